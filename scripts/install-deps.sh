@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and ./run.sh need, and
+# fetches the third-party sources that are not committed. Idempotent: quiet
+# when everything is present; runs apt-get update only when something is missing.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config git ca-certificates
+  qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qttools5-dev
+  qtmultimedia5-dev libqt5multimedia5-plugins
+  libqt5webkit5-dev libqt5svg5-dev libqt5sql5-sqlite
+  libssl-dev libyuv-dev libsdl2-dev libcpp-httplib-dev
+  xvfb xauth fonts-dejavu-core
+  sqlite3
+)
+# node and npm fetch the database amalgamation; a machine may already carry
+# its own build of them, which the distribution's npm would conflict with.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "install-deps: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+"$here/scripts/fetch-sqlite3mc.sh"

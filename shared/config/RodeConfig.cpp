@@ -1,0 +1,48 @@
+#include "config/RodeConfig.h"
+
+#include "util/AppFolder.h"
+
+#include <QSettings>
+
+namespace {
+QString keyText(const QString &group, const QString &key)
+{
+    return group + QLatin1Char('/') + key;
+}
+} // namespace
+
+RodeConfig *RodeConfig::getInstance()
+{
+    static RodeConfig instance;
+    return &instance;
+}
+
+QString RodeConfig::getConfigFilePath() const
+{
+    return AppFolder::filePath(QStringLiteral("config.ini"));
+}
+
+QVariant RodeConfig::getRodeConfig(const QString &group, const QString &key,
+                                   const QVariant &defaultValue) const
+{
+    QSettings settings(getConfigFilePath(), QSettings::IniFormat);
+    return settings.value(keyText(group, key), defaultValue);
+}
+
+void RodeConfig::setRodeConfig(const QString &group, const QString &key, const QVariant &value)
+{
+    QSettings settings(getConfigFilePath(), QSettings::IniFormat);
+    settings.setValue(keyText(group, key), value);
+}
+
+void RodeConfig::removeRodeConfig(const QString &group, const QString &key)
+{
+    QSettings settings(getConfigFilePath(), QSettings::IniFormat);
+    const QString k = keyText(group, key);
+    settings.beginGroup(k);
+    const bool hasKeysBelow = !settings.allKeys().isEmpty();
+    settings.endGroup();
+    // QSettings rewrites the file on any remove; a missing key must leave it as it was.
+    if (settings.contains(k) || hasKeysBelow)
+        settings.remove(k);
+}

@@ -1,0 +1,38 @@
+#include "TempAppFolder.h"
+
+#include "util/AppFolder.h"
+
+#include <QDir>
+
+TempAppFolder::TempAppFolder()
+    : m_previousWorking(QDir::currentPath())
+{
+    AppFolder::setOverride(m_app.path());
+    QDir::setCurrent(m_work.path());
+}
+
+TempAppFolder::~TempAppFolder()
+{
+    QDir::setCurrent(m_previousWorking);
+    AppFolder::setOverride(QString());
+}
+
+bool TempAppFolder::isValid() const
+{
+    return m_app.isValid() && m_work.isValid();
+}
+
+QString TempAppFolder::path() const
+{
+    return m_app.path();
+}
+
+QString TempAppFolder::filePath(const QString &relative) const
+{
+    return QDir(m_app.path()).absoluteFilePath(relative);
+}
+
+QString TempAppFolder::workingPath() const
+{
+    return m_work.path();
+}
