@@ -1,5 +1,6 @@
 #include "util/DisplayScale.h"
 
+#include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 
@@ -63,7 +64,7 @@ void sizeFromScreen(int &mode, int &width, int &height)
 
 void checkScreenDpi()
 {
-    const int scaleMode = RodeConfig::getInstance()->getRodeConfig("preference", "scale_mode", 0).toInt();
+    const int scaleMode = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::scale_mode).toInt();
 
     QList<float> scales;
     {
@@ -147,14 +148,18 @@ int getFontFactor()
 
 void getPreferredSize(int &mode, int &width, int &height)
 {
+    using namespace ConfigKeys;
     RodeConfig *config = RodeConfig::getInstance();
+    const QString group = QString::fromLatin1(kPreferenceGroup);
+    const QString widthKey = QString::fromLatin1(Preference::defaultWidth.key);
+    const QString heightKey = QString::fromLatin1(Preference::defaultHeight.key);
     bool modeConverts = false;
-    mode = config->getRodeConfig("preference", "windowMode", -1).toInt(&modeConverts);
+    mode = config->getRodeConfig(Preference::windowMode).toInt(&modeConverts);
 
     if (mode == -1) {
         // Settings of an older version kept only a width.
-        const int oldWidth = config->getRodeConfig("preference", "defaultWidth", 0).toInt();
-        const int oldHeight = config->getRodeConfig("preference", "defaultHeight", 0).toInt();
+        const int oldWidth = config->getRodeConfig(group, widthKey, 0).toInt();
+        const int oldHeight = config->getRodeConfig(group, heightKey, 0).toInt();
         if (oldHeight == 0 && oldWidth > 0) {
             width = oldWidth;
             height = height16x9(oldWidth);
@@ -181,10 +186,10 @@ void getPreferredSize(int &mode, int &width, int &height)
     }
 
     bool ok = false;
-    const int customWidth = config->getRodeConfig("preference", "defaultWidth", -1).toInt(&ok);
+    const int customWidth = config->getRodeConfig(group, widthKey, -1).toInt(&ok);
     if (!ok || customWidth == -1)
         return sizeFromScreen(mode, width, height);
-    int customHeight = config->getRodeConfig("preference", "defaultHeight", -1).toInt(&ok);
+    int customHeight = config->getRodeConfig(group, heightKey, -1).toInt(&ok);
     if (!ok || customHeight == -1)
         customHeight = height16x9(customWidth);
     width = customWidth;
