@@ -5,7 +5,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<AudioPlatform *> installed{nullptr};
+std::atomic<AudioPlatform *> installed { nullptr };
 } // namespace
 
 AudioPlatform::~AudioPlatform() = default;

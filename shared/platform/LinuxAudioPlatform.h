@@ -17,5 +17,5 @@ public:
     bool isMuted() const { return m_muted.load(); }
 
 private:
-    std::atomic<bool> m_muted{false};
+    std::atomic<bool> m_muted { false };
 };

@@ -1,11 +1,11 @@
+#include "FakeAudioPlatform.h"
+#include "FakeSystemPlatform.h"
+#include "TempAppFolder.h"
 #include "config/ComputerMute.h"
 #include "config/RodeConfig.h"
 #include "config/SoftwareInfo.h"
 #include "config/VMInfo.h"
 #include "platform/LinuxAudioPlatform.h"
-#include "FakeAudioPlatform.h"
-#include "FakeSystemPlatform.h"
-#include "TempAppFolder.h"
 
 #include <QtTest>
 

@@ -18,11 +18,12 @@ private slots:
 
 void TestSoftwareInfo::reportsRunningSystem()
 {
-    utsname names{};
+    utsname names {};
     QCOMPARE(uname(&names), 0);
     const QStringList release = QString::fromLatin1(names.release).split(QLatin1Char('.'));
     QVERIFY(release.size() >= 2);
-    const int expected = release.at(0).toInt() * 10 + QString(release.at(1)).remove(QRegularExpression("\\D.*")).toInt();
+    const int expected
+        = release.at(0).toInt() * 10 + QString(release.at(1)).remove(QRegularExpression("\\D.*")).toInt();
     auto *info = SoftwareInfo::getInstance();
     QCOMPARE(info->getWindowsVersion(), expected);
     QCOMPARE(info->getWindowsBit(), QByteArray(names.machine).contains("64") ? 64 : 32);
@@ -34,7 +35,8 @@ void TestSoftwareInfo::reportsRunningSystem()
     if (osRelease.open(QIODevice::ReadOnly)) {
         const QString text = QString::fromUtf8(osRelease.readAll());
         const QRegularExpressionMatch pretty
-            = QRegularExpression("^PRETTY_NAME=\"?([^\"\\n]*)\"?$", QRegularExpression::MultilineOption).match(text);
+            = QRegularExpression("^PRETTY_NAME=\"?([^\"\\n]*)\"?$", QRegularExpression::MultilineOption)
+                  .match(text);
         if (pretty.hasMatch())
             QCOMPARE(caption, pretty.captured(1));
     }
