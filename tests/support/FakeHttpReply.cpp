@@ -1,15 +1,11 @@
 #include "FakeHttpReply.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 
 FakeHttpReply FakeHttpReply::json(const QVariantMap &object, int status)
 {
-    return json(QJsonDocument(QJsonObject::fromVariantMap(object)), status);
-}
-
-FakeHttpReply FakeHttpReply::json(const QJsonDocument &document, int status)
-{
-    return rawJson(document.toJson(QJsonDocument::Compact), status);
+    return rawJson(QJsonDocument(QJsonObject::fromVariantMap(object)).toJson(QJsonDocument::Compact), status);
 }
 
 FakeHttpReply FakeHttpReply::rawJson(const QByteArray &text, int status)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonDocument>
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 #include <QString>
 #include <QVariantMap>
@@ -20,8 +20,7 @@ public:
     };
 
     static FakeHttpReply json(const QVariantMap &object, int status = 200);
-    static FakeHttpReply json(const QJsonDocument &document, int status = 200);
-    // Sent as it stands with a JSON content type, so broken JSON can be scripted too.
+    // Sent as it stands with a JSON content type: arrays, or broken JSON.
     static FakeHttpReply rawJson(const QByteArray &text, int status = 200);
     static FakeHttpReply text(const QByteArray &body, const QByteArray &contentType = "text/plain",
                               int status = 200);
@@ -49,3 +48,5 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_headers;
     int m_delayMsecs = 0;
 };
+
+Q_DECLARE_METATYPE(FakeHttpReply)
