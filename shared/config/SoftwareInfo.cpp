@@ -1,8 +1,10 @@
 #include "config/SoftwareInfo.h"
 
 #include "platform/SystemPlatform.h"
+#include "util/SharedHelpers.h"
 
 #include <QMutexLocker>
+#include <QSysInfo>
 
 struct SoftwareInfoHolder
 {
@@ -34,7 +36,8 @@ int SoftwareInfo::getWindowsVersion()
 
 int SoftwareInfo::getWindowsBit()
 {
-    return SystemPlatform::instance()->runningOn64BitSystem() ? 64 : 32;
+    // A 64-bit build can only run on a 64-bit system.
+    return QSysInfo::WordSize == 64 || is64BitProcess() ? 64 : 32;
 }
 
 QString SoftwareInfo::getWindowsCaption()
