@@ -5,18 +5,6 @@
 #include <QScreen>
 #include <QtTest>
 
-// The offscreen platform plugin of Qt 5.15 never frees its screen and cursor.
-// Its frames carry no frame pointers, so only the slow unwinder reaches the
-// frame that names it.
-extern "C" Q_DECL_EXPORT const char *__asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-extern "C" Q_DECL_EXPORT const char *__lsan_default_suppressions()
-{
-    return "leak:QGuiApplicationPrivate::createPlatformIntegration\n";
-}
-
 class TestLinuxSystemPlatform : public QObject
 {
     Q_OBJECT
