@@ -1,0 +1,3 @@
+#include "shell/ConsoleWindow.h"
+
+ConsoleWindow *gMainWindow = nullptr;
