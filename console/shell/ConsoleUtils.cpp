@@ -4,7 +4,7 @@
 #include "config/RodeConfig.h"
 #include "platform/DesktopWindows.h"
 #include "shell/ConsoleServices.h"
-#include "shell/ConsoleWindow.h"
+#include "shell/ConsoleMainWindow.h"
 #include "shell/Rand15.h"
 #include "util/AppFolder.h"
 

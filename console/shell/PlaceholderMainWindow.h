@@ -1,12 +1,12 @@
 #pragma once
 
-#include "shell/ConsoleWindow.h"
+#include "shell/ConsoleMainWindow.h"
 
 #include <QWidget>
 
 // Stands in for the main window until it is built: an empty titled window
 // that "activatewindow" and "movewindow" can bring up.
-class PlaceholderMainWindow : public QWidget, public ConsoleWindow
+class PlaceholderMainWindow : public QWidget, public ConsoleMainWindow
 {
     Q_OBJECT
 public:

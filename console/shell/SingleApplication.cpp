@@ -4,7 +4,7 @@
 #include "platform/UserLocalServer.h"
 #include "shell/ConsoleServices.h"
 #include "shell/ConsoleUtils.h"
-#include "shell/ConsoleWindow.h"
+#include "shell/ConsoleMainWindow.h"
 #include "shell/LocalClientThread.h"
 #include "shell/LocalCommandDispatcher.h"
 

@@ -4,10 +4,10 @@ class QWidget;
 
 // What the shell asks of the console's main window. The main window implements
 // it; until it is built, PlaceholderMainWindow stands in.
-class ConsoleWindow
+class ConsoleMainWindow
 {
 public:
-    virtual ~ConsoleWindow() = default;
+    virtual ~ConsoleMainWindow() = default;
 
     virtual QWidget *widget() = 0;
     // Brought to the front by "activatewindow" while nobody is logged in.
@@ -19,4 +19,4 @@ public:
 };
 
 // The console's main window, set by main right after construction.
-extern ConsoleWindow *gMainWindow;
+extern ConsoleMainWindow *gMainWindow;

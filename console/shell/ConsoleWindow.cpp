@@ -1,3 +1,0 @@
-#include "shell/ConsoleWindow.h"
-
-ConsoleWindow *gMainWindow = nullptr;
