@@ -2,7 +2,8 @@
 
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
-#include "platform/ProcessBitness.h"
+#include "config/ConfigKeys.h"
+#include "platform/SystemPlatform.h"
 #include "util/AppFolder.h"
 
 #include <QDir>
@@ -47,14 +48,12 @@ void switchHost()
     const int at = gHostList.indexOf(gHostAddress);
     const int next = (at < 0 || at + 1 >= gHostList.size()) ? 0 : at + 1;
     gHostAddress = gHostList.at(next);
-    RodeConfig::getInstance()->setRodeConfig(QStringLiteral("preference"), QStringLiteral("host"), gHostAddress);
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::host, gHostAddress);
 }
 
 QString getScreenshotFolder(const QString &subFolder)
 {
-    QString folder = RodeConfig::getInstance()
-                         ->getRodeConfig(QStringLiteral("preference"), QStringLiteral("screenshot_folder"), QString())
-                         .toString();
+    QString folder = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::screenshot_folder).toString();
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = AppFolder::path() + QStringLiteral("/Screenshot");
     if (!subFolder.isEmpty())
@@ -105,13 +104,23 @@ long long getTimestamp(int unit)
     return nanoseconds / (1000000000LL / perSecond);
 }
 
+int getWindowsVersion()
+{
+    int major = 0;
+    int minor = 0;
+    int build = 0;
+    if (!SystemPlatform::instance()->osVersionNumbers(&major, &minor, &build))
+        return 0;
+    return major * 10 + minor;
+}
+
 bool is64BitProcess()
 {
     // A race only asks the same question twice.
     static std::atomic<int> cached{-1};
     int answer = cached.load();
     if (answer < 0) {
-        answer = ProcessBitness::instance()->isWow64Process() ? 1 : 0;
+        answer = SystemPlatform::instance()->runningOn64BitSystem() ? 1 : 0;
         cached.store(answer);
     }
     return answer == 1;
