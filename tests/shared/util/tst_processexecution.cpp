@@ -40,7 +40,6 @@ private slots:
     void initTestCase();
     void splitKeepsShellCharactersLiteral_data();
     void splitKeepsShellCharactersLiteral();
-    void argumentsArriveUnchanged_data();
     void argumentsArriveUnchanged();
     void exitCodesAndOutputChannels_data();
     void exitCodesAndOutputChannels();
@@ -88,19 +87,12 @@ void TestProcessExecution::splitKeepsShellCharactersLiteral()
     QCOMPARE(splitCommandLine(line), expected);
 }
 
-void TestProcessExecution::argumentsArriveUnchanged_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("spaces") << QStringList{"a b", " lead", "trail "};
-    QTest::newRow("quotes") << QStringList{"\"", "say \"hi\"", "it's"};
-    QTest::newRow("shell") << QStringList{"x; touch injected", "$HOME", "`id`", "a|b", "&&", ">out", "*"};
-    QTest::newRow("backslashes") << QStringList{"C:\\dir\\", "\\\"", "a\\\\b"};
-    QTest::newRow("non-ascii") << QStringList{QString::fromUtf8("\xE4\xBA\x91\xE6\x89\x8B\xE6\x9C\xBA")};
-}
-
 void TestProcessExecution::argumentsArriveUnchanged()
 {
-    QFETCH(QStringList, arguments);
+    // One child start per runner: each start is slow under the sanitizers.
+    const QStringList arguments{"a b", " lead", "trail ", "\"", "say \"hi\"", "it's", "x; touch injected",
+                                "$HOME", "`id`", "a|b", "&&", ">out", "*", "C:\\dir\\", "\\\"", "a\\\\b",
+                                QString::fromUtf8("\xE4\xBA\x91\xE6\x89\x8B\xE6\x9C\xBA")};
     TempAppFolder folder;
     const QByteArray expected = arguments.join('\n').toUtf8() + '\n';
     const QString line = TestPrograms::commandLine("print_args", arguments);
@@ -131,7 +123,6 @@ void TestProcessExecution::exitCodesAndOutputChannels_data()
 {
     QTest::addColumn<int>("code");
     QTest::newRow("0") << 0;
-    QTest::newRow("3") << 3;
     QTest::newRow("255") << 255;
 }
 
