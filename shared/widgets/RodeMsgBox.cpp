@@ -167,6 +167,16 @@ void RodeMsgBox::setText(const QString &text)
     setBoxMaximumWidth(maximumWidth());
 }
 
+int RodeMsgBox::stretchIndex() const
+{
+    // Buttons and check boxes put at the start push the stretch to the right.
+    for (int i = 0; i < m_buttonLayout->count(); ++i) {
+        if (m_buttonLayout->itemAt(i)->spacerItem())
+            return i;
+    }
+    return 0;
+}
+
 QPushButton *RodeMsgBox::makeButton(const QString &text, bool primary, bool atStart)
 {
     auto *button = new QPushButton(text, m_contentWidget);
@@ -175,7 +185,7 @@ QPushButton *RodeMsgBox::makeButton(const QString &text, bool primary, bool atSt
     if (primary) {
         button->setObjectName(QStringLiteral("msg_primary_btn"));
         button->setDefault(true);
-        m_buttonLayout->insertWidget(atStart ? 0 : 1, button);
+        m_buttonLayout->insertWidget(atStart ? 0 : stretchIndex() + 1, button);
     } else {
         button->setObjectName(QStringLiteral("normalButton"));
         if (atStart)

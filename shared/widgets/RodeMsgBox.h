@@ -56,6 +56,7 @@ private:
     QPushButton *makeButton(const QString &text, bool primary, bool atStart);
     QCheckBox *makeCheckbox(const QString &text, bool checked);
     void collapseTextSpacer();
+    int stretchIndex() const;
 };
 
 // The message type's theme colour as a style-sheet colour text.
