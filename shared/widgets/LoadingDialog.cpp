@@ -1,15 +1,13 @@
 #include "widgets/LoadingDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "widgets/RotateAnimLabel.h"
-#include "widgets/ScaleShim.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QToolButton>
-
-using scaleshim::adjusteResourcePath;
 
 LoadingDialog::LoadingDialog(QWidget *parent, const QString &text)
     : RodeBaseDialog(parent, QString(), 1)

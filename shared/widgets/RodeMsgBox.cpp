@@ -1,10 +1,10 @@
 #include "widgets/RodeMsgBox.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "config/RodeResourceConfig.h"
 #include "util/UiHelpers.h"
 #include "widgets/RodeTitleWidget.h"
-#include "widgets/ScaleShim.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,8 +15,6 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
-
-using scaleshim::adjusteResourcePath;
 
 namespace {
 int scaled(int n)

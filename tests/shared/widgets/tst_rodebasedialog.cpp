@@ -1,10 +1,10 @@
 #include "bus/MessageCenter.h"
 #include "config/DevodGlobals.h"
-#include "platform/WindowStacking.h"
 #include "widgets/RodeBaseDialog.h"
 #include "widgets/RodeLabel.h"
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/WindowHelpers.h"
+#include "FakeWindowStacking.h"
 #include "WidgetTestEnv.h"
 
 #include <QApplication>
@@ -50,20 +50,6 @@ int hitAt(RodeBaseDialog &dialog, QPoint local)
     return dialog.winHitTest(&event);
 }
 
-class FakeStacking : public WindowStacking
-{
-public:
-    QSet<const QWidget *> onTop;
-    bool isTopMost(const QWidget *w) const override { return onTop.contains(w); }
-    void setTopMost(QWidget *w, bool top) override
-    {
-        if (top)
-            onTop.insert(w);
-        else
-            onTop.remove(w);
-    }
-    void bringToFront(QWidget *) override {}
-};
 } // namespace
 
 class TestRodeBaseDialog : public QObject
@@ -451,15 +437,17 @@ void TestRodeBaseDialog::bossKeyHidesAndRestores()
 
 void TestRodeBaseDialog::staysOnTopThroughStackingSeam()
 {
-    FakeStacking fake;
-    WindowStacking::setInstance(&fake);
     Dialog dialog;
-    QVERIFY(!dialog.isStaysOnTop());
-    dialog.setStaysOnTop(true);
-    QVERIFY(dialog.isStaysOnTop());
-    dialog.setStaysOnTop(false);
-    QVERIFY(!dialog.isStaysOnTop());
-    WindowStacking::setInstance(nullptr);
+    {
+        FakeWindowStacking fake;
+        QVERIFY(!dialog.isStaysOnTop());
+        dialog.setStaysOnTop(true);
+        QVERIFY(dialog.isStaysOnTop());
+        dialog.setStaysOnTop(false);
+        QVERIFY(!dialog.isStaysOnTop());
+        activateWidget(&dialog);
+        QCOMPARE(fake.broughtToFront, QList<QWidget *>{&dialog});
+    }
 
     // The window-hint implementation keeps place and visibility.
     dialog.setGeometry(150, 160, 300, 200);
