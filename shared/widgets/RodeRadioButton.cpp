@@ -1,0 +1,19 @@
+#include "widgets/RodeRadioButton.h"
+
+#include "widgets/HoverRule.h"
+
+RodeRadioButton::RodeRadioButton(QWidget *parent)
+    : QRadioButton(parent)
+{
+}
+
+void RodeRadioButton::enterEvent(QEvent *)
+{
+    emit sigMouseHoverEnterChanged(true);
+}
+
+void RodeRadioButton::leaveEvent(QEvent *)
+{
+    if (cursorOutside(this))
+        emit sigMouseHoverEnterChanged(false);
+}

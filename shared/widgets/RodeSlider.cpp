@@ -1,0 +1,19 @@
+#include "widgets/RodeSlider.h"
+
+#include "widgets/HoverRule.h"
+
+RodeSlider::RodeSlider(QWidget *parent)
+    : QSlider(parent)
+{
+}
+
+void RodeSlider::enterEvent(QEvent *)
+{
+    emit sigMouseHoverEnterChanged(true);
+}
+
+void RodeSlider::leaveEvent(QEvent *)
+{
+    if (cursorOutside(this))
+        emit sigMouseHoverEnterChanged(false);
+}
