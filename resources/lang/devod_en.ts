@@ -112,4 +112,11 @@
         <translation>Use</translation>
     </message>
 </context>
+<context>
+    <name>ConfigDBManager</name>
+    <message>
+        <source>Tips_DatabaseInitializationErrorWithSomeErrInfo</source>
+        <translation>The local settings database could not be opened (error %1): %2</translation>
+    </message>
+</context>
 </TS>
