@@ -1,13 +1,15 @@
 #include "widgets/RodeToolBar.h"
 
 #include "config/DevodGlobals.h"
+#include "config/VMInfo.h"
 
 #include <QResizeEvent>
 
 namespace {
+// Read without VMInfo::get(), which logs when a program (the console) has no record.
 int recordToolbarSize()
 {
-    return int(39 * gScale);
+    return VMInfo::mInstance ? int(VMInfo::mInstance->toolbarSize) : int(39 * gScale);
 }
 
 // One last width for every tool bar of the process.

@@ -1,4 +1,5 @@
 #include "config/DevodGlobals.h"
+#include "config/VMInfo.h"
 #include "widgets/AutoHideScrollArea.h"
 #include "widgets/AutoHideScrollListView.h"
 #include "widgets/AutoHideScrollListWidget.h"
@@ -21,6 +22,7 @@
 #include "widgets/RodeToolButton.h"
 #include "widgets/RotateAnimLabel.h"
 #include "widgets/headerProxy.h"
+#include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
 
 #include <QAbstractScrollArea>
@@ -344,6 +346,15 @@ void TestThemedControls::toolBarResume()
     QCOMPARE(resumed.count(), 2);
     widthTo(37); // 2 away is out of range
     QCOMPARE(resumed.count(), 2);
+
+    // The phone window's record decides the width to come back to.
+    TempAppFolder folder;
+    VMInfo record("a1b2c3d4", "10.0.0.2", 9000, QString(), 2.0);
+    widthTo(200);
+    widthTo(79);
+    QCOMPARE(resumed.count(), 3);
+    widthTo(40);
+    QCOMPARE(resumed.count(), 3);
 }
 
 void TestThemedControls::menuStaysOpen()
