@@ -2,6 +2,8 @@
 
 #include "widgets/HoverRule.h"
 
+using hoverrule::cursorOutside;
+
 RodeCheckBox::RodeCheckBox(QWidget *parent)
     : QCheckBox(parent)
 {

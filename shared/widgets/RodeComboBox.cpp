@@ -2,6 +2,8 @@
 
 #include "widgets/HoverRule.h"
 
+using hoverrule::cursorOutside;
+
 RodeComboBox::RodeComboBox(QWidget *parent)
     : QComboBox(parent)
 {

@@ -2,6 +2,8 @@
 
 #include "widgets/HoverRule.h"
 
+using hoverrule::cursorOutside;
+
 RodeLineEdit::RodeLineEdit(QWidget *parent)
     : QLineEdit(parent)
 {

@@ -2,6 +2,8 @@
 
 #include "widgets/HoverRule.h"
 
+using hoverrule::cursorOutside;
+
 RodePushButton::RodePushButton(QWidget *parent)
     : QPushButton(parent)
 {

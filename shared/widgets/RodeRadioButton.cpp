@@ -2,6 +2,8 @@
 
 #include "widgets/HoverRule.h"
 
+using hoverrule::cursorOutside;
+
 RodeRadioButton::RodeRadioButton(QWidget *parent)
     : QRadioButton(parent)
 {

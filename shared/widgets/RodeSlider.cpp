@@ -2,6 +2,8 @@
 
 #include "widgets/HoverRule.h"
 
+using hoverrule::cursorOutside;
+
 RodeSlider::RodeSlider(QWidget *parent)
     : QSlider(parent)
 {

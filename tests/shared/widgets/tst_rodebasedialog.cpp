@@ -72,6 +72,7 @@ private slots:
     void centreOnScreenWithoutReference();
     void centreOverReferenceDialog();
     void titleItems();
+    void titleBarTopEdgeDrag();
     void titleTextAndIcon();
     void borderPainted();
     void bossKeyHidesAndRestores();
@@ -365,6 +366,34 @@ void TestRodeBaseDialog::titleItems()
     dialog.removeTitleItem(nullptr);
     QVERIFY(!dialog.m_titleItems.contains(help));
     QVERIFY(!help->isHidden());
+}
+
+void TestRodeBaseDialog::titleBarTopEdgeDrag()
+{
+    Dialog dialog(nullptr, 0);
+    dialog.setMinimumSize(100, 80);
+    dialog.setGeometry(100, 100, 300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // A press in the bar's top rows starts a drag only when the bar is draggable.
+    QVERIFY(dialog.m_titleWidget->isDragAreaTriggered(QPoint(50, 2)));
+    QVERIFY(!dialog.m_titleWidget->isDragAreaTriggered(QPoint(50, 3)));
+    QSignalSpy begun(dialog.m_titleWidget, &RodeTitleWidget::sigDragBegin);
+    QTest::mousePress(dialog.m_titleWidget, Qt::LeftButton, Qt::NoModifier, QPoint(50, 1));
+    QTest::mouseRelease(dialog.m_titleWidget, Qt::LeftButton, Qt::NoModifier, QPoint(50, 1));
+    QCOMPARE(begun.count(), 0);
+    dialog.setWindowResizeEnabled(true);
+    QTest::mousePress(dialog.m_titleWidget, Qt::LeftButton, Qt::NoModifier, QPoint(50, 1));
+    QTest::mouseRelease(dialog.m_titleWidget, Qt::LeftButton, Qt::NoModifier, QPoint(50, 1));
+    QCOMPARE(begun.count(), 1);
+
+    // Only code 12 moves the top edge; the bottom stays.
+    const QRect start = dialog.geometry();
+    emit dialog.m_titleWidget->sigUpdateDragGeometory(11, 30, 0);
+    QCOMPARE(dialog.geometry(), start);
+    emit dialog.m_titleWidget->sigUpdateDragGeometory(12, 0, -10);
+    QCOMPARE(dialog.geometry().height(), 211);
+    QCOMPARE(dialog.geometry().bottom(), start.bottom());
 }
 
 void TestRodeBaseDialog::titleTextAndIcon()
