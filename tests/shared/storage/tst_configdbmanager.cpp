@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlTableModel>
 
 namespace {
 class InitErrorSpy : public QObject
@@ -119,7 +120,6 @@ private slots:
     void wrongKeyPostsInitErrorAndEverythingFails();
     void singletonAndMetaTypeName();
 
-    void historyLength_data();
     void historyLength();
     void history_data();
     void history();
@@ -129,6 +129,7 @@ private slots:
 
     void messages();
     void adbCommands();
+    void fetchAllRowsReadsEveryBatch();
 };
 
 void TestConfigDBManager::newFileIsEncipheredWithTablesAndSeedRows()
@@ -301,31 +302,27 @@ void TestConfigDBManager::singletonAndMetaTypeName()
     QVERIFY(ConfigDBManager::m_pDbManager == nullptr);
 }
 
-void TestConfigDBManager::historyLength_data()
-{
-    QTest::addColumn<QVariant>("setting");
-    QTest::addColumn<int>("length");
-    QTest::newRow("missing") << QVariant() << 5;
-    QTest::newRow("3") << QVariant(3) << 5;
-    QTest::newRow("7") << QVariant(7) << 7;
-    QTest::newRow("10") << QVariant(10) << 10;
-    QTest::newRow("12") << QVariant(12) << 10;
-    QTest::newRow("not a number") << QVariant("many") << 5;
-}
-
 void TestConfigDBManager::historyLength()
 {
-    QFETCH(QVariant, setting);
-    QFETCH(int, length);
     TempAppFolder folder;
-    if (setting.isValid())
-        RodeConfig::getInstance()->setRodeConfig("debug", "max_saved_account", setting);
-    ConfigDBManager manager;
-    for (int i = 0; i < 11; ++i)
-        QVERIFY(manager.addUserInfo(QString("user%1").arg(i), "pw"));
-    QCOMPARE(manager.getUserHistoryList().size(), length);
-    RawDb raw;
-    QCOMPARE(raw.row("select count(*) from loginInfo").toInt(), length);
+    const QList<QPair<QVariant, int>> cases = {
+        {QVariant(), 5}, {QVariant(3), 5}, {QVariant(7), 7}, {QVariant(10), 10}, {QVariant(12), 10},
+        {QVariant("many"), 5},
+    };
+    for (const auto &entry : cases) {
+        if (entry.first.isValid())
+            RodeConfig::getInstance()->setRodeConfig("debug", "max_saved_account", entry.first);
+        // The length is read when the manager is made.
+        ConfigDBManager manager;
+        RawDb raw;
+        QVERIFY(raw.exec("delete from loginInfo"));
+        QVERIFY(raw.db().transaction());
+        for (int i = 0; i < 11; ++i)
+            QVERIFY(raw.exec(QString("insert into loginInfo values('user%1', 'pw', '%1')").arg(1000 + i)));
+        QVERIFY(raw.db().commit());
+        QCOMPARE(manager.getUserHistoryList().size(), entry.second);
+        QCOMPARE(raw.row("select count(*) from loginInfo").toInt(), entry.second);
+    }
 }
 
 void TestConfigDBManager::history_data()
@@ -542,6 +539,33 @@ void TestConfigDBManager::adbCommands()
     QVERIFY(list.isEmpty());
     QVERIFY(manager.addAdbRecord("fresh", "ls", &id));
     QCOMPARE(id, qint64(1));
+}
+
+void TestConfigDBManager::fetchAllRowsReadsEveryBatch()
+{
+    TempAppFolder folder;
+    ConfigDBManager manager;
+    RawDb raw;
+    QVERIFY(raw.db().transaction());
+    QSqlQuery insert(raw.db());
+    QVERIFY(insert.prepare("insert into adbCommands(title, content) values(?, ?)"));
+    for (int i = 0; i < 600; ++i) {
+        insert.bindValue(0, QString("t%1").arg(i));
+        insert.bindValue(1, QString("c%1").arg(i));
+        QVERIFY(insert.exec());
+    }
+    QVERIFY(raw.db().commit());
+
+    QSqlTableModel model(nullptr, raw.db());
+    model.setTable("adbCommands");
+    QVERIFY(model.select());
+    QVERIFY(model.canFetchMore());
+    fetchAllRows(&model);
+    QCOMPARE(model.rowCount(), 600);
+    QCOMPARE(model.data(model.index(599, 1)).toString(), QString("t599"));
+    QCOMPARE(model.data(model.index(0, 2)).toString(), QString("c0"));
+    fetchAllRows(nullptr);
+    manager.fetchMoreRec(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestConfigDBManager)

@@ -202,6 +202,20 @@ void TestSQLiteCipherDriver::createKeyEnciphersPlainFileInPlace()
     QVERIFY(firstBytes(path) != plainHeader);
     QVERIFY(!plainShell(path, "select count(*) from t;"));
 
+    // On a file that does not exist yet it keys the new file.
+    const QString fresh = file("fresh.db");
+    {
+        Connection c(fresh, "new-key", "QSQLITE_CREATE_KEY");
+        QVERIFY(c.open());
+        QVERIFY(c.query().exec("create table f(a)"));
+    }
+    QVERIFY(firstBytes(fresh) != plainHeader);
+    {
+        Connection c(fresh, "new-key");
+        QVERIFY(c.open());
+        QCOMPARE(rowCount(c, "f"), 0);
+    }
+
     Connection c(path, "new-key");
     QVERIFY(c.open());
     QSqlQuery q = c.query();
