@@ -143,6 +143,8 @@ inline constexpr K offsetY = K::integer(kWindowArrangementGroup, "offsetY", 40);
 namespace Security {
 using K = RodeConfigKey;
 inline constexpr K startcmd_password = K::withoutDefault(kSecurityGroup, "startcmd_password", K::Text);
+// The key of Config.db and of the phone window's databases.
+inline constexpr K database_password = K::withoutDefault(kSecurityGroup, "database_password", K::Text);
 } // namespace Security
 
 } // namespace ConfigKeys

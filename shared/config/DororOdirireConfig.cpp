@@ -1,5 +1,6 @@
 #include "config/DororOdirireConfig.h"
 
+#include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 
 #include <QDebug>
@@ -10,42 +11,44 @@
 DororOdirireConfig *DororOdirireConfig::m_instance = nullptr;
 
 namespace {
-const QString group = QStringLiteral("window-arrangement/");
+namespace Keys = ConfigKeys::WindowArrangement;
 
 struct Field
 {
-    const char *key;
+    const RodeConfigKey &key;
     qint32 DororOdirireConfigInfo::*member;
 };
 
 const Field fields[] = {
-    {"type", &DororOdirireConfigInfo::type},
-    {"autoSeparate", &DororOdirireConfigInfo::autoSeparate},
-    {"autoSize", &DororOdirireConfigInfo::autoSize},
-    {"vmPeerLine", &DororOdirireConfigInfo::vmPeerLine},
-    {"separateX", &DororOdirireConfigInfo::separateX},
-    {"separateY", &DororOdirireConfigInfo::separateY},
-    {"width", &DororOdirireConfigInfo::width},
-    {"height", &DororOdirireConfigInfo::height},
-    {"autoStart", &DororOdirireConfigInfo::autoStart},
-    {"autoOffset", &DororOdirireConfigInfo::autoOffset},
-    {"startX", &DororOdirireConfigInfo::startX},
-    {"startY", &DororOdirireConfigInfo::startY},
-    {"offsetX", &DororOdirireConfigInfo::offsetX},
-    {"offsetY", &DororOdirireConfigInfo::offsetY},
+    {Keys::type, &DororOdirireConfigInfo::type},
+    {Keys::autoSeparate, &DororOdirireConfigInfo::autoSeparate},
+    {Keys::autoSize, &DororOdirireConfigInfo::autoSize},
+    {Keys::vmPeerLine, &DororOdirireConfigInfo::vmPeerLine},
+    {Keys::separateX, &DororOdirireConfigInfo::separateX},
+    {Keys::separateY, &DororOdirireConfigInfo::separateY},
+    {Keys::width, &DororOdirireConfigInfo::width},
+    {Keys::height, &DororOdirireConfigInfo::height},
+    {Keys::autoStart, &DororOdirireConfigInfo::autoStart},
+    {Keys::autoOffset, &DororOdirireConfigInfo::autoOffset},
+    {Keys::startX, &DororOdirireConfigInfo::startX},
+    {Keys::startY, &DororOdirireConfigInfo::startY},
+    {Keys::offsetX, &DororOdirireConfigInfo::offsetX},
+    {Keys::offsetY, &DororOdirireConfigInfo::offsetY},
 };
 
 // Without these the group counts as never written.
-const char *const requiredKeys[] = {"type", "vmPeerLine", "startX", "startY", "offsetX", "offsetY"};
+const RodeConfigKey *const requiredKeys[] = {&Keys::type,   &Keys::vmPeerLine, &Keys::startX,
+                                             &Keys::startY, &Keys::offsetX,    &Keys::offsetY};
 
 QString configFilePath()
 {
     return QDir::toNativeSeparators(RodeConfig::getInstance()->getConfigFilePath());
 }
 
-QString keyOf(const char *key)
+// Read without the key's default: a missing key must show as missing.
+QString keyOf(const RodeConfigKey &key)
 {
-    return group + QLatin1String(key);
+    return QLatin1String(key.group) + QLatin1Char('/') + QLatin1String(key.key);
 }
 } // namespace
 
@@ -73,8 +76,8 @@ void DororOdirireConfig::loadConfig()
     {
         QSettings settings(path, QSettings::IniFormat);
         bool complete = true;
-        for (const char *key : requiredKeys) {
-            if (!settings.value(keyOf(key)).isValid()) {
+        for (const RodeConfigKey *key : requiredKeys) {
+            if (!settings.value(keyOf(*key)).isValid()) {
                 complete = false;
                 break;
             }

@@ -1,6 +1,7 @@
 #include "storage/ConfigDBManager.h"
 
 #include "bus/MessageCenter.h"
+#include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "storage/DatabaseHelpers.h"
 #include "storage/SQLiteCipherDriver.h"
@@ -67,9 +68,7 @@ ConfigDBManager::ConfigDBManager()
     , m_maxSavedAccount(5)
 {
     bool ok = false;
-    const int configured = RodeConfig::getInstance()
-                               ->getRodeConfig(QStringLiteral("debug"), QStringLiteral("max_saved_account"), 5)
-                               .toInt(&ok);
+    const int configured = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Debug::max_saved_account).toInt(&ok);
     if (ok)
         m_maxSavedAccount = qBound(5, configured, 10);
 

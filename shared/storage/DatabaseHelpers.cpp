@@ -1,5 +1,6 @@
 #include "storage/DatabaseHelpers.h"
 
+#include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 
 #include <QSqlTableModel>
@@ -21,9 +22,7 @@ QString defaultDatabasePassword()
 QString getDatabasePassword()
 {
     const QString configured =
-        RodeConfig::getInstance()
-            ->getRodeConfig(QStringLiteral("security"), QStringLiteral("database_password"))
-            .toString();
+        RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Security::database_password).toString();
     // An empty key would store the databases in plain.
     return configured.isEmpty() ? defaultDatabasePassword() : configured;
 }

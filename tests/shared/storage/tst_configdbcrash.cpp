@@ -1,23 +1,11 @@
 #include "storage/ConfigDBManager.h"
 
-#include "bus/MessageCenter.h"
+#include "BusSpy.h"
 #include "TempAppFolder.h"
 
 #include <QtTest>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-
-namespace {
-class InitErrorSpy : public QObject
-{
-    Q_OBJECT
-public:
-    InitErrorSpy() { MessageCenter::defaultCenter()->registerModuleMessage("DATABASE_INIT_ERROR", "onError", this); }
-    ~InitErrorSpy() override { MessageCenter::defaultCenter()->unregisterModuleMessage("DATABASE_INIT_ERROR", this); }
-    Q_INVOKABLE void onError(QVariant *) { ++errors; }
-    int errors = 0;
-};
-} // namespace
 
 // A process killed in the middle of a stream of saves leaves a database that
 // opens with every row it had reported saved.
@@ -64,9 +52,9 @@ void TestConfigDBCrash::killedWriterLosesNoCommittedRow()
         QCOMPARE(seen >= wanted, true);
     }
 
-    InitErrorSpy spy;
+    BusSpy spy({"DATABASE_INIT_ERROR"});
     ConfigDBManager manager;
-    QCOMPARE(spy.errors, 0);
+    QCOMPARE(spy.count("DATABASE_INIT_ERROR"), 0);
 
     QList<AdbRecordInfo> commands;
     QVERIFY(manager.getAdbCommands(commands));

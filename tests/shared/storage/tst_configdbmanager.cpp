@@ -1,8 +1,9 @@
 #include "storage/ConfigDBManager.h"
 #include "storage/DatabaseHelpers.h"
 
-#include "bus/MessageCenter.h"
 #include "config/RodeConfig.h"
+#include "BusSpy.h"
+#include "bus/MessageCenter.h"
 #include "TempAppFolder.h"
 
 #include <QtTest>
@@ -13,16 +14,6 @@
 #include <QSqlTableModel>
 
 namespace {
-class InitErrorSpy : public QObject
-{
-    Q_OBJECT
-public:
-    InitErrorSpy() { MessageCenter::defaultCenter()->registerModuleMessage("DATABASE_INIT_ERROR", "onError", this); }
-    ~InitErrorSpy() override { MessageCenter::defaultCenter()->unregisterModuleMessage("DATABASE_INIT_ERROR", this); }
-    Q_INVOKABLE void onError(QVariant *text) { texts.append(text ? text->toString() : QString()); }
-    QStringList texts;
-};
-
 // A second connection to the manager's file, for looking behind its back.
 class RawDb
 {
@@ -135,9 +126,9 @@ private slots:
 void TestConfigDBManager::newFileIsEncipheredWithTablesAndSeedRows()
 {
     TempAppFolder folder;
-    InitErrorSpy spy;
+    BusSpy spy({"DATABASE_INIT_ERROR"});
     ConfigDBManager manager;
-    QVERIFY(spy.texts.isEmpty());
+    QCOMPARE(spy.count("DATABASE_INIT_ERROR"), 0);
     QVERIFY(QFile::exists(QDir(folder.workingPath()).filePath("Config.db")));
     QVERIFY(!QFile::exists(folder.filePath("Config.db")));
 
@@ -180,9 +171,9 @@ void TestConfigDBManager::plainOlderFileIsEncipheredAndRepaired()
                        "create table currentChild(username TEXT, password TEXT, token TEXT, save boolean);"
                        "insert into currentChild values('kid', 'kpw', 'ktok', 1);"));
 
-    InitErrorSpy spy;
+    BusSpy spy({"DATABASE_INIT_ERROR"});
     ConfigDBManager manager;
-    QVERIFY2(spy.texts.isEmpty(), qPrintable(spy.texts.join('\n')));
+    QVERIFY2(spy.count("DATABASE_INIT_ERROR") == 0, qPrintable(spy.lastPayload("DATABASE_INIT_ERROR").toString()));
     QVERIFY(!plainShell("select count(*) from sqlite_master;"));
 
     const auto history = manager.getUserHistoryList();
@@ -230,9 +221,9 @@ void TestConfigDBManager::keyComesFromTheSettings()
     RodeConfig::getInstance()->setRodeConfig("security", "database_password", "site-specific key");
     QCOMPARE(getDatabasePassword(), QString("site-specific key"));
     {
-        InitErrorSpy spy;
+        BusSpy spy({"DATABASE_INIT_ERROR"});
         ConfigDBManager manager;
-        QVERIFY(spy.texts.isEmpty());
+        QCOMPARE(spy.count("DATABASE_INIT_ERROR"), 0);
         QVERIFY(manager.addUserInfo("u", "p"));
     }
     RawDb withSetting("site-specific key");
@@ -255,10 +246,11 @@ void TestConfigDBManager::wrongKeyPostsInitErrorAndEverythingFails()
     const QByteArray before = file.readAll();
     file.close();
 
-    InitErrorSpy spy;
+    BusSpy spy({"DATABASE_INIT_ERROR"});
     ConfigDBManager manager;
-    QCOMPARE(spy.texts.size(), 1);
-    QVERIFY2(spy.texts.first().contains("Invalid password"), qPrintable(spy.texts.first()));
+    QCOMPARE(spy.count("DATABASE_INIT_ERROR"), 1);
+    const QString tip = spy.lastPayload("DATABASE_INIT_ERROR").toString();
+    QVERIFY2(tip.contains("Invalid password"), qPrintable(tip));
 
     QLoggingCategory *log = QLoggingCategory::defaultCategory();
     const bool debugWasOn = log->isDebugEnabled();
