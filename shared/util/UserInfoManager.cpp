@@ -1,14 +1,11 @@
 #include "util/UserInfoManager.h"
 
+#include "platform/OwnerOnlyFile.h"
 #include "util/AppFolder.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 UserInfoManager *UserInfoManager::m_instance = nullptr;
 
@@ -18,28 +15,6 @@ const int shifts[10] = {17, 42, 5, 73, 29, 88, 11, 60, 34, 91};
 QString userFilePath()
 {
     return AppFolder::filePath(QStringLiteral("user.bin"));
-}
-
-// The file carries an access token: created, or narrowed, to its owner alone
-// before the first byte is written.
-bool writeOwnerOnly(const QString &path, const QByteArray &bytes)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return false;
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-        ::close(fd);
-        return false;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    return written;
 }
 } // namespace
 
@@ -108,5 +83,6 @@ bool UserInfoManager::setUserInfo(QList<QVariant> &info)
     string_encode(bytes.data());
     bytes.chop(1);
 
-    return writeOwnerOnly(userFilePath(), bytes);
+    // It carries an access token.
+    return OwnerOnlyFile::write(userFilePath(), bytes);
 }
