@@ -43,12 +43,19 @@ private:
 };
 int Connection::s_count = 0;
 
-QByteArray firstBytes(const QString &file)
+QByteArray firstBytes(const QString &file, int count = 16)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
-    return f.read(16);
+    return f.read(count);
+}
+
+// The codec's current form leaves bytes 16 to 23 of page 1 plain, so that the
+// payload fractions 64, 32, 32 show at 21 to 23; the legacy form enciphers them.
+bool leavesHeaderTailPlain(const QString &file)
+{
+    return firstBytes(file, 24).mid(21, 3) == QByteArray("\x40\x20\x20");
 }
 
 // The distribution's own sqlite3 shell, which knows no codec.
@@ -89,6 +96,7 @@ private slots:
     void updateAndRemoveKey();
     void failedRekeyIsNotReportedAsSuccess();
     void keyLengthCountsUtf16Units();
+    void legacyFormReadsBack();
     void attachWithoutKeyUsesMainKey();
     void connectOptionsIgnoreSpaces();
     void unknownOrLowerCaseOptionsAreIgnored();
@@ -146,6 +154,7 @@ void TestSQLiteCipherDriver::keyedFileIsEncipheredAndNeedsItsKey()
     const QByteArray head = firstBytes(path);
     QCOMPARE(head.size(), 16);
     QVERIFY(head != plainHeader);
+    QVERIFY(leavesHeaderTailPlain(path));
     QVERIFY(!plainShell(path, "select count(*) from t;"));
 
     {
@@ -339,6 +348,23 @@ void TestSQLiteCipherDriver::keyLengthCountsUtf16Units()
     QCOMPARE(rowCount(same, "t"), 0);
     Connection other(path, QString(QChar(0x00E0)) + "x");
     QVERIFY(!other.open());
+}
+
+void TestSQLiteCipherDriver::legacyFormReadsBack()
+{
+    // Older writers enciphered page 1 whole, header included.
+    const QString path = file("legacy.db");
+    {
+        Connection c("file:" + path + "?cipher=aes256cbc&legacy=1", "k", "QSQLITE_OPEN_URI");
+        QVERIFY(c.open());
+        QVERIFY(c.query().exec("create table t(a)"));
+        QVERIFY(c.query().exec("insert into t values(1), (2)"));
+    }
+    QVERIFY(firstBytes(path) != plainHeader);
+    QVERIFY(!leavesHeaderTailPlain(path));
+    Connection c(path, "k");
+    QVERIFY2(c.open(), qPrintable(c.db().lastError().text()));
+    QCOMPARE(rowCount(c, "t"), 2);
 }
 
 void TestSQLiteCipherDriver::attachWithoutKeyUsesMainKey()
