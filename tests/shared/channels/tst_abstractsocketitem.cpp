@@ -7,6 +7,9 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +116,7 @@ private slots:
     void connectWaitDefaultsTo180Seconds();
     void modeZeroLoopWorksAndSurvivesTheSwitch();
     void destroyedThroughItsParentWhileReceiving();
+    void descriptorsAbove1024Work();
 
 private:
     AbstractSocketItem *open(FakePhoneAgent &agent, SocketType kind, QObject *parent = nullptr);
@@ -418,6 +422,34 @@ void TestAbstractSocketItem::destroyedThroughItsParentWhileReceiving()
         delete parent;
         QVERIFY(!AbstractSocketItemManager::get()->findGroup(item));
     }
+}
+
+void TestAbstractSocketItem::descriptorsAbove1024Work()
+{
+    rlimit limit{};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &limit) == 0);
+    if (limit.rlim_cur < 1200)
+        QSKIP("the descriptor limit is below 1200");
+    QList<int> filler;
+    while (filler.isEmpty() || filler.last() < 1100) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        filler << fd;
+    }
+
+    FakePhoneAgent::Script script;
+    script.echo = true;
+    m_agent->setScript(script);
+    AbstractSocketItem *item = open(*m_agent, CommandSocket);
+    QVERIFY(item->socketDescriptor() > 1024);
+    Probe probe(item);
+    QTRY_COMPARE(item->initStatus(), 0);
+    item->beginToRead();
+    item->writeData("high", 4, false);
+    QTRY_COMPARE(probe.data(), QByteArray("high"));
+    QVERIFY(exitAndWaitDeleted(item));
+    for (int fd : qAsConst(filler))
+        ::close(fd);
 }
 
 QTEST_GUILESS_MAIN(TestAbstractSocketItem)
