@@ -39,20 +39,28 @@ bool isTransient(int error)
 }
 
 // True only when the connect completed without error: a refused connect
-// reports at once instead of running into the time-out.
-bool waitConnected(int fd, int msecs)
+// reports at once instead of running into the time-out. A wait on the pool
+// looks at cancel between short slices, so an exited channel frees its
+// pool thread.
+bool waitConnected(int fd, int msecs, const std::atomic<bool> *cancel = nullptr)
 {
     if (fd < 0)
         return false;
+    constexpr int SliceMsecs = 100;
     QElapsedTimer timer;
     timer.start();
     for (;;) {
+        if (cancel && cancel->load())
+            return false;
         pollfd p{fd, POLLOUT, 0};
-        const int left = int(qMax<qint64>(0, msecs - timer.elapsed()));
-        const int n = ::poll(&p, 1, left);
+        const qint64 left = qMax<qint64>(0, msecs - timer.elapsed());
+        const int slice = int(cancel ? qMin<qint64>(left, SliceMsecs) : left);
+        const int n = ::poll(&p, 1, slice);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0 || (p.revents & POLLNVAL))
+        if (n == 0 && timer.elapsed() < msecs)
+            continue;
+        if (n <= 0 || (p.revents & POLLNVAL) || (cancel && cancel->load()))
             return false;
         int error = 0;
         socklen_t len = sizeof error;
@@ -98,6 +106,7 @@ AbstractSocketItem::~AbstractSocketItem()
         inGroup = m_inGroup;
         loop = m_loop;
     }
+    *m_waitCancel = true;
     // Reached without exitSocket (for example through the parent): take the
     // channel from its receiver before its memory goes.
     if (inGroup)
@@ -183,8 +192,9 @@ void AbstractSocketItem::waitSocketConnected(int seconds)
     watcher->setFuture(result.future());
     const int fd = m_socket;
     const int msecs = connectWaitMsecs(seconds);
-    QThreadPool::globalInstance()->start([result, fd, msecs]() mutable {
-        const bool ok = waitConnected(fd, msecs);
+    std::shared_ptr<std::atomic<bool>> cancel = m_waitCancel;
+    QThreadPool::globalInstance()->start([result, fd, msecs, cancel]() mutable {
+        const bool ok = waitConnected(fd, msecs, cancel.get());
         result.reportResult(ok);
         result.reportFinished();
     });
@@ -474,6 +484,7 @@ void AbstractSocketItem::finishReceiving(int error, bool endOfStream)
 
 void AbstractSocketItem::exitSocket()
 {
+    *m_waitCancel = true;
     {
         QMutexLocker pass(&m_passMutex);
         if (!m_shut.exchange(true)) {

@@ -131,4 +131,5 @@ private:
     bool m_released = false;
     bool m_destroying = false;
     std::shared_ptr<LoopState> m_loop;
+    std::shared_ptr<std::atomic<bool>> m_waitCancel = std::make_shared<std::atomic<bool>>(false);
 };

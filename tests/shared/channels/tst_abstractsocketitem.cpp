@@ -3,6 +3,7 @@
 #include "channels/SocketFactory.h"
 
 #include "FakePhoneAgent.h"
+#include "StallingListener.h"
 
 #include <QtTest>
 
@@ -114,7 +115,9 @@ private slots:
     void stalledAgentLeavesStatusUnknown();
     void waitSocketConnectedReportsThroughTheEventLoop();
     void connectWaitDefaultsTo180Seconds();
+    void stalledConnectTimesOutAndFreesItsPoolThread();
     void modeZeroLoopWorksAndSurvivesTheSwitch();
+    void otherModesLeaveTheFinalPassToTheGroup();
     void destroyedThroughItsParentWhileReceiving();
     void descriptorsAbove1024Work();
 
@@ -373,6 +376,34 @@ void TestAbstractSocketItem::connectWaitDefaultsTo180Seconds()
     QCOMPARE(AbstractSocketItem::connectWaitMsecs(3), 3000);
 }
 
+void TestAbstractSocketItem::stalledConnectTimesOutAndFreesItsPoolThread()
+{
+    StallingListener listener;
+    QVERIFY(listener.port() != 0);
+    auto stalled = [&] {
+        return createSocket(CommandSocket, QStringLiteral("phone-01"), QStringLiteral("t"), QStringLiteral("127.0.0.1"),
+                            listener.port(), nullptr, QVariant());
+    };
+    AbstractSocketItem *item = stalled();
+    Probe probe(item);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!item->isSocketConnected(1));
+    QVERIFY(timer.elapsed() >= 900);
+    QCOMPARE(probe.connected(), QList<bool>{false});
+    QCOMPARE(item->initStatus(), -1);
+    QVERIFY(exitAndWaitDeleted(item));
+
+    // A pool wait of 180 s ends soon after its channel is exited.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int busyBefore = pool->activeThreadCount();
+    AbstractSocketItem *waiting = stalled();
+    waiting->waitSocketConnected(-1);
+    QTRY_COMPARE(pool->activeThreadCount(), busyBefore + 1);
+    QVERIFY(exitAndWaitDeleted(waiting));
+    QTRY_COMPARE_WITH_TIMEOUT(pool->activeThreadCount(), busyBefore, 1000);
+}
+
 void TestAbstractSocketItem::modeZeroLoopWorksAndSurvivesTheSwitch()
 {
     FakePhoneAgent::Script script;
@@ -403,6 +434,24 @@ void TestAbstractSocketItem::modeZeroLoopWorksAndSurvivesTheSwitch()
     AbstractSocketItemManager::get()->init(1);
     QTRY_COMPARE(idle->initStatus(), 0);
     QVERIFY(exitAndWaitDeleted(idle));
+}
+
+void TestAbstractSocketItem::otherModesLeaveTheFinalPassToTheGroup()
+{
+    AbstractSocketItemManager::get()->init(2);
+    AbstractSocketItem *item = open(*m_agent, CommandSocket);
+    AbstractSocketItemManager::get()->init(1);
+    QTRY_COMPARE(item->initStatus(), 0);
+    QVERIFY(AbstractSocketItemManager::get()->findGroup(item));
+    Probe probe(item);
+    std::atomic<QThread *> reporter{nullptr};
+    connect(item, &AbstractSocketItem::onDisconnectFromServer, item, [&] { reporter = QThread::currentThread(); },
+            Qt::DirectConnection);
+    QPointer<AbstractSocketItem> guard(item);
+    item->exitSocket();
+    QTRY_COMPARE(probe.errors(), QList<int>{EBADF});
+    QVERIFY(reporter.load() != QThread::currentThread());
+    QTRY_VERIFY(guard.isNull());
 }
 
 void TestAbstractSocketItem::destroyedThroughItsParentWhileReceiving()
