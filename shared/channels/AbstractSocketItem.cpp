@@ -103,6 +103,8 @@ AbstractSocketItem::~AbstractSocketItem()
     {
         QMutexLocker state(&m_stateMutex);
         m_destroying = true;
+        // Also ends a mode-0 loop that waits for the owner to read.
+        m_exiting = true;
         inGroup = m_inGroup;
         loop = m_loop;
     }
@@ -312,16 +314,6 @@ void AbstractSocketItem::beginToRead()
 
 void AbstractSocketItem::readData()
 {
-    if (m_receiveMode == 0) {
-        std::shared_ptr<LoopState> loop;
-        {
-            QMutexLocker state(&m_stateMutex);
-            loop = m_loop;
-        }
-        if (loop)
-            runReceiveLoop(loop);
-        return;
-    }
     QMutexLocker pass(&m_passMutex);
     receivePassLocked();
 }

@@ -51,7 +51,8 @@ public:
     // Hands on what arrived with or after the reply, then every later piece.
     // Must not be called from a slot connected to onDataReceived.
     void beginToRead();
-    // One receive pass (group modes) or the whole receive loop (mode 0).
+    // One receive pass; a group runs them for its channels, and in mode 0
+    // the channel's own loop on the global pool does.
     void readData();
     void exitSocket();
 

@@ -471,6 +471,22 @@ void TestAbstractSocketItem::destroyedThroughItsParentWhileReceiving()
         delete parent;
         QVERIFY(!AbstractSocketItemManager::get()->findGroup(item));
     }
+
+    // A mode-0 loop that waits for its owner to read after the agent closed.
+    script.echo = false;
+    script.payloadWithReply = "unread";
+    script.closeAfterReply = FakePhoneAgent::Script::Polite;
+    m_agent->setScript(script);
+    AbstractSocketItemManager::get()->init(0);
+    auto *parent = new QObject;
+    AbstractSocketItem *item = open(*m_agent, CommandSocket, parent);
+    AbstractSocketItemManager::get()->init(1);
+    QTRY_COMPARE(item->initStatus(), 0);
+    QVERIFY(m_agent->waitForEnded(m_agent->sessionCount() - 1));
+    QElapsedTimer timer;
+    timer.start();
+    delete parent;
+    QVERIFY(timer.elapsed() < 2000);
 }
 
 void TestAbstractSocketItem::descriptorsAbove1024Work()
