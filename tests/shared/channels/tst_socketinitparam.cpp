@@ -3,11 +3,14 @@
 #include "channels/SocketFactory.h"
 #include "channels/SocketInitParam.h"
 #include "config/RodeConfig.h"
+#include "config/VMInfo.h"
 
+#include "FakeSystemPlatform.h"
 #include "TempAppFolder.h"
 
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -69,6 +72,7 @@ private slots:
     void bodiesOfTheOtherKinds();
     void bareWebRtcTakesItsFieldsFromTheList();
     void channelWebRtcFlagsComeFromTheSettings();
+    void channelWebRtcFieldsComeFromThePhoneRecord();
     void bareDifferencesFromTheChannelPackets();
     void textsAreCutOnCharacterBoundaries();
     void shortIdsAreZeroFilled();
@@ -271,6 +275,25 @@ void TestSocketInitParam::channelWebRtcFlagsComeFromTheSettings()
     RodeConfig::getInstance()->setRodeConfig(QStringLiteral("preference"), QStringLiteral("select_res"), 3);
     Channel c(WebRtcSocket, 2);
     QCOMPARE(c.item->initParam()->readU32(96), (3u << 1) | (2u << 4));
+}
+
+void TestSocketInitParam::channelWebRtcFieldsComeFromThePhoneRecord()
+{
+    TempAppFolder folder;
+    FakeSystemPlatform platform;
+    VMInfo info("phone-01", "10.0.0.2", 9000, QStringLiteral("token"), 1.0);
+    std::memset(info.rtcurl, 'u', sizeof info.rtcurl); // a full field: no terminator
+    std::strcpy(info.stun, "stun.example:3478");
+    info.rtcport = 7;
+    info.peerId = 4242;
+
+    Channel c(WebRtcSocket, 1);
+    const SocketInitParam *p = c.item->initParam();
+    QCOMPARE(field(p, 24, 32), QByteArray(32, 'u'));
+    QCOMPARE(p->readU32(56), 7u);
+    QCOMPARE(p->readU32(60), 4242u);
+    QCOMPARE(field(p, 64, 32), zeroPadded("stun.example:3478", 32));
+    QCOMPARE(p->readU32(96), 1u | (2u << 1) | (1u << 4));
 }
 
 void TestSocketInitParam::bareDifferencesFromTheChannelPackets()
