@@ -108,7 +108,7 @@ void AbstractSocketGroup::run()
                 for (const pollfd &p : fds)
                     seen = seen || p.fd == fd;
                 if (!seen && fd >= 0 && int(fds.size()) < m_capacity)
-                    fds.push_back(pollfd{fd, POLLIN, 0});
+                    fds.push_back(pollfd { fd, POLLIN, 0 });
             }
         }
         ++m_rounds;

@@ -43,10 +43,10 @@ private:
 
     QList<AbstractSocketItem *> m_channels;
     QList<AbstractSocketItem *> m_pending;
-    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_running { false };
     int m_capacity = Capacity;
     QMutex m_listMutex;
     QMutex m_removalMutex;
     QWaitCondition m_wake;
-    std::atomic<quint64> m_rounds{0};
+    std::atomic<quint64> m_rounds { 0 };
 };

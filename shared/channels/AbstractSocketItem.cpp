@@ -52,7 +52,7 @@ bool waitConnected(int fd, int msecs, const std::atomic<bool> *cancel = nullptr)
     for (;;) {
         if (cancel && cancel->load())
             return false;
-        pollfd p{fd, POLLOUT, 0};
+        pollfd p { fd, POLLOUT, 0 };
         const qint64 left = qMax<qint64>(0, msecs - timer.elapsed());
         const int slice = int(cancel ? qMin<qint64>(left, SliceMsecs) : left);
         const int n = ::poll(&p, 1, slice);
@@ -79,8 +79,8 @@ struct AbstractSocketItem::LoopState
     bool finished = false;
 };
 
-AbstractSocketItem::AbstractSocketItem(SocketType type, QString id, QString password, QString host,
-                                       int port, QObject *parent)
+AbstractSocketItem::AbstractSocketItem(SocketType type, QString id, QString password, QString host, int port,
+                                       QObject *parent)
     : QObject(parent)
     , m_type(type)
     , m_method(QString::fromLatin1(CipherMethod))
@@ -135,7 +135,7 @@ int AbstractSocketItem::connectToServer(const char *host, short port)
     if (fd < 0)
         return -1;
 
-    addrinfo hints{};
+    addrinfo hints {};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *found = nullptr;
@@ -230,9 +230,7 @@ void AbstractSocketItem::startReceiving()
     QThreadPool::globalInstance()->start([this, loop] { runReceiveLoop(loop); });
 }
 
-void AbstractSocketItem::sendInitParam()
-{
-}
+void AbstractSocketItem::sendInitParam() { }
 
 void AbstractSocketItem::writeInitParam()
 {
@@ -282,7 +280,7 @@ void AbstractSocketItem::writeData(const char *data, unsigned int len, bool encr
             continue;
         }
         if (n < 0 && isTransient(errno) && stalled.elapsed() < WriteStallMsecs) {
-            pollfd w{m_socket, POLLOUT, 0};
+            pollfd w { m_socket, POLLOUT, 0 };
             ::poll(&w, 1, int(WriteStallMsecs - stalled.elapsed()));
             continue;
         }
@@ -355,7 +353,7 @@ void AbstractSocketItem::runReceiveLoop(const std::shared_ptr<LoopState> &loop)
 {
     for (;;) {
         if (!m_shut) {
-            pollfd p{m_socket, POLLIN, 0};
+            pollfd p { m_socket, POLLIN, 0 };
             ::poll(&p, 1, LoopPollMsecs);
         }
         int error = 0;

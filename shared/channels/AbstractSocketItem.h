@@ -1,8 +1,8 @@
 #pragma once
 
-#include "devod_global.h"
 #include "channels/SocketInitParam.h"
 #include "channels/SocketType.h"
+#include "devod_global.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -99,7 +99,7 @@ private:
     bool isClosed() const { return m_closed; }
     void maybeRelease();
 
-    std::atomic<int> m_status{-1};
+    std::atomic<int> m_status { -1 };
     int m_socket = -1;
     SocketType m_type;
     QString m_method;
@@ -108,15 +108,15 @@ private:
     QString m_host;
     int m_port = 0;
     SocketInitParam *m_initParam = nullptr;
-    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_connected { false };
     bool m_reading = false;
     QByteArray m_buffer;
     bool m_encryptAll = false;
     std::unique_ptr<Encryptor> m_recvCipher;
     std::unique_ptr<Encryptor> m_sendCipher;
-    std::atomic<bool> m_shut{false};
-    std::atomic<bool> m_exiting{false};
-    std::atomic<bool> m_closed{false};
+    std::atomic<bool> m_shut { false };
+    std::atomic<bool> m_exiting { false };
+    std::atomic<bool> m_closed { false };
     QByteArray m_replyCollector;
     QMutex m_mutex;
     int m_receiveMode = 0;

@@ -40,5 +40,5 @@ private:
 
     mutable QMutex m_mutex;
     QList<AbstractSocketGroup *> m_groups;
-    std::atomic<int> m_receiveMode{0};
+    std::atomic<int> m_receiveMode { 0 };
 };

@@ -1,6 +1,7 @@
 #include "channels/CameraCaptureSocketItem.h"
 
-CameraCaptureSocketItem::CameraCaptureSocketItem(SocketType type, QString id, QString password, QString host, int port, QObject *parent, QVariant extra)
+CameraCaptureSocketItem::CameraCaptureSocketItem(SocketType type, QString id, QString password, QString host,
+                                                 int port, QObject *parent, QVariant extra)
     : AbstractSocketItem(type, std::move(id), std::move(password), std::move(host), port, parent)
 {
     buildInitParam(CameraCaptureSocket, QVariant(), false);

@@ -7,7 +7,8 @@ class DEVOD_EXPORT CameraCaptureSocketItem : public AbstractSocketItem
 {
     Q_OBJECT
 public:
-    CameraCaptureSocketItem(SocketType type, QString id, QString password, QString host, int port, QObject *parent, QVariant extra);
+    CameraCaptureSocketItem(SocketType type, QString id, QString password, QString host, int port,
+                            QObject *parent, QVariant extra);
     ~CameraCaptureSocketItem() override;
 
     void sendInitParam() override;

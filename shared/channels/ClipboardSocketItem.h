@@ -7,7 +7,8 @@ class DEVOD_EXPORT ClipboardSocketItem : public AbstractSocketItem
 {
     Q_OBJECT
 public:
-    ClipboardSocketItem(SocketType type, QString id, QString password, QString host, int port, QObject *parent);
+    ClipboardSocketItem(SocketType type, QString id, QString password, QString host, int port,
+                        QObject *parent);
     ~ClipboardSocketItem() override;
 
     void sendInitParam() override;

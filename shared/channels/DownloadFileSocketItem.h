@@ -7,7 +7,8 @@ class DEVOD_EXPORT DownloadFileSocketItem : public AbstractSocketItem
 {
     Q_OBJECT
 public:
-    DownloadFileSocketItem(SocketType type, QString id, QString password, QString host, int port, QObject *parent, QVariant extra);
+    DownloadFileSocketItem(SocketType type, QString id, QString password, QString host, int port,
+                           QObject *parent, QVariant extra);
     ~DownloadFileSocketItem() override;
 
     void sendInitParam() override;

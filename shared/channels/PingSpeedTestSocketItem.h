@@ -7,7 +7,8 @@ class DEVOD_EXPORT PingSpeedTestSocketItem : public AbstractSocketItem
 {
     Q_OBJECT
 public:
-    PingSpeedTestSocketItem(SocketType type, QString id, QString password, QString host, int port, QObject *parent);
+    PingSpeedTestSocketItem(SocketType type, QString id, QString password, QString host, int port,
+                            QObject *parent);
     ~PingSpeedTestSocketItem() override;
 
     void sendInitParam() override;

@@ -7,7 +7,8 @@ class DEVOD_EXPORT PreviewSocketItem : public AbstractSocketItem
 {
     Q_OBJECT
 public:
-    PreviewSocketItem(SocketType type, QString id, QString password, QString host, int port, QObject *parent, QVariant extra);
+    PreviewSocketItem(SocketType type, QString id, QString password, QString host, int port, QObject *parent,
+                      QVariant extra);
     ~PreviewSocketItem() override;
 
     void sendInitParam() override;

@@ -7,7 +7,8 @@ class DEVOD_EXPORT QueryNowSocketItem : public AbstractSocketItem
 {
     Q_OBJECT
 public:
-    QueryNowSocketItem(SocketType type, QString id, QString password, QString host, int port, QObject *parent);
+    QueryNowSocketItem(SocketType type, QString id, QString password, QString host, int port,
+                       QObject *parent);
     ~QueryNowSocketItem() override;
 
     void sendInitParam() override;

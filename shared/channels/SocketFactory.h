@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devod_global.h"
 #include "channels/SocketType.h"
+#include "devod_global.h"
 
 #include <QObject>
 #include <QString>

@@ -26,10 +26,22 @@ void freeInitParam(SocketInitParam *param)
     std::free(param);
 }
 
-quint32 SocketInitParam::magic() const { return readU32(MagicOffset); }
-quint32 SocketInitParam::length() const { return readU32(LengthOffset); }
-quint32 SocketInitParam::kind() const { return readU32(KindOffset); }
-quint32 SocketInitParam::subKind() const { return readU32(SubKindOffset); }
+quint32 SocketInitParam::magic() const
+{
+    return readU32(MagicOffset);
+}
+quint32 SocketInitParam::length() const
+{
+    return readU32(LengthOffset);
+}
+quint32 SocketInitParam::kind() const
+{
+    return readU32(KindOffset);
+}
+quint32 SocketInitParam::subKind() const
+{
+    return readU32(SubKindOffset);
+}
 
 QByteArray SocketInitParam::phoneId() const
 {
@@ -129,8 +141,8 @@ SocketInitParam *header(quint32 size, const QString &id, quint32 kind, quint32 s
     return p;
 }
 
-SocketInitParam *webRtc(const QString &id, const QByteArray &videoAddress, qint32 videoPort,
-                        qint32 peerId, const QByteArray &stunAddress, quint32 flags)
+SocketInitParam *webRtc(const QString &id, const QByteArray &videoAddress, qint32 videoPort, qint32 peerId,
+                        const QByteArray &stunAddress, quint32 flags)
 {
     SocketInitParam *p = header(WebRtcPacketSize, id, WebRtcSocket, 0);
     p->writeBytes(24, ShortTextFieldSize, videoAddress);
@@ -201,13 +213,24 @@ SocketInitParam *allocInitParam(QString id, SocketType type, QVariant extra)
 {
     int needed = 0;
     switch (quint32(type)) {
-    case WebRtcSocket: needed = 5; break;
-    case UploadFileSocket: needed = 4; break;
+    case WebRtcSocket:
+        needed = 5;
+        break;
+    case UploadFileSocket:
+        needed = 4;
+        break;
     case DownloadFileSocket:
-    case FileManagerSocket: needed = 3; break;
-    case PreviewSocket: needed = 2; break;
-    case SyncCommandSocket: needed = 1; break;
-    case UnusedSocket: return nullptr;
+    case FileManagerSocket:
+        needed = 3;
+        break;
+    case PreviewSocket:
+        needed = 2;
+        break;
+    case SyncCommandSocket:
+        needed = 1;
+        break;
+    case UnusedSocket:
+        return nullptr;
     default:
         if (quint32(type) > Ping2Socket)
             return nullptr;

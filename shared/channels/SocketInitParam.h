@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devod_global.h"
 #include "channels/SocketType.h"
+#include "devod_global.h"
 
 #include <QByteArray>
 #include <QString>
@@ -59,8 +59,8 @@ namespace InitParamBuilder {
 // invalid kinds.
 SocketInitParam *forChannel(SocketType type, const QString &id, const QVariant &extra);
 // Kind 0: address and STUN texts give their first 32 bytes.
-SocketInitParam *webRtc(const QString &id, const QByteArray &videoAddress, qint32 videoPort,
-                        qint32 peerId, const QByteArray &stunAddress, quint32 flags);
+SocketInitParam *webRtc(const QString &id, const QByteArray &videoAddress, qint32 videoPort, qint32 peerId,
+                        const QByteArray &stunAddress, quint32 flags);
 // Header only, with the given size, kind word and sub-kind.
 SocketInitParam *header(quint32 size, const QString &id, quint32 kind, quint32 subKind);
 } // namespace InitParamBuilder

@@ -1,6 +1,7 @@
 #include "channels/UploadFileSocketItem.h"
 
-UploadFileSocketItem::UploadFileSocketItem(SocketType type, QString id, QString password, QString host, int port, QObject *parent, QVariant extra)
+UploadFileSocketItem::UploadFileSocketItem(SocketType type, QString id, QString password, QString host,
+                                           int port, QObject *parent, QVariant extra)
     : AbstractSocketItem(type, std::move(id), std::move(password), std::move(host), port, parent)
 {
     buildInitParam(UploadFileSocket, extra, false);

@@ -7,7 +7,8 @@ class DEVOD_EXPORT UploadFileSocketItem : public AbstractSocketItem
 {
     Q_OBJECT
 public:
-    UploadFileSocketItem(SocketType type, QString id, QString password, QString host, int port, QObject *parent, QVariant extra);
+    UploadFileSocketItem(SocketType type, QString id, QString password, QString host, int port,
+                         QObject *parent, QVariant extra);
     ~UploadFileSocketItem() override;
 
     void sendInitParam() override;

@@ -1,6 +1,7 @@
 #include "channels/VInputSocketItem.h"
 
-VInputSocketItem::VInputSocketItem(SocketType type, QString id, QString password, QString host, int port, QObject *parent)
+VInputSocketItem::VInputSocketItem(SocketType type, QString id, QString password, QString host, int port,
+                                   QObject *parent)
     : AbstractSocketItem(type, std::move(id), std::move(password), std::move(host), port, parent)
 {
     buildInitParam(VInputSocket, QVariant(), true);

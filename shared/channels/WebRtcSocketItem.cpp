@@ -32,7 +32,8 @@ WebRtcSocketItem::WebRtcSocketItem(SocketType type, QString id, QString password
         peerId = info->peerId;
         stun = QByteArray(info->stun, sizeof info->stun);
     }
-    SocketInitParam *param = InitParamBuilder::webRtc(id, videoAddress, videoPort, peerId, stun, webRtcFlags(extra));
+    SocketInitParam *param
+        = InitParamBuilder::webRtc(id, videoAddress, videoPort, peerId, stun, webRtcFlags(extra));
     param->writeU32(ChannelProtocol::KindOffset, quint32(type));
     setInitParam(param, false);
 }

@@ -7,7 +7,8 @@ class DEVOD_EXPORT WebRtcSocketItem : public AbstractSocketItem
 {
     Q_OBJECT
 public:
-    WebRtcSocketItem(SocketType type, QString id, QString password, QString host, int port, QObject *parent, QVariant extra);
+    WebRtcSocketItem(SocketType type, QString id, QString password, QString host, int port, QObject *parent,
+                     QVariant extra);
     ~WebRtcSocketItem() override;
 
     void sendInitParam() override;

@@ -108,12 +108,14 @@ bool FakePhoneAgent::waitForSessions(int count, int msecs) const
 
 bool FakePhoneAgent::waitForInitPacket(int index, int msecs) const
 {
-    return waitFor(msecs, [&] { return index < m_sessions.size() && !m_sessions[index].initPacket.isEmpty(); });
+    return waitFor(msecs,
+                   [&] { return index < m_sessions.size() && !m_sessions[index].initPacket.isEmpty(); });
 }
 
 bool FakePhoneAgent::waitForReceived(int index, int bytes, int msecs) const
 {
-    return waitFor(msecs, [&] { return index < m_sessions.size() && m_sessions[index].received.size() >= bytes; });
+    return waitFor(msecs,
+                   [&] { return index < m_sessions.size() && m_sessions[index].received.size() >= bytes; });
 }
 
 bool FakePhoneAgent::waitForEnded(int index, int msecs) const
@@ -309,7 +311,7 @@ void FakePhoneAgent::closeSessionNow(Connection *c, bool abrupt)
         return;
     }
     // Linger 0: the close sends a reset instead of an orderly end.
-    const linger hard{1, 0};
+    const linger hard { 1, 0 };
     ::setsockopt(int(c->socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     c->socket->abort();
 }

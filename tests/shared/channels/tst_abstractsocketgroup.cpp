@@ -13,8 +13,9 @@ namespace {
 
 AbstractSocketItem *connectedChannel(const FakePhoneAgent &agent, SocketType kind = CommandSocket)
 {
-    AbstractSocketItem *item = createSocket(kind, QStringLiteral("phone-0123456789"), QString::fromLatin1(agent.password()),
-                                            QStringLiteral("127.0.0.1"), agent.port(), nullptr, QVariant());
+    AbstractSocketItem *item
+        = createSocket(kind, QStringLiteral("phone-0123456789"), QString::fromLatin1(agent.password()),
+                       QStringLiteral("127.0.0.1"), agent.port(), nullptr, QVariant());
     item->isSocketConnected(5);
     return item;
 }
@@ -85,13 +86,13 @@ void TestAbstractSocketGroup::sixtyFifthChannelStartsASecondGroupAndPlacesAreReu
 
     QPointer<AbstractSocketItem> gone(items.takeFirst());
     gone->exitSocket();
-    QVERIFY(waitDeleted({gone}));
+    QVERIFY(waitDeleted({ gone }));
     QCOMPARE(first->count(), 63);
     AbstractSocketItem *next = connectedChannel(m_agent);
     QCOMPARE(manager->findGroup(next), first);
 
     QList<QPointer<AbstractSocketItem>> all;
-    for (AbstractSocketItem *item : qAsConst(items) + QList<AbstractSocketItem *>{overflow, next}) {
+    for (AbstractSocketItem *item : qAsConst(items) + QList<AbstractSocketItem *> { overflow, next }) {
         all << item;
         item->exitSocket();
     }
@@ -107,7 +108,7 @@ void TestAbstractSocketGroup::emptyGroupSleeps()
     QVERIFY(group);
     QPointer<AbstractSocketItem> guard(item);
     item->exitSocket();
-    QVERIFY(waitDeleted({guard}));
+    QVERIFY(waitDeleted({ guard }));
     QTest::qWait(50);
     const quint64 rounds = group->rounds();
     QTest::qWait(300);
@@ -131,9 +132,9 @@ void TestAbstractSocketGroup::channelsCreatedAndExitedFromManyThreads()
     constexpr int Threads = 8;
     constexpr int Rounds = 6;
     constexpr int PerRound = 5;
-    std::atomic<int> created{0};
-    std::atomic<int> destroyed{0};
-    std::atomic<int> received{0};
+    std::atomic<int> created { 0 };
+    std::atomic<int> destroyed { 0 };
+    std::atomic<int> received { 0 };
     QList<QThread *> threads;
     for (int t = 0; t < Threads; ++t) {
         threads << QThread::create([&, t] {
@@ -146,10 +147,13 @@ void TestAbstractSocketGroup::channelsCreatedAndExitedFromManyThreads()
                     QObject::connect(item, &QObject::destroyed, [&] { ++destroyed; });
                     // A slow receiver keeps its group busy in a pass while
                     // other owners exit their channels.
-                    QObject::connect(item, &AbstractSocketItem::onDataReceived, item, [&](const QByteArray &data) {
-                        received += data.size();
-                        QThread::usleep(300);
-                    }, Qt::DirectConnection);
+                    QObject::connect(
+                        item, &AbstractSocketItem::onDataReceived, item,
+                        [&](const QByteArray &data) {
+                            received += data.size();
+                            QThread::usleep(300);
+                        },
+                        Qt::DirectConnection);
                     item->sendInitParam();
                     items << item;
                 }

@@ -20,20 +20,29 @@ class Probe
 public:
     explicit Probe(AbstractSocketItem *item)
     {
-        m_links << QObject::connect(item, &AbstractSocketItem::onDataReceived, item, [this](const QByteArray &data) {
-            QMutexLocker lock(&m_mutex);
-            m_pieces << data;
-            m_events << QStringLiteral("data %1").arg(data.size());
-        }, Qt::DirectConnection);
-        m_links << QObject::connect(item, &AbstractSocketItem::onDisconnectFromServer, item, [this](int error) {
-            QMutexLocker lock(&m_mutex);
-            m_errors << error;
-            m_events << QStringLiteral("disconnect %1").arg(error);
-        }, Qt::DirectConnection);
-        m_links << QObject::connect(item, &AbstractSocketItem::onSocketConnected, item, [this](bool ok) {
-            QMutexLocker lock(&m_mutex);
-            m_connected << ok;
-        }, Qt::DirectConnection);
+        m_links << QObject::connect(
+            item, &AbstractSocketItem::onDataReceived, item,
+            [this](const QByteArray &data) {
+                QMutexLocker lock(&m_mutex);
+                m_pieces << data;
+                m_events << QStringLiteral("data %1").arg(data.size());
+            },
+            Qt::DirectConnection);
+        m_links << QObject::connect(
+            item, &AbstractSocketItem::onDisconnectFromServer, item,
+            [this](int error) {
+                QMutexLocker lock(&m_mutex);
+                m_errors << error;
+                m_events << QStringLiteral("disconnect %1").arg(error);
+            },
+            Qt::DirectConnection);
+        m_links << QObject::connect(
+            item, &AbstractSocketItem::onSocketConnected, item,
+            [this](bool ok) {
+                QMutexLocker lock(&m_mutex);
+                m_connected << ok;
+            },
+            Qt::DirectConnection);
     }
     // A failed test leaves its channel behind; it must not report here.
     ~Probe()
@@ -57,9 +66,21 @@ public:
             sizes << p.size();
         return sizes;
     }
-    QList<int> errors() const { QMutexLocker lock(&m_mutex); return m_errors; }
-    QStringList events() const { QMutexLocker lock(&m_mutex); return m_events; }
-    QList<bool> connected() const { QMutexLocker lock(&m_mutex); return m_connected; }
+    QList<int> errors() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_errors;
+    }
+    QStringList events() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_events;
+    }
+    QList<bool> connected() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_connected;
+    }
 
 private:
     QList<QMetaObject::Connection> m_links;
@@ -138,8 +159,9 @@ void TestAbstractSocketItem::init()
 
 AbstractSocketItem *TestAbstractSocketItem::open(FakePhoneAgent &agent, SocketType kind, QObject *parent)
 {
-    AbstractSocketItem *item = createSocket(kind, QStringLiteral("phone-0123456789"), QString::fromLatin1(agent.password()),
-                                            QStringLiteral("127.0.0.1"), agent.port(), parent, QVariant());
+    AbstractSocketItem *item
+        = createSocket(kind, QStringLiteral("phone-0123456789"), QString::fromLatin1(agent.password()),
+                       QStringLiteral("127.0.0.1"), agent.port(), parent, QVariant());
     if (item && item->isSocketConnected(5))
         item->sendInitParam();
     return item;
@@ -174,11 +196,12 @@ void TestAbstractSocketItem::replyArrivesInAnySplit_data()
 {
     QTest::addColumn<QList<int>>("split");
     QTest::newRow("whole") << QList<int>();
-    QTest::newRow("1+19") << QList<int>{1, 19};
-    QTest::newRow("7+13") << QList<int>{7, 13};
-    QTest::newRow("16+4, payload apart") << QList<int>{16, 4};
-    QTest::newRow("19+payload") << QList<int>{19};
-    QTest::newRow("byte by byte") << QList<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3};
+    QTest::newRow("1+19") << QList<int> { 1, 19 };
+    QTest::newRow("7+13") << QList<int> { 7, 13 };
+    QTest::newRow("16+4, payload apart") << QList<int> { 16, 4 };
+    QTest::newRow("19+payload") << QList<int> { 19 };
+    QTest::newRow("byte by byte") << QList<int> { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                                  1, 1, 1, 1, 1, 1, 1, 1, 1, 3 };
 }
 
 void TestAbstractSocketItem::replyArrivesInAnySplit()
@@ -229,7 +252,7 @@ void TestAbstractSocketItem::payloadIsHeldUntilBeginToReadAndSliced()
     QTest::qWait(200);
     QVERIFY(probe.pieceSizes().isEmpty());
     item->beginToRead();
-    QCOMPARE(probe.pieceSizes(), (QList<int>{4096, 4096, 1808}));
+    QCOMPARE(probe.pieceSizes(), (QList<int> { 4096, 4096, 1808 }));
     QCOMPARE(probe.data(), payload);
 
     // From now on each piece goes straight on, never above 4096 bytes.
@@ -287,7 +310,8 @@ void TestAbstractSocketItem::orderlyCloseHandsOnBufferedBytesFirst()
     AbstractSocketItem *item = open(*m_agent, VInputSocket);
     Probe probe(item);
     // Nobody calls beginToRead: the close itself hands the bytes on.
-    QTRY_COMPARE(probe.events(), (QStringList{QStringLiteral("data 100"), QStringLiteral("disconnect 0")}));
+    QTRY_COMPARE(probe.events(),
+                 (QStringList { QStringLiteral("data 100"), QStringLiteral("disconnect 0") }));
     QCOMPARE(item->initStatus(), 0);
     QCOMPARE(probe.data(), pattern(100));
     QVERIFY(exitAndWaitDeleted(item));
@@ -301,7 +325,7 @@ void TestAbstractSocketItem::abruptCloseReportsTheError()
 
     AbstractSocketItem *item = open(*m_agent, MessageSocket);
     Probe probe(item);
-    QTRY_COMPARE(probe.errors(), QList<int>{ECONNRESET});
+    QTRY_COMPARE(probe.errors(), QList<int> { ECONNRESET });
     QVERIFY(exitAndWaitDeleted(item));
 }
 
@@ -315,7 +339,7 @@ void TestAbstractSocketItem::exitSocketIsIdempotentAndDeletes()
     item->exitSocket();
     // The status stays as it was; the final pass reports the closed socket once.
     QCOMPARE(item->initStatus(), 0);
-    QCOMPARE(probe.errors(), QList<int>{EBADF});
+    QCOMPARE(probe.errors(), QList<int> { EBADF });
     QTRY_VERIFY(guard.isNull());
     QVERIFY(m_agent->waitForEnded(0));
 }
@@ -324,11 +348,12 @@ void TestAbstractSocketItem::refusedAndUnresolvableReportAtOnce()
 {
     QElapsedTimer timer;
     timer.start();
-    AbstractSocketItem *refused = createSocket(CommandSocket, QStringLiteral("phone-01"), QStringLiteral("t"),
-                                               QStringLiteral("127.0.0.1"), FakePhoneAgent::refusingPort(), nullptr, QVariant());
+    AbstractSocketItem *refused
+        = createSocket(CommandSocket, QStringLiteral("phone-01"), QStringLiteral("t"),
+                       QStringLiteral("127.0.0.1"), FakePhoneAgent::refusingPort(), nullptr, QVariant());
     Probe refusedProbe(refused);
     QVERIFY(!refused->isSocketConnected(30));
-    QCOMPARE(refusedProbe.connected(), QList<bool>{false});
+    QCOMPARE(refusedProbe.connected(), QList<bool> { false });
     QVERIFY(timer.elapsed() < 5000);
 
     AbstractSocketItem *nowhere = createSocket(CommandSocket, QStringLiteral("phone-01"), QStringLiteral("t"),
@@ -357,12 +382,13 @@ void TestAbstractSocketItem::stalledAgentLeavesStatusUnknown()
 
 void TestAbstractSocketItem::waitSocketConnectedReportsThroughTheEventLoop()
 {
-    AbstractSocketItem *item = createSocket(QueryNowSocket, QStringLiteral("phone-01"), QString::fromLatin1(m_agent->password()),
-                                            QStringLiteral("127.0.0.1"), m_agent->port(), nullptr, QVariant());
+    AbstractSocketItem *item
+        = createSocket(QueryNowSocket, QStringLiteral("phone-01"), QString::fromLatin1(m_agent->password()),
+                       QStringLiteral("127.0.0.1"), m_agent->port(), nullptr, QVariant());
     Probe probe(item);
     item->waitSocketConnected(-1);
     QCOMPARE(probe.connected(), QList<bool>());
-    QTRY_COMPARE(probe.connected(), QList<bool>{true});
+    QTRY_COMPARE(probe.connected(), QList<bool> { true });
     QVERIFY(item->isConnected());
     item->sendInitParam();
     QTRY_COMPARE(item->initStatus(), 0);
@@ -381,8 +407,8 @@ void TestAbstractSocketItem::stalledConnectTimesOutAndFreesItsPoolThread()
     StallingListener listener;
     QVERIFY(listener.port() != 0);
     auto stalled = [&] {
-        return createSocket(CommandSocket, QStringLiteral("phone-01"), QStringLiteral("t"), QStringLiteral("127.0.0.1"),
-                            listener.port(), nullptr, QVariant());
+        return createSocket(CommandSocket, QStringLiteral("phone-01"), QStringLiteral("t"),
+                            QStringLiteral("127.0.0.1"), listener.port(), nullptr, QVariant());
     };
     AbstractSocketItem *item = stalled();
     Probe probe(item);
@@ -390,7 +416,7 @@ void TestAbstractSocketItem::stalledConnectTimesOutAndFreesItsPoolThread()
     timer.start();
     QVERIFY(!item->isSocketConnected(1));
     QVERIFY(timer.elapsed() >= 900);
-    QCOMPARE(probe.connected(), QList<bool>{false});
+    QCOMPARE(probe.connected(), QList<bool> { false });
     QCOMPARE(item->initStatus(), -1);
     QVERIFY(exitAndWaitDeleted(item));
 
@@ -444,12 +470,13 @@ void TestAbstractSocketItem::otherModesLeaveTheFinalPassToTheGroup()
     QTRY_COMPARE(item->initStatus(), 0);
     QVERIFY(AbstractSocketItemManager::get()->findGroup(item));
     Probe probe(item);
-    std::atomic<QThread *> reporter{nullptr};
-    connect(item, &AbstractSocketItem::onDisconnectFromServer, item, [&] { reporter = QThread::currentThread(); },
-            Qt::DirectConnection);
+    std::atomic<QThread *> reporter { nullptr };
+    connect(
+        item, &AbstractSocketItem::onDisconnectFromServer, item, [&] { reporter = QThread::currentThread(); },
+        Qt::DirectConnection);
     QPointer<AbstractSocketItem> guard(item);
     item->exitSocket();
-    QTRY_COMPARE(probe.errors(), QList<int>{EBADF});
+    QTRY_COMPARE(probe.errors(), QList<int> { EBADF });
     QVERIFY(reporter.load() != QThread::currentThread());
     QTRY_VERIFY(guard.isNull());
 }
@@ -459,7 +486,7 @@ void TestAbstractSocketItem::destroyedThroughItsParentWhileReceiving()
     FakePhoneAgent::Script script;
     script.echo = true;
     m_agent->setScript(script);
-    for (int mode : {1, 0}) {
+    for (int mode : { 1, 0 }) {
         AbstractSocketItemManager::get()->init(mode);
         auto *parent = new QObject;
         AbstractSocketItem *item = open(*m_agent, CommandSocket, parent);
@@ -491,7 +518,7 @@ void TestAbstractSocketItem::destroyedThroughItsParentWhileReceiving()
 
 void TestAbstractSocketItem::descriptorsAbove1024Work()
 {
-    rlimit limit{};
+    rlimit limit {};
     QVERIFY(::getrlimit(RLIMIT_NOFILE, &limit) == 0);
     if (limit.rlim_cur < 1200)
         QSKIP("the descriptor limit is below 1200");

@@ -183,7 +183,7 @@ void TestSharedCyclicInputSyncBuffer::secondProcessKeepsTheHeader()
     reader.updateConsumer();
 
     QProcess peer;
-    peer.start(QStringLiteral(TEST_PROGRAMS_DIR "/syncringpeer"), {id, QStringLiteral("from the peer")});
+    peer.start(QStringLiteral(TEST_PROGRAMS_DIR "/syncringpeer"), { id, QStringLiteral("from the peer") });
     QVERIFY(peer.waitForFinished(10000));
     QCOMPARE(peer.exitCode(), 0);
     QCOMPARE(peer.readAllStandardOutput().trimmed(),

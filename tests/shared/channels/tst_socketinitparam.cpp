@@ -82,7 +82,12 @@ void TestSocketInitParam::headerBytesAreExact()
 {
     ParamPtr p = alloc(QStringLiteral("ab12cd34ef"), CommandSocket);
     QVERIFY(p);
-    QCOMPARE(p->bytes().toHex(), QByteArray("30445652" "18000000" "6162313263643334" "02000000" "01000000"));
+    QCOMPARE(p->bytes().toHex(),
+             QByteArray("30445652"
+                        "18000000"
+                        "6162313263643334"
+                        "02000000"
+                        "01000000"));
 }
 
 void TestSocketInitParam::everyKind_data()
@@ -95,21 +100,24 @@ void TestSocketInitParam::everyKind_data()
     QTest::addColumn<bool>("encryptAll");
 
     const QVariant none;
-    const QVariant file = QVariantList{QStringLiteral("/nonexistent/x.bin"), 7, QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"), 2};
+    const QVariant file = QVariantList { QStringLiteral("/nonexistent/x.bin"), 7,
+                                         QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"), 2 };
     QTest::newRow("0 webrtc") << 0 << QVariant(1) << 100 << 0 << 0 << false;
     QTest::newRow("1 input") << 1 << none << 24 << 0 << 1 << true;
     QTest::newRow("2 command") << 2 << none << 24 << 1 << 2 << true;
     QTest::newRow("3 upload") << 3 << file << 584 << 7 << 3 << false;
-    QTest::newRow("4 download") << 4 << QVariant(QVariantList{QStringLiteral("/sdcard/a"), 4, 9}) << 288 << 4 << 4 << false;
+    QTest::newRow("4 download") << 4 << QVariant(QVariantList { QStringLiteral("/sdcard/a"), 4, 9 }) << 288
+                                << 4 << 4 << false;
     QTest::newRow("5 camera") << 5 << QVariant(QStringLiteral("ignored")) << 24 << 0 << 5 << false;
     QTest::newRow("6 clipboard") << 6 << none << 24 << 0 << 6 << true;
     QTest::newRow("7 message") << 7 << none << 24 << 0 << 7 << true;
     QTest::newRow("8 config") << 8 << none << 24 << 1 << 8 << true;
     QTest::newRow("9 ping") << 9 << none << 24 << 0 << 9 << false;
     QTest::newRow("10 host command") << 10 << none << 24 << 1 << 10 << true;
-    QTest::newRow("11 file manager") << 11 << QVariant(QVariantList{1, QStringLiteral("/sdcard"), 2}) << 288 << 1 << 11 << true;
+    QTest::newRow("11 file manager") << 11 << QVariant(QVariantList { 1, QStringLiteral("/sdcard"), 2 })
+                                     << 288 << 1 << 11 << true;
     QTest::newRow("12 adb") << 12 << none << 24 << 0 << 12 << false;
-    QTest::newRow("13 preview") << 13 << QVariant(QVariantList{320, 568}) << 32 << 0 << 13 << false;
+    QTest::newRow("13 preview") << 13 << QVariant(QVariantList { 320, 568 }) << 32 << 0 << 13 << false;
     QTest::newRow("14 query now") << 14 << none << 24 << 1 << 14 << true;
     QTest::newRow("15 sync command") << 15 << QVariant(40) << 28 << 0 << 15 << true;
     QTest::newRow("17 speed test") << 17 << none << 24 << 3 << 17 << false;
@@ -151,9 +159,9 @@ void TestSocketInitParam::invalidKindsMakeNothing_data()
 void TestSocketInitParam::invalidKindsMakeNothing()
 {
     QFETCH(int, kind);
-    QVERIFY(!createSocket(SocketType(kind), QStringLiteral("phone-01"), QStringLiteral("t"), QStringLiteral("127.0.0.1"),
-                          1, nullptr, QVariant()));
-    QVERIFY(!alloc(QStringLiteral("phone-01"), kind, QVariantList{1, 2, 3, 4, 5}));
+    QVERIFY(!createSocket(SocketType(kind), QStringLiteral("phone-01"), QStringLiteral("t"),
+                          QStringLiteral("127.0.0.1"), 1, nullptr, QVariant()));
+    QVERIFY(!alloc(QStringLiteral("phone-01"), kind, QVariantList { 1, 2, 3, 4, 5 }));
     // Unknown kinds count as enciphered, 16 among them.
     QVERIFY(socketNeedEncryptor(SocketType(kind)));
 }
@@ -206,10 +214,12 @@ void TestSocketInitParam::uploadSplitsNameIntoBaseAndSuffix()
     file.write(QByteArray(1234, 'x'));
     file.close();
 
-    const QVariant extra = QVariantList{file.fileName(), 2, QStringLiteral("0123456789abcdef0123456789abcdefEXTRA"), -5};
+    const QVariant extra
+        = QVariantList { file.fileName(), 2, QStringLiteral("0123456789abcdef0123456789abcdefEXTRA"), -5 };
     Channel channel(UploadFileSocket, extra);
     ParamPtr bare = alloc(QStringLiteral("phone-0123456789"), UploadFileSocket, extra);
-    for (const SocketInitParam *p : {channel.item->initParam(), static_cast<const SocketInitParam *>(bare.get())}) {
+    for (const SocketInitParam *p :
+         { channel.item->initParam(), static_cast<const SocketInitParam *>(bare.get()) }) {
         QCOMPARE(int(p->length()), 584);
         QCOMPARE(int(p->subKind()), 2);
         QCOMPARE(qint64(p->readU64(24)), qint64(-5));
@@ -223,14 +233,14 @@ void TestSocketInitParam::uploadSplitsNameIntoBaseAndSuffix()
 void TestSocketInitParam::bodiesOfTheOtherKinds()
 {
     {
-        Channel c(DownloadFileSocket, QVariantList{QStringLiteral("/sdcard/DCIM/a.png"), 3, -2});
+        Channel c(DownloadFileSocket, QVariantList { QStringLiteral("/sdcard/DCIM/a.png"), 3, -2 });
         const SocketInitParam *p = c.item->initParam();
         QCOMPARE(int(p->subKind()), 3);
         QCOMPARE(p->readU64(24), quint64(qint64(-2)));
         QCOMPARE(field(p, 32, 256), zeroPadded("/sdcard/DCIM/a.png", 256));
     }
     {
-        Channel c(FileManagerSocket, QVariantList{5, QStringLiteral("/sdcard/x"), 9});
+        Channel c(FileManagerSocket, QVariantList { 5, QStringLiteral("/sdcard/x"), 9 });
         const SocketInitParam *p = c.item->initParam();
         QCOMPARE(int(p->subKind()), 1);
         QCOMPARE(p->readU32(24), 9u);
@@ -238,7 +248,7 @@ void TestSocketInitParam::bodiesOfTheOtherKinds()
         QCOMPARE(field(p, 32, 256), zeroPadded("/sdcard/x", 256));
     }
     {
-        Channel c(PreviewSocket, QVariantList{-320, 568});
+        Channel c(PreviewSocket, QVariantList { -320, 568 });
         const SocketInitParam *p = c.item->initParam();
         QCOMPARE(qint32(p->readU32(24)), -320);
         QCOMPARE(p->readU32(28), 568u);
@@ -251,10 +261,12 @@ void TestSocketInitParam::bodiesOfTheOtherKinds()
 
 void TestSocketInitParam::bareWebRtcTakesItsFieldsFromTheList()
 {
-    QVERIFY(!alloc(QStringLiteral("phone-01"), WebRtcSocket, QVariantList{QStringLiteral("a"), 1, 2, QStringLiteral("b")}));
+    QVERIFY(!alloc(QStringLiteral("phone-01"), WebRtcSocket,
+                   QVariantList { QStringLiteral("a"), 1, 2, QStringLiteral("b") }));
     const QByteArray longAddress(40, 'v');
     ParamPtr p = alloc(QStringLiteral("phone-01"), WebRtcSocket,
-                       QVariantList{QString::fromLatin1(longAddress), 8443, 17, QStringLiteral("stun.example"), 0xFFFFFFF1u});
+                       QVariantList { QString::fromLatin1(longAddress), 8443, 17,
+                                      QStringLiteral("stun.example"), 0xFFFFFFF1u });
     QVERIFY(p);
     QCOMPARE(int(p->length()), 100);
     QCOMPARE(field(p.get(), 24, 32), longAddress.left(32));
@@ -271,7 +283,8 @@ void TestSocketInitParam::channelWebRtcFlagsComeFromTheSettings()
         Channel defaults(WebRtcSocket, 0);
         QCOMPARE(defaults.item->initParam()->readU32(96), 1u | (2u << 1));
     }
-    RodeConfig::getInstance()->setRodeConfig(QStringLiteral("preference"), QStringLiteral("enableSound"), false);
+    RodeConfig::getInstance()->setRodeConfig(QStringLiteral("preference"), QStringLiteral("enableSound"),
+                                             false);
     RodeConfig::getInstance()->setRodeConfig(QStringLiteral("preference"), QStringLiteral("select_res"), 3);
     Channel c(WebRtcSocket, 2);
     QCOMPARE(c.item->initParam()->readU32(96), (3u << 1) | (2u << 4));
@@ -302,14 +315,16 @@ void TestSocketInitParam::bareDifferencesFromTheChannelPackets()
     ParamPtr speed = alloc(id, PingSpeedTestSocket);
     QCOMPARE(int(speed->subKind()), 0);
 
-    ParamPtr download = alloc(id, DownloadFileSocket, QVariantList{QStringLiteral("/a"), 1, QVariant(quint64(0xFFFFFFFF00000001ULL))});
+    ParamPtr download
+        = alloc(id, DownloadFileSocket,
+                QVariantList { QStringLiteral("/a"), 1, QVariant(quint64(0xFFFFFFFF00000001ULL)) });
     QCOMPARE(download->readU64(24), quint64(0xFFFFFFFF00000001ULL));
 
-    ParamPtr sync = alloc(id, SyncCommandSocket, QVariantList{33});
+    ParamPtr sync = alloc(id, SyncCommandSocket, QVariantList { 33 });
     QCOMPARE(sync->readU32(24), 33u);
 
     // The other kinds are the channel's packet byte for byte.
-    for (int kind : {1, 2, 5, 6, 7, 8, 9, 10, 12, 14, 18}) {
+    for (int kind : { 1, 2, 5, 6, 7, 8, 9, 10, 12, 14, 18 }) {
         Channel c(kind);
         ParamPtr bare = alloc(id, kind);
         QVERIFY2(bare, qPrintable(QString::number(kind)));
@@ -321,7 +336,7 @@ void TestSocketInitParam::textsAreCutOnCharacterBoundaries()
 {
     // 127 two-byte characters and one more: 256 bytes, one too many.
     const QString path = QString(128, QChar(0x044F));
-    ParamPtr p = alloc(QStringLiteral("phone-01"), DownloadFileSocket, QVariantList{path, 0, 0});
+    ParamPtr p = alloc(QStringLiteral("phone-01"), DownloadFileSocket, QVariantList { path, 0, 0 });
     QCOMPARE(field(p.get(), 32, 256), zeroPadded(path.left(127).toUtf8(), 256));
 }
 
