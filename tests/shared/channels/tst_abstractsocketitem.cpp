@@ -249,7 +249,8 @@ void TestAbstractSocketItem::payloadIsHeldUntilBeginToReadAndSliced()
     AbstractSocketItem *item = open(*m_agent, CommandSocket);
     Probe probe(item);
     QTRY_COMPARE(item->initStatus(), 0);
-    QTest::qWait(200);
+    // Time for all 10000 bytes to reach the channel's buffer.
+    QTest::qWait(400);
     QVERIFY(probe.pieceSizes().isEmpty());
     item->beginToRead();
     QCOMPARE(probe.pieceSizes(), (QList<int> { 4096, 4096, 1808 }));
