@@ -42,6 +42,15 @@ MessageCenter::MessageCenter(QObject *parent)
 MessageCenter::~MessageCenter()
 {
     resetModuleMessageMap();
+    qDeleteAll(m_retired);
+}
+
+void MessageCenter::retire(_MessageinvokeItem *item)
+{
+    if (m_deliveryDepth > 0)
+        m_retired.append(item);
+    else
+        delete item;
 }
 
 MessageCenter *MessageCenter::defaultCenter()
@@ -74,7 +83,7 @@ int MessageCenter::unregisterModuleMessage(const char *name, const QObject *rece
     QList<_MessageinvokeItem *> &items = it.value();
     for (int i = 0; i < items.size(); ++i) {
         if (items.at(i)->receiver == receiver) {
-            delete items.takeAt(i);
+            retire(items.takeAt(i));
             break;
         }
     }
@@ -84,16 +93,23 @@ int MessageCenter::unregisterModuleMessage(const char *name, const QObject *rece
 int MessageCenter::postModuleMessage(const char *name, const QVariant *payload)
 {
     requireNonNull(name);
-    const auto it = m_messageMap.constFind(nameText(name));
+    const QString key = nameText(name);
+    const auto it = m_messageMap.constFind(key);
     if (it == m_messageMap.constEnd())
         return -1;
-    // Walk a copy of the items' values: a subscriber may register or
-    // unregister under the same name while it is being delivered.
-    QList<_MessageinvokeItem> items;
-    for (const _MessageinvokeItem *item : it.value())
-        items.append(*item);
-    for (const _MessageinvokeItem &item : items)
-        invoke(item, payload, nullptr);
+    const QList<_MessageinvokeItem *> items = it.value();
+    ++m_deliveryDepth;
+    for (_MessageinvokeItem *item : items) {
+        // A subscriber unregistered by an earlier slot of this post may be gone.
+        if (!m_messageMap.value(key).contains(item))
+            continue;
+        const _MessageinvokeItem target = *item;
+        invoke(target, payload, nullptr);
+    }
+    if (--m_deliveryDepth == 0) {
+        qDeleteAll(m_retired);
+        m_retired.clear();
+    }
     return 0;
 }
 
@@ -128,6 +144,11 @@ QVariant MessageCenter::InvokeModuleServiceByMessage(const char *name, const QVa
 
 void MessageCenter::resetModuleMessageMap()
 {
+    if (m_deliveryDepth > 0) {
+        for (const QList<_MessageinvokeItem *> &items : qAsConst(m_messageMap))
+            m_retired.append(items);
+        m_messageMap.clear();
+    }
     removeMessageQueueListType(m_messageMap);
     removeMessageMapType(m_serviceMap);
 }

@@ -12,6 +12,10 @@
 // they registered; a service name has at most one server that answers with a
 // QVariant. Delivery is a direct call on the poster's thread; the bus takes no
 // lock, so it is used from one thread at a time.
+//
+// A post delivers to the subscribers registered when it began, less those
+// unregistered meanwhile: a subscriber may unregister itself or another one,
+// or register a new one, from inside its slot.
 class DEVOD_EXPORT MessageCenter : public QObject
 {
     Q_OBJECT
@@ -44,6 +48,12 @@ public:
     static MessageCenter *m_messageCenter;
 
 private:
+    void retire(_MessageinvokeItem *item);
+
     QMap<QString, _MessageinvokeItem *> m_serviceMap;
     QMap<QString, QList<_MessageinvokeItem *>> m_messageMap;
+    // Items unregistered while a post walks its list are freed when the
+    // outermost post ends, so that the walk can still recognise them.
+    int m_deliveryDepth = 0;
+    QList<_MessageinvokeItem *> m_retired;
 };

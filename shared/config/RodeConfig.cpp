@@ -1,5 +1,6 @@
 #include "config/RodeConfig.h"
 
+#include "config/RodeConfigKey.h"
 #include "util/AppFolder.h"
 
 #include <QSettings>
@@ -45,4 +46,19 @@ void RodeConfig::removeRodeConfig(const QString &group, const QString &key)
     // QSettings rewrites the file on any remove; a missing key must leave it as it was.
     if (settings.contains(k) || hasKeysBelow)
         settings.remove(k);
+}
+
+QVariant RodeConfig::getRodeConfig(const RodeConfigKey &key) const
+{
+    return getRodeConfig(QString::fromLatin1(key.group), QString::fromLatin1(key.key), key.defaultValue());
+}
+
+void RodeConfig::setRodeConfig(const RodeConfigKey &key, const QVariant &value)
+{
+    setRodeConfig(QString::fromLatin1(key.group), QString::fromLatin1(key.key), value);
+}
+
+void RodeConfig::removeRodeConfig(const RodeConfigKey &key)
+{
+    removeRodeConfig(QString::fromLatin1(key.group), QString::fromLatin1(key.key));
 }

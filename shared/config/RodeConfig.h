@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+struct RodeConfigKey;
+
 // The user's settings in config.ini beside the executable. Holds no state:
 // every call opens the file anew, so a write is seen at once by any later
 // call of any thread or process.
@@ -18,6 +20,11 @@ public:
                            const QVariant &defaultValue = QVariant()) const;
     void setRodeConfig(const QString &group, const QString &key, const QVariant &value);
     void removeRodeConfig(const QString &group, const QString &key);
+
+    // The same through the key table, reading with the key's documented default.
+    QVariant getRodeConfig(const RodeConfigKey &key) const;
+    void setRodeConfig(const RodeConfigKey &key, const QVariant &value);
+    void removeRodeConfig(const RodeConfigKey &key);
 
 private:
     RodeConfig() = default;

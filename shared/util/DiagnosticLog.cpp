@@ -1,0 +1,120 @@
+#include "util/DiagnosticLog.h"
+
+#include "config/DevodGlobals.h"
+#include "platform/ConsoleWindow.h"
+#include "util/DumpFolderCleaner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStandardPaths>
+#include <QThreadPool>
+
+#include <cstring>
+
+namespace {
+const int kTagRoom = 64;
+
+QMutex dumpFolderMutex;
+QString dumpFolderPath;
+
+QString localDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString setupLogFolder()
+{
+    return QDir::toNativeSeparators(localDataFolder() + QStringLiteral("/%1/setup").arg(QLatin1String(logDir)));
+}
+
+bool isUnsignedDecimal(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+QString setupLogFilePath()
+{
+    return setupLogFolder() + QDir::separator() + QStringLiteral("%1Setup.log").arg(QLatin1String(projectName));
+}
+
+QByteArray setupLogLine(const QDateTime &localTime, const char *tag, const QByteArray &data)
+{
+    char tagCopy[kTagRoom] = {};
+    if (tag)
+        std::strncpy(tagCopy, tag, kTagRoom - 1);
+    const QDate date = localTime.date();
+    const QTime time = localTime.time();
+    QByteArray line = "[lib][";
+    line += QByteArray::number(date.month()) + '/' + QByteArray::number(date.day()) + '/'
+        + QByteArray::number(date.year()) + ' ' + QByteArray::number(time.hour()) + ':'
+        + QByteArray::number(time.minute()) + ':' + QByteArray::number(time.second());
+    line += "] ";
+    line += tagCopy;
+    line += "   ";
+    line += data;
+    line += "\r\n";
+    return line;
+}
+
+void writeLog(const char *tag, const QByteArray &data)
+{
+    const QString folder = setupLogFolder();
+    if (!QDir().mkpath(folder))
+        return;
+    QFile file(setupLogFilePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    // One write per line, so lines of concurrent callers do not mix.
+    file.write(setupLogLine(QDateTime::currentDateTime(), tag, data));
+    file.close();
+}
+
+bool decideLoggingToConsole(const QByteArray &environmentValue)
+{
+    if (isUnsignedDecimal(environmentValue)) {
+        bool ok = false;
+        const qulonglong value = environmentValue.toULongLong(&ok);
+        // Too many digits for a number is still not zero.
+        return !ok || value != 0;
+    }
+    return ConsoleWindow::instance()->hasConsoleWindow();
+}
+
+bool qt_logging_to_console()
+{
+    static const bool answer = decideLoggingToConsole(qgetenv("QT_LOGGING_TO_CONSOLE"));
+    return answer;
+}
+
+QString minDumpFolder()
+{
+    QMutexLocker lock(&dumpFolderMutex);
+    return dumpFolderPath;
+}
+
+void InitMinDump()
+{
+    const QString base = localDataFolder();
+    QString folder;
+    if (!base.isEmpty())
+        folder = QDir::toNativeSeparators(base + QStringLiteral("/%1/dump/").arg(QLatin1String(logDir)));
+    {
+        QMutexLocker lock(&dumpFolderMutex);
+        dumpFolderPath = folder;
+    }
+    if (folder.isEmpty())
+        return;
+
+    QThreadPool::globalInstance()->start([folder] { DumpFolderCleaner(folder).run(); });
+    // One level only: without the organisation folder there is no dump folder.
+    QDir().mkdir(folder);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "devod_global.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// Appends "[lib][M/D/YYYY h:m:s] tag   data\r\n" to "<data>/<logDir>/setup/<projectName>Setup.log".
+// Does nothing when the file cannot be opened.
+DEVOD_EXPORT void writeLog(const char *tag, const QByteArray &data);
+
+// Whether log output also goes to a console; decided once per process from
+// QT_LOGGING_TO_CONSOLE, else from whether the process has a console.
+DEVOD_EXPORT bool qt_logging_to_console();
+
+// Sets the dump folder "<local data>/<logDir>/dump/", removes dumps older than
+// 15 days from it on a pool thread, and creates the folder (one level only).
+DEVOD_EXPORT void InitMinDump();
+
+// The pieces the three services above are made of, for their tests.
+DEVOD_EXPORT QString setupLogFilePath();
+DEVOD_EXPORT QByteArray setupLogLine(const QDateTime &localTime, const char *tag, const QByteArray &data);
+DEVOD_EXPORT bool decideLoggingToConsole(const QByteArray &environmentValue);
+DEVOD_EXPORT QString minDumpFolder();

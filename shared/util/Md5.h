@@ -1,0 +1,18 @@
+#pragma once
+
+#include "devod_global.h"
+
+#include <QString>
+
+#include <cstdio>
+
+// MD5 digests written as 32 lower-case hex digits plus a terminating zero, so
+// every hexOut buffer needs at least 33 bytes.
+
+// 1 and the digest of the whole file; 0 (hexOut untouched) when it cannot be opened.
+DEVOD_EXPORT int fileMD5(const char *filePath, char *hexOut);
+// Digest from the file's current position to its end; the caller keeps the file.
+DEVOD_EXPORT int fileMD5(FILE *file, char *hexOut);
+DEVOD_EXPORT void stringMD5(const char *text, char *hexOut);
+// Digest of the text in the local 8-bit encoding, up to its first zero character.
+DEVOD_EXPORT QString getMd5(const QString &text);

@@ -1,0 +1,206 @@
+#include "config/DevodGlobals.h"
+#include "util/DiagnosticLog.h"
+#include "util/DumpFolderCleaner.h"
+#include "FakeConsoleWindow.h"
+
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+class TestDiagnosticLog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void logLine_data();
+    void logLine();
+    void writeLogAppendsLines();
+    void consoleDecision_data();
+    void consoleDecision();
+    void consoleDecisionIsMadeOnce();
+    void cleanupByAge_data();
+    void cleanupByAge();
+    void cleanupOfMissingFolderDoesNothing();
+    void initMinDumpCleansAndCreatesFolder();
+    void initMinDumpNeedsOrganisationFolder();
+
+private:
+    QTemporaryDir m_data;
+};
+
+namespace {
+const QDateTime kNow(QDate(2021, 6, 20), QTime(12, 0, 0));
+
+void touch(const QString &path, const QDateTime &modified)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("MDMP");
+    file.flush();
+    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+} // namespace
+
+void TestDiagnosticLog::initTestCase()
+{
+    // The user's data folder, as Qt finds it on this system.
+    QVERIFY(m_data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), m_data.path());
+}
+
+void TestDiagnosticLog::logLine_data()
+{
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("no leading zeros")
+        << QDateTime(QDate(2020, 2, 3), QTime(9, 5, 7)) << QByteArray("install") << QByteArray("start")
+        << QByteArray("[lib][2/3/2020 9:5:7] install   start\r\n");
+    QTest::newRow("two-digit fields")
+        << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)) << QByteArray("copy") << QByteArray("ok")
+        << QByteArray("[lib][12/31/2024 23:59:58] copy   ok\r\n");
+    QTest::newRow("data bytes unchanged")
+        << QDateTime(QDate(2020, 1, 1), QTime(0, 0, 0)) << QByteArray("t") << QByteArray("a\0b\r\n", 5)
+        << QByteArray("[lib][1/1/2020 0:0:0] t   a") + QByteArray("\0b\r\n", 4) + "\r\n";
+    QTest::newRow("empty tag and data")
+        << QDateTime(QDate(2020, 1, 1), QTime(0, 0, 0)) << QByteArray() << QByteArray()
+        << QByteArray("[lib][1/1/2020 0:0:0]    \r\n");
+    QTest::newRow("tag cut to 63 bytes")
+        << QDateTime(QDate(2020, 1, 1), QTime(0, 0, 0)) << QByteArray(80, 'T') << QByteArray("d")
+        << QByteArray("[lib][1/1/2020 0:0:0] ") + QByteArray(63, 'T') + "   d\r\n";
+}
+
+void TestDiagnosticLog::logLine()
+{
+    QFETCH(QDateTime, time);
+    QFETCH(QByteArray, tag);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, line);
+    QCOMPARE(setupLogLine(time, tag.constData(), data), line);
+}
+
+void TestDiagnosticLog::writeLogAppendsLines()
+{
+    const QString path = setupLogFilePath();
+    QCOMPARE(path, m_data.path() + "/Quenvale/setup/RaVadurSetup.log");
+    QVERIFY(!QFile::exists(path));
+
+    writeLog("first", "one");
+    writeLog("second", QByteArray("two\0", 4));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);
+    const QRegularExpression prefix(R"(^\[lib\]\[\d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d{1,2}:\d{1,2}\] )");
+    QVERIFY(prefix.match(QString::fromLatin1(lines.at(0))).hasMatch());
+    QVERIFY(lines.at(0).endsWith("] first   one\r"));
+    QVERIFY(lines.at(1).endsWith(QByteArray("] second   two\0\r", 16)));
+    QVERIFY(lines.at(2).isEmpty());
+}
+
+void TestDiagnosticLog::consoleDecision_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<bool>("hasConsole");
+    QTest::addColumn<bool>("toConsole");
+    QTest::newRow("0 in a console") << QByteArray("0") << true << false;
+    QTest::newRow("00 in a console") << QByteArray("00") << true << false;
+    QTest::newRow("1 without console") << QByteArray("1") << false << true;
+    QTest::newRow("large number") << QByteArray("99999999999999999999999") << false << true;
+    QTest::newRow("not a number, console") << QByteArray("yes") << true << true;
+    QTest::newRow("not a number, no console") << QByteArray("yes") << false << false;
+    QTest::newRow("negative is not a number") << QByteArray("-1") << false << false;
+    QTest::newRow("unset, console") << QByteArray() << true << true;
+    QTest::newRow("unset, no console") << QByteArray() << false << false;
+}
+
+void TestDiagnosticLog::consoleDecision()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(bool, hasConsole);
+    QFETCH(bool, toConsole);
+    FakeConsoleWindow console(hasConsole);
+    QCOMPARE(decideLoggingToConsole(variable), toConsole);
+}
+
+void TestDiagnosticLog::consoleDecisionIsMadeOnce()
+{
+    qputenv("QT_LOGGING_TO_CONSOLE", "0");
+    FakeConsoleWindow console(true);
+    QCOMPARE(qt_logging_to_console(), false);
+    qputenv("QT_LOGGING_TO_CONSOLE", "1");
+    QCOMPARE(qt_logging_to_console(), false);
+    qunsetenv("QT_LOGGING_TO_CONSOLE");
+}
+
+void TestDiagnosticLog::cleanupByAge_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("ageSeconds"); // negative: in the future
+    QTest::addColumn<bool>("deleted");
+    const qint64 day = 86400;
+    QTest::newRow("15 days 23 hours") << "a.dmp" << 15 * day + 23 * 3600 << false;
+    QTest::newRow("16 days") << "b.dmp" << 16 * day << true;
+    QTest::newRow("a year") << "c.dmp" << 365 * day << true;
+    QTest::newRow("fresh") << "d.dmp" << 60LL << false;
+    QTest::newRow("hours ahead") << "e.dmp" << -5 * 3600LL << false;
+    QTest::newRow("a day ahead") << "f.dmp" << -day << true;
+    QTest::newRow(".dmp inside the name") << "g.dmp.old" << 30 * day << true;
+    QTest::newRow("old, not a dump") << "notes.txt" << 30 * day << false;
+    QTest::newRow("old, dmp without dot") << "crashdmp" << 30 * day << false;
+}
+
+void TestDiagnosticLog::cleanupByAge()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, ageSeconds);
+    QFETCH(bool, deleted);
+    QTemporaryDir dump;
+    const QString path = dump.filePath(name);
+    touch(path, kNow.addSecs(-ageSeconds));
+    touch(dump.filePath("keep.dmp"), kNow);
+
+    const QStringList removed = DumpFolderCleaner(dump.path(), [] { return kNow; }).run();
+    QCOMPARE(QFile::exists(path), !deleted);
+    QCOMPARE(removed, deleted ? QStringList{QFileInfo(path).absoluteFilePath()} : QStringList());
+    QVERIFY(QFile::exists(dump.filePath("keep.dmp")));
+}
+
+void TestDiagnosticLog::cleanupOfMissingFolderDoesNothing()
+{
+    QVERIFY(DumpFolderCleaner("/nonexistent/dump/", [] { return kNow; }).run().isEmpty());
+    QVERIFY(DumpFolderCleaner(QString(), [] { return kNow; }).run().isEmpty());
+}
+
+void TestDiagnosticLog::initMinDumpNeedsOrganisationFolder()
+{
+    QDir(m_data.path()).removeRecursively();
+    QDir().mkpath(m_data.path());
+    InitMinDump();
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(minDumpFolder(), m_data.path() + "/Quenvale/dump/");
+    QVERIFY(!QFileInfo::exists(minDumpFolder()));
+}
+
+void TestDiagnosticLog::initMinDumpCleansAndCreatesFolder()
+{
+    const QString folder = m_data.path() + "/Quenvale/dump/";
+    QVERIFY(QDir().mkpath(m_data.path() + "/Quenvale"));
+    InitMinDump();
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(minDumpFolder(), folder);
+    QVERIFY(QFileInfo(folder).isDir());
+
+    const QDateTime now = QDateTime::currentDateTime();
+    touch(folder + "old.dmp", now.addDays(-20));
+    touch(folder + "new.dmp", now.addDays(-1));
+    InitMinDump();
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(!QFile::exists(folder + "old.dmp"));
+    QVERIFY(QFile::exists(folder + "new.dmp"));
+}
+
+QTEST_GUILESS_MAIN(TestDiagnosticLog)
+#include "tst_diagnosticlog.moc"

@@ -1,0 +1,91 @@
+#include "util/TimerThread.h"
+
+#include <QPointer>
+#include <QtTest>
+
+class TestTimerThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firesWithMarkAndDeletesItself_data();
+    void firesWithMarkAndDeletesItself();
+    void cancelWhileWaitingSuppressesOnlyTimeout();
+    void cancelAfterTimeoutChangesNothing();
+    void cancelBeforeStartIsForgotten();
+};
+
+void TestTimerThread::firesWithMarkAndDeletesItself_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::newRow("no wait") << 0;
+    QTest::newRow("negative") << -5;
+    QTest::newRow("short") << 30;
+}
+
+void TestTimerThread::firesWithMarkAndDeletesItself()
+{
+    QFETCH(int, interval);
+    QPointer<TimerThread> timer = new TimerThread(5000);
+    timer->setInterval(interval);
+    timer->setMark("login");
+    QSignalSpy timeout(timer.data(), &TimerThread::onTimeout);
+    QSignalSpy finished(timer.data(), &TimerThread::onThreadFinished);
+    timer->start();
+
+    QVERIFY(finished.wait(2000));
+    QCOMPARE(timeout.count(), 1);
+    QCOMPARE(timeout.at(0).at(0).toString(), QString("login"));
+    QCOMPARE(finished.at(0).at(0).toString(), QString("login"));
+    QTRY_VERIFY(timer.isNull());
+}
+
+void TestTimerThread::cancelWhileWaitingSuppressesOnlyTimeout()
+{
+    QPointer<TimerThread> timer = new TimerThread(400);
+    QSignalSpy timeout(timer.data(), &TimerThread::onTimeout);
+    QSignalSpy finished(timer.data(), &TimerThread::onThreadFinished);
+    bool expiredAtFinish = false;
+    connect(timer.data(), &TimerThread::onThreadFinished, this,
+            [&, t = timer.data()] { expiredAtFinish = t->isExpired(); }, Qt::DirectConnection);
+    QElapsedTimer clock;
+    clock.start();
+    timer->start();
+    QTest::qWait(100);
+    QVERIFY(!timer->isExpired());
+    timer->cancelSignal();
+
+    QVERIFY(finished.wait(3000));
+    QVERIFY(clock.elapsed() >= 390);
+    QVERIFY(expiredAtFinish);
+    QCOMPARE(timeout.count(), 0);
+    QCOMPARE(finished.at(0).at(0).toString(), QString());
+    QTRY_VERIFY(timer.isNull());
+}
+
+void TestTimerThread::cancelAfterTimeoutChangesNothing()
+{
+    auto *timer = new TimerThread(0);
+    QSignalSpy finished(timer, &TimerThread::onThreadFinished);
+    bool expiredAfterCancel = false;
+    connect(timer, &TimerThread::onTimeout, this, [&, timer] {
+        timer->cancelSignal();
+        expiredAfterCancel = timer->isExpired();
+    }, Qt::DirectConnection);
+    timer->start();
+    QVERIFY(finished.wait(2000));
+    QVERIFY(expiredAfterCancel);
+}
+
+void TestTimerThread::cancelBeforeStartIsForgotten()
+{
+    auto *timer = new TimerThread(10);
+    QSignalSpy timeout(timer, &TimerThread::onTimeout);
+    QSignalSpy finished(timer, &TimerThread::onThreadFinished);
+    timer->cancelSignal();
+    timer->start();
+    QVERIFY(finished.wait(2000));
+    QCOMPARE(timeout.count(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestTimerThread)
+#include "tst_timerthread.moc"
