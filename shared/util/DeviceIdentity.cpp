@@ -1,6 +1,7 @@
 #include "util/DeviceIdentity.h"
 
-#include <QCryptographicHash>
+#include "util/Md5.h"
+
 #include <QTime>
 
 #include <chrono>
@@ -10,11 +11,6 @@
 
 namespace {
 
-QByteArray md5Hex(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
-}
-
 // Digits from the high-resolution counter through MD5: no state, so two
 // threads never share anything. At most 32 digits, one MD5 digest's worth.
 void genRandomDigits(char *buffer, int count)
@@ -23,10 +19,11 @@ void genRandomDigits(char *buffer, int count)
         return;
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     const quint32 low = static_cast<quint32>(ticks);
-    const QByteArray hex = md5Hex(QByteArray::number(low));
+    char hex[33] = {};
+    stringMD5(QByteArray::number(low).constData(), hex);
     static const char kLetterDigit[] = {'3', '1', '2', '5', '7', '4'}; // a..f
     for (int i = 0; i < count; ++i) {
-        const char c = hex.at(i);
+        const char c = hex[i];
         buffer[i] = (c >= 'a' && c <= 'f') ? kLetterDigit[c - 'a'] : c;
     }
     buffer[count] = '\0';
@@ -165,5 +162,5 @@ QString genAndroidId(const char *first, const char *second)
                 joined.append(text[pos]);
         }
     }
-    return QString::fromLatin1(md5Hex(joined).left(16));
+    return getMd5(QString::fromLocal8Bit(joined)).left(16);
 }
