@@ -1,0 +1,3 @@
+#include "shell/ConsoleMainWindow.h"
+
+ConsoleMainWindow *gMainWindow = nullptr;

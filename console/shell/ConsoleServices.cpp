@@ -1,0 +1,52 @@
+#include "shell/ConsoleServices.h"
+
+#include "shell/CommandLineHandlers.h"
+
+#include <memory>
+
+namespace {
+std::unique_ptr<ConsoleServices> &current()
+{
+    static std::unique_ptr<ConsoleServices> services;
+    return services;
+}
+} // namespace
+
+ConsoleServices::~ConsoleServices() = default;
+
+ConsoleServices *ConsoleServices::instance()
+{
+    if (!current())
+        current() = std::make_unique<ConsoleServices>();
+    return current().get();
+}
+
+void ConsoleServices::setInstance(ConsoleServices *services)
+{
+    current().reset(services);
+}
+
+QString ConsoleServices::userName() const
+{
+    return QString();
+}
+
+QString ConsoleServices::userToken() const
+{
+    return QString();
+}
+
+void ConsoleServices::createCommandPools() {}
+void ConsoleServices::stopCommandPools() {}
+void ConsoleServices::createAdbManager() {}
+void ConsoleServices::createSynchronizer() {}
+void ConsoleServices::startGuestService() {}
+void ConsoleServices::stopGuestService() {}
+void ConsoleServices::stopHeartbeat() {}
+void ConsoleServices::startWindowLinkServers() {}
+
+CommandLineHandlers *ConsoleServices::commandLineHandlers()
+{
+    static CommandLineHandlers notLoggedIn;
+    return &notLoggedIn;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class CommandLineHandlers;
+
+// The console services the shell starts, stops and asks, whose subsystems
+// (account record, command pools, guest requests, heartbeat, ADB relay,
+// synchroniser, window link) plug in here. This base stands in until they are
+// built: nobody is logged in, nothing is started, and every command-line word
+// gets the not-logged-in answer.
+class ConsoleServices
+{
+public:
+    virtual ~ConsoleServices();
+
+    static ConsoleServices *instance();
+    // Takes ownership; null restores the stand-in.
+    static void setInstance(ConsoleServices *services);
+
+    // The account record's user name and user token (empty: nobody logged in).
+    virtual QString userName() const;
+    virtual QString userToken() const;
+
+    virtual void createCommandPools();
+    virtual void stopCommandPools();
+    virtual void createAdbManager();
+    virtual void createSynchronizer();
+    virtual void startGuestService();
+    virtual void stopGuestService();
+    virtual void stopHeartbeat();
+    // The window-link servers; started by the first console only.
+    virtual void startWindowLinkServers();
+
+    virtual CommandLineHandlers *commandLineHandlers();
+};

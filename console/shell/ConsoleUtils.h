@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class QWindow;
+
+// Free functions of the console that several of its subsystems share.
+
+bool isPhoneNumber(const QString &text);
+
+// count characters of [A-Za-z0-9], seeded by the current second: two calls in
+// the same second give the same text.
+QByteArray randomString(int count);
+
+// Empty, or with [debug] multi_open a random 8-character text fixed for the
+// life of the process; appended to every local server name of this console.
+QString instanceSuffix();
+
+bool isRectOffScreen(const QRect &rect);
+// True when the rectangle is invalid, off screen, or wholly covered by other
+// programs' windows stacked above stopWindow (0: down to the bottom).
+bool isRectObscured(const QRect &rect, quintptr stopWindow);
+bool isScreenRectObscured(const QRect &rect);
+bool isSmallScreen();
+
+// Deletes the program folder's stray copies of config.ini ("config.ini.bak",
+// "old_config.ini" ...), never config.ini itself nor anything in subfolders.
+void removeStrayConfigFiles();
+
+// "link://<panel>[:<page>]" from adverts and messages: panel 2 jumps to a shop
+// page, any other panel selects that main-window panel.
+void openLinkUrl(const QString &text);
+
+// The storage phone: the special group's phone when there is one, else the
+// first phone in normal operation (status 0) not lent out (auth 3).
+template <typename Phone>
+Phone *chooseStoragePhone(Phone *specialGroupPhone, const QList<QList<Phone *>> &groups)
+{
+    if (specialGroupPhone)
+        return specialGroupPhone;
+    for (const QList<Phone *> &group : groups) {
+        for (Phone *phone : group) {
+            if (phone && phone->status == 0 && phone->auth != 3)
+                return phone;
+        }
+    }
+    return nullptr;
+}

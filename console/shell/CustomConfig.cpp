@@ -1,0 +1,45 @@
+#include "shell/CustomConfig.h"
+
+#include "util/AppFolder.h"
+
+#include <QDir>
+#include <QSettings>
+
+CustomConfig::CustomConfig()
+{
+    QDir().mkpath(AppFolder::filePath(QStringLiteral("config")));
+}
+
+CustomConfig *CustomConfig::getInstance()
+{
+    static CustomConfig *instance = new CustomConfig;
+    return instance;
+}
+
+QString CustomConfig::filePath(const QString &name)
+{
+    // Names are phone ids; anything that could climb out of the folder is refused.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name == QLatin1String("..") || name == QLatin1String("."))
+        return QString();
+    return AppFolder::filePath(QStringLiteral("config/%1.ini").arg(name));
+}
+
+void CustomConfig::setValue(const QString &name, const QString &key, const QVariant &value)
+{
+    const QString path = filePath(name);
+    if (path.isEmpty())
+        return;
+    QDir().mkpath(AppFolder::filePath(QStringLiteral("config")));
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("settings/") + key, value);
+}
+
+QVariant CustomConfig::value(const QString &name, const QString &key, const QVariant &defaultValue) const
+{
+    const QString path = filePath(name);
+    if (path.isEmpty())
+        return defaultValue;
+    QSettings settings(path, QSettings::IniFormat);
+    return settings.value(QStringLiteral("settings/") + key, defaultValue);
+}

@@ -1,0 +1,212 @@
+#include "shell/SingleApplication.h"
+
+#include "config/DevodGlobals.h"
+#include "platform/UserLocalServer.h"
+#include "shell/ConsoleServices.h"
+#include "shell/ConsoleUtils.h"
+#include "shell/ConsoleMainWindow.h"
+#include "shell/LocalClientThread.h"
+#include "shell/LocalCommandDispatcher.h"
+
+#include <QCommandLineParser>
+#include <QLocalSocket>
+#include <QMetaObject>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+constexpr int probeTimeoutMs = 500;
+constexpr int handOverTimeoutMs = 1000;
+constexpr int closeTimeoutMs = 30000;
+} // namespace
+
+SingleApplication::SingleApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    qRegisterMetaType<QLocalSocket *>("QLocalSocket*");
+    parseArguments();
+    m_serverName = QStringLiteral("RodeConsole%2_%1").arg(QString::fromLocal8Bit(projectName), instanceSuffix());
+
+    if (checkRunningInstance()) {
+        m_running = true;
+    } else {
+        startLocalServer();
+        if (m_arguments.size() > 1)
+            m_startArguments = m_arguments.mid(1);
+    }
+
+    connect(this, &SingleApplication::dealWithSocketCommand, this, &SingleApplication::onHandleResults);
+    connect(this, &SingleApplication::sigActivateWindow, this, &SingleApplication::_activateWindow);
+    // The reply and the close run where the socket lives; the request's thread
+    // does not wait for them, so a quitting GUI thread never waits on a worker
+    // that waits on it.
+    connect(this, &SingleApplication::sigWriteSocket, this, &SingleApplication::onWriteSocket, Qt::QueuedConnection);
+    connect(this, &SingleApplication::sigCloseSocket, this, &SingleApplication::onCloseSocket, Qt::QueuedConnection);
+
+    // A second start must leave the running console's window-link sockets alone.
+    if (!m_running)
+        ConsoleServices::instance()->startWindowLinkServers();
+}
+
+SingleApplication::~SingleApplication()
+{
+    // Requests still running finish before the objects they use go away.
+    const QList<LocalClientThread *> threads = findChildren<LocalClientThread *>(QString(), Qt::FindDirectChildrenOnly);
+    for (LocalClientThread *thread : threads)
+        thread->wait();
+}
+
+void SingleApplication::parseArguments()
+{
+    QCommandLineParser parser;
+    parser.addOption(QCommandLineOption(QStringLiteral("s"), QString(), QStringLiteral("scale")));
+    QStringList arguments = QCoreApplication::arguments();
+    parser.process(arguments);
+    if (parser.isSet(QStringLiteral("s"))) {
+        gDefinedScale = parser.values(QStringLiteral("s")).value(0);
+        const int at = arguments.indexOf(QStringLiteral("-s"));
+        if (at >= 0) {
+            arguments.removeAt(at);
+            if (at < arguments.size())
+                arguments.removeAt(at);
+        }
+    }
+    m_arguments = arguments;
+}
+
+QString SingleApplication::forwardedText(const QStringList &arguments)
+{
+    if (arguments.size() <= 1)
+        return QStringLiteral("activatewindow");
+    return arguments.mid(1, 4).join(QStringLiteral("##"));
+}
+
+bool SingleApplication::checkRunningInstance()
+{
+    const QString path = UserLocalServer::socketPath(m_serverName);
+    if (path.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(probeTimeoutMs))
+        return false;
+    if (socket.isValid()) {
+        socket.write(forwardedText(m_arguments).toUtf8());
+        socket.flush();
+        socket.waitForBytesWritten(handOverTimeoutMs);
+        socket.disconnectFromServer();
+        if (socket.state() != QLocalSocket::UnconnectedState)
+            socket.waitForDisconnected(handOverTimeoutMs);
+    }
+    return true;
+}
+
+void SingleApplication::startLocalServer()
+{
+    auto *server = new UserLocalServer(this);
+    connect(server, &QLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
+    // Without a server the console still runs; later starts then open their own.
+    server->listenForUser(m_serverName);
+    m_server = server;
+}
+
+bool SingleApplication::isServing() const
+{
+    return m_server && m_server->isListening();
+}
+
+bool SingleApplication::hasStartCommand() const
+{
+    return !m_startArguments.isEmpty() && !m_startArguments.contains(QStringLiteral("activatewindow"));
+}
+
+void SingleApplication::_newLocalConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        auto *client = new LocalClientThread(socket, this);
+        connect(client, &LocalClientThread::resultReady, this, &SingleApplication::onHandleResults,
+                Qt::DirectConnection);
+        connect(client, &QThread::finished, client, &QObject::deleteLater, Qt::QueuedConnection);
+    }
+}
+
+void SingleApplication::onHandleResults(const QString &receiveData, QLocalSocket *socketDev)
+{
+    emit commandReceived(receiveData);
+    const LocalCommandDispatcher::Result result =
+        LocalCommandDispatcher::dispatch(receiveData, ConsoleServices::instance()->commandLineHandlers());
+
+    switch (result.action) {
+    case LocalCommandDispatcher::ActivateWindow:
+        emit sigActivateWindow();
+        break;
+    case LocalCommandDispatcher::MoveWindow: {
+        const int x = result.x;
+        const int y = result.y;
+        QMetaObject::invokeMethod(this, [x, y] {
+            if (gMainWindow)
+                gMainWindow->moveAndShow(x, y);
+        });
+        break;
+    }
+    case LocalCommandDispatcher::NoAction:
+        break;
+    }
+
+    if (!socketDev)
+        return;
+    if (result.hasReply)
+        emit sigWriteSocket(socketDev, result.reply);
+    emit sigCloseSocket(socketDev);
+}
+
+void SingleApplication::onWriteSocket(QLocalSocket *socketDev, const QByteArray &strContent)
+{
+    if (!socketDev || strContent.isEmpty())
+        return;
+    const int end = strContent.indexOf('\0');
+    socketDev->write(end < 0 ? strContent : strContent.left(end));
+}
+
+void SingleApplication::onCloseSocket(QLocalSocket *socketDev)
+{
+    if (!socketDev)
+        return;
+    if (socketDev->state() == QLocalSocket::UnconnectedState) {
+        socketDev->deleteLater();
+        return;
+    }
+    // disconnectFromServer lets the reply drain first; a peer that stops
+    // reading is cut off after the time-out.
+    connect(socketDev, &QLocalSocket::disconnected, socketDev, &QObject::deleteLater);
+    QTimer::singleShot(closeTimeoutMs, socketDev, [socketDev] {
+        socketDev->abort();
+        socketDev->deleteLater();
+    });
+    socketDev->disconnectFromServer();
+}
+
+void SingleApplication::_activateWindow()
+{
+    if (!gMainWindow)
+        return;
+    g_isBackground = false;
+    QWidget *target = nullptr;
+    if (!ConsoleServices::instance()->userToken().isEmpty()) {
+        target = gMainWindow->widget();
+        if (target->isMinimized())
+            target->showNormal();
+        else
+            target->show();
+    } else {
+        target = gMainWindow->loginDialog();
+        target->show();
+    }
+    if (!target)
+        return;
+    if (target->isMinimized())
+        target->showNormal();
+    target->raise();
+    target->activateWindow();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QApplication>
+#include <QByteArray>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The console's application object. It keeps one console per user running: a
+// second start hands its arguments to the running one and is told to end; the
+// first serves the local command server for later starts and the command-line
+// client.
+class SingleApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    SingleApplication(int &argc, char **argv);
+    ~SingleApplication() override;
+
+    // Another console answered and took the arguments: this process ends.
+    bool isRunning() const { return m_running; }
+    // Started with arguments other than "activatewindow": start hidden.
+    bool hasStartCommand() const;
+    // The arguments without the program path, kept by the first console only.
+    QStringList startArguments() const { return m_startArguments; }
+    // The arguments as started, "-s" and its value removed.
+    QStringList filteredArguments() const { return m_arguments; }
+    QString serverName() const { return m_serverName; }
+    bool isServing() const;
+
+    // What a second start sends: "activatewindow", or the first four arguments
+    // after the program path joined with "##".
+    static QString forwardedText(const QStringList &arguments);
+
+signals:
+    void dealWithSocketCommand(const QString &params, QLocalSocket *socket);
+    void sigActivateWindow();
+    void sigWriteSocket(QLocalSocket *socketDev, const QByteArray &strContent);
+    void sigCloseSocket(QLocalSocket *socketDev);
+    // Every request's text as the dispatcher received it.
+    void commandReceived(const QString &params);
+
+public slots:
+    void onHandleResults(const QString &receiveData, QLocalSocket *socketDev);
+
+private slots:
+    void _newLocalConnection();
+    void _activateWindow();
+    void onWriteSocket(QLocalSocket *socketDev, const QByteArray &strContent);
+    void onCloseSocket(QLocalSocket *socketDev);
+
+private:
+    void parseArguments();
+    bool checkRunningInstance();
+    void startLocalServer();
+
+    bool m_running = false;
+    QLocalServer *m_server = nullptr;
+    QString m_serverName;
+    QStringList m_arguments;
+    QStringList m_startArguments;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "devod_global.h"
+
+#include <QList>
+#include <QRect>
+#include <QRegion>
+
+// The desktop's top-level windows of every program, from the top of the
+// z-order down: what a screen-coverage test needs to know of each.
+struct StackedWindow
+{
+    quintptr id = 0;
+    bool visible = false;
+    bool minimized = false;
+    bool ownProcess = false;
+    bool clickThrough = false;       // input passes through it
+    bool fullyTransparent = false;   // blended with alpha 0
+    QRect rect;                      // screen coordinates, right/bottom inclusive
+    bool hasRegion = false;          // shaped window: region relative to rect's corner
+    QRegion region;
+};
+
+class DEVOD_EXPORT DesktopWindows
+{
+public:
+    virtual ~DesktopWindows();
+    virtual QList<StackedWindow> topLevelWindows() const = 0;
+
+    // The platform's stack; tests put a fake in its place (ownership taken,
+    // null restores the platform's).
+    static DesktopWindows *instance();
+    static void setInstance(DesktopWindows *stack);
+};

@@ -1,0 +1,42 @@
+#include "platform/ProcessControl.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+#include <signal.h>
+
+namespace {
+class LinuxProcessControl : public ProcessControl
+{
+public:
+    QString executablePath(qint64 pid) const override
+    {
+        if (pid <= 0)
+            return QString();
+        return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    }
+
+    bool terminate(qint64 pid) override { return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0; }
+};
+
+std::unique_ptr<ProcessControl> &current()
+{
+    static std::unique_ptr<ProcessControl> control;
+    return control;
+}
+} // namespace
+
+ProcessControl::~ProcessControl() = default;
+
+ProcessControl *ProcessControl::instance()
+{
+    if (!current())
+        current() = std::make_unique<LinuxProcessControl>();
+    return current().get();
+}
+
+void ProcessControl::setInstance(ProcessControl *control)
+{
+    current().reset(control);
+}

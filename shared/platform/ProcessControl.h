@@ -1,0 +1,22 @@
+#pragma once
+
+#include "devod_global.h"
+
+#include <QString>
+
+// Looking at and ending other processes by id.
+class DEVOD_EXPORT ProcessControl
+{
+public:
+    virtual ~ProcessControl();
+
+    // The program file a running process executes; empty when it does not run
+    // or cannot be seen.
+    virtual QString executablePath(qint64 pid) const = 0;
+    // Ends the process at once, without giving it a chance to clean up.
+    virtual bool terminate(qint64 pid) = 0;
+
+    static ProcessControl *instance();
+    // Takes ownership; null restores the system's own.
+    static void setInstance(ProcessControl *control);
+};
