@@ -1,9 +1,6 @@
 #include "adb/AdbRunnable.h"
 
-#include "util/AppFolder.h"
-
-#include <QProcess>
-#include <QStandardPaths>
+#include "util/ProcessExecution.h"
 
 namespace {
 
@@ -16,25 +13,14 @@ QString endpoint(int port)
 
 QByteArray runAdb(const QStringList &arguments, int readLimit, bool registerWait)
 {
-    Q_UNUSED(registerWait)
-    // adb is expected beside the programs; the system's one serves otherwise.
-    QString program = QStandardPaths::findExecutable(QStringLiteral("adb"), {AppFolder::path()});
-    if (program.isEmpty())
-        program = QStandardPaths::findExecutable(QStringLiteral("adb"));
-    if (program.isEmpty())
+    // Sized to the read limit, so no output can run past it; the first zero
+    // byte ends the output, as it always has for adb's text.
+    QByteArray output(readLimit + 1, '\0');
+    QStringList argv = arguments;
+    argv.prepend(QStringLiteral("adb"));
+    if (!execCommand(argv, output.data(), readLimit, 0, nullptr, true, registerWait))
         return QByteArray();
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments, QIODevice::ReadOnly);
-    if (!process.waitForStarted(30000))
-        return QByteArray();
-    QByteArray output;
-    while (output.size() < readLimit) {
-        if (!process.waitForReadyRead(-1))
-            break;
-        output += process.read(readLimit - output.size());
-    }
-    process.waitForFinished(-1);
+    output.truncate(int(qstrnlen(output.constData(), uint(output.size()))));
     return output;
 }
 

@@ -1,6 +1,7 @@
 #include "adb/AdbRunnable.h"
 #include "adb/AdbThreadPoolManager.h"
 #include "bus/MessageCenter.h"
+#include "util/ProcessExecution.h"
 #include "FakeAdb.h"
 #include "TempAppFolder.h"
 
@@ -68,6 +69,7 @@ private slots:
     void everyPhoneAndCommandIsOneTask();
     void logoutDropsQueuedTasks();
     void startServerAnswer();
+    void stopEndsShellStepsThatFilledTheirOutput();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -214,6 +216,29 @@ void TestAdbRunner::startServerAnswer()
     m_adb->setStartServerAnswer("cannot bind\n");
     QCOMPARE(AdbRunnable::startServer(), QByteArray("cannot bind\n"));
     QCOMPARE(m_adb->calls().last(), QStringList{"start-server"});
+}
+
+void TestAdbRunner::stopEndsShellStepsThatFilledTheirOutput()
+{
+    Reports reports;
+    QElapsedTimer timer;
+    timer.start();
+    AdbThreadPoolManager::get()->addTask("flooder", 9001, "tag", "flood", reports.callback());
+    AdbThreadPoolManager::get()->addTask("quiet", 9002, "tag", "sleep 800", reports.callback());
+    // The flood registers its process only once its output is full; the quiet
+    // command is never registered and ends by itself.
+    int arrived = 0;
+    while (arrived < 2 && timer.elapsed() < 15000) {
+        terminateWaitedThread();
+        if (reports.waitFor(1, 50))
+            ++arrived;
+    }
+    QCOMPARE(arrived, 2);
+    QMap<QString, QByteArray> outputs;
+    for (const Report &report : reports.all())
+        outputs.insert(report.uuid, report.output);
+    QCOMPARE(outputs.value("flooder").size(), AdbRunnable::kShellReadLimit);
+    QCOMPARE(outputs.value("quiet"), QByteArray("shell 9002: sleep 800"));
 }
 
 QTEST_GUILESS_MAIN(TestAdbRunner)
