@@ -15,6 +15,7 @@ inline constexpr char kCurrentGroupGroup[] = "currentGroup";
 inline constexpr char kToolbarSettingGroup[] = "toolbarsetting";
 inline constexpr char kShortcutGroup[] = "shortcut";
 inline constexpr char kWindowArrangementGroup[] = "window-arrangement";
+inline constexpr char kSecurityGroup[] = "security";
 
 // Hidden switches the user edits by hand.
 namespace Debug {
@@ -137,5 +138,11 @@ inline constexpr K startY = K::integer(kWindowArrangementGroup, "startY", 0);
 inline constexpr K offsetX = K::integer(kWindowArrangementGroup, "offsetX", 40);
 inline constexpr K offsetY = K::integer(kWindowArrangementGroup, "offsetY", 40);
 } // namespace WindowArrangement
+
+// Secrets that used to be built into the programs; unset keeps the built-in value.
+namespace Security {
+using K = RodeConfigKey;
+inline constexpr K startcmd_password = K::withoutDefault(kSecurityGroup, "startcmd_password", K::Text);
+} // namespace Security
 
 } // namespace ConfigKeys

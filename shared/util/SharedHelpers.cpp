@@ -1,5 +1,6 @@
 #include "util/SharedHelpers.h"
 
+#include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "platform/ProcessBitness.h"
@@ -47,14 +48,13 @@ void switchHost()
     const int at = gHostList.indexOf(gHostAddress);
     const int next = (at < 0 || at + 1 >= gHostList.size()) ? 0 : at + 1;
     gHostAddress = gHostList.at(next);
-    RodeConfig::getInstance()->setRodeConfig(QStringLiteral("preference"), QStringLiteral("host"), gHostAddress);
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::host, gHostAddress);
 }
 
 QString getScreenshotFolder(const QString &subFolder)
 {
-    QString folder = RodeConfig::getInstance()
-                         ->getRodeConfig(QStringLiteral("preference"), QStringLiteral("screenshot_folder"), QString())
-                         .toString();
+    QString folder
+        = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::screenshot_folder).toString();
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = AppFolder::path() + QStringLiteral("/Screenshot");
     if (!subFolder.isEmpty())

@@ -1,5 +1,6 @@
 #include "util/StartCmdCipher.h"
 
+#include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "util/Encryptor.h"
 
@@ -9,8 +10,6 @@
 
 namespace {
 const char kMethod[] = "aes-128-cfb";
-const char kPasswordGroup[] = "security";
-const char kPasswordKey[] = "startcmd_password";
 
 // Kept in pieces so the default never appears whole in the binary.
 const char kPiece1[] = "Vq4mZt";
@@ -35,10 +34,8 @@ QString defaultStartCmdPassword()
 
 QString getStartCmdPassword()
 {
-    const QString configured = RodeConfig::getInstance()
-                                   ->getRodeConfig(QLatin1String(kPasswordGroup),
-                                                   QLatin1String(kPasswordKey))
-                                   .toString();
+    const QString configured
+        = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Security::startcmd_password).toString();
     // An empty setting would mean no key at all; the default is the safer reading.
     return configured.isEmpty() ? defaultStartCmdPassword() : configured;
 }

@@ -1,0 +1,89 @@
+#include "config/VMInfo.h"
+
+#include "util/DisplayScale.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+VMInfo *VMInfo::mInstance = nullptr;
+
+namespace {
+// Copies at most the field's size; a short id is padded with zeros.
+void copyId(char (&field)[8], const char *id)
+{
+    std::memset(field, 0, sizeof field);
+    if (id)
+        std::memcpy(field, id, qMin(sizeof field, std::strlen(id)));
+}
+
+// Keeps the terminating zero even when the text is longer than the field.
+void copyText(char (&field)[32], const char *text)
+{
+    std::memset(field, 0, sizeof field);
+    if (text)
+        qstrncpy(field, text, sizeof field);
+}
+} // namespace
+
+VMInfo::VMInfo(const char *uuidText, const char *ipText, int portNumber, QString accessToken, double scale)
+    : port(portNumber)
+    , dummyport(0)
+    , rtcport(0)
+    , peerId(0)
+    , feature(0)
+    , featuresupport(0)
+    , profileFlags(0)
+    , token(std::move(accessToken))
+    , orientation(0)
+    , orientationAux(0)
+    , sizeFactor(1.0)
+    , phoneWidth(720)
+    , phoneHeight(1280)
+{
+    copyId(uuid, uuidText);
+    copyText(ip, ipText);
+    copyId(dummyuuid, nullptr);
+    copyText(dummyip, nullptr);
+    copyText(rtcurl, nullptr);
+    copyText(stun, nullptr);
+
+    int preset = 0, width = 0, height = 0;
+    getPreferredSize(preset, width, height);
+    if (preset == 0) {
+        sizeFactor = 480.0 / 720.0;
+    } else if (preset == 1) {
+        sizeFactor = 320.0 / 720.0;
+    } else {
+        sizeFactor = 1.0;
+        phoneWidth = width;
+        phoneHeight = height;
+    }
+    mInstance = this;
+
+    scaled28 = int(28 * scale);
+    toolbarSizeDefault = int(39 * scale);
+    toolbarSize = toolbarSizeDefault;
+    buttonSizeDefault = int(37 * scale);
+    buttonSize = buttonSizeDefault;
+    scaled10 = int(10 * scale);
+    gpsLatitude = -1.0f;
+    gpsLongitude = -1.0f;
+    maximized = false;
+    toolbarOpen = false;
+    volumeFlag = false;
+}
+
+VMInfo::~VMInfo()
+{
+    // Readers must not reach a record that is gone.
+    if (mInstance == this)
+        mInstance = nullptr;
+}
+
+VMInfo *VMInfo::get()
+{
+    if (!mInstance)
+        qDebug() << "mInstance == nullptr";
+    return mInstance;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "devod_global.h"
+
+#include <QString>
+
+#include <atomic>
+
+// The phone window's record of the phone it shows: start parameters, the
+// video peer id and the geometry of the picture and the window furniture at
+// the UI scale. Filled on the GUI thread before the service threads start;
+// they only read it, except peerId, which the video library's thread writes.
+class DEVOD_EXPORT VMInfo
+{
+public:
+    VMInfo(const char *uuid, const char *ip, int port, QString token, double scale);
+    ~VMInfo();
+    VMInfo(const VMInfo &) = delete;
+    VMInfo &operator=(const VMInfo &) = delete;
+
+    // The newest record; null when none was made.
+    static VMInfo *get();
+
+    // Not zero-terminated.
+    char uuid[8];
+    char ip[32];
+    qint32 port;
+    char dummyuuid[8];
+    char dummyip[32];
+    qint32 dummyport;
+    char rtcurl[32];
+    qint32 rtcport;
+    char stun[32];
+    std::atomic<qint32> peerId;
+    qint32 feature;
+    qint32 featuresupport;
+    qint32 profileFlags;
+    QString token;
+    float orientation;
+    qint32 orientationAux;
+    double sizeFactor;
+    qint32 phoneWidth;
+    qint32 phoneHeight;
+    qint32 scaled28;
+    qint32 toolbarSizeDefault;
+    qint32 toolbarSize;
+    qint32 buttonSizeDefault;
+    qint32 buttonSize;
+    qint32 scaled10;
+    float gpsLatitude;
+    float gpsLongitude;
+    bool maximized;
+    bool toolbarOpen;
+    bool volumeFlag;
+
+    static VMInfo *mInstance;
+};
