@@ -15,17 +15,14 @@ static QString getFinalQss(QString qss) { return qss; }
 #include <QDebug>
 #include <QFile>
 
-bool loadStyle()
+QString styleSheetPath(float scale)
 {
-    RodeResourceConfig::getInstance()->init(QStringLiteral(":/Default_resource_config.ini"));
+    // Seven digits are all a float holds: 1.1f reads "1.1", not its double expansion.
+    return QStringLiteral(":/Default_%1x/themes/style.css").arg(QString::number(double(scale), 'g', 7));
+}
 
-    gScale = getScaleFactor();
-    if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Debug::use_gscale).toBool())
-        gScale = 1;
-
-    // The sheet follows the display scale even when the pixel sizes do not.
-    const QString path =
-        QStringLiteral(":/Default_%1x/themes/style.css").arg(QString::number(double(getScaleFactor()), 'g', QLocale::FloatingPointShortest));
+bool applyStyleSheetFile(const QString &path)
+{
     QFile file(path);
     if (!file.exists()) {
         qDebug() << "loadStyle style file" << path << " not exist !";
@@ -42,4 +39,16 @@ bool loadStyle()
         bytes.truncate(end);
     qApp->setStyleSheet(getFinalQss(QString::fromLatin1(bytes)));
     return true;
+}
+
+bool loadStyle()
+{
+    RodeResourceConfig::getInstance()->init(QStringLiteral(":/Default_resource_config.ini"));
+
+    gScale = getScaleFactor();
+    if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Debug::use_gscale).toBool())
+        gScale = 1;
+
+    // The sheet follows the display scale even when the pixel sizes do not.
+    return applyStyleSheetFile(styleSheetPath(getScaleFactor()));
 }
