@@ -18,3 +18,15 @@ function(project_glob_sources out)
   endforeach()
   set(${out} ${_all} PARENT_SCOPE)
 endfunction()
+
+# With Ninja, AUTOMOC re-runs only when a file it already knows changes, so a
+# header that a glob newly finds would go without moc until a clean build.
+# A list file rewritten whenever the target's sources change forces the re-run.
+function(project_follow_sources target)
+  get_target_property(_sources ${target} SOURCES)
+  list(SORT _sources)
+  string(REPLACE ";" "\n" _content "${_sources}")
+  set(_list ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  file(CONFIGURE OUTPUT ${_list} CONTENT "${_content}\n")
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${_list})
+endfunction()

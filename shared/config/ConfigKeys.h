@@ -139,9 +139,10 @@ inline constexpr K offsetX = K::integer(kWindowArrangementGroup, "offsetX", 40);
 inline constexpr K offsetY = K::integer(kWindowArrangementGroup, "offsetY", 40);
 } // namespace WindowArrangement
 
-// Secrets that used to be built into the programs; unset keeps the built-in value.
+// Keys that would otherwise be built into the programs.
 namespace Security {
 using K = RodeConfigKey;
+// Of the start-argument cipher; absent or empty means the library's own default.
 inline constexpr K startcmd_password = K::withoutDefault(kSecurityGroup, "startcmd_password", K::Text);
 } // namespace Security
 

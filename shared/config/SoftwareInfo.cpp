@@ -1,10 +1,8 @@
 #include "config/SoftwareInfo.h"
 
 #include "platform/SystemPlatform.h"
-#include "util/SharedHelpers.h"
 
 #include <QMutexLocker>
-#include <QSysInfo>
 
 struct SoftwareInfoHolder
 {
@@ -36,8 +34,7 @@ int SoftwareInfo::getWindowsVersion()
 
 int SoftwareInfo::getWindowsBit()
 {
-    // A 64-bit build can only run on a 64-bit system.
-    return QSysInfo::WordSize == 64 || is64BitProcess() ? 64 : 32;
+    return SystemPlatform::instance()->runningOn64BitSystem() ? 64 : 32;
 }
 
 QString SoftwareInfo::getWindowsCaption()

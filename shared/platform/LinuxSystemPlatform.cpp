@@ -122,6 +122,11 @@ bool LinuxSystemPlatform::parseKernelRelease(const QString &release, int *major,
     return true;
 }
 
+bool LinuxSystemPlatform::runningOn64BitSystem() const
+{
+    return QSysInfo::currentCpuArchitecture().contains(QLatin1String("64"));
+}
+
 QString LinuxSystemPlatform::osCaption() const
 {
     return QSysInfo::prettyProductName();

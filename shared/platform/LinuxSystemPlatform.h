@@ -18,6 +18,7 @@ public:
     bool primaryAvailableHeight(int *height) const override;
     quint16 userUiLanguageId() const override;
     bool osVersionNumbers(int *major, int *minor, int *build) const override;
+    bool runningOn64BitSystem() const override;
     QString osCaption() const override;
 
     int dpiAwareness() const { return m_dpiAwareness.load(); }

@@ -23,7 +23,7 @@ struct MonitorRecord
 
 // The facts about the running system and its display that the library needs
 // and Qt does not give in the form the library uses: monitors, DPI awareness,
-// UI language and OS version. Code calls instance(); tests install a
+// UI language, OS version and bitness. Code calls instance(); tests install a
 // fake with setInstance().
 class DEVOD_EXPORT SystemPlatform
 {
@@ -42,6 +42,7 @@ public:
     virtual quint16 userUiLanguageId() const = 0;
     // False when the version cannot be read.
     virtual bool osVersionNumbers(int *major, int *minor, int *build) const = 0;
+    virtual bool runningOn64BitSystem() const = 0;
     // The product name of the running system; empty when unknown.
     virtual QString osCaption() const = 0;
 

@@ -71,9 +71,9 @@ void writeLog(const char *tag, const QByteArray &data)
     if (!QDir().mkpath(folder))
         return;
     QFile file(setupLogFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered append: one write call per line, so lines of concurrent callers do not mix.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return;
-    // One write per line, so lines of concurrent callers do not mix.
     file.write(setupLogLine(QDateTime::currentDateTime(), tag, data));
     file.close();
 }

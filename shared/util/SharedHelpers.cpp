@@ -1,9 +1,9 @@
 #include "util/SharedHelpers.h"
 
-#include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
+#include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
-#include "platform/ProcessBitness.h"
+#include "platform/SystemPlatform.h"
 #include "util/AppFolder.h"
 
 #include <QDir>
@@ -53,8 +53,7 @@ void switchHost()
 
 QString getScreenshotFolder(const QString &subFolder)
 {
-    QString folder
-        = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::screenshot_folder).toString();
+    QString folder = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::screenshot_folder).toString();
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = AppFolder::path() + QStringLiteral("/Screenshot");
     if (!subFolder.isEmpty())
@@ -105,13 +104,23 @@ long long getTimestamp(int unit)
     return nanoseconds / (1000000000LL / perSecond);
 }
 
+int getWindowsVersion()
+{
+    int major = 0;
+    int minor = 0;
+    int build = 0;
+    if (!SystemPlatform::instance()->osVersionNumbers(&major, &minor, &build))
+        return 0;
+    return major * 10 + minor;
+}
+
 bool is64BitProcess()
 {
     // A race only asks the same question twice.
     static std::atomic<int> cached{-1};
     int answer = cached.load();
     if (answer < 0) {
-        answer = ProcessBitness::instance()->isWow64Process() ? 1 : 0;
+        answer = SystemPlatform::instance()->runningOn64BitSystem() ? 1 : 0;
         cached.store(answer);
     }
     return answer == 1;

@@ -37,7 +37,11 @@ DEVOD_EXPORT ImeContext disableIME(ImeContext *savedContext, WId window, bool di
 // any other unit. Only differences mean anything.
 DEVOD_EXPORT long long getTimestamp(int unit);
 
-// True when this 32-bit process runs on a 64-bit system; asked once per process.
+// The system's version as major * 10 + minor; 0 when it cannot be read.
+DEVOD_EXPORT int getWindowsVersion();
+
+// True when this 32-bit process runs on a 64-bit system (a 64-bit build
+// answers for its system); asked once per process.
 DEVOD_EXPORT bool is64BitProcess();
 
 // Converts all of src from the local 8-bit encoding; dst needs room for it. No terminator.

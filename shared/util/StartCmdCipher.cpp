@@ -34,8 +34,8 @@ QString defaultStartCmdPassword()
 
 QString getStartCmdPassword()
 {
-    const QString configured
-        = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Security::startcmd_password).toString();
+    const QString configured =
+        RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Security::startcmd_password).toString();
     // An empty setting would mean no key at all; the default is the safer reading.
     return configured.isEmpty() ? defaultStartCmdPassword() : configured;
 }

@@ -20,6 +20,7 @@ public:
     bool primaryAvailableHeight(int *height) const override;
     quint16 userUiLanguageId() const override { return languageId; }
     bool osVersionNumbers(int *major, int *minor, int *build) const override;
+    bool runningOn64BitSystem() const override { return is64Bit; }
     QString osCaption() const override;
 
     QList<MonitorRecord> monitorList;
@@ -33,6 +34,7 @@ public:
     int versionMajor = 10;
     int versionMinor = 0;
     int versionBuild = 19045;
+    bool is64Bit = true;
     QString caption;
 
     mutable int versionCalls = 0;

@@ -14,6 +14,7 @@ class TestRecords : public QObject
     Q_OBJECT
 private slots:
     void softwareInfoAsksOnceAndKeeps();
+    void softwareInfoBitness();
     void vmInfoScaledSizes_data();
     void vmInfoScaledSizes();
     void vmInfoPictureSize_data();
@@ -44,6 +45,15 @@ void TestRecords::softwareInfoAsksOnceAndKeeps()
     platform.caption = QStringLiteral("Other");
     QCOMPARE(info->getWindowsCaption(), QString("Debian GNU/Linux 12 (bookworm)"));
     QCOMPARE(platform.captionCalls, 2);
+}
+
+void TestRecords::softwareInfoBitness()
+{
+    FakeSystemPlatform platform;
+    platform.is64Bit = true;
+    QCOMPARE(SoftwareInfo::getInstance()->getWindowsBit(), 64);
+    platform.is64Bit = false;
+    QCOMPARE(SoftwareInfo::getInstance()->getWindowsBit(), 32);
 }
 
 void TestRecords::vmInfoScaledSizes_data()

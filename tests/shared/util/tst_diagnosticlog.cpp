@@ -15,6 +15,7 @@ private slots:
     void logLine_data();
     void logLine();
     void writeLogAppendsLines();
+    void concurrentLinesStayWhole();
     void consoleDecision_data();
     void consoleDecision();
     void consoleDecisionIsMadeOnce();
@@ -98,6 +99,32 @@ void TestDiagnosticLog::writeLogAppendsLines()
     QVERIFY(lines.at(0).endsWith("] first   one\r"));
     QVERIFY(lines.at(1).endsWith(QByteArray("] second   two\0\r", 16)));
     QVERIFY(lines.at(2).isEmpty());
+}
+
+void TestDiagnosticLog::concurrentLinesStayWhole()
+{
+    QFile::remove(setupLogFilePath());
+    const int threads = 6;
+    const int linesEach = 40;
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    for (int t = 0; t < threads; ++t) {
+        pool.start([t] {
+            const QByteArray data = QByteArray(500, char('a' + t));
+            for (int i = 0; i < linesEach; ++i)
+                writeLog("worker", data);
+        });
+    }
+    pool.waitForDone();
+
+    QFile file(setupLogFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    QCOMPARE(lines.size(), threads * linesEach);
+    const QRegularExpression whole(R"(^\[lib\]\[[0-9/: ]+\] worker   ([a-f])\1{499}\r$)");
+    for (const QByteArray &line : lines)
+        QVERIFY2(whole.match(QString::fromLatin1(line)).hasMatch(), line.left(80).constData());
 }
 
 void TestDiagnosticLog::consoleDecision_data()

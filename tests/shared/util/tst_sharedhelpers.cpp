@@ -2,7 +2,7 @@
 #include "config/RodeConfig.h"
 #include "util/SharedHelpers.h"
 #include "FakeInputMethodContexts.h"
-#include "FakeProcessBitness.h"
+#include "FakeSystemPlatform.h"
 #include "TempAppFolder.h"
 
 #include <QLineEdit>
@@ -17,6 +17,8 @@ class TestSharedHelpers : public QObject
     Q_OBJECT
 private slots:
     void bitnessIsAskedOnce();
+    void windowsVersion_data();
+    void windowsVersion();
     void channelFile_data();
     void channelFile();
     void channelComesFromAppFolderOncePerProcess();
@@ -61,11 +63,37 @@ struct SavedHosts
 // Runs first: the answer is cached for the life of the process.
 void TestSharedHelpers::bitnessIsAskedOnce()
 {
-    FakeProcessBitness bitness(true);
+    FakeSystemPlatform system;
+    system.is64Bit = true;
     QVERIFY(is64BitProcess());
-    bitness.wow64 = false;
+    system.is64Bit = false;
     QVERIFY(is64BitProcess());
-    QCOMPARE(bitness.questions.load(), 1);
+}
+
+void TestSharedHelpers::windowsVersion_data()
+{
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("version");
+    QTest::newRow("7") << true << 6 << 1 << 61;
+    QTest::newRow("8.1") << true << 6 << 3 << 63;
+    QTest::newRow("10 and 11") << true << 10 << 0 << 100;
+    QTest::newRow("unreadable") << false << 10 << 0 << 0;
+}
+
+void TestSharedHelpers::windowsVersion()
+{
+    QFETCH(bool, available);
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(int, version);
+    FakeSystemPlatform system;
+    system.versionAvailable = available;
+    system.versionMajor = major;
+    system.versionMinor = minor;
+    QCOMPARE(getWindowsVersion(), version);
+    QCOMPARE(getWindowsVersion(), version);
 }
 
 void TestSharedHelpers::channelFile_data()
