@@ -87,6 +87,8 @@ inline constexpr K sync_delay = K::integer(kPreferenceGroup, "sync_delay", 0);
 inline constexpr K sync_press = K::boolean(kPreferenceGroup, "sync_press", false);
 inline constexpr K tip_switch = K::boolean(kPreferenceGroup, "tip_switch", true);
 inline constexpr K useLan = K::boolean(kPreferenceGroup, "useLan", true);
+// Where the phone window posts its usage reports; empty sends none.
+inline constexpr K usage_report_url = K::textual(kPreferenceGroup, "usage_report_url", "");
 inline constexpr K vid = K::textual(kPreferenceGroup, "vid", "");
 // 0 for 480 x 854, 1 for 320 x 568, 2 custom.
 inline constexpr K windowMode = K::integer(kPreferenceGroup, "windowMode", -1);
