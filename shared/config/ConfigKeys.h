@@ -146,6 +146,10 @@ namespace Security {
 using K = RodeConfigKey;
 // Of the start-argument cipher; absent or empty means the library's own default.
 inline constexpr K startcmd_password = K::withoutDefault(kSecurityGroup, "startcmd_password", K::Text);
+// The key of Config.db and of the phone window's databases.
+inline constexpr K database_password = K::withoutDefault(kSecurityGroup, "database_password", K::Text);
+// Of the console's web requests; absent or empty means the console's own default.
+inline constexpr K sign_secret = K::withoutDefault(kSecurityGroup, "sign_secret", K::Text);
 } // namespace Security
 
 } // namespace ConfigKeys
