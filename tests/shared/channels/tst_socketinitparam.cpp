@@ -295,8 +295,9 @@ void TestSocketInitParam::channelWebRtcFieldsComeFromThePhoneRecord()
     TempAppFolder folder;
     FakeSystemPlatform platform;
     VMInfo info("phone-01", "10.0.0.2", 9000, QStringLiteral("token"), 1.0);
-    std::memset(info.rtcurl, 'u', sizeof info.rtcurl); // a full field: no terminator
-    std::strcpy(info.stun, "stun.example:3478");
+    // The record keeps a long address whole; the packet's field holds what fits.
+    info.rtcurl = QByteArray(40, 'u');
+    info.stun = "stun.example:3478";
     info.rtcport = 7;
     info.peerId = 4242;
 
