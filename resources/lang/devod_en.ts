@@ -131,7 +131,7 @@
     </message>
     <message>
         <source>Lb_WaitingTip</source>
-        <translation>Connecting to the phone, please wait...</translation>
+        <translation>Connecting to the phone…</translation>
     </message>
     <message>
         <source>ToolTip_ShowToolbar</source>
@@ -228,6 +228,17 @@
     <message>
         <source>ToolTip_RecentApp</source>
         <translation>Recent apps</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneManager</name>
+    <message>
+        <source>Lb_Default</source>
+        <translation>Default group</translation>
+    </message>
+    <message>
+        <source>Lb_AllCloudPhone</source>
+        <translation>All cloud phones</translation>
     </message>
 </context>
 <context>
