@@ -16,6 +16,7 @@
 #include "util/DiagnosticLog.h"
 #include "util/DisplayScale.h"
 #include "util/SharedHelpers.h"
+#include "widgets/ResizeMenuIconStyle.h"
 
 #include <QDir>
 #include <QIcon>
@@ -61,6 +62,8 @@ int runConsole(int &argc, char **argv)
     ConsoleServices *services = ConsoleServices::instance();
     for (const CommandPoolSpec &pool : commandPools)
         services->createCommandPool(pool);
+
+    QApplication::setStyle(new ResizeMenuIconStyle);
 
     services->createAdbManager();
     services->createSynchronizer();

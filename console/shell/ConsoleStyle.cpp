@@ -5,11 +5,7 @@
 #include "config/RodeConfig.h"
 #include "config/RodeResourceConfig.h"
 #include "util/DisplayScale.h"
-#if __has_include("widgets/QssTheme.h")
 #include "widgets/QssTheme.h"
-#else
-static QString getFinalQss(QString qss) { return qss; }
-#endif
 
 #include <QApplication>
 #include <QDebug>

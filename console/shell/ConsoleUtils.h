@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -8,6 +9,11 @@
 class QWindow;
 
 // Free functions of the console that several of its subsystems share.
+
+// The remaining rental time of a phone (seconds since the epoch each) as the
+// phone list and the preview tiles show it, with the colour it is drawn in.
+// The colour is left alone for a phone with plenty of days left.
+void formatRemainingTime(qint64 current, qint64 end, qint64 destroy, QString &text, QColor &color);
 
 bool isPhoneNumber(const QString &text);
 
