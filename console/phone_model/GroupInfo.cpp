@@ -1,0 +1,6 @@
+#include "phone_model/GroupInfo.h"
+
+GroupInfo::GroupInfo(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+// One cloud phone of the account. Created and updated by the phone model on
+// the GUI thread; server fields, view flags and wait state are plain members.
+class ItemInfo : public QObject
+{
+    Q_OBJECT
+public:
+    ItemInfo();
+    // A fresh record with the other's server fields; view flags, wait state,
+    // selection and preview picture start at their defaults.
+    explicit ItemInfo(const ItemInfo *other);
+
+    // Copies the server fields, all but deviceType, which the record keeps.
+    void updateFrom(const ItemInfo *other);
+
+    // The address and port that reach the phone under the carrier in use;
+    // config.ini is read anew on every call.
+    QString getIp() const;
+    int getPort() const;
+
+    bool isAbnormal() const { return status != 0; }
+    bool isMaintaining() const { return status == 1; }
+    bool isOptimizing() const { return status == 2; }
+    bool isExpired() const { return status == 3; }
+    bool isCloning() const { return status == 4; }
+    bool isInAssistance() const { return inAssistance == 1; }
+    bool isNoClick() const { return noclick; }
+
+    bool isSelected() const { return selected; }
+    // makeCurrent with selected makes the phone the model's current one.
+    void setSelected(bool selected, bool makeCurrent);
+    // Phones whose flag went from false to true minus those that went back.
+    static int selectedCount();
+
+    bool isFrameSelected() const { return frameSelected; }
+    void setFrameSelected(bool selected) { frameSelected = selected; }
+
+    void setPreviewImage(const QImage &image);
+    QImage previewImage() const;
+
+    // Any thread; from another thread it returns once the record's thread has
+    // restarted the wait timer.
+    void setWaitingStatus(int state);
+
+    void queryDeviceType();
+    void queryStatusNow();
+
+    // Seconds a wait state counts down; -1 for states that keep the countdown.
+    static int waitSeconds(int state);
+
+    QString guestuuid;
+    QString ip;
+    QString wan_ip[3];
+    int port = 0;
+    int wan_port = 0;
+    QString signal_ip;
+    int signal_port = 0;
+    QString stun;
+    QString nametag;
+    QString module;
+    QString module_name;
+    QString module_tag;
+    qint64 endtime = 0;
+    qint64 currenttime = 0;
+    qint64 guest_storage_destroy_time = 0;
+    int deviceType = -1;
+    int feature = 0;
+    int auth = 0;
+    int status = 0;
+    int inAssistance = 0;
+    bool askAssistance = false;
+    bool noclick = false;
+    QString runningScript;
+    int previewFailures = 0;
+    bool hovered = false;
+    bool checkBoxHovered = false;
+    bool actionsVisible = false;
+    bool editHovered = false;
+    int waitState = -1;
+    int waitCountdown = -60;
+    QTimer waitTimer;
+    bool selected = false;
+    bool frameSelected = false;
+    int badgeNumber = -1;
+
+signals:
+    void onWaitTimeout();
+    void sig_updateWaitingStatus();
+
+public slots:
+    void onUpdateWaitingStatus();
+    void onDeceiveTypeReceived(const QString &strUuid, int nDeviceType);
+
+private slots:
+    void onWaitTick();
+
+private:
+    void copyServerFields(const ItemInfo *other);
+    int carrier() const;
+
+    QImage m_previewImage;
+    mutable QMutex mutex;
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "phone_model/PackageInfo.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class GroupInfo;
+class ItemInfo;
+
+// The account's groups and phones as the service last listed them. A new
+// device list is merged into the records held, so that phones and groups that
+// still exist keep their objects (and with them view flags, selection, wait
+// state and preview picture). Lives on the GUI thread, where every change
+// happens; the mutex guards the lists while the model changes or walks them.
+class PhoneManager : public QObject
+{
+    Q_OBJECT
+public:
+    static PhoneManager *getInstance();
+
+    // Both parse on the model's thread: at once when called there, later
+    // otherwise.
+    void reloadConfig(const QString &strData, bool bInit);
+    void reloadPackage(const QString &strData);
+
+    // The list itself, without the lock: for the GUI thread only.
+    QList<GroupInfo *> &groupList() { return m_groups; }
+    GroupInfo *defaultGroup();
+    GroupInfo *findGroup(const QString &groupid);
+    static QString defaultGroupName();
+
+    void setCurrentUuid(const QString &uuid);
+    QString currentUuid() const;
+
+    // "uuid nametag\n" per phone; any thread, blocks until the model's thread
+    // has built it.
+    QString getDeviceInfos();
+    QStringList groupIdList();
+    QList<ItemInfo *> phonesOfGroup(const QString &groupid);
+    QString groupNameOf(const QString &uuid);
+    int phoneCount() const;
+    // Lock-free: for the GUI thread only.
+    ItemInfo *findItem(const QString &uuid) const;
+
+    void movePhoneToGroup(const QString &uuid, const QString &groupid);
+    // Takes the phone out of its group and the index; the record is not deleted.
+    void removePhone(const QString &uuid);
+    // Copies of the groups holding any of the phones, with copies of those
+    // phones only; groups left empty are dropped. The caller owns the result.
+    QList<GroupInfo *> copyGroupsWith(const QStringList &uuids);
+    // Logout: drops every group and phone and the storage phone.
+    void clear();
+
+    QList<PackageInfo> packageList() const;
+    PackageInfo getPackageInfo(const QString &module) const;
+    QString customizedIcon(const QString &package_type) const;
+
+    // The phone of the storage group "-1", kept apart from the groups.
+    ItemInfo *storagePhone = nullptr;
+    bool initialized = false;
+
+signals:
+    void sigReloadConfig(const QString &strData, bool bInit);
+    void sigReloadPackage(const QString &strData);
+    void sigAskRemoteAssistance(const QString &strUuid);
+    void sigInitFinished();
+    void sigDeviceTypeReceive(const QString &strUuid, int nDeviceType);
+    QString sigGetDeviceInfos();
+
+public slots:
+    void onReloadConfig(const QString &strData, bool bInit);
+    void onReloadPackage(const QString &strData);
+    QString onGetDeviceInfos();
+
+private:
+    PhoneManager();
+    GroupInfo *firstGroupWithLocked(const QString &groupid) const;
+    ItemInfo *firstAskingAssistance() const;
+
+    QList<GroupInfo *> m_groups;
+    QList<PackageInfo> m_packages;
+    QString m_currentUuid;
+    QHash<QString, ItemInfo *> m_uuidIndex;
+    mutable QMutex m_mutex;
+};

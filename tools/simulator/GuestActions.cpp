@@ -1,0 +1,89 @@
+#include "GuestActions.h"
+
+#include "SimulatorRouter.h"
+
+#include <QJsonArray>
+
+namespace {
+const QString kPath = QStringLiteral("/userguest.php");
+
+QJsonObject result(bool ok)
+{
+    return QJsonObject{{"rc", ok ? 0 : SimulatorRouter::kArgumentInvalid}};
+}
+
+QStringList uuidsOf(const SimulatorRequest &request)
+{
+    return request.value(QStringLiteral("guestuuid")).split(QLatin1Char('-'), Qt::SkipEmptyParts);
+}
+
+// Wraps a handler with the session check every phone operation makes.
+SimulatorRouter::Handler withSession(SimulatorRouter::Handler handler)
+{
+    return [handler](SimulatorData &data, const SimulatorRequest &request) {
+        if (!SimulatorRouter::isSession(data, request))
+            return QJsonObject{{"rc", SimulatorRouter::kTokenExpired}};
+        return handler(data, request);
+    };
+}
+} // namespace
+
+void registerGuestActions(SimulatorRouter *router)
+{
+    router->setSignForm(kPath, SimulatorRouter::SignForm::Encoded);
+    auto add = [router](const char *action, SimulatorRouter::Handler handler) {
+        router->addAction(kPath, QLatin1String(action), withSession(std::move(handler)));
+    };
+
+    add("getuserguest", [](SimulatorData &data, const SimulatorRequest &) {
+        return QJsonObject{
+            {"rc", 0},
+            {"data", QJsonObject{{"guest_list", data.guestList()}, {"module_list", data.moduleList()}}},
+        };
+    });
+    add("modifynametag", [](SimulatorData &data, const SimulatorRequest &request) {
+        const bool numbered = request.has(QStringLiteral("position"));
+        return result(data.renamePhones(uuidsOf(request), request.value(QStringLiteral("nametag")),
+                                        request.value(QStringLiteral("position")).toInt(), numbered));
+    });
+    add("addgroupname", [](SimulatorData &data, const SimulatorRequest &request) {
+        const QString name = request.value(QStringLiteral("groupname"));
+        if (name.isEmpty())
+            return result(false);
+        // The service sends the new id as a number.
+        return QJsonObject{{"rc", 0}, {"data", QJsonObject{{"groupid", data.addGroup(name).toInt()}}}};
+    });
+    add("grouprename", [](SimulatorData &data, const SimulatorRequest &request) {
+        return result(data.renameGroup(request.value(QStringLiteral("groupid")),
+                                       request.value(QStringLiteral("groupname"))));
+    });
+    add("deletegroupname", [](SimulatorData &data, const SimulatorRequest &request) {
+        return result(data.deleteGroup(request.value(QStringLiteral("groupid"))));
+    });
+    add("modifygroupname", [](SimulatorData &data, const SimulatorRequest &request) {
+        return result(data.movePhones(uuidsOf(request), request.value(QStringLiteral("groupid"))));
+    });
+    add("clone", [](SimulatorData &data, const SimulatorRequest &request) {
+        return result(data.clonePhones(uuidsOf(request), request.value(QStringLiteral("guestfrom"))));
+    });
+    add("deleteexpireguest", [](SimulatorData &data, const SimulatorRequest &request) {
+        return result(data.deleteExpired(uuidsOf(request)));
+    });
+    add("acceptassistance", [](SimulatorData &data, const SimulatorRequest &request) {
+        return result(data.setPhoneField(request.value(QStringLiteral("guestuuid")), QStringLiteral("assistance"),
+                                         QStringLiteral("2")));
+    });
+    add("cancelassistance", [](SimulatorData &data, const SimulatorRequest &request) {
+        return result(data.setPhoneField(request.value(QStringLiteral("guestuuid")), QStringLiteral("assistance"),
+                                         QStringLiteral("0")));
+    });
+    // Migration and restore take the phone into maintenance until the next change.
+    add("outmigration", [](SimulatorData &data, const SimulatorRequest &request) {
+        return result(data.setPhoneField(request.value(QStringLiteral("guestuuid")), QStringLiteral("status"),
+                                         QStringLiteral("1")));
+    });
+    add("restore", [](SimulatorData &data, const SimulatorRequest &request) {
+        return result(data.setPhoneField(request.value(QStringLiteral("guestuuid")), QStringLiteral("status"),
+                                         QStringLiteral("1")));
+    });
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The service-side state of the simulated web API: one account, its groups
+// with their phones and the package list. Phones and groups are held in the
+// device-list format itself (every value a JSON string), so the list the
+// service sends is the data as it stands. Not thread-safe: the router
+// serialises access.
+class SimulatorData
+{
+public:
+    struct Account
+    {
+        QString username;
+        QString password;
+        QString usertoken;
+        QString accesstoken;
+        // The members of the account-information reply's "data".
+        QJsonObject info;
+    };
+
+    struct Group
+    {
+        QString groupid;
+        QString groupname;
+        bool isdefault = false;
+        QList<QJsonObject> phones;
+    };
+
+    // Reads a data file: {"account": {...}, "modules": [...], "groups": [...]}
+    // with groups in the device-list format. False with a message on error.
+    bool load(const QByteArray &json, QString *error);
+    // Replaces the groups with count phones spread over groupCount groups
+    // (the first is the default group); for load tests.
+    void generate(int phoneCount, int groupCount);
+
+    const Account &account() const { return m_account; }
+    Account &account() { return m_account; }
+    QList<Group> &groups() { return m_groups; }
+    const QList<Group> &groups() const { return m_groups; }
+    int phoneCount() const;
+
+    QJsonArray guestList() const;
+    QJsonArray moduleList() const { return m_modules; }
+
+    // Phone operations; false when nothing matched.
+    bool renamePhones(const QStringList &uuids, const QString &nametag, int position, bool numbered);
+    QString addGroup(const QString &name);
+    bool renameGroup(const QString &groupid, const QString &name);
+    // Its phones go to the default group.
+    bool deleteGroup(const QString &groupid);
+    bool movePhones(const QStringList &uuids, const QString &groupid);
+    // The targets become copies of the source's package.
+    bool clonePhones(const QStringList &targets, const QString &source);
+    // Only expired phones (status 3) are removed.
+    bool deleteExpired(const QStringList &uuids);
+    bool setPhoneField(const QString &uuid, const QString &key, const QString &value);
+
+    static QJsonObject makePhone(int index, const QString &module);
+
+private:
+    QJsonObject *findPhone(const QString &uuid);
+    Group *findGroup(const QString &groupid);
+    Group *defaultGroup();
+
+    Account m_account;
+    QJsonArray m_modules;
+    QList<Group> m_groups;
+    int m_nextGroupId = 1000;
+};

@@ -1,0 +1,47 @@
+#include "SimulatorHttpServer.h"
+
+#include "SimulatorRouter.h"
+
+#include <httplib.h>
+
+struct SimulatorHttpServer::Private
+{
+    SimulatorRouter *router = nullptr;
+    httplib::Server server;
+};
+
+SimulatorHttpServer::SimulatorHttpServer(SimulatorRouter *router)
+    : d(new Private)
+{
+    d->router = router;
+    auto serve = [this](const httplib::Request &req, httplib::Response &res) {
+        SimulatorRequest request;
+        request.path = QString::fromStdString(req.path);
+        request.form = SimulatorRouter::parseForm(QByteArray::fromStdString(req.body));
+        const SimulatorReply reply = d->router->handle(request);
+        res.status = reply.status;
+        res.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+    };
+    d->server.Post(".*", serve);
+    d->server.set_read_timeout(10);
+    d->server.set_write_timeout(10);
+}
+
+SimulatorHttpServer::~SimulatorHttpServer() = default;
+
+int SimulatorHttpServer::bind(int port)
+{
+    if (port == 0)
+        return d->server.bind_to_any_port("127.0.0.1");
+    return d->server.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+bool SimulatorHttpServer::listen()
+{
+    return d->server.listen_after_bind();
+}
+
+void SimulatorHttpServer::stop()
+{
+    d->server.stop();
+}

@@ -1,0 +1,128 @@
+#include "SimulatorRouter.h"
+
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+QString SimulatorRequest::value(const QString &key) const
+{
+    for (const auto &pair : form) {
+        if (pair.first == key)
+            return pair.second;
+    }
+    return QString();
+}
+
+bool SimulatorRequest::has(const QString &key) const
+{
+    for (const auto &pair : form) {
+        if (pair.first == key)
+            return true;
+    }
+    return false;
+}
+
+SimulatorReply SimulatorReply::json(const QJsonObject &object)
+{
+    SimulatorReply reply;
+    reply.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+SimulatorReply SimulatorReply::rc(int code)
+{
+    return json(QJsonObject{{"rc", code}});
+}
+
+SimulatorReply SimulatorReply::notFound()
+{
+    SimulatorReply reply;
+    reply.status = 404;
+    reply.contentType = "text/plain";
+    reply.body = "not found";
+    return reply;
+}
+
+SimulatorRouter::SimulatorRouter(SimulatorData *data, const QString &secret)
+    : m_data(data)
+    , m_secret(secret)
+{
+}
+
+void SimulatorRouter::setSignForm(const QString &path, SignForm form)
+{
+    m_forms.insert(path, form);
+}
+
+void SimulatorRouter::addAction(const QString &path, const QString &action, Handler handler)
+{
+    m_actions[path].insert(action, std::move(handler));
+}
+
+QString SimulatorRouter::endpointPath(const QString &path)
+{
+    static const QRegularExpression version(QStringLiteral("^/v\\d+(?=/)"));
+    QString endpoint = path;
+    endpoint.remove(version);
+    return endpoint;
+}
+
+RequestParams SimulatorRouter::parseForm(const QByteArray &body)
+{
+    RequestParams pairs;
+    for (QByteArray part : body.split('&')) {
+        if (part.isEmpty())
+            continue;
+        part.replace('+', ' ');
+        const int eq = part.indexOf('=');
+        const QByteArray key = eq < 0 ? part : part.left(eq);
+        const QByteArray value = eq < 0 ? QByteArray() : part.mid(eq + 1);
+        pairs.append({QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
+                      QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
+    }
+    return pairs;
+}
+
+bool SimulatorRouter::checkSignature(const SimulatorRequest &request) const
+{
+    RequestParams signedParams;
+    QString sign;
+    for (const auto &pair : request.form) {
+        if (pair.first == QLatin1String("sign"))
+            sign = pair.second;
+        else
+            signedParams.append(pair);
+    }
+    if (sign.isEmpty())
+        return false;
+    QString text;
+    if (m_forms.value(endpointPath(request.path), SignForm::Plain) == SignForm::Encoded) {
+        text = encodedParameterText(signedParams);
+    } else {
+        QStringList texts;
+        for (const auto &pair : signedParams)
+            texts.append(pair.first + QLatin1Char('=') + pair.second);
+        text = plainParameterText(texts);
+    }
+    return requestSignature(text, m_secret) == sign;
+}
+
+bool SimulatorRouter::isSession(const SimulatorData &data, const SimulatorRequest &request)
+{
+    return request.value(QStringLiteral("username")) == data.account().username
+        && request.value(QStringLiteral("accesstoken")) == data.account().usertoken;
+}
+
+SimulatorReply SimulatorRouter::handle(const SimulatorRequest &request)
+{
+    const auto endpoint = m_actions.constFind(endpointPath(request.path));
+    if (endpoint == m_actions.constEnd())
+        return SimulatorReply::notFound();
+    if (!checkSignature(request))
+        return SimulatorReply::rc(kSignatureInvalid);
+    const auto handler = endpoint->constFind(request.value(QStringLiteral("action")));
+    if (handler == endpoint->constEnd())
+        return SimulatorReply::rc(kArgumentInvalid);
+    QMutexLocker lock(&m_mutex);
+    return SimulatorReply::json((*handler)(*m_data, request));
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "SimulatorData.h"
+
+#include "web_api/RequestSigner.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QMutex>
+#include <QString>
+
+#include <functional>
+
+// One request as the web API receives it: the path and the form fields,
+// decoded, in the order they came.
+struct SimulatorRequest
+{
+    QString path;
+    RequestParams form;
+
+    QString value(const QString &key) const;
+    bool has(const QString &key) const;
+};
+
+struct SimulatorReply
+{
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+
+    static SimulatorReply json(const QJsonObject &object);
+    static SimulatorReply rc(int code);
+    static SimulatorReply notFound();
+};
+
+// Routes requests of the simulated web API to handlers per path and action,
+// after checking the request's signature with the rule of its path. The
+// handlers work on the shared data under one lock, so the HTTP layer may call
+// handle() from any thread.
+class SimulatorRouter
+{
+public:
+    // Service result codes the simulator answers with.
+    static constexpr int kArgumentInvalid = -1;
+    static constexpr int kSignatureInvalid = -6;
+    static constexpr int kTokenExpired = -36;
+
+    enum class SignForm { Plain, Encoded };
+    // Runs with the data locked; returns the reply object.
+    using Handler = std::function<QJsonObject(SimulatorData &data, const SimulatorRequest &request)>;
+
+    SimulatorRouter(SimulatorData *data, const QString &secret);
+
+    // Requests to the path are signed with this form (Plain unless set).
+    void setSignForm(const QString &path, SignForm form);
+    void addAction(const QString &path, const QString &action, Handler handler);
+
+    SimulatorReply handle(const SimulatorRequest &request);
+
+    bool checkSignature(const SimulatorRequest &request) const;
+    // True when username and accesstoken name the account's session.
+    static bool isSession(const SimulatorData &data, const SimulatorRequest &request);
+
+    // The path without a leading version segment: "/v3/userguest.php" -> "/userguest.php".
+    static QString endpointPath(const QString &path);
+    // Splits an "application/x-www-form-urlencoded" body into decoded pairs.
+    static RequestParams parseForm(const QByteArray &body);
+
+private:
+    SimulatorData *m_data;
+    QString m_secret;
+    QHash<QString, SignForm> m_forms;
+    QHash<QString, QHash<QString, Handler>> m_actions;
+    QMutex m_mutex;
+};

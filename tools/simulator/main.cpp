@@ -1,0 +1,82 @@
+// The local stand-in for the service's web API, for development and load
+// tests; not part of the product.
+#include "GuestActions.h"
+#include "SimulatorData.h"
+#include "SimulatorHttpServer.h"
+#include "SimulatorRouter.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+SimulatorHttpServer *g_server = nullptr;
+
+void onSignal(int)
+{
+    if (g_server)
+        g_server->stop();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("simulator"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local web API simulator"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1; 0 picks a free one."),
+                                        QStringLiteral("port"), QStringLiteral("18080"));
+    const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Data file (JSON)."),
+                                        QStringLiteral("file"), QStringLiteral(":/simulator/demo.json"));
+    const QCommandLineOption phonesOption(QStringLiteral("phones"),
+                                          QStringLiteral("Replace the phones with this many generated ones."),
+                                          QStringLiteral("count"));
+    const QCommandLineOption groupsOption(QStringLiteral("groups"),
+                                          QStringLiteral("Number of groups for generated phones."),
+                                          QStringLiteral("count"), QStringLiteral("10"));
+    const QCommandLineOption secretOption(QStringLiteral("secret"),
+                                          QStringLiteral("Request signing secret; the console's default when absent."),
+                                          QStringLiteral("text"));
+    parser.addOptions({portOption, dataOption, phonesOption, groupsOption, secretOption});
+    parser.process(app);
+
+    QFile file(parser.value(dataOption));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "simulator: cannot read %s\n", qPrintable(file.fileName()));
+        return 2;
+    }
+    SimulatorData data;
+    QString error;
+    if (!data.load(file.readAll(), &error)) {
+        std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+        return 2;
+    }
+    if (parser.isSet(phonesOption))
+        data.generate(parser.value(phonesOption).toInt(), parser.value(groupsOption).toInt());
+
+    const QString secret = parser.isSet(secretOption) ? parser.value(secretOption) : requestSignSecret();
+    SimulatorRouter router(&data, secret);
+    registerGuestActions(&router);
+
+    SimulatorHttpServer server(&router);
+    const int port = server.bind(parser.value(portOption).toInt());
+    if (port <= 0) {
+        std::fprintf(stderr, "simulator: cannot bind 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
+        return 1;
+    }
+    std::printf("simulator: listening on http://127.0.0.1:%d (%d phones)\n", port, data.phoneCount());
+    std::fflush(stdout);
+
+    g_server = &server;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    const bool ok = server.listen();
+    g_server = nullptr;
+    return ok ? 0 : 1;
+}
