@@ -4,6 +4,9 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "config/RodeResourceConfig.h"
+#include "phone_model/GroupInfo.h"
+#include "phone_model/ItemInfo.h"
+#include "phone_model/PhoneManager.h"
 #include "platform/DesktopWindows.h"
 #include "shell/ConsoleServices.h"
 #include "shell/ConsoleMainWindow.h"
@@ -71,6 +74,15 @@ void formatRemainingTime(qint64 current, qint64 end, qint64 destroy, QString &te
     }
     text = qobjectText("Lb_TimeToDestory").arg(largestUnit(destroy - current, true));
     color = QColor(Qt::gray);
+}
+
+ItemInfo *getStoragePhone()
+{
+    PhoneManager *model = PhoneManager::getInstance();
+    QList<QList<ItemInfo *>> groups;
+    for (GroupInfo *group : model->groupList())
+        groups << group->phones;
+    return chooseStoragePhone(model->storagePhone, groups);
 }
 
 bool isPhoneNumber(const QString &text)

@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QString>
 
-class QWindow;
+class ItemInfo;
 
 // Free functions of the console that several of its subsystems share.
 
@@ -44,6 +44,9 @@ void removeStrayConfigFiles();
 // "link://<panel>[:<page>]" from adverts and messages: panel 2 jumps to a shop
 // page, any other panel selects that main-window panel.
 void openLinkUrl(const QString &text);
+
+// The phone that carries the cloud storage (GUI thread; null when none).
+ItemInfo *getStoragePhone();
 
 // The storage phone: the special group's phone when there is one, else the
 // first phone in normal operation (status 0) not lent out (auth 3).
