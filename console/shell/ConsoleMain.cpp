@@ -1,5 +1,6 @@
 #include "shell/ConsoleMain.h"
 
+#include "channels/AbstractSocketItemManager.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
@@ -66,6 +67,8 @@ int runConsole(int &argc, char **argv)
     QApplication::setStyle(new ResizeMenuIconStyle);
 
     services->createAdbManager();
+    // Channels made from now on are served by shared select threads.
+    AbstractSocketItemManager::get()->init(1);
     services->createSynchronizer();
     InitMinDump();
 
