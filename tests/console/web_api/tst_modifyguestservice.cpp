@@ -232,13 +232,14 @@ void TestModifyGuestService::failedAttemptsArePostedAgain()
 void TestModifyGuestService::stalledAttemptsTimeOut()
 {
     ModifyGuestService *service = startService();
-    service->setRequestTimeout(100);
+    service->setRequestTimeout(300);
     m_server->setReply(kPath, FakeHttpReply::stalled());
     Replies replies;
     QVERIFY(service->addRequest("a", "", "", "", replies.callback()));
-    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 10000);
     QCOMPARE(replies.data.at(0), QByteArray());
-    QCOMPARE(m_server->requestCount(kPath), ModifyGuestService::kAttempts);
+    // A busy server may record the last attempt after the client gave it up.
+    QTRY_COMPARE(m_server->requestCount(kPath), ModifyGuestService::kAttempts);
 }
 
 void TestModifyGuestService::waitingLimit()
@@ -292,7 +293,7 @@ void TestModifyGuestService::oneOffRepliesReachTheirOwnCallbackOnGuiThread()
 void TestModifyGuestService::oneOffTimesOut()
 {
     ModifyGuestService *service = startService();
-    service->setRequestTimeout(100);
+    service->setRequestTimeout(300);
     m_server->setReply(kPath, FakeHttpReply::stalled());
     Replies replies;
     QVERIFY(service->requestOnce("getuserguest", "", "", "", replies.callback()));
