@@ -21,12 +21,19 @@ endfunction()
 
 # With Ninja, AUTOMOC re-runs only when a file it already knows changes, so a
 # header that a glob newly finds would go without moc until a clean build.
-# A list file rewritten whenever the target's sources change forces the re-run.
+# When a target's source list changes, its autogen stamp is dropped to force
+# the re-run.
 function(project_follow_sources target)
   get_target_property(_sources ${target} SOURCES)
   list(SORT _sources)
   string(REPLACE ";" "\n" _content "${_sources}")
   set(_list ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
-  file(CONFIGURE OUTPUT ${_list} CONTENT "${_content}\n")
-  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${_list})
+  set(_old "")
+  if(EXISTS ${_list})
+    file(READ ${_list} _old)
+  endif()
+  if(NOT _old STREQUAL "${_content}\n")
+    file(WRITE ${_list} "${_content}\n")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
 endfunction()

@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "shell/ConsoleMain.h"
+
+int main(int argc, char *argv[])
+{
+    return runConsole(argc, argv);
+}

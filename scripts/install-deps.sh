@@ -14,6 +14,7 @@ packages=(
   libssl-dev libyuv-dev libsdl2-dev libcpp-httplib-dev
   xvfb xauth fonts-dejavu-core
   sqlite3
+  libxcb1-dev libxcb-keysyms1-dev xdotool
 )
 # node and npm fetch the database amalgamation; a machine may already carry
 # its own build of them, which the distribution's npm would conflict with.

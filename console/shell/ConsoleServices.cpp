@@ -36,8 +36,8 @@ QString ConsoleServices::userToken() const
     return QString();
 }
 
-void ConsoleServices::createCommandPools() {}
-void ConsoleServices::stopCommandPools() {}
+void ConsoleServices::createCommandPool(const CommandPoolSpec &) {}
+void ConsoleServices::stopCommandPool(const char *) {}
 void ConsoleServices::createAdbManager() {}
 void ConsoleServices::createSynchronizer() {}
 void ConsoleServices::startGuestService() {}

@@ -4,6 +4,16 @@
 
 class CommandLineHandlers;
 
+// One of the console's six named pools of command threads.
+struct CommandPoolSpec
+{
+    const char *name;
+    bool setsSendDelay;
+    int sendDelay;
+    bool setsQueueLimit;
+    int queueLimit;
+};
+
 // The console services the shell starts, stops and asks, whose subsystems
 // (account record, command pools, guest requests, heartbeat, ADB relay,
 // synchroniser, window link) plug in here. This base stands in until they are
@@ -22,8 +32,10 @@ public:
     virtual QString userName() const;
     virtual QString userToken() const;
 
-    virtual void createCommandPools();
-    virtual void stopCommandPools();
+    // Creates the pool and configures it right away.
+    virtual void createCommandPool(const CommandPoolSpec &spec);
+    // Clears the running flag of the pool's threads; the pool object stays.
+    virtual void stopCommandPool(const char *name);
     virtual void createAdbManager();
     virtual void createSynchronizer();
     virtual void startGuestService();

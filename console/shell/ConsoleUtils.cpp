@@ -1,16 +1,20 @@
 #include "shell/ConsoleUtils.h"
 
 #include "bus/MessageCenter.h"
+#include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "platform/DesktopWindows.h"
 #include "shell/ConsoleServices.h"
 #include "shell/ConsoleMainWindow.h"
 #include "shell/Rand15.h"
 #include "util/AppFolder.h"
+#include "util/SharedHelpers.h"
+#include "util/TimerThread.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QRegion>
@@ -39,7 +43,7 @@ QString instanceSuffix()
     static QString suffix;
     QMutexLocker lock(&mutex);
     if (suffix.isEmpty()
-        && RodeConfig::getInstance()->getRodeConfig(QStringLiteral("debug"), QStringLiteral("multi_open"), false).toBool())
+        && RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Debug::multi_open).toBool())
         suffix = QString::fromLatin1(randomString(8));
     return suffix;
 }
@@ -130,4 +134,15 @@ void openLinkUrl(const QString &text)
     }
     QVariant argument(panel);
     bus->InvokeModuleServiceByMessage("SELECT_PANEL", &argument);
+}
+
+void startHostSwitchTimer()
+{
+    auto *timer = new TimerThread(5000);
+    QObject::connect(timer, &TimerThread::onTimeout, qApp, [] {
+        // A login that succeeded meanwhile keeps the address that worked.
+        if (ConsoleServices::instance()->userName().isEmpty())
+            switchHost();
+    });
+    timer->start();
 }

@@ -11,6 +11,11 @@ class QWindow;
 
 bool isPhoneNumber(const QString &text);
 
+// Five seconds later, when nobody has logged in by then, the next service
+// address becomes current (an account request that failed may have been the
+// address's fault).
+void startHostSwitchTimer();
+
 // count characters of [A-Za-z0-9], seeded by the current second: two calls in
 // the same second give the same text.
 QByteArray randomString(int count);

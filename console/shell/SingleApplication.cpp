@@ -9,6 +9,7 @@
 #include "shell/LocalCommandDispatcher.h"
 
 #include <QCommandLineParser>
+#include <QDebug>
 #include <QLocalSocket>
 #include <QMetaObject>
 #include <QThread>
@@ -19,6 +20,19 @@ namespace {
 constexpr int probeTimeoutMs = 500;
 constexpr int handOverTimeoutMs = 1000;
 constexpr int closeTimeoutMs = 30000;
+
+// Passwords of child accounts stay out of the log.
+QString loggableRequest(const QString &request)
+{
+    QStringList tokens = request.split(QStringLiteral("##"), Qt::KeepEmptyParts);
+    const QString word = tokens.value(0);
+    if (word.compare(QLatin1String("CreateChild"), Qt::CaseInsensitive) == 0
+        || word.compare(QLatin1String("PasswdChild"), Qt::CaseInsensitive) == 0) {
+        for (int i = 2; i < tokens.size(); ++i)
+            tokens[i] = QStringLiteral("***");
+    }
+    return tokens.join(QStringLiteral("##"));
+}
 } // namespace
 
 SingleApplication::SingleApplication(int &argc, char **argv)
@@ -133,6 +147,7 @@ void SingleApplication::_newLocalConnection()
 
 void SingleApplication::onHandleResults(const QString &receiveData, QLocalSocket *socketDev)
 {
+    qInfo().noquote() << "local command:" << loggableRequest(receiveData);
     emit commandReceived(receiveData);
     const LocalCommandDispatcher::Result result =
         LocalCommandDispatcher::dispatch(receiveData, ConsoleServices::instance()->commandLineHandlers());

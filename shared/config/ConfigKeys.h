@@ -87,6 +87,8 @@ inline constexpr K sync_delay = K::integer(kPreferenceGroup, "sync_delay", 0);
 inline constexpr K sync_press = K::boolean(kPreferenceGroup, "sync_press", false);
 inline constexpr K tip_switch = K::boolean(kPreferenceGroup, "tip_switch", true);
 inline constexpr K useLan = K::boolean(kPreferenceGroup, "useLan", true);
+// Where the phone window posts its usage reports; empty sends none.
+inline constexpr K usage_report_url = K::textual(kPreferenceGroup, "usage_report_url", "");
 inline constexpr K vid = K::textual(kPreferenceGroup, "vid", "");
 // 0 for 480 x 854, 1 for 320 x 568, 2 custom.
 inline constexpr K windowMode = K::integer(kPreferenceGroup, "windowMode", -1);
@@ -144,6 +146,8 @@ namespace Security {
 using K = RodeConfigKey;
 // Of the start-argument cipher; absent or empty means the library's own default.
 inline constexpr K startcmd_password = K::withoutDefault(kSecurityGroup, "startcmd_password", K::Text);
+// The key of Config.db and of the phone window's databases.
+inline constexpr K database_password = K::withoutDefault(kSecurityGroup, "database_password", K::Text);
 // Of the console's web requests; absent or empty means the console's own default.
 inline constexpr K sign_secret = K::withoutDefault(kSecurityGroup, "sign_secret", K::Text);
 } // namespace Security

@@ -17,12 +17,10 @@ void copyId(char (&field)[8], const char *id)
         std::memcpy(field, id, qMin(sizeof field, std::strlen(id)));
 }
 
-// Keeps the terminating zero even when the text is longer than the field.
-void copyText(char (&field)[32], const char *text)
+QString idText(const char (&field)[8])
 {
-    std::memset(field, 0, sizeof field);
-    if (text)
-        qstrncpy(field, text, sizeof field);
+    const int length = int(qstrnlen(field, sizeof field));
+    return QString::fromUtf8(field, length);
 }
 } // namespace
 
@@ -42,11 +40,7 @@ VMInfo::VMInfo(const char *uuidText, const char *ipText, int portNumber, QString
     , phoneHeight(1280)
 {
     copyId(uuid, uuidText);
-    copyText(ip, ipText);
     copyId(dummyuuid, nullptr);
-    copyText(dummyip, nullptr);
-    copyText(rtcurl, nullptr);
-    copyText(stun, nullptr);
 
     int preset = 0, width = 0, height = 0;
     getPreferredSize(preset, width, height);
@@ -86,4 +80,16 @@ VMInfo *VMInfo::get()
     if (!mInstance)
         qDebug() << "mInstance == nullptr";
     return mInstance;
+}
+
+QString getVmUuid()
+{
+    const VMInfo *info = VMInfo::mInstance;
+    return info ? idText(info->uuid) : QString();
+}
+
+QString getDummyUuid()
+{
+    const VMInfo *info = VMInfo::mInstance;
+    return info ? idText(info->dummyuuid) : QString();
 }

@@ -2,6 +2,7 @@
 
 #include "devod_global.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -23,14 +24,16 @@ public:
 
     // Not zero-terminated.
     char uuid[8];
-    char ip[32];
+    // Addresses and URLs are kept whole; the channel layer fits them to its
+    // packets' fields.
+    QByteArray ip;
     qint32 port;
     char dummyuuid[8];
-    char dummyip[32];
+    QByteArray dummyip;
     qint32 dummyport;
-    char rtcurl[32];
+    QByteArray rtcurl;
     qint32 rtcport;
-    char stun[32];
+    QByteArray stun;
     std::atomic<qint32> peerId;
     qint32 feature;
     qint32 featuresupport;
@@ -52,6 +55,14 @@ public:
     bool maximized;
     bool toolbarOpen;
     bool volumeFlag;
+    // The phone window has completed its initialisation; input handlers act
+    // only while it is set.
+    bool windowReady = false;
 
     static VMInfo *mInstance;
 };
+
+// The phone id and the dummy id of the current record as text (the 8 bytes up
+// to the first zero byte); a null string when no record exists.
+DEVOD_EXPORT QString getVmUuid();
+DEVOD_EXPORT QString getDummyUuid();

@@ -16,7 +16,10 @@ public:
     enum Kind {
         Respond, // status line, headers and body
         Drop,    // the connection is closed before a single byte is sent
-        Stall,   // nothing is sent until FakeHttpServer::releaseStalled() or the server stops
+        // Nothing is sent until FakeHttpServer::releaseStalled() (then the
+        // status and body go out, an empty 200 for stalled()) or until the
+        // server stops (then the connection is closed unanswered).
+        Stall,
     };
 
     static FakeHttpReply json(const QVariantMap &object, int status = 200);

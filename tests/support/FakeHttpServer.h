@@ -16,7 +16,8 @@
 //   1. the next queued reply of the path (queueReply), one request each;
 //   2. else the path's handler or fixed reply (setHandler / setReply);
 //   3. else the default reply (404 with an empty body unless set).
-// Scripting and reading may happen at any time from the test's thread.
+// Scripting and reading may happen at any time from the test's thread. At least 8
+// connections are served at once, held-back answers included.
 //
 // Qt's network stack sends a request again (up to twice) when a connection is
 // closed before any answer, so a dropped reply meant for every try belongs in

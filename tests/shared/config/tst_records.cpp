@@ -127,7 +127,9 @@ void TestRecords::vmInfoStartValuesAndCurrentRecord()
         QCOMPARE(first.port, 9000);
         QCOMPARE(first.token, QString("token-1"));
         QCOMPARE(QByteArray(first.dummyuuid, 8), QByteArray(8, '\0'));
-        QCOMPARE(QByteArray(first.rtcurl), QByteArray());
+        QCOMPARE(first.rtcurl, QByteArray());
+        QCOMPARE(getVmUuid(), QString("01234567"));
+        QCOMPARE(getDummyUuid(), QString(""));
         QCOMPARE(first.peerId.load(), 0);
         QCOMPARE(first.feature, 0);
         QCOMPARE(first.orientation, 0.0f);
@@ -136,14 +138,16 @@ void TestRecords::vmInfoStartValuesAndCurrentRecord()
         QVERIFY(!first.maximized && !first.toolbarOpen && !first.volumeFlag);
         QCOMPARE(VMInfo::get(), &first);
 
-        // Short ids are padded, long hosts cut so the text stays terminated.
+        // Short ids are padded; addresses are kept whole.
         const QByteArray longHost(40, 'h');
         VMInfo second("abc", longHost.constData(), 1, QString(), 1.0);
         QCOMPARE(QByteArray(second.uuid, 8), QByteArray("abc\0\0\0\0\0", 8));
-        QCOMPARE(QByteArray(second.ip), QByteArray(31, 'h'));
+        QCOMPARE(second.ip, longHost);
+        QCOMPARE(getVmUuid(), QString("abc"));
         QCOMPARE(VMInfo::get(), &second);
     }
     QVERIFY(!VMInfo::get());
+    QVERIFY(getVmUuid().isNull());
 }
 
 void TestRecords::computerMuteOverFakeAudio()

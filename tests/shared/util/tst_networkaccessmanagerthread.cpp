@@ -42,6 +42,7 @@ private slots:
     void repliesReachTheReceiver_data();
     void repliesReachTheReceiver();
     void stalledServerEndsAtTheTimeout();
+    void timeoutCannotBeSwitchedOff();
     void reusedThreadSendsEachNewRequest();
     void threadWithoutRequestPostsAnEmptyRequest();
     void destroyingARunningThreadAbandonsTheRequest();
@@ -161,6 +162,18 @@ void TestNetworkAccessManagerThread::stalledServerEndsAtTheTimeout()
     QCOMPARE(seen.calls, 1);
     QCOMPARE(seen.error, QNetworkReply::OperationCanceledError);
     m_server.releaseStalled();
+}
+
+void TestNetworkAccessManagerThread::timeoutCannotBeSwitchedOff()
+{
+    NetworkAccessManagerThread thread(false, nullptr);
+    QCOMPARE(thread.timeout(), NetworkAccessManagerThread::kDefaultTimeoutMsecs);
+    thread.setTimeout(500);
+    QCOMPARE(thread.timeout(), 500);
+    thread.setTimeout(0);
+    QCOMPARE(thread.timeout(), NetworkAccessManagerThread::kDefaultTimeoutMsecs);
+    thread.setTimeout(-1);
+    QCOMPARE(thread.timeout(), NetworkAccessManagerThread::kDefaultTimeoutMsecs);
 }
 
 void TestNetworkAccessManagerThread::reusedThreadSendsEachNewRequest()

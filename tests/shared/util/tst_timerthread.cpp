@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <atomic>
+
 class TestTimerThread : public QObject
 {
     Q_OBJECT
@@ -42,11 +44,12 @@ void TestTimerThread::firesWithMarkAndDeletesItself()
 void TestTimerThread::cancelWhileWaitingSuppressesOnlyTimeout()
 {
     QPointer<TimerThread> timer = new TimerThread(400);
-    QSignalSpy timeout(timer.data(), &TimerThread::onTimeout);
-    QSignalSpy finished(timer.data(), &TimerThread::onThreadFinished);
-    bool expiredAtFinish = false;
+    // Connected before the spies, so it has run when their wait returns.
+    std::atomic<bool> expiredAtFinish{false};
     connect(timer.data(), &TimerThread::onThreadFinished, this,
             [&, t = timer.data()] { expiredAtFinish = t->isExpired(); }, Qt::DirectConnection);
+    QSignalSpy timeout(timer.data(), &TimerThread::onTimeout);
+    QSignalSpy finished(timer.data(), &TimerThread::onThreadFinished);
     QElapsedTimer clock;
     clock.start();
     timer->start();
@@ -65,12 +68,12 @@ void TestTimerThread::cancelWhileWaitingSuppressesOnlyTimeout()
 void TestTimerThread::cancelAfterTimeoutChangesNothing()
 {
     auto *timer = new TimerThread(0);
-    QSignalSpy finished(timer, &TimerThread::onThreadFinished);
-    bool expiredAfterCancel = false;
+    std::atomic<bool> expiredAfterCancel{false};
     connect(timer, &TimerThread::onTimeout, this, [&, timer] {
         timer->cancelSignal();
         expiredAfterCancel = timer->isExpired();
     }, Qt::DirectConnection);
+    QSignalSpy finished(timer, &TimerThread::onThreadFinished);
     timer->start();
     QVERIFY(finished.wait(2000));
     QVERIFY(expiredAfterCancel);

@@ -1,4 +1,6 @@
-#include "shell/CustomConfig.h"
+#include "config/CustomConfig.h"
+
+#include "config/VMInfo.h"
 
 #include "util/AppFolder.h"
 
@@ -7,7 +9,12 @@
 
 CustomConfig::CustomConfig()
 {
-    QDir().mkpath(AppFolder::filePath(QStringLiteral("config")));
+    QDir().mkpath(folderPath());
+}
+
+QString CustomConfig::folderPath()
+{
+    return AppFolder::filePath(QStringLiteral("config"));
 }
 
 CustomConfig *CustomConfig::getInstance()
@@ -42,4 +49,14 @@ QVariant CustomConfig::value(const QString &name, const QString &key, const QVar
         return defaultValue;
     QSettings settings(path, QSettings::IniFormat);
     return settings.value(QStringLiteral("settings/") + key, defaultValue);
+}
+
+void CustomConfig::setValue(const QString &key, const QVariant &value)
+{
+    setValue(getVmUuid(), key, value);
+}
+
+QVariant CustomConfig::value(const QString &key, const QVariant &defaultValue) const
+{
+    return value(getVmUuid(), key, defaultValue);
 }

@@ -1,0 +1,121 @@
+#include "shell/ConsoleMain.h"
+
+#include "config/ConfigKeys.h"
+#include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
+#include "shell/ConsoleGlobals.h"
+#include "shell/ConsoleLog.h"
+#include "shell/ConsoleMainWindow.h"
+#include "shell/ConsoleServices.h"
+#include "shell/ConsoleStyle.h"
+#include "shell/ConsoleUtils.h"
+#include "shell/PhoneWindowProcesses.h"
+#include "shell/PlaceholderMainWindow.h"
+#include "shell/SingleApplication.h"
+#include "util/AppFolder.h"
+#include "util/DiagnosticLog.h"
+#include "util/DisplayScale.h"
+#include "util/SharedHelpers.h"
+
+#include <QDir>
+#include <QIcon>
+#include <QProcess>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+const CommandPoolSpec commandPools[] = {
+    {"guestCommand", true, 150, false, 0},
+    {"hostCommand", true, 150, false, 0},
+    {"hostCommandForPrev", true, -50, false, 0},
+    {"download", true, -50, false, 0},
+    {"syncPrev", false, 0, true, 16},
+    {"syncOp", true, 150, true, 16},
+};
+const char *const poolStopOrder[] = {"hostCommand", "hostCommandForPrev", "guestCommand",
+                                     "download",    "syncPrev",           "syncOp"};
+} // namespace
+
+QStringList restartArguments(const QStringList &applicationArguments)
+{
+    return applicationArguments.mid(1);
+}
+
+int runConsole(int &argc, char **argv)
+{
+    qInstallMessageHandler(messageHandler);
+    checkScreenDpi();
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+
+    auto app = std::make_unique<SingleApplication>(argc, argv);
+    if (app->isRunning())
+        exitApp(0);
+
+    const ConsoleStartupSettings settings = ConsoleStartupSettings::read();
+    if (!settings.apiVersion.isEmpty())
+        gHostApiVersion = settings.apiVersion;
+    gSendThroughPools = settings.sendThroughPools;
+    gMaxSyncNum = settings.maxSyncNum;
+
+    ConsoleServices *services = ConsoleServices::instance();
+    for (const CommandPoolSpec &pool : commandPools)
+        services->createCommandPool(pool);
+
+    services->createAdbManager();
+    services->createSynchronizer();
+    InitMinDump();
+
+    QDir::setCurrent(AppFolder::path());
+    QCoreApplication::addLibraryPath(AppFolder::path());
+
+    loadStyle();
+
+    auto *translator = new QTranslator(app.get());
+    translator->load(AppFolder::filePath(QStringLiteral("lang/Cloud.qm")));
+    QCoreApplication::installTranslator(translator);
+
+    app->setWindowIcon(QIcon(adjusteResourcePath(QStringLiteral(":/win_logo.png"))));
+    app->setQuitOnLastWindowClosed(false);
+
+    if (app->hasStartCommand())
+        consoleShown = false;
+    if (!settings.host.isEmpty())
+        gHostAddress = settings.host;
+    gRefreshInterval = settings.refreshInterval;
+
+    services->startGuestService();
+    removeStrayConfigFiles();
+
+    auto window = std::make_unique<PlaceholderMainWindow>();
+    gMainWindow = window.get();
+
+    if (consoleShown) {
+        window->startLogin();
+        window->setStayHidden(false);
+    } else {
+        window->setStayHidden(true);
+    }
+
+    const QStringList startArguments = app->startArguments();
+    if (!startArguments.isEmpty())
+        emit app->dealWithSocketCommand(startArguments.join(QStringLiteral("##")), nullptr);
+
+    const int code = app->exec();
+
+    for (const char *pool : poolStopOrder)
+        services->stopCommandPool(pool);
+    services->stopGuestService();
+    services->stopHeartbeat();
+    if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Debug::multi_open).toBool())
+        killPhoneWindows();
+
+    if (code == RestartExitCode)
+        QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                restartArguments(QCoreApplication::arguments()));
+
+    gMainWindow = nullptr;
+    window.reset();
+    app.reset();
+    return code;
+}

@@ -1,0 +1,7 @@
+#include "channels/MessageService.h"
+
+MessageService::MessageService()
+    : ChannelServiceThread("MessageService")
+{
+    deleteWhenFinished();
+}

@@ -1,0 +1,11 @@
+#include "channels/PingService.h"
+
+PingService::PingService()
+    : ChannelServiceThread("PingService")
+{
+    deleteWhenFinished();
+}
+
+void PingService::closeSocket()
+{
+}

@@ -1,0 +1,10 @@
+#include "channels/WebRtcService.h"
+
+WebRtcService::WebRtcService()
+    : ChannelServiceThread("WebRtcService")
+{
+}
+
+void WebRtcService::dropConnection()
+{
+}

@@ -1,0 +1,164 @@
+#include "common/StyleHelpers.h"
+
+#include "config/ConfigKeys.h"
+#include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
+#include "config/RodeResourceConfig.h"
+#include "util/DisplayScale.h"
+#include "common/ThemeStandIn.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstdlib>
+
+QString styleSheetPath(double scale)
+{
+    return QStringLiteral(":/Default_%1x/themes/style.css").arg(scale, 0, 'g', -1);
+}
+
+bool loadStyle()
+{
+    RodeResourceConfig::getInstance()->init(QStringLiteral(":/Default_resource_config.ini"));
+    gScale = getScaleFactor();
+    if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Debug::use_gscale).toBool())
+        gScale = 1;
+
+    // The sheet follows the real factor even when the pixel sizes do not.
+    const QString path = styleSheetPath(double(getScaleFactor()));
+    QFile file(path);
+    if (!file.exists()) {
+        qDebug() << "loadStyle style file" << path << " not exist !";
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "loadStyle style file:" << path << " open failed !";
+        return false;
+    }
+    qApp->setStyleSheet(QString());
+    QByteArray bytes = file.readAll();
+    const int end = bytes.indexOf('\0');
+    if (end >= 0)
+        bytes.truncate(end);
+    qApp->setStyleSheet(getFinalQss(QString::fromUtf8(bytes)));
+    return true;
+}
+
+namespace {
+QPixmap withAlpha(const QPixmap &pixmap, int alpha)
+{
+    if (pixmap.width() == 0 || pixmap.height() == 0)
+        return pixmap;
+    QPixmap result(pixmap.size());
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.fillRect(result.rect(), QColor(0, 0, 0, alpha));
+    painter.end();
+    return result;
+}
+} // namespace
+
+QPixmap pixmapWithOpacity(const QPixmap &pixmap, int percent)
+{
+    return withAlpha(pixmap, percent * 255 / 100);
+}
+
+double transparencyToOpacity(int transparency)
+{
+    // Steep up to 10, slow after.
+    if (transparency <= 10)
+        return 8.0 * transparency / 100.0;
+    return (2.0 * transparency + 700.0) / 9.0 / 100.0;
+}
+
+QPixmap pixmapWithTransparency(const QPixmap &pixmap, int transparency)
+{
+    return withAlpha(pixmap, int(transparencyToOpacity(transparency) * 255));
+}
+
+QImage composeCentered(const QImage &base, const QImage &top)
+{
+    QImage result(base.size(), QImage::Format_ARGB32);
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(result.rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(0, 0, base);
+    painter.drawImage((base.width() - top.width()) / 2, (base.height() - top.height()) / 2, top);
+    painter.end();
+    return result;
+}
+
+QPixmap centeredPixmap(const QString &path, const QColor &fill, const QSize &size)
+{
+    QPixmap result(size);
+    result.fill(fill);
+    if (!result.isNull()) {
+        const QPixmap picture(path);
+        QPainter painter(&result);
+        painter.drawPixmap((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2, picture);
+    }
+    return result;
+}
+
+int outlineWidthFor(int pixelSize)
+{
+    return qBound(3, int(pixelSize * 0.05), 6);
+}
+
+void drawOutlinedText(QPainter *painter, int x1, int y1, int x2, int y2, const QString &text, const QFont &font,
+                      const QColor &outline, const QColor &fill)
+{
+    QPen outlinePen(outline);
+    outlinePen.setWidth(outlineWidthFor(font.pixelSize()));
+    const QFontMetrics metrics(font);
+    const int x = x1 + std::abs((metrics.horizontalAdvance(text) - (x2 - x1 + 1)) / 2);
+    const int y = y1 + std::abs((y2 - y1 + 1 - metrics.height()) / 2 + metrics.ascent());
+    QPainterPath path;
+    path.addText(x, y, font, text);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(Qt::transparent);
+    painter->strokePath(path, outlinePen);
+    painter->drawPath(path);
+    painter->fillPath(path, QBrush(fill));
+    painter->restore();
+}
+
+namespace {
+const char *const kLanguageCodes[] = {"cn", "zh", "en", "ko", "de", "ja", "fr", "ru", "es", "pt", "hr", "cn",
+                                      "sr", "it", "cs", "th", "in", "pl", "tr", "uk", "ar", "vi", "fa", "tl"};
+constexpr int kLanguageCount = int(sizeof kLanguageCodes / sizeof kLanguageCodes[0]);
+} // namespace
+
+QString languageCode(int language)
+{
+    if (language < 0 || language >= kLanguageCount)
+        return QStringLiteral("en");
+    return QLatin1String(kLanguageCodes[language]);
+}
+
+int languageNumber(const QString &code)
+{
+    if (code == QLatin1String("cn"))
+        return 11;
+    for (int i = 0; i < kLanguageCount; ++i) {
+        if (code == QLatin1String(kLanguageCodes[i]))
+            return i;
+    }
+    return 2;
+}
+
+qint64 currentTimeMillis()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}

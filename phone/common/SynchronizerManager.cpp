@@ -1,0 +1,13 @@
+#include "common/SynchronizerManager.h"
+
+SynchronizerManager *SynchronizerManager::getInstance()
+{
+    static SynchronizerManager *instance = new SynchronizerManager;
+    return instance;
+}
+
+void SynchronizerManager::startSync(const QString &id)
+{
+    m_name = id;
+    m_running = true;
+}

@@ -1,0 +1,6 @@
+#include "common/ThemeStandIn.h"
+
+QString getFinalQss(QString qss)
+{
+    return qss;
+}

@@ -1,0 +1,8 @@
+#include "input/ObserveTouchMgr.h"
+
+ObserveTouchMgr *ObserveTouchMgr::getInstance()
+{
+    static ObserveTouchMgr *instance = new ObserveTouchMgr;
+    return instance;
+}
+

@@ -1,0 +1,6 @@
+#include "mainwindow/ToolbarStyle.h"
+
+ToolbarStyle::ToolbarStyle()
+    : QProxyStyle()
+{
+}

@@ -1,0 +1,210 @@
+#include "startup/PhoneMain.h"
+
+#include "channels/CameraCaptureService.h"
+#include "channels/ClipboardService.h"
+#include "channels/CommandService.h"
+#include "channels/ConfigService.h"
+#include "channels/DownloadFileService.h"
+#include "channels/FileManagerService.h"
+#include "channels/HostCmdService.h"
+#include "channels/MessageService.h"
+#include "channels/PingService.h"
+#include "channels/GuestCommands.h"
+#include "channels/UploadFileService.h"
+#include "channels/VInputService.h"
+#include "channels/WebRtcService.h"
+#include "common/StartupQueries.h"
+#include "common/StyleHelpers.h"
+#include "common/SynchronizerManager.h"
+#include "common/PhoneSettings.h"
+#include "config/ComputerMute.h"
+#include "config/ConfigKeys.h"
+#include "config/CustomConfig.h"
+#include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
+#include "config/VMInfo.h"
+#include "input/DIJoystickThread.h"
+#include "input/DiMouseThread.h"
+#include "input/MobaAidTouchMgr.h"
+#include "input/NativeEventFilter.h"
+#include "input/ObserveTouchMgr.h"
+#include "input/ShotTouchMgr.h"
+#include "input/WindowShakeManager.h"
+#include "mainwindow/MainWindow.h"
+#include "media/AudioService.h"
+#include "startup/PhoneGlobals.h"
+#include "startup/PhoneLog.h"
+#include "startup/SingleApplication.h"
+#include "startup/StartupGeometry.h"
+#include "util/AppFolder.h"
+#include "util/DisplayScale.h"
+#include "util/SharedHelpers.h"
+#include "video/RtcSession.h"
+
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstring>
+#include <thread>
+
+void fillVMInfo(const SingleApplication &app)
+{
+    auto *info = new VMInfo(app.uuid.toLocal8Bit().constData(), app.ip.toLocal8Bit().constData(), app.port,
+                            app.token, gScale);
+    info->rtcurl = app.rtcUrl.toLocal8Bit();
+    info->rtcport = app.rtcPort;
+    info->featuresupport = app.featureSupport;
+    std::memset(info->dummyuuid, 0, sizeof info->dummyuuid);
+    const QByteArray dummy = app.dummyUuid.toLocal8Bit();
+    std::memcpy(info->dummyuuid, dummy.constData(), size_t(qMin(dummy.size(), int(sizeof info->dummyuuid))));
+    info->dummyip = app.dummyIp.toLocal8Bit();
+    info->dummyport = app.dummyPort;
+    info->stun = app.stun.toLocal8Bit();
+
+    CustomConfig *settings = CustomConfig::getInstance();
+    StartupGeometryInput in;
+    in.orientation = app.orientation;
+    in.orientationPreference = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::orientation).toInt();
+    in.saveWindowSize = settings->value(QStringLiteral("save_window_size"), false).toBool();
+    in.lastWidth = settings->value(QStringLiteral("last_window_width"), 0).toInt();
+    in.lastHeight = settings->value(QStringLiteral("last_window_height"), 0).toInt();
+    in.lastScalePercent = settings->value(QStringLiteral("last_window_scale"), 0).toFloat();
+    in.lastOrientation = settings->value(QStringLiteral("last_orientation"), 0).toFloat();
+    in.resWidth = settings->value(QStringLiteral("res_width"), 0).toInt();
+    in.resHeight = settings->value(QStringLiteral("res_height"), 0).toInt();
+    getPreferredSize(in.presetMode, in.presetWidth, in.presetHeight);
+
+    StartupGeometry current;
+    current.width = info->phoneWidth;
+    current.height = info->phoneHeight;
+    current.scale = info->sizeFactor;
+    const StartupGeometry decided = decideStartupGeometry(in, current);
+    info->orientation = decided.rotation;
+    info->phoneWidth = decided.width;
+    info->phoneHeight = decided.height;
+    info->sizeFactor = decided.scale;
+}
+
+void startChannelServices()
+{
+    ConfigService::getInstance()->startService();
+    CommandService::getInstance()->startService();
+    DownloadFileService::getInstance()->startService();
+    UploadFileService::getInstance()->startService();
+    CameraCaptureService::getInstance()->startService();
+    HostCmdService::getInstance()->startService();
+    FileManagerService::getInstance()->startService();
+}
+
+namespace {
+template <typename Service>
+void stopAndForget(Service *&service)
+{
+    if (service) {
+        service->stopService();
+        service = nullptr;
+    }
+}
+
+void onPingConnected()
+{
+    gClipboardService = new ClipboardService;
+    gClipboardService->startService();
+    gVInputService = new VInputService;
+    gVInputService->startService();
+    gMessageService = new MessageService;
+    gMessageService->startService();
+}
+
+void completeStartup()
+{
+    gMainWindow->initialize();
+    WindowShakeManager::getInstance()->setWindow(gMainWindow);
+    qApp->installNativeEventFilter(new NativeEventFilter);
+    qApp->installEventFilter(gMainWindow);
+    SynchronizerManager *sync = SynchronizerManager::getInstance();
+    if (!sync->name().isEmpty())
+        sync->startSync(sync->name());
+    std::thread(runStartupQueries).detach();
+    if (CustomConfig::getInstance()->value(QStringLiteral("save_window_status"), false).toBool() && !g_isBackground) {
+        gMainWindow->setToolbarOpenClose(true);
+        gMainWindow->clickFullscreen();
+    }
+}
+} // namespace
+
+void stopChannelServices()
+{
+    FileManagerService::getInstance()->stopService();
+    HostCmdService::getInstance()->stopService();
+    CameraCaptureService::getInstance()->stopService();
+    UploadFileService::getInstance()->stopService();
+    DownloadFileService::getInstance()->stopService();
+    CommandService::getInstance()->stopService();
+    ConfigService::getInstance()->stopService();
+    stopAndForget(gPingService);
+    stopAndForget(gVInputService);
+    stopAndForget(gClipboardService);
+    stopAndForget(gMessageService);
+    stopAndForget(gWebRtcService);
+}
+
+int runPhoneWindow(int &argc, char **argv)
+{
+    qInstallMessageHandler(messageHandler);
+    checkScreenDpi();
+
+    // Owned by the process: exitApp ends it without destructors.
+    auto *app = new SingleApplication(argc, argv);
+    g_isBackground = app->background;
+    loadStyle();
+
+    auto *translator = new QTranslator(app);
+    translator->load(AppFolder::filePath(QStringLiteral("lang/Cloud.qm")));
+    QCoreApplication::installTranslator(translator);
+    adjustDependentConfig();
+
+    fillVMInfo(*app);
+    startRtcSession();
+    removeStaleSettingsFiles();
+    if (app->shouldExit())
+        exitApp(unsigned(-1));
+
+    gPingService = new PingService;
+    startChannelServices();
+    QObject::connect(gPingService, &PingService::pingConnectSuccess, app, onPingConnected, Qt::QueuedConnection);
+    sendHostCmd(
+        "get_version_number",
+        [](const QByteArray &reply) {
+            bool ok = false;
+            const int version = reply.trimmed().toInt(&ok, 10);
+            if (ok)
+                gPhoneVersion = version;
+            gPingService->startService();
+        },
+        false);
+
+    gMainWindow = new MainWindow(nullptr);
+    VMInfo::get()->maximized = false;
+    gMainWindow->adjustWindowGeometry(1);
+    gMainWindow->showNormalWindow();
+    if (g_isBackground)
+        gMainWindow->hide();
+
+    ShotTouchMgr::getInstance();
+    ObserveTouchMgr::getInstance();
+    MobaAidTouchMgr::getInstance();
+    DiMouseThread::getInstance()->start(QThread::InheritPriority);
+    AudioService::instance();
+    ComputerMute::get()->InitDevice();
+
+    QTimer::singleShot(10, Qt::PreciseTimer, app, completeStartup);
+    gStartupDone = true;
+    QApplication::exec();
+
+    VMInfo::get()->windowReady = false;
+    DiMouseThread::getInstance()->stop();
+    DIJoystickThread::getInstance()->stop();
+    stopChannelServices();
+    exitApp(0);
+}

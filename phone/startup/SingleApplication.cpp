@@ -1,0 +1,228 @@
+#include "startup/SingleApplication.h"
+
+#include "config/DevodGlobals.h"
+#include "mainwindow/MainWindow.h"
+#include "startup/ConsoleLinkProtocol.h"
+#include "startup/PhoneGlobals.h"
+#include "common/SynchronizerManager.h"
+#include "startup/ZadezElientThread.h"
+#include "startup/ZadezElientThread2.h"
+#include "util/SharedHelpers.h"
+#include "util/StartCmdCipher.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThreadPool>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kConnectWaitMs = 500;
+constexpr int kRegistrationTries = 5;
+constexpr int kStdinWaitMs = 5000;
+// A start text is a few hundred bytes; anything far larger is not one.
+constexpr int kMaxStartText = 64 * 1024;
+} // namespace
+
+QByteArray readStartTextFromStdin(int timeoutMs)
+{
+    QByteArray text;
+    const QDeadlineTimer deadline(timeoutMs);
+    char chunk[4096];
+    while (text.size() < kMaxStartText) {
+        struct pollfd fd {STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&fd, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+        if (ready <= 0)
+            break;
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        text.append(chunk, int(got));
+        if (text.contains('\n'))
+            break;
+    }
+    const int end = text.indexOf('\n');
+    if (end >= 0)
+        text.truncate(end);
+    return text.trimmed();
+}
+
+SingleApplication::SingleApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    parseArguments();
+    serverName = QStringLiteral("%1.exe").arg(QString::fromLocal8Bit(projectName)) + uuid;
+    connectToRunningInstance();
+}
+
+SingleApplication::~SingleApplication()
+{
+    if (clientThread)
+        clientThread->shutdown();
+}
+
+SingleApplication *SingleApplication::instance()
+{
+    return qobject_cast<SingleApplication *>(QCoreApplication::instance());
+}
+
+void SingleApplication::parseArguments()
+{
+    QCommandLineParser parser;
+    const QCommandLineOption backgroundOption(QStringLiteral("b"));
+    const QCommandLineOption paramOption(QStringLiteral("p"), QString(), QStringLiteral("param"));
+    const QCommandLineOption scaleOption(QStringLiteral("s"), QString(), QStringLiteral("scale"));
+    parser.addOption(backgroundOption);
+    parser.addOption(paramOption);
+    parser.addOption(scaleOption);
+    parser.process(QCoreApplication::arguments());
+
+    positionalArgs = parser.positionalArguments();
+    if (parser.isSet(backgroundOption))
+        background = true;
+    if (parser.isSet(scaleOption)) {
+        gDefinedScale = parser.values(scaleOption).constFirst();
+        const int at = positionalArgs.indexOf(QStringLiteral("-s"));
+        if (at >= 0) {
+            positionalArgs.removeAt(at);
+            if (at < positionalArgs.size())
+                positionalArgs.removeAt(at);
+        }
+    }
+    if (!parser.isSet(paramOption))
+        return;
+
+    QByteArray text = parser.values(paramOption).constFirst().toUtf8();
+    // "-" keeps the parameters off the command line, where other users could read them.
+    if (text == "-")
+        text = readStartTextFromStdin(kStdinWaitMs);
+
+    QJsonParseError error;
+    const QJsonObject object = decodeStartText(text, &error);
+    if (error.error != QJsonParseError::NoError) {
+        paramError = true;
+        qDebug() << "param uuid error" << error.error << error.errorString();
+        return;
+    }
+    const PhoneStartParams params = PhoneStartParams::fromJson(object);
+    applyParams(params);
+    g_deviceType = params.effectiveDeviceType();
+    if (params.syncUuids.contains(uuid, Qt::CaseSensitive))
+        SynchronizerManager::getInstance()->setName(uuid);
+    openConsoleLink(params.suffix);
+    paramsLoaded = 1;
+}
+
+void SingleApplication::applyParams(const PhoneStartParams &params)
+{
+    uuid = params.uuid;
+    orientation = params.orientation;
+    username = params.username;
+    token = params.token;
+    nametag = params.nametag;
+    ip = params.ip;
+    port = params.port;
+    dummyUuid = params.dummyUuid;
+    dummyIp = params.dummyIp;
+    dummyPort = params.dummyPort;
+    rtcUrl = params.rtcUrl;
+    rtcPort = 0;
+    stun = params.stun;
+    featureSupport = params.featureSupport;
+    module = params.module;
+    moduleName = params.moduleName;
+    moduleTag = params.moduleTag;
+    canUpgrade = params.canUpgrade;
+    selectOperator = params.selectOperator;
+    syncOpen = params.syncOpen;
+}
+
+void SingleApplication::openConsoleLink(const QString &suffix)
+{
+    consoleSocket = new QLocalSocket;
+    consoleSocket->connectToServer(ConsoleLinkProtocol::requestServerPath(suffix), QIODevice::ReadWrite);
+    if (consoleSocket->waitForConnected(kConnectWaitMs)) {
+        consoleLinkMissing = false;
+        clientThread = new ZadezElientThread(consoleSocket, this);
+        connect(clientThread, &ZadezElientThread::disconnected, this, &SingleApplication::onConsoleLinkLost,
+                Qt::QueuedConnection);
+        QThreadPool::globalInstance()->start([this] { runRegistration(); });
+    } else {
+        delete consoleSocket;
+        consoleSocket = nullptr;
+    }
+
+    consoleSocket2 = new QLocalSocket;
+    consoleSocket2->connectToServer(ConsoleLinkProtocol::pushServerPath(suffix), QIODevice::ReadWrite);
+    if (consoleSocket2->waitForConnected(kConnectWaitMs)) {
+        clientThread2 = new ZadezElientThread2(uuid, consoleSocket2, this);
+    } else {
+        delete consoleSocket2;
+        consoleSocket2 = nullptr;
+    }
+}
+
+void SingleApplication::runRegistration()
+{
+    const QString command = ConsoleLinkProtocol::registrationCommand(uuid, QCoreApplication::applicationPid());
+    QString answer;
+    for (int attempt = 0; attempt < kRegistrationTries && answer.isEmpty(); ++attempt)
+        answer = sendCommandToConsole(command);
+
+    const QByteArray cipher = QByteArray::fromBase64(answer.toUtf8());
+    if (cipher.isEmpty()) {
+        paramError = true;
+        return;
+    }
+    QByteArray plain = decryptorChiperString(cipher);
+    const int end = plain.indexOf('\0');
+    if (end >= 0)
+        plain.truncate(end);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(plain, &error);
+    if (error.error != QJsonParseError::NoError) {
+        paramError = true;
+        qDebug() << "param parse error" << error.error << error.errorString();
+        return;
+    }
+    if (document.object().value(QStringLiteral("rc")).toInt(0) != 0) {
+        consoleRefused = true;
+        exitApp(unsigned(-1));
+    }
+}
+
+QString SingleApplication::sendCommandToConsole(const QString &command)
+{
+    if (!clientThread)
+        return QString();
+    return clientThread->sendCommandToConsole(command, m_consoleTimeoutMs);
+}
+
+void SingleApplication::connectToRunningInstance()
+{
+    // Finding a running window of the same phone and serving second starts
+    // come with the single-instance handling; until then every start with
+    // parameters is the first.
+    otherInstanceFound = false;
+    if (!paramsLoaded)
+        instanceReady = false;
+}
+
+bool SingleApplication::shouldExit() const
+{
+    return otherInstanceFound || !instanceReady || consoleLinkMissing || consoleRefused || paramError
+        || uuid.isEmpty();
+}
+
+void SingleApplication::onConsoleLinkLost()
+{
+    if (gMainWindow && !gMainWindow->isClosing())
+        gMainWindow->closeApp();
+    else
+        QCoreApplication::quit();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "util/StartParams.h"
+
+#include <QApplication>
+#include <QLocalSocket>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+class QLocalServer;
+class ZadezElientThread;
+class ZadezElientThread2;
+
+// The phone window's application object: reads the start parameters, opens
+// both console channels, registers with the console and decides whether the
+// start may go on.
+class SingleApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    SingleApplication(int &argc, char **argv);
+    ~SingleApplication() override;
+
+    void parseArguments();
+    void connectToRunningInstance();
+    bool shouldExit() const;
+
+    // Blocks the caller until the console answers or the time-out runs out;
+    // empty without a console link or on failure. Never from the console
+    // channel's own thread.
+    QString sendCommandToConsole(const QString &command);
+    void setConsoleTimeout(int timeoutMs) { m_consoleTimeoutMs = timeoutMs; }
+
+    static SingleApplication *instance();
+
+    int paramsLoaded = 0;
+    QString username;
+    QString uuid;
+    QString token;
+    QString nametag;
+    QString ip;
+    int port = 0;
+    QString dummyUuid;
+    QString dummyIp;
+    int dummyPort = 0;
+    QString rtcUrl;
+    int rtcPort = 0;
+    QString stun;
+    int featureSupport = 0;
+    QString module;
+    QString moduleName;
+    QString moduleTag;
+    bool background = false;
+    int orientation = 0;
+    bool canUpgrade = true;
+    bool selectOperator = false;
+    bool syncOpen = false;
+
+    bool otherInstanceFound = false;
+    bool instanceReady = true;
+    std::atomic<bool> consoleLinkMissing{true};
+    std::atomic<bool> consoleRefused{false};
+    std::atomic<bool> paramError{false};
+    QLocalServer *localServer = nullptr;
+    QString serverName;
+    QStringList positionalArgs;
+    bool serverCreated = false;
+    QLocalSocket *consoleSocket = nullptr;
+    QLocalSocket *consoleSocket2 = nullptr;
+    ZadezElientThread *clientThread = nullptr;
+    ZadezElientThread2 *clientThread2 = nullptr;
+
+private slots:
+    void onConsoleLinkLost();
+
+private:
+    void applyParams(const PhoneStartParams &params);
+    void openConsoleLink(const QString &suffix);
+    void runRegistration();
+
+    int m_consoleTimeoutMs = 5000;
+};
+
+// The start text given as "-" is read here: up to the first line end or the
+// end of input, waiting at most timeoutMs for it.
+QByteArray readStartTextFromStdin(int timeoutMs);

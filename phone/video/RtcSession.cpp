@@ -1,0 +1,8 @@
+#include "video/RtcSession.h"
+
+#include <QDebug>
+
+void startRtcSession()
+{
+    qDebug() << "startRtcSession: no video library";
+}

@@ -1,0 +1,65 @@
+#include "adb/AdbRunnable.h"
+
+#include "util/ProcessExecution.h"
+
+namespace {
+
+QString endpoint(int port)
+{
+    return QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+} // namespace
+
+QByteArray runAdb(const QStringList &arguments, int readLimit, bool registerWait)
+{
+    // Sized to the read limit, so no output can run past it; the first zero
+    // byte ends the output, as it always has for adb's text.
+    QByteArray output(readLimit + 1, '\0');
+    QStringList argv = arguments;
+    argv.prepend(QStringLiteral("adb"));
+    if (!execCommand(argv, output.data(), readLimit, 0, nullptr, true, registerWait))
+        return QByteArray();
+    output.truncate(int(qstrnlen(output.constData(), uint(output.size()))));
+    return output;
+}
+
+AdbRunnable::AdbRunnable(const QList<QByteArray> &arguments, ResultCallback callback)
+    : m_arguments(arguments)
+    , m_callback(std::move(callback))
+{
+    setAutoDelete(true);
+    while (m_arguments.size() < 4)
+        m_arguments.append(QByteArray());
+}
+
+void AdbRunnable::checkConnection(int port)
+{
+    const QByteArray state =
+        runAdb({QStringLiteral("-s"), endpoint(port), QStringLiteral("get-state")}, kStepReadLimit, false);
+    if (state.trimmed() == "device")
+        return;
+    runAdb({QStringLiteral("disconnect"), endpoint(port)}, kStepReadLimit, false);
+    runAdb({QStringLiteral("connect"), endpoint(port)}, kStepReadLimit, false);
+}
+
+QByteArray AdbRunnable::startServer()
+{
+    return runAdb({QStringLiteral("start-server")}, kStepReadLimit, false);
+}
+
+QString AdbRunnable::shellCommandLine(int port, const QString &command)
+{
+    return QStringLiteral("adb -s %1 shell \"%2\"").arg(endpoint(port), command);
+}
+
+void AdbRunnable::run()
+{
+    const int port = QString::fromUtf8(m_arguments.at(1)).toInt();
+    const QString command = QString::fromUtf8(m_arguments.at(3));
+    checkConnection(port);
+    const QByteArray output = runAdb({QStringLiteral("-s"), endpoint(port), QStringLiteral("shell"), command},
+                                     kShellReadLimit, true);
+    if (m_callback)
+        m_callback(m_arguments.at(0), m_arguments.at(2), shellCommandLine(port, command).toUtf8(), output);
+}

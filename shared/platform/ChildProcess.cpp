@@ -1,0 +1,3 @@
+#include "platform/ChildProcess.h"
+
+ChildProcess::~ChildProcess() = default;

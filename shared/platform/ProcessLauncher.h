@@ -1,0 +1,38 @@
+#pragma once
+
+#include "devod_global.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class ChildProcess;
+
+// Starts programs from argument vectors, never through a shell, with their
+// standard output and standard error joined in one pipe. The system's
+// launcher is used unless a test puts a fake in its place.
+class DEVOD_EXPORT ProcessLauncher
+{
+public:
+    struct Options
+    {
+        // How a window of the child is shown; programs here open none, so it
+        // is only passed along.
+        int showWindow = 0;
+        // False: the child's output does not reach the pipe.
+        bool inheritHandles = true;
+        // False: nobody reads the output; it is thrown away instead of
+        // failing the child's writes.
+        bool captureOutput = true;
+    };
+
+    virtual ~ProcessLauncher();
+
+    // arguments.first() is the program: a path, or a name looked up on PATH.
+    // Null when the pipe or the process cannot be made.
+    virtual std::unique_ptr<ChildProcess> start(const QStringList &arguments, const Options &options) = 0;
+
+    static ProcessLauncher &instance();
+    // Null restores the system's launcher. Set it before processes are started.
+    static void setInstance(ProcessLauncher *launcher);
+};

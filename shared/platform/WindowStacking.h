@@ -1,0 +1,24 @@
+#pragma once
+
+#include "devod_global.h"
+
+class QWidget;
+
+// Stacking and activation of top-level windows: the window system's business,
+// so it sits behind this seam. The default implementation uses Qt's window
+// hints; tests install a fake.
+class DEVOD_EXPORT WindowStacking
+{
+public:
+    virtual ~WindowStacking();
+
+    virtual bool isTopMost(const QWidget *window) const = 0;
+    // Keeps the window's place and size.
+    virtual void setTopMost(QWidget *window, bool topMost) = 0;
+    // Restores a minimised window, lifts it above the others and gives it the keyboard.
+    virtual void bringToFront(QWidget *window) = 0;
+
+    static WindowStacking *instance();
+    // Null restores the default; the caller keeps ownership of its own object.
+    static void setInstance(WindowStacking *stacking);
+};

@@ -1,0 +1,87 @@
+#include "util/UiHelpers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDebug>
+#include <QHoverEvent>
+#include <QMimeData>
+#include <QStringList>
+#include <QTextDocument>
+#include <QWidget>
+
+namespace {
+int hexValue(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 16);
+    return ok ? value : 0;
+}
+} // namespace
+
+QColor getColor(QString value)
+{
+    if (value.startsWith(QLatin1Char('#')))
+        value.remove(0, 1);
+    const QStringList parts = value.split(QLatin1Char(':'));
+    bool ok = false;
+    const uint rgb = parts.value(0).toUInt(&ok, 16);
+    QColor color(QRgb(ok ? rgb : 0));
+    if (parts.size() > 1)
+        color.setAlpha(hexValue(parts.at(1)));
+    return color;
+}
+
+QString getRGBString(QString value)
+{
+    return QLatin1Char('#') + value.section(QLatin1Char(':'), 0, 0);
+}
+
+QString getRGBAString(QString value)
+{
+    const QStringList parts = value.split(QLatin1Char(':'));
+    if (parts.size() > 2)
+        return QString();
+    const QString &rgb = parts.at(0);
+    const int r = hexValue(rgb.left(2));
+    const int g = hexValue(rgb.mid(2, 2));
+    const int b = hexValue(rgb.right(2));
+    if (parts.size() == 1)
+        return QStringLiteral("rgb(%1, %2, %3)").arg(r).arg(g).arg(b);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(r).arg(g).arg(b).arg(hexValue(parts.at(1)));
+}
+
+QString getClipboardText()
+{
+    // Qt's clipboard already covers every text format the desktop offers, so
+    // there is no second, native read as a fallback.
+    QString text;
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (mime) {
+        if (mime->hasText() || (mime->formats().isEmpty() && !mime->text().isEmpty()))
+            text = mime->text();
+        if (!text.isEmpty())
+            return text;
+        qDebug() << "No clipboard text" << mime->formats() << text;
+    }
+    return text;
+}
+
+bool isHtmlString(const QString &text)
+{
+    if (!text.contains(QLatin1Char('<')) || !text.contains(QLatin1Char('>')))
+        return false;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText() != text;
+}
+
+void setButtonNoHover(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->setAttribute(Qt::WA_UnderMouse, false);
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(2 * widget->width(), 2 * widget->height()), QPointF(0, 0),
+                      Qt::NoModifier);
+    if (QCoreApplication::instance())
+        QCoreApplication::sendEvent(widget, &leave);
+}

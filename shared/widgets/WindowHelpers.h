@@ -1,0 +1,19 @@
+#pragma once
+
+#include "devod_global.h"
+
+#include <QPoint>
+
+class QScreen;
+class QWidget;
+
+// Shows the widget normal, focuses it and centres it over ref's dialog (or the
+// screen), kept inside the screen's available area.
+DEVOD_EXPORT void centerDialog(QWidget *widget, QWidget *ref);
+DEVOD_EXPORT QScreen *currentScreen(QPoint point);
+DEVOD_EXPORT QWidget *rootDialog(QWidget *widget);
+DEVOD_EXPORT void activateWidget(QWidget *widget);
+
+DEVOD_EXPORT bool isWndTopMost(QWidget *window);
+DEVOD_EXPORT void showWndTopMost(QWidget *window);
+DEVOD_EXPORT void cancelTopMost(QWidget *window);

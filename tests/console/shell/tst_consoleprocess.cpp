@@ -1,0 +1,210 @@
+#include "platform/UserLocalServer.h"
+
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Runs the built console as a user would: twice, from its own installation
+// folder, with a private runtime folder so that no real console is reached.
+class TestConsoleProcess : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void secondStartForwardsWordsAndEnds_data();
+    void secondStartForwardsWordsAndEnds();
+    void commandServerAnswersClient_data();
+    void commandServerAnswersClient();
+    void requestInPiecesIsGathered();
+    void silentClientDoesNotBlockOthers();
+
+private:
+    QProcessEnvironment consoleEnvironment() const;
+    bool waitForLog(const QString &line, int timeoutMs = 10000);
+    QByteArray request(const QByteArray &bytes, bool *closed = nullptr);
+
+    QTemporaryDir m_app;
+    QTemporaryDir m_runtime;
+    QByteArray m_previousRuntime;
+    QProcess m_first;
+    QString m_firstLog;
+    QString m_program;
+};
+
+QProcessEnvironment TestConsoleProcess::consoleEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_TO_CONSOLE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.*=false"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_app.filePath(QStringLiteral("data")));
+    return env;
+}
+
+void TestConsoleProcess::initTestCase()
+{
+    QVERIFY(m_app.isValid() && m_runtime.isValid());
+    const QString built = QStringLiteral(TEST_PROGRAMS_DIR "/Marlot");
+    QVERIFY2(QFile::exists(built), "Marlot is not built");
+    // The console's installation folder: its own config.ini, the library beside it.
+    m_program = m_app.filePath(QStringLiteral("Marlot"));
+    QVERIFY(QFile::copy(built, m_program));
+    QVERIFY(QFile::link(QStringLiteral(TEST_PROGRAMS_DIR "/libDevod.so"), m_app.filePath(QStringLiteral("libDevod.so"))));
+    QFile config(m_app.filePath(QStringLiteral("config.ini")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("[preference]\ndebug=1\n");
+    config.close();
+
+    m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+
+    m_first.setProcessEnvironment(consoleEnvironment());
+    m_first.setProcessChannelMode(QProcess::SeparateChannels);
+    m_first.start(m_program, QStringList());
+    QVERIFY(m_first.waitForStarted(10000));
+
+    const QString path = UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur"));
+    QVERIFY(path.startsWith(m_runtime.path()));
+    QElapsedTimer timer;
+    timer.start();
+    bool up = false;
+    while (!up && timer.elapsed() < 20000 && m_first.state() == QProcess::Running) {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        up = probe.waitForConnected(200);
+        if (up) {
+            probe.abort();
+            break;
+        }
+        QTest::qWait(50);
+    }
+    QVERIFY2(up, qPrintable(QString::fromLocal8Bit(m_first.readAllStandardError())));
+    // The probe above was a connection without a request.
+}
+
+void TestConsoleProcess::cleanupTestCase()
+{
+    if (m_first.state() != QProcess::NotRunning) {
+        m_first.terminate();
+        if (!m_first.waitForFinished(5000)) {
+            m_first.kill();
+            m_first.waitForFinished(5000);
+        }
+    }
+    qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
+}
+
+bool TestConsoleProcess::waitForLog(const QString &line, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        m_firstLog += QString::fromLocal8Bit(m_first.readAllStandardError());
+        if (m_firstLog.split(QLatin1Char('\n')).contains(line))
+            return true;
+        m_first.waitForReadyRead(100);
+    }
+    return false;
+}
+
+void TestConsoleProcess::secondStartForwardsWordsAndEnds_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("received");
+    QTest::newRow("no arguments") << QStringList() << "activatewindow";
+    QTest::newRow("five arguments, fifth dropped") << QStringList{"a", "b", "c", "d", "e"} << "a##b##c##d";
+    QTest::newRow("scale is not forwarded") << QStringList{"-s", "1.5", "GetList"} << "GetList";
+}
+
+void TestConsoleProcess::secondStartForwardsWordsAndEnds()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, received);
+    QProcess second;
+    second.setProcessEnvironment(consoleEnvironment());
+    second.start(m_program, arguments);
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(waitForLog(QStringLiteral("local command: ") + received), qPrintable(m_firstLog));
+    QCOMPARE(m_first.state(), QProcess::Running);
+}
+
+QByteArray TestConsoleProcess::request(const QByteArray &bytes, bool *closed)
+{
+    QLocalSocket client;
+    client.connectToServer(UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur")));
+    if (!client.waitForConnected(5000))
+        return "<no connection>";
+    client.write(bytes);
+    client.waitForBytesWritten(2000);
+    QByteArray reply;
+    QElapsedTimer timer;
+    timer.start();
+    while (client.state() == QLocalSocket::ConnectedState && timer.elapsed() < 10000) {
+        client.waitForReadyRead(100);
+        reply += client.readAll();
+    }
+    reply += client.readAll();
+    if (closed)
+        *closed = client.state() != QLocalSocket::ConnectedState;
+    return reply;
+}
+
+void TestConsoleProcess::commandServerAnswersClient_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("getlist while nobody is logged in") << QByteArray("getlist") << QByteArray("ERROR: user not login!");
+    QTest::newRow("reboot without phones") << QByteArray("Reboot") << QByteArray("ERROR: -i/--uuid is needed.");
+    QTest::newRow("switchgms On") << QByteArray("SwitchGMS##a##On") << QByteArray("ERROR: wrong parameter(s).");
+    QTest::newRow("phone window word") << QByteArray("getinitparam##abc") << QByteArray();
+    QTest::newRow("unknown word") << QByteArray("Format##c") << QByteArray();
+}
+
+void TestConsoleProcess::commandServerAnswersClient()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    bool closed = false;
+    QCOMPARE(this->request(request, &closed), reply);
+    QVERIFY(closed);
+}
+
+void TestConsoleProcess::requestInPiecesIsGathered()
+{
+    QLocalSocket client;
+    client.connectToServer(UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur")));
+    QVERIFY(client.waitForConnected(5000));
+    // Cut inside the UTF-8 bytes of a character.
+    const QByteArray whole = QString::fromUtf8("CreateChild##子账号").toUtf8();
+    client.write(whole.left(whole.size() - 2));
+    client.flush();
+    client.waitForBytesWritten(1000);
+    QTest::qWait(10);
+    client.write(whole.mid(whole.size() - 2));
+    client.waitForBytesWritten(1000);
+    QVERIFY(client.waitForDisconnected(10000) || client.bytesAvailable() > 0);
+    QCOMPARE(client.readAll(), QByteArray("ERROR: -i/--uuid is needed."));
+    QVERIFY(waitForLog(QString::fromUtf8("local command: CreateChild##子账号")));
+}
+
+void TestConsoleProcess::silentClientDoesNotBlockOthers()
+{
+    QLocalSocket silent;
+    silent.connectToServer(UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur")));
+    QVERIFY(silent.waitForConnected(5000));
+    // Others are served while it stays silent.
+    QCOMPARE(request("ListChild"), QByteArray("ERROR: user not login!"));
+    QVERIFY(silent.state() == QLocalSocket::ConnectedState);
+    // Passwords stay out of the log.
+    QCOMPARE(request("PasswdChild##kid##secret"), QByteArray("ERROR: user not login!"));
+    QVERIFY(waitForLog(QStringLiteral("local command: PasswdChild##kid##***")));
+    QVERIFY(!m_firstLog.contains(QLatin1String("secret")));
+}
+
+QTEST_GUILESS_MAIN(TestConsoleProcess)
+#include "tst_consoleprocess.moc"

@@ -1,0 +1,245 @@
+#include "adb/AdbRunnable.h"
+#include "adb/AdbThreadPoolManager.h"
+#include "bus/MessageCenter.h"
+#include "util/ProcessExecution.h"
+#include "FakeAdb.h"
+#include "TempAppFolder.h"
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+struct Report
+{
+    QString uuid, nameTag, commandLine;
+    QByteArray output;
+};
+
+// Collects the reports of tasks from the pool threads.
+class Reports
+{
+public:
+    AdbRunnable::ResultCallback callback()
+    {
+        return [this](const QByteArray &uuid, const QByteArray &tag, const QByteArray &line, const QByteArray &out) {
+            QMutexLocker lock(&m_mutex);
+            m_reports.append({QString::fromUtf8(uuid), QString::fromUtf8(tag), QString::fromUtf8(line), out});
+            m_arrived.release();
+        };
+    }
+    bool waitFor(int count, int msecs = 20000) { return m_arrived.tryAcquire(count, msecs); }
+    QList<Report> all()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_reports;
+    }
+
+private:
+    QMutex m_mutex;
+    QList<Report> m_reports;
+    QSemaphore m_arrived;
+};
+
+QStringList shellCall(int port, const QString &command)
+{
+    return {"-s", QStringLiteral("127.0.0.1:%1").arg(port), "shell", command};
+}
+
+QStringList stateCall(int port)
+{
+    return {"-s", QStringLiteral("127.0.0.1:%1").arg(port), "get-state"};
+}
+} // namespace
+
+class TestAdbRunner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void commandReachesPhoneShellUnchanged_data();
+    void commandReachesPhoneShellUnchanged();
+    void deviceStateDecidesReconnect_data();
+    void deviceStateDecidesReconnect();
+    void portThatIsNotANumberIsZero();
+    void missingAdbReportsEmptyOutput();
+    void everyPhoneAndCommandIsOneTask();
+    void logoutDropsQueuedTasks();
+    void startServerAnswer();
+    void stopEndsShellStepsThatFilledTheirOutput();
+
+private:
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<FakeAdb> m_adb;
+};
+
+void TestAdbRunner::init()
+{
+    m_folder.reset(new TempAppFolder);
+    m_adb.reset(new FakeAdb(m_folder->path()));
+    QVERIFY(m_adb->isInstalled());
+}
+
+void TestAdbRunner::cleanup()
+{
+    m_adb.reset();
+    m_folder.reset();
+}
+
+void TestAdbRunner::commandReachesPhoneShellUnchanged_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("plain") << "wm size";
+    QTest::newRow("double quotes") << "echo \"a b\" \"";
+    QTest::newRow("local shell syntax") << "$(touch PWNED1); touch PWNED2 | cat > PWNED3 && `touch PWNED4`";
+    QTest::newRow("several lines") << "input keyevent HOME;\ninput keyevent BACK";
+    QTest::newRow("not ascii") << QStringLiteral("echo 山水");
+    QTest::newRow("longer than 4096 bytes") << QString(5000, QLatin1Char('a'));
+}
+
+void TestAdbRunner::commandReachesPhoneShellUnchanged()
+{
+    QFETCH(QString, command);
+    Reports reports;
+    AdbRunnable task({"phone-1", "5555", "Phone A", command.toUtf8()}, reports.callback());
+    task.setAutoDelete(false);
+    task.run();
+
+    QCOMPARE(m_adb->calls(), QList<QStringList>({stateCall(5555), shellCall(5555, command)}));
+    const QList<Report> all = reports.all();
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.at(0).uuid, QString("phone-1"));
+    QCOMPARE(all.at(0).nameTag, QString("Phone A"));
+    QCOMPARE(all.at(0).commandLine, QStringLiteral("adb -s 127.0.0.1:5555 shell \"%1\"").arg(command));
+    QCOMPARE(all.at(0).output, QByteArray("shell 5555: ") + command.toUtf8());
+    for (const QString &dir : {m_folder->path(), m_folder->workingPath()}) {
+        for (int i = 1; i <= 4; ++i)
+            QVERIFY(!QFile::exists(QDir(dir).filePath(QStringLiteral("PWNED%1").arg(i))));
+    }
+}
+
+void TestAdbRunner::deviceStateDecidesReconnect_data()
+{
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<bool>("reconnects");
+    QTest::newRow("device and line break") << QByteArray("device\n") << false;
+    QTest::newRow("blanks around") << QByteArray("  device \r\n") << false;
+    QTest::newRow("offline") << QByteArray("offline\n") << true;
+    QTest::newRow("case matters") << QByteArray("Device\n") << true;
+    QTest::newRow("error text") << QByteArray("error: device '127.0.0.1:7001' not found\n") << true;
+    QTest::newRow("nothing") << QByteArray() << true;
+}
+
+void TestAdbRunner::deviceStateDecidesReconnect()
+{
+    QFETCH(QByteArray, state);
+    QFETCH(bool, reconnects);
+    m_adb->setDeviceState(state, 7001);
+    AdbRunnable::checkConnection(7001);
+    QList<QStringList> expected = {stateCall(7001)};
+    if (reconnects)
+        expected += QList<QStringList>{{"disconnect", "127.0.0.1:7001"}, {"connect", "127.0.0.1:7001"}};
+    QCOMPARE(m_adb->calls(), expected);
+}
+
+void TestAdbRunner::portThatIsNotANumberIsZero()
+{
+    Reports reports;
+    AdbRunnable task({"id", "abc", "tag", "ls"}, reports.callback());
+    task.setAutoDelete(false);
+    task.run();
+    QCOMPARE(m_adb->calls().last(), shellCall(0, "ls"));
+    QCOMPARE(reports.all().at(0).commandLine, QString("adb -s 127.0.0.1:0 shell \"ls\""));
+}
+
+void TestAdbRunner::missingAdbReportsEmptyOutput()
+{
+    QVERIFY(QFile::remove(QDir(m_folder->path()).filePath("adb")));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_folder->workingPath()));
+    Reports reports;
+    AdbRunnable task({"id", "5555", "tag", "ls"}, reports.callback());
+    task.setAutoDelete(false);
+    task.run();
+    qputenv("PATH", path);
+    QCOMPARE(reports.all().size(), 1);
+    QVERIFY(reports.all().at(0).output.isEmpty());
+}
+
+void TestAdbRunner::everyPhoneAndCommandIsOneTask()
+{
+    Reports reports;
+    QSet<QString> expected;
+    for (const QString &command : {"wm size", "wm density"}) {
+        for (int phone = 0; phone < 10; ++phone) {
+            const QString uuid = QStringLiteral("uuid-%1").arg(phone);
+            AdbThreadPoolManager::get()->addTask(uuid, 6000 + phone, QStringLiteral("Phone %1").arg(phone), command,
+                                                 reports.callback());
+            expected.insert(uuid + QLatin1Char('|') + AdbRunnable::shellCommandLine(6000 + phone, command));
+        }
+    }
+    QVERIFY(reports.waitFor(20));
+    QSet<QString> seen;
+    for (const Report &report : reports.all()) {
+        seen.insert(report.uuid + QLatin1Char('|') + report.commandLine);
+        QCOMPARE(report.nameTag, QString(report.uuid).replace("uuid-", "Phone "));
+    }
+    QCOMPARE(seen, expected);
+    QCOMPARE(m_adb->callsWith("shell").size(), 20);
+}
+
+void TestAdbRunner::logoutDropsQueuedTasks()
+{
+    Reports reports;
+    AdbThreadPoolManager *manager = AdbThreadPoolManager::get();
+    const int total = AdbThreadPoolManager::kMaxThreads + 5;
+    for (int i = 0; i < total; ++i)
+        manager->addTask(QString::number(i), 8000 + i, "tag", "gate", reports.callback());
+    // Every thread waits in a shell step; the last five tasks wait in the queue.
+    QTRY_COMPARE_WITH_TIMEOUT(m_adb->callsWith("shell").size(), AdbThreadPoolManager::kMaxThreads, 20000);
+    MessageCenter::defaultCenter()->postModuleMessage("USER_LOGOUT", nullptr);
+    QFile gate(QDir(m_folder->path()).filePath("gate"));
+    QVERIFY(gate.open(QIODevice::WriteOnly));
+    gate.close();
+
+    QVERIFY(reports.waitFor(AdbThreadPoolManager::kMaxThreads, 30000));
+    QVERIFY(!reports.waitFor(1, 1000));
+    QCOMPARE(reports.all().size(), AdbThreadPoolManager::kMaxThreads);
+}
+
+void TestAdbRunner::startServerAnswer()
+{
+    QCOMPARE(AdbRunnable::startServer(), QByteArray("* daemon started successfully\n"));
+    m_adb->setStartServerAnswer("cannot bind\n");
+    QCOMPARE(AdbRunnable::startServer(), QByteArray("cannot bind\n"));
+    QCOMPARE(m_adb->calls().last(), QStringList{"start-server"});
+}
+
+void TestAdbRunner::stopEndsShellStepsThatFilledTheirOutput()
+{
+    Reports reports;
+    QElapsedTimer timer;
+    timer.start();
+    AdbThreadPoolManager::get()->addTask("flooder", 9001, "tag", "flood", reports.callback());
+    AdbThreadPoolManager::get()->addTask("quiet", 9002, "tag", "sleep 800", reports.callback());
+    // The flood registers its process only once its output is full; the quiet
+    // command is never registered and ends by itself.
+    int arrived = 0;
+    while (arrived < 2 && timer.elapsed() < 15000) {
+        terminateWaitedThread();
+        if (reports.waitFor(1, 50))
+            ++arrived;
+    }
+    QCOMPARE(arrived, 2);
+    QMap<QString, QByteArray> outputs;
+    for (const Report &report : reports.all())
+        outputs.insert(report.uuid, report.output);
+    QCOMPARE(outputs.value("flooder").size(), AdbRunnable::kShellReadLimit);
+    QCOMPARE(outputs.value("quiet"), QByteArray("shell 9002: sleep 800"));
+}
+
+QTEST_GUILESS_MAIN(TestAdbRunner)
+#include "tst_adbrunner.moc"

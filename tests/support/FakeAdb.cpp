@@ -1,0 +1,60 @@
+#include "FakeAdb.h"
+
+#include <QDir>
+#include <QFile>
+
+FakeAdb::FakeAdb(const QString &appFolder)
+    : m_folder(appFolder)
+{
+    // A link, so that the program still finds its libraries beside itself.
+    m_installed = QFile::link(QStringLiteral(TEST_PROGRAMS_DIR "/fakeadb"), QDir(m_folder).filePath("adb"));
+}
+
+bool FakeAdb::isInstalled() const
+{
+    return m_installed;
+}
+
+QList<QStringList> FakeAdb::calls() const
+{
+    QList<QStringList> result;
+    QFile log(QDir(m_folder).filePath("adb.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QStringList args;
+        for (const QByteArray &word : line.split(' '))
+            args.append(QString::fromUtf8(QByteArray::fromPercentEncoding(word)));
+        result.append(args);
+    }
+    return result;
+}
+
+QList<QStringList> FakeAdb::callsWith(const QString &argument) const
+{
+    QList<QStringList> result;
+    for (const QStringList &call : calls()) {
+        if (call.contains(argument))
+            result.append(call);
+    }
+    return result;
+}
+
+void FakeAdb::setDeviceState(const QByteArray &text, int port)
+{
+    writeFile(port < 0 ? QStringLiteral("adb-state") : QStringLiteral("adb-state-%1").arg(port), text);
+}
+
+void FakeAdb::setStartServerAnswer(const QByteArray &text)
+{
+    writeFile(QStringLiteral("adb-start-server"), text);
+}
+
+void FakeAdb::writeFile(const QString &name, const QByteArray &content)
+{
+    QFile f(QDir(m_folder).filePath(name));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(content);
+}

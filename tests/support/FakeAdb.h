@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Puts the fake adb program (programs/fakeadb.cpp) into an application folder
+// under the name "adb" and reads back the argument vectors it was run with.
+class FakeAdb
+{
+public:
+    explicit FakeAdb(const QString &appFolder);
+
+    bool isInstalled() const;
+    // Every run so far, in the order the runs started.
+    QList<QStringList> calls() const;
+    QList<QStringList> callsWith(const QString &argument) const;
+    // What get-state prints; a port of -1 sets the answer for every port.
+    void setDeviceState(const QByteArray &text, int port = -1);
+    void setStartServerAnswer(const QByteArray &text);
+
+private:
+    void writeFile(const QString &name, const QByteArray &content);
+
+    QString m_folder;
+    bool m_installed = false;
+};

@@ -1,0 +1,34 @@
+#include "TestPrograms.h"
+
+#include <QDir>
+
+QString TestPrograms::path(const QString &name)
+{
+    return QDir(QStringLiteral(TEST_PROGRAMS_DIR)).absoluteFilePath(name);
+}
+
+QStringList TestPrograms::argv(const QString &name, const QStringList &arguments)
+{
+    return QStringList{path(name)} + arguments;
+}
+
+QString TestPrograms::commandLine(const QString &name, const QStringList &arguments)
+{
+    QStringList words;
+    for (const QString &word : argv(name, arguments))
+        words.append(quote(word));
+    return words.join(' ');
+}
+
+QString TestPrograms::quote(const QString &argument)
+{
+    QString inner = argument;
+    inner.replace('"', QStringLiteral("\"\"\""));
+    return '"' + inner + '"';
+}
+
+bool TestPrograms::start(QProcess &process, const QString &name, const QStringList &arguments)
+{
+    process.start(path(name), arguments);
+    return process.waitForStarted(5000);
+}

@@ -1,0 +1,69 @@
+#include "XvfbDisplay.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+bool XvfbDisplay::serverInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
+}
+
+XvfbDisplay::XvfbDisplay()
+{
+    if (!serverInstalled()) {
+        m_error = QStringLiteral("Xvfb is not installed");
+        return;
+    }
+    for (int number = 90; number < 190; ++number) {
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
+            || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            continue;
+        const QString display = QStringLiteral(":%1").arg(number);
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start(QStringLiteral("Xvfb"),
+                       {display, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24")});
+        if (!m_server.waitForStarted(5000))
+            break;
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && m_server.state() == QProcess::Running && !QFile::exists(socket))
+            QThread::msleep(20);
+        if (m_server.state() == QProcess::Running && QFile::exists(socket)) {
+            m_display = display;
+            return;
+        }
+        // Lost a race for the number with another server: try the next one.
+        m_server.kill();
+        m_server.waitForFinished(2000);
+    }
+    m_error = QStringLiteral("could not start Xvfb");
+}
+
+XvfbDisplay::~XvfbDisplay()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(3000)) {
+            m_server.kill();
+            m_server.waitForFinished(2000);
+        }
+    }
+}
+
+bool XvfbDisplay::isRunning() const
+{
+    return !m_display.isEmpty() && m_server.state() == QProcess::Running;
+}
+
+QString XvfbDisplay::displayName() const
+{
+    return m_display;
+}
+
+QString XvfbDisplay::errorString() const
+{
+    return m_error;
+}

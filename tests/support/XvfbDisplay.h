@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+// A private X server for one test: Xvfb on the first free display number,
+// ended with the object. Only the server this object started is ever killed.
+class XvfbDisplay
+{
+public:
+    XvfbDisplay();
+    ~XvfbDisplay();
+    XvfbDisplay(const XvfbDisplay &) = delete;
+    XvfbDisplay &operator=(const XvfbDisplay &) = delete;
+
+    static bool serverInstalled();
+    bool isRunning() const;
+    QString displayName() const; // ":N"
+    QString errorString() const;
+
+private:
+    QProcess m_server;
+    QString m_display;
+    QString m_error;
+};

@@ -1,0 +1,123 @@
+// Stands in for adb in the ADB tests; started through a link named "adb" in
+// the test's application folder. Appends its argument vector to adb.log in
+// that folder (one line per run, arguments percent-encoded and separated by
+// blanks) and answers like adb would:
+//   get-state     contents of adb-state-<port> or adb-state, else "device"
+//   start-server  contents of adb-start-server, else "* daemon started successfully"
+//   shell CMD     "shell <port>: CMD"; "sleep MS" waits first, "gate" waits
+//                 (30 s at most) until a file named gate exists; "flood"
+//                 prints 90000 bytes and then waits 20 s to be ended
+// Plain C++ only, so that it starts quickly even when many run at once.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+std::string g_dir;
+
+bool readFile(const std::string &name, std::string &content)
+{
+    std::ifstream in(g_dir + "/" + name, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    content = s.str();
+    return true;
+}
+
+std::string fileOr(const std::string &name, const std::string &fallback)
+{
+    std::string content;
+    return readFile(name, content) ? content : fallback;
+}
+
+void say(const std::string &text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+std::string portOf(const std::string &endpoint)
+{
+    const auto colon = endpoint.rfind(':');
+    return colon == std::string::npos ? std::string() : endpoint.substr(colon + 1);
+}
+
+std::string percentEncoded(const std::string &text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+            || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string self = argv[0];
+    const auto slash = self.rfind('/');
+    g_dir = slash == std::string::npos ? "." : self.substr(0, slash);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+
+    std::string line;
+    for (size_t i = 0; i < args.size(); ++i)
+        line += (i ? " " : "") + percentEncoded(args[i]);
+    line += '\n';
+    // One append per run keeps the lines of parallel runs whole.
+    const int fd = ::open((g_dir + "/adb.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd >= 0) {
+        const ssize_t written = ::write(fd, line.data(), line.size());
+        (void)written;
+        ::close(fd);
+    }
+
+    if (args.size() == 3 && args[0] == "-s" && args[2] == "get-state") {
+        say(fileOr("adb-state-" + portOf(args[1]), fileOr("adb-state", "device\n")));
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "start-server") {
+        say(fileOr("adb-start-server", "* daemon started successfully\n"));
+        return 0;
+    }
+    if (args.size() == 4 && args[0] == "-s" && args[2] == "shell") {
+        const std::string &command = args[3];
+        if (command.rfind("sleep ", 0) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::stol(command.substr(6))));
+        for (int i = 0; command == "gate" && i < 1500; ++i) {
+            std::string ignored;
+            if (readFile("gate", ignored))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (command == "flood") {
+            say(std::string(90000, 'x'));
+            std::this_thread::sleep_for(std::chrono::seconds(20));
+            return 0;
+        }
+        say("shell " + portOf(args[1]) + ": " + command);
+        return 0;
+    }
+    if (args.size() == 2 && (args[0] == "connect" || args[0] == "disconnect")) {
+        say(args[0] + "ed " + args[1] + "\n");
+        return 0;
+    }
+    std::fputs("fake adb: unknown arguments\n", stderr);
+    return 1;
+}
