@@ -119,4 +119,34 @@
         <translation>The local settings database could not be opened (error %1): %2</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Lb_ReconnectTip</source>
+        <translation>The connection to the phone was lost.</translation>
+    </message>
+    <message>
+        <source>Btn_Reconnect</source>
+        <translation>Reconnect</translation>
+    </message>
+    <message>
+        <source>Lb_WaitingTip</source>
+        <translation>Connecting to the phone…</translation>
+    </message>
+    <message>
+        <source>ToolTip_ShowToolbar</source>
+        <translation>Show the toolbar</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneManager</name>
+    <message>
+        <source>Lb_Default</source>
+        <translation>Default group</translation>
+    </message>
+    <message>
+        <source>Lb_AllCloudPhone</source>
+        <translation>All cloud phones</translation>
+    </message>
+</context>
 </TS>

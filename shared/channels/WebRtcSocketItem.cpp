@@ -27,10 +27,10 @@ WebRtcSocketItem::WebRtcSocketItem(SocketType type, QString id, QString password
     QByteArray stun;
     // Only the phone window has a record; without one the fields stay zero.
     if (const VMInfo *info = VMInfo::get()) {
-        videoAddress = QByteArray(info->rtcurl, sizeof info->rtcurl);
+        videoAddress = info->rtcurl;
         videoPort = info->rtcport;
         peerId = info->peerId;
-        stun = QByteArray(info->stun, sizeof info->stun);
+        stun = info->stun;
     }
     SocketInitParam *param
         = InitParamBuilder::webRtc(id, videoAddress, videoPort, peerId, stun, webRtcFlags(extra));

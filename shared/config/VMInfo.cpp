@@ -41,6 +41,7 @@ VMInfo::VMInfo(const char *uuidText, const char *ipText, int portNumber, QString
 {
     copyId(uuid, uuidText);
     copyId(dummyuuid, nullptr);
+    ip = QByteArray(ipText);
 
     int preset = 0, width = 0, height = 0;
     getPreferredSize(preset, width, height);

@@ -295,8 +295,8 @@ void TestSocketInitParam::channelWebRtcFieldsComeFromThePhoneRecord()
     TempAppFolder folder;
     FakeSystemPlatform platform;
     VMInfo info("phone-01", "10.0.0.2", 9000, QStringLiteral("token"), 1.0);
-    std::memset(info.rtcurl, 'u', sizeof info.rtcurl); // a full field: no terminator
-    std::strcpy(info.stun, "stun.example:3478");
+    info.rtcurl = QByteArray(40, 'u'); // the record keeps it whole; the packet field holds 32
+    info.stun = "stun.example:3478";
     info.rtcport = 7;
     info.peerId = 4242;
 

@@ -134,7 +134,8 @@ void TestFileUtils::diskFreeSpace()
     QTemporaryDir root;
     const qint64 mib = getDiskFreeSpace(root.path());
     QVERIFY(mib > 0);
-    QCOMPARE(mib, QStorageInfo(root.path()).bytesFree() / 1048576);
+    // Other processes write to the same disk between the two readings.
+    QVERIFY(qAbs(mib - QStorageInfo(root.path()).bytesFree() / 1048576) <= 64);
     QCOMPARE(getDiskFreeSpace(root.filePath("missing/deeper")), qint64(0));
 }
 

@@ -1,4 +1,4 @@
-#include "shell/CustomConfig.h"
+#include "config/CustomConfig.h"
 #include "TempAppFolder.h"
 
 #include <QSettings>
