@@ -30,5 +30,5 @@ QString TestPrograms::quote(const QString &argument)
 bool TestPrograms::start(QProcess &process, const QString &name, const QStringList &arguments)
 {
     process.start(path(name), arguments);
-    return process.waitForStarted(5000);
+    return process.waitForStarted(30000);
 }

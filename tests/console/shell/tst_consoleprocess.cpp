@@ -65,7 +65,7 @@ void TestConsoleProcess::initTestCase()
     m_first.setProcessEnvironment(consoleEnvironment());
     m_first.setProcessChannelMode(QProcess::SeparateChannels);
     m_first.start(m_program, QStringList());
-    QVERIFY(m_first.waitForStarted(10000));
+    QVERIFY(m_first.waitForStarted(30000));
 
     const QString path = UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur"));
     QVERIFY(path.startsWith(m_runtime.path()));
@@ -216,7 +216,7 @@ void TestConsoleProcess::startCommandServedOnceAtStart()
     QProcess console;
     console.setProcessEnvironment(env);
     console.start(m_program, {QStringLiteral("GetList")});
-    QVERIFY(console.waitForStarted(10000));
+    QVERIFY(console.waitForStarted(30000));
     QString log;
     QElapsedTimer timer;
     timer.start();

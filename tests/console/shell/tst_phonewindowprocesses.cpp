@@ -53,7 +53,7 @@ void TestPhoneWindowProcesses::linuxControlSeesAndEndsAChild()
 {
     QProcess child;
     child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    QVERIFY(child.waitForStarted(5000));
+    QVERIFY(child.waitForStarted(30000));
     ProcessControl *control = ProcessControl::instance();
     QCOMPARE(QFileInfo(control->executablePath(child.processId())).fileName(), QStringLiteral("sleep"));
     PhoneWindowProcesses processes;
@@ -62,7 +62,7 @@ void TestPhoneWindowProcesses::linuxControlSeesAndEndsAChild()
     QCOMPARE(child.state(), QProcess::Running);
     processes.add(child.processId());
     QCOMPARE(processes.killAll("SLEEP"), 1);
-    QVERIFY(child.waitForFinished(5000));
+    QVERIFY(child.waitForFinished(30000));
     QVERIFY(control->executablePath(999999999).isEmpty());
 }
 

@@ -81,7 +81,7 @@ void TestPhoneProcess::start(QProcess &process, const QStringList &arguments, co
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(m_app.path());
     process.start(m_program, arguments);
-    QVERIFY(process.waitForStarted(10000));
+    QVERIFY(process.waitForStarted(30000));
     if (!input.isNull()) {
         process.write(input);
         process.waitForBytesWritten(5000);

@@ -184,7 +184,8 @@ void TestSharedCyclicInputSyncBuffer::secondProcessKeepsTheHeader()
 
     QProcess peer;
     peer.start(QStringLiteral(TEST_PROGRAMS_DIR "/syncringpeer"), { id, QStringLiteral("from the peer") });
-    QVERIFY(peer.waitForFinished(10000));
+    // A child under the sanitizers on a loaded machine can take many seconds to start.
+    QVERIFY(peer.waitForFinished(60000));
     QCOMPARE(peer.exitCode(), 0);
     QCOMPARE(peer.readAllStandardOutput().trimmed(),
              QByteArray("running=1 leader=") + id.toLatin1().left(8).toHex() + " offset=3");

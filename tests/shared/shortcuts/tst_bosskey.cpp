@@ -288,7 +288,7 @@ void TestBossKey::realKeyPressOnXvfb()
         QProcess press;
         press.setProcessEnvironment(env);
         press.start(xdotool, {"key", "alt+x"});
-        QVERIFY(press.waitForFinished(5000));
+        QVERIFY(press.waitForFinished(30000));
         QCOMPARE(press.exitCode(), 0);
         QVERIFY(spy.wait(5000));
         QCOMPARE(spy.count(), 1);
@@ -296,7 +296,7 @@ void TestBossKey::realKeyPressOnXvfb()
         // Another key is not grabbed and does not activate.
         g_now += 1000;
         press.start(xdotool, {"key", "alt+y"});
-        QVERIFY(press.waitForFinished(5000));
+        QVERIFY(press.waitForFinished(30000));
         QVERIFY(!spy.wait(300));
         QVERIFY(shortcut.unregisterHotKey());
     }

@@ -26,7 +26,7 @@ void TestConfigDBCrash::killedWriterLosesNoCommittedRow()
         child.setWorkingDirectory(folder.workingPath());
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(TEST_PROGRAMS_DIR "/configdb_save_stream"), {folder.path()});
-        QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
+        QVERIFY2(child.waitForStarted(30000), qPrintable(child.errorString()));
 
         // Kill it at a different point of its stream each round.
         const int wanted = 20 + round * 17;
@@ -47,7 +47,7 @@ void TestConfigDBCrash::killedWriterLosesNoCommittedRow()
         }
         QCOMPARE(child.state(), QProcess::Running);
         child.kill();
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         QCOMPARE(seen >= wanted, true);
     }

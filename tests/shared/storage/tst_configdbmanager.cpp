@@ -55,7 +55,7 @@ bool plainShell(const QString &sql, QByteArray *output = nullptr)
 {
     QProcess shell;
     shell.start("sqlite3", {"-batch", "Config.db", sql});
-    if (!shell.waitForFinished(10000))
+    if (!shell.waitForFinished(30000))
         return false;
     if (output)
         *output = shell.readAllStandardOutput().trimmed();

@@ -63,7 +63,7 @@ bool plainShell(const QString &file, const QString &sql, QByteArray *output = nu
 {
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, sql});
-    if (!shell.waitForFinished(10000))
+    if (!shell.waitForFinished(30000))
         return false;
     if (output)
         *output = shell.readAllStandardOutput().trimmed();

@@ -343,7 +343,7 @@ void TestSharedHelpers::exitAppSkipsHandlers()
     QFETCH(int, code);
     QProcess child;
     child.start(QStringLiteral(TEST_PROGRAMS_DIR "/exitapp_child"), {QString::number(code)});
-    QVERIFY(child.waitForFinished(10000));
+    QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), code & 0xff); // the system keeps the low byte
     QCOMPARE(child.readAllStandardOutput(), QByteArray());

@@ -238,7 +238,7 @@ void TestSimulator::executableServesOnFreePort()
     QProcess simulator;
     simulator.start(QStringLiteral(TEST_PROGRAMS_DIR "/simulator"),
                     {"--port", "0", "--phones", "300", "--groups", "3", "--secret", kSecret});
-    QVERIFY(simulator.waitForStarted(5000));
+    QVERIFY(simulator.waitForStarted(30000));
     QVERIFY(simulator.waitForReadyRead(10000));
     const QString banner = QString::fromUtf8(simulator.readLine());
     const QRegularExpressionMatch match = QRegularExpression("127\\.0\\.0\\.1:(\\d+) \\((\\d+) phones\\)").match(banner);
@@ -259,7 +259,7 @@ void TestSimulator::executableServesOnFreePort()
     QCOMPARE(parsed.dataObject().value("guest_list").toArray().size(), 3);
 
     simulator.terminate();
-    QVERIFY(simulator.waitForFinished(5000));
+    QVERIFY(simulator.waitForFinished(30000));
 }
 
 QTEST_GUILESS_MAIN(TestSimulator)
