@@ -8,7 +8,7 @@
 #include "shell/ConsoleLog.h"
 #include "shell/ConsoleMainWindow.h"
 #include "shell/ConsoleServices.h"
-#include "shell/ConsoleStyle.h"
+#include "widgets/AppStyle.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "shell/PlaceholderMainWindow.h"

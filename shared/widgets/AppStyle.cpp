@@ -1,4 +1,4 @@
-#include "shell/ConsoleStyle.h"
+#include "widgets/AppStyle.h"
 
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
@@ -33,7 +33,7 @@ bool applyStyleSheetFile(const QString &path)
     const int end = bytes.indexOf('\0');
     if (end >= 0)
         bytes.truncate(end);
-    qApp->setStyleSheet(getFinalQss(QString::fromLatin1(bytes)));
+    qApp->setStyleSheet(getFinalQss(QString::fromUtf8(bytes)));
     return true;
 }
 
