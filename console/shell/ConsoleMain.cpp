@@ -27,7 +27,7 @@
 #include <memory>
 
 namespace {
-const CommandPoolSpec commandPools[] = {
+const CommandPoolConfig commandPools[] = {
     {"guestCommand", true, 150, false, 0},
     {"hostCommand", true, 150, false, 0},
     {"hostCommandForPrev", true, -50, false, 0},
@@ -61,7 +61,7 @@ int runConsole(int &argc, char **argv)
     gMaxSyncNum = settings.maxSyncNum;
 
     ConsoleServices *services = ConsoleServices::instance();
-    for (const CommandPoolSpec &pool : commandPools)
+    for (const CommandPoolConfig &pool : commandPools)
         services->createCommandPool(pool);
 
     QApplication::setStyle(new ResizeMenuIconStyle);

@@ -38,7 +38,7 @@ QString ConsoleServices::userToken() const
     return UserManager::getInstance()->usertoken;
 }
 
-void ConsoleServices::createCommandPool(const CommandPoolSpec &) {}
+void ConsoleServices::createCommandPool(const CommandPoolConfig &) {}
 void ConsoleServices::stopCommandPool(const char *) {}
 void ConsoleServices::createAdbManager() {}
 void ConsoleServices::createSynchronizer() {}

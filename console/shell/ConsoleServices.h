@@ -5,7 +5,7 @@
 class CommandLineHandlers;
 
 // One of the console's six named pools of command threads.
-struct CommandPoolSpec
+struct CommandPoolConfig
 {
     const char *name;
     bool setsSendDelay;
@@ -33,7 +33,7 @@ public:
     virtual QString userToken() const;
 
     // Creates the pool and configures it right away.
-    virtual void createCommandPool(const CommandPoolSpec &spec);
+    virtual void createCommandPool(const CommandPoolConfig &config);
     // Clears the running flag of the pool's threads; the pool object stays.
     virtual void stopCommandPool(const char *name);
     virtual void createAdbManager();
