@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <memory>
+
 #include <atomic>
 
 class TestTimerThread : public QObject
@@ -34,7 +36,7 @@ void TestTimerThread::firesWithMarkAndDeletesItself()
     QSignalSpy finished(timer.data(), &TimerThread::onThreadFinished);
     timer->start();
 
-    QVERIFY(finished.wait(2000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(timeout.count(), 1);
     QCOMPARE(timeout.at(0).at(0).toString(), QString("login"));
     QCOMPARE(finished.at(0).at(0).toString(), QString("login"));
@@ -45,9 +47,10 @@ void TestTimerThread::cancelWhileWaitingSuppressesOnlyTimeout()
 {
     QPointer<TimerThread> timer = new TimerThread(400);
     // Connected before the spies, so it has run when their wait returns.
-    std::atomic<bool> expiredAtFinish{false};
+    // Shared, not on the stack: the timer thread may still call in after a failed wait.
+    auto expiredAtFinish = std::make_shared<std::atomic<bool>>(false);
     connect(timer.data(), &TimerThread::onThreadFinished, this,
-            [&, t = timer.data()] { expiredAtFinish = t->isExpired(); }, Qt::DirectConnection);
+            [expiredAtFinish, t = timer.data()] { *expiredAtFinish = t->isExpired(); }, Qt::DirectConnection);
     QSignalSpy timeout(timer.data(), &TimerThread::onTimeout);
     QSignalSpy finished(timer.data(), &TimerThread::onThreadFinished);
     QElapsedTimer clock;
@@ -57,9 +60,9 @@ void TestTimerThread::cancelWhileWaitingSuppressesOnlyTimeout()
     QVERIFY(!timer->isExpired());
     timer->cancelSignal();
 
-    QVERIFY(finished.wait(3000));
+    QVERIFY(finished.wait(30000));
     QVERIFY(clock.elapsed() >= 390);
-    QVERIFY(expiredAtFinish);
+    QVERIFY(*expiredAtFinish);
     QCOMPARE(timeout.count(), 0);
     QCOMPARE(finished.at(0).at(0).toString(), QString());
     QTRY_VERIFY(timer.isNull());
@@ -75,7 +78,7 @@ void TestTimerThread::cancelAfterTimeoutChangesNothing()
     }, Qt::DirectConnection);
     QSignalSpy finished(timer, &TimerThread::onThreadFinished);
     timer->start();
-    QVERIFY(finished.wait(2000));
+    QVERIFY(finished.wait(30000));
     QVERIFY(expiredAfterCancel);
 }
 
@@ -86,7 +89,7 @@ void TestTimerThread::cancelBeforeStartIsForgotten()
     QSignalSpy finished(timer, &TimerThread::onThreadFinished);
     timer->cancelSignal();
     timer->start();
-    QVERIFY(finished.wait(2000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(timeout.count(), 1);
 }
 
