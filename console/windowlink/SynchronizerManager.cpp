@@ -34,10 +34,7 @@ SynchronizerManager::SynchronizerManager()
 
 SynchronizerManager::~SynchronizerManager()
 {
-    for (SynchronizerWorkerThread *worker : qAsConst(leaders)) {
-        worker->stop(workerStopMs);
-        delete worker;
-    }
+    qDeleteAll(leaders);
 }
 
 void SynchronizerManager::setFanOut(SyncFanOut *fanOut)
@@ -66,9 +63,14 @@ void SynchronizerManager::leadersChanged()
 
 void SynchronizerManager::stopWorker(SynchronizerWorkerThread *worker)
 {
-    if (worker->isRunning())
-        worker->stop(workerStopMs);
-    worker->deleteLater();
+    worker->disconnect(this);
+    if (worker->stop(workerStopMs))
+        worker->deleteLater();
+    else {
+        connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        if (worker->isFinished())
+            worker->deleteLater();
+    }
 }
 
 void SynchronizerManager::startLeader(const QString &uuid)

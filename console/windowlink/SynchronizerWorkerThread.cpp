@@ -17,7 +17,8 @@ SynchronizerWorkerThread::SynchronizerWorkerThread(const QString &name, QObject 
 
 SynchronizerWorkerThread::~SynchronizerWorkerThread()
 {
-    stop(200);
+    stop(0);
+    wait();
     delete m_buffer;
 }
 
@@ -26,14 +27,14 @@ bool SynchronizerWorkerThread::openBuffer()
     return m_buffer->open(m_name);
 }
 
-void SynchronizerWorkerThread::stop(int msecs)
+bool SynchronizerWorkerThread::stop(int msecs)
 {
     m_stopRequested = true;
     m_running = false;
-    if (isRunning() && !wait(msecs)) {
-        terminate();
-        wait();
-    }
+    // Never terminated: a thread cut off inside the allocator or the ring's
+    // read would leave the process with a lock nobody releases. The loop
+    // sees the flag within one poll.
+    return !isRunning() || wait(msecs);
 }
 
 QStringList SynchronizerWorkerThread::takeRecords(QString &pending, const QString &text)

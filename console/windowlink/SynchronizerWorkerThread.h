@@ -21,8 +21,8 @@ public:
     ~SynchronizerWorkerThread() override;
 
     bool openBuffer();
-    // Asks the thread to end; terminates it when it has not within msecs.
-    void stop(int msecs);
+    // Asks the thread to end and waits up to msecs; true when it has ended.
+    bool stop(int msecs);
     QString name() const { return m_name; }
 
     // "type--command": emits sigSyncCommand; false when it is not a record.
