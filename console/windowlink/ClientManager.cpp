@@ -1,0 +1,387 @@
+#include "windowlink/ClientManager.h"
+
+#include "phone_model/ItemInfo.h"
+#include "phone_model/PhoneManager.h"
+#include "phone_model/UserManager.h"
+#include "platform/ProcessControl.h"
+#include "platform/UserLocalServer.h"
+#include "shell/ConsoleGlobals.h"
+#include "shell/ConsoleUtils.h"
+#include "shell/PhoneWindowProcesses.h"
+#include "windowlink/DetectPidThread.h"
+#include "windowlink/SynchronizerManager.h"
+#include "windowlink/WindowLinkProtocol.h"
+#include "windowlink/ZadezElientThread.h"
+#include "windowlink/ZadezElientThread2.h"
+#include "bus/MessageCenter.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QMutexLocker>
+#include <QTimer>
+#include <QVariantList>
+
+#include <atomic>
+
+namespace {
+std::atomic<ClientManager *> s_instance{nullptr};
+} // namespace
+
+ClientManager *ClientManager::getInstance()
+{
+    if (!s_instance.load())
+        s_instance = new ClientManager;
+    return s_instance.load();
+}
+
+ClientManager *ClientManager::getInstanceIfAny()
+{
+    return s_instance.load();
+}
+
+void ClientManager::release()
+{
+    delete s_instance.exchange(nullptr);
+}
+
+ClientManager::ClientManager()
+{
+    qRegisterMetaType<ZadezElientThread *>("ZadezElientThread*");
+    qRegisterMetaType<ZadezElientThread2 *>("ZadezElientThread2*");
+}
+
+ClientManager::~ClientManager()
+{
+    for (const QPointer<DetectPidThread> &watcher : qAsConst(m_watchers)) {
+        if (!watcher)
+            continue;
+        watcher->disconnect(this);
+        watcher->stop();
+        watcher->wait();
+    }
+    const QList<QThread *> threads = findChildren<QThread *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QThread *thread : threads)
+        thread->disconnect(this);
+    for (QThread *thread : threads)
+        thread->quit();
+    qDeleteAll(threads);
+    qDeleteAll(windows);
+}
+
+bool ClientManager::startServers()
+{
+    return startServers(instanceSuffix());
+}
+
+bool ClientManager::startServers(const QString &suffix)
+{
+    m_requestServerName = WindowLinkProtocol::requestServerName(suffix);
+    m_pushServerName = WindowLinkProtocol::pushServerName(suffix);
+
+    delete requestServer;
+    requestServer = new UserLocalServer(this);
+    connect(requestServer, &QLocalServer::newConnection, this, &ClientManager::_newLocalConnection);
+    bool ok = requestServer->listenForUser(m_requestServerName);
+    if (!ok)
+        qWarning() << "window link: cannot listen on" << m_requestServerName << requestServer->errorString();
+
+    delete pushServer;
+    pushServer = new UserLocalServer(this);
+    connect(pushServer, &QLocalServer::newConnection, this, &ClientManager::_newLocalConnection2);
+    if (!pushServer->listenForUser(m_pushServerName)) {
+        qWarning() << "window link: cannot listen on" << m_pushServerName << pushServer->errorString();
+        ok = false;
+    }
+    return ok;
+}
+
+void ClientManager::_newLocalConnection()
+{
+    while (QLocalSocket *socket = requestServer->nextPendingConnection()) {
+        auto *reader = new ZadezElientThread(socket, this);
+        m_readers.insert(reader);
+        connect(reader, &ZadezElientThread::resultReady, this, &ClientManager::onHandleResults,
+                Qt::QueuedConnection);
+        connect(reader, &QThread::finished, this, [this, reader] { onReaderEnded(reader); }, Qt::QueuedConnection);
+        connect(reader, &ZadezElientThread::killRequested, this, [this](qint64 pid) {
+            QTimer::singleShot(m_killDelayMs, Qt::CoarseTimer, this, [this, pid] { onKillRequested(pid); });
+        });
+        reader->start(QThread::InheritPriority);
+    }
+}
+
+void ClientManager::_newLocalConnection2()
+{
+    while (QLocalSocket *socket = pushServer->nextPendingConnection()) {
+        auto *holder = new ZadezElientThread2(socket, this);
+        connect(holder, &QThread::finished, this, [this, holder] { onPushEnded(holder); }, Qt::QueuedConnection);
+        connect(holder, &ZadezElientThread2::uuidReceived, this,
+                [this, holder](const QString &uuid) { onPushUuid(holder, uuid); }, Qt::QueuedConnection);
+        holder->start(QThread::InheritPriority);
+    }
+}
+
+void ClientManager::onPushUuid(ZadezElientThread2 *holder, const QString &uuid)
+{
+    if (uuid.isEmpty())
+        return;
+    QMutexLocker lock(&registryMutex);
+    for (WindowEntry *entry : qAsConst(windows)) {
+        if (entry->uuid == uuid) {
+            entry->pushThread = holder;
+            return;
+        }
+    }
+    windows.append(new WindowEntry{uuid, nullptr, holder});
+}
+
+void ClientManager::onReaderEnded(ZadezElientThread *reader)
+{
+    WindowEntry *gone = nullptr;
+    {
+        QMutexLocker lock(&registryMutex);
+        for (int i = 0; i < windows.size(); ++i) {
+            if (windows.at(i)->requestThread == reader) {
+                gone = windows.takeAt(i);
+                break;
+            }
+        }
+    }
+    if (gone) {
+        if (gone->pushThread)
+            emit gone->pushThread->sigQuitClient();
+        if (SynchronizerManager::getInstance()->leaderUuids().contains(gone->uuid))
+            SynchronizerManager::getInstance()->stopLeader(gone->uuid);
+        delete gone;
+    }
+    m_readers.remove(reader);
+    reader->deleteLater();
+}
+
+void ClientManager::onPushEnded(ZadezElientThread2 *holder)
+{
+    {
+        QMutexLocker lock(&registryMutex);
+        for (WindowEntry *entry : qAsConst(windows)) {
+            if (entry->pushThread == holder) {
+                entry->pushThread = nullptr;
+                break;
+            }
+        }
+    }
+    holder->deleteLater();
+}
+
+void ClientManager::onClientExited(const QString &uuid)
+{
+    WindowEntry *gone = nullptr;
+    {
+        QMutexLocker lock(&registryMutex);
+        for (int i = 0; i < windows.size(); ++i) {
+            if (windows.at(i)->uuid == uuid) {
+                gone = windows.takeAt(i);
+                break;
+            }
+        }
+    }
+    if (gone) {
+        if (SynchronizerManager::getInstance()->leaderUuids().contains(uuid))
+            SynchronizerManager::getInstance()->stopLeader(uuid);
+        if (gone->requestThread)
+            emit gone->requestThread->sigQuitClient();
+        if (gone->pushThread)
+            emit gone->pushThread->sigQuitClient();
+        delete gone;
+    }
+    emit phoneRunFinished(uuid);
+    emit sigRefreshScriptStatus(uuid);
+    if (reopenRequests.contains(uuid)) {
+        const QVariant payload(QVariantList{uuid, reopenRequests.value(uuid)});
+        MessageCenter::defaultCenter()->postModuleMessage("DEVICE_REOPEN", &payload);
+        reopenRequests.remove(uuid);
+    }
+}
+
+void ClientManager::onKillRequested(qint64 pid)
+{
+    // Only a phone window this console started is ever ended, and only while
+    // that id still runs the phone-window program.
+    PhoneWindowProcesses *processes = PhoneWindowProcesses::instance();
+    if (!processes->pids().contains(pid))
+        return;
+    ProcessControl *control = ProcessControl::instance();
+    const QString program = QFileInfo(control->executablePath(pid)).fileName();
+    if (program.compare(phoneWindowProgramName(), Qt::CaseInsensitive) != 0) {
+        processes->remove(pid);
+        return;
+    }
+    control->terminate(pid);
+    processes->remove(pid);
+}
+
+bool ClientManager::isClientConnected(const QString &uuid) const
+{
+    if (uuid.isEmpty())
+        return false;
+    QMutexLocker lock(&registryMutex);
+    for (const WindowEntry *entry : windows) {
+        if (entry->uuid == uuid)
+            return true;
+    }
+    return false;
+}
+
+void ClientManager::quitClient(const QString &uuid)
+{
+    QList<QThread *> targets;
+    {
+        QMutexLocker lock(&registryMutex);
+        for (const WindowEntry *entry : qAsConst(windows)) {
+            if (entry->uuid != uuid)
+                continue;
+            if (entry->requestThread)
+                targets << entry->requestThread;
+            if (entry->pushThread)
+                targets << entry->pushThread;
+        }
+    }
+    // The thread objects live on the GUI thread: the quit reaches them there.
+    for (QThread *thread : targets) {
+        if (auto *reader = qobject_cast<ZadezElientThread *>(thread))
+            QMetaObject::invokeMethod(reader, &ZadezElientThread::sigQuitClient, Qt::QueuedConnection);
+        else if (auto *holder = qobject_cast<ZadezElientThread2 *>(thread))
+            QMetaObject::invokeMethod(holder, &ZadezElientThread2::sigQuitClient, Qt::QueuedConnection);
+    }
+}
+
+void ClientManager::quitAllClients()
+{
+    QStringList uuids;
+    {
+        QMutexLocker lock(&registryMutex);
+        for (const WindowEntry *entry : qAsConst(windows))
+            uuids << entry->uuid;
+    }
+    uuids.removeDuplicates();
+    for (const QString &uuid : qAsConst(uuids))
+        quitClient(uuid);
+}
+
+QStringList ClientManager::runningUuids()
+{
+    QStringList uuids;
+    QMutexLocker lock(&registryMutex);
+    for (int i = windows.size() - 1; i >= 0; --i) {
+        WindowEntry *entry = windows.at(i);
+        if (!entry->uuid.isEmpty() && entry->requestThread) {
+            uuids.prepend(entry->uuid);
+        } else {
+            delete windows.takeAt(i);
+        }
+    }
+    return uuids;
+}
+
+bool ClientManager::knownPhone(const QString &uuid)
+{
+    return PhoneManager::getInstance()->findItem(uuid) != nullptr;
+}
+
+template <typename Filter, typename Send>
+void ClientManager::forEachPushTarget(Filter filter, Send send)
+{
+    QMutexLocker lock(&registryMutex);
+    for (const WindowEntry *entry : qAsConst(windows)) {
+        if (entry->pushThread && filter(*entry))
+            send(*entry);
+    }
+}
+
+void ClientManager::pushFeatures()
+{
+    forEachPushTarget([](const WindowEntry &) { return true; },
+                      [](const WindowEntry &entry) {
+                          ItemInfo *item = PhoneManager::getInstance()->findItem(entry.uuid);
+                          if (item)
+                              entry.pushThread->sendCommand(QStringLiteral("feature##%1").arg(item->feature));
+                      });
+}
+
+void ClientManager::pushUpdateShortcut()
+{
+    forEachPushTarget([](const WindowEntry &entry) { return knownPhone(entry.uuid); },
+                      [](const WindowEntry &entry) { entry.pushThread->sendCommand(QStringLiteral("updateshortcut")); });
+}
+
+void ClientManager::pushBossKey(const QString &exceptUuid)
+{
+    const QString command = QStringLiteral("triggerbosskey##%1").arg(consoleShown ? 1 : 0);
+    forEachPushTarget(
+        [&exceptUuid](const WindowEntry &entry) {
+            return knownPhone(entry.uuid) && (exceptUuid.isEmpty() || entry.uuid != exceptUuid);
+        },
+        [&command](const WindowEntry &entry) { entry.pushThread->sendCommand(command); });
+}
+
+void ClientManager::pushWebRtcUrl(const QString &uuid)
+{
+    QMutexLocker lock(&registryMutex);
+    for (int i = windows.size() - 1; i >= 0; --i) {
+        const WindowEntry *entry = windows.at(i);
+        if (entry->uuid != uuid)
+            continue;
+        if (entry->pushThread && knownPhone(uuid))
+            entry->pushThread->sendCommand(QStringLiteral("updatewebrtc##%1").arg(UserManager::getInstance()->signalUrl));
+        return;
+    }
+}
+
+void ClientManager::pushSaveWindowPos(const QString &uuid)
+{
+    QMutexLocker lock(&registryMutex);
+    for (const WindowEntry *entry : qAsConst(windows)) {
+        if (entry->uuid != uuid)
+            continue;
+        if (entry->pushThread && knownPhone(uuid))
+            entry->pushThread->sendCommand(QStringLiteral("savewindowpos"));
+        return;
+    }
+}
+
+void ClientManager::pushSyncUuids()
+{
+    const QString command =
+        QStringLiteral("syncuuid##%1").arg(SynchronizerManager::getInstance()->leaderUuids().join(QLatin1Char(';')));
+    forEachPushTarget([](const WindowEntry &) { return true; },
+                      [&command](const WindowEntry &entry) { entry.pushThread->sendCommand(command); });
+}
+
+int ClientManager::queryWindowHandle(const QString &uuid)
+{
+    // The lock keeps the push thread alive for the question.
+    QMutexLocker lock(&registryMutex);
+    for (const WindowEntry *entry : qAsConst(windows)) {
+        if (entry->uuid != uuid)
+            continue;
+        if (!entry->pushThread || !knownPhone(uuid))
+            return 0;
+        return entry->pushThread->sendRequest(QStringLiteral("gethwnd")).toInt();
+    }
+    return 0;
+}
+
+void ClientManager::pushWindowGeometry(const QString &uuid, int width, int &height, int x, int y)
+{
+    QMutexLocker lock(&registryMutex);
+    for (const WindowEntry *entry : qAsConst(windows)) {
+        if (entry->uuid != uuid)
+            continue;
+        if (!entry->pushThread || !knownPhone(uuid))
+            return;
+        const QString question = QStringLiteral("setwindowgeometry##%1##%2##%3##%4").arg(width).arg(height).arg(x).arg(y);
+        height = entry->pushThread->sendRequest(question).toInt();
+        return;
+    }
+}

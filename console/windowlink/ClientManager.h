@@ -1,0 +1,120 @@
+#pragma once
+
+#include "windowlink/WindowEntry.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DetectPidThread;
+class UserLocalServer;
+
+// The console's link with its running phone windows: two user-only local
+// servers, one reader thread per request connection, one owner thread per
+// push connection, a process watcher per registered window, and the registry
+// that ties a phone to its connections. Lives on the GUI thread; the pushes
+// may be called from any thread.
+class ClientManager : public QObject
+{
+    Q_OBJECT
+public:
+    static ClientManager *getInstance();
+    // Ends every window link and frees the manager (shut-down and tests).
+    static void release();
+    // The manager when one exists; never creates it.
+    static ClientManager *getInstanceIfAny();
+
+    // Starts both servers with the console's instance suffix; the first
+    // console instance calls it once. False when either could not listen.
+    bool startServers();
+    bool startServers(const QString &suffix);
+    QString requestServerName() const { return m_requestServerName; }
+    QString pushServerName() const { return m_pushServerName; }
+
+    bool isClientConnected(const QString &uuid) const;
+    void quitClient(const QString &uuid);
+    void quitAllClients();
+    QStringList runningUuids();
+
+    // Requests of phone windows; each returns the reply payload.
+    QByteArray handleGetInitParam(const QString &uuid, qint64 pid, class ZadezElientThread *reader);
+    QByteArray handleHostCommand(const QString &uuid, const QString &action, const QString &flagText);
+    QByteArray handleRenewalFeature(const QString &uuid, int feature);
+    QByteArray handleUpdateScriptStatus(const QString &uuid);
+    // Serves one request and returns everything written before the marker.
+    QByteArray serveRequest(const QString &receiveData, class ZadezElientThread *reader);
+
+    // Pushes (any thread) and questions (block the caller: keep them off the
+    // GUI thread).
+    void pushFeatures();
+    void pushUpdateShortcut();
+    void pushBossKey(const QString &exceptUuid);
+    void pushWebRtcUrl(const QString &uuid);
+    void pushSaveWindowPos(const QString &uuid);
+    void pushSyncUuids();
+    int queryWindowHandle(const QString &uuid);
+    void pushWindowGeometry(const QString &uuid, int width, int &height, int x, int y);
+
+    // How long a quit gives a window process to end by itself (3000 ms).
+    void setKillDelay(int msecs) { m_killDelayMs = msecs; }
+
+signals:
+    void phoneIsRunning(const QString &strUuid);
+    void phoneRunFinished(const QString &strUuid);
+    void sigActivateWindow();
+    void sigOutmigtation(const QString &strUuid);
+    void sigOutmigtationWithoutData(const QString &strUuid);
+    // The console main window relays this as its own sigRefreshScriptStatus.
+    void sigRefreshScriptStatus(const QString &strUuid);
+
+public slots:
+    void onHandleResults(const QString &receiveData, class ZadezElientThread *reader);
+
+private slots:
+    void _newLocalConnection();
+    void _newLocalConnection2();
+
+private:
+    ClientManager();
+    ~ClientManager() override;
+
+    void onReaderEnded(class ZadezElientThread *reader);
+    void onPushEnded(class ZadezElientThread2 *holder);
+    void onPushUuid(class ZadezElientThread2 *holder, const QString &uuid);
+    void onClientExited(const QString &uuid);
+    void onKillRequested(qint64 pid);
+    void onHostCommandDone(const QString &uuid, int waitState);
+
+    // Calls send with the push thread of every entry that passes the filter,
+    // under the registry lock.
+    template <typename Filter, typename Send>
+    void forEachPushTarget(Filter filter, Send send);
+    static bool knownPhone(const QString &uuid);
+
+    QByteArray serveHost(const QStringList &tokens);
+    QByteArray serveUploads(int code, const QStringList &tokens);
+    QByteArray serveAdb(int code, const QStringList &tokens, bool &answered);
+    QByteArray serveSyncDevices(const QString &uuid);
+    QByteArray serveSwitchNext(const QStringList &tokens, class ZadezElientThread *reader);
+
+    UserLocalServer *requestServer = nullptr;
+    QString m_requestServerName;
+    UserLocalServer *pushServer = nullptr;
+    QString m_pushServerName;
+    QList<WindowEntry *> windows;
+    QMap<QString, bool> reopenRequests;
+    mutable QMutex registryMutex;
+    QList<QPointer<DetectPidThread>> m_watchers;
+    QSet<class ZadezElientThread *> m_readers;
+    // Work a request does once its reply is on its way.
+    std::function<void()> m_afterReply;
+    int m_killDelayMs = 3000;
+};

@@ -1,0 +1,170 @@
+#include "windowlink/SynchronizerManager.h"
+
+#include "bus/MessageCenter.h"
+#include "phone_model/ItemInfo.h"
+#include "phone_model/PhoneManager.h"
+#include "phone_model/UserManager.h"
+#include "windowlink/ClientManager.h"
+#include "windowlink/SyncFanOut.h"
+#include "windowlink/SynchronizerWorkerThread.h"
+#include "windowlink/WindowLinkPeers.h"
+
+namespace {
+constexpr int workerStopMs = 200;
+SynchronizerManager *s_instance = nullptr;
+} // namespace
+
+SynchronizerManager *SynchronizerManager::getInstance()
+{
+    if (!s_instance)
+        s_instance = new SynchronizerManager;
+    return s_instance;
+}
+
+void SynchronizerManager::release()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+SynchronizerManager::SynchronizerManager()
+{
+    setFanOut(nullptr);
+}
+
+SynchronizerManager::~SynchronizerManager()
+{
+    qDeleteAll(leaders);
+}
+
+void SynchronizerManager::setFanOut(SyncFanOut *fanOut)
+{
+    if (m_fanOut)
+        m_fanOut->disconnect(this);
+    m_fanOut = fanOut ? fanOut : SyncFanOut::standIn();
+    connect(m_fanOut, &SyncFanOut::syncFailed, this, &SynchronizerManager::onSyncFailed);
+    connect(m_fanOut, &SyncFanOut::syncBroken, this, &SynchronizerManager::onSyncBroken);
+    for (SynchronizerWorkerThread *worker : qAsConst(leaders)) {
+        worker->disconnect(this);
+        connect(worker, &SynchronizerWorkerThread::sigSyncCommand, m_fanOut, &SyncFanOut::slotSyncCommand);
+    }
+}
+
+SyncFanOut *SynchronizerManager::fanOut() const
+{
+    return m_fanOut ? m_fanOut.data() : SyncFanOut::standIn();
+}
+
+void SynchronizerManager::leadersChanged()
+{
+    ClientManager::getInstance()->pushSyncUuids();
+    MessageCenter::defaultCenter()->postModuleMessage("PREV_REFRESH_SYNC_STATUS", nullptr);
+}
+
+void SynchronizerManager::stopWorker(SynchronizerWorkerThread *worker)
+{
+    worker->disconnect(this);
+    if (worker->stop(workerStopMs))
+        worker->deleteLater();
+    else {
+        connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        if (worker->isFinished())
+            worker->deleteLater();
+    }
+}
+
+void SynchronizerManager::startLeader(const QString &uuid)
+{
+    if (leaders.contains(uuid))
+        return;
+    removeFollower(uuid);
+    auto *worker = new SynchronizerWorkerThread(uuid, this);
+    // Records reach the fan-out on its own thread, in order.
+    connect(worker, &SynchronizerWorkerThread::sigSyncCommand, fanOut(), &SyncFanOut::slotSyncCommand);
+    if (!worker->openBuffer()) {
+        worker->deleteLater();
+        return;
+    }
+    worker->start(QThread::InheritPriority);
+    leaders.insert(uuid, worker);
+    leadersChanged();
+}
+
+void SynchronizerManager::stopLeader(const QString &uuid)
+{
+    for (auto it = leaders.begin(); it != leaders.end(); ++it) {
+        if (it.value()->name() == uuid) {
+            SynchronizerWorkerThread *worker = it.value();
+            leaders.remove(uuid);
+            stopWorker(worker);
+            break;
+        }
+    }
+    if (leaders.isEmpty())
+        stopAll();
+    leadersChanged();
+}
+
+void SynchronizerManager::stopAll()
+{
+    fanOut()->removeAllSyncDevices();
+    WindowLinkPeers::instance()->stopAllPreviews();
+    runningPhones.clear();
+    const QList<SynchronizerWorkerThread *> workers = leaders.values();
+    leaders.clear();
+    for (SynchronizerWorkerThread *worker : workers)
+        stopWorker(worker);
+    leadersChanged();
+}
+
+bool SynchronizerManager::addFollower(const QString &uuid)
+{
+    if (leaders.isEmpty())
+        return false;
+    if (leaders.contains(uuid)) {
+        removeFollower(uuid);
+        return false;
+    }
+    ItemInfo *item = PhoneManager::getInstance()->findItem(uuid);
+    if (!item || runningPhones.contains(uuid))
+        return false;
+    fanOut()->addSyncDevice(uuid, UserManager::getInstance()->accesstoken, item->getIp(), item->getPort());
+    return true;
+}
+
+void SynchronizerManager::removeFollower(const QString &uuid)
+{
+    fanOut()->removeSyncDevice(uuid);
+}
+
+QStringList SynchronizerManager::leaderUuids() const
+{
+    return leaders.keys();
+}
+
+bool SynchronizerManager::isRunningPhone(const QString &uuid) const
+{
+    return runningPhones.contains(uuid);
+}
+
+void SynchronizerManager::addRunningPhone(const QString &uuid)
+{
+    runningPhones.insert(uuid);
+}
+
+void SynchronizerManager::removeRunningPhone(const QString &uuid)
+{
+    runningPhones.remove(uuid);
+}
+
+void SynchronizerManager::onSyncFailed(const QString &strClientUuid)
+{
+    removeFollower(strClientUuid);
+    if (!leaders.isEmpty())
+        addFollower(strClientUuid);
+}
+
+void SynchronizerManager::onSyncBroken(const QString &strClientUuid)
+{
+    onSyncFailed(strClientUuid);
+}

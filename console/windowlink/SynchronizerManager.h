@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class SyncFanOut;
+class SynchronizerWorkerThread;
+
+// Synchronised operation: the leading phones with one ring reader each, the
+// follower phones' channels (through the fan-out) and the phones whose own
+// window runs. Lives on the GUI thread.
+class SynchronizerManager : public QObject
+{
+    Q_OBJECT
+public:
+    static SynchronizerManager *getInstance();
+    // Stops everything and frees the manager (shut-down and tests).
+    static void release();
+
+    // Where records go; null restores the stand-in. Not owned.
+    void setFanOut(SyncFanOut *fanOut);
+    SyncFanOut *fanOut() const;
+
+    void startLeader(const QString &uuid);
+    void stopLeader(const QString &uuid);
+    void stopAll();
+    bool addFollower(const QString &uuid);
+    void removeFollower(const QString &uuid);
+    QStringList leaderUuids() const;
+
+    bool isRunningPhone(const QString &uuid) const;
+    void addRunningPhone(const QString &uuid);
+    void removeRunningPhone(const QString &uuid);
+
+public slots:
+    void onSyncFailed(const QString &strClientUuid);
+    void onSyncBroken(const QString &strClientUuid);
+
+private:
+    SynchronizerManager();
+    ~SynchronizerManager() override;
+
+    void leadersChanged();
+    void stopWorker(SynchronizerWorkerThread *worker);
+
+    QMap<QString, SynchronizerWorkerThread *> leaders;
+    QSet<QString> runningPhones;
+    QPointer<SyncFanOut> m_fanOut;
+};

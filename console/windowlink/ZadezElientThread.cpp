@@ -1,0 +1,157 @@
+#include "windowlink/ZadezElientThread.h"
+
+#include "windowlink/WindowLinkProtocol.h"
+
+#include <QCoreApplication>
+#include <QLocalSocket>
+#include <QMutexLocker>
+
+#include <sys/socket.h>
+
+namespace {
+qint64 socketPeerPid(QLocalSocket *socket)
+{
+    struct ucred cred {};
+    socklen_t length = sizeof(cred);
+    if (!socket || socket->socketDescriptor() < 0
+        || ::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
+        return 0;
+    return cred.pid;
+}
+
+// Lives on the reader's thread and owns what is read there.
+class RequestConnection : public QObject
+{
+public:
+    RequestConnection(QLocalSocket *socket, ZadezElientThread *reader)
+        : m_socket(socket)
+        , m_reader(reader)
+    {
+        m_socket->setParent(this);
+        connect(m_socket, &QLocalSocket::readyRead, this, [this] { readRequests(); });
+        connect(m_socket, &QLocalSocket::disconnected, this, [this] { m_reader->quit(); });
+        connect(m_socket, &QLocalSocket::errorOccurred, this, [this] { m_reader->quit(); });
+    }
+
+    void start()
+    {
+        if (m_socket->state() != QLocalSocket::ConnectedState) {
+            m_reader->quit();
+            return;
+        }
+        readRequests();
+    }
+
+    void writeReply(const QByteArray &reply)
+    {
+        m_waiting = false;
+        if (m_socket->state() == QLocalSocket::ConnectedState) {
+            m_socket->write(reply);
+            m_socket->write(WindowLinkProtocol::consoleEnd().toUtf8());
+            m_socket->flush();
+        }
+        handOver();
+    }
+
+    void finish()
+    {
+        if (m_socket->state() == QLocalSocket::ConnectedState) {
+            m_socket->flush();
+            m_socket->disconnectFromServer();
+        }
+    }
+
+private:
+    void readRequests()
+    {
+        const QString text = WindowLinkProtocol::textUpToNul(m_socket->readAll());
+        m_requests.append(WindowLinkProtocol::takeMessages(m_pending, text, WindowLinkProtocol::clientEnd()));
+        handOver();
+    }
+
+    void handOver()
+    {
+        if (m_waiting || m_requests.isEmpty())
+            return;
+        m_waiting = true;
+        emit m_reader->resultReady(m_requests.takeFirst(), m_reader);
+    }
+
+    QLocalSocket *m_socket;
+    ZadezElientThread *m_reader;
+    QString m_pending;
+    QStringList m_requests;
+    bool m_waiting = false;
+};
+} // namespace
+
+ZadezElientThread::ZadezElientThread(QLocalSocket *socket, QObject *parent)
+    : QThread(parent)
+    , m_socket(socket)
+    , m_peerPid(socketPeerPid(socket))
+{
+    m_socket->setParent(nullptr);
+    m_socket->moveToThread(this);
+    connect(this, &ZadezElientThread::sigQuitClient, this, &ZadezElientThread::quitClient);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ZadezElientThread::quitClient);
+}
+
+ZadezElientThread::~ZadezElientThread()
+{
+    quit();
+    wait();
+    // Never started or ended early: the socket is still ours.
+    delete m_socket;
+}
+
+qint64 ZadezElientThread::pid() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pid;
+}
+
+void ZadezElientThread::setPid(qint64 pid)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pid = pid;
+}
+
+void ZadezElientThread::deliverReply(const QByteArray &reply)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_owner)
+        return;
+    auto *owner = static_cast<RequestConnection *>(m_owner);
+    QMetaObject::invokeMethod(owner, [owner, reply] { owner->writeReply(reply); }, Qt::QueuedConnection);
+}
+
+void ZadezElientThread::quitClient()
+{
+    quit();
+    const qint64 target = pid();
+    {
+        QMutexLocker lock(&m_mutex);
+        if (target == 0 || m_quitting)
+            return;
+        m_quitting = true;
+    }
+    emit killRequested(target);
+}
+
+void ZadezElientThread::run()
+{
+    auto *connection = new RequestConnection(m_socket, this);
+    m_socket = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_owner = connection;
+    }
+    connection->start();
+    exec();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_owner = nullptr;
+    }
+    connection->finish();
+    delete connection;
+}

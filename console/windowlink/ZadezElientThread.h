@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QQueue>
+#include <QString>
+#include <QThread>
+
+class QLocalSocket;
+
+// The reader of one phone window's request connection. The socket belongs to
+// this thread: it reads, cuts the text into requests at the window's marker
+// and hands them one at a time to the GUI thread (resultReady); the answer
+// comes back through deliverReply and is written here, before the next
+// request is handed over. Nothing waits across threads, so a quitting GUI
+// thread can always stop a reader.
+class ZadezElientThread : public QThread
+{
+    Q_OBJECT
+public:
+    // Takes the accepted socket (living on the caller's thread); the caller
+    // connects the signals, then starts the thread.
+    ZadezElientThread(QLocalSocket *socket, QObject *parent);
+    ~ZadezElientThread() override;
+
+    // The process at the other end of the socket, from the kernel; 0 when
+    // unknown. What a window claims is never used to pick a process.
+    qint64 peerPid() const { return m_peerPid; }
+
+    qint64 pid() const;
+    void setPid(qint64 pid);
+
+    // Any thread: writes the answer of the request last handed over, then
+    // hands over the next one.
+    void deliverReply(const QByteArray &reply);
+
+signals:
+    // One complete request, without its marker. Exactly one deliverReply must
+    // follow, or no further request of this window is served.
+    void resultReady(const QString &recevieData, ZadezElientThread *reader);
+    void sigQuitClient();
+    // A quit of a window whose process id is known: the manager decides,
+    // a little later, whether that process is to be ended.
+    void killRequested(qint64 pid);
+
+public slots:
+    void quitClient();
+
+protected:
+    void run() override;
+
+private:
+    QLocalSocket *m_socket;
+    qint64 m_peerPid = 0;
+    mutable QMutex m_mutex;
+    qint64 m_pid = 0;
+    QObject *m_owner = nullptr; // lives on this thread while it runs
+    bool m_quitting = false;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+class QLocalSocket;
+
+// The holder of one phone window's push connection. The socket belongs to
+// this thread alone: pushes and questions from any thread are queued to it
+// and written here in the order they were made. On start it asks the window
+// for its phone ("getuuid") and reports the answer with uuidReceived.
+class ZadezElientThread2 : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr int questionTimeoutMs = 1000;
+    static constexpr int uuidQuestions = 4;
+
+    // Takes the accepted socket (living on the caller's thread); the caller
+    // connects the signals, then starts the thread.
+    ZadezElientThread2(QLocalSocket *socket, QObject *parent);
+    ~ZadezElientThread2() override;
+
+    // Any thread; dropped when the connection is gone or stopping.
+    void sendCommand(const QString &command);
+    // Any thread; waits for the window's answer (at most 1000 ms once the
+    // question is sent). Empty when nothing came or the connection is gone.
+    // The caller's thread is blocked meanwhile: keep it off the GUI thread.
+    QByteArray sendRequest(const QString &command);
+
+signals:
+    // The window's answer to "getuuid"; empty when it gave none.
+    void uuidReceived(const QString &uuid);
+    void sigQuitClient();
+
+public slots:
+    void quitClient();
+
+protected:
+    void run() override;
+
+private:
+    QLocalSocket *m_socket;
+    QMutex m_mutex;
+    QObject *m_owner = nullptr; // lives on this thread while it runs
+};

@@ -1,0 +1,192 @@
+#include "windowlink/ClientManager.h"
+#include "windowlink/SynchronizerManager.h"
+#include "windowlink/SynchronizerWorkerThread.h"
+
+#include "BusSpy.h"
+#include "FakePhoneWindow.h"
+#include "TempAppFolder.h"
+#include "WindowLinkFixture.h"
+#include "channels/SharedCyclicInputSyncBuffer.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace windowlinktest;
+
+class TestSynchronizer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void recordsFromReads_data();
+    void recordsFromReads();
+    void leaderDeliversRingRecordsInOrder();
+    void startLeaderTwiceKeepsOneWorker();
+    void followerRules();
+    void failedFollowerIsRequestedAgain();
+    void lastLeaderStopStopsEverything();
+
+private:
+    QString leaderId(const QString &name) const { return m_prefix + name; }
+
+    std::unique_ptr<TempAppFolder> m_folder;
+    FakeLinkPeers *m_linkPeers = nullptr;
+    std::unique_ptr<FakeFanOut> m_fanOut;
+    QString m_prefix;
+};
+
+void TestSynchronizer::init()
+{
+    static int round = 0;
+    m_prefix = QStringLiteral("s%1x%2").arg(QCoreApplication::applicationPid()).arg(++round);
+    m_folder = std::make_unique<TempAppFolder>();
+    m_linkPeers = new FakeLinkPeers;
+    WindowLinkPeers::setInstance(m_linkPeers);
+    m_fanOut = std::make_unique<FakeFanOut>();
+    SynchronizerManager::getInstance()->setFanOut(m_fanOut.get());
+    UserManager::getInstance()->accesstoken = "token-1";
+    loadPhones();
+}
+
+void TestSynchronizer::cleanup()
+{
+    SynchronizerManager::release();
+    ClientManager::release();
+    m_fanOut.reset();
+    PhoneManager::getInstance()->clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WindowLinkPeers::setInstance(nullptr);
+    m_folder.reset();
+}
+
+void TestSynchronizer::recordsFromReads_data()
+{
+    QTest::addColumn<QStringList>("reads");
+    QTest::addColumn<QStringList>("records"); // type and command, alternating
+    QTest::newRow("two records in one read")
+        << QStringList{"VINPUT--MULTI2:1\nsynccmd\nHOSTCMD--reboot\nsynccmd\n"}
+        << QStringList{"VINPUT", "MULTI2:1\n", "HOSTCMD", "reboot\n"};
+    QTest::newRow("type split across reads") << QStringList{"VIN", "PUT--a\nsynccmd\n"} << QStringList{"VINPUT", "a\n"};
+    // A record whose marker has not come yet is not cut short.
+    QTest::newRow("command split across reads")
+        << QStringList{"CLIPBOARD--hello ", "world\nsynccmd\n"} << QStringList{"CLIPBOARD", "hello world\n"};
+    QTest::newRow("marker split across reads") << QStringList{"OPENAPP--x\nsync", "cmd\n"} << QStringList{"OPENAPP", "x\n"};
+    QTest::newRow("command keeps its separators")
+        << QStringList{"GUESTCMD--ls --all----x\nsynccmd\n"} << QStringList{"GUESTCMD", "ls --all--x\n"};
+    QTest::newRow("type trimmed") << QStringList{"  VOLUMECHANGE \t--up\nsynccmd\n"} << QStringList{"VOLUMECHANGE", "up\n"};
+    QTest::newRow("not records dropped")
+        << QStringList{"garbage\nsynccmd\nVINPUT--synccmd\nsynccmd\nCLOSEAPP--y\nsynccmd\n"}
+        << QStringList{"CLOSEAPP", "y\n"};
+}
+
+void TestSynchronizer::recordsFromReads()
+{
+    QFETCH(QStringList, reads);
+    QFETCH(QStringList, records);
+    SynchronizerWorkerThread worker("unused", nullptr);
+    QSignalSpy emitted(&worker, &SynchronizerWorkerThread::sigSyncCommand);
+    QString pending;
+    for (const QString &read : reads) {
+        for (const QString &record : SynchronizerWorkerThread::takeRecords(pending, read))
+            worker.parseRecord(record);
+    }
+    QStringList got;
+    for (const QList<QVariant> &signal : emitted)
+        got << signal.at(0).toString() << signal.at(1).toString();
+    QCOMPARE(got, records);
+}
+
+void TestSynchronizer::leaderDeliversRingRecordsInOrder()
+{
+    const QString leader = leaderId("L");
+    SharedCyclicInputSyncBuffer writer;
+    QVERIFY(writer.open(leader));
+    QVERIFY(writer.startSync(leader));
+    writer.write("OLD--before\nsynccmd\n"); // written while nobody read: not replayed
+
+    SynchronizerManager *manager = SynchronizerManager::getInstance();
+    manager->startLeader(leader);
+    QCOMPARE(manager->leaderUuids(), QStringList{leader});
+    QTest::qWait(50);
+    writer.write("VINPUT--MULTI2:1\nsynccmd\nCLIPBOARD--par");
+    QTest::qWait(40);
+    writer.write("t two\nsynccmd\n");
+    const QList<QStringList> expected{{"VINPUT", "MULTI2:1\n"}, {"CLIPBOARD", "part two\n"}};
+    QTRY_COMPARE(m_fanOut->recordsSoFar(), expected);
+    manager->stopLeader(leader);
+    writer.stopSync();
+}
+
+void TestSynchronizer::startLeaderTwiceKeepsOneWorker()
+{
+    BusSpy bus({"PREV_REFRESH_SYNC_STATUS"});
+    SynchronizerManager *manager = SynchronizerManager::getInstance();
+    const QString leader = leaderId("A");
+    manager->startLeader(leader);
+    manager->startLeader(leader);
+    QCOMPARE(bus.count("PREV_REFRESH_SYNC_STATUS"), 1);
+    QCOMPARE(manager->findChildren<SynchronizerWorkerThread *>().size(), 1);
+    QCOMPARE(m_fanOut->removed, QStringList{leader}); // it does not follow while it leads
+}
+
+void TestSynchronizer::followerRules()
+{
+    SynchronizerManager *manager = SynchronizerManager::getInstance();
+    QVERIFY(!manager->addFollower("p1")); // nothing leads yet
+    const QString leader = leaderId("B");
+    manager->startLeader(leader);
+    QVERIFY(manager->addFollower("p1"));
+    QCOMPARE(m_fanOut->added, (QList<QStringList>{{"p1", "token-1", "10.0.0.1", "5000"}}));
+    QVERIFY(!manager->addFollower("unknown"));
+    manager->addRunningPhone("p2");
+    QVERIFY(manager->isRunningPhone("p2"));
+    QVERIFY(!manager->addFollower("p2"));
+    m_fanOut->removed.clear();
+    QVERIFY(!manager->addFollower(leader));
+    QCOMPARE(m_fanOut->removed, QStringList{leader});
+}
+
+void TestSynchronizer::failedFollowerIsRequestedAgain()
+{
+    SynchronizerManager *manager = SynchronizerManager::getInstance();
+    manager->startLeader(leaderId("C"));
+    QVERIFY(manager->addFollower("p1"));
+    m_fanOut->removed.clear();
+    emit m_fanOut->syncBroken("p1");
+    QCOMPARE(m_fanOut->removed, QStringList{"p1"});
+    QCOMPARE(m_fanOut->added.size(), 2);
+    QCOMPARE(m_fanOut->channels, QStringList{"p1"});
+}
+
+void TestSynchronizer::lastLeaderStopStopsEverything()
+{
+    const QString suffix = leaderId("w");
+    QVERIFY(ClientManager::getInstance()->startServers(suffix));
+    FakePhoneWindow window(suffix, "p3");
+    QVERIFY(window.isConnected());
+    QTRY_COMPARE(window.pushes().size(), 1); // "getuuid"
+    QTest::qWait(20);
+
+    SynchronizerManager *manager = SynchronizerManager::getInstance();
+    const QString leader = leaderId("D");
+    manager->startLeader(leader);
+    QTRY_COMPARE(window.pushes().value(1), "syncuuid##" + leader);
+    manager->addFollower("p1");
+    manager->addRunningPhone("p2");
+
+    manager->stopLeader(leader);
+    QVERIFY(manager->leaderUuids().isEmpty());
+    QVERIFY(m_fanOut->channels.isEmpty());
+    QCOMPARE(m_linkPeers->previewStops, 1);
+    QVERIFY(!manager->isRunningPhone("p2"));
+    QTRY_COMPARE(window.pushes().size(), 4);
+    QCOMPARE(window.pushes().mid(2), (QStringList{"syncuuid##", "syncuuid##"}));
+    QTRY_VERIFY(manager->findChildren<SynchronizerWorkerThread *>().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSynchronizer)
+#include "tst_synchronizer.moc"

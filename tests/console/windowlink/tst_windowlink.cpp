@@ -1,0 +1,481 @@
+#include "windowlink/ClientManager.h"
+#include "windowlink/SynchronizerManager.h"
+#include "windowlink/WindowLinkProtocol.h"
+
+#include "BusSpy.h"
+#include "FakePhoneWindow.h"
+#include "TempAppFolder.h"
+#include "WindowLinkFixture.h"
+#include "bus/MessageCenter.h"
+#include "config/DevodGlobals.h"
+#include "shell/PhoneWindowProcesses.h"
+#include "console/phone_model/FakePhoneModelPeers.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace windowlinktest;
+
+// Answers the bus services the window link invokes, as the console's pages do.
+class PageServices : public QObject
+{
+    Q_OBJECT
+public:
+    PageServices()
+    {
+        MessageCenter *bus = MessageCenter::defaultCenter();
+        for (const char *name : {"UPLOAD_FILE", "CHECK_UPLOAD_PROGRESS", "CANCEL_UPLOAD", "SELECT_PANEL",
+                                 "JUMP_TO_PAYMENT", "GET_SELECT_DEVICES", "PREV_QUERY_NEXT_INFO",
+                                 "PREV_QUERY_DEVICES_INFO"})
+            bus->registerModuleServiceMessage(name, "serve", this);
+    }
+    ~PageServices() override
+    {
+        for (const char *name : {"UPLOAD_FILE", "CHECK_UPLOAD_PROGRESS", "CANCEL_UPLOAD", "SELECT_PANEL",
+                                 "JUMP_TO_PAYMENT", "GET_SELECT_DEVICES", "PREV_QUERY_NEXT_INFO",
+                                 "PREV_QUERY_DEVICES_INFO"})
+            MessageCenter::defaultCenter()->unregisterModuleServiceMessage(name);
+    }
+
+    Q_INVOKABLE QVariant serve(QVariant *argument)
+    {
+        // The bus does not say which name was invoked: the argument tells.
+        calls << (argument ? *argument : QVariant());
+        if (!argument)
+            return pendingNoArgument.isEmpty() ? QVariant() : pendingNoArgument.takeFirst();
+        if (argument->type() == QVariant::String && argument->toString().startsWith('/'))
+            return 0; // UPLOAD_FILE
+        if (argument->type() == QVariant::String)
+            return QByteArray("LIST"); // PREV_QUERY_DEVICES_INFO
+        if (argument->type() == QVariant::StringList)
+            return QStringList{nextUuid, "NEXT"}; // PREV_QUERY_NEXT_INFO
+        return QVariant();
+    }
+
+    QVariantList calls;
+    QList<QVariant> pendingNoArgument;
+    QString nextUuid = "p2";
+};
+
+class TestWindowLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void splitsMessagesAtMarkers_data();
+    void splitsMessagesAtMarkers();
+    void serverNames();
+    void requestPayloads_data();
+    void requestPayloads();
+    void requestsJoinedAndSplitAcrossWrites();
+    void registrationAndRegistry();
+    void hostRestartWaitsAndQuitsOnCompletion();
+    void quitKillsOnlyProcessesThisConsoleStarted();
+    void processEndReportsAndReopens();
+    void switchNextKeepsEntryUnderNewUuid();
+    void readerEndClosesPushChannel();
+    void quitOneLeavesOthers();
+    void pushesReachTheRightWindows();
+    void questionsReadTheirOwnAnswer();
+
+private:
+    std::unique_ptr<FakePhoneWindow> openWindow(const QString &uuid, bool registerIt = true);
+    QByteArray ask(FakePhoneWindow &window, const QString &request);
+
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<PageServices> m_services;
+    FakePhoneModelPeers *m_modelPeers = nullptr;
+    FakeLinkPeers *m_linkPeers = nullptr;
+    FakeProcesses *m_processes = nullptr;
+    FakeFanOut m_fanOut;
+    QString m_suffix;
+};
+
+void TestWindowLink::init()
+{
+    static int round = 0;
+    m_suffix = QStringLiteral("wl%1x%2").arg(QCoreApplication::applicationPid()).arg(++round);
+    m_folder = std::make_unique<TempAppFolder>();
+    m_modelPeers = new FakePhoneModelPeers;
+    PhoneModelPeers::setInstance(m_modelPeers);
+    m_linkPeers = new FakeLinkPeers;
+    WindowLinkPeers::setInstance(m_linkPeers);
+    m_processes = new FakeProcesses;
+    ProcessControl::setInstance(m_processes);
+    m_fanOut.channels = QStringList{"p2"};
+    SynchronizerManager::getInstance()->setFanOut(&m_fanOut);
+    m_services = std::make_unique<PageServices>();
+    UserManager::getInstance()->signalUrl = "wss://signal.test";
+    loadPhones();
+    QVERIFY(ClientManager::getInstance()->startServers(m_suffix));
+    ClientManager::getInstance()->setKillDelay(50);
+}
+
+void TestWindowLink::cleanup()
+{
+    ClientManager::release();
+    SynchronizerManager::release();
+    m_services.reset();
+    PhoneManager::getInstance()->clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (qint64 pid : PhoneWindowProcesses::instance()->pids())
+        PhoneWindowProcesses::instance()->remove(pid);
+    ProcessControl::setInstance(nullptr);
+    WindowLinkPeers::setInstance(nullptr);
+    PhoneModelPeers::setInstance(nullptr);
+    m_folder.reset();
+}
+
+std::unique_ptr<FakePhoneWindow> TestWindowLink::openWindow(const QString &uuid, bool registerIt)
+{
+    auto window = std::make_unique<FakePhoneWindow>(m_suffix, uuid);
+    if (!window->isConnected())
+        return nullptr;
+    if (registerIt) {
+        window->sendRequest(QStringLiteral("getinitparam##%1##%2").arg(uuid).arg(QCoreApplication::applicationPid()));
+        if (!QTest::qWaitFor([&] { return window->answers().size() == 1; }, 5000))
+            return nullptr;
+    }
+    // The console has asked "getuuid" and filed the push connection.
+    if (!QTest::qWaitFor([&] { return !window->pushes().isEmpty(); }, 5000))
+        return nullptr;
+    QTest::qWait(20);
+    return window;
+}
+
+QByteArray TestWindowLink::ask(FakePhoneWindow &window, const QString &request)
+{
+    const int before = window.answers().size();
+    window.sendRequest(request);
+    if (!QTest::qWaitFor([&] { return window.answers().size() > before; }, 5000))
+        return "<no answer>";
+    return window.answers().at(before);
+}
+
+void TestWindowLink::splitsMessagesAtMarkers_data()
+{
+    QTest::addColumn<QStringList>("reads");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("left");
+    const QString m = WindowLinkProtocol::clientEnd();
+    QTest::newRow("two in one read") << QStringList{"a" + m + "b" + m} << QStringList{"a", "b"} << "";
+    QTest::newRow("split request") << QStringList{"getin", "itparam" + m} << QStringList{"getinitparam"} << "";
+    QTest::newRow("text after last marker") << QStringList{"a" + m + "b"} << QStringList{"a"} << "b";
+    QTest::newRow("marker split across reads")
+        << QStringList{"a## CLIENT COM", "MAND END ##\n"} << QStringList{"a"} << "";
+    QTest::newRow("two markers in a row") << QStringList{"a" + m + m + "b" + m} << QStringList{"a", "b"} << "";
+    QTest::newRow("no marker yet") << QStringList{"abc", "def"} << QStringList{} << "abcdef";
+}
+
+void TestWindowLink::splitsMessagesAtMarkers()
+{
+    QFETCH(QStringList, reads);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, left);
+    QString pending;
+    QStringList got;
+    for (const QString &read : reads)
+        got += WindowLinkProtocol::takeMessages(pending, read, WindowLinkProtocol::clientEnd());
+    QCOMPARE(got, messages);
+    QCOMPARE(pending, left);
+}
+
+void TestWindowLink::serverNames()
+{
+    const QString project = QString::fromLocal8Bit(projectName);
+    QCOMPARE(WindowLinkProtocol::requestServerName(QString()), "DuvurAvorive_" + project);
+    QCOMPARE(WindowLinkProtocol::pushServerName(QString()), "DuvurAvorive2_" + project);
+    QCOMPARE(WindowLinkProtocol::requestServerName("Ab3"), "DuvurAvoriveAb3_" + project);
+}
+
+void TestWindowLink::requestPayloads_data()
+{
+    QTest::addColumn<QString>("request");
+    // Compact JSON of the deciphered payload; "=raw" compares the bytes as
+    // they are; empty: the marker alone.
+    QTest::addColumn<QByteArray>("expected");
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QTest::newRow("register") << "getinitparam##p1##" + pid << QByteArray(R"({"rc":0})");
+    QTest::newRow("register in capitals") << "GETINITPARAM##p1##" + pid << QByteArray(R"({"rc":0})");
+    QTest::newRow("register unknown phone") << "getinitparam##zz##" + pid << QByteArray(R"({"rc":-3})");
+    QTest::newRow("register without pid") << "getinitparam##p1" << QByteArray();
+    QTest::newRow("host without flag") << "host##p1##restart" << QByteArray();
+    QTest::newRow("host action in other case") << "host##p1##Restart##0" << QByteArray(R"({"rc":0})");
+    QTest::newRow("host unknown phone") << "host##zz##restart##0" << QByteArray(R"({"rc":-1})");
+    QTest::newRow("upload") << "uploadfile##p1##" + QString::fromLatin1(QByteArray("/tmp/a b.txt").toBase64())
+                            << QByteArray(R"({"rc":0})");
+    QTest::newRow("upload progress without service") << "uploadprogress" << QByteArray(R"({"rc":-1})");
+    QTest::newRow("cancel upload without service") << "canceluploadfile##p1" << QByteArray(R"({"rc":0})");
+    QTest::newRow("renewal feature") << "renewalfeature##p1##4" << QByteArray(R"({"rc":0})");
+    QTest::newRow("renewal feature unknown") << "renewalfeature##zz##4" << QByteArray(R"({"rc":-1})");
+    QTest::newRow("activatewindow not served") << "activatewindow" << QByteArray();
+    QTest::newRow("movewindow not served") << "movewindow##1##2" << QByteArray();
+    QTest::newRow("script status") << "updatescriptstatus##p1" << QByteArray();
+    QTest::newRow("reconnect") << "reconnect" << QByteArray(R"({"rc":0})");
+    QTest::newRow("arrange") << "doarrangevms" << QByteArray(R"({"rc":0})");
+    QTest::newRow("adb enable") << "adbenable##p1" << QByteArray(R"({"port":5555,"rc":0})");
+    QTest::newRow("adb enable without port") << "adbenable##p2" << QByteArray(R"({"rc":-1})");
+    QTest::newRow("switchadb empty uuid") << "switchadb####enable" << QByteArray();
+    QTest::newRow("switchadb enable") << "switchadb##p1##enable" << QByteArray(R"({"port":5555,"rc":0})");
+    QTest::newRow("switchadb disable") << "switchadb##p1##disable" << QByteArray(R"({"port":0,"rc":0})");
+    QTest::newRow("switchadb other word") << "switchadb##p1##maybe" << QByteArray(R"({"port":0,"rc":0})");
+    QTest::newRow("queryadb") << "queryadb##p1" << QByteArray(R"({"port":5555,"rc":0})");
+    QTest::newRow("queryadb empty uuid") << "queryadb##" << QByteArray();
+    QTest::newRow("payment") << "payment##p1##renewal" << QByteArray(R"({"rc":0})");
+    QTest::newRow("payment without kind") << "payment##p1" << QByteArray();
+    QTest::newRow("reopen") << "reopen##p3" << QByteArray(R"({"rc":0})");
+    QTest::newRow("sync devices") << "getsyncdevice##p1" << QByteArray(R"({"devices":[{"p1":"p1"},{"p2":"p2"}],"rc":0})");
+    QTest::newRow("switch host") << "switchhost##p1" << QByteArray(R"({"rc":0})");
+    QTest::newRow("current list") << "getcurrentlist##p1" << QByteArray("=rawLIST");
+    QTest::newRow("switch next") << "switchnext##1##p1" << QByteArray("=rawNEXT");
+    QTest::newRow("command-line verb") << "getlist" << QByteArray();
+    QTest::newRow("unknown word") << "nosuchword##p1" << QByteArray();
+}
+
+void TestWindowLink::requestPayloads()
+{
+    QFETCH(QString, request);
+    QFETCH(QByteArray, expected);
+    // Services that select p1..p3 on the page; without an argument the
+    // upload services are not registered in this table (invalid answers).
+    m_services->pendingNoArgument = {QVariant(), QStringList{"p1", "p2", "p3"}};
+    if (request.startsWith("getsyncdevice"))
+        m_services->pendingNoArgument = {QStringList{"p1", "p2", "p3"}};
+    auto window = openWindow("p9", false);
+    QVERIFY(window);
+    const QByteArray answer = ask(*window, request);
+    if (expected.startsWith("=raw"))
+        QCOMPARE(answer, expected.mid(4));
+    else if (expected.isEmpty())
+        QCOMPARE(answer, QByteArray());
+    else
+        QCOMPARE(FakePhoneWindow::payloadJson(answer), expected);
+}
+
+void TestWindowLink::requestsJoinedAndSplitAcrossWrites()
+{
+    auto window = openWindow("p9", false);
+    QVERIFY(window);
+    const QByteArray end("## CLIENT COMMAND END ##\n");
+    window->writeRaw("reconnect" + end + "queryadb##p1" + end + "updatescri");
+    QTRY_COMPARE(window->answers().size(), 2);
+    QCOMPARE(FakePhoneWindow::payloadJson(window->answers().at(0)), QByteArray(R"({"rc":0})"));
+    QCOMPARE(FakePhoneWindow::payloadJson(window->answers().at(1)), QByteArray(R"({"port":5555,"rc":0})"));
+    QSignalSpy script(ClientManager::getInstance(), &ClientManager::sigRefreshScriptStatus);
+    QTest::qWait(50);
+    QCOMPARE(window->answers().size(), 2); // the unfinished request waits
+    window->writeRaw("ptstatus##p2" + end);
+    QTRY_COMPARE(window->answers().size(), 3);
+    QCOMPARE(script.size(), 1);
+    QCOMPARE(script.at(0).at(0).toString(), QString("p2"));
+    QCOMPARE(m_linkPeers->arranged, 0);
+}
+
+void TestWindowLink::registrationAndRegistry()
+{
+    ClientManager *manager = ClientManager::getInstance();
+    QSignalSpy running(manager, &ClientManager::phoneIsRunning);
+    auto p1 = openWindow("p1");
+    QVERIFY(p1);
+    QCOMPARE(FakePhoneWindow::payloadJson(p1->answers().at(0)), QByteArray(R"({"rc":0})"));
+    QCOMPARE(running.size(), 1);
+    QVERIFY(manager->isClientConnected("p1"));
+    QVERIFY(!manager->isClientConnected(""));
+
+    // The same window registering again counts its own registration.
+    QCOMPARE(FakePhoneWindow::payloadJson(ask(*p1, "getinitparam##p1##1")), QByteArray(R"({"rc":-2})"));
+    auto second = openWindow("p1", false);
+    QVERIFY(second);
+    QCOMPARE(FakePhoneWindow::payloadJson(ask(*second, "getinitparam##p1##2")), QByteArray(R"({"rc":-2})"));
+
+    // A window that only answered "getuuid" counts as connected but not running.
+    auto pushOnly = openWindow("p2", false);
+    QVERIFY(pushOnly);
+    QVERIFY(manager->isClientConnected("p2"));
+    QCOMPARE(manager->runningUuids(), QStringList{"p1"});
+    QVERIFY(!manager->isClientConnected("p2"));
+}
+
+void TestWindowLink::hostRestartWaitsAndQuitsOnCompletion()
+{
+    BusSpy bus({"PREV_DEVICE_WAIT_STATUS"});
+    auto p1 = openWindow("p1");
+    QVERIFY(p1);
+    QCOMPARE(FakePhoneWindow::payloadJson(ask(*p1, "host##p1##restart##1")), QByteArray(R"({"rc":0})"));
+    QCOMPARE(m_modelPeers->hostCommands.size(), 1);
+    const FakePhoneModelPeers::HostCommand command = m_modelPeers->hostCommands.at(0);
+    QCOMPARE(command.command, QString("reboot"));
+    QCOMPARE(command.ip, QString("10.0.0.1"));
+    QCOMPARE(command.port, 5000);
+    ItemInfo *item = PhoneManager::getInstance()->findItem("p1");
+    QCOMPARE(item->waitState, 4);
+    QCOMPARE(bus.lastPayload("PREV_DEVICE_WAIT_STATUS").toStringList(), (QStringList{"p1", "0", "1"}));
+
+    // The answer arrives on a worker thread.
+    std::thread([callback = command.callback] { callback(QStringLiteral("ok")); }).join();
+    QTRY_COMPARE(bus.lastPayload("PREV_DEVICE_WAIT_STATUS").toStringList(), QStringList{"p1"});
+    QCOMPARE(item->waitState, 0);
+    QTRY_VERIFY(!p1->pushChannelOpen()); // the window was told to go
+    QTRY_VERIFY(!ClientManager::getInstance()->isClientConnected("p1"));
+}
+
+void TestWindowLink::quitKillsOnlyProcessesThisConsoleStarted()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    m_processes->setAlive(self, true);
+    m_processes->setAlive(4242, true);
+
+    // Not started by this console: never ended, whatever the window claims.
+    PhoneWindowProcesses::instance()->add(4242);
+    auto stranger = std::make_unique<FakePhoneWindow>(m_suffix, "p1");
+    QVERIFY(stranger->isConnected());
+    QCOMPARE(FakePhoneWindow::payloadJson(ask(*stranger, "getinitparam##p1##4242")), QByteArray(R"({"rc":0})"));
+    ClientManager::getInstance()->quitClient("p1");
+    QTRY_VERIFY(!ClientManager::getInstance()->isClientConnected("p1"));
+    QTest::qWait(150);
+    QVERIFY(m_processes->terminatedSoFar().isEmpty());
+
+    // Started by this console: the process at the socket's end is ended.
+    PhoneWindowProcesses::instance()->add(self);
+    auto own = std::make_unique<FakePhoneWindow>(m_suffix, "p2");
+    QVERIFY(own->isConnected());
+    QCOMPARE(FakePhoneWindow::payloadJson(ask(*own, "getinitparam##p2##4242")), QByteArray(R"({"rc":0})"));
+    ClientManager::getInstance()->quitClient("p2");
+    QTRY_COMPARE(m_processes->terminatedSoFar(), QList<qint64>{self});
+    QVERIFY(!PhoneWindowProcesses::instance()->pids().contains(self));
+}
+
+void TestWindowLink::processEndReportsAndReopens()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    m_processes->setAlive(self, true);
+    BusSpy bus({"DEVICE_REOPEN"});
+    ClientManager *manager = ClientManager::getInstance();
+    QSignalSpy finished(manager, &ClientManager::phoneRunFinished);
+    QSignalSpy script(manager, &ClientManager::sigRefreshScriptStatus);
+    auto p1 = openWindow("p1");
+    QVERIFY(p1);
+    QCOMPARE(FakePhoneWindow::payloadJson(ask(*p1, "reopen##p1##1")), QByteArray(R"({"rc":0})"));
+    QTest::qWait(50);
+    QVERIFY(bus.posts().isEmpty()); // only the process's end reopens
+    m_processes->setAlive(self, false);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toString(), QString("p1"));
+    QCOMPARE(script.size(), 1);
+    QCOMPARE(bus.lastPayload("DEVICE_REOPEN").toList(), (QVariantList{"p1", true}));
+    QVERIFY(!manager->isClientConnected("p1"));
+}
+
+void TestWindowLink::switchNextKeepsEntryUnderNewUuid()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    m_processes->setAlive(self, true);
+    ClientManager *manager = ClientManager::getInstance();
+    auto p1 = openWindow("p1");
+    QVERIFY(p1);
+    QSignalSpy finished(manager, &ClientManager::phoneRunFinished);
+    QSignalSpy running(manager, &ClientManager::phoneIsRunning);
+    QCOMPARE(ask(*p1, "switchnext##1##p1"), QByteArray("NEXT"));
+    QCOMPARE(manager->runningUuids(), QStringList{"p2"});
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(running.size(), 1);
+    QCOMPARE(running.at(0).at(0).toString(), QString("p2"));
+
+    m_services->nextUuid = "p2";
+    QCOMPARE(ask(*p1, "switchnext##1##p2"), QByteArray("NEXT"));
+    QCOMPARE(finished.size(), 1); // same phone: nothing to report
+
+    m_processes->setAlive(self, false);
+    QTRY_COMPARE(finished.size(), 2);
+    QCOMPARE(finished.at(1).at(0).toString(), QString("p2"));
+}
+
+void TestWindowLink::readerEndClosesPushChannel()
+{
+    auto p1 = openWindow("p1");
+    QVERIFY(p1);
+    QVERIFY(p1->pushChannelOpen());
+    p1->closeRequestChannel();
+    QTRY_VERIFY(!ClientManager::getInstance()->isClientConnected("p1"));
+    QTRY_VERIFY(!p1->pushChannelOpen());
+}
+
+void TestWindowLink::quitOneLeavesOthers()
+{
+    auto p1 = openWindow("p1");
+    auto p2 = openWindow("p2");
+    QVERIFY(p1 && p2);
+    ClientManager::getInstance()->quitClient("p1");
+    QTRY_VERIFY(!p1->pushChannelOpen());
+    QTest::qWait(50);
+    QVERIFY(p2->pushChannelOpen());
+    QCOMPARE(ClientManager::getInstance()->runningUuids(), QStringList{"p2"});
+}
+
+void TestWindowLink::pushesReachTheRightWindows()
+{
+    ClientManager *manager = ClientManager::getInstance();
+    auto p1 = openWindow("p1");
+    auto p2 = openWindow("p2");
+    auto zz = openWindow("zz");
+    QVERIFY(p1 && p2 && zz);
+    const auto after = [](FakePhoneWindow &window) { return window.pushes().mid(1); }; // past "getuuid"
+
+    manager->pushFeatures();
+    manager->pushBossKey("p1");
+    manager->pushUpdateShortcut();
+    manager->pushSyncUuids();
+    manager->pushWebRtcUrl("p2");
+    manager->pushSaveWindowPos("zz");
+    const QStringList p1Expected{"feature##7", "updateshortcut", "syncuuid##"};
+    const QStringList p2Expected{"feature##9", "triggerbosskey##1", "updateshortcut", "syncuuid##",
+                                 "updatewebrtc##wss://signal.test"};
+    QTRY_COMPARE(after(*p1), p1Expected);
+    QTRY_COMPARE(after(*p2), p2Expected);
+    QTRY_COMPARE(after(*zz), QStringList{"syncuuid##"});
+
+    // From another thread, in order.
+    std::thread([manager] {
+        manager->pushUpdateShortcut();
+        manager->pushBossKey(QString());
+    }).join();
+    QTRY_COMPARE(after(*p1).mid(3), (QStringList{"updateshortcut", "triggerbosskey##1"}));
+}
+
+void TestWindowLink::questionsReadTheirOwnAnswer()
+{
+    ClientManager *manager = ClientManager::getInstance();
+    auto p1 = openWindow("p1");
+    QVERIFY(p1);
+    p1->setPushAnswer("gethwnd", "1234");
+    p1->setPushAnswer("setwindowgeometry", "720");
+    // A stray answer waits on the socket when the question is sent.
+    p1->setPushAnswer("savewindowpos", "999");
+    manager->pushSaveWindowPos("p1");
+    QTRY_COMPARE(p1->pushes().size(), 2);
+    QTest::qWait(30);
+
+    int handle = 0;
+    int height = 100;
+    std::thread([&] {
+        handle = manager->queryWindowHandle("p1");
+        manager->pushWindowGeometry("p1", 360, height, 10, 20);
+    }).join();
+    QCOMPARE(handle, 1234);
+    QCOMPARE(height, 720);
+    QCOMPARE(p1->pushes().mid(2), (QStringList{"gethwnd", "setwindowgeometry##360##100##10##20"}));
+
+    p1->setPushAnswer("gethwnd", "abc");
+    std::thread([&] { handle = manager->queryWindowHandle("p1"); }).join();
+    QCOMPARE(handle, 0);
+    int untouched = 55;
+    std::thread([&] { manager->pushWindowGeometry("nobody", 1, untouched, 0, 0); }).join();
+    QCOMPARE(untouched, 55);
+}
+
+QTEST_GUILESS_MAIN(TestWindowLink)
+#include "tst_windowlink.moc"

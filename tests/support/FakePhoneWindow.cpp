@@ -1,0 +1,183 @@
+#include "FakePhoneWindow.h"
+
+#include "config/DevodGlobals.h"
+#include "platform/UserLocalServer.h"
+#include "util/StartCmdCipher.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+
+namespace {
+const QByteArray kRequestEnd("## CLIENT COMMAND END ##\n");
+const QByteArray kAnswerEnd("## CONSOLE COMMAND END ##\n");
+constexpr int connectTimeoutMs = 2000;
+
+QString channelPath(const char *base, const QString &suffix)
+{
+    return UserLocalServer::socketPath(
+        QStringLiteral("%1%3_%2").arg(QLatin1String(base), QString::fromLocal8Bit(projectName), suffix));
+}
+} // namespace
+
+struct FakePhoneWindow::Private
+{
+    QThread thread;
+    QObject *home = nullptr;
+    QLocalSocket *requestSocket = nullptr;
+    QLocalSocket *pushSocket = nullptr;
+    QByteArray requestBuffer;
+    QByteArray pushBuffer;
+
+    mutable QMutex mutex;
+    bool connected = false;
+    bool pushOpen = false;
+    QList<QByteArray> answers;
+    QStringList pushes;
+    QHash<QString, QByteArray> pushAnswers;
+
+    template <typename F>
+    void onThread(F f, Qt::ConnectionType type = Qt::QueuedConnection)
+    {
+        QMetaObject::invokeMethod(home, f, type);
+    }
+
+    void readAnswers()
+    {
+        requestBuffer += requestSocket->readAll();
+        int end;
+        while ((end = requestBuffer.indexOf(kAnswerEnd)) >= 0) {
+            QMutexLocker lock(&mutex);
+            answers << requestBuffer.left(end);
+            requestBuffer.remove(0, end + kAnswerEnd.size());
+        }
+    }
+
+    void readPushes()
+    {
+        pushBuffer += pushSocket->readAll();
+        int end;
+        while ((end = pushBuffer.indexOf(kAnswerEnd)) >= 0) {
+            const QString push = QString::fromUtf8(pushBuffer.left(end));
+            pushBuffer.remove(0, end + kAnswerEnd.size());
+            QByteArray answer;
+            {
+                QMutexLocker lock(&mutex);
+                pushes << push;
+                answer = pushAnswers.value(push.section(QStringLiteral("##"), 0, 0).toLower());
+            }
+            if (!answer.isEmpty()) {
+                pushSocket->write(answer + kRequestEnd);
+                pushSocket->flush();
+            }
+        }
+    }
+};
+
+FakePhoneWindow::FakePhoneWindow(const QString &suffix, const QString &uuid, Channels channels)
+    : d(new Private)
+{
+    d->pushAnswers.insert(QStringLiteral("getuuid"), uuid.toLocal8Bit());
+    d->home = new QObject;
+    d->home->moveToThread(&d->thread);
+    d->thread.start();
+    d->onThread(
+        [this, suffix, channels] {
+            bool ok = true;
+            if (channels != PushChannelOnly) {
+                d->requestSocket = new QLocalSocket(d->home);
+                QObject::connect(d->requestSocket, &QLocalSocket::readyRead, d->home, [this] { d->readAnswers(); });
+                d->requestSocket->connectToServer(channelPath("DuvurAvorive", suffix));
+                ok = d->requestSocket->waitForConnected(connectTimeoutMs) && ok;
+            }
+            if (channels != RequestChannelOnly) {
+                d->pushSocket = new QLocalSocket(d->home);
+                QObject::connect(d->pushSocket, &QLocalSocket::readyRead, d->home, [this] { d->readPushes(); });
+                QObject::connect(d->pushSocket, &QLocalSocket::disconnected, d->home, [this] {
+                    QMutexLocker lock(&d->mutex);
+                    d->pushOpen = false;
+                });
+                d->pushSocket->connectToServer(channelPath("DuvurAvorive2", suffix));
+                const bool pushOk = d->pushSocket->waitForConnected(connectTimeoutMs);
+                QMutexLocker lock(&d->mutex);
+                d->pushOpen = pushOk;
+                ok = pushOk && ok;
+            }
+            QMutexLocker lock(&d->mutex);
+            d->connected = ok;
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+FakePhoneWindow::~FakePhoneWindow()
+{
+    d->onThread([this] { delete d->home; }, Qt::BlockingQueuedConnection);
+    d->thread.quit();
+    d->thread.wait();
+}
+
+bool FakePhoneWindow::isConnected() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->connected;
+}
+
+void FakePhoneWindow::sendRequest(const QString &command)
+{
+    writeRaw(command.toUtf8() + kRequestEnd);
+}
+
+void FakePhoneWindow::writeRaw(const QByteArray &bytes)
+{
+    d->onThread([this, bytes] {
+        if (d->requestSocket && d->requestSocket->state() == QLocalSocket::ConnectedState) {
+            d->requestSocket->write(bytes);
+            d->requestSocket->flush();
+        }
+    });
+}
+
+QList<QByteArray> FakePhoneWindow::answers() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->answers;
+}
+
+void FakePhoneWindow::closeRequestChannel()
+{
+    d->onThread([this] {
+        if (d->requestSocket)
+            d->requestSocket->disconnectFromServer();
+    });
+}
+
+void FakePhoneWindow::setPushAnswer(const QString &word, const QByteArray &answer)
+{
+    QMutexLocker lock(&d->mutex);
+    d->pushAnswers.insert(word.toLower(), answer);
+}
+
+QStringList FakePhoneWindow::pushes() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->pushes;
+}
+
+bool FakePhoneWindow::pushChannelOpen() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->pushOpen;
+}
+
+QByteArray FakePhoneWindow::payloadJson(const QByteArray &payload)
+{
+    return decryptorChiperString(QByteArray::fromBase64(payload));
+}
+
+QJsonObject FakePhoneWindow::decodePayload(const QByteArray &payload)
+{
+    return QJsonDocument::fromJson(payloadJson(payload)).object();
+}

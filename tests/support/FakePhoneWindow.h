@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A phone window's side of the console link, on a thread of its own so that
+// the console under test keeps its own thread's event loop: it connects to
+// the console's "DuvurAvorive<suffix>_<project>" (requests) and
+// "DuvurAvorive2<suffix>_<project>" (pushes) through the user's runtime
+// folder. Nothing here blocks the caller: send, then wait with QTRY_* for
+// answers() or pushes().
+class FakePhoneWindow
+{
+public:
+    enum Channels { BothChannels, RequestChannelOnly, PushChannelOnly };
+
+    FakePhoneWindow(const QString &suffix, const QString &uuid, Channels channels = BothChannels);
+    ~FakePhoneWindow();
+    FakePhoneWindow(const FakePhoneWindow &) = delete;
+    FakePhoneWindow &operator=(const FakePhoneWindow &) = delete;
+
+    // Both wanted channels are connected.
+    bool isConnected() const;
+
+    // One request followed by the window's end marker.
+    void sendRequest(const QString &command);
+    // Bytes as they are, for requests split or joined across writes.
+    void writeRaw(const QByteArray &bytes);
+    // The console's answers on the request channel, without the marker, in order.
+    QList<QByteArray> answers() const;
+    // Closes the request channel, as a window that ends does.
+    void closeRequestChannel();
+
+    // Answers for questions on the push channel, by word (any case). "getuuid"
+    // answers the uuid unless set otherwise; an empty answer is not sent.
+    void setPushAnswer(const QString &word, const QByteArray &answer);
+    // Every push and question received, without the marker, in order.
+    QStringList pushes() const;
+    bool pushChannelOpen() const;
+
+    // The reply payload: base64 of the enciphered compact JSON.
+    static QJsonObject decodePayload(const QByteArray &payload);
+    // The compact JSON text of a payload, for exact comparisons.
+    static QByteArray payloadJson(const QByteArray &payload);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
