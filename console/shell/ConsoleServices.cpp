@@ -3,6 +3,8 @@
 #include "phone_model/UserManager.h"
 #include "shell/CommandLineHandlers.h"
 #include "web_api/ModifyGuestService.h"
+#include "windowlink/ClientManager.h"
+#include "windowlink/SynchronizerManager.h"
 
 #include <memory>
 
@@ -41,7 +43,10 @@ QString ConsoleServices::userToken() const
 void ConsoleServices::createCommandPool(const CommandPoolConfig &) {}
 void ConsoleServices::stopCommandPool(const char *) {}
 void ConsoleServices::createAdbManager() {}
-void ConsoleServices::createSynchronizer() {}
+void ConsoleServices::createSynchronizer()
+{
+    SynchronizerManager::getInstance();
+}
 void ConsoleServices::startGuestService()
 {
     ModifyGuestService::getInstance()->startService();
@@ -52,7 +57,11 @@ void ConsoleServices::stopGuestService()
     ModifyGuestService::getInstance()->stopService();
 }
 void ConsoleServices::stopHeartbeat() {}
-void ConsoleServices::startWindowLinkServers() {}
+void ConsoleServices::startWindowLinkServers()
+{
+    if (!ClientManager::getInstance()->startServers())
+        qWarning("window link: the phone-window servers could not listen");
+}
 
 CommandLineHandlers *ConsoleServices::commandLineHandlers()
 {
