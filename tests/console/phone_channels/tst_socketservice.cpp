@@ -191,8 +191,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 15000);
         QCOMPARE(results.at(0).toByteArray(), kFailure);
         QCOMPARE(m_agent->sessionCount(), 11);
+        QTRY_COMPARE(statuses(status).value(11), 2);
         QCOMPARE(statuses(status).count(0), 11);
-        QCOMPARE(statuses(status).last(), 2);
         QCOMPARE(failed.count(), 0);
     }
 
