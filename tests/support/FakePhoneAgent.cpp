@@ -1,8 +1,6 @@
 #include "FakePhoneAgent.h"
 
-#include "channels/ChannelProtocol.h"
-#include "channels/SocketInitParam.h"
-#include "util/Encryptor.h"
+#include "channels/AgentChannelReader.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -13,19 +11,12 @@
 
 #include <sys/socket.h>
 
-using namespace ChannelProtocol;
-
 struct FakePhoneAgent::Connection
 {
     int index = 0;
     QTcpSocket *socket = nullptr;
-    std::unique_ptr<Encryptor> in;
-    std::unique_ptr<Encryptor> out;
-    QByteArray raw;
-    QByteArray packet;
-    int packetLength = 0; // 0 until the length field is known
+    std::unique_ptr<AgentChannelReader> reader;
     bool packetDone = false;
-    bool encryptAll = false;
     Script script;
 };
 
@@ -137,8 +128,7 @@ void FakePhoneAgent::onAccept()
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         auto *c = new Connection;
         c->socket = socket;
-        c->in = std::make_unique<Encryptor>(CipherMethod, m_password);
-        c->out = std::make_unique<Encryptor>(CipherMethod, m_password);
+        c->reader = std::make_unique<AgentChannelReader>(QList<QByteArray> { m_password });
         {
             QMutexLocker lock(&m_mutex);
             c->index = m_sessions.size();
@@ -159,48 +149,34 @@ void FakePhoneAgent::onAccept()
 
 void FakePhoneAgent::onReadable(Connection *c)
 {
-    c->raw += c->socket->readAll();
-    if (!c->packetDone) {
-        // The IV and the first 8 header bytes give the packet's length.
-        if (c->packetLength == 0) {
-            if (c->raw.size() < Encryptor::IvLength + 8)
-                return;
-            c->packet = c->in->decrypt(c->raw.left(Encryptor::IvLength + 8));
-            c->raw.remove(0, Encryptor::IvLength + 8);
-            const quint32 magic = qFromLittleEndian<quint32>(c->packet.constData());
-            const quint32 length = qFromLittleEndian<quint32>(c->packet.constData() + 4);
-            if (magic != Magic || length < quint32(HeaderSize) || length > quint32(MaxInitPacketSize)) {
-                QMutexLocker lock(&m_mutex);
-                m_sessions[c->index].error = QStringLiteral("bad init packet");
-                m_changed.wakeAll();
-                c->socket->abort();
-                return;
-            }
-            c->packetLength = int(length);
+    const AgentChannelReader::State state = c->reader->feed(c->socket->readAll());
+    if (state == AgentChannelReader::Bad) {
+        if (c->socket->state() != QAbstractSocket::UnconnectedState) {
+            QMutexLocker lock(&m_mutex);
+            m_sessions[c->index].error = QStringLiteral("bad init packet");
+            m_changed.wakeAll();
+            c->socket->abort();
         }
-        const int missing = c->packetLength - c->packet.size();
-        if (c->raw.size() < missing)
-            return;
-        c->packet += c->in->decrypt(c->raw.left(missing));
-        c->raw.remove(0, missing);
+        return;
+    }
+    if (state == AgentChannelReader::NeedMore)
+        return;
+    if (!c->packetDone) {
         c->packetDone = true;
-        const quint32 kind = qFromLittleEndian<quint32>(c->packet.constData() + KindOffset);
-        c->encryptAll = socketNeedEncryptor(SocketType(kind == Ping2WireKind ? quint32(Ping2Socket) : kind));
         {
             QMutexLocker lock(&m_mutex);
             Session &s = m_sessions[c->index];
-            s.initPacket = c->packet;
-            s.kind = kind;
-            s.encryptAll = c->encryptAll;
+            s.initPacket = c->reader->initPacket();
+            s.kind = c->reader->kindWord();
+            s.encryptAll = c->reader->encryptAll();
             m_changed.wakeAll();
         }
         if (c->script.answer == Script::Reply)
             startReply(c);
     }
-    if (c->raw.isEmpty())
+    const QByteArray plain = c->reader->takePayload();
+    if (plain.isEmpty())
         return;
-    const QByteArray plain = c->encryptAll ? c->in->decrypt(c->raw) : c->raw;
-    c->raw.clear();
     {
         QMutexLocker lock(&m_mutex);
         m_sessions[c->index].received += plain;
@@ -212,15 +188,13 @@ void FakePhoneAgent::onReadable(Connection *c)
 
 QByteArray FakePhoneAgent::encipherPayload(Connection *c, const QByteArray &plain)
 {
-    return c->encryptAll && !plain.isEmpty() ? c->out->encrypt(plain) : plain;
+    return c->reader->encipherPayload(plain);
 }
 
 void FakePhoneAgent::startReply(Connection *c)
 {
-    QByteArray word(4, '\0');
-    qToLittleEndian(c->script.statusWord, word.data());
     // Two statements: the reply must take the cipher stream first.
-    QByteArray bytes = c->out->encrypt(word);
+    QByteArray bytes = c->reader->statusReply(c->script.statusWord);
     bytes += encipherPayload(c, c->script.payloadWithReply);
     {
         QMutexLocker lock(&m_mutex);
@@ -262,11 +236,8 @@ QByteArray FakePhoneAgent::statusReply(int index, qint32 word)
 {
     QByteArray reply;
     runInAgent([&] {
-        if (Connection *c = connection(index)) {
-            QByteArray plain(4, '\0');
-            qToLittleEndian(word, plain.data());
-            reply = c->out->encrypt(plain);
-        }
+        if (Connection *c = connection(index))
+            reply = c->reader->statusReply(word);
     });
     return reply;
 }

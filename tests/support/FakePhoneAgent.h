@@ -12,7 +12,6 @@
 
 class QTcpServer;
 class QTcpSocket;
-class Encryptor;
 
 // The agent on a cloud phone, as the channels see it: listens on 127.0.0.1,
 // deciphers and records each channel's init packet, answers with the status

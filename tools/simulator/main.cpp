@@ -4,6 +4,8 @@
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
+#include "agent/PhoneAgentServer.h"
+#include "agent/SimulatorAgentSetup.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -43,7 +45,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption secretOption(QStringLiteral("secret"),
                                           QStringLiteral("Request signing secret; the console's default when absent."),
                                           QStringLiteral("text"));
-    parser.addOptions({portOption, dataOption, phonesOption, groupsOption, secretOption});
+    const QCommandLineOption agentOption(QStringLiteral("agent-port"),
+                                         QStringLiteral("Phone agents' port on 127.0.0.1; 0 picks a free one."),
+                                         QStringLiteral("port"), QStringLiteral("18081"));
+    parser.addOptions({portOption, dataOption, phonesOption, groupsOption, secretOption, agentOption});
     parser.process(app);
 
     QFile file(parser.value(dataOption));
@@ -59,6 +64,10 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(phonesOption))
         data.generate(parser.value(phonesOption).toInt(), parser.value(groupsOption).toInt());
+
+    PhoneAgentServer agent;
+    const quint16 agentPort = startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()));
+    std::printf("simulator: phone agents on 127.0.0.1:%d\n", agentPort);
 
     const QString secret = parser.isSet(secretOption) ? parser.value(secretOption) : requestSignSecret();
     SimulatorRouter router(&data, secret);

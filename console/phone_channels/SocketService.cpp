@@ -1,0 +1,672 @@
+#include "phone_channels/SocketService.h"
+
+#include "bus/MessageCenter.h"
+#include "channels/SocketInitParam.h"
+#include "config/ConfigKeys.h"
+#include "config/RodeConfig.h"
+#include "util/Encryptor.h"
+
+#include <QDebug>
+#include <QtEndian>
+
+namespace NB = NonBlockingSocket;
+
+namespace {
+const QByteArray kFailureText("Not receive complete result or not init success");
+const QByteArray kResultEnd("## RESULT END ##\n");
+const QByteArray kFinish("finish");
+const QByteArray kSplit("##split##");
+constexpr int kStatusReplySize = 20;
+constexpr int kHeadBufferSize = 4096;
+constexpr int kConnectedBufferSize = 1048576;
+constexpr int kPollMsecs = 50;
+constexpr int kMaxRetrySeconds = 3;
+
+bool isCommandKind(int kind)
+{
+    return kind == CommandSocket || kind == HostCmdSocket;
+}
+
+bool isStreamKind(int kind)
+{
+    return kind == PreviewSocket || kind == SyncCommandSocket;
+}
+
+qint64 countdownTicks(int kind)
+{
+    switch (kind) {
+    case CommandSocket:
+    case DownloadFileSocket:
+    case HostCmdSocket:
+    case PreviewSocket:
+    case SyncCommandSocket:
+        return 30;
+    default:
+        return 150;
+    }
+}
+} // namespace
+
+SocketService::SocketService(const QString &name, QObject *parent)
+    : QThread(parent)
+    , m_name(name)
+{
+    const int configured = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Debug::max_socket_count).toInt();
+    if (configured > 0)
+        m_maxActive = configured;
+    m_countdownTimer.setInterval(100);
+    connect(&m_countdownTimer, &QTimer::timeout, this, &SocketService::onTimeoutCheckConnect);
+    MessageCenter::defaultCenter()->registerModuleMessage("USER_LOGOUT", "onLogout", this);
+    m_countdownTimer.start();
+}
+
+SocketService::~SocketService()
+{
+    MessageCenter::defaultCenter()->unregisterModuleMessage("USER_LOGOUT", this);
+    stop();
+    wait();
+    for (QList<CommandItem *> *list : {&m_waitingList, &m_connectList, &m_connectingList, &m_connectedList}) {
+        for (CommandItem *item : qAsConst(*list)) {
+            NB::shutdownAndClose(item->sock);
+            delete item;
+        }
+        list->clear();
+    }
+}
+
+int SocketService::totalLocked() const
+{
+    return m_waitingList.size() + m_connectList.size() + m_connectingList.size() + m_connectedList.size();
+}
+
+bool SocketService::hasRoom()
+{
+    QMutexLocker lock(&m_listLock);
+    return totalLocked() < m_queueLimit;
+}
+
+int SocketService::waitingCount()
+{
+    QMutexLocker lock(&m_listLock);
+    return m_waitingList.size();
+}
+
+int SocketService::activeCount()
+{
+    QMutexLocker lock(&m_listLock);
+    return m_connectList.size() + m_connectingList.size() + m_connectedList.size();
+}
+
+void SocketService::enqueue(CommandItem *item)
+{
+    {
+        QMutexLocker lock(&m_listLock);
+        if (item->retryCount > 0)
+            m_waitingList.prepend(item);
+        else
+            m_waitingList.append(item);
+    }
+    if (item->wakeWorker)
+        wake();
+}
+
+void SocketService::wake()
+{
+    QMutexLocker lock(&m_wakeLock);
+    m_wakeCondition.wakeAll();
+}
+
+void SocketService::stop()
+{
+    m_running = false;
+    wake();
+}
+
+void SocketService::forEachItem(const std::function<void(CommandItem *)> &visit)
+{
+    QMutexLocker lock(&m_listLock);
+    for (QList<CommandItem *> *list : {&m_waitingList, &m_connectList, &m_connectingList, &m_connectedList}) {
+        for (CommandItem *item : qAsConst(*list))
+            visit(item);
+    }
+}
+
+void SocketService::resendItem(CommandItem *item)
+{
+    qDebug() << item->id << "resendItem" << item->uuid << item->socketType;
+    enqueue(item->resendCopy());
+}
+
+void SocketService::setItemStatus(CommandItem *item, int socketType, SOCKET_CONNECT_STATUS status)
+{
+    item->status = status;
+    emit sig_socketStatusChanged(item->uuid, SocketType(socketType), status);
+}
+
+void SocketService::deliverResult(CommandItem *item, const QByteArray &data)
+{
+    CommandItem::BytesCallback bytes;
+    CommandItem::VariantCallback variant;
+    {
+        // The pool may replace a preview callback meanwhile.
+        QMutexLocker lock(&m_listLock);
+        bytes = item->bytesCallback;
+        variant = item->variantCallback;
+    }
+    if (bytes)
+        bytes(data);
+    if (!variant)
+        return;
+    if (item->socketType == DownloadFileSocket)
+        variant(QVariantList { item->uuid, item->initParams.value(0), data });
+    else if (item->socketType == PreviewSocket)
+        variant(QVariantList { item->uuid, data });
+}
+
+bool SocketService::hasCompleteResult(const CommandItem *item)
+{
+    return isCommandKind(item->socketType) && item->received.contains(kResultEnd);
+}
+
+QByteArray SocketService::resultBeforeEnd(const CommandItem *item)
+{
+    if (!isCommandKind(item->socketType))
+        return item->received;
+    const int end = item->received.indexOf(kResultEnd);
+    return end < 0 ? item->received : item->received.left(end);
+}
+
+void SocketService::onTimeoutCheckConnect()
+{
+    QMutexLocker lock(&m_countdownLock);
+    for (auto it = m_countdowns.begin(); it != m_countdowns.end(); ++it)
+        --it.value();
+}
+
+void SocketService::onLogout(QVariant *)
+{
+    {
+        QMutexLocker lock(&m_listLock);
+        for (QList<CommandItem *> *list : {&m_waitingList, &m_connectList, &m_connectingList, &m_connectedList}) {
+            for (CommandItem *item : qAsConst(*list))
+                item->cancelled = true;
+        }
+    }
+    QMutexLocker lock(&m_countdownLock);
+    m_countdowns.clear();
+}
+
+void SocketService::removeCountdown(const CommandItem *item)
+{
+    QMutexLocker lock(&m_countdownLock);
+    m_countdowns.remove(item->id);
+}
+
+void SocketService::setCountdown(const CommandItem *item, qint64 ticks)
+{
+    QMutexLocker lock(&m_countdownLock);
+    m_countdowns.insert(item->id, ticks);
+}
+
+bool SocketService::moveItem(QList<CommandItem *> &from, QList<CommandItem *> &to, CommandItem *item)
+{
+    QMutexLocker lock(&m_listLock);
+    if (!from.removeOne(item))
+        return false;
+    to.append(item);
+    return true;
+}
+
+void SocketService::finish(QList<CommandItem *> &list, CommandItem *item)
+{
+    {
+        QMutexLocker lock(&m_listLock);
+        list.removeOne(item);
+    }
+    NB::shutdownAndClose(item->sock);
+    delete item;
+}
+
+void SocketService::run()
+{
+    m_running = true;
+    m_receiveBuffer.resize(kConnectedBufferSize);
+    do {
+        {
+            QMutexLocker wakeLock(&m_wakeLock);
+            int total;
+            {
+                QMutexLocker lock(&m_listLock);
+                total = totalLocked();
+            }
+            // enqueue wakes under m_wakeLock, so no wake-up falls between the
+            // count and the wait.
+            if (total == 0 && m_running)
+                m_wakeCondition.wait(&m_wakeLock);
+        }
+        if (!m_running)
+            break;
+        dropCancelled();
+        connectStage();
+        if (connectingStage() == Stage::Skip)
+            continue;
+        if (connectedStage() == Stage::Skip)
+            continue;
+        QThread::msleep(m_extraDelay > 0 ? 100 : 10);
+    } while (m_running);
+}
+
+void SocketService::dropCancelled()
+{
+    QList<CommandItem *> dropped;
+    {
+        QMutexLocker lock(&m_listLock);
+        const int total = totalLocked();
+        for (QList<CommandItem *> *list : {&m_waitingList, &m_connectList, &m_connectingList, &m_connectedList}) {
+            for (int i = list->size() - 1; i >= 0; --i) {
+                if (list->at(i)->cancelled)
+                    dropped << list->takeAt(i);
+            }
+        }
+        const int active = total - dropped.size() - m_waitingList.size();
+        int moved = 0;
+        while (!m_waitingList.isEmpty() && (m_maxActive <= 0 || m_maxActive > active + moved)) {
+            m_connectList.append(m_waitingList.takeFirst());
+            ++moved;
+        }
+    }
+    for (CommandItem *item : qAsConst(dropped)) {
+        removeCountdown(item);
+        NB::shutdownAndClose(item->sock);
+        delete item;
+    }
+}
+
+void SocketService::failConnect(CommandItem *item)
+{
+    deliverResult(item, kFailureText);
+    emit sig_connectFailed(item->uuid, SocketType(item->socketType));
+    {
+        QMutexLocker lock(&m_listLock);
+        m_connectList.removeOne(item);
+    }
+    setItemStatus(item, item->socketType, SocketConnectSetupFailed);
+    delete item;
+}
+
+void SocketService::connectStage()
+{
+    QList<CommandItem *> items;
+    {
+        QMutexLocker lock(&m_listLock);
+        items = m_connectList;
+    }
+    bool started = false;
+    for (CommandItem *item : qAsConst(items)) {
+        int code = 0;
+        item->sock = NB::openTcp(&code);
+        if (item->sock == NB::Invalid) {
+            qDebug() << "Socket creation failed with error: " << code;
+            failConnect(item);
+            continue;
+        }
+        quint32 address = 0;
+        if (!NB::lookUp(item->host.toLocal8Bit(), &address, &code)) {
+            NB::close(item->sock);
+            item->sock = NB::Invalid;
+            qDebug() << "gethostbyname failed with error: " << code;
+            failConnect(item);
+            continue;
+        }
+        if (!NB::setNonBlocking(item->sock, &code)) {
+            qDebug() << "ioctlsocket failed with error:" << code;
+            NB::close(item->sock);
+            item->sock = NB::Invalid;
+            failConnect(item);
+            continue;
+        }
+        if (!NB::setReuseAddress(item->sock, &code))
+            qDebug() << "setsockopt SO_REUSEADDR failed with error: " << code;
+        if (!NB::setUserTimeout(item->sock, kMaxRetrySeconds, &code))
+            qDebug() << "setsockopt TCP_USER_TIMEOUT failed with error: " << code;
+        NB::Error error;
+        if (!NB::startConnect(item->sock, address, quint16(item->port & 0xFFFF), &error, &code)) {
+            NB::close(item->sock);
+            item->sock = NB::Invalid;
+            qDebug() << "connect failed with error: " << code << item->uuid << item->socketType;
+            failConnect(item);
+            continue;
+        }
+        setItemStatus(item, item->socketType, SocketConnectStarted);
+        setCountdown(item, countdownTicks(item->socketType));
+        moveItem(m_connectList, m_connectingList, item);
+        started = true;
+    }
+    const int pause = m_baseDelay + m_extraDelay;
+    if (started && pause > 0)
+        QThread::msleep(ulong(pause));
+}
+
+SocketService::Stage SocketService::connectingStage()
+{
+    QMap<qint64, qint64> countdowns;
+    {
+        QMutexLocker lock(&m_countdownLock);
+        countdowns = m_countdowns;
+    }
+    QList<CommandItem *> items;
+    {
+        QMutexLocker lock(&m_listLock);
+        items = m_connectingList;
+    }
+    QVector<NB::PollEntry> set;
+    QList<CommandItem *> polled;
+    for (CommandItem *item : qAsConst(items)) {
+        if (countdowns.value(item->id, 0) > 0) {
+            item->pollFd = NB::PollEntry { item->sock, short(NB::readable() | NB::writable()), 0 };
+            set << item->pollFd;
+            polled << item;
+            continue;
+        }
+        removeCountdown(item);
+        const bool givenUp = item->retryCount > 9;
+        ++item->retryCount;
+        {
+            QMutexLocker lock(&m_listLock);
+            m_connectingList.removeOne(item);
+        }
+        NB::close(item->sock);
+        item->sock = NB::Invalid;
+        if (givenUp) {
+            setItemStatus(item, item->socketType, SocketConnectSetupFailed);
+            deliverResult(item, kFailureText);
+        } else {
+            resendItem(item);
+        }
+        delete item;
+    }
+    if (set.isEmpty())
+        return Stage::Next;
+    int code = 0;
+    const int rc = NB::poll(set, kPollMsecs, &code);
+    if (rc < 0) {
+        qDebug() << "WSAPoll init failed with error: " << code;
+        return Stage::Skip;
+    }
+    if (rc == 0)
+        return Stage::Next;
+    for (int i = 0; i < polled.size(); ++i) {
+        CommandItem *item = polled.at(i);
+        item->pollFd.revents = set.at(i).revents;
+        const short ev = item->pollFd.revents;
+        const bool canWrite = ev & NB::writable();
+        const bool canRead = ev & NB::readable();
+        const bool hup = ev & NB::hangUp();
+        if (item->initState == -2 && canWrite) {
+            int code = 0;
+            const NB::Error error = NB::pendingError(item->sock, &code);
+            if (error == NB::Error::None) {
+                sendInit(item);
+            } else if (error == NB::Error::TimedOut || error == NB::Error::Refused) {
+                removeCountdown(item);
+                const bool givenUp = item->retryCount > 9;
+                ++item->retryCount;
+                {
+                    QMutexLocker lock(&m_listLock);
+                    m_connectingList.removeOne(item);
+                }
+                NB::shutdownAndClose(item->sock);
+                item->sock = NB::Invalid;
+                if (givenUp)
+                    setItemStatus(item, item->socketType, SocketConnectingFailed);
+                else if (isStreamKind(item->socketType))
+                    emit sig_connectFailed(item->uuid, SocketType(item->socketType));
+                else
+                    resendItem(item);
+                delete item;
+            }
+            continue;
+        }
+        if (item->initState == -1 && canWrite && !canRead) {
+            if (hup) {
+                removeCountdown(item);
+                deliverResult(item, kFailureText);
+                emit sig_connectFailed(item->uuid, SocketType(item->socketType));
+                {
+                    QMutexLocker lock(&m_listLock);
+                    m_connectingList.removeOne(item);
+                }
+                NB::shutdownAndClose(item->sock);
+                item->sock = NB::Invalid;
+                setItemStatus(item, item->socketType, SocketConnectingFailed);
+                delete item;
+            }
+            continue;
+        }
+        if (item->initState == -1 && (canRead || hup)) {
+            readStatusReply(item);
+            continue;
+        }
+        if (ev & NB::failed()) {
+            removeCountdown(item);
+            deliverResult(item, kFailureText);
+            emit sig_connectFailed(item->uuid, SocketType(item->socketType));
+            finish(m_connectingList, item);
+        }
+    }
+    return Stage::Next;
+}
+
+void SocketService::sendInit(CommandItem *item)
+{
+    QByteArray bytes = item->pendingInit;
+    if (bytes.isEmpty()) {
+        SocketInitParam *param = allocInitParam(item->uuid, SocketType(item->socketType), QVariant(item->initParams));
+        if (param) {
+            bytes = item->encryptor->encrypt(param->bytes());
+            freeInitParam(param);
+        }
+    }
+    const int sent = bytes.isEmpty() ? -1 : NB::sendAll(item->sock, bytes.constData(), bytes.size());
+    if (sent > 0) {
+        item->initState = -1;
+        item->pendingInit.clear();
+        return;
+    }
+    const bool givenUp = item->retryCount >= 10 || bytes.isEmpty();
+    ++item->retryCount;
+    if (!givenUp) {
+        item->pendingInit = bytes;
+        return;
+    }
+    removeCountdown(item);
+    deliverResult(item, kFailureText);
+    emit sig_connectFailed(item->uuid, SocketType(item->socketType));
+    {
+        QMutexLocker lock(&m_listLock);
+        m_connectingList.removeOne(item);
+    }
+    NB::shutdownAndClose(item->sock);
+    item->sock = NB::Invalid;
+    setItemStatus(item, item->socketType, SocketConnectingFailed);
+    delete item;
+}
+
+void SocketService::readStatusReply(CommandItem *item)
+{
+    char buffer[kHeadBufferSize];
+    NB::Error error;
+    int code = 0;
+    const int n = NB::receive(item->sock, buffer, kHeadBufferSize, &error, &code);
+    if (n > 0) {
+        item->replyHead.append(buffer, n);
+        if (item->replyHead.size() < kStatusReplySize)
+            return;
+        QByteArray rest = item->replyHead.mid(kStatusReplySize);
+        const QByteArray plain = item->decryptor->decrypt(item->replyHead.left(kStatusReplySize));
+        const qint32 word = plain.size() >= 4 ? qFromLittleEndian<qint32>(plain.constData()) : 1;
+        item->initState = word == 0 ? 0 : (word == -1 ? 2 : 1);
+        setItemStatus(item, item->socketType, SocketStatusReplyRead);
+        if (socketNeedEncryptor(SocketType(item->socketType)) && !rest.isEmpty())
+            rest = item->decryptor->decrypt(rest);
+        if (!rest.isEmpty()) {
+            item->received = rest;
+            item->receivedTotal = rest.size();
+        }
+        if (!item->received.isEmpty()) {
+            if (!isCommandKind(item->socketType)) {
+                deliverResult(item, item->received);
+                item->received.clear();
+            } else if (hasCompleteResult(item)) {
+                endConnecting(item, false);
+                return;
+            }
+        }
+        removeCountdown(item);
+        moveItem(m_connectingList, m_connectedList, item);
+        return;
+    }
+    if (n == 0) {
+        // The phone hung up before its status reply: for a command that is a
+        // failure, not an empty result.
+        endConnecting(item, isCommandKind(item->socketType));
+        return;
+    }
+    if (error == NB::Error::Interrupted || error == NB::Error::WouldBlock)
+        return;
+    const bool givenUp = item->retryCount > 9;
+    ++item->retryCount;
+    if (givenUp) {
+        endConnecting(item, true);
+        return;
+    }
+    qDebug() << "Error: socket recv failed when read from" << item->uuid << "len:" << n << ", WSAGetLastError:" << code
+             << ", socket type:" << item->socketType << ", retry count:" << item->retryCount
+             << ", revents:" << item->pollFd.revents;
+    removeCountdown(item);
+    {
+        QMutexLocker lock(&m_listLock);
+        m_connectingList.removeOne(item);
+    }
+    NB::shutdownAndClose(item->sock);
+    item->sock = NB::Invalid;
+    resendItem(item);
+    delete item;
+}
+
+void SocketService::endConnecting(CommandItem *item, bool failure)
+{
+    removeCountdown(item);
+    const bool beforeReply = item->initState == -1;
+    if (item->socketType == DownloadFileSocket) {
+        deliverResult(item, kFinish);
+    } else if (failure) {
+        deliverResult(item, kFailureText);
+        emit sig_connectFailed(item->uuid, SocketType(item->socketType));
+    } else if (isCommandKind(item->socketType)) {
+        deliverResult(item, resultBeforeEnd(item));
+    }
+    if (failure && beforeReply)
+        setItemStatus(item, item->socketType, SocketConnectingFailed);
+    finish(m_connectingList, item);
+}
+
+SocketService::Stage SocketService::connectedStage()
+{
+    QList<CommandItem *> items;
+    {
+        QMutexLocker lock(&m_listLock);
+        items = m_connectedList;
+    }
+    if (items.isEmpty())
+        return Stage::Next;
+    QVector<NB::PollEntry> set;
+    for (CommandItem *item : qAsConst(items))
+        set << NB::PollEntry { item->sock, short(NB::readable() | NB::writable()), 0 };
+    int code = 0;
+    const int rc = NB::poll(set, kPollMsecs, &code);
+    if (rc < 0) {
+        qDebug() << "WSAPoll send failed with error: " << code;
+        return Stage::Skip;
+    }
+    if (rc == 0)
+        return Stage::Next;
+    for (int i = 0; i < items.size(); ++i) {
+        CommandItem *item = items.at(i);
+        item->pollFd.revents = set.at(i).revents;
+        const short ev = item->pollFd.revents;
+        if (ev & NB::writable())
+            sendPayload(item);
+        if (ev & (NB::readable() | NB::hangUp())) {
+            readConnected(item);
+            continue;
+        }
+        if (ev & NB::failed()) {
+            if (item->socketType == DownloadFileSocket) {
+                deliverResult(item, kFinish);
+            } else {
+                deliverResult(item, kFailureText);
+                emit sig_connectFailed(item->uuid, SocketType(item->socketType));
+            }
+            finish(m_connectedList, item);
+        }
+    }
+    return Stage::Next;
+}
+
+void SocketService::sendPayload(CommandItem *item)
+{
+    QMutexLocker lock(&m_payloadLock);
+    if (item->payload.isEmpty())
+        return;
+    const bool encipher = socketNeedEncryptor(SocketType(item->socketType));
+    const QStringList pieces = QString::fromUtf8(item->payload).split(QString::fromLatin1(kSplit));
+    for (const QString &piece : pieces) {
+        QByteArray bytes = piece.toUtf8();
+        if (encipher && !bytes.isEmpty())
+            bytes = item->encryptor->encrypt(bytes);
+        if (!bytes.isEmpty())
+            NB::sendAll(item->sock, bytes.constData(), bytes.size());
+    }
+    item->payload.clear();
+}
+
+void SocketService::readConnected(CommandItem *item)
+{
+    NB::Error error;
+    int code = 0;
+    const int n = NB::receive(item->sock, m_receiveBuffer.data(), m_receiveBuffer.size(), &error, &code);
+    if (n > 0) {
+        QByteArray chunk(m_receiveBuffer.constData(), n);
+        if (socketNeedEncryptor(SocketType(item->socketType)))
+            chunk = item->decryptor->decrypt(chunk);
+        item->received += chunk;
+        item->receivedTotal += chunk.size();
+        if (!isCommandKind(item->socketType)) {
+            deliverResult(item, item->received);
+            item->received.clear();
+        } else if (hasCompleteResult(item)) {
+            deliverResult(item, resultBeforeEnd(item));
+            finish(m_connectedList, item);
+        }
+        return;
+    }
+    if (n < 0 && (error == NB::Error::Interrupted || error == NB::Error::WouldBlock))
+        return;
+    if (item->socketType == DownloadFileSocket) {
+        if (item->receivedTotal != 0) {
+            deliverResult(item, kFinish);
+        } else {
+            const bool givenUp = item->retryCount > 9;
+            ++item->retryCount;
+            if (givenUp)
+                deliverResult(item, kFinish);
+            else
+                resendItem(item);
+        }
+    } else {
+        deliverResult(item, kFailureText);
+        emit sig_connectFailed(item->uuid, SocketType(item->socketType));
+    }
+    finish(m_connectedList, item);
+}

@@ -1,0 +1,189 @@
+#include "PhoneAgentServer.h"
+
+#include "AgentReplies.h"
+
+#include "channels/AgentChannelReader.h"
+#include "channels/ChannelProtocol.h"
+#include "channels/SocketType.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+const QByteArray kResultEnd("## RESULT END ##\n");
+const qint32 kRefused = 1;
+} // namespace
+
+AgentConnection::AgentConnection(QTcpSocket *socket, const QList<QByteArray> &passwords)
+    : m_socket(socket)
+    , m_reader(std::make_unique<AgentChannelReader>(passwords))
+{
+}
+
+AgentConnection::~AgentConnection() = default;
+
+int AgentConnection::kind() const
+{
+    return int(m_reader->socketType());
+}
+
+void AgentConnection::send(const QByteArray &plain)
+{
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        m_socket->write(m_reader->encipherPayload(plain));
+}
+
+void AgentConnection::close()
+{
+    m_socket->disconnectFromHost();
+}
+
+PhoneAgentServer::PhoneAgentServer()
+{
+    installDefaultHandlers();
+    m_context = new QObject();
+    m_context->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+PhoneAgentServer::~PhoneAgentServer()
+{
+    runInAgent([this] {
+        delete m_context; // the server and every socket with it
+        m_context = nullptr;
+    });
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void PhoneAgentServer::runInAgent(const std::function<void()> &work)
+{
+    QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
+}
+
+void PhoneAgentServer::setPasswords(const QList<QByteArray> &passwords)
+{
+    QMutexLocker lock(&m_mutex);
+    m_passwords = passwords;
+}
+
+void PhoneAgentServer::setPhones(const QStringList &uuids)
+{
+    QMutexLocker lock(&m_mutex);
+    m_phones.clear();
+    for (const QString &uuid : uuids) {
+        const QByteArray id = uuid.toLocal8Bit().left(ChannelProtocol::PhoneIdSize);
+        if (!m_phones.contains(id))
+            m_phones.insert(id, uuid);
+    }
+}
+
+void PhoneAgentServer::setKindHandler(int kind, KindHandler handler)
+{
+    QMutexLocker lock(&m_mutex);
+    m_handlers.insert(kind, std::move(handler));
+}
+
+int PhoneAgentServer::channelCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channels;
+}
+
+quint16 PhoneAgentServer::listen(quint16 port)
+{
+    runInAgent([this, port] {
+        m_server = new QTcpServer(m_context);
+        m_server->setMaxPendingConnections(4096);
+        if (!m_server->listen(QHostAddress::LocalHost, port))
+            return;
+        m_port = m_server->serverPort();
+        QObject::connect(m_server, &QTcpServer::newConnection, m_context, [this] { onAccept(); });
+    });
+    return m_port;
+}
+
+void PhoneAgentServer::onAccept()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        QList<QByteArray> passwords;
+        {
+            QMutexLocker lock(&m_mutex);
+            passwords = m_passwords;
+            ++m_channels;
+        }
+        auto *c = new AgentConnection(socket, passwords);
+        socket->setParent(m_context);
+        QObject::connect(socket, &QTcpSocket::readyRead, m_context, [this, c] { onReadable(c); });
+        QObject::connect(socket, &QTcpSocket::disconnected, m_context, [socket] { socket->deleteLater(); });
+        QObject::connect(socket, &QObject::destroyed, [c] { delete c; });
+        onReadable(c);
+    }
+}
+
+void PhoneAgentServer::onReadable(AgentConnection *c)
+{
+    const AgentChannelReader::State state = c->m_reader->feed(c->m_socket->readAll());
+    if (state == AgentChannelReader::Bad) {
+        c->m_socket->abort();
+        return;
+    }
+    if (state == AgentChannelReader::NeedMore)
+        return;
+    KindHandler handler;
+    bool known = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        c->m_uuid = m_phones.value(c->m_reader->phoneId());
+        known = !c->m_uuid.isEmpty();
+        handler = m_handlers.value(c->kind());
+    }
+    if (!c->m_replied) {
+        c->m_replied = true;
+        c->m_socket->write(c->m_reader->statusReply(known ? ChannelProtocol::StatusAccepted : kRefused));
+        if (!known) {
+            c->m_socket->disconnectFromHost();
+            return;
+        }
+        if (handler)
+            handler(*c);
+    }
+    const QByteArray payload = c->m_reader->takePayload();
+    if (payload.isEmpty())
+        return;
+    c->m_buffer += payload;
+    if (handler)
+        handler(*c);
+}
+
+void PhoneAgentServer::installDefaultHandlers()
+{
+    // Shell lines: one answer per line, closed by the end marker.
+    auto shell = [](bool host) {
+        return [host](AgentConnection &c) {
+            int end;
+            while ((end = c.buffer().indexOf('\n')) >= 0) {
+                const QByteArray line = c.buffer().left(end);
+                c.buffer().remove(0, end + 1);
+                c.send((host ? AgentReplies::hostCommand(line, c.uuid()) : AgentReplies::guestCommand(line, c.uuid()))
+                       + kResultEnd);
+            }
+        };
+    };
+    m_handlers.insert(HostCmdSocket, shell(true));
+    m_handlers.insert(CommandSocket, shell(false));
+    m_handlers.insert(QueryNowSocket, [](AgentConnection &c) { c.close(); });
+    m_handlers.insert(ConfigSocket, [](AgentConnection &c) {
+        const QByteArray answer = AgentReplies::configRequest(c.buffer());
+        if (answer.isEmpty())
+            return;
+        c.send(answer);
+        c.buffer().clear();
+    });
+    m_handlers.insert(DownloadFileSocket, [](AgentConnection &c) {
+        c.send("simulated file of " + c.uuid().toUtf8() + "\n");
+        c.close();
+    });
+    m_handlers.insert(FileManagerSocket, [](AgentConnection &c) { c.close(); });
+}

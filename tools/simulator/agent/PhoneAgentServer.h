@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+class AgentChannelReader;
+class QTcpServer;
+class QTcpSocket;
+
+// One channel the simulated agent serves.
+class AgentConnection
+{
+public:
+    AgentConnection(QTcpSocket *socket, const QList<QByteArray> &passwords);
+    ~AgentConnection();
+
+    QString uuid() const { return m_uuid; }
+    int kind() const;
+    // Enciphered when the channel's kind enciphers everything.
+    void send(const QByteArray &plain);
+    void close();
+    // Collected payload not yet used by the kind's handler.
+    QByteArray &buffer() { return m_buffer; }
+
+private:
+    friend class PhoneAgentServer;
+    QTcpSocket *m_socket;
+    std::unique_ptr<AgentChannelReader> m_reader;
+    QString m_uuid;
+    QByteArray m_buffer;
+    bool m_replied = false;
+};
+
+// The agents of the simulated phones on one loopback listener: the phone is
+// told by the id in the init packet (its first 8 bytes, as the packet carries
+// it), the account's access token keys the ciphers. Runs on its own thread.
+// Kinds without a handler get the status reply and are then left open.
+class PhoneAgentServer
+{
+public:
+    // Called once with an empty payload after the status reply, then with the
+    // payload as it arrives (appended to the connection's buffer first).
+    using KindHandler = std::function<void(AgentConnection &connection)>;
+
+    PhoneAgentServer();
+    ~PhoneAgentServer();
+    PhoneAgentServer(const PhoneAgentServer &) = delete;
+    PhoneAgentServer &operator=(const PhoneAgentServer &) = delete;
+
+    void setPasswords(const QList<QByteArray> &passwords);
+    void setPhones(const QStringList &uuids);
+    void setKindHandler(int kind, KindHandler handler);
+    // 0 picks a free port; returns the port, or 0 when it cannot listen.
+    quint16 listen(quint16 port);
+    quint16 port() const { return m_port; }
+    int channelCount() const;
+
+private:
+    void onAccept();
+    void onReadable(AgentConnection *c);
+    void installDefaultHandlers();
+    void runInAgent(const std::function<void()> &work);
+
+    QThread m_thread;
+    QObject *m_context = nullptr;
+    QTcpServer *m_server = nullptr;
+    quint16 m_port = 0;
+    mutable QMutex m_mutex;
+    QList<QByteArray> m_passwords;
+    QHash<QByteArray, QString> m_phones; // packet id -> uuid
+    QHash<int, KindHandler> m_handlers;
+    int m_channels = 0;
+};

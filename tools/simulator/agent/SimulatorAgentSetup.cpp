@@ -1,0 +1,28 @@
+#include "SimulatorAgentSetup.h"
+
+#include "PhoneAgentServer.h"
+#include "SimulatorData.h"
+
+#include <QJsonValue>
+
+quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint16 port)
+{
+    agent->setPasswords({data->account().accesstoken.toUtf8()});
+    QStringList uuids;
+    for (const SimulatorData::Group &group : data->groups()) {
+        for (const QJsonObject &phone : group.phones)
+            uuids << phone.value(QStringLiteral("guestuuid")).toString();
+    }
+    agent->setPhones(uuids);
+    const quint16 bound = agent->listen(port);
+    if (bound == 0)
+        return 0;
+    const QString text = QString::number(bound);
+    for (const QString &uuid : qAsConst(uuids)) {
+        data->setPhoneField(uuid, QStringLiteral("ip"), QStringLiteral("127.0.0.1"));
+        data->setPhoneField(uuid, QStringLiteral("port"), text);
+        data->setPhoneField(uuid, QStringLiteral("wan_ip"), QStringLiteral("127.0.0.1;127.0.0.1;127.0.0.1"));
+        data->setPhoneField(uuid, QStringLiteral("wan_port"), text);
+    }
+    return bound;
+}
