@@ -1,5 +1,6 @@
 #include "shell/ConsoleServices.h"
 
+#include "phone_channels/SocketServiceManager.h"
 #include "phone_model/UserManager.h"
 #include "shell/CommandLineHandlers.h"
 #include "web_api/ModifyGuestService.h"
@@ -40,8 +41,18 @@ QString ConsoleServices::userToken() const
     return UserManager::getInstance()->usertoken;
 }
 
-void ConsoleServices::createCommandPool(const CommandPoolConfig &) {}
-void ConsoleServices::stopCommandPool(const char *) {}
+void ConsoleServices::createCommandPool(const CommandPoolConfig &config)
+{
+    SocketServiceManager *pool = SocketServiceManager::createPool(QString::fromLatin1(config.name), 0, 64);
+    if (config.setsSendDelay)
+        pool->setSendDelay(config.sendDelay);
+    if (config.setsQueueLimit)
+        pool->setQueueLimit(config.queueLimit);
+}
+void ConsoleServices::stopCommandPool(const char *name)
+{
+    SocketServiceManager::stopPool(QString::fromLatin1(name));
+}
 void ConsoleServices::createAdbManager() {}
 void ConsoleServices::createSynchronizer()
 {

@@ -22,6 +22,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QProcess>
+#include <QDeadlineTimer>
 #include <QtTest>
 
 #include <memory>
@@ -237,11 +238,21 @@ void TestSimulator::executableServesOnFreePort()
 {
     QProcess simulator;
     simulator.start(QStringLiteral(TEST_PROGRAMS_DIR "/simulator"),
-                    {"--port", "0", "--phones", "300", "--groups", "3", "--secret", kSecret});
+                    {"--port", "0", "--agent-port", "0", "--phones", "300", "--groups", "3", "--secret", kSecret});
     QVERIFY(simulator.waitForStarted(30000));
-    QVERIFY(simulator.waitForReadyRead(10000));
-    const QString banner = QString::fromUtf8(simulator.readLine());
-    const QRegularExpressionMatch match = QRegularExpression("127\\.0\\.0\\.1:(\\d+) \\((\\d+) phones\\)").match(banner);
+    // The web API's banner follows the phone agents' line.
+    const QRegularExpression bannerPattern("127\\.0\\.0\\.1:(\\d+) \\((\\d+) phones\\)");
+    QString banner;
+    QRegularExpressionMatch match;
+    QDeadlineTimer deadline(30000);
+    while (!match.hasMatch() && !deadline.hasExpired()) {
+        if (!simulator.canReadLine() && !simulator.waitForReadyRead(int(deadline.remainingTime())))
+            break;
+        while (simulator.canReadLine() && !match.hasMatch()) {
+            banner = QString::fromUtf8(simulator.readLine());
+            match = bannerPattern.match(banner);
+        }
+    }
     QVERIFY2(match.hasMatch(), qPrintable(banner));
     QCOMPARE(match.captured(2).toInt(), 300);
 
