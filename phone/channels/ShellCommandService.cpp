@@ -3,6 +3,7 @@
 #include "channels/AbstractSocketItem.h"
 #include "channels/ChannelTimings.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -78,7 +79,6 @@ void ShellCommandService::run()
         for (const Request &request : batch) {
             if (!m_running || !runRequest(request))
                 break;
-            flushDeferredDeletes();
         }
     }
     exec();
@@ -97,6 +97,7 @@ bool ShellCommandService::runRequest(const Request &request)
         return true;
     }
     if (!channel->isSocketConnected(ChannelTimings::connectWaitSeconds)) {
+        channel->moveToThread(QCoreApplication::instance()->thread());
         channel->exitSocket();
         reply(kNotStarted);
         return true;
@@ -111,6 +112,9 @@ bool ShellCommandService::runRequest(const Request &request)
         Qt::DirectConnection);
     const auto close = [channel] {
         QObject::disconnect(channel, nullptr, nullptr, nullptr);
+        // It deletes itself later through its thread's event loop, which
+        // this thread does not run.
+        channel->moveToThread(QCoreApplication::instance()->thread());
         channel->exitSocket();
     };
 

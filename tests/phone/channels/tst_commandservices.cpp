@@ -278,6 +278,10 @@ void TestCommandServices::helpersQueueTheExactLines()
     QVERIFY(sendClipboardToGuest("hi", replies.handler(), false));
     QTRY_COMPARE(replies.count(), 3);
     QCOMPARE(m_env->agent->session(3).received, guestClipboardCommand("hi") + '\n');
+    CommandService::getInstance()->stopService();
+    HostCmdService::getInstance()->stopService();
+    QVERIFY(CommandService::getInstance()->wait(5000));
+    QVERIFY(HostCmdService::getInstance()->wait(5000));
 }
 
 QTEST_GUILESS_MAIN(TestCommandServices)

@@ -139,7 +139,7 @@ void TestPhoneStreams::newerPhonesReportTheDelay()
     PingService *service = startPing();
     QSignalSpy delays(service, &PingService::updateDelayTime);
     QVERIFY(m_env->agent->waitForReceived(0, 4));
-    QCOMPARE(m_env->agent->session(0).kind, Ping2WireKind);
+    QCOMPARE(m_env->agent->session(0).kind, ChannelProtocol::Ping2WireKind);
     m_env->agent->sendPayload(0, codes({3}));
     QTRY_COMPARE(delays.count(), 1);
     const int first = delays.at(0).at(0).toInt();
