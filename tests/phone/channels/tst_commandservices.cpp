@@ -177,7 +177,8 @@ void TestCommandServices::requestsRunOneAfterAnother()
     QVERIFY(service->enqueue("third\n", replies.handler()));
     service->startService();
     QTRY_COMPARE(replies.count(), 2);
-    QVERIFY(m_env->agent->waitForEnded(2));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_env->agent->waitForEnded(i));
     QCOMPARE(m_env->agent->sessionCount(), 3);
     const QList<QByteArray> commands{"first\n", "second\n", "third\n"};
     for (int i = 0; i < 3; ++i) {
@@ -261,12 +262,15 @@ void TestCommandServices::helpersQueueTheExactLines()
     Replies replies;
     QVERIFY(sendHostCmd("get_version_number", replies.handler(), true));
     QTRY_COMPARE(replies.count(), 1);
+    // The reply came with the status: the command may still be on its way.
+    QVERIFY(m_env->agent->waitForEnded(0));
     QCOMPARE(m_env->agent->session(0).kind, quint32(HostCmdSocket));
     QCOMPARE(m_env->agent->session(0).received, QByteArray("get_version_number\n"));
 
     QVERIFY(queryGuestInputMethod(replies.handler()));
     QTRY_COMPARE(replies.count(), 2);
     QCOMPARE(replies.at(1), QByteArray("com.example.ime/.Service\n"));
+    QVERIFY(m_env->agent->waitForEnded(1));
     QCOMPARE(m_env->agent->session(1).kind, quint32(CommandSocket));
     QCOMPARE(m_env->agent->session(1).received, QByteArray("settings get secure default_input_method\n"));
 
@@ -277,6 +281,7 @@ void TestCommandServices::helpersQueueTheExactLines()
 
     QVERIFY(sendClipboardToGuest("hi", replies.handler(), false));
     QTRY_COMPARE(replies.count(), 3);
+    QVERIFY(m_env->agent->waitForEnded(3));
     QCOMPARE(m_env->agent->session(3).received, guestClipboardCommand("hi") + '\n');
     CommandService::getInstance()->stopService();
     HostCmdService::getInstance()->stopService();
