@@ -1,14 +1,19 @@
 #pragma once
 
+#include "channels/SocketType.h"
+
 #include <QString>
 #include <QThread>
+#include <QVariant>
 
 #include <atomic>
 
+class AbstractSocketItem;
+
 // What every channel service of the phone window has in common: a thread of
 // its own that startService starts once and stopService tells to end without
-// waiting for it. The channel work of each kind comes with the channel
-// services; until then a service runs an idle event loop.
+// waiting for it. A kind without channel work of its own runs an idle event
+// loop.
 class ChannelServiceThread : public QThread
 {
     Q_OBJECT
@@ -19,7 +24,7 @@ public:
     explicit ChannelServiceThread(const char *name, QObject *parent = nullptr);
 
     void startService();
-    void stopService();
+    virtual void stopService();
     bool isRunningService() const { return m_running.load(); }
     // True when the channel's status is "disconnected".
     bool isDisconnected() const { return m_disconnected.load(); }
@@ -29,6 +34,14 @@ protected:
     void run() override;
     // Makes the object delete itself once its thread has finished.
     void deleteWhenFinished();
+    // A channel of the kind to the phone the current phone record names, read
+    // anew at every call so that a phone switch takes effect at the next one.
+    static AbstractSocketItem *createPhoneChannel(SocketType kind, const QVariant &extra = QVariant());
+    // Sleeps up to ms, returning early once the service is stopped.
+    void sleepWhileRunning(int ms) const;
+    // Channels delete themselves through this thread's event loop, which a
+    // service loop does not run: without this they would pile up.
+    static void flushDeferredDeletes();
 
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_disconnected{false};

@@ -1,13 +1,6 @@
 #include "channels/ClipboardService.h"
 
 ClipboardService::ClipboardService()
-    : ChannelServiceThread("ClipboardService")
+    : SendQueueService("ClipboardService", ClipboardSocket, 6)
 {
-    deleteWhenFinished();
-}
-
-bool ClipboardService::enqueue(const char *text)
-{
-    Q_UNUSED(text)
-    return false;
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "channels/ChannelServiceThread.h"
+#include "channels/SendQueueService.h"
 
-// The phone window's clipboard channel service. Minimal until the channel services are built.
-class ClipboardService : public ChannelServiceThread
+// Writes clipboard texts of the PC to the phone's clipboard channel, back to
+// back without separators.
+class ClipboardService : public SendQueueService
 {
     Q_OBJECT
 public:
     ClipboardService();
-
-    bool enqueue(const char *text);
 };

@@ -1,7 +1,7 @@
 #include "channels/CommandService.h"
 
 CommandService::CommandService()
-    : ChannelServiceThread("CommandService")
+    : ShellCommandService("CmdService", CommandSocket)
 {
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "channels/ChannelServiceThread.h"
+#include "channels/ShellCommandService.h"
 
-// The phone window's guest command channel service. Minimal until the channel services are built.
-class CommandService : public ChannelServiceThread
+// Shell commands inside the phone's Android system.
+class CommandService : public ShellCommandService
 {
     Q_OBJECT
 public:

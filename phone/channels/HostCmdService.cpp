@@ -1,7 +1,7 @@
 #include "channels/HostCmdService.h"
 
 HostCmdService::HostCmdService()
-    : ChannelServiceThread("HostCmdService")
+    : ShellCommandService("HostCmdService", HostCmdSocket)
 {
 }
 

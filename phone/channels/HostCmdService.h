@@ -1,9 +1,9 @@
 #pragma once
 
-#include "channels/ChannelServiceThread.h"
+#include "channels/ShellCommandService.h"
 
-// The phone window's host command channel service. Minimal until the channel services are built.
-class HostCmdService : public ChannelServiceThread
+// Shell commands of the machine that hosts the phone.
+class HostCmdService : public ShellCommandService
 {
     Q_OBJECT
 public:

@@ -1,18 +1,6 @@
 #include "channels/VInputService.h"
 
 VInputService::VInputService()
-    : ChannelServiceThread("VInputService")
+    : SendQueueService("VInputService", VInputSocket, 1)
 {
-    deleteWhenFinished();
-}
-
-bool VInputService::enqueue(const char *line)
-{
-    Q_UNUSED(line)
-    return false;
-}
-
-int VInputService::pendingCount() const
-{
-    return 0;
 }

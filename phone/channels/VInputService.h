@@ -1,15 +1,14 @@
 #pragma once
 
-#include "channels/ChannelServiceThread.h"
+#include "channels/SendQueueService.h"
 
-// The phone window's input channel service. Minimal until the channel services are built.
-class VInputService : public ChannelServiceThread
+// Carries the window's input lines to the phone's input channel, in order.
+class VInputService : public SendQueueService
 {
     Q_OBJECT
 public:
     VInputService();
 
-    // Copies the line into the send queue; false when 999 or more wait.
-    bool enqueue(const char *line);
-    int pendingCount() const;
+    // Lines waiting to be written.
+    int pendingCount() const { return waiting(); }
 };

@@ -11,3 +11,9 @@ void SynchronizerManager::startSync(const QString &id)
     m_name = id;
     m_running = true;
 }
+
+void SynchronizerManager::send(int type, const QByteArray &payload)
+{
+    Q_UNUSED(type)
+    Q_UNUSED(payload)
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -17,6 +18,10 @@ public:
     // Starts leading a synchronisation under the id.
     void startSync(const QString &id);
     bool isSyncRunning() const { return m_running; }
+    bool isSyncOpen() const { return m_running; }
+    // A record for the synchronised phones (3 host command, 4 guest command);
+    // nothing is written until the synchronisation writer exists.
+    void send(int type, const QByteArray &payload);
 
 private:
     SynchronizerManager() = default;

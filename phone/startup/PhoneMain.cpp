@@ -8,6 +8,7 @@
 #include "channels/FileManagerService.h"
 #include "channels/HostCmdService.h"
 #include "channels/MessageService.h"
+#include "channels/PhoneEventSink.h"
 #include "channels/PingService.h"
 #include "channels/GuestCommands.h"
 #include "channels/UploadFileService.h"
@@ -189,6 +190,7 @@ int runPhoneWindow(int &argc, char **argv)
         false);
 
     gMainWindow = new MainWindow(nullptr);
+    PhoneEventSink::instance()->setReceiver(gMainWindow);
     VMInfo::get()->maximized = false;
     gMainWindow->adjustWindowGeometry(1);
     gMainWindow->showNormalWindow();

@@ -198,11 +198,16 @@ void TestPhoneProcess::goodStartRunsUntilTheConsoleGoes()
     QCOMPARE(process.exitCode(), 0);
 
     const QByteArray log = process.readAllStandardError();
-    const QStringList order{QStringLiteral("ConfigService"),       QStringLiteral("CommandService"),
+    const QStringList order{QStringLiteral("ConfigService"),       QStringLiteral("CmdService"),
                             QStringLiteral("DownloadFileService"), QStringLiteral("UploadFileService"),
                             QStringLiteral("CameraCaptureService"), QStringLiteral("HostCmdService"),
                             QStringLiteral("FileManagerService")};
-    QCOMPARE(serviceLines(log, QStringLiteral("started")), order);
+    QStringList started = serviceLines(log, QStringLiteral("started"));
+    // The version query fails without an agent, and its failure still starts
+    // the ping service.
+    if (started.size() == order.size() + 1 && started.constLast() == QStringLiteral("PingService"))
+        started.removeLast();
+    QCOMPARE(started, order);
     QStringList reversed(order.crbegin(), order.crend());
     // The ping service exists from the start; the services it brings up need
     // the agent's channel, so they were never made.

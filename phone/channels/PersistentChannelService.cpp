@@ -1,0 +1,175 @@
+#include "channels/PersistentChannelService.h"
+
+#include "bus/MessageCenter.h"
+#include "channels/AbstractSocketItem.h"
+#include "channels/ChannelTimings.h"
+
+#include <QCoreApplication>
+
+PersistentChannelService::PersistentChannelService(const char *name, int reconnectNumber)
+    : ChannelServiceThread(name)
+    , m_reconnectNumber(reconnectNumber)
+    , m_worker(new QObject)
+{
+    m_worker->moveToThread(this);
+    deleteWhenFinished();
+}
+
+PersistentChannelService::~PersistentChannelService()
+{
+    m_running = false;
+    closeChannel();
+    QMutexLocker lock(&m_workerMutex);
+    delete m_worker;
+    m_worker = nullptr;
+}
+
+void PersistentChannelService::runOnServiceThread(std::function<void()> work)
+{
+    QMutexLocker lock(&m_workerMutex);
+    if (m_worker)
+        QMetaObject::invokeMethod(m_worker, std::move(work), Qt::QueuedConnection);
+}
+
+int PersistentChannelService::status() const
+{
+    QMutexLocker lock(&m_statusMutex);
+    return m_status;
+}
+
+void PersistentChannelService::setStatus(int status)
+{
+    QMutexLocker lock(&m_statusMutex);
+    m_status = status;
+}
+
+bool PersistentChannelService::markDisconnected()
+{
+    QMutexLocker lock(&m_statusMutex);
+    if (m_status != Connected && m_status != Disconnected)
+        return false;
+    m_status = Disconnected;
+    m_disconnected = true;
+    return true;
+}
+
+void PersistentChannelService::postReconnect()
+{
+    const QVariant number(m_reconnectNumber);
+    MessageCenter::defaultCenter()->postModuleMessage("SOCKET_RECONNECT", &number);
+}
+
+void PersistentChannelService::onChannelDropped()
+{
+    if (markDisconnected())
+        postReconnect();
+}
+
+void PersistentChannelService::setChannel(AbstractSocketItem *channel)
+{
+    QMutexLocker lock(&m_channelMutex);
+    m_channel = channel;
+}
+
+void PersistentChannelService::closeChannel()
+{
+    AbstractSocketItem *channel;
+    {
+        QMutexLocker lock(&m_channelMutex);
+        channel = m_channel;
+        m_channel = nullptr;
+    }
+    // Outside the lock: closing may report the drop on this thread.
+    if (channel)
+        channel->exitSocket();
+}
+
+void PersistentChannelService::reportDrop()
+{
+    // Under the lock, so that the end of the thread cannot close the channel meanwhile.
+    QMutexLocker lock(&m_channelMutex);
+    if (m_channel && m_channel == m_accepted.load())
+        emit m_channel->onDisconnectFromServer(0);
+}
+
+void PersistentChannelService::writeToChannel(const char *data, unsigned length)
+{
+    AbstractSocketItem *channel;
+    {
+        QMutexLocker lock(&m_channelMutex);
+        channel = m_channel;
+    }
+    // A closed channel is deleted only by this thread's event loop, which
+    // does not run while the service writes.
+    if (channel)
+        channel->writeData(data, length, false);
+}
+
+void PersistentChannelService::connectDisconnectHandler(AbstractSocketItem *channel)
+{
+    connect(
+        channel, &AbstractSocketItem::onDisconnectFromServer, this,
+        [this, channel](int) {
+            m_dropped = channel;
+            if (m_accepted.load() == channel)
+                onChannelDropped();
+        },
+        Qt::DirectConnection);
+}
+
+void PersistentChannelService::connectHandlers(AbstractSocketItem *channel)
+{
+    connectDisconnectHandler(channel);
+}
+
+void PersistentChannelService::run()
+{
+    setStatus(Connecting);
+    while (m_running) {
+        flushDeferredDeletes();
+        AbstractSocketItem *channel = createPhoneChannel(channelKind(), channelExtra());
+        setChannel(channel);
+        if (!channel || !channel->isSocketConnected(ChannelTimings::connectWaitSeconds)) {
+            closeChannel();
+            sleepWhileRunning(ChannelTimings::retryMs);
+            continue;
+        }
+        m_dropped = nullptr;
+        connectHandlers(channel);
+        channel->sendInitParam();
+        // A channel closed before its status reply would never get one.
+        while (m_running && channel->initStatus() < 0 && m_dropped.load() != channel)
+            QThread::msleep(unsigned(ChannelTimings::initPollMs.load()));
+        if (channel->initStatus() == 0) {
+            // Connected before reading starts, so that an early drop is not
+            // taken for one during the connect.
+            setStatus(Connected);
+            m_accepted = channel;
+            onAccepted(channel);
+            channel->beginToRead();
+            break;
+        }
+        closeChannel();
+        sleepWhileRunning(ChannelTimings::retryMs);
+    }
+    {
+        QMutexLocker lock(&m_statusMutex);
+        if (m_status == Connecting)
+            m_status = Connected;
+    }
+    serve();
+    exec();
+    // The channel deletes itself through its thread's event loop, and this
+    // one has ended: hand it to the main thread before closing it.
+    AbstractSocketItem *channel;
+    {
+        QMutexLocker lock(&m_channelMutex);
+        channel = m_channel;
+        m_channel = nullptr;
+    }
+    if (channel) {
+        channel->moveToThread(QCoreApplication::instance()->thread());
+        channel->exitSocket();
+    }
+    flushDeferredDeletes();
+}
