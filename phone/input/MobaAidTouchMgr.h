@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QObject>
+#include "input/BaseTouch.h"
 
-// A runtime touch manager of the input engine. Minimal until the input engine
-// is built: it takes no events.
-class MobaAidTouchMgr : public QObject
+// Mini-map, score-board and sight keys of arena games. Their behaviour is a later piece of work; until then it takes no input.
+class MobaAidTouchMgr : public BaseTouch
 {
     Q_OBJECT
 public:
