@@ -1,5 +1,6 @@
 #include "shell/ConsoleMain.h"
 
+#include "channels/AbstractSocketItemManager.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
@@ -7,7 +8,7 @@
 #include "shell/ConsoleLog.h"
 #include "shell/ConsoleMainWindow.h"
 #include "shell/ConsoleServices.h"
-#include "shell/ConsoleStyle.h"
+#include "widgets/AppStyle.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "shell/PlaceholderMainWindow.h"
@@ -16,6 +17,7 @@
 #include "util/DiagnosticLog.h"
 #include "util/DisplayScale.h"
 #include "util/SharedHelpers.h"
+#include "widgets/ResizeMenuIconStyle.h"
 
 #include <QDir>
 #include <QIcon>
@@ -62,7 +64,11 @@ int runConsole(int &argc, char **argv)
     for (const CommandPoolSpec &pool : commandPools)
         services->createCommandPool(pool);
 
+    QApplication::setStyle(new ResizeMenuIconStyle);
+
     services->createAdbManager();
+    // Channels made from now on are served by shared select threads.
+    AbstractSocketItemManager::get()->init(1);
     services->createSynchronizer();
     InitMinDump();
 

@@ -1,6 +1,8 @@
 #include "shell/ConsoleServices.h"
 
+#include "phone_model/UserManager.h"
 #include "shell/CommandLineHandlers.h"
+#include "web_api/ModifyGuestService.h"
 
 #include <memory>
 
@@ -28,20 +30,27 @@ void ConsoleServices::setInstance(ConsoleServices *services)
 
 QString ConsoleServices::userName() const
 {
-    return QString();
+    return UserManager::getInstance()->username;
 }
 
 QString ConsoleServices::userToken() const
 {
-    return QString();
+    return UserManager::getInstance()->usertoken;
 }
 
 void ConsoleServices::createCommandPool(const CommandPoolSpec &) {}
 void ConsoleServices::stopCommandPool(const char *) {}
 void ConsoleServices::createAdbManager() {}
 void ConsoleServices::createSynchronizer() {}
-void ConsoleServices::startGuestService() {}
-void ConsoleServices::stopGuestService() {}
+void ConsoleServices::startGuestService()
+{
+    ModifyGuestService::getInstance()->startService();
+}
+
+void ConsoleServices::stopGuestService()
+{
+    ModifyGuestService::getInstance()->stopService();
+}
 void ConsoleServices::stopHeartbeat() {}
 void ConsoleServices::startWindowLinkServers() {}
 

@@ -14,11 +14,11 @@ struct CommandPoolSpec
     int queueLimit;
 };
 
-// The console services the shell starts, stops and asks, whose subsystems
-// (account record, command pools, guest requests, heartbeat, ADB relay,
-// synchroniser, window link) plug in here. This base stands in until they are
-// built: nobody is logged in, nothing is started, and every command-line word
-// gets the not-logged-in answer.
+// The console services the shell starts, stops and asks. The account record
+// and the guest-request service are the real ones; the subsystems not built
+// yet (command pools, heartbeat, ADB relay, synchroniser, window link,
+// command-line handlers) plug in by overriding: this base starts nothing for
+// them and gives every command-line word the not-logged-in answer.
 class ConsoleServices
 {
 public:

@@ -3,6 +3,10 @@
 #include "bus/MessageCenter.h"
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "config/RodeResourceConfig.h"
+#include "phone_model/GroupInfo.h"
+#include "phone_model/ItemInfo.h"
+#include "phone_model/PhoneManager.h"
 #include "platform/DesktopWindows.h"
 #include "shell/ConsoleServices.h"
 #include "shell/ConsoleMainWindow.h"
@@ -10,6 +14,7 @@
 #include "util/AppFolder.h"
 #include "util/SharedHelpers.h"
 #include "util/TimerThread.h"
+#include "util/UiHelpers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,6 +26,64 @@
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
+
+namespace {
+QString qobjectText(const char *key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+QColor themeColor(const char *name)
+{
+    return getColor(RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QLatin1String(name)).toString());
+}
+
+// "Lb_Days"/"Lb_Hours"/"Lb_Minutes" of the largest unit that is at least 1.
+QString largestUnit(qint64 seconds, bool days)
+{
+    if (days && seconds / 86400 >= 1)
+        return qobjectText("Lb_Days").arg(seconds / 86400);
+    if (seconds / 3600 >= 1)
+        return qobjectText("Lb_Hours").arg(seconds / 3600);
+    return qobjectText("Lb_Minutes").arg((seconds % 3600) / 60);
+}
+} // namespace
+
+void formatRemainingTime(qint64 current, qint64 end, qint64 destroy, QString &text, QColor &color)
+{
+    if (end >= current) {
+        const qint64 d = end - current;
+        const qint64 days = d / 86400;
+        const qint64 hours = d / 3600;
+        if (days >= 1) {
+            text = QString::number(days) + qobjectText("Lb_Day");
+            if (hours - 24 * days > 0)
+                text += qobjectText("Lb_Hours").arg(hours - 24 * days);
+            if (days < RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::leftday_warning).toInt())
+                color = themeColor("warning_color");
+        } else {
+            text = largestUnit(d, false);
+            color = themeColor("error_color");
+        }
+        return;
+    }
+    if (current >= destroy) {
+        text = qobjectText("Lb_Destroyed");
+        color = QColor(Qt::darkGray);
+        return;
+    }
+    text = qobjectText("Lb_TimeToDestory").arg(largestUnit(destroy - current, true));
+    color = QColor(Qt::gray);
+}
+
+ItemInfo *getStoragePhone()
+{
+    PhoneManager *model = PhoneManager::getInstance();
+    QList<QList<ItemInfo *>> groups;
+    for (GroupInfo *group : model->groupList())
+        groups << group->phones;
+    return chooseStoragePhone(model->storagePhone, groups);
+}
 
 bool isPhoneNumber(const QString &text)
 {

@@ -1,13 +1,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QRect>
 #include <QString>
 
-class QWindow;
+class ItemInfo;
 
 // Free functions of the console that several of its subsystems share.
+
+// The remaining rental time of a phone (seconds since the epoch each) as the
+// phone list and the preview tiles show it, with the colour it is drawn in.
+// The colour is left alone for a phone with plenty of days left.
+void formatRemainingTime(qint64 current, qint64 end, qint64 destroy, QString &text, QColor &color);
 
 bool isPhoneNumber(const QString &text);
 
@@ -38,6 +44,9 @@ void removeStrayConfigFiles();
 // "link://<panel>[:<page>]" from adverts and messages: panel 2 jumps to a shop
 // page, any other panel selects that main-window panel.
 void openLinkUrl(const QString &text);
+
+// The phone that carries the cloud storage (GUI thread; null when none).
+ItemInfo *getStoragePhone();
 
 // The storage phone: the special group's phone when there is one, else the
 // first phone in normal operation (status 0) not lent out (auth 3).

@@ -7,6 +7,7 @@
 #include "shell/ConsoleMainWindow.h"
 #include "shell/LocalClientThread.h"
 #include "shell/LocalCommandDispatcher.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QCommandLineParser>
 #include <QDebug>
@@ -218,10 +219,6 @@ void SingleApplication::_activateWindow()
         target = gMainWindow->loginDialog();
         target->show();
     }
-    if (!target)
-        return;
-    if (target->isMinimized())
-        target->showNormal();
-    target->raise();
-    target->activateWindow();
+    if (target)
+        activateWidget(target);
 }

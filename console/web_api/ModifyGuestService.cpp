@@ -139,6 +139,9 @@ int ModifyGuestService::requestTimeout() const
 
 void ModifyGuestService::run()
 {
+    // One manager for the thread's life: a manager per request costs more
+    // than the request itself when a long queue is worked off.
+    QNetworkAccessManager manager;
     for (;;) {
         std::deque<GuestRequest> taken;
         bool stopping = false;
@@ -150,7 +153,7 @@ void ModifyGuestService::run()
             stopping = m_stop;
         }
         for (const GuestRequest &request : taken) {
-            const QByteArray data = send(request);
+            const QByteArray data = send(&manager, request);
             if (request.callback)
                 request.callback(data);
         }
@@ -160,18 +163,17 @@ void ModifyGuestService::run()
     }
 }
 
-QByteArray ModifyGuestService::send(const GuestRequest &request)
+QByteArray ModifyGuestService::send(QNetworkAccessManager *manager, const GuestRequest &request)
 {
     const QStringList account = emit getUserInfo();
     const SignedRequest signedRequest =
         signRequestParams(GuestRequest::buildParams(account.value(0), account.value(1), request.params.value(0),
                                                     request.params.value(1), request.params.value(2),
                                                     request.params.value(3)));
-    QNetworkAccessManager manager;
     QNetworkRequest networkRequest = webApiRequest(QStringLiteral("/userguest.php"));
     networkRequest.setTransferTimeout(requestTimeout());
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        QNetworkReply *reply = manager.post(networkRequest, signedRequest.body);
+        QNetworkReply *reply = manager->post(networkRequest, signedRequest.body);
         if (!reply->isFinished()) {
             QEventLoop loop;
             connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <deque>
 
+class QNetworkAccessManager;
+
 // The console's client of /userguest.php. Queued requests are sent one after
 // another on the service's own thread and call back there; a one-off request
 // runs on a fresh thread and calls back on the thread that made the service
@@ -60,7 +62,7 @@ protected:
     void run() override;
 
 private:
-    QByteArray send(const GuestRequest &request);
+    QByteArray send(QNetworkAccessManager *manager, const GuestRequest &request);
 
     QMutex m_mutex;
     QWaitCondition m_wake;

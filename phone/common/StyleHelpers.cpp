@@ -1,54 +1,12 @@
 #include "common/StyleHelpers.h"
 
-#include "config/ConfigKeys.h"
-#include "config/DevodGlobals.h"
-#include "config/RodeConfig.h"
-#include "config/RodeResourceConfig.h"
-#include "util/DisplayScale.h"
-#include "common/ThemeStandIn.h"
-
-#include <QApplication>
 #include <QDateTime>
-#include <QDebug>
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
 #include <cstdlib>
-
-QString styleSheetPath(double scale)
-{
-    return QStringLiteral(":/Default_%1x/themes/style.css").arg(scale, 0, 'g', -1);
-}
-
-bool loadStyle()
-{
-    RodeResourceConfig::getInstance()->init(QStringLiteral(":/Default_resource_config.ini"));
-    gScale = getScaleFactor();
-    if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Debug::use_gscale).toBool())
-        gScale = 1;
-
-    // The sheet follows the real factor even when the pixel sizes do not.
-    const QString path = styleSheetPath(double(getScaleFactor()));
-    QFile file(path);
-    if (!file.exists()) {
-        qDebug() << "loadStyle style file" << path << " not exist !";
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "loadStyle style file:" << path << " open failed !";
-        return false;
-    }
-    qApp->setStyleSheet(QString());
-    QByteArray bytes = file.readAll();
-    const int end = bytes.indexOf('\0');
-    if (end >= 0)
-        bytes.truncate(end);
-    qApp->setStyleSheet(getFinalQss(QString::fromUtf8(bytes)));
-    return true;
-}
 
 namespace {
 QPixmap withAlpha(const QPixmap &pixmap, int alpha)

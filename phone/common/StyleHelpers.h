@@ -9,13 +9,8 @@
 
 class QPainter;
 
-// Loads the theme colours and the style sheet of the real display scale
-// (":/Default_<s>x/themes/style.css"); sets gScale (1 when debug/use_gscale is
-// off). False, the style left as it was, when the sheet is missing or unreadable.
-bool loadStyle();
-// The style sheet path for a scale factor.
-QString styleSheetPath(double scale);
-
+// Drawing and language helpers of the phone window; the style sheet itself is
+// loaded by loadStyle (widgets/AppStyle.h).
 QPixmap pixmapWithOpacity(const QPixmap &pixmap, int percent);
 // The key-mapping transparency setting (0 to 100) as an opacity.
 double transparencyToOpacity(int transparency);

@@ -9,6 +9,7 @@
 #include "toolbar/TipToolButton.h"
 #include "util/DisplayScale.h"
 #include "video/RenderWidget.h"
+#include "widgets/RodeToolBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,14 +125,18 @@ void MainWindow::setupUi()
 
     const VMInfo *info = VMInfo::get();
     const int toolbarWidth = info ? info->toolbarSize : int(42 * gScale);
-    m_shapeToolBar = new QToolBar(this);
+    m_shapeToolBar = new RodeToolBar(this);
     m_shapeToolBar->setObjectName(QStringLiteral("shapeToolBar"));
     m_shapeToolBar->installEventFilter(this);
     m_shapeToolBar->setFixedWidth(toolbarWidth);
     m_shapeToolBar->setWindowTitle(QStringLiteral("Shape actions"));
     m_shapeToolBar->setMovable(false);
     m_shapeToolBar->setOrientation(Qt::Vertical);
-    m_shapeToolBar->setStyle(new ToolbarStyle);
+    // A widget does not own the style it is given.
+    auto *toolbarStyle = new ToolbarStyle;
+    toolbarStyle->setParent(m_shapeToolBar);
+    m_shapeToolBar->setStyle(toolbarStyle);
+    connect(m_shapeToolBar, &RodeToolBar::resumeToolBar, this, &MainWindow::onResumeToolBar);
 
     m_emptyToolBar = new QToolBar(this);
     m_emptyToolBar->setObjectName(QStringLiteral("emptyToolBar"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/RodeBaseDialogStandIn.h"
+#include "widgets/RodeBaseDialog.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -16,6 +16,7 @@ class QPushButton;
 class QTimer;
 class QToolBar;
 class RenderWidget;
+class RodeToolBar;
 class TipToolButton;
 
 // The phone's default input method is the service's keyboard.
@@ -44,7 +45,7 @@ public:
     bool isClosing() const { return m_closing; }
 
     QAction *toolbarAction(const QString &objectName) const { return m_actions.value(objectName); }
-    QToolBar *shapeToolBar() const { return m_shapeToolBar; }
+    RodeToolBar *shapeToolBar() const { return m_shapeToolBar; }
     QTimer *firstFrameTimer() const { return m_firstFrameTimer; }
     QTimer *switchTimer() const { return m_switchTimer; }
     QTimer *counterTimer() const { return m_counterTimer; }
@@ -91,7 +92,7 @@ private:
     QPushButton *m_reconnectButton = nullptr;
     QWidget *m_waitingPanel = nullptr;
     QLabel *m_waitingLabel = nullptr;
-    QToolBar *m_shapeToolBar = nullptr;
+    RodeToolBar *m_shapeToolBar = nullptr;
     QToolBar *m_emptyToolBar = nullptr;
     QHBoxLayout *m_contentLayout = nullptr;
     QMap<QString, QAction *> m_actions;

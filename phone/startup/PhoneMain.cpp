@@ -14,7 +14,7 @@
 #include "channels/VInputService.h"
 #include "channels/WebRtcService.h"
 #include "common/StartupQueries.h"
-#include "common/StyleHelpers.h"
+#include "widgets/AppStyle.h"
 #include "common/SynchronizerManager.h"
 #include "common/PhoneSettings.h"
 #include "config/ComputerMute.h"
@@ -40,6 +40,8 @@
 #include "util/DisplayScale.h"
 #include "util/SharedHelpers.h"
 #include "video/RtcSession.h"
+#include "widgets/ResizeMenuIconStyle.h"
+#include "channels/AbstractSocketItemManager.h"
 
 #include <QTimer>
 #include <QTranslator>
@@ -156,6 +158,7 @@ int runPhoneWindow(int &argc, char **argv)
 
     // Owned by the process: exitApp ends it without destructors.
     auto *app = new SingleApplication(argc, argv);
+    QApplication::setStyle(new ResizeMenuIconStyle);
     g_isBackground = app->background;
     loadStyle();
 
@@ -163,6 +166,7 @@ int runPhoneWindow(int &argc, char **argv)
     translator->load(AppFolder::filePath(QStringLiteral("lang/Cloud.qm")));
     QCoreApplication::installTranslator(translator);
     adjustDependentConfig();
+    AbstractSocketItemManager::get()->init(1);
 
     fillVMInfo(*app);
     startRtcSession();

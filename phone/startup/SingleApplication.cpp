@@ -4,19 +4,21 @@
 #include "mainwindow/MainWindow.h"
 #include "startup/ConsoleLinkProtocol.h"
 #include "startup/PhoneGlobals.h"
+#include "startup/StartOptions.h"
 #include "common/SynchronizerManager.h"
 #include "startup/ZadezElientThread.h"
 #include "startup/ZadezElientThread2.h"
 #include "util/SharedHelpers.h"
 #include "util/StartCmdCipher.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThreadPool>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <poll.h>
 #include <unistd.h>
@@ -73,31 +75,20 @@ SingleApplication *SingleApplication::instance()
 
 void SingleApplication::parseArguments()
 {
-    QCommandLineParser parser;
-    const QCommandLineOption backgroundOption(QStringLiteral("b"));
-    const QCommandLineOption paramOption(QStringLiteral("p"), QString(), QStringLiteral("param"));
-    const QCommandLineOption scaleOption(QStringLiteral("s"), QString(), QStringLiteral("scale"));
-    parser.addOption(backgroundOption);
-    parser.addOption(paramOption);
-    parser.addOption(scaleOption);
-    parser.process(QCoreApplication::arguments());
-
-    positionalArgs = parser.positionalArguments();
-    if (parser.isSet(backgroundOption))
-        background = true;
-    if (parser.isSet(scaleOption)) {
-        gDefinedScale = parser.values(scaleOption).constFirst();
-        const int at = positionalArgs.indexOf(QStringLiteral("-s"));
-        if (at >= 0) {
-            positionalArgs.removeAt(at);
-            if (at < positionalArgs.size())
-                positionalArgs.removeAt(at);
-        }
+    const StartOptions options = parseStartOptions(QCoreApplication::arguments());
+    if (!options.ok) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(options.error));
+        ::exit(EXIT_FAILURE);
     }
-    if (!parser.isSet(paramOption))
+    positionalArgs = options.positional;
+    if (options.background)
+        background = true;
+    if (options.hasScale)
+        gDefinedScale = options.scale;
+    if (!options.hasParam)
         return;
 
-    QByteArray text = parser.values(paramOption).constFirst().toUtf8();
+    QByteArray text = options.param.toUtf8();
     // "-" keeps the parameters off the command line, where other users could read them.
     if (text == "-")
         text = readStartTextFromStdin(kStdinWaitMs);

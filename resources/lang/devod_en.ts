@@ -137,6 +137,98 @@
         <source>ToolTip_ShowToolbar</source>
         <translation>Show the toolbar</translation>
     </message>
+    <message>
+        <source>ToolTip_KeyMappingContent</source>
+        <translation>Play with keyboard and mouse</translation>
+    </message>
+    <message>
+        <source>ToolTip_UploadContent</source>
+        <translation>Send files from this computer to the phone</translation>
+    </message>
+    <message>
+        <source>ToolTip_CleanBackgroundProcesses</source>
+        <translation>Clean up</translation>
+    </message>
+    <message>
+        <source>ToolTip_CleanBackgroundProcessesContent</source>
+        <translation>Close the apps running in the background</translation>
+    </message>
+    <message>
+        <source>ToolBtn_CleanBackgroundProcesses</source>
+        <translation>Clean up</translation>
+    </message>
+    <message>
+        <source>ToolTip_RootOpenContent</source>
+        <translation>Give apps root access</translation>
+    </message>
+    <message>
+        <source>ToolTip_GPSContent</source>
+        <translation>Set the phone's location</translation>
+    </message>
+    <message>
+        <source>ToolTip_OperationRecordContent</source>
+        <translation>Record and replay operations</translation>
+    </message>
+    <message>
+        <source>ToolTip_ADBContent</source>
+        <translation>Run ADB commands on the phone</translation>
+    </message>
+    <message>
+        <source>ToolTip_GMSCloseContent</source>
+        <translation>Turn on the Google services</translation>
+    </message>
+    <message>
+        <source>ToolTip_XPosedCloseContent</source>
+        <translation>Turn on the Xposed framework</translation>
+    </message>
+    <message>
+        <source>ToolTip_ProfileContent</source>
+        <translation>Change the phone's identity</translation>
+    </message>
+    <message>
+        <source>ToolTip_CameraContent</source>
+        <translation>Use this computer's camera on the phone</translation>
+    </message>
+    <message>
+        <source>ToolTip_AudioS2MCloseContent</source>
+        <translation>Send this computer's microphone to the phone</translation>
+    </message>
+    <message>
+        <source>ToolTip_ResolutionContent</source>
+        <translation>Change the phone's screen resolution</translation>
+    </message>
+    <message>
+        <source>ToolTip_ClipboardContent</source>
+        <translation>Send text to the phone's clipboard</translation>
+    </message>
+    <message>
+        <source>ToolTip_PrevDeviceContent</source>
+        <translation>Show the previous phone in this window</translation>
+    </message>
+    <message>
+        <source>ToolTip_NextDeviceContent</source>
+        <translation>Show the next phone in this window</translation>
+    </message>
+    <message>
+        <source>ToolTip_More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>ToolBtn_More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>ToolTip_Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>ToolTip_Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>ToolTip_RecentApp</source>
+        <translation>Recent apps</translation>
+    </message>
 </context>
 <context>
     <name>PhoneManager</name>
@@ -147,6 +239,177 @@
     <message>
         <source>Lb_AllCloudPhone</source>
         <translation>All cloud phones</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>ToolTip_SwitchFullScreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>ToolBtn_SwitchFullScreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>ToolTip_KeyMapping</source>
+        <translation>Key mapping</translation>
+    </message>
+    <message>
+        <source>ToolBtn_KeyMapping</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>ToolTip_Volume+</source>
+        <translation>Volume up</translation>
+    </message>
+    <message>
+        <source>ToolBtn_Volume+</source>
+        <translation>Vol +</translation>
+    </message>
+    <message>
+        <source>ToolTip_Volume-</source>
+        <translation>Volume down</translation>
+    </message>
+    <message>
+        <source>ToolBtn_Volume-</source>
+        <translation>Vol -</translation>
+    </message>
+    <message>
+        <source>ToolTip_Screenshot</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>ToolBtn_Screenshot</source>
+        <translation>Shot</translation>
+    </message>
+    <message>
+        <source>ToolTip_RotatingScreen</source>
+        <translation>Rotate the screen</translation>
+    </message>
+    <message>
+        <source>ToolBtn_RotatingScreen</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>ToolTip_Upload</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>ToolBtn_Upload</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>ToolTip_Shake</source>
+        <translation>Shake</translation>
+    </message>
+    <message>
+        <source>ToolBtn_Shake</source>
+        <translation>Shake</translation>
+    </message>
+    <message>
+        <source>ToolTip_Root</source>
+        <translation>Root</translation>
+    </message>
+    <message>
+        <source>ToolBtn_RootAuthority</source>
+        <translation>Root</translation>
+    </message>
+    <message>
+        <source>ToolTip_GPS</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>ToolBtn_GPS</source>
+        <translation>GPS</translation>
+    </message>
+    <message>
+        <source>ToolTip_OperationRecord</source>
+        <translation>Operation recorder</translation>
+    </message>
+    <message>
+        <source>ToolBtn_OperationRecord</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>ToolTip_ADB</source>
+        <translation>ADB</translation>
+    </message>
+    <message>
+        <source>ToolBtn_ADB</source>
+        <translation>ADB</translation>
+    </message>
+    <message>
+        <source>ToolTip_GMS</source>
+        <translation>Google services</translation>
+    </message>
+    <message>
+        <source>ToolBtn_GMS</source>
+        <translation>GMS</translation>
+    </message>
+    <message>
+        <source>ToolTip_XPosed</source>
+        <translation>Xposed</translation>
+    </message>
+    <message>
+        <source>ToolBtn_XPosed</source>
+        <translation>Xposed</translation>
+    </message>
+    <message>
+        <source>ToolTip_Profile</source>
+        <translation>Phone identity</translation>
+    </message>
+    <message>
+        <source>ToolBtn_Profile</source>
+        <translation>Identity</translation>
+    </message>
+    <message>
+        <source>ToolTip_Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>ToolBtn_Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>ToolTip_AudioS2M</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>ToolBtn_AudioS2M</source>
+        <translation>Mic</translation>
+    </message>
+    <message>
+        <source>ToolTip_Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>ToolBtn_Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>ToolTip_Clipboard</source>
+        <translation>Clipboard</translation>
+    </message>
+    <message>
+        <source>ToolBtn_Clipboard</source>
+        <translation>Clipboard</translation>
+    </message>
+    <message>
+        <source>ToolTip_PrevDevice</source>
+        <translation>Previous phone</translation>
+    </message>
+    <message>
+        <source>ToolBtn_PrevDevice</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>ToolTip_NextDevice</source>
+        <translation>Next phone</translation>
+    </message>
+    <message>
+        <source>ToolBtn_NextDevice</source>
+        <translation>Next</translation>
     </message>
 </context>
 </TS>

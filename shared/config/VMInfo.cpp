@@ -25,7 +25,8 @@ QString idText(const char (&field)[8])
 } // namespace
 
 VMInfo::VMInfo(const char *uuidText, const char *ipText, int portNumber, QString accessToken, double scale)
-    : port(portNumber)
+    : ip(ipText)
+    , port(portNumber)
     , dummyport(0)
     , rtcport(0)
     , peerId(0)

@@ -25,6 +25,8 @@ SimulatorHttpServer::SimulatorHttpServer(SimulatorRouter *router)
     d->server.Post(".*", serve);
     d->server.set_read_timeout(10);
     d->server.set_write_timeout(10);
+    // Idle kept-alive connections would hold a stop for their whole idle time.
+    d->server.set_keep_alive_timeout(1);
 }
 
 SimulatorHttpServer::~SimulatorHttpServer() = default;

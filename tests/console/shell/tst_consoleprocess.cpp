@@ -19,6 +19,7 @@ private slots:
     void commandServerAnswersClient();
     void requestInPiecesIsGathered();
     void silentClientDoesNotBlockOthers();
+    void startCommandServedOnceAtStart();
 
 private:
     QProcessEnvironment consoleEnvironment() const;
@@ -204,6 +205,34 @@ void TestConsoleProcess::silentClientDoesNotBlockOthers()
     QCOMPARE(request("PasswdChild##kid##secret"), QByteArray("ERROR: user not login!"));
     QVERIFY(waitForLog(QStringLiteral("local command: PasswdChild##kid##***")));
     QVERIFY(!m_firstLog.contains(QLatin1String("secret")));
+}
+
+void TestConsoleProcess::startCommandServedOnceAtStart()
+{
+    // A console of its own: nothing runs under this runtime folder.
+    QTemporaryDir runtime;
+    QProcessEnvironment env = consoleEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess console;
+    console.setProcessEnvironment(env);
+    console.start(m_program, {QStringLiteral("GetList")});
+    QVERIFY(console.waitForStarted(10000));
+    QString log;
+    QElapsedTimer timer;
+    timer.start();
+    while (!log.contains(QLatin1String("local command: GetList")) && timer.elapsed() < 20000
+           && console.state() == QProcess::Running) {
+        console.waitForReadyRead(100);
+        log += QString::fromLocal8Bit(console.readAllStandardError());
+    }
+    QVERIFY2(log.contains(QLatin1String("local command: GetList")), qPrintable(log));
+    // No connection to answer: the console just keeps running.
+    QVERIFY(!console.waitForFinished(300));
+    console.terminate();
+    if (!console.waitForFinished(5000)) {
+        console.kill();
+        console.waitForFinished(5000);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConsoleProcess)

@@ -3,7 +3,7 @@
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleLog.h"
 #include "shell/ConsoleMain.h"
-#include "shell/ConsoleStyle.h"
+#include "widgets/AppStyle.h"
 #include "TempAppFolder.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "bus/MessageCenter.h"
 #include "config/RodeConfig.h"
+#include "config/RodeResourceConfig.h"
 #include "platform/DesktopWindows.h"
 #include "shell/ConsoleServices.h"
 #include "shell/ConsoleUtils.h"
@@ -8,6 +9,7 @@
 #include "TempAppFolder.h"
 
 #include <QScreen>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -53,6 +55,22 @@ StackedWindow covering(quintptr id, const QRect &rect)
     return w;
 }
 
+// The remaining-time texts, looked up in the "QObject" context only.
+class TimeTexts : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *key, const char *, int) const override
+    {
+        if (qstrcmp(context, "QObject") != 0)
+            return QString();
+        static const QHash<QString, QString> texts{{"Lb_Day", "d"}, {"Lb_Days", "%1 days"}, {"Lb_Hours", "%1h"},
+                                                   {"Lb_Minutes", "%1m"}, {"Lb_Destroyed", "gone"},
+                                                   {"Lb_TimeToDestory", "destroyed in %1"}};
+        return texts.value(QLatin1String(key));
+    }
+    bool isEmpty() const override { return false; }
+};
+
 struct Phone
 {
     int status;
@@ -73,6 +91,8 @@ class TestConsoleUtils : public QObject
     Q_OBJECT
 private slots:
     void cleanup();
+    void remainingTime_data();
+    void remainingTime();
     void phoneNumber_data();
     void phoneNumber();
     void rand15MatchesFifteenBitSemantics();
@@ -92,6 +112,51 @@ void TestConsoleUtils::cleanup()
     DesktopWindows::setInstance(nullptr);
     ConsoleServices::setInstance(nullptr);
     MessageCenter::release();
+}
+
+void TestConsoleUtils::remainingTime_data()
+{
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<qint64>("destroy");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("color");
+    const QColor untouched(Qt::blue);
+    const QColor warning(0xff, 0xaa, 0x00);
+    const QColor error(0xff, 0x00, 0x00);
+    const qint64 now = 1000000;
+    QTest::newRow("a day and an hour") << now + 90000 << qint64(0) << "1d1h" << warning;
+    QTest::newRow("exactly two days") << now + 2 * 86400 << qint64(0) << "2d" << warning;
+    QTest::newRow("plenty of days") << now + 10 * 86400 + 7200 << qint64(0) << "10d2h" << untouched;
+    QTest::newRow("hours") << now + 7300 << qint64(0) << "2h" << error;
+    QTest::newRow("minutes") << now + 3599 << qint64(0) << "59m" << error;
+    QTest::newRow("just now") << now << qint64(0) << "0m" << error;
+    QTest::newRow("destroyed") << now - 1 << now << "gone" << QColor(Qt::darkGray);
+    QTest::newRow("days to destroy") << now - 1 << now + 2 * 86400 + 5 << "destroyed in 2 days" << QColor(Qt::gray);
+    QTest::newRow("hours to destroy") << now - 1 << now + 5000 << "destroyed in 1h" << QColor(Qt::gray);
+    QTest::newRow("minutes to destroy") << now - 1 << now + 59 << "destroyed in 0m" << QColor(Qt::gray);
+}
+
+void TestConsoleUtils::remainingTime()
+{
+    QFETCH(qint64, end);
+    QFETCH(qint64, destroy);
+    QFETCH(QString, text);
+    QFETCH(QColor, color);
+    TempAppFolder folder;
+    QFile theme(folder.filePath("theme.ini"));
+    QVERIFY(theme.open(QIODevice::WriteOnly));
+    theme.write("[QssColor]\nwarning_color=FFAA00\nerror_color=#FF0000\n");
+    theme.close();
+    RodeResourceConfig::getInstance()->init(theme.fileName());
+    TimeTexts texts;
+    QCoreApplication::installTranslator(&texts);
+
+    QString shown;
+    QColor drawn(Qt::blue);
+    formatRemainingTime(1000000, end, destroy, shown, drawn);
+    QCoreApplication::removeTranslator(&texts);
+    QCOMPARE(shown, text);
+    QCOMPARE(drawn, color);
 }
 
 void TestConsoleUtils::phoneNumber_data()

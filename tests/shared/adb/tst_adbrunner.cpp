@@ -173,7 +173,7 @@ void TestAdbRunner::everyPhoneAndCommandIsOneTask()
 {
     Reports reports;
     QSet<QString> expected;
-    for (const QString &command : {"wm size", "wm density"}) {
+    for (const QString &command : QStringList{"wm size", "wm density"}) {
         for (int phone = 0; phone < 10; ++phone) {
             const QString uuid = QStringLiteral("uuid-%1").arg(phone);
             AdbThreadPoolManager::get()->addTask(uuid, 6000 + phone, QStringLiteral("Phone %1").arg(phone), command,

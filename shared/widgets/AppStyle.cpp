@@ -1,15 +1,11 @@
-#include "shell/ConsoleStyle.h"
+#include "widgets/AppStyle.h"
 
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "config/RodeResourceConfig.h"
 #include "util/DisplayScale.h"
-#if __has_include("widgets/QssTheme.h")
 #include "widgets/QssTheme.h"
-#else
-static QString getFinalQss(QString qss) { return qss; }
-#endif
 
 #include <QApplication>
 #include <QDebug>
@@ -37,7 +33,7 @@ bool applyStyleSheetFile(const QString &path)
     const int end = bytes.indexOf('\0');
     if (end >= 0)
         bytes.truncate(end);
-    qApp->setStyleSheet(getFinalQss(QString::fromLatin1(bytes)));
+    qApp->setStyleSheet(getFinalQss(QString::fromUtf8(bytes)));
     return true;
 }
 

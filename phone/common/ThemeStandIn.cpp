@@ -1,6 +1,0 @@
-#include "common/ThemeStandIn.h"
-
-QString getFinalQss(QString qss)
-{
-    return qss;
-}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+
+#include <atomic>
+
+// The camera forwarding controller. Minimal until media forwarding is built:
+// it never forwards.
+class CameraNotify : public QObject
+{
+    Q_OBJECT
+public:
+    CameraNotify() = default;
+
+    bool isRunning() const { return m_running.load(); }
+    void showCameraCapture();
+    bool stopCameraMonitor(const QString &json);
+
+signals:
+    int sig_selectCameraType();
+    void sig_openViewfinder(bool bUseFake);
+    void sig_closeViewfinder();
+
+public slots:
+    void onCapturePic(const QPixmap &pixmap);
+
+private:
+    std::atomic<bool> m_running{false};
+};

@@ -1,0 +1,266 @@
+#include "GuestActions.h"
+#include "SimulatorData.h"
+#include "SimulatorRouter.h"
+
+#include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
+#include "phone_model/GroupInfo.h"
+#include "phone_model/ItemInfo.h"
+#include "phone_model/PhoneManager.h"
+#include "phone_model/UserManager.h"
+#include "web_api/ModifyGuestService.h"
+#include "web_api/RequestSigner.h"
+#include "web_api/WebApiReply.h"
+
+#include "FakeHttpServer.h"
+#include "TempAppFolder.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString kSecret = QStringLiteral("simulator-test-secret");
+const QString kPath = QStringLiteral("/v3/userguest.php");
+
+QByteArray demoData()
+{
+    QFile file(QStringLiteral(SIMULATOR_DATA_DIR "/demo.json"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+SimulatorRequest guestRequest(const QString &action, const RequestParams &extra = {},
+                              const QString &token = QStringLiteral("demo-user-token"))
+{
+    RequestParams params{{"accesstoken", token}, {"action", action}, {"channel", "7c8b0000"},
+                         {"username", "demo"},   {"system", "windows"}};
+    params.append(extra);
+    SimulatorRequest request;
+    request.path = kPath;
+    request.form = SimulatorRouter::parseForm(signRequestParams(params, kSecret).body);
+    return request;
+}
+
+QJsonObject replyOf(const SimulatorReply &reply)
+{
+    return QJsonDocument::fromJson(reply.body).object();
+}
+} // namespace
+
+class TestSimulator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void demoDataLoads();
+    void badDataIsRefused();
+    void generatedLoad();
+    void signatureAndSessionChecked();
+    void phoneOperationsChangeTheList();
+    void clientAgainstSimulatorEndToEnd();
+    void executableServesOnFreePort();
+
+private:
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<SimulatorData> m_data;
+    std::unique_ptr<SimulatorRouter> m_router;
+};
+
+void TestSimulator::init()
+{
+    m_folder = std::make_unique<TempAppFolder>();
+    m_data = std::make_unique<SimulatorData>();
+    QString error;
+    QVERIFY2(m_data->load(demoData(), &error), qPrintable(error));
+    m_router = std::make_unique<SimulatorRouter>(m_data.get(), kSecret);
+    registerGuestActions(m_router.get());
+}
+
+void TestSimulator::cleanup()
+{
+    PhoneManager::getInstance()->clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_router.reset();
+    m_data.reset();
+    m_folder.reset();
+}
+
+void TestSimulator::demoDataLoads()
+{
+    QCOMPARE(m_data->account().username, QStringLiteral("demo"));
+    QVERIFY(m_data->phoneCount() >= 24);
+    QVERIFY(m_data->groups().size() >= 3);
+    QVERIFY(!m_data->moduleList().isEmpty());
+}
+
+void TestSimulator::badDataIsRefused()
+{
+    SimulatorData data;
+    QString error;
+    QVERIFY(!data.load("[1]", &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!data.load(R"({"account":{"username":"x"}})", &error));
+}
+
+void TestSimulator::generatedLoad()
+{
+    m_data->generate(5000, 40);
+    QCOMPARE(m_data->phoneCount(), 5000);
+    QCOMPARE(m_data->groups().size(), 40);
+    const QJsonObject reply = replyOf(m_router->handle(guestRequest("getuserguest")));
+    QCOMPARE(reply.value("rc").toInt(-99), 0);
+    const QJsonArray groups = reply.value("data").toObject().value("guest_list").toArray();
+    QCOMPARE(groups.size(), 40);
+    QCOMPARE(groups.at(0).toObject().value("list").toArray().size(), 125);
+}
+
+void TestSimulator::signatureAndSessionChecked()
+{
+    SimulatorRequest tampered = guestRequest("getuserguest");
+    tampered.form.append(qMakePair(QStringLiteral("extra"), QStringLiteral("1")));
+    QCOMPARE(replyOf(m_router->handle(tampered)).value("rc").toInt(), SimulatorRouter::kSignatureInvalid);
+
+    SimulatorRouter otherSecret(m_data.get(), "another");
+    registerGuestActions(&otherSecret);
+    QCOMPARE(replyOf(otherSecret.handle(guestRequest("getuserguest"))).value("rc").toInt(),
+             SimulatorRouter::kSignatureInvalid);
+
+    QCOMPARE(replyOf(m_router->handle(guestRequest("getuserguest", {}, "stale"))).value("rc").toInt(),
+             SimulatorRouter::kTokenExpired);
+    QCOMPARE(replyOf(m_router->handle(guestRequest("nosuchaction"))).value("rc").toInt(),
+             SimulatorRouter::kArgumentInvalid);
+
+    SimulatorRequest elsewhere = guestRequest("getuserguest");
+    elsewhere.path = "/v3/nothing.php";
+    QCOMPARE(m_router->handle(elsewhere).status, 404);
+}
+
+void TestSimulator::phoneOperationsChangeTheList()
+{
+    const QString first = m_data->groups().at(0).phones.at(0).value("guestuuid").toString();
+    const QString second = m_data->groups().at(0).phones.at(1).value("guestuuid").toString();
+
+    QCOMPARE(replyOf(m_router->handle(guestRequest("modifynametag", {{"guestuuid", first}, {"nametag", "a b&c"}})))
+                 .value("rc").toInt(-99), 0);
+    QCOMPARE(m_data->groups().at(0).phones.at(0).value("nametag").toString(), QStringLiteral("a b&c"));
+
+    m_router->handle(guestRequest("modifynametag", {{"guestuuid", first + "-" + second}, {"nametag", "N"},
+                                                    {"position", "5"}}));
+    QCOMPARE(m_data->groups().at(0).phones.at(1).value("nametag").toString(), QStringLiteral("N6"));
+
+    const WebApiReply added =
+        WebApiReply::parse(m_router->handle(guestRequest("addgroupname", {{"groupname", "New"}})).body);
+    QVERIFY(added.isSuccess());
+    QVERIFY(added.dataObject().value("groupid").isDouble());
+    const QString newId = QString::number(added.dataObject().value("groupid").toInt());
+
+    m_router->handle(guestRequest("modifygroupname", {{"guestuuid", first}, {"groupid", newId}}));
+    QCOMPARE(m_data->groups().last().phones.size(), 1);
+    QCOMPARE(replyOf(m_router->handle(guestRequest("modifygroupname", {{"guestuuid", first}, {"groupid", "404"}})))
+                 .value("rc").toInt(), SimulatorRouter::kArgumentInvalid);
+
+    m_router->handle(guestRequest("grouprename", {{"groupid", newId}, {"groupname", "Renamed"}}));
+    QCOMPARE(m_data->groups().last().groupname, QStringLiteral("Renamed"));
+    const int before = m_data->groups().first().phones.size();
+    m_router->handle(guestRequest("deletegroupname", {{"groupid", newId}}));
+    QCOMPARE(m_data->groups().first().phones.size(), before + 1);
+}
+
+void TestSimulator::clientAgainstSimulatorEndToEnd()
+{
+    RodeConfig::getInstance()->setRodeConfig("security", "sign_secret", kSecret);
+    FakeHttpServer server;
+    server.setHandler(kPath, [this](const FakeHttpRequest &request) {
+        SimulatorRequest simulated;
+        simulated.path = request.path;
+        simulated.form = SimulatorRouter::parseForm(request.body);
+        const SimulatorReply reply = m_router->handle(simulated);
+        return FakeHttpReply::rawJson(reply.body, reply.status);
+    });
+    gHostAddress = server.baseUrl().toString();
+    gHostApiVersion = QStringLiteral("/v3");
+    UserManager::getInstance()->username = m_data->account().username;
+    UserManager::getInstance()->usertoken = m_data->account().usertoken;
+
+    QPointer<ModifyGuestService> service = new ModifyGuestService;
+    service->startService();
+    auto load = [&] {
+        QByteArray body;
+        bool done = false;
+        service->requestOnce("getuserguest", "", "", "", [&](const QByteArray &data) {
+            body = data;
+            done = true;
+        });
+        QTRY_VERIFY(done);
+        const WebApiReply reply = WebApiReply::parse(body);
+        QVERIFY(reply.isSuccess());
+        const QJsonObject data = reply.dataObject();
+        PhoneManager::getInstance()->reloadPackage(QString::fromUtf8(QJsonDocument(data.value("module_list").toArray()).toJson()));
+        PhoneManager::getInstance()->reloadConfig(QString::fromUtf8(QJsonDocument(data.value("guest_list").toArray()).toJson()), false);
+    };
+    load();
+    PhoneManager *model = PhoneManager::getInstance();
+    QCOMPARE(model->phoneCount() + 1, m_data->phoneCount()); // the storage phone is held apart
+    QVERIFY(model->storagePhone);
+
+    GroupInfo *firstGroup = model->groupList().first();
+    ItemInfo *phone = firstGroup->phones.first();
+    bool renamed = false;
+    QVERIFY(service->addRequest("modifynametag", phone->guestuuid, "nametag", "Renamed phone",
+                                [&](const QByteArray &data) { renamed = WebApiReply::parse(data).isSuccess(); }));
+    QTRY_VERIFY(renamed);
+    load();
+    QCOMPARE(model->groupList().first(), firstGroup);
+    QCOMPARE(firstGroup->phones.first(), phone);
+    QCOMPARE(phone->nametag, QStringLiteral("Renamed phone"));
+
+    // A request signed with another secret is refused with the service's code.
+    RodeConfig::getInstance()->setRodeConfig("security", "sign_secret", "wrong");
+    QByteArray refused;
+    service->requestOnce("getuserguest", "", "", "", [&](const QByteArray &data) { refused = data; });
+    QTRY_VERIFY(!refused.isEmpty());
+    QCOMPARE(WebApiReply::parse(refused).rc(), -6);
+
+    service->stopService();
+    QTRY_VERIFY(!service);
+}
+
+void TestSimulator::executableServesOnFreePort()
+{
+    QProcess simulator;
+    simulator.start(QStringLiteral(TEST_PROGRAMS_DIR "/simulator"),
+                    {"--port", "0", "--phones", "300", "--groups", "3", "--secret", kSecret});
+    QVERIFY(simulator.waitForStarted(5000));
+    QVERIFY(simulator.waitForReadyRead(10000));
+    const QString banner = QString::fromUtf8(simulator.readLine());
+    const QRegularExpressionMatch match = QRegularExpression("127\\.0\\.0\\.1:(\\d+) \\((\\d+) phones\\)").match(banner);
+    QVERIFY2(match.hasMatch(), qPrintable(banner));
+    QCOMPARE(match.captured(2).toInt(), 300);
+
+    RequestParams params{{"accesstoken", "demo-user-token"}, {"action", "getuserguest"}, {"username", "demo"}};
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/v3/userguest.php").arg(match.captured(1))));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    request.setTransferTimeout(5000);
+    QNetworkReply *reply = manager->post(request, signRequestParams(params, kSecret).body);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+    const WebApiReply parsed = WebApiReply::parse(reply->readAll());
+    delete reply;
+    manager.reset();
+    QVERIFY(parsed.isSuccess());
+    QCOMPARE(parsed.dataObject().value("guest_list").toArray().size(), 3);
+
+    simulator.terminate();
+    QVERIFY(simulator.waitForFinished(5000));
+}
+
+QTEST_GUILESS_MAIN(TestSimulator)
+#include "tst_simulator.moc"
