@@ -4,7 +4,8 @@
 
 #include <QMap>
 
-// Keys that run a macro. Its behaviour is a later piece of work; until then it takes no input and holds no macro fingers.
+// Keys that run a macro. Not built yet: it takes no input and holds no
+// macro fingers.
 class MacrosTouchMgr : public BaseTouch
 {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include "input/BaseTouch.h"
 
-// Direction rocker. Its behaviour is a later piece of work; until then it takes no input.
+// Direction rocker. Not built yet: it takes no input.
 class MoveTouchMgr : public BaseTouch
 {
     Q_OBJECT

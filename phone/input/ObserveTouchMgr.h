@@ -2,7 +2,8 @@
 
 #include "input/BaseTouch.h"
 
-// Look-around key. Its behaviour is a later piece of work; until then it holds no configuration and takes no input.
+// Look-around key. Not built yet: it holds no configuration and takes no
+// input.
 class ObserveTouchMgr : public BaseTouch
 {
     Q_OBJECT

@@ -2,7 +2,8 @@
 
 #include "input/BaseTouch.h"
 
-// Shooter mode. Its behaviour is a later piece of work; until then it holds no configuration and takes no input.
+// Shooter mode. Not built yet: it holds no configuration and takes no
+// input.
 class ShotTouchMgr : public BaseTouch
 {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include "input/BaseTouch.h"
 
-// Skill casting. Its behaviour is a later piece of work; until then it takes no input.
+// Skill casting. Not built yet: it takes no input.
 class SkillTouchMgr : public BaseTouch
 {
     Q_OBJECT
