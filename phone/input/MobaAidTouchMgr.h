@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QObject>
+#include "input/BaseTouch.h"
 
-// A runtime touch manager of the input engine. Minimal until the input engine
-// is built: it takes no events.
-class MobaAidTouchMgr : public QObject
+// Mini-map, score-board and sight keys of arena games. Not built yet: it
+// takes no input.
+class MobaAidTouchMgr : public BaseTouch
 {
     Q_OBJECT
 public:

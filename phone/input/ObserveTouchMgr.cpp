@@ -6,3 +6,4 @@ ObserveTouchMgr *ObserveTouchMgr::getInstance()
     return instance;
 }
 
+void ObserveTouchMgr::releaseLook() {}

@@ -1,14 +1,21 @@
 #pragma once
 
-#include <QObject>
+#include "input/BaseTouch.h"
 
-// A runtime touch manager of the input engine. Minimal until the input engine
-// is built: it takes no events.
-class ObserveTouchMgr : public QObject
+// Look-around key. Not built yet: it holds no configuration and takes no
+// input.
+class ObserveTouchMgr : public BaseTouch
 {
     Q_OBJECT
 public:
     static ObserveTouchMgr *getInstance();
+
+    // The look-around key is held.
+    bool isLooking() const { return m_looking; }
+    void releaseLook();
+
+private:
+    bool m_looking = false;
 
 private:
     ObserveTouchMgr() = default;

@@ -11,3 +11,4 @@ void ShotTouchMgr::reenterShotMode(int ms)
     Q_UNUSED(ms)
 }
 
+void ShotTouchMgr::releaseShot() {}

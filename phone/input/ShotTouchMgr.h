@@ -1,21 +1,25 @@
 #pragma once
 
-#include <QObject>
+#include "input/BaseTouch.h"
 
-// A runtime touch manager of the input engine. Minimal until the input engine
-// is built: it takes no events.
-class ShotTouchMgr : public QObject
+// Shooter mode. Not built yet: it holds no configuration and takes no
+// input.
+class ShotTouchMgr : public BaseTouch
 {
     Q_OBJECT
 public:
     static ShotTouchMgr *getInstance();
 
     bool isShotMode() const { return m_shotMode; }
+    // Shooting mode will be entered again after a delay.
+    bool isEnterPending() const { return m_enterPending; }
     // Leaves shooting mode now and returns to it after the delay.
     void reenterShotMode(int ms);
+    void releaseShot();
 
 private:
     bool m_shotMode = false;
+    bool m_enterPending = false;
 
 private:
     ShotTouchMgr() = default;

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "input/AttackTouchMgr.h"
+#include "input/CooperateTouchMgr.h"
+#include "input/DevInput.h"
+#include "input/GAccelTouchMgr.h"
+#include "input/GpsTouchMgr.h"
+#include "input/InputHost.h"
+#include "input/KeyStateProvider.h"
+#include "input/MouseTouchMgr.h"
+#include "input/MultiTouchEvent.h"
+#include "input/MultiTouchManager.h"
+#include "input/RecordTouchMgr.h"
+#include "input/RepeatTouchMgr.h"
+#include "input/SingleTouchMgr.h"
+#include "input/SwipeTouchMgr.h"
+#include "input/View3dTouchMgr.h"
+
+#include <QByteArrayList>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMutex>
+#include <QSet>
+#include <QWheelEvent>
+
+#include <memory>
+
+// The window's side of the input engine: keeps every line it would send,
+// positions unmapped.
+class FakeInputHost : public InputHost
+{
+public:
+    void sendMultiTouchEvent(const MultiTouchEvent &event) override
+    {
+        lines.append(buildMulti2Line(event, nullptr));
+    }
+    bool isKeyMappingEnabled() const override { return keyMappingEnabled; }
+    bool isInputMethodShown() const override { return inputMethodShown; }
+    int overlayWidth() const override { return width; }
+    int overlayHeight() const override { return height; }
+    int windowHeight() const override { return height; }
+    QString foregroundApp() const override { return app; }
+    void refreshCursorClip(bool active, bool reset) override
+    {
+        clipCalls.append(QString("%1,%2").arg(active).arg(reset));
+    }
+    void restoreArrowCursor() override { ++arrowCursorCalls; }
+
+    QByteArray takeLines()
+    {
+        const QByteArray all = lines.join();
+        lines.clear();
+        return all;
+    }
+
+    QByteArrayList lines;
+    bool keyMappingEnabled = true;
+    bool inputMethodShown = false;
+    int width = 1000;
+    int height = 1000;
+    QString app = "com.example.game";
+    QStringList clipCalls;
+    int arrowCursorCalls = 0;
+};
+
+// Physical key state the tests decide.
+class FakeKeyState : public KeyStateProvider
+{
+public:
+    bool isKeyHeld(int keyId) const override
+    {
+        QMutexLocker lock(&mutex);
+        return held.contains(keyId);
+    }
+    void set(int keyId, bool down)
+    {
+        QMutexLocker lock(&mutex);
+        if (down)
+            held.insert(keyId);
+        else
+            held.remove(keyId);
+    }
+
+    mutable QMutex mutex;
+    QSet<int> held;
+};
+
+// A fresh store, a fake window and every manager unconfigured.
+class InputEngineFixture
+{
+public:
+    InputEngineFixture()
+    {
+        RepeatTouchMgr::getInstance()->stopAll();
+        for (auto clear : {+[] { SingleTouchMgr::getInstance()->clear(); },
+                           +[] { AttackTouchMgr::getInstance()->clear(); },
+                           +[] { SwipeTouchMgr::getInstance()->clear(); },
+                           +[] { View3dTouchMgr::getInstance()->clear(); },
+                           +[] { GAccelTouchMgr::getInstance()->clear(); },
+                           +[] { RepeatTouchMgr::getInstance()->clear(); },
+                           +[] { RecordTouchMgr::getInstance()->clear(); },
+                           +[] { CooperateTouchMgr::getInstance()->clear(); },
+                           +[] { GpsTouchMgr::getInstance()->clear(); }})
+            clear();
+        MouseTouchMgr::getInstance()->stopWheelDrag();
+        MouseTouchMgr::getInstance()->setWheelEnabled(true);
+        MultiTouchManager::getInstance()->reset();
+        input.reset(new DevInput(nullptr));
+        input->setHost(&host);
+        KeyStateProvider::setCurrent(&keys);
+    }
+    ~InputEngineFixture()
+    {
+        KeyStateProvider::setCurrent(nullptr);
+        input.reset();
+    }
+
+    FakeInputHost host;
+    FakeKeyState keys;
+    std::unique_ptr<DevInput> input;
+};
+
+inline QKeyEvent keyEvent(QEvent::Type type, int key, bool autoRepeat = false,
+                          Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return QKeyEvent(type, key, modifiers, QString(), autoRepeat);
+}
+
+inline QMouseEvent mouseEvent(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
+                              QPointF pos = QPointF(10, 10))
+{
+    return QMouseEvent(type, pos, pos, button, held, Qt::NoModifier);
+}
+
+inline QWheelEvent wheelEvent(int deltaY, QPointF pos = QPointF(100, 500))
+{
+    return QWheelEvent(pos, pos, QPoint(), QPoint(0, deltaY), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+}
