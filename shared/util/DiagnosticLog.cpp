@@ -1,6 +1,8 @@
 #include "util/DiagnosticLog.h"
 
+#include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
 #include "platform/ConsoleWindow.h"
 #include "util/DumpFolderCleaner.h"
 
@@ -11,6 +13,8 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -117,4 +121,33 @@ void InitMinDump()
     QThreadPool::globalInstance()->start([folder] { DumpFolderCleaner(folder).run(); });
     // One level only: without the organisation folder there is no dump folder.
     QDir().mkdir(folder);
+}
+
+namespace {
+std::atomic<int> cachedProgramLogLevel{-1};
+} // namespace
+
+int programLogLevel()
+{
+    int level = cachedProgramLogLevel.load();
+    if (level < 0) {
+        // A race here only reads the file twice.
+        level = qMax(0, RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::debug).toInt());
+        cachedProgramLogLevel.store(level);
+    }
+    return level;
+}
+
+void resetProgramLogLevel()
+{
+    cachedProgramLogLevel.store(-1);
+}
+
+void writeProgramLogLine(const QString &text)
+{
+    // Without a console there is no debugger channel to write to on this system.
+    if (!qt_logging_to_console())
+        return;
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
 }

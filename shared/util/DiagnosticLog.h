@@ -18,6 +18,13 @@ DEVOD_EXPORT bool qt_logging_to_console();
 // 15 days from it on a pool thread, and creates the folder (one level only).
 DEVOD_EXPORT void InitMinDump();
 
+// The programs' log level (`preference/debug`), read once and kept: the log
+// handlers ask for it on every message.
+DEVOD_EXPORT int programLogLevel();
+DEVOD_EXPORT void resetProgramLogLevel();
+// One formatted line of a program's log handler, written when it logs at all.
+DEVOD_EXPORT void writeProgramLogLine(const QString &text);
+
 // The pieces the three services above are made of, for their tests.
 DEVOD_EXPORT QString setupLogFilePath();
 DEVOD_EXPORT QByteArray setupLogLine(const QDateTime &localTime, const char *tag, const QByteArray &data);
