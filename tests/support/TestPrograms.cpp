@@ -1,6 +1,7 @@
 #include "TestPrograms.h"
 
 #include <QDir>
+#include <QFile>
 
 QString TestPrograms::path(const QString &name)
 {
@@ -31,4 +32,18 @@ bool TestPrograms::start(QProcess &process, const QString &name, const QStringLi
 {
     process.start(path(name), arguments);
     return process.waitForStarted(30000);
+}
+
+QString TestPrograms::install(const QString &name, const QString &folder)
+{
+    const QDir target(folder);
+    const QString program = target.filePath(name);
+    if (!QFile::copy(path(name), program))
+        return {};
+    if (!QFile::link(path(QStringLiteral("libDevod.so")), target.filePath(QStringLiteral("libDevod.so"))))
+        return {};
+    QFile config(target.filePath(QStringLiteral("config.ini")));
+    if (!config.open(QIODevice::WriteOnly) || config.write("[preference]\ndebug=1\n") < 0)
+        return {};
+    return program;
 }

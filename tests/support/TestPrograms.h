@@ -16,6 +16,10 @@ public:
     static QString commandLine(const QString &name, const QStringList &arguments = {});
     // One word of a command line, quoted; an empty word cannot be written.
     static QString quote(const QString &argument);
-    // Starts the program directly; false when it did not start within 5 s.
+    // Starts the program directly; false when it did not start in time.
     static bool start(QProcess &process, const QString &name, const QStringList &arguments = {});
+    // Installs a built program into `folder` as a user's installation would
+    // hold it: the program, the library beside it and a config.ini that turns
+    // logging on. Returns the installed program's path, empty on failure.
+    static QString install(const QString &name, const QString &folder);
 };

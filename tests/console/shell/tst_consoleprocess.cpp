@@ -1,4 +1,5 @@
 #include "platform/UserLocalServer.h"
+#include "TestPrograms.h"
 
 #include <QLocalSocket>
 #include <QProcess>
@@ -51,13 +52,8 @@ void TestConsoleProcess::initTestCase()
     const QString built = QStringLiteral(TEST_PROGRAMS_DIR "/Marlot");
     QVERIFY2(QFile::exists(built), "Marlot is not built");
     // The console's installation folder: its own config.ini, the library beside it.
-    m_program = m_app.filePath(QStringLiteral("Marlot"));
-    QVERIFY(QFile::copy(built, m_program));
-    QVERIFY(QFile::link(QStringLiteral(TEST_PROGRAMS_DIR "/libDevod.so"), m_app.filePath(QStringLiteral("libDevod.so"))));
-    QFile config(m_app.filePath(QStringLiteral("config.ini")));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("[preference]\ndebug=1\n");
-    config.close();
+    m_program = TestPrograms::install(QStringLiteral("Marlot"), m_app.path());
+    QVERIFY(!m_program.isEmpty());
 
     m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));

@@ -1,4 +1,5 @@
 #include "FakeConsole.h"
+#include "TestPrograms.h"
 #include "util/StartParams.h"
 
 #include <QFile>
@@ -44,13 +45,8 @@ void TestPhoneProcess::initTestCase()
     QVERIFY2(QFile::exists(built), "Ziroza is not built");
     // The window's own installation folder, so that its config.ini and
     // per-phone files stay out of the build.
-    m_program = m_app.filePath(QStringLiteral("Ziroza"));
-    QVERIFY(QFile::copy(built, m_program));
-    QVERIFY(QFile::link(QStringLiteral(TEST_PROGRAMS_DIR "/libDevod.so"), m_app.filePath(QStringLiteral("libDevod.so"))));
-    QFile config(m_app.filePath(QStringLiteral("config.ini")));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("[preference]\ndebug=1\n");
-    config.close();
+    m_program = TestPrograms::install(QStringLiteral("Ziroza"), m_app.path());
+    QVERIFY(!m_program.isEmpty());
 
     m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
