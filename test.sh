@@ -6,6 +6,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 ./scripts/install-deps.sh
 
+# Clones in other folders share the compiler cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+
 build="${BUILD_DIR:-build/asan}"
 jobs="$(nproc)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEVOD_SANITIZE=ON -DDEVOD_BUILD_TESTS=ON >/dev/null
