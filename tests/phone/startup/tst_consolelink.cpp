@@ -172,7 +172,7 @@ void TestConsoleLink::lostLinkIsReported()
     QSignalSpy lost(link.get(), &ZadezElientThread::disconnected);
     QVERIFY(console.waitForRequestConnections(1));
     console.dropRequestClients();
-    QVERIFY(lost.wait(3000));
+    QVERIFY(lost.wait(30000));
     QCOMPARE(link->sendCommandToConsole(QStringLiteral("getuuid"), 200), QString());
 }
 

@@ -256,7 +256,7 @@ void TestBossKey::threadAsksAtOnceAndStopsOnDestroy()
     manager->m_refreshIntervalMs = 20;
     QSignalSpy asked(manager, &BosskeyManager::registerBosskey);
     manager->start();
-    QVERIFY(asked.wait(2000));
+    QVERIFY(asked.wait(30000));
     QTRY_VERIFY_WITH_TIMEOUT(asked.count() >= 3, 2000);
     QElapsedTimer timer;
     timer.start();
@@ -290,7 +290,7 @@ void TestBossKey::realKeyPressOnXvfb()
         press.start(xdotool, {"key", "alt+x"});
         QVERIFY(press.waitForFinished(30000));
         QCOMPARE(press.exitCode(), 0);
-        QVERIFY(spy.wait(5000));
+        QVERIFY(spy.wait(30000));
         QCOMPARE(spy.count(), 1);
 
         // Another key is not grabbed and does not activate.

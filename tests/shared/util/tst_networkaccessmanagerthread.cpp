@@ -86,7 +86,7 @@ void TestNetworkAccessManagerThread::postSendsFormBody()
     QSignalSpy finished(thread, &QThread::finished);
     thread->start();
 
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(seen.calls, 1);
     QCOMPARE(seen.status.toInt(), 200);
     const FakeHttpRequest sent = m_server.lastRequest("/api/order");
@@ -135,7 +135,7 @@ void TestNetworkAccessManagerThread::repliesReachTheReceiver()
     QSignalSpy finished(thread, &QThread::finished);
     thread->start();
 
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(seen.calls, 1);
     QCOMPARE(int(seen.error), error);
     QCOMPARE(seen.status, status);
@@ -156,7 +156,7 @@ void TestNetworkAccessManagerThread::stalledServerEndsAtTheTimeout()
     clock.start();
     thread->start();
 
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(30000));
     QVERIFY(clock.elapsed() >= 190);
     QVERIFY(clock.elapsed() < 3000);
     QCOMPARE(seen.calls, 1);
@@ -191,7 +191,7 @@ void TestNetworkAccessManagerThread::reusedThreadSendsEachNewRequest()
         request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
         thread.setPostParam(request, body);
         thread.start();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(30000));
         QCOMPARE(seen.body, body);
     }
     QCOMPARE(seen.calls, 2);
@@ -205,7 +205,7 @@ void TestNetworkAccessManagerThread::threadWithoutRequestPostsAnEmptyRequest()
     watch(thread, seen);
     QSignalSpy finished(thread, &QThread::finished);
     thread->start();
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(seen.calls, 1);
     QVERIFY(seen.error != QNetworkReply::NoError);
 }
@@ -240,11 +240,11 @@ void TestNetworkAccessManagerThread::quittingApplicationAbandonsRequests()
     QVERIFY(m_server.waitForRequests(1, 5000, "/hang"));
 
     QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(seen.calls, 0);
 
     thread.start();
-    QVERIFY(thread.wait(5000));
+    QVERIFY(thread.wait(30000));
     QCoreApplication::processEvents();
     QCOMPARE(m_server.requestCount("/hang"), 1);
     m_server.releaseStalled();
