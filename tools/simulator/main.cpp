@@ -5,6 +5,7 @@
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
 #include "agent/PhoneAgentServer.h"
+#include "agent/SimulatedPhoneChannels.h"
 #include "agent/SimulatorAgentSetup.h"
 
 #include <QCommandLineParser>
@@ -65,7 +66,9 @@ int main(int argc, char *argv[])
     if (parser.isSet(phonesOption))
         data.generate(parser.value(phonesOption).toInt(), parser.value(groupsOption).toInt());
 
+    SimulatedPhoneChannels channels; // outlives the agent that calls it
     PhoneAgentServer agent;
+    channels.install(&agent);
     const quint16 agentPort = startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()));
     std::printf("simulator: phone agents on 127.0.0.1:%d\n", agentPort);
 

@@ -21,7 +21,11 @@ AgentConnection::AgentConnection(QTcpSocket *socket, const QList<QByteArray> &pa
 {
 }
 
-AgentConnection::~AgentConnection() = default;
+AgentConnection::~AgentConnection()
+{
+    if (m_onGone)
+        m_onGone();
+}
 
 int AgentConnection::kind() const
 {

@@ -30,6 +30,8 @@ public:
     void close();
     // Collected payload not yet used by the kind's handler.
     QByteArray &buffer() { return m_buffer; }
+    // Called on the agent's thread when the channel is gone.
+    void setOnGone(std::function<void()> onGone) { m_onGone = std::move(onGone); }
 
 private:
     friend class PhoneAgentServer;
@@ -38,6 +40,7 @@ private:
     QString m_uuid;
     QByteArray m_buffer;
     bool m_replied = false;
+    std::function<void()> m_onGone;
 };
 
 // The agents of the simulated phones on one loopback listener: the phone is

@@ -1,0 +1,172 @@
+#include "agent/PhoneAgentServer.h"
+#include "agent/SimulatedPhoneChannels.h"
+
+#include "channels/AbstractSocketItem.h"
+#include "channels/SocketFactory.h"
+
+#include <QMutex>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kPhone = QStringLiteral("simA0001");
+const QString kOther = QStringLiteral("simB0002");
+const QString kToken = QStringLiteral("sim-access");
+
+// A real channel of the console's kind, with everything it received.
+class Channel
+{
+public:
+    Channel(SocketType kind, const QString &phone, quint16 port)
+        : m_item(createSocket(kind, phone, kToken, QStringLiteral("127.0.0.1"), port, nullptr, QVariant()))
+    {
+        QObject::connect(
+            m_item, &AbstractSocketItem::onDataReceived, m_item,
+            [this](const QByteArray &data) {
+                QMutexLocker lock(&m_mutex);
+                m_data += data;
+            },
+            Qt::DirectConnection);
+    }
+    ~Channel()
+    {
+        m_item->exitSocket();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    bool open()
+    {
+        if (!m_item->isSocketConnected(5))
+            return false;
+        m_item->sendInitParam();
+        if (!QTest::qWaitFor([this] { return m_item->initStatus() == 0; }, 5000))
+            return false;
+        m_item->beginToRead();
+        return true;
+    }
+    void write(const QByteArray &bytes) { m_item->writeData(bytes.constData(), unsigned(bytes.size()), false); }
+    QByteArray data() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_data;
+    }
+
+private:
+    AbstractSocketItem *m_item;
+    mutable QMutex m_mutex;
+    QByteArray m_data;
+};
+
+} // namespace
+
+class SimulatedPhoneChannelsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    SimulatedPhoneChannels m_channels; // outlives the server
+    std::unique_ptr<PhoneAgentServer> m_agent;
+    quint16 m_port = 0;
+
+private slots:
+    void initTestCase()
+    {
+        m_agent = std::make_unique<PhoneAgentServer>();
+        m_agent->setPasswords({kToken.toUtf8()});
+        m_agent->setPhones({kPhone, kOther});
+        m_channels.install(m_agent.get());
+        m_port = m_agent->listen(0);
+        QVERIFY(m_port > 0);
+    }
+
+    void cleanupTestCase() { m_agent.reset(); }
+
+    void inputLinesAreKeptInOrderPerPhone()
+    {
+        Channel input(VInputSocket, kPhone, m_port);
+        QVERIFY(input.open());
+        // Split across writes, and two lines in one write.
+        input.write("MULTI2:2:0:5:100:200:0:1:6:300:");
+        input.write("400:0\nKBDPR:29\n");
+        input.write("KBDRL:29\nWHEEL:10:20:-120\nRCLICK:1:2\nMULTI2:1:0:5:110:210:1\n");
+        const QList<QByteArray> expected{"MULTI2:2:0:5:100:200:0:1:6:300:400:0", "KBDPR:29", "KBDRL:29",
+                                         "WHEEL:10:20:-120", "RCLICK:1:2", "MULTI2:1:0:5:110:210:1"};
+        QTRY_COMPARE(m_channels.inputLines(kPhone), expected);
+        QCOMPARE(m_channels.touchPoints(kPhone), QList<QPoint>{QPoint(110, 210)});
+        QVERIFY(m_channels.inputLines(kOther).isEmpty());
+
+        // A half line waits for its end.
+        input.write("MULTI2:2:0:5:1:2:0:1:6:3:4:0");
+        QTest::qWait(50);
+        QCOMPARE(m_channels.inputLines(kPhone).size(), expected.size());
+        input.write("\n");
+        QTRY_COMPARE(m_channels.touchPoints(kPhone), (QList<QPoint>{QPoint(1, 2), QPoint(3, 4)}));
+    }
+
+    void messagesGreetAndCarryTheClipboardBack()
+    {
+        Channel message(MessageSocket, kPhone, m_port);
+        Channel otherMessage(MessageSocket, kOther, m_port);
+        QVERIFY(message.open());
+        QVERIFY(otherMessage.open());
+        const QByteArray greeting = "ping##orientation=0##app=com.android.launcher3##" + SimulatedPhoneChannels::kMessageEnd;
+        QTRY_COMPARE(message.data(), greeting);
+
+        Channel clipboard(ClipboardSocket, kPhone, m_port);
+        QVERIFY(clipboard.open());
+        clipboard.write("copied text");
+        QTRY_COMPARE(m_channels.clipboard(kPhone), QByteArray("copied text"));
+        const QByteArray back = "ping##clipboard=copied text##" + SimulatedPhoneChannels::kMessageEnd;
+        QTRY_COMPARE(message.data(), greeting + back);
+
+        // The same text again changes nothing; other phones hear nothing.
+        // Texts carry no separator: let each arrive on its own.
+        clipboard.write("copied text");
+        QTest::qWait(100);
+        clipboard.write("second");
+        QTRY_COMPARE(m_channels.clipboard(kPhone), QByteArray("second"));
+        QTRY_COMPARE(message.data(),
+                     greeting + back + "ping##clipboard=second##" + SimulatedPhoneChannels::kMessageEnd);
+        QCOMPARE(otherMessage.data(), greeting);
+        QVERIFY(m_channels.clipboard(kOther).isEmpty());
+    }
+
+    void closedMessageChannelIsForgotten()
+    {
+        {
+            Channel message(MessageSocket, kOther, m_port);
+            QVERIFY(message.open());
+            QTRY_VERIFY(!message.data().isEmpty());
+        }
+        QTest::qWait(50);
+        Channel clipboard(ClipboardSocket, kOther, m_port);
+        QVERIFY(clipboard.open());
+        clipboard.write("after close");
+        QTRY_COMPARE(m_channels.clipboard(kOther), QByteArray("after close"));
+    }
+
+    void pingTwoIsAnsweredPerCode()
+    {
+        Channel ping(Ping2Socket, kPhone, m_port);
+        QVERIFY(ping.open());
+        ping.write("ping");
+        QTRY_COMPARE(ping.data(), QByteArray("ping"));
+        ping.write("pi");
+        ping.write("ngping");
+        QTRY_COMPARE(ping.data(), QByteArray("pingpingping"));
+        // No answer may read as the alarm codes 1 and 2.
+        const qint32 code = qFromLittleEndian<qint32>(ping.data().constData());
+        QVERIFY(code != 1 && code != 2);
+
+        Channel oldPing(PingSocket, kPhone, m_port);
+        QVERIFY(oldPing.open());
+        oldPing.write("ping");
+        QTest::qWait(50);
+        QVERIFY(oldPing.data().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(SimulatedPhoneChannelsTest)
+#include "tst_simulatedphonechannels.moc"

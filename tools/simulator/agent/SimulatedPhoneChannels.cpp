@@ -1,0 +1,104 @@
+#include "SimulatedPhoneChannels.h"
+
+#include "PhoneAgentServer.h"
+
+#include "channels/SocketType.h"
+
+const QByteArray SimulatedPhoneChannels::kMessageEnd("## MESSAGE END ##\n");
+const QByteArray SimulatedPhoneChannels::kStartApp("com.android.launcher3");
+
+namespace {
+
+// "MULTI2:<count>" then ":<slot>:<tracking>:<x>:<y>:<phase>" per point.
+QList<QPoint> touchesOf(const QByteArray &line)
+{
+    const QList<QByteArray> fields = line.split(':');
+    QList<QPoint> points;
+    for (int i = 2; i + 4 < fields.size(); i += 5)
+        points << QPoint(fields.at(i + 2).toInt(), fields.at(i + 3).toInt());
+    return points;
+}
+
+} // namespace
+
+void SimulatedPhoneChannels::install(PhoneAgentServer *server)
+{
+    server->setKindHandler(VInputSocket, [this](AgentConnection &c) { onInput(c); });
+    server->setKindHandler(ClipboardSocket, [this](AgentConnection &c) { onClipboard(c); });
+    server->setKindHandler(MessageSocket, [this](AgentConnection &c) { onMessage(c); });
+    // The old ping only reports liveness; the new one times its answer.
+    server->setKindHandler(PingSocket, [](AgentConnection &c) { c.buffer().clear(); });
+    server->setKindHandler(Ping2Socket, [](AgentConnection &c) {
+        while (c.buffer().size() >= 4) {
+            c.send(c.buffer().left(4));
+            c.buffer().remove(0, 4);
+        }
+    });
+}
+
+QList<QByteArray> SimulatedPhoneChannels::inputLines(const QString &uuid) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_phones.value(uuid).lines;
+}
+
+QList<QPoint> SimulatedPhoneChannels::touchPoints(const QString &uuid) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_phones.value(uuid).touches;
+}
+
+QByteArray SimulatedPhoneChannels::clipboard(const QString &uuid) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_phones.value(uuid).clipboard;
+}
+
+void SimulatedPhoneChannels::onInput(AgentConnection &c)
+{
+    QMutexLocker lock(&m_mutex);
+    Phone &phone = m_phones[c.uuid()];
+    int end;
+    while ((end = c.buffer().indexOf('\n')) >= 0) {
+        const QByteArray line = c.buffer().left(end);
+        c.buffer().remove(0, end + 1);
+        phone.lines << line;
+        if (line.startsWith("MULTI2:"))
+            phone.touches = touchesOf(line);
+    }
+}
+
+void SimulatedPhoneChannels::onClipboard(AgentConnection &c)
+{
+    // Texts come without separators: each arrival is taken as the new text.
+    if (c.buffer().isEmpty())
+        return;
+    const QByteArray text = c.buffer();
+    c.buffer().clear();
+    QMutexLocker lock(&m_mutex);
+    Phone &phone = m_phones[c.uuid()];
+    if (text == phone.clipboard)
+        return;
+    phone.clipboard = text;
+    // The phone reports its clipboard on the message channel; the trailing two
+    // characters are dropped by the window.
+    for (AgentConnection *message : qAsConst(phone.messageChannels))
+        message->send("ping##clipboard=" + text + "##" + kMessageEnd);
+}
+
+void SimulatedPhoneChannels::onMessage(AgentConnection &c)
+{
+    c.buffer().clear();
+    QMutexLocker lock(&m_mutex);
+    Phone &phone = m_phones[c.uuid()];
+    if (phone.messageChannels.contains(&c))
+        return;
+    phone.messageChannels << &c;
+    const QString uuid = c.uuid();
+    AgentConnection *self = &c;
+    c.setOnGone([this, uuid, self] {
+        QMutexLocker lock(&m_mutex);
+        m_phones[uuid].messageChannels.removeAll(self);
+    });
+    c.send("ping##orientation=0##app=" + kStartApp + "##" + kMessageEnd);
+}

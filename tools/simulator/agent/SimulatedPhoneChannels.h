@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QPoint>
+#include <QString>
+
+class AgentConnection;
+class PhoneAgentServer;
+
+// The input, clipboard, message and ping channels of the simulated phones, and
+// the little screen state they leave behind. Handlers run on the agent's
+// thread; the getters may be called from any thread.
+class SimulatedPhoneChannels
+{
+public:
+    static const QByteArray kMessageEnd;
+    static const QByteArray kStartApp;
+
+    // The channels stay usable only while this object outlives server.
+    void install(PhoneAgentServer *server);
+
+    // Every complete input line received, without its newline, oldest first.
+    QList<QByteArray> inputLines(const QString &uuid) const;
+    // The points of the last touch line, in phone pixels.
+    QList<QPoint> touchPoints(const QString &uuid) const;
+    QByteArray clipboard(const QString &uuid) const;
+
+private:
+    struct Phone
+    {
+        QList<QByteArray> lines;
+        QList<QPoint> touches;
+        QByteArray clipboard;
+        QList<AgentConnection *> messageChannels;
+    };
+
+    void onInput(AgentConnection &c);
+    void onClipboard(AgentConnection &c);
+    void onMessage(AgentConnection &c);
+
+    mutable QMutex m_mutex;
+    QHash<QString, Phone> m_phones;
+};
