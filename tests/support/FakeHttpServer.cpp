@@ -96,14 +96,17 @@ struct FakeHttpServer::Private
     QHash<QString, Handler> handlers;
     FakeHttpReply defaultReply = FakeHttpReply::empty(404);
 
-    FakeHttpRequest record(const httplib::Request &req);
+    // Also reads the release generation under the lock that makes the
+    // request visible, so a release that follows waitForRequests() is never
+    // missed by a stall that starts a moment later.
+    FakeHttpRequest record(const httplib::Request &req, quint64 *generation);
     FakeHttpReply replyFor(const FakeHttpRequest &request);
     // False when the answer must not go out (the server is stopping).
-    bool hold(const FakeHttpReply &reply);
+    bool hold(const FakeHttpReply &reply, quint64 generation);
     void serve(const httplib::Request &req, httplib::Response &res);
 };
 
-FakeHttpRequest FakeHttpServer::Private::record(const httplib::Request &req)
+FakeHttpRequest FakeHttpServer::Private::record(const httplib::Request &req, quint64 *generation)
 {
     FakeHttpRequest request;
     request.method = toBytes(req.method);
@@ -134,6 +137,7 @@ FakeHttpRequest FakeHttpServer::Private::record(const httplib::Request &req)
 
     std::lock_guard<std::mutex> lock(mutex);
     requests.append(request);
+    *generation = releaseGeneration;
     return request;
 }
 
@@ -152,13 +156,12 @@ FakeHttpReply FakeHttpServer::Private::replyFor(const FakeHttpRequest &request)
     return handler(request);
 }
 
-bool FakeHttpServer::Private::hold(const FakeHttpReply &reply)
+bool FakeHttpServer::Private::hold(const FakeHttpReply &reply, quint64 generation)
 {
     std::unique_lock<std::mutex> lock(mutex);
     if (reply.delayMsecs() > 0)
         wake.wait_for(lock, std::chrono::milliseconds(reply.delayMsecs()), [this] { return stopping; });
     if (reply.kind() == FakeHttpReply::Stall) {
-        const quint64 generation = releaseGeneration;
         wake.wait(lock, [&] { return stopping || releaseGeneration != generation; });
     }
     return !stopping;
@@ -166,8 +169,9 @@ bool FakeHttpServer::Private::hold(const FakeHttpReply &reply)
 
 void FakeHttpServer::Private::serve(const httplib::Request &req, httplib::Response &res)
 {
-    const FakeHttpReply reply = replyFor(record(req));
-    if (!hold(reply) || reply.kind() == FakeHttpReply::Drop) {
+    quint64 generation = 0;
+    const FakeHttpReply reply = replyFor(record(req, &generation));
+    if (!hold(reply, generation) || reply.kind() == FakeHttpReply::Drop) {
         shutdownServerSide(port, req.remote_port);
         return;
     }

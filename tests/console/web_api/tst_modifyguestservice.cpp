@@ -53,25 +53,32 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMsecs)
     return done();
 }
 
-// Callbacks come from other threads; the test reads under the lock.
+// Callbacks come from other threads; the test reads under the lock. The
+// state outlives a failed test whose service thread still answers.
 struct Replies
 {
-    QMutex mutex;
-    QList<QByteArray> data;
-    QList<QThread *> threads;
+    struct State
+    {
+        QMutex mutex;
+        QList<QByteArray> data;
+        QList<QThread *> threads;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+    QList<QByteArray> &data = state->data;
+    QList<QThread *> &threads = state->threads;
 
     GuestCallback callback()
     {
-        return [this](const QByteArray &reply) {
-            QMutexLocker lock(&mutex);
-            data.append(reply);
-            threads.append(QThread::currentThread());
+        return [state = state](const QByteArray &reply) {
+            QMutexLocker lock(&state->mutex);
+            state->data.append(reply);
+            state->threads.append(QThread::currentThread());
         };
     }
     int count()
     {
-        QMutexLocker lock(&mutex);
-        return data.size();
+        QMutexLocker lock(&state->mutex);
+        return state->data.size();
     }
 };
 } // namespace
