@@ -411,5 +411,228 @@
         <source>ToolBtn_NextDevice</source>
         <translation>Next</translation>
     </message>
+    <message>
+        <source>Tips_PleaseInputCorrectPhoneNumber</source>
+        <translation>Please enter a correct phone number.</translation>
+    </message>
+</context>
+<context>
+    <name>LoginDialog</name>
+    <message>
+        <source>Title_DuvurAvoriveName</source>
+        <translation>DuvurAvorive</translation>
+    </message>
+    <message>
+        <source>Tips_UserPolicy</source>
+        <translation>User agreement</translation>
+    </message>
+    <message>
+        <source>Tips_AgreePolicy</source>
+        <translation>Please read and agree to the &lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt; before you go on.</translation>
+    </message>
+    <message>
+        <source>Btn_AgreeAndLogin</source>
+        <translation>Agree and go on</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>MainLoginWidget</name>
+    <message>
+        <source>Lb_SmsLogin</source>
+        <translation>SMS login</translation>
+    </message>
+    <message>
+        <source>Lb_PasswordLogin</source>
+        <translation>Password login</translation>
+    </message>
+    <message>
+        <source>Lb_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Lb_SmsCode</source>
+        <translation>SMS code</translation>
+    </message>
+    <message>
+        <source>Btn_GetVerificationCode</source>
+        <translation>Get code</translation>
+    </message>
+    <message>
+        <source>Btn_AutoLogin</source>
+        <translation>Log in automatically</translation>
+    </message>
+    <message>
+        <source>Btn_SavePassword</source>
+        <translation>Remember password</translation>
+    </message>
+    <message>
+        <source>Lb_ForgetPassword</source>
+        <translation>Forgot password?</translation>
+    </message>
+    <message>
+        <source>Btn_Login</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>Btn_RegisterAndLogin</source>
+        <translation>Register / log in</translation>
+    </message>
+    <message>
+        <source>Lb_AgreePolicy</source>
+        <translation>Agree</translation>
+    </message>
+    <message>
+        <source>Lb_OtherLogin</source>
+        <translation>Other ways to log in</translation>
+    </message>
+    <message>
+        <source>Lb_LoginWithQQ</source>
+        <translation>QQ</translation>
+    </message>
+    <message>
+        <source>Lb_LoginWithWechat</source>
+        <translation>WeChat</translation>
+    </message>
+    <message>
+        <source>Lb_LoginChildAccount</source>
+        <translation>Child account</translation>
+    </message>
+    <message>
+        <source>Lb_PhoneNumber</source>
+        <translation>Phone number</translation>
+    </message>
+    <message>
+        <source>Lb_Policy</source>
+        <translation>I have read and agree to the &lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Tips_RegisterInfoNotFinished</source>
+        <translation>Please fill in every field.</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseInputPhoneNumber</source>
+        <translation>Please enter your phone number.</translation>
+    </message>
+</context>
+<context>
+    <name>ChildLoginWidget</name>
+    <message>
+        <source>Lb_LoginChildAccount</source>
+        <translation>Child account login</translation>
+    </message>
+    <message>
+        <source>Lb_LoginBack</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Lb_ChildAccountName</source>
+        <translation>Child account name</translation>
+    </message>
+    <message>
+        <source>Lb_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Btn_AutoLogin</source>
+        <translation>Log in automatically</translation>
+    </message>
+    <message>
+        <source>Btn_SavePassword</source>
+        <translation>Remember password</translation>
+    </message>
+    <message>
+        <source>Btn_Login</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>Lb_AgreePolicy</source>
+        <translation>Agree</translation>
+    </message>
+    <message>
+        <source>Lb_Policy</source>
+        <translation>I have read and agree to the &lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Tips_RegisterInfoNotFinished</source>
+        <translation>Please fill in every field.</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordWidget</name>
+    <message>
+        <source>Lb_LoginForgetPassword</source>
+        <translation>Reset password</translation>
+    </message>
+    <message>
+        <source>Lb_LoginModifyPassword</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>Lb_LoginSetPassword</source>
+        <translation>Set a password</translation>
+    </message>
+    <message>
+        <source>Lb_LoginBack</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Lb_PhoneNumber</source>
+        <translation>Phone number</translation>
+    </message>
+    <message>
+        <source>Lb_VerificationCode</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>Btn_GetVerificationCode</source>
+        <translation>Get code</translation>
+    </message>
+    <message>
+        <source>Lb_RegisterPassword</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>Btn_SavePassword</source>
+        <translation>Remember password</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseInputPhoneNumber</source>
+        <translation>Please enter your phone number.</translation>
+    </message>
+    <message>
+        <source>Tips_RegisterInfoNotFinished</source>
+        <translation>Please fill in every field.</translation>
+    </message>
+    <message>
+        <source>Tips_PlsSetYourPassword</source>
+        <translation>Please choose a password.</translation>
+    </message>
+    <message>
+        <source>Tips_OperatorTimeOut</source>
+        <translation>The operation timed out. Please log in again.</translation>
+    </message>
+    <message>
+        <source>Tips_ModifyPasswordSuccess</source>
+        <translation>Your password has been changed.</translation>
+    </message>
+</context>
+<context>
+    <name>SmsCountdown</name>
+    <message>
+        <source>Btn_GetVerificationCode</source>
+        <translation>Get code</translation>
+    </message>
+    <message>
+        <source>Btn_ResendSmsAfter</source>
+        <translation>Resend in %1 s</translation>
+    </message>
 </context>
 </TS>

@@ -150,6 +150,8 @@ inline constexpr K startcmd_password = K::withoutDefault(kSecurityGroup, "startc
 inline constexpr K database_password = K::withoutDefault(kSecurityGroup, "database_password", K::Text);
 // Of the console's web requests; absent or empty means the console's own default.
 inline constexpr K sign_secret = K::withoutDefault(kSecurityGroup, "sign_secret", K::Text);
+// Appended to a typed password before it is hashed; the service expects the same.
+inline constexpr K password_salt = K::textual(kSecurityGroup, "password_salt", "30617284");
 } // namespace Security
 
 } // namespace ConfigKeys

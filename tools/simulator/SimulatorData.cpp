@@ -27,6 +27,7 @@ bool SimulatorData::load(const QByteArray &json, QString *error)
     m_account.usertoken = str(account, "usertoken");
     m_account.accesstoken = str(account, "accesstoken");
     m_account.info = account.value(QLatin1String("info")).toObject();
+    m_account.children = account.value(QLatin1String("children")).toArray();
     if (m_account.username.isEmpty() || m_account.usertoken.isEmpty()) {
         if (error)
             *error = QStringLiteral("the account needs a username and a usertoken");

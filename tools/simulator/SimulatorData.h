@@ -22,6 +22,8 @@ public:
         QString accesstoken;
         // The members of the account-information reply's "data".
         QJsonObject info;
+        // Child accounts: ramname, password, username, usertoken, accesstoken.
+        QJsonArray children;
     };
 
     struct Group

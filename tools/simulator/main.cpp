@@ -1,6 +1,7 @@
 // The local stand-in for the service's web API, for development and load
 // tests; not part of the product.
 #include "GuestActions.h"
+#include "LoginActions.h"
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
@@ -75,6 +76,8 @@ int main(int argc, char *argv[])
     const QString secret = parser.isSet(secretOption) ? parser.value(secretOption) : requestSignSecret();
     SimulatorRouter router(&data, secret);
     registerGuestActions(&router);
+    registerLoginActions(&router);
+    std::printf("simulator: demo SMS code %s\n", qPrintable(loginDemoSmsCode()));
 
     SimulatorHttpServer server(&router);
     const int port = server.bind(parser.value(portOption).toInt());

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QPushButton;
+class QTimer;
+
+// The wait before another SMS code may be asked for, shown on the get-code
+// button: start() disables the button at once, each tick lowers the count and
+// shows it, and the tick after 0 enables the button with its normal text.
+class SmsCountdown : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kSeconds = 60;
+
+    SmsCountdown(QPushButton *button, QObject *parent);
+
+    // The tick interval; 1000 ms unless a test shortens it.
+    void setInterval(int msecs);
+    void start();
+    bool isRunning() const;
+    int remaining() const { return m_count; }
+
+public slots:
+    void tick();
+
+private:
+    QPointer<QPushButton> m_button;
+    QTimer *m_timer;
+    int m_count = 0;
+};

@@ -1,0 +1,268 @@
+#include "login/ChildLoginWidget.h"
+#include "login/LoginRequester.h"
+#include "login/LoginDialog.h"
+#include "login/MainLoginWidget.h"
+#include "login/PasswordWidget.h"
+#include "login/SavedPasswordEdit.h"
+
+#include "LoginTestFixture.h"
+
+#include "bus/MessageCenter.h"
+#include "config/ConfigKeys.h"
+#include "config/RodeConfig.h"
+#include "shell/ServiceResultCodes.h"
+#include "widgets/RodeMsgBox.h"
+
+#include "WidgetTestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+// Presses the button of the message box that opens next, once it is up.
+void answerNextMessageBox(bool agree)
+{
+    QTimer::singleShot(0, [agree] {
+        std::function<void()> press;
+        press = [agree, &press] {
+            auto *box = qobject_cast<RodeMsgBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(10, press);
+                return;
+            }
+            for (QPushButton *button : box->findChildren<QPushButton *>()) {
+                const bool primary = button->objectName() == QLatin1String("msg_primary_btn");
+                if (primary == agree) {
+                    button->click();
+                    return;
+                }
+            }
+        };
+        press();
+    });
+}
+} // namespace
+
+// The login window as a user meets it, against the simulated service.
+class TestLoginDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void passwordLoginThroughTheWindow();
+    void failedLoginShowsItsTipAndStays();
+    void agreementPromptGatesTheLogin();
+    void advertRowSetsTheHeight();
+    void pageAndModeSelection();
+    void registrationEndsOnTheFirstPasswordPage();
+    void closeEndsTheStartupLoginOnce();
+    void passwordPageOutcomesReturnToTheMainPage();
+
+private:
+    std::unique_ptr<SimulatedLoginService> m_service;
+};
+
+void TestLoginDialog::initTestCase()
+{
+    QVERIFY(WidgetTestEnv::setUp());
+    QVERIFY(SimulatedLoginService::installEnglish());
+    qRegisterMetaType<AccountReplyResult>();
+}
+
+void TestLoginDialog::init()
+{
+    m_service = std::make_unique<SimulatedLoginService>();
+    QVERIFY(m_service->isReady());
+}
+
+void TestLoginDialog::cleanup()
+{
+    m_service.reset();
+    MessageCenter::release();
+}
+
+void TestLoginDialog::passwordLoginThroughTheWindow()
+{
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::agreeregisterpolicy, true);
+    LoginDialog dialog;
+    dialog.mainPage()->requester()->setLoginTimeout(600000);
+    QSignalSpy finished(&dialog, &LoginDialog::sigLoginFinished);
+    dialog.showLogin();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.pageStack()->currentIndex(), 0);
+    QCOMPARE(dialog.height(), 611);
+
+    auto *passwordMode = dialog.findChildren<QPushButton *>("loginwindow_label_loginmode").at(1);
+    QTest::mouseClick(passwordMode, Qt::LeftButton);
+    QCOMPARE(dialog.mainPage()->mode(), 1);
+    QTest::keyClicks(dialog.mainPage()->accountBox()->lineEdit(), "13800000000x");
+    QCOMPARE(dialog.mainPage()->accountBox()->currentText(), QStringLiteral("13800000000"));
+    QTest::keyClicks(dialog.mainPage()->passwordEdit(), SimulatedLoginService::kPassword);
+    QTest::keyClick(dialog.mainPage()->passwordEdit(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    // The shell hides the window; the dialog itself stays as it was.
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(UserManager::getInstance()->username, QStringLiteral("demo"));
+    QCOMPARE(dialog.mainPage()->accountBox()->count(), 1);
+}
+
+void TestLoginDialog::failedLoginShowsItsTipAndStays()
+{
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::agreeregisterpolicy, true);
+    LoginDialog dialog;
+    dialog.childPage()->requester()->setLoginTimeout(600000);
+    QSignalSpy finished(&dialog, &LoginDialog::sigLoginFinished);
+    QSignalSpy errors(&dialog, &LoginDialog::sigLoginError);
+    dialog.showLogin();
+    QTest::mouseClick(dialog.findChild<QPushButton *>("loginwindow_button_childlogin"), Qt::LeftButton);
+    QCOMPARE(dialog.pageStack()->currentWidget(), dialog.childPage());
+    dialog.childPage()->accountBox()->setCurrentText(SimulatedLoginService::kChildName);
+    dialog.childPage()->passwordEdit()->setText(QStringLiteral("wrong"));
+    dialog.childPage()->loginButton()->click();
+    auto *tip = dialog.findChild<QLabel *>("loginwindow_logintip");
+    QTRY_COMPARE_WITH_TIMEOUT(tip->text(), errorCodeText(-4), 20000);
+    QVERIFY(tip->isVisible());
+    QCOMPARE(dialog.pageStack()->currentWidget(), dialog.childPage());
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(errors.count(), 0);
+}
+
+void TestLoginDialog::agreementPromptGatesTheLogin()
+{
+    LoginDialog dialog;
+    dialog.mainPage()->requester()->setLoginTimeout(600000);
+    dialog.showLogin();
+    dialog.showPage(0, 1);
+    dialog.mainPage()->setAccountText(SimulatedLoginService::kPhone);
+    dialog.mainPage()->passwordEdit()->setText(SimulatedLoginService::kPassword);
+    QVERIFY(!dialog.mainPage()->agreeBox()->isChecked());
+
+    answerNextMessageBox(false);
+    dialog.mainPage()->loginButton()->click();
+    QVERIFY(!dialog.mainPage()->agreeBox()->isChecked());
+    QVERIFY(dialog.mainPage()->loginButton()->isEnabled());
+    QTest::qWait(50);
+    QCOMPARE(m_service->server.requestCount(), 0);
+
+    QSignalSpy finished(&dialog, &LoginDialog::sigLoginFinished);
+    answerNextMessageBox(true);
+    dialog.mainPage()->loginButton()->click();
+    QVERIFY(dialog.mainPage()->agreeBox()->isChecked());
+    QVERIFY(RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::agreeregisterpolicy).toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+}
+
+void TestLoginDialog::advertRowSetsTheHeight()
+{
+    LoginDialog dialog;
+    dialog.showLogin();
+    dialog.checkShowAd();
+    QCOMPARE(dialog.height(), 611);
+    QVERIFY(dialog.tipBar()->isHidden());
+
+    dialog.setBeforeLoginAdverts({"First advert", "Second advert"});
+    QCOMPARE(dialog.height(), 651);
+    QVERIFY(!dialog.tipBar()->isHidden());
+    QVERIFY(dialog.tipBar()->findChild<QLabel *>()->text() == QLatin1String("First advert"));
+    dialog.tipBar()->findChild<QToolButton *>()->click();
+    QCOMPARE(dialog.height(), 611);
+
+    dialog.checkShowAd();
+    QCOMPARE(dialog.height(), 651);
+    // Changing the password shows no adverts.
+    dialog.showPage(2, 1);
+    QCOMPARE(dialog.height(), 611);
+    QVERIFY(dialog.tipBar()->isHidden());
+}
+
+void TestLoginDialog::pageAndModeSelection()
+{
+    LoginDialog dialog;
+    dialog.showPage(0, 1);
+    QCOMPARE(dialog.mainPage()->mode(), 1);
+    dialog.showPage(1, -1);
+    QCOMPARE(dialog.pageStack()->currentWidget(), dialog.childPage());
+    dialog.showPage(0, -1);
+    QCOMPARE(dialog.pageStack()->currentWidget(), dialog.mainPage());
+    QCOMPARE(dialog.mainPage()->mode(), 1);
+    dialog.showPage(7, 0);
+    QCOMPARE(dialog.pageStack()->currentWidget(), dialog.mainPage());
+    dialog.showPage(2, 1);
+    dialog.setCurrentPhone(SimulatedLoginService::kPhone);
+    QCOMPARE(dialog.passwordPage()->mode(), 1);
+    QCOMPARE(dialog.passwordPage()->phoneEdit()->text(), QStringLiteral("138****0000"));
+    QCOMPARE(dialog.passwordPage()->phoneEdit()->property("currentPhone").toString(),
+             QStringLiteral("13800000000"));
+}
+
+void TestLoginDialog::registrationEndsOnTheFirstPasswordPage()
+{
+    LoginDialog dialog;
+    QSignalSpy finished(&dialog, &LoginDialog::sigLoginFinished);
+    QSignalSpy exited(&dialog, &LoginDialog::sigExit);
+    dialog.setExitOnClose(true);
+    dialog.showLogin();
+    emit dialog.mainPage()->sigRegFinished("13911112222", "1357");
+    QCOMPARE(dialog.pageStack()->currentWidget(), dialog.passwordPage());
+    QCOMPARE(dialog.passwordPage()->mode(), 2);
+    QCOMPARE(dialog.passwordPage()->phoneEdit()->text(), QStringLiteral("139****2222"));
+
+    // Closing now keeps the new account logged in instead of ending the console.
+    dialog.findChild<QToolButton *>("close-button")->click();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(exited.count(), 0);
+    QVERIFY(dialog.isVisible());
+}
+
+void TestLoginDialog::closeEndsTheStartupLoginOnce()
+{
+    LoginDialog dialog;
+    QSignalSpy exited(&dialog, &LoginDialog::sigExit);
+    dialog.setExitOnClose(true);
+    dialog.showLogin();
+    dialog.findChild<QToolButton *>("close-button")->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(exited.count(), 1);
+    dialog.showLogin();
+    dialog.findChild<QToolButton *>("close-button")->click();
+    QCOMPARE(exited.count(), 1);
+}
+
+void TestLoginDialog::passwordPageOutcomesReturnToTheMainPage()
+{
+    LoginDialog dialog;
+    QSignalSpy loggedOut(&dialog, &LoginDialog::sigLogout);
+    dialog.showLogin();
+    dialog.showPage(0, 1);
+    dialog.mainPage()->passwordEdit()->setText(QStringLiteral("x"));
+    dialog.showPage(2, 1);
+    emit dialog.passwordPage()->sigLogoutAgain();
+    QCOMPARE(loggedOut.count(), 1);
+    QCOMPARE(dialog.pageStack()->currentWidget(), dialog.mainPage());
+    QVERIFY(dialog.mainPage()->passwordEdit()->text().isEmpty());
+
+    dialog.showPage(2, 0);
+    emit dialog.passwordPage()->sigModifyFinished("13812345678", "p");
+    QCOMPARE(dialog.pageStack()->currentWidget(), dialog.mainPage());
+    QCOMPARE(dialog.mainPage()->accountBox()->currentText(), QStringLiteral("13812345678"));
+
+    dialog.showPage(2, 0);
+    emit dialog.passwordPage()->sigCloseDialog();
+    QVERIFY(!dialog.isVisible());
+}
+
+QTEST_MAIN(TestLoginDialog)
+#include "tst_logindialog.moc"
