@@ -51,6 +51,8 @@ ChildLoginWidget::ChildLoginWidget(QWidget *parent)
     titleLayout->addWidget(m_backButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
     m_accountBox->setEditable(true);
+    // Return logs in; it must not add the typed text as a saved account.
+    m_accountBox->setInsertPolicy(QComboBox::NoInsert);
     m_accountBox->lineEdit()->setPlaceholderText(tr("Lb_ChildAccountName"));
     m_accountBox->setFixedHeight(scaled(40));
     m_passwordEdit->setPlaceholderText(tr("Lb_Password"));

@@ -75,6 +75,8 @@ MainLoginWidget::MainLoginWidget(QWidget *parent)
         m_modeGroup->addButton(button);
     }
     m_accountBox->setEditable(true);
+    // Return logs in; it must not add the typed text as a saved account.
+    m_accountBox->setInsertPolicy(QComboBox::NoInsert);
     m_accountBox->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("\\+?[0-9]+$")), m_accountBox));
     m_accountBox->lineEdit()->setMaxLength(11);
     m_accountBox->lineEdit()->setPlaceholderText(tr("Lb_PhoneNumber"));

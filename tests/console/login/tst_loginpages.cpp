@@ -172,11 +172,12 @@ void TestLoginPages::failedLoginWritesNothing()
     page.setAccountText(SimulatedLoginService::kPhone);
     page.passwordEdit()->setText(QStringLiteral("wrong"));
     page.savePasswordBox()->setChecked(true);
-    page.loginButton()->click();
+    QTest::keyClick(page.accountBox()->lineEdit(), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
     QCOMPARE(errors.at(0).at(0).toInt(), -4);
     QCOMPARE(errors.at(0).at(1).toString(), errorCodeText(-4));
     QVERIFY(page.loginButton()->isEnabled());
+    QCOMPARE(page.accountBox()->count(), 0);
     QVERIFY(ConfigDBManager::getConfigManager()->getUserHistoryList().isEmpty());
     QCOMPARE(LoginAccountStore::currentUserToken(), QString());
     QVERIFY(UserManager::getInstance()->username.isEmpty());
