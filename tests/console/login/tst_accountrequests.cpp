@@ -2,6 +2,7 @@
 #include "login/AccountReplyResult.h"
 #include "login/LoginRequest.h"
 #include "login/PasswordModifyClient.h"
+#include "login/ServiceLinks.h"
 
 #include "LoginTestFixture.h"
 
@@ -27,6 +28,8 @@ private slots:
     void signedBodyEncodesValuesAndPassesTheServiceCheck();
     void replyReading_data();
     void replyReading();
+    void serviceLinks_data();
+    void serviceLinks();
 };
 
 void TestAccountRequests::passwordHash_data()
@@ -168,6 +171,27 @@ void TestAccountRequests::replyReading()
     QCOMPARE(int(result.outcome), outcome);
     QCOMPARE(result.code, code);
     QCOMPARE(result.text, text);
+}
+
+void TestAccountRequests::serviceLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("path on the service's site") << "/help/kf.php" << "https://svc.example:8443/help/kf.php";
+    QTest::newRow("web link elsewhere") << "http://other.example/p?a=1" << "http://other.example/p?a=1";
+    QTest::newRow("local file") << "file:///etc/passwd" << "";
+    QTest::newRow("script") << "javascript:alert(1)" << "";
+    QTest::newRow("other scheme") << "mailto:a@b.example" << "";
+}
+
+void TestAccountRequests::serviceLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, url);
+    const QString previous = gHostAddress;
+    gHostAddress = QStringLiteral("https://svc.example:8443");
+    QCOMPARE(serviceLinkUrl(link).toString(), url);
+    gHostAddress = previous;
 }
 
 QTEST_GUILESS_MAIN(TestAccountRequests)
