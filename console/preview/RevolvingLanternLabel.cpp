@@ -14,6 +14,8 @@ RevolvingLanternLabel::RevolvingLanternLabel(QWidget *parent)
     , m_second(new QLabel(this))
     , m_timer(new QTimer(this))
 {
+    // The style sheet may give the strip a background of its own.
+    setAttribute(Qt::WA_StyledBackground);
     m_first->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_second->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_timer->setInterval(30);

@@ -476,7 +476,7 @@
     </message>
     <message>
         <source>Lb_NoDeviceAdd</source>
-        <translation>Add a phone</translation>
+        <translation>Add phone</translation>
     </message>
     <message>
         <source>Lb_DataSaveToCloud</source>
@@ -491,7 +491,7 @@
     <name>PreviewWidget</name>
     <message>
         <source>Lb_NoDeviceAdd</source>
-        <translation>Add a phone</translation>
+        <translation>Add phone</translation>
     </message>
     <message>
         <source>Lb_NoDeviceNeedAdd</source>

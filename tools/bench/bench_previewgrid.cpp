@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QTranslator>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +32,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QTranslator english;
+    if (english.load(QStringLiteral(":/lang/devod_en.qm")))
+        QCoreApplication::installTranslator(&english);
     const int phones = argc > 1 ? std::max(1, atoi(argv[1])) : 5000;
     const int groups = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
     const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
