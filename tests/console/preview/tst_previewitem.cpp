@@ -46,6 +46,7 @@ private slots:
     void narrowTileShowsTheLabelUntilSelected();
     void hoverOverPictureAndControls();
     void pointerShapes();
+    void expiredPhoneOffersOnlyTheRenewalText();
     void picturePaintedRotatedOnlyWhenWide();
 
 private:
@@ -327,6 +328,20 @@ void TestPreviewItem::narrowTileShowsTheLabelUntilSelected()
     QApplication::sendEvent(tile.get(), &enter);
     QVERIFY(tile->moreButton()->isVisible());
 
+    // Leaving hides the more button unless the pointer is still over the tile
+    // (it may have moved onto one of the tile's own children).
+    QEvent leave(QEvent::Leave);
+    const QPoint inside = tile->mapToGlobal(QPoint(30, 30));
+    QCursor::setPos(inside);
+    if (QCursor::pos() == inside) {
+        QApplication::sendEvent(tile.get(), &leave);
+        QVERIFY(tile->moreButton()->isVisible());
+        QCursor::setPos(tile->mapToGlobal(QPoint(300, 30)));
+        QApplication::sendEvent(tile.get(), &leave);
+        QVERIFY(!tile->moreButton()->isVisible());
+        QApplication::sendEvent(tile.get(), &enter);
+    }
+
     emit tile->checkLabel()->sigClick();
     tile->refreshRunningState();
     QVERIFY(tile->checkBox()->isVisible());
@@ -426,6 +441,32 @@ void TestPreviewItem::pointerShapes()
     QApplication::sendEvent(synced.get(), &enter);
     move(synced.get(), QPoint(70, 100));
     QCOMPARE(synced->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestPreviewItem::expiredPhoneOffersOnlyTheRenewalText()
+{
+    m_phones.at(0)->status = 3;
+    auto tile = boundTile(uuidOf(1));
+    tile->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tile.get()));
+    QPushButton *cover = tile->secondPaymentButton();
+    QVERIFY(cover->isVisible());
+    const QRect text = tile->renewalTextRect();
+    const auto hoverAt = [&](QPoint inTile) {
+        QCursor::setPos(tile->mapToGlobal(inTile));
+        const QPoint local = cover->mapFrom(tile.get(), inTile);
+        QMouseEvent event(QEvent::MouseMove, local, cover->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(cover, &event);
+        return tile->cursor().shape();
+    };
+    QCursor::setPos(tile->mapToGlobal(text.center()));
+    if (QCursor::pos() != tile->mapToGlobal(text.center()))
+        QSKIP("this platform cannot place the pointer");
+    QCOMPARE(hoverAt(QPoint(tile->width() / 2, text.top() + 2)), Qt::PointingHandCursor);
+    // Beside the text, still on the picture: no click target.
+    QCOMPARE(hoverAt(QPoint(2, text.top() + 2)), Qt::ArrowCursor);
+    QCOMPARE(hoverAt(QPoint(tile->width() / 2, 20)), Qt::ArrowCursor);
 }
 
 void TestPreviewItem::picturePaintedRotatedOnlyWhenWide()
