@@ -412,4 +412,126 @@
         <translation>Next</translation>
     </message>
 </context>
+<context>
+    <name>PreviewItem</name>
+    <message>
+        <source>Btn_CancelRemoteAssistance</source>
+        <translation>End remote assistance</translation>
+    </message>
+    <message>
+        <source>Btn_DirectOpen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Btn_SyncOpen</source>
+        <translation>Open as leader</translation>
+    </message>
+    <message>
+        <source>Lb_DeviceSyncing</source>
+        <translation>Leading synchronised operation</translation>
+    </message>
+    <message>
+        <source>Lb_DeviceRunning</source>
+        <translation>Window open</translation>
+    </message>
+    <message>
+        <source>Lb_StopScript</source>
+        <translation>Stop script</translation>
+    </message>
+    <message>
+        <source>Lb_Renewal</source>
+        <translation>Renew</translation>
+    </message>
+    <message>
+        <source>Lb_Maintenancing</source>
+        <translation>Under maintenance</translation>
+    </message>
+    <message>
+        <source>Lb_SystemOptimization</source>
+        <translation>Optimising the system</translation>
+    </message>
+    <message>
+        <source>Lb_Cloning</source>
+        <translation>Cloning</translation>
+    </message>
+    <message>
+        <source>Lb_Restarting</source>
+        <translation>Restarting</translation>
+    </message>
+    <message>
+        <source>Lb_Restoring</source>
+        <translation>Restoring</translation>
+    </message>
+    <message>
+        <source>Lb_Deploying</source>
+        <translation>Deploying</translation>
+    </message>
+    <message>
+        <source>Lb_Reseting</source>
+        <translation>Resetting</translation>
+    </message>
+    <message>
+        <source>Lb_Waiting</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>Lb_NoDeviceAdd</source>
+        <translation>Add phone</translation>
+    </message>
+    <message>
+        <source>Lb_DataSaveToCloud</source>
+        <translation>This phone has expired. Its data is kept in the cloud.</translation>
+    </message>
+    <message>
+        <source>Lb_DestoryLeftTime</source>
+        <translation>Time left before the data is deleted:</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewWidget</name>
+    <message>
+        <source>Lb_NoDeviceAdd</source>
+        <translation>Add phone</translation>
+    </message>
+    <message>
+        <source>Lb_NoDeviceNeedAdd</source>
+        <translation>You have no cloud phone yet. Click here to get one.</translation>
+    </message>
+    <message>
+        <source>Lb_CurrentGroupHasNoDeviceNeedAdd</source>
+        <translation>This group has no phone. Click here to get one.</translation>
+    </message>
+    <message>
+        <source>Lb_PlsSelectedDevices</source>
+        <translation>Select phones in the list to show them here.</translation>
+    </message>
+    <message>
+        <source>Lb_NoDeviceMeetFilter</source>
+        <translation>No phone matches the search or filter.</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshPrev</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshingPrev</source>
+        <translation>Refreshing</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCount</source>
+        <translation>Selected: &lt;span style=&quot;color:%2&quot;&gt;%1&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCountOnlyShowSelect</source>
+        <translation>Showing the selected phones: &lt;span style=&quot;color:%2&quot;&gt;%1&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>Tips_SelectCountReachLimitForSync</source>
+        <translation>Synchronised operation can drive at most %1 phones. Unselect a phone before you select another one.</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>
