@@ -7,6 +7,7 @@
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleLog.h"
 #include "shell/ConsoleMainWindow.h"
+#include "shell/ConsolePhoneModelPeers.h"
 #include "shell/ConsoleServices.h"
 #include "widgets/AppStyle.h"
 #include "shell/ConsoleUtils.h"
@@ -70,6 +71,7 @@ int runConsole(int &argc, char **argv)
     // Channels made from now on are served by shared select threads.
     AbstractSocketItemManager::get()->init(1);
     services->createSynchronizer();
+    PhoneModelPeers::setInstance(new ConsolePhoneModelPeers);
     InitMinDump();
 
     QDir::setCurrent(AppFolder::path());
