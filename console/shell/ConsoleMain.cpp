@@ -1,5 +1,6 @@
 #include "shell/ConsoleMain.h"
 
+#include "carrier/AutoSelectCarrier.h"
 #include "channels/AbstractSocketItemManager.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
@@ -115,6 +116,8 @@ int runConsole(int &argc, char **argv)
         services->stopCommandPool(pool);
     services->stopGuestService();
     services->stopHeartbeat();
+    // A speed test still running must not outlive the objects it reports to.
+    AutoSelectCarrier::release();
     if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Debug::multi_open).toBool())
         killPhoneWindows();
 

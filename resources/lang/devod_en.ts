@@ -436,7 +436,7 @@
     </message>
     <message>
         <source>Btn_RestoreConfig</source>
-        <translation>Restore defaults</translation>
+        <translation>Defaults</translation>
     </message>
     <message>
         <source>Btn_Save</source>
@@ -564,11 +564,11 @@
     </message>
     <message>
         <source>Btn_PhysicalKeyboard</source>
-        <translation>Computer keyboard</translation>
+        <translation>Computer</translation>
     </message>
     <message>
         <source>Btn_VirtualKeyboard</source>
-        <translation>Phone keyboard</translation>
+        <translation>Phone</translation>
     </message>
     <message>
         <source>Lb_DefaultCamera</source>
@@ -580,11 +580,11 @@
     </message>
     <message>
         <source>Btn_VirtualCamera</source>
-        <translation>Virtual camera</translation>
+        <translation>Virtual</translation>
     </message>
     <message>
         <source>Btn_PhysicalCamera</source>
-        <translation>Computer camera</translation>
+        <translation>Webcam</translation>
     </message>
     <message>
         <source>Lb_ExitOption</source>
@@ -596,7 +596,7 @@
     </message>
     <message>
         <source>Btn_MinimizeOnExit</source>
-        <translation>Minimise to tray</translation>
+        <translation>Minimise</translation>
     </message>
     <message>
         <source>Lb_Setting_Shortcut</source>
