@@ -519,11 +519,11 @@
     </message>
     <message>
         <source>Lb_SelectCount</source>
-        <translation>Selected: &lt;span style=&quot;color:%2&quot;&gt;%1&lt;/span&gt;</translation>
+        <translation>Selected: &lt;span style="color:%2"&gt;%1&lt;/span&gt;</translation>
     </message>
     <message>
         <source>Lb_SelectCountOnlyShowSelect</source>
-        <translation>Showing the selected phones: &lt;span style=&quot;color:%2&quot;&gt;%1&lt;/span&gt;</translation>
+        <translation>Showing the selected phones: &lt;span style="color:%2"&gt;%1&lt;/span&gt;</translation>
     </message>
     <message>
         <source>Tips_SelectCountReachLimitForSync</source>
@@ -532,6 +532,277 @@
     <message>
         <source>Btn_OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Title_Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Btn_CommonSetting</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Btn_OperationSetting</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Btn_OtherSetting</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Btn_AboutSetting</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Btn_RestoreConfig</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>Btn_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Lb_DefaultWindowWidth</source>
+        <translation>Default phone window size</translation>
+    </message>
+    <message>
+        <source>Btn_BigWindowWidth</source>
+        <translation>Large</translation>
+    </message>
+    <message>
+        <source>Btn_SmallWindowWidth</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>Btn_CustomizeWindowWidth</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>Lb_Width</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Lb_Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Lb_SelectOrientation</source>
+        <translation>Screen orientation</translation>
+    </message>
+    <message>
+        <source>Btn_AutoOrientation</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Btn_ForceVertical</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>Btn_ForceHorizontal</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>Lb_SelectOperator</source>
+        <translation>Network line</translation>
+    </message>
+    <message>
+        <source>Btn_Auto</source>
+        <translation>Automatic (fastest line)</translation>
+    </message>
+    <message>
+        <source>Btn_Telecom1</source>
+        <translation>Line 1</translation>
+    </message>
+    <message>
+        <source>Btn_Telecom2</source>
+        <translation>Line 2</translation>
+    </message>
+    <message>
+        <source>Btn_Unicom</source>
+        <translation>Line 3</translation>
+    </message>
+    <message>
+        <source>Btn_Mobile</source>
+        <translation>Line 4</translation>
+    </message>
+    <message>
+        <source>Lb_SoundEnable</source>
+        <translation>Phone sound</translation>
+    </message>
+    <message>
+        <source>Lb_Switch_On</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Lb_Switch_Off</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Lb_RefreshInterval</source>
+        <translation>Preview refresh</translation>
+    </message>
+    <message>
+        <source>Lb_RefreshIntervalContent1</source>
+        <translation>Refresh previews every</translation>
+    </message>
+    <message>
+        <source>Lb_RefreshIntervalContent2</source>
+        <translation>seconds (1 to 60)</translation>
+    </message>
+    <message>
+        <source>Lb_SyncOption</source>
+        <translation>Synchronised operation speed</translation>
+    </message>
+    <message>
+        <source>Tips_SyncSpeed</source>
+        <translation>How quickly synchronised input reaches the other phones. Choose a slower speed if some phones miss input.</translation>
+    </message>
+    <message>
+        <source>Btn_SyncFast</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>Btn_SyncAverage</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>Btn_SyncSlow</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>Lb_SelectKeyboard</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>Btn_PhysicalKeyboard</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>Btn_VirtualKeyboard</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>Lb_DefaultCamera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Btn_ManuallySpecify</source>
+        <translation>Ask each time</translation>
+    </message>
+    <message>
+        <source>Btn_VirtualCamera</source>
+        <translation>Virtual</translation>
+    </message>
+    <message>
+        <source>Btn_PhysicalCamera</source>
+        <translation>Webcam</translation>
+    </message>
+    <message>
+        <source>Lb_ExitOption</source>
+        <translation>When closing the main window</translation>
+    </message>
+    <message>
+        <source>Btn_ExitDirectly</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Btn_MinimizeOnExit</source>
+        <translation>Minimise</translation>
+    </message>
+    <message>
+        <source>Lb_Setting_Shortcut</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>ToolTip_BossKey</source>
+        <translation>Hide all windows</translation>
+    </message>
+    <message>
+        <source>ToolTip_SwitchFullScreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>ToolTip_Screencap</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>ToolTip_SwitchPrev</source>
+        <translation>Previous phone</translation>
+    </message>
+    <message>
+        <source>ToolTip_SwitchNext</source>
+        <translation>Next phone</translation>
+    </message>
+    <message>
+        <source>Lb_WarningDays</source>
+        <translation>Expiry warning</translation>
+    </message>
+    <message>
+        <source>Lb_WarningDaysContent1</source>
+        <translation>Warn when a phone has fewer than</translation>
+    </message>
+    <message>
+        <source>Lb_WarningDaysContent2</source>
+        <translation>days left</translation>
+    </message>
+    <message>
+        <source>Lb_ScreenshotFolder</source>
+        <translation>Screenshot folder</translation>
+    </message>
+    <message>
+        <source>Title_ScreenshotPath</source>
+        <translation>Choose the screenshot folder</translation>
+    </message>
+    <message>
+        <source>Lb_AboutVersion</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Lb_AboutCompany</source>
+        <translation>&lt;a href="https://www.example.com/" style="color:%1;"&gt;Company website&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Lb_AboutAgreement</source>
+        <translation>&lt;a href="https://www.example.com/agreement" style="color:%1;"&gt;User agreement&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Lb_AboutPolicy</source>
+        <translation>&lt;a href="https://www.example.com/privacy" style="color:%1;"&gt;Privacy policy&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Title_Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Tips_ShortCutIncludeAscII</source>
+        <translation>A shortcut is a single key without Ctrl, Alt or Shift, so it will fire while you type. Save anyway?</translation>
+    </message>
+    <message>
+        <source>Tips_PlsSetPathFirst</source>
+        <translation>Please choose a screenshot folder first.</translation>
+    </message>
+    <message>
+        <source>Tips_SpecifiedPathNotExist</source>
+        <translation>The chosen folder does not exist.</translation>
+    </message>
+    <message>
+        <source>Tips_PathInvaildPlsChange</source>
+        <translation>Files cannot be saved in the chosen folder. Please choose another one.</translation>
+    </message>
+    <message>
+        <source>Tips_RestoreComfirm</source>
+        <translation>Restore every setting to its default?</translation>
     </message>
 </context>
 </TS>
