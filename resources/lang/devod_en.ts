@@ -411,5 +411,37 @@
         <source>ToolBtn_NextDevice</source>
         <translation>Next</translation>
     </message>
+    <message>
+        <source>Key_KeyboardSpace</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Key_WheelOn</source>
+        <translation>Wheel up</translation>
+    </message>
+    <message>
+        <source>Key_MouseRight</source>
+        <translation>Right button</translation>
+    </message>
+    <message>
+        <source>Key_WheelDown</source>
+        <translation>Wheel down</translation>
+    </message>
+    <message>
+        <source>Key_MouseMid</source>
+        <translation>Middle button</translation>
+    </message>
+    <message>
+        <source>Key_MouseLeft</source>
+        <translation>Left button</translation>
+    </message>
+    <message>
+        <source>Key_MouseBack</source>
+        <translation>Back button</translation>
+    </message>
+    <message>
+        <source>Key_MouseForward</source>
+        <translation>Forward button</translation>
+    </message>
 </context>
 </TS>
