@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QObject>
 
 int unshiftedKey(const QKeyEvent *event)
 {
@@ -101,7 +100,7 @@ QString keyDisplayName(int keyId)
 {
     switch (keyId) {
     case 0: return QString();
-    case Qt::Key_Space: return QObject::tr("Key_KeyboardSpace");
+    case Qt::Key_Space: return QCoreApplication::translate("QObject", "Key_KeyboardSpace");
     case Qt::Key_QuoteLeft: return QStringLiteral("~");
     case Qt::Key_Left: return QStringLiteral("\u2190");
     case Qt::Key_Up: return QStringLiteral("\u2191");
@@ -110,13 +109,13 @@ QString keyDisplayName(int keyId)
     case Qt::Key_Shift: return QStringLiteral("Shift");
     case Qt::Key_Control: return QStringLiteral("Ctrl");
     case Qt::Key_Alt: return QStringLiteral("Alt");
-    case -1: return QObject::tr("Key_WheelOn");
-    case -2: return QObject::tr("Key_MouseRight");
-    case -3: return QObject::tr("Key_WheelDown");
-    case -4: return QObject::tr("Key_MouseMid");
-    case -5: return QObject::tr("Key_MouseLeft");
-    case -8: return QObject::tr("Key_MouseBack");
-    case -16: return QObject::tr("Key_MouseForward");
+    case -1: return QCoreApplication::translate("QObject", "Key_WheelOn");
+    case -2: return QCoreApplication::translate("QObject", "Key_MouseRight");
+    case -3: return QCoreApplication::translate("QObject", "Key_WheelDown");
+    case -4: return QCoreApplication::translate("QObject", "Key_MouseMid");
+    case -5: return QCoreApplication::translate("QObject", "Key_MouseLeft");
+    case -8: return QCoreApplication::translate("QObject", "Key_MouseBack");
+    case -16: return QCoreApplication::translate("QObject", "Key_MouseForward");
     default: break;
     }
     const QString text = QKeySequence(keyId).toString(QKeySequence::PortableText);

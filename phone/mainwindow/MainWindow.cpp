@@ -381,7 +381,9 @@ void MainWindow::makeConnections()
     if (gPingService) {
         connect(gPingService, &PingService::anotherUserEntered, this, [this] {
             m_connectionTakenOver = true;
-            qDebug().noquote() << tr("Tips_AnotherUserIsLogin");
+            m_reconnectLabel->setText(tr("Tips_AnotherUserIsLogin"));
+            m_reconnectPanel->show();
+            m_reconnectPanel->raise();
         });
         connect(gPingService, &PingService::inputTimeout, this, [this] {
             m_connectionLost = true;

@@ -229,6 +229,10 @@
         <source>ToolTip_RecentApp</source>
         <translation>Recent apps</translation>
     </message>
+    <message>
+        <source>Tips_AnotherUserIsLogin</source>
+        <translation>Another user has connected to this phone.</translation>
+    </message>
 </context>
 <context>
     <name>PhoneManager</name>

@@ -93,9 +93,10 @@ public:
         }
         return all;
     }
-    // The input-line records written into the ring since the last read (the
-    // window's start-up also mirrors guest commands there).
-    QByteArray ringInput()
+    // The records of one kind ("VINPUT--", "CLIPBOARD--", ...) written into
+    // the ring since the last read (the window's start-up also mirrors guest
+    // commands there).
+    QByteArray ringRecords(const QByteArray &word)
     {
         QByteArray kept;
         for (const QByteArray &record : ring.readAll().split('\0')) {
@@ -105,13 +106,14 @@ public:
                 if (end < 0)
                     break;
                 const QByteArray one = record.mid(from, end + 8 - from);
-                if (one.startsWith("VINPUT--"))
+                if (one.startsWith(word))
                     kept += one;
                 from = end + 8;
             }
         }
         return kept;
     }
+    QByteArray ringInput() { return ringRecords("VINPUT--"); }
     QByteArray newInput() const { return receivedOn(VInputSocket).mid(inputMark); }
     QByteArray newClipboard() const { return receivedOn(ClipboardSocket).mid(clipboardMark); }
 

@@ -7,6 +7,7 @@
 #include "WindowInputFixture.h"
 
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 // Desktop keys, mouse, wheel and touch frames on the main window, as the lines
@@ -22,7 +23,8 @@ private slots:
     void keysBecomeKeyLines();
     void ctrlShortcutsSendTheirOwnSequence();
     void typingGoesAsTextWhilePhoneKeyboardShows();
-    void nothingBeforeInitialisation();
+    void inputOpensWithInitialisation();
+    void deactivationLetsGoOfEverything();
     void navigationKeysAndPaste();
     void linesAreMirroredIntoTheRing();
     void noChannelWritesNothing();
@@ -124,20 +126,49 @@ void TestDesktopInput::typingGoesAsTextWhilePhoneKeyboardShows()
     PhoneEventSink::instance()->setInputMethodShown(false);
 }
 
-void TestDesktopInput::nothingBeforeInitialisation()
+void TestDesktopInput::inputOpensWithInitialisation()
 {
+    // A second window, as it stands between construction and initialisation.
+    m_env->channels->info->windowReady = false;
     MainWindow early(nullptr);
     early.show();
-    m_env->channels->info->windowReady = false;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 30, 0, 0);
     QApplication::sendEvent(&early, &press);
     QMouseEvent click(QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&early, &click);
     QVERIFY(!early.isInitialized());
     QVERIFY(!early.devInput());
-    m_env->channels->info->windowReady = true;
-    m_env->window->clickBack();
-    EXPECT_INPUT(*m_env, kBackLines);
+    QCOMPARE(early.heldKeyCount(), 0);
+
+    early.initialize();
+    QVERIFY(early.isInitialized());
+    QVERIFY(m_env->channels->info->windowReady);
+    QVERIFY(early.devInput());
+    QCOMPARE(early.devInput()->host(), static_cast<InputHost *>(&early));
+    QVERIFY(early.counterTimer()->isActive());
+    QCOMPARE(early.counterTimer()->interval(), 100);
+    QApplication::sendEvent(&early, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 30, 0, 0);
+    QApplication::sendEvent(&early, &release);
+    EXPECT_INPUT(*m_env, "KBDPR:30:1\nKBDRL:30:0\n");
+}
+
+void TestDesktopInput::deactivationLetsGoOfEverything()
+{
+    const QPoint at = m_env->inWindow(QPoint(100, 200));
+    QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_env->window.get(), &press);
+    m_env->sendKey(QEvent::KeyPress, Qt::Key_B, 48);
+    EXPECT_INPUT(*m_env, "MULTI2:1:0:0:200:400:0\nKBDPR:48:1\n");
+    QCOMPARE(m_env->window->heldKeyCount(), 1);
+
+    QApplication::setActiveWindow(m_env->window.get());
+    QApplication::setActiveWindow(nullptr);
+    // The finger is lifted; keys let go elsewhere are forgotten.
+    EXPECT_INPUT(*m_env, "MULTI2:1:0:-1:-2:-2:2\n");
+    QCOMPARE(m_env->keyboard.forgetCalls(), 1);
+    QApplication::setActiveWindow(m_env->window.get());
+    QCOMPARE(m_env->window->heldKeyCount(), 0);
 }
 
 void TestDesktopInput::navigationKeysAndPaste()
