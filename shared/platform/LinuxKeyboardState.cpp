@@ -34,7 +34,7 @@ int LinuxKeyboardState::scanCode(const QKeyEvent *event) const
 {
     const int native = int(event->nativeScanCode());
     if (native <= kX11KeycodeOffset)
-        return 0;
+        return set1ScanCodeFromQtKey(event->key());
     return set1ScanCodeFromEvdev(native - kX11KeycodeOffset);
 }
 
@@ -63,10 +63,12 @@ bool LinuxKeyboardState::isNumLockOn() const
 
 void LinuxKeyboardState::keyEvent(const QKeyEvent *event)
 {
+    // Synthetic events tell nothing about the keyboard.
+    if (event->nativeScanCode() == 0)
+        return;
     const int scan = scanCode(event);
     QMutexLocker lock(&m_mutex);
-    if (event->nativeModifiers() != 0 || event->nativeScanCode() != 0)
-        m_numLock = (event->nativeModifiers() & kNumLockModifier) != 0;
+    m_numLock = (event->nativeModifiers() & kNumLockModifier) != 0;
     if (scan == 0)
         return;
     if (event->type() == QEvent::KeyPress) {

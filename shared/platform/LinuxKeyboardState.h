@@ -6,7 +6,7 @@
 #include <QMutex>
 
 // Native scan codes on X11 (and in the xkb keymaps of Wayland) are evdev codes
-// plus 8. Only the keys the window itself saw go down and up: the desktop
+// plus 8; an event without one is read as a US keyboard's key. Only the keys the window itself saw go down and up: the desktop
 // does not tell a window about keys pressed elsewhere.
 class DEVOD_EXPORT LinuxKeyboardState : public KeyboardState
 {

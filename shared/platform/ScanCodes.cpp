@@ -1,6 +1,7 @@
 #include "platform/ScanCodes.h"
 
 #include <QHash>
+#include <Qt>
 
 namespace {
 constexpr int kExtended = 0x100;
@@ -77,7 +78,47 @@ const QHash<int, int> &virtualKeys()
     }();
     return table;
 }
+const QHash<int, int> &qtKeyScanCodes()
+{
+    static const QHash<int, int> table = [] {
+        QHash<int, int> t;
+        const char *const rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+        const int starts[] = {0x10, 0x1E, 0x2C};
+        for (int r = 0; r < 3; ++r) {
+            for (int i = 0; rows[r][i]; ++i)
+                t.insert(rows[r][i], starts[r] + i);
+        }
+        for (int i = 1; i <= 9; ++i)
+            t.insert(Qt::Key_0 + i, 0x01 + i);
+        t.insert(Qt::Key_0, 0x0B);
+        for (int i = 0; i < 10; ++i)
+            t.insert(Qt::Key_F1 + i, 0x3B + i);
+        const int pairs[][2] = {
+            {Qt::Key_Escape, 0x01},      {Qt::Key_Minus, 0x0C},        {Qt::Key_Equal, 0x0D},
+            {Qt::Key_Backspace, 0x0E},   {Qt::Key_Tab, 0x0F},          {Qt::Key_BracketLeft, 0x1A},
+            {Qt::Key_BracketRight, 0x1B}, {Qt::Key_Return, 0x1C},      {Qt::Key_Control, 0x1D},
+            {Qt::Key_Semicolon, 0x27},   {Qt::Key_Apostrophe, 0x28},   {Qt::Key_QuoteLeft, 0x29},
+            {Qt::Key_Shift, 0x2A},       {Qt::Key_Backslash, 0x2B},    {Qt::Key_Comma, 0x33},
+            {Qt::Key_Period, 0x34},      {Qt::Key_Slash, 0x35},        {Qt::Key_Alt, 0x38},
+            {Qt::Key_Space, 0x39},       {Qt::Key_CapsLock, 0x3A},     {Qt::Key_F11, 0x57},
+            {Qt::Key_F12, 0x58},         {Qt::Key_Enter, 0x11C},       {Qt::Key_Home, 0x147},
+            {Qt::Key_Up, 0x148},         {Qt::Key_PageUp, 0x149},      {Qt::Key_Left, 0x14B},
+            {Qt::Key_Right, 0x14D},      {Qt::Key_End, 0x14F},         {Qt::Key_Down, 0x150},
+            {Qt::Key_PageDown, 0x151},   {Qt::Key_Insert, 0x152},      {Qt::Key_Delete, 0x153},
+            {Qt::Key_NumLock, 0x145},    {Qt::Key_Menu, 0x15D},
+        };
+        for (const auto &p : pairs)
+            t.insert(p[0], p[1]);
+        return t;
+    }();
+    return table;
+}
 } // namespace
+
+int set1ScanCodeFromQtKey(int qtKey)
+{
+    return qtKeyScanCodes().value(qtKey, 0);
+}
 
 int set1ScanCodeFromEvdev(int evdevCode)
 {

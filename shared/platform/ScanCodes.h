@@ -9,6 +9,11 @@
 // The set-1 scan code of an evdev key code; 0 for a key without one.
 DEVOD_EXPORT int set1ScanCodeFromEvdev(int evdevCode);
 
+// The set-1 scan code a US keyboard gives for a Qt key; for key events that
+// carry no native code (synthetic events, platforms without scan codes).
+// 0 for a key without one.
+DEVOD_EXPORT int set1ScanCodeFromQtKey(int qtKey);
+
 // The Windows-style virtual-key code of a set-1 scan code, with left and right
 // modifiers told apart (160-165); 0 for an unknown code. Held-key questions
 // and the release of all keys are asked by these codes.

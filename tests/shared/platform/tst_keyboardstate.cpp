@@ -14,6 +14,8 @@ private slots:
     void evdevToSet1();
     void scanCodeToVirtualKey_data();
     void scanCodeToVirtualKey();
+    void keysWithoutNativeCode_data();
+    void keysWithoutNativeCode();
     void heldKeysFollowPressAndRelease();
     void genericModifiersFollowEitherSide();
     void numLockComesFromTheNativeModifiers();
@@ -104,6 +106,29 @@ void TestKeyboardState::scanCodeToVirtualKey()
     QFETCH(int, scan);
     QFETCH(int, virtualKey);
     QCOMPARE(virtualKeyFromScanCode(scan), virtualKey);
+}
+
+void TestKeyboardState::keysWithoutNativeCode_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("set1");
+    QTest::newRow("A") << int(Qt::Key_A) << 0x1E;
+    QTest::newRow("M") << int(Qt::Key_M) << 0x32;
+    QTest::newRow("0") << int(Qt::Key_0) << 0x0B;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0x1C;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 0x11C;
+    QTest::newRow("Left") << int(Qt::Key_Left) << 331;
+    QTest::newRow("F12") << int(Qt::Key_F12) << 0x58;
+    QTest::newRow("shifted symbol") << int(Qt::Key_Exclam) << 0;
+}
+
+void TestKeyboardState::keysWithoutNativeCode()
+{
+    QFETCH(int, key);
+    QFETCH(int, set1);
+    LinuxKeyboardState state;
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCOMPARE(state.scanCode(&event), set1);
 }
 
 void TestKeyboardState::heldKeysFollowPressAndRelease()
