@@ -40,7 +40,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDebug>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QIcon>
