@@ -1,4 +1,6 @@
 #include "bus/MessageCenter.h"
+#include "config/ConfigKeys.h"
+#include "config/RodeConfig.h"
 #include "input/DevInput.h"
 #include "input/MultiTouchEvent.h"
 #include "mainwindow/InputSender.h"
@@ -35,6 +37,8 @@ private slots:
     void mousePressIsAFinger();
     void rightClickIsMapped();
     void ctrlWheelPinches();
+    void rotationFollowsTheOrientationLock_data();
+    void rotationFollowsTheOrientationLock();
 
 private:
     std::unique_ptr<WindowInputFixture> m_env;
@@ -306,6 +310,37 @@ void TestDesktopInput::ctrlWheelPinches()
             ++presses;
     }
     QCOMPARE(presses, 1);
+}
+
+void TestDesktopInput::rotationFollowsTheOrientationLock_data()
+{
+    QTest::addColumn<int>("lock");
+    QTest::addColumn<int>("quarterTurns");
+    QTest::addColumn<int>("degrees");
+    QTest::newRow("free") << 0 << 1 << 90;
+    QTest::newRow("portrait lock keeps upside down") << 1 << 2 << 180;
+    QTest::newRow("portrait lock refuses landscape") << 1 << 3 << 0;
+    QTest::newRow("landscape lock") << 2 << 3 << 270;
+    QTest::newRow("landscape lock refuses portrait") << 2 << 2 << 0;
+    QTest::newRow("unknown lock") << 5 << 1 << 0;
+}
+
+void TestDesktopInput::rotationFollowsTheOrientationLock()
+{
+    QFETCH(int, lock);
+    QFETCH(int, quarterTurns);
+    QFETCH(int, degrees);
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::orientation, lock);
+    RotateChangeEvent turned(PhoneEventSink::eventType(PhoneEventSink::Orientation), quarterTurns);
+    QVERIFY(QApplication::sendEvent(m_env->window.get(), &turned));
+    // The picture turns a moment after the phone reported it.
+    QCOMPARE(int(m_env->channels->info->orientation), 0);
+    if (degrees != 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_env->channels->info->orientation), degrees, 10000);
+    } else {
+        QTest::qWait(500);
+        QCOMPARE(int(m_env->channels->info->orientation), 0);
+    }
 }
 
 QTEST_MAIN(TestDesktopInput)
