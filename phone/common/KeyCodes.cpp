@@ -1,7 +1,12 @@
 #include "common/KeyCodes.h"
 
+#include "platform/KeyboardState.h"
+#include "platform/ScanCodes.h"
+
+#include <QCoreApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 int unshiftedKey(const QKeyEvent *event)
 {
@@ -24,4 +29,100 @@ int unshiftedKey(const QKeyEvent *event)
         {Qt::Key_AsciiTilde, Qt::Key_QuoteLeft},
     };
     return unshifted.value(key, key);
+}
+
+namespace {
+bool held(int virtualKey)
+{
+    return KeyboardState::instance()->isVirtualKeyDown(virtualKey);
+}
+
+int whenHeld(int virtualKey, int otherwise)
+{
+    return held(virtualKey) ? virtualKey : otherwise;
+}
+} // namespace
+
+int qtKeyToVirtualKey(int qtKey)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return qtKey;
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return whenHeld(VkNumpad0 + (qtKey - Qt::Key_0), qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 112 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Space: return 32;
+    case Qt::Key_Apostrophe: return 222;
+    case Qt::Key_Asterisk: return 106;
+    case Qt::Key_Plus: return 107;
+    case Qt::Key_Comma: return 188;
+    case Qt::Key_Minus: return whenHeld(VkOemMinus, 109);
+    case Qt::Key_Period: return whenHeld(VkOemPeriod, 110);
+    case Qt::Key_Slash: return whenHeld(VkOem2, 111);
+    case Qt::Key_Semicolon: return 186;
+    case Qt::Key_Equal: return 187;
+    case Qt::Key_BracketLeft: return 219;
+    case Qt::Key_Backslash: return 220;
+    case Qt::Key_BracketRight: return 221;
+    case Qt::Key_QuoteLeft: return 192;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_Print: return 42;
+    case Qt::Key_Clear: return 12;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_Shift: return whenHeld(VkLShift, VkRShift);
+    case Qt::Key_Control: return whenHeld(VkLControl, VkRControl);
+    case Qt::Key_Alt: return whenHeld(VkLMenu, VkRMenu);
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_NumLock: return 144;
+    case Qt::Key_ScrollLock: return 145;
+    case Qt::Key_Menu: return 93;
+    default: return 0;
+    }
+}
+
+QString keyDisplayName(int keyId)
+{
+    switch (keyId) {
+    case 0: return QString();
+    case Qt::Key_Space: return QCoreApplication::translate("QObject", "Key_KeyboardSpace");
+    case Qt::Key_QuoteLeft: return QStringLiteral("~");
+    case Qt::Key_Left: return QStringLiteral("\u2190");
+    case Qt::Key_Up: return QStringLiteral("\u2191");
+    case Qt::Key_Right: return QStringLiteral("\u2192");
+    case Qt::Key_Down: return QStringLiteral("\u2193");
+    case Qt::Key_Shift: return QStringLiteral("Shift");
+    case Qt::Key_Control: return QStringLiteral("Ctrl");
+    case Qt::Key_Alt: return QStringLiteral("Alt");
+    case -1: return QCoreApplication::translate("QObject", "Key_WheelOn");
+    case -2: return QCoreApplication::translate("QObject", "Key_MouseRight");
+    case -3: return QCoreApplication::translate("QObject", "Key_WheelDown");
+    case -4: return QCoreApplication::translate("QObject", "Key_MouseMid");
+    case -5: return QCoreApplication::translate("QObject", "Key_MouseLeft");
+    case -8: return QCoreApplication::translate("QObject", "Key_MouseBack");
+    case -16: return QCoreApplication::translate("QObject", "Key_MouseForward");
+    default: break;
+    }
+    const QString text = QKeySequence(keyId).toString(QKeySequence::PortableText);
+    static const QHash<QString, QString> shorter = {
+        {QStringLiteral("Return"), QStringLiteral("Enter")},    {QStringLiteral("Backspace"), QStringLiteral("Back")},
+        {QStringLiteral("CapsLock"), QStringLiteral("Caps")},   {QStringLiteral("ScrollLock"), QStringLiteral("Scroll")},
+        {QStringLiteral("NumLock"), QStringLiteral("Num")},     {QStringLiteral("PgDown"), QStringLiteral("PgDn")},
+    };
+    return shorter.value(text, text);
 }

@@ -317,6 +317,10 @@
         <source>Chk_DonotRemind</source>
         <translation>Do not remind me again</translation>
     </message>
+    <message>
+        <source>Tips_AnotherUserIsLogin</source>
+        <translation>Another user has connected to this phone.</translation>
+    </message>
 </context>
 <context>
     <name>PhoneManager</name>
@@ -502,6 +506,38 @@
     <message>
         <source>Tips_PleaseInputCorrectPhoneNumber</source>
         <translation>Please enter a correct phone number.</translation>
+    </message>
+    <message>
+        <source>Key_KeyboardSpace</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Key_WheelOn</source>
+        <translation>Wheel up</translation>
+    </message>
+    <message>
+        <source>Key_MouseRight</source>
+        <translation>Right button</translation>
+    </message>
+    <message>
+        <source>Key_WheelDown</source>
+        <translation>Wheel down</translation>
+    </message>
+    <message>
+        <source>Key_MouseMid</source>
+        <translation>Middle button</translation>
+    </message>
+    <message>
+        <source>Key_MouseLeft</source>
+        <translation>Left button</translation>
+    </message>
+    <message>
+        <source>Key_MouseBack</source>
+        <translation>Back button</translation>
+    </message>
+    <message>
+        <source>Key_MouseForward</source>
+        <translation>Forward button</translation>
     </message>
 </context>
 <context>
