@@ -1,0 +1,10 @@
+#include "scripts/InputRecordDialog.h"
+
+InputRecordDialog::InputRecordDialog(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+}
+
+void InputRecordDialog::reloadAndShow()
+{
+}
