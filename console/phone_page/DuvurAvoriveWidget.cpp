@@ -376,7 +376,10 @@ void DuvurAvoriveWidget::buildListPane(QWidget *pane, int prevMode)
     m_header->setSectionResizeMode(QHeaderView::Fixed);
     m_header->installEventFilter(this);
     m_header->setStretchLastSection(true);
-    m_header->setStyle(new headerProxy);
+    // A widget does not own its style; the header does here.
+    auto *arrows = new headerProxy;
+    arrows->setParent(m_header);
+    m_header->setStyle(arrows);
     m_header->resizeSection(0, scaled(40));
     m_header->resizeSection(1, scaled(110));
     m_header->resizeSection(2, scaled(60));

@@ -21,6 +21,7 @@
 #include "widgets/RodeSearchEdit.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -158,11 +159,11 @@ void DuvurAvoriveWidget::updateRenewalNotice()
     QList<RevolvingButton::Item> items;
     const QString plain = QStringLiteral("rgb(0, 0, 0)");
     if (counts.expireSoon > 0) {
-        items.append({tr("Lb_ExpiredInDays"), counts.expireSoon, leftday, plain, themeRgba("warning_color"),
+        items.append({QCoreApplication::translate("DuvurAvoriveWidget", "Lb_ExpiredInDays"), counts.expireSoon, leftday, plain, themeRgba("warning_color"),
                       QStringLiteral("list_bottom_warningicon")});
     }
     if (counts.destroySoon > 0) {
-        items.append({tr("Lb_DestoryInSevenDays"), counts.destroySoon, 7, plain, themeRgba("error_color"),
+        items.append({QCoreApplication::translate("DuvurAvoriveWidget", "Lb_DestoryInSevenDays"), counts.destroySoon, 7, plain, themeRgba("error_color"),
                       QStringLiteral("list_bottom_erroricon")});
     }
     m_renewalButton->setItems(items);
@@ -215,7 +216,7 @@ void DuvurAvoriveWidget::onbtnClickShowSuggestRenewalDevices()
     m_expandOnce = true;
     m_renewalFilter = was ? 0 : 1;
     const bool onlySelected = m_onlySelectedSwitch->isChecked();
-    m_listCheckBox->setText(onlySelected || m_renewalFilter == 1 ? tr("Lb_SelectAll") : tr("Lb_SelectAllInGroup"));
+    m_listCheckBox->setText(onlySelected || m_renewalFilter == 1 ? QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAll") : QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAllInGroup"));
     if (!onlySelected && grouping())
         collapseOtherGroups();
     updateDate(nullptr);
@@ -226,9 +227,9 @@ void DuvurAvoriveWidget::onbtnClickSwitchPrevMode()
     const bool on = m_onlySelectedSwitch->isChecked();
     config()->setRodeConfig(ConfigKeys::Preference::prev_mode, on ? 1 : 0);
     m_pageMenuButton->setVisible(!on);
-    m_pageCheckBox->setText(on ? tr("Lb_SelectCancel") : tr("Lb_SelectAllInPage"));
+    m_pageCheckBox->setText(on ? QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectCancel") : QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAllInPage"));
     m_listView->setGroupIndent(on);
-    m_listCheckBox->setText(on || m_renewalFilter == 1 ? tr("Lb_SelectAll") : tr("Lb_SelectAllInGroup"));
+    m_listCheckBox->setText(on || m_renewalFilter == 1 ? QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAll") : QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAllInGroup"));
     if (!on && grouping() && m_renewalFilter == 0)
         collapseOtherGroups();
     updateDate(nullptr);

@@ -25,6 +25,7 @@
 #include "windowlink/SynchronizerManager.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -80,11 +81,11 @@ void DuvurAvoriveWidget::onRefreshCounterTimeout()
     --m_refreshCounter;
     if (m_refreshCounter < 0) {
         m_refreshButton->setProperty("refreshing", false);
-        m_refreshButton->setText(tr("Btn_RefreshList"));
+        m_refreshButton->setText(QCoreApplication::translate("DuvurAvoriveWidget", "Btn_RefreshList"));
     } else {
         m_refreshCountdownTimer.start();
         m_refreshButton->setProperty("refreshing", true);
-        m_refreshButton->setText(tr("Btn_RefreshingPrev"));
+        m_refreshButton->setText(QCoreApplication::translate("DuvurAvoriveWidget", "Btn_RefreshingPrev"));
     }
     QApplication::style()->unpolish(m_refreshButton);
     QApplication::style()->polish(m_refreshButton);
@@ -186,7 +187,9 @@ void DuvurAvoriveWidget::queryUserInfo(QVariant *variant)
         QStringLiteral("accesstoken=") + user->usertoken,
         QStringLiteral("system=windows"),
     };
-    m_userInfoNetwork->post(webApiRequest(QStringLiteral("/account.php")), signRequestParams(params));
+    QNetworkRequest request = webApiRequest(QStringLiteral("/account.php"));
+    request.setTransferTimeout(ModifyGuestService::kDefaultTimeoutMsecs);
+    m_userInfoNetwork->post(request, signRequestParams(params));
 }
 
 void DuvurAvoriveWidget::onRequestUserInfoFinished(QNetworkReply *reply)
@@ -202,7 +205,7 @@ void DuvurAvoriveWidget::onRequestUserInfoFinished(QNetworkReply *reply)
     if (answer.rc() != 0) {
         if (!checkSessionError(answer.rc())) {
             RodeMsgBox box(errorCodeText(answer.rc()), RodeMsgBox::Information, this);
-            box.addButton(tr("Btn_OK"), true);
+            box.addButton(QCoreApplication::translate("DuvurAvoriveWidget", "Btn_OK"), true);
             box.exec();
         }
         return;

@@ -68,11 +68,16 @@ PhoneTableView::PhoneTableView(customHeaderView *header, QWidget *parent)
         m_header->setSectionResizeMode(QHeaderView::Fixed);
         m_header->setStretchLastSection(true);
         m_header->installEventFilter(this);
-        m_header->setStyle(new headerProxy);
+        // A widget does not own its style; the header does here.
+        auto *arrows = new headerProxy;
+        arrows->setParent(m_header);
+        m_header->setStyle(arrows);
         connect(m_header, &QHeaderView::sectionClicked, this, &PhoneTableView::onSectionClicked);
     } else {
+        // A hidden header gets no resize events, so it would stretch its last
+        // section to a stale width; the view fits that column itself.
         horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        horizontalHeader()->setStretchLastSection(true);
+        horizontalHeader()->setStretchLastSection(false);
         horizontalHeader()->hide();
     }
 
@@ -427,6 +432,25 @@ void PhoneTableView::leaveEvent(QEvent *event)
     m_tooltipArmed = false;
     m_lastTooltipIndex = QModelIndex();
     viewport()->update();
+}
+
+void PhoneTableView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (!m_header)
+        fitLastColumn();
+}
+
+void PhoneTableView::fitLastColumn()
+{
+    QHeaderView *header = horizontalHeader();
+    const int last = header->count() - 1;
+    if (last < 0)
+        return;
+    int used = 0;
+    for (int column = 0; column < last; ++column)
+        used += header->sectionSize(column);
+    header->resizeSection(last, qMax(header->minimumSectionSize(), viewport()->width() - used));
 }
 
 void PhoneTableView::changeEvent(QEvent *event)

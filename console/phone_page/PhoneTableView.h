@@ -64,12 +64,14 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 protected slots:
     void mouseClick(const QModelIndex &index);
 
 private:
     void updateSpans();
+    void fitLastColumn();
     void onSectionClicked(int section);
     void onResetTimer();
     void showToolTipLater(const QString &text, const QModelIndex &index);
