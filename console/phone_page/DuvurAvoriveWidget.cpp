@@ -420,7 +420,8 @@ void DuvurAvoriveWidget::buildListPane(QWidget *pane, int prevMode)
     paneLayout->addLayout(headRow);
     paneLayout->addWidget(searchRow);
     paneLayout->addWidget(m_header);
-    paneLayout->addWidget(m_listView);
+    // The list takes the height the head row's spacer would otherwise share.
+    paneLayout->addWidget(m_listView, 1);
     paneLayout->addWidget(m_advert);
     paneLayout->addWidget(bottomBar);
 }

@@ -138,7 +138,7 @@
     </message>
     <message>
         <source>Lb_SelectAllInGroup</source>
-        <translation>Select all in group</translation>
+        <translation>All in group</translation>
     </message>
     <message>
         <source>Lb_SelectCancel</source>
@@ -182,7 +182,7 @@
     </message>
     <message>
         <source>Btn_GroupManager</source>
-        <translation>Manage groups</translation>
+        <translation>Manage</translation>
     </message>
     <message>
         <source>Lb_Search</source>
@@ -214,11 +214,11 @@
     </message>
     <message>
         <source>Lb_ExpiredInDays</source>
-        <translation>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; phone(s) expire within %3 days&lt;/span&gt;</translation>
+        <translation>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; expire in %3 days&lt;/span&gt;</translation>
     </message>
     <message>
         <source>Lb_DestoryInSevenDays</source>
-        <translation>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; expired phone(s) are deleted within %3 days&lt;/span&gt;</translation>
+        <translation>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; deleted in %3 days&lt;/span&gt;</translation>
     </message>
     <message>
         <source>Btn_OK</source>
