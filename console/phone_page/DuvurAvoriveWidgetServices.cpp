@@ -33,9 +33,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QThread>
 
 void DuvurAvoriveWidget::queryRemoteDeviceList(QVariant *)
 {
+    // Group requests answer on the guest service's thread and post from there.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { queryRemoteDeviceList(nullptr); }, Qt::QueuedConnection);
+        return;
+    }
     // A reload would replace the records under an open name editor.
     if (m_listView->isEditing())
         return;
@@ -177,6 +183,11 @@ void DuvurAvoriveWidget::phoneFinished(const QString &strUuid)
 
 void DuvurAvoriveWidget::queryUserInfo(QVariant *variant)
 {
+    if (QThread::currentThread() != thread()) {
+        QVariant copy = variant ? *variant : QVariant();
+        QMetaObject::invokeMethod(this, [this, copy]() mutable { queryUserInfo(&copy); }, Qt::QueuedConnection);
+        return;
+    }
     if (variant && !variant->toString().isEmpty())
         m_waitingWindows.append(variant->toString());
     const UserManager *user = UserManager::getInstance();

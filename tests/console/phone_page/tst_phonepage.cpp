@@ -401,12 +401,17 @@ void TestPhonePage::deviceListRefresh()
     QTest::qWait(300);
     QVERIFY(model->findItem("n1"));
 
+    // A post from a worker thread is served on the page's thread.
+    std::thread worker([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
+    worker.join();
+    QVERIFY(m_server->waitForRequests(3, 10000, path));
+
     // No reload while a name is being edited.
     page->listView()->editGroup("Default");
     QVERIFY(page->listView()->isEditing());
     post("REFRESH_REMOTE_LIST", QVariant());
     QTest::qWait(300);
-    QCOMPARE(m_server->requestCount(path), 2);
+    QCOMPARE(m_server->requestCount(path), 3);
 }
 
 void TestPhonePage::accountInformation()
