@@ -6,10 +6,6 @@ AdInfoSmallWidget::AdInfoSmallWidget(int, QWidget *parent)
     hide();
 }
 
-void AdInfoSmallWidget::checkShowAd()
-{
-}
+void AdInfoSmallWidget::checkShowAd() { }
 
-void AdInfoSmallWidget::enableAd()
-{
-}
+void AdInfoSmallWidget::enableAd() { }

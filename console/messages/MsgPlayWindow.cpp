@@ -10,6 +10,4 @@ bool MsgPlayWindow::isPlaying() const
     return false;
 }
 
-void MsgPlayWindow::play()
-{
-}
+void MsgPlayWindow::play() { }

@@ -73,7 +73,8 @@ void CustomPhoneItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const int kind = index.data(CustomPhoneItemModel::RowKindRole).toInt();
     const QVariant record = index.data(CustomPhoneItemModel::RecordRole);
     painter->save();
-    painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                            | QPainter::SmoothPixmapTransform);
     if (kind == CustomPhoneItemModel::GroupRow) {
         if (const GroupInfo *group = qvariant_cast<GroupInfo *>(record))
             paintGroup(painter, option, index, group);
@@ -117,13 +118,13 @@ void CustomPhoneItemDelegate::paintGroup(QPainter *painter, const QStyleOptionVi
         return;
     const QRect rename = groupRenameIcon(cell, title, metrics.horizontalAdvance(elided), s);
     drawImage(painter, rename,
-              group->editPressed   ? QStringLiteral(":/edit_pressed.png")
-              : group->editHovered ? QStringLiteral(":/edit_hover.png")
-                                   : QStringLiteral(":/edit.png"));
+              group->editPressed       ? QStringLiteral(":/edit_pressed.png")
+                  : group->editHovered ? QStringLiteral(":/edit_hover.png")
+                                       : QStringLiteral(":/edit.png"));
     drawImage(painter, groupDeleteIcon(rename, s),
-              group->deletePressed   ? QStringLiteral(":/delete_pressed.png")
-              : group->deleteHovered ? QStringLiteral(":/delete_hover.png")
-                                     : QStringLiteral(":/delete.png"));
+              group->deletePressed       ? QStringLiteral(":/delete_pressed.png")
+                  : group->deleteHovered ? QStringLiteral(":/delete_hover.png")
+                                         : QStringLiteral(":/delete.png"));
 }
 
 void CustomPhoneItemDelegate::paintPhone(QPainter *painter, const QStyleOptionViewItem &option,
@@ -138,8 +139,7 @@ void CustomPhoneItemDelegate::paintPhone(QPainter *painter, const QStyleOptionVi
     switch (index.column()) {
     case 0: {
         const bool enabled = restricted != 0
-                             || (!PhoneListRules::syncLeaders().contains(item->guestuuid)
-                                 && !PhoneListRules::isBlocked(item));
+            || (!PhoneListRules::syncLeaders().contains(item->guestuuid) && !PhoneListRules::isBlocked(item));
         drawImage(painter, checkBox(cell, checkBoxLeft, s),
                   phoneCheckImage(item->isSelected(), enabled, item->checkBoxHovered));
         break;
@@ -170,7 +170,8 @@ void CustomPhoneItemDelegate::paintPhone(QPainter *painter, const QStyleOptionVi
         const QString elided = painter->fontMetrics().elidedText(item->nametag, Qt::ElideRight, name.width());
         painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter, elided);
         if (item->actionsVisible && PhoneListRules::actionsAllowed()) {
-            drawImage(painter, phoneRenameIcon(cell, name, painter->fontMetrics().horizontalAdvance(elided), s),
+            drawImage(painter,
+                      phoneRenameIcon(cell, name, painter->fontMetrics().horizontalAdvance(elided), s),
                       item->editHovered ? QStringLiteral(":/edit_hover.png") : QStringLiteral(":/edit.png"));
         }
         break;
@@ -196,7 +197,8 @@ void CustomPhoneItemDelegate::paintPhone(QPainter *painter, const QStyleOptionVi
             font.setUnderline(true);
             text = tr("Lb_Renewal");
         } else {
-            formatRemainingTime(item->currenttime, item->endtime, item->guest_storage_destroy_time, text, colour);
+            formatRemainingTime(item->currenttime, item->endtime, item->guest_storage_destroy_time, text,
+                                colour);
             text = painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
         }
         painter->setFont(font);

@@ -51,14 +51,14 @@ CustomPhoneItemModel::Located CustomPhoneItemModel::locate(int row) const
     for (GroupInfo *group : m_groups) {
         if (grouped()) {
             if (row == counter)
-                return {group, nullptr};
+                return { group, nullptr };
             ++counter;
             if (!group->expanded)
                 continue;
         }
         const int count = group->phones.size();
         if (row < counter + count)
-            return {group, group->phones.at(row - counter)};
+            return { group, group->phones.at(row - counter) };
         counter += count;
     }
     return {};

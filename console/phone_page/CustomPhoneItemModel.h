@@ -14,7 +14,11 @@ class CustomPhoneItemModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    enum Roles { RowKindRole = Qt::UserRole, RecordRole = Qt::UserRole + 1, GroupNameRole = Qt::UserRole + 2 };
+    enum Roles {
+        RowKindRole = Qt::UserRole,
+        RecordRole = Qt::UserRole + 1,
+        GroupNameRole = Qt::UserRole + 2
+    };
     enum RowKind { GroupRow = 0, PhoneRow = 1 };
 
     explicit CustomPhoneItemModel(QObject *parent);

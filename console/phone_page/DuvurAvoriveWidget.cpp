@@ -44,20 +44,20 @@
 
 namespace {
 const char *const kMessages[][2] = {
-    {"UPDATE_DATA", "updateDateFromOther"},
-    {"UPDATE_DATA_FROM_PREVIEW", "updateDateFromPreview"},
-    {"PREV_REFRESH_SYNC_STATUS", "syncItemChanged"},
-    {"REFRESH_REMOTE_LIST", "queryRemoteDeviceList"},
-    {"REFRESH_USER_INFO", "queryUserInfo"},
-    {"REFRESH_USER_INFO_FINISHED", "queryUserInfoFinished"},
-    {"USER_LOGIN", "onLogin"},
-    {"USER_LOGOUT", "onLogout"},
+    { "UPDATE_DATA", "updateDateFromOther" },
+    { "UPDATE_DATA_FROM_PREVIEW", "updateDateFromPreview" },
+    { "PREV_REFRESH_SYNC_STATUS", "syncItemChanged" },
+    { "REFRESH_REMOTE_LIST", "queryRemoteDeviceList" },
+    { "REFRESH_USER_INFO", "queryUserInfo" },
+    { "REFRESH_USER_INFO_FINISHED", "queryUserInfoFinished" },
+    { "USER_LOGIN", "onLogin" },
+    { "USER_LOGOUT", "onLogout" },
 };
 const char *const kServices[][2] = {
-    {"PREV_QUERY_NEXT_INFO", "queryNextDevice"},
-    {"PREV_QUERY_DEVICES_INFO", "queryDeviceList"},
-    {"GET_BARRAGE_WIDTH", "getCurrentBarrageWidth"},
-    {"GET_SELECT_DEVICES", "getCurrentSelectDevices"},
+    { "PREV_QUERY_NEXT_INFO", "queryNextDevice" },
+    { "PREV_QUERY_DEVICES_INFO", "queryDeviceList" },
+    { "GET_BARRAGE_WIDTH", "getCurrentBarrageWidth" },
+    { "GET_SELECT_DEVICES", "getCurrentSelectDevices" },
 };
 
 int scaled(double value)
@@ -73,7 +73,8 @@ QSpacerItem *expandingSpacer()
 void registerImages(QPushButton *button, const QString &image, const QString &disabledImage)
 {
     const QString normal = adjusteResourcePath(image);
-    ButtonHoverWatcher::get()->registerIcon(button, normal, normal, normal, adjusteResourcePath(disabledImage));
+    ButtonHoverWatcher::get()->registerIcon(button, normal, normal, normal,
+                                            adjusteResourcePath(disabledImage));
 }
 
 // The check box never toggles itself: a transparent button over it takes
@@ -110,8 +111,9 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
     : QWidget(parent)
 {
     m_modelGroups = &PhoneManager::getInstance()->groupList();
-    m_refreshFrames = QStringList{QStringLiteral(":/oper_refresh.png"), QStringLiteral(":/oper_count1.png"),
-                                  QStringLiteral(":/oper_count2.png"), QStringLiteral(":/oper_count3.png")};
+    m_refreshFrames
+        = QStringList { QStringLiteral(":/oper_refresh.png"), QStringLiteral(":/oper_count1.png"),
+                        QStringLiteral(":/oper_count2.png"), QStringLiteral(":/oper_count3.png") };
     const int prevMode = configInt(ConfigKeys::Preference::prev_mode);
 
     m_listPane = new QWidget(this);
@@ -131,9 +133,10 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
     m_scriptWindow = new InputRecordDialog(this);
     m_adbDialog = new AdbBatchDialog(this);
     // The dialog's worker waits here for the GUI thread's answer.
-    connect(m_adbDialog, &AdbBatchDialog::sig_getAdbPort, this,
-            [](QString uuid) { return WindowLinkPeers::instance()->getAdbPort(uuid); },
-            Qt::BlockingQueuedConnection);
+    connect(
+        m_adbDialog, &AdbBatchDialog::sig_getAdbPort, this,
+        [](QString uuid) { return WindowLinkPeers::instance()->getAdbPort(uuid); },
+        Qt::BlockingQueuedConnection);
 
     auto *rightColumn = new QVBoxLayout;
     rightColumn->setContentsMargins(0, 0, 0, 0);
@@ -163,10 +166,12 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
     m_userInfoNetwork = new QNetworkAccessManager(this);
     m_childAccountNetwork = new QNetworkAccessManager(this);
 
-    connect(InputRecord::getInstance(), &InputRecord::sigGetSelectItems, this,
-            [this] { return selectedPhones(); }, Qt::DirectConnection);
+    connect(
+        InputRecord::getInstance(), &InputRecord::sigGetSelectItems, this,
+        [this] { return selectedPhones(); }, Qt::DirectConnection);
     connect(m_header, &QHeaderView::sectionClicked, this, &DuvurAvoriveWidget::onSectionClicked);
-    connect(ClientManager::getInstance(), &ClientManager::phoneIsRunning, this, &DuvurAvoriveWidget::phoneRunned);
+    connect(ClientManager::getInstance(), &ClientManager::phoneIsRunning, this,
+            &DuvurAvoriveWidget::phoneRunned);
     connect(ClientManager::getInstance(), &ClientManager::phoneRunFinished, this,
             &DuvurAvoriveWidget::phoneFinished);
     connect(this, &DuvurAvoriveWidget::sig_getDeviceList, this, &DuvurAvoriveWidget::onDeviceListReload);
@@ -198,19 +203,24 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
             &DuvurAvoriveWidget::onRequestUserInfoFinished);
     connect(m_childAccountNetwork, &QNetworkAccessManager::finished, this,
             &DuvurAvoriveWidget::onRequestModifyChildAccountDevicesFinished);
-    connect(m_preview, &PreviewWidget::sigCustomMenuWithGlobalPos, this, &DuvurAvoriveWidget::onCustomMenuForPreview);
+    connect(m_preview, &PreviewWidget::sigCustomMenuWithGlobalPos, this,
+            &DuvurAvoriveWidget::onCustomMenuForPreview);
     connect(m_preview, &PreviewWidget::sigSelectCountChanged, this, &DuvurAvoriveWidget::selectCountChanged);
     connect(m_preview, &PreviewWidget::sigRefreshPrev, this, &DuvurAvoriveWidget::onbtnClickRefresh);
     connect(m_preview, &PreviewWidget::sigChangeNameTag, this, &DuvurAvoriveWidget::onChangeNameTag);
     connect(m_preview, &PreviewWidget::sigClickAddGroup, this, &DuvurAvoriveWidget::onactionClickAddGroup);
-    connect(coverButton(m_listCheckBox), &QPushButton::clicked, this, &DuvurAvoriveWidget::onchkClickSelectAll);
+    connect(coverButton(m_listCheckBox), &QPushButton::clicked, this,
+            &DuvurAvoriveWidget::onchkClickSelectAll);
     connect(m_listMenuButton, &QPushButton::clicked, this, &DuvurAvoriveWidget::onbtnClickSelectReverse);
     connect(m_groupingSwitch, &QPushButton::clicked, this, &DuvurAvoriveWidget::onbtnClickEnableGroup);
     connect(m_groupManagerButton, &QPushButton::clicked, this, &DuvurAvoriveWidget::onbtnClickGroupManager);
-    connect(m_renewalButton, &QPushButton::clicked, this, &DuvurAvoriveWidget::onbtnClickShowSuggestRenewalDevices);
+    connect(m_renewalButton, &QPushButton::clicked, this,
+            &DuvurAvoriveWidget::onbtnClickShowSuggestRenewalDevices);
     connect(m_searchEdit, &QLineEdit::textChanged, this, &DuvurAvoriveWidget::onleFilterTextChanged);
-    connect(coverButton(m_pageCheckBox), &QPushButton::clicked, this, &DuvurAvoriveWidget::onchkClickSelectAllInPage);
-    connect(m_pageMenuButton, &QPushButton::clicked, this, &DuvurAvoriveWidget::onchkClickSelectReverseInPage);
+    connect(coverButton(m_pageCheckBox), &QPushButton::clicked, this,
+            &DuvurAvoriveWidget::onchkClickSelectAllInPage);
+    connect(m_pageMenuButton, &QPushButton::clicked, this,
+            &DuvurAvoriveWidget::onchkClickSelectReverseInPage);
     connect(m_deviceManagerButton, &QPushButton::clicked, this, &DuvurAvoriveWidget::onbtnClickDeviceManager);
     connect(m_appManagerButton, &QPushButton::clicked, this, &DuvurAvoriveWidget::onbtnClickAppManager);
     connect(m_batchOperatorButton, &QPushButton::clicked, this, &DuvurAvoriveWidget::onbtnClickOperator);
@@ -219,12 +229,13 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
     connect(m_destroyButton, &QPushButton::clicked, this,
             &DuvurAvoriveWidget::onactionClickBatchDestoryExpiredPhone);
     connect(m_cloneButton, &QPushButton::clicked, this, &DuvurAvoriveWidget::onbtnClickBatchClonePhone);
-    for (QPushButton *button : {m_horizontalButton, m_verticalButton, m_bigButton, m_middleButton, m_smallButton,
-                                m_customSizeButton}) {
+    for (QPushButton *button : { m_horizontalButton, m_verticalButton, m_bigButton, m_middleButton,
+                                 m_smallButton, m_customSizeButton }) {
         connect(button, &QPushButton::clicked, this, &DuvurAvoriveWidget::onbtnClickChangePreviewMode);
     }
     connect(m_customDropDown, &QPushButton::clicked, this, &DuvurAvoriveWidget::onbtnClickSetCustomPrevSize);
-    connect(m_customSizeSlider, &QSlider::valueChanged, this, &DuvurAvoriveWidget::onSliderCustomValueChanged);
+    connect(m_customSizeSlider, &QSlider::valueChanged, this,
+            &DuvurAvoriveWidget::onSliderCustomValueChanged);
     connect(m_customSizeTimer, &QTimer::timeout, this, &DuvurAvoriveWidget::onTimeroutCustomSizeChanged);
     connectListView();
 
@@ -240,7 +251,8 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
 
     const bool enableGroup = m_groupingSwitch->isChecked();
     QTimer::singleShot(1, this, [this, enableGroup] { restoreSortState(enableGroup); });
-    QTimer::singleShot(10, this, [this] { m_preview->setPreviewSize(m_previewOrientation, m_previewSizeType); });
+    QTimer::singleShot(10, this,
+                       [this] { m_preview->setPreviewSize(m_previewOrientation, m_previewSizeType); });
     QTimer::singleShot(1000, this, [this] { m_accountRefreshTimer.start(); });
 }
 
@@ -282,7 +294,8 @@ void DuvurAvoriveWidget::buildToolbar(QWidget *toolbarPage, int prevMode)
     auto *selectionLayout = new QHBoxLayout(selection);
     selectionLayout->setContentsMargins(0, 0, scaled(5), 0);
     selectionLayout->setSpacing(0);
-    m_pageCheckBox = new QCheckBox(prevMode == 1 ? tr("Lb_SelectCancel") : tr("Lb_SelectAllInPage"), selection);
+    m_pageCheckBox
+        = new QCheckBox(prevMode == 1 ? tr("Lb_SelectCancel") : tr("Lb_SelectAllInPage"), selection);
     m_pageCheckBox->setTristate(true);
     m_pageCheckBox->setFixedHeight(scaled(28));
     m_pageMenuButton = new QPushButton(selection);
@@ -336,8 +349,9 @@ void DuvurAvoriveWidget::buildListPane(QWidget *pane, int prevMode)
     m_listMenuButton = new QPushButton(pane);
     m_listMenuButton->setObjectName(QStringLiteral("second_level_button_more"));
     m_listMenuButton->setFixedSize(scaled(18), scaled(28));
-    m_groupingSwitch =
-        makeSwitch(pane, "Rode_Switch", RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::enableGroup).toBool());
+    m_groupingSwitch
+        = makeSwitch(pane, "Rode_Switch",
+                     RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::enableGroup).toBool());
     m_groupingLabel = new QLabel(tr("Btn_EnableGroup"), pane);
     m_groupManagerButton = new QPushButton(tr("Btn_GroupManager"), pane);
     m_groupManagerButton->setObjectName(QStringLiteral("second_level_button"));
@@ -407,7 +421,8 @@ void DuvurAvoriveWidget::buildListPane(QWidget *pane, int prevMode)
     m_refreshButton->setObjectName(QStringLiteral("third_level_button"));
     m_refreshButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_refreshButton->setFixedHeight(scaled(44));
-    registerImages(m_refreshButton, QStringLiteral(":/oper_refresh.png"), QStringLiteral(":/oper_refresh_disabled.png"));
+    registerImages(m_refreshButton, QStringLiteral(":/oper_refresh.png"),
+                   QStringLiteral(":/oper_refresh_disabled.png"));
     auto *bottomLayout = new QHBoxLayout(bottomBar);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->addWidget(m_renewalButton);
@@ -431,20 +446,24 @@ void DuvurAvoriveWidget::setHeaderLabels()
     auto *labels = qobject_cast<QStandardItemModel *>(m_header->model());
     if (!labels)
         return;
-    labels->setHorizontalHeaderLabels({tr("Lb_Group"), tr("Lb_Name"), tr("Lb_Level"), tr("Lb_LeftTime")});
+    labels->setHorizontalHeaderLabels({ tr("Lb_Group"), tr("Lb_Name"), tr("Lb_Level"), tr("Lb_LeftTime") });
 }
 
 void DuvurAvoriveWidget::connectListView()
 {
     connect(m_listView, &PhoneTableView::sigResetAllHoverStatus, this, &DuvurAvoriveWidget::resetHoverFlags);
     connect(m_listView, &PhoneTableView::sigResetAllPressStatus, this, &DuvurAvoriveWidget::resetPressFlags);
+    connect(m_listView, &PhoneTableView::sigGroupRename, this, &DuvurAvoriveWidget::onGroupRename);
+    connect(m_listView, &PhoneTableView::sigItemRename, this, &DuvurAvoriveWidget::onItemRename);
     connect(m_listView, &PhoneTableView::sigDeleteGroup, this, &DuvurAvoriveWidget::onDeleteGroup);
     connect(m_listView, &PhoneTableView::sigRenewalItem, this, [](ItemInfo *item) {
         if (!item || item->guestuuid.isEmpty())
             return;
-        QVariant argument(QVariantList{1, QStringList{item->guestuuid}});
+        QVariant argument(QVariantList { 1, QStringList { item->guestuuid } });
         MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("JUMP_TO_PAYMENT", &argument);
     });
+    connect(m_listView, &PhoneTableView::sigSelectAllGroup, this, &DuvurAvoriveWidget::onSelectAllGroup);
+    connect(m_listView, &PhoneTableView::sigSelectItem, this, &DuvurAvoriveWidget::onSelectItem);
     connect(m_listView, &PhoneTableView::sigExpandGroup, this, &DuvurAvoriveWidget::onExpandGroup);
 }
 
@@ -473,7 +492,7 @@ void DuvurAvoriveWidget::resetHoverFlags()
 
 void DuvurAvoriveWidget::resetPressFlags()
 {
-    for (const QList<GroupInfo *> *groups : {m_modelGroups, &m_displayGroups}) {
+    for (const QList<GroupInfo *> *groups : { m_modelGroups, &m_displayGroups }) {
         for (GroupInfo *group : *groups) {
             group->editPressed = false;
             group->deletePressed = false;
@@ -629,26 +648,30 @@ void DuvurAvoriveWidget::changeEvent(QEvent *event)
 
 // Entry points that the group, selection, menu, batch, sync-mode and
 // child-account work fills in.
-void DuvurAvoriveWidget::onDeleteGroup(GroupInfo *) {}
-void DuvurAvoriveWidget::onAddGroupFinished(const QString &, const QString &) {}
-void DuvurAvoriveWidget::onChangeNameTag(const QString &) {}
-void DuvurAvoriveWidget::onbtnClickGroupManager() {}
-void DuvurAvoriveWidget::onactionClickAddGroup() {}
-void DuvurAvoriveWidget::onactionClickBatchChangeGroup() {}
-void DuvurAvoriveWidget::onchkClickSelectAll() {}
-void DuvurAvoriveWidget::onchkClickSelectAllInPage() {}
-void DuvurAvoriveWidget::selectCountChanged(int) {}
-void DuvurAvoriveWidget::onbtnClickSelectReverse() {}
-void DuvurAvoriveWidget::onchkClickSelectReverseInPage() {}
-void DuvurAvoriveWidget::onbtnClickDeviceManager() {}
-void DuvurAvoriveWidget::onbtnClickAppManager() {}
-void DuvurAvoriveWidget::onbtnClickOperator() {}
-void DuvurAvoriveWidget::onbtnClickBatchClonePhone() {}
-void DuvurAvoriveWidget::onactionClickBatchDestoryExpiredPhone() {}
-void DuvurAvoriveWidget::onbtnClickSwitchSyncMode() {}
-void DuvurAvoriveWidget::phoneRunned(const QString &) {}
-void DuvurAvoriveWidget::updateDateFromPreview(QVariant *) {}
-void DuvurAvoriveWidget::refreshSelectState() {}
+void DuvurAvoriveWidget::onDeleteGroup(GroupInfo *) { }
+void DuvurAvoriveWidget::onAddGroupFinished(const QString &, const QString &) { }
+void DuvurAvoriveWidget::onChangeNameTag(const QString &) { }
+void DuvurAvoriveWidget::onbtnClickGroupManager() { }
+void DuvurAvoriveWidget::onactionClickAddGroup() { }
+void DuvurAvoriveWidget::onactionClickBatchChangeGroup() { }
+void DuvurAvoriveWidget::onchkClickSelectAll() { }
+void DuvurAvoriveWidget::onchkClickSelectAllInPage() { }
+void DuvurAvoriveWidget::selectCountChanged(int) { }
+void DuvurAvoriveWidget::onbtnClickSelectReverse() { }
+void DuvurAvoriveWidget::onchkClickSelectReverseInPage() { }
+void DuvurAvoriveWidget::onbtnClickDeviceManager() { }
+void DuvurAvoriveWidget::onbtnClickAppManager() { }
+void DuvurAvoriveWidget::onbtnClickOperator() { }
+void DuvurAvoriveWidget::onbtnClickBatchClonePhone() { }
+void DuvurAvoriveWidget::onactionClickBatchDestoryExpiredPhone() { }
+void DuvurAvoriveWidget::onbtnClickSwitchSyncMode() { }
+void DuvurAvoriveWidget::phoneRunned(const QString &) { }
+void DuvurAvoriveWidget::updateDateFromPreview(QVariant *) { }
+void DuvurAvoriveWidget::refreshSelectState() { }
+void DuvurAvoriveWidget::onGroupRename(const QString &, const QString &, const QString &) { }
+void DuvurAvoriveWidget::onItemRename(const QString &, const QString &, const QString &) { }
+void DuvurAvoriveWidget::onSelectAllGroup(GroupInfo *) { }
+void DuvurAvoriveWidget::onSelectItem(ItemInfo *, const QModelIndex &) { }
 
 void DuvurAvoriveWidget::onRequestModifyChildAccountDevicesFinished(QNetworkReply *reply)
 {

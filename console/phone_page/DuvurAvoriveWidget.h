@@ -143,6 +143,10 @@ public slots:
     void updateDateFromPreview(QVariant *variant = nullptr);
     void onRequestModifyChildAccountDevicesFinished(QNetworkReply *reply);
     void refreshSelectState();
+    void onGroupRename(const QString &groupId, const QString &oldName, const QString &newName);
+    void onItemRename(const QString &uuid, const QString &oldName, const QString &newName);
+    void onSelectAllGroup(GroupInfo *groupInfo);
+    void onSelectItem(ItemInfo *itemInfo, const QModelIndex &index);
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;

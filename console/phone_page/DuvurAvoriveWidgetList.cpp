@@ -21,9 +21,9 @@
 #include "widgets/RodeSearchEdit.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,8 +53,9 @@ bool loggedIn()
 
 QString themeRgba(const char *key)
 {
-    return getRGBAString(
-        RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QLatin1String(key)).toString());
+    return getRGBAString(RodeResourceConfig::getInstance()
+                             ->getConfig(QStringLiteral("QssColor"), QLatin1String(key))
+                             .toString());
 }
 
 void repolish(QWidget *widget)
@@ -88,8 +89,8 @@ void DuvurAvoriveWidget::setCurrentGroup(const QString &groupId)
     if (!grouping())
         return;
     m_currentGroupId = groupId;
-    config()->setRodeConfig(QLatin1String(ConfigKeys::kCurrentGroupGroup), UserManager::getInstance()->username,
-                            groupId);
+    config()->setRodeConfig(QLatin1String(ConfigKeys::kCurrentGroupGroup),
+                            UserManager::getInstance()->username, groupId);
 }
 
 void DuvurAvoriveWidget::updateDate(QVariant *variant)
@@ -138,8 +139,8 @@ void DuvurAvoriveWidget::updateDate(QVariant *variant)
     m_listView->setGroupList(m_displayGroups);
 
     const int prevMode = config()->getRodeConfig(ConfigKeys::Preference::prev_mode).toInt();
-    const QList<ItemInfo *> preview =
-        PhoneDisplayList::previewPhones(m_displayGroups, prevMode, options.filter.renewal, currentGroupId());
+    const QList<ItemInfo *> preview = PhoneDisplayList::previewPhones(
+        m_displayGroups, prevMode, options.filter.renewal, currentGroupId());
     const bool filtered = !options.filter.text.isEmpty() || options.filter.renewal;
     m_preview->setDeviceList(preview, variant != nullptr, filtered);
     refreshSelectState();
@@ -159,12 +160,14 @@ void DuvurAvoriveWidget::updateRenewalNotice()
     QList<RevolvingButton::Item> items;
     const QString plain = QStringLiteral("rgb(0, 0, 0)");
     if (counts.expireSoon > 0) {
-        items.append({QCoreApplication::translate("DuvurAvoriveWidget", "Lb_ExpiredInDays"), counts.expireSoon, leftday, plain, themeRgba("warning_color"),
-                      QStringLiteral("list_bottom_warningicon")});
+        items.append({ QCoreApplication::translate("DuvurAvoriveWidget", "Lb_ExpiredInDays"),
+                       counts.expireSoon, leftday, plain, themeRgba("warning_color"),
+                       QStringLiteral("list_bottom_warningicon") });
     }
     if (counts.destroySoon > 0) {
-        items.append({QCoreApplication::translate("DuvurAvoriveWidget", "Lb_DestoryInSevenDays"), counts.destroySoon, 7, plain, themeRgba("error_color"),
-                      QStringLiteral("list_bottom_erroricon")});
+        items.append({ QCoreApplication::translate("DuvurAvoriveWidget", "Lb_DestoryInSevenDays"),
+                       counts.destroySoon, 7, plain, themeRgba("error_color"),
+                       QStringLiteral("list_bottom_erroricon") });
     }
     m_renewalButton->setItems(items);
 }
@@ -216,7 +219,9 @@ void DuvurAvoriveWidget::onbtnClickShowSuggestRenewalDevices()
     m_expandOnce = true;
     m_renewalFilter = was ? 0 : 1;
     const bool onlySelected = m_onlySelectedSwitch->isChecked();
-    m_listCheckBox->setText(onlySelected || m_renewalFilter == 1 ? QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAll") : QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAllInGroup"));
+    m_listCheckBox->setText(onlySelected || m_renewalFilter == 1
+                                ? QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAll")
+                                : QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAllInGroup"));
     if (!onlySelected && grouping())
         collapseOtherGroups();
     updateDate(nullptr);
@@ -227,9 +232,12 @@ void DuvurAvoriveWidget::onbtnClickSwitchPrevMode()
     const bool on = m_onlySelectedSwitch->isChecked();
     config()->setRodeConfig(ConfigKeys::Preference::prev_mode, on ? 1 : 0);
     m_pageMenuButton->setVisible(!on);
-    m_pageCheckBox->setText(on ? QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectCancel") : QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAllInPage"));
+    m_pageCheckBox->setText(on ? QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectCancel")
+                               : QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAllInPage"));
     m_listView->setGroupIndent(on);
-    m_listCheckBox->setText(on || m_renewalFilter == 1 ? QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAll") : QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAllInGroup"));
+    m_listCheckBox->setText(on || m_renewalFilter == 1
+                                ? QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAll")
+                                : QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAllInGroup"));
     if (!on && grouping() && m_renewalFilter == 0)
         collapseOtherGroups();
     updateDate(nullptr);
@@ -250,7 +258,7 @@ void DuvurAvoriveWidget::onExpandGroup(GroupInfo *clicked)
     const QList<GroupInfo *> display = m_displayGroups;
 
     if (wasExpanded) {
-        for (QList<GroupInfo *> groups : {display, *m_modelGroups}) {
+        for (QList<GroupInfo *> groups : { display, *m_modelGroups }) {
             for (GroupInfo *group : groups) {
                 if (byName) {
                     if (group->groupname == groupName)
@@ -273,7 +281,7 @@ void DuvurAvoriveWidget::onExpandGroup(GroupInfo *clicked)
                 deselectPhones(group);
         }
     }
-    for (QList<GroupInfo *> groups : {display, *m_modelGroups}) {
+    for (QList<GroupInfo *> groups : { display, *m_modelGroups }) {
         for (GroupInfo *group : groups) {
             if (byName) {
                 const bool same = group->groupname == groupName;
@@ -298,8 +306,8 @@ void DuvurAvoriveWidget::onSectionClicked(int section)
         m_header->setSortIndicatorShown(true);
         int &stored = m_sort.orders[section];
         if (m_header->sortIndicatorOrder() == stored) {
-            m_header->setSortIndicator(section, stored == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                            : Qt::AscendingOrder);
+            m_header->setSortIndicator(
+                section, stored == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
         }
         stored = m_header->sortIndicatorOrder();
         m_sort.column = section;
@@ -312,8 +320,8 @@ void DuvurAvoriveWidget::onSectionClicked(int section)
 
 void DuvurAvoriveWidget::restoreSortState(bool enableGroup)
 {
-    const PhoneSortOrder saved =
-        PhoneSortOrder::fromConfigValue(config()->getRodeConfig(ConfigKeys::Preference::console_sort).toInt());
+    const PhoneSortOrder saved = PhoneSortOrder::fromConfigValue(
+        config()->getRodeConfig(ConfigKeys::Preference::console_sort).toInt());
     m_sort = saved;
     emit m_header->sectionClicked(saved.column);
     if (m_header->sortIndicatorOrder() != saved.expectedOrder(saved.column))
@@ -355,7 +363,7 @@ void DuvurAvoriveWidget::buildViewSettings(QLayout *toolbar)
     m_orientationGroup->addButton(m_verticalButton);
     m_sizeGroup = new QButtonGroup(this);
     m_sizeGroup->setExclusive(true);
-    for (QPushButton *b : {m_bigButton, m_middleButton, m_smallButton, m_customSizeButton})
+    for (QPushButton *b : { m_bigButton, m_middleButton, m_smallButton, m_customSizeButton })
         m_sizeGroup->addButton(b);
 
     layout->addSpacing(scaled(10));
@@ -366,7 +374,8 @@ void DuvurAvoriveWidget::buildViewSettings(QLayout *toolbar)
     layout->addSpacing(scaled(10));
     layout->addWidget(separator(), 0, Qt::AlignCenter);
     layout->addSpacing(scaled(10));
-    for (QPushButton *b : {m_bigButton, m_middleButton, m_smallButton, m_customSizeButton, m_customDropDown})
+    for (QPushButton *b :
+         { m_bigButton, m_middleButton, m_smallButton, m_customSizeButton, m_customDropDown })
         layout->addWidget(b);
 
     m_customSizeMenu = new NotAutoHideMenu(nullptr);

@@ -39,15 +39,16 @@ void DuvurAvoriveWidget::queryRemoteDeviceList(QVariant *)
 {
     // Group requests answer on the guest service's thread and post from there.
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this] { queryRemoteDeviceList(nullptr); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { queryRemoteDeviceList(nullptr); }, Qt::QueuedConnection);
         return;
     }
     // A reload would replace the records under an open name editor.
     if (m_listView->isEditing())
         return;
     QPointer<DuvurAvoriveWidget> page(this);
-    ModifyGuestService::getInstance()->requestOnce(QStringLiteral("getuserguest"), QString(), QString(), QString(),
-                                                   [page](const QByteArray &body) {
+    ModifyGuestService::getInstance()->requestOnce(QStringLiteral("getuserguest"), QString(), QString(),
+                                                   QString(), [page](const QByteArray &body) {
                                                        if (page)
                                                            page->onDeviceListReply(body);
                                                    });
@@ -71,11 +72,12 @@ void DuvurAvoriveWidget::onDeviceListReply(const QByteArray &body)
         const QJsonValue guests = data.value(QLatin1String("guest_list"));
         // A reply without the list says nothing about the phones; an empty list empties the model.
         if (guests.isArray())
-            model->reloadConfig(QString::fromUtf8(QJsonDocument(guests.toArray()).toJson(QJsonDocument::Indented)),
-                                false);
+            model->reloadConfig(
+                QString::fromUtf8(QJsonDocument(guests.toArray()).toJson(QJsonDocument::Indented)), false);
         const QJsonValue modules = data.value(QLatin1String("module_list"));
         if (modules.isArray())
-            model->reloadPackage(QString::fromUtf8(QJsonDocument(modules.toArray()).toJson(QJsonDocument::Indented)));
+            model->reloadPackage(
+                QString::fromUtf8(QJsonDocument(modules.toArray()).toJson(QJsonDocument::Indented)));
     }
     emit sig_getDeviceList(nullptr);
 }
@@ -116,11 +118,12 @@ QVariant DuvurAvoriveWidget::queryDeviceList(QVariant *variant)
     for (const ItemInfo *item : neighboursOf(variant->toString())) {
         if (item->guestuuid.isEmpty())
             continue;
-        devices.append(QJsonObject{{QStringLiteral("uuid"), item->guestuuid},
-                                   {QStringLiteral("nametag"), item->nametag},
-                                   {QStringLiteral("enableswitch"), PhoneNeighbours::isEligible(item, running)}});
+        devices.append(
+            QJsonObject { { QStringLiteral("uuid"), item->guestuuid },
+                          { QStringLiteral("nametag"), item->nametag },
+                          { QStringLiteral("enableswitch"), PhoneNeighbours::isEligible(item, running) } });
     }
-    return encodedReply(QJsonObject{{QStringLiteral("devices"), devices}});
+    return encodedReply(QJsonObject { { QStringLiteral("devices"), devices } });
 }
 
 QVariant DuvurAvoriveWidget::queryNextDevice(QVariant *variant)
@@ -135,25 +138,26 @@ QVariant DuvurAvoriveWidget::queryNextDevice(QVariant *variant)
     if (!item)
         return QVariant();
     const PackageInfo package = PhoneManager::getInstance()->getPackageInfo(item->module);
-    const QJsonObject answer{
-        {QStringLiteral("uuid"), item->guestuuid},
-        {QStringLiteral("orientation"), m_previewOrientation},
-        {QStringLiteral("nametag"), item->nametag},
-        {QStringLiteral("ip"), item->getIp()},
-        {QStringLiteral("port"), item->getPort()},
-        {QStringLiteral("rtcip"), item->signal_ip},
-        {QStringLiteral("rtcport"), item->signal_port},
-        {QStringLiteral("stun"), item->stun},
-        {QStringLiteral("syncuuids"), SynchronizerManager::getInstance()->leaderUuids().join(QLatin1Char(';'))},
-        {QStringLiteral("feature"), item->feature},
-        {QStringLiteral("featuresupport"), package.feature_support},
-        {QStringLiteral("module"), item->module},
-        {QStringLiteral("modulename"), item->module_name},
-        {QStringLiteral("moduletag"), item->module_tag},
-        {QStringLiteral("devicetype"), item->deviceType},
-        {QStringLiteral("canupgrade"), !package.allow_upgrade.isEmpty()},
+    const QJsonObject answer {
+        { QStringLiteral("uuid"), item->guestuuid },
+        { QStringLiteral("orientation"), m_previewOrientation },
+        { QStringLiteral("nametag"), item->nametag },
+        { QStringLiteral("ip"), item->getIp() },
+        { QStringLiteral("port"), item->getPort() },
+        { QStringLiteral("rtcip"), item->signal_ip },
+        { QStringLiteral("rtcport"), item->signal_port },
+        { QStringLiteral("stun"), item->stun },
+        { QStringLiteral("syncuuids"),
+          SynchronizerManager::getInstance()->leaderUuids().join(QLatin1Char(';')) },
+        { QStringLiteral("feature"), item->feature },
+        { QStringLiteral("featuresupport"), package.feature_support },
+        { QStringLiteral("module"), item->module },
+        { QStringLiteral("modulename"), item->module_name },
+        { QStringLiteral("moduletag"), item->module_tag },
+        { QStringLiteral("devicetype"), item->deviceType },
+        { QStringLiteral("canupgrade"), !package.allow_upgrade.isEmpty() },
     };
-    return QStringList{item->guestuuid, QString::fromLatin1(encodedReply(answer))};
+    return QStringList { item->guestuuid, QString::fromLatin1(encodedReply(answer)) };
 }
 
 QVariant DuvurAvoriveWidget::getCurrentSelectDevices(QVariant *)
@@ -185,13 +189,14 @@ void DuvurAvoriveWidget::queryUserInfo(QVariant *variant)
 {
     if (QThread::currentThread() != thread()) {
         QVariant copy = variant ? *variant : QVariant();
-        QMetaObject::invokeMethod(this, [this, copy]() mutable { queryUserInfo(&copy); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, copy]() mutable { queryUserInfo(&copy); }, Qt::QueuedConnection);
         return;
     }
     if (variant && !variant->toString().isEmpty())
         m_waitingWindows.append(variant->toString());
     const UserManager *user = UserManager::getInstance();
-    const QStringList params{
+    const QStringList params {
         QStringLiteral("action=getuserinfo"),
         QStringLiteral("channel=") + getChannel(),
         QStringLiteral("username=") + user->username,

@@ -44,7 +44,8 @@ GroupInfo *copyOf(const GroupInfo *group)
 }
 } // namespace
 
-QList<GroupInfo *> build(const QList<GroupInfo *> &modelGroups, const Options &options, const PhoneSortOrder &order)
+QList<GroupInfo *> build(const QList<GroupInfo *> &modelGroups, const Options &options,
+                         const PhoneSortOrder &order)
 {
     QList<GroupInfo *> display;
     const bool openAll = options.expandOnce && options.filter.renewal;

@@ -11,7 +11,7 @@ namespace PhoneNeighbours {
 bool isEligible(const ItemInfo *item, const QStringList &runningUuids)
 {
     return !item->guestuuid.isEmpty() && !item->isAbnormal() && !item->isInAssistance() && !item->isNoClick()
-           && !runningUuids.contains(item->guestuuid);
+        && !runningUuids.contains(item->guestuuid);
 }
 
 QList<ItemInfo *> neighbourList(const QString &uuid, bool grouping, const QList<GroupInfo *> &groups,

@@ -6,8 +6,7 @@
 #include "pinyin/ChineseLetterHelper.h"
 
 namespace {
-template <typename Key>
-bool ordered(const Key &a, const Key &b, int order)
+template<typename Key> bool ordered(const Key &a, const Key &b, int order)
 {
     return order == Qt::DescendingOrder ? b < a : a < b;
 }

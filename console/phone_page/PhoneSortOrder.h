@@ -10,7 +10,7 @@ class ItemInfo;
 struct PhoneSortOrder
 {
     int column = 1;
-    int orders[4] = {0, 0, 0, 0};
+    int orders[4] = { 0, 0, 0, 0 };
 
     // True when a goes before b. Expired phones go last in either order.
     bool lessPhone(const ItemInfo *a, const ItemInfo *b) const;

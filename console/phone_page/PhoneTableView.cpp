@@ -107,7 +107,7 @@ void PhoneTableView::setHeaderLabels()
     auto *labels = qobject_cast<QStandardItemModel *>(m_header->model());
     if (!labels)
         return;
-    labels->setHorizontalHeaderLabels({QString(), tr("Lb_Name"), tr("Lb_Level"), tr("Lb_LeftTime")});
+    labels->setHorizontalHeaderLabels({ QString(), tr("Lb_Name"), tr("Lb_Level"), tr("Lb_LeftTime") });
 }
 
 void PhoneTableView::setListMode(int mode)
@@ -183,8 +183,8 @@ void PhoneTableView::scrollToItem(const QString &uuid, const QString &groupName)
         const int rows = m_model->rowCount();
         for (int row = 0; row < rows; ++row) {
             const QModelIndex index = m_model->index(row, 0);
-            const bool isGroup =
-                index.data(CustomPhoneItemModel::RowKindRole).toInt() == CustomPhoneItemModel::GroupRow;
+            const bool isGroup
+                = index.data(CustomPhoneItemModel::RowKindRole).toInt() == CustomPhoneItemModel::GroupRow;
             bool match = false;
             if (!uuid.isEmpty()) {
                 const ItemInfo *item = isGroup ? nullptr : phoneOf(index);
@@ -211,7 +211,8 @@ QRect PhoneTableView::groupRenameIconAt(const QRect &cell, const GroupInfo *grou
     const double s = gScale;
     const QRect title = groupTitle(cell, PhoneRowGeometry::groupIndent(m_groupIndent, s), m_checkBoxLeft, s);
     const QFontMetrics metrics(viewport()->font());
-    return groupRenameIcon(cell, title, metrics.horizontalAdvance(elidedGroupTitle(group, title, metrics)), s);
+    return groupRenameIcon(cell, title, metrics.horizontalAdvance(elidedGroupTitle(group, title, metrics)),
+                           s);
 }
 
 QRect PhoneTableView::phoneRenameIconAt(const QRect &cell, const ItemInfo *item) const
@@ -243,7 +244,8 @@ void PhoneTableView::updateHoverState(const QPoint &pos)
     if (kind == CustomPhoneItemModel::PhoneRow) {
         if (ItemInfo *item = phoneOf(index)) {
             item->hovered = true;
-            item->actionsVisible = cell.top() <= pos.y() && pos.y() <= cell.bottom() + 1 && m_groupEditDisabled == 0;
+            item->actionsVisible
+                = cell.top() <= pos.y() && pos.y() <= cell.bottom() + 1 && m_groupEditDisabled == 0;
             switch (index.column()) {
             case 0:
                 item->checkBoxHovered = checkBoxHitArea(cell, m_checkBoxLeft, s).contains(pos);
@@ -392,8 +394,8 @@ void PhoneTableView::onSectionClicked(int section)
     m_header->setSortIndicatorShown(true);
     Qt::SortOrder &remembered = m_sortOrders[section - 1];
     if (remembered == m_header->sortIndicatorOrder()) {
-        m_header->setSortIndicator(section,
-                                   remembered == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+        m_header->setSortIndicator(
+            section, remembered == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
     remembered = m_header->sortIndicatorOrder();
     emit sigSort(section, remembered);

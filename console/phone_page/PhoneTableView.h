@@ -85,7 +85,7 @@ private:
     CustomPhoneItemDelegate *m_delegate;
     int m_listMode = -1;
     int m_groupEditDisabled = 0;
-    Qt::SortOrder m_sortOrders[3] = {Qt::AscendingOrder, Qt::AscendingOrder, Qt::AscendingOrder};
+    Qt::SortOrder m_sortOrders[3] = { Qt::AscendingOrder, Qt::AscendingOrder, Qt::AscendingOrder };
     int m_checkBoxLeft;
     bool m_groupIndent = false;
     QTimer m_resetTimer;

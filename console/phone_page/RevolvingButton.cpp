@@ -116,7 +116,7 @@ void RevolvingButton::setItems(const QList<Item> &items)
 void RevolvingButton::setButtonProperty(const char *name, const QVariant &value)
 {
     if (qstrcmp(name, "enablefilter") == 0) {
-        for (QLabel *label : {m_iconLabel, m_incomingIcon}) {
+        for (QLabel *label : { m_iconLabel, m_incomingIcon }) {
             if (!label)
                 continue;
             label->setProperty(name, value);

@@ -5,39 +5,23 @@ PreviewWidget::PreviewWidget(QWidget *parent)
 {
 }
 
-void PreviewWidget::setDeviceList(const QList<ItemInfo *> &, bool, bool)
-{
-}
+void PreviewWidget::setDeviceList(const QList<ItemInfo *> &, bool, bool) { }
 
-void PreviewWidget::refreshCurrentPage()
-{
-}
+void PreviewWidget::refreshCurrentPage() { }
 
-void PreviewWidget::setPreviewSize(int, int)
-{
-}
+void PreviewWidget::setPreviewSize(int, int) { }
 
-void PreviewWidget::setRefreshButtonEnabled(bool)
-{
-}
+void PreviewWidget::setRefreshButtonEnabled(bool) { }
 
-void PreviewWidget::setShowSelectedButton(QAbstractButton *)
-{
-}
+void PreviewWidget::setShowSelectedButton(QAbstractButton *) { }
 
-void PreviewWidget::updateSelectCount()
-{
-}
+void PreviewWidget::updateSelectCount() { }
 
-void PreviewWidget::refreshItemStates()
-{
-}
+void PreviewWidget::refreshItemStates() { }
 
 QList<ItemInfo *> PreviewWidget::currentPageItems() const
 {
     return {};
 }
 
-void PreviewWidget::setSyncMode(bool)
-{
-}
+void PreviewWidget::setSyncMode(bool) { }

@@ -5,6 +5,4 @@ InputRecordDialog::InputRecordDialog(QWidget *parent)
 {
 }
 
-void InputRecordDialog::reloadAndShow()
-{
-}
+void InputRecordDialog::reloadAndShow() { }

@@ -16,7 +16,8 @@ public:
     static constexpr qint64 kNow = 1700000000;
     static constexpr qint64 kDay = 86400;
 
-    ItemInfo *phone(const QString &uuid, const QString &nametag = QString(), qint64 daysLeft = 30, int status = 0)
+    ItemInfo *phone(const QString &uuid, const QString &nametag = QString(), qint64 daysLeft = 30,
+                    int status = 0)
     {
         auto item = std::make_unique<ItemInfo>();
         item->guestuuid = uuid;

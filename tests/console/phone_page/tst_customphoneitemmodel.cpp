@@ -31,12 +31,15 @@ void TestCustomPhoneItemModel::rowLayout_data()
     QTest::addColumn<bool>("secondExpanded");
     QTest::addColumn<QStringList>("rows");
     // Groups g1 (p1, p2, p3), g2 (p4, p5) and the empty g3.
-    QTest::newRow("grouped, first open") << 1 << true << false << QStringList{"g1", "p1", "p2", "p3", "g2", "g3"};
-    QTest::newRow("grouped, both closed") << 1 << false << false << QStringList{"g1", "g2", "g3"};
-    QTest::newRow("grouped, both open") << 1 << true << true
-                                        << QStringList{"g1", "p1", "p2", "p3", "g2", "p4", "p5", "g3"};
-    QTest::newRow("flat ignores expanded") << 0 << false << false << QStringList{"p1", "p2", "p3", "p4", "p5"};
-    QTest::newRow("any other mode is flat") << 7 << true << false << QStringList{"p1", "p2", "p3", "p4", "p5"};
+    QTest::newRow("grouped, first open")
+        << 1 << true << false << QStringList { "g1", "p1", "p2", "p3", "g2", "g3" };
+    QTest::newRow("grouped, both closed") << 1 << false << false << QStringList { "g1", "g2", "g3" };
+    QTest::newRow("grouped, both open")
+        << 1 << true << true << QStringList { "g1", "p1", "p2", "p3", "g2", "p4", "p5", "g3" };
+    QTest::newRow("flat ignores expanded")
+        << 0 << false << false << QStringList { "p1", "p2", "p3", "p4", "p5" };
+    QTest::newRow("any other mode is flat")
+        << 7 << true << false << QStringList { "p1", "p2", "p3", "p4", "p5" };
 }
 
 void TestCustomPhoneItemModel::rowLayout()
@@ -49,9 +52,10 @@ void TestCustomPhoneItemModel::rowLayout()
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 4);
     model.setListMode(mode);
-    model.setGroupList({f->group("g1", "g1", {f->phone("p1"), f->phone("p2"), f->phone("p3")}, firstExpanded),
-                        f->group("g2", "g2", {f->phone("p4"), f->phone("p5")}, secondExpanded),
-                        f->group("g3", "g3", {}, true)});
+    model.setGroupList(
+        { f->group("g1", "g1", { f->phone("p1"), f->phone("p2"), f->phone("p3") }, firstExpanded),
+          f->group("g2", "g2", { f->phone("p4"), f->phone("p5") }, secondExpanded),
+          f->group("g3", "g3", {}, true) });
     QCOMPARE(model.rowCount(), rows.size());
     QStringList seen;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -69,8 +73,8 @@ void TestCustomPhoneItemModel::rowsReadTheRecords()
 {
     CustomPhoneItemModel model(nullptr);
     ItemInfo *phone = f->phone("p1", "first");
-    GroupInfo *group = f->group("g1", "Office", {phone});
-    model.setGroupList({group});
+    GroupInfo *group = f->group("g1", "Office", { phone });
+    model.setGroupList({ group });
     const QModelIndex header = model.index(0, 3);
     const QModelIndex row = model.index(1, 0);
     QCOMPARE(header.data(Qt::EditRole).toString(), QStringLiteral("Office"));
@@ -89,14 +93,14 @@ void TestCustomPhoneItemModel::rowsReadTheRecords()
 void TestCustomPhoneItemModel::renamesAreOnlyReported()
 {
     CustomPhoneItemModel model(nullptr);
-    GroupInfo *group = f->group("g1", "Office", {f->phone("p1", "first")});
-    model.setGroupList({group});
+    GroupInfo *group = f->group("g1", "Office", { f->phone("p1", "first") });
+    model.setGroupList({ group });
     QSignalSpy groupRenames(&model, &CustomPhoneItemModel::sigGroupRename);
     QSignalSpy phoneRenames(&model, &CustomPhoneItemModel::sigItemRename);
 
     QVERIFY(model.setData(model.index(0, 0), "Office"));
     QVERIFY(model.setData(model.index(1, 1), "first"));
-    for (int column : {0, 2, 3})
+    for (int column : { 0, 2, 3 })
         QVERIFY(model.setData(model.index(1, column), "other"));
     QCOMPARE(groupRenames.count() + phoneRenames.count(), 0);
 
@@ -106,7 +110,7 @@ void TestCustomPhoneItemModel::renamesAreOnlyReported()
     QCOMPARE(groupRenames.at(0).at(0).toString(), QStringLiteral("Office"));
     QCOMPARE(groupRenames.at(0).at(1).toString(), QStringLiteral("Home"));
     QCOMPARE(phoneRenames.count(), 1);
-    QCOMPARE(phoneRenames.at(0).mid(0, 3), (QVariantList{"p1", "first", "second"}));
+    QCOMPARE(phoneRenames.at(0).mid(0, 3), (QVariantList { "p1", "first", "second" }));
     QCOMPARE(group->groupname, QStringLiteral("Office"));
     QCOMPARE(group->phones.at(0)->nametag, QStringLiteral("first"));
     QVERIFY(!model.setData(model.index(1, 1), "x", Qt::DisplayRole));
@@ -115,7 +119,7 @@ void TestCustomPhoneItemModel::renamesAreOnlyReported()
 void TestCustomPhoneItemModel::sameListStillResets()
 {
     CustomPhoneItemModel model(nullptr);
-    const QList<GroupInfo *> groups{f->group("g1", "g1", {f->phone("p1")})};
+    const QList<GroupInfo *> groups { f->group("g1", "g1", { f->phone("p1") }) };
     model.setGroupList(groups);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     model.setGroupList(groups);

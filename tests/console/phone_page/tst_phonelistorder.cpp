@@ -58,12 +58,13 @@ void TestPhoneListOrder::phoneOrder_data()
     QTest::addColumn<QStringList>("expected");
     // Phones: u1 "beta" STD 10 days, u2 "Alpha" pro 3 days, u3 "gamma" PRO 20 days,
     // u4 "aaa" expired, u5 "alpha" STD 3 days (equal name key with u2).
-    QTest::newRow("name ascending ignores case") << 1 << 0 << QStringList{"u2", "u5", "u1", "u3", "u4"};
-    QTest::newRow("name descending, expired still last") << 1 << 1 << QStringList{"u3", "u1", "u2", "u5", "u4"};
-    QTest::newRow("check-box column sorts by name") << 0 << 0 << QStringList{"u2", "u5", "u1", "u3", "u4"};
-    QTest::newRow("level keeps case") << 2 << 0 << QStringList{"u3", "u1", "u5", "u2", "u4"};
-    QTest::newRow("time left descending") << 3 << 1 << QStringList{"u3", "u1", "u2", "u5", "u4"};
-    QTest::newRow("other column by uuid") << 7 << 1 << QStringList{"u1", "u2", "u3", "u5", "u4"};
+    QTest::newRow("name ascending ignores case") << 1 << 0 << QStringList { "u2", "u5", "u1", "u3", "u4" };
+    QTest::newRow("name descending, expired still last")
+        << 1 << 1 << QStringList { "u3", "u1", "u2", "u5", "u4" };
+    QTest::newRow("check-box column sorts by name") << 0 << 0 << QStringList { "u2", "u5", "u1", "u3", "u4" };
+    QTest::newRow("level keeps case") << 2 << 0 << QStringList { "u3", "u1", "u5", "u2", "u4" };
+    QTest::newRow("time left descending") << 3 << 1 << QStringList { "u3", "u1", "u2", "u5", "u4" };
+    QTest::newRow("other column by uuid") << 7 << 1 << QStringList { "u1", "u2", "u3", "u5", "u4" };
 }
 
 void TestPhoneListOrder::phoneOrder()
@@ -71,9 +72,10 @@ void TestPhoneListOrder::phoneOrder()
     QFETCH(int, column);
     QFETCH(int, order);
     QFETCH(QStringList, expected);
-    QList<ItemInfo *> phones{f->phone("u1", "beta", 10), f->phone("u2", "Alpha", 3), f->phone("u3", "gamma", 20),
-                             f->phone("u4", "aaa", -5, 3), f->phone("u5", "alpha", 3)};
-    const QStringList tags{"STD", "pro", "PRO", "AAA", "STD"};
+    QList<ItemInfo *> phones { f->phone("u1", "beta", 10), f->phone("u2", "Alpha", 3),
+                               f->phone("u3", "gamma", 20), f->phone("u4", "aaa", -5, 3),
+                               f->phone("u5", "alpha", 3) };
+    const QStringList tags { "STD", "pro", "PRO", "AAA", "STD" };
     for (int i = 0; i < phones.size(); ++i)
         phones[i]->module_tag = tags.at(i);
     PhoneSortOrder sort;
@@ -91,16 +93,17 @@ void TestPhoneListOrder::groupOrderByPinyin_data()
     QTest::addColumn<QStringList>("expected");
     // Equal names in any case keep their order; a letter without pinyin goes
     // before a Chinese character, and pinyin decides between two of those.
-    QTest::newRow("ascending") << 0 << QStringList{"Alpha", "alpha", "beta", "beta2", "李四", "张三"};
-    QTest::newRow("descending") << 1 << QStringList{"张三", "李四", "beta2", "beta", "Alpha", "alpha"};
+    QTest::newRow("ascending") << 0 << QStringList { "Alpha", "alpha", "beta", "beta2", "李四", "张三" };
+    QTest::newRow("descending") << 1 << QStringList { "张三", "李四", "beta2", "beta", "Alpha", "alpha" };
 }
 
 void TestPhoneListOrder::groupOrderByPinyin()
 {
     QFETCH(int, order);
     QFETCH(QStringList, expected);
-    QList<GroupInfo *> groups{f->group("1", "张三", {}), f->group("2", "beta", {}), f->group("3", "李四", {}),
-                              f->group("4", "Alpha", {}), f->group("5", "beta2", {}), f->group("6", "alpha", {})};
+    QList<GroupInfo *> groups { f->group("1", "张三", {}),  f->group("2", "beta", {}),
+                                f->group("3", "李四", {}),  f->group("4", "Alpha", {}),
+                                f->group("5", "beta2", {}), f->group("6", "alpha", {}) };
     PhoneSortOrder sort;
     sort.orders[0] = order;
     std::stable_sort(groups.begin(), groups.end(),
@@ -129,16 +132,18 @@ void TestPhoneListOrder::phoneFilter_data()
     QTest::addColumn<int>("leftday");
     QTest::addColumn<QStringList>("expected");
     // Phones: ab-1 "Shop ab" 3 days left, cd-2 "office" 10 days, ef-3 "AB box" 1 day.
-    QTest::newRow("no filter") << "" << false << 5 << QStringList{"ab-1", "cd-2", "ef-3"};
-    QTest::newRow("name is case-sensitive") << "ab" << false << 5 << QStringList{"ab-1"};
-    QTest::newRow("uuid matches") << "d-2" << false << 5 << QStringList{"cd-2"};
-    QTest::newRow("any comma part") << "zz,AB" << false << 5 << QStringList{"ef-3"};
-    QTest::newRow("line parts") << "office\nAB" << false << 5 << QStringList{"cd-2", "ef-3"};
-    QTest::newRow("trailing comma lists all") << "zz," << false << 5 << QStringList{"ab-1", "cd-2", "ef-3"};
-    QTest::newRow("nothing matches") << "zz" << false << 5 << QStringList{};
-    QTest::newRow("renewal keeps short time") << "" << true << 5 << QStringList{"ab-1", "ef-3"};
-    QTest::newRow("renewal and text") << "ab" << true << 5 << QStringList{"ab-1"};
-    QTest::newRow("negative threshold lets all pass") << "" << true << -1 << QStringList{"ab-1", "cd-2", "ef-3"};
+    QTest::newRow("no filter") << "" << false << 5 << QStringList { "ab-1", "cd-2", "ef-3" };
+    QTest::newRow("name is case-sensitive") << "ab" << false << 5 << QStringList { "ab-1" };
+    QTest::newRow("uuid matches") << "d-2" << false << 5 << QStringList { "cd-2" };
+    QTest::newRow("any comma part") << "zz,AB" << false << 5 << QStringList { "ef-3" };
+    QTest::newRow("line parts") << "office\nAB" << false << 5 << QStringList { "cd-2", "ef-3" };
+    QTest::newRow("trailing comma lists all")
+        << "zz," << false << 5 << QStringList { "ab-1", "cd-2", "ef-3" };
+    QTest::newRow("nothing matches") << "zz" << false << 5 << QStringList {};
+    QTest::newRow("renewal keeps short time") << "" << true << 5 << QStringList { "ab-1", "ef-3" };
+    QTest::newRow("renewal and text") << "ab" << true << 5 << QStringList { "ab-1" };
+    QTest::newRow("negative threshold lets all pass")
+        << "" << true << -1 << QStringList { "ab-1", "cd-2", "ef-3" };
 }
 
 void TestPhoneListOrder::phoneFilter()
@@ -147,11 +152,11 @@ void TestPhoneListOrder::phoneFilter()
     QFETCH(bool, renewal);
     QFETCH(int, leftday);
     QFETCH(QStringList, expected);
-    const QList<ItemInfo *> phones{f->phone("ab-1", "Shop ab", 3), f->phone("cd-2", "office", 10),
-                                   f->phone("ef-3", "AB box", 1)};
+    const QList<ItemInfo *> phones { f->phone("ab-1", "Shop ab", 3), f->phone("cd-2", "office", 10),
+                                     f->phone("ef-3", "AB box", 1) };
     QStringList passed;
     for (const ItemInfo *item : phones) {
-        if (PhoneDisplayList::passes(item, {text, renewal, leftday}))
+        if (PhoneDisplayList::passes(item, { text, renewal, leftday }))
             passed << item->guestuuid;
     }
     QCOMPARE(passed, expected);
@@ -159,17 +164,17 @@ void TestPhoneListOrder::phoneFilter()
 
 void TestPhoneListOrder::displayListWithGrouping()
 {
-    GroupInfo *first = f->group("1", "one", {f->phone("a", "a", 2), f->phone("b", "b", 30)}, false);
+    GroupInfo *first = f->group("1", "one", { f->phone("a", "a", 2), f->phone("b", "b", 30) }, false);
     GroupInfo *empty = f->group("2", "empty", {}, false);
-    GroupInfo *far = f->group("3", "far", {f->phone("c", "c", 40)}, true);
+    GroupInfo *far = f->group("3", "far", { f->phone("c", "c", 40) }, true);
     first->highlighted = true;
     first->hovered = true;
     first->editPressed = true;
-    const QList<GroupInfo *> model{first, empty, far};
+    const QList<GroupInfo *> model { first, empty, far };
 
     PhoneDisplayList::Options options;
     QList<GroupInfo *> display = PhoneDisplayList::build(model, options, PhoneSortOrder());
-    QCOMPARE(PhoneFixtures::names(display), (QStringList{"one", "empty", "far"}));
+    QCOMPARE(PhoneFixtures::names(display), (QStringList { "one", "empty", "far" }));
     QVERIFY(display.at(0) != first);
     QCOMPARE(display.at(0)->phones, first->phones);
     QVERIFY(display.at(0)->highlighted && display.at(0)->hovered);
@@ -181,16 +186,16 @@ void TestPhoneListOrder::displayListWithGrouping()
     options.filter.renewal = true;
     options.expandOnce = true;
     display = PhoneDisplayList::build(model, options, PhoneSortOrder());
-    QCOMPARE(PhoneFixtures::names(display), QStringList{"one"});
-    QCOMPARE(PhoneFixtures::uuids(display.at(0)->phones), QStringList{"a"});
+    QCOMPARE(PhoneFixtures::names(display), QStringList { "one" });
+    QCOMPARE(PhoneFixtures::uuids(display.at(0)->phones), QStringList { "a" });
     QVERIFY(display.at(0)->expanded);
     qDeleteAll(display);
 }
 
 void TestPhoneListOrder::displayListWithoutGrouping()
 {
-    const QList<GroupInfo *> model{f->group("1", "one", {f->phone("a", "zeta"), f->phone("b", "Beta")}),
-                                   f->group("2", "two", {f->phone("c", "alpha")})};
+    const QList<GroupInfo *> model { f->group("1", "one", { f->phone("a", "zeta"), f->phone("b", "Beta") }),
+                                     f->group("2", "two", { f->phone("c", "alpha") }) };
     PhoneDisplayList::Options options;
     options.grouping = false;
     options.oneGroupExpanded = false;
@@ -200,7 +205,7 @@ void TestPhoneListOrder::displayListWithoutGrouping()
     QCOMPARE(display.at(0)->groupid, QStringLiteral("0"));
     QCOMPARE(display.at(0)->groupname, QStringLiteral("All"));
     QVERIFY(display.at(0)->isdefault && display.at(0)->highlighted && !display.at(0)->expanded);
-    QCOMPARE(PhoneFixtures::uuids(display.at(0)->phones), (QStringList{"c", "b", "a"}));
+    QCOMPARE(PhoneFixtures::uuids(display.at(0)->phones), (QStringList { "c", "b", "a" }));
     qDeleteAll(display);
 
     options.defaultGroup = model.at(1);
@@ -218,13 +223,13 @@ void TestPhoneListOrder::previewPhonesByMode()
     ItemInfo *c = f->phone("c");
     b->setSelected(true, false);
     c->setSelected(true, false);
-    const QList<GroupInfo *> display{f->group("1", "one", {a, b}), f->group("2", "two", {c})};
+    const QList<GroupInfo *> display { f->group("1", "one", { a, b }), f->group("2", "two", { c }) };
     using PhoneDisplayList::previewPhones;
-    QCOMPARE(PhoneFixtures::uuids(previewPhones(display, 0, false, "1")), (QStringList{"a", "b"}));
-    QCOMPARE(PhoneFixtures::uuids(previewPhones(display, 0, true, "1")), (QStringList{"a", "b", "c"}));
-    QCOMPARE(PhoneFixtures::uuids(previewPhones(display, 1, false, "1")), (QStringList{"b", "c"}));
-    QCOMPARE(PhoneFixtures::uuids(previewPhones(display, 2, false, "2")), QStringList{"c"});
-    QCOMPARE(PhoneFixtures::uuids(previewPhones(display, 2, true, "2")), (QStringList{"b", "c"}));
+    QCOMPARE(PhoneFixtures::uuids(previewPhones(display, 0, false, "1")), (QStringList { "a", "b" }));
+    QCOMPARE(PhoneFixtures::uuids(previewPhones(display, 0, true, "1")), (QStringList { "a", "b", "c" }));
+    QCOMPARE(PhoneFixtures::uuids(previewPhones(display, 1, false, "1")), (QStringList { "b", "c" }));
+    QCOMPARE(PhoneFixtures::uuids(previewPhones(display, 2, false, "2")), QStringList { "c" });
+    QCOMPARE(PhoneFixtures::uuids(previewPhones(display, 2, true, "2")), (QStringList { "b", "c" }));
     b->setSelected(false, false);
     c->setSelected(false, false);
 }
@@ -233,9 +238,9 @@ void TestPhoneListOrder::renewalCounts()
 {
     ItemInfo *soonDeleted = f->phone("x", "x", -1, 3);
     soonDeleted->guest_storage_destroy_time = PhoneFixtures::kNow + 3 * PhoneFixtures::kDay;
-    const QList<GroupInfo *> model{
-        f->group("1", "one", {f->phone("a", "a", 2), f->phone("b", "b", 5), soonDeleted}),
-        f->group("2", "two", {f->phone("y", "y", -1, 3), f->phone("c", "c", 0)}),
+    const QList<GroupInfo *> model {
+        f->group("1", "one", { f->phone("a", "a", 2), f->phone("b", "b", 5), soonDeleted }),
+        f->group("2", "two", { f->phone("y", "y", -1, 3), f->phone("c", "c", 0) }),
     };
     const PhoneDisplayList::RenewalCounts counts = PhoneDisplayList::countRenewal(model, 5);
     QCOMPARE(counts.expired, 2);
@@ -250,18 +255,30 @@ void TestPhoneListOrder::nextPhone_data()
     QTest::addColumn<bool>("noneEligible");
     QTest::addColumn<QString>("expected");
     // List a, b, c, d, e with b and e not eligible.
-    QTest::newRow("next skips ineligible") << "a" << "offset1" << false << "c";
-    QTest::newRow("next wraps from the end") << "d" << "offset1" << false << "a";
-    QTest::newRow("previous wraps from the start") << "a" << "offset-1" << false << "d";
-    QTest::newRow("two on counts only eligible") << "a" << "offset2" << false << "d";
-    QTest::newRow("zero returns an ineligible phone") << "b" << "offset0" << false << "b";
-    QTest::newRow("unknown uuid starts at the first") << "zz" << "offset0" << false << "a";
-    QTest::newRow("not a number is zero") << "c" << "offsetx" << false << "c";
-    QTest::newRow("huge offset ends like its remainder") << "a" << "offset1000000001" << false << "d";
-    QTest::newRow("named phone") << "a" << "e" << false << "e";
-    QTest::newRow("named phone not in list") << "a" << "zz" << false << "";
-    QTest::newRow("none eligible returns the requested") << "c" << "offset1" << true << "c";
-    QTest::newRow("none eligible and unknown") << "zz" << "offset1" << true << "";
+    QTest::newRow("next skips ineligible") << "a"
+                                           << "offset1" << false << "c";
+    QTest::newRow("next wraps from the end") << "d"
+                                             << "offset1" << false << "a";
+    QTest::newRow("previous wraps from the start") << "a"
+                                                   << "offset-1" << false << "d";
+    QTest::newRow("two on counts only eligible") << "a"
+                                                 << "offset2" << false << "d";
+    QTest::newRow("zero returns an ineligible phone") << "b"
+                                                      << "offset0" << false << "b";
+    QTest::newRow("unknown uuid starts at the first") << "zz"
+                                                      << "offset0" << false << "a";
+    QTest::newRow("not a number is zero") << "c"
+                                          << "offsetx" << false << "c";
+    QTest::newRow("huge offset ends like its remainder") << "a"
+                                                         << "offset1000000001" << false << "d";
+    QTest::newRow("named phone") << "a"
+                                 << "e" << false << "e";
+    QTest::newRow("named phone not in list") << "a"
+                                             << "zz" << false << "";
+    QTest::newRow("none eligible returns the requested") << "c"
+                                                         << "offset1" << true << "c";
+    QTest::newRow("none eligible and unknown") << "zz"
+                                               << "offset1" << true << "";
 }
 
 void TestPhoneListOrder::nextPhone()
@@ -270,7 +287,8 @@ void TestPhoneListOrder::nextPhone()
     QFETCH(QString, command);
     QFETCH(bool, noneEligible);
     QFETCH(QString, expected);
-    const QList<ItemInfo *> list{f->phone("a"), f->phone("b"), f->phone("c"), f->phone("d"), f->phone("e")};
+    const QList<ItemInfo *> list { f->phone("a"), f->phone("b"), f->phone("c"), f->phone("d"),
+                                   f->phone("e") };
     const PhoneNeighbours::Eligible eligible = [noneEligible](const ItemInfo *item) {
         return !noneEligible && item->guestuuid != "b" && item->guestuuid != "e";
     };
@@ -285,15 +303,16 @@ void TestPhoneListOrder::neighbourList()
     assisted->inAssistance = 1;
     ItemInfo *unclickable = f->phone("e", "e");
     unclickable->noclick = true;
-    const QList<GroupInfo *> groups{f->group("1", "one", {f->phone("b", "zulu"), f->phone("a", "alpha")}),
-                                    f->group("2", "two", {blocked, assisted, unclickable, f->phone("f", "Beta")})};
+    const QList<GroupInfo *> groups { f->group("1", "one", { f->phone("b", "zulu"), f->phone("a", "alpha") }),
+                                      f->group("2", "two",
+                                               { blocked, assisted, unclickable, f->phone("f", "Beta") }) };
     QCOMPARE(PhoneFixtures::uuids(PhoneNeighbours::neighbourList("a", true, groups, PhoneSortOrder())),
-             (QStringList{"b", "a"}));
+             (QStringList { "b", "a" }));
     QVERIFY(PhoneNeighbours::neighbourList("zz", true, groups, PhoneSortOrder()).isEmpty());
     QCOMPARE(PhoneFixtures::uuids(PhoneNeighbours::neighbourList("a", false, groups, PhoneSortOrder())),
-             (QStringList{"a", "f", "c", "d", "e", "b"}));
+             (QStringList { "a", "f", "c", "d", "e", "b" }));
 
-    const QStringList running{"f"};
+    const QStringList running { "f" };
     QStringList eligible;
     for (const GroupInfo *group : groups) {
         for (const ItemInfo *item : group->phones) {
@@ -301,7 +320,7 @@ void TestPhoneListOrder::neighbourList()
                 eligible << item->guestuuid;
         }
     }
-    QCOMPARE(eligible, (QStringList{"b", "a"}));
+    QCOMPARE(eligible, (QStringList { "b", "a" }));
 }
 
 QTEST_GUILESS_MAIN(TestPhoneListOrder)

@@ -39,30 +39,33 @@ constexpr qint64 kDay = PhoneFixtures::kDay;
 
 QJsonObject phone(const QString &uuid, const QString &name, qint64 daysLeft, int status = 0)
 {
-    return QJsonObject{{"guestuuid", uuid},
-                       {"ip", "10.0.0.1"},
-                       {"port", "5000"},
-                       {"nametag", name},
-                       {"module", "std"},
-                       {"status", QString::number(status)},
-                       {"currenttime", QString::number(kNow)},
-                       {"endtime", QString::number(kNow + daysLeft * kDay)},
-                       {"guest_storage_destroy_time", QString::number(kNow + 3 * kDay)}};
+    return QJsonObject { { "guestuuid", uuid },
+                         { "ip", "10.0.0.1" },
+                         { "port", "5000" },
+                         { "nametag", name },
+                         { "module", "std" },
+                         { "status", QString::number(status) },
+                         { "currenttime", QString::number(kNow) },
+                         { "endtime", QString::number(kNow + daysLeft * kDay) },
+                         { "guest_storage_destroy_time", QString::number(kNow + 3 * kDay) } };
 }
 
 QJsonObject group(const QString &id, const QString &name, bool isdefault, const QJsonArray &phones)
 {
-    return QJsonObject{{"groupid", id}, {"groupname", name}, {"isdefault", isdefault ? "1" : "0"}, {"list", phones}};
+    return QJsonObject {
+        { "groupid", id }, { "groupname", name }, { "isdefault", isdefault ? "1" : "0" }, { "list", phones }
+    };
 }
 
 // Default (d1), beta (b1 "box ab", b2 "car", b3 "ab car") and a group named
 // in Chinese with a phone about to expire (z1) and an expired one (z2).
 QJsonArray demoGroups()
 {
-    return QJsonArray{
-        group("1", "Default", true, {phone("d1", "desk", 30)}),
-        group("2", "张三组", false, {phone("z2", "alpha", -1, 3), phone("z1", "zed", 2)}),
-        group("3", "beta", false, {phone("b1", "box ab", 40), phone("b2", "car", 10), phone("b3", "ab car", 20)}),
+    return QJsonArray {
+        group("1", "Default", true, { phone("d1", "desk", 30) }),
+        group("2", "张三组", false, { phone("z2", "alpha", -1, 3), phone("z1", "zed", 2) }),
+        group("3", "beta", false,
+              { phone("b1", "box ab", 40), phone("b2", "car", 10), phone("b3", "ab car", 20) }),
     };
 }
 
@@ -150,7 +153,8 @@ void TestPhonePage::init()
     user->ramCtrl = 3;
     user->maxPayNew = 50;
     PhoneManager *model = PhoneManager::getInstance();
-    model->onReloadPackage(R"([{"module":"std","guest_id":"1","feature_support":"4","allow_upgrade":["pro"]}])");
+    model->onReloadPackage(
+        R"([{"module":"std","guest_id":"1","feature_support":"4","allow_upgrade":["pro"]}])");
     model->onReloadConfig(text(demoGroups()), true);
 }
 
@@ -182,8 +186,9 @@ void TestPhonePage::startTextsFollowPreviewMode_data()
     QTest::addColumn<int>("prevMode");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<bool>("switchChecked");
-    QTest::newRow("all phones of a group") << 0 << QStringList{"Lb_SelectAllInPage", "Lb_SelectAllInGroup"} << false;
-    QTest::newRow("selected phones only") << 1 << QStringList{"Lb_SelectCancel", "Lb_SelectAll"} << true;
+    QTest::newRow("all phones of a group")
+        << 0 << QStringList { "Lb_SelectAllInPage", "Lb_SelectAllInGroup" } << false;
+    QTest::newRow("selected phones only") << 1 << QStringList { "Lb_SelectCancel", "Lb_SelectAll" } << true;
 }
 
 void TestPhonePage::startTextsFollowPreviewMode()
@@ -211,9 +216,9 @@ void TestPhonePage::groupsByPinyinAndExpiredPhonesLast()
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
     const QList<GroupInfo *> shown = page->listView()->groupList();
-    QCOMPARE(PhoneFixtures::names(shown), (QStringList{"Default", "beta", "张三组"}));
-    QCOMPARE(uuidsOf(shown.at(1)), (QStringList{"b3", "b1", "b2"}));
-    QCOMPARE(uuidsOf(shown.at(2)), (QStringList{"z1", "z2"}));
+    QCOMPARE(PhoneFixtures::names(shown), (QStringList { "Default", "beta", "张三组" }));
+    QCOMPARE(uuidsOf(shown.at(1)), (QStringList { "b3", "b1", "b2" }));
+    QCOMPARE(uuidsOf(shown.at(2)), (QStringList { "z1", "z2" }));
     // The model itself is left in that order for the window link.
     QCOMPARE(PhoneFixtures::names(PhoneManager::getInstance()->groupList()), PhoneFixtures::names(shown));
     QVERIFY(page->refreshButton()->isEnabled());
@@ -223,7 +228,7 @@ void TestPhonePage::groupsByPinyinAndExpiredPhonesLast()
     const QList<GroupInfo *> flat = page->listView()->groupList();
     QCOMPARE(flat.size(), 1);
     QCOMPARE(flat.at(0)->groupid, QStringLiteral("1"));
-    QCOMPARE(uuidsOf(flat.at(0)), (QStringList{"b3", "b1", "b2", "d1", "z1", "z2"}));
+    QCOMPARE(uuidsOf(flat.at(0)), (QStringList { "b3", "b1", "b2", "d1", "z1", "z2" }));
     QVERIFY(!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::enableGroup).toBool());
 }
 
@@ -241,7 +246,7 @@ void TestPhonePage::filterTextAndRenewalNotice()
     page->searchEdit()->setText("ab");
     QList<GroupInfo *> shown = page->listView()->groupList();
     QCOMPARE(shown.size(), 3);
-    QCOMPARE(uuidsOf(shown.at(1)), (QStringList{"b3", "b1"}));
+    QCOMPARE(uuidsOf(shown.at(1)), (QStringList { "b3", "b1" }));
     QVERIFY(shown.at(0)->phones.isEmpty());
     page->searchEdit()->setText("AB");
     QCOMPARE(uuidsOf(page->listView()->groupList().at(1)), QStringList());
@@ -251,7 +256,7 @@ void TestPhonePage::filterTextAndRenewalNotice()
     QCOMPARE(page->renewalFilter(), 1);
     QVERIFY(notice->property("enablefilter").toBool());
     shown = page->listView()->groupList();
-    QCOMPARE(PhoneFixtures::names(shown), QStringList{"张三组"});
+    QCOMPARE(PhoneFixtures::names(shown), QStringList { "张三组" });
     QVERIFY(shown.at(0)->expanded);
     notice->click();
     QCOMPARE(page->renewalFilter(), 0);
@@ -283,10 +288,10 @@ void TestPhonePage::sortRestoredFromSettingsAndSaved()
     QCOMPARE(config->getRodeConfig(ConfigKeys::Preference::console_sort).toInt(), 10102);
     click(1);
     QCOMPARE(config->getRodeConfig(ConfigKeys::Preference::console_sort).toInt(), 10001);
-    QCOMPARE(uuidsOf(page->listView()->groupList().at(1)), (QStringList{"b3", "b1", "b2"}));
+    QCOMPARE(uuidsOf(page->listView()->groupList().at(1)), (QStringList { "b3", "b1", "b2" }));
     click(3);
     QCOMPARE(config->getRodeConfig(ConfigKeys::Preference::console_sort).toInt(), 3);
-    QCOMPARE(uuidsOf(page->listView()->groupList().at(1)), (QStringList{"b2", "b3", "b1"}));
+    QCOMPARE(uuidsOf(page->listView()->groupList().at(1)), (QStringList { "b2", "b3", "b1" }));
 }
 
 void TestPhonePage::expandingAGroupClosesTheOthers()
@@ -301,7 +306,8 @@ void TestPhonePage::expandingAGroupClosesTheOthers()
         const int row = rowOfGroup(view, "beta");
         QVERIFY(row >= 0);
         const QRect rect = view->visualRect(view->model()->index(row, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() - 10, rect.center().y()));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          QPoint(view->viewport()->width() - 10, rect.center().y()));
     };
     clickBeta();
     if (!model->findGroup("3")->expanded) // it was open: the click closed it
@@ -313,7 +319,7 @@ void TestPhonePage::expandingAGroupClosesTheOthers()
     }
     QCOMPARE(page->currentGroupId(), QStringLiteral("3"));
     QVERIFY(!model->findItem("z1")->isSelected());
-    QCOMPARE(invoke("GET_SELECT_DEVICES", QVariant()).toStringList(), QStringList{"b1"});
+    QCOMPARE(invoke("GET_SELECT_DEVICES", QVariant()).toStringList(), QStringList { "b1" });
     model->findItem("b1")->setSelected(false, false);
 }
 
@@ -340,9 +346,8 @@ void TestPhonePage::windowLinkServices()
     QVERIFY(page);
     PhoneManager::getInstance()->findItem("b2")->noclick = true;
 
-    const QJsonArray devices = decoded(invoke("PREV_QUERY_DEVICES_INFO", QString("b1")).toByteArray())
-                                   .value("devices")
-                                   .toArray();
+    const QJsonArray devices
+        = decoded(invoke("PREV_QUERY_DEVICES_INFO", QString("b1")).toByteArray()).value("devices").toArray();
     QCOMPARE(devices.size(), 3);
     QCOMPARE(devices.at(0).toObject().value("uuid").toString(), QStringLiteral("b3"));
     QCOMPARE(devices.at(0).toObject().value("nametag").toString(), QStringLiteral("ab car"));
@@ -352,10 +357,12 @@ void TestPhonePage::windowLinkServices()
                 .value("devices")
                 .toArray()
                 .isEmpty());
-    QVERIFY(!MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("PREV_QUERY_DEVICES_INFO", nullptr).isValid());
+    QVERIFY(!MessageCenter::defaultCenter()
+                 ->InvokeModuleServiceByMessage("PREV_QUERY_DEVICES_INFO", nullptr)
+                 .isValid());
 
     // From b1 the next eligible phone wraps past the unclickable b2 to b3.
-    const QStringList next = invoke("PREV_QUERY_NEXT_INFO", QStringList{"b1", "offset1"}).toStringList();
+    const QStringList next = invoke("PREV_QUERY_NEXT_INFO", QStringList { "b1", "offset1" }).toStringList();
     QCOMPARE(next.size(), 2);
     QCOMPARE(next.at(0), QStringLiteral("b3"));
     const QJsonObject answer = decoded(next.at(1).toLatin1());
@@ -368,9 +375,10 @@ void TestPhonePage::windowLinkServices()
     QCOMPARE(answer.value("orientation").toInt(), 0);
     QCOMPARE(answer.value("syncuuids").toString(), QString());
 
-    QCOMPARE(invoke("PREV_QUERY_NEXT_INFO", QStringList{"b3", "b2"}).toStringList().value(0), QStringLiteral("b2"));
-    QVERIFY(!invoke("PREV_QUERY_NEXT_INFO", QStringList{"b3", "z1"}).isValid());
-    QVERIFY(!invoke("PREV_QUERY_NEXT_INFO", QStringList{"b3"}).isValid());
+    QCOMPARE(invoke("PREV_QUERY_NEXT_INFO", QStringList { "b3", "b2" }).toStringList().value(0),
+             QStringLiteral("b2"));
+    QVERIFY(!invoke("PREV_QUERY_NEXT_INFO", QStringList { "b3", "z1" }).isValid());
+    QVERIFY(!invoke("PREV_QUERY_NEXT_INFO", QStringList { "b3" }).isValid());
 }
 
 void TestPhonePage::deviceListRefresh()
@@ -378,10 +386,12 @@ void TestPhonePage::deviceListRefresh()
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
     const QString path = QStringLiteral("/v3/userguest.php");
-    const QJsonArray fresh{group("1", "Default", true, {phone("n1", "new phone", 30)})};
-    m_server->setReply(path, FakeHttpReply::rawJson(
-                                 QJsonDocument(QJsonObject{{"rc", 0}, {"data", QJsonObject{{"guest_list", fresh}}}})
-                                     .toJson()));
+    const QJsonArray fresh { group("1", "Default", true, { phone("n1", "new phone", 30) }) };
+    m_server->setReply(
+        path,
+        FakeHttpReply::rawJson(
+            QJsonDocument(QJsonObject { { "rc", 0 }, { "data", QJsonObject { { "guest_list", fresh } } } })
+                .toJson()));
     PhoneManager *model = PhoneManager::getInstance();
 
     // Three quick clicks send one request; the button counts down meanwhile.
@@ -392,7 +402,7 @@ void TestPhonePage::deviceListRefresh()
     QTRY_VERIFY_WITH_TIMEOUT(model->findItem("n1"), 10000);
     QCOMPARE(m_server->requestCount(path), 1);
     QCOMPARE(m_server->lastRequest(path).form.value("action").toString(), QStringLiteral("getuserguest"));
-    QTRY_COMPARE(PhoneFixtures::uuids(page->listView()->groupList().value(0)->phones), QStringList{"n1"});
+    QTRY_COMPARE(PhoneFixtures::uuids(page->listView()->groupList().value(0)->phones), QStringList { "n1" });
 
     // A reply without a result code loads nothing.
     m_server->setReply(path, FakeHttpReply::rawJson(R"({"data":{"guest_list":[]}})"));
@@ -402,7 +412,8 @@ void TestPhonePage::deviceListRefresh()
     QVERIFY(model->findItem("n1"));
 
     // A post from a worker thread is served on the page's thread.
-    std::thread worker([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
+    std::thread worker(
+        [] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
     worker.join();
     QVERIFY(m_server->waitForRequests(3, 10000, path));
 
@@ -421,16 +432,18 @@ void TestPhonePage::accountInformation()
     const QString path = QStringLiteral("/v3/account.php");
     UserManager *user = UserManager::getInstance();
     user->alias = "old";
-    m_server->setReply(path, FakeHttpReply::json({{"rc", 0},
-                                                  {"data", QVariantMap{{"alias", ""},
-                                                                       {"maxConnect", "7"},
-                                                                       {"boundqq", "2"},
-                                                                       {"signalUrl", "ws://signal"},
-                                                                       {"maxPayNew", "x"}}}}));
-    BusSpy bus({"REFRESH_USER_INFO_FINISHED", "UPDATE_USERINFO_FINISHED", "REQUEST_USER_LOGOUT"});
+    m_server->setReply(path,
+                       FakeHttpReply::json({ { "rc", 0 },
+                                             { "data",
+                                               QVariantMap { { "alias", "" },
+                                                             { "maxConnect", "7" },
+                                                             { "boundqq", "2" },
+                                                             { "signalUrl", "ws://signal" },
+                                                             { "maxPayNew", "x" } } } }));
+    BusSpy bus({ "REFRESH_USER_INFO_FINISHED", "UPDATE_USERINFO_FINISHED", "REQUEST_USER_LOGOUT" });
     post("REFRESH_USER_INFO", QString("win-1"));
     QTRY_COMPARE_WITH_TIMEOUT(bus.count("UPDATE_USERINFO_FINISHED"), 1, 10000);
-    QCOMPARE(bus.postedNames(), (QStringList{"REFRESH_USER_INFO_FINISHED", "UPDATE_USERINFO_FINISHED"}));
+    QCOMPARE(bus.postedNames(), (QStringList { "REFRESH_USER_INFO_FINISHED", "UPDATE_USERINFO_FINISHED" }));
     QCOMPARE(user->alias, QStringLiteral("alice"));
     QCOMPARE(user->maxConnect, 7);
     QVERIFY(user->boundqq);
@@ -445,8 +458,8 @@ void TestPhonePage::accountInformation()
     QVERIFY(page->groupManagerButton()->isVisibleTo(page));
 
     // Without an integer rc of 0 the account stays as it is.
-    for (const QByteArray &body : {QByteArray(R"({"data":{"alias":"X","maxConnect":"1"}})"),
-                                   QByteArray(R"({"rc":"0","data":{"alias":"X","maxConnect":"1"}})")}) {
+    for (const QByteArray &body : { QByteArray(R"({"data":{"alias":"X","maxConnect":"1"}})"),
+                                    QByteArray(R"({"rc":"0","data":{"alias":"X","maxConnect":"1"}})") }) {
         const int before = m_server->requestCount(path);
         m_server->setReply(path, FakeHttpReply::rawJson(body));
         page->queryUserInfo();
@@ -458,7 +471,7 @@ void TestPhonePage::accountInformation()
     QCOMPARE(bus.count("UPDATE_USERINFO_FINISHED"), 1);
 
     // A session error logs out without a message box of its own.
-    m_server->setReply(path, FakeHttpReply::json({{"rc", -37}}));
+    m_server->setReply(path, FakeHttpReply::json({ { "rc", -37 } }));
     page->queryUserInfo();
     QTRY_COMPARE_WITH_TIMEOUT(bus.count("REQUEST_USER_LOGOUT"), 1, 10000);
     QCOMPARE(user->maxConnect, 7);

@@ -27,13 +27,19 @@ namespace {
 class RecordingEngine : public QPaintEngine
 {
 public:
-    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    RecordingEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override {}
-    void drawPixmap(const QRectF &target, const QPixmap &, const QRectF &) override { pictures << target.toRect(); }
-    void drawTextItem(const QPointF &, const QTextItem &) override {}
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void updateState(const QPaintEngineState &) override { }
+    void drawPixmap(const QRectF &target, const QPixmap &, const QRectF &) override
+    {
+        pictures << target.toRect();
+    }
+    void drawTextItem(const QPointF &, const QTextItem &) override { }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
     Type type() const override { return QPaintEngine::User; }
 
     QList<QRect> pictures;
@@ -86,7 +92,7 @@ QList<QRect> paintedPictures(PhoneTableView *view, int row, int column)
 
 QList<QPoint> corners(const QRect &rect)
 {
-    return {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()};
+    return { rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight() };
 }
 
 void press(PhoneTableView *view, const QPoint &pos)
@@ -147,8 +153,8 @@ void TestPhoneTableView::cleanup()
 
 PhoneTableView *TestPhoneTableView::makeView(bool indent, customHeaderView *header)
 {
-    m_office = f->group("10", "Office", {f->phone("p1", "Phone one"), f->phone("p2", "Phone two")});
-    m_default = f->group("1", "default", {f->phone("p3", "Phone three")}, true, true);
+    m_office = f->group("10", "Office", { f->phone("p1", "Phone one"), f->phone("p2", "Phone two") });
+    m_default = f->group("1", "default", { f->phone("p3", "Phone three") }, true, true);
     m_view = std::make_unique<PhoneTableView>(header, nullptr);
     m_view->setListMode(1);
     m_view->setGroupIndent(indent);
@@ -156,7 +162,7 @@ PhoneTableView *TestPhoneTableView::makeView(bool indent, customHeaderView *head
     m_view->setColumnWidth(1, int(110 * gScale));
     m_view->setColumnWidth(2, int(60 * gScale));
     m_view->resize(int(303 * gScale), int(400 * gScale));
-    m_view->setGroupList({m_office, m_default});
+    m_view->setGroupList({ m_office, m_default });
     m_view->show();
     if (!QTest::qWaitForWindowExposed(m_view.get()))
         return nullptr;
@@ -203,7 +209,8 @@ void TestPhoneTableView::hitAreasAreThePaintedOnes()
 
     for (const QPoint &p : corners(group.at(2))) {
         view->updateHoverState(p);
-        QVERIFY2(m_office->editHovered, qPrintable(QStringLiteral("rename corner %1,%2").arg(p.x()).arg(p.y())));
+        QVERIFY2(m_office->editHovered,
+                 qPrintable(QStringLiteral("rename corner %1,%2").arg(p.x()).arg(p.y())));
     }
     view->updateHoverState(group.at(2).topLeft() - QPoint(1, 0));
     QVERIFY(!m_office->editHovered);
@@ -275,7 +282,7 @@ void TestPhoneTableView::blockedPhonesSelectableOnlyWhenRestricted()
     press(view, nameCell);
     QCOMPARE(select.count(), 0);
 
-    for (int mode : {1, 2}) {
+    for (int mode : { 1, 2 }) {
         view->setGroupEditDisabled(mode);
         press(view, nameCell);
         view->updateHoverState(nameCell);
@@ -330,8 +337,9 @@ void TestPhoneTableView::headerClicksReportOpposingOrders()
     click(1);
     click(2);
     QCOMPARE(sorts.count(), 3);
-    const QList<QPair<int, Qt::SortOrder>> expected{
-        {1, Qt::DescendingOrder}, {1, Qt::AscendingOrder}, {2, Qt::DescendingOrder}};
+    const QList<QPair<int, Qt::SortOrder>> expected { { 1, Qt::DescendingOrder },
+                                                      { 1, Qt::AscendingOrder },
+                                                      { 2, Qt::DescendingOrder } };
     for (int i = 0; i < expected.size(); ++i) {
         QCOMPARE(sorts.at(i).at(0).toInt(), expected.at(i).first);
         QCOMPARE(sorts.at(i).at(1).value<Qt::SortOrder>(), expected.at(i).second);
@@ -380,13 +388,13 @@ void TestPhoneTableView::listModeSpansAndEditing()
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!view->isEditing());
     QCOMPARE(renames.count(), 1);
-    QCOMPARE(renames.at(0), (QVariantList{"10", "Office", "Shop"}));
+    QCOMPARE(renames.at(0), (QVariantList { "10", "Office", "Shop" }));
 }
 
 void TestPhoneTableView::fileListDelegateWithoutHoverPaintsAsTheStyle()
 {
     QStandardItemModel model;
-    for (const char *text : {"a.apk", "b.txt", "c.png"})
+    for (const char *text : { "a.apk", "b.txt", "c.png" })
         model.appendRow(new QStandardItem(QString::fromLatin1(text)));
     QListView plain;
     plain.setModel(&model);

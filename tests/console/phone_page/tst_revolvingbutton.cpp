@@ -12,8 +12,10 @@
 namespace {
 RevolvingButton::Item item(const QString &name, int count)
 {
-    return {QStringLiteral("%1|%2|%3|%4|") + name, count, 5, QStringLiteral("black"), QStringLiteral("orange"),
-            QStringLiteral("icon_") + name};
+    return {
+        QStringLiteral("%1|%2|%3|%4|") + name, count, 5, QStringLiteral("black"), QStringLiteral("orange"),
+        QStringLiteral("icon_") + name
+    };
 }
 } // namespace
 
@@ -38,14 +40,14 @@ void TestRevolvingButton::showsItemsAndSlidesInTurn()
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     QVERIFY(button.rotationTimer()->isActive());
     QCOMPARE(button.rotationTimer()->interval(), 5000);
-    button.setItems({item("A", 1), item("B", 2), item("C", 3)});
+    button.setItems({ item("A", 1), item("B", 2), item("C", 3) });
     QCOMPARE(button.textLabel()->text(), QStringLiteral("1|orange|5|black|A"));
     QCOMPARE(button.iconLabel()->objectName(), QStringLiteral("icon_A"));
     QVERIFY(button.minimumWidth() > 0);
 
     button.layout()->activate();
     const QRect home = button.textLabel()->geometry();
-    const QStringList expected{"B", "C", "A"};
+    const QStringList expected { "B", "C", "A" };
     for (const QString &name : expected) {
         button.onTimeout();
         QVERIFY(button.isSliding());
@@ -65,7 +67,7 @@ void TestRevolvingButton::showsItemsAndSlidesInTurn()
     QCOMPARE(button.findChildren<ForwardingLabel *>().size(), 1);
 
     // A shorter list never reads past its end.
-    button.setItems({item("Z", 9)});
+    button.setItems({ item("Z", 9) });
     QCOMPARE(button.currentIndex(), 0);
     QVERIFY(button.textLabel()->text().endsWith(QLatin1String("|Z")));
 }
@@ -73,7 +75,7 @@ void TestRevolvingButton::showsItemsAndSlidesInTurn()
 void TestRevolvingButton::singleItemNeverSlides()
 {
     RevolvingButton button(nullptr);
-    button.setItems({item("A", 1)});
+    button.setItems({ item("A", 1) });
     button.onTimeout();
     QVERIFY(!button.isSliding());
     QCOMPARE(button.currentIndex(), 0);
@@ -84,7 +86,7 @@ void TestRevolvingButton::singleItemNeverSlides()
 void TestRevolvingButton::filterPaintsEveryColourWhite()
 {
     RevolvingButton button(nullptr);
-    button.setItems({item("A", 4)});
+    button.setItems({ item("A", 4) });
     button.setButtonProperty("enablefilter", true);
     QVERIFY(button.iconLabel()->property("enablefilter").toBool());
     button.onUpdateText();
@@ -97,7 +99,7 @@ void TestRevolvingButton::filterPaintsEveryColourWhite()
 void TestRevolvingButton::emptyListClearsTheNotice()
 {
     RevolvingButton button(nullptr);
-    button.setItems({item("A", 1)});
+    button.setItems({ item("A", 1) });
     const int width = button.minimumWidth();
     button.setItems({});
     QVERIFY(!button.iconLabel()->isVisibleTo(&button));
@@ -109,10 +111,10 @@ void TestRevolvingButton::emptyListClearsTheNotice()
 
 void TestRevolvingButton::labelClicksReachTheButtonButLinksDoNot()
 {
-    BusSpy bus({"OPEN_SETTING"});
+    BusSpy bus({ "OPEN_SETTING" });
     RevolvingButton button(nullptr);
     button.resize(240, 44);
-    button.setItems({item("A", 1)});
+    button.setItems({ item("A", 1) });
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     QSignalSpy clicked(&button, &QPushButton::clicked);

@@ -22,8 +22,8 @@ const QString kSecret = QStringLiteral("simulator-test-secret");
 SimulatorRequest accountRequest(const QString &token)
 {
     // Signed the way the page signs it: plain "key=value" texts.
-    const QStringList params{"action=getuserinfo", "channel=7c8b0000", "username=demo", "accesstoken=" + token,
-                             "system=windows"};
+    const QStringList params { "action=getuserinfo", "channel=7c8b0000", "username=demo",
+                               "accesstoken=" + token, "system=windows" };
     SimulatorRequest request;
     request.path = QStringLiteral("/v3/account.php");
     request.form = SimulatorRouter::parseForm(signRequestParams(params, kSecret));
@@ -41,7 +41,8 @@ void TestAccountInfoActions::servesTheAccountWithoutItsTokens()
     SimulatorRouter router(&data, kSecret);
     registerAccountInfoActions(&router);
 
-    const QJsonObject reply = QJsonDocument::fromJson(router.handle(accountRequest("demo-user-token")).body).object();
+    const QJsonObject reply
+        = QJsonDocument::fromJson(router.handle(accountRequest("demo-user-token")).body).object();
     QCOMPARE(reply.value("rc").toInt(-99), 0);
     const QJsonObject info = reply.value("data").toObject();
     QCOMPARE(info.value("alias").toString(), QStringLiteral("Demo"));
