@@ -6,6 +6,7 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "extras/AdInfoSmallWidget.h"
+#include "messages/MsgBoxData.h"
 #include "messages/MsgPlayWindow.h"
 #include "phone_model/GroupInfo.h"
 #include "phone_model/ItemInfo.h"
@@ -182,6 +183,8 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
         onRefreshCounterTimeout();
         onbtnClickRefresh();
     });
+    connect(MsgBoxData::getInstance(), &MsgBoxData::emitMsgDataDownloaded, this, &DuvurAvoriveWidget::msgPlayPrep,
+            Qt::QueuedConnection);
     connect(m_msgPlayWindow, &MsgPlayWindow::showMsg, this, [this](bool show) {
         if (show)
             m_topBar->setCurrentWidget(m_noticePage);
