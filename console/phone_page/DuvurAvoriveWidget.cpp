@@ -124,6 +124,8 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
     separator->setFixedWidth(scaled(1));
     m_topBar = new QStackedWidget(this);
     m_topBar->setFixedHeight(scaled(44));
+    // The main window's own minimum decides the page width, not the toolbar's buttons.
+    m_topBar->setSizePolicy(QSizePolicy::Ignored, m_topBar->sizePolicy().verticalPolicy());
     m_toolbarPage = new QWidget(m_topBar);
     m_noticePage = new QWidget(m_topBar);
     m_topBar->addWidget(m_toolbarPage);

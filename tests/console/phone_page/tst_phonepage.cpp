@@ -12,6 +12,7 @@
 #include "phone_page/PhoneTableView.h"
 #include "phone_page/RevolvingButton.h"
 #include "phone_page/customHeaderView.h"
+#include "preview/PreviewWidget.h"
 #include "util/StartCmdCipher.h"
 #include "widgets/RodeSearchEdit.h"
 
@@ -200,8 +201,10 @@ void TestPhonePage::startTextsFollowPreviewMode()
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
     QStringList seen;
-    for (const QCheckBox *box : page->findChildren<QCheckBox *>())
-        seen << box->text();
+    for (const QCheckBox *box : page->findChildren<QCheckBox *>()) {
+        if (!page->previewWidget()->isAncestorOf(box))
+            seen << box->text();
+    }
     seen.sort();
     texts.sort();
     QCOMPARE(seen, texts);
