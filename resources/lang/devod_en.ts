@@ -120,6 +120,131 @@
     </message>
 </context>
 <context>
+    <name>CustomPhoneItemDelegate</name>
+    <message>
+        <source>Lb_HasExpired</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>Lb_Renewal</source>
+        <translation>Renew</translation>
+    </message>
+</context>
+<context>
+    <name>DuvurAvoriveWidget</name>
+    <message>
+        <source>Lb_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Lb_SelectAllInGroup</source>
+        <translation>All in group</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCancel</source>
+        <translation>Clear selection</translation>
+    </message>
+    <message>
+        <source>Lb_SelectAllInPage</source>
+        <translation>Select all on page</translation>
+    </message>
+    <message>
+        <source>Btn_DeviceManager</source>
+        <translation>Phones</translation>
+    </message>
+    <message>
+        <source>Btn_AppManager</source>
+        <translation>Apps</translation>
+    </message>
+    <message>
+        <source>Btn_BatchOperator</source>
+        <translation>Batch</translation>
+    </message>
+    <message>
+        <source>Btn_BatchDeletePhone</source>
+        <translation>Delete expired</translation>
+    </message>
+    <message>
+        <source>Btn_BatchClonePhone</source>
+        <translation>Clone</translation>
+    </message>
+    <message>
+        <source>Btn_Sync</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>Btn_OnlyShowSelectDevices</source>
+        <translation>Show only the selected phones</translation>
+    </message>
+    <message>
+        <source>Btn_EnableGroup</source>
+        <translation>Groups</translation>
+    </message>
+    <message>
+        <source>Btn_GroupManager</source>
+        <translation>Manage</translation>
+    </message>
+    <message>
+        <source>Lb_Search</source>
+        <translation>Search names or IDs</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshList</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshingPrev</source>
+        <translation>Refreshing</translation>
+    </message>
+    <message>
+        <source>Lb_Group</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Lb_Level</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Lb_LeftTime</source>
+        <translation>Time left</translation>
+    </message>
+    <message>
+        <source>Lb_ExpiredInDays</source>
+        <translation>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; expire in %3 days&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>Lb_DestoryInSevenDays</source>
+        <translation>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; deleted in %3 days&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneTableView</name>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Lb_Level</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Lb_LeftTime</source>
+        <translation>Time left</translation>
+    </message>
+    <message>
+        <source>Tips_Rename_CloudPhone</source>
+        <translation>Rename the phone</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Lb_ReconnectTip</source>
@@ -335,6 +460,30 @@
 </context>
 <context>
     <name>QObject</name>
+    <message>
+        <source>Lb_Day</source>
+        <translation> d </translation>
+    </message>
+    <message>
+        <source>Lb_Days</source>
+        <translation>%1 d</translation>
+    </message>
+    <message>
+        <source>Lb_Hours</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>Lb_Minutes</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>Lb_TimeToDestory</source>
+        <translation>Deleted in %1</translation>
+    </message>
+    <message>
+        <source>Lb_Destroyed</source>
+        <translation>Deleted</translation>
+    </message>
     <message>
         <source>ToolTip_SwitchFullScreen</source>
         <translation>Full screen</translation>

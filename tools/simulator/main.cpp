@@ -1,5 +1,6 @@
 // The local stand-in for the service's web API, for development and load
 // tests; not part of the product.
+#include "AccountInfoActions.h"
 #include "GuestActions.h"
 #include "LoginActions.h"
 #include "SimulatorData.h"
@@ -80,6 +81,7 @@ int main(int argc, char *argv[])
     registerGuestActions(&router);
     registerLoginActions(&router);
     std::printf("simulator: demo SMS code %s\n", qPrintable(loginDemoSmsCode()));
+    registerAccountInfoActions(&router);
 
     SimulatorHttpServer server(&router);
     const int port = server.bind(parser.value(portOption).toInt());
