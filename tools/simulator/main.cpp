@@ -1,5 +1,6 @@
 // The local stand-in for the service's web API, for development and load
 // tests; not part of the product.
+#include "AccountActions.h"
 #include "GuestActions.h"
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
     const QString secret = parser.isSet(secretOption) ? parser.value(secretOption) : requestSignSecret();
     SimulatorRouter router(&data, secret);
     registerGuestActions(&router);
+    registerAccountActions(&router);
 
     SimulatorHttpServer server(&router);
     const int port = server.bind(parser.value(portOption).toInt());
