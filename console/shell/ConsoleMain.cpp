@@ -1,5 +1,6 @@
 #include "shell/ConsoleMain.h"
 
+#include "carrier/AutoSelectCarrier.h"
 #include "channels/AbstractSocketItemManager.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
@@ -7,6 +8,7 @@
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleLog.h"
 #include "shell/ConsoleMainWindow.h"
+#include "shell/ConsolePhoneModelPeers.h"
 #include "shell/ConsoleServices.h"
 #include "widgets/AppStyle.h"
 #include "shell/ConsoleUtils.h"
@@ -70,6 +72,7 @@ int runConsole(int &argc, char **argv)
     // Channels made from now on are served by shared select threads.
     AbstractSocketItemManager::get()->init(1);
     services->createSynchronizer();
+    PhoneModelPeers::setInstance(new ConsolePhoneModelPeers);
     InitMinDump();
 
     QDir::setCurrent(AppFolder::path());
@@ -113,6 +116,8 @@ int runConsole(int &argc, char **argv)
         services->stopCommandPool(pool);
     services->stopGuestService();
     services->stopHeartbeat();
+    // A speed test still running must not outlive the objects it reports to.
+    AutoSelectCarrier::release();
     if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Debug::multi_open).toBool())
         killPhoneWindows();
 
