@@ -1,8 +1,8 @@
 #include "account/AccountDialogFrame.h"
 
-#include "account/AccountReply.h"
+#include "account/AccountReplyOutcome.h"
 #include "account/AccountRequests.h"
-#include "account/SmsCountdown.h"
+#include "account/CodeResendCountdown.h"
 #include "config/DevodGlobals.h"
 #include "shell/ConsoleUtils.h"
 #include "util/SharedHelpers.h"
@@ -164,9 +164,9 @@ void AccountDialogFrame::requestSmsCode(QNetworkAccessManager *manager, const QS
     postSignedForm(manager, QStringLiteral("/sendsms.php"), smsCodeParams(phoneNumber, check));
 }
 
-void AccountDialogFrame::handleSmsCodeReply(QNetworkReply *reply, SmsCountdown *countdown)
+void AccountDialogFrame::handleSmsCodeReply(QNetworkReply *reply, CodeResendCountdown *countdown)
 {
-    const AccountReplyResult result = readAccountReply(reply, true);
+    const AccountReplyOutcome result = readAccountReply(reply, true);
     if (result.isSuccess())
         countdown->start(true);
     else
@@ -175,7 +175,7 @@ void AccountDialogFrame::handleSmsCodeReply(QNetworkReply *reply, SmsCountdown *
 
 bool AccountDialogFrame::handleAccountReply(QNetworkReply *reply, bool logBody)
 {
-    const AccountReplyResult result = readAccountReply(reply, true);
+    const AccountReplyOutcome result = readAccountReply(reply, true);
     if (logBody)
         qDebug().noquote() << QStringLiteral("\"%1\"").arg(QString::fromUtf8(result.body));
     if (result.isSuccess())

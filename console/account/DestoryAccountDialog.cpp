@@ -1,7 +1,7 @@
 #include "account/DestoryAccountDialog.h"
 
 #include "account/AccountRequests.h"
-#include "account/SmsCountdown.h"
+#include "account/CodeResendCountdown.h"
 #include "shell/ConsoleUtils.h"
 #include "widgets/RodeMsgBox.h"
 
@@ -20,7 +20,7 @@ DestoryAccountDialog::DestoryAccountDialog(QWidget *parent)
     m_okButton->setEnabled(false);
     finishBody();
 
-    m_countdown = new SmsCountdown(m_codeButton, this);
+    m_countdown = new CodeResendCountdown(m_codeButton, this);
 
     connect(m_codeEdit, &QLineEdit::textChanged, this, &DestoryAccountDialog::onCheckOKEnable);
     connect(m_okButton, &QPushButton::clicked, this, &DestoryAccountDialog::onBtnClickOK);

@@ -6,7 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
-class SmsCountdown;
+class CodeResendCountdown;
 
 // Deletes the logged-in account at the service, after an SMS code to the
 // account's number and a last warning.
@@ -38,5 +38,5 @@ private:
     QPushButton *m_okButton = nullptr;
     QNetworkAccessManager m_codeManager;
     QNetworkAccessManager m_destoryManager;
-    SmsCountdown *m_countdown = nullptr;
+    CodeResendCountdown *m_countdown = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "account/RebindPhoneDialog.h"
 
 #include "account/AccountRequests.h"
-#include "account/SmsCountdown.h"
+#include "account/CodeResendCountdown.h"
 #include "config/DevodGlobals.h"
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleUtils.h"
@@ -41,8 +41,8 @@ RebindPhoneDialog::RebindPhoneDialog(QWidget *parent)
     m_okButton->setEnabled(false);
     finishBody();
 
-    m_oldCountdown = new SmsCountdown(m_oldCodeButton, this);
-    m_newCountdown = new SmsCountdown(m_newCodeButton, this);
+    m_oldCountdown = new CodeResendCountdown(m_oldCodeButton, this);
+    m_newCountdown = new CodeResendCountdown(m_newCodeButton, this);
 
     connect(m_oldCodeEdit, &QLineEdit::textChanged, this, &RebindPhoneDialog::onLeCodeChange);
     connect(m_newCodeEdit, &QLineEdit::textChanged, this, &RebindPhoneDialog::onLeCodeChange);

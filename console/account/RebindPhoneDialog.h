@@ -7,7 +7,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class SmsCountdown;
+class CodeResendCountdown;
 
 // Moves the logged-in account to a new phone number, proven by one SMS code
 // to the current number and one to the new number; the same request may take
@@ -49,6 +49,6 @@ private:
     QNetworkAccessManager m_oldCodeManager;
     QNetworkAccessManager m_newCodeManager;
     QNetworkAccessManager m_rebindManager;
-    SmsCountdown *m_oldCountdown = nullptr;
-    SmsCountdown *m_newCountdown = nullptr;
+    CodeResendCountdown *m_oldCountdown = nullptr;
+    CodeResendCountdown *m_newCountdown = nullptr;
 };

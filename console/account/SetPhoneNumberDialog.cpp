@@ -1,8 +1,8 @@
 #include "account/SetPhoneNumberDialog.h"
 
-#include "account/AccountReply.h"
+#include "account/AccountReplyOutcome.h"
 #include "account/AccountRequests.h"
-#include "account/SmsCountdown.h"
+#include "account/CodeResendCountdown.h"
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleUtils.h"
 
@@ -21,7 +21,7 @@ SetPhoneNumberDialog::SetPhoneNumberDialog(QWidget *parent)
     m_submitButton = addOkButton(tr("Btn_Registered"));
     finishBody();
 
-    m_countdown = new SmsCountdown(m_codeButton, this);
+    m_countdown = new CodeResendCountdown(m_codeButton, this);
 
     connect(m_codeButton, &QPushButton::clicked, this, &SetPhoneNumberDialog::onBtnClickGetVerificationCode);
     connect(m_submitButton, &QPushButton::clicked, this, &SetPhoneNumberDialog::onBtnClickRegister);
@@ -83,7 +83,7 @@ void SetPhoneNumberDialog::onBtnClickRegister()
 void SetPhoneNumberDialog::onVerificationCodeNetworkReply(QNetworkReply *reply)
 {
     // Unlike the other account dialogs, this one never moves the service host on.
-    const AccountReplyResult result = readAccountReply(reply, false);
+    const AccountReplyOutcome result = readAccountReply(reply, false);
     if (result.isSuccess())
         m_countdown->start(false);
     else

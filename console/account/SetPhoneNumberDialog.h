@@ -6,7 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
-class SmsCountdown;
+class CodeResendCountdown;
 
 // Asks the outside-provider login for a phone number and an SMS code: in
 // register mode (0) the number of the service account a new provider account
@@ -41,5 +41,5 @@ private:
     QPushButton *m_codeButton = nullptr;
     QPushButton *m_submitButton = nullptr;
     QNetworkAccessManager m_codeManager;
-    SmsCountdown *m_countdown = nullptr;
+    CodeResendCountdown *m_countdown = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "account/ThirdPartyLoginDialog.h"
 
 #include "account/AccountDialogFrame.h"
-#include "account/AccountReply.h"
+#include "account/AccountReplyOutcome.h"
 #include "account/AccountRequests.h"
 #include "account/SetPhoneNumberDialog.h"
 #include "account/ThirdPartyCallback.h"
@@ -28,6 +28,7 @@ QString jsonString(const QJsonObject &object, const char *key)
 ThirdPartyLoginDialog::ThirdPartyLoginDialog(QWidget *parent)
     : RodeBaseDialog(parent, QString(), 1)
     , m_pageFactory(createWebProviderPage)
+    , m_startHostSwitchTimer(startHostSwitchTimer)
 {
     setFixedSize(int(800 * gScale), int(553 * gScale));
 
@@ -52,6 +53,11 @@ ThirdPartyLoginDialog::ThirdPartyLoginDialog(QWidget *parent)
 void ThirdPartyLoginDialog::setPageFactory(ProviderPageFactory factory)
 {
     m_pageFactory = std::move(factory);
+}
+
+void ThirdPartyLoginDialog::setHostSwitchStarter(std::function<void()> starter)
+{
+    m_startHostSwitchTimer = std::move(starter);
 }
 
 void ThirdPartyLoginDialog::setLoginMode(int mode, int type)
@@ -116,7 +122,7 @@ void ThirdPartyLoginDialog::onRequestQQOpenIdFinished(QNetworkReply *reply)
 
 void ThirdPartyLoginDialog::handleExchangeReply(QNetworkReply *reply, const QString &typeWord)
 {
-    const AccountReplyResult result = readAccountReply(reply, false);
+    const AccountReplyOutcome result = readAccountReply(reply, false);
     // The dialog is closed by now; a failed exchange ends the run quietly.
     if (!result.transferOk || result.body.isEmpty() || !result.reply.isObject())
         return;
@@ -152,7 +158,7 @@ void ThirdPartyLoginDialog::requestThirdPartyLogin(const QString &typeWord, cons
     const QString bdVid = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::vid).toString();
     postSignedForm(&m_loginManager, QStringLiteral("/account.php"),
                    thirdPartyLoginParams(typeWord, accessToken, openid, phoneNumber, smsCode, bdVid, savedToken));
-    startHostSwitchTimer();
+    m_startHostSwitchTimer();
 }
 
 void ThirdPartyLoginDialog::requestThirdPartyBind(const QString &typeWord, const QString &accessToken,
@@ -167,7 +173,7 @@ void ThirdPartyLoginDialog::requestThirdPartyBind(const QString &typeWord, const
 
 void ThirdPartyLoginDialog::onRequestThirdPartyLoginFinished(QNetworkReply *reply)
 {
-    const AccountReplyResult result = readAccountReply(reply, false);
+    const AccountReplyOutcome result = readAccountReply(reply, false);
     if (!result.transferOk || result.body.isEmpty()) {
         switchHost();
         // A request of an earlier run may still fail after setLoginMode emptied the values.
@@ -220,7 +226,7 @@ void ThirdPartyLoginDialog::parseLoginReply(const QByteArray &body)
 
 void ThirdPartyLoginDialog::onRequestThirdPartyBindFinished(QNetworkReply *reply)
 {
-    const AccountReplyResult result = readAccountReply(reply, false);
+    const AccountReplyOutcome result = readAccountReply(reply, false);
     if (!result.transferOk || result.body.isEmpty()) {
         switchHost();
         if (!m_accessToken.isEmpty() && !m_openid.isEmpty() && m_bindResends < kMaxResends) {

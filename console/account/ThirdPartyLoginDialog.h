@@ -31,6 +31,8 @@ public:
 
     // Tests show pages without a web engine; the web engine's page otherwise.
     void setPageFactory(ProviderPageFactory factory);
+    // Tests count the delayed host switches instead of starting their threads.
+    void setHostSwitchStarter(std::function<void()> starter);
     ProviderPageView *pageView() const { return m_webView; }
     SetPhoneNumberDialog *phoneDialog() const { return m_phoneDialog; }
 
@@ -70,6 +72,7 @@ private:
     QPointer<SetPhoneNumberDialog> m_phoneDialog;
     QVBoxLayout *m_pageLayout = nullptr;
     ProviderPageFactory m_pageFactory;
+    std::function<void()> m_startHostSwitchTimer;
     QNetworkAccessManager m_weChatManager;
     QNetworkAccessManager m_qqManager;
     QNetworkAccessManager m_loginManager;

@@ -1,7 +1,7 @@
 #include "account/UnbindDialog.h"
 
 #include "account/AccountRequests.h"
-#include "account/SmsCountdown.h"
+#include "account/CodeResendCountdown.h"
 #include "shell/ConsoleUtils.h"
 
 #include <QNetworkReply>
@@ -18,7 +18,7 @@ UnbindDialog::UnbindDialog(QWidget *parent)
     m_okButton->setEnabled(false);
     finishBody();
 
-    m_countdown = new SmsCountdown(m_codeButton, this);
+    m_countdown = new CodeResendCountdown(m_codeButton, this);
 
     connect(m_codeEdit, &QLineEdit::textChanged, this, &UnbindDialog::onCheckOKEnable);
     connect(m_okButton, &QPushButton::clicked, this, &UnbindDialog::onBtnClickOK);

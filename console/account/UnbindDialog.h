@@ -6,7 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
-class SmsCountdown;
+class CodeResendCountdown;
 
 // Takes a bound WeChat or QQ login off the account, after an SMS code to the
 // account's number.
@@ -40,6 +40,6 @@ private:
     QPushButton *m_okButton = nullptr;
     QNetworkAccessManager m_codeManager;
     QNetworkAccessManager m_unbindManager;
-    SmsCountdown *m_countdown = nullptr;
+    CodeResendCountdown *m_countdown = nullptr;
     qint32 m_type = 0;
 };

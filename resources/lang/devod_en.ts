@@ -821,7 +821,7 @@
     </message>
 </context>
 <context>
-    <name>SmsCountdown</name>
+    <name>CodeResendCountdown</name>
     <message>
         <source>Btn_GetVerificationCode</source>
         <translation>Get code</translation>

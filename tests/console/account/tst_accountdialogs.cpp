@@ -1,6 +1,6 @@
 #include "account/DestoryAccountDialog.h"
 #include "account/RebindPhoneDialog.h"
-#include "account/SmsCountdown.h"
+#include "account/CodeResendCountdown.h"
 #include "account/UnbindDialog.h"
 #include "bus/MessageCenter.h"
 #include "phone_model/UserManager.h"
@@ -78,12 +78,12 @@ struct Dialog
 
 QString waitingText(int count)
 {
-    return QCoreApplication::translate("SmsCountdown", "Btn_ResendSmsAfter").arg(count);
+    return QCoreApplication::translate("CodeResendCountdown", "Btn_ResendSmsAfter").arg(count);
 }
 
 QString idleText()
 {
-    return QCoreApplication::translate("SmsCountdown", "Btn_GetVerificationCode");
+    return QCoreApplication::translate("CodeResendCountdown", "Btn_GetVerificationCode");
 }
 } // namespace
 
@@ -316,7 +316,7 @@ void TestAccountDialogs::countdownRunsOnWhileClosed()
     Dialog dialog("destroy");
     dialog.setCurrentPhone(kOwnNumber);
     dialog.frame->showDialog();
-    auto *countdown = dialog.frame->findChild<SmsCountdown *>();
+    auto *countdown = dialog.frame->findChild<CodeResendCountdown *>();
     QVERIFY(countdown);
     QCOMPARE(countdown->timer()->interval(), 1000);
     countdown->timer()->setInterval(5);

@@ -1,6 +1,6 @@
-#include "account/AccountReply.h"
+#include "account/AccountReplyOutcome.h"
 #include "account/AccountRequests.h"
-#include "account/SmsCountdown.h"
+#include "account/CodeResendCountdown.h"
 #include "phone_model/UserManager.h"
 #include "shell/ServiceResultCodes.h"
 
@@ -189,7 +189,7 @@ void TestAccountRequests::replyOutcome()
     QNetworkAccessManager manager;
     QNetworkReply *reply = postSignedForm(&manager, "/account.php", destroyAccountParams("1"));
     QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 15000);
-    const AccountReplyResult result = readAccountReply(reply, true);
+    const AccountReplyOutcome result = readAccountReply(reply, true);
     QCOMPARE(result.isSuccess(), success);
     QCOMPARE(result.message, message);
     QCOMPARE(hostSwitches(), switches);
@@ -198,9 +198,9 @@ void TestAccountRequests::replyOutcome()
 void TestAccountRequests::countdownSteps()
 {
     QPushButton button;
-    SmsCountdown countdown(&button, nullptr);
-    const QString idle = QCoreApplication::translate("SmsCountdown", "Btn_GetVerificationCode");
-    const QString waiting = QCoreApplication::translate("SmsCountdown", "Btn_ResendSmsAfter");
+    CodeResendCountdown countdown(&button, nullptr);
+    const QString idle = QCoreApplication::translate("CodeResendCountdown", "Btn_GetVerificationCode");
+    const QString waiting = QCoreApplication::translate("CodeResendCountdown", "Btn_ResendSmsAfter");
     QVERIFY(waiting.contains("%1"));
     QCOMPARE(button.text(), idle);
 

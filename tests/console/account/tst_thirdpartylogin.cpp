@@ -3,7 +3,6 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "phone_model/UserManager.h"
-#include "shell/ConsoleServices.h"
 #include "shell/ServiceResultCodes.h"
 #include "storage/ConfigDBManager.h"
 
@@ -33,13 +32,6 @@ public:
     void load(const QUrl &url) override { loads << url; }
     void reach(const QUrl &url) { emit urlChanged(url); }
     QList<QUrl> loads;
-};
-
-// A late host-switch timer of one test must not move the host of the next.
-class LoggedInServices : public ConsoleServices
-{
-public:
-    QString userName() const override { return QStringLiteral("someone"); }
 };
 
 QString exchangePath(int type, const QString &code)
@@ -87,6 +79,7 @@ private:
     std::unique_ptr<FakeHttpServer> m_server;
     std::unique_ptr<QWidget> m_loginDialog;
     ThirdPartyLoginDialog *m_dialog = nullptr;
+    int m_hostSwitchTimers = 0;
 };
 
 void TestThirdPartyLogin::initTestCase()
@@ -94,7 +87,6 @@ void TestThirdPartyLogin::initTestCase()
     QVERIFY(WidgetTestEnv::setUp());
     QVERIFY(loadEnglish());
     m_folder = std::make_unique<TempAppFolder>();
-    ConsoleServices::setInstance(new LoggedInServices);
 }
 
 void TestThirdPartyLogin::init()
@@ -112,6 +104,8 @@ void TestThirdPartyLogin::init()
     m_loginDialog = std::make_unique<QWidget>();
     m_dialog = new ThirdPartyLoginDialog(m_loginDialog.get());
     m_dialog->setPageFactory([](QWidget *parent) { return new FakePage(parent); });
+    m_hostSwitchTimers = 0;
+    m_dialog->setHostSwitchStarter([this] { ++m_hostSwitchTimers; });
 }
 
 void TestThirdPartyLogin::cleanup()
@@ -123,7 +117,6 @@ void TestThirdPartyLogin::cleanup()
 void TestThirdPartyLogin::cleanupTestCase()
 {
     delete ConfigDBManager::m_pDbManager;
-    ConsoleServices::setInstance(nullptr);
     m_folder.reset();
 }
 
@@ -243,6 +236,7 @@ void TestThirdPartyLogin::loginRequestFields()
     if (!savedToken.isEmpty())
         expected.insert("lasttoken", savedToken);
     QCOMPARE(unsignedForm(request), expected);
+    QCOMPARE(m_hostSwitchTimers, 1);
     m_server->releaseStalled();
 }
 
@@ -393,6 +387,7 @@ void TestThirdPartyLogin::resendsAreBounded()
     QCOMPARE(errors.at(0).at(0).toInt(), -200);
     QCOMPARE(errors.at(0).at(1).toString(), QStringLiteral("Network error"));
     QCOMPARE(m_server->requestCount(kAccountPath), 1 + ThirdPartyLoginDialog::kMaxResends);
+    QCOMPARE(m_hostSwitchTimers, 1 + ThirdPartyLoginDialog::kMaxResends);
     QTest::qWait(200);
     QCOMPARE(errors.count(), 1);
 }
@@ -441,6 +436,7 @@ void TestThirdPartyLogin::bindAsksForCodeAndSends()
                           {"openid", "p-openid"},          {"channel", "7c8b0000"},  {"phonenumber", "13800000001"},
                           {"smscode", "4321"},             {"system", "windows"},    {"username", "alice"},
                           {"accesstoken", "user-token"}}));
+    QCOMPARE(m_hostSwitchTimers, 0);
 }
 
 void TestThirdPartyLogin::bindReply_data()

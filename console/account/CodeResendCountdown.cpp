@@ -1,8 +1,8 @@
-#include "account/SmsCountdown.h"
+#include "account/CodeResendCountdown.h"
 
 #include <QPushButton>
 
-SmsCountdown::SmsCountdown(QPushButton *button, QObject *parent)
+CodeResendCountdown::CodeResendCountdown(QPushButton *button, QObject *parent)
     : QObject(parent)
     , m_button(button)
 {
@@ -11,7 +11,7 @@ SmsCountdown::SmsCountdown(QPushButton *button, QObject *parent)
         m_button->setText(tr("Btn_GetVerificationCode"));
 }
 
-void SmsCountdown::start(bool tickAtOnce)
+void CodeResendCountdown::start(bool tickAtOnce)
 {
     if (m_button)
         m_button->setEnabled(false);
@@ -21,7 +21,7 @@ void SmsCountdown::start(bool tickAtOnce)
     m_timer.start();
 }
 
-void SmsCountdown::tick()
+void CodeResendCountdown::tick()
 {
     if (m_count < 1) {
         m_timer.stop();

@@ -8,7 +8,7 @@
 class QNetworkReply;
 
 // What an account request's reply came to.
-struct AccountReplyResult
+struct AccountReplyOutcome
 {
     // The transfer finished without an error.
     bool transferOk = true;
@@ -23,4 +23,4 @@ struct AccountReplyResult
 // Reads the whole reply and schedules it for deletion. With switchesHost, a
 // transport error and an empty body each move the service host on (both
 // together move it twice).
-AccountReplyResult readAccountReply(QNetworkReply *reply, bool switchesHost);
+AccountReplyOutcome readAccountReply(QNetworkReply *reply, bool switchesHost);

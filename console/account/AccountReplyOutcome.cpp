@@ -1,13 +1,13 @@
-#include "account/AccountReply.h"
+#include "account/AccountReplyOutcome.h"
 
 #include "shell/ServiceResultCodes.h"
 #include "util/SharedHelpers.h"
 
 #include <QNetworkReply>
 
-AccountReplyResult readAccountReply(QNetworkReply *reply, bool switchesHost)
+AccountReplyOutcome readAccountReply(QNetworkReply *reply, bool switchesHost)
 {
-    AccountReplyResult result;
+    AccountReplyOutcome result;
     result.transferOk = reply->error() == QNetworkReply::NoError;
     if (!result.transferOk && switchesHost)
         switchHost();

@@ -10,13 +10,13 @@ class QPushButton;
 // get-code button stays disabled for 60 ticks of its timer, shows the count
 // from 59 down to 0, and is given back on the 61st tick. The count belongs to
 // the dialog, not to one showing: it runs on while the dialog is hidden.
-class SmsCountdown : public QObject
+class CodeResendCountdown : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kSeconds = 60;
 
-    SmsCountdown(QPushButton *button, QObject *parent);
+    CodeResendCountdown(QPushButton *button, QObject *parent);
 
     // Its timeout drives the owner's tick slot; 1000 ms unless a test shortens it.
     QTimer *timer() { return &m_timer; }
