@@ -5,6 +5,7 @@
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleLog.h"
 #include "shell/ConsoleMainWindow.h"
@@ -13,7 +14,6 @@
 #include "widgets/AppStyle.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/PhoneWindowProcesses.h"
-#include "shell/PlaceholderMainWindow.h"
 #include "shell/SingleApplication.h"
 #include "util/AppFolder.h"
 #include "util/DiagnosticLog.h"
@@ -89,6 +89,10 @@ int runConsole(int &argc, char **argv)
 
     if (app->hasStartCommand())
         consoleShown = false;
+    if (!settings.hostList.isEmpty()) {
+        gHostList = settings.hostList;
+        gHostAddress = gHostList.first();
+    }
     if (!settings.host.isEmpty())
         gHostAddress = settings.host;
     gRefreshInterval = settings.refreshInterval;
@@ -96,8 +100,9 @@ int runConsole(int &argc, char **argv)
     services->startGuestService();
     removeStrayConfigFiles();
 
-    auto window = std::make_unique<PlaceholderMainWindow>();
+    auto window = std::make_unique<MainWindow>();
     gMainWindow = window.get();
+    app->installEventFilter(window.get());
 
     if (consoleShown) {
         window->startLogin();

@@ -229,6 +229,94 @@
         <source>ToolTip_RecentApp</source>
         <translation>Recent apps</translation>
     </message>
+    <message>
+        <source>Title_DuvurAvoriveName</source>
+        <translation>Cloud Phone Manager</translation>
+    </message>
+    <message>
+        <source>Title_MultipleManagerName</source>
+        <translation>Cloud Phone Manager</translation>
+    </message>
+    <message>
+        <source>Action_ShowMainPanel</source>
+        <translation>Show main window</translation>
+    </message>
+    <message>
+        <source>Action_Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Tips_AnotherUserHasLogin</source>
+        <translation>Your account has been signed in on another device. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouWantToQueryRemoteAssistance</source>
+        <translation>Customer service asks for remote assistance on phone %1. Do you allow it?</translation>
+    </message>
+    <message>
+        <source>Btn_NotLogin</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Btn_DuvurAvorive</source>
+        <translation>Phones</translation>
+    </message>
+    <message>
+        <source>Btn_FileManager</source>
+        <translation>Cloud files</translation>
+    </message>
+    <message>
+        <source>Btn_PaymentManager</source>
+        <translation>Shop</translation>
+    </message>
+    <message>
+        <source>Btn_FAQ</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Btn_CustomerService</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>Tips_PlsContactMainAccountToPay</source>
+        <translation>Purchases are made by the main account. Please contact the main account to pay.</translation>
+    </message>
+    <message>
+        <source>Lb_CustomerService_Title</source>
+        <translation>Customer service</translation>
+    </message>
+    <message>
+        <source>Lb_CustomerService_Description</source>
+        <translation>Our customer service answers your questions about phones, orders and your account on the help site.</translation>
+    </message>
+    <message>
+        <source>Btn_Contact_CustomerService</source>
+        <translation>Contact customer service</translation>
+    </message>
+    <message>
+        <source>Tips_OperatorTokenExpired</source>
+        <translation>Your sign-in has expired. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToStopUploadingAndExit</source>
+        <translation>Files are still uploading. Stop the uploads and exit?</translation>
+    </message>
+    <message>
+        <source>Tips_CloseConsoleWillAlsoCloseClientWindow</source>
+        <translation>Closing the console also closes every open phone window. Continue?</translation>
+    </message>
+    <message>
+        <source>Chk_DonotRemind</source>
+        <translation>Do not remind me again</translation>
+    </message>
 </context>
 <context>
     <name>PhoneManager</name>
