@@ -1301,4 +1301,153 @@
         <translation>Restore every setting to its default?</translation>
     </message>
 </context>
+<context>
+    <name>AccountDialogFrame</name>
+    <message>
+        <source>Title_DuvurAvoriveName</source>
+        <translation>DuvurAvorive</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CodeResendCountdown</name>
+    <message>
+        <source>Btn_GetVerificationCode</source>
+        <translation>Get code</translation>
+    </message>
+    <message>
+        <source>Btn_ResendSmsAfter</source>
+        <translation>Again in %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>RebindPhoneDialog</name>
+    <message>
+        <source>Title_ChangePhone</source>
+        <translation>Change phone number</translation>
+    </message>
+    <message>
+        <source>Lb_CurrentPhoneNumber</source>
+        <translation>Current phone number</translation>
+    </message>
+    <message>
+        <source>Lb_VerificationCodeForOld</source>
+        <translation>Code sent to the current number</translation>
+    </message>
+    <message>
+        <source>Lb_NewPhoneNumber</source>
+        <translation>New phone number</translation>
+    </message>
+    <message>
+        <source>Lb_VerificationCodeForNew</source>
+        <translation>Code sent to the new number</translation>
+    </message>
+    <message>
+        <source>Btn_UnbindQQ</source>
+        <translation>Remove QQ login</translation>
+    </message>
+    <message>
+        <source>Btn_UnbindWX</source>
+        <translation>Remove WeChat login</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DestoryAccountDialog</name>
+    <message>
+        <source>Title_DestoryAccount</source>
+        <translation>Delete account</translation>
+    </message>
+    <message>
+        <source>Lb_CurrentPhoneNumber</source>
+        <translation>Current phone number</translation>
+    </message>
+    <message>
+        <source>Lb_VerificationCode</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToDestoryThisAccount</source>
+        <translation>The account and everything in it will be deleted for good. Delete this account?</translation>
+    </message>
+</context>
+<context>
+    <name>UnbindDialog</name>
+    <message>
+        <source>Title_UnbindAccount</source>
+        <translation>Remove login</translation>
+    </message>
+    <message>
+        <source>Lb_CurrentPhoneNumber</source>
+        <translation>Current phone number</translation>
+    </message>
+    <message>
+        <source>Lb_VerificationCode</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SetPhoneNumberDialog</name>
+    <message>
+        <source>Title_ResisterAccount</source>
+        <translation>Register with your phone number</translation>
+    </message>
+    <message>
+        <source>Title_BindAccount</source>
+        <translation>Confirm the binding</translation>
+    </message>
+    <message>
+        <source>Lb_PhoneNumber</source>
+        <translation>Phone number</translation>
+    </message>
+    <message>
+        <source>Lb_VerificationCode</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>Btn_Registered</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>Btn_Bind</source>
+        <translation>Bind</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseInputPhoneNumber</source>
+        <translation>Please enter a phone number.</translation>
+    </message>
+    <message>
+        <source>Tips_RegisterInfoNotFinished</source>
+        <translation>Please enter the phone number and the verification code.</translation>
+    </message>
+</context>
+<context>
+    <name>ThirdPartyLoginDialog</name>
+    <message>
+        <source>Lb_LoginByWeChat</source>
+        <translation>Log in with WeChat</translation>
+    </message>
+    <message>
+        <source>Lb_LoginByQQ</source>
+        <translation>Log in with QQ</translation>
+    </message>
+</context>
 </TS>

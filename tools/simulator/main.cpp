@@ -1,6 +1,7 @@
 // The local stand-in for the service's web API, for development and load
 // tests; not part of the product.
 #include "AccountInfoActions.h"
+#include "AccountActions.h"
 #include "GuestActions.h"
 #include "LoginActions.h"
 #include "SimulatorData.h"
@@ -82,6 +83,7 @@ int main(int argc, char *argv[])
     registerLoginActions(&router);
     std::printf("simulator: demo SMS code %s\n", qPrintable(loginDemoSmsCode()));
     registerAccountInfoActions(&router);
+    registerAccountActions(&router);
 
     SimulatorHttpServer server(&router);
     const int port = server.bind(parser.value(portOption).toInt());

@@ -265,9 +265,18 @@ void TestSimulator::executableServesOnFreePort()
     QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
     const WebApiReply parsed = WebApiReply::parse(reply->readAll());
     delete reply;
-    manager.reset();
     QVERIFY(parsed.isSuccess());
     QCOMPARE(parsed.dataObject().value("guest_list").toArray().size(), 3);
+
+    // The providers' pages are unsigned GETs.
+    QNetworkRequest page(QUrl(QStringLiteral("http://127.0.0.1:%1/3rd-login-wx.html").arg(match.captured(1))));
+    page.setTransferTimeout(5000);
+    reply = manager->get(page);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QVERIFY(reply->readAll().contains("/3rd-login-wx.html?code="));
+    delete reply;
+    manager.reset();
 
     simulator.terminate();
     QVERIFY(simulator.waitForFinished(30000));
