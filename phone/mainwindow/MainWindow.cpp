@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "channels/PhoneEventSink.h"
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
 #include "mainwindow/DownloadScreenshotProcessWidget.h"
@@ -9,6 +10,7 @@
 #include "toolbar/TipToolButton.h"
 #include "util/DisplayScale.h"
 #include "video/RenderWidget.h"
+#include "video/RtcSession.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAction>
@@ -213,6 +215,7 @@ void MainWindow::addToolbarButtons()
 
 void MainWindow::initialize()
 {
+    connect(this, &MainWindow::sigRtcTimeout, this, &MainWindow::onRtcTimeout);
     if (VMInfo *info = VMInfo::get())
         info->windowReady = true;
 }
@@ -248,7 +251,27 @@ void MainWindow::setSwitchEnabled(bool enabled)
 void MainWindow::onFirstFrame()
 {
     m_waitingPanel->hide();
-    m_firstFrameShown = true;
+    setSwitchEnabled(true);
+    ::firstFrameShown = true;
+}
+
+bool MainWindow::firstFrameShown() const
+{
+    return ::firstFrameShown;
+}
+
+void MainWindow::onRtcTimeout()
+{
+    checkRtcPeer(m_restartCount);
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    if (event->type() == PhoneEventSink::eventType(PhoneEventSink::VideoRestart)) {
+        restartVideoConnection(m_restartCount, m_renderWidget);
+        return true;
+    }
+    return RodeBaseDialog::event(event);
 }
 
 void MainWindow::closeApp()

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include <atomic>
+
 class DownloadScreenshotProcessWidget;
 class QAction;
 class QHBoxLayout;
@@ -51,7 +53,7 @@ public:
     QTimer *counterTimer() const { return m_counterTimer; }
     QRect savedWindowRect() const { return m_savedWindowRect; }
     int toolbarHideDelay() const { return m_toolbarHideDelay; }
-    bool firstFrameShown() const { return m_firstFrameShown; }
+    bool firstFrameShown() const;
     bool switchEnabled() const { return m_switchEnabled; }
 
 signals:
@@ -77,8 +79,14 @@ public slots:
     void setToolbarOpenClose(bool open);
     void clickFullscreen();
     void onResumeToolBar();
+    void onRtcTimeout();
+
+public:
+    // Restart events carried out since the count was last cleared.
+    std::atomic<int> &restartCount() { return m_restartCount; }
 
 protected:
+    bool event(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
 
 private:
@@ -104,7 +112,7 @@ private:
     // Left -1, top -1, right -3, bottom -3: nothing saved.
     QRect m_savedWindowRect;
     int m_toolbarHideDelay = 1500;
-    bool m_firstFrameShown = false;
+    std::atomic<int> m_restartCount{0};
     bool m_switchEnabled = true;
     bool m_closing = false;
 };
