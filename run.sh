@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds a release tree and starts the system against the local service simulator.
+# Builds a release tree and starts the console against the local service
+# simulator; the simulator stops when the console exits.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -11,13 +12,66 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 build="${BUILD_DIR:-build/release}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEVOD_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-
 bin="$build/bin"
-echo "Built into $bin:"
-ls -1 "$bin"
-if [ -x "$bin/Marlot" ]; then
-  exec "$bin/Marlot" "$@"
+
+# Sets KEY=VALUE in [SECTION] of an ini file, adding the section or key as needed.
+set_ini() {
+  local file="$1" section="$2" key="$3" value="$4" tmp
+  tmp="$(mktemp)"
+  touch "$file"
+  awk -v section="[$section]" -v key="$key" -v value="$value" '
+    function put() { print key "=" value; done = 1 }
+    /^\[.*\]$/ { if (inside && !done) put(); inside = ($0 == section); if (inside) seen = 1 }
+    inside && index($0, key "=") == 1 { if (!done) put(); next }
+    { print }
+    END {
+      if (!seen) { print section; put() }
+      else if (!done) put()
+    }' "$file" >"$tmp"
+  mv "$tmp" "$file"
+}
+
+log="$(mktemp)"
+sim_pid=""
+cleanup() {
+  if [ -n "$sim_pid" ] && kill -0 "$sim_pid" 2>/dev/null; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+  rm -f "$log"
+}
+trap cleanup EXIT INT TERM
+
+"$bin/simulator" --port 0 --agent-port 0 --video-port 0 >"$log" 2>&1 &
+sim_pid=$!
+
+port=""
+for _ in $(seq 1 100); do
+  port="$(sed -n 's|^simulator: listening on http://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$log")"
+  [ -n "$port" ] && break
+  if ! kill -0 "$sim_pid" 2>/dev/null; then
+    echo "The simulator did not start:" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "The simulator did not report its port in time:" >&2
+  cat "$log" >&2
+  exit 1
 fi
+host="http://127.0.0.1:$port"
+
+# The console finds its service addresses in config.ini beside the executable.
+set_ini "$bin/config.ini" debug hostlist "$host"
+set_ini "$bin/config.ini" preference host "$host"
+
+cat "$log"
 echo
-echo "The console is not part of this build yet: only the shared library Devod"
-echo "($bin/libDevod.so) exists. ./test.sh builds and runs its tests."
+echo "Service simulator: $host"
+sed -n 's/.*"username": "\(.*\)".*/Demo account: \1/p;s/.*"password": "\(.*\)".*/Password:     \1/p' \
+  tools/simulator/data/demo.json | head -2
+echo
+
+"$bin/Marlot" "$@"

@@ -19,6 +19,10 @@ ConsoleStartupSettings ConsoleStartupSettings::read()
     if (ok && sync > 0)
         s.maxSyncNum = sync;
     s.host = config->getRodeConfig(ConfigKeys::Preference::host).toString();
+    for (const QString &entry : config->getRodeConfig(ConfigKeys::Debug::hostlist).toStringList()) {
+        if (!entry.trimmed().isEmpty())
+            s.hostList << entry.trimmed();
+    }
     // A text that is not a number counts as 0, and so is raised like any value below 1000.
     s.refreshInterval = qMax(1000, config->getRodeConfig(ConfigKeys::Preference::refresh_interval).toString().toInt());
     return s;

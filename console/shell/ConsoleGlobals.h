@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Process-wide values of the console, set at start-up.
 
@@ -21,6 +22,7 @@ struct ConsoleStartupSettings
     bool sendThroughPools = true;
     int maxSyncNum = 1000;
     QString host;            // empty: keep gHostAddress
+    QStringList hostList;    // empty: keep gHostList
     int refreshInterval = 30000;
 
     static ConsoleStartupSettings read();

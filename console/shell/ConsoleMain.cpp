@@ -1,17 +1,19 @@
 #include "shell/ConsoleMain.h"
 
+#include "carrier/AutoSelectCarrier.h"
 #include "channels/AbstractSocketItemManager.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleLog.h"
 #include "shell/ConsoleMainWindow.h"
+#include "shell/ConsolePhoneModelPeers.h"
 #include "shell/ConsoleServices.h"
 #include "widgets/AppStyle.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/PhoneWindowProcesses.h"
-#include "shell/PlaceholderMainWindow.h"
 #include "shell/SingleApplication.h"
 #include "util/AppFolder.h"
 #include "util/DiagnosticLog.h"
@@ -70,6 +72,7 @@ int runConsole(int &argc, char **argv)
     // Channels made from now on are served by shared select threads.
     AbstractSocketItemManager::get()->init(1);
     services->createSynchronizer();
+    PhoneModelPeers::setInstance(new ConsolePhoneModelPeers);
     InitMinDump();
 
     QDir::setCurrent(AppFolder::path());
@@ -86,6 +89,10 @@ int runConsole(int &argc, char **argv)
 
     if (app->hasStartCommand())
         consoleShown = false;
+    if (!settings.hostList.isEmpty()) {
+        gHostList = settings.hostList;
+        gHostAddress = gHostList.first();
+    }
     if (!settings.host.isEmpty())
         gHostAddress = settings.host;
     gRefreshInterval = settings.refreshInterval;
@@ -93,8 +100,9 @@ int runConsole(int &argc, char **argv)
     services->startGuestService();
     removeStrayConfigFiles();
 
-    auto window = std::make_unique<PlaceholderMainWindow>();
+    auto window = std::make_unique<MainWindow>();
     gMainWindow = window.get();
+    app->installEventFilter(window.get());
 
     if (consoleShown) {
         window->startLogin();
@@ -113,6 +121,8 @@ int runConsole(int &argc, char **argv)
         services->stopCommandPool(pool);
     services->stopGuestService();
     services->stopHeartbeat();
+    // A speed test still running must not outlive the objects it reports to.
+    AutoSelectCarrier::release();
     if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Debug::multi_open).toBool())
         killPhoneWindows();
 

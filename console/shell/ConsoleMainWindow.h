@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QWidget;
 
-// What the shell asks of the console's main window. The main window implements
-// it; until it is built, PlaceholderMainWindow stands in.
+// What the shell and the pages ask of the console's main window (MainWindow).
 class ConsoleMainWindow
 {
 public:
@@ -16,6 +17,13 @@ public:
     // Automatic login from saved tokens, else the login dialog.
     virtual void startLogin() = 0;
     virtual void setStayHidden(bool stayHidden) = 0;
+    // Checks the page button of that place in the row and shows its page; false
+    // when there is none or the account may not see it.
+    virtual bool showPage(int index)
+    {
+        Q_UNUSED(index)
+        return false;
+    }
 };
 
 // The console's main window, set by main right after construction.

@@ -233,6 +233,16 @@ bool ClientManager::isClientConnected(const QString &uuid) const
     return false;
 }
 
+bool ClientManager::hasPushChannel(const QString &uuid) const
+{
+    QMutexLocker lock(&registryMutex);
+    for (const WindowEntry *entry : windows) {
+        if (entry->uuid == uuid && entry->pushThread)
+            return true;
+    }
+    return false;
+}
+
 void ClientManager::quitClient(const QString &uuid)
 {
     QList<QThread *> targets;

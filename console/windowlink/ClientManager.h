@@ -40,6 +40,8 @@ public:
     QString pushServerName() const { return m_pushServerName; }
 
     bool isClientConnected(const QString &uuid) const;
+    // The window's answer to "getuuid" has been filed.
+    bool hasPushChannel(const QString &uuid) const;
     void quitClient(const QString &uuid);
     void quitAllClients();
     QStringList runningUuids();

@@ -229,6 +229,94 @@
         <source>ToolTip_RecentApp</source>
         <translation>Recent apps</translation>
     </message>
+    <message>
+        <source>Title_DuvurAvoriveName</source>
+        <translation>Cloud Phone Manager</translation>
+    </message>
+    <message>
+        <source>Title_MultipleManagerName</source>
+        <translation>Cloud Phone Manager</translation>
+    </message>
+    <message>
+        <source>Action_ShowMainPanel</source>
+        <translation>Show main window</translation>
+    </message>
+    <message>
+        <source>Action_Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Tips_AnotherUserHasLogin</source>
+        <translation>Your account has been signed in on another device. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouWantToQueryRemoteAssistance</source>
+        <translation>Customer service asks for remote assistance on phone %1. Do you allow it?</translation>
+    </message>
+    <message>
+        <source>Btn_NotLogin</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Btn_DuvurAvorive</source>
+        <translation>Phones</translation>
+    </message>
+    <message>
+        <source>Btn_FileManager</source>
+        <translation>Cloud files</translation>
+    </message>
+    <message>
+        <source>Btn_PaymentManager</source>
+        <translation>Shop</translation>
+    </message>
+    <message>
+        <source>Btn_FAQ</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Btn_CustomerService</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>Tips_PlsContactMainAccountToPay</source>
+        <translation>Purchases are made by the main account. Please contact the main account to pay.</translation>
+    </message>
+    <message>
+        <source>Lb_CustomerService_Title</source>
+        <translation>Customer service</translation>
+    </message>
+    <message>
+        <source>Lb_CustomerService_Description</source>
+        <translation>Our customer service answers your questions about phones, orders and your account on the help site.</translation>
+    </message>
+    <message>
+        <source>Btn_Contact_CustomerService</source>
+        <translation>Contact customer service</translation>
+    </message>
+    <message>
+        <source>Tips_OperatorTokenExpired</source>
+        <translation>Your sign-in has expired. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToStopUploadingAndExit</source>
+        <translation>Files are still uploading. Stop the uploads and exit?</translation>
+    </message>
+    <message>
+        <source>Tips_CloseConsoleWillAlsoCloseClientWindow</source>
+        <translation>Closing the console also closes every open phone window. Continue?</translation>
+    </message>
+    <message>
+        <source>Chk_DonotRemind</source>
+        <translation>Do not remind me again</translation>
+    </message>
 </context>
 <context>
     <name>PhoneManager</name>
@@ -410,6 +498,399 @@
     <message>
         <source>ToolBtn_NextDevice</source>
         <translation>Next</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewItem</name>
+    <message>
+        <source>Btn_CancelRemoteAssistance</source>
+        <translation>End remote assistance</translation>
+    </message>
+    <message>
+        <source>Btn_DirectOpen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Btn_SyncOpen</source>
+        <translation>Open as leader</translation>
+    </message>
+    <message>
+        <source>Lb_DeviceSyncing</source>
+        <translation>Leading synchronised operation</translation>
+    </message>
+    <message>
+        <source>Lb_DeviceRunning</source>
+        <translation>Window open</translation>
+    </message>
+    <message>
+        <source>Lb_StopScript</source>
+        <translation>Stop script</translation>
+    </message>
+    <message>
+        <source>Lb_Renewal</source>
+        <translation>Renew</translation>
+    </message>
+    <message>
+        <source>Lb_Maintenancing</source>
+        <translation>Under maintenance</translation>
+    </message>
+    <message>
+        <source>Lb_SystemOptimization</source>
+        <translation>Optimising the system</translation>
+    </message>
+    <message>
+        <source>Lb_Cloning</source>
+        <translation>Cloning</translation>
+    </message>
+    <message>
+        <source>Lb_Restarting</source>
+        <translation>Restarting</translation>
+    </message>
+    <message>
+        <source>Lb_Restoring</source>
+        <translation>Restoring</translation>
+    </message>
+    <message>
+        <source>Lb_Deploying</source>
+        <translation>Deploying</translation>
+    </message>
+    <message>
+        <source>Lb_Reseting</source>
+        <translation>Resetting</translation>
+    </message>
+    <message>
+        <source>Lb_Waiting</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>Lb_NoDeviceAdd</source>
+        <translation>Add phone</translation>
+    </message>
+    <message>
+        <source>Lb_DataSaveToCloud</source>
+        <translation>This phone has expired. Its data is kept in the cloud.</translation>
+    </message>
+    <message>
+        <source>Lb_DestoryLeftTime</source>
+        <translation>Time left before the data is deleted:</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewWidget</name>
+    <message>
+        <source>Lb_NoDeviceAdd</source>
+        <translation>Add phone</translation>
+    </message>
+    <message>
+        <source>Lb_NoDeviceNeedAdd</source>
+        <translation>You have no cloud phone yet. Click here to get one.</translation>
+    </message>
+    <message>
+        <source>Lb_CurrentGroupHasNoDeviceNeedAdd</source>
+        <translation>This group has no phone. Click here to get one.</translation>
+    </message>
+    <message>
+        <source>Lb_PlsSelectedDevices</source>
+        <translation>Select phones in the list to show them here.</translation>
+    </message>
+    <message>
+        <source>Lb_NoDeviceMeetFilter</source>
+        <translation>No phone matches the search or filter.</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshPrev</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshingPrev</source>
+        <translation>Refreshing</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCount</source>
+        <translation>Selected: &lt;span style="color:%2"&gt;%1&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCountOnlyShowSelect</source>
+        <translation>Showing the selected phones: &lt;span style="color:%2"&gt;%1&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>Tips_SelectCountReachLimitForSync</source>
+        <translation>Synchronised operation can drive at most %1 phones. Unselect a phone before you select another one.</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Title_Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Btn_CommonSetting</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Btn_OperationSetting</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Btn_OtherSetting</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Btn_AboutSetting</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Btn_RestoreConfig</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>Btn_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Lb_DefaultWindowWidth</source>
+        <translation>Default phone window size</translation>
+    </message>
+    <message>
+        <source>Btn_BigWindowWidth</source>
+        <translation>Large</translation>
+    </message>
+    <message>
+        <source>Btn_SmallWindowWidth</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>Btn_CustomizeWindowWidth</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>Lb_Width</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Lb_Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Lb_SelectOrientation</source>
+        <translation>Screen orientation</translation>
+    </message>
+    <message>
+        <source>Btn_AutoOrientation</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Btn_ForceVertical</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>Btn_ForceHorizontal</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>Lb_SelectOperator</source>
+        <translation>Network line</translation>
+    </message>
+    <message>
+        <source>Btn_Auto</source>
+        <translation>Automatic (fastest line)</translation>
+    </message>
+    <message>
+        <source>Btn_Telecom1</source>
+        <translation>Line 1</translation>
+    </message>
+    <message>
+        <source>Btn_Telecom2</source>
+        <translation>Line 2</translation>
+    </message>
+    <message>
+        <source>Btn_Unicom</source>
+        <translation>Line 3</translation>
+    </message>
+    <message>
+        <source>Btn_Mobile</source>
+        <translation>Line 4</translation>
+    </message>
+    <message>
+        <source>Lb_SoundEnable</source>
+        <translation>Phone sound</translation>
+    </message>
+    <message>
+        <source>Lb_Switch_On</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Lb_Switch_Off</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Lb_RefreshInterval</source>
+        <translation>Preview refresh</translation>
+    </message>
+    <message>
+        <source>Lb_RefreshIntervalContent1</source>
+        <translation>Refresh previews every</translation>
+    </message>
+    <message>
+        <source>Lb_RefreshIntervalContent2</source>
+        <translation>seconds (1 to 60)</translation>
+    </message>
+    <message>
+        <source>Lb_SyncOption</source>
+        <translation>Synchronised operation speed</translation>
+    </message>
+    <message>
+        <source>Tips_SyncSpeed</source>
+        <translation>How quickly synchronised input reaches the other phones. Choose a slower speed if some phones miss input.</translation>
+    </message>
+    <message>
+        <source>Btn_SyncFast</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>Btn_SyncAverage</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>Btn_SyncSlow</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>Lb_SelectKeyboard</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>Btn_PhysicalKeyboard</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>Btn_VirtualKeyboard</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>Lb_DefaultCamera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Btn_ManuallySpecify</source>
+        <translation>Ask each time</translation>
+    </message>
+    <message>
+        <source>Btn_VirtualCamera</source>
+        <translation>Virtual</translation>
+    </message>
+    <message>
+        <source>Btn_PhysicalCamera</source>
+        <translation>Webcam</translation>
+    </message>
+    <message>
+        <source>Lb_ExitOption</source>
+        <translation>When closing the main window</translation>
+    </message>
+    <message>
+        <source>Btn_ExitDirectly</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Btn_MinimizeOnExit</source>
+        <translation>Minimise</translation>
+    </message>
+    <message>
+        <source>Lb_Setting_Shortcut</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>ToolTip_BossKey</source>
+        <translation>Hide all windows</translation>
+    </message>
+    <message>
+        <source>ToolTip_SwitchFullScreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>ToolTip_Screencap</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>ToolTip_SwitchPrev</source>
+        <translation>Previous phone</translation>
+    </message>
+    <message>
+        <source>ToolTip_SwitchNext</source>
+        <translation>Next phone</translation>
+    </message>
+    <message>
+        <source>Lb_WarningDays</source>
+        <translation>Expiry warning</translation>
+    </message>
+    <message>
+        <source>Lb_WarningDaysContent1</source>
+        <translation>Warn when a phone has fewer than</translation>
+    </message>
+    <message>
+        <source>Lb_WarningDaysContent2</source>
+        <translation>days left</translation>
+    </message>
+    <message>
+        <source>Lb_ScreenshotFolder</source>
+        <translation>Screenshot folder</translation>
+    </message>
+    <message>
+        <source>Title_ScreenshotPath</source>
+        <translation>Choose the screenshot folder</translation>
+    </message>
+    <message>
+        <source>Lb_AboutVersion</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Lb_AboutCompany</source>
+        <translation>&lt;a href="https://www.example.com/" style="color:%1;"&gt;Company website&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Lb_AboutAgreement</source>
+        <translation>&lt;a href="https://www.example.com/agreement" style="color:%1;"&gt;User agreement&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Lb_AboutPolicy</source>
+        <translation>&lt;a href="https://www.example.com/privacy" style="color:%1;"&gt;Privacy policy&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Title_Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Tips_ShortCutIncludeAscII</source>
+        <translation>A shortcut is a single key without Ctrl, Alt or Shift, so it will fire while you type. Save anyway?</translation>
+    </message>
+    <message>
+        <source>Tips_PlsSetPathFirst</source>
+        <translation>Please choose a screenshot folder first.</translation>
+    </message>
+    <message>
+        <source>Tips_SpecifiedPathNotExist</source>
+        <translation>The chosen folder does not exist.</translation>
+    </message>
+    <message>
+        <source>Tips_PathInvaildPlsChange</source>
+        <translation>Files cannot be saved in the chosen folder. Please choose another one.</translation>
+    </message>
+    <message>
+        <source>Tips_RestoreComfirm</source>
+        <translation>Restore every setting to its default?</translation>
     </message>
 </context>
 </TS>

@@ -21,6 +21,9 @@ inline constexpr char kSecurityGroup[] = "security";
 namespace Debug {
 using K = RodeConfigKey;
 inline constexpr K disablepeerfilter = K::boolean(kDebugGroup, "disablepeerfilter", false);
+// Comma-separated service addresses that replace the built-in host list (a
+// local run points it at the service simulator); unset keeps gHostList.
+inline constexpr K hostlist = K::withoutDefault(kDebugGroup, "hostlist", K::List);
 inline constexpr K max_saved_account = K::integer(kDebugGroup, "max_saved_account", 5);
 inline constexpr K max_socket_count = K::integer(kDebugGroup, "max_socket_count", -1);
 inline constexpr K max_sync_num = K::withoutDefault(kDebugGroup, "max_sync_num", K::Int);

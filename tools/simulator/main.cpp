@@ -7,6 +7,7 @@
 #include "agent/PhoneAgentServer.h"
 #include "agent/SimulatedPhoneChannels.h"
 #include "agent/SimulatorAgentSetup.h"
+#include "agent/SpeedTestChannel.h"
 #include "agent/SimulatorVideoSetup.h"
 #include "agent/VideoFrameServer.h"
 
@@ -77,6 +78,7 @@ int main(int argc, char *argv[])
     SimulatedPhoneChannels channels; // outlives the agent that calls it
     PhoneAgentServer agent;
     channels.install(&agent);
+    installSpeedTestChannel(&agent);
     const quint16 agentPort = startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()));
     std::printf("simulator: phone agents on 127.0.0.1:%d\n", agentPort);
     VideoFrameServer video;

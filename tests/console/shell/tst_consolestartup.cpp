@@ -62,6 +62,12 @@ void TestConsoleStartup::settings()
     QVERIFY(t.apiVersion.isEmpty());
     QVERIFY(!t.sendThroughPools);
     QCOMPARE(t.host, QStringLiteral("http://127.0.0.1:9"));
+    QVERIFY(t.hostList.isEmpty());
+
+    RodeConfig::getInstance()->setRodeConfig("debug", "hostlist", QStringList{"http://127.0.0.1:9", " ", "http://127.0.0.1:10 "});
+    QCOMPARE(ConsoleStartupSettings::read().hostList, QStringList({"http://127.0.0.1:9", "http://127.0.0.1:10"}));
+    RodeConfig::getInstance()->setRodeConfig("debug", "hostlist", "http://127.0.0.1:11");
+    QCOMPARE(ConsoleStartupSettings::read().hostList, QStringList({"http://127.0.0.1:11"}));
 }
 
 void TestConsoleStartup::restartKeepsScaleOption()

@@ -111,12 +111,22 @@ void TestSynchronizer::leaderDeliversRingRecordsInOrder()
     SynchronizerManager *manager = SynchronizerManager::getInstance();
     manager->startLeader(leader);
     QCOMPARE(manager->leaderUuids(), QStringList{leader});
-    QTest::qWait(50);
+    // The worker reads from where the ring stood when it started: probe until it reads.
+    QVERIFY(QTest::qWaitFor([&] {
+        writer.write("PROBE--x\nsynccmd\n");
+        return QTest::qWaitFor([&] { return !m_fanOut->recordsSoFar().isEmpty(); }, 50);
+    }, 10000));
     writer.write("VINPUT--MULTI2:1\nsynccmd\nCLIPBOARD--par");
     QTest::qWait(40);
     writer.write("t two\nsynccmd\n");
     const QList<QStringList> expected{{"VINPUT", "MULTI2:1\n"}, {"CLIPBOARD", "part two\n"}};
-    QTRY_COMPARE(m_fanOut->recordsSoFar(), expected);
+    const auto afterProbes = [this] {
+        QList<QStringList> records = m_fanOut->recordsSoFar();
+        while (!records.isEmpty() && records.first() == QStringList{"PROBE", "x\n"})
+            records.removeFirst();
+        return records;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(afterProbes(), expected, 10000);
     manager->stopLeader(leader);
     writer.stopSync();
 }
@@ -169,7 +179,7 @@ void TestSynchronizer::lastLeaderStopStopsEverything()
     FakePhoneWindow window(suffix, "p3");
     QVERIFY(window.isConnected());
     QTRY_COMPARE(window.pushes().size(), 1); // "getuuid"
-    QTest::qWait(20);
+    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p3"), 10000);
 
     SynchronizerManager *manager = SynchronizerManager::getInstance();
     const QString leader = leaderId("D");

@@ -141,9 +141,8 @@ std::unique_ptr<FakePhoneWindow> TestWindowLink::openWindow(const QString &uuid,
             return nullptr;
     }
     // The console has asked "getuuid" and filed the push connection.
-    if (!QTest::qWaitFor([&] { return !window->pushes().isEmpty(); }, 5000))
+    if (!QTest::qWaitFor([&] { return ClientManager::getInstance()->hasPushChannel(uuid); }, 10000))
         return nullptr;
-    QTest::qWait(20);
     return window;
 }
 
@@ -334,6 +333,7 @@ void TestWindowLink::quitKillsOnlyProcessesThisConsoleStarted()
     auto stranger = std::make_unique<FakePhoneWindow>(m_suffix, "p1");
     QVERIFY(stranger->isConnected());
     QCOMPARE(FakePhoneWindow::payloadJson(ask(*stranger, "getinitparam##p1##4242")), QByteArray(R"({"rc":0})"));
+    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p1"), 10000);
     ClientManager::getInstance()->quitClient("p1");
     QTRY_VERIFY(!ClientManager::getInstance()->isClientConnected("p1"));
     QTest::qWait(150);
@@ -344,6 +344,7 @@ void TestWindowLink::quitKillsOnlyProcessesThisConsoleStarted()
     auto own = std::make_unique<FakePhoneWindow>(m_suffix, "p2");
     QVERIFY(own->isConnected());
     QCOMPARE(FakePhoneWindow::payloadJson(ask(*own, "getinitparam##p2##4242")), QByteArray(R"({"rc":0})"));
+    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p2"), 10000);
     ClientManager::getInstance()->quitClient("p2");
     QTRY_COMPARE(m_processes->terminatedSoFar(), QList<qint64>{self});
     QVERIFY(!PhoneWindowProcesses::instance()->pids().contains(self));

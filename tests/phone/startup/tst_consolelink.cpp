@@ -172,7 +172,7 @@ void TestConsoleLink::lostLinkIsReported()
     QSignalSpy lost(link.get(), &ZadezElientThread::disconnected);
     QVERIFY(console.waitForRequestConnections(1));
     console.dropRequestClients();
-    QVERIFY(lost.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(lost.count() >= 1, 30000); // may come before a wait() starts
     QCOMPARE(link->sendCommandToConsole(QStringLiteral("getuuid"), 200), QString());
 }
 

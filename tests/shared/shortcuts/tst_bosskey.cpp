@@ -256,7 +256,7 @@ void TestBossKey::threadAsksAtOnceAndStopsOnDestroy()
     manager->m_refreshIntervalMs = 20;
     QSignalSpy asked(manager, &BosskeyManager::registerBosskey);
     manager->start();
-    QVERIFY(asked.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(asked.count() >= 1, 30000); // may come before a wait() starts
     QTRY_VERIFY_WITH_TIMEOUT(asked.count() >= 3, 2000);
     QElapsedTimer timer;
     timer.start();

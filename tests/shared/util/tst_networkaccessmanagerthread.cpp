@@ -86,7 +86,7 @@ void TestNetworkAccessManagerThread::postSendsFormBody()
     QSignalSpy finished(thread, &QThread::finished);
     thread->start();
 
-    QVERIFY(finished.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // may come before a wait() starts
     QCOMPARE(seen.calls, 1);
     QCOMPARE(seen.status.toInt(), 200);
     const FakeHttpRequest sent = m_server.lastRequest("/api/order");
@@ -135,7 +135,7 @@ void TestNetworkAccessManagerThread::repliesReachTheReceiver()
     QSignalSpy finished(thread, &QThread::finished);
     thread->start();
 
-    QVERIFY(finished.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // may come before a wait() starts
     QCOMPARE(seen.calls, 1);
     QCOMPARE(int(seen.error), error);
     QCOMPARE(seen.status, status);
@@ -156,7 +156,7 @@ void TestNetworkAccessManagerThread::stalledServerEndsAtTheTimeout()
     clock.start();
     thread->start();
 
-    QVERIFY(finished.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // may come before a wait() starts
     QVERIFY(clock.elapsed() >= 190);
     QVERIFY(clock.elapsed() < 3000);
     QCOMPARE(seen.calls, 1);
@@ -190,8 +190,9 @@ void TestNetworkAccessManagerThread::reusedThreadSendsEachNewRequest()
         QNetworkRequest request(m_server.url("/beat"));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
         thread.setPostParam(request, body);
+        const int before = finished.count();
         thread.start();
-        QVERIFY(finished.wait(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() > before, 30000);
         QCOMPARE(seen.body, body);
     }
     QCOMPARE(seen.calls, 2);
@@ -205,7 +206,7 @@ void TestNetworkAccessManagerThread::threadWithoutRequestPostsAnEmptyRequest()
     watch(thread, seen);
     QSignalSpy finished(thread, &QThread::finished);
     thread->start();
-    QVERIFY(finished.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // may come before a wait() starts
     QCOMPARE(seen.calls, 1);
     QVERIFY(seen.error != QNetworkReply::NoError);
 }
@@ -240,7 +241,7 @@ void TestNetworkAccessManagerThread::quittingApplicationAbandonsRequests()
     QVERIFY(m_server.waitForRequests(1, 5000, "/hang"));
 
     QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
-    QVERIFY(finished.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // may come before a wait() starts
     QCOMPARE(seen.calls, 0);
 
     thread.start();

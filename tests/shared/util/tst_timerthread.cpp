@@ -36,7 +36,7 @@ void TestTimerThread::firesWithMarkAndDeletesItself()
     QSignalSpy finished(timer.data(), &TimerThread::onThreadFinished);
     timer->start();
 
-    QVERIFY(finished.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // it may have fired before a wait() could start
     QCOMPARE(timeout.count(), 1);
     QCOMPARE(timeout.at(0).at(0).toString(), QString("login"));
     QCOMPARE(finished.at(0).at(0).toString(), QString("login"));
@@ -45,7 +45,7 @@ void TestTimerThread::firesWithMarkAndDeletesItself()
 
 void TestTimerThread::cancelWhileWaitingSuppressesOnlyTimeout()
 {
-    QPointer<TimerThread> timer = new TimerThread(400);
+    QPointer<TimerThread> timer = new TimerThread(1500);
     // Connected before the spies, so it has run when their wait returns.
     // Shared, not on the stack: the timer thread may still call in after a failed wait.
     auto expiredAtFinish = std::make_shared<std::atomic<bool>>(false);
@@ -60,8 +60,8 @@ void TestTimerThread::cancelWhileWaitingSuppressesOnlyTimeout()
     QVERIFY(!timer->isExpired());
     timer->cancelSignal();
 
-    QVERIFY(finished.wait(30000));
-    QVERIFY(clock.elapsed() >= 390);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // it may have fired before a wait() could start
+    QVERIFY(clock.elapsed() >= 1490);
     QVERIFY(*expiredAtFinish);
     QCOMPARE(timeout.count(), 0);
     QCOMPARE(finished.at(0).at(0).toString(), QString());
@@ -78,7 +78,7 @@ void TestTimerThread::cancelAfterTimeoutChangesNothing()
     }, Qt::DirectConnection);
     QSignalSpy finished(timer, &TimerThread::onThreadFinished);
     timer->start();
-    QVERIFY(finished.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // it may have fired before a wait() could start
     QVERIFY(expiredAfterCancel);
 }
 
@@ -89,7 +89,7 @@ void TestTimerThread::cancelBeforeStartIsForgotten()
     QSignalSpy finished(timer, &TimerThread::onThreadFinished);
     timer->cancelSignal();
     timer->start();
-    QVERIFY(finished.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // it may have fired before a wait() could start
     QCOMPARE(timeout.count(), 1);
 }
 

@@ -1,0 +1,6 @@
+#include "account/ThirdPartyLoginDialog.h"
+
+ThirdPartyLoginDialog::ThirdPartyLoginDialog(QWidget *parent)
+    : RodeBaseDialog(parent, QString(), 1)
+{
+}

@@ -1,0 +1,6 @@
+#include "account/UnbindDialog.h"
+
+UnbindDialog::UnbindDialog(QWidget *parent)
+    : RodeBaseDialog(parent, QString(), 1)
+{
+}

@@ -1,0 +1,6 @@
+#include "child_accounts/ChildAccountDialog.h"
+
+ChildAccountDialog::ChildAccountDialog(QWidget *parent)
+    : RodeBaseDialog(parent, QString(), 1)
+{
+}

@@ -1,0 +1,6 @@
+#include "cloud_files/FileManagerWidget.h"
+
+FileManagerWidget::FileManagerWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "extras/AntifraudWidget.h"
+
+AntifraudWidget::AntifraudWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,10 @@
+#include "extras/UpgradeDialog.h"
+
+UpgradeDialog::UpgradeDialog(QWidget *parent)
+    : RodeBaseDialog(parent, QString(), 1)
+{
+}
+
+void UpgradeDialog::onDownloadFinished()
+{
+}

@@ -1,0 +1,6 @@
+#include "help/FaqWidget.h"
+
+FaqWidget::FaqWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,921 @@
+#include "mainwindow/MainWindow.h"
+
+#include "account/PingManager.h"
+#include "account/ThirdPartyLoginDialog.h"
+#include "account/UnbindDialog.h"
+#include "bus/MessageCenter.h"
+#include "child_accounts/ChildAccountDialog.h"
+#include "child_accounts/ChildAccountManager.h"
+#include "cloud_files/FileManagerWidget.h"
+#include "config/ConfigKeys.h"
+#include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
+#include "extras/AntifraudWidget.h"
+#include "extras/PurchaseHistoryDialog.h"
+#include "extras/QRCodeDialog.h"
+#include "extras/UpgradeDialog.h"
+#include "help/FaqWidget.h"
+#include "login/LoginDialog.h"
+#include "mainwindow/MainPageButton.h"
+#include "mainwindow/MainWindowGeometry.h"
+#include "messages/MsgBoxData.h"
+#include "phone_model/PhoneManager.h"
+#include "phone_model/UserManager.h"
+#include "phone_page/DuvurAvoriveWidget.h"
+#include "platform/ForegroundWindow.h"
+#include "scripts/ScriptFilesManager.h"
+#include "settings/SettingsDialog.h"
+#include "shell/ConsoleGlobals.h"
+#include "shell/ConsoleMain.h"
+#include "shell/ServiceResultCodes.h"
+#include "shop/FeatureDetailDialog.h"
+#include "shop/PaymentManagerWidget.h"
+#include "shortcuts/BosskeyManager.h"
+#include "shortcuts/ShortCutsManager.h"
+#include "util/DisplayScale.h"
+#include "widgets/RodeMsgBox.h"
+#include "widgets/RodeTitleWidget.h"
+#include "widgets/WindowHelpers.h"
+#include "windowlink/ClientManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCursor>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+namespace {
+int scaled(double n)
+{
+    return int(n * gScale);
+}
+
+// How long after the last message download a return to the console asks again.
+constexpr qint64 kMessageRefreshMs = 10800000;
+
+bool isMouseEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
+bool loggedIn()
+{
+    return !UserManager::getInstance()->username.isEmpty();
+}
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : RodeBaseDialog(parent, QString(), 1)
+{
+    downloadFinishedEventType = QEvent::registerEventType();
+    // The title widget's own drag-resize stays off: the window resizes from its border.
+    m_resizeEnabled = true;
+    m_maximizeEnabled = true;
+
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const QRect screenGeometry = screens.isEmpty() ? QRect() : screens.first()->geometry();
+    const QRect available = screens.isEmpty() ? QRect() : screens.first()->availableGeometry();
+    const MainWindowSize start = mainWindowStartSize(screenGeometry, available, gScale);
+    resize(start.size);
+    setMinimumHeight(start.minimumHeight);
+
+    m_minimizeButton->show();
+    m_maximizeButton->show();
+    disconnect(m_closeButton, nullptr, this, nullptr);
+    connect(m_closeButton, &QToolButton::clicked, this, &MainWindow::onbtnClickExit);
+
+    setFrameTitle(tr("Title_DuvurAvoriveName"));
+    setWindowTitle(tr("Title_DuvurAvoriveName"));
+    setFrameIcon(QPixmap(adjusteResourcePath(QStringLiteral(":/logo.png")))
+                     .scaled(scaled(20), scaled(20), Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                 0);
+
+    initTray();
+    m_settingsDialog = new SettingsDialog(this);
+    m_upgradeDialog = new UpgradeDialog(this);
+    initMessageBoxes();
+    initTitleButtons();
+    initPanels();
+
+    m_loginDialog = new LoginDialog(nullptr);
+    m_thirdPartyLoginDialog = new ThirdPartyLoginDialog(m_loginDialog);
+    m_unbindDialog = new UnbindDialog(this);
+    m_childAccountDialog = new ChildAccountDialog(this);
+    m_qrCodeDialog = new QRCodeDialog(this);
+
+    initPages();
+
+    m_cornerGrip = new QLabel(this);
+    m_cornerGrip->setObjectName(QStringLiteral("mainwindow_scrach"));
+    m_cornerGrip->setMouseTracking(true);
+    m_cornerGrip->installEventFilter(this);
+    m_cornerGrip->show();
+
+    initConnections();
+    m_startupTimer.setSingleShot(true);
+    m_startupTimer.start(1000);
+    initBossKey();
+
+    m_antifraudWidget = new AntifraudWidget(m_contentWidget);
+    m_antifraudWidget->hide();
+    connect(m_antifraudWidget, &AntifraudWidget::sig_closeWidget, m_antifraudWidget, &QWidget::hide);
+}
+
+MainWindow::~MainWindow()
+{
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    bus->unregisterModuleServiceMessage("SELECT_PANEL");
+    bus->unregisterModuleServiceMessage("REQUEST_USER_LOGIN");
+    bus->unregisterModuleMessage("REQUEST_USER_LOGOUT", this);
+    bus->unregisterModuleMessage("REQUEST_SERVER_UNDER_MAINTENANCE", this);
+    bus->unregisterModuleMessage("OPEN_SETTING", this);
+    bus->unregisterModuleMessage("GLOBAL_BOSSKEY_TRIGGER", this);
+    if (BosskeyManager::_instance && BosskeyManager::_instance->m_mainWidget == this)
+        BosskeyManager::_instance->m_mainWidget = nullptr;
+    m_startupTimer.stop();
+    delete m_anotherUserBox;
+    // Also when it became this window's child: deleting it first takes it off the child list.
+    delete m_loginDialog;
+}
+
+void MainWindow::initTray()
+{
+    auto *showPanel = new QAction(tr("Action_ShowMainPanel"), this);
+    connect(showPanel, &QAction::triggered, this, &MainWindow::onTrayMenuShowPanelClicked);
+    auto *exitAction = new QAction(tr("Action_Exit"), this);
+    connect(exitAction, &QAction::triggered, this, &MainWindow::onTrayMenuQuitClicked);
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->addAction(showPanel);
+    m_trayMenu->addAction(exitAction);
+    // Desktops without a tray get none: the window is then reached through "activatewindow".
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_trayIcon = new QSystemTrayIcon(QIcon(adjusteResourcePath(QStringLiteral(":/win_logo.png"))), this);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::onIconActivated);
+    m_trayIcon->setContextMenu(m_trayMenu);
+    m_trayIcon->setToolTip(tr("Title_MultipleManagerName"));
+    m_trayIcon->setVisible(false);
+}
+
+void MainWindow::initMessageBoxes()
+{
+    m_anotherUserBox = new RodeMsgBox(tr("Tips_AnotherUserHasLogin"), 0, nullptr);
+    QPushButton *ok = m_anotherUserBox->addButton(tr("Btn_OK"), true, false, true);
+    connect(ok, &QPushButton::clicked, this, &MainWindow::onbtnClickLogin);
+
+    m_maintenanceBox = new RodeMsgBox(errorCodeText(-21), 0, this);
+
+    m_remoteAssistanceBox = new RodeMsgBox(
+        tr("Tips_AreYouWantToQueryRemoteAssistance").arg(QStringLiteral("00000000")), 0, this);
+    m_remoteAssistanceBox->getTitleButton(DIALOG_BUTTON_CLOSE)->hide();
+    m_remoteAssistanceOk = m_remoteAssistanceBox->addButton(tr("Btn_OK"), true, false, true);
+    m_remoteAssistanceCancel = m_remoteAssistanceBox->addButton(tr("Btn_Cancel"), false, false, true);
+}
+
+QPushButton *MainWindow::makeTitleButton(const char *name)
+{
+    auto *button = new QPushButton(m_titleWidget);
+    button->setObjectName(QLatin1String(name));
+    button->setMouseTracking(true);
+    return button;
+}
+
+void MainWindow::initTitleButtons()
+{
+    m_loginButton = makeTitleButton("login-button");
+    m_loginButton->setText(tr("Btn_NotLogin"));
+    m_loginButton->setFixedHeight(m_titleButtonHeight);
+
+    m_userButton = makeTitleButton("user-button");
+    m_userButton->setText(UserManager::getInstance()->alias);
+    m_userButton->setFixedHeight(m_titleButtonHeight);
+
+    m_linkButton = makeTitleButton("link-button");
+    m_linkButton->setFixedSize(m_titleButtonWidth, m_titleButtonHeight);
+    m_linkButton->installEventFilter(this);
+
+    m_newsButton = makeTitleButton("news-button");
+    m_newsButton->setProperty("notifyMode", 0);
+    m_newsButton->setFixedSize(m_titleButtonWidth, m_titleButtonHeight);
+
+    m_menuButton = makeTitleButton("menu-button");
+    m_menuButton->setProperty("notifyMode", 0);
+    m_menuButton->setFixedSize(m_titleButtonWidth, m_titleButtonHeight);
+
+    QWidget *previous = nullptr;
+    for (QPushButton *button : {m_loginButton, m_userButton, m_linkButton, m_newsButton, m_menuButton}) {
+        insertItemAfterItem(button, previous);
+        previous = button;
+    }
+    // Inserting shows every item; the user button waits for a login.
+    m_userButton->hide();
+}
+
+void MainWindow::initPanels()
+{
+    m_buttonPanel = new QWidget(this);
+    m_buttonPanel->setObjectName(QStringLiteral("mainwindow_buttonpanel"));
+    m_buttonPanel->setFixedHeight(scaled(38));
+    m_pageStack = new QStackedWidget(m_contentWidget);
+    m_blankPanel = new QWidget(m_contentWidget);
+    m_blankPanel->setObjectName(QStringLiteral("mainwindow_blankpanel"));
+    m_blankPanel->setFixedWidth(scaled(304));
+    m_buttonPanel->installEventFilter(this);
+    m_pageStack->installEventFilter(this);
+    m_blankPanel->installEventFilter(this);
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_blankPanel);
+    row->addWidget(m_buttonPanel);
+    auto *column = new QVBoxLayout(m_contentWidget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(row);
+    column->addWidget(m_pageStack);
+}
+
+void MainWindow::initPages()
+{
+    m_pageGroup = new QButtonGroup(this);
+    m_pageGroup->setExclusive(true);
+
+    struct Row
+    {
+        int type;
+        QString text;
+        const char *normal;
+        const char *checked;
+    };
+    const Row rows[] = {
+        {0, tr("Btn_DuvurAvorive"), ":/tag_device.png", ":/tag_device_pressed.png"},
+        {1, tr("Btn_FileManager"), ":/tag_file.png", ":/tag_file_pressed.png"},
+        {2, tr("Btn_PaymentManager"), ":/tag_trolley.png", ":/tag_trolley_pressed.png"},
+        {3, tr("Btn_FAQ"), ":/tag_FAQ.png", ":/tag_FAQ_pressed.png"},
+        {4, tr("Btn_CustomerService"), ":/tag_service.png", ":/tag_service.png"},
+    };
+    for (const Row &row : rows) {
+        auto *button = new MainPageButton(row.text, m_buttonPanel);
+        button->setProperty("type", row.type);
+        button->setIcons(QPixmap(adjusteResourcePath(QLatin1String(row.normal))),
+                         QPixmap(adjusteResourcePath(QLatin1String(row.checked))));
+        button->setFixedSize(scaled(120), m_buttonPanel->height());
+
+        QWidget *page = nullptr;
+        switch (row.type) {
+        case 0:
+            page = new DuvurAvoriveWidget(m_pageStack);
+            break;
+        case 1:
+            page = new FileManagerWidget(m_pageStack);
+            break;
+        case 2:
+            page = new PaymentManagerWidget(m_pageStack);
+            break;
+        case 3:
+            page = new FaqWidget(m_pageStack);
+            break;
+        default:
+            break;
+        }
+        if (page) {
+            button->setCheckable(true);
+            connect(button, &QPushButton::clicked, this, &MainWindow::onbtnClickSelectPanel);
+            m_pageStack->addWidget(page);
+            m_pageGroup->addButton(button);
+        } else {
+            connect(button, &QPushButton::clicked, this, &MainWindow::onbtnClickOpenCustomerService);
+        }
+        m_pageEntries.append({button, page});
+
+        if (row.type == 2) {
+            connect(this, &MainWindow::sigShowPayment, this, [this, button](bool show) {
+                const bool hidesShownShop = !show && button->isChecked();
+                button->setVisible(show);
+                if (hidesShownShop && !m_pageEntries.isEmpty())
+                    m_pageEntries.first().button->click();
+            });
+        }
+    }
+    m_pageEntries.first().button->setChecked(true);
+    layoutPageButtons();
+
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    bus->registerModuleServiceMessage("SELECT_PANEL", "selectPanel", this);
+    bus->registerModuleServiceMessage("REQUEST_USER_LOGIN", "onLogin", this);
+    bus->registerModuleMessage("REQUEST_USER_LOGOUT", "onLogout", this);
+    bus->registerModuleMessage("REQUEST_SERVER_UNDER_MAINTENANCE", "onServerUnderMaintenance", this);
+    bus->registerModuleMessage("OPEN_SETTING", "onOpenSettingDialog", this);
+}
+
+void MainWindow::layoutPageButtons()
+{
+    delete m_buttonPanel->layout();
+    auto *layout = new QHBoxLayout(m_buttonPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const PageEntry &entry : qAsConst(m_pageEntries))
+        layout->addWidget(entry.button);
+    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Expanding));
+}
+
+void MainWindow::initConnections()
+{
+    if (!ShortCutsManager::_instance)
+        ShortCutsManager::_instance = new ShortCutsManager;
+    ClientManager *link = ClientManager::getInstance();
+
+    connect(PingManager::getInstance(), &PingManager::onPingFinished, this, &MainWindow::onPingFinished);
+    connect(PhoneManager::getInstance(), &PhoneManager::sigAskRemoteAssistance, this,
+            &MainWindow::onAskRemoteAssistance);
+    connect(link, &ClientManager::sigOutmigtation, this, &MainWindow::onOutmigtation);
+    connect(link, &ClientManager::sigOutmigtationWithoutData, this, &MainWindow::onOutmigtationWithoutData);
+    connect(this, &MainWindow::sigOpenPanel, this, &MainWindow::onSelectPanel);
+    connect(this, &MainWindow::sigLogin, this, &MainWindow::onbtnClickLogin);
+    connect(this, &MainWindow::sigLogout, this, &MainWindow::onRequestLogout);
+    connect(this, &MainWindow::sigServerUnderMaintenance, this, &MainWindow::onRequestServerUnderMaintenance);
+    connect(this, &MainWindow::sigRefreshChildAccount, ChildAccountManager::getInstance(),
+            &ChildAccountManager::requestAccountList);
+    connect(m_loginButton, &QPushButton::clicked, this, &MainWindow::onbtnClickLogin);
+    connect(m_userButton, &QPushButton::clicked, this, &MainWindow::onbtnClickUserInfo);
+    connect(m_linkButton, &QPushButton::clicked, this, &MainWindow::onbtnClickQRCode);
+    connect(m_newsButton, &QPushButton::clicked, this, &MainWindow::onbtnClickNews);
+    connect(m_menuButton, &QPushButton::clicked, this, &MainWindow::onbtnClickMenu);
+    connect(m_loginDialog, &LoginDialog::sigLoginError, this, &MainWindow::onLoginError);
+    connect(m_loginDialog, &LoginDialog::sigLoginFinished, this, &MainWindow::onLoginFinished);
+    connect(m_loginDialog, &LoginDialog::sigThirdLogin, this, &MainWindow::onThirdLogin);
+    connect(m_loginDialog, &LoginDialog::sigLogout, this, &MainWindow::onbtnClickLogout);
+    connect(m_loginDialog, &LoginDialog::sigExit, this, &MainWindow::onTrayMenuQuitClicked);
+    connect(m_thirdPartyLoginDialog, &ThirdPartyLoginDialog::sigLoginError, this, &MainWindow::onLoginError);
+    connect(m_thirdPartyLoginDialog, &ThirdPartyLoginDialog::sigLoginFinished, this, &MainWindow::onLoginFinished);
+    connect(m_thirdPartyLoginDialog, &ThirdPartyLoginDialog::sigBindFinished, this, &MainWindow::onBindFinished);
+    connect(m_upgradeDialog, &UpgradeDialog::sigFindUpgrade, this, &MainWindow::onFindUpgrade);
+    connect(m_upgradeDialog, &UpgradeDialog::sigCloseApp, this, &MainWindow::onDirectCloseApp);
+    connect(&m_popupNetwork, &QNetworkAccessManager::finished, this, &MainWindow::onRequestAntifraud);
+    connect(&m_popupImageNetwork, &QNetworkAccessManager::finished, this,
+            &MainWindow::onRequestAntifraudImageFinished);
+    connect(MsgBoxData::getInstance(), &MsgBoxData::emitMsgDataDownloaded, this, &MainWindow::onMsgDataDownloaded);
+    connect(&m_startupTimer, &QTimer::timeout, this, &MainWindow::onStartupTimer);
+    connect(qApp, &QCoreApplication::aboutToQuit, &m_startupTimer, &QTimer::stop);
+    connect(ScriptFilesManager::getInstance(), &ScriptFilesManager::sig_loadScriptFileFinished,
+            ScriptFilesManager::getInstance(), &ScriptFilesManager::updateShortcuts);
+    connect(ShortCutsManager::_instance, &ShortCutsManager::updateShortCutKey, link,
+            &ClientManager::pushUpdateShortcut);
+    connect(m_settingsDialog, &SettingsDialog::sigRestart, this, &MainWindow::onRestart);
+}
+
+void MainWindow::initBossKey()
+{
+    BosskeyManager *manager = BosskeyManager::get();
+    manager->m_mainWidget = this;
+    manager->start(QThread::InheritPriority);
+    connect(manager, &BosskeyManager::registerBosskey, this, &MainWindow::onRegisterBossKey, Qt::QueuedConnection);
+    connect(
+        manager, &BosskeyManager::activated, this,
+        [this] {
+            onTriggerBosskey();
+            ClientManager::getInstance()->pushBossKey(QString());
+        },
+        Qt::QueuedConnection);
+    MessageCenter::defaultCenter()->registerModuleMessage("GLOBAL_BOSSKEY_TRIGGER", "onFilterTriggerBosskey", this);
+}
+
+QWidget *MainWindow::loginDialog()
+{
+    return m_loginDialog;
+}
+
+void MainWindow::moveAndShow(int x, int y)
+{
+    if (x < 0)
+        x = 1;
+    if (y < 0)
+        y = this->y();
+    move(x, y);
+    showFromTray();
+}
+
+void MainWindow::showFromTray()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    activateWidget(this);
+    if (m_trayIcon)
+        m_trayIcon->setVisible(true);
+}
+
+void MainWindow::startLogin()
+{
+    m_loginDialog->showLogin();
+}
+
+void MainWindow::showAfterLogin()
+{
+    showFromTray();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (!screens.isEmpty()) {
+        const QRect area = screens.first()->availableGeometry();
+        move((area.left() + area.right()) / 2 - width() / 2, (area.top() + area.bottom()) / 2 - height() / 2);
+    }
+    const double s = 18 * gScale;
+    m_cornerGrip->setGeometry(int(width() - s), int(height() - s), int(s), int(s));
+    m_cornerGrip->raise();
+}
+
+bool MainWindow::showPage(int index)
+{
+    if (index < 0 || index >= m_pageEntries.size())
+        return false;
+    const PageEntry &entry = m_pageEntries.at(index);
+    if (entry.button->property("type").toInt() == 2 && UserManager::getInstance()->isram) {
+        showChildAccountRefusal();
+        return false;
+    }
+    // The customer-service entry has no page to show.
+    if (!entry.page)
+        return false;
+    entry.button->setChecked(true);
+    m_pageStack->setCurrentWidget(entry.page);
+    return true;
+}
+
+void MainWindow::showChildAccountRefusal()
+{
+    RodeMsgBox box(tr("Tips_PlsContactMainAccountToPay"), 0, this);
+    box.addButton(tr("Btn_OK"));
+    box.exec();
+}
+
+QAbstractButton *MainWindow::pageButtonOfType(int type) const
+{
+    for (const PageEntry &entry : m_pageEntries) {
+        if (entry.button->property("type").toInt() == type)
+            return entry.button;
+    }
+    return nullptr;
+}
+
+void MainWindow::onSelectPanel(int nIndex)
+{
+    QAbstractButton *button = pageButtonOfType(nIndex);
+    if (!button)
+        return;
+    if (nIndex == 2 && UserManager::getInstance()->isram) {
+        showChildAccountRefusal();
+        return;
+    }
+    button->click();
+}
+
+void MainWindow::onbtnClickSelectPanel()
+{
+    for (const PageEntry &entry : qAsConst(m_pageEntries)) {
+        if (entry.button != sender() || !entry.page)
+            continue;
+        m_pageStack->setCurrentWidget(entry.page);
+        if (auto *shop = qobject_cast<PaymentManagerWidget *>(entry.page))
+            shop->onbtnClickSelectPanel(false);
+        return;
+    }
+}
+
+void MainWindow::onbtnClickOpenCustomerService()
+{
+    FeatureDetailDialog dialog(tr("Lb_CustomerService_Title"), tr("Lb_CustomerService_Description"), this);
+    dialog.setButtonText(tr("Btn_Contact_CustomerService"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QUrl url(gHostAddress + QStringLiteral("/help/kf.php"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("username"), UserManager::getInstance()->username);
+    url.setQuery(query);
+    QDesktopServices::openUrl(url);
+}
+
+QVariant MainWindow::selectPanel(QVariant *data)
+{
+    if (data)
+        emit sigOpenPanel(data->toInt());
+    return QVariant();
+}
+
+QVariant MainWindow::onLogin(QVariant *)
+{
+    emit sigLogin();
+    return QVariant();
+}
+
+void MainWindow::onLogout(QVariant *variant)
+{
+    emit sigLogout(variant ? errorCodeText(variant->toInt()) : QString());
+}
+
+void MainWindow::onServerUnderMaintenance(QVariant *)
+{
+    emit sigServerUnderMaintenance();
+}
+
+void MainWindow::onOpenSettingDialog(QVariant *page)
+{
+    const int index = page ? page->toInt() : 0;
+    m_settingsDialog->showCentered();
+    m_settingsDialog->selectPage(index);
+}
+
+void MainWindow::onbtnClickMenu()
+{
+    m_settingsDialog->showCentered();
+}
+
+void MainWindow::onRequestLogout(QString strContent)
+{
+    onbtnClickLogout();
+    m_anotherUserBox->setText(strContent.isEmpty() ? tr("Tips_OperatorTokenExpired") : strContent);
+    if (!m_anotherUserBox->isVisible())
+        m_anotherUserBox->exec();
+}
+
+void MainWindow::onRequestServerUnderMaintenance()
+{
+    onbtnClickLogout();
+    if (!m_maintenanceBox->isVisible())
+        m_maintenanceBox->exec();
+}
+
+void MainWindow::onMsgDataDownloaded()
+{
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::lastquerymsg,
+                                             QDateTime::currentMSecsSinceEpoch());
+    setNewsNotifyMode(MsgBoxData::getInstance()->hasUnreadNotice());
+}
+
+void MainWindow::setNewsNotifyMode(bool unread)
+{
+    m_newsButton->setProperty("notifyMode", unread ? QStringLiteral("1") : QStringLiteral("0"));
+    QApplication::style()->polish(m_newsButton);
+}
+
+void MainWindow::onactClickChildAccountManager()
+{
+    m_childAccountDialog->show();
+}
+
+void MainWindow::onactClickPurchaseHistory()
+{
+    if (!m_purchaseHistoryDialog)
+        m_purchaseHistoryDialog = new PurchaseHistoryDialog(this);
+    m_purchaseHistoryDialog->show();
+}
+
+void MainWindow::onPingFinished(int iResult, QString)
+{
+    checkSessionError(iResult);
+}
+
+void MainWindow::onStartupTimer()
+{
+    m_qrInfoRetries = 0;
+    onCheckUpdate();
+}
+
+// Login state.
+
+void MainWindow::onLoginFinished()
+{
+    if (m_thirdPartyLoginDialog)
+        m_thirdPartyLoginDialog->hide();
+    m_loginDialog->hide();
+    if (consoleShown) {
+        showAfterLogin();
+        m_stayHidden = false;
+    } else {
+        m_stayHidden = true;
+    }
+    onSelectPanel(0);
+    onLoginDataReady();
+}
+
+void MainWindow::onLoginDataReady()
+{
+    const UserManager *user = UserManager::getInstance();
+    m_userButton->setText(user->alias.isEmpty() ? user->username : user->alias);
+    m_loginButton->hide();
+    m_userButton->show();
+    MessageCenter::defaultCenter()->postModuleMessage("USER_LOGIN", nullptr);
+    MessageCenter::defaultCenter()->postModuleMessage("UPDATE_DATA", nullptr);
+}
+
+void MainWindow::onLoginError(int, QString infoString)
+{
+    RodeMsgBox box(infoString, 0, this);
+    box.addButton(tr("Btn_OK"), false, false, true);
+    box.exec();
+}
+
+void MainWindow::onbtnClickLogin()
+{
+    // Keeps the dialog a window of its own, now in front of this one.
+    const Qt::WindowFlags flags = m_loginDialog->windowFlags();
+    m_loginDialog->setParent(this);
+    m_loginDialog->setWindowFlags(flags);
+    m_loginDialog->showLogin();
+}
+
+void MainWindow::onbtnClickLogout()
+{
+    m_lastForegroundProcess = 0;
+    UserManager::getInstance()->clearCredentials();
+    UserManager::getInstance()->alias.clear();
+    m_userButton->hide();
+    m_loginButton->show();
+    m_childAccountDialog->hide();
+    MsgBoxData::getInstance()->clear();
+    if (ClientManager *link = ClientManager::getInstanceIfAny())
+        link->quitAllClients();
+    MessageCenter::defaultCenter()->postModuleMessage("USER_LOGOUT", nullptr);
+    PhoneManager::getInstance()->clear();
+    MessageCenter::defaultCenter()->postModuleMessage("UPDATE_DATA", nullptr);
+    emit sigShowPayment(true);
+    layoutPageButtons();
+    setNewsNotifyMode(false);
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::autologin, false);
+    if (m_maximized)
+        m_restoreButton->click();
+    hide();
+    if (m_trayIcon)
+        m_trayIcon->hide();
+    startLogin();
+}
+
+void MainWindow::onThirdLogin(int, bool) {}
+void MainWindow::onBindFinished() {}
+void MainWindow::onFindUpgrade() {}
+void MainWindow::setAllMsgRead() {}
+void MainWindow::onOutmigtationWithoutData(QString) {}
+void MainWindow::onOutmigtation(QString) {}
+void MainWindow::onbtnClickUserInfo() {}
+void MainWindow::onbtnClickNews() {}
+void MainWindow::onbtnClickEditNikeName() {}
+void MainWindow::onbtnClickAllowMultipleLogins() {}
+void MainWindow::onbtnClickBindThirdParty() {}
+void MainWindow::onbtnClickModifyPassword() {}
+void MainWindow::onbtnClickRebindPhone() {}
+void MainWindow::onAskRemoteAssistance(QString) {}
+void MainWindow::onNikeNameEditFinished() {}
+void MainWindow::onactClickDestoryAccount() {}
+void MainWindow::onactClickRedeemCode() {}
+void MainWindow::onCheckUpdate() {}
+
+void MainWindow::onRequestAntifraud(QNetworkReply *reply)
+{
+    reply->deleteLater();
+}
+
+void MainWindow::onRequestAntifraudImageFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+}
+
+void MainWindow::onRequestQRCodeInfoFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+}
+
+void MainWindow::onbtnClickQRCode()
+{
+    m_qrCodeDialog->hide();
+}
+
+// Window behaviour.
+
+bool MainWindow::event(QEvent *event)
+{
+    if (event->type() == downloadFinishedEventType) {
+        m_upgradeDialog->onDownloadFinished();
+        return true;
+    }
+    if (event->type() == QEvent::WindowActivate && loggedIn()) {
+        const qint64 foreground = ForegroundWindow::instance()->processId();
+        if (foreground != m_lastForegroundProcess) {
+            m_lastForegroundProcess = foreground;
+            const qint64 last =
+                RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::lastquerymsg).toLongLong();
+            if (last == 0 || QDateTime::currentMSecsSinceEpoch() - last >= kMessageRefreshMs)
+                refreshMessagesIfForeground();
+        }
+    } else if (event->type() == QEvent::WindowDeactivate && loggedIn()) {
+        m_lastForegroundProcess = ForegroundWindow::instance()->processId();
+    }
+    return RodeBaseDialog::event(event);
+}
+
+void MainWindow::refreshMessagesIfForeground()
+{
+    if (loggedIn() && ForegroundWindow::instance()->processId() == QCoreApplication::applicationPid())
+        MsgBoxData::getInstance()->initMsgBoxData();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_buttonPanel || watched == m_blankPanel || watched == m_pageStack) {
+        if (event->type() == QEvent::Enter)
+            setCursor(Qt::ArrowCursor);
+    } else if (watched == m_cornerGrip && isMouseEvent(event->type())) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint inWindow = mapFromGlobal(m_cornerGrip->mapToGlobal(mouse->localPos().toPoint()));
+        QCoreApplication::postEvent(this, new QMouseEvent(mouse->type(), QPointF(inWindow), mouse->screenPos(),
+                                                          mouse->button(), mouse->buttons(), mouse->modifiers()));
+        event->accept();
+        return true;
+    } else if (watched == m_linkButton) {
+        if (event->type() == QEvent::Enter) {
+            QTimer::singleShot(200, this, [this] {
+                if (m_linkButton->rect().contains(m_linkButton->mapFromGlobal(QCursor::pos()))) {
+                    const QPoint corner = m_linkButton->mapToGlobal(
+                        QPoint(m_linkButton->width(), m_linkButton->height()));
+                    m_qrCodeDialog->popupAt(corner.x(), corner.y());
+                }
+            });
+        } else if (event->type() == QEvent::Leave && m_qrCodeDialog->isVisible()) {
+            m_qrCodeDialog->hide();
+        }
+    }
+    return RodeBaseDialog::eventFilter(watched, event);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    m_pressPos = event->localPos().toPoint();
+    if (m_resizeEnabled) {
+        m_contentWidget->setFocus(Qt::OtherFocusReason);
+        if (event->button() == Qt::LeftButton) {
+            if (event->type() == QEvent::MouseButtonPress) {
+                m_pressGlobalPos = event->screenPos().toPoint();
+                m_pressGeometry = geometry();
+                const int code = winHitTest(event);
+                if (code != HIT_NONE) {
+                    m_pressing = true;
+                    m_resizeHit = code;
+                    return;
+                }
+            } else if (event->type() == QEvent::MouseButtonDblClick && m_pressPos.y() <= m_titleButtonHeight) {
+                slotShowMaxRestore();
+                return;
+            }
+        }
+    }
+    const int pagesTop = (m_titleWidget->height() - 1) + (m_buttonPanel->height() - 1) + 2;
+    if (m_contentWidget->geometry().contains(m_pressPos) && m_pressPos.y() >= pagesTop)
+        return;
+    if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton)
+        m_pressing = true;
+}
+
+int MainWindow::winHitTest(QMouseEvent *event)
+{
+    if (!m_resizeEnabled || m_fullScreen)
+        return HIT_NONE;
+    return mainWindowHitTest(event->localPos().toPoint(), size(), gScale, m_enableDirections, m_cornerGrip->pos());
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    RodeBaseDialog::resizeEvent(event);
+    const double s = 18 * gScale;
+    m_cornerGrip->setGeometry(int(width() - s), int(height() - s), int(s), int(s));
+    m_cornerGrip->raise();
+    if (m_antifraudWidget) {
+        m_antifraudWidget->setGeometry(m_contentWidget->rect());
+        m_antifraudWidget->raise();
+    }
+}
+
+void MainWindow::done(int r)
+{
+    const QVariant uploading = MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("CHECK_UPLOAD_RUNNING",
+                                                                                           nullptr);
+    if (uploading.toBool()) {
+        RodeMsgBox box(tr("Tips_AreYouSureToStopUploadingAndExit"), 0, this);
+        QPushButton *ok = box.addButton(tr("Btn_OK"), true, false, true);
+        box.addButton(tr("Btn_Cancel"), false, false, true);
+        box.exec();
+        if (box.clickedButton() != ok)
+            return;
+    }
+    RodeBaseDialog::done(r);
+}
+
+// Tray and quitting.
+
+void MainWindow::onIconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger)
+        showFromTray();
+}
+
+void MainWindow::onTrayMenuShowPanelClicked(bool)
+{
+    showFromTray();
+}
+
+void MainWindow::onTrayMenuQuitClicked()
+{
+    if (confirmExit())
+        onDirectCloseApp();
+}
+
+void MainWindow::onbtnClickExit()
+{
+    bool ok = false;
+    const int option = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::exitOption).toInt(&ok);
+    if (ok && option != 0) {
+        hide();
+        return;
+    }
+    if (confirmExit())
+        onDirectCloseApp();
+}
+
+bool MainWindow::confirmExit()
+{
+    RodeConfig *config = RodeConfig::getInstance();
+    if (!config->getRodeConfig(ConfigKeys::Preference::exitWarning).toBool())
+        return true;
+    ClientManager *link = ClientManager::getInstanceIfAny();
+    if (!link || link->runningUuids().isEmpty())
+        return true;
+    RodeMsgBox box(tr("Tips_CloseConsoleWillAlsoCloseClientWindow"), 0, this);
+    QPushButton *ok = box.addButton(tr("Btn_OK"), true, false, true);
+    box.addButton(tr("Btn_Cancel"), false, false, true);
+    QCheckBox *dontRemind = box.addCheckbox(tr("Chk_DonotRemind"), false);
+    box.exec();
+    config->setRodeConfig(ConfigKeys::Preference::exitWarning, !dontRemind->isChecked());
+    return box.clickedButton() == ok;
+}
+
+void MainWindow::onDirectCloseApp()
+{
+    BosskeyManager::destroy();
+    m_stayHidden = true;
+    if (m_trayIcon)
+        m_trayIcon->hide();
+    QCoreApplication::quit();
+}
+
+void MainWindow::onRestart()
+{
+    QCoreApplication::exit(RestartExitCode);
+}
+
+// Boss key.
+
+void MainWindow::onRegisterBossKey()
+{
+    if (BosskeyManager::_instance)
+        BosskeyManager::_instance->syncRegistration();
+}
+
+QVariant MainWindow::onFilterTriggerBosskey(QVariant *)
+{
+    onTriggerBosskey();
+    return QVariant();
+}
+
+void MainWindow::onTriggerBosskey()
+{
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    if (consoleShown) {
+        hide();
+        if (m_trayIcon)
+            m_trayIcon->hide();
+        bus->postModuleMessage("BOSS_KEY_ACTIVATED", nullptr);
+        consoleShown = false;
+    } else {
+        bus->postModuleMessage("BOSS_KEY_RESTORED", nullptr);
+        if (!m_stayHidden)
+            showFromTray();
+        if (m_trayIcon)
+            m_trayIcon->setVisible(true);
+        consoleShown = true;
+    }
+}

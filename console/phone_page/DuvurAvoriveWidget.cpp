@@ -1,0 +1,6 @@
+#include "phone_page/DuvurAvoriveWidget.h"
+
+DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,955 @@
+#include "preview/PreviewItem.h"
+
+#include "bus/MessageCenter.h"
+#include "config/DevodGlobals.h"
+#include "config/RodeResourceConfig.h"
+#include "phone_model/ItemInfo.h"
+#include "phone_model/PhoneManager.h"
+#include "preview/PreviewGeometry.h"
+#include "preview/RevolvingLanternLabel.h"
+#include "preview/VirtualButtonItem.h"
+#include "shell/ConsoleGlobals.h"
+#include "shell/ConsoleUtils.h"
+#include "util/DisplayScale.h"
+#include "util/UiHelpers.h"
+#include "widgets/RodeLabel.h"
+#include "windowlink/ClientManager.h"
+#include "windowlink/SynchronizerManager.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QDateTime>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <iterator>
+
+using PreviewGeometry::scaled;
+
+namespace {
+QColor themeColor(const char *key)
+{
+    return getColor(RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QLatin1String(key)).toString());
+}
+
+QPixmap themePixmap(const char *path)
+{
+    return QPixmap(adjusteResourcePath(QLatin1String(path)));
+}
+
+void repolish(QWidget *widget)
+{
+    QApplication::style()->unpolish(widget);
+    QApplication::style()->polish(widget);
+}
+
+// The bus names the tile serves, in the order it subscribes.
+const char *const kSubscriptions[][2] = {
+    {"PREV_REFRESH_SYNC_STATUS", "syncItemChanged"},
+    {"PREV_DEVICE_WAIT_STATUS", "deviceNeedWait"},
+    {"PREV_CHECK_SCRIPT_STATUS", "checkScriptStatusImmediately"},
+    {"PREV_CHECK_SHOW_MENU", "checkShowMenu"},
+    {"DEVICE_REOPEN", "deviceReopen"},
+    {"PREV_FORCE_REFRESH", "forceRefresh"},
+};
+} // namespace
+
+PreviewItem::PreviewItem(QWidget *parent)
+    : QFrame(parent)
+{
+    setMouseTracking(true);
+    barHeight = scaled(36, gScale);
+
+    buildChildren();
+
+    previewTimer.setSingleShot(false);
+    previewTimer.start(gRefreshInterval);
+    pingPollTimer.setInterval(100);
+    scriptTimer.setInterval(30000);
+    hoverTimer.setInterval(1000);
+    hoverTimer.setSingleShot(true);
+
+    connect(m_cancelAssistButton, &QPushButton::clicked, this, &PreviewItem::onbtnClickCancelRemoteAssistance);
+
+    onTimeoutScript();
+    onRestartScriptTimer();
+
+    connect(&previewTimer, &QTimer::timeout, this, &PreviewItem::onTimeoutPreview);
+    connect(&hoverTimer, &QTimer::timeout, this, &PreviewItem::onTimeoutPreviewByMouseHover);
+    connect(&scriptTimer, &QTimer::timeout, this, &PreviewItem::onTimeoutScript);
+    connect(&pingPollTimer, &QTimer::timeout, this, &PreviewItem::onPingCheckTimeout);
+
+    connect(this, &PreviewItem::needRefresh, this, &PreviewItem::manuallyRefresh);
+    connect(this, &PreviewItem::sigStartPreviewTimer, this, &PreviewItem::onStartPreviewTimer);
+    connect(this, &PreviewItem::sigHideProgressFrame, m_progressFrame, &QWidget::hide);
+    connect(this, &PreviewItem::sigDeviceNeedWait, this, &PreviewItem::onDeviceNeedWait, Qt::QueuedConnection);
+    connect(this, &PreviewItem::sigStartTimerForCheckPing, this, &PreviewItem::onStartTimerForCheckPing);
+    connect(this, &PreviewItem::sigUpdateRunningScriptStatus, this, &PreviewItem::onRefreshScriptStatus);
+    connect(this, &PreviewItem::sigCheckScriptStatusImmediately, this, &PreviewItem::onCheckScriptStatusImmediately);
+    connect(this, SIGNAL(sigUpdate()), this, SLOT(update()));
+    connect(this, &PreviewItem::sigSyncItemChanged, this, &PreviewItem::onSyncItemChanged);
+    connect(this, &PreviewItem::sigReceivePrevDataFromSyncSocket, this, &PreviewItem::onReceivePrevDataFromSyncSocket,
+            Qt::DirectConnection);
+    connect(this, &PreviewItem::sigDeviceReopen, this, &PreviewItem::onDeviceReopen);
+
+    ClientManager *windows = ClientManager::getInstance();
+    connect(windows, &ClientManager::phoneIsRunning, this, &PreviewItem::runningStatusChanged);
+    connect(windows, &ClientManager::phoneRunFinished, this, &PreviewItem::runningStatusChanged);
+
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    for (const auto &subscription : kSubscriptions)
+        bus->registerModuleMessage(subscription[0], subscription[1], this);
+}
+
+PreviewItem::~PreviewItem()
+{
+    pingPollTimer.stop();
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    for (int i = int(std::size(kSubscriptions)) - 1; i >= 0; --i)
+        bus->unregisterModuleMessage(kSubscriptions[i][0], this);
+    disconnect();
+}
+
+void PreviewItem::buildChildren()
+{
+    m_controlStack = new QStackedWidget(this);
+    m_controlStack->installEventFilter(this);
+    m_controlPage = new QWidget(m_controlStack);
+    m_checkBox = new QCheckBox(m_controlPage);
+    m_checkBox->setObjectName(QStringLiteral("previewitem_check"));
+    m_checkBox->setProperty("running", 0);
+    connect(m_checkBox, &QCheckBox::clicked, this, &PreviewItem::onChkClickSelect);
+    m_checkLabel = new RodeLabel(m_controlPage);
+    m_checkLabel->setObjectName(QStringLiteral("previewitem_fake_check"));
+    connect(m_checkLabel, &RodeLabel::sigClick, this, &PreviewItem::onChkClickSelect);
+    m_checkLabel->hide();
+    m_moreButton = new QPushButton(m_controlPage);
+    m_moreButton->setObjectName(QStringLiteral("previewitem_more"));
+    connect(m_moreButton, &QPushButton::clicked, this, &PreviewItem::onbtnClickMenu);
+    m_cancelAssistButton = new QPushButton(tr("Btn_CancelRemoteAssistance"), m_controlStack);
+    m_cancelAssistButton->setObjectName(QStringLiteral("previewitem_cancel_remoteassistance"));
+    m_controlStack->addWidget(m_controlPage);
+    m_controlStack->addWidget(m_cancelAssistButton);
+    m_controlStack->setCurrentWidget(m_controlPage);
+
+    m_payButton = new QPushButton(this);
+    m_payButton->setCursor(Qt::PointingHandCursor);
+    connect(m_payButton, &QPushButton::clicked, this, &PreviewItem::onbtnClickPayment);
+    m_payButton2 = new QPushButton(this);
+    m_payButton2->installEventFilter(this);
+    connect(m_payButton2, &QPushButton::clicked, this, &PreviewItem::onbtnClickPayment);
+    // Both are see-through click targets over the painted tile.
+    for (QPushButton *button : {m_payButton, m_payButton2}) {
+        button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    }
+    m_payButton->hide();
+    m_payButton2->hide();
+
+    m_progressFrame = new QFrame(this);
+    m_progressFrame->setObjectName(QStringLiteral("previewitem_progressframe"));
+    m_progressFrame->setProperty("sizetype", 0);
+    m_progressFrame->hide();
+    m_progressBox = new QWidget(m_progressFrame);
+    auto *box = new QVBoxLayout(m_progressBox);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    m_progressText = new QLabel(m_progressBox);
+    m_progressText->setObjectName(QStringLiteral("previewitem_progresstext"));
+    m_progressText->setProperty("sizetype", 0);
+    m_progressText->setAlignment(Qt::AlignCenter);
+    m_progressSpacer = new QWidget(m_progressBox);
+    m_progressLine = new QLabel(m_progressBox);
+    m_progressLine->setFixedHeight(scaled(4, gScale));
+    box->addWidget(m_progressText, 0, Qt::AlignHCenter);
+    box->addWidget(m_progressSpacer);
+    box->addWidget(m_progressLine, 0, Qt::AlignHCenter);
+
+    m_directOpen = new VirtualButtonItem(tr("Btn_DirectOpen"), this);
+    m_syncOpen = new VirtualButtonItem(tr("Btn_SyncOpen"), this);
+
+    m_stateStack = new QStackedWidget(this);
+    m_stateStack->hide();
+    m_stateStack->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_syncingLabel = new RevolvingLanternLabel(m_stateStack);
+    m_syncingLabel->setObjectName(QStringLiteral("previewitem_syncingstate"));
+    m_syncingLabel->setText(tr("Lb_DeviceSyncing"));
+    m_runningLabel = new RevolvingLanternLabel(m_stateStack);
+    m_runningLabel->setObjectName(QStringLiteral("previewitem_runningstate"));
+    m_runningLabel->setText(tr("Lb_DeviceRunning"));
+    m_stateStack->addWidget(m_syncingLabel);
+    m_stateStack->addWidget(m_runningLabel);
+
+    m_scriptBar = new QStackedWidget(this);
+    m_scriptBar->hide();
+    m_scriptLabel = new RevolvingLanternLabel(m_scriptBar);
+    m_scriptLabel->setObjectName(QStringLiteral("previewitem_runningstript"));
+    m_scriptLabel->setMouseTracking(true);
+    m_scriptLabel->installEventFilter(this);
+    m_stopScriptButton = new QPushButton(tr("Lb_StopScript"), m_scriptBar);
+    m_stopScriptButton->setObjectName(QStringLiteral("previewitem_stopstript"));
+    m_stopScriptButton->setMouseTracking(true);
+    m_stopScriptButton->setCursor(Qt::PointingHandCursor);
+    m_stopScriptButton->setIcon(QIcon(adjusteResourcePath(QStringLiteral(":/btn_shut_b.png"))));
+    m_stopScriptButton->setIconSize(QSize(scaled(12, gScale), scaled(12, gScale)));
+    connect(m_stopScriptButton, &QPushButton::clicked, this, &PreviewItem::onbtnClickStopScript);
+    m_scriptBar->addWidget(m_scriptLabel);
+    m_scriptBar->addWidget(m_stopScriptButton);
+
+    m_renewalButton = new QPushButton(tr("Lb_Renewal"), this);
+    m_renewalButton->setObjectName(QStringLiteral("previewitem_renewalbutton"));
+    m_renewalButton->hide();
+    connect(m_renewalButton, &QPushButton::clicked, this, &PreviewItem::onactClickRenewal);
+    m_moduleTagLabel = new QLabel(this);
+    m_moduleTagLabel->setObjectName(QStringLiteral("previewitem_moduletagbutton"));
+    m_moduleTagLabel->hide();
+    m_moduleTagLabel->setFixedHeight(scaled(20, gScale));
+
+    m_selectBorder = new QWidget(this);
+    m_selectBorder->setObjectName(QStringLiteral("previewitem_selectborder"));
+    m_selectBorder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_selectBorder->hide();
+}
+
+// ---- binding and layout ----
+
+void PreviewItem::setUuid(const QString &uuid, bool refresh)
+{
+    phoneChanged = false;
+    emptyTile = maintaining = optimizing = expired = cloning = inAssistance = noClick = false;
+
+    const bool fresh = !((strUuid.isEmpty() && uuid.isEmpty()) || (!strUuid.isEmpty() && strUuid == uuid));
+    if (fresh) {
+        frameOutstanding = 0;
+        pingPollTimer.stop();
+        if (!strUuid.isEmpty()) {
+            stopPhonePreview(strUuid);
+            QMutexLocker lock(&bufferLock);
+            frameBuffer.clear();
+        }
+    }
+    if (phone)
+        disconnect(phone, nullptr, this, nullptr);
+
+    strUuid = uuid;
+    if (strUuid.isEmpty()) {
+        emptyTile = true;
+        m_controlStack->setToolTip(QString());
+        layoutChildren();
+    }
+    m_controlStack->setVisible(!emptyTile);
+    m_payButton->setVisible(emptyTile);
+    m_payButton2->setVisible(expired);
+    if (emptyTile)
+        m_progressFrame->hide();
+
+    {
+        QMutexLocker lock(&phoneLock);
+        phone = PhoneManager::getInstance()->findItem(uuid);
+    }
+
+    if (!phone) {
+        m_stateStack->hide();
+        m_scriptBar->hide();
+        {
+            QMutexLocker lock(&bufferLock);
+            frameBuffer.clear();
+        }
+        keptStatus = 0;
+        keptAddress.clear();
+        keptPort = 0;
+        m_moduleTagLabel->clear();
+        layoutChildren();
+        return;
+    }
+
+    bool hex = false;
+    const uint seed = uint(uuid.toULongLong(&hex, 16));
+    if (hex) {
+        qsrand(seed);
+    } else {
+        const QTime now = QTime::currentTime();
+        qsrand(now.isValid() ? uint(now.msecsSinceStartOfDay()) : 0);
+    }
+
+    const QString address = phone->getIp();
+    const int port = phone->getPort();
+    phoneChanged = phone->status != keptStatus || address != keptAddress || port != keptPort;
+    keptStatus = phone->status;
+    keptAddress = address;
+    keptPort = port;
+
+    connect(phone, &ItemInfo::onWaitTimeout, this, &PreviewItem::onTimeoutWaiting);
+
+    maintaining = phone->isMaintaining();
+    optimizing = phone->isOptimizing();
+    expired = phone->isExpired();
+    cloning = phone->isCloning();
+    inAssistance = phone->isInAssistance();
+    noClick = phone->isNoClick();
+
+    m_controlStack->setToolTip(phone->nametag);
+    m_controlStack->setCurrentWidget(inAssistance && !expired ? static_cast<QWidget *>(m_cancelAssistButton)
+                                                              : m_controlPage);
+    m_payButton2->setVisible(expired);
+
+    if (narrowTile) {
+        applyNarrowCheck();
+        m_moreButton->setVisible(isHovered);
+    }
+    layoutChildren();
+
+    if (refresh || phone->previewImage().isNull() || phoneChanged)
+        refreshNow();
+    updateStatusText();
+
+    if (fresh) {
+        update();
+        emit sigStartPreviewTimer(gRefreshInterval);
+        onRefreshScriptStatus();
+        scriptStopped = true;
+        const QString bound = uuid;
+        QTimer::singleShot(2000, Qt::CoarseTimer, this, [this, bound] {
+            if (strUuid == bound)
+                onTimeoutScript();
+        });
+        onRestartScriptTimer();
+    }
+
+    refreshRunningState();
+
+    m_moduleTagLabel->setText(phone->module_tag);
+    m_moduleTagLabel->adjustSize();
+
+    if (phone->deviceType == -1)
+        phone->queryDeviceType();
+}
+
+void PreviewItem::layoutChildren()
+{
+    PreviewGeometry::TileInput in;
+    in.width = width();
+    in.height = height();
+    in.barHeight = barHeight;
+    in.scale = gScale;
+    in.narrow = narrowTile;
+    in.landscape = isLandscape();
+    m_progressBox->adjustSize();
+    in.progressBoxHeight = m_progressBox->height();
+    in.stateStackVisible = !m_stateStack->isHidden();
+    const PreviewGeometry::TileLayout t = PreviewGeometry::tileLayout(in);
+
+    m_controlStack->setGeometry(t.controlStack);
+    m_moreButton->setGeometry(t.moreButton);
+    m_checkBox->setGeometry(t.checkBox);
+    m_checkLabel->setGeometry(t.checkLabel);
+
+    if (phone) {
+        const QString name = phone->nametag;
+        const int boxWidth = int(m_checkBox->width() - 10 * gScale);
+        m_checkBox->setText(m_checkBox->fontMetrics().elidedText(name, Qt::ElideRight, boxWidth));
+        m_checkBox->setChecked(phone->isSelected());
+        m_checkLabel->setText(m_checkLabel->fontMetrics().elidedText(name, Qt::ElideRight, m_checkLabel->width()));
+    }
+
+    m_payButton->setGeometry(t.firstPayment);
+    m_payButton2->setGeometry(t.secondPayment);
+    m_progressFrame->setGeometry(t.progressFrame);
+    m_progressBox->setGeometry(t.progressBox);
+
+    m_directOpen->rect = t.directOpen;
+    m_syncOpen->rect = t.syncOpen;
+
+    m_selectBorder->setGeometry(t.selectionBorder);
+    m_selectBorder->raise();
+    m_selectBorder->setVisible(phone && phone->isSelected());
+
+    m_scriptBar->setGeometry(t.scriptBar);
+    m_stateStack->setGeometry(t.stateStack);
+    m_moduleTagLabel->move(t.moduleTag);
+    m_renewalButton->setGeometry(t.renewalButton);
+}
+
+void PreviewItem::setBottomBarHeight(int height)
+{
+    barHeight = height;
+    layoutChildren();
+}
+
+void PreviewItem::setSizeType(int type)
+{
+    sizeType = type;
+    const int P = pictureHeight();
+    m_progressText->setStyleSheet(
+        QStringLiteral("font-size: %1px;").arg(PreviewGeometry::progressFontPixels(P, gScale, getFontFactor())));
+    repolish(m_progressText);
+    m_progressSpacer->setFixedHeight(int(0.1 * P));
+    m_progressFrame->setProperty("sizetype", type & 1);
+    repolish(m_progressFrame);
+    update();
+}
+
+void PreviewItem::setProgressMovie(QMovie *movie)
+{
+    m_progressLine->setMovie(movie);
+    m_progressLine->setScaledContents(true);
+}
+
+void PreviewItem::updateStatusText()
+{
+    if (!phone)
+        return;
+    m_progressFrame->setCursor(Qt::ArrowCursor);
+    if (optimizing)
+        m_progressFrame->setCursor(Qt::PointingHandCursor);
+    const PreviewGeometry::StatusText st = PreviewGeometry::statusText(maintaining, optimizing, cloning,
+                                                                       phone->waitState, phone->waitCountdown);
+    QString text;
+    using S = PreviewGeometry::Status;
+    switch (st.status) {
+    case S::Maintaining: text = tr("Lb_Maintenancing"); break;
+    case S::Optimizing: text = tr("Lb_SystemOptimization"); break;
+    case S::Cloning: text = tr("Lb_Cloning"); break;
+    case S::Restarting: text = tr("Lb_Restarting"); break;
+    case S::Restoring: text = tr("Lb_Restoring"); break;
+    case S::Deploying: text = tr("Lb_Deploying"); break;
+    case S::Resetting: text = tr("Lb_Reseting"); break;
+    case S::Waiting: text = tr("Lb_Waiting"); break;
+    case S::None: break;
+    }
+    if (st.endsWait)
+        phone->setWaitingStatus(-1);
+    m_progressFrame->setVisible(st.frameShown);
+    if (st.frameShown)
+        m_progressFrame->raise();
+    m_progressText->setText(text);
+}
+
+bool PreviewItem::windowRuns() const
+{
+    return ClientManager::getInstance()->isClientConnected(strUuid);
+}
+
+void PreviewItem::applyNarrowCheck()
+{
+    const PreviewGeometry::NarrowCheck v = PreviewGeometry::narrowCheck(windowRuns(), m_checkBox->isChecked());
+    m_checkBox->setVisible(v.checkBox);
+    m_checkLabel->setVisible(v.checkLabel);
+}
+
+void PreviewItem::refreshRunningState()
+{
+    if (phone) {
+        const QStringList leaders = SynchronizerManager::getInstance()->leaderUuids();
+        const bool leading = leaders.contains(strUuid, Qt::CaseSensitive);
+        const bool enabled = !(syncMode && leading);
+        if (maintaining || optimizing || expired || cloning || inAssistance || noClick) {
+            m_checkBox->setEnabled(false);
+            m_stateStack->hide();
+        } else {
+            const bool running = windowRuns();
+            m_checkBox->setEnabled(enabled);
+            m_stateStack->setVisible(running);
+            m_stateStack->setCurrentWidget(leading ? m_syncingLabel : m_runningLabel);
+            if (narrowTile) {
+                const bool selected = phone->isSelected();
+                m_checkBox->setVisible(running || selected);
+                m_checkLabel->setVisible(!running && !selected);
+                m_moreButton->setVisible(isHovered);
+            }
+        }
+    }
+    layoutChildren();
+    update();
+}
+
+QRect PreviewItem::renewalTextRect() const
+{
+    return PreviewGeometry::renewalTextRect(width(), pictureHeight(), gScale, isLandscape());
+}
+
+int PreviewItem::textPixelSize() const
+{
+    return PreviewGeometry::textPixelSize(width(), pictureHeight(), gScale, getFontFactor());
+}
+
+void PreviewItem::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    narrowTile = PreviewGeometry::isNarrow(width(), gScale);
+    if (narrowTile) {
+        applyNarrowCheck();
+        m_moreButton->hide();
+    } else {
+        m_checkBox->show();
+        m_checkLabel->hide();
+        m_moreButton->show();
+    }
+    layoutChildren();
+    if (!strUuid.isEmpty()) {
+        stopPhonePreview(strUuid);
+        QMutexLocker lock(&bufferLock);
+        frameBuffer.clear();
+    }
+    if (!emptyTile)
+        refreshNow();
+}
+
+void PreviewItem::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    layoutChildren();
+}
+
+// ---- selection, synchronisation and waits ----
+
+void PreviewItem::onChkClickSelect()
+{
+    if (emptyTile || !phone) {
+        // A click on the box of a tile without phone must not leave it ticked.
+        m_checkBox->setChecked(false);
+        return;
+    }
+    const bool selected = !phone->isSelected();
+    m_checkBox->setChecked(selected);
+    phone->setSelected(selected, true);
+    emit itemSelectChanged(phone->guestuuid);
+    onTimeoutPreview();
+    layoutChildren();
+    update();
+}
+
+void PreviewItem::setSelectedByFrame(bool select)
+{
+    if (!phone || !m_checkBox->isEnabled())
+        return;
+    if (m_checkBox->isChecked() == select)
+        return;
+    m_checkBox->setChecked(select);
+    phone->setSelected(m_checkBox->isChecked(), true);
+}
+
+void PreviewItem::setSyncMode(bool on)
+{
+    if (maintaining || optimizing || expired || cloning || inAssistance || noClick || syncMode == on)
+        return;
+    syncMode = on;
+    update();
+    if (!on)
+        onTimeoutPreview();
+}
+
+void PreviewItem::runningStatusChanged(const QString &uuid)
+{
+    if (emptyTile)
+        return;
+    if (syncMode) {
+        if (!strUuid.isEmpty() && uuid == strUuid && phone) {
+            if (m_checkBox->isChecked() != phone->isSelected())
+                m_checkBox->setChecked(phone->isSelected());
+            emit itemSelectChanged(uuid);
+        }
+        const bool shown = PreviewGeometry::openButtonsShown(
+            phone, phone && phone->isSelected(),
+            ClientManager::getInstance()->runningUuids().contains(strUuid, Qt::CaseSensitive), hoverRefresh);
+        m_directOpen->shown = shown;
+        m_syncOpen->shown = shown;
+        onTimeoutPreview();
+    }
+    refreshRunningState();
+}
+
+void PreviewItem::syncItemChanged(QVariant *)
+{
+    emit sigSyncItemChanged();
+}
+
+void PreviewItem::onSyncItemChanged()
+{
+    refreshRunningState();
+}
+
+void PreviewItem::deviceNeedWait(QVariant *data)
+{
+    if (!data)
+        return;
+    emit sigDeviceNeedWait(data->toStringList());
+}
+
+void PreviewItem::onDeviceNeedWait(const QStringList &lstParam)
+{
+    if (!phone || strUuid.isEmpty() || lstParam.isEmpty())
+        return;
+    const bool toSelected = lstParam.size() > 2 && lstParam.at(2).toInt() != 0 && phone->isSelected();
+    const bool addressed = lstParam.at(0) == strUuid;
+    if (!addressed && !toSelected)
+        return;
+    phone->setPreviewImage(QImage());
+    refreshRunningState();
+    updateStatusText();
+    onTimeoutPreview();
+    if (toSelected) {
+        phone->setWaitingStatus(lstParam.value(1).toInt());
+        updateStatusText();
+    }
+}
+
+// ---- preview timing ----
+
+void PreviewItem::refreshNow()
+{
+    update();
+    onTimeoutPreview();
+}
+
+void PreviewItem::onTimeoutPreview()
+{
+    emit sigStartPreviewTimer(gRefreshInterval);
+    if (!phone)
+        return;
+    if (!phoneChanged && (emptyTile || expired || maintaining || cloning || optimizing))
+        return;
+    // From here the pass asks the phone for a picture; that request belongs to
+    // the live preview, which plugs in at this point.
+}
+
+void PreviewItem::onTimeoutPreviewByMouseHover()
+{
+    if (hoverRefresh)
+        onTimeoutPreview();
+}
+
+void PreviewItem::onTimeoutWaiting()
+{
+    if (!phone || phone->waitCountdown > 0)
+        return;
+    emit sigHideProgressFrame();
+    onTimeoutPreview();
+}
+
+void PreviewItem::manuallyRefresh()
+{
+    if (!emptyTile)
+        refreshNow();
+}
+
+void PreviewItem::onStartPreviewTimer(int msec)
+{
+    if (previewTimer.isActive())
+        previewTimer.stop();
+    previewTimer.start(msec);
+}
+
+void PreviewItem::forceRefresh(QVariant *)
+{
+    emit sigStartPreviewTimer(0);
+}
+
+// ---- running script ----
+
+void PreviewItem::onTimeoutScript()
+{
+    if (!phone || phone->isAbnormal()) {
+        onRefreshScriptStatus();
+        return;
+    }
+    // A phone in normal operation is asked for its running script by the
+    // script-status work, which plugs in here.
+}
+
+void PreviewItem::onRefreshScriptStatus()
+{
+    if (!phone)
+        m_scriptBar->hide();
+}
+
+void PreviewItem::onRestartScriptTimer()
+{
+    scriptTimer.start(30000);
+}
+
+void PreviewItem::checkScriptStatusImmediately(QVariant *data)
+{
+    if (!data)
+        return;
+    emit sigCheckScriptStatusImmediately(data->toString());
+}
+
+void PreviewItem::deviceReopen(QVariant *data)
+{
+    if (!data)
+        return;
+    const QVariantList list = data->toList();
+    if (list.size() < 2)
+        return;
+    emit sigDeviceReopen(list.at(0).toString(), list.at(1).toBool());
+}
+
+// Entry points that the phone-window, live-preview, device-action, script and
+// tile-menu work fill in; the tile already routes its signals, buttons and bus
+// messages to them.
+void PreviewItem::onReceivePrevDataFromSyncSocket(const QString &, const QByteArray &) {}
+void PreviewItem::onbtnClickStopScript() {}
+void PreviewItem::onCheckScriptStatusImmediately(const QString &) {}
+void PreviewItem::onbtnClickCancelRemoteAssistance() {}
+void PreviewItem::onStartTimerForCheckPing() {}
+void PreviewItem::onPingCheckTimeout() {}
+void PreviewItem::onDeviceReopen(const QString &, bool) {}
+void PreviewItem::onbtnClickMenu() {}
+void PreviewItem::onbtnClickPayment() {}
+void PreviewItem::onactClickRenewal() {}
+void PreviewItem::checkShowMenu(QVariant *) {}
+
+void PreviewItem::stopPhonePreview(const QString &)
+{
+    // The live preview's streams are stopped here once that work lands; until
+    // then no stream is ever started.
+}
+
+// ---- hover and pointer ----
+
+void PreviewItem::setPictureHover(bool on)
+{
+    hoverRefresh = on;
+    if (on) {
+        hoverTimer.start();
+        if (m_scriptBar->currentWidget() != m_stopScriptButton)
+            m_scriptBar->setCurrentWidget(m_stopScriptButton);
+    } else {
+        hoverTimer.stop();
+        if (m_scriptBar->currentWidget() != m_scriptLabel)
+            m_scriptBar->setCurrentWidget(m_scriptLabel);
+    }
+    m_renewalButton->setVisible(on);
+    m_moduleTagLabel->setVisible(on && !isLandscape());
+}
+
+void PreviewItem::enterEvent(QEvent *event)
+{
+    QFrame::enterEvent(event);
+    if (emptyTile)
+        return;
+    isHovered = true;
+    if (narrowTile) {
+        applyNarrowCheck();
+        m_moreButton->show();
+    }
+    update();
+}
+
+void PreviewItem::leaveEvent(QEvent *event)
+{
+    QFrame::leaveEvent(event);
+    if (emptyTile)
+        return;
+    if (narrowTile) {
+        applyNarrowCheck();
+        m_moreButton->setVisible(rect().contains(mapFromGlobal(QCursor::pos())));
+    }
+    QTimer::singleShot(10, Qt::PreciseTimer, this, [this] {
+        m_directOpen->shown = false;
+        m_syncOpen->shown = false;
+        isHovered = false;
+        setPictureHover(false);
+        isPressed = false;
+        setCursor(Qt::ArrowCursor);
+        update();
+    });
+}
+
+void PreviewItem::mouseMoveEvent(QMouseEvent *event)
+{
+    QFrame::mouseMoveEvent(event);
+    if (isHovered) {
+        const QPoint pos(qRound(event->localPos().x()), qRound(event->localPos().y()));
+        const int P = pictureHeight();
+        const bool overPicture = pos.y() <= P;
+        if (overPicture != hoverRefresh)
+            setPictureHover(overPicture);
+        if (syncMode) {
+            const bool mark = PreviewGeometry::openButtonsShown(
+                phone, phone && phone->isSelected(),
+                ClientManager::getInstance()->runningUuids().contains(strUuid, Qt::CaseSensitive), hoverRefresh);
+            m_directOpen->shown = mark;
+            m_syncOpen->shown = mark;
+            repaint();
+        }
+        if (phone && !expired && !maintaining && !cloning && !inAssistance && !noClick && m_progressFrame->isHidden()) {
+            Qt::CursorShape wanted = Qt::ArrowCursor;
+            if (hoverRefresh && !syncMode && QRect(QPoint(1, 1), QPoint(width() - 2, P - 1)).contains(pos))
+                wanted = Qt::PointingHandCursor;
+            if (m_directOpen->shown && m_directOpen->rect.contains(pos))
+                wanted = Qt::PointingHandCursor;
+            else if (m_syncOpen->shown && m_syncOpen->rect.contains(pos))
+                wanted = Qt::PointingHandCursor;
+            if (cursor().shape() != wanted)
+                setCursor(wanted);
+        }
+    }
+    if (narrowTile) {
+        applyNarrowCheck();
+        m_moreButton->setVisible(isHovered);
+    }
+}
+
+bool PreviewItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_controlStack && event->type() == QEvent::Enter) {
+        setCursor(Qt::ArrowCursor);
+        setPictureHover(false);
+        isPressed = false;
+        m_directOpen->shown = false;
+        m_syncOpen->shown = false;
+        update();
+    } else if (watched == m_payButton2
+               && (event->type() == QEvent::MouseMove || event->type() == QEvent::HoverMove)) {
+        QFont font = this->font();
+        font.setPixelSize(textPixelSize());
+        const int a = QFontMetrics(font).horizontalAdvance(tr("Lb_Renewal"));
+        QRect area = renewalTextRect();
+        area.setX((width() - a) / 2);
+        area.setWidth(a);
+        setCursor(area.contains(mapFromGlobal(QCursor::pos())) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    } else if (watched == m_scriptLabel && event->type() == QEvent::MouseMove) {
+        auto *move = static_cast<QMouseEvent *>(event);
+        const QPointF pos = m_scriptLabel->mapTo(this, move->localPos().toPoint());
+        QCoreApplication::postEvent(this, new QMouseEvent(QEvent::MouseMove, pos, move->screenPos(), move->button(),
+                                                          move->buttons(), move->modifiers()));
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+// ---- painting ----
+
+void PreviewItem::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (!m_progressFrame->isHidden())
+        return;
+    QPainter painter(this);
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    if (emptyTile)
+        paintAddTile(painter);
+    else if (phone && expired)
+        paintExpired(painter);
+    else if (phone)
+        paintPreview(painter);
+    painter.restore();
+}
+
+void PreviewItem::paintAddTile(QPainter &painter)
+{
+    const int W = width();
+    const int P = pictureHeight();
+    const QPixmap image = themePixmap(":/add.png");
+    const int x = (W - image.width()) / 2;
+    const int y = (P - image.height()) / 2;
+    painter.drawPixmap(x, y, image);
+    QFont font = painter.font();
+    font.setPixelSize(textPixelSize());
+    font.setWeight(75);
+    painter.setFont(font);
+    painter.setPen(themeColor("text_theme_color"));
+    painter.drawText(QRect(0, int(y + image.height() - 1 + 16 * gScale), W, scaled(32, gScale)),
+                     Qt::AlignTop | Qt::AlignHCenter, tr("Lb_NoDeviceAdd"));
+}
+
+void PreviewItem::paintExpired(QPainter &painter)
+{
+    const int W = width();
+    const int P = pictureHeight();
+    const bool landscape = isLandscape();
+    painter.drawPixmap(QRect(0, 0, W, P), themePixmap(landscape ? ":/illus_expired_h.png" : ":/illus_expired.png"));
+    const QPixmap timer = themePixmap(":/timer.png");
+    const int N = timer.width() * qMax(W, P) / 256;
+    painter.drawPixmap(QRect((W - N) / 2, landscape ? int(P * 0.07) : int(P * 0.1), N, N), timer);
+
+    QFont font = painter.font();
+    font.setPixelSize(textPixelSize());
+    painter.setFont(font);
+    const int h = scaled(32, gScale);
+    const auto line = [&](int y, const QString &text) {
+        painter.drawText(QRect(0, y, W, h), Qt::AlignTop | Qt::AlignHCenter, text);
+    };
+    painter.setPen(themeColor("instruction_color2"));
+    line(int(0.35 * P), tr("Lb_DataSaveToCloud"));
+    line(landscape ? int(0.49 * P) : int(0.47 * P), tr("Lb_DestoryLeftTime"));
+    QString remaining;
+    QColor unused;
+    formatRemainingTime(phone->currenttime, phone->endtime, phone->guest_storage_destroy_time, remaining, unused);
+    painter.setPen(themeColor("t0_text_color"));
+    line(landscape ? int(0.63 * P) : int(0.59 * P), remaining);
+    painter.setPen(themeColor("text_theme_color3"));
+    painter.drawText(renewalTextRect(), Qt::AlignTop | Qt::AlignHCenter, tr("Lb_Renewal"));
+}
+
+void PreviewItem::paintPreview(QPainter &painter)
+{
+    const int W = width();
+    const int P = pictureHeight();
+    const QRect picture(1, 1, W - 2, P - 1);
+    QImage image = phone->previewImage();
+    if (image.isNull()) {
+        painter.fillRect(picture, Qt::black);
+    } else {
+        if (W > P)
+            image = image.transformed(QTransform().rotate(-90), Qt::SmoothTransformation);
+        painter.drawImage(picture, image);
+    }
+    if (!hoverRefresh)
+        return;
+    if (!syncMode || !phone->isSelected()) {
+        if (!inAssistance && !noClick)
+            paintPlayIcon(painter);
+        return;
+    }
+    painter.fillRect(QRect(0, 0, W, P), themeColor("transparent_black_color3"));
+    painter.setPen(themeColor("t0_text_color"));
+    if (m_directOpen->shown)
+        paintOpenButton(painter, m_directOpen, QStringLiteral(":/oper_normalopen.png"));
+    if (m_syncOpen->shown)
+        paintOpenButton(painter, m_syncOpen, QStringLiteral(":/oper_syncopen.png"));
+    else
+        paintPlayIcon(painter);
+}
+
+void PreviewItem::paintPlayIcon(QPainter &painter)
+{
+    const int W = width();
+    const int P = pictureHeight();
+    painter.fillRect(QRect(0, 0, W, P),
+                     themeColor(isPressed ? "transparent_black_color3" : "transparent_black_color2"));
+    QPixmap icon = themePixmap(isPressed ? ":/oper_play_pressed.png" : ":/oper_play.png");
+    if (icon.width() > 0.8 * W)
+        icon = icon.scaled(int(0.8 * W), int(0.8 * W), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.drawPixmap((W - icon.width()) / 2, (P - icon.height()) / 2, icon);
+}
+
+void PreviewItem::paintOpenButton(QPainter &painter, VirtualButtonItem *button, const QString &iconPath)
+{
+    const QRect r = button->rect;
+    const int x1 = r.left(), y1 = r.top(), x2 = r.right(), y2 = r.bottom();
+    const int bw = x2 - x1 + 1;
+    const int bh = y2 - y1 + 1;
+    if (r.contains(mapFromGlobal(QCursor::pos())))
+        painter.fillRect(r, themeColor("transparent_black_color"));
+    QFont font = painter.font();
+    font.setPixelSize(qMax(1, textPixelSize() - 2));
+    painter.setFont(font);
+    const int side = qMin(bw, bh) / 2;
+    const QPixmap icon = QPixmap(adjusteResourcePath(iconPath))
+                             .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.drawPixmap(x1 + (bw - side) / 2, y1 + (bh - side) / 4, icon);
+    const QRect textRect((x1 + x2) / 2 - (x2 - x1) / 2, int(0.3 * bh) + (y1 + y2) / 2 - (y2 - y1) / 2, r.width(),
+                         r.height());
+    painter.drawText(textRect, Qt::AlignCenter, button->text);
+}

@@ -1,0 +1,225 @@
+#pragma once
+
+#include <QAtomicInteger>
+#include <QByteArray>
+#include <QFrame>
+#include <QMutex>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class AbstractSocketItem;
+class ItemInfo;
+class QCheckBox;
+class QLabel;
+class QMovie;
+class QPushButton;
+class QStackedWidget;
+class QVariant;
+class RevolvingLanternLabel;
+class RodeLabel;
+class VirtualButtonItem;
+
+// One tile of the preview grid: one phone's picture, name and state, or, bound
+// to no phone, the add-phone tile that ends the list. Lives on the GUI thread;
+// bus posts from worker threads only become signals of the tile.
+class PreviewItem : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit PreviewItem(QWidget *parent = nullptr);
+    ~PreviewItem() override;
+
+    void setUuid(const QString &uuid, bool refresh);
+    QString uuid() const { return strUuid; }
+    ItemInfo *phoneInfo() const { return phone; }
+
+    void setSyncMode(bool on);
+    bool isSyncMode() const { return syncMode; }
+    void setBottomBarHeight(int height);
+    int bottomBarHeight() const { return barHeight; }
+    void setSizeType(int type);
+    int getSizeType() const { return sizeType; }
+    void setProgressMovie(QMovie *movie);
+    void setSelectedByFrame(bool select);
+    void setPictureHover(bool on);
+
+    void layoutChildren();
+    void updateStatusText();
+    void refreshRunningState();
+    void refreshNow();
+
+    QRect renewalTextRect() const;
+    int textPixelSize() const;
+
+    // State a user sees, for the grid and its tests.
+    bool isEmptyTile() const { return emptyTile; }
+    bool isNarrowTile() const { return narrowTile; }
+    bool isHoveredTile() const { return isHovered; }
+    bool isPictureHovered() const { return hoverRefresh; }
+    bool isPhoneChanged() const { return phoneChanged; }
+    QCheckBox *checkBox() const { return m_checkBox; }
+    RodeLabel *checkLabel() const { return m_checkLabel; }
+    QPushButton *moreButton() const { return m_moreButton; }
+    QStackedWidget *controlStack() const { return m_controlStack; }
+    QWidget *controlPage() const { return m_controlPage; }
+    QPushButton *cancelAssistanceButton() const { return m_cancelAssistButton; }
+    QPushButton *firstPaymentButton() const { return m_payButton; }
+    QPushButton *secondPaymentButton() const { return m_payButton2; }
+    QFrame *progressFrame() const { return m_progressFrame; }
+    QLabel *progressText() const { return m_progressText; }
+    QStackedWidget *stateStack() const { return m_stateStack; }
+    RevolvingLanternLabel *syncingLabel() const { return m_syncingLabel; }
+    RevolvingLanternLabel *runningLabel() const { return m_runningLabel; }
+    QStackedWidget *scriptBar() const { return m_scriptBar; }
+    RevolvingLanternLabel *scriptLabel() const { return m_scriptLabel; }
+    QPushButton *stopScriptButton() const { return m_stopScriptButton; }
+    QPushButton *renewalButton() const { return m_renewalButton; }
+    QLabel *moduleTagLabel() const { return m_moduleTagLabel; }
+    QWidget *selectionBorder() const { return m_selectBorder; }
+    VirtualButtonItem *directOpenButton() const { return m_directOpen; }
+    VirtualButtonItem *syncOpenButton() const { return m_syncOpen; }
+    const QTimer &previewTimerRef() const { return previewTimer; }
+    const QTimer &hoverTimerRef() const { return hoverTimer; }
+
+signals:
+    void itemSelectChanged(const QString &strUuid);
+    void needRefresh();
+    void sigStartPreviewTimer(int msec);
+    void sigHideProgressFrame();
+    void sigDeviceNeedWait(const QStringList &lstParam);
+    void sigStartTimerForCheckPing();
+    void sigUpdateRunningScriptStatus();
+    void sigCheckScriptStatusImmediately(const QString &strUuid);
+    void sigUpdate();
+    void sigSyncItemChanged();
+    void sigOutmigtationWithoutData(const QString &strUuid);
+    void sigOutmigtation(const QString &strUuid);
+    void sigReceivePrevDataFromSyncSocket(const QString &strUuid, const QByteArray &result);
+    void sigDeviceReopen(const QString &strUuid, bool bSyncOpen);
+    void sigChangeNameTag(const QString &strUuid);
+    void sigClickAddGroup();
+
+public slots:
+    // Preview passes; the stream itself is the live-preview work's.
+    void onTimeoutPreview();
+    void onTimeoutPreviewByMouseHover();
+    void onTimeoutWaiting();
+    void manuallyRefresh();
+    void onStartPreviewTimer(int msec);
+    void forceRefresh(QVariant *data);
+    void onReceivePrevDataFromSyncSocket(const QString &strUuid, const QByteArray &result);
+
+    // Running script of the phone.
+    void onTimeoutScript();
+    void onbtnClickStopScript();
+    void onRestartScriptTimer();
+    void checkScriptStatusImmediately(QVariant *data);
+    void onRefreshScriptStatus();
+    void onCheckScriptStatusImmediately(const QString &strUuid);
+
+    // Device actions.
+    void onbtnClickCancelRemoteAssistance();
+    void onStartTimerForCheckPing();
+    void onPingCheckTimeout();
+
+    // Opening the phone's window.
+    void deviceReopen(QVariant *data);
+    void onDeviceReopen(const QString &strUuid, bool bSyncOpen);
+
+    // Tile menu and shop.
+    void onbtnClickMenu();
+    void onbtnClickPayment();
+    void onactClickRenewal();
+    void checkShowMenu(QVariant *data);
+
+    void onChkClickSelect();
+    void runningStatusChanged(const QString &strUuid);
+    void syncItemChanged(QVariant *data);
+    void onSyncItemChanged();
+    void deviceNeedWait(QVariant *data);
+    void onDeviceNeedWait(const QStringList &lstParam);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void paintAddTile(QPainter &painter);
+    void paintExpired(QPainter &painter);
+    void paintPreview(QPainter &painter);
+
+private:
+    void buildChildren();
+    void applyNarrowCheck();
+    bool windowRuns() const;
+    bool isLandscape() const { return sizeType % 2 == 1; }
+    int pictureHeight() const { return height() - barHeight; }
+    void paintOpenButton(QPainter &painter, VirtualButtonItem *button, const QString &icon);
+    void paintPlayIcon(QPainter &painter);
+    void stopPhonePreview(const QString &uuid);
+
+    QString strUuid;
+    ItemInfo *phone = nullptr;
+    int barHeight = 36;
+    int sizeType = 0;
+    bool emptyTile = false;
+    bool maintaining = false;
+    bool optimizing = false;
+    bool expired = false;
+    bool cloning = false;
+    bool inAssistance = false;
+    bool noClick = false;
+    bool phoneChanged = false;
+    int keptStatus = 0;
+    QString keptAddress;
+    int keptPort = 0;
+    bool isHovered = false;
+    bool hoverRefresh = false;
+    bool isPressed = false;
+    bool syncMode = false;
+    bool narrowTile = false;
+    QTimer previewTimer;
+    QTimer scriptTimer;
+    QTimer hoverTimer;
+    QTimer pingPollTimer;
+    AbstractSocketItem *pingSocket = nullptr;
+    int pingCountdown = 0;
+    QByteArray frameBuffer;
+    QMutex bufferLock;
+    QMutex phoneLock;
+    // Set on the GUI thread, cleared by the preview channel's thread.
+    QAtomicInteger<int> frameOutstanding{0};
+    int framePollMs = 0;
+    bool scriptStopped = false;
+
+    QStackedWidget *m_controlStack = nullptr;
+    QWidget *m_controlPage = nullptr;
+    QCheckBox *m_checkBox = nullptr;
+    RodeLabel *m_checkLabel = nullptr;
+    QPushButton *m_moreButton = nullptr;
+    QPushButton *m_cancelAssistButton = nullptr;
+    QPushButton *m_payButton = nullptr;
+    QPushButton *m_payButton2 = nullptr;
+    QFrame *m_progressFrame = nullptr;
+    QWidget *m_progressBox = nullptr;
+    QLabel *m_progressText = nullptr;
+    QWidget *m_progressSpacer = nullptr;
+    QLabel *m_progressLine = nullptr;
+    VirtualButtonItem *m_directOpen = nullptr;
+    VirtualButtonItem *m_syncOpen = nullptr;
+    QStackedWidget *m_stateStack = nullptr;
+    RevolvingLanternLabel *m_syncingLabel = nullptr;
+    RevolvingLanternLabel *m_runningLabel = nullptr;
+    QStackedWidget *m_scriptBar = nullptr;
+    RevolvingLanternLabel *m_scriptLabel = nullptr;
+    QPushButton *m_stopScriptButton = nullptr;
+    QPushButton *m_renewalButton = nullptr;
+    QLabel *m_moduleTagLabel = nullptr;
+    QWidget *m_selectBorder = nullptr;
+};

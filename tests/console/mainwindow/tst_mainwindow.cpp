@@ -1,0 +1,544 @@
+#include "bus/MessageCenter.h"
+#include "cloud_files/FileManagerWidget.h"
+#include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
+#include "help/FaqWidget.h"
+#include "mainwindow/MainPageButton.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowGeometry.h"
+#include "messages/MsgBoxData.h"
+#include "phone_model/UserManager.h"
+#include "phone_page/DuvurAvoriveWidget.h"
+#include "platform/GlobalHotKeyBackend.h"
+#include "shell/ConsoleGlobals.h"
+#include "shell/ServiceResultCodes.h"
+#include "shop/FeatureDetailDialog.h"
+#include "shop/PaymentManagerWidget.h"
+#include "shortcuts/BosskeyManager.h"
+#include "widgets/AppStyle.h"
+#include "widgets/RodeMsgBox.h"
+#include "BusSpy.h"
+#include "FakeGlobalHotKeyBackend.h"
+#include "TempAppFolder.h"
+#include "WidgetTestEnv.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTranslator>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+QString mainText(const char *key)
+{
+    return QCoreApplication::translate("MainWindow", key);
+}
+
+bool showsText(QWidget *box, const QString &text)
+{
+    const QList<QLabel *> labels = box->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->text() == text)
+            return true;
+    }
+    return false;
+}
+
+// Runs inspect on the next modal dialog once it is up, then closes it with
+// reject(). Returns a flag that tells whether a modal dialog was seen.
+std::shared_ptr<bool> whenModal(std::function<void(QWidget *)> inspect)
+{
+    auto seen = std::make_shared<bool>(false);
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, seen, inspect] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        *seen = true;
+        inspect(dialog);
+        dialog->reject();
+    });
+    poll->start();
+    return seen;
+}
+
+int visibleBoxes()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<RodeMsgBox *>(widget) && widget->isVisible())
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void startSize_data();
+    void startSize();
+    void windowStartsAtTheSizeOfItsScreen();
+    void hitTest_data();
+    void hitTest();
+    void cornerGripResizesFromBottomRight();
+
+    void pagesInTypeOrder();
+    void selectPanelSwitchesPages();
+    void hidingShopLeavesOnlyItsOwnPage();
+    void childAccountIsRefusedTheShop();
+    void customerServiceOpensDialogNotPage();
+
+    void forcedLogoutShowsOneBox();
+    void maintenanceBoxIsNeverStacked();
+    void newsButtonStyleFollowsNotifyMode();
+
+    void bossKeyTogglesEveryConsoleWindow();
+    void bossKeyRestoresOnlyTrayWhenStartedHidden();
+
+    void loginFinishedShowsAlias();
+
+    // These quit the application's event loops: keep them last.
+    void closeButtonHidesOrQuits_data();
+    void closeButtonHidesOrQuits();
+    void trayQuitWithoutPhoneWindowsNeverAsks();
+
+private:
+    std::unique_ptr<TempAppFolder> m_folder;
+    FakeGlobalHotKeyBackend *m_hotKeys = nullptr;
+    QTranslator m_english;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindow::initTestCase()
+{
+    m_folder = std::make_unique<TempAppFolder>();
+    m_hotKeys = new FakeGlobalHotKeyBackend;
+    QVERIFY(WidgetTestEnv::setUp());
+    QVERIFY(applyStyleSheetFile(styleSheetPath(1)));
+    QVERIFY(m_english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&m_english);
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    BosskeyManager::destroy();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete m_hotKeys;
+    m_folder.reset();
+}
+
+void TestMainWindow::init()
+{
+    consoleShown = true;
+    UserManager *user = UserManager::getInstance();
+    user->username = QStringLiteral("demo");
+    user->alias = QStringLiteral("Demo");
+    user->isram = false;
+    m_window = std::make_unique<MainWindow>();
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestMainWindow::startSize_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<int>("availableHeight");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("minimumHeight");
+
+    QTest::newRow("small, room to spare") << QRect(0, 0, 1280, 800) << 760 << 1.0 << QSize(1140, 664) << 404;
+    QTest::newRow("small, cut") << QRect(0, 0, 1024, 700) << 690 << 1.0 << QSize(1140, 650) << 404;
+    QTest::newRow("small, available = height + 39") << QRect(0, 0, 1024, 768) << 703 << 1.0 << QSize(1140, 663)
+                                                    << 404;
+    QTest::newRow("small, available = height + 40") << QRect(0, 0, 1024, 768) << 704 << 1.0 << QSize(1140, 664)
+                                                    << 404;
+    QTest::newRow("smaller side 801 is large") << QRect(0, 0, 1440, 801) << 1040 << 1.0 << QSize(1356, 792) << 470;
+    QTest::newRow("large") << QRect(0, 0, 1920, 1080) << 1040 << 1.0 << QSize(1356, 792) << 470;
+    QTest::newRow("large at 1.25") << QRect(0, 0, 2560, 1440) << 1400 << 1.25 << QSize(1695, 990) << 587;
+    QTest::newRow("large at 1.5, cut") << QRect(0, 0, 1920, 1080) << 1040 << 1.5 << QSize(2034, 1000) << 705;
+    QTest::newRow("portrait small") << QRect(0, 0, 768, 1366) << 1326 << 1.0 << QSize(1140, 664) << 404;
+}
+
+void TestMainWindow::startSize()
+{
+    QFETCH(QRect, screen);
+    QFETCH(int, availableHeight);
+    QFETCH(double, scale);
+    QFETCH(QSize, size);
+    QFETCH(int, minimumHeight);
+    const QRect available(screen.x(), screen.y(), screen.width(), availableHeight);
+    const MainWindowSize start = mainWindowStartSize(screen, available, scale);
+    QCOMPARE(start.size, size);
+    QCOMPARE(start.minimumHeight, minimumHeight);
+}
+
+void TestMainWindow::windowStartsAtTheSizeOfItsScreen()
+{
+    QScreen *first = QGuiApplication::screens().first();
+    const MainWindowSize expected = mainWindowStartSize(first->geometry(), first->availableGeometry(), gScale);
+    QCOMPARE(m_window->size(), expected.size);
+    QCOMPARE(m_window->minimumHeight(), expected.minimumHeight);
+}
+
+void TestMainWindow::hitTest_data()
+{
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<bool>("bottomRightEnabled");
+    QTest::addColumn<int>("code");
+    // A 1000 x 700 window at scale 1: band 4, grip from (982, 682).
+    QTest::newRow("left") << QPoint(0, 300) << true << int(HIT_LEFT);
+    QTest::newRow("right") << QPoint(999, 300) << true << int(HIT_RIGHT);
+    QTest::newRow("top") << QPoint(300, 3) << true << int(HIT_TOP);
+    QTest::newRow("below the top band") << QPoint(300, 4) << true << int(HIT_NONE);
+    QTest::newRow("bottom") << QPoint(300, 699) << true << int(HIT_BOTTOM);
+    QTest::newRow("top-left") << QPoint(1, 1) << true << int(HIT_TOPLEFT);
+    QTest::newRow("top-right") << QPoint(998, 2) << true << int(HIT_TOPRIGHT);
+    QTest::newRow("bottom-left") << QPoint(2, 698) << true << int(HIT_BOTTOMLEFT);
+    QTest::newRow("corner") << QPoint(999, 699) << true << int(HIT_BOTTOMRIGHT);
+    QTest::newRow("grip, 18 inside") << QPoint(982, 682) << true << int(HIT_BOTTOMRIGHT);
+    QTest::newRow("grip beats bottom band") << QPoint(985, 698) << true << int(HIT_BOTTOMRIGHT);
+    QTest::newRow("just left of grip") << QPoint(981, 690) << true << int(HIT_NONE);
+    QTest::newRow("inside") << QPoint(500, 350) << true << int(HIT_NONE);
+    QTest::newRow("grip, bottom-right off") << QPoint(982, 682) << false << int(HIT_NONE);
+    QTest::newRow("corner, bottom-right off") << QPoint(999, 699) << false << int(HIT_BOTTOM);
+}
+
+void TestMainWindow::hitTest()
+{
+    QFETCH(QPoint, pos);
+    QFETCH(bool, bottomRightEnabled);
+    QFETCH(int, code);
+    QList<int> enabled{HIT_LEFT, HIT_RIGHT, HIT_TOP, HIT_BOTTOM, HIT_TOPLEFT, HIT_TOPRIGHT, HIT_BOTTOMLEFT};
+    if (bottomRightEnabled)
+        enabled << HIT_BOTTOMRIGHT;
+    QCOMPARE(mainWindowHitTest(pos, QSize(1000, 700), 1.0, enabled, QPoint(982, 682)), code);
+}
+
+void TestMainWindow::cornerGripResizesFromBottomRight()
+{
+    m_window->setMinimumHeight(0);
+    m_window->resize(1000, 500);
+    m_window->move(10, 10);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto *grip = m_window->findChild<QLabel *>(QStringLiteral("mainwindow_scrach"));
+    QVERIFY(grip);
+    QCOMPARE(grip->geometry(), QRect(982, 482, 18, 18));
+
+    // A press 17 pixels inside the window's edges, on the grip.
+    const QPoint onGrip(1, 1);
+    const QPoint start = grip->mapToGlobal(onGrip);
+    QMouseEvent press(QEvent::MouseButtonPress, onGrip, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grip, &press);
+    QCoreApplication::sendPostedEvents(m_window.get(), QEvent::MouseButtonPress);
+    const QPoint end = start + QPoint(40, 30);
+    QMouseEvent move(QEvent::MouseMove, QPointF(m_window->mapFromGlobal(end)), end, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &move);
+    QTRY_VERIFY(m_window->width() >= 1040 && m_window->height() >= 530);
+    QVERIFY(m_window->width() <= 1041 && m_window->height() <= 531);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(m_window->mapFromGlobal(end)), end, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &release);
+}
+
+void TestMainWindow::pagesInTypeOrder()
+{
+    const QList<MainWindow::PageEntry> &entries = m_window->pageEntries();
+    QCOMPARE(entries.size(), 5);
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries.at(i).button->property("type").toInt(), i);
+        QVERIFY(qobject_cast<MainPageButton *>(entries.at(i).button));
+    }
+    QVERIFY(qobject_cast<DuvurAvoriveWidget *>(entries.at(0).page));
+    QVERIFY(qobject_cast<FileManagerWidget *>(entries.at(1).page));
+    QVERIFY(qobject_cast<PaymentManagerWidget *>(entries.at(2).page));
+    QVERIFY(qobject_cast<FaqWidget *>(entries.at(3).page));
+    QVERIFY(!entries.at(4).page);
+    QVERIFY(!entries.at(4).button->isCheckable());
+    QVERIFY(entries.at(0).button->isChecked());
+    auto *stack = m_window->findChild<QStackedWidget *>();
+    QCOMPARE(stack->count(), 4);
+    QCOMPARE(stack->currentWidget(), entries.at(0).page);
+}
+
+void TestMainWindow::selectPanelSwitchesPages()
+{
+    const QList<MainWindow::PageEntry> &entries = m_window->pageEntries();
+    auto *stack = m_window->findChild<QStackedWidget *>();
+    MessageCenter *bus = MessageCenter::defaultCenter();
+
+    QVariant files(1);
+    QVERIFY(!bus->InvokeModuleServiceByMessage("SELECT_PANEL", &files).isValid());
+    QCOMPARE(stack->currentWidget(), entries.at(1).page);
+    QVERIFY(entries.at(1).button->isChecked());
+
+    QVariant unknown(9);
+    bus->InvokeModuleServiceByMessage("SELECT_PANEL", &unknown);
+    bus->InvokeModuleServiceByMessage("SELECT_PANEL", nullptr);
+    QCOMPARE(stack->currentWidget(), entries.at(1).page);
+
+    QVERIFY(!m_window->showPage(5));
+    QVERIFY(!m_window->showPage(-1));
+    QCOMPARE(stack->currentWidget(), entries.at(1).page);
+    QVERIFY(m_window->showPage(3));
+    QCOMPARE(stack->currentWidget(), entries.at(3).page);
+    QVERIFY(entries.at(3).button->isChecked());
+    QVERIFY(!entries.at(1).button->isChecked());
+}
+
+void TestMainWindow::hidingShopLeavesOnlyItsOwnPage()
+{
+    const QList<MainWindow::PageEntry> &entries = m_window->pageEntries();
+    auto *stack = m_window->findChild<QStackedWidget *>();
+    QAbstractButton *shop = entries.at(2).button;
+
+    m_window->onSelectPanel(2);
+    QCOMPARE(stack->currentWidget(), entries.at(2).page);
+    emit m_window->sigShowPayment(false);
+    QVERIFY(shop->isHidden());
+    QCOMPARE(stack->currentWidget(), entries.at(0).page);
+    QVERIFY(entries.at(0).button->isChecked());
+
+    emit m_window->sigShowPayment(true);
+    QVERIFY(!shop->isHidden());
+    m_window->onSelectPanel(3);
+    emit m_window->sigShowPayment(false);
+    QVERIFY(shop->isHidden());
+    QCOMPARE(stack->currentWidget(), entries.at(3).page);
+}
+
+void TestMainWindow::childAccountIsRefusedTheShop()
+{
+    UserManager::getInstance()->isram = true;
+    const QList<MainWindow::PageEntry> &entries = m_window->pageEntries();
+    auto *stack = m_window->findChild<QStackedWidget *>();
+    const QString refusal = mainText("Tips_PlsContactMainAccountToPay");
+
+    bool refused = false;
+    auto seen = whenModal([&](QWidget *box) { refused = qobject_cast<RodeMsgBox *>(box) && showsText(box, refusal); });
+    QVariant shop(2);
+    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("SELECT_PANEL", &shop);
+    QVERIFY(*seen);
+    QVERIFY(refused);
+    QCOMPARE(stack->currentWidget(), entries.at(0).page);
+
+    refused = false;
+    seen = whenModal([&](QWidget *box) { refused = showsText(box, refusal); });
+    QVERIFY(!m_window->showPage(2));
+    QVERIFY(*seen);
+    QVERIFY(refused);
+    QCOMPARE(stack->currentWidget(), entries.at(0).page);
+    QVERIFY(entries.at(0).button->isChecked());
+}
+
+void TestMainWindow::customerServiceOpensDialogNotPage()
+{
+    auto *stack = m_window->findChild<QStackedWidget *>();
+    m_window->showPage(1);
+    bool isServiceDialog = false;
+    auto seen = whenModal([&](QWidget *dialog) { isServiceDialog = qobject_cast<FeatureDetailDialog *>(dialog); });
+    QVariant service(4);
+    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("SELECT_PANEL", &service);
+    QVERIFY(*seen);
+    QVERIFY(isServiceDialog);
+    QCOMPARE(stack->currentWidget(), m_window->pageEntries().at(1).page);
+}
+
+void TestMainWindow::forcedLogoutShowsOneBox()
+{
+    m_window->showFromTray();
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    BusSpy spy({"USER_LOGOUT"});
+
+    bool expiredText = false;
+    bool secondReturnedAtOnce = false;
+    bool replacedText = false;
+    int boxes = 0;
+    auto seen = whenModal([&](QWidget *box) {
+        expiredText = showsText(box, mainText("Tips_OperatorTokenExpired"));
+        QVariant code(-37);
+        bus->postModuleMessage("REQUEST_USER_LOGOUT", &code);
+        secondReturnedAtOnce = true;
+        replacedText = showsText(box, errorCodeText(-37));
+        boxes = visibleBoxes();
+    });
+    // No code with the message: the reason text is empty.
+    bus->postModuleMessage("REQUEST_USER_LOGOUT", nullptr);
+    QVERIFY(*seen);
+    QVERIFY(expiredText);
+    QVERIFY(secondReturnedAtOnce);
+    QVERIFY(replacedText);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(visibleBoxes(), 0);
+    QVERIFY(UserManager::getInstance()->username.isEmpty());
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!m_window->findChild<QPushButton *>(QStringLiteral("login-button"))->isHidden());
+    QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("user-button"))->isHidden());
+    QCOMPARE(spy.count("USER_LOGOUT"), 2);
+}
+
+void TestMainWindow::maintenanceBoxIsNeverStacked()
+{
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    bool maintenanceText = false;
+    bool secondReturnedAtOnce = false;
+    int boxes = 0;
+    auto seen = whenModal([&](QWidget *box) {
+        maintenanceText = showsText(box, errorCodeText(-21));
+        bus->postModuleMessage("REQUEST_SERVER_UNDER_MAINTENANCE", nullptr);
+        secondReturnedAtOnce = true;
+        boxes = visibleBoxes();
+    });
+    QVERIFY(checkSessionError(-21));
+    QVERIFY(*seen);
+    QVERIFY(maintenanceText);
+    QVERIFY(secondReturnedAtOnce);
+    QCOMPARE(boxes, 1);
+    QVERIFY(UserManager::getInstance()->username.isEmpty());
+}
+
+void TestMainWindow::newsButtonStyleFollowsNotifyMode()
+{
+    m_window->showFromTray();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto *news = m_window->findChild<QPushButton *>(QStringLiteral("news-button"));
+    QVERIFY(news);
+    const QImage plain = news->grab().toImage();
+
+    m_window->setNewsNotifyMode(true);
+    QCOMPARE(news->property("notifyMode").toString(), QStringLiteral("1"));
+    QVERIFY(news->grab().toImage() != plain);
+
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    emit MsgBoxData::getInstance()->emitMsgDataDownloaded();
+    QCOMPARE(news->property("notifyMode").toString(), QStringLiteral("0"));
+    QCOMPARE(news->grab().toImage(), plain);
+    const qint64 stored = RodeConfig::getInstance()->getRodeConfig("preference", "lastquerymsg").toLongLong();
+    QVERIFY(stored >= before && stored <= QDateTime::currentMSecsSinceEpoch());
+}
+
+void TestMainWindow::bossKeyTogglesEveryConsoleWindow()
+{
+    m_window->showFromTray();
+    RodeBaseDialog other(nullptr, QString(), 1);
+    other.show();
+    BusSpy spy({"BOSS_KEY_ACTIVATED", "BOSS_KEY_RESTORED"});
+    MessageCenter *bus = MessageCenter::defaultCenter();
+
+    bus->postModuleMessage("GLOBAL_BOSSKEY_TRIGGER", nullptr);
+    QVERIFY(!consoleShown);
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!other.isVisible());
+    QCOMPARE(spy.postedNames(), QStringList{"BOSS_KEY_ACTIVATED"});
+
+    // The hot key reaches the window queued, as it does from the key's own thread.
+    emit BosskeyManager::get()->activated();
+    QTRY_VERIFY(consoleShown);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(other.isVisible());
+    QCOMPARE(spy.postedNames(), (QStringList{"BOSS_KEY_ACTIVATED", "BOSS_KEY_RESTORED"}));
+}
+
+void TestMainWindow::bossKeyRestoresOnlyTrayWhenStartedHidden()
+{
+    consoleShown = false;
+    m_window->setStayHidden(true);
+    RodeBaseDialog other(nullptr, QString(), 1);
+    other.show();
+    MessageCenter::defaultCenter()->postModuleMessage("GLOBAL_BOSSKEY_TRIGGER", nullptr);
+    QVERIFY(consoleShown);
+    QVERIFY(!m_window->isVisible());
+    MessageCenter::defaultCenter()->postModuleMessage("GLOBAL_BOSSKEY_TRIGGER", nullptr);
+    QVERIFY(!consoleShown);
+    QVERIFY(!other.isVisible());
+}
+
+void TestMainWindow::loginFinishedShowsAlias()
+{
+    auto *user = m_window->findChild<QPushButton *>(QStringLiteral("user-button"));
+    auto *login = m_window->findChild<QPushButton *>(QStringLiteral("login-button"));
+    QVERIFY(user->isHidden());
+    m_window->showPage(3);
+
+    m_window->onLoginFinished();
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_window->stayHidden());
+    QCOMPARE(user->text(), QStringLiteral("Demo"));
+    QVERIFY(!user->isHidden());
+    QVERIFY(login->isHidden());
+    QCOMPARE(m_window->findChild<QStackedWidget *>()->currentWidget(), m_window->pageEntries().at(0).page);
+
+    // Hidden console: the window stays hidden until it is called up.
+    m_window->hide();
+    consoleShown = false;
+    UserManager::getInstance()->alias.clear();
+    m_window->onLoginFinished();
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_window->stayHidden());
+    QCOMPARE(user->text(), QStringLiteral("demo"));
+}
+
+void TestMainWindow::closeButtonHidesOrQuits_data()
+{
+    QTest::addColumn<QVariant>("exitOption");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("unset") << QVariant() << true;
+    QTest::newRow("0") << QVariant(0) << true;
+    QTest::newRow("not a number") << QVariant("tray") << true;
+    QTest::newRow("1") << QVariant(1) << false;
+    QTest::newRow("2") << QVariant(2) << false;
+}
+
+void TestMainWindow::closeButtonHidesOrQuits()
+{
+    QFETCH(QVariant, exitOption);
+    QFETCH(bool, quits);
+    RodeConfig *config = RodeConfig::getInstance();
+    if (exitOption.isValid())
+        config->setRodeConfig("preference", "exitOption", exitOption);
+    else
+        config->removeRodeConfig("preference", "exitOption");
+    m_window->showFromTray();
+    m_window->getTitleButton(DIALOG_BUTTON_CLOSE)->click();
+    // Quitting leaves the window to the exit steps; otherwise it goes to the tray.
+    QCOMPARE(m_window->isVisible(), quits);
+    // Quitting ends the boss key and keeps the window from coming back.
+    QCOMPARE(m_window->stayHidden(), quits);
+    QCOMPARE(BosskeyManager::_instance == nullptr, quits);
+    QCOMPARE(visibleBoxes(), 0);
+}
+
+void TestMainWindow::trayQuitWithoutPhoneWindowsNeverAsks()
+{
+    RodeConfig::getInstance()->setRodeConfig("preference", "exitWarning", true);
+    QVERIFY(m_window->confirmExit());
+    m_window->onTrayMenuQuitClicked();
+    QVERIFY(m_window->stayHidden());
+    QVERIFY(!BosskeyManager::_instance);
+    QCOMPARE(visibleBoxes(), 0);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

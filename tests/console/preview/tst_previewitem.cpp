@@ -1,0 +1,504 @@
+#include "preview/PreviewItem.h"
+
+#include "PreviewFixture.h"
+#include "TempAppFolder.h"
+#include "WidgetTestEnv.h"
+#include "bus/MessageCenter.h"
+#include "preview/RevolvingLanternLabel.h"
+#include "preview/VirtualButtonItem.h"
+#include "shell/ConsoleGlobals.h"
+#include "widgets/RodeLabel.h"
+#include "windowlink/ClientManager.h"
+#include "windowlink/SynchronizerManager.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+#include <thread>
+
+using namespace previewtest;
+
+class TestPreviewItem : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void unboundTileDoesNothing();
+    void waitStatusForOneTileOrTheSelected();
+    void waitStatusPostedFromAWorkerRunsOnTheGuiThread();
+    void syncModeSwitch();
+    void forceRefreshRestartsEveryPreviewTimer();
+    void rebindingTheSamePhoneKeepsItsPreview();
+    void unknownUuidShowsNoState();
+    void controlsFollowThePhonesState();
+    void waitTextsAndFrame();
+    void clickSelectsAndDeselects();
+    void narrowTileShowsTheLabelUntilSelected();
+    void hoverOverPictureAndControls();
+    void pointerShapes();
+    void expiredPhoneOffersOnlyTheRenewalText();
+    void picturePaintedRotatedOnlyWhenWide();
+
+private:
+    std::unique_ptr<PreviewItem> boundTile(const QString &uuid, QSize size = QSize(144, 292));
+    static void move(QWidget *target, QPoint pos);
+
+    std::unique_ptr<TempAppFolder> m_folder;
+    QList<ItemInfo *> m_phones;
+};
+
+void TestPreviewItem::initTestCase()
+{
+    QVERIFY(WidgetTestEnv::setUp());
+    gRefreshInterval = 30000;
+}
+
+void TestPreviewItem::init()
+{
+    m_folder = std::make_unique<TempAppFolder>();
+    QVERIFY(m_folder->isValid());
+    m_phones = loadPhones(4);
+}
+
+void TestPreviewItem::cleanup()
+{
+    clearPhones();
+    m_folder.reset();
+}
+
+void TestPreviewItem::cleanupTestCase()
+{
+    SynchronizerManager::release();
+    ClientManager::release();
+    MessageCenter::release();
+}
+
+std::unique_ptr<PreviewItem> TestPreviewItem::boundTile(const QString &uuid, QSize size)
+{
+    auto tile = std::make_unique<PreviewItem>();
+    tile->resize(size);
+    tile->setUuid(uuid, false);
+    return tile;
+}
+
+void TestPreviewItem::move(QWidget *target, QPoint pos)
+{
+    QMouseEvent event(QEvent::MouseMove, pos, target->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void TestPreviewItem::unboundTileDoesNothing()
+{
+    PreviewItem tile;
+    QVERIFY(tile.scriptBar()->isHidden());
+    QVERIFY(!tile.phoneInfo());
+    m_phones.at(0)->setSelected(true, false);
+    const QVariant wait(QStringList{uuidOf(1), "4", "1"});
+    MessageCenter::defaultCenter()->postModuleMessage("PREV_DEVICE_WAIT_STATUS", &wait);
+    MessageCenter::defaultCenter()->postModuleMessage("PREV_FORCE_REFRESH", nullptr);
+    MessageCenter::defaultCenter()->postModuleMessage("PREV_DEVICE_WAIT_STATUS", nullptr);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_phones.at(0)->waitState, -1);
+    tile.manuallyRefresh();
+    tile.onTimeoutPreview();
+    QVERIFY(tile.progressFrame()->isHidden());
+}
+
+void TestPreviewItem::waitStatusForOneTileOrTheSelected()
+{
+    auto first = boundTile(uuidOf(1));
+    auto second = boundTile(uuidOf(2));
+    auto third = boundTile(uuidOf(3));
+    QImage picture(4, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (ItemInfo *phone : m_phones)
+        phone->setPreviewImage(picture);
+    m_phones.at(1)->setSelected(true, false);
+
+    // The poster set the wait state already: the tile only drops the picture.
+    const QVariant own(QStringList{uuidOf(1)});
+    MessageCenter::defaultCenter()->postModuleMessage("PREV_DEVICE_WAIT_STATUS", &own);
+    QTRY_VERIFY(m_phones.at(0)->previewImage().isNull());
+    QCOMPARE(m_phones.at(0)->waitState, -1);
+    QVERIFY(!m_phones.at(1)->previewImage().isNull());
+
+    // Addressed to another phone with the flag: every selected tile waits.
+    const QVariant selected(QStringList{uuidOf(4), "4", "1"});
+    MessageCenter::defaultCenter()->postModuleMessage("PREV_DEVICE_WAIT_STATUS", &selected);
+    QTRY_COMPARE(m_phones.at(1)->waitState, 4);
+    QVERIFY(m_phones.at(1)->previewImage().isNull());
+    QCOMPARE(m_phones.at(2)->waitState, -1);
+    QVERIFY(!m_phones.at(2)->previewImage().isNull());
+    QVERIFY(second->progressFrame()->isVisibleTo(second.get()));
+    QCOMPARE(second->progressText()->text(), QStringLiteral("Lb_Waiting"));
+
+    // A flag that is not a number counts as 0.
+    m_phones.at(2)->setSelected(true, false);
+    const QVariant junk(QStringList{uuidOf(4), "2", "yes"});
+    MessageCenter::defaultCenter()->postModuleMessage("PREV_DEVICE_WAIT_STATUS", &junk);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_phones.at(2)->waitState, -1);
+}
+
+void TestPreviewItem::waitStatusPostedFromAWorkerRunsOnTheGuiThread()
+{
+    auto tile = boundTile(uuidOf(1));
+    QImage picture(4, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    m_phones.at(0)->setPreviewImage(picture);
+    QSignalSpy turned(tile.get(), &PreviewItem::sigDeviceNeedWait);
+
+    std::thread worker([] {
+        const QVariant own(QStringList{uuidOf(1)});
+        MessageCenter::defaultCenter()->postModuleMessage("PREV_DEVICE_WAIT_STATUS", &own);
+    });
+    worker.join();
+    // The bus slot only turned the post into a signal; the work waits for the
+    // GUI thread's event loop.
+    QCOMPARE(turned.count(), 1);
+    QVERIFY(!m_phones.at(0)->previewImage().isNull());
+    QTRY_VERIFY(m_phones.at(0)->previewImage().isNull());
+}
+
+void TestPreviewItem::syncModeSwitch()
+{
+    m_phones.at(0)->status = 3;
+    auto expired = boundTile(uuidOf(1));
+    expired->setSyncMode(true);
+    QVERIFY(!expired->isSyncMode());
+
+    auto normal = boundTile(uuidOf(2));
+    normal->setSyncMode(true);
+    QVERIFY(normal->isSyncMode());
+    QSignalSpy passes(normal.get(), &PreviewItem::sigStartPreviewTimer);
+    normal->setSyncMode(true);
+    QCOMPARE(passes.count(), 0);
+    normal->setSyncMode(false);
+    // Switching off runs a preview pass at once.
+    QCOMPARE(passes.count(), 1);
+    QCOMPARE(passes.at(0).at(0).toInt(), gRefreshInterval);
+}
+
+void TestPreviewItem::forceRefreshRestartsEveryPreviewTimer()
+{
+    auto first = boundTile(uuidOf(1));
+    PreviewItem unbound;
+    QCOMPARE(first->previewTimerRef().interval(), gRefreshInterval);
+    MessageCenter::defaultCenter()->postModuleMessage("PREV_FORCE_REFRESH", nullptr);
+    for (const PreviewItem *tile : {static_cast<const PreviewItem *>(first.get()), static_cast<const PreviewItem *>(&unbound)}) {
+        QVERIFY(tile->previewTimerRef().isActive());
+        QCOMPARE(tile->previewTimerRef().interval(), 0);
+    }
+}
+
+void TestPreviewItem::rebindingTheSamePhoneKeepsItsPreview()
+{
+    auto tile = boundTile(uuidOf(1));
+    QImage picture(4, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    m_phones.at(0)->setPreviewImage(picture);
+    QSignalSpy passes(tile.get(), &PreviewItem::sigStartPreviewTimer);
+    tile->setUuid(uuidOf(1), false);
+    QCOMPARE(passes.count(), 0);
+    QVERIFY(!tile->isPhoneChanged());
+
+    // A new port is a changed phone: it is previewed again at once.
+    m_phones.at(0)->port = 5001;
+    tile->setUuid(uuidOf(1), false);
+    QVERIFY(tile->isPhoneChanged());
+    QCOMPARE(passes.count(), 1);
+
+    // Another phone is a fresh binding: the timer starts over.
+    passes.clear();
+    m_phones.at(1)->setPreviewImage(picture);
+    tile->setUuid(uuidOf(2), false);
+    QVERIFY(passes.count() >= 1);
+    QCOMPARE(passes.last().at(0).toInt(), gRefreshInterval);
+}
+
+void TestPreviewItem::unknownUuidShowsNoState()
+{
+    auto tile = boundTile(QStringLiteral("nobody"));
+    QVERIFY(!tile->phoneInfo());
+    QVERIFY(!tile->isEmptyTile());
+    QVERIFY(tile->stateStack()->isHidden());
+    QVERIFY(tile->scriptBar()->isHidden());
+    QVERIFY(tile->moduleTagLabel()->text().isEmpty());
+
+    tile->setUuid(uuidOf(1), false);
+    QCOMPARE(tile->moduleTagLabel()->text(), QStringLiteral("S9"));
+    tile->setUuid(QString(), false);
+    QVERIFY(tile->isEmptyTile());
+    QVERIFY(tile->moduleTagLabel()->text().isEmpty());
+    QVERIFY(tile->controlStack()->isHidden());
+    QVERIFY(!tile->firstPaymentButton()->isHidden());
+}
+
+void TestPreviewItem::controlsFollowThePhonesState()
+{
+    m_phones.at(0)->inAssistance = 1;
+    m_phones.at(1)->inAssistance = 1;
+    m_phones.at(1)->status = 3;
+    m_phones.at(2)->status = 1;
+    auto assisted = boundTile(uuidOf(1));
+    auto expiredAssisted = boundTile(uuidOf(2));
+    auto maintained = boundTile(uuidOf(3));
+    auto normal = boundTile(uuidOf(4));
+
+    QCOMPARE(assisted->controlStack()->currentWidget(), assisted->cancelAssistanceButton());
+    QCOMPARE(expiredAssisted->controlStack()->currentWidget(), expiredAssisted->controlPage());
+    QVERIFY(!expiredAssisted->secondPaymentButton()->isHidden());
+    QVERIFY(assisted->secondPaymentButton()->isHidden());
+    // Phones that cannot be driven cannot be selected either.
+    QVERIFY(!maintained->checkBox()->isEnabled());
+    QVERIFY(normal->checkBox()->isEnabled());
+    QCOMPARE(maintained->progressText()->text(), QStringLiteral("Lb_Maintenancing"));
+    QVERIFY(!maintained->progressFrame()->isHidden());
+    QCOMPARE(normal->controlStack()->toolTip(), QStringLiteral("Phone 4"));
+    QVERIFY(normal->checkBox()->text().startsWith(QStringLiteral("Phone")));
+}
+
+void TestPreviewItem::waitTextsAndFrame()
+{
+    m_phones.at(0)->waitState = -2;
+    m_phones.at(0)->waitCountdown = 0;
+    auto tile = boundTile(uuidOf(1));
+    QCOMPARE(tile->progressText()->text(), QStringLiteral("Lb_Waiting"));
+    QVERIFY(tile->progressFrame()->isHidden());
+
+    m_phones.at(0)->waitState = 0;
+    m_phones.at(0)->waitCountdown = 10;
+    tile->updateStatusText();
+    QCOMPARE(tile->progressText()->text(), QStringLiteral("Lb_Restarting"));
+    QVERIFY(!tile->progressFrame()->isHidden());
+
+    // The countdown's end hides the frame again.
+    m_phones.at(0)->waitState = -1;
+    m_phones.at(0)->waitCountdown = -1;
+    emit m_phones.at(0)->onWaitTimeout();
+    QTRY_VERIFY(tile->progressFrame()->isHidden());
+}
+
+void TestPreviewItem::clickSelectsAndDeselects()
+{
+    auto tile = boundTile(uuidOf(2));
+    tile->show();
+    QSignalSpy changed(tile.get(), &PreviewItem::itemSelectChanged);
+    tile->checkBox()->click();
+    QVERIFY(m_phones.at(1)->isSelected());
+    QVERIFY(tile->checkBox()->isChecked());
+    QCOMPARE(PhoneManager::getInstance()->currentUuid(), uuidOf(2));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toString(), uuidOf(2));
+    QVERIFY(tile->selectionBorder()->isVisible());
+
+    emit tile->checkLabel()->sigClick();
+    QVERIFY(!m_phones.at(1)->isSelected());
+    QVERIFY(!tile->checkBox()->isChecked());
+    QVERIFY(!tile->selectionBorder()->isVisible());
+    QCOMPARE(changed.count(), 2);
+
+    // The add-phone tile has nothing to select.
+    tile->setUuid(QString(), false);
+    tile->checkBox()->click();
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(!tile->checkBox()->isChecked());
+}
+
+void TestPreviewItem::narrowTileShowsTheLabelUntilSelected()
+{
+    auto tile = boundTile(uuidOf(1), QSize(64, 138));
+    tile->show();
+    QVERIFY(tile->isNarrowTile());
+    QVERIFY(!tile->checkBox()->isVisible());
+    QVERIFY(tile->checkLabel()->isVisible());
+    QVERIFY(!tile->moreButton()->isVisible());
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(tile.get(), &enter);
+    QVERIFY(tile->moreButton()->isVisible());
+
+    // Leaving hides the more button unless the pointer is still over the tile
+    // (it may have moved onto one of the tile's own children).
+    QEvent leave(QEvent::Leave);
+    const QPoint inside = tile->mapToGlobal(QPoint(30, 30));
+    QCursor::setPos(inside);
+    if (QCursor::pos() == inside) {
+        QApplication::sendEvent(tile.get(), &leave);
+        QVERIFY(tile->moreButton()->isVisible());
+        QCursor::setPos(tile->mapToGlobal(QPoint(300, 30)));
+        QApplication::sendEvent(tile.get(), &leave);
+        QVERIFY(!tile->moreButton()->isVisible());
+        QApplication::sendEvent(tile.get(), &enter);
+    }
+
+    emit tile->checkLabel()->sigClick();
+    tile->refreshRunningState();
+    QVERIFY(tile->checkBox()->isVisible());
+    QVERIFY(!tile->checkLabel()->isVisible());
+
+    // Wide again: the box is back for good and the label gone.
+    tile->resize(144, 292);
+    QVERIFY(!tile->isNarrowTile());
+    QVERIFY(tile->checkBox()->isVisible());
+    QVERIFY(!tile->checkLabel()->isVisible());
+}
+
+void TestPreviewItem::hoverOverPictureAndControls()
+{
+    auto add = boundTile(QString());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(add.get(), &enter);
+    QVERIFY(!add->isHoveredTile());
+
+    auto tile = boundTile(uuidOf(1));
+    tile->show();
+    QApplication::sendEvent(tile.get(), &enter);
+    QVERIFY(tile->isHoveredTile());
+    move(tile.get(), QPoint(70, 100));
+    QVERIFY(tile->isPictureHovered());
+    QVERIFY(tile->hoverTimerRef().isActive());
+    QCOMPARE(tile->scriptBar()->currentWidget(), tile->stopScriptButton());
+    QVERIFY(tile->renewalButton()->isVisible());
+    QVERIFY(tile->moduleTagLabel()->isVisible());
+
+    tile->setSyncMode(true);
+    m_phones.at(0)->setSelected(true, false);
+    move(tile.get(), QPoint(70, 101));
+    QVERIFY(tile->directOpenButton()->shown);
+    QVERIFY(tile->syncOpenButton()->shown);
+
+    QApplication::sendEvent(tile->controlStack(), &enter);
+    QVERIFY(!tile->isPictureHovered());
+    QVERIFY(!tile->hoverTimerRef().isActive());
+    QCOMPARE(tile->scriptBar()->currentWidget(), tile->scriptLabel());
+    QVERIFY(!tile->renewalButton()->isVisible());
+    QVERIFY(!tile->moduleTagLabel()->isVisible());
+    QVERIFY(!tile->directOpenButton()->shown);
+    QVERIFY(!tile->syncOpenButton()->shown);
+
+    // Leaving ends the hover a moment later.
+    move(tile.get(), QPoint(70, 100));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(tile.get(), &leave);
+    QTRY_VERIFY(!tile->isHoveredTile());
+    QVERIFY(!tile->isPictureHovered());
+}
+
+void TestPreviewItem::pointerShapes()
+{
+    struct Case
+    {
+        const char *name;
+        int status;
+        int assistance;
+        bool noClick;
+        Qt::CursorShape tile;
+    };
+    const Case cases[] = {
+        {"normal", 0, 0, false, Qt::PointingHandCursor},
+        {"maintaining", 1, 0, false, Qt::ArrowCursor},
+        {"cloning", 4, 0, false, Qt::ArrowCursor},
+        {"expired", 3, 0, false, Qt::ArrowCursor},
+        {"assisted", 0, 1, false, Qt::ArrowCursor},
+        {"not clickable", 0, 0, true, Qt::ArrowCursor},
+    };
+    QEvent enter(QEvent::Enter);
+    for (const Case &c : cases) {
+        m_phones.at(0)->status = c.status;
+        m_phones.at(0)->inAssistance = c.assistance;
+        m_phones.at(0)->noclick = c.noClick;
+        auto tile = boundTile(uuidOf(1));
+        tile->show();
+        QApplication::sendEvent(tile.get(), &enter);
+        move(tile.get(), QPoint(70, 100));
+        QVERIFY2(tile->cursor().shape() == c.tile, c.name);
+    }
+
+    // An optimising phone's overlay takes the pointer and offers the hand.
+    m_phones.at(0)->status = 2;
+    m_phones.at(0)->inAssistance = 0;
+    m_phones.at(0)->noclick = false;
+    auto optimizing = boundTile(uuidOf(1));
+    QCOMPARE(optimizing->progressFrame()->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!optimizing->progressFrame()->isHidden());
+
+    // In synchronisation mode the picture itself is no click target.
+    m_phones.at(0)->status = 0;
+    auto synced = boundTile(uuidOf(1));
+    synced->show();
+    synced->setSyncMode(true);
+    QApplication::sendEvent(synced.get(), &enter);
+    move(synced.get(), QPoint(70, 100));
+    QCOMPARE(synced->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestPreviewItem::expiredPhoneOffersOnlyTheRenewalText()
+{
+    m_phones.at(0)->status = 3;
+    auto tile = boundTile(uuidOf(1));
+    tile->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tile.get()));
+    QPushButton *cover = tile->secondPaymentButton();
+    QVERIFY(cover->isVisible());
+    const QRect text = tile->renewalTextRect();
+    const auto hoverAt = [&](QPoint inTile) {
+        QCursor::setPos(tile->mapToGlobal(inTile));
+        const QPoint local = cover->mapFrom(tile.get(), inTile);
+        QMouseEvent event(QEvent::MouseMove, local, cover->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(cover, &event);
+        return tile->cursor().shape();
+    };
+    QCursor::setPos(tile->mapToGlobal(text.center()));
+    if (QCursor::pos() != tile->mapToGlobal(text.center()))
+        QSKIP("this platform cannot place the pointer");
+    QCOMPARE(hoverAt(QPoint(tile->width() / 2, text.top() + 2)), Qt::PointingHandCursor);
+    // Beside the text, still on the picture: no click target.
+    QCOMPARE(hoverAt(QPoint(2, text.top() + 2)), Qt::ArrowCursor);
+    QCOMPARE(hoverAt(QPoint(tile->width() / 2, 20)), Qt::ArrowCursor);
+}
+
+void TestPreviewItem::picturePaintedRotatedOnlyWhenWide()
+{
+    QImage picture(20, 40, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    }
+    m_phones.at(0)->setPreviewImage(picture);
+
+    auto portrait = boundTile(uuidOf(1), QSize(144, 292));
+    QImage shot = portrait->grab().toImage();
+    QCOMPARE(QColor(shot.pixel(72, 40)), QColor(Qt::red));
+    QCOMPARE(QColor(shot.pixel(72, 220)), QColor(Qt::blue));
+
+    // Wider than tall: the top of the picture turns to the left.
+    auto landscape = boundTile(uuidOf(1), QSize(256, 180));
+    landscape->setSizeType(1);
+    shot = landscape->grab().toImage();
+    QCOMPARE(QColor(shot.pixel(40, 72)), QColor(Qt::red));
+    QCOMPARE(QColor(shot.pixel(216, 72)), QColor(Qt::blue));
+
+    // Under a visible wait overlay the tile paints nothing of its own.
+    m_phones.at(0)->waitState = 4;
+    m_phones.at(0)->waitCountdown = 60;
+    portrait->updateStatusText();
+    QVERIFY(!portrait->progressFrame()->isHidden());
+    shot = portrait->grab().toImage();
+    QVERIFY(QColor(shot.pixel(72, 40)) != QColor(Qt::red));
+}
+
+QTEST_MAIN(TestPreviewItem)
+#include "tst_previewitem.moc"
