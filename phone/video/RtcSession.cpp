@@ -115,7 +115,7 @@ void onRtcPeerId(int peerId)
     if (!info || info->peerId == peerId)
         return;
     info->peerId = peerId;
-    qDebug() << "peerid: " << peerId;
+    qDebug().nospace() << "peerid: " << peerId;
     // The service is made and owned on the GUI thread, where the restart
     // event stops it and where it is deleted once it has finished.
     QMetaObject::invokeMethod(
