@@ -70,8 +70,9 @@ set_ini "$bin/config.ini" preference host "$host"
 cat "$log"
 echo
 echo "Service simulator: $host"
-sed -n 's/.*"username": "\(.*\)".*/Demo account: \1/p;s/.*"password": "\(.*\)".*/Password:     \1/p' \
-  tools/simulator/data/demo.json | head -2
+# The account signs in with its phone number and password.
+demo_field() { sed -n "s/.*\"$1\": \"\(.*\)\".*/\1/p" tools/simulator/data/demo.json | head -1; }
+echo "Demo account: $(demo_field username), phone number $(demo_field phonenumber), password $(demo_field password)"
 echo
 
 "$bin/Marlot" "$@"

@@ -17,12 +17,19 @@
 #include "shortcuts/BosskeyManager.h"
 #include "widgets/AppStyle.h"
 #include "widgets/RodeMsgBox.h"
+#include "shell/PhoneWindowProcesses.h"
+#include "windowlink/ClientManager.h"
+#include "windowlink/SynchronizerManager.h"
 #include "BusSpy.h"
 #include "FakeGlobalHotKeyBackend.h"
+#include "FakePhoneWindow.h"
+#include "console/phone_model/FakePhoneModelPeers.h"
+#include "console/windowlink/WindowLinkFixture.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -71,6 +78,52 @@ std::shared_ptr<bool> whenModal(std::function<void(QWidget *)> inspect)
     return seen;
 }
 
+// The console's window link with phone p1's window connected to it.
+class ConnectedPhoneWindow
+{
+public:
+    ConnectedPhoneWindow()
+    {
+        static int round = 0;
+        const QString suffix = QStringLiteral("mw%1x%2").arg(QCoreApplication::applicationPid()).arg(++round);
+        // Each takes ownership.
+        PhoneModelPeers::setInstance(new FakePhoneModelPeers);
+        WindowLinkPeers::setInstance(new windowlinktest::FakeLinkPeers);
+        ProcessControl::setInstance(new windowlinktest::FakeProcesses);
+        SynchronizerManager::getInstance()->setFanOut(&m_fanOut);
+        windowlinktest::loadPhones();
+        if (!ClientManager::getInstance()->startServers(suffix))
+            return;
+        window = std::make_unique<FakePhoneWindow>(suffix, QStringLiteral("p1"));
+        if (!window->isConnected())
+            return;
+        window->sendRequest(QStringLiteral("getinitparam##p1##%1").arg(QCoreApplication::applicationPid()));
+        m_ready = QTest::qWaitFor([this] { return ClientManager::getInstance()->runningUuids() == QStringList{"p1"}; },
+                                  10000)
+            && QTest::qWaitFor([this] { return !window->pushes().isEmpty(); }, 10000);
+    }
+    ~ConnectedPhoneWindow()
+    {
+        window.reset();
+        ClientManager::release();
+        SynchronizerManager::release();
+        PhoneManager::getInstance()->clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (qint64 pid : PhoneWindowProcesses::instance()->pids())
+            PhoneWindowProcesses::instance()->remove(pid);
+        ProcessControl::setInstance(nullptr);
+        WindowLinkPeers::setInstance(nullptr);
+        PhoneModelPeers::setInstance(nullptr);
+    }
+
+    bool isReady() const { return m_ready; }
+    std::unique_ptr<FakePhoneWindow> window;
+
+private:
+    windowlinktest::FakeFanOut m_fanOut;
+    bool m_ready = false;
+};
+
 int visibleBoxes()
 {
     int count = 0;
@@ -112,6 +165,7 @@ private slots:
     void bossKeyRestoresOnlyTrayWhenStartedHidden();
 
     void loginFinishedShowsAlias();
+    void quitWithPhoneWindowsAsksAndKeepsTheChoice();
 
     // These quit the application's event loops: keep them last.
     void closeButtonHidesOrQuits_data();
@@ -453,12 +507,16 @@ void TestMainWindow::bossKeyTogglesEveryConsoleWindow()
     QVERIFY(!other.isVisible());
     QCOMPARE(spy.postedNames(), QStringList{"BOSS_KEY_ACTIVATED"});
 
-    // The hot key reaches the window queued, as it does from the key's own thread.
+    // The hot key reaches the window queued, as it does from the key's own
+    // thread, and also tells the phone windows.
+    ConnectedPhoneWindow phone;
+    QVERIFY(phone.isReady());
     emit BosskeyManager::get()->activated();
     QTRY_VERIFY(consoleShown);
     QVERIFY(m_window->isVisible());
     QVERIFY(other.isVisible());
     QCOMPARE(spy.postedNames(), (QStringList{"BOSS_KEY_ACTIVATED", "BOSS_KEY_RESTORED"}));
+    QTRY_VERIFY(phone.window->pushes().contains(QStringLiteral("triggerbosskey##1")));
 }
 
 void TestMainWindow::bossKeyRestoresOnlyTrayWhenStartedHidden()
@@ -498,6 +556,32 @@ void TestMainWindow::loginFinishedShowsAlias()
     QVERIFY(!m_window->isVisible());
     QVERIFY(m_window->stayHidden());
     QCOMPARE(user->text(), QStringLiteral("demo"));
+}
+
+void TestMainWindow::quitWithPhoneWindowsAsksAndKeepsTheChoice()
+{
+    ConnectedPhoneWindow phone;
+    QVERIFY(phone.isReady());
+    RodeConfig *config = RodeConfig::getInstance();
+    config->setRodeConfig("preference", "exitWarning", true);
+    config->removeRodeConfig("preference", "exitOption");
+
+    // Cancel after ticking "do not remind": the console stays, the tick is kept.
+    bool asked = false;
+    auto seen = whenModal([&](QWidget *box) {
+        asked = showsText(box, mainText("Tips_CloseConsoleWillAlsoCloseClientWindow"));
+        box->findChild<QCheckBox *>()->setChecked(true);
+    });
+    m_window->getTitleButton(DIALOG_BUTTON_CLOSE)->click();
+    QVERIFY(*seen);
+    QVERIFY(asked);
+    QVERIFY(!m_window->stayHidden());
+    QVERIFY(BosskeyManager::_instance);
+    QCOMPARE(config->getRodeConfig("preference", "exitWarning").toBool(), false);
+
+    // No warning wanted any more: no question while the phone window runs.
+    QVERIFY(m_window->confirmExit());
+    QCOMPARE(visibleBoxes(), 0);
 }
 
 void TestMainWindow::closeButtonHidesOrQuits_data()
