@@ -35,11 +35,13 @@
 #include "util/SharedHelpers.h"
 #include "util/UiHelpers.h"
 #include "video/RenderWidget.h"
+#include "video/RtcSession.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDebug>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -375,6 +377,7 @@ void MainWindow::makeConnections()
     connect(this, &MainWindow::sigQueryForceTransport, this, &MainWindow::onQueryForceTransport,
             Qt::BlockingQueuedConnection);
     connect(this, QOverload<QString, int, int>::of(&MainWindow::showTrayMsg), this, &MainWindow::onShowTrayMsg);
+    connect(this, &MainWindow::sigRtcTimeout, this, &MainWindow::onRtcTimeout);
     connect(InputRecord::getInstance(), &InputRecord::sigRecordStatusChanged, this,
             &MainWindow::onUpdateSwitchButtonStatus);
     if (gPingService) {
@@ -425,7 +428,18 @@ void MainWindow::setSwitchEnabled(bool enabled)
 void MainWindow::onFirstFrame()
 {
     m_waitingPanel->hide();
-    m_firstFrameShown = true;
+    setSwitchEnabled(true);
+    ::firstFrameShown = true;
+}
+
+bool MainWindow::firstFrameShown() const
+{
+    return ::firstFrameShown;
+}
+
+void MainWindow::onRtcTimeout()
+{
+    checkRtcPeer(m_restartCount);
 }
 
 void MainWindow::closeApp()
@@ -863,6 +877,10 @@ bool MainWindow::event(QEvent *e)
     }
     if (type == sink->eventType(PhoneEventSink::PhoneClipboard)) {
         handlePhoneClipboard();
+        return true;
+    }
+    if (type == sink->eventType(PhoneEventSink::VideoRestart)) {
+        restartVideoConnection(m_restartCount, m_renderWidget);
         return true;
     }
     switch (type) {

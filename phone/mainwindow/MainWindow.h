@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
+
 class CameraNotify;
 class DevInput;
 class DownloadScreenshotProcessWidget;
@@ -67,7 +69,7 @@ public:
     QTimer *counterTimer() const { return m_counterTimer; }
     QRect savedWindowRect() const { return m_savedWindowRect; }
     int toolbarHideDelay() const { return m_toolbarHideDelay; }
-    bool firstFrameShown() const { return m_firstFrameShown; }
+    bool firstFrameShown() const;
     bool switchEnabled() const { return m_switchEnabled; }
 
     RenderWidget *renderWidget() const { return m_renderWidget; }
@@ -135,6 +137,11 @@ public slots:
     void setToolbarOpenClose(bool open);
     void clickFullscreen();
     void onResumeToolBar();
+    void onRtcTimeout();
+
+public:
+    // Restart events carried out since the count was last cleared.
+    std::atomic<int> &restartCount() { return m_restartCount; }
 
     void clickBack();
     void clickHome();
@@ -226,7 +233,7 @@ private:
     // Left -1, top -1, right -3, bottom -3: nothing saved.
     QRect m_savedWindowRect;
     int m_toolbarHideDelay = 1500;
-    bool m_firstFrameShown = false;
+    std::atomic<int> m_restartCount{0};
     bool m_switchEnabled = true;
     bool m_closing = false;
 

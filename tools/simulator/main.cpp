@@ -11,9 +11,11 @@
 #include "agent/SimulatedPhoneChannels.h"
 #include "agent/SimulatorAgentSetup.h"
 #include "agent/SpeedTestChannel.h"
+#include "agent/SimulatorVideoSetup.h"
+#include "agent/VideoFrameServer.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 
 #include <csignal>
@@ -31,7 +33,10 @@ void onSignal(int)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The phones' screens are drawn without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("simulator"));
 
     QCommandLineParser parser;
@@ -53,7 +58,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption agentOption(QStringLiteral("agent-port"),
                                          QStringLiteral("Phone agents' port on 127.0.0.1; 0 picks a free one."),
                                          QStringLiteral("port"), QStringLiteral("18081"));
-    parser.addOptions({portOption, dataOption, phonesOption, groupsOption, secretOption, agentOption});
+    const QCommandLineOption videoOption(QStringLiteral("video-port"),
+                                         QStringLiteral("Phone video's port on 127.0.0.1; 0 picks a free one."),
+                                         QStringLiteral("port"), QStringLiteral("18082"));
+    parser.addOptions({portOption, dataOption, phonesOption, groupsOption, secretOption, agentOption, videoOption});
     parser.process(app);
 
     QFile file(parser.value(dataOption));
@@ -76,6 +84,9 @@ int main(int argc, char *argv[])
     installSpeedTestChannel(&agent);
     const quint16 agentPort = startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()));
     std::printf("simulator: phone agents on 127.0.0.1:%d\n", agentPort);
+    VideoFrameServer video;
+    const quint16 videoPort = startSimulatorVideo(&video, &channels, &data, quint16(parser.value(videoOption).toInt()));
+    std::printf("simulator: phone video on tcp://127.0.0.1:%d/<phone id>\n", videoPort);
 
     const QString secret = parser.isSet(secretOption) ? parser.value(secretOption) : requestSignSecret();
     SimulatorRouter router(&data, secret);
