@@ -31,14 +31,19 @@ QSize previewPictureSize(int width, int height, double scale, int interval, int 
 
 bool FrameAssembler::feed(const QByteArray &piece, QByteArray *frame)
 {
-    const int p = piece.indexOf(kEndMarker);
-    if (p < 0) {
-        m_buffer += piece;
+    // The marker may be split over two reads, so it is looked for in the
+    // buffer, from where the previous search could not have seen all of it.
+    const int from = qMax(0, m_buffer.size() - (kEndMarker.size() - 1));
+    m_buffer += piece;
+    int p = m_buffer.indexOf(kEndMarker, from);
+    if (p < 0)
         return false;
-    }
-    m_buffer += piece.left(p);
-    *frame = m_buffer;
-    m_buffer = piece.mid(p + kEndMarker.size());
+    // Of several pictures in one read only the newest is worth showing.
+    do {
+        *frame = m_buffer.left(p);
+        m_buffer.remove(0, p + kEndMarker.size());
+        p = m_buffer.indexOf(kEndMarker);
+    } while (p >= 0);
     return true;
 }
 

@@ -34,9 +34,9 @@ class FrameAssembler
 public:
     static const QByteArray kEndMarker;
 
-    // Appends the piece. When it holds a marker, returns true with the bytes
-    // of the picture it completes (possibly empty) in frame; whatever follows
-    // the first marker starts the next picture.
+    // Appends the piece. When that completes pictures, returns true with the
+    // bytes of the newest (possibly empty) in frame; whatever follows its
+    // marker starts the next picture.
     bool feed(const QByteArray &piece, QByteArray *frame);
     void clear() { m_buffer.clear(); }
     const QByteArray &pending() const { return m_buffer; }
