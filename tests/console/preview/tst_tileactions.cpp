@@ -296,12 +296,12 @@ void TestTileActions::destroyAndCancelAssistanceAskTheService()
     QCOMPARE(request.form.value("action").toString(), QStringLiteral("cancelassistance"));
     QCOMPARE(request.form.value("guestuuid").toString(), uuidOf(2));
     QTRY_COMPARE_WITH_TIMEOUT(bus.count(QStringLiteral("REFRESH_REMOTE_LIST")), 2, 10000);
-    QVERIFY(m_agent->waitForSessions(1, 10000));
-    QVERIFY(m_agent->waitForInitPacket(0, 10000));
+    // The check runs on the GUI thread: wait with its events flowing.
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent->sessionCount() == 1 && !m_agent->session(0).initPacket.isEmpty(), 10000);
     // The kind word the second ping channel puts on the wire.
     QCOMPARE(m_agent->session(0).kind, 265u);
     // The phone answered: the check lets the channel go.
-    QVERIFY(m_agent->waitForEnded(0, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent->session(0).ended, 10000);
 }
 
 void TestTileActions::scriptBarFollowsTheReplies()
