@@ -818,7 +818,8 @@ void PreviewItem::onRefreshScriptStatus()
             path = phone->runningScript;
     }
     m_scriptBar->setVisible(!path.isEmpty());
-    m_scriptLabel->setText(tr("Lb_RunningScript").arg(QFileInfo(path).baseName(), 0, QLatin1Char(' ')));
+    if (!path.isEmpty())
+        m_scriptLabel->setText(tr("Lb_RunningScript").arg(QFileInfo(path).baseName(), 0, QLatin1Char(' ')));
 }
 
 void PreviewItem::onbtnClickStopScript()
