@@ -982,6 +982,58 @@
         <source>Lb_DestoryLeftTime</source>
         <translation>Time left before the data is deleted:</translation>
     </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Tips_IsDeepRestarting</source>
+        <translation>The cloud phone is being optimized. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToRestartThisDevice</source>
+        <translation>Restart this cloud phone?</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToRestoreThisDevice</source>
+        <translation>Restore this cloud phone to its factory state? All its apps and data will be erased.</translation>
+    </message>
+    <message>
+        <source>Chk_ComfirmExec</source>
+        <translation>I understand, go ahead</translation>
+    </message>
+    <message>
+        <source>Title_ChangeMotherBoard</source>
+        <translation>Change motherboard</translation>
+    </message>
+    <message>
+        <source>Tips_ChangeMotherBoard</source>
+        <translation>The cloud phone moves to new hardware. This takes a few minutes, during which the phone cannot be used.</translation>
+    </message>
+    <message>
+        <source>Chk_KeepData</source>
+        <translation>Keep data</translation>
+    </message>
+    <message>
+        <source>Tips_OperationWillCleanData</source>
+        <translation>Without keeping data, all apps and data on the cloud phone will be erased.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToDeleteThisDevice</source>
+        <translation>Delete this cloud phone from your account? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToCancelRemoteAssistance</source>
+        <translation>End the remote assistance for this cloud phone?</translation>
+    </message>
+    <message>
+        <source>Lb_RunningScript</source>
+        <translation>Running script: %1</translation>
+    </message>
 </context>
 <context>
     <name>PreviewWidget</name>

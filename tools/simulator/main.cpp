@@ -8,6 +8,7 @@
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
 #include "agent/PhoneAgentServer.h"
+#include "agent/PreviewPictureChannel.h"
 #include "agent/SimulatedPhoneChannels.h"
 #include "agent/SimulatorAgentSetup.h"
 #include "agent/SpeedTestChannel.h"
@@ -82,6 +83,8 @@ int main(int argc, char *argv[])
     PhoneAgentServer agent;
     channels.install(&agent);
     installSpeedTestChannel(&agent);
+    PreviewPictureChannel pictures; // outlives the agent that calls it
+    pictures.install(&agent, PreviewPictureChannel::namesOf(data));
     const quint16 agentPort = startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()));
     std::printf("simulator: phone agents on 127.0.0.1:%d\n", agentPort);
     VideoFrameServer video;
