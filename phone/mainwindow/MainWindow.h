@@ -48,6 +48,8 @@ class MainWindow : public RodeBaseDialog, public InputHost
 {
     Q_OBJECT
 public:
+    // Restart events carried out since the count was last cleared.
+    std::atomic<int> &restartCount() { return m_restartCount; }
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -139,9 +141,6 @@ public slots:
     void onResumeToolBar();
     void onRtcTimeout();
 
-public:
-    // Restart events carried out since the count was last cleared.
-    std::atomic<int> &restartCount() { return m_restartCount; }
 
     void clickBack();
     void clickHome();
