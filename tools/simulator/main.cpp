@@ -1,5 +1,6 @@
 // The local stand-in for the service's web API, for development and load
 // tests; not part of the product.
+#include "ExtrasActions.h"
 #include "GuestActions.h"
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
@@ -84,6 +85,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "simulator: cannot bind 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;
     }
+    registerExtrasActions(&router, QStringLiteral("http://127.0.0.1:%1").arg(port));
     std::printf("simulator: listening on http://127.0.0.1:%d (%d phones)\n", port, data.phoneCount());
     std::fflush(stdout);
 
