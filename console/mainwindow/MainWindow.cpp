@@ -10,7 +10,10 @@
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
+#include "extras/AdInfoManager.h"
 #include "extras/AntifraudWidget.h"
+#include "extras/CloudDefinitions.h"
+#include "extras/DownloadEvent.h"
 #include "extras/PurchaseHistoryDialog.h"
 #include "extras/QRCodeDialog.h"
 #include "extras/UpgradeDialog.h"
@@ -33,6 +36,8 @@
 #include "shortcuts/BosskeyManager.h"
 #include "shortcuts/ShortCutsManager.h"
 #include "util/DisplayScale.h"
+#include "util/NetworkAccessManagerThread.h"
+#include "util/SharedHelpers.h"
 #include "widgets/RodeMsgBox.h"
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/WindowHelpers.h"
@@ -58,6 +63,10 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,7 +144,11 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_antifraudWidget = new AntifraudWidget(m_contentWidget);
     m_antifraudWidget->hide();
-    connect(m_antifraudWidget, &AntifraudWidget::sig_closeWidget, m_antifraudWidget, &QWidget::hide);
+    connect(m_antifraudWidget, &AntifraudWidget::sig_closeWidget, this, [](bool notRemind) {
+        if (notRemind)
+            RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::showantifraud, true);
+    });
+    m_cloudDefinitions = new CloudDefinitions(this);
 }
 
 MainWindow::~MainWindow()
@@ -584,7 +597,7 @@ void MainWindow::onactClickPurchaseHistory()
 {
     if (!m_purchaseHistoryDialog)
         m_purchaseHistoryDialog = new PurchaseHistoryDialog(this);
-    m_purchaseHistoryDialog->show();
+    m_purchaseHistoryDialog->showFirstPage();
 }
 
 void MainWindow::onPingFinished(int iResult, QString)
@@ -594,8 +607,10 @@ void MainWindow::onPingFinished(int iResult, QString)
 
 void MainWindow::onStartupTimer()
 {
-    m_qrInfoRetries = 0;
+    requestCloudDefinitions();
     onCheckUpdate();
+    m_qrInfoRetries = 0;
+    requestQrCodeInfo();
 }
 
 // Login state.
@@ -613,6 +628,11 @@ void MainWindow::onLoginFinished()
     }
     onSelectPanel(0);
     onLoginDataReady();
+
+    AdInfoManager::getInstance()->queryBannerAfterLogin();
+    AdInfoManager::getInstance()->queryProductAd();
+    if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::showantifraud).toBool())
+        requestAntifraud();
 }
 
 void MainWindow::onLoginDataReady()
@@ -649,6 +669,7 @@ void MainWindow::onbtnClickLogout()
     m_userButton->hide();
     m_loginButton->show();
     m_childAccountDialog->hide();
+    AdInfoManager::getInstance()->clearAfterLoginAds();
     MsgBoxData::getInstance()->clear();
     if (ClientManager *link = ClientManager::getInstanceIfAny())
         link->quitAllClients();
@@ -665,11 +686,11 @@ void MainWindow::onbtnClickLogout()
     if (m_trayIcon)
         m_trayIcon->hide();
     startLogin();
+    onCheckUpdate();
 }
 
 void MainWindow::onThirdLogin(int, bool) {}
 void MainWindow::onBindFinished() {}
-void MainWindow::onFindUpgrade() {}
 void MainWindow::setAllMsgRead() {}
 void MainWindow::onOutmigtationWithoutData(QString) {}
 void MainWindow::onOutmigtation(QString) {}
@@ -684,21 +705,136 @@ void MainWindow::onAskRemoteAssistance(QString) {}
 void MainWindow::onNikeNameEditFinished() {}
 void MainWindow::onactClickDestoryAccount() {}
 void MainWindow::onactClickRedeemCode() {}
-void MainWindow::onCheckUpdate() {}
+
+// Service-fed extras.
+
+void MainWindow::onCheckUpdate()
+{
+    if (RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::disableupgrade).toBool())
+        return;
+    if (m_upgradeDialog->isVisible())
+        return;
+    m_upgradeDialog->checkUpgrade();
+}
+
+void MainWindow::onFindUpgrade()
+{
+    m_menuButton->setProperty("notifyMode", 1);
+    QApplication::style()->polish(m_menuButton);
+    const Qt::WindowFlags flags = m_upgradeDialog->windowFlags();
+    m_upgradeDialog->setParent(m_loginDialog && m_loginDialog->isVisible() ? static_cast<QWidget *>(m_loginDialog)
+                                                                           : this);
+    m_upgradeDialog->setWindowFlags(flags);
+    m_upgradeDialog->exec();
+}
+
+void MainWindow::requestCloudDefinitions()
+{
+    m_cloudDefinitions->requestCloudDefinitions();
+}
+
+void MainWindow::requestAntifraud()
+{
+    QUrl url(gHostAddress + gHostApiVersion + QStringLiteral("/service.php"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("action"), QStringLiteral("getPopupAd"));
+    query.addQueryItem(QStringLiteral("channel"), QString::fromLatin1(QUrl::toPercentEncoding(getChannel())));
+    query.addQueryItem(QStringLiteral("system"), QStringLiteral("windows"));
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(30000);
+    m_popupNetwork.get(request);
+}
 
 void MainWindow::onRequestAntifraud(QNetworkReply *reply)
 {
+    QByteArray body;
+    if (reply->error() == QNetworkReply::NoError)
+        body = reply->readAll();
     reply->deleteLater();
+    if (body.isEmpty()) {
+        if (m_popupRetries <= 2) {
+            ++m_popupRetries;
+            requestAntifraud();
+        }
+        return;
+    }
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(body, &error).object();
+    if (error.error != QJsonParseError::NoError || object.value(QLatin1String("rc")).toInt(0) != 0)
+        return;
+    const QJsonArray data = object.value(QLatin1String("data")).toArray();
+    if (data.isEmpty())
+        return;
+    m_popupImageUrl = data.first().toObject().value(QLatin1String("imageUrl")).toString();
+    requestAntifraudImage();
+}
+
+void MainWindow::requestAntifraudImage()
+{
+    if (m_popupImageUrl.isEmpty())
+        return;
+    QNetworkRequest request{QUrl(m_popupImageUrl)};
+    request.setTransferTimeout(30000);
+    m_popupImageNetwork.get(request);
 }
 
 void MainWindow::onRequestAntifraudImageFinished(QNetworkReply *reply)
 {
+    QByteArray body;
+    if (reply->error() == QNetworkReply::NoError)
+        body = reply->readAll();
     reply->deleteLater();
+    if (body.isEmpty()) {
+        if (m_popupImageRetries <= 2) {
+            ++m_popupImageRetries;
+            requestAntifraudImage();
+        }
+        return;
+    }
+    QPixmap picture;
+    if (!picture.loadFromData(body))
+        return;
+    m_antifraudWidget->setGeometry(m_contentWidget->rect());
+    m_antifraudWidget->setImage(picture);
+    m_antifraudWidget->raise();
+    m_antifraudWidget->show();
+}
+
+void MainWindow::requestQrCodeInfo()
+{
+    QUrl url(gHostAddress + QStringLiteral("/new_market/service.php"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("action"), QStringLiteral("RaVadurUpdate"));
+    query.addQueryItem(QStringLiteral("client_version"), QStringLiteral("1.0.0"));
+    query.addQueryItem(QStringLiteral("channel"), QString::fromLatin1(QUrl::toPercentEncoding(getChannel())));
+    query.addQueryItem(QStringLiteral("system"), QStringLiteral("android"));
+    query.addQueryItem(QStringLiteral("qr"), QStringLiteral("1"));
+    url.setQuery(query);
+    auto *request = new NetworkAccessManagerThread(url, true, nullptr);
+    connect(request, &NetworkAccessManagerThread::requestFinished, this, &MainWindow::onRequestQRCodeInfoFinished);
+    request->start(QThread::InheritPriority);
 }
 
 void MainWindow::onRequestQRCodeInfoFinished(QNetworkReply *reply)
 {
+    QByteArray body;
+    if (reply->error() == QNetworkReply::NoError)
+        body = reply->readAll();
     reply->deleteLater();
+    if (body.isEmpty()) {
+        if (m_qrInfoRetries < 3) {
+            ++m_qrInfoRetries;
+            requestQrCodeInfo();
+        }
+        return;
+    }
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(body, &error).object();
+    if (error.error != QJsonParseError::NoError || object.value(QLatin1String("rc")).toInt(0) != 0)
+        return;
+    m_qrCodeDialog->setQrCodeUrl(
+        object.value(QLatin1String("data")).toObject().value(QLatin1String("url")).toString());
 }
 
 void MainWindow::onbtnClickQRCode()
@@ -711,7 +847,9 @@ void MainWindow::onbtnClickQRCode()
 bool MainWindow::event(QEvent *event)
 {
     if (event->type() == downloadFinishedEventType) {
-        m_upgradeDialog->onDownloadFinished();
+        // Progress and cancel events of the download share the type; only completion acts.
+        if (auto *done = dynamic_cast<DownloadEvent *>(event))
+            m_upgradeDialog->onDownloadFinished(done->filePath);
         return true;
     }
     if (event->type() == QEvent::WindowActivate && loggedIn()) {

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 class AntifraudWidget;
+class CloudDefinitions;
 class ChildAccountDialog;
 class LoginDialog;
 class PurchaseHistoryDialog;
@@ -62,6 +63,17 @@ public:
     bool confirmExit();
     // The news-button's unread mark, with the style sheet following it.
     void setNewsNotifyMode(bool unread);
+
+    // Service-fed extras: the popup notice after login, the QR code of the
+    // link button and the cloud-definitions database at start-up.
+    void requestAntifraud();
+    void requestAntifraudImage();
+    void requestQrCodeInfo();
+    void requestCloudDefinitions();
+    UpgradeDialog *upgradeDialog() const { return m_upgradeDialog; }
+    QRCodeDialog *qrCodeDialog() const { return m_qrCodeDialog; }
+    AntifraudWidget *antifraudWidget() const { return m_antifraudWidget; }
+    PurchaseHistoryDialog *purchaseHistoryDialog() const { return m_purchaseHistoryDialog; }
 
     // Posted to this window by the installer download when it is finished.
     int downloadFinishedEventType = 0;
@@ -157,7 +169,9 @@ private:
     qint64 m_lastForegroundProcess = 0;
     int m_qrInfoRetries = 0;
     int m_popupRetries = 0;
+    int m_popupImageRetries = 0;
     QString m_popupImageUrl;
+    CloudDefinitions *m_cloudDefinitions = nullptr;
 
     AntifraudWidget *m_antifraudWidget = nullptr;
     QWidget *m_blankPanel = nullptr;

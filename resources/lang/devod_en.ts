@@ -113,6 +113,124 @@
     </message>
 </context>
 <context>
+    <name>AdInfoBarrageView</name>
+    <message>
+        <source>Lb_LoginTip</source>
+        <translation>Tips from the service</translation>
+    </message>
+</context>
+<context>
+    <name>AdInfoSmallWidget</name>
+    <message>
+        <source>Action_NotShowAgain</source>
+        <translation>Do not show this again</translation>
+    </message>
+</context>
+<context>
+    <name>AntifraudWidget</name>
+    <message>
+        <source>Chk_DonotRemind</source>
+        <translation>Do not remind me again</translation>
+    </message>
+</context>
+<context>
+    <name>PurchaseHistoryDialog</name>
+    <message>
+        <source>Title_PurchaseHistory</source>
+        <translation>Purchase history</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshPurchaseList</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_OrderNum</source>
+        <translation>Order number</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_Num</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_Duration</source>
+        <translation>Days</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_Total</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_Time</source>
+        <translation>Paid at</translation>
+    </message>
+</context>
+<context>
+    <name>QRCodeDialog</name>
+    <message>
+        <source>Lb_ScanInsToPhone</source>
+        <translation>Scan to install the app on your phone</translation>
+    </message>
+    <message>
+        <source>Lb_QueryQRCodeFailed</source>
+        <translation>The QR code could not be loaded</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeDialog</name>
+    <message>
+        <source>Title_Upgrade</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Lb_UpdateLog</source>
+        <translation> update notes</translation>
+    </message>
+    <message>
+        <source>Btn_StartDownload</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Btn_CancelDownload</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Btn_StartINstall</source>
+        <translation>Install</translation>
+    </message>
+    <message>
+        <source>Lb_DownInstallerProgress</source>
+        <translation>Downloading the installer: %1%</translation>
+    </message>
+    <message>
+        <source>Lb_DownHaveFinished</source>
+        <translation>Download finished</translation>
+    </message>
+    <message>
+        <source>Lb_Installing</source>
+        <translation>Installing…</translation>
+    </message>
+    <message>
+        <source>Lb_DownInstallerFailed</source>
+        <translation>The installer could not be downloaded. Please try again.</translation>
+    </message>
+    <message>
+        <source>Lb_InstallerDigestMismatch</source>
+        <translation>The downloaded installer is damaged and was discarded. Please download it again.</translation>
+    </message>
+    <message>
+        <source>Lb_InstallerStartFailed</source>
+        <translation>The installer could not be started. Please try again.</translation>
+    </message>
+</context>
+<context>
     <name>ConfigDBManager</name>
     <message>
         <source>Tips_DatabaseInitializationErrorWithSomeErrInfo</source>

@@ -2,6 +2,7 @@
 // tests; not part of the product.
 #include "AccountInfoActions.h"
 #include "AccountActions.h"
+#include "ExtrasActions.h"
 #include "GuestActions.h"
 #include "LoginActions.h"
 #include "SimulatorData.h"
@@ -105,6 +106,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "simulator: cannot bind 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;
     }
+    registerExtrasActions(&router, QStringLiteral("http://127.0.0.1:%1").arg(port));
     std::printf("simulator: listening on http://127.0.0.1:%d (%d phones)\n", port, data.phoneCount());
     std::fflush(stdout);
 
