@@ -1,6 +1,8 @@
 #include "channels/CommandService.h"
 #include "channels/GuestCommands.h"
 #include "channels/PhoneEventSink.h"
+#include "mainwindow/InputLines.h"
+#include "mainwindow/InputSender.h"
 
 #include "WindowInputFixture.h"
 
@@ -144,6 +146,15 @@ void TestClipboardIme::otherKeyboardPastesThroughThePhoneClipboard()
     QTest::qWait(1200);
     CommandService::getInstance()->startService();
     QTRY_VERIFY_WITH_TIMEOUT(!isPhoneImeOurs(), 10000);
+    // The command service is one per process and runs its queue in order:
+    // commands earlier tests left in it (the advanced paste's own phone) run
+    // now, and their paste keys go out on the input channel. A marker sent from
+    // the reply of a command queued behind them shows where this test's input
+    // starts.
+    const QByteArray marker = InputLines::keyRelease(1, 0);
+    QVERIFY(sendGuestCmd("true", [marker](const QByteArray &) { sendVInput(marker, false); }, false));
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->newInput().endsWith(marker), 10000);
+    m_env->inputMark = m_env->receivedOn(VInputSocket).size();
 
     QInputMethodEvent event = composition(QStringLiteral("ab"), QStringLiteral("c"), 1);
     QApplication::sendEvent(m_env->window.get(), &event);
