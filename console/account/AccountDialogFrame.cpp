@@ -2,8 +2,8 @@
 
 #include "account/AccountReplyOutcome.h"
 #include "account/AccountRequests.h"
-#include "account/CodeResendCountdown.h"
 #include "config/DevodGlobals.h"
+#include "login/SmsCountdown.h"
 #include "shell/ConsoleUtils.h"
 #include "util/SharedHelpers.h"
 #include "widgets/RodeMsgBox.h"
@@ -164,11 +164,11 @@ void AccountDialogFrame::requestSmsCode(QNetworkAccessManager *manager, const QS
     postSignedForm(manager, QStringLiteral("/sendsms.php"), smsCodeParams(phoneNumber, check));
 }
 
-void AccountDialogFrame::handleSmsCodeReply(QNetworkReply *reply, CodeResendCountdown *countdown)
+void AccountDialogFrame::handleSmsCodeReply(QNetworkReply *reply, SmsCountdown *countdown)
 {
     const AccountReplyOutcome result = readAccountReply(reply, true);
     if (result.isSuccess())
-        countdown->start(true);
+        countdown->startWithFirstTick();
     else
         showTipAnimation(result.message);
 }

@@ -10,7 +10,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
 class QVBoxLayout;
-class CodeResendCountdown;
+class SmsCountdown;
 
 // The frame the account dialogs share: a modal dialog, dragged by its body,
 // 488 wide, with the product head on top and below it a body of rows built by
@@ -51,7 +51,7 @@ protected:
     void requestSmsCode(QNetworkAccessManager *manager, const QString &phoneNumber, bool check);
     // A successful code reply starts the countdown (showing 59 at once); a
     // failed one is shown as a tip.
-    void handleSmsCodeReply(QNetworkReply *reply, CodeResendCountdown *countdown);
+    void handleSmsCodeReply(QNetworkReply *reply, SmsCountdown *countdown);
     // True when the service accepted the request; a failure is shown as a tip.
     // No result code ends the login here.
     bool handleAccountReply(QNetworkReply *reply, bool logBody);

@@ -1,8 +1,8 @@
 #include "account/RebindPhoneDialog.h"
 
 #include "account/AccountRequests.h"
-#include "account/CodeResendCountdown.h"
 #include "config/DevodGlobals.h"
+#include "login/SmsCountdown.h"
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleUtils.h"
 #include "util/DisplayScale.h"
@@ -41,8 +41,8 @@ RebindPhoneDialog::RebindPhoneDialog(QWidget *parent)
     m_okButton->setEnabled(false);
     finishBody();
 
-    m_oldCountdown = new CodeResendCountdown(m_oldCodeButton, this);
-    m_newCountdown = new CodeResendCountdown(m_newCodeButton, this);
+    m_oldCountdown = new SmsCountdown(m_oldCodeButton, this);
+    m_newCountdown = new SmsCountdown(m_newCodeButton, this);
 
     connect(m_oldCodeEdit, &QLineEdit::textChanged, this, &RebindPhoneDialog::onLeCodeChange);
     connect(m_newCodeEdit, &QLineEdit::textChanged, this, &RebindPhoneDialog::onLeCodeChange);
@@ -54,8 +54,6 @@ RebindPhoneDialog::RebindPhoneDialog(QWidget *parent)
     connect(&m_newCodeManager, &QNetworkAccessManager::finished, this,
             &RebindPhoneDialog::onVerificationCodeForNewNetworkReply);
     connect(&m_rebindManager, &QNetworkAccessManager::finished, this, &RebindPhoneDialog::onRebindPhoneNetworkReply);
-    connect(m_oldCountdown->timer(), &QTimer::timeout, this, &RebindPhoneDialog::onCountDownTimeoutForOld);
-    connect(m_newCountdown->timer(), &QTimer::timeout, this, &RebindPhoneDialog::onCountDownTimeoutForNew);
 }
 
 void RebindPhoneDialog::setCurrentPhone(const QString &phone)
@@ -122,14 +120,4 @@ void RebindPhoneDialog::onRebindPhoneNetworkReply(QNetworkReply *reply)
         return;
     accept();
     emit sigRebindPhoneSuccess(m_newPhoneEdit->text());
-}
-
-void RebindPhoneDialog::onCountDownTimeoutForOld()
-{
-    m_oldCountdown->tick();
-}
-
-void RebindPhoneDialog::onCountDownTimeoutForNew()
-{
-    m_newCountdown->tick();
 }

@@ -7,7 +7,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class CodeResendCountdown;
+class SmsCountdown;
 
 // Moves the logged-in account to a new phone number, proven by one SMS code
 // to the current number and one to the new number; the same request may take
@@ -33,8 +33,6 @@ public slots:
     void onVerificationCodeForOldNetworkReply(QNetworkReply *reply);
     void onVerificationCodeForNewNetworkReply(QNetworkReply *reply);
     void onRebindPhoneNetworkReply(QNetworkReply *reply);
-    void onCountDownTimeoutForOld();
-    void onCountDownTimeoutForNew();
 
 private:
     QLineEdit *m_currentPhoneEdit = nullptr;
@@ -49,6 +47,6 @@ private:
     QNetworkAccessManager m_oldCodeManager;
     QNetworkAccessManager m_newCodeManager;
     QNetworkAccessManager m_rebindManager;
-    CodeResendCountdown *m_oldCountdown = nullptr;
-    CodeResendCountdown *m_newCountdown = nullptr;
+    SmsCountdown *m_oldCountdown = nullptr;
+    SmsCountdown *m_newCountdown = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "account/AccountReplyOutcome.h"
 #include "account/AccountRequests.h"
-#include "account/CodeResendCountdown.h"
+#include "login/SmsCountdown.h"
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleUtils.h"
 
@@ -21,13 +21,12 @@ SetPhoneNumberDialog::SetPhoneNumberDialog(QWidget *parent)
     m_submitButton = addOkButton(tr("Btn_Registered"));
     finishBody();
 
-    m_countdown = new CodeResendCountdown(m_codeButton, this);
+    m_countdown = new SmsCountdown(m_codeButton, this);
 
     connect(m_codeButton, &QPushButton::clicked, this, &SetPhoneNumberDialog::onBtnClickGetVerificationCode);
     connect(m_submitButton, &QPushButton::clicked, this, &SetPhoneNumberDialog::onBtnClickRegister);
     connect(&m_codeManager, &QNetworkAccessManager::finished, this,
             &SetPhoneNumberDialog::onVerificationCodeNetworkReply);
-    connect(m_countdown->timer(), &QTimer::timeout, this, &SetPhoneNumberDialog::onCountDownTimeout);
 }
 
 void SetPhoneNumberDialog::setMode(int mode)
@@ -85,12 +84,7 @@ void SetPhoneNumberDialog::onVerificationCodeNetworkReply(QNetworkReply *reply)
     // Unlike the other account dialogs, this one never moves the service host on.
     const AccountReplyOutcome result = readAccountReply(reply, false);
     if (result.isSuccess())
-        m_countdown->start(false);
+        m_countdown->start();
     else
         execMessageBox(this, result.message);
-}
-
-void SetPhoneNumberDialog::onCountDownTimeout()
-{
-    m_countdown->tick();
 }

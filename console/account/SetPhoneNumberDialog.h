@@ -6,7 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
-class CodeResendCountdown;
+class SmsCountdown;
 
 // Asks the outside-provider login for a phone number and an SMS code: in
 // register mode (0) the number of the service account a new provider account
@@ -32,7 +32,6 @@ public slots:
     void onBtnClickGetVerificationCode();
     void onBtnClickRegister();
     void onVerificationCodeNetworkReply(QNetworkReply *reply);
-    void onCountDownTimeout();
 
 private:
     qint32 m_mode = 0;
@@ -41,5 +40,5 @@ private:
     QPushButton *m_codeButton = nullptr;
     QPushButton *m_submitButton = nullptr;
     QNetworkAccessManager m_codeManager;
-    CodeResendCountdown *m_countdown = nullptr;
+    SmsCountdown *m_countdown = nullptr;
 };

@@ -1,54 +1,21 @@
 #include "account/UnbindDialog.h"
 
 #include "account/AccountRequests.h"
-#include "account/CodeResendCountdown.h"
 #include "shell/ConsoleUtils.h"
 
-#include <QNetworkReply>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QNetworkReply>
 
 UnbindDialog::UnbindDialog(QWidget *parent)
-    : AccountDialogFrame(parent, 511, tr("Title_UnbindAccount"))
+    : CodeConfirmDialog(parent, tr("Title_UnbindAccount"), tr("Lb_CurrentPhoneNumber"), tr("Lb_VerificationCode"),
+                        tr("Btn_OK"))
 {
-    m_currentPhoneEdit = addPhoneField(tr("Lb_CurrentPhoneNumber"));
-    m_codeEdit = addCodeField(tr("Lb_VerificationCode"), &m_codeButton);
-    addSpacing();
-    m_okButton = addOkButton(tr("Btn_OK"));
-    m_okButton->setEnabled(false);
-    finishBody();
-
-    m_countdown = new CodeResendCountdown(m_codeButton, this);
-
-    connect(m_codeEdit, &QLineEdit::textChanged, this, &UnbindDialog::onCheckOKEnable);
-    connect(m_okButton, &QPushButton::clicked, this, &UnbindDialog::onBtnClickOK);
-    connect(m_codeButton, &QPushButton::clicked, this, &UnbindDialog::onBtnClickGetVerificationCode);
-    connect(&m_codeManager, &QNetworkAccessManager::finished, this, &UnbindDialog::onVerificationCodeNetworkReply);
     connect(&m_unbindManager, &QNetworkAccessManager::finished, this, &UnbindDialog::onUnbindNetworkReply);
-    connect(m_countdown->timer(), &QTimer::timeout, this, &UnbindDialog::onCountDownTimeout);
-}
-
-void UnbindDialog::setCurrentPhone(const QString &phone)
-{
-    clearInputs();
-    showCurrentPhone(m_currentPhoneEdit, phone);
-}
-
-void UnbindDialog::clearInputs()
-{
-    m_currentPhoneEdit->clear();
-    m_currentPhoneEdit->setProperty("currentPhone", QString());
-    m_codeEdit->clear();
 }
 
 void UnbindDialog::setThirdPartyType(int type)
 {
     m_type = type;
-}
-
-void UnbindDialog::onCheckOKEnable()
-{
-    m_okButton->setEnabled(!m_codeEdit->text().isEmpty());
 }
 
 void UnbindDialog::onBtnClickOK()
@@ -61,25 +28,10 @@ void UnbindDialog::onBtnClickOK()
                    unbindThirdPartyParams(m_codeEdit->text(), m_type));
 }
 
-void UnbindDialog::onBtnClickGetVerificationCode()
-{
-    requestSmsCode(&m_codeManager, currentPhone(m_currentPhoneEdit), true);
-}
-
-void UnbindDialog::onVerificationCodeNetworkReply(QNetworkReply *reply)
-{
-    handleSmsCodeReply(reply, m_countdown);
-}
-
 void UnbindDialog::onUnbindNetworkReply(QNetworkReply *reply)
 {
     if (!handleAccountReply(reply, false))
         return;
     accept();
     emit sigUnbindSuccess(m_type);
-}
-
-void UnbindDialog::onCountDownTimeout()
-{
-    m_countdown->tick();
 }

@@ -1483,17 +1483,6 @@
     </message>
 </context>
 <context>
-    <name>CodeResendCountdown</name>
-    <message>
-        <source>Btn_GetVerificationCode</source>
-        <translation>Get code</translation>
-    </message>
-    <message>
-        <source>Btn_ResendSmsAfter</source>
-        <translation>Again in %1 s</translation>
-    </message>
-</context>
-<context>
     <name>RebindPhoneDialog</name>
     <message>
         <source>Title_ChangePhone</source>

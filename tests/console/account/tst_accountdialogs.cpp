@@ -1,8 +1,8 @@
 #include "account/DestoryAccountDialog.h"
 #include "account/RebindPhoneDialog.h"
-#include "account/CodeResendCountdown.h"
 #include "account/UnbindDialog.h"
 #include "bus/MessageCenter.h"
+#include "login/SmsCountdown.h"
 #include "phone_model/UserManager.h"
 #include "shell/ServiceResultCodes.h"
 
@@ -78,12 +78,12 @@ struct Dialog
 
 QString waitingText(int count)
 {
-    return QCoreApplication::translate("CodeResendCountdown", "Btn_ResendSmsAfter").arg(count);
+    return QCoreApplication::translate("SmsCountdown", "Btn_ResendSmsAfter").arg(count);
 }
 
 QString idleText()
 {
-    return QCoreApplication::translate("CodeResendCountdown", "Btn_GetVerificationCode");
+    return QCoreApplication::translate("SmsCountdown", "Btn_GetVerificationCode");
 }
 } // namespace
 
@@ -316,10 +316,10 @@ void TestAccountDialogs::countdownRunsOnWhileClosed()
     Dialog dialog("destroy");
     dialog.setCurrentPhone(kOwnNumber);
     dialog.frame->showDialog();
-    auto *countdown = dialog.frame->findChild<CodeResendCountdown *>();
+    auto *countdown = dialog.frame->findChild<SmsCountdown *>();
     QVERIFY(countdown);
-    QCOMPARE(countdown->timer()->interval(), 1000);
-    countdown->timer()->setInterval(5);
+    QCOMPARE(countdown->interval(), 1000);
+    countdown->setInterval(5);
     m_server->setReply(kSmsPath, FakeHttpReply::json({{"rc", 0}}));
 
     QTest::mouseClick(dialog.codeButton(), Qt::LeftButton);
@@ -328,7 +328,7 @@ void TestAccountDialogs::countdownRunsOnWhileClosed()
     dialog.setCurrentPhone(kOwnNumber);
     QTRY_VERIFY_WITH_TIMEOUT(dialog.codeButton()->isEnabled(), 20000);
     QCOMPARE(dialog.codeButton()->text(), idleText());
-    QVERIFY(!countdown->timer()->isActive());
+    QVERIFY(!countdown->isRunning());
 }
 
 void TestAccountDialogs::rebindRequest_data()

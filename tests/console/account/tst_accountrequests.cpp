@@ -1,6 +1,6 @@
 #include "account/AccountReplyOutcome.h"
 #include "account/AccountRequests.h"
-#include "account/CodeResendCountdown.h"
+#include "login/SmsCountdown.h"
 #include "phone_model/UserManager.h"
 #include "shell/ServiceResultCodes.h"
 
@@ -198,14 +198,14 @@ void TestAccountRequests::replyOutcome()
 void TestAccountRequests::countdownSteps()
 {
     QPushButton button;
-    CodeResendCountdown countdown(&button, nullptr);
-    const QString idle = QCoreApplication::translate("CodeResendCountdown", "Btn_GetVerificationCode");
-    const QString waiting = QCoreApplication::translate("CodeResendCountdown", "Btn_ResendSmsAfter");
+    SmsCountdown countdown(&button, nullptr);
+    const QString idle = QCoreApplication::translate("SmsCountdown", "Btn_GetVerificationCode");
+    const QString waiting = QCoreApplication::translate("SmsCountdown", "Btn_ResendSmsAfter");
     QVERIFY(waiting.contains("%1"));
     QCOMPARE(button.text(), idle);
 
     // Without the immediate step the button keeps its text until the first tick.
-    countdown.start(false);
+    countdown.start();
     QVERIFY(!button.isEnabled());
     QCOMPARE(button.text(), idle);
     countdown.tick();
@@ -217,9 +217,9 @@ void TestAccountRequests::countdownSteps()
     countdown.tick();
     QVERIFY(button.isEnabled());
     QCOMPARE(button.text(), idle);
-    QVERIFY(!countdown.timer()->isActive());
+    QVERIFY(!countdown.isRunning());
 
-    countdown.start(true);
+    countdown.startWithFirstTick();
     QCOMPARE(button.text(), waiting.arg(59));
     QVERIFY(!button.isEnabled());
 }

@@ -1,5 +1,5 @@
 #include "account/SetPhoneNumberDialog.h"
-#include "account/CodeResendCountdown.h"
+#include "login/SmsCountdown.h"
 #include "phone_model/UserManager.h"
 #include "shell/ServiceResultCodes.h"
 
@@ -161,8 +161,8 @@ void TestSetPhoneNumberDialog::getCodeRefusesBadNumbers()
 void TestSetPhoneNumberDialog::codeRequestAndCountdown()
 {
     m_server->setReply(kSmsPath, FakeHttpReply::json({{"rc", 0}}));
-    auto *countdown = m_dialog->findChild<CodeResendCountdown *>();
-    countdown->timer()->setInterval(5);
+    auto *countdown = m_dialog->findChild<SmsCountdown *>();
+    countdown->setInterval(5);
     phoneEdit()->setText("13900000002");
 
     QTest::mouseClick(codeButton(), Qt::LeftButton);
@@ -178,7 +178,7 @@ void TestSetPhoneNumberDialog::codeRequestAndCountdown()
     m_dialog->setMode(1);
     QVERIFY(!codeButton()->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(codeButton()->isEnabled(), 20000);
-    QCOMPARE(codeButton()->text(), QCoreApplication::translate("CodeResendCountdown", "Btn_GetVerificationCode"));
+    QCOMPARE(codeButton()->text(), QCoreApplication::translate("SmsCountdown", "Btn_GetVerificationCode"));
     QCOMPARE(hostSwitches(), 0);
 }
 
