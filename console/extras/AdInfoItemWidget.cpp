@@ -1,6 +1,7 @@
 #include "extras/AdInfoItemWidget.h"
 
 #include "extras/AdInfoManager.h"
+#include "extras/ReplyRetry.h"
 #include "shell/ConsoleUtils.h"
 #include "util/NetworkAccessManagerThread.h"
 
@@ -39,17 +40,9 @@ void AdInfoItemWidget::loadImage()
 
 void AdInfoItemWidget::onImageReply(QNetworkReply *reply)
 {
-    QByteArray body;
-    if (reply->error() == QNetworkReply::NoError)
-        body = reply->readAll();
-    reply->deleteLater();
-    if (body.isEmpty()) {
-        if (m_retries < kMaxRetries) {
-            ++m_retries;
-            loadImage();
-        }
+    const QByteArray body = replyBodyOrRetry(reply, m_retries, kMaxRetries, [this] { loadImage(); });
+    if (body.isEmpty())
         return;
-    }
     m_picture.loadFromData(body);
     if (!m_picture.isNull())
         AdInfoManager::getInstance()->setAdPicture(m_id, m_picture);

@@ -1,6 +1,7 @@
 #include "extras/PurchaseHistoryDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "extras/ReplyRetry.h"
 #include "phone_model/UserManager.h"
 #include "preview/PageNavigator.h"
 #include "shell/ServiceResultCodes.h"
@@ -144,17 +145,9 @@ void PurchaseHistoryDialog::requestList()
 
 void PurchaseHistoryDialog::onQueryHistoryNetworkReply(QNetworkReply *reply)
 {
-    QByteArray body;
-    if (reply->error() == QNetworkReply::NoError)
-        body = reply->readAll();
-    reply->deleteLater();
-    if (body.isEmpty()) {
-        if (m_retries < kMaxRetries) {
-            ++m_retries;
-            requestList();
-        }
+    const QByteArray body = replyBodyOrRetry(reply, m_retries, kMaxRetries, [this] { requestList(); });
+    if (body.isEmpty())
         return;
-    }
     m_retries = 0;
     QJsonParseError error;
     const QJsonObject object = QJsonDocument::fromJson(body, &error).object();

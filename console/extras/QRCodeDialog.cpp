@@ -1,6 +1,7 @@
 #include "extras/QRCodeDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "extras/ReplyRetry.h"
 #include "util/DisplayScale.h"
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/RotateAnimLabel.h"
@@ -77,17 +78,9 @@ void QRCodeDialog::requestImage()
 
 void QRCodeDialog::onRequestQRCodeImageFinished(QNetworkReply *reply)
 {
-    QByteArray body;
-    if (reply->error() == QNetworkReply::NoError)
-        body = reply->readAll();
-    reply->deleteLater();
-    if (body.isEmpty()) {
-        if (m_retries < kMaxRetries) {
-            ++m_retries;
-            requestImage();
-        }
+    const QByteArray body = replyBodyOrRetry(reply, m_retries, kMaxRetries, [this] { requestImage(); });
+    if (body.isEmpty())
         return;
-    }
     QPixmap loaded;
     if (!loaded.loadFromData(body))
         return;

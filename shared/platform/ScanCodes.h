@@ -19,6 +19,12 @@ DEVOD_EXPORT int set1ScanCodeFromQtKey(int qtKey);
 // and the release of all keys are asked by these codes.
 DEVOD_EXPORT int virtualKeyFromScanCode(int scanCode);
 
+// The virtual-key code of a Qt key that means the same on every keyboard:
+// letters, function keys, editing and arrow keys, Space, * and +. Digits and
+// punctuation are left to the caller (their codes depend on its use); 0 for
+// those and every other key.
+DEVOD_EXPORT int virtualKeyFromQtKey(int qtKey);
+
 // Virtual-key codes the window asks about by name.
 enum VirtualKey {
     VkTab = 9,
