@@ -650,35 +650,3 @@ void DuvurAvoriveWidget::changeEvent(QEvent *event)
     }
     QWidget::changeEvent(event);
 }
-
-// Entry points that the group, selection, menu, batch, sync-mode and
-// child-account work fills in.
-void DuvurAvoriveWidget::onDeleteGroup(GroupInfo *) { }
-void DuvurAvoriveWidget::onAddGroupFinished(const QString &, const QString &) { }
-void DuvurAvoriveWidget::onChangeNameTag(const QString &) { }
-void DuvurAvoriveWidget::onbtnClickGroupManager() { }
-void DuvurAvoriveWidget::onactionClickAddGroup() { }
-void DuvurAvoriveWidget::onactionClickBatchChangeGroup() { }
-void DuvurAvoriveWidget::onchkClickSelectAll() { }
-void DuvurAvoriveWidget::onchkClickSelectAllInPage() { }
-void DuvurAvoriveWidget::selectCountChanged(int) { }
-void DuvurAvoriveWidget::onbtnClickSelectReverse() { }
-void DuvurAvoriveWidget::onchkClickSelectReverseInPage() { }
-void DuvurAvoriveWidget::onbtnClickDeviceManager() { }
-void DuvurAvoriveWidget::onbtnClickAppManager() { }
-void DuvurAvoriveWidget::onbtnClickOperator() { }
-void DuvurAvoriveWidget::onbtnClickBatchClonePhone() { }
-void DuvurAvoriveWidget::onactionClickBatchDestoryExpiredPhone() { }
-void DuvurAvoriveWidget::onbtnClickSwitchSyncMode() { }
-void DuvurAvoriveWidget::phoneRunned(const QString &) { }
-void DuvurAvoriveWidget::updateDateFromPreview(QVariant *) { }
-void DuvurAvoriveWidget::refreshSelectState() { }
-void DuvurAvoriveWidget::onGroupRename(const QString &, const QString &, const QString &) { }
-void DuvurAvoriveWidget::onItemRename(const QString &, const QString &, const QString &) { }
-void DuvurAvoriveWidget::onSelectAllGroup(GroupInfo *) { }
-void DuvurAvoriveWidget::onSelectItem(ItemInfo *, const QModelIndex &) { }
-
-void DuvurAvoriveWidget::onRequestModifyChildAccountDevicesFinished(QNetworkReply *reply)
-{
-    reply->deleteLater();
-}

@@ -120,33 +120,38 @@ public slots:
     void onSliderCustomValueChanged(int value);
     void onTimeroutCustomSizeChanged();
 
-    // Entry points of the group, selection, menu, batch, sync-mode and
-    // child-account work, which builds them out.
+    // Selection.
+    void onchkClickSelectAll();
+    void onchkClickSelectAllInPage();
+    void selectCountChanged(int nCount);
+    void onbtnClickSelectReverse();
+    void onchkClickSelectReverseInPage();
+    void refreshSelectState();
+    void onSelectAllGroup(GroupInfo *groupInfo);
+    void onSelectItem(ItemInfo *itemInfo, const QModelIndex &index);
+    void phoneRunned(const QString &strUuid);
+    void updateDateFromPreview(QVariant *variant = nullptr);
+
+    // Menus and batch operations.
+    void onbtnClickDeviceManager();
+    void onbtnClickAppManager();
+    void onbtnClickOperator();
+    void onbtnClickBatchClonePhone();
+    void onactionClickBatchDestoryExpiredPhone();
+
+    // Groups, names and child accounts.
     void onDeleteGroup(GroupInfo *groupInfo);
     void onAddGroupFinished(const QString &strGroupName, const QString &strGroupId);
     void onChangeNameTag(const QString &strUuid);
     void onbtnClickGroupManager();
     void onactionClickAddGroup();
     void onactionClickBatchChangeGroup();
-    void onchkClickSelectAll();
-    void onchkClickSelectAllInPage();
-    void selectCountChanged(int nCount);
-    void onbtnClickSelectReverse();
-    void onchkClickSelectReverseInPage();
-    void onbtnClickDeviceManager();
-    void onbtnClickAppManager();
-    void onbtnClickOperator();
-    void onbtnClickBatchClonePhone();
-    void onactionClickBatchDestoryExpiredPhone();
-    void onbtnClickSwitchSyncMode();
-    void phoneRunned(const QString &strUuid);
-    void updateDateFromPreview(QVariant *variant = nullptr);
-    void onRequestModifyChildAccountDevicesFinished(QNetworkReply *reply);
-    void refreshSelectState();
     void onGroupRename(const QString &groupId, const QString &oldName, const QString &newName);
     void onItemRename(const QString &uuid, const QString &oldName, const QString &newName);
-    void onSelectAllGroup(GroupInfo *groupInfo);
-    void onSelectItem(ItemInfo *itemInfo, const QModelIndex &index);
+    void onRequestModifyChildAccountDevicesFinished(QNetworkReply *reply);
+
+    // Sync mode.
+    void onbtnClickSwitchSyncMode();
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
