@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class AdInfoSmallWidget;
+struct ChildAccountInfo;
 class AdbBatchDialog;
 class GroupInfo;
 class InputRecordDialog;
@@ -149,6 +150,8 @@ public slots:
     void onGroupRename(const QString &groupId, const QString &oldName, const QString &newName);
     void onItemRename(const QString &uuid, const QString &oldName, const QString &newName);
     void onRequestModifyChildAccountDevicesFinished(QNetworkReply *reply);
+    // A child entry of the device-manager menu: the selected phones join the child's phones.
+    void assignSelectedToChildAccount(const ChildAccountInfo &account);
 
     // Sync mode.
     void onbtnClickSwitchSyncMode();

@@ -1,5 +1,7 @@
 #include "phone_page/DuvurAvoriveWidget.h"
 
+#include "child_accounts/ChildAccountInfo.h"
+
 #include <QNetworkReply>
 
 void DuvurAvoriveWidget::onDeleteGroup(GroupInfo *) { }
@@ -15,3 +17,5 @@ void DuvurAvoriveWidget::onRequestModifyChildAccountDevicesFinished(QNetworkRepl
 {
     reply->deleteLater();
 }
+
+void DuvurAvoriveWidget::assignSelectedToChildAccount(const ChildAccountInfo &) { }
