@@ -6,8 +6,8 @@
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 
-#include <QDebug>
 #include <QDeadlineTimer>
+#include <QDebug>
 
 AdbThread::AdbThread(const QString &uuid, QObject *parent)
     : QThread(parent)
@@ -93,7 +93,8 @@ void AdbThread::run()
 
 AbstractSocketItem *AdbThread::openChannel(const QString &host, int port)
 {
-    AbstractSocketItem *item = createSocket(ADBSocket, m_uuid, m_accessToken, host, port, nullptr, QVariant());
+    AbstractSocketItem *item
+        = createSocket(ADBSocket, m_uuid, m_accessToken, host, port, nullptr, QVariant());
     if (!item)
         return nullptr;
     // The channel deletes itself later through an event loop; this thread's
@@ -106,11 +107,11 @@ AbstractSocketItem *AdbThread::openChannel(const QString &host, int port)
         return nullptr;
     }
     connect(
-        item, &AbstractSocketItem::onDataReceived, this, [this](QByteArray data) { emit sig_dataReceived(data); },
-        Qt::DirectConnection);
+        item, &AbstractSocketItem::onDataReceived, this,
+        [this](QByteArray data) { emit sig_dataReceived(data); }, Qt::DirectConnection);
     connect(
-        item, &AbstractSocketItem::onDisconnectFromServer, this, [this](int) { emit sig_disconnectFromServer(); },
-        Qt::DirectConnection);
+        item, &AbstractSocketItem::onDisconnectFromServer, this,
+        [this](int) { emit sig_disconnectFromServer(); }, Qt::DirectConnection);
     item->sendInitParam();
     while (item->initStatus() < 0 && m_running && !m_stop)
         QThread::msleep(ulong(m_initPollMsecs));

@@ -34,9 +34,13 @@ QByteArray noise(int size, quint32 seed)
 
 void loadPhone(quint16 port)
 {
-    const QJsonObject phone{{"guestuuid", kPhone}, {"ip", "127.0.0.1"}, {"port", QString::number(port)}};
-    const QJsonArray groups{
-        QJsonObject{{"groupid", "1"}, {"groupname", "One"}, {"isdefault", "1"}, {"list", QJsonArray{phone}}}};
+    const QJsonObject phone { { "guestuuid", kPhone },
+                              { "ip", "127.0.0.1" },
+                              { "port", QString::number(port) } };
+    const QJsonArray groups { QJsonObject { { "groupid", "1" },
+                                            { "groupname", "One" },
+                                            { "isdefault", "1" },
+                                            { "list", QJsonArray { phone } } } };
     PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
 }
 
@@ -126,7 +130,8 @@ private slots:
         m_agent->setScript(FakePhoneAgent::Script());
         m_agent->replyStatus(0, 1);
         QVERIFY(m_agent->waitForSessions(2));
-        const QByteArray expected = QByteArray("CNXN\0\0\x01\0", 8) + "host::" + QByteArray("\0tail", 5) + "more";
+        const QByteArray expected
+            = QByteArray("CNXN\0\0\x01\0", 8) + "host::" + QByteArray("\0tail", 5) + "more";
         QVERIFY(m_agent->waitForReceived(1, expected.size()));
         QCOMPARE(m_agent->session(1).received, expected);
         QVERIFY(m_agent->waitForEnded(0));
@@ -205,6 +210,7 @@ private slots:
         QTest::newRow("client") << "client";
         QTest::newRow("phone, orderly") << "phone";
         QTest::newRow("phone, reset") << "phone reset";
+        QTest::newRow("relay switched off") << "owner";
     }
 
     void eitherSideClosingEndsBoth()
@@ -221,6 +227,13 @@ private slots:
         if (closer == "client") {
             local.client.disconnectFromHost();
             QTRY_VERIFY(m_agent->session(0).ended);
+        } else if (closer == "owner") {
+            delete local.connection;
+            QTRY_VERIFY(m_agent->session(0).ended);
+            QTRY_COMPARE(local.client.state(), QAbstractSocket::UnconnectedState);
+            QTRY_VERIFY(local.relay.isNull());
+            QCOMPARE(closed.count(), 0);
+            return;
         } else {
             // What the phone sent before closing still reaches the client.
             const QByteArray last("OKAY\0\0\0\0", 8);

@@ -77,11 +77,14 @@ private:
 
     void loadPhones(quint16 refusing)
     {
-        const QJsonArray list{
-            QJsonObject{{"guestuuid", "p1"}, {"ip", "127.0.0.1"}, {"port", QString::number(m_agent->port())}},
-            QJsonObject{{"guestuuid", "p2"}, {"ip", "127.0.0.1"}, {"port", QString::number(refusing)}}};
-        const QJsonArray groups{
-            QJsonObject{{"groupid", "1"}, {"groupname", "One"}, {"isdefault", "1"}, {"list", list}}};
+        const QJsonArray list { QJsonObject { { "guestuuid", "p1" },
+                                              { "ip", "127.0.0.1" },
+                                              { "port", QString::number(m_agent->port()) } },
+                                QJsonObject { { "guestuuid", "p2" },
+                                              { "ip", "127.0.0.1" },
+                                              { "port", QString::number(refusing) } } };
+        const QJsonArray groups { QJsonObject {
+            { "groupid", "1" }, { "groupname", "One" }, { "isdefault", "1" }, { "list", list } } };
         PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
     }
 
