@@ -246,7 +246,9 @@ void TestPageGroups::addGroupProposesAFreeName()
     QVERIFY(answer.answered());
     QCOMPARE(answer.proposed(), newGroupText() + "2");
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    // The spy counts on the service's thread; the page adds the group on its own.
+    QTRY_VERIFY_WITH_TIMEOUT(PhoneManager::getInstance()->findGroup("77"), 20000);
+    QCOMPARE(finished.count(), 1);
     const QList<FakeHttpRequest> sent = withAction(*m_server, "addgroupname");
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.at(0).form.value("groupname").toString(), newGroupText() + "2");
@@ -296,7 +298,7 @@ void TestPageGroups::addGroupReply()
         QCOMPARE(PhoneManager::getInstance()->groupList().size(), groupsBefore);
         return;
     }
-    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(1).toString(), addedId);
     QCOMPARE(PhoneManager::getInstance()->findGroup(addedId)->groupname, QStringLiteral("fresh"));
 }
