@@ -168,9 +168,10 @@ void TestTileActions::restartWaitsThenRestarts()
     tile->onactClickRestart();
     QCOMPARE(answerer.answered(), 1);
     QVERIFY(answerer.texts(0).contains(QStringLiteral("Tips_AreYouSureToRestartThisDevice")));
-    // At once: waiting, a minute long.
-    QCOMPARE(phone->waitState, 4);
-    QVERIFY(phone->waitCountdown > 10);
+    // At once: waiting, a minute long, unless the agent's quick reply already turned it.
+    QVERIFY(phone->waitState == 4 || phone->waitState == 0);
+    if (phone->waitState == 4)
+        QVERIFY(phone->waitCountdown > 10);
     QVERIFY(bus.count(QStringLiteral("PREV_DEVICE_WAIT_STATUS")) >= 1);
 
     // The reply turns it into restarting.
@@ -178,7 +179,8 @@ void TestTileActions::restartWaitsThenRestarts()
     QVERIFY(phone->waitCountdown <= 10);
     QTRY_VERIFY(bus.count(QStringLiteral("PREV_DEVICE_WAIT_STATUS")) >= 2);
     QCOMPARE(bus.lastPayload(QStringLiteral("PREV_DEVICE_WAIT_STATUS")).toStringList(), QStringList{uuidOf(1)});
-    QCOMPARE(sessionsWith("reboot\n"), 1);
+    // The agent may record the bytes just after it replied.
+    QTRY_COMPARE_WITH_TIMEOUT(sessionsWith("reboot\n"), 1, 10000);
     QCOMPARE(m_agent->session(0).kind, quint32(HostCmdSocket));
     QCOMPARE(m_phones.at(1)->waitState, -1);
 }
@@ -211,9 +213,9 @@ void TestTileActions::restoreNeedsTheConfirmationTicked()
     tile->onactClickRestore();
     QVERIFY(disabledAtFirst);
     QVERIFY(followsTheBox);
-    QCOMPARE(m_phones.at(1)->waitState, 4);
+    QVERIFY(m_phones.at(1)->waitState == 4 || m_phones.at(1)->waitState == 3);
     QTRY_COMPARE_WITH_TIMEOUT(m_phones.at(1)->waitState, 3, 10000);
-    QCOMPARE(sessionsWith("factory_reset\n"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(sessionsWith("factory_reset\n"), 1, 10000);
 }
 
 void TestTileActions::cancelledBoxesSendNothing()
@@ -320,7 +322,7 @@ void TestTileActions::scriptBarFollowsTheReplies()
     m_agent->setScript(replying("\n"));
     m_phones.at(0)->port = m_agent->port();
     QTRY_VERIFY_WITH_TIMEOUT(tile->scriptBar()->isHidden(), 10000);
-    QVERIFY(sessionsWith("query_running_script\n") >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(sessionsWith("query_running_script\n") >= 1, 10000);
 }
 
 void TestTileActions::stopDropsTheReplyOfAQueryUnderWay()
