@@ -1,6 +1,7 @@
 #include "PhoneAgentServer.h"
 
 #include "AgentReplies.h"
+#include "UploadFileChannel.h"
 
 #include "channels/AgentChannelReader.h"
 #include "channels/ChannelProtocol.h"
@@ -195,4 +196,5 @@ void PhoneAgentServer::installDefaultHandlers()
         c.close();
     });
     m_handlers.insert(FileManagerSocket, [](AgentConnection &c) { c.close(); });
+    m_handlers.insert(UploadFileSocket, UploadFileChannel::handler());
 }
