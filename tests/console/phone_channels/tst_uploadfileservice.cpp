@@ -377,6 +377,18 @@ private slots:
         script.payloadWithReply = status('0', "partial");
         script.closeAfterReceived = 8192;
         m_agent->setScript(script);
+        // Socket buffers would swallow the whole file before the close is
+        // seen: the sender waits at the block the agent closes on.
+        FakePhoneAgent *agent = m_agent.get();
+        Reports *reports = m_reports;
+        m_reports->onReport = [agent, reports](const Report &r) {
+            if (!r.text.isEmpty() || r.done != 8192)
+                return;
+            agent->waitForEnded(0, 20000);
+            QDeadlineTimer deadline(20000);
+            while (!reports->outcomes().contains(QStringLiteral("break/0/0")) && !deadline.hasExpired())
+                QThread::msleep(5);
+        };
 
         upload(path, 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "break/0/0" }, 20000);
