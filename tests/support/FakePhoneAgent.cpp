@@ -180,11 +180,15 @@ void FakePhoneAgent::onReadable(Connection *c)
     const QByteArray plain = c->reader->takePayload();
     if (plain.isEmpty())
         return;
+    bool whole = false;
     {
         QMutexLocker lock(&m_mutex);
         m_sessions[c->index].received += plain;
+        whole = c->script.closeAfterReceived >= 0 && m_sessions[c->index].received.size() >= c->script.closeAfterReceived;
         m_changed.wakeAll();
     }
+    if (whole)
+        c->socket->disconnectFromHost();
     if (c->script.echo && c->socket->state() == QAbstractSocket::ConnectedState)
         c->socket->write(encipherPayload(c, plain));
 }
@@ -229,7 +233,7 @@ void FakePhoneAgent::afterReply(Connection *c)
         c->socket->write(encipherPayload(c, c->script.streamAfterReply));
         c->socket->flush();
     }
-    if (c->script.closeAfterReply == Script::Polite)
+    if (c->script.closeAfterReply == Script::Polite || c->script.closeAfterReceived == 0)
         c->socket->disconnectFromHost();
     else if (c->script.closeAfterReply == Script::Abrupt)
         QTimer::singleShot(20, c->socket, [this, c] { closeSessionNow(c, true); });

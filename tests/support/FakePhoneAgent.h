@@ -37,6 +37,9 @@ public:
         QByteArray streamAfterReply;
         bool echo = false;
         Close closeAfterReply = Stay;
+        // Upload mode: close politely once this many payload bytes arrived
+        // (-1 never).
+        qint64 closeAfterReceived = -1;
     };
 
     struct Session

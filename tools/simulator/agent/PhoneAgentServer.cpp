@@ -1,6 +1,7 @@
 #include "PhoneAgentServer.h"
 
 #include "AgentReplies.h"
+#include "UploadFileChannel.h"
 
 #include "channels/AgentChannelReader.h"
 #include "channels/ChannelProtocol.h"
@@ -124,6 +125,8 @@ void PhoneAgentServer::onAccept()
         }
         auto *c = new AgentConnection(socket, passwords);
         socket->setParent(m_context);
+        // Bounded reads keep a fast sender from making every read a fresh large block.
+        socket->setReadBufferSize(256 * 1024);
         QObject::connect(socket, &QTcpSocket::readyRead, m_context, [this, c] { onReadable(c); });
         QObject::connect(socket, &QTcpSocket::disconnected, m_context, [socket] { socket->deleteLater(); });
         QObject::connect(socket, &QObject::destroyed, [c] { delete c; });
@@ -195,4 +198,5 @@ void PhoneAgentServer::installDefaultHandlers()
         c.close();
     });
     m_handlers.insert(FileManagerSocket, [](AgentConnection &c) { c.close(); });
+    m_handlers.insert(UploadFileSocket, UploadFileChannel::handler());
 }
