@@ -16,7 +16,10 @@ class LoginDialog;
 class PurchaseHistoryDialog;
 class QAbstractButton;
 class QButtonGroup;
+class QAction;
+class QJsonDocument;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QNetworkReply;
 class QPushButton;
@@ -62,6 +65,10 @@ public:
     bool confirmExit();
     // The news-button's unread mark, with the style sheet following it.
     void setNewsNotifyMode(bool unread);
+
+    // The account menu's multiple-logins switch, which mirrors the account's setting.
+    QPushButton *multiLoginSwitch() const { return m_multiLoginSwitch; }
+    QMenu *accountMenu() const { return m_accountMenu; }
 
     // Posted to this window by the installer download when it is finished.
     int downloadFinishedEventType = 0;
@@ -146,6 +153,16 @@ private:
     void initBossKey();
     void layoutPageButtons();
     void showAfterLogin();
+    void loadSavedAccount();
+    void showLoginPage();
+    void requestUserInfo();
+    void onUserInfoReply(QNetworkReply *reply);
+    void onUserGuestReply(const QByteArray &body);
+    void onMultiLoginReply(bool ok, const QJsonDocument &document);
+    void buildAccountMenu();
+    void buildUserInfoWidget();
+    void onGuestActionReply(const QByteArray &body);
+    void requestMigration(const QString &action, const QString &strUuid);
     void refreshMessagesIfForeground();
     void onMsgDataDownloaded();
     void onStartupTimer();
@@ -154,6 +171,8 @@ private:
     QAbstractButton *pageButtonOfType(int type) const;
 
     bool m_stayHidden = false;
+    // Set while a login started from the saved account runs inside another one.
+    bool m_reenteringLogin = false;
     qint64 m_lastForegroundProcess = 0;
     int m_qrInfoRetries = 0;
     int m_popupRetries = 0;
@@ -187,6 +206,23 @@ private:
     QPushButton *m_remoteAssistanceCancel = nullptr;
     QSystemTrayIcon *m_trayIcon = nullptr;
     QMenu *m_trayMenu = nullptr;
+    QMenu *m_accountMenu = nullptr;
+    QPushButton *m_multiLoginSwitch = nullptr;
+    QAction *m_weChatAction = nullptr;
+    QAction *m_qqAction = nullptr;
+    QAction *m_modifyPasswordAction = nullptr;
+    QAction *m_changePhoneAction = nullptr;
+    QAction *m_destoryAccountAction = nullptr;
+    QAction *m_childAccountAction = nullptr;
+    QAction *m_redeemCodeAction = nullptr;
+    QAction *m_purchaseHistoryAction = nullptr;
+    QAction *m_logoutAction = nullptr;
+    QPointer<QMenu> m_userMenu;
+    QPointer<QWidget> m_userInfoWidget;
+    QStackedWidget *m_nickNameStack = nullptr;
+    QLabel *m_nickNameLabel = nullptr;
+    QLineEdit *m_nickNameEdit = nullptr;
+    QLabel *m_phoneLabel = nullptr;
     QTimer m_startupTimer;
     QNetworkAccessManager m_userInfoNetwork;
     QNetworkAccessManager m_popupNetwork;

@@ -2,6 +2,7 @@
 // tests; not part of the product.
 #include "GuestActions.h"
 #include "LoginActions.h"
+#include "SessionActions.h"
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
     SimulatorRouter router(&data, secret);
     registerGuestActions(&router);
     registerLoginActions(&router);
+    registerSessionActions(&router);
     std::printf("simulator: demo SMS code %s\n", qPrintable(loginDemoSmsCode()));
 
     SimulatorHttpServer server(&router);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "GuestActions.h"
 #include "LoginActions.h"
+#include "SessionActions.h"
 #include "SimulatorData.h"
 #include "SimulatorRouter.h"
 
@@ -36,7 +38,9 @@ public:
         m_loaded = file.open(QIODevice::ReadOnly) && m_data.load(file.readAll(), &error);
         m_router = std::make_unique<SimulatorRouter>(&m_data, requestSignSecret());
         registerLoginActions(m_router.get());
-        for (const char *path : {"/v3/account.php", "/v3/sendsms.php"}) {
+        registerSessionActions(m_router.get());
+        registerGuestActions(m_router.get());
+        for (const char *path : {"/v3/account.php", "/v3/sendsms.php", "/v3/userguest.php"}) {
             server.setHandler(QLatin1String(path), [this](const FakeHttpRequest &request) {
                 SimulatorRequest simulated;
                 simulated.path = request.path;
