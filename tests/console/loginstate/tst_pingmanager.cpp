@@ -68,7 +68,10 @@ bool TestPingManager::beatAndWait()
 {
     const int before = m_ping->pendingCount;
     m_ping->onPingTimeout();
-    return QTest::qWaitFor([&] { return m_ping->pendingCount == before; }, 20000);
+    // The worker's thread ends just after its reply is handled; a heartbeat
+    // before then would be skipped as busy.
+    auto *worker = m_ping->findChild<QThread *>();
+    return QTest::qWaitFor([&] { return m_ping->pendingCount == before && !worker->isRunning(); }, 20000);
 }
 
 void TestPingManager::loggedOutSendsNothing()

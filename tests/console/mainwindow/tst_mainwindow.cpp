@@ -543,9 +543,9 @@ void TestMainWindow::loginFinishedShowsAlias()
     m_window->onLoginFinished();
     QVERIFY(m_window->isVisible());
     QVERIFY(!m_window->stayHidden());
-    QCOMPARE(user->text(), QStringLiteral("Demo"));
-    QVERIFY(!user->isHidden());
-    QVERIFY(login->isHidden());
+    // The buttons change with the account information, not with the login itself.
+    QVERIFY(user->isHidden());
+    QVERIFY(!login->isHidden());
     QCOMPARE(m_window->findChild<QStackedWidget *>()->currentWidget(), m_window->pageEntries().at(0).page);
 
     // Hidden console: the window stays hidden until it is called up.
@@ -555,7 +555,6 @@ void TestMainWindow::loginFinishedShowsAlias()
     m_window->onLoginFinished();
     QVERIFY(!m_window->isVisible());
     QVERIFY(m_window->stayHidden());
-    QCOMPARE(user->text(), QStringLiteral("demo"));
 }
 
 void TestMainWindow::quitWithPhoneWindowsAsksAndKeepsTheChoice()
