@@ -42,7 +42,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-"$bin/simulator" --port 0 --agent-port 0 >"$log" 2>&1 &
+"$bin/simulator" --port 0 --agent-port 0 --video-port 0 >"$log" 2>&1 &
 sim_pid=$!
 
 port=""

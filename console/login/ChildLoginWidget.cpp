@@ -4,6 +4,7 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "login/LoginAccountStore.h"
+#include "login/LoginPageParts.h"
 #include "login/LoginRequester.h"
 #include "login/SavedAccountList.h"
 #include "login/SavedPasswordEdit.h"
@@ -40,15 +41,7 @@ ChildLoginWidget::ChildLoginWidget(QWidget *parent)
     , m_policyLabel(new QLabel(this))
     , m_requester(new LoginRequester(this))
 {
-    m_titleLabel->setObjectName(QStringLiteral("loginwindow_label_logintitle"));
-    m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setFixedSize(scaled(360), scaled(60));
-    m_backButton->setObjectName(QStringLiteral("loginwindow_button_back"));
-    m_backButton->setCursor(Qt::PointingHandCursor);
-    auto *titleLayout = new QHBoxLayout(m_titleLabel);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    titleLayout->setSpacing(0);
-    titleLayout->addWidget(m_backButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    setUpPageTitle(m_titleLabel, m_backButton);
 
     m_accountBox->setEditable(true);
     // Return logs in; it must not add the typed text as a saved account.
@@ -134,19 +127,12 @@ void ChildLoginWidget::onComboSelectChanged(int nIndex)
 
 bool ChildLoginWidget::passAgreePolicy()
 {
-    if (m_agreeBox->isChecked())
-        return true;
-    const bool agreed = emit sigComfirmAgreePolicy();
-    if (!agreed)
-        return false;
-    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::agreeregisterpolicy, true);
-    m_agreeBox->setChecked(true);
-    return true;
+    return ::passAgreePolicy(m_agreeBox, [this] { return emit sigComfirmAgreePolicy(); });
 }
 
 void ChildLoginWidget::onChkAgreePolicy()
 {
-    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::agreeregisterpolicy, m_agreeBox->isChecked());
+    storeAgreePolicy(m_agreeBox);
 }
 
 void ChildLoginWidget::onBtnClickChildLogin()

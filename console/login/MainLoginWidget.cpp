@@ -4,6 +4,7 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "login/LoginAccountStore.h"
+#include "login/LoginPageParts.h"
 #include "login/LoginRequester.h"
 #include "login/SavedAccountList.h"
 #include "login/SavedPasswordEdit.h"
@@ -85,14 +86,7 @@ MainLoginWidget::MainLoginWidget(QWidget *parent)
     m_passwordEdit->setFixedHeight(scaled(40));
     m_smsCodeEdit->setPlaceholderText(tr("Lb_SmsCode"));
     m_smsCodeEdit->setFixedHeight(scaled(40));
-    m_getCodeButton->setObjectName(QStringLiteral("loginwindow_button_getsmscode"));
-    m_getCodeButton->setFixedSize(scaled(96), scaled(40));
-    m_getCodeButton->setCursor(Qt::PointingHandCursor);
-    auto *codeLayout = new QHBoxLayout(m_smsCodeEdit);
-    codeLayout->setContentsMargins(0, 0, 0, 0);
-    codeLayout->setSpacing(0);
-    codeLayout->addStretch();
-    codeLayout->addWidget(m_getCodeButton);
+    placeGetCodeButton(m_smsCodeEdit, m_getCodeButton, 0);
     m_forgetButton->setObjectName(QStringLiteral("loginwindow_button_forgetpassword"));
     m_forgetButton->setCursor(Qt::PointingHandCursor);
     m_loginButton->setObjectName(QStringLiteral("greenButton_14"));
@@ -248,19 +242,12 @@ void MainLoginWidget::onComboSelectChanged(int nIndex)
 
 bool MainLoginWidget::passAgreePolicy()
 {
-    if (m_agreeBox->isChecked())
-        return true;
-    const bool agreed = emit sigComfirmAgreePolicy();
-    if (!agreed)
-        return false;
-    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::agreeregisterpolicy, true);
-    m_agreeBox->setChecked(true);
-    return true;
+    return ::passAgreePolicy(m_agreeBox, [this] { return emit sigComfirmAgreePolicy(); });
 }
 
 void MainLoginWidget::onChkAgreePolicy()
 {
-    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::agreeregisterpolicy, m_agreeBox->isChecked());
+    storeAgreePolicy(m_agreeBox);
 }
 
 void MainLoginWidget::onBtnClickGetVerificationCode()

@@ -4,6 +4,7 @@
 #include "config/DevodGlobals.h"
 #include "login/AccountConventions.h"
 #include "login/LoginAccountStore.h"
+#include "login/LoginPageParts.h"
 #include "login/PasswordModifyClient.h"
 #include "login/SmsCodeRequester.h"
 #include "login/SmsCountdown.h"
@@ -44,15 +45,7 @@ PasswordWidget::PasswordWidget(QWidget *parent)
     , m_modifyClient(new PasswordModifyClient(this))
     , m_countdown(new SmsCountdown(m_getCodeButton, this))
 {
-    m_titleLabel->setObjectName(QStringLiteral("loginwindow_label_logintitle"));
-    m_titleLabel->setFixedSize(scaled(360), scaled(60));
-    m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_backButton->setObjectName(QStringLiteral("loginwindow_button_back"));
-    m_backButton->setCursor(Qt::PointingHandCursor);
-    auto *titleLayout = new QHBoxLayout(m_titleLabel);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    titleLayout->setSpacing(0);
-    titleLayout->addWidget(m_backButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    setUpPageTitle(m_titleLabel, m_backButton);
 
     m_phoneEdit->setPlaceholderText(tr("Lb_PhoneNumber"));
     m_phoneEdit->setObjectName(QStringLiteral("loginwindow_edit_phonenumber"));
@@ -62,14 +55,7 @@ PasswordWidget::PasswordWidget(QWidget *parent)
     m_phoneEdit->setProperty(kCurrentPhone, QString());
     m_codeEdit->setPlaceholderText(tr("Lb_VerificationCode"));
     m_codeEdit->setFixedHeight(scaled(40));
-    m_getCodeButton->setObjectName(QStringLiteral("loginwindow_button_getsmscode"));
-    m_getCodeButton->setFixedSize(scaled(96), scaled(40));
-    m_getCodeButton->setCursor(Qt::PointingHandCursor);
-    auto *codeLayout = new QHBoxLayout(m_codeEdit);
-    codeLayout->setContentsMargins(0, 0, 0, 0);
-    codeLayout->setSpacing(4);
-    codeLayout->addStretch();
-    codeLayout->addWidget(m_getCodeButton);
+    placeGetCodeButton(m_codeEdit, m_getCodeButton, 4);
     m_passwordEdit->setPlaceholderText(tr("Lb_RegisterPassword"));
     m_passwordEdit->setFixedHeight(scaled(40));
     m_passwordEdit->setEchoMode(QLineEdit::Password);

@@ -9,6 +9,8 @@ SmsCountdown::SmsCountdown(QPushButton *button, QObject *parent)
     , m_timer(new QTimer(this))
 {
     m_timer->setInterval(1000);
+    if (m_button)
+        m_button->setText(tr("Btn_GetVerificationCode"));
     connect(m_timer, &QTimer::timeout, this, &SmsCountdown::tick);
 }
 
@@ -17,11 +19,25 @@ void SmsCountdown::setInterval(int msecs)
     m_timer->setInterval(msecs);
 }
 
+int SmsCountdown::interval() const
+{
+    return m_timer->interval();
+}
+
 void SmsCountdown::start()
 {
     if (m_button)
         m_button->setEnabled(false);
     m_count = kSeconds;
+    m_timer->start();
+}
+
+void SmsCountdown::startWithFirstTick()
+{
+    if (m_button)
+        m_button->setEnabled(false);
+    m_count = kSeconds;
+    tick();
     m_timer->start();
 }
 

@@ -1,6 +1,8 @@
 #include "mainwindow/MainWindow.h"
 
+#include "account/DestoryAccountDialog.h"
 #include "account/PingManager.h"
+#include "account/RebindPhoneDialog.h"
 #include "account/ThirdPartyLoginDialog.h"
 #include "account/UnbindDialog.h"
 #include "bus/MessageCenter.h"
@@ -10,11 +12,15 @@
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
+#include "extras/AdInfoManager.h"
 #include "extras/AntifraudWidget.h"
+#include "extras/CloudDefinitions.h"
+#include "extras/DownloadEvent.h"
 #include "extras/PurchaseHistoryDialog.h"
 #include "extras/QRCodeDialog.h"
 #include "extras/UpgradeDialog.h"
 #include "help/FaqWidget.h"
+#include "help/NetworkChecker.h"
 #include "login/LoginDialog.h"
 #include "mainwindow/MainPageButton.h"
 #include "mainwindow/MainWindowGeometry.h"
@@ -33,6 +39,8 @@
 #include "shortcuts/BosskeyManager.h"
 #include "shortcuts/ShortCutsManager.h"
 #include "util/DisplayScale.h"
+#include "util/NetworkAccessManagerThread.h"
+#include "util/SharedHelpers.h"
 #include "widgets/RodeMsgBox.h"
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/WindowHelpers.h"
@@ -40,8 +48,6 @@
 #include "windowlink/SynchronizerManager.h"
 #include "login/AccountConventions.h"
 #include "storage/ConfigDBManager.h"
-#include "util/NetworkAccessManagerThread.h"
-#include "util/SharedHelpers.h"
 #include "web_api/ModifyGuestService.h"
 #include "web_api/RequestSigner.h"
 #include "web_api/WebApiReply.h"
@@ -72,6 +78,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -151,7 +158,11 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_antifraudWidget = new AntifraudWidget(m_contentWidget);
     m_antifraudWidget->hide();
-    connect(m_antifraudWidget, &AntifraudWidget::sig_closeWidget, m_antifraudWidget, &QWidget::hide);
+    connect(m_antifraudWidget, &AntifraudWidget::sig_closeWidget, this, [](bool notRemind) {
+        if (notRemind)
+            RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::showantifraud, true);
+    });
+    m_cloudDefinitions = new CloudDefinitions(this);
 }
 
 MainWindow::~MainWindow()
@@ -167,6 +178,8 @@ MainWindow::~MainWindow()
         BosskeyManager::_instance->m_mainWidget = nullptr;
     m_startupTimer.stop();
     delete m_anotherUserBox;
+    // Before the window's children go: it deletes the user-info block itself.
+    delete m_userInfoAction;
     // Also when it became this window's child: deleting it first takes it off the child list.
     delete m_loginDialog;
 }
@@ -383,6 +396,7 @@ void MainWindow::initConnections()
     connect(m_thirdPartyLoginDialog, &ThirdPartyLoginDialog::sigLoginError, this, &MainWindow::onLoginError);
     connect(m_thirdPartyLoginDialog, &ThirdPartyLoginDialog::sigLoginFinished, this, &MainWindow::onLoginFinished);
     connect(m_thirdPartyLoginDialog, &ThirdPartyLoginDialog::sigBindFinished, this, &MainWindow::onBindFinished);
+    connect(m_unbindDialog, &UnbindDialog::sigUnbindSuccess, this, &MainWindow::onUnbindSuccess);
     connect(m_upgradeDialog, &UpgradeDialog::sigFindUpgrade, this, &MainWindow::onFindUpgrade);
     connect(m_upgradeDialog, &UpgradeDialog::sigCloseApp, this, &MainWindow::onDirectCloseApp);
     connect(&m_popupNetwork, &QNetworkAccessManager::finished, this, &MainWindow::onRequestAntifraud);
@@ -582,7 +596,7 @@ void MainWindow::onactClickPurchaseHistory()
 {
     if (!m_purchaseHistoryDialog)
         m_purchaseHistoryDialog = new PurchaseHistoryDialog(this);
-    m_purchaseHistoryDialog->show();
+    m_purchaseHistoryDialog->showFirstPage();
 }
 
 void MainWindow::onPingFinished(int iResult, QString)
@@ -592,8 +606,10 @@ void MainWindow::onPingFinished(int iResult, QString)
 
 void MainWindow::onStartupTimer()
 {
-    m_qrInfoRetries = 0;
+    requestCloudDefinitions();
     onCheckUpdate();
+    m_qrInfoRetries = 0;
+    requestQrCodeInfo();
 }
 
 // Login state.
@@ -657,6 +673,20 @@ void MainWindow::showAfterLogin()
     const double s = 18 * gScale;
     m_cornerGrip->setGeometry(int(width() - s), int(height() - s), int(s), int(s));
     m_cornerGrip->raise();
+    adviseWiredNetwork();
+}
+
+void MainWindow::adviseWiredNetwork()
+{
+    RodeConfig *config = RodeConfig::getInstance();
+    if (NetworkChecker::getInstance()->checkNetworkType() == NetworkChecker::Other
+        || !config->getRodeConfig(ConfigKeys::Preference::useLan).toBool())
+        return;
+    RodeMsgBox box(tr("Tips_PleaseChangeToLan"), 0, this);
+    box.addButton(tr("Btn_OK"), true, false, true);
+    QCheckBox *dontRemind = box.addCheckbox(tr("Chk_DonotRemind"));
+    box.exec();
+    config->setRodeConfig(ConfigKeys::Preference::useLan, !dontRemind->isChecked());
 }
 
 void MainWindow::onLoginFinished()
@@ -672,6 +702,8 @@ void MainWindow::onLoginFinished()
         m_stayHidden = true;
     }
     onSelectPanel(0);
+    AdInfoManager::getInstance()->queryBannerAfterLogin();
+    AdInfoManager::getInstance()->queryProductAd();
     requestUserInfo();
     for (const PageEntry &entry : qAsConst(m_pageEntries)) {
         if (auto *shop = qobject_cast<PaymentManagerWidget *>(entry.page)) {
@@ -679,6 +711,8 @@ void MainWindow::onLoginFinished()
             break;
         }
     }
+    if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::showantifraud).toBool())
+        requestAntifraud();
 }
 
 void MainWindow::requestUserInfo()
@@ -801,6 +835,7 @@ void MainWindow::onbtnClickLogout()
     m_userButton->hide();
     m_loginButton->show();
     m_childAccountDialog->hide();
+    AdInfoManager::getInstance()->clearAfterLoginAds();
     SynchronizerManager::getInstance()->stopAll();
     if (ClientManager *link = ClientManager::getInstanceIfAny())
         link->quitAllClients();
@@ -822,7 +857,12 @@ void MainWindow::onbtnClickLogout()
     onCheckUpdate();
 }
 
-void MainWindow::onThirdLogin(int, bool) {}
+void MainWindow::onThirdLogin(int nType, bool bAutoLogin)
+{
+    m_thirdPartyLoginDialog->setLoginMode(0, nType);
+    m_thirdPartyLoginDialog->setAutoLogin(bAutoLogin);
+    m_thirdPartyLoginDialog->execDialog();
+}
 
 // Multiple logins.
 
@@ -944,7 +984,11 @@ void MainWindow::buildUserInfoWidget()
 {
     if (m_userInfoWidget) {
         m_userInfoWidget->setParent(nullptr);
-        m_userInfoWidget->deleteLater();
+        // The menu entry that showed the block owns it and deletes it with itself.
+        if (m_userInfoAction)
+            m_userInfoAction->deleteLater();
+        else
+            m_userInfoWidget->deleteLater();
         m_userInfoWidget = nullptr;
     }
     const UserManager *user = UserManager::getInstance();
@@ -1006,6 +1050,7 @@ void MainWindow::onbtnClickUserInfo()
     buildUserInfoWidget();
     auto *blockAction = new QWidgetAction(this);
     blockAction->setDefaultWidget(m_userInfoWidget);
+    m_userInfoAction = blockAction;
     auto *menu = new NotAutoHideMenu(nullptr);
     menu->setObjectName(QStringLiteral("mainwindow_userinfo_menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -1032,11 +1077,15 @@ void MainWindow::onbtnClickUserInfo()
     const QRect r = menu->actionGeometry(blockAction);
     const QRect g = m_userButton->geometry();
     const QPoint at = m_userButton->parentWidget()->mapToGlobal(QPoint(g.right() - r.width() - 1, g.bottom() + 1));
+    const QPointer<QMenu> guard(menu);
     menu->exec(at);
-    // The block outlives the menu: the rebind step writes into its phone label.
+    // The block outlives the menu as the window's hidden child (the rebind
+    // step writes into its phone label); its entry, which owns it, stays until
+    // the next opening.
     blockAction->releaseWidget(m_userInfoWidget);
-    delete menu;
-    delete blockAction;
+    delete guard.data();
+    if (m_userInfoWidget)
+        m_userInfoWidget->setParent(this);
 }
 
 void MainWindow::onbtnClickEditNikeName()
@@ -1073,7 +1122,28 @@ void MainWindow::onBindFinished()
     box.exec();
 }
 
-void MainWindow::onbtnClickBindThirdParty() {}
+void MainWindow::onbtnClickBindThirdParty()
+{
+    const UserManager *user = UserManager::getInstance();
+    const int type = sender() == m_qqAction ? 1 : 0;
+    const bool bound = type == 1 ? user->boundqq : user->boundwx;
+    if (!bound) {
+        m_thirdPartyLoginDialog->setLoginMode(1, type);
+        m_thirdPartyLoginDialog->execDialog();
+        return;
+    }
+    m_unbindDialog->setCurrentPhone(user->phonenumber);
+    m_unbindDialog->setThirdPartyType(type);
+    m_unbindDialog->showDialog();
+}
+
+void MainWindow::onUnbindSuccess()
+{
+    RodeMsgBox box(tr("Tips_UnbindSuccess").arg(UserManager::getInstance()->phonenumber), 0, this);
+    box.addButton(tr("Btn_OK"), true, false, true);
+    box.exec();
+    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_USER_INFO", nullptr);
+}
 
 void MainWindow::onbtnClickModifyPassword()
 {
@@ -1085,8 +1155,45 @@ void MainWindow::onbtnClickModifyPassword()
     m_loginDialog->showCentered();
 }
 
-void MainWindow::onbtnClickRebindPhone() {}
-void MainWindow::onactClickDestoryAccount() {}
+void MainWindow::onbtnClickRebindPhone()
+{
+    if (!m_rebindPhoneDialog) {
+        m_rebindPhoneDialog = new RebindPhoneDialog(this);
+        connect(m_rebindPhoneDialog, &RebindPhoneDialog::sigRebindPhoneSuccess, this,
+                &MainWindow::onRebindPhoneSuccess);
+    }
+    m_rebindPhoneDialog->setCurrentPhone(UserManager::getInstance()->phonenumber);
+    m_rebindPhoneDialog->showDialog();
+}
+
+void MainWindow::onRebindPhoneSuccess(QString strNewPhone)
+{
+    UserManager::getInstance()->phonenumber = strNewPhone;
+    if (m_phoneLabel)
+        m_phoneLabel->setText(maskPhoneNumber(strNewPhone));
+    RodeMsgBox box(tr("Tips_RebindPhoneSuccess").arg(strNewPhone), 0, this);
+    box.addButton(tr("Btn_OK"), true, false, true);
+    box.exec();
+}
+
+void MainWindow::onactClickDestoryAccount()
+{
+    if (!m_destoryAccountDialog) {
+        m_destoryAccountDialog = new DestoryAccountDialog(this);
+        connect(m_destoryAccountDialog, &DestoryAccountDialog::sigDestorySuccess, this, &MainWindow::onDestorySuccess);
+    }
+    m_destoryAccountDialog->setCurrentPhone(UserManager::getInstance()->phonenumber);
+    m_destoryAccountDialog->showDialog();
+}
+
+void MainWindow::onDestorySuccess()
+{
+    // The logout keeps the phone number that the message names.
+    onbtnClickLogout();
+    RodeMsgBox box(tr("Tips_DestoryAccountSuccess").arg(UserManager::getInstance()->phonenumber), 0, this);
+    box.addButton(tr("Btn_OK"), true, false, true);
+    box.exec();
+}
 void MainWindow::onactClickRedeemCode() {}
 
 void MainWindow::onbtnClickNews()
@@ -1162,22 +1269,136 @@ void MainWindow::onGuestActionReply(const QByteArray &body)
     box.exec();
 }
 
-void MainWindow::onFindUpgrade() {}
-void MainWindow::onCheckUpdate() {}
+
+// Service-fed extras.
+
+void MainWindow::onCheckUpdate()
+{
+    if (RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::disableupgrade).toBool())
+        return;
+    if (m_upgradeDialog->isVisible())
+        return;
+    m_upgradeDialog->checkUpgrade();
+}
+
+void MainWindow::onFindUpgrade()
+{
+    m_menuButton->setProperty("notifyMode", 1);
+    QApplication::style()->polish(m_menuButton);
+    const Qt::WindowFlags flags = m_upgradeDialog->windowFlags();
+    m_upgradeDialog->setParent(m_loginDialog && m_loginDialog->isVisible() ? static_cast<QWidget *>(m_loginDialog)
+                                                                           : this);
+    m_upgradeDialog->setWindowFlags(flags);
+    m_upgradeDialog->exec();
+}
+
+void MainWindow::requestCloudDefinitions()
+{
+    m_cloudDefinitions->requestCloudDefinitions();
+}
+
+void MainWindow::requestAntifraud()
+{
+    QUrl url(gHostAddress + gHostApiVersion + QStringLiteral("/service.php"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("action"), QStringLiteral("getPopupAd"));
+    query.addQueryItem(QStringLiteral("channel"), QString::fromLatin1(QUrl::toPercentEncoding(getChannel())));
+    query.addQueryItem(QStringLiteral("system"), QStringLiteral("windows"));
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(30000);
+    m_popupNetwork.get(request);
+}
 
 void MainWindow::onRequestAntifraud(QNetworkReply *reply)
 {
+    QByteArray body;
+    if (reply->error() == QNetworkReply::NoError)
+        body = reply->readAll();
     reply->deleteLater();
+    if (body.isEmpty()) {
+        if (m_popupRetries <= 2) {
+            ++m_popupRetries;
+            requestAntifraud();
+        }
+        return;
+    }
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(body, &error).object();
+    if (error.error != QJsonParseError::NoError || object.value(QLatin1String("rc")).toInt(0) != 0)
+        return;
+    const QJsonArray data = object.value(QLatin1String("data")).toArray();
+    if (data.isEmpty())
+        return;
+    m_popupImageUrl = data.first().toObject().value(QLatin1String("imageUrl")).toString();
+    requestAntifraudImage();
+}
+
+void MainWindow::requestAntifraudImage()
+{
+    if (m_popupImageUrl.isEmpty())
+        return;
+    QNetworkRequest request{QUrl(m_popupImageUrl)};
+    request.setTransferTimeout(30000);
+    m_popupImageNetwork.get(request);
 }
 
 void MainWindow::onRequestAntifraudImageFinished(QNetworkReply *reply)
 {
+    QByteArray body;
+    if (reply->error() == QNetworkReply::NoError)
+        body = reply->readAll();
     reply->deleteLater();
+    if (body.isEmpty()) {
+        if (m_popupImageRetries <= 2) {
+            ++m_popupImageRetries;
+            requestAntifraudImage();
+        }
+        return;
+    }
+    QPixmap picture;
+    if (!picture.loadFromData(body))
+        return;
+    m_antifraudWidget->setGeometry(m_contentWidget->rect());
+    m_antifraudWidget->setImage(picture);
+    m_antifraudWidget->raise();
+    m_antifraudWidget->show();
+}
+
+void MainWindow::requestQrCodeInfo()
+{
+    QUrl url(gHostAddress + QStringLiteral("/new_market/service.php"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("action"), QStringLiteral("RaVadurUpdate"));
+    query.addQueryItem(QStringLiteral("client_version"), QStringLiteral("1.0.0"));
+    query.addQueryItem(QStringLiteral("channel"), QString::fromLatin1(QUrl::toPercentEncoding(getChannel())));
+    query.addQueryItem(QStringLiteral("system"), QStringLiteral("android"));
+    query.addQueryItem(QStringLiteral("qr"), QStringLiteral("1"));
+    url.setQuery(query);
+    auto *request = new NetworkAccessManagerThread(url, true, nullptr);
+    connect(request, &NetworkAccessManagerThread::requestFinished, this, &MainWindow::onRequestQRCodeInfoFinished);
+    request->start(QThread::InheritPriority);
 }
 
 void MainWindow::onRequestQRCodeInfoFinished(QNetworkReply *reply)
 {
+    QByteArray body;
+    if (reply->error() == QNetworkReply::NoError)
+        body = reply->readAll();
     reply->deleteLater();
+    if (body.isEmpty()) {
+        if (m_qrInfoRetries < 3) {
+            ++m_qrInfoRetries;
+            requestQrCodeInfo();
+        }
+        return;
+    }
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(body, &error).object();
+    if (error.error != QJsonParseError::NoError || object.value(QLatin1String("rc")).toInt(0) != 0)
+        return;
+    m_qrCodeDialog->setQrCodeUrl(
+        object.value(QLatin1String("data")).toObject().value(QLatin1String("url")).toString());
 }
 
 void MainWindow::onbtnClickQRCode()
@@ -1190,7 +1411,9 @@ void MainWindow::onbtnClickQRCode()
 bool MainWindow::event(QEvent *event)
 {
     if (event->type() == downloadFinishedEventType) {
-        m_upgradeDialog->onDownloadFinished();
+        // Progress and cancel events of the download share the type; only completion acts.
+        if (auto *done = dynamic_cast<DownloadEvent *>(event))
+            m_upgradeDialog->onDownloadFinished(done->filePath);
         return true;
     }
     if (event->type() == QEvent::WindowActivate && loggedIn()) {

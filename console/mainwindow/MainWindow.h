@@ -11,7 +11,9 @@
 #include <QVariant>
 
 class AntifraudWidget;
+class CloudDefinitions;
 class ChildAccountDialog;
+class DestoryAccountDialog;
 class LoginDialog;
 class PurchaseHistoryDialog;
 class QAbstractButton;
@@ -24,7 +26,9 @@ class QMenu;
 class QNetworkReply;
 class QPushButton;
 class QStackedWidget;
+class QWidgetAction;
 class QRCodeDialog;
+class RebindPhoneDialog;
 class RodeMsgBox;
 class SettingsDialog;
 class ThirdPartyLoginDialog;
@@ -69,6 +73,24 @@ public:
     // The account menu's multiple-logins switch, which mirrors the account's setting.
     QPushButton *multiLoginSwitch() const { return m_multiLoginSwitch; }
     QMenu *accountMenu() const { return m_accountMenu; }
+
+    // Service-fed extras: the popup notice after login, the QR code of the
+    // link button and the cloud-definitions database at start-up.
+    void requestAntifraud();
+    void requestAntifraudImage();
+    void requestQrCodeInfo();
+    void requestCloudDefinitions();
+    UpgradeDialog *upgradeDialog() const { return m_upgradeDialog; }
+    QRCodeDialog *qrCodeDialog() const { return m_qrCodeDialog; }
+    AntifraudWidget *antifraudWidget() const { return m_antifraudWidget; }
+    PurchaseHistoryDialog *purchaseHistoryDialog() const { return m_purchaseHistoryDialog; }
+    // The account dialogs; the rebind and delete ones exist after their first use.
+    ThirdPartyLoginDialog *thirdPartyLoginDialog() const { return m_thirdPartyLoginDialog; }
+    UnbindDialog *unbindDialog() const { return m_unbindDialog; }
+    RebindPhoneDialog *rebindPhoneDialog() const { return m_rebindPhoneDialog; }
+    DestoryAccountDialog *destoryAccountDialog() const { return m_destoryAccountDialog; }
+    QAction *weChatAction() const { return m_weChatAction; }
+    QAction *qqAction() const { return m_qqAction; }
 
     // Posted to this window by the installer download when it is finished.
     int downloadFinishedEventType = 0;
@@ -163,6 +185,10 @@ private:
     void buildUserInfoWidget();
     void onGuestActionReply(const QByteArray &body);
     void requestMigration(const QString &action, const QString &strUuid);
+    void adviseWiredNetwork();
+    void onUnbindSuccess();
+    void onRebindPhoneSuccess(QString strNewPhone);
+    void onDestorySuccess();
     void refreshMessagesIfForeground();
     void onMsgDataDownloaded();
     void onStartupTimer();
@@ -176,7 +202,9 @@ private:
     qint64 m_lastForegroundProcess = 0;
     int m_qrInfoRetries = 0;
     int m_popupRetries = 0;
+    int m_popupImageRetries = 0;
     QString m_popupImageUrl;
+    CloudDefinitions *m_cloudDefinitions = nullptr;
 
     AntifraudWidget *m_antifraudWidget = nullptr;
     QWidget *m_blankPanel = nullptr;
@@ -187,6 +215,8 @@ private:
     // Without a parent: it lives as long as the window, shown on its own.
     QPointer<LoginDialog> m_loginDialog;
     UnbindDialog *m_unbindDialog = nullptr;
+    RebindPhoneDialog *m_rebindPhoneDialog = nullptr;
+    DestoryAccountDialog *m_destoryAccountDialog = nullptr;
     ThirdPartyLoginDialog *m_thirdPartyLoginDialog = nullptr;
     PurchaseHistoryDialog *m_purchaseHistoryDialog = nullptr;
     ChildAccountDialog *m_childAccountDialog = nullptr;
@@ -219,10 +249,11 @@ private:
     QAction *m_logoutAction = nullptr;
     QPointer<QMenu> m_userMenu;
     QPointer<QWidget> m_userInfoWidget;
+    QPointer<QWidgetAction> m_userInfoAction;
     QStackedWidget *m_nickNameStack = nullptr;
     QLabel *m_nickNameLabel = nullptr;
     QLineEdit *m_nickNameEdit = nullptr;
-    QLabel *m_phoneLabel = nullptr;
+    QPointer<QLabel> m_phoneLabel;
     QTimer m_startupTimer;
     QNetworkAccessManager m_userInfoNetwork;
     QNetworkAccessManager m_popupNetwork;

@@ -1,6 +1,6 @@
 #include "mainwindow/MainWindowGeometry.h"
 
-#include "widgets/RodeBaseDialog.h"
+#include "widgets/BorderHitTest.h"
 
 MainWindowSize mainWindowStartSize(const QRect &screenGeometry, const QRect &availableGeometry, double scale)
 {
@@ -21,37 +21,8 @@ MainWindowSize mainWindowStartSize(const QRect &screenGeometry, const QRect &ava
 int mainWindowHitTest(const QPoint &pos, const QSize &windowSize, double scale, const QList<int> &enabled,
                       const QPoint &gripTopLeft)
 {
-    const int x = pos.x();
-    const int y = pos.y();
-    const int w = windowSize.width();
-    const int h = windowSize.height();
-    if (enabled.contains(HIT_BOTTOMRIGHT) && x >= gripTopLeft.x() && x <= w - 1 && y >= gripTopLeft.y()
-        && y <= h - 1)
-        return HIT_BOTTOMRIGHT;
-
-    const double band = 4 * scale;
-    const bool left = 0 <= x && x < band;
-    const bool right = w - band <= x && x <= w - 1;
-    const bool top = 0 <= y && y < band;
-    const bool bottom = h - band <= y && y <= h - 1;
-    const struct {
-        int code;
-        bool hit;
-    } tests[] = {
-        {HIT_LEFT, left},
-        {HIT_RIGHT, right},
-        {HIT_TOP, top},
-        {HIT_BOTTOM, bottom},
-        {HIT_TOPLEFT, top && left},
-        {HIT_TOPRIGHT, top && right},
-        {HIT_BOTTOMLEFT, bottom && left},
-    };
-    int code = HIT_NONE;
-    for (const auto &test : tests) {
-        if (test.hit && enabled.contains(test.code))
-            code = test.code;
-    }
-    return code;
+    const QRect grip(gripTopLeft, QPoint(windowSize.width() - 1, windowSize.height() - 1));
+    return borderHitTest(pos, windowSize, scale, enabled, grip);
 }
 
 PageButtonLayout pageButtonLayout(const QSize &button, const QSize &pixmap, const QSize &text, double scale)

@@ -1,11 +1,255 @@
 #pragma once
 
+#include "phone_page/PhoneSortOrder.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QPoint>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
-// Filled in by its own work.
+class AdInfoSmallWidget;
+struct ChildAccountInfo;
+class AdbBatchDialog;
+class GroupInfo;
+class InputRecordDialog;
+class ItemInfo;
+class MsgPlayWindow;
+class PhoneTableView;
+class PreviewWidget;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QModelIndex;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QPushButton;
+class QSlider;
+class QStackedWidget;
+class QWidgetAction;
+class NotAutoHideMenu;
+class RevolvingButton;
+class RodeSearchEdit;
+class customHeaderView;
+
+// The console's phone manager page: the account's phones as a grouped,
+// filtered and sorted list on the left and as preview tiles on the right,
+// with the toolbar above the tiles. It keeps the phone list current from the
+// web service, refreshes the account information and answers the window
+// link's questions about neighbouring phones. Lives on the GUI thread; the
+// bus slots that workers may reach hand their work over to it.
 class DuvurAvoriveWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit DuvurAvoriveWidget(QWidget *parent);
+    ~DuvurAvoriveWidget() override;
+
+    // With grouping the current group, without it the default group's id ("0" when none).
+    QString currentGroupId() const;
+    void setCurrentGroup(const QString &groupId);
+    // Every selected phone of the display list, in display order.
+    QList<ItemInfo *> selectedPhones() const;
+    void refreshListKeepScroll();
+    void clearDisplayGroups();
+    bool lessPhone(const ItemInfo *a, const ItemInfo *b) const { return m_sort.lessPhone(a, b); }
+    bool lessGroup(const GroupInfo *a, const GroupInfo *b) const { return m_sort.lessGroup(a, b); }
+
+    const QList<GroupInfo *> &displayGroups() const { return m_displayGroups; }
+    const PhoneSortOrder &sortOrder() const { return m_sort; }
+    int renewalFilter() const { return m_renewalFilter; }
+    PhoneTableView *listView() const { return m_listView; }
+    customHeaderView *headerView() const { return m_header; }
+    RodeSearchEdit *searchEdit() const { return m_searchEdit; }
+    RevolvingButton *renewalButton() const { return m_renewalButton; }
+    QPushButton *refreshButton() const { return m_refreshButton; }
+    QPushButton *groupManagerButton() const { return m_groupManagerButton; }
+    QPushButton *groupingSwitch() const { return m_groupingSwitch; }
+    QPushButton *onlySelectedSwitch() const { return m_onlySelectedSwitch; }
+    QPushButton *destroyButton() const { return m_destroyButton; }
+    QStackedWidget *topBar() const { return m_topBar; }
+    PreviewWidget *previewWidget() const { return m_preview; }
+    int refreshCounter() const { return m_refreshCounter; }
+    // The quiet time after the last "UPDATE_DATA" before the list is rebuilt (100 ms).
+    void setDataRefreshInterval(int msecs) { m_dataRefreshMsecs = msecs; }
+
+signals:
+    void sig_getDeviceList(QVariant *var = nullptr);
+    void sig_addGroupFinished(const QString &strGroupName, const QString &strGroupId);
+    void sig_syncItemChanged();
+
+public slots:
+    // Window-link and bus services.
+    QVariant queryNextDevice(QVariant *variant);
+    QVariant queryDeviceList(QVariant *variant);
+    QVariant getCurrentSelectDevices(QVariant *variant = nullptr);
+    QVariant getCurrentBarrageWidth(QVariant *variant = nullptr);
+    void queryRemoteDeviceList(QVariant *variant = nullptr);
+    void phoneFinished(const QString &strUuid);
+    void onRefreshCounterTimeout();
+
+    void onLogin(QVariant *variant);
+    void onLogout(QVariant *variant);
+    void updateDateFromOther(QVariant *variant);
+    void updateDateFromOtherNoArg();
+    void syncItemChanged(QVariant *variant = nullptr);
+    void onSyncItemChanged();
+    void queryUserInfoFinished(QVariant *variant = nullptr);
+    void onCustomMenuForPreview(const QPoint &pos);
+    void onRefreshForExpandTimeout();
+    void msgPlayPrep();
+    void onbtnClickRefresh();
+    void onactionClickBatchRunScript();
+
+    // The display list.
+    void updateDate(QVariant *variant = nullptr);
+    void onRefreshDataList();
+    void onbtnClickEnableGroup();
+    void onbtnClickShowSuggestRenewalDevices();
+    void onleFilterTextChanged(const QString &text);
+    void onbtnClickSwitchPrevMode();
+
+    // The account information.
+    void queryUserInfo(QVariant *variant = nullptr);
+    void onRequestUserInfoFinished(QNetworkReply *reply);
+
+    // The preview's view settings.
+    void onbtnClickChangePreviewMode();
+    void onbtnClickSetCustomPrevSize();
+    void onSliderCustomValueChanged(int value);
+    void onTimeroutCustomSizeChanged();
+
+    // Selection.
+    void onchkClickSelectAll();
+    void onchkClickSelectAllInPage();
+    void selectCountChanged(int nCount);
+    void onbtnClickSelectReverse();
+    void onchkClickSelectReverseInPage();
+    void refreshSelectState();
+    void onSelectAllGroup(GroupInfo *groupInfo);
+    void onSelectItem(ItemInfo *itemInfo, const QModelIndex &index);
+    void phoneRunned(const QString &strUuid);
+    void updateDateFromPreview(QVariant *variant = nullptr);
+
+    // Menus and batch operations.
+    void onbtnClickDeviceManager();
+    void onbtnClickAppManager();
+    void onbtnClickOperator();
+    void onbtnClickBatchClonePhone();
+    void onactionClickBatchDestoryExpiredPhone();
+
+    // Groups, names and child accounts.
+    void onDeleteGroup(GroupInfo *groupInfo);
+    void onAddGroupFinished(const QString &strGroupName, const QString &strGroupId);
+    void onChangeNameTag(const QString &strUuid);
+    void onbtnClickGroupManager();
+    void onactionClickAddGroup();
+    void onactionClickBatchChangeGroup();
+    void onGroupRename(const QString &groupId, const QString &oldName, const QString &newName);
+    void onItemRename(const QString &uuid, const QString &oldName, const QString &newName);
+    void onRequestModifyChildAccountDevicesFinished(QNetworkReply *reply);
+    // A child entry of the device-manager menu: the selected phones join the child's phones.
+    void assignSelectedToChildAccount(const ChildAccountInfo &account);
+
+    // Sync mode.
+    void onbtnClickSwitchSyncMode();
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildListPane(QWidget *pane, int prevMode);
+    void buildToolbar(QWidget *toolbarPage, int prevMode);
+    void buildViewSettings(QLayout *toolbar);
+    void connectListView();
+    void registerBusNames();
+    void restoreSortState(bool enableGroup);
+    void restorePreviewSettings();
+    void onSectionClicked(int section);
+    void onExpandGroup(GroupInfo *group);
+    void onDeviceListReload();
+    // True when the shown list holds a phone record the model no longer has.
+    bool showsDroppedPhones() const;
+    void onDeviceListReply(const QByteArray &body);
+    void resetHoverFlags();
+    void resetPressFlags();
+    void updateRenewalNotice();
+    void collapseOtherGroups();
+    bool grouping() const;
+    void setHeaderLabels();
+    QPushButton *makeToolbarButton(const QString &text, const QString &image, const QString &disabledImage);
+    QByteArray encodedReply(const QJsonObject &object) const;
+    QList<ItemInfo *> neighboursOf(const QString &uuid) const;
+
+    // Widgets.
+    QWidget *m_listPane = nullptr;
+    QCheckBox *m_listCheckBox = nullptr;
+    QPushButton *m_listMenuButton = nullptr;
+    QPushButton *m_groupingSwitch = nullptr;
+    QLabel *m_groupingLabel = nullptr;
+    QPushButton *m_groupManagerButton = nullptr;
+    RodeSearchEdit *m_searchEdit = nullptr;
+    customHeaderView *m_header = nullptr;
+    PhoneTableView *m_listView = nullptr;
+    AdInfoSmallWidget *m_advert = nullptr;
+    RevolvingButton *m_renewalButton = nullptr;
+    QPushButton *m_refreshButton = nullptr;
+    QStackedWidget *m_topBar = nullptr;
+    QWidget *m_toolbarPage = nullptr;
+    QWidget *m_noticePage = nullptr;
+    PreviewWidget *m_preview = nullptr;
+    MsgPlayWindow *m_msgPlayWindow = nullptr;
+    InputRecordDialog *m_scriptWindow = nullptr;
+    AdbBatchDialog *m_adbDialog = nullptr;
+    QCheckBox *m_pageCheckBox = nullptr;
+    QPushButton *m_pageMenuButton = nullptr;
+    QPushButton *m_deviceManagerButton = nullptr;
+    QPushButton *m_appManagerButton = nullptr;
+    QPushButton *m_batchOperatorButton = nullptr;
+    QPushButton *m_syncSwitch = nullptr;
+    QPushButton *m_destroyButton = nullptr;
+    QPushButton *m_cloneButton = nullptr;
+    QPushButton *m_onlySelectedSwitch = nullptr;
+    QPushButton *m_horizontalButton = nullptr;
+    QPushButton *m_verticalButton = nullptr;
+    QPushButton *m_bigButton = nullptr;
+    QPushButton *m_middleButton = nullptr;
+    QPushButton *m_smallButton = nullptr;
+    QPushButton *m_customSizeButton = nullptr;
+    QPushButton *m_customDropDown = nullptr;
+    QButtonGroup *m_orientationGroup = nullptr;
+    QButtonGroup *m_sizeGroup = nullptr;
+    NotAutoHideMenu *m_customSizeMenu = nullptr;
+    QWidgetAction *m_customSizeAction = nullptr;
+    QSlider *m_customSizeSlider = nullptr;
+    QNetworkAccessManager *m_userInfoNetwork = nullptr;
+    QNetworkAccessManager *m_childAccountNetwork = nullptr;
+
+    // Timers.
+    QTimer m_accountRefreshTimer;
+    QTimer m_refreshCountdownTimer;
+    QTimer m_expandRefreshTimer;
+    QTimer m_dataRefreshTimer;
+    QTimer *m_customSizeTimer = nullptr;
+    int m_dataRefreshMsecs = 100;
+
+    // Page state.
+    QString m_currentGroupId;
+    QList<GroupInfo *> m_displayGroups;
+    QList<GroupInfo *> *m_modelGroups = nullptr;
+    bool m_syncModeOn = false;
+    int m_refreshCounter = -1;
+    QStringList m_refreshFrames;
+    int m_previewOrientation = 0;
+    int m_previewSizeType = 0;
+    PhoneSortOrder m_sort;
+    int m_renewalFilter = 0;
+    bool m_expandOnce = false;
+    bool m_oneGroupExpanded = true;
+    bool m_selectAnchorSet = false;
+    QString m_selectAnchorUuid;
+    QStringList m_waitingWindows;
 };

@@ -1,6 +1,20 @@
 #include "preview/PreviewItem.h"
 
 #include "bus/MessageCenter.h"
+#include "channels/AbstractSocketItem.h"
+#include "channels/SocketFactory.h"
+#include "config/ConfigKeys.h"
+#include "config/RodeConfig.h"
+#include "phone_channels/CommandSending.h"
+#include "phone_channels/PrevMultiServiceManager.h"
+#include "phone_model/UserManager.h"
+#include "preview/FrameSelectManager.h"
+#include "preview/PhoneWindowLaunch.h"
+#include "shell/ConsoleLog.h"
+#include "shell/ConsoleMainWindow.h"
+#include "util/StartParams.h"
+#include "web_api/ModifyGuestService.h"
+#include "widgets/RodeMsgBox.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeResourceConfig.h"
 #include "phone_model/ItemInfo.h"
@@ -11,6 +25,7 @@
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleUtils.h"
 #include "util/DisplayScale.h"
+#include "util/SharedHelpers.h"
 #include "util/UiHelpers.h"
 #include "widgets/RodeLabel.h"
 #include "windowlink/ClientManager.h"
@@ -20,6 +35,9 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMovie>
@@ -32,6 +50,11 @@
 #include <iterator>
 
 using PreviewGeometry::scaled;
+
+namespace {
+// Polls of 100 ms after which an unanswered ping check gives up.
+constexpr int kPingPollTicks = 100;
+} // namespace
 
 namespace {
 QColor themeColor(const char *key)
@@ -61,9 +84,17 @@ const char *const kSubscriptions[][2] = {
 };
 } // namespace
 
+struct PreviewItem::Guard
+{
+    QMutex mutex;
+    PreviewItem *tile = nullptr;
+};
+
 PreviewItem::PreviewItem(QWidget *parent)
     : QFrame(parent)
+    , m_guard(std::make_shared<Guard>())
 {
+    m_guard->tile = this;
     setMouseTracking(true);
     barHeight = scaled(36, gScale);
 
@@ -72,7 +103,6 @@ PreviewItem::PreviewItem(QWidget *parent)
     previewTimer.setSingleShot(false);
     previewTimer.start(gRefreshInterval);
     pingPollTimer.setInterval(100);
-    scriptTimer.setInterval(30000);
     hoverTimer.setInterval(1000);
     hoverTimer.setSingleShot(true);
 
@@ -103,6 +133,14 @@ PreviewItem::PreviewItem(QWidget *parent)
     connect(windows, &ClientManager::phoneIsRunning, this, &PreviewItem::runningStatusChanged);
     connect(windows, &ClientManager::phoneRunFinished, this, &PreviewItem::runningStatusChanged);
 
+    connect(PrevMultiServiceManager::getInstance(), &PrevMultiServiceManager::sig_reconnect, this,
+            [this](const QString &uuid) {
+                if (uuid == strUuid)
+                    onTimeoutPreview();
+            });
+    // Tiles may be made while the main window is still being built.
+    QTimer::singleShot(0, this, &PreviewItem::connectMainWindow);
+
     MessageCenter *bus = MessageCenter::defaultCenter();
     for (const auto &subscription : kSubscriptions)
         bus->registerModuleMessage(subscription[0], subscription[1], this);
@@ -110,7 +148,16 @@ PreviewItem::PreviewItem(QWidget *parent)
 
 PreviewItem::~PreviewItem()
 {
+    {
+        // Waits for a callback that is using the tile right now.
+        QMutexLocker lock(&m_guard->mutex);
+        m_guard->tile = nullptr;
+    }
     pingPollTimer.stop();
+    if (pingSocket) {
+        pingSocket->exitSocket();
+        pingSocket = nullptr;
+    }
     MessageCenter *bus = MessageCenter::defaultCenter();
     for (int i = int(std::size(kSubscriptions)) - 1; i >= 0; --i)
         bus->unregisterModuleMessage(kSubscriptions[i][0], this);
@@ -316,7 +363,7 @@ void PreviewItem::setUuid(const QString &uuid, bool refresh)
         onRefreshScriptStatus();
         scriptStopped = true;
         const QString bound = uuid;
-        QTimer::singleShot(2000, Qt::CoarseTimer, this, [this, bound] {
+        QTimer::singleShot(m_scriptCheckDelay, Qt::CoarseTimer, this, [this, bound] {
             if (strUuid == bound)
                 onTimeoutScript();
         });
@@ -616,8 +663,65 @@ void PreviewItem::onTimeoutPreview()
         return;
     if (!phoneChanged && (emptyTile || expired || maintaining || cloning || optimizing))
         return;
-    // From here the pass asks the phone for a picture; that request belongs to
-    // the live preview, which plugs in at this point.
+    const int W = width();
+    const int H = height() - barHeight;
+    const bool selected = phone->isSelected();
+    const bool syncSelected = syncMode && selected;
+
+    PreviewPace::PaceInput pace;
+    pace.syncMode = syncMode;
+    pace.hidden = isHidden();
+    pace.leadersRunning = syncMode && !SynchronizerManager::getInstance()->leaderUuids().isEmpty();
+    pace.selected = selected;
+    pace.waitState = phone->waitState;
+    pace.waitCountdown = phone->waitCountdown;
+    pace.hoverRefresh = hoverRefresh;
+    pace.refreshInterval = gRefreshInterval;
+    const int interval = PreviewPace::previewInterval(pace);
+
+    if (frameOutstanding && framePollMs < 1000) {
+        framePollMs += 100;
+        emit sigStartPreviewTimer(100);
+        return;
+    }
+    requestPreview(interval, syncSelected, W, H);
+}
+
+void PreviewItem::requestPreview(int interval, bool syncSelected, int W, int H)
+{
+    const QSize size = PreviewPace::previewPictureSize(W, H, gScale, interval, phone->deviceType);
+    PrevMultiServiceManager *previews = PrevMultiServiceManager::getInstance();
+    // The stream outlives the tile; its callback reaches the tile through the guard.
+    const std::shared_ptr<Guard> guard = m_guard;
+    auto callback = [guard](const QString &uuid, const QByteArray &bytes) {
+        QMutexLocker lock(&guard->mutex);
+        if (guard->tile)
+            emit guard->tile->sigReceivePrevDataFromSyncSocket(uuid, bytes);
+    };
+    if (previews->needRestartPreview(strUuid, size.width(), size.height(), this)) {
+        previews->stopPreview(strUuid);
+        previews->startPreview(strUuid, size.width(), size.height(), callback, this);
+    } else {
+        previews->setPreviewCallback(strUuid, callback);
+    }
+
+    const QRect area(mapToGlobal(QPoint(1, 1)), mapToGlobal(QPoint(width() - 2, H - 1)));
+    if (!isVisible()) {
+        emit sigStartPreviewTimer(500 + qrand() % 1000);
+        return;
+    }
+    if (!phone->previewImage().isNull() && !syncSelected) {
+        QWidget *main = gMainWindow ? gMainWindow->widget() : nullptr;
+        if (isScreenRectObscured(area) || (main && main->isMinimized())) {
+            emit sigStartPreviewTimer(500 + qrand() % 1000);
+            return;
+        }
+    }
+    previews->requestPreviewFrame(strUuid, 1);
+    framePollMs = 0;
+    frameOutstanding = 1;
+    const int L = interval > 0 ? interval : 1;
+    emit sigStartPreviewTimer(L / 2 + qrand() % L);
 }
 
 void PreviewItem::onTimeoutPreviewByMouseHover()
@@ -654,32 +758,382 @@ void PreviewItem::forceRefresh(QVariant *)
 
 // ---- running script ----
 
+void PreviewItem::setScriptTimings(int periodMs, int checkDelayMs)
+{
+    m_scriptPeriod = periodMs;
+    m_scriptCheckDelay = checkDelayMs;
+    onRestartScriptTimer();
+}
+
+void PreviewItem::sendHostCommandForTile(const char *command, std::function<void(QByteArray)> callback)
+{
+    const QByteArray uuid = strUuid.toLocal8Bit();
+    const QByteArray ip = phone->getIp().toLocal8Bit();
+    QByteArray buffer(4096, '\0');
+    qstrncpy(buffer.data(), command, buffer.size());
+    sendHostCommand(uuid.constData(), ip.constData(), phone->getPort(), buffer.constData(), false,
+                    std::move(callback));
+}
+
 void PreviewItem::onTimeoutScript()
 {
     if (!phone || phone->isAbnormal()) {
         onRefreshScriptStatus();
         return;
     }
-    // A phone in normal operation is asked for its running script by the
-    // script-status work, which plugs in here.
+    {
+        QMutexLocker lock(&phoneLock);
+        scriptStopped = false;
+    }
+    const std::shared_ptr<Guard> guard = m_guard;
+    sendHostCommandForTile("query_running_script", [guard](QByteArray reply) {
+        QMutexLocker lock(&guard->mutex);
+        if (guard->tile)
+            guard->tile->onScriptReply(reply);
+    });
+}
+
+void PreviewItem::onScriptReply(const QByteArray &reply)
+{
+    QMutexLocker lock(&phoneLock);
+    if (scriptStopped) {
+        // Asked before the stop order: it would show the old script again.
+        scriptStopped = false;
+        return;
+    }
+    if (phone && !reply.contains("Not receive complete result")) {
+        const int end = reply.indexOf('\0');
+        // The agent ends the path with a line feed, also when it is empty.
+        phone->runningScript = QString::fromUtf8(end >= 0 ? reply.left(end) : reply).trimmed();
+    }
+    emit sigUpdateRunningScriptStatus();
 }
 
 void PreviewItem::onRefreshScriptStatus()
 {
-    if (!phone)
-        m_scriptBar->hide();
+    QString path;
+    {
+        QMutexLocker lock(&phoneLock);
+        if (phone)
+            path = phone->runningScript;
+    }
+    m_scriptBar->setVisible(!path.isEmpty());
+    if (!path.isEmpty())
+        m_scriptLabel->setText(tr("Lb_RunningScript").arg(QFileInfo(path).baseName(), 0, QLatin1Char(' ')));
+}
+
+void PreviewItem::onbtnClickStopScript()
+{
+    if (!phone) {
+        onRefreshScriptStatus();
+        return;
+    }
+    sendHostCommandForTile("stop_script", nullptr);
+    {
+        QMutexLocker lock(&phoneLock);
+        phone->runningScript.clear();
+    }
+    onRefreshScriptStatus();
+    {
+        QMutexLocker lock(&phoneLock);
+        scriptStopped = true;
+    }
+    onRestartScriptTimer();
 }
 
 void PreviewItem::onRestartScriptTimer()
 {
-    scriptTimer.start(30000);
+    if (scriptTimer.isActive())
+        scriptTimer.stop();
+    scriptTimer.start(m_scriptPeriod);
 }
 
 void PreviewItem::checkScriptStatusImmediately(QVariant *data)
 {
     if (!data)
         return;
-    emit sigCheckScriptStatusImmediately(data->toString());
+    const QString uuid = data->toString();
+    if (!uuid.isEmpty())
+        emit sigCheckScriptStatusImmediately(uuid);
+}
+
+void PreviewItem::onCheckScriptStatusImmediately(const QString &uuid)
+{
+    if (uuid != strUuid)
+        return;
+    QTimer::singleShot(m_scriptCheckDelay, Qt::CoarseTimer, this, [this] {
+        onTimeoutScript();
+        onRestartScriptTimer();
+    });
+}
+
+void PreviewItem::onRefreshScriptStatusRequest(const QString &uuid)
+{
+    if (!uuid.isEmpty() && uuid != strUuid)
+        return;
+    // Spread so that the tiles of a page do not all ask at once.
+    qsrand(uint(getTimestamp(3)));
+    const int r = qrand() % 32768;
+    QTimer::singleShot(500 + r * 500 / 32767, this, &PreviewItem::onTimeoutScript);
+}
+
+// ---- device actions ----
+
+namespace {
+void postWaitStatus(const QString &uuid)
+{
+    const QVariant payload(QStringList{uuid});
+    MessageCenter::defaultCenter()->postModuleMessage("PREV_DEVICE_WAIT_STATUS", &payload);
+}
+
+// Reply of a restart or restore order, on a pool thread: the window closes and
+// the phone shows the state that follows the order.
+void afterHostOrder(const QString &uuid, int waitState)
+{
+    if (ClientManager *windows = ClientManager::getInstanceIfAny())
+        windows->quitClient(uuid);
+    ItemInfo *phone = PhoneManager::getInstance()->findItem(uuid);
+    if (!phone)
+        return;
+    phone->setWaitingStatus(waitState);
+    postWaitStatus(uuid);
+}
+
+void postRefreshRemoteList()
+{
+    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
+}
+} // namespace
+
+bool PreviewItem::confirm(const QString &text, int msgType)
+{
+    RodeMsgBox box(text, msgType, this);
+    QPushButton *ok = box.addButton(tr("Btn_OK"), true);
+    box.addButton(tr("Btn_Cancel"));
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+void PreviewItem::onactClickRestart()
+{
+    if (!phone || emptyTile)
+        return;
+    const QString uuid = strUuid;
+    if (!confirm(tr("Tips_AreYouSureToRestartThisDevice"), 0))
+        return;
+    // The grid may have rebound the tile while the box was open.
+    if (strUuid != uuid || !phone)
+        return;
+    sendHostCommandForTile("reboot", [uuid](QByteArray) { afterHostOrder(uuid, 0); });
+    phone->setWaitingStatus(4);
+    postWaitStatus(uuid);
+    if (!emptyTile)
+        refreshNow();
+}
+
+void PreviewItem::onactClickRestore()
+{
+    if (!phone || emptyTile)
+        return;
+    const QString uuid = strUuid;
+    RodeMsgBox box(tr("Tips_AreYouSureToRestoreThisDevice"), 1, this);
+    QPushButton *ok = box.addButton(tr("Btn_OK"), true);
+    ok->setEnabled(false);
+    box.addButton(tr("Btn_Cancel"));
+    QCheckBox *sure = box.addCheckbox2(tr("Chk_ComfirmExec"), false);
+    connect(sure, &QCheckBox::stateChanged, ok, [ok](int state) { ok->setEnabled(state == Qt::Checked); });
+    box.exec();
+    if (box.clickedButton() != ok || strUuid != uuid || !phone)
+        return;
+    sendHostCommandForTile("factory_reset", [uuid](QByteArray) { afterHostOrder(uuid, 3); });
+    phone->setWaitingStatus(4);
+    postWaitStatus(uuid);
+    if (!emptyTile)
+        refreshNow();
+}
+
+void PreviewItem::onactClickChangeMotherboard()
+{
+    if (!phone || emptyTile)
+        return;
+    const QString uuid = strUuid;
+    RodeMsgBox box(tr("Title_ChangeMotherBoard"), tr("Tips_ChangeMotherBoard"), 1, this);
+    box.setBoxMaximumWidth(int(500 * gScale));
+    QPushButton *ok = box.addButton(tr("Btn_OK"), true);
+    box.addButton(tr("Btn_Cancel"));
+    QCheckBox *keepData = box.addCheckbox2(tr("Chk_KeepData"), true);
+    connect(keepData, &QCheckBox::stateChanged, &box, [&box](int state) {
+        if (state != Qt::Unchecked)
+            return;
+        RodeMsgBox warning(tr("Tips_OperationWillCleanData"), 1, &box);
+        warning.addButton(tr("Btn_OK"), true);
+        warning.exec();
+    });
+    box.exec();
+    if (box.clickedButton() != ok || strUuid != uuid)
+        return;
+    if (keepData->isChecked())
+        emit sigOutmigtation(uuid);
+    else
+        emit sigOutmigtationWithoutData(uuid);
+}
+
+void PreviewItem::onactClickDestory()
+{
+    if (strUuid.isEmpty())
+        return;
+    const QString uuid = strUuid;
+    if (!confirm(tr("Tips_AreYouSureToDeleteThisDevice"), 0))
+        return;
+    ModifyGuestService::getInstance()->addRequest(QStringLiteral("deleteexpireguest"), uuid, QStringList(),
+                                                  QStringList(),
+                                                  [](const QByteArray &) { postRefreshRemoteList(); });
+}
+
+void PreviewItem::onbtnClickCancelRemoteAssistance()
+{
+    if (strUuid.isEmpty())
+        return;
+    const QString uuid = strUuid;
+    if (!confirm(tr("Tips_AreYouSureToCancelRemoteAssistance"), 0))
+        return;
+    const std::shared_ptr<Guard> guard = m_guard;
+    ModifyGuestService::getInstance()->addRequest(QStringLiteral("cancelassistance"), uuid, QString(), QString(),
+                                                  [guard](const QByteArray &) {
+                                                      postRefreshRemoteList();
+                                                      QMutexLocker lock(&guard->mutex);
+                                                      if (guard->tile)
+                                                          emit guard->tile->sigStartTimerForCheckPing();
+                                                  });
+}
+
+void PreviewItem::onStartTimerForCheckPing()
+{
+    if (!phone)
+        return;
+    if (pingSocket) {
+        pingPollTimer.stop();
+        pingSocket->exitSocket();
+        pingSocket = nullptr;
+    }
+    AbstractSocketItem *socket = createSocket(Ping2Socket, phone->guestuuid, UserManager::getInstance()->accesstoken,
+                                              phone->getIp(), phone->getPort(), nullptr, QVariant());
+    if (!socket)
+        return;
+    pingSocket = socket;
+    connect(socket, &AbstractSocketItem::onSocketConnected, this, [this, socket](bool connected) {
+        if (socket != pingSocket)
+            return;
+        if (connected) {
+            socket->sendInitParam();
+            pingCountdown = kPingPollTicks;
+            pingPollTimer.start();
+        } else {
+            pingPollTimer.stop();
+            socket->exitSocket();
+            pingSocket = nullptr;
+        }
+    });
+    socket->waitSocketConnected(-1);
+}
+
+void PreviewItem::onPingCheckTimeout()
+{
+    if (!pingSocket)
+        return;
+    // A phone that never answers ends the check after kPingPollTicks polls.
+    if (pingSocket->initStatus() < 0 && --pingCountdown > 0)
+        return;
+    pingPollTimer.stop();
+    pingSocket->exitSocket();
+    pingSocket = nullptr;
+}
+
+// ---- opening the phone's window ----
+
+void PreviewItem::openPhoneWindow(bool syncOpen)
+{
+    using namespace PhoneWindowLaunch;
+    TileState state;
+    state.hasPhone = phone != nullptr;
+    state.emptyTile = emptyTile;
+    state.waitState = phone ? phone->waitState : -1;
+    state.maintaining = maintaining;
+    state.cloning = cloning;
+    state.inAssistance = inAssistance;
+    state.noClick = noClick;
+    state.optimizing = optimizing;
+    switch (decideOpen(state)) {
+    case OpenDecision::Refuse:
+        return;
+    case OpenDecision::DeepRestartTip: {
+        RodeMsgBox box(tr("Tips_IsDeepRestarting"), 0, this);
+        box.addButton(tr("Btn_OK"), true);
+        box.exec();
+        return;
+    }
+    case OpenDecision::Open:
+        break;
+    }
+
+    SynchronizerManager *sync = SynchronizerManager::getInstance();
+    if (ClientManager::getInstance()->isClientConnected(strUuid))
+        syncOpen = sync->leaderUuids().contains(strUuid, Qt::CaseSensitive);
+    if (syncMode && phone->isSelected() && syncOpen)
+        sync->startLeader(strUuid);
+
+    const QJsonObject params = buildStartParams(*phone, sizeType, syncOpen, sync->leaderUuids());
+    qDebug().noquote() << QJsonDocument(loggableStartParams(params)).toJson(QJsonDocument::Compact);
+    const QStringList arguments = windowArguments(gDefinedScale, gScale);
+    qDebug().noquote() << QStringLiteral("\"%1\" %2").arg(windowProgram(), arguments.join(QLatin1Char(' ')));
+
+    QProcess *process = startPhoneWindow(this, encodeStartText(params), arguments);
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this, process] {
+        emit needRefresh();
+        process->deleteLater();
+    });
+}
+
+void PreviewItem::mousePressEvent(QMouseEvent *event)
+{
+    QFrame::mousePressEvent(event);
+    isPressed = hoverRefresh && (event->buttons() & Qt::LeftButton);
+    const QPoint pos(qRound(event->localPos().x()), qRound(event->localPos().y()));
+    m_directOpen->pressed = m_directOpen->rect.contains(pos);
+    m_syncOpen->pressed = m_syncOpen->rect.contains(pos);
+    repaint();
+    if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::sync_press).toBool())
+        return;
+    if (m_directOpen->shown && m_directOpen->pressed && m_directOpen->rect.contains(pos))
+        openPhoneWindow(false);
+    else if (m_syncOpen->shown && m_syncOpen->pressed && m_syncOpen->rect.contains(pos))
+        openPhoneWindow(true);
+}
+
+void PreviewItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    RodeConfig *config = RodeConfig::getInstance();
+    const bool syncPress = config->getRodeConfig(ConfigKeys::Preference::sync_press).toBool();
+    if (!syncPress && m_directOpen->shown && m_syncOpen->shown) {
+        if (m_directOpen->pressed)
+            openPhoneWindow(false);
+        else if (m_syncOpen->pressed)
+            openPhoneWindow(true);
+        return;
+    }
+    if (config->getRodeConfig(ConfigKeys::Preference::prev_mode).toInt() == 0) {
+        const FrameSelectManager *band = FrameSelectManager::getInstance();
+        if (PhoneWindowLaunch::releaseIsDrag(band->startPos(), band->endPos()))
+            return;
+    }
+    isPressed = false;
+    repaint();
+    const QRect picture(QPoint(0, 0), QPoint(width() - 1, height() - barHeight - 1));
+    if (picture.contains(QPoint(qRound(event->localPos().x()), qRound(event->localPos().y()))))
+        openPhoneWindow(false);
 }
 
 void PreviewItem::deviceReopen(QVariant *data)
@@ -692,26 +1146,74 @@ void PreviewItem::deviceReopen(QVariant *data)
     emit sigDeviceReopen(list.at(0).toString(), list.at(1).toBool());
 }
 
-// Entry points that the phone-window, live-preview, device-action, script and
-// tile-menu work fill in; the tile already routes its signals, buttons and bus
-// messages to them.
-void PreviewItem::onReceivePrevDataFromSyncSocket(const QString &, const QByteArray &) {}
-void PreviewItem::onbtnClickStopScript() {}
-void PreviewItem::onCheckScriptStatusImmediately(const QString &) {}
-void PreviewItem::onbtnClickCancelRemoteAssistance() {}
-void PreviewItem::onStartTimerForCheckPing() {}
-void PreviewItem::onPingCheckTimeout() {}
-void PreviewItem::onDeviceReopen(const QString &, bool) {}
+void PreviewItem::onDeviceReopen(const QString &uuid, bool bSyncOpen)
+{
+    if (uuid == strUuid)
+        openPhoneWindow(bSyncOpen);
+}
+
+void PreviewItem::stopPhonePreview(const QString &uuid)
+{
+    PrevMultiServiceManager::getInstance()->stopPreview(uuid);
+}
+
+void PreviewItem::onReceivePrevDataFromSyncSocket(const QString &uuid, const QByteArray &result)
+{
+    QMutexLocker phoneLocker(&phoneLock);
+    QMutexLocker bufferLocker(&bufferLock);
+    if (result == "finish") {
+        frameBuffer.clear();
+        frameOutstanding = 0;
+        return;
+    }
+    if (!phone)
+        return;
+    QByteArray frame;
+    if (!frameBuffer.feed(result, &frame))
+        return;
+    if (!frame.isEmpty() && uuid == phone->guestuuid) {
+        clearJpegCorrupt();
+        setJpegWatch(true);
+        const QImage image = QImage::fromData(frame, "JPG");
+        setJpegWatch(false);
+        // A picture the decoder had to patch up keeps the previous one.
+        if (!jpegCorrupt() && !image.isNull())
+            phone->setPreviewImage(image);
+        emit sigUpdate();
+    }
+    frameOutstanding = 0;
+}
+
+void PreviewItem::onRefreshItem(const QString &uuid)
+{
+    if (uuid.isEmpty() || uuid != strUuid)
+        return;
+    QTimer::singleShot(500, Qt::PreciseTimer, this, [this] {
+        if (!emptyTile)
+            refreshNow();
+    });
+}
+
+void PreviewItem::connectMainWindow()
+{
+    QObject *main = gMainWindow ? gMainWindow->widget() : nullptr;
+    if (!main)
+        return;
+    const QMetaObject *meta = main->metaObject();
+    if (meta->indexOfSignal("sigRefreshItem(QString)") >= 0)
+        connect(main, SIGNAL(sigRefreshItem(QString)), this, SLOT(onRefreshItem(QString)));
+    if (meta->indexOfSignal("sigRefreshScriptStatus(QString)") >= 0)
+        connect(main, SIGNAL(sigRefreshScriptStatus(QString)), this, SLOT(onRefreshScriptStatusRequest(QString)));
+    if (meta->indexOfSlot("onOutmigtation(QString)") >= 0)
+        connect(this, SIGNAL(sigOutmigtation(QString)), main, SLOT(onOutmigtation(QString)));
+    if (meta->indexOfSlot("onOutmigtationWithoutData(QString)") >= 0)
+        connect(this, SIGNAL(sigOutmigtationWithoutData(QString)), main, SLOT(onOutmigtationWithoutData(QString)));
+}
+
 void PreviewItem::onbtnClickMenu() {}
 void PreviewItem::onbtnClickPayment() {}
 void PreviewItem::onactClickRenewal() {}
 void PreviewItem::checkShowMenu(QVariant *) {}
-
-void PreviewItem::stopPhonePreview(const QString &)
-{
-    // The live preview's streams are stopped here once that work lands; until
-    // then no stream is ever started.
-}
 
 // ---- hover and pointer ----
 

@@ -3,11 +3,17 @@
 #include <QAtomicInteger>
 #include <QByteArray>
 #include <QFrame>
+
+#include <functional>
 #include <QMutex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include "preview/PreviewPace.h"
+
+#include <memory>
 
 class AbstractSocketItem;
 class ItemInfo;
@@ -49,6 +55,11 @@ public:
     void updateStatusText();
     void refreshRunningState();
     void refreshNow();
+    // Starts the phone's window unless the tile's state refuses it.
+    void openPhoneWindow(bool syncOpen);
+    // The script query period and the delay of a requested check; tests
+    // shorten them.
+    void setScriptTimings(int periodMs, int checkDelayMs);
 
     QRect renewalTextRect() const;
     int textPixelSize() const;
@@ -120,6 +131,10 @@ public slots:
     void onCheckScriptStatusImmediately(const QString &strUuid);
 
     // Device actions.
+    void onactClickRestart();
+    void onactClickRestore();
+    void onactClickChangeMotherboard();
+    void onactClickDestory();
     void onbtnClickCancelRemoteAssistance();
     void onStartTimerForCheckPing();
     void onPingCheckTimeout();
@@ -127,6 +142,11 @@ public slots:
     // Opening the phone's window.
     void deviceReopen(QVariant *data);
     void onDeviceReopen(const QString &strUuid, bool bSyncOpen);
+
+    // Requests of the main window: refresh this phone's picture, or ask for
+    // its running script (an empty uuid means every tile).
+    void onRefreshItem(const QString &strUuid);
+    void onRefreshScriptStatusRequest(const QString &strUuid);
 
     // Tile menu and shop.
     void onbtnClickMenu();
@@ -148,6 +168,8 @@ protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     void paintAddTile(QPainter &painter);
@@ -163,6 +185,17 @@ private:
     void paintOpenButton(QPainter &painter, VirtualButtonItem *button, const QString &icon);
     void paintPlayIcon(QPainter &painter);
     void stopPhonePreview(const QString &uuid);
+    void connectMainWindow();
+    void requestPreview(int interval, bool syncSelected, int W, int H);
+    void onScriptReply(const QByteArray &reply);
+    void sendHostCommandForTile(const char *command, std::function<void(QByteArray)> callback);
+    bool confirm(const QString &text, int msgType);
+
+    // Lets callbacks on other threads reach the tile only while it lives.
+    struct Guard;
+    std::shared_ptr<Guard> m_guard;
+    int m_scriptPeriod = 30000;
+    int m_scriptCheckDelay = 2000;
 
     QString strUuid;
     ItemInfo *phone = nullptr;
@@ -190,7 +223,7 @@ private:
     QTimer pingPollTimer;
     AbstractSocketItem *pingSocket = nullptr;
     int pingCountdown = 0;
-    QByteArray frameBuffer;
+    PreviewPace::FrameAssembler frameBuffer;
     QMutex bufferLock;
     QMutex phoneLock;
     // Set on the GUI thread, cleared by the preview channel's thread.

@@ -117,6 +117,34 @@ QLineEdit *numberField(const QString &text, int width, QValidator *validator, QW
     return field;
 }
 
+// A titled line "before [number] after"; the field is handed back for wiring.
+QLineEdit *addNumberLine(QVBoxLayout *layout, QWidget *page, const QString &title, const QString &before,
+                         const QString &after, const QString &text, QValidator *validator)
+{
+    layout->addWidget(sectionTitle(title, page));
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(px(4));
+    QLineEdit *field = numberField(text, 40, validator, page);
+    row->addWidget(new QLabel(before, page));
+    row->addWidget(field);
+    row->addWidget(new QLabel(after, page));
+    row->addStretch();
+    layout->addLayout(row);
+    return field;
+}
+
+// An on/off switch, on at first.
+RodePushButton *switchButton(QWidget *page)
+{
+    auto *button = new RodePushButton(page);
+    button->setObjectName(QStringLiteral("Rode_Switch"));
+    button->setCheckable(true);
+    button->setChecked(true);
+    button->setFixedSize(px(30), px(14));
+    return button;
+}
+
 QPushButton *barButton(const QString &text, const char *name, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -264,11 +292,7 @@ QWidget *SettingsDialog::buildCommonPage()
     auto *soundRow = new QHBoxLayout;
     soundRow->setContentsMargins(0, 0, 0, 0);
     soundRow->setSpacing(px(12));
-    m_soundSwitch = new RodePushButton(page);
-    m_soundSwitch->setObjectName(QStringLiteral("Rode_Switch"));
-    m_soundSwitch->setCheckable(true);
-    m_soundSwitch->setChecked(true);
-    m_soundSwitch->setFixedSize(px(30), px(14));
+    m_soundSwitch = switchButton(page);
     m_soundLabel = new QLabel(tr("Lb_Switch_On"), page);
     m_soundLabel->setFixedHeight(px(14));
     soundRow->addWidget(m_soundSwitch);
@@ -278,16 +302,9 @@ QWidget *SettingsDialog::buildCommonPage()
     connect(m_soundSwitch, &QAbstractButton::clicked, this, &SettingsDialog::updateSoundLabel);
     layout->addSpacing(px(12));
 
-    layout->addWidget(sectionTitle(tr("Lb_RefreshInterval"), page));
-    auto *refreshRow = new QHBoxLayout;
-    refreshRow->setContentsMargins(0, 0, 0, 0);
-    refreshRow->setSpacing(px(4));
-    m_editRefreshInterval = numberField(QStringLiteral("30"), 40, new QIntValidator(1, 60), page);
-    refreshRow->addWidget(new QLabel(tr("Lb_RefreshIntervalContent1"), page));
-    refreshRow->addWidget(m_editRefreshInterval);
-    refreshRow->addWidget(new QLabel(tr("Lb_RefreshIntervalContent2"), page));
-    refreshRow->addStretch();
-    layout->addLayout(refreshRow);
+    m_editRefreshInterval = addNumberLine(layout, page, tr("Lb_RefreshInterval"), tr("Lb_RefreshIntervalContent1"),
+                                          tr("Lb_RefreshIntervalContent2"), QStringLiteral("30"),
+                                          new QIntValidator(1, 60));
     connect(m_editRefreshInterval, &QLineEdit::textEdited, this, &SettingsDialog::onEditCheck);
     return page;
 }
@@ -347,16 +364,8 @@ QWidget *SettingsDialog::buildOtherPage()
     addShortcutRow(page, layout, tr("ToolTip_SwitchNext"), ShortCutsManager::SwitchNextPhone, false);
     layout->addSpacing(px(12));
 
-    layout->addWidget(sectionTitle(tr("Lb_WarningDays"), page));
-    auto *daysRow = new QHBoxLayout;
-    daysRow->setContentsMargins(0, 0, 0, 0);
-    daysRow->setSpacing(px(4));
-    m_editWarningDays = numberField(QStringLiteral("5"), 40, new QIntValidator(1, 999), page);
-    daysRow->addWidget(new QLabel(tr("Lb_WarningDaysContent1"), page));
-    daysRow->addWidget(m_editWarningDays);
-    daysRow->addWidget(new QLabel(tr("Lb_WarningDaysContent2"), page));
-    daysRow->addStretch();
-    layout->addLayout(daysRow);
+    m_editWarningDays = addNumberLine(layout, page, tr("Lb_WarningDays"), tr("Lb_WarningDaysContent1"),
+                                      tr("Lb_WarningDaysContent2"), QStringLiteral("5"), new QIntValidator(1, 999));
     connect(m_editWarningDays, &QLineEdit::textEdited, this, &SettingsDialog::onEditCheck);
     layout->addSpacing(px(12));
 
@@ -428,11 +437,7 @@ QWidget *SettingsDialog::buildAboutPage()
 
 void SettingsDialog::addShortcutRow(QWidget *page, QBoxLayout *into, const QString &text, int index, bool globalKey)
 {
-    auto *toggle = new RodePushButton(page);
-    toggle->setObjectName(QStringLiteral("Rode_Switch"));
-    toggle->setCheckable(true);
-    toggle->setChecked(true);
-    toggle->setFixedSize(px(30), px(14));
+    RodePushButton *toggle = switchButton(page);
     auto *label = new QLabel(text, page);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setFixedHeight(px(14));

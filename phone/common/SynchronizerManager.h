@@ -1,30 +1,55 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
-// The writer of the input synchronisation: which phone this window leads a
-// synchronisation for. Writing the records into the shared ring comes with the
-// synchronisation writer; here it only keeps the id the start parameters give.
+class SharedCyclicInputSyncBuffer;
+
+// The writer of the input synchronisation: while this window leads a
+// synchronisation, everything it sends its phone is written a second time
+// into the shared ring, from which the console repeats it on the other
+// phones. One per process, never freed.
 class SynchronizerManager : public QObject
 {
     Q_OBJECT
 public:
+    enum RecordType {
+        VInput = 0,
+        Clipboard = 1,
+        ClipboardSingle = 2,
+        HostCmd = 3,
+        GuestCmd = 4,
+        OpenApp = 5,
+        CloseApp = 6,
+        VolumeChange = 7,
+    };
+
     static SynchronizerManager *getInstance();
 
-    QString name() const { return m_name; }
-    void setName(const QString &name) { m_name = name; }
-    // Starts leading a synchronisation under the id.
-    void startSync(const QString &id);
-    bool isSyncRunning() const { return m_running; }
-    bool isSyncOpen() const { return m_running; }
-    // A record for the synchronised phones (3 host command, 4 guest command);
-    // nothing is written until the synchronisation writer exists.
-    void send(int type, const QByteArray &payload);
+    QString name() const;
+    void setName(const QString &uuid);
+    // A non-empty uuid replaces the name; opens (creating) the ring and marks
+    // it running under the name.
+    void startSync(const QString &uuid);
+    void stopSync();
+    bool isSyncOpen() const;
+    // True when the record was written.
+    bool send(int type, const QByteArray &payload);
+
+    // "WORD--payload", a newline unless the payload ends with one, then
+    // "synccmd\n"; empty for an unknown type. The payload ends at its first
+    // zero byte.
+    static QByteArray record(int type, const QByteArray &payload);
 
 private:
-    SynchronizerManager() = default;
+    SynchronizerManager();
+    bool isSyncOpenLocked() const;
+
+    // The ring itself takes no lock and the GUI, channel and input-engine
+    // threads all send: one writer at a time.
+    mutable QMutex m_mutex;
     QString m_name;
-    bool m_running = false;
+    SharedCyclicInputSyncBuffer *m_buffer;
 };

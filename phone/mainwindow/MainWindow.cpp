@@ -1,33 +1,111 @@
 #include "mainwindow/MainWindow.h"
 
+#include "bus/MessageCenter.h"
+#include "channels/GuestCommands.h"
+#include "channels/PhoneEventSink.h"
+#include "channels/PingService.h"
+#include "channels/RotateChangeEvent.h"
+#include "channels/ShellCommandService.h"
+#include "common/SynchronizerManager.h"
+#include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
 #include "config/VMInfo.h"
+#include "input/DIJoystickThread.h"
+#include "input/DevInput.h"
+#include "input/GravitySensor.h"
+#include "input/KeyStateProvider.h"
+#include "input/MultiTouchEvent.h"
+#include "keymap/KeyMappingCache.h"
+#include "keymap_editor/KeyMappingWidget.h"
 #include "mainwindow/DownloadScreenshotProcessWidget.h"
+#include "mainwindow/InputLines.h"
+#include "mainwindow/InputSender.h"
 #include "mainwindow/ToolbarButtons.h"
 #include "mainwindow/ToolbarStyle.h"
+#include "media/CameraNotify.h"
+#include "media/Gps.h"
+#include "platform/KeyboardState.h"
+#include "platform/ScanCodes.h"
+#include "scripts/InputRecord.h"
 #include "scripts/ScriptFilesManager.h"
+#include "startup/PhoneGlobals.h"
 #include "toolbar/TipToolButton.h"
 #include "util/DisplayScale.h"
+#include "util/SharedHelpers.h"
+#include "util/UiHelpers.h"
 #include "video/RenderWidget.h"
+#include "video/RtcSession.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDebug>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QTouchEvent>
+#include <QWheelEvent>
 
 bool phoneImeOurs = true;
+
+namespace {
+QMutex phoneImeMutex;
+}
+
+bool isPhoneImeOurs()
+{
+    QMutexLocker lock(&phoneImeMutex);
+    return phoneImeOurs;
+}
+
+void setPhoneImeOurs(bool ours)
+{
+    QMutexLocker lock(&phoneImeMutex);
+    phoneImeOurs = ours;
+}
 
 namespace {
 const QRect kNothingSaved(QPoint(-1, -1), QPoint(-3, -3));
 constexpr int kFirstFrameFallbackMs = 10000;
 constexpr int kSwitchReenableMs = 3000;
+constexpr int kRotationSettleMs = 300;
+constexpr int kImeQueryRetryMs = 2000;
+constexpr int kImeSetupDelayMs = 1000;
+constexpr int kCharacterKeyBit = 0x01000000;
+const char kImeOurs[] = "com.android.ime";
+const char kImePinyin[] = "com.google.android.inputmethod.pinyin";
+
+// The probe's answer arrives on the command thread.
+void probeImeReply(const QByteArray &reply)
+{
+    setPhoneImeOurs(reply.contains(kImeOurs));
+}
+
+// Runs a reply handler's work on the window's thread; dropped when the window
+// is gone.
+void onWindowThread(const QPointer<MainWindow> &guard, std::function<void(MainWindow *)> work)
+{
+    MainWindow *window = guard.data();
+    if (!window)
+        return;
+    QMetaObject::invokeMethod(
+        window,
+        [guard, work] {
+            if (guard)
+                work(guard.data());
+        },
+        Qt::QueuedConnection);
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -43,7 +121,8 @@ MainWindow::MainWindow(QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_KeyCompression);
-    phoneImeOurs = true;
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setPhoneImeOurs(true);
     m_savedWindowRect = kNothingSaved;
 
     if (VMInfo *info = VMInfo::get()) {
@@ -69,6 +148,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_switchTimer->setSingleShot(true);
     connect(m_switchTimer, &QTimer::timeout, this, [this] { setSwitchEnabled(true); });
 
+    registerBusNames();
     connect(this, &MainWindow::sigCloseApp, this, &MainWindow::closeApp);
     connect(ScriptFilesManager::getInstance(), &ScriptFilesManager::sig_loadScriptFileFinished, this,
             [](bool, const QString &) { ScriptFilesManager::getInstance()->updateShortcuts(); });
@@ -76,6 +156,14 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    for (const char *name : {"ACTIVATE_MAIN_WINDOW", "RESTORE_WINDOW_STATUS", "RIGHTCLICK_TO_GUEST"}) {
+        bus->unregisterModuleServiceMessage(name);
+    }
+    bus->unregisterModuleMessage("SYNC_CHANGED", this);
+    bus->unregisterModuleMessage("SOCKET_RECONNECT", this);
+    if (m_devInput)
+        m_devInput->setHost(nullptr);
     delete m_counterTimer;
     delete m_switchTimer;
     delete m_firstFrameTimer;
@@ -211,10 +299,102 @@ void MainWindow::addToolbarButtons()
     }
 }
 
+void MainWindow::registerBusNames()
+{
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    bus->registerModuleServiceMessage("ACTIVATE_MAIN_WINDOW", "activateMainWindow", this);
+    bus->registerModuleServiceMessage("RESTORE_WINDOW_STATUS", "restoreWindowStatus", this);
+    bus->registerModuleServiceMessage("RIGHTCLICK_TO_GUEST", "rightClickToGuest", this);
+    bus->registerModuleMessage("SYNC_CHANGED", "syncChanged", this);
+    bus->registerModuleMessage("SOCKET_RECONNECT", "socketReconnect", this);
+}
+
 void MainWindow::initialize()
 {
-    if (VMInfo *info = VMInfo::get())
+    createScriptBars();
+    prepareToolbarAndWidgets();
+    m_devInput = new DevInput(this);
+    m_devInput->setHost(this);
+    m_toolbarAnimation = new QPropertyAnimation(m_shapeToolBar, "geometry", this);
+    createToolbarHandle();
+    createShortcuts();
+    if (!m_keyMappingWidget)
+        createKeyMappingWidget();
+    Gps::instance();
+    m_initialized = true;
+
+    VMInfo *info = VMInfo::get();
+    if (info && (!info->toolbarOpen || isFullSrc()))
+        QTimer::singleShot(30, this, &MainWindow::onToolbarButtonClicked);
+    QTimer::singleShot(10, this, [this] {
+        adjustWindowGeometry(0);
+        layoutVideo();
+        for (const char *name : {"actionDisableWindowResize", "actionSaveWindowPos", "actionShowMousePos"}) {
+            QAction *action = m_actions.value(QLatin1String(name));
+            if (!action || !action->isCheckable() || !action->isChecked())
+                continue;
+            if (qstrcmp(name, "actionDisableWindowResize") == 0)
+                clickSetDisableWindowResize(true);
+            else if (qstrcmp(name, "actionSaveWindowPos") == 0)
+                clickSaveWindowPos(true);
+            else
+                clickShowMousePos(true);
+        }
+    });
+
+    makeConnections();
+    if (gLastDelayMs > 0)
+        updateConnectSpeed(gLastDelayMs);
+    queryFeatureStatus();
+    DIJoystickThread::getInstance()->start(QThread::InheritPriority);
+    if (info)
         info->windowReady = true;
+    m_counterTimer->setInterval(100);
+    m_counterTimer->setSingleShot(false);
+    connect(m_counterTimer, &QTimer::timeout, this, &MainWindow::onRefreshCounterTimeout, Qt::UniqueConnection);
+    m_counterTimer->start();
+}
+
+void MainWindow::makeConnections()
+{
+    connect(this, &MainWindow::sigUpdateRootStatus, this, &MainWindow::onUpdateRootStatus);
+    connect(this, &MainWindow::sigUpdatePluginStatus, this, &MainWindow::onUpdatePluginStatus);
+    connect(this, &MainWindow::sigUpdateAudioStatus, this, &MainWindow::onUpdateAudioStatus);
+    connect(this, &MainWindow::sigSyncChanged, this, &MainWindow::onUpdateSwitchButtonStatus);
+    connect(this, &MainWindow::sigTriggerBosskeyWithParam, this, &MainWindow::triggerBosskeyForStatus,
+            Qt::QueuedConnection);
+    connect(this, &MainWindow::sigRestartService, this, &MainWindow::restartService);
+    connect(this, &MainWindow::sigUpdateAdbStatus, this, &MainWindow::onUpdateAdbStatus);
+    connect(this, &MainWindow::sigInitResolutionFromServer, this, &MainWindow::onInitResolutionFromServer);
+    connect(this, &MainWindow::sigDownloadScreenShootFinished, this, &MainWindow::onDownloadScreenShootFinished);
+    if (!m_cameraNotify)
+        m_cameraNotify = new CameraNotify;
+    m_cameraNotify->setParent(this);
+    connect(m_cameraNotify, &CameraNotify::sig_selectCameraType, this, &MainWindow::onSelectCamera,
+            Qt::BlockingQueuedConnection);
+    connect(m_cameraNotify, &CameraNotify::sig_openViewfinder, this, &MainWindow::onOpenFakeCameraViewfinder);
+    connect(m_cameraNotify, &CameraNotify::sig_closeViewfinder, this, &MainWindow::onCloseFakeCameraViewfinder);
+    connect(this, &MainWindow::sigQueryForceTransport, this, &MainWindow::onQueryForceTransport,
+            Qt::BlockingQueuedConnection);
+    connect(this, QOverload<QString, int, int>::of(&MainWindow::showTrayMsg), this, &MainWindow::onShowTrayMsg);
+    connect(this, &MainWindow::sigRtcTimeout, this, &MainWindow::onRtcTimeout);
+    connect(InputRecord::getInstance(), &InputRecord::sigRecordStatusChanged, this,
+            &MainWindow::onUpdateSwitchButtonStatus);
+    if (gPingService) {
+        connect(gPingService, &PingService::anotherUserEntered, this, [this] {
+            m_connectionTakenOver = true;
+            m_reconnectLabel->setText(tr("Tips_AnotherUserIsLogin"));
+            m_reconnectPanel->show();
+            m_reconnectPanel->raise();
+        });
+        connect(gPingService, &PingService::inputTimeout, this, [this] {
+            m_connectionLost = true;
+            m_reconnectPanel->show();
+            m_reconnectPanel->raise();
+        });
+        connect(gPingService, &PingService::updateDelayTime, this, &MainWindow::updateConnectSpeed,
+                Qt::BlockingQueuedConnection);
+    }
 }
 
 void MainWindow::adjustWindowGeometry(int mode)
@@ -248,7 +428,18 @@ void MainWindow::setSwitchEnabled(bool enabled)
 void MainWindow::onFirstFrame()
 {
     m_waitingPanel->hide();
-    m_firstFrameShown = true;
+    setSwitchEnabled(true);
+    ::firstFrameShown = true;
+}
+
+bool MainWindow::firstFrameShown() const
+{
+    return ::firstFrameShown;
+}
+
+void MainWindow::onRtcTimeout()
+{
+    checkRtcPeer(m_restartCount);
 }
 
 void MainWindow::closeApp()
@@ -279,4 +470,695 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     if (event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
         event->acceptProposedAction();
+}
+
+// ---- Steps of initialize() whose widgets come with the toolbar, shortcut,
+// script-bar and key-mapping work.
+
+void MainWindow::createScriptBars()
+{
+}
+
+void MainWindow::prepareToolbarAndWidgets()
+{
+    setAcceptDrops(true);
+    m_contentWidget->setMouseTracking(true);
+    m_renderContainer->setMouseTracking(true);
+    m_renderWidget->setMouseTracking(true);
+}
+
+void MainWindow::createToolbarHandle()
+{
+}
+
+void MainWindow::createShortcuts()
+{
+}
+
+void MainWindow::createKeyMappingWidget()
+{
+    m_keyMappingWidget = new KeyMappingWidget(m_renderContainer);
+    m_keyMappingWidget->setObjectName(QStringLiteral("KeyMappingWidget"));
+    m_keyMappingWidget->hide();
+}
+
+void MainWindow::layoutVideo()
+{
+    // The window geometry code moves the picture inside the container; until
+    // it has, the picture starts at the container's corner.
+    m_videoOrigin = m_renderContainer->geometry().topLeft();
+}
+
+void MainWindow::onUpdateRootStatus() {}
+void MainWindow::onUpdatePluginStatus() {}
+void MainWindow::onUpdateAudioStatus() {}
+void MainWindow::onUpdateSwitchButtonStatus() {}
+void MainWindow::triggerBosskeyForStatus(bool) {}
+void MainWindow::restartService(int) {}
+void MainWindow::onUpdateAdbStatus(int) {}
+void MainWindow::onInitResolutionFromServer(int, QByteArray) {}
+void MainWindow::onDownloadScreenShootFinished() {}
+int MainWindow::onSelectCamera() { return 0; }
+void MainWindow::onOpenFakeCameraViewfinder(bool) {}
+void MainWindow::onCloseFakeCameraViewfinder() {}
+bool MainWindow::onQueryForceTransport() { return false; }
+void MainWindow::onShowTrayMsg(QString, int, int) {}
+void MainWindow::onRefreshCounterTimeout() {}
+void MainWindow::onToolbarButtonClicked() {}
+void MainWindow::clickSetDisableWindowResize(bool) {}
+void MainWindow::clickSaveWindowPos(bool) {}
+void MainWindow::clickShowMousePos(bool) {}
+void MainWindow::updateConnectSpeed(int) {}
+
+void MainWindow::queryFeatureStatus()
+{
+    QTimer::singleShot(kImeSetupDelayMs, this, &MainWindow::enableMarketThenQuery);
+}
+
+QVariant MainWindow::activateMainWindow(QVariant *)
+{
+    showNormal();
+    raise();
+    activateWindow();
+    return QVariant();
+}
+
+QVariant MainWindow::restoreWindowStatus(QVariant *)
+{
+    return QVariant();
+}
+
+void MainWindow::syncChanged(QVariant *)
+{
+    emit sigSyncChanged();
+}
+
+void MainWindow::socketReconnect(QVariant *args)
+{
+    emit sigRestartService(args ? args->toInt() : 0);
+}
+
+// ---- Input lines
+
+PhoneScreenMapping MainWindow::screenMapping() const
+{
+    PhoneScreenMapping mapping;
+    mapping.videoOrigin = m_videoOrigin;
+    if (const VMInfo *info = VMInfo::get()) {
+        mapping.scale = info->sizeFactor;
+        mapping.orientation = int(info->orientation);
+        mapping.phoneWidth = info->phoneWidth;
+        mapping.phoneHeight = info->phoneHeight;
+    }
+    return mapping;
+}
+
+void MainWindow::mapToPhone(int &x, int &y) const
+{
+    const QPoint mapped = screenMapping().mapToPhone(QPoint(x, y));
+    x = mapped.x();
+    y = mapped.y();
+}
+
+bool MainWindow::isInsideScreen(int x, int y, int eventType) const
+{
+    return screenMapping().isInsideScreen(x, y, eventType == MultiTouchEvent::releaseType());
+}
+
+void MainWindow::sendMultiTouchEvent(MultiTouchEvent *event)
+{
+    if (event)
+        sendMultiTouchEvent(*event);
+}
+
+void MainWindow::sendMultiTouchEvent(const MultiTouchEvent &event)
+{
+    const PhoneScreenMapping mapping = screenMapping();
+    if (event.type() != MultiTouchEvent::moveType()) {
+        const bool release = event.type() == MultiTouchEvent::releaseType();
+        for (const TouchItem &item : event.items()) {
+            const QPointF pos = item.point.pos();
+            if (!mapping.isInsideScreen(int(pos.x()), int(pos.y()), release))
+                return;
+        }
+    }
+    sendVInput(buildMulti2Line(event, [&mapping](const QPoint &p) { return mapping.mapToPhone(p); }), true);
+    m_touchActive = event.type() != MultiTouchEvent::releaseType();
+}
+
+void MainWindow::clickBack()
+{
+    sendVInput(InputLines::keyPress(InputLines::KeyBack, 0), true);
+    sendVInput(InputLines::keyRelease(InputLines::KeyBack, 0), true);
+}
+
+void MainWindow::clickHome()
+{
+    sendVInput(InputLines::keyPress(InputLines::KeyHome, 0), true);
+    sendVInput(InputLines::keyRelease(InputLines::KeyHome, 0), true);
+}
+
+void MainWindow::clickRecentapp()
+{
+    sendVInput(InputLines::keyPress(InputLines::KeyRecentApps, 0), true);
+    sendVInput(InputLines::keyRelease(InputLines::KeyRecentApps, 0), true);
+}
+
+QVariant MainWindow::rightClickToGuest(QVariant *args)
+{
+    const QVariantList list = args ? args->toList() : QVariantList();
+    if (list.size() < 2)
+        return QVariant();
+    int x = list.at(0).toInt();
+    int y = list.at(1).toInt();
+    mapToPhone(x, y);
+    sendVInput(InputLines::rightClick(x, y), true);
+    return QVariant();
+}
+
+void MainWindow::releaseAllKeys()
+{
+    KeyboardState *keyboard = KeyboardState::instance();
+    const bool numLock = keyboard->isNumLockOn();
+    for (int code = 0; code <= 255; ++code) {
+        if (!keyboard->isVirtualKeyDown(code))
+            continue;
+        for (int linux : InputLines::releaseCodesForScanCode(keyboard->scanCodeOfVirtualKey(code), numLock)) {
+            if (linux != 0)
+                sendVInput(InputLines::keyRelease(linux, 0), true);
+        }
+    }
+}
+
+// ---- Desktop input
+
+bool MainWindow::inputEnabled() const
+{
+    const VMInfo *info = VMInfo::get();
+    return info && info->windowReady;
+}
+
+int MainWindow::linuxKeyCode(const QKeyEvent *event) const
+{
+    return InputLines::linuxKeyCode(event->key(), KeyboardState::instance()->scanCode(event));
+}
+
+bool MainWindow::handlePasteShortcut(QKeyEvent *event)
+{
+    if (!isVisible() || !(event->modifiers() & Qt::ControlModifier) || event->key() != Qt::Key_V)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        const QByteArray text = getClipboardText().toUtf8();
+        if (!text.isEmpty()) {
+            sendText(text.constData(), true);
+            setClipboard();
+        }
+    }
+    return true;
+}
+
+bool MainWindow::handleCtrlKeys(QKeyEvent *event)
+{
+    const bool press = event->type() == QEvent::KeyPress;
+    if (press && event->key() == Qt::Key_Control)
+        return true;
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return false;
+    const int key = event->key();
+    if (key != Qt::Key_A && key != Qt::Key_C && key != Qt::Key_X)
+        return false;
+    if (event->isAutoRepeat())
+        return true;
+    const int scan = KeyboardState::instance()->scanCode(event);
+    if (press) {
+        sendVInput(InputLines::keyPress(InputLines::KeyLeftCtrl, 1), true);
+        sendVInput(InputLines::keyPress(scan, 1), true);
+    } else {
+        sendVInput(InputLines::keyRelease(scan, 0), true);
+    }
+    return true;
+}
+
+void MainWindow::updateModifierFlags(const QKeyEvent *event)
+{
+    const bool down = event->type() == QEvent::KeyPress;
+    const int scan = KeyboardState::instance()->scanCode(event);
+    switch (event->key()) {
+    case Qt::Key_Alt:
+        (scan == 56 ? m_leftAltHeld : m_rightAltHeld) = down;
+        break;
+    case Qt::Key_Control:
+        (scan == 29 ? m_leftCtrlHeld : m_rightCtrlHeld) = down;
+        break;
+    case Qt::Key_Shift:
+        (scan == 42 ? m_leftShiftHeld : m_rightShiftHeld) = down;
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    KeyboardState::instance()->keyEvent(event);
+    WindowKeyState::instance()->keyEvent(event);
+    if (!inputEnabled())
+        return;
+    // A held key repeats its press; only the first one counts.
+    if (!event->isAutoRepeat())
+        ++m_heldKeyCount;
+    if (handlePasteShortcut(event))
+        return;
+    updateModifierFlags(event);
+    if (DevInput::dispatchKeyPress(event)) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            sendVInput(InputLines::keyRelease(linuxKeyCode(event), 0), true);
+        return;
+    }
+    if (handleCtrlKeys(event))
+        return;
+    if (!(event->key() & kCharacterKeyBit) && m_phoneInputShown) {
+        const QByteArray text = event->text().toUtf8();
+        if (!text.isEmpty())
+            sendText(text.constData(), true);
+        return;
+    }
+    sendVInput(InputLines::keyPress(linuxKeyCode(event), 1), true);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    KeyboardState::instance()->keyEvent(event);
+    WindowKeyState::instance()->keyEvent(event);
+    if (!inputEnabled())
+        return;
+    // The desktop reports a held key's repeats as release and press pairs; the
+    // phone repeats by itself and must see one release only.
+    if (event->isAutoRepeat())
+        return;
+    if (m_heldKeyCount > 0)
+        --m_heldKeyCount;
+    if (handlePasteShortcut(event))
+        return;
+    updateModifierFlags(event);
+    if (DevInput::dispatchKeyRelease(event) || handleCtrlKeys(event))
+        return;
+    if (!(event->key() & kCharacterKeyBit) && m_phoneInputShown)
+        return;
+    sendVInput(InputLines::keyRelease(linuxKeyCode(event), 0), true);
+}
+
+QMouseEvent MainWindow::contentCopy(const QMouseEvent *event) const
+{
+    const QPointF local = event->localPos() - QPointF(m_contentWidget->pos());
+    return QMouseEvent(event->type(), local, event->windowPos(), event->screenPos(), event->button(),
+                       event->buttons(), event->modifiers(), event->source());
+}
+
+void MainWindow::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (m_devInput && m_renderWidget && !m_devInput->isZooming()) {
+            const QPoint at = m_renderWidget->mapFrom(this, event->position().toPoint());
+            m_devInput->startWheelZoom(delta / 120.0, at.x(), at.y());
+        }
+        return;
+    }
+    if (!inputEnabled())
+        return;
+    if (!DevInput::dispatchWheel(event))
+        sendVInput(InputLines::wheel(delta), true);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_initialized)
+        return;
+    WindowKeyState::instance()->mouseEvent(event);
+    QMouseEvent copy = contentCopy(event);
+    if (inputEnabled())
+        DevInput::dispatchMousePress(&copy);
+    const QPoint inRender = m_renderWidget->mapFrom(this, event->pos());
+    if (!m_renderWidget->rect().contains(inRender))
+        RodeBaseDialog::mousePressEvent(event);
+    emit sigMouseClickGlobal(event->globalPos(), event->button());
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_initialized)
+        return;
+    WindowKeyState::instance()->mouseEvent(event);
+    QMouseEvent copy = contentCopy(event);
+    if (inputEnabled())
+        DevInput::dispatchMouseRelease(&copy);
+    RodeBaseDialog::mouseReleaseEvent(event);
+    m_contentWidget->setFocus();
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_initialized)
+        return;
+    if (!m_pressing) {
+        QMouseEvent copy = contentCopy(event);
+        if (inputEnabled())
+            DevInput::dispatchMouseMove(&copy);
+    }
+    const QPoint inRender = m_renderWidget->mapFrom(this, event->pos());
+    if (m_pressing || !m_renderWidget->rect().contains(inRender))
+        RodeBaseDialog::mouseMoveEvent(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->acceptProposedAction();
+}
+
+void MainWindow::handleDesktopTouch(QTouchEvent *event)
+{
+    if (!m_devInput)
+        return;
+    for (const QTouchEvent::TouchPoint &point : event->touchPoints()) {
+        if (point.state() == Qt::TouchPointReleased) {
+            m_devInput->setKeyPoints(point.id(), {});
+            continue;
+        }
+        const QPoint local = m_contentWidget->mapFrom(this, point.pos().toPoint());
+        m_devInput->setKeyPoints(point.id(), {QPointF(local)});
+    }
+    m_devInput->sendTouches();
+}
+
+bool MainWindow::event(QEvent *e)
+{
+    const QEvent::Type type = e->type();
+    if (type == MultiTouchEvent::pressType() || type == MultiTouchEvent::moveType()
+        || type == MultiTouchEvent::releaseType()) {
+        sendMultiTouchEvent(static_cast<MultiTouchEvent *>(e));
+        return true;
+    }
+    PhoneEventSink *sink = PhoneEventSink::instance();
+    if (type == sink->eventType(PhoneEventSink::App)) {
+        handleAppChanged();
+        return true;
+    }
+    if (type == sink->eventType(PhoneEventSink::Orientation)) {
+        handleRotation(static_cast<RotateChangeEvent *>(e)->orientation());
+        return true;
+    }
+    if (type == sink->eventType(PhoneEventSink::PhoneMessage))
+        return true;
+    if (type == sink->eventType(PhoneEventSink::InputMethod)) {
+        m_phoneInputShown = sink->inputMethodShown();
+        handleInputMethodShown();
+        return true;
+    }
+    if (type == sink->eventType(PhoneEventSink::PhoneClipboard)) {
+        handlePhoneClipboard();
+        return true;
+    }
+    if (type == sink->eventType(PhoneEventSink::VideoRestart)) {
+        restartVideoConnection(m_restartCount, m_renderWidget);
+        return true;
+    }
+    switch (type) {
+    case QEvent::WindowActivate:
+        handleWindowActivated();
+        break;
+    case QEvent::WindowDeactivate:
+        if (!QApplication::activeWindow()) {
+            m_tabReleaseDone = false;
+            if (m_devInput)
+                m_devInput->releaseAll(true);
+            KeyboardState::instance()->forgetHeldKeys();
+            WindowKeyState::instance()->clear();
+        }
+        break;
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        handleDesktopTouch(static_cast<QTouchEvent *>(e));
+        return true;
+    default:
+        break;
+    }
+    return RodeBaseDialog::event(e);
+}
+
+void MainWindow::handleWindowActivated()
+{
+    m_heldKeyCount = 0;
+    // Keys let go while another window had the keyboard never reached this
+    // one: a modifier not held any more is forgotten.
+    KeyboardState *keyboard = KeyboardState::instance();
+    struct Flag
+    {
+        bool &held;
+        int virtualKey;
+    } flags[] = {{m_rightAltHeld, VkRMenu},      {m_leftAltHeld, VkLMenu},   {m_rightCtrlHeld, VkRControl},
+                 {m_leftCtrlHeld, VkLControl},   {m_rightShiftHeld, VkRShift}, {m_leftShiftHeld, VkLShift}};
+    for (Flag &flag : flags) {
+        if (flag.held && !keyboard->isVirtualKeyDown(flag.virtualKey))
+            flag.held = false;
+    }
+    if (m_keyMappingWidget)
+        m_keyMappingWidget->refreshVisibility();
+    if (!m_tabReleaseDone)
+        m_tabReleaseDone = true;
+}
+
+void MainWindow::handleAppChanged()
+{
+    restoreArrowCursor();
+    const QString package = PhoneEventSink::instance()->foregroundPackage();
+    if (!package.contains(QLatin1String("com.android.launcher3")))
+        KeyMappingCache::instance()->resolveConfigPackage(package);
+    if (!m_keyMappingWidget)
+        createKeyMappingWidget();
+    m_keyMappingWidget->setCurrentApp(package, m_appChangedBefore);
+    m_appChangedBefore = true;
+    const QVariant payload(package);
+    MessageCenter::defaultCenter()->postModuleMessage("RECEIVE_NEW_APPNAME", &payload);
+    if (package.contains(QLatin1String("launcher"))) {
+        if (const VMInfo *info = VMInfo::get())
+            updateGravityForRotation(info->orientation);
+        handleInputMethodShown();
+    }
+}
+
+void MainWindow::handleRotation(int quarterTurns)
+{
+    // The phone reports a turn before its picture has turned.
+    QTimer::singleShot(kRotationSettleMs, this, [this, quarterTurns] {
+        const int lock = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::orientation).toInt();
+        const bool apply = lock == 0 || (lock == 1 && quarterTurns % 2 == 0) || (lock == 2 && quarterTurns % 2 == 1);
+        if (!apply)
+            return;
+        if (VMInfo *info = VMInfo::get())
+            info->orientation = float(quarterTurns * 90);
+        adjustWindowGeometry(0);
+        layoutVideo();
+        if (isActiveWindow())
+            refreshCursorClip(true, false);
+    });
+}
+
+// ---- Clipboard and input method
+
+void MainWindow::handleInputMethodShown()
+{
+    if (m_keyMappingWidget)
+        m_keyMappingWidget->refreshVisibility();
+    updateDesktopIme();
+    if (m_phoneInputShown) {
+        queryGuestInputMethod(probeImeReply);
+        releaseAllKeys();
+    }
+}
+
+void MainWindow::updateDesktopIme()
+{
+    if (!m_keyMappingWidget)
+        createKeyMappingWidget();
+    const bool detach = !m_phoneInputShown && m_keyMappingWidget->isKeyMappingEnabled()
+                        && m_keyMappingWidget->itemCount() > 0;
+    disableIME(&m_savedImeContext, winId(), detach);
+}
+
+void MainWindow::handlePhoneClipboard()
+{
+    const QString phoneText = PhoneEventSink::instance()->phoneClipboard();
+    if (getClipboardText() != phoneText)
+        QApplication::clipboard()->setText(phoneText, QClipboard::Clipboard);
+}
+
+void MainWindow::sendText(const char *utf8, bool mirror)
+{
+    if (isPhoneImeOurs())
+        sendClipboard(utf8, mirror);
+    else
+        pasteViaPhoneClipboard(utf8, mirror);
+}
+
+void MainWindow::pasteViaPhoneClipboard(const char *utf8, bool mirror)
+{
+    sendClipboardToGuest(
+        utf8, [mirror](const QByteArray &) { sendPasteKeys(mirror); }, mirror);
+}
+
+void MainWindow::setClipboard()
+{
+    QString text = getClipboardText();
+    if (text.startsWith(QLatin1String("file:")))
+        text.clear();
+    sendClipboardToGuest(text.toUtf8().constData(), nullptr, true);
+}
+
+void MainWindow::sendCustomClipboard(const QList<QStringList> &entries)
+{
+    const QString own = getVmUuid();
+    for (const QStringList &entry : entries) {
+        if (entry.size() < 3)
+            continue;
+        const QString &uuid = entry.first();
+        const QString &text = entry.last();
+        if (uuid == own)
+            pasteViaPhoneClipboard(text.toUtf8().constData(), false);
+        else
+            SynchronizerManager::getInstance()->send(SynchronizerManager::ClipboardSingle,
+                                                     (uuid + QStringLiteral("#$$#") + text).toUtf8());
+    }
+}
+
+void MainWindow::inputMethodEvent(QInputMethodEvent *event)
+{
+    QByteArray out;
+    if (isPhoneImeOurs()) {
+        int cursor = -1;
+        for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+            if (attribute.type == QInputMethodEvent::Cursor) {
+                cursor = attribute.start;
+                break;
+            }
+        }
+        out = event->commitString().toUtf8();
+        out += QStringLiteral("##PREEDITSTART##%1##PREEDITEND##").arg(event->preeditString()).toUtf8();
+        if (cursor != -1)
+            out += QStringLiteral("##PREEDITCURSORSTART##%1##PREEDITCURSOREND##").arg(cursor).toUtf8();
+    } else {
+        out = event->commitString().toUtf8();
+    }
+    if (!out.isEmpty())
+        sendText(out.constData(), true);
+    event->accept();
+}
+
+void MainWindow::enableMarketThenQuery()
+{
+    sendGuestCmd("pm enable com.android.market", nullptr, true);
+    queryPhoneInputMethod();
+}
+
+void MainWindow::queryPhoneInputMethod()
+{
+    QPointer<MainWindow> guard(this);
+    sendGuestCmd(
+        "settings get secure default_input_method",
+        [guard](const QByteArray &reply) {
+            onWindowThread(guard, [reply](MainWindow *window) { window->onDefaultInputMethodReply(reply); });
+        },
+        false);
+}
+
+void MainWindow::onDefaultInputMethodReply(const QByteArray &reply)
+{
+    if (reply.contains(ShellCommandService::kIncomplete)) {
+        QTimer::singleShot(kImeQueryRetryMs, this, &MainWindow::queryPhoneInputMethod);
+        return;
+    }
+    const int keyboard = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::keyboard).toInt();
+    const char *chosen = keyboard == 1 ? "com.google.android.inputmethod.pinyin/.PinyinIME" : "com.android.ime/.IME";
+    if (reply.contains(kImeOurs) || reply.contains(kImePinyin))
+        sendGuestCmd(QByteArray("settings put secure default_input_method ").append(chosen).constData(), nullptr,
+                     true);
+    queryGuestInputMethod(probeImeReply);
+}
+
+void MainWindow::onImeProbeReply(const QByteArray &reply)
+{
+    probeImeReply(reply);
+}
+
+// ---- InputHost
+
+bool MainWindow::isKeyMappingEnabled() const
+{
+    return m_keyMappingWidget && m_keyMappingWidget->isKeyMappingEnabled();
+}
+
+// The key-mapping overlay lies over the picture with its size.
+int MainWindow::overlayWidth() const
+{
+    return m_renderWidget->width();
+}
+
+int MainWindow::overlayHeight() const
+{
+    return m_renderWidget->height();
+}
+
+QString MainWindow::foregroundApp() const
+{
+    return PhoneEventSink::instance()->foregroundPackage();
+}
+
+void MainWindow::refreshCursorClip(bool, bool)
+{
+    // The cursor is confined to the picture only by the geometry helpers,
+    // which come with the window's geometry work.
+}
+
+void MainWindow::restoreArrowCursor()
+{
+    m_renderWidget->setCursor(Qt::ArrowCursor);
+    if (m_keyMappingWidget)
+        m_keyMappingWidget->setCursor(Qt::ArrowCursor);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_shapeToolBar) {
+        if (e->type() == QEvent::HoverMove) {
+            auto *hover = static_cast<QHoverEvent *>(e);
+            QWidget *under = m_shapeToolBar->childAt(hover->pos());
+            if (under && under->inherits("QToolButton")) {
+                m_shapeToolBar->setCursor(Qt::ArrowCursor);
+            } else {
+                // Border cursors and window dragging work over the toolbar too.
+                const QPoint at = m_shapeToolBar->mapTo(this, hover->pos());
+                QCoreApplication::postEvent(this, new QMouseEvent(QEvent::MouseMove, at, mapToGlobal(at), Qt::NoButton,
+                                                                  QApplication::mouseButtons(),
+                                                                  QApplication::keyboardModifiers()));
+            }
+        } else if (e->type() == QEvent::HoverLeave) {
+            m_shapeToolBar->setCursor(Qt::ArrowCursor);
+        }
+    } else if (watched == m_contentWidget && e->type() == QEvent::InputMethod) {
+        inputMethodEvent(static_cast<QInputMethodEvent *>(e));
+        return true;
+    } else if (watched == m_renderContainer && e->type() == QEvent::Resize) {
+        const QSize size = m_renderContainer->size();
+        m_reconnectPanel->setGeometry(0, 0, size.width(), size.height());
+        const int buttonWidth = m_reconnectButton->width();
+        const int labelHeight = int(60 * gScale);
+        m_reconnectLabel->setGeometry(0, size.height() / 2 - labelHeight, size.width(), labelHeight);
+        m_reconnectButton->move((size.width() - buttonWidth) / 2, size.height() / 2 + int(10 * gScale));
+        const QPoint origin = m_videoOrigin - m_renderContainer->pos();
+        m_renderWidget->setGeometry(origin.x(), origin.y(), size.width() - origin.x(), size.height() - origin.y());
+        m_renderWidget->show();
+        PhoneEventSink::instance()->applyRtcRotation();
+    }
+    return RodeBaseDialog::eventFilter(watched, e);
 }

@@ -1,15 +1,30 @@
 #pragma once
 
+#include "input/InputHost.h"
+#include "mainwindow/PhoneScreenMapping.h"
+#include "platform/InputMethodContexts.h"
 #include "widgets/RodeBaseDialog.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
+#include <atomic>
+
+class CameraNotify;
+class DevInput;
 class DownloadScreenshotProcessWidget;
+class KeyMappingWidget;
 class QAction;
+class QInputMethodEvent;
+class QPropertyAnimation;
+class QTouchEvent;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -19,17 +34,22 @@ class RenderWidget;
 class RodeToolBar;
 class TipToolButton;
 
-// The phone's default input method is the service's keyboard.
+// The phone's default input method is the service's keyboard. Written by
+// reply handlers on the command thread: use the functions below.
 extern bool phoneImeOurs;
+bool isPhoneImeOurs();
+void setPhoneImeOurs(bool ours);
 
 // The one top-level window of the phone window program: the phone's video,
 // the reconnect and waiting panels over it, and the vertical toolbar. The
 // operations behind the toolbar, the title bar and the window's event
 // handling are added by the Parts of the window that own them.
-class MainWindow : public RodeBaseDialog
+class MainWindow : public RodeBaseDialog, public InputHost
 {
     Q_OBJECT
 public:
+    // Restart events carried out since the count was last cleared.
+    std::atomic<int> &restartCount() { return m_restartCount; }
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -51,8 +71,50 @@ public:
     QTimer *counterTimer() const { return m_counterTimer; }
     QRect savedWindowRect() const { return m_savedWindowRect; }
     int toolbarHideDelay() const { return m_toolbarHideDelay; }
-    bool firstFrameShown() const { return m_firstFrameShown; }
+    bool firstFrameShown() const;
     bool switchEnabled() const { return m_switchEnabled; }
+
+    RenderWidget *renderWidget() const { return m_renderWidget; }
+    // Null before initialize().
+    DevInput *devInput() const { return m_devInput; }
+    bool isInitialized() const { return m_initialized; }
+
+    // Input lines.
+    void sendMultiTouchEvent(const MultiTouchEvent &event) override;
+    void sendMultiTouchEvent(MultiTouchEvent *event);
+    void releaseAllKeys();
+    // Content-area coordinates to the phone's 720 × 1280 portrait space.
+    void mapToPhone(int &x, int &y) const;
+    bool isInsideScreen(int x, int y, int eventType) const;
+    PhoneScreenMapping screenMapping() const;
+    // The picture's top-left corner in the content area.
+    QPoint videoOrigin() const { return m_videoOrigin; }
+    void setVideoOrigin(const QPoint &origin) { m_videoOrigin = origin; }
+    void layoutVideo();
+    bool isTouchActive() const { return m_touchActive; }
+    int heldKeyCount() const { return m_heldKeyCount; }
+
+    // Text and the phone's input method.
+    void sendText(const char *utf8, bool mirror);
+    void pasteViaPhoneClipboard(const char *utf8, bool mirror);
+    void updateDesktopIme();
+    void enableMarketThenQuery();
+    void queryPhoneInputMethod();
+    void onDefaultInputMethodReply(const QByteArray &reply);
+    void onImeProbeReply(const QByteArray &reply);
+    bool phoneInputShown() const { return m_phoneInputShown; }
+    void queryFeatureStatus();
+    void updateConnectSpeed(int delayMs);
+
+    // InputHost.
+    bool isKeyMappingEnabled() const override;
+    bool isInputMethodShown() const override { return m_phoneInputShown; }
+    int overlayWidth() const override;
+    int overlayHeight() const override;
+    int windowHeight() const override { return height(); }
+    QString foregroundApp() const override;
+    void refreshCursorClip(bool active, bool reset) override;
+    void restoreArrowCursor() override;
 
 signals:
     void sigCloseApp();
@@ -77,13 +139,79 @@ public slots:
     void setToolbarOpenClose(bool open);
     void clickFullscreen();
     void onResumeToolBar();
+    void onRtcTimeout();
+
+
+    void clickBack();
+    void clickHome();
+    void clickRecentapp();
+    void setClipboard();
+    void sendCustomClipboard(const QList<QStringList> &entries);
+
+    // Message-bus services and messages.
+    QVariant rightClickToGuest(QVariant *args);
+    QVariant activateMainWindow(QVariant *args);
+    QVariant restoreWindowStatus(QVariant *args);
+    void syncChanged(QVariant *args);
+    void socketReconnect(QVariant *args);
+
+    // Targets of the connections made by initialize(); the operations behind
+    // them come with the window's device, media and connection work.
+    void onUpdateRootStatus();
+    void onUpdatePluginStatus();
+    void onUpdateAudioStatus();
+    void onUpdateSwitchButtonStatus();
+    void triggerBosskeyForStatus(bool isOn);
+    void restartService(int socketType);
+    void onUpdateAdbStatus(int nPort);
+    void onInitResolutionFromServer(int nMode, QByteArray byteArray);
+    void onDownloadScreenShootFinished();
+    int onSelectCamera();
+    void onOpenFakeCameraViewfinder(bool bUseFake);
+    void onCloseFakeCameraViewfinder();
+    bool onQueryForceTransport();
+    void onShowTrayMsg(QString info, int delayMs, int type);
+    void onRefreshCounterTimeout();
+    void onToolbarButtonClicked();
+    void clickSetDisableWindowResize(bool on);
+    void clickSaveWindowPos(bool on);
+    void clickShowMousePos(bool on);
 
 protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
 
 private:
     void setupUi();
     void addToolbarButtons();
+    void registerBusNames();
+    bool inputEnabled() const;
+    int linuxKeyCode(const QKeyEvent *event) const;
+    bool handlePasteShortcut(QKeyEvent *event);
+    bool handleCtrlKeys(QKeyEvent *event);
+    void updateModifierFlags(const QKeyEvent *event);
+    QMouseEvent contentCopy(const QMouseEvent *event) const;
+    void handleAppChanged();
+    void handleRotation(int quarterTurns);
+    void handleInputMethodShown();
+    void handlePhoneClipboard();
+    void handleWindowActivated();
+    void handleDesktopTouch(QTouchEvent *event);
+    void createScriptBars();
+    void prepareToolbarAndWidgets();
+    void createToolbarHandle();
+    void createShortcuts();
+    void createKeyMappingWidget();
+    void makeConnections();
 
     QWidget *m_renderContainer = nullptr;
     RenderWidget *m_renderWidget = nullptr;
@@ -104,7 +232,28 @@ private:
     // Left -1, top -1, right -3, bottom -3: nothing saved.
     QRect m_savedWindowRect;
     int m_toolbarHideDelay = 1500;
-    bool m_firstFrameShown = false;
+    std::atomic<int> m_restartCount{0};
     bool m_switchEnabled = true;
     bool m_closing = false;
+
+    DevInput *m_devInput = nullptr;
+    KeyMappingWidget *m_keyMappingWidget = nullptr;
+    CameraNotify *m_cameraNotify = nullptr;
+    QPropertyAnimation *m_toolbarAnimation = nullptr;
+    QPoint m_videoOrigin;
+    bool m_initialized = false;
+    bool m_touchActive = false;
+    bool m_phoneInputShown = false;
+    int m_heldKeyCount = 0;
+    bool m_leftAltHeld = false;
+    bool m_rightAltHeld = false;
+    bool m_leftCtrlHeld = false;
+    bool m_rightCtrlHeld = false;
+    bool m_leftShiftHeld = false;
+    bool m_rightShiftHeld = false;
+    bool m_tabReleaseDone = false;
+    bool m_appChangedBefore = false;
+    bool m_connectionTakenOver = false;
+    bool m_connectionLost = false;
+    ImeContext m_savedImeContext = 0;
 };

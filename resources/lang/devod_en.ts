@@ -113,10 +113,253 @@
     </message>
 </context>
 <context>
+    <name>AdInfoBarrageView</name>
+    <message>
+        <source>Lb_LoginTip</source>
+        <translation>Tips from the service</translation>
+    </message>
+</context>
+<context>
+    <name>AdInfoSmallWidget</name>
+    <message>
+        <source>Action_NotShowAgain</source>
+        <translation>Do not show this again</translation>
+    </message>
+</context>
+<context>
+    <name>AntifraudWidget</name>
+    <message>
+        <source>Chk_DonotRemind</source>
+        <translation>Do not remind me again</translation>
+    </message>
+</context>
+<context>
+    <name>PurchaseHistoryDialog</name>
+    <message>
+        <source>Title_PurchaseHistory</source>
+        <translation>Purchase history</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshPurchaseList</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_OrderNum</source>
+        <translation>Order number</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_Num</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_Duration</source>
+        <translation>Days</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_Total</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Lb_Purchase_Time</source>
+        <translation>Paid at</translation>
+    </message>
+</context>
+<context>
+    <name>QRCodeDialog</name>
+    <message>
+        <source>Lb_ScanInsToPhone</source>
+        <translation>Scan to install the app on your phone</translation>
+    </message>
+    <message>
+        <source>Lb_QueryQRCodeFailed</source>
+        <translation>The QR code could not be loaded</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeDialog</name>
+    <message>
+        <source>Title_Upgrade</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Lb_UpdateLog</source>
+        <translation> update notes</translation>
+    </message>
+    <message>
+        <source>Btn_StartDownload</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Btn_CancelDownload</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Btn_StartINstall</source>
+        <translation>Install</translation>
+    </message>
+    <message>
+        <source>Lb_DownInstallerProgress</source>
+        <translation>Downloading the installer: %1%</translation>
+    </message>
+    <message>
+        <source>Lb_DownHaveFinished</source>
+        <translation>Download finished</translation>
+    </message>
+    <message>
+        <source>Lb_Installing</source>
+        <translation>Installing…</translation>
+    </message>
+    <message>
+        <source>Lb_DownInstallerFailed</source>
+        <translation>The installer could not be downloaded. Please try again.</translation>
+    </message>
+    <message>
+        <source>Lb_InstallerDigestMismatch</source>
+        <translation>The downloaded installer is damaged and was discarded. Please download it again.</translation>
+    </message>
+    <message>
+        <source>Lb_InstallerStartFailed</source>
+        <translation>The installer could not be started. Please try again.</translation>
+    </message>
+</context>
+<context>
     <name>ConfigDBManager</name>
     <message>
         <source>Tips_DatabaseInitializationErrorWithSomeErrInfo</source>
         <translation>The local settings database could not be opened (error %1): %2</translation>
+    </message>
+</context>
+<context>
+    <name>CustomPhoneItemDelegate</name>
+    <message>
+        <source>Lb_HasExpired</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>Lb_Renewal</source>
+        <translation>Renew</translation>
+    </message>
+</context>
+<context>
+    <name>DuvurAvoriveWidget</name>
+    <message>
+        <source>Lb_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Lb_SelectAllInGroup</source>
+        <translation>All in group</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCancel</source>
+        <translation>Clear selection</translation>
+    </message>
+    <message>
+        <source>Lb_SelectAllInPage</source>
+        <translation>Select all on page</translation>
+    </message>
+    <message>
+        <source>Btn_DeviceManager</source>
+        <translation>Phones</translation>
+    </message>
+    <message>
+        <source>Btn_AppManager</source>
+        <translation>Apps</translation>
+    </message>
+    <message>
+        <source>Btn_BatchOperator</source>
+        <translation>Batch</translation>
+    </message>
+    <message>
+        <source>Btn_BatchDeletePhone</source>
+        <translation>Delete expired</translation>
+    </message>
+    <message>
+        <source>Btn_BatchClonePhone</source>
+        <translation>Clone</translation>
+    </message>
+    <message>
+        <source>Btn_Sync</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>Btn_OnlyShowSelectDevices</source>
+        <translation>Show only the selected phones</translation>
+    </message>
+    <message>
+        <source>Btn_EnableGroup</source>
+        <translation>Groups</translation>
+    </message>
+    <message>
+        <source>Btn_GroupManager</source>
+        <translation>Manage</translation>
+    </message>
+    <message>
+        <source>Lb_Search</source>
+        <translation>Search names or IDs</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshList</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshingPrev</source>
+        <translation>Refreshing</translation>
+    </message>
+    <message>
+        <source>Lb_Group</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Lb_Level</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Lb_LeftTime</source>
+        <translation>Time left</translation>
+    </message>
+    <message>
+        <source>Lb_ExpiredInDays</source>
+        <translation>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; expire in %3 days&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>Lb_DestoryInSevenDays</source>
+        <translation>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; deleted in %3 days&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneTableView</name>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Lb_Level</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Lb_LeftTime</source>
+        <translation>Time left</translation>
+    </message>
+    <message>
+        <source>Tips_Rename_CloudPhone</source>
+        <translation>Rename the phone</translation>
     </message>
 </context>
 <context>
@@ -184,6 +427,22 @@
     <message>
         <source>Tips_Bind_Success</source>
         <translation>Binding succeeded.</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseChangeToLan</source>
+        <translation>This PC is not on a wired network. A wired connection keeps the cloud phones smooth.</translation>
+    </message>
+    <message>
+        <source>Tips_UnbindSuccess</source>
+        <translation>Unbinding succeeded. Log in with %1 from now on.</translation>
+    </message>
+    <message>
+        <source>Tips_RebindPhoneSuccess</source>
+        <translation>The account's phone number is now %1.</translation>
+    </message>
+    <message>
+        <source>Tips_DestoryAccountSuccess</source>
+        <translation>The account %1 has been deleted.</translation>
     </message>
     <message>
         <source>Lb_ReconnectTip</source>
@@ -381,6 +640,10 @@
         <source>Chk_DonotRemind</source>
         <translation>Do not remind me again</translation>
     </message>
+    <message>
+        <source>Tips_AnotherUserIsLogin</source>
+        <translation>Another user has connected to this phone.</translation>
+    </message>
 </context>
 <context>
     <name>PhoneManager</name>
@@ -395,6 +658,30 @@
 </context>
 <context>
     <name>QObject</name>
+    <message>
+        <source>Lb_Day</source>
+        <translation> d </translation>
+    </message>
+    <message>
+        <source>Lb_Days</source>
+        <translation>%1 d</translation>
+    </message>
+    <message>
+        <source>Lb_Hours</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>Lb_Minutes</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>Lb_TimeToDestory</source>
+        <translation>Deleted in %1</translation>
+    </message>
+    <message>
+        <source>Lb_Destroyed</source>
+        <translation>Deleted</translation>
+    </message>
     <message>
         <source>ToolTip_SwitchFullScreen</source>
         <translation>Full screen</translation>
@@ -566,6 +853,38 @@
     <message>
         <source>Tips_PleaseInputCorrectPhoneNumber</source>
         <translation>Please enter a correct phone number.</translation>
+    </message>
+    <message>
+        <source>Key_KeyboardSpace</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Key_WheelOn</source>
+        <translation>Wheel up</translation>
+    </message>
+    <message>
+        <source>Key_MouseRight</source>
+        <translation>Right button</translation>
+    </message>
+    <message>
+        <source>Key_WheelDown</source>
+        <translation>Wheel down</translation>
+    </message>
+    <message>
+        <source>Key_MouseMid</source>
+        <translation>Middle button</translation>
+    </message>
+    <message>
+        <source>Key_MouseLeft</source>
+        <translation>Left button</translation>
+    </message>
+    <message>
+        <source>Key_MouseBack</source>
+        <translation>Back button</translation>
+    </message>
+    <message>
+        <source>Key_MouseForward</source>
+        <translation>Forward button</translation>
     </message>
 </context>
 <context>
@@ -860,6 +1179,58 @@
     <message>
         <source>Lb_DestoryLeftTime</source>
         <translation>Time left before the data is deleted:</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Tips_IsDeepRestarting</source>
+        <translation>The cloud phone is being optimized. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToRestartThisDevice</source>
+        <translation>Restart this cloud phone?</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToRestoreThisDevice</source>
+        <translation>Restore this cloud phone to its factory state? All its apps and data will be erased.</translation>
+    </message>
+    <message>
+        <source>Chk_ComfirmExec</source>
+        <translation>I understand, go ahead</translation>
+    </message>
+    <message>
+        <source>Title_ChangeMotherBoard</source>
+        <translation>Change motherboard</translation>
+    </message>
+    <message>
+        <source>Tips_ChangeMotherBoard</source>
+        <translation>The cloud phone moves to new hardware. This takes a few minutes, during which the phone cannot be used.</translation>
+    </message>
+    <message>
+        <source>Chk_KeepData</source>
+        <translation>Keep data</translation>
+    </message>
+    <message>
+        <source>Tips_OperationWillCleanData</source>
+        <translation>Without keeping data, all apps and data on the cloud phone will be erased.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToDeleteThisDevice</source>
+        <translation>Delete this cloud phone from your account? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToCancelRemoteAssistance</source>
+        <translation>End the remote assistance for this cloud phone?</translation>
+    </message>
+    <message>
+        <source>Lb_RunningScript</source>
+        <translation>Running script: %1</translation>
     </message>
 </context>
 <context>
@@ -1178,6 +1549,144 @@
     <message>
         <source>Tips_RestoreComfirm</source>
         <translation>Restore every setting to its default?</translation>
+    </message>
+</context>
+<context>
+    <name>AccountDialogFrame</name>
+    <message>
+        <source>Title_DuvurAvoriveName</source>
+        <translation>DuvurAvorive</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>RebindPhoneDialog</name>
+    <message>
+        <source>Title_ChangePhone</source>
+        <translation>Change phone number</translation>
+    </message>
+    <message>
+        <source>Lb_CurrentPhoneNumber</source>
+        <translation>Current phone number</translation>
+    </message>
+    <message>
+        <source>Lb_VerificationCodeForOld</source>
+        <translation>Code sent to the current number</translation>
+    </message>
+    <message>
+        <source>Lb_NewPhoneNumber</source>
+        <translation>New phone number</translation>
+    </message>
+    <message>
+        <source>Lb_VerificationCodeForNew</source>
+        <translation>Code sent to the new number</translation>
+    </message>
+    <message>
+        <source>Btn_UnbindQQ</source>
+        <translation>Remove QQ login</translation>
+    </message>
+    <message>
+        <source>Btn_UnbindWX</source>
+        <translation>Remove WeChat login</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DestoryAccountDialog</name>
+    <message>
+        <source>Title_DestoryAccount</source>
+        <translation>Delete account</translation>
+    </message>
+    <message>
+        <source>Lb_CurrentPhoneNumber</source>
+        <translation>Current phone number</translation>
+    </message>
+    <message>
+        <source>Lb_VerificationCode</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToDestoryThisAccount</source>
+        <translation>The account and everything in it will be deleted for good. Delete this account?</translation>
+    </message>
+</context>
+<context>
+    <name>UnbindDialog</name>
+    <message>
+        <source>Title_UnbindAccount</source>
+        <translation>Remove login</translation>
+    </message>
+    <message>
+        <source>Lb_CurrentPhoneNumber</source>
+        <translation>Current phone number</translation>
+    </message>
+    <message>
+        <source>Lb_VerificationCode</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SetPhoneNumberDialog</name>
+    <message>
+        <source>Title_ResisterAccount</source>
+        <translation>Register with your phone number</translation>
+    </message>
+    <message>
+        <source>Title_BindAccount</source>
+        <translation>Confirm the binding</translation>
+    </message>
+    <message>
+        <source>Lb_PhoneNumber</source>
+        <translation>Phone number</translation>
+    </message>
+    <message>
+        <source>Lb_VerificationCode</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>Btn_Registered</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>Btn_Bind</source>
+        <translation>Bind</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseInputPhoneNumber</source>
+        <translation>Please enter a phone number.</translation>
+    </message>
+    <message>
+        <source>Tips_RegisterInfoNotFinished</source>
+        <translation>Please enter the phone number and the verification code.</translation>
+    </message>
+</context>
+<context>
+    <name>ThirdPartyLoginDialog</name>
+    <message>
+        <source>Lb_LoginByWeChat</source>
+        <translation>Log in with WeChat</translation>
+    </message>
+    <message>
+        <source>Lb_LoginByQQ</source>
+        <translation>Log in with QQ</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "shortcuts/RodeGlobalShortCut.h"
 
 #include "platform/GlobalHotKeyBackend.h"
+#include "platform/ScanCodes.h"
 #include "shortcuts/RodeShortcutWinEventFilter.h"
 
 #include <QCoreApplication>
@@ -76,37 +77,13 @@ void RodeGlobalShortCut::activateShortcut()
 
 int RodeGlobalShortCut::nativeKeycode(Qt::Key key)
 {
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return key;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 112 + (key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_Print: return 42;
-    case Qt::Key_Clear: return 12;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_Asterisk: return 106;
-    case Qt::Key_Plus: return 107;
     case Qt::Key_Comma: return 108;
     case Qt::Key_Minus: return 109;
     case Qt::Key_Slash: return 111;
-    default: return 0;
+    default: return virtualKeyFromQtKey(key);
     }
 }
 

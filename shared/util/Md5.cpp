@@ -1,6 +1,7 @@
 #include "util/Md5.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 
 #include <cstring>
 
@@ -68,4 +69,31 @@ QString getMd5(const QString &text)
     char hex[33] = {};
     stringMD5(bytes.constData(), hex);
     return QString::fromLatin1(hex);
+}
+
+bool isMd5Hex(const QString &text)
+{
+    if (text.size() != 32)
+        return false;
+    for (const QChar c : text) {
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool lower = c >= QLatin1Char('a') && c <= QLatin1Char('f');
+        const bool upper = c >= QLatin1Char('A') && c <= QLatin1Char('F');
+        if (!digit && !lower && !upper)
+            return false;
+    }
+    return true;
+}
+
+bool fileMatchesMd5(const QString &filePath, const QString &expected)
+{
+    if (!isMd5Hex(expected))
+        return false;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&file))
+        return false;
+    return QString::fromLatin1(hash.result().toHex()).compare(expected, Qt::CaseInsensitive) == 0;
 }

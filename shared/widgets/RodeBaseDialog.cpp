@@ -3,6 +3,7 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeResourceConfig.h"
 #include "util/UiHelpers.h"
+#include "widgets/BorderHitTest.h"
 #include "widgets/RodeLabel.h"
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/WindowHelpers.h"
@@ -297,36 +298,7 @@ int RodeBaseDialog::winHitTest(QMouseEvent *event)
 {
     if (!m_resizeEnabled || m_fullScreen)
         return HIT_NONE;
-    const QPoint pos = event->localPos().toPoint();
-    const int x = pos.x();
-    const int y = pos.y();
-    const int w = width();
-    const int h = height();
-    const double band = 4 * gScale;
-    const bool left = 0 <= x && x < band;
-    const bool right = w - band <= x && x <= w - 1;
-    const bool top = 0 <= y && y < band;
-    const bool bottom = h - band <= y && y <= h - 1;
-
-    const struct {
-        int code;
-        bool hit;
-    } tests[] = {
-        {HIT_LEFT, left},
-        {HIT_RIGHT, right},
-        {HIT_TOP, top},
-        {HIT_BOTTOM, bottom},
-        {HIT_TOPLEFT, top && left},
-        {HIT_TOPRIGHT, top && right},
-        {HIT_BOTTOMLEFT, bottom && left},
-        {HIT_BOTTOMRIGHT, bottom && right},
-    };
-    int code = HIT_NONE;
-    for (const auto &test : tests) {
-        if (test.hit && m_enableDirections.contains(test.code))
-            code = test.code;
-    }
-    return code;
+    return borderHitTest(event->localPos().toPoint(), size(), gScale, m_enableDirections);
 }
 
 QRect RodeBaseDialog::caculateWindowRect(int dx, int dy, int hitCode, const QRect &from) const

@@ -10,31 +10,6 @@ QJsonObject rc(int code)
     return QJsonObject{{"rc", code}};
 }
 
-// The child account whose session the request names, or an empty object.
-QJsonObject childSession(const SimulatorData &data, const SimulatorRequest &request)
-{
-    for (const QJsonValue &value : data.account().children) {
-        const QJsonObject child = value.toObject();
-        if (child.value(QLatin1String("username")).toString() == request.value(QStringLiteral("username"))
-            && child.value(QLatin1String("usertoken")).toString() == request.value(QStringLiteral("accesstoken")))
-            return child;
-    }
-    return QJsonObject();
-}
-
-// A child account sees its own name and tokens, no phone number and no
-// main-account settings.
-QJsonObject childInfo(const QJsonObject &child)
-{
-    return QJsonObject{
-        {"accesstoken", child.value(QLatin1String("accesstoken"))},
-        {"usertoken", child.value(QLatin1String("usertoken"))},
-        {"alias", child.value(QLatin1String("ramname"))},
-        {"isram", "1"},
-        {"multilogin", "0"},
-    };
-}
-
 using Handler = SimulatorRouter::Handler;
 
 // Main-account sessions only.
@@ -50,20 +25,10 @@ Handler mainSession(Handler handler)
 
 void registerSessionActions(SimulatorRouter *router)
 {
-    router->addAction(kAccountPath, QStringLiteral("getuserinfo"),
-                      [](SimulatorData &data, const SimulatorRequest &request) {
-                          if (SimulatorRouter::isSession(data, request))
-                              return QJsonObject{{"rc", 0}, {"data", data.account().info}};
-                          const QJsonObject child = childSession(data, request);
-                          if (child.isEmpty())
-                              return rc(SimulatorRouter::kTokenExpired);
-                          return QJsonObject{{"rc", 0}, {"data", childInfo(child)}};
-                      });
-
     router->addAction(kAccountPath, QStringLiteral("heartbeat"),
                       [](SimulatorData &data, const SimulatorRequest &request) {
-                          const bool known =
-                              SimulatorRouter::isSession(data, request) || !childSession(data, request).isEmpty();
+                          const bool known = SimulatorRouter::isSession(data, request)
+                              || !SimulatorRouter::childSession(data, request).isEmpty();
                           return rc(known ? 0 : SimulatorRouter::kTokenExpired);
                       });
 

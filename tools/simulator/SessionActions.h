@@ -2,7 +2,7 @@
 
 class SimulatorRouter;
 
-// The actions of /account.php that a logged-in console sends: the account
-// information, the heartbeat, the multiple-logins switch and the nickname.
-// Each needs the session of the account or of one of its child accounts.
+// The actions of /account.php that keep a console's login going: the
+// heartbeat (for the account and its child accounts), the multiple-logins
+// switch and the nickname (main account only).
 void registerSessionActions(SimulatorRouter *router);

@@ -16,13 +16,17 @@ SimulatorHttpServer::SimulatorHttpServer(SimulatorRouter *router)
     d->router = router;
     auto serve = [this](const httplib::Request &req, httplib::Response &res) {
         SimulatorRequest request;
+        request.method = QByteArray::fromStdString(req.method);
         request.path = QString::fromStdString(req.path);
         request.form = SimulatorRouter::parseForm(QByteArray::fromStdString(req.body));
+        for (const auto &param : req.params)
+            request.query.append({QString::fromStdString(param.first), QString::fromStdString(param.second)});
         const SimulatorReply reply = d->router->handle(request);
         res.status = reply.status;
         res.set_content(reply.body.toStdString(), reply.contentType.toStdString());
     };
     d->server.Post(".*", serve);
+    d->server.Get(".*", serve);
     d->server.set_read_timeout(10);
     d->server.set_write_timeout(10);
     // Idle kept-alive connections would hold a stop for their whole idle time.

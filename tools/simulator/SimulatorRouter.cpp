@@ -22,6 +22,15 @@ bool SimulatorRequest::has(const QString &key) const
     return false;
 }
 
+QString SimulatorRequest::queryValue(const QString &key) const
+{
+    for (const auto &pair : query) {
+        if (pair.first == key)
+            return pair.second;
+    }
+    return QString();
+}
+
 SimulatorReply SimulatorReply::json(const QJsonObject &object)
 {
     SimulatorReply reply;
@@ -113,8 +122,34 @@ bool SimulatorRouter::isSession(const SimulatorData &data, const SimulatorReques
         && request.value(QStringLiteral("accesstoken")) == data.account().usertoken;
 }
 
+QJsonObject SimulatorRouter::childSession(const SimulatorData &data, const SimulatorRequest &request)
+{
+    for (const QJsonValue &value : data.account().children) {
+        const QJsonObject child = value.toObject();
+        if (child.value(QLatin1String("username")).toString() == request.value(QStringLiteral("username"))
+            && child.value(QLatin1String("usertoken")).toString() == request.value(QStringLiteral("accesstoken")))
+            return child;
+    }
+    return QJsonObject();
+}
+
+void SimulatorRouter::addPage(const QString &pattern, PageHandler handler)
+{
+    m_pages.append({QRegularExpression(QRegularExpression::anchoredPattern(pattern)), std::move(handler)});
+}
+
 SimulatorReply SimulatorRouter::handle(const SimulatorRequest &request)
 {
+    if (request.method == "GET") {
+        for (const auto &page : qAsConst(m_pages)) {
+            const QRegularExpressionMatch match = page.first.match(request.path);
+            if (match.hasMatch()) {
+                QMutexLocker lock(&m_mutex);
+                return page.second(*m_data, request, match);
+            }
+        }
+        return SimulatorReply::notFound();
+    }
     const auto endpoint = m_actions.constFind(endpointPath(request.path));
     if (endpoint == m_actions.constEnd())
         return SimulatorReply::notFound();

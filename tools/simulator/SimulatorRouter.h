@@ -7,20 +7,26 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QString>
 
 #include <functional>
 
 // One request as the web API receives it: the path and the form fields,
-// decoded, in the order they came.
+// decoded, in the order they came. Unsigned page requests are GETs with their
+// query items instead.
 struct SimulatorRequest
 {
+    QByteArray method = "POST";
     QString path;
     RequestParams form;
+    RequestParams query;
 
     QString value(const QString &key) const;
     bool has(const QString &key) const;
+    QString queryValue(const QString &key) const;
 };
 
 struct SimulatorReply
@@ -56,11 +62,20 @@ public:
     void setSignForm(const QString &path, SignForm form);
     void addAction(const QString &path, const QString &action, Handler handler);
 
+    // Unsigned GET pages: the whole path (with its version segment, if any)
+    // matched against pattern; the handler sees the match's groups.
+    using PageHandler = std::function<SimulatorReply(SimulatorData &data, const SimulatorRequest &request,
+                                                     const QRegularExpressionMatch &match)>;
+    void addPage(const QString &pattern, PageHandler handler);
+
     SimulatorReply handle(const SimulatorRequest &request);
 
     bool checkSignature(const SimulatorRequest &request) const;
     // True when username and accesstoken name the account's session.
     static bool isSession(const SimulatorData &data, const SimulatorRequest &request);
+    // The child account whose session username and accesstoken name, or an
+    // empty object.
+    static QJsonObject childSession(const SimulatorData &data, const SimulatorRequest &request);
 
     // The path without a leading version segment: "/v3/userguest.php" -> "/userguest.php".
     static QString endpointPath(const QString &path);
@@ -72,5 +87,6 @@ private:
     QString m_secret;
     QHash<QString, SignForm> m_forms;
     QHash<QString, QHash<QString, Handler>> m_actions;
+    QList<QPair<QRegularExpression, PageHandler>> m_pages;
     QMutex m_mutex;
 };

@@ -1,5 +1,8 @@
 // The local stand-in for the service's web API, for development and load
 // tests; not part of the product.
+#include "AccountInfoActions.h"
+#include "AccountActions.h"
+#include "ExtrasActions.h"
 #include "GuestActions.h"
 #include "LoginActions.h"
 #include "SessionActions.h"
@@ -7,12 +10,15 @@
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
 #include "agent/PhoneAgentServer.h"
+#include "agent/PreviewPictureChannel.h"
 #include "agent/SimulatedPhoneChannels.h"
 #include "agent/SimulatorAgentSetup.h"
 #include "agent/SpeedTestChannel.h"
+#include "agent/SimulatorVideoSetup.h"
+#include "agent/VideoFrameServer.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 
 #include <csignal>
@@ -30,7 +36,10 @@ void onSignal(int)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The phones' screens are drawn without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("simulator"));
 
     QCommandLineParser parser;
@@ -52,7 +61,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption agentOption(QStringLiteral("agent-port"),
                                          QStringLiteral("Phone agents' port on 127.0.0.1; 0 picks a free one."),
                                          QStringLiteral("port"), QStringLiteral("18081"));
-    parser.addOptions({portOption, dataOption, phonesOption, groupsOption, secretOption, agentOption});
+    const QCommandLineOption videoOption(QStringLiteral("video-port"),
+                                         QStringLiteral("Phone video's port on 127.0.0.1; 0 picks a free one."),
+                                         QStringLiteral("port"), QStringLiteral("18082"));
+    parser.addOptions({portOption, dataOption, phonesOption, groupsOption, secretOption, agentOption, videoOption});
     parser.process(app);
 
     QFile file(parser.value(dataOption));
@@ -73,8 +85,13 @@ int main(int argc, char *argv[])
     PhoneAgentServer agent;
     channels.install(&agent);
     installSpeedTestChannel(&agent);
+    PreviewPictureChannel pictures; // outlives the agent that calls it
+    pictures.install(&agent, PreviewPictureChannel::namesOf(data));
     const quint16 agentPort = startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()));
     std::printf("simulator: phone agents on 127.0.0.1:%d\n", agentPort);
+    VideoFrameServer video;
+    const quint16 videoPort = startSimulatorVideo(&video, &channels, &data, quint16(parser.value(videoOption).toInt()));
+    std::printf("simulator: phone video on tcp://127.0.0.1:%d/<phone id>\n", videoPort);
 
     const QString secret = parser.isSet(secretOption) ? parser.value(secretOption) : requestSignSecret();
     SimulatorRouter router(&data, secret);
@@ -82,6 +99,8 @@ int main(int argc, char *argv[])
     registerLoginActions(&router);
     registerSessionActions(&router);
     std::printf("simulator: demo SMS code %s\n", qPrintable(loginDemoSmsCode()));
+    registerAccountInfoActions(&router);
+    registerAccountActions(&router);
 
     SimulatorHttpServer server(&router);
     const int port = server.bind(parser.value(portOption).toInt());
@@ -89,6 +108,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "simulator: cannot bind 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;
     }
+    registerExtrasActions(&router, QStringLiteral("http://127.0.0.1:%1").arg(port));
     std::printf("simulator: listening on http://127.0.0.1:%d (%d phones)\n", port, data.phoneCount());
     std::fflush(stdout);
 

@@ -1,3 +1,4 @@
+#include "account/PingManager.h"
 #include "login/LoginDialog.h"
 #include "login/LoginRequester.h"
 #include "login/MainLoginWidget.h"
@@ -9,6 +10,7 @@
 #include "bus/MessageCenter.h"
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleGlobals.h"
 #include "shortcuts/BosskeyManager.h"
@@ -85,6 +87,12 @@ void TestMainWindowLogin::passwordLoginLandsInTheMainWindow()
     const UserManager *user = UserManager::getInstance();
     QCOMPARE(userButton->text(), user->alias.isEmpty() ? user->username : user->alias);
     QCOMPARE(window->pageEntries().first().button->isChecked(), true);
+    // Then the phone list, asked for with the login's own token.
+    QTRY_VERIFY_WITH_TIMEOUT(!PhoneManager::getInstance()->groupList().isEmpty(), 20000);
+    QCOMPARE(service.lastForm(QStringLiteral("getuserguest")).value("accesstoken").toString(),
+             service.data().account().usertoken);
+    QVERIFY(PingManager::getInstance()->timer.isActive());
+    PingManager::getInstance()->timer.stop();
     window.reset();
 }
 

@@ -1,7 +1,12 @@
+#include "account/DestoryAccountDialog.h"
 #include "account/PingManager.h"
+#include "account/RebindPhoneDialog.h"
+#include "account/ThirdPartyLoginDialog.h"
+#include "account/UnbindDialog.h"
 #include "bus/MessageCenter.h"
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "help/NetworkChecker.h"
 #include "login/LoginDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "phone_model/PhoneManager.h"
@@ -15,11 +20,13 @@
 
 #include "BusSpy.h"
 #include "FakeGlobalHotKeyBackend.h"
+#include "MessageBoxAnswerer.h"
 #include "WidgetTestEnv.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QWidgetAction>
@@ -27,6 +34,8 @@
 
 #include <functional>
 #include <memory>
+
+Q_DECLARE_METATYPE(QList<NetworkChecker::Adapter>)
 
 namespace {
 QString mainText(const char *key)
@@ -109,6 +118,34 @@ std::shared_ptr<OpenedMenu> whenUserMenuOpens()
     poll->start();
     return opened;
 }
+
+// The provider's page without a web engine: it only remembers what it was asked to load.
+class FakeProviderPage : public ProviderPageView
+{
+public:
+    using ProviderPageView::ProviderPageView;
+    void load(const QUrl &url) override { loaded = url; }
+    QUrl loaded;
+};
+
+// The account number a code dialog was opened for (kept unmasked in a property).
+QString currentPhoneOf(QWidget *dialog)
+{
+    for (const QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
+        const QVariant phone = edit->property("currentPhone");
+        if (phone.isValid())
+            return phone.toString();
+    }
+    return QString();
+}
+
+QList<NetworkChecker::Adapter> adapters(std::initializer_list<QNetworkInterface::InterfaceType> up)
+{
+    QList<NetworkChecker::Adapter> list;
+    for (QNetworkInterface::InterfaceType type : up)
+        list.append({type, true});
+    return list;
+}
 } // namespace
 
 // The console's login state around the main window against the simulated
@@ -134,6 +171,13 @@ private slots:
     void heartbeatLoggedInElsewhereLogsOut();
     void userMenuOfMainAndChildAccounts_data();
     void userMenuOfMainAndChildAccounts();
+    void accountActionsOpenTheirDialogs_data();
+    void accountActionsOpenTheirDialogs();
+    void accountDialogSuccessSteps_data();
+    void accountDialogSuccessSteps();
+    void unbindAgainstTheService();
+    void wiredNetworkHint_data();
+    void wiredNetworkHint();
 
 private:
     void saveAccount(bool child);
@@ -203,10 +247,6 @@ void TestMainWindowLoginState::saveAccount(bool child)
 bool TestMainWindowLoginState::autoLogin(bool child)
 {
     saveAccount(child);
-    // The simulated phone operations know the main account's session only.
-    if (child)
-        m_service->server.setReply(QStringLiteral("/v3/userguest.php"),
-                                   FakeHttpReply::rawJson(R"({"rc":0,"data":{"guest_list":[],"module_list":[]}})"));
     m_window->startLogin();
     // Both replies shown: account information, then the phone list.
     return QTest::qWaitFor([this] { return m_service->server.requestCount(QStringLiteral("/v3/userguest.php")) == 1
@@ -219,8 +259,11 @@ void TestMainWindowLoginState::autoLoginWithSavedTokens_data()
     QTest::addColumn<bool>("child");
     QTest::addColumn<QString>("username");
     QTest::addColumn<QString>("nickname");
-    QTest::newRow("main account") << false << QStringLiteral("demo") << QStringLiteral("Demo");
-    QTest::newRow("child account") << true << QStringLiteral("demo.helper") << QStringLiteral("helper");
+    QTest::addColumn<QString>("usertoken");
+    QTest::newRow("main account") << false << QStringLiteral("demo") << QStringLiteral("Demo")
+                                  << QStringLiteral("demo-user-token");
+    QTest::newRow("child account") << true << QStringLiteral("demo.helper") << QStringLiteral("helper")
+                                   << QStringLiteral("demo-helper-user-token");
 }
 
 void TestMainWindowLoginState::autoLoginWithSavedTokens()
@@ -228,6 +271,7 @@ void TestMainWindowLoginState::autoLoginWithSavedTokens()
     QFETCH(bool, child);
     QFETCH(QString, username);
     QFETCH(QString, nickname);
+    QFETCH(QString, usertoken);
     BusSpy bus({QStringLiteral("USER_LOGIN"), QStringLiteral("UPDATE_DATA")});
     QVERIFY(autoLogin(child));
 
@@ -236,6 +280,9 @@ void TestMainWindowLoginState::autoLoginWithSavedTokens()
     const UserManager *user = UserManager::getInstance();
     QCOMPARE(user->username, username);
     QCOMPARE(user->isram, child);
+    // The account information carries no tokens: the saved ones go on signing.
+    QCOMPARE(user->usertoken, usertoken);
+    QCOMPARE(m_service->lastForm(QStringLiteral("getuserguest")).value("accesstoken").toString(), usertoken);
     QCOMPARE(m_service->lastForm(QStringLiteral("getuserinfo")).value("username").toString(), username);
     QCOMPARE(button("user-button")->text(), nickname);
     QVERIFY(button("login-button")->isHidden());
@@ -277,6 +324,7 @@ void TestMainWindowLoginState::accountInformationTypeRules_data()
     QTest::newRow("multilogin") << QJsonObject{{"multilogin", "1"}} << "multilogin" << QVariant(true);
     QTest::newRow("user token") << QJsonObject{{"usertoken", "fresh"}} << "usertoken"
                                 << QVariant(QStringLiteral("fresh"));
+    QTest::newRow("user token missing") << QJsonObject{} << "usertoken" << QVariant(QStringLiteral("demo-user-token"));
 }
 
 void TestMainWindowLoginState::accountInformationTypeRules()
@@ -445,6 +493,198 @@ void TestMainWindowLoginState::userMenuOfMainAndChildAccounts()
     QTRY_COMPARE_WITH_TIMEOUT(m_service->count(QStringLiteral("updateuserinfo")), nicknameRequests + 1, 20000);
     QCOMPARE(m_service->lastForm(QStringLiteral("updateuserinfo")).value("alias").toString(),
              UserManager::getInstance()->alias);
+}
+
+void TestMainWindowLoginState::accountActionsOpenTheirDialogs_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("bound");
+    QTest::newRow("bind WeChat") << "wx" << false;
+    QTest::newRow("bind QQ") << "qq" << false;
+    QTest::newRow("unbind WeChat") << "wx" << true;
+    QTest::newRow("unbind QQ") << "qq" << true;
+    QTest::newRow("change phone") << "phone" << false;
+    QTest::newRow("delete account") << "destroy" << false;
+    QTest::newRow("provider login") << "login" << false;
+}
+
+void TestMainWindowLoginState::accountActionsOpenTheirDialogs()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, bound);
+    m_service->data().account().info.insert(QStringLiteral("boundwx"), bound ? "1" : "0");
+    m_service->data().account().info.insert(QStringLiteral("boundqq"), bound ? "1" : "0");
+    QVERIFY(autoLogin(false));
+    ThirdPartyLoginDialog *provider = m_window->thirdPartyLoginDialog();
+    FakeProviderPage *page = nullptr;
+    provider->setPageFactory([&page](QWidget *parent) { return page = new FakeProviderPage(parent); });
+
+    // Only the provider's dialog runs modally; the code dialogs are shown and return.
+    const bool providerPage = entry == QLatin1String("login")
+        || ((entry == QLatin1String("wx") || entry == QLatin1String("qq")) && !bound);
+    QWidget *modal = nullptr;
+    std::shared_ptr<bool> seen;
+    if (providerPage)
+        seen = whenModal([&modal](QWidget *dialog) { modal = dialog; });
+    auto accountAction = [this](const char *key) {
+        for (QAction *action : m_window->accountMenu()->actions()) {
+            if (action->text() == mainText(key))
+                return action;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    if (entry == QLatin1String("wx"))
+        m_window->weChatAction()->trigger();
+    else if (entry == QLatin1String("qq"))
+        m_window->qqAction()->trigger();
+    else if (entry == QLatin1String("phone"))
+        accountAction("Action_ChangePhone")->trigger();
+    else if (entry == QLatin1String("destroy"))
+        accountAction("Action_DestoryAccount")->trigger();
+    else
+        emit dialog()->sigThirdLogin(1, false);
+
+    const QString phone = QLatin1String(SimulatedLoginService::kPhone);
+    if (entry == QLatin1String("phone")) {
+        QVERIFY(m_window->rebindPhoneDialog() && m_window->rebindPhoneDialog()->isVisible());
+        QCOMPARE(currentPhoneOf(m_window->rebindPhoneDialog()), phone);
+    } else if (entry == QLatin1String("destroy")) {
+        QVERIFY(m_window->destoryAccountDialog() && m_window->destoryAccountDialog()->isVisible());
+        QCOMPARE(currentPhoneOf(m_window->destoryAccountDialog()), phone);
+    } else if (bound) {
+        QVERIFY(m_window->unbindDialog()->isVisible());
+        QCOMPARE(currentPhoneOf(m_window->unbindDialog()), phone);
+    } else {
+        // The provider's page runs modally; the test's poll closed it.
+        QVERIFY(*seen);
+        QCOMPARE(modal, static_cast<QWidget *>(provider));
+        QVERIFY(page);
+        const bool qq = entry != QLatin1String("wx");
+        QCOMPARE(page->loaded.path(), qq ? QStringLiteral("/3rd-login-qq.html") : QStringLiteral("/3rd-login-wx.html"));
+    }
+}
+
+void TestMainWindowLoginState::accountDialogSuccessSteps_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<bool>("refreshBeforeBox");
+    QTest::addColumn<bool>("refreshAfterBox");
+    QTest::addColumn<bool>("loggedOut");
+    const QString phone = QLatin1String(SimulatedLoginService::kPhone);
+    QTest::newRow("bound") << "bind" << mainText("Tips_Bind_Success") << true << true << false;
+    QTest::newRow("unbound") << "unbind" << mainText("Tips_UnbindSuccess").arg(phone) << false << true << false;
+    QTest::newRow("new number") << "rebind" << mainText("Tips_RebindPhoneSuccess").arg("13911112222") << false
+                                << false << false;
+    // The logout keeps the number the message names.
+    QTest::newRow("account deleted") << "destroy" << mainText("Tips_DestoryAccountSuccess").arg(phone) << false
+                                     << false << true;
+}
+
+void TestMainWindowLoginState::accountDialogSuccessSteps()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, tip);
+    QFETCH(bool, refreshBeforeBox);
+    QFETCH(bool, refreshAfterBox);
+    QFETCH(bool, loggedOut);
+    QVERIFY(autoLogin(false));
+    // The block of the user menu shows the number the rebind changes.
+    auto opened = whenUserMenuOpens();
+    button("user-button")->click();
+    QVERIFY(opened->sawMenu);
+    // A dialog that succeeded has closed itself before it says so.
+    if (step == QLatin1String("rebind")) {
+        m_window->onbtnClickRebindPhone();
+        m_window->rebindPhoneDialog()->hide();
+    } else if (step == QLatin1String("destroy")) {
+        m_window->onactClickDestoryAccount();
+        m_window->destoryAccountDialog()->hide();
+    }
+
+    BusSpy bus({QStringLiteral("REFRESH_USER_INFO")});
+    int refreshesAtBox = -1;
+    QString usernameAtBox = QStringLiteral("unset");
+    auto seen = whenModal([&](QWidget *box) {
+        if (showsText(box, tip)) {
+            refreshesAtBox = bus.count(QStringLiteral("REFRESH_USER_INFO"));
+            usernameAtBox = UserManager::getInstance()->username;
+        }
+    });
+    if (step == QLatin1String("bind"))
+        emit m_window->thirdPartyLoginDialog()->sigBindFinished();
+    else if (step == QLatin1String("unbind"))
+        emit m_window->unbindDialog()->sigUnbindSuccess(0);
+    else if (step == QLatin1String("rebind"))
+        emit m_window->rebindPhoneDialog()->sigRebindPhoneSuccess(QStringLiteral("13911112222"));
+    else
+        emit m_window->destoryAccountDialog()->sigDestorySuccess();
+
+    QVERIFY(*seen);
+    QCOMPARE(refreshesAtBox, refreshBeforeBox ? 1 : 0);
+    QCOMPARE(bus.count(QStringLiteral("REFRESH_USER_INFO")), refreshAfterBox ? 1 : 0);
+    QCOMPARE(usernameAtBox.isEmpty(), loggedOut);
+    if (step == QLatin1String("rebind")) {
+        QCOMPARE(UserManager::getInstance()->phonenumber, QStringLiteral("13911112222"));
+        auto *label = m_window->findChild<QLabel *>(QStringLiteral("mainwindow_userinfo_phonenum"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("139****2222"));
+    }
+    if (loggedOut)
+        QVERIFY(dialog()->isVisible());
+}
+
+void TestMainWindowLoginState::unbindAgainstTheService()
+{
+    m_service->data().account().info.insert(QStringLiteral("boundqq"), "1");
+    QVERIFY(autoLogin(false));
+    BusSpy bus({QStringLiteral("REFRESH_USER_INFO")});
+    m_window->qqAction()->trigger();
+    UnbindDialog *unbind = m_window->unbindDialog();
+    QVERIFY(unbind->isVisible());
+    for (QLineEdit *edit : unbind->findChildren<QLineEdit *>()) {
+        if (edit->findChild<QPushButton *>())
+            edit->setText(QStringLiteral("123456"));
+    }
+    MessageBoxAnswerer answerer({MessageBoxAnswerer::press(mainText("Btn_OK"))});
+    unbind->findChild<QPushButton *>(QStringLiteral("greenButton_14"))->click();
+
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answered(), 1, 20000);
+    QVERIFY(answerer.texts(0).contains(mainText("Tips_UnbindSuccess").arg(QLatin1String(SimulatedLoginService::kPhone))));
+    QTRY_COMPARE(bus.count(QStringLiteral("REFRESH_USER_INFO")), 1);
+    QCOMPARE(m_service->lastForm(QStringLiteral("unbindthirdparty")).value("thirdlogintype").toString(),
+             QStringLiteral("qq"));
+    QCOMPARE(m_service->data().account().info.value("boundqq").toString(), QStringLiteral("0"));
+}
+
+void TestMainWindowLoginState::wiredNetworkHint_data()
+{
+    QTest::addColumn<QList<NetworkChecker::Adapter>>("up");
+    QTest::addColumn<bool>("advised");
+    QTest::newRow("wireless last") << adapters({QNetworkInterface::Ethernet, QNetworkInterface::Wifi}) << true;
+    QTest::newRow("no adapter") << adapters({QNetworkInterface::Loopback}) << true;
+    QTest::newRow("wired last") << adapters({QNetworkInterface::Wifi, QNetworkInterface::Ethernet}) << false;
+}
+
+void TestMainWindowLoginState::wiredNetworkHint()
+{
+    QFETCH(QList<NetworkChecker::Adapter>, up);
+    QFETCH(bool, advised);
+    NetworkChecker::getInstance()->setAdapterSource([up] { return up; });
+    RodeConfig *config = RodeConfig::getInstance();
+    {
+        // Ticking "do not remind" ends the advice for later logins.
+        MessageBoxAnswerer answerer({MessageBoxAnswerer::check(mainText("Chk_DonotRemind"), true, mainText("Btn_OK"))});
+        QVERIFY(autoLogin(false));
+        QCOMPARE(answerer.answered(), advised ? 1 : 0);
+        if (advised)
+            QVERIFY(answerer.texts(0).contains(mainText("Tips_PleaseChangeToLan")));
+        QCOMPARE(config->getRodeConfig(ConfigKeys::Preference::useLan).toBool(), !advised);
+    }
+    MessageBoxAnswerer again({MessageBoxAnswerer::press(mainText("Btn_OK"))});
+    m_window->onLoginFinished();
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->server.requestCount(QStringLiteral("/v3/userguest.php")), 2, 20000);
+    QCOMPARE(again.answered(), 0);
 }
 
 QTEST_MAIN(TestMainWindowLoginState)

@@ -32,6 +32,11 @@ int AgentConnection::kind() const
     return int(m_reader->socketType());
 }
 
+QByteArray AgentConnection::initPacket() const
+{
+    return m_reader->initPacket();
+}
+
 void AgentConnection::send(const QByteArray &plain)
 {
     if (m_socket->state() == QAbstractSocket::ConnectedState)

@@ -25,6 +25,8 @@ public:
 
     QString uuid() const { return m_uuid; }
     int kind() const;
+    // The deciphered init packet.
+    QByteArray initPacket() const;
     // Enciphered when the channel's kind enciphers everything.
     void send(const QByteArray &plain);
     void close();

@@ -1,0 +1,59 @@
+#include "login/LoginPageParts.h"
+
+#include "config/ConfigKeys.h"
+#include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+int scaled(int n)
+{
+    return int(n * gScale);
+}
+} // namespace
+
+void setUpPageTitle(QLabel *title, QPushButton *backButton)
+{
+    title->setObjectName(QStringLiteral("loginwindow_label_logintitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFixedSize(scaled(360), scaled(60));
+    backButton->setObjectName(QStringLiteral("loginwindow_button_back"));
+    backButton->setCursor(Qt::PointingHandCursor);
+    auto *titleLayout = new QHBoxLayout(title);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->setSpacing(0);
+    titleLayout->addWidget(backButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void placeGetCodeButton(QLineEdit *codeEdit, QPushButton *button, int spacing)
+{
+    button->setObjectName(QStringLiteral("loginwindow_button_getsmscode"));
+    button->setFixedSize(scaled(96), scaled(40));
+    button->setCursor(Qt::PointingHandCursor);
+    auto *codeLayout = new QHBoxLayout(codeEdit);
+    codeLayout->setContentsMargins(0, 0, 0, 0);
+    codeLayout->setSpacing(spacing);
+    codeLayout->addStretch();
+    codeLayout->addWidget(button);
+}
+
+bool passAgreePolicy(QCheckBox *agreeBox, const std::function<bool()> &confirm)
+{
+    if (agreeBox->isChecked())
+        return true;
+    if (!confirm())
+        return false;
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::agreeregisterpolicy, true);
+    agreeBox->setChecked(true);
+    return true;
+}
+
+void storeAgreePolicy(const QCheckBox *agreeBox)
+{
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::agreeregisterpolicy, agreeBox->isChecked());
+}

@@ -1,0 +1,7 @@
+#include "phone_page/DuvurAvoriveWidget.h"
+
+void DuvurAvoriveWidget::onbtnClickDeviceManager() { }
+void DuvurAvoriveWidget::onbtnClickAppManager() { }
+void DuvurAvoriveWidget::onbtnClickOperator() { }
+void DuvurAvoriveWidget::onbtnClickBatchClonePhone() { }
+void DuvurAvoriveWidget::onactionClickBatchDestoryExpiredPhone() { }

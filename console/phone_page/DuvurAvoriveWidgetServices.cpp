@@ -1,0 +1,239 @@
+// The page's services: the device-list refresh, the window link's questions
+// about neighbouring phones and the account-information refresh.
+#include "phone_page/DuvurAvoriveWidget.h"
+
+#include "bus/MessageCenter.h"
+#include "config/ConfigKeys.h"
+#include "config/RodeConfig.h"
+#include "phone_model/GroupInfo.h"
+#include "phone_model/ItemInfo.h"
+#include "phone_model/PhoneManager.h"
+#include "phone_model/UserManager.h"
+#include "phone_page/PhoneNeighbours.h"
+#include "phone_page/PhoneTableView.h"
+#include "shell/ServiceResultCodes.h"
+#include "util/DisplayScale.h"
+#include "util/SharedHelpers.h"
+#include "util/StartCmdCipher.h"
+#include "web_api/ModifyGuestService.h"
+#include "web_api/RequestSigner.h"
+#include "web_api/WebApiReply.h"
+#include "web_api/WebApiRequest.h"
+#include "widgets/ButtonHoverWatcher.h"
+#include "widgets/RodeMsgBox.h"
+#include "windowlink/ClientManager.h"
+#include "windowlink/SynchronizerManager.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QThread>
+
+void DuvurAvoriveWidget::queryRemoteDeviceList(QVariant *)
+{
+    // Group requests answer on the guest service's thread and post from there.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this] { queryRemoteDeviceList(nullptr); }, Qt::QueuedConnection);
+        return;
+    }
+    // A reload would replace the records under an open name editor.
+    if (m_listView->isEditing())
+        return;
+    QPointer<DuvurAvoriveWidget> page(this);
+    ModifyGuestService::getInstance()->requestOnce(QStringLiteral("getuserguest"), QString(), QString(),
+                                                   QString(), [page](const QByteArray &body) {
+                                                       if (page)
+                                                           page->onDeviceListReply(body);
+                                                   });
+}
+
+void DuvurAvoriveWidget::onDeviceListReply(const QByteArray &body)
+{
+    const QByteArray text = body.isEmpty() ? QByteArrayLiteral("[]") : body;
+    QJsonParseError error;
+    QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        return;
+    const WebApiReply reply = WebApiReply::parse(text);
+    if (!reply.isSuccess()) {
+        checkSessionError(reply.rc());
+        return;
+    }
+    if (!UserManager::getInstance()->username.isEmpty()) {
+        PhoneManager *model = PhoneManager::getInstance();
+        const QJsonObject data = reply.dataObject();
+        const QJsonValue guests = data.value(QLatin1String("guest_list"));
+        // A reply without the list says nothing about the phones; an empty list empties the model.
+        if (guests.isArray())
+            model->reloadConfig(
+                QString::fromUtf8(QJsonDocument(guests.toArray()).toJson(QJsonDocument::Indented)), false);
+        const QJsonValue modules = data.value(QLatin1String("module_list"));
+        if (modules.isArray())
+            model->reloadPackage(
+                QString::fromUtf8(QJsonDocument(modules.toArray()).toJson(QJsonDocument::Indented)));
+    }
+    emit sig_getDeviceList(nullptr);
+}
+
+void DuvurAvoriveWidget::onRefreshCounterTimeout()
+{
+    const QString frame = adjusteResourcePath(m_refreshFrames.value(qBound(0, m_refreshCounter, 3)));
+    ButtonHoverWatcher::get()->registerIcon(m_refreshButton, frame, frame, frame, frame);
+    --m_refreshCounter;
+    if (m_refreshCounter < 0) {
+        m_refreshButton->setProperty("refreshing", false);
+        m_refreshButton->setText(QCoreApplication::translate("DuvurAvoriveWidget", "Btn_RefreshList"));
+    } else {
+        m_refreshCountdownTimer.start();
+        m_refreshButton->setProperty("refreshing", true);
+        m_refreshButton->setText(QCoreApplication::translate("DuvurAvoriveWidget", "Btn_RefreshingPrev"));
+    }
+    QApplication::style()->unpolish(m_refreshButton);
+    QApplication::style()->polish(m_refreshButton);
+}
+
+QList<ItemInfo *> DuvurAvoriveWidget::neighboursOf(const QString &uuid) const
+{
+    return PhoneNeighbours::neighbourList(uuid, grouping(), *m_modelGroups, m_sort);
+}
+
+QByteArray DuvurAvoriveWidget::encodedReply(const QJsonObject &object) const
+{
+    return encryptorChiperString(QJsonDocument(object).toJson(QJsonDocument::Compact)).toBase64();
+}
+
+QVariant DuvurAvoriveWidget::queryDeviceList(QVariant *variant)
+{
+    if (!variant)
+        return QVariant();
+    const QStringList running = ClientManager::getInstance()->runningUuids();
+    QJsonArray devices;
+    for (const ItemInfo *item : neighboursOf(variant->toString())) {
+        if (item->guestuuid.isEmpty())
+            continue;
+        devices.append(
+            QJsonObject { { QStringLiteral("uuid"), item->guestuuid },
+                          { QStringLiteral("nametag"), item->nametag },
+                          { QStringLiteral("enableswitch"), PhoneNeighbours::isEligible(item, running) } });
+    }
+    return encodedReply(QJsonObject { { QStringLiteral("devices"), devices } });
+}
+
+QVariant DuvurAvoriveWidget::queryNextDevice(QVariant *variant)
+{
+    const QStringList arguments = variant ? variant->toStringList() : QStringList();
+    if (arguments.size() < 2)
+        return QVariant();
+    const QStringList running = ClientManager::getInstance()->runningUuids();
+    const ItemInfo *item = PhoneNeighbours::chooseNext(
+        neighboursOf(arguments.at(0)), arguments.at(0), arguments.at(1),
+        [&running](const ItemInfo *candidate) { return PhoneNeighbours::isEligible(candidate, running); });
+    if (!item)
+        return QVariant();
+    const PackageInfo package = PhoneManager::getInstance()->getPackageInfo(item->module);
+    const QJsonObject answer {
+        { QStringLiteral("uuid"), item->guestuuid },
+        { QStringLiteral("orientation"), m_previewOrientation },
+        { QStringLiteral("nametag"), item->nametag },
+        { QStringLiteral("ip"), item->getIp() },
+        { QStringLiteral("port"), item->getPort() },
+        { QStringLiteral("rtcip"), item->signal_ip },
+        { QStringLiteral("rtcport"), item->signal_port },
+        { QStringLiteral("stun"), item->stun },
+        { QStringLiteral("syncuuids"),
+          SynchronizerManager::getInstance()->leaderUuids().join(QLatin1Char(';')) },
+        { QStringLiteral("feature"), item->feature },
+        { QStringLiteral("featuresupport"), package.feature_support },
+        { QStringLiteral("module"), item->module },
+        { QStringLiteral("modulename"), item->module_name },
+        { QStringLiteral("moduletag"), item->module_tag },
+        { QStringLiteral("devicetype"), item->deviceType },
+        { QStringLiteral("canupgrade"), !package.allow_upgrade.isEmpty() },
+    };
+    return QStringList { item->guestuuid, QString::fromLatin1(encodedReply(answer)) };
+}
+
+QVariant DuvurAvoriveWidget::getCurrentSelectDevices(QVariant *)
+{
+    QStringList uuids;
+    for (const GroupInfo *group : qAsConst(m_displayGroups)) {
+        if (!group->highlighted)
+            continue;
+        for (const ItemInfo *item : group->phones) {
+            if (item->isSelected())
+                uuids.append(item->guestuuid);
+        }
+    }
+    return uuids;
+}
+
+void DuvurAvoriveWidget::phoneFinished(const QString &strUuid)
+{
+    SynchronizerManager *synchronizer = SynchronizerManager::getInstance();
+    if (!m_syncModeOn || !synchronizer->isRunningPhone(strUuid))
+        return;
+    synchronizer->removeRunningPhone(strUuid);
+    if (ItemInfo *item = PhoneManager::getInstance()->findItem(strUuid))
+        item->setSelected(true, true);
+    update();
+}
+
+void DuvurAvoriveWidget::queryUserInfo(QVariant *variant)
+{
+    if (QThread::currentThread() != thread()) {
+        QVariant copy = variant ? *variant : QVariant();
+        QMetaObject::invokeMethod(
+            this, [this, copy]() mutable { queryUserInfo(&copy); }, Qt::QueuedConnection);
+        return;
+    }
+    if (variant && !variant->toString().isEmpty())
+        m_waitingWindows.append(variant->toString());
+    const UserManager *user = UserManager::getInstance();
+    const QStringList params {
+        QStringLiteral("action=getuserinfo"),
+        QStringLiteral("channel=") + getChannel(),
+        QStringLiteral("username=") + user->username,
+        QStringLiteral("accesstoken=") + user->usertoken,
+        QStringLiteral("system=windows"),
+    };
+    QNetworkRequest request = webApiRequest(QStringLiteral("/account.php"));
+    request.setTransferTimeout(ModifyGuestService::kDefaultTimeoutMsecs);
+    m_userInfoNetwork->post(request, signRequestParams(params));
+}
+
+void DuvurAvoriveWidget::onRequestUserInfoFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        return;
+    const WebApiReply answer = WebApiReply::parse(reply->readAll());
+    // Only an integer rc of 0 carries account data: a reply without one
+    // must not overwrite the account with empty values.
+    if (!answer.isObject() || !answer.hasRc())
+        return;
+    if (answer.rc() != 0) {
+        if (!checkSessionError(answer.rc())) {
+            RodeMsgBox box(errorCodeText(answer.rc()), RodeMsgBox::Information, this);
+            box.addButton(QCoreApplication::translate("DuvurAvoriveWidget", "Btn_OK"), true);
+            box.exec();
+        }
+        return;
+    }
+    UserManager *user = UserManager::getInstance();
+    const QJsonObject data = answer.dataObject();
+    user->storeAccountInfo(data, false);
+    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_USER_INFO_FINISHED", nullptr);
+    user->storeMaxPayNew(data);
+    MessageCenter::defaultCenter()->postModuleMessage("UPDATE_USERINFO_FINISHED", nullptr);
+    const QStringList waiting = m_waitingWindows;
+    m_waitingWindows.clear();
+    for (const QString &uuid : waiting)
+        ClientManager::getInstance()->pushWebRtcUrl(uuid);
+}

@@ -1,0 +1,3 @@
+#include "phone_page/DuvurAvoriveWidget.h"
+
+void DuvurAvoriveWidget::onbtnClickSwitchSyncMode() { }

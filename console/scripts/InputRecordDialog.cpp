@@ -1,0 +1,8 @@
+#include "scripts/InputRecordDialog.h"
+
+InputRecordDialog::InputRecordDialog(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+}
+
+void InputRecordDialog::reloadAndShow() { }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+
+// Where a login points: a frame server, the generated pattern, or nothing.
+struct RtcTarget
+{
+    enum Kind { Invalid, Tcp, Pattern, NoPeer };
+    Kind kind = Invalid;
+    QString host;
+    quint16 port = 0;
+    QByteArray phoneId;
+
+    static RtcTarget fromUrl(const QByteArray &url);
+};
+
+// The library's own thread for one login: connects, reports the peer and
+// decodes frames. Every wait is bounded and looks at the stop flag often, so
+// that stopping takes a fraction of a second.
+class RtcStream : public QThread
+{
+public:
+    using PeerSink = std::function<void(int peerId)>;
+    using FrameSink = std::function<void(const QImage &frame)>;
+
+    RtcStream(const RtcTarget &target, const QByteArray &digest, bool filterPeers, PeerSink onPeer,
+              FrameSink onFrame);
+    ~RtcStream() override;
+
+    void stop() { m_stop = true; }
+
+protected:
+    void run() override;
+
+private:
+    void runPattern();
+    void runTcp();
+    // Sleeps up to ms; false once stopped.
+    bool pause(int ms) const;
+
+    const RtcTarget m_target;
+    const QByteArray m_digest;
+    const bool m_filterPeers;
+    const PeerSink m_onPeer;
+    const FrameSink m_onFrame;
+    std::atomic<bool> m_stop{false};
+};

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtEndian>
+
+// The loopback video protocol between the video library and the simulator's
+// phone agents. The client sends one hello line, the server answers with one
+// line, then streams frames: a 4-byte big-endian length and that many bytes of
+// JPEG. Header-only so that the library and the simulator share it without
+// the library depending on anything but Qt.
+namespace RtcWire {
+
+constexpr int kMaxLineBytes = 256;
+constexpr int kMaxFrameBytes = 8 * 1024 * 1024;
+
+// "RTC1 <phone id> <token digest>\n"
+inline QByteArray helloLine(const QByteArray &phoneId, const QByteArray &digest)
+{
+    return "RTC1 " + phoneId + ' ' + digest + '\n';
+}
+
+// A line without its newline; false when it is not a hello.
+inline bool parseHello(const QByteArray &line, QByteArray *phoneId, QByteArray *digest)
+{
+    const QList<QByteArray> words = line.split(' ');
+    if (words.size() != 3 || words.at(0) != "RTC1" || words.at(1).isEmpty() || words.at(2).isEmpty())
+        return false;
+    *phoneId = words.at(1);
+    *digest = words.at(2);
+    return true;
+}
+
+// "OK <peer id> <phone id>\n": the peer id is positive.
+inline QByteArray acceptLine(int peerId, const QByteArray &phoneId)
+{
+    return "OK " + QByteArray::number(peerId) + ' ' + phoneId + '\n';
+}
+
+// "NO <reason>\n"
+inline QByteArray refuseLine(const QByteArray &reason)
+{
+    return "NO " + reason + '\n';
+}
+
+struct Reply
+{
+    bool accepted = false;
+    int peerId = 0;
+    QByteArray phoneId;
+    QByteArray reason;
+};
+
+// A line without its newline; false when it is neither answer.
+inline bool parseReply(const QByteArray &line, Reply *reply)
+{
+    if (line.startsWith("NO ")) {
+        *reply = Reply();
+        reply->reason = line.mid(3);
+        return true;
+    }
+    const QList<QByteArray> words = line.split(' ');
+    if (words.size() != 3 || words.at(0) != "OK" || words.at(2).isEmpty())
+        return false;
+    bool ok = false;
+    const int peerId = words.at(1).toInt(&ok);
+    if (!ok || peerId <= 0)
+        return false;
+    *reply = Reply();
+    reply->accepted = true;
+    reply->peerId = peerId;
+    reply->phoneId = words.at(2);
+    return true;
+}
+
+inline QByteArray framePacket(const QByteArray &jpeg)
+{
+    QByteArray packet(4, '\0');
+    qToBigEndian<quint32>(quint32(jpeg.size()), packet.data());
+    return packet + jpeg;
+}
+
+// Takes one line off the front of the buffer. 0: no complete line yet,
+// 1: a line, -1: the line is longer than any the protocol sends.
+inline int takeLine(QByteArray &buffer, QByteArray *line)
+{
+    const int end = buffer.indexOf('\n');
+    if (end < 0)
+        return buffer.size() > kMaxLineBytes ? -1 : 0;
+    if (end > kMaxLineBytes)
+        return -1;
+    *line = buffer.left(end);
+    buffer.remove(0, end + 1);
+    return 1;
+}
+
+// Takes one frame off the front of the buffer. 0: incomplete, 1: a frame,
+// -1: a length no frame may have (the stream cannot be trusted further).
+inline int takeFrame(QByteArray &buffer, QByteArray *frame)
+{
+    if (buffer.size() < 4)
+        return 0;
+    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
+    if (length == 0 || length > quint32(kMaxFrameBytes))
+        return -1;
+    if (quint32(buffer.size()) - 4 < length)
+        return 0;
+    *frame = buffer.mid(4, int(length));
+    buffer.remove(0, int(length) + 4);
+    return 1;
+}
+
+} // namespace RtcWire

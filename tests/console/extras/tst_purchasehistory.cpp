@@ -1,0 +1,142 @@
+#include "config/DevodGlobals.h"
+#include "extras/PurchaseHistoryDialog.h"
+#include "phone_model/UserManager.h"
+#include "preview/PageNavigator.h"
+#include "FakeHttpServer.h"
+#include "TempAppFolder.h"
+#include "WidgetTestEnv.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+QVariantMap page(int position, int count, const QVariant &totalpage)
+{
+    QVariantList list;
+    for (int i = 0; i < count; ++i) {
+        list.append(QVariantMap{{"orderno", QStringLiteral("P%1-%2").arg(position).arg(i)},
+                                {"amount", "9.90"},
+                                {"subject", "Phone"},
+                                {"count", "1"},
+                                {"duration", "30"},
+                                {"paid", "Paid"},
+                                {"paidcolor", "#00ff00"},
+                                {"paidtime", "2026-12-01"},
+                                {"paytype", "Card"}});
+    }
+    return {{"rc", 0}, {"data", QVariantMap{{"totalpage", totalpage}, {"list", list}}}};
+}
+
+QString cellText(QTableWidget *table, int row, int column)
+{
+    auto *label = qobject_cast<QLabel *>(table->cellWidget(row, column));
+    return label ? label->text() : QString();
+}
+} // namespace
+
+class TestPurchaseHistory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pagesAreRequestedAndShown();
+    void emptyListAndNumericPageCount();
+    void transferErrorsAreRetriedThreeTimes();
+
+private:
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<FakeHttpServer> m_server;
+    std::unique_ptr<PurchaseHistoryDialog> m_dialog;
+};
+
+void TestPurchaseHistory::initTestCase()
+{
+    QVERIFY(WidgetTestEnv::setUp());
+}
+
+void TestPurchaseHistory::init()
+{
+    m_folder = std::make_unique<TempAppFolder>();
+    m_server = std::make_unique<FakeHttpServer>();
+    gHostAddress = m_server->baseUrl().toString();
+    gHostApiVersion = QStringLiteral("/v3");
+    UserManager::getInstance()->username = QStringLiteral("demo");
+    UserManager::getInstance()->usertoken = QStringLiteral("token-1");
+    m_server->setHandler(QStringLiteral("/v3/getpayment.php"), [](const FakeHttpRequest &request) {
+        const int position = request.form.value("position").toInt();
+        return FakeHttpReply::json(page(position, position == 2 ? 1 : 3, "3"));
+    });
+    m_dialog = std::make_unique<PurchaseHistoryDialog>(nullptr);
+}
+
+void TestPurchaseHistory::cleanup()
+{
+    m_dialog.reset();
+    m_server.reset();
+    m_folder.reset();
+}
+
+void TestPurchaseHistory::pagesAreRequestedAndShown()
+{
+    QTableWidget *table = m_dialog->table();
+    m_dialog->showFirstPage();
+    QTRY_COMPARE(table->rowCount(), 3);
+    FakeHttpRequest request = m_server->lastRequest();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.form.value("action").toString(), QStringLiteral("paymentlist"));
+    QCOMPARE(request.form.value("position").toString(), QStringLiteral("0"));
+    QCOMPARE(request.form.value("username").toString(), QStringLiteral("demo"));
+    QCOMPARE(request.form.value("accesstoken").toString(), QStringLiteral("token-1"));
+    QVERIFY(!request.form.value("sign").toString().isEmpty());
+    QCOMPARE(cellText(table, 0, 1), QStringLiteral("P0-0"));
+    QCOMPARE(cellText(table, 0, 2), QStringLiteral("Phone"));
+    QCOMPARE(cellText(table, 0, 5), QStringLiteral("9.90"));
+    QCOMPARE(cellText(table, 0, 7), QStringLiteral("Card"));
+    QCOMPARE(cellText(table, 0, 8), QStringLiteral("2026-12-01"));
+    QVERIFY(!table->cellWidget(0, 0));
+    QCOMPARE(m_dialog->pageNavigator()->pageCount(), 3);
+    QVERIFY(m_dialog->busyOverlay()->isHidden());
+
+    // The navigator's choice, then refresh: both ask for page 2.
+    emit m_dialog->pageNavigator()->selectPage(2);
+    QTRY_COMPARE(table->rowCount(), 1);
+    QCOMPARE(cellText(table, 0, 1), QStringLiteral("P2-0"));
+    m_dialog->refreshButton()->click();
+    QVERIFY(m_server->waitForRequests(3, 10000));
+    QCOMPARE(m_server->lastRequest().form.value("position").toString(), QStringLiteral("2"));
+    QTRY_COMPARE(table->rowCount(), 1);
+
+    // Opening again starts at the first page.
+    m_dialog->showFirstPage();
+    QVERIFY(m_server->waitForRequests(4, 10000));
+    QCOMPARE(m_server->lastRequest().form.value("position").toString(), QStringLiteral("0"));
+    QTRY_COMPARE(table->rowCount(), 3);
+}
+
+void TestPurchaseHistory::emptyListAndNumericPageCount()
+{
+    m_server->setHandler(QStringLiteral("/v3/getpayment.php"),
+                         [](const FakeHttpRequest &) { return FakeHttpReply::json(page(0, 0, 4)); });
+    m_dialog->showFirstPage();
+    QTRY_VERIFY(m_dialog->busyOverlay()->isHidden());
+    QCOMPARE(m_dialog->table()->rowCount(), 0);
+    QCOMPARE(m_dialog->pageNavigator()->pageCount(), 0);
+}
+
+void TestPurchaseHistory::transferErrorsAreRetriedThreeTimes()
+{
+    m_server->setHandler(QStringLiteral("/v3/getpayment.php"),
+                         [](const FakeHttpRequest &) { return FakeHttpReply::empty(); });
+    m_dialog->showFirstPage();
+    QVERIFY(m_server->waitForRequests(4, 10000));
+    QTest::qWait(300);
+    QCOMPARE(m_server->requestCount(), 4);
+    QVERIFY(!m_dialog->busyOverlay()->isHidden());
+}
+
+QTEST_MAIN(TestPurchaseHistory)
+#include "tst_purchasehistory.moc"

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "channels/ClipboardService.h"
+#include "channels/SharedCyclicInputSyncBuffer.h"
+#include "channels/SocketType.h"
+#include "channels/VInputService.h"
+#include "common/SynchronizerManager.h"
+#include "config/DevodGlobals.h"
+#include "input/DIJoystickThread.h"
+#include "input/MouseTouchMgr.h"
+#include "input/MultiTouchManager.h"
+#include "mainwindow/MainWindow.h"
+#include "startup/PhoneGlobals.h"
+#include "video/RenderWidget.h"
+
+#include "FakeInputMethodContexts.h"
+#include "FakeKeyboardState.h"
+#include "FakeSystemPlatform.h"
+#include "TempAppFolder.h"
+#include "phone/channels/PhoneChannelFixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QtTest>
+
+#include <memory>
+
+// An initialised main window whose input and clipboard channels go to a fake
+// agent, leading a synchronisation read back by a ring reader. The picture
+// starts at the content area's corner, 720 × 1280 at half size, upright.
+class WindowInputFixture
+{
+public:
+    WindowInputFixture()
+        : channels(new PhoneChannelFixture)
+    {
+        channels->info->sizeFactor = 0.5;
+        channels->info->orientation = 0;
+        channels->info->phoneWidth = 720;
+        channels->info->phoneHeight = 1280;
+        channels->info->toolbarOpen = true;
+        MultiTouchManager::getInstance()->reset();
+        MouseTouchMgr::getInstance()->stopWheelDrag();
+
+        gVInputService = new VInputService;
+        gVInputService->startService();
+        gClipboardService = new ClipboardService;
+        gClipboardService->startService();
+
+        syncId = QStringLiteral("w%1").arg(QCoreApplication::applicationPid() % 10000000);
+        SynchronizerManager::getInstance()->startSync(syncId);
+        ring.open(syncId);
+        ring.updateConsumer();
+
+        window.reset(new MainWindow(nullptr));
+        window->show();
+    }
+
+    ~WindowInputFixture()
+    {
+        window.reset();
+        DIJoystickThread::getInstance()->stop();
+        DIJoystickThread::getInstance()->wait(5000);
+        SynchronizerManager::getInstance()->stopSync();
+        ring.close();
+        VInputService *input = gVInputService;
+        ClipboardService *clipboard = gClipboardService;
+        gVInputService = nullptr;
+        gClipboardService = nullptr;
+        PhoneChannelFixture::stopAndWait(input);
+        PhoneChannelFixture::stopAndWait(clipboard);
+    }
+
+    void initialize()
+    {
+        window->initialize();
+        // Let the deferred geometry step run, then fix the picture's place.
+        QTest::qWait(40);
+        window->setVideoOrigin(QPoint(0, 0));
+    }
+
+    QWidget *contentWidget() const { return window->renderWidget()->parentWidget()->parentWidget(); }
+    // A content-area position in window coordinates.
+    QPoint inWindow(QPoint content) const { return contentWidget()->mapTo(window.get(), content); }
+
+    QByteArray receivedOn(quint32 kind) const
+    {
+        QByteArray all;
+        for (int i = 0; i < channels->agent->sessionCount(); ++i) {
+            const FakePhoneAgent::Session s = channels->agent->session(i);
+            if (s.kind == kind)
+                all += s.received;
+        }
+        return all;
+    }
+    // The records of one kind ("VINPUT--", "CLIPBOARD--", ...) written into
+    // the ring since the last read (the window's start-up also mirrors guest
+    // commands there).
+    QByteArray ringRecords(const QByteArray &word)
+    {
+        QByteArray kept;
+        for (const QByteArray &record : ring.readAll().split('\0')) {
+            int from = 0;
+            while (true) {
+                const int end = record.indexOf("synccmd\n", from);
+                if (end < 0)
+                    break;
+                const QByteArray one = record.mid(from, end + 8 - from);
+                if (one.startsWith(word))
+                    kept += one;
+                from = end + 8;
+            }
+        }
+        return kept;
+    }
+    QByteArray ringInput() { return ringRecords("VINPUT--"); }
+    QByteArray newInput() const { return receivedOn(VInputSocket).mid(inputMark); }
+    QByteArray newClipboard() const { return receivedOn(ClipboardSocket).mid(clipboardMark); }
+
+    void sendKey(QEvent::Type type, int key, int scan, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                 const QString &text = QString(), bool autoRepeat = false)
+    {
+        QKeyEvent event(type, key, modifiers, quint32(scan), 0, 0, text, autoRepeat);
+        QApplication::sendEvent(window.get(), &event);
+    }
+
+    TempAppFolder folder;
+    FakeSystemPlatform platform;
+    FakeKeyboardState keyboard;
+    FakeInputMethodContexts imeContexts;
+    std::unique_ptr<PhoneChannelFixture> channels;
+    QString syncId;
+    SharedCyclicInputSyncBuffer ring;
+    std::unique_ptr<MainWindow> window;
+    int inputMark = 0;
+    int clipboardMark = 0;
+};
+
+// The lines that arrived on the input channel since the last check are
+// exactly these.
+#define EXPECT_INPUT(env, lines)                                                                                   \
+    do {                                                                                                           \
+        const QByteArray expectedLines(lines);                                                                     \
+        QTRY_COMPARE_WITH_TIMEOUT((env).newInput(), expectedLines, 10000);                                         \
+        (env).inputMark += expectedLines.size();                                                                   \
+    } while (0)
+
+#define EXPECT_CLIPBOARD(env, text)                                                                                \
+    do {                                                                                                           \
+        const QByteArray expectedText(text);                                                                       \
+        QTRY_COMPARE_WITH_TIMEOUT((env).newClipboard(), expectedText, 10000);                                      \
+        (env).clipboardMark += expectedText.size();                                                                \
+    } while (0)

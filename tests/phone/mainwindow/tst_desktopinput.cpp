@@ -1,0 +1,347 @@
+#include "bus/MessageCenter.h"
+#include "config/ConfigKeys.h"
+#include "config/RodeConfig.h"
+#include "input/DevInput.h"
+#include "input/MultiTouchEvent.h"
+#include "mainwindow/InputSender.h"
+#include "platform/ScanCodes.h"
+
+#include "WindowInputFixture.h"
+
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+// Desktop keys, mouse, wheel and touch frames on the main window, as the lines
+// the phone's input channel and the synchronisation ring receive.
+class TestDesktopInput : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void keysBecomeKeyLines_data();
+    void keysBecomeKeyLines();
+    void ctrlShortcutsSendTheirOwnSequence();
+    void typingGoesAsTextWhilePhoneKeyboardShows();
+    void inputOpensWithInitialisation();
+    void deactivationLetsGoOfEverything();
+    void navigationKeysAndPaste();
+    void linesAreMirroredIntoTheRing();
+    void noChannelWritesNothing();
+    void releaseAllKeysReleasesWhatIsHeld();
+    void touchFramesBecomeMulti2Lines();
+    void touchOutsideThePictureSendsNothing();
+    void longMulti2LineGoesOutWhole();
+    void mousePressIsAFinger();
+    void rightClickIsMapped();
+    void ctrlWheelPinches();
+    void rotationFollowsTheOrientationLock_data();
+    void rotationFollowsTheOrientationLock();
+
+private:
+    std::unique_ptr<WindowInputFixture> m_env;
+};
+
+namespace {
+const QByteArray kBackLines("KBDPR:158:0\nKBDRL:158:0\n");
+
+TouchItem finger(QPointF pos, int slot, int tracking)
+{
+    TouchItem item;
+    item.point.setPos(pos);
+    item.slotId = slot;
+    item.trackingId = tracking;
+    return item;
+}
+} // namespace
+
+void TestDesktopInput::init()
+{
+    m_env = std::make_unique<WindowInputFixture>();
+    m_env->initialize();
+}
+
+void TestDesktopInput::cleanup()
+{
+    m_env.reset();
+}
+
+void TestDesktopInput::keysBecomeKeyLines_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("scan");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::newRow("letter") << int(Qt::Key_A) << 30 << QByteArray("KBDPR:30:1\nKBDRL:30:0\n");
+    QTest::newRow("digit") << int(Qt::Key_0) << 11 << QByteArray("KBDPR:11:1\nKBDRL:11:0\n");
+    QTest::newRow("arrow") << int(Qt::Key_Up) << 328 << QByteArray("KBDPR:103:1\nKBDRL:103:0\n");
+    QTest::newRow("keypad /") << int(Qt::Key_Slash) << 0x135 << QByteArray("KBDPR:98:1\nKBDRL:98:0\n");
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 0x11C << QByteArray("KBDPR:28:1\nKBDRL:28:0\n");
+    QTest::newRow("right Alt") << int(Qt::Key_Alt) << 0x138 << QByteArray("KBDPR:100:1\nKBDRL:100:0\n");
+    QTest::newRow("Shift") << int(Qt::Key_Shift) << 42 << QByteArray("KBDPR:42:1\nKBDRL:42:0\n");
+}
+
+void TestDesktopInput::keysBecomeKeyLines()
+{
+    QFETCH(int, key);
+    QFETCH(int, scan);
+    QFETCH(QByteArray, lines);
+    m_env->sendKey(QEvent::KeyPress, key, scan);
+    // Repeats of a held key: presses again, no release in between.
+    m_env->sendKey(QEvent::KeyRelease, key, scan, Qt::NoModifier, QString(), true);
+    m_env->sendKey(QEvent::KeyPress, key, scan, Qt::NoModifier, QString(), true);
+    m_env->sendKey(QEvent::KeyRelease, key, scan);
+    const QByteArray press = lines.left(lines.indexOf('\n') + 1);
+    EXPECT_INPUT(*m_env, press + press + lines.mid(press.size()));
+    QCOMPARE(m_env->window->heldKeyCount(), 0);
+}
+
+void TestDesktopInput::ctrlShortcutsSendTheirOwnSequence()
+{
+    m_env->sendKey(QEvent::KeyPress, Qt::Key_Control, 29, Qt::ControlModifier);
+    m_env->sendKey(QEvent::KeyPress, Qt::Key_A, 30, Qt::ControlModifier);
+    m_env->sendKey(QEvent::KeyPress, Qt::Key_A, 30, Qt::ControlModifier, QString(), true);
+    m_env->sendKey(QEvent::KeyRelease, Qt::Key_A, 30, Qt::ControlModifier);
+    m_env->sendKey(QEvent::KeyRelease, Qt::Key_Control, 29);
+    EXPECT_INPUT(*m_env, "KBDPR:29:1\nKBDPR:30:1\nKBDRL:30:0\nKBDRL:29:0\n");
+
+    // Right Ctrl with another key: the press is swallowed, the key goes as usual.
+    m_env->sendKey(QEvent::KeyPress, Qt::Key_Control, 0x11D, Qt::ControlModifier);
+    m_env->sendKey(QEvent::KeyPress, Qt::Key_B, 48, Qt::ControlModifier);
+    m_env->sendKey(QEvent::KeyRelease, Qt::Key_B, 48, Qt::ControlModifier);
+    m_env->sendKey(QEvent::KeyRelease, Qt::Key_Control, 0x11D);
+    EXPECT_INPUT(*m_env, "KBDPR:48:1\nKBDRL:48:0\nKBDRL:97:0\n");
+}
+
+void TestDesktopInput::typingGoesAsTextWhilePhoneKeyboardShows()
+{
+    PhoneEventSink::instance()->setInputMethodShown(true);
+    QEvent shown(PhoneEventSink::eventType(PhoneEventSink::InputMethod));
+    QCoreApplication::sendEvent(m_env->window.get(), &shown);
+    QVERIFY(m_env->window->phoneInputShown());
+
+    m_env->sendKey(QEvent::KeyPress, Qt::Key_A, 30, Qt::NoModifier, QStringLiteral("a"));
+    m_env->sendKey(QEvent::KeyRelease, Qt::Key_A, 30, Qt::NoModifier, QStringLiteral("a"));
+    m_env->sendKey(QEvent::KeyPress, Qt::Key_Left, 331);
+    m_env->sendKey(QEvent::KeyRelease, Qt::Key_Left, 331);
+    EXPECT_CLIPBOARD(*m_env, "a");
+    EXPECT_INPUT(*m_env, "KBDPR:105:1\nKBDRL:105:0\n");
+    PhoneEventSink::instance()->setInputMethodShown(false);
+}
+
+void TestDesktopInput::inputOpensWithInitialisation()
+{
+    // A second window, as it stands between construction and initialisation.
+    m_env->channels->info->windowReady = false;
+    MainWindow early(nullptr);
+    early.show();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 30, 0, 0);
+    QApplication::sendEvent(&early, &press);
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&early, &click);
+    QVERIFY(!early.isInitialized());
+    QVERIFY(!early.devInput());
+    QCOMPARE(early.heldKeyCount(), 0);
+
+    early.initialize();
+    QVERIFY(early.isInitialized());
+    QVERIFY(m_env->channels->info->windowReady);
+    QVERIFY(early.devInput());
+    QCOMPARE(early.devInput()->host(), static_cast<InputHost *>(&early));
+    QVERIFY(early.counterTimer()->isActive());
+    QCOMPARE(early.counterTimer()->interval(), 100);
+    QApplication::sendEvent(&early, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 30, 0, 0);
+    QApplication::sendEvent(&early, &release);
+    EXPECT_INPUT(*m_env, "KBDPR:30:1\nKBDRL:30:0\n");
+}
+
+void TestDesktopInput::deactivationLetsGoOfEverything()
+{
+    const QPoint at = m_env->inWindow(QPoint(100, 200));
+    QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_env->window.get(), &press);
+    m_env->sendKey(QEvent::KeyPress, Qt::Key_B, 48);
+    EXPECT_INPUT(*m_env, "MULTI2:1:0:0:200:400:0\nKBDPR:48:1\n");
+    QCOMPARE(m_env->window->heldKeyCount(), 1);
+
+    QApplication::setActiveWindow(m_env->window.get());
+    QApplication::setActiveWindow(nullptr);
+    // The finger is lifted; keys let go elsewhere are forgotten.
+    EXPECT_INPUT(*m_env, "MULTI2:1:0:-1:-2:-2:2\n");
+    QCOMPARE(m_env->keyboard.forgetCalls(), 1);
+    QApplication::setActiveWindow(m_env->window.get());
+    QCOMPARE(m_env->window->heldKeyCount(), 0);
+}
+
+void TestDesktopInput::navigationKeysAndPaste()
+{
+    m_env->window->clickHome();
+    m_env->window->clickRecentapp();
+    m_env->window->clickBack();
+    sendPasteKeys(false);
+    EXPECT_INPUT(*m_env, "KBDPR:172:0\nKBDRL:172:0\nKBDPR:580:0\nKBDRL:580:0\n" + kBackLines
+                             + "KBDPR:29:1\nKBDPR:47:1\nKBDRL:47:0\nKBDRL:29:0\n");
+}
+
+void TestDesktopInput::linesAreMirroredIntoTheRing()
+{
+    m_env->window->clickHome();
+    sendVInput("KBDPR:30:1\n", false);
+    QCOMPARE(m_env->ringInput(), QByteArray("VINPUT--KBDPR:172:0\nsynccmd\nVINPUT--KBDRL:172:0\nsynccmd\n"));
+    EXPECT_INPUT(*m_env, "KBDPR:172:0\nKBDRL:172:0\nKBDPR:30:1\n");
+}
+
+void TestDesktopInput::noChannelWritesNothing()
+{
+    VInputService *service = gVInputService;
+    gVInputService = nullptr;
+    m_env->window->clickHome();
+    gVInputService = service;
+    QCOMPARE(m_env->ringInput(), QByteArray());
+    m_env->window->clickBack();
+    EXPECT_INPUT(*m_env, kBackLines);
+}
+
+void TestDesktopInput::releaseAllKeysReleasesWhatIsHeld()
+{
+    m_env->window->releaseAllKeys();
+    // Left Ctrl down counts for the generic Ctrl key too.
+    m_env->keyboard.hold(VkControl, 0x1D);
+    m_env->keyboard.hold(VkLControl, 0x1D);
+    m_env->keyboard.hold('A', 30);
+    m_env->keyboard.hold(VkNumpad0 + 7, 71);
+    m_env->keyboard.setNumLock(true);
+    m_env->window->releaseAllKeys();
+    EXPECT_INPUT(*m_env, "KBDRL:29:0\nKBDRL:97:0\nKBDRL:30:0\nKBDRL:8:0\nKBDRL:29:0\nKBDRL:97:0\n");
+}
+
+void TestDesktopInput::touchFramesBecomeMulti2Lines()
+{
+    MainWindow *window = m_env->window.get();
+    QVERIFY(!window->isTouchActive());
+    MultiTouchEvent press(MultiTouchEvent::pressType(), {finger({50, 100}, 0, 0), finger({360, 640}, 1, 1)});
+    window->sendMultiTouchEvent(&press);
+    QVERIFY(window->isTouchActive());
+    // Posted frames take the same road; moves are not checked against the picture.
+    QCoreApplication::postEvent(window, new MultiTouchEvent(MultiTouchEvent::moveType(), {finger({400, 100}, 0, 0)}));
+    QCoreApplication::sendPostedEvents(window);
+    MultiTouchEvent release(MultiTouchEvent::releaseType(), {finger({-1, -1}, 0, -1)});
+    window->sendMultiTouchEvent(&release);
+    QVERIFY(!window->isTouchActive());
+    window->sendMultiTouchEvent(nullptr);
+    MultiTouchEvent empty(MultiTouchEvent::pressType(), {});
+    window->sendMultiTouchEvent(empty);
+    EXPECT_INPUT(*m_env, "MULTI2:2:0:0:100:200:0:1:1:720:1280:0\nMULTI2:1:0:0:800:200:1\n"
+                         "MULTI2:1:0:-1:-2:-2:2\nMULTI2:0\n");
+
+    // Turned a quarter: the picture's top-left corner is the portrait top-right.
+    m_env->channels->info->orientation = 90;
+    MultiTouchEvent turned(MultiTouchEvent::pressType(), {finger({0, 0}, 0, 0)});
+    window->sendMultiTouchEvent(turned);
+    EXPECT_INPUT(*m_env, "MULTI2:1:0:0:720:0:0\n");
+}
+
+void TestDesktopInput::touchOutsideThePictureSendsNothing()
+{
+    MainWindow *window = m_env->window.get();
+    MultiTouchEvent press(MultiTouchEvent::pressType(),
+                          {finger({10, 10}, 0, 0), finger({361, 10}, 1, 1), finger({20, 20}, 2, 2)});
+    window->sendMultiTouchEvent(press);
+    QVERIFY(!window->isTouchActive());
+    window->clickBack();
+    EXPECT_INPUT(*m_env, kBackLines);
+    QCOMPARE(m_env->ringInput(), "VINPUT--KBDPR:158:0\nsynccmd\nVINPUT--KBDRL:158:0\nsynccmd\n");
+}
+
+void TestDesktopInput::longMulti2LineGoesOutWhole()
+{
+    QList<TouchItem> fingers;
+    QByteArray expected = "MULTI2:16";
+    for (int i = 0; i < 16; ++i) {
+        fingers.append(finger({360, 640}, i, 200 + i));
+        expected += ":" + QByteArray::number(i) + ":" + QByteArray::number(200 + i) + ":720:1280:0";
+    }
+    expected += '\n';
+    QVERIFY(expected.size() > 256);
+    m_env->window->sendMultiTouchEvent(MultiTouchEvent(MultiTouchEvent::pressType(), fingers));
+    EXPECT_INPUT(*m_env, expected);
+    QCOMPARE(m_env->ringInput(), "VINPUT--" + expected + "synccmd\n");
+}
+
+void TestDesktopInput::mousePressIsAFinger()
+{
+    const QPoint at = m_env->inWindow(QPoint(100, 200));
+    QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_env->window.get(), &press);
+    const QPoint to = m_env->inWindow(QPoint(110, 200));
+    QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_env->window.get(), &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m_env->window.get(), &release);
+    EXPECT_INPUT(*m_env, "MULTI2:1:0:0:200:400:0\nMULTI2:1:0:0:220:400:1\nMULTI2:1:0:-1:-2:-2:2\n");
+}
+
+void TestDesktopInput::rightClickIsMapped()
+{
+    const QVariant args = QVariantList{180, 320};
+    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("RIGHTCLICK_TO_GUEST", &args);
+    EXPECT_INPUT(*m_env, "RCLICK:360:640\n");
+}
+
+void TestDesktopInput::ctrlWheelPinches()
+{
+    const QPoint at = m_env->inWindow(QPoint(180, 320));
+    QWheelEvent wheel(at, m_env->window->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(m_env->window.get(), &wheel);
+    QVERIFY(m_env->window->devInput()->isZooming());
+    // A second turn during the pinch changes nothing.
+    QApplication::sendEvent(m_env->window.get(), &wheel);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->newInput().contains(":2\n") && !m_env->window->devInput()->isZooming(), 10000);
+    const QList<QByteArray> lines = m_env->newInput().split('\n');
+    QVERIFY(lines.first().startsWith("MULTI2:2:0:0:"));
+    QVERIFY2(lines.first().endsWith(":0"), m_env->newInput().constData());
+    int presses = 0;
+    for (const QByteArray &line : lines) {
+        QVERIFY2(!line.startsWith("WHEEL"), line.constData());
+        if (line.endsWith(":0"))
+            ++presses;
+    }
+    QCOMPARE(presses, 1);
+}
+
+void TestDesktopInput::rotationFollowsTheOrientationLock_data()
+{
+    QTest::addColumn<int>("lock");
+    QTest::addColumn<int>("quarterTurns");
+    QTest::addColumn<int>("degrees");
+    QTest::newRow("free") << 0 << 1 << 90;
+    QTest::newRow("portrait lock keeps upside down") << 1 << 2 << 180;
+    QTest::newRow("portrait lock refuses landscape") << 1 << 3 << 0;
+    QTest::newRow("landscape lock") << 2 << 3 << 270;
+    QTest::newRow("landscape lock refuses portrait") << 2 << 2 << 0;
+    QTest::newRow("unknown lock") << 5 << 1 << 0;
+}
+
+void TestDesktopInput::rotationFollowsTheOrientationLock()
+{
+    QFETCH(int, lock);
+    QFETCH(int, quarterTurns);
+    QFETCH(int, degrees);
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::orientation, lock);
+    RotateChangeEvent turned(PhoneEventSink::eventType(PhoneEventSink::Orientation), quarterTurns);
+    QVERIFY(QApplication::sendEvent(m_env->window.get(), &turned));
+    // The picture turns a moment after the phone reported it.
+    QCOMPARE(int(m_env->channels->info->orientation), 0);
+    if (degrees != 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_env->channels->info->orientation), degrees, 10000);
+    } else {
+        QTest::qWait(500);
+        QCOMPARE(int(m_env->channels->info->orientation), 0);
+    }
+}
+
+QTEST_MAIN(TestDesktopInput)
+#include "tst_desktopinput.moc"

@@ -1,0 +1,179 @@
+#include "FakeInputMethodContexts.h"
+#include "FakeKeyboardState.h"
+#include "FakeSystemPlatform.h"
+#include "TempAppFolder.h"
+
+#include "SimulatorData.h"
+#include "agent/PhoneAgentServer.h"
+#include "agent/SimulatedPhoneChannels.h"
+#include "agent/SimulatorAgentSetup.h"
+#include "agent/SimulatorVideoSetup.h"
+#include "agent/VideoFrameServer.h"
+
+#include "channels/AbstractSocketItemManager.h"
+#include "channels/ChannelTimings.h"
+#include "channels/VInputService.h"
+#include "channels/WebRtcService.h"
+#include "config/VMInfo.h"
+#include "input/DIJoystickThread.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/LinuxRtcLibrary.h"
+#include "startup/PhoneGlobals.h"
+#include "video/RenderWidget.h"
+#include "video/RtcSession.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Bright pixels (text) in a horizontal band of the picture, given as
+// fractions of its height.
+int brightPixels(const QImage &image, double from, double to)
+{
+    int count = 0;
+    for (int y = int(from * image.height()); y < int(to * image.height()); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) > 180)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// Where the simulated screen draws its name and its newest input line.
+constexpr double kNameTop = 16.0 / 640, kNameBottom = 52.0 / 640;
+constexpr double kNewestLineTop = 608.0 / 640, kNewestLineBottom = 632.0 / 640;
+
+} // namespace
+
+// The whole road of one key: the window on the simulated phone's channels and
+// video, the key press as an input line on the phone, and the phone's next
+// frame showing that line in the window.
+class TestVideoRoundTrip : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void keyPressReachesThePhoneAndComesBackInItsPicture();
+
+private:
+    QImage picture() const { return m_window->renderWidget()->grab().toImage(); }
+
+    TempAppFolder m_folder;
+    FakeSystemPlatform m_platform;
+    FakeKeyboardState m_keyboard;
+    FakeInputMethodContexts m_imeContexts;
+    std::unique_ptr<LinuxRtcLibrary> m_library;
+    SimulatorData m_data;
+    SimulatedPhoneChannels m_channels; // outlives the servers that call it
+    std::unique_ptr<PhoneAgentServer> m_agent;
+    std::unique_ptr<VideoFrameServer> m_video;
+    std::unique_ptr<VMInfo> m_info;
+    std::unique_ptr<MainWindow> m_window;
+    QString m_uuid;
+};
+
+void TestVideoRoundTrip::initTestCase()
+{
+    m_library = std::make_unique<LinuxRtcLibrary>(QStringLiteral(TEST_PROGRAMS_DIR "/librtc.so"));
+    QVERIFY2(m_library->isLoaded(), "librtc.so is not built");
+    RtcLibrary::setInstance(m_library.get());
+
+    QFile file(QStringLiteral(SIMULATOR_DATA_DIR "/demo.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString error;
+    QVERIFY2(m_data.load(file.readAll(), &error), qPrintable(error));
+    m_agent = std::make_unique<PhoneAgentServer>();
+    m_channels.install(m_agent.get());
+    const quint16 agentPort = startSimulatorAgents(m_agent.get(), &m_data, 0);
+    QVERIFY(agentPort > 0);
+    m_video = std::make_unique<VideoFrameServer>();
+    m_video->setFrameInterval(50);
+    const quint16 videoPort = startSimulatorVideo(m_video.get(), &m_channels, &m_data, 0);
+    QVERIFY(videoPort > 0);
+    const QJsonObject phone = m_data.groups().first().phones.first();
+    m_uuid = phone.value(QStringLiteral("guestuuid")).toString();
+
+    AbstractSocketItemManager::get()->init(1);
+    ChannelTimings::retryMs = 20;
+    ChannelTimings::initPollMs = 5;
+    ChannelTimings::readyPollMs = 2;
+    m_info = std::make_unique<VMInfo>(m_uuid.toLatin1().constData(), "127.0.0.1", agentPort,
+                                      m_data.account().accesstoken, 1.0);
+    m_info->rtcurl = QStringLiteral("tcp://127.0.0.1:%1/%2").arg(videoPort).arg(m_uuid).toLatin1();
+    m_info->sizeFactor = 0.5;
+    m_info->phoneWidth = 720;
+    m_info->phoneHeight = 1280;
+    m_info->orientation = 0;
+    m_info->toolbarOpen = true;
+    setRtcNoPeerInterval(300000);
+
+    gVInputService = new VInputService;
+    gVInputService->startService();
+    // As the program does: the video starts before the window exists.
+    startRtcSession();
+    m_window = std::make_unique<MainWindow>(nullptr);
+    gMainWindow = m_window.get();
+    m_window->show();
+    m_window->initialize();
+    QTest::qWait(40);
+    // Stands in for the window geometry code: the picture fills its container.
+    RenderWidget *render = m_window->renderWidget();
+    render->setGeometry(render->parentWidget()->rect());
+    render->show();
+}
+
+void TestVideoRoundTrip::cleanupTestCase()
+{
+    if (m_library)
+        m_library->uninit();
+    gMainWindow = nullptr;
+    m_window.reset();
+    DIJoystickThread::getInstance()->stop();
+    DIJoystickThread::getInstance()->wait(5000);
+    if (QPointer<VInputService> input = gVInputService) {
+        gVInputService = nullptr;
+        input->stopService();
+        QTRY_VERIFY_WITH_TIMEOUT(input.isNull(), 10000);
+    }
+    if (QPointer<WebRtcService> signalling = gWebRtcService) {
+        gWebRtcService = nullptr;
+        signalling->stopService();
+        QTRY_VERIFY_WITH_TIMEOUT(signalling.isNull(), 10000);
+    }
+    RtcLibrary::setInstance(nullptr);
+    ChannelTimings::reset();
+    setRtcNoPeerInterval(kDefaultRtcNoPeerMs);
+    m_video.reset();
+    m_agent.reset();
+}
+
+void TestVideoRoundTrip::keyPressReachesThePhoneAndComesBackInItsPicture()
+{
+    // The phone's screen is up: its name at the top, the waiting panel gone.
+    QTRY_VERIFY_WITH_TIMEOUT(brightPixels(picture(), kNameTop, kNameBottom) > 20, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->firstFrameShown(), 10000);
+    QVERIFY(m_info->peerId != 0);
+    QVERIFY(m_channels.inputLines(m_uuid).isEmpty());
+    QCOMPARE(brightPixels(picture(), kNewestLineTop, kNewestLineBottom), 0);
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 30, 0, 0, QStringLiteral("a"));
+    QApplication::sendEvent(m_window.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 30, 0, 0, QStringLiteral("a"));
+    QApplication::sendEvent(m_window.get(), &release);
+
+    const QList<QByteArray> expected{"KBDPR:30:1", "KBDRL:30:0"};
+    QTRY_COMPARE_WITH_TIMEOUT(m_channels.inputLines(m_uuid), expected, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_video->lastFrame(m_uuid).state.recentLines == expected, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(brightPixels(picture(), kNewestLineTop, kNewestLineBottom) > 20, 10000);
+}
+
+QTEST_MAIN(TestVideoRoundTrip)
+#include "tst_videoroundtrip.moc"

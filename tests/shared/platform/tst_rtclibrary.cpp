@@ -1,0 +1,356 @@
+#include "platform/LinuxRtcLibrary.h"
+#include "platform/rtc/RtcWire.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QMutex>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// What the library's callbacks reported, from whichever thread.
+struct Reports
+{
+    QMutex mutex;
+    QList<int> peerIds;
+    int firstFrames = 0;
+    bool offGuiThread = true;
+
+    void reset()
+    {
+        QMutexLocker lock(&mutex);
+        peerIds.clear();
+        firstFrames = 0;
+        offGuiThread = true;
+    }
+    QList<int> peers()
+    {
+        QMutexLocker lock(&mutex);
+        return peerIds;
+    }
+    int frames()
+    {
+        QMutexLocker lock(&mutex);
+        return firstFrames;
+    }
+};
+
+Reports reports;
+
+void notGui()
+{
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        reports.offGuiThread = false;
+}
+
+void onPeerId(int peerId)
+{
+    QMutexLocker lock(&reports.mutex);
+    notGui();
+    reports.peerIds << peerId;
+}
+
+void onFirstFrame()
+{
+    QMutexLocker lock(&reports.mutex);
+    notGui();
+    ++reports.firstFrames;
+}
+
+QByteArray jpegOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    return bytes;
+}
+
+// Left half red, right half blue.
+QImage halves()
+{
+    QImage image(80, 80, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 40; ++x)
+            image.setPixelColor(x, y, Qt::red);
+    return image;
+}
+
+bool near(QColor actual, QColor expected)
+{
+    return qAbs(actual.red() - expected.red()) < 60 && qAbs(actual.green() - expected.green()) < 60
+        && qAbs(actual.blue() - expected.blue()) < 60;
+}
+
+// A frame server on the test's thread: answers the hello with a scripted
+// line and sends frames when told.
+class FakeFrameServer : public QObject
+{
+public:
+    FakeFrameServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                m_sockets << socket;
+                ++connections;
+                connect(socket, &QTcpSocket::disconnected, this, [this] { ++disconnections; });
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    m_buffer += socket->readAll();
+                    QByteArray line;
+                    if (RtcWire::takeLine(m_buffer, &line) == 1) {
+                        hellos << line;
+                        if (!answer.isNull())
+                            socket->write(answer);
+                    }
+                });
+            }
+        });
+    }
+
+    QByteArray url(const char *phoneId = "a1b2c3d4") const
+    {
+        return "tcp://127.0.0.1:" + QByteArray::number(m_server.serverPort()) + '/' + phoneId;
+    }
+    void sendFrame(const QImage &image)
+    {
+        const QByteArray packet = RtcWire::framePacket(jpegOf(image));
+        for (QTcpSocket *socket : qAsConst(m_sockets)) {
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write(packet);
+        }
+    }
+    void sendRaw(const QByteArray &bytes)
+    {
+        for (QTcpSocket *socket : qAsConst(m_sockets))
+            socket->write(bytes);
+    }
+
+    QByteArray answer;
+    QList<QByteArray> hellos;
+    int connections = 0;
+    int disconnections = 0;
+
+private:
+    QTcpServer m_server;
+    QList<QTcpSocket *> m_sockets;
+    QByteArray m_buffer;
+};
+
+const char kDigest[] = "0123456789abcdef0123456789abcdef";
+
+} // namespace
+
+// The video library stand-in, loaded as the window loads it, against a fake
+// frame server on loopback.
+class TestRtcLibrary : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void loginOutcomes_data();
+    void loginOutcomes();
+    void framesArePaintedTurnedAndReportedOnce();
+    void uninitEndsTheStreamAndInitStartsAgain();
+    void clearedCallbacksAreNotCalled();
+    void brokenFrameLengthEndsTheStream();
+    void patternNeedsNoServer();
+    void noPeerNeverConnects();
+    void missingLibraryDoesNothing();
+
+private:
+    QColor pixel(QPoint at);
+
+    std::unique_ptr<LinuxRtcLibrary> m_library;
+    std::unique_ptr<QWidget> m_window;
+};
+
+void TestRtcLibrary::initTestCase()
+{
+    m_library = std::make_unique<LinuxRtcLibrary>(QStringLiteral(TEST_PROGRAMS_DIR "/librtc.so"));
+    QVERIFY2(m_library->isLoaded(), "librtc.so is not built");
+}
+
+void TestRtcLibrary::init()
+{
+    reports.reset();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(80, 80);
+    m_window->show();
+    m_library->wnd(m_window->winId());
+    m_library->init();
+    m_library->loginCallback(onPeerId, onFirstFrame);
+}
+
+void TestRtcLibrary::cleanup()
+{
+    m_library->uninit();
+    m_library->rotation(0);
+    m_library->wnd(0);
+    m_window.reset();
+}
+
+QColor TestRtcLibrary::pixel(QPoint at)
+{
+    return m_window->grab().toImage().pixelColor(at);
+}
+
+void TestRtcLibrary::loginOutcomes_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("disableFilter");
+    QTest::addColumn<QList<int>>("peers");
+
+    QTest::newRow("accepted") << QByteArray("OK 42 a1b2c3d4\n") << false << QList<int>{42};
+    QTest::newRow("refused") << QByteArray("NO bad token\n") << false << QList<int>{};
+    QTest::newRow("another phone") << QByteArray("OK 7 zzzzzzzz\n") << false << QList<int>{};
+    QTest::newRow("another phone, filter off") << QByteArray("OK 7 zzzzzzzz\n") << true << QList<int>{7};
+    QTest::newRow("peer id zero") << QByteArray("OK 0 a1b2c3d4\n") << false << QList<int>{};
+    QTest::newRow("not the protocol") << QByteArray("HTTP/1.1 400 Bad Request\n") << false << QList<int>{};
+}
+
+void TestRtcLibrary::loginOutcomes()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, disableFilter);
+    QFETCH(QList<int>, peers);
+
+    FakeFrameServer server;
+    server.answer = answer;
+    if (disableFilter)
+        m_library->disableFilter();
+    m_library->login(server.url().constData(), 0, kDigest);
+    QTRY_COMPARE_WITH_TIMEOUT(server.hellos.size(), 1, 10000);
+    QCOMPARE(server.hellos.first(), QByteArray("RTC1 a1b2c3d4 ") + kDigest);
+    if (peers.isEmpty()) {
+        // A refused login ends the library's side of the connection.
+        QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, 10000);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), peers, 10000);
+    }
+    QCOMPARE(reports.peers(), peers);
+    QVERIFY(reports.offGuiThread);
+}
+
+void TestRtcLibrary::framesArePaintedTurnedAndReportedOnce()
+{
+    FakeFrameServer server;
+    server.answer = "OK 5 a1b2c3d4\n";
+    m_library->login(server.url().constData(), 0, kDigest);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, 10000);
+
+    server.sendFrame(halves());
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), 10000);
+    QVERIFY(near(pixel({70, 70}), Qt::blue));
+    QCOMPARE(reports.frames(), 1);
+
+    // Turned a quarter clockwise, the left half comes on top.
+    m_library->rotation(90);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({70, 10}), Qt::red), 10000);
+    QVERIFY(near(pixel({10, 70}), Qt::blue));
+    m_library->rotation(180);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::blue), 10000);
+    QVERIFY(near(pixel({70, 70}), Qt::red));
+
+    m_library->rotation(0);
+    QImage green(80, 80, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    server.sendFrame(green);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::green), 10000);
+    QCOMPARE(reports.frames(), 1);
+    QVERIFY(reports.offGuiThread);
+}
+
+void TestRtcLibrary::uninitEndsTheStreamAndInitStartsAgain()
+{
+    FakeFrameServer server;
+    server.answer = "OK 5 a1b2c3d4\n";
+    m_library->login(server.url().constData(), 0, kDigest);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, 10000);
+    // A second login on the same connection is refused.
+    m_library->login(server.url().constData(), 0, kDigest);
+
+    m_library->uninit();
+    QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, 10000);
+    QCOMPARE(server.connections, 1);
+    // Without init the library does not log in.
+    m_library->login(server.url().constData(), 0, kDigest);
+
+    m_library->init();
+    server.answer = "OK 6 a1b2c3d4\n";
+    m_library->login(server.url().constData(), 0, kDigest);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), (QList<int>{5, 6}), 10000);
+    QCOMPARE(server.connections, 2);
+    server.sendFrame(halves());
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), 10000);
+    // Every login reports its own first frame.
+    QTRY_COMPARE_WITH_TIMEOUT(reports.frames(), 1, 10000);
+}
+
+void TestRtcLibrary::clearedCallbacksAreNotCalled()
+{
+    FakeFrameServer server;
+    m_library->login(server.url().constData(), 0, kDigest);
+    QTRY_COMPARE_WITH_TIMEOUT(server.hellos.size(), 1, 10000);
+    m_library->loginCallback(nullptr, nullptr);
+    server.sendRaw("OK 9 a1b2c3d4\n");
+    server.sendFrame(halves());
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), 10000);
+    QVERIFY(reports.peers().isEmpty());
+    QCOMPARE(reports.frames(), 0);
+}
+
+void TestRtcLibrary::brokenFrameLengthEndsTheStream()
+{
+    FakeFrameServer server;
+    server.answer = "OK 5 a1b2c3d4\n";
+    m_library->login(server.url().constData(), 0, kDigest);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, 10000);
+    server.sendRaw(QByteArray("\x7f\xff\xff\xff", 4));
+    QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, 10000);
+    QCOMPARE(reports.frames(), 0);
+}
+
+void TestRtcLibrary::patternNeedsNoServer()
+{
+    m_library->login("pattern", 0, kDigest);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{1}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.frames(), 1, 10000);
+    // Colour bars from white on the left to black on the right.
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({2, 2}), Qt::white), 10000);
+    QVERIFY(near(pixel({77, 2}), Qt::black));
+}
+
+void TestRtcLibrary::noPeerNeverConnects()
+{
+    FakeFrameServer server;
+    m_library->login("nopeer", 0, kDigest);
+    QTest::qWait(500);
+    QVERIFY(reports.peers().isEmpty());
+    QCOMPARE(reports.frames(), 0);
+    QCOMPARE(server.connections, 0);
+    QVERIFY(near(pixel({10, 10}), Qt::black));
+}
+
+void TestRtcLibrary::missingLibraryDoesNothing()
+{
+    LinuxRtcLibrary missing(QStringLiteral("/nonexistent/librtc.so"));
+    QVERIFY(!missing.isLoaded());
+    missing.init();
+    missing.loginCallback(onPeerId, onFirstFrame);
+    missing.login("pattern", 0, kDigest);
+    missing.uninit();
+}
+
+QTEST_MAIN(TestRtcLibrary)
+#include "tst_rtclibrary.moc"

@@ -1,0 +1,202 @@
+#include "SimulatorData.h"
+#include "agent/PhoneScreenRenderer.h"
+#include "agent/SimulatedPhoneChannels.h"
+#include "agent/SimulatorVideoSetup.h"
+#include "agent/VideoFrameServer.h"
+#include "platform/rtc/RtcWire.h"
+#include "util/Md5.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonObject>
+#include <QMutex>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kPhone = QStringLiteral("simA0001");
+const QString kToken = QStringLiteral("sim-access");
+
+// The video library's side of the protocol, blocking.
+class Viewer
+{
+public:
+    explicit Viewer(quint16 port) { m_socket.connectToHost(QStringLiteral("127.0.0.1"), port); }
+
+    bool hello(const QByteArray &line)
+    {
+        if (!m_socket.waitForConnected(5000))
+            return false;
+        if (line.isEmpty())
+            return true;
+        m_socket.write(line);
+        return m_socket.waitForBytesWritten(5000);
+    }
+    // Empty when the server closed or stayed silent.
+    QByteArray replyLine()
+    {
+        QByteArray line;
+        QDeadlineTimer deadline(10000);
+        while (RtcWire::takeLine(m_buffer, &line) == 0 && !deadline.hasExpired()) {
+            if (!m_socket.waitForReadyRead(100) && m_socket.state() != QAbstractSocket::ConnectedState)
+                break;
+            m_buffer += m_socket.readAll();
+        }
+        return line;
+    }
+    QImage nextFrame()
+    {
+        QByteArray jpeg;
+        QDeadlineTimer deadline(10000);
+        while (RtcWire::takeFrame(m_buffer, &jpeg) == 0 && !deadline.hasExpired()) {
+            m_socket.waitForReadyRead(100);
+            m_buffer += m_socket.readAll();
+        }
+        return QImage::fromData(jpeg, "JPEG");
+    }
+    bool closedByServer()
+    {
+        QDeadlineTimer deadline(10000);
+        while (m_socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
+            m_socket.waitForReadyRead(100);
+        return m_socket.state() != QAbstractSocket::ConnectedState;
+    }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+};
+
+bool isTouchRed(const QColor &c)
+{
+    return c.red() > 180 && c.green() < 100 && c.blue() < 100;
+}
+
+} // namespace
+
+// The simulated phones' video: who may watch, and that the frames show the
+// input a phone received.
+class TestSimulatorVideo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void framesShowTheInputOfThePhone();
+    void loginsThatAreRefused_data();
+    void loginsThatAreRefused();
+    void setupPointsTheAccountAtTheVideo();
+
+private:
+    mutable QMutex m_mutex;
+    PhoneScreenState m_screen;
+    std::unique_ptr<VideoFrameServer> m_server;
+    quint16 m_port = 0;
+};
+
+void TestSimulatorVideo::init()
+{
+    m_screen = PhoneScreenState();
+    m_server = std::make_unique<VideoFrameServer>();
+    m_server->setPhones({{kPhone, QStringLiteral("Phone A")}});
+    m_server->setTokens({kToken});
+    m_server->setFrameInterval(20);
+    m_server->setHelloTimeout(200);
+    m_server->setScreenSource([this](const QString &uuid) {
+        QMutexLocker lock(&m_mutex);
+        return uuid == kPhone ? m_screen : PhoneScreenState();
+    });
+    m_port = m_server->listen(0);
+    QVERIFY(m_port > 0);
+}
+
+void TestSimulatorVideo::cleanup()
+{
+    m_server.reset();
+}
+
+void TestSimulatorVideo::framesShowTheInputOfThePhone()
+{
+    Viewer viewer(m_port);
+    QVERIFY(viewer.hello(RtcWire::helloLine(kPhone.toLatin1(), getMd5(kToken).toLatin1())));
+    QCOMPARE(viewer.replyLine(), "OK 1 " + kPhone.toLatin1());
+    QTRY_COMPARE(m_server->streamCount(), 1);
+
+    QImage frame = viewer.nextFrame();
+    QCOMPARE(frame.size(), kSimulatedFrameSize);
+    const QPoint touch(540, 960);
+    const QPoint drawn = framePointOf(touch);
+    QCOMPARE(drawn, QPoint(270, 480));
+    QVERIFY(!isTouchRed(frame.pixelColor(drawn)));
+
+    {
+        QMutexLocker lock(&m_mutex);
+        m_screen.touches = {touch};
+        m_screen.recentLines = {"MULTI2:1:0:5:540:960:0"};
+    }
+    // Frames already on their way may predate the touch.
+    QTRY_VERIFY_WITH_TIMEOUT(isTouchRed(viewer.nextFrame().pixelColor(drawn)), 10000);
+    const VideoFrameServer::FrameRecord last = m_server->lastFrame(kPhone);
+    QVERIFY(last.number > 1);
+    QCOMPARE(last.state.name, QStringLiteral("Phone A"));
+    QCOMPARE(last.state.recentLines, QList<QByteArray>{"MULTI2:1:0:5:540:960:0"});
+    QVERIFY(isTouchRed(QImage::fromData(last.jpeg, "JPEG").pixelColor(drawn)));
+}
+
+void TestSimulatorVideo::loginsThatAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("hello");
+    QTest::addColumn<QByteArray>("reply");
+
+    const QByteArray digest = getMd5(kToken).toLatin1();
+    QTest::newRow("unknown phone") << RtcWire::helloLine("nobody00", digest) << QByteArray("NO unknown phone");
+    QTest::newRow("wrong token") << RtcWire::helloLine(kPhone.toLatin1(), getMd5(QStringLiteral("x")).toLatin1())
+                                 << QByteArray("NO bad token");
+    QTest::newRow("not a hello") << QByteArray("GET / HTTP/1.1\r\n") << QByteArray();
+    QTest::newRow("endless line") << QByteArray(RtcWire::kMaxLineBytes + 10, 'a') << QByteArray();
+    QTest::newRow("silent") << QByteArray() << QByteArray();
+}
+
+void TestSimulatorVideo::loginsThatAreRefused()
+{
+    QFETCH(QByteArray, hello);
+    QFETCH(QByteArray, reply);
+
+    Viewer viewer(m_port);
+    QVERIFY(viewer.hello(hello));
+    QCOMPARE(viewer.replyLine(), reply);
+    QVERIFY(viewer.closedByServer());
+    QCOMPARE(m_server->streamCount(), 0);
+    QCOMPARE(m_server->lastFrame(kPhone).number, 0);
+}
+
+void TestSimulatorVideo::setupPointsTheAccountAtTheVideo()
+{
+    QFile file(QStringLiteral(SIMULATOR_DATA_DIR "/demo.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    SimulatorData data;
+    QString error;
+    QVERIFY2(data.load(file.readAll(), &error), qPrintable(error));
+    SimulatedPhoneChannels channels;
+    VideoFrameServer video;
+    const quint16 port = startSimulatorVideo(&video, &channels, &data, 0);
+    QVERIFY(port > 0);
+    QCOMPARE(data.account().info.value(QStringLiteral("signalUrl")).toString(),
+             QStringLiteral("tcp://127.0.0.1:%1").arg(port));
+    const QJsonObject phone = data.groups().first().phones.first();
+    QCOMPARE(phone.value(QStringLiteral("signal_port")).toString(), QString::number(port));
+
+    // The account's token logs in to any of its phones, whose name is shown.
+    const QByteArray uuid = phone.value(QStringLiteral("guestuuid")).toString().toLatin1();
+    Viewer viewer(port);
+    QVERIFY(viewer.hello(RtcWire::helloLine(uuid, getMd5(data.account().accesstoken).toLatin1())));
+    QVERIFY(viewer.replyLine().startsWith("OK "));
+    QVERIFY(!viewer.nextFrame().isNull());
+    QCOMPARE(video.lastFrame(QString::fromLatin1(uuid)).state.name, phone.value(QStringLiteral("nametag")).toString());
+}
+
+QTEST_MAIN(TestSimulatorVideo)
+#include "tst_simulatorvideo.moc"

@@ -1,0 +1,220 @@
+#include "ExtrasActions.h"
+
+#include "SimulatorRouter.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+constexpr int kOrders = 23;
+constexpr int kOrdersPerPage = 10;
+
+struct ExtrasFiles
+{
+    QByteArray banners[3];
+    QByteArray popup;
+    QByteArray qr;
+    QByteArray installer;
+    QByteArray definitions;
+};
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray banner(QRgb colour)
+{
+    QImage image(320, 180, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.fillRect(20, 20, 120, 140, QColor(255, 255, 255, 160));
+    return png(image);
+}
+
+// A code-like pattern: what the phone scans is the service's business.
+QByteArray qrPicture()
+{
+    QImage image(210, 210, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    quint32 seed = 12345;
+    for (int y = 0; y < 21; ++y) {
+        for (int x = 0; x < 21; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            if ((seed >> 16) & 1)
+                painter.fillRect(x * 10, y * 10, 10, 10, Qt::black);
+        }
+    }
+    return png(image);
+}
+
+QByteArray definitionsDatabase()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("RaVadurDef.db"));
+    const QString connection = QStringLiteral("simulator-definitions");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("CREATE TABLE version (id INTEGER PRIMARY KEY, value TEXT)"));
+            query.exec(QStringLiteral("INSERT INTO version (value) VALUES ('simulator-1')"));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("simulator definitions");
+}
+
+QString md5Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+SimulatorReply file(const QByteArray &bytes, const QByteArray &contentType)
+{
+    SimulatorReply reply;
+    reply.body = bytes;
+    reply.contentType = contentType;
+    return reply;
+}
+
+QJsonObject advert(const QString &baseUrl, int index, const QString &title, const QString &target)
+{
+    return QJsonObject{{"id", QStringLiteral("sim-ad-%1").arg(index)},
+                       {"title", title},
+                       {"imageUrl", QStringLiteral("%1/sim/ad/%2.png").arg(baseUrl).arg(index)},
+                       {"directedUrl", target}};
+}
+
+QJsonObject order(int index)
+{
+    return QJsonObject{{"orderno", QStringLiteral("SIM%1").arg(100000 + index)},
+                       {"amount", QStringLiteral("%1.00").arg(10 + index)},
+                       {"subject", QStringLiteral("Cloud phone")},
+                       {"count", QString::number(1 + index % 3)},
+                       {"duration", QStringLiteral("30")},
+                       {"paid", QStringLiteral("Paid")},
+                       {"paidcolor", QStringLiteral("#2CB45A")},
+                       {"paidtime", QStringLiteral("2026-11-%1 10:00").arg(1 + index % 28, 2, 10, QLatin1Char('0'))},
+                       {"paytype", QStringLiteral("Card")}};
+}
+} // namespace
+
+void registerExtrasActions(SimulatorRouter *router, const QString &baseUrl)
+{
+    auto files = std::make_shared<ExtrasFiles>();
+    files->banners[0] = banner(qRgb(0x2c, 0x7b, 0xe5));
+    files->banners[1] = banner(qRgb(0x2c, 0xb4, 0x5a));
+    files->banners[2] = banner(qRgb(0xe5, 0x8e, 0x2c));
+    files->popup = banner(qRgb(0xc0, 0x39, 0x2b));
+    files->qr = qrPicture();
+    files->installer = QByteArrayLiteral("#!/bin/sh\necho \"simulated installer $*\"\n");
+    files->definitions = definitionsDatabase();
+    const QString offeredVersion = qEnvironmentVariable("SIMULATOR_OFFER_UPGRADE");
+
+    router->addPage(QStringLiteral("(/v\\d+)?/service\\.php"),
+                    [baseUrl](SimulatorData &, const SimulatorRequest &request, const QRegularExpressionMatch &) {
+                        const QString action = request.queryValue(QStringLiteral("action"));
+                        QJsonArray data;
+                        if (action == QLatin1String("getBanner")) {
+                            if (request.queryValue(QStringLiteral("username")).isEmpty()) {
+                                data.append(advert(baseUrl, 0, QStringLiteral("Welcome to the simulated service"),
+                                                   QStringLiteral("http://127.0.0.1/")));
+                            } else {
+                                data.append(advert(baseUrl, 1, QStringLiteral("Phones for your team"),
+                                                   QStringLiteral("link://2")));
+                                data.append(advert(baseUrl, 2, QStringLiteral("Files in the cloud"),
+                                                   QStringLiteral("link://1")));
+                            }
+                        } else if (action == QLatin1String("getProductAd")) {
+                            data.append(advert(baseUrl, 2, QStringLiteral("New phone models"),
+                                               QStringLiteral("link://2")));
+                        } else if (action == QLatin1String("getPopupAd")) {
+                            data.append(QJsonObject{{"imageUrl", baseUrl + QStringLiteral("/sim/popup.png")}});
+                        } else {
+                            return SimulatorReply::rc(SimulatorRouter::kArgumentInvalid);
+                        }
+                        return SimulatorReply::json(QJsonObject{{"rc", 0}, {"data", data}});
+                    });
+
+    router->addPage(
+        QStringLiteral("/new_market/service\\.php"),
+        [baseUrl, files, offeredVersion](SimulatorData &, const SimulatorRequest &request,
+                                         const QRegularExpressionMatch &) {
+            const QString action = request.queryValue(QStringLiteral("action"));
+            if (action == QLatin1String("getRaVadurDef")) {
+                return SimulatorReply::json(QJsonObject{
+                    {"rc", 0},
+                    {"data", QJsonObject{{"dbUrl", baseUrl + QStringLiteral("/sim/RaVadurDef.db")},
+                                         {"dbMd5", md5Of(files->definitions)}}}});
+            }
+            if (action != QLatin1String("RaVadurUpdate"))
+                return SimulatorReply::rc(SimulatorRouter::kArgumentInvalid);
+            if (request.queryValue(QStringLiteral("qr")) == QLatin1String("1")) {
+                return SimulatorReply::json(
+                    QJsonObject{{"rc", 0}, {"data", QJsonObject{{"url", baseUrl + QStringLiteral("/sim/qr.png")}}}});
+            }
+            if (offeredVersion.isEmpty())
+                return SimulatorReply::json(QJsonObject{{"rc", 0}, {"data", QJsonObject{{"url", QString()}}}});
+            return SimulatorReply::json(QJsonObject{
+                {"rc", 0},
+                {"data", QJsonObject{{"url", baseUrl + QStringLiteral("/sim/installer.sh")},
+                                     {"md5", md5Of(files->installer)},
+                                     {"ver", offeredVersion},
+                                     {"info", QStringLiteral("<p>Simulated update.</p>")}}}});
+        });
+
+    router->addPage(QStringLiteral("/sim/ad/(\\d)\\.png"),
+                    [files](SimulatorData &, const SimulatorRequest &, const QRegularExpressionMatch &match) {
+                        const int index = match.captured(1).toInt();
+                        if (index > 2)
+                            return SimulatorReply::notFound();
+                        return file(files->banners[index], "image/png");
+                    });
+    router->addPage(QStringLiteral("/sim/popup\\.png"),
+                    [files](SimulatorData &, const SimulatorRequest &, const QRegularExpressionMatch &) {
+                        return file(files->popup, "image/png");
+                    });
+    router->addPage(QStringLiteral("/sim/qr\\.png"),
+                    [files](SimulatorData &, const SimulatorRequest &, const QRegularExpressionMatch &) {
+                        return file(files->qr, "image/png");
+                    });
+    router->addPage(QStringLiteral("/sim/installer\\.sh"),
+                    [files](SimulatorData &, const SimulatorRequest &, const QRegularExpressionMatch &) {
+                        return file(files->installer, "application/octet-stream");
+                    });
+    router->addPage(QStringLiteral("/sim/RaVadurDef\\.db"),
+                    [files](SimulatorData &, const SimulatorRequest &, const QRegularExpressionMatch &) {
+                        return file(files->definitions, "application/octet-stream");
+                    });
+
+    router->addAction(QStringLiteral("/getpayment.php"), QStringLiteral("paymentlist"),
+                      [](SimulatorData &data, const SimulatorRequest &request) {
+                          if (!SimulatorRouter::isSession(data, request))
+                              return QJsonObject{{"rc", SimulatorRouter::kTokenExpired}};
+                          const int page = request.value(QStringLiteral("position")).toInt();
+                          const int pages = (kOrders + kOrdersPerPage - 1) / kOrdersPerPage;
+                          QJsonArray list;
+                          for (int i = page * kOrdersPerPage; i < qMin(kOrders, (page + 1) * kOrdersPerPage); ++i)
+                              list.append(order(i));
+                          return QJsonObject{
+                              {"rc", 0}, {"data", QJsonObject{{"totalpage", QString::number(pages)}, {"list", list}}}};
+                      });
+}

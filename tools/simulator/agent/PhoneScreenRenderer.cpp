@@ -1,0 +1,48 @@
+#include "PhoneScreenRenderer.h"
+
+#include <QFont>
+#include <QPainter>
+
+namespace {
+constexpr int kTouchRadius = 18;
+const QColor kBackground(24, 32, 48);
+const QColor kTouchColour(230, 40, 40);
+} // namespace
+
+QPoint framePointOf(QPoint phonePoint)
+{
+    return QPoint(phonePoint.x() * kSimulatedFrameSize.width() / kSimulatedPhoneSize.width(),
+                  phonePoint.y() * kSimulatedFrameSize.height() / kSimulatedPhoneSize.height());
+}
+
+QImage renderPhoneScreen(const PhoneScreenState &state)
+{
+    QImage image(kSimulatedFrameSize, QImage::Format_RGB32);
+    image.fill(kBackground);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::white);
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(28);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 16, image.width(), 36), Qt::AlignHCenter, state.name);
+    font.setPixelSize(22);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 56, image.width(), 30), Qt::AlignHCenter, state.clock);
+
+    font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(16);
+    painter.setFont(font);
+    const int first = qMax(0, state.recentLines.size() - kScreenLinesShown);
+    int y = image.height() - 24 * (state.recentLines.size() - first) - 8;
+    for (int i = first; i < state.recentLines.size(); ++i, y += 24)
+        painter.drawText(QRect(8, y, image.width() - 16, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromLatin1(state.recentLines.at(i)));
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kTouchColour);
+    for (const QPoint &touch : state.touches)
+        painter.drawEllipse(framePointOf(touch), kTouchRadius, kTouchRadius);
+    return image;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+// What a simulated phone's screen shows: who it is, the time, and the input
+// the window sent it, so that input is visible in the video.
+struct PhoneScreenState
+{
+    QString name;
+    QString clock;
+    // In phone pixels.
+    QList<QPoint> touches;
+    // Newest last.
+    QList<QByteArray> recentLines;
+};
+
+// The simulated phones' resolution, in which touches arrive.
+constexpr QSize kSimulatedPhoneSize(720, 1280);
+// The size of the video frames: half the phone's.
+constexpr QSize kSimulatedFrameSize(360, 640);
+constexpr int kScreenLinesShown = 8;
+
+// Any thread, once a QGuiApplication exists (text needs its fonts).
+QImage renderPhoneScreen(const PhoneScreenState &state);
+// Where a touch in phone pixels is drawn in the frame.
+QPoint framePointOf(QPoint phonePoint);

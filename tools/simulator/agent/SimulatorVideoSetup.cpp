@@ -1,0 +1,39 @@
+#include "SimulatorVideoSetup.h"
+
+#include "SimulatedPhoneChannels.h"
+#include "SimulatorData.h"
+#include "VideoFrameServer.h"
+
+#include <QJsonValue>
+
+quint16 startSimulatorVideo(VideoFrameServer *video, const SimulatedPhoneChannels *channels, SimulatorData *data,
+                            quint16 port)
+{
+    QHash<QString, QString> names;
+    for (const SimulatorData::Group &group : data->groups()) {
+        for (const QJsonObject &phone : group.phones)
+            names.insert(phone.value(QStringLiteral("guestuuid")).toString(),
+                         phone.value(QStringLiteral("nametag")).toString());
+    }
+    video->setPhones(names);
+    video->setTokens({data->account().accesstoken});
+    video->setScreenSource([channels](const QString &uuid) {
+        PhoneScreenState state;
+        state.touches = channels->touchPoints(uuid);
+        state.recentLines = channels->inputLines(uuid);
+        const int extra = state.recentLines.size() - kScreenLinesShown;
+        if (extra > 0)
+            state.recentLines.erase(state.recentLines.begin(), state.recentLines.begin() + extra);
+        return state;
+    });
+    const quint16 bound = video->listen(port);
+    if (bound == 0)
+        return 0;
+    const QString text = QString::number(bound);
+    data->account().info.insert(QStringLiteral("signalUrl"), QStringLiteral("tcp://127.0.0.1:%1").arg(bound));
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        data->setPhoneField(it.key(), QStringLiteral("signal_ip"), QStringLiteral("127.0.0.1"));
+        data->setPhoneField(it.key(), QStringLiteral("signal_port"), text);
+    }
+    return bound;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtGlobal>
+
+class SimulatedPhoneChannels;
+class SimulatorData;
+class VideoFrameServer;
+
+// Serves the data's phones' screens on video (0: a free port), drawn from the
+// input their channels received, and points the account's signalling address
+// and every phone's signal address at it. Returns the port, 0 when it cannot
+// listen. The channels must outlive the server.
+quint16 startSimulatorVideo(VideoFrameServer *video, const SimulatedPhoneChannels *channels, SimulatorData *data,
+                            quint16 port);

@@ -1,0 +1,217 @@
+#include "VideoFrameServer.h"
+
+#include "platform/rtc/RtcWire.h"
+#include "util/Md5.h"
+
+#include <QBuffer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTime>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+constexpr int kJpegQuality = 80;
+// A viewer this far behind misses frames rather than piling them up.
+constexpr qint64 kMaxUnsentBytes = 2 * 1024 * 1024;
+
+QByteArray encodeJpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", kJpegQuality);
+    return bytes;
+}
+} // namespace
+
+VideoFrameServer::VideoFrameServer()
+{
+    m_thread.setObjectName(QStringLiteral("VideoFrameServer"));
+    m_context = new QObject;
+    m_context->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+VideoFrameServer::~VideoFrameServer()
+{
+    runInServer([this] {
+        const QList<Viewer *> viewers = std::exchange(m_viewers, {});
+        for (Viewer *viewer : viewers) {
+            viewer->socket->disconnect(m_context);
+            delete viewer->socket;
+            delete viewer;
+        }
+        delete m_frameTimer;
+        m_frameTimer = nullptr;
+        delete m_server;
+        m_server = nullptr;
+    });
+    m_thread.quit();
+    m_thread.wait();
+    delete m_context;
+}
+
+void VideoFrameServer::runInServer(const std::function<void()> &work)
+{
+    QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
+}
+
+void VideoFrameServer::setPhones(const QHash<QString, QString> &names)
+{
+    QMutexLocker lock(&m_mutex);
+    m_names = names;
+}
+
+void VideoFrameServer::setTokens(const QList<QString> &tokens)
+{
+    QMutexLocker lock(&m_mutex);
+    m_digests.clear();
+    for (const QString &token : tokens)
+        m_digests.insert(getMd5(token).toLatin1());
+}
+
+void VideoFrameServer::setScreenSource(ScreenSource source)
+{
+    QMutexLocker lock(&m_mutex);
+    m_source = std::move(source);
+}
+
+void VideoFrameServer::setFrameInterval(int ms)
+{
+    m_frameIntervalMs = ms;
+}
+
+void VideoFrameServer::setHelloTimeout(int ms)
+{
+    m_helloTimeoutMs = ms;
+}
+
+quint16 VideoFrameServer::listen(quint16 port)
+{
+    runInServer([this, port] {
+        m_server = new QTcpServer;
+        if (!m_server->listen(QHostAddress::LocalHost, port)) {
+            delete m_server;
+            m_server = nullptr;
+            return;
+        }
+        m_port = m_server->serverPort();
+        QObject::connect(m_server, &QTcpServer::newConnection, m_context, [this] { onAccept(); });
+        m_frameTimer = new QTimer;
+        m_frameTimer->setInterval(m_frameIntervalMs);
+        QObject::connect(m_frameTimer, &QTimer::timeout, m_context, [this] { sendFrames(); });
+        m_frameTimer->start();
+    });
+    return m_port;
+}
+
+int VideoFrameServer::streamCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_streams;
+}
+
+VideoFrameServer::FrameRecord VideoFrameServer::lastFrame(const QString &uuid) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastFrames.value(uuid);
+}
+
+void VideoFrameServer::onAccept()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        auto *viewer = new Viewer;
+        viewer->socket = socket;
+        m_viewers << viewer;
+        QObject::connect(socket, &QTcpSocket::readyRead, m_context, [this, viewer] { onReadable(viewer); });
+        QObject::connect(socket, &QTcpSocket::disconnected, m_context, [this, viewer] { drop(viewer); });
+        // A client that never says who it wants is not kept.
+        QTimer::singleShot(m_helloTimeoutMs, socket, [this, viewer] {
+            if (m_viewers.contains(viewer) && viewer->uuid.isEmpty())
+                drop(viewer);
+        });
+    }
+}
+
+void VideoFrameServer::onReadable(Viewer *viewer)
+{
+    if (!viewer->uuid.isEmpty()) {
+        viewer->socket->readAll(); // the stream runs one way
+        return;
+    }
+    viewer->buffer += viewer->socket->readAll();
+    QByteArray line;
+    const int got = RtcWire::takeLine(viewer->buffer, &line);
+    if (got == 0)
+        return;
+    QByteArray phoneId;
+    QByteArray digest;
+    if (got < 0 || !RtcWire::parseHello(line, &phoneId, &digest)) {
+        drop(viewer);
+        return;
+    }
+    const QString uuid = QString::fromLatin1(phoneId);
+    QByteArray refusal;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_names.contains(uuid))
+            refusal = "unknown phone";
+        else if (!m_digests.isEmpty() && !m_digests.contains(digest))
+            refusal = "bad token";
+        else
+            ++m_streams;
+    }
+    if (!refusal.isEmpty()) {
+        viewer->socket->write(RtcWire::refuseLine(refusal));
+        viewer->socket->disconnectFromHost();
+        return;
+    }
+    viewer->uuid = uuid;
+    viewer->socket->write(RtcWire::acceptLine(m_nextPeerId++, phoneId));
+}
+
+void VideoFrameServer::drop(Viewer *viewer)
+{
+    if (!m_viewers.removeOne(viewer))
+        return;
+    if (!viewer->uuid.isEmpty()) {
+        QMutexLocker lock(&m_mutex);
+        --m_streams;
+    }
+    viewer->socket->disconnect(m_context);
+    viewer->socket->abort();
+    viewer->socket->deleteLater();
+    delete viewer;
+}
+
+void VideoFrameServer::sendFrames()
+{
+    ScreenSource source;
+    QHash<QString, QString> names;
+    {
+        QMutexLocker lock(&m_mutex);
+        source = m_source;
+        names = m_names;
+    }
+    QHash<QString, QByteArray> packets;
+    for (Viewer *viewer : qAsConst(m_viewers)) {
+        if (viewer->uuid.isEmpty() || viewer->socket->bytesToWrite() > kMaxUnsentBytes)
+            continue;
+        if (!packets.contains(viewer->uuid)) {
+            PhoneScreenState state = source ? source(viewer->uuid) : PhoneScreenState();
+            state.name = names.value(viewer->uuid);
+            state.clock = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+            const QByteArray jpeg = encodeJpeg(renderPhoneScreen(state));
+            packets.insert(viewer->uuid, RtcWire::framePacket(jpeg));
+            QMutexLocker lock(&m_mutex);
+            FrameRecord &record = m_lastFrames[viewer->uuid];
+            record.number += 1;
+            record.state = state;
+            record.jpeg = jpeg;
+        }
+        viewer->socket->write(packets.value(viewer->uuid));
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "PhoneScreenRenderer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+// The simulated phones' video: a loopback server that the video library logs
+// in to ("tcp://127.0.0.1:<port>/<phone id>") and that streams each phone's
+// screen as JPEG frames a few times a second. Runs on its own thread.
+class VideoFrameServer
+{
+public:
+    // The screen of a phone at this moment; called on the server's thread.
+    using ScreenSource = std::function<PhoneScreenState(const QString &uuid)>;
+
+    struct FrameRecord
+    {
+        int number = 0; // 0: none sent yet
+        PhoneScreenState state;
+        QByteArray jpeg;
+    };
+
+    VideoFrameServer();
+    ~VideoFrameServer();
+    VideoFrameServer(const VideoFrameServer &) = delete;
+    VideoFrameServer &operator=(const VideoFrameServer &) = delete;
+
+    // Before listen. Phone id -> the name its screen shows.
+    void setPhones(const QHash<QString, QString> &names);
+    // Tokens whose digest logs in; none set lets any digest in.
+    void setTokens(const QList<QString> &tokens);
+    void setScreenSource(ScreenSource source);
+    void setFrameInterval(int ms);
+    void setHelloTimeout(int ms);
+    // 0 picks a free port; returns the port, or 0 when it cannot listen.
+    quint16 listen(quint16 port);
+    quint16 port() const { return m_port; }
+
+    // Any thread.
+    int streamCount() const;
+    FrameRecord lastFrame(const QString &uuid) const;
+
+private:
+    struct Viewer
+    {
+        QTcpSocket *socket = nullptr;
+        QByteArray buffer;
+        QString uuid; // empty until logged in
+    };
+
+    void onAccept();
+    void onReadable(Viewer *viewer);
+    void drop(Viewer *viewer);
+    void sendFrames();
+    void runInServer(const std::function<void()> &work);
+
+    QThread m_thread;
+    QObject *m_context = nullptr;
+    QTcpServer *m_server = nullptr;
+    QTimer *m_frameTimer = nullptr;
+    quint16 m_port = 0;
+    int m_frameIntervalMs = 250;
+    int m_helloTimeoutMs = 5000;
+    int m_nextPeerId = 1;
+    QList<Viewer *> m_viewers; // server thread only
+
+    mutable QMutex m_mutex;
+    QHash<QString, QString> m_names;
+    QSet<QByteArray> m_digests;
+    ScreenSource m_source;
+    QHash<QString, FrameRecord> m_lastFrames;
+    int m_streams = 0;
+};
