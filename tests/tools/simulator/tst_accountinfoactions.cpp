@@ -30,15 +30,18 @@ SimulatorRequest accountRequest(const QString &token, const QString &username = 
     request.form = SimulatorRouter::parseForm(signRequestParams(params, kSecret));
     return request;
 }
+bool loadDemo(SimulatorData *data)
+{
+    QFile file(QStringLiteral(SIMULATOR_DATA_DIR "/demo.json"));
+    QString error;
+    return file.open(QIODevice::ReadOnly) && data->load(file.readAll(), &error);
+}
 } // namespace
 
 void TestAccountInfoActions::servesTheAccountWithoutItsTokens()
 {
-    QFile file(QStringLiteral(SIMULATOR_DATA_DIR "/demo.json"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
     SimulatorData data;
-    QString error;
-    QVERIFY2(data.load(file.readAll(), &error), qPrintable(error));
+    QVERIFY(loadDemo(&data));
     SimulatorRouter router(&data, kSecret);
     registerAccountInfoActions(&router);
 
@@ -57,11 +60,8 @@ void TestAccountInfoActions::servesTheAccountWithoutItsTokens()
 
 void TestAccountInfoActions::servesAChildItsOwnInformation()
 {
-    QFile file(QStringLiteral(SIMULATOR_DATA_DIR "/demo.json"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
     SimulatorData data;
-    QString error;
-    QVERIFY2(data.load(file.readAll(), &error), qPrintable(error));
+    QVERIFY(loadDemo(&data));
     SimulatorRouter router(&data, kSecret);
     registerAccountInfoActions(&router);
 
