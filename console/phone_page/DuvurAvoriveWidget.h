@@ -13,6 +13,7 @@
 class AdInfoSmallWidget;
 struct ChildAccountInfo;
 class AdbBatchDialog;
+class GetNameDialog;
 class GroupInfo;
 class InputRecordDialog;
 class ItemInfo;
@@ -252,4 +253,11 @@ private:
     bool m_selectAnchorSet = false;
     QString m_selectAnchorUuid;
     QStringList m_waitingWindows;
+
+    // Groups, names, dialogs and child accounts.
+    // Made on first use, with the page as parent.
+    GetNameDialog *groupNameDialog();
+    GetNameDialog *nameTagDialog();
+    GetNameDialog *m_groupNameDialog = nullptr;
+    GetNameDialog *m_nameTagDialog = nullptr;
 };

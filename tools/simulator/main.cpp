@@ -2,6 +2,7 @@
 // tests; not part of the product.
 #include "AccountInfoActions.h"
 #include "AccountActions.h"
+#include "ChildAccountActions.h"
 #include "ExtrasActions.h"
 #include "GuestActions.h"
 #include "LoginActions.h"
@@ -9,6 +10,7 @@
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
+#include "agent/AdbEchoChannel.h"
 #include "agent/PhoneAgentServer.h"
 #include "agent/PreviewPictureChannel.h"
 #include "agent/SimulatedPhoneChannels.h"
@@ -85,6 +87,7 @@ int main(int argc, char *argv[])
     PhoneAgentServer agent;
     channels.install(&agent);
     installSpeedTestChannel(&agent);
+    installAdbEchoChannel(&agent);
     PreviewPictureChannel pictures; // outlives the agent that calls it
     pictures.install(&agent, PreviewPictureChannel::namesOf(data));
     const quint16 agentPort = startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()));
@@ -101,6 +104,7 @@ int main(int argc, char *argv[])
     std::printf("simulator: demo SMS code %s\n", qPrintable(loginDemoSmsCode()));
     registerAccountInfoActions(&router);
     registerAccountActions(&router);
+    registerChildAccountActions(&router);
 
     SimulatorHttpServer server(&router);
     const int port = server.bind(parser.value(portOption).toInt());
