@@ -1,5 +1,7 @@
 #include "login/AccountConventions.h"
 
+#include "phone_model/UserManager.h"
+
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "util/Md5.h"
@@ -41,6 +43,14 @@ QStringList smsCodeRequestParams(const QString &number, bool mustExist)
     if (mustExist)
         params << QStringLiteral("check=1");
     return params;
+}
+
+QStringList sessionRequestParams(const QString &action)
+{
+    const UserManager *user = UserManager::getInstance();
+    return QStringList{QStringLiteral("action=") + action, QStringLiteral("channel=") + getChannel(),
+                       QStringLiteral("username=") + user->username, QStringLiteral("accesstoken=") + user->usertoken,
+                       QStringLiteral("system=windows")};
 }
 
 QNetworkReply *postAccountRequest(QNetworkAccessManager *manager, const QString &path, const QStringList &params)

@@ -36,6 +36,10 @@ QString maskPhoneNumber(const QString &phone);
 // belongs to an account.
 QStringList smsCodeRequestParams(const QString &number, bool mustExist);
 
+// The keys of a request made for the logged-in account: action, channel,
+// username and the account's user token under "accesstoken", system.
+QStringList sessionRequestParams(const QString &action);
+
 // Signs the parameters and posts them to gHostAddress + gHostApiVersion + path
 // with the transfer time-out. The reply belongs to the manager's receiver.
 QNetworkReply *postAccountRequest(QNetworkAccessManager *manager, const QString &path, const QStringList &params);

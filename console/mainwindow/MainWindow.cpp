@@ -1,6 +1,8 @@
 #include "mainwindow/MainWindow.h"
 
+#include "account/DestoryAccountDialog.h"
 #include "account/PingManager.h"
+#include "account/RebindPhoneDialog.h"
 #include "account/ThirdPartyLoginDialog.h"
 #include "account/UnbindDialog.h"
 #include "bus/MessageCenter.h"
@@ -18,6 +20,7 @@
 #include "extras/QRCodeDialog.h"
 #include "extras/UpgradeDialog.h"
 #include "help/FaqWidget.h"
+#include "help/NetworkChecker.h"
 #include "login/LoginDialog.h"
 #include "mainwindow/MainPageButton.h"
 #include "mainwindow/MainWindowGeometry.h"
@@ -42,6 +45,14 @@
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/WindowHelpers.h"
 #include "windowlink/ClientManager.h"
+#include "windowlink/SynchronizerManager.h"
+#include "login/AccountConventions.h"
+#include "storage/ConfigDBManager.h"
+#include "web_api/ModifyGuestService.h"
+#include "web_api/RequestSigner.h"
+#include "web_api/WebApiReply.h"
+#include "web_api/WebApiRequest.h"
+#include "widgets/NotAutoHideMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +63,10 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -63,11 +78,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 int scaled(double n)
@@ -121,6 +134,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_upgradeDialog = new UpgradeDialog(this);
     initMessageBoxes();
     initTitleButtons();
+    buildAccountMenu();
     initPanels();
 
     m_loginDialog = new LoginDialog(nullptr);
@@ -164,6 +178,8 @@ MainWindow::~MainWindow()
         BosskeyManager::_instance->m_mainWidget = nullptr;
     m_startupTimer.stop();
     delete m_anotherUserBox;
+    // Before the window's children go: it deletes the user-info block itself.
+    delete m_userInfoAction;
     // Also when it became this window's child: deleting it first takes it off the child list.
     delete m_loginDialog;
 }
@@ -380,6 +396,7 @@ void MainWindow::initConnections()
     connect(m_thirdPartyLoginDialog, &ThirdPartyLoginDialog::sigLoginError, this, &MainWindow::onLoginError);
     connect(m_thirdPartyLoginDialog, &ThirdPartyLoginDialog::sigLoginFinished, this, &MainWindow::onLoginFinished);
     connect(m_thirdPartyLoginDialog, &ThirdPartyLoginDialog::sigBindFinished, this, &MainWindow::onBindFinished);
+    connect(m_unbindDialog, &UnbindDialog::sigUnbindSuccess, this, &MainWindow::onUnbindSuccess);
     connect(m_upgradeDialog, &UpgradeDialog::sigFindUpgrade, this, &MainWindow::onFindUpgrade);
     connect(m_upgradeDialog, &UpgradeDialog::sigCloseApp, this, &MainWindow::onDirectCloseApp);
     connect(&m_popupNetwork, &QNetworkAccessManager::finished, this, &MainWindow::onRequestAntifraud);
@@ -435,24 +452,6 @@ void MainWindow::showFromTray()
     activateWidget(this);
     if (m_trayIcon)
         m_trayIcon->setVisible(true);
-}
-
-void MainWindow::startLogin()
-{
-    m_loginDialog->showLogin();
-}
-
-void MainWindow::showAfterLogin()
-{
-    showFromTray();
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    if (!screens.isEmpty()) {
-        const QRect area = screens.first()->availableGeometry();
-        move((area.left() + area.right()) / 2 - width() / 2, (area.top() + area.bottom()) / 2 - height() / 2);
-    }
-    const double s = 18 * gScale;
-    m_cornerGrip->setGeometry(int(width() - s), int(height() - s), int(s), int(s));
-    m_cornerGrip->raise();
 }
 
 bool MainWindow::showPage(int index)
@@ -615,10 +614,86 @@ void MainWindow::onStartupTimer()
 
 // Login state.
 
+void MainWindow::loadSavedAccount()
+{
+    UserManager *user = UserManager::getInstance();
+    ConfigDBManager *db = ConfigDBManager::getConfigManager();
+    QString name;
+    QString usertoken;
+    QString accesstoken;
+    if (RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::lastlogintype).toInt() != 0)
+        db->getCurrentChildInfo(nullptr, &name, &usertoken, &accesstoken, nullptr);
+    else
+        db->getCurrentUserInfo(nullptr, &name, &usertoken, &accesstoken, nullptr);
+    user->username = name;
+    user->usertoken = usertoken;
+    user->accesstoken = accesstoken;
+}
+
+void MainWindow::showLoginPage()
+{
+    QString token;
+    bool save = false;
+    ConfigDBManager::getConfigManager()->getCurrentUserInfo(nullptr, nullptr, nullptr, &token, &save);
+    m_loginDialog->showPage(LoginDialog::MainPage, !token.isEmpty() && save ? 1 : 0);
+    m_loginDialog->showCentered();
+}
+
+void MainWindow::startLogin()
+{
+    if (RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::autologin).toBool()) {
+        loadSavedAccount();
+        onLoginFinished();
+        return;
+    }
+    m_loginDialog->setExitOnClose(true);
+    showLoginPage();
+}
+
+void MainWindow::showAfterLogin()
+{
+    showFromTray();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (!screens.isEmpty()) {
+        const QRect area = screens.first()->availableGeometry();
+        move((area.left() + area.right()) / 2 - width() / 2, (area.top() + area.bottom()) / 2 - height() / 2);
+    }
+    UserManager *user = UserManager::getInstance();
+    // Once at most, and only when the saved account names someone: a saved
+    // account without a name would come back here without end.
+    if (!m_reenteringLogin && user->username.isEmpty()
+        && RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::autologin).toBool()) {
+        loadSavedAccount();
+        if (!user->username.isEmpty()) {
+            m_reenteringLogin = true;
+            onLoginFinished();
+            m_reenteringLogin = false;
+        }
+    }
+    const double s = 18 * gScale;
+    m_cornerGrip->setGeometry(int(width() - s), int(height() - s), int(s), int(s));
+    m_cornerGrip->raise();
+    adviseWiredNetwork();
+}
+
+void MainWindow::adviseWiredNetwork()
+{
+    RodeConfig *config = RodeConfig::getInstance();
+    if (NetworkChecker::getInstance()->checkNetworkType() == NetworkChecker::Other
+        || !config->getRodeConfig(ConfigKeys::Preference::useLan).toBool())
+        return;
+    RodeMsgBox box(tr("Tips_PleaseChangeToLan"), 0, this);
+    box.addButton(tr("Btn_OK"), true, false, true);
+    QCheckBox *dontRemind = box.addCheckbox(tr("Chk_DonotRemind"));
+    box.exec();
+    config->setRodeConfig(ConfigKeys::Preference::useLan, !dontRemind->isChecked());
+}
+
 void MainWindow::onLoginFinished()
 {
     if (m_thirdPartyLoginDialog)
         m_thirdPartyLoginDialog->hide();
+    m_loginDialog->setExitOnClose(false);
     m_loginDialog->hide();
     if (consoleShown) {
         showAfterLogin();
@@ -627,20 +702,110 @@ void MainWindow::onLoginFinished()
         m_stayHidden = true;
     }
     onSelectPanel(0);
-    onLoginDataReady();
-
     AdInfoManager::getInstance()->queryBannerAfterLogin();
     AdInfoManager::getInstance()->queryProductAd();
+    requestUserInfo();
+    for (const PageEntry &entry : qAsConst(m_pageEntries)) {
+        if (auto *shop = qobject_cast<PaymentManagerWidget *>(entry.page)) {
+            shop->onbtnClickSelectPanel(true);
+            break;
+        }
+    }
     if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::showantifraud).toBool())
         requestAntifraud();
+}
+
+void MainWindow::requestUserInfo()
+{
+    const QByteArray body = signRequestParams(sessionRequestParams(QStringLiteral("getuserinfo")));
+    auto *worker = new NetworkAccessManagerThread(webApiRequest(QStringLiteral("/account.php")), body,
+                                                  true, nullptr);
+    connect(worker, &NetworkAccessManagerThread::requestFinished, this, &MainWindow::onUserInfoReply);
+    worker->start(QThread::InheritPriority);
+}
+
+void MainWindow::onUserInfoReply(QNetworkReply *reply)
+{
+    const bool failed = reply->error() != QNetworkReply::NoError;
+    const QByteArray body = failed ? QByteArray() : reply->readAll();
+    reply->deleteLater();
+    const WebApiReply parsed = WebApiReply::parse(body);
+    if (!parsed.isObject()) {
+        onbtnClickLogin();
+        return;
+    }
+    // Only an integer rc of 0 may fill the record: anything else leaves it as it is.
+    if (!parsed.isSuccess()) {
+        if (!checkSessionError(parsed.rc()))
+            onbtnClickLogin();
+        return;
+    }
+    UserManager *user = UserManager::getInstance();
+    const QJsonObject data = parsed.dataObject();
+    user->storeAccountInfo(data, true);
+    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_USER_INFO_FINISHED", nullptr);
+    user->storeMaxPayNew(data);
+
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    PingManager *ping = PingManager::getInstance();
+    if (!ping->timer.isActive())
+        ping->timer.start();
+    if (!user->isram)
+        ChildAccountManager::getInstance()->requestAccountList();
+    MsgBoxData::getInstance()->initMsgBoxData();
+    emit sigShowPayment(!user->isram);
+    layoutPageButtons();
+    onLoginDataReady();
+    if (!ShortCutsManager::_instance)
+        ShortCutsManager::_instance = new ShortCutsManager;
+    ShortCutsManager::_instance->loadShortCutsKey();
+
+    QPointer<MainWindow> self(this);
+    ModifyGuestService::getInstance()->requestOnce(
+        QStringLiteral("getuserguest"), QString(), QString(), QString(), [self](const QByteArray &guests) {
+            if (self)
+                self->onUserGuestReply(guests);
+        });
+}
+
+void MainWindow::onUserGuestReply(const QByteArray &body)
+{
+    const QByteArray text = body.isEmpty() ? QByteArrayLiteral("[]") : body;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        return;
+    const QJsonObject object = document.object();
+    const int rc = object.value(QLatin1String("rc")).toInt(0);
+    if (rc != 0) {
+        checkSessionError(rc);
+        return;
+    }
+    if (UserManager::getInstance()->username.isEmpty())
+        return;
+    const QJsonObject data = object.value(QLatin1String("data")).toObject();
+    PhoneManager *phones = PhoneManager::getInstance();
+    phones->reloadConfig(
+        QString::fromUtf8(QJsonDocument(data.value(QLatin1String("guest_list")).toArray()).toJson(QJsonDocument::Indented)),
+        true);
+    phones->reloadPackage(QString::fromUtf8(
+        QJsonDocument(data.value(QLatin1String("module_list")).toArray()).toJson(QJsonDocument::Indented)));
+    onLoginDataReady();
 }
 
 void MainWindow::onLoginDataReady()
 {
     const UserManager *user = UserManager::getInstance();
-    m_userButton->setText(user->alias.isEmpty() ? user->username : user->alias);
+    m_userButton->setText(user->alias);
     m_loginButton->hide();
     m_userButton->show();
+    m_childAccountAction->setVisible(!user->isram);
+    m_redeemCodeAction->setVisible(!user->isram);
+    m_purchaseHistoryAction->setVisible(!user->isram);
+    m_multiLoginSwitch->setChecked(user->multilogin);
     MessageCenter::defaultCenter()->postModuleMessage("USER_LOGIN", nullptr);
     MessageCenter::defaultCenter()->postModuleMessage("UPDATE_DATA", nullptr);
 }
@@ -658,21 +823,24 @@ void MainWindow::onbtnClickLogin()
     const Qt::WindowFlags flags = m_loginDialog->windowFlags();
     m_loginDialog->setParent(this);
     m_loginDialog->setWindowFlags(flags);
-    m_loginDialog->showLogin();
+    showLoginPage();
 }
 
 void MainWindow::onbtnClickLogout()
 {
     m_lastForegroundProcess = 0;
     UserManager::getInstance()->clearCredentials();
-    UserManager::getInstance()->alias.clear();
+    if (m_userMenu && m_userMenu->isVisible())
+        m_userMenu->close();
     m_userButton->hide();
     m_loginButton->show();
     m_childAccountDialog->hide();
     AdInfoManager::getInstance()->clearAfterLoginAds();
-    MsgBoxData::getInstance()->clear();
+    SynchronizerManager::getInstance()->stopAll();
     if (ClientManager *link = ClientManager::getInstanceIfAny())
         link->quitAllClients();
+    MsgBoxData::getInstance()->clear();
+    PingManager::getInstance()->timer.stop();
     MessageCenter::defaultCenter()->postModuleMessage("USER_LOGOUT", nullptr);
     PhoneManager::getInstance()->clear();
     MessageCenter::defaultCenter()->postModuleMessage("UPDATE_DATA", nullptr);
@@ -689,22 +857,418 @@ void MainWindow::onbtnClickLogout()
     onCheckUpdate();
 }
 
-void MainWindow::onThirdLogin(int, bool) {}
-void MainWindow::onBindFinished() {}
-void MainWindow::setAllMsgRead() {}
-void MainWindow::onOutmigtationWithoutData(QString) {}
-void MainWindow::onOutmigtation(QString) {}
-void MainWindow::onbtnClickUserInfo() {}
-void MainWindow::onbtnClickNews() {}
-void MainWindow::onbtnClickEditNikeName() {}
-void MainWindow::onbtnClickAllowMultipleLogins() {}
-void MainWindow::onbtnClickBindThirdParty() {}
-void MainWindow::onbtnClickModifyPassword() {}
-void MainWindow::onbtnClickRebindPhone() {}
-void MainWindow::onAskRemoteAssistance(QString) {}
-void MainWindow::onNikeNameEditFinished() {}
-void MainWindow::onactClickDestoryAccount() {}
+void MainWindow::onThirdLogin(int nType, bool bAutoLogin)
+{
+    m_thirdPartyLoginDialog->setLoginMode(0, nType);
+    m_thirdPartyLoginDialog->setAutoLogin(bAutoLogin);
+    m_thirdPartyLoginDialog->execDialog();
+}
+
+// Multiple logins.
+
+void MainWindow::onbtnClickAllowMultipleLogins()
+{
+    if (!m_multiLoginSwitch->isChecked()) {
+        RodeMsgBox box(tr("Tips_PleaseConfirmExitAllowML"), 0, this);
+        QPushButton *ok = box.addButton(tr("Btn_OK"), true, false, true);
+        box.addButton(tr("Btn_Cancel"), false, false, true);
+        box.exec();
+        if (box.clickedButton() != ok) {
+            m_multiLoginSwitch->setChecked(true);
+            return;
+        }
+    }
+    const QByteArray body = signRequestParams(
+        sessionRequestParams(QStringLiteral("updateMultiLogin"))
+        << (m_multiLoginSwitch->isChecked() ? QStringLiteral("multilogin=1") : QStringLiteral("multilogin=0")));
+    auto *worker = new NetworkAccessManagerThread(webApiRequest(QStringLiteral("/account.php")), body,
+                                                  true, nullptr);
+    connect(worker, &NetworkAccessManagerThread::requestFinished, this, [this](QNetworkReply *reply) {
+        const bool transferred = reply->error() == QNetworkReply::NoError;
+        const QByteArray body = transferred ? reply->readAll() : QByteArray();
+        reply->deleteLater();
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+        const bool ok = transferred && !body.isEmpty() && error.error == QJsonParseError::NoError;
+        QTimer::singleShot(0, this, [this, ok, document] { onMultiLoginReply(ok, document); });
+    });
+    worker->start(QThread::InheritPriority);
+}
+
+void MainWindow::onMultiLoginReply(bool ok, const QJsonDocument &document)
+{
+    if (!ok) {
+        m_multiLoginSwitch->toggle();
+        RodeMsgBox box(tr("Tips_Network_Error"), 0, this);
+        box.addButton(tr("Btn_OK"), true, false, true);
+        box.exec();
+        return;
+    }
+    const int rc = document.object().value(QLatin1String("rc")).toInt(0);
+    if (rc == 0) {
+        MessageCenter::defaultCenter()->postModuleMessage("REFRESH_USER_INFO", nullptr);
+        return;
+    }
+    if (checkSessionError(rc))
+        return;
+    m_multiLoginSwitch->toggle();
+    RodeMsgBox box(errorCodeText(rc), 0, this);
+    box.addButton(tr("Btn_OK"), true, false, true);
+    box.exec();
+}
+
+// Account menu and user-info panel.
+
+void MainWindow::buildAccountMenu()
+{
+    m_accountMenu = new QMenu(tr("Action_Account_Manager"), this);
+    m_accountMenu->setObjectName(QStringLiteral("mainwindow_userinfo_menu"));
+    m_accountMenu->setIcon(QIcon(adjusteResourcePath(QStringLiteral(":/accountmanager.png"))));
+
+    auto *row = new QWidget(this);
+    row->setObjectName(QStringLiteral("mainwindow_multiplelogins_widget"));
+    row->setFixedHeight(scaled(36));
+    auto *icon = new QLabel(row);
+    icon->setObjectName(QStringLiteral("mainwindow_multiplelogins_icon"));
+    icon->setFixedSize(scaled(19), scaled(23));
+    auto *text = new QLabel(tr("Action_MultipleLogins"), row);
+    m_multiLoginSwitch = new QPushButton(row);
+    m_multiLoginSwitch->setObjectName(QStringLiteral("Rode_Switch"));
+    m_multiLoginSwitch->setFixedSize(scaled(30), scaled(14));
+    m_multiLoginSwitch->setCheckable(true);
+    m_multiLoginSwitch->setChecked(false);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(scaled(15), 0, scaled(15), 0);
+    rowLayout->setSpacing(scaled(6));
+    rowLayout->addWidget(icon);
+    rowLayout->addWidget(text);
+    rowLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding));
+    rowLayout->addWidget(m_multiLoginSwitch);
+    auto *rowAction = new QWidgetAction(this);
+    rowAction->setDefaultWidget(row);
+
+    const UserManager *user = UserManager::getInstance();
+    m_weChatAction = new QAction(user->boundwx ? tr("Action_UnbindWeChat") : tr("Action_BindWeChat"), this);
+    m_qqAction = new QAction(user->boundqq ? tr("Action_UnbindQQ") : tr("Action_BindQQ"), this);
+    auto action = [this](const QString &label, const char *iconPath) {
+        return new QAction(QIcon(adjusteResourcePath(QLatin1String(iconPath))), label, this);
+    };
+    m_modifyPasswordAction = action(tr("Action_ModifyPassword"), ":/changepassword.png");
+    m_changePhoneAction = action(tr("Action_ChangePhone"), ":/changephone.png");
+    m_destoryAccountAction = action(tr("Action_DestoryAccount"), ":/destoryaccount.png");
+    m_childAccountAction = action(tr("Action_ChildAccount_Manager"), ":/subAccount.png");
+    m_redeemCodeAction = action(tr("Action_RedeemCode"), ":/redeem.png");
+    m_purchaseHistoryAction = action(tr("Action_PurchaseHistory"), ":/purchase_history.png");
+    m_logoutAction = action(tr("Btn_Logout"), ":/exit.png");
+
+    m_accountMenu->addAction(rowAction);
+    m_accountMenu->addAction(m_weChatAction);
+    m_accountMenu->addAction(m_qqAction);
+    m_accountMenu->addAction(m_modifyPasswordAction);
+    m_accountMenu->addAction(m_changePhoneAction);
+    m_accountMenu->addAction(m_destoryAccountAction);
+
+    connect(m_multiLoginSwitch, &QPushButton::clicked, this, &MainWindow::onbtnClickAllowMultipleLogins);
+    connect(m_weChatAction, &QAction::triggered, this, &MainWindow::onbtnClickBindThirdParty);
+    connect(m_qqAction, &QAction::triggered, this, &MainWindow::onbtnClickBindThirdParty);
+    connect(m_modifyPasswordAction, &QAction::triggered, this, &MainWindow::onbtnClickModifyPassword);
+    connect(m_changePhoneAction, &QAction::triggered, this, &MainWindow::onbtnClickRebindPhone);
+    connect(m_destoryAccountAction, &QAction::triggered, this, &MainWindow::onactClickDestoryAccount);
+    connect(m_childAccountAction, &QAction::triggered, this, &MainWindow::onactClickChildAccountManager);
+    connect(m_redeemCodeAction, &QAction::triggered, this, &MainWindow::onactClickRedeemCode);
+    connect(m_purchaseHistoryAction, &QAction::triggered, this, &MainWindow::onactClickPurchaseHistory);
+    connect(m_logoutAction, &QAction::triggered, this, &MainWindow::onbtnClickLogout);
+}
+
+void MainWindow::buildUserInfoWidget()
+{
+    if (m_userInfoWidget) {
+        m_userInfoWidget->setParent(nullptr);
+        // The menu entry that showed the block owns it and deletes it with itself.
+        if (m_userInfoAction)
+            m_userInfoAction->deleteLater();
+        else
+            m_userInfoWidget->deleteLater();
+        m_userInfoWidget = nullptr;
+    }
+    const UserManager *user = UserManager::getInstance();
+    auto *block = new QWidget(this);
+    block->setObjectName(QStringLiteral("mainwindow_userinfo_widget"));
+    block->setFixedSize(scaled(234), scaled(76));
+
+    auto *avatar = new QLabel(block);
+    avatar->setFixedSize(scaled(50), scaled(50));
+    avatar->setPixmap(QPixmap(adjusteResourcePath(user->isram ? QStringLiteral(":/Avatar_default.png")
+                                                              : QStringLiteral(":/Avatar_main.png"))));
+
+    m_nickNameStack = new QStackedWidget(block);
+    m_nickNameStack->setFixedSize(scaled(138), scaled(28));
+    auto *display = new QWidget(m_nickNameStack);
+    m_nickNameLabel = new QLabel(user->alias, display);
+    m_nickNameLabel->setObjectName(QStringLiteral("mainwindow_userinfo_nikename"));
+    auto *change = new QPushButton(display);
+    change->setObjectName(QStringLiteral("mainwindow_userinfo_changenike"));
+    change->setFixedSize(scaled(12), scaled(12));
+    change->setVisible(!user->isram);
+    m_nickNameEdit = new QLineEdit(user->alias, m_nickNameStack);
+    m_nickNameEdit->setObjectName(QStringLiteral("mainwindow_userinfo_nikenameedit"));
+    m_nickNameStack->addWidget(display);
+    m_nickNameStack->addWidget(m_nickNameEdit);
+    m_nickNameStack->setCurrentWidget(display);
+
+    auto *displayLayout = new QHBoxLayout(display);
+    displayLayout->setContentsMargins(0, 0, 0, 0);
+    displayLayout->setSpacing(scaled(10));
+    displayLayout->addWidget(m_nickNameLabel);
+    displayLayout->addWidget(change);
+    displayLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+
+    m_phoneLabel = new QLabel(maskPhoneNumber(user->phonenumber), block);
+    m_phoneLabel->setObjectName(QStringLiteral("mainwindow_userinfo_phonenum"));
+    m_phoneLabel->setVisible(!user->isram);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, scaled(8), 0, scaled(8));
+    column->setSpacing(int(gScale));
+    column->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    column->addWidget(m_nickNameStack);
+    column->addWidget(m_phoneLabel);
+
+    auto *blockLayout = new QHBoxLayout(block);
+    blockLayout->setContentsMargins(scaled(20), 0, scaled(20), 0);
+    blockLayout->setSpacing(scaled(15));
+    blockLayout->addWidget(avatar, 0, Qt::AlignVCenter);
+    blockLayout->addLayout(column);
+
+    connect(change, &QPushButton::clicked, this, &MainWindow::onbtnClickEditNikeName);
+    connect(m_nickNameEdit, &QLineEdit::editingFinished, this, &MainWindow::onNikeNameEditFinished);
+    m_userInfoWidget = block;
+}
+
+void MainWindow::onbtnClickUserInfo()
+{
+    buildUserInfoWidget();
+    auto *blockAction = new QWidgetAction(this);
+    blockAction->setDefaultWidget(m_userInfoWidget);
+    m_userInfoAction = blockAction;
+    auto *menu = new NotAutoHideMenu(nullptr);
+    menu->setObjectName(QStringLiteral("mainwindow_userinfo_menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_userMenu = menu;
+    const bool child = UserManager::getInstance()->isram;
+    menu->addAction(blockAction);
+    menu->addSeparator();
+    if (!child)
+        menu->addMenu(m_accountMenu);
+    menu->addAction(m_childAccountAction);
+    menu->addAction(m_redeemCodeAction);
+    menu->addAction(m_purchaseHistoryAction);
+    menu->addAction(m_logoutAction);
+    connect(menu, &QMenu::aboutToHide, this, &MainWindow::onNikeNameEditFinished);
+
+    const UserManager *user = UserManager::getInstance();
+    m_weChatAction->setIcon(QIcon(adjusteResourcePath(user->boundwx ? QStringLiteral(":/unbindwx.png")
+                                                                    : QStringLiteral(":/bindwx.png"))));
+    m_weChatAction->setText(user->boundwx ? tr("Action_UnbindWeChat") : tr("Action_BindWeChat"));
+    m_qqAction->setIcon(QIcon(adjusteResourcePath(user->boundqq ? QStringLiteral(":/unbindqq.png")
+                                                                : QStringLiteral(":/bindqq.png"))));
+    m_qqAction->setText(user->boundqq ? tr("Action_UnbindQQ") : tr("Action_BindQQ"));
+
+    const QRect r = menu->actionGeometry(blockAction);
+    const QRect g = m_userButton->geometry();
+    const QPoint at = m_userButton->parentWidget()->mapToGlobal(QPoint(g.right() - r.width() - 1, g.bottom() + 1));
+    const QPointer<QMenu> guard(menu);
+    menu->exec(at);
+    // The block outlives the menu as the window's hidden child (the rebind
+    // step writes into its phone label); its entry, which owns it, stays until
+    // the next opening.
+    blockAction->releaseWidget(m_userInfoWidget);
+    delete guard.data();
+    if (m_userInfoWidget)
+        m_userInfoWidget->setParent(this);
+}
+
+void MainWindow::onbtnClickEditNikeName()
+{
+    if (!m_nickNameStack)
+        return;
+    m_nickNameStack->setCurrentWidget(m_nickNameEdit);
+    m_nickNameEdit->setFocus(Qt::OtherFocusReason);
+    m_nickNameEdit->activateWindow();
+}
+
+void MainWindow::onNikeNameEditFinished()
+{
+    if (!m_nickNameEdit)
+        return;
+    UserManager *user = UserManager::getInstance();
+    user->alias = m_nickNameEdit->text();
+    m_nickNameStack->setCurrentIndex(0);
+    m_nickNameLabel->setText(user->alias);
+    m_userButton->setText(user->alias);
+    const QByteArray body =
+        signRequestParams(sessionRequestParams(QStringLiteral("updateuserinfo")) << QStringLiteral("alias=") + user->alias);
+    QNetworkRequest request = webApiRequest(QStringLiteral("/account.php"));
+    request.setTransferTimeout(AccountConventions::kRequestTimeoutMs);
+    QNetworkReply *reply = m_userInfoNetwork.post(request, body);
+    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+}
+
+void MainWindow::onBindFinished()
+{
+    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_USER_INFO", nullptr);
+    RodeMsgBox box(tr("Tips_Bind_Success"), 0, this);
+    box.addButton(tr("Btn_OK"), false, false, true);
+    box.exec();
+}
+
+void MainWindow::onbtnClickBindThirdParty()
+{
+    const UserManager *user = UserManager::getInstance();
+    const int type = sender() == m_qqAction ? 1 : 0;
+    const bool bound = type == 1 ? user->boundqq : user->boundwx;
+    if (!bound) {
+        m_thirdPartyLoginDialog->setLoginMode(1, type);
+        m_thirdPartyLoginDialog->execDialog();
+        return;
+    }
+    m_unbindDialog->setCurrentPhone(user->phonenumber);
+    m_unbindDialog->setThirdPartyType(type);
+    m_unbindDialog->showDialog();
+}
+
+void MainWindow::onUnbindSuccess()
+{
+    RodeMsgBox box(tr("Tips_UnbindSuccess").arg(UserManager::getInstance()->phonenumber), 0, this);
+    box.addButton(tr("Btn_OK"), true, false, true);
+    box.exec();
+    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_USER_INFO", nullptr);
+}
+
+void MainWindow::onbtnClickModifyPassword()
+{
+    const Qt::WindowFlags flags = m_loginDialog->windowFlags();
+    m_loginDialog->setParent(this);
+    m_loginDialog->setWindowFlags(flags);
+    m_loginDialog->showPage(LoginDialog::PasswordPage, 1);
+    m_loginDialog->setCurrentPhone(UserManager::getInstance()->phonenumber);
+    m_loginDialog->showCentered();
+}
+
+void MainWindow::onbtnClickRebindPhone()
+{
+    if (!m_rebindPhoneDialog) {
+        m_rebindPhoneDialog = new RebindPhoneDialog(this);
+        connect(m_rebindPhoneDialog, &RebindPhoneDialog::sigRebindPhoneSuccess, this,
+                &MainWindow::onRebindPhoneSuccess);
+    }
+    m_rebindPhoneDialog->setCurrentPhone(UserManager::getInstance()->phonenumber);
+    m_rebindPhoneDialog->showDialog();
+}
+
+void MainWindow::onRebindPhoneSuccess(QString strNewPhone)
+{
+    UserManager::getInstance()->phonenumber = strNewPhone;
+    if (m_phoneLabel)
+        m_phoneLabel->setText(maskPhoneNumber(strNewPhone));
+    RodeMsgBox box(tr("Tips_RebindPhoneSuccess").arg(strNewPhone), 0, this);
+    box.addButton(tr("Btn_OK"), true, false, true);
+    box.exec();
+}
+
+void MainWindow::onactClickDestoryAccount()
+{
+    if (!m_destoryAccountDialog) {
+        m_destoryAccountDialog = new DestoryAccountDialog(this);
+        connect(m_destoryAccountDialog, &DestoryAccountDialog::sigDestorySuccess, this, &MainWindow::onDestorySuccess);
+    }
+    m_destoryAccountDialog->setCurrentPhone(UserManager::getInstance()->phonenumber);
+    m_destoryAccountDialog->showDialog();
+}
+
+void MainWindow::onDestorySuccess()
+{
+    // The logout keeps the phone number that the message names.
+    onbtnClickLogout();
+    RodeMsgBox box(tr("Tips_DestoryAccountSuccess").arg(UserManager::getInstance()->phonenumber), 0, this);
+    box.addButton(tr("Btn_OK"), true, false, true);
+    box.exec();
+}
 void MainWindow::onactClickRedeemCode() {}
+
+void MainWindow::onbtnClickNews()
+{
+    if (!loggedIn())
+        MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("REQUEST_USER_LOGIN", nullptr);
+}
+
+void MainWindow::setAllMsgRead()
+{
+    m_newsButton->setProperty("notifyMode", 0);
+    QApplication::style()->polish(m_newsButton);
+}
+
+void MainWindow::onAskRemoteAssistance(QString strUuid)
+{
+    if (m_remoteAssistanceBox->isVisible())
+        return;
+    m_remoteAssistanceBox->setText(tr("Tips_AreYouWantToQueryRemoteAssistance").arg(strUuid));
+    m_remoteAssistanceBox->adjustSize();
+    m_remoteAssistanceBox->exec();
+    const bool accepted = m_remoteAssistanceBox->clickedButton() == m_remoteAssistanceOk;
+    if (accepted)
+        ClientManager::getInstance()->quitClient(strUuid);
+    ModifyGuestService::getInstance()->addRequest(
+        accepted ? QStringLiteral("acceptassistance") : QStringLiteral("cancelassistance"), strUuid, QString(),
+        QString(), [](const QByteArray &) {
+            MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
+        });
+}
+
+void MainWindow::requestMigration(const QString &action, const QString &strUuid)
+{
+    QPointer<MainWindow> self(this);
+    ModifyGuestService::getInstance()->addRequest(action, strUuid, QString(), QString(),
+                                                  [self](const QByteArray &body) {
+                                                      qDebug() << "phone migration reply" << body;
+                                                      if (!self)
+                                                          return;
+                                                      QTimer::singleShot(0, self, [self, body] {
+                                                          if (self)
+                                                              self->onGuestActionReply(body);
+                                                      });
+                                                  });
+    ClientManager::getInstance()->quitClient(strUuid);
+}
+
+void MainWindow::onOutmigtation(QString strUuid)
+{
+    requestMigration(QStringLiteral("outmigration"), strUuid);
+}
+
+void MainWindow::onOutmigtationWithoutData(QString strUuid)
+{
+    requestMigration(QStringLiteral("restore"), strUuid);
+}
+
+void MainWindow::onGuestActionReply(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return;
+    const int rc = document.object().value(QLatin1String("rc")).toInt(0);
+    if (rc == 0) {
+        MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
+        return;
+    }
+    if (checkSessionError(rc))
+        return;
+    RodeMsgBox box(errorCodeText(rc), 0, this);
+    box.addButton(tr("Btn_OK"), true, false, true);
+    box.exec();
+}
+
 
 // Service-fed extras.
 

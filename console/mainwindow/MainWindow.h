@@ -13,16 +13,22 @@
 class AntifraudWidget;
 class CloudDefinitions;
 class ChildAccountDialog;
+class DestoryAccountDialog;
 class LoginDialog;
 class PurchaseHistoryDialog;
 class QAbstractButton;
 class QButtonGroup;
+class QAction;
+class QJsonDocument;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QNetworkReply;
 class QPushButton;
 class QStackedWidget;
+class QWidgetAction;
 class QRCodeDialog;
+class RebindPhoneDialog;
 class RodeMsgBox;
 class SettingsDialog;
 class ThirdPartyLoginDialog;
@@ -64,6 +70,10 @@ public:
     // The news-button's unread mark, with the style sheet following it.
     void setNewsNotifyMode(bool unread);
 
+    // The account menu's multiple-logins switch, which mirrors the account's setting.
+    QPushButton *multiLoginSwitch() const { return m_multiLoginSwitch; }
+    QMenu *accountMenu() const { return m_accountMenu; }
+
     // Service-fed extras: the popup notice after login, the QR code of the
     // link button and the cloud-definitions database at start-up.
     void requestAntifraud();
@@ -74,6 +84,13 @@ public:
     QRCodeDialog *qrCodeDialog() const { return m_qrCodeDialog; }
     AntifraudWidget *antifraudWidget() const { return m_antifraudWidget; }
     PurchaseHistoryDialog *purchaseHistoryDialog() const { return m_purchaseHistoryDialog; }
+    // The account dialogs; the rebind and delete ones exist after their first use.
+    ThirdPartyLoginDialog *thirdPartyLoginDialog() const { return m_thirdPartyLoginDialog; }
+    UnbindDialog *unbindDialog() const { return m_unbindDialog; }
+    RebindPhoneDialog *rebindPhoneDialog() const { return m_rebindPhoneDialog; }
+    DestoryAccountDialog *destoryAccountDialog() const { return m_destoryAccountDialog; }
+    QAction *weChatAction() const { return m_weChatAction; }
+    QAction *qqAction() const { return m_qqAction; }
 
     // Posted to this window by the installer download when it is finished.
     int downloadFinishedEventType = 0;
@@ -158,6 +175,20 @@ private:
     void initBossKey();
     void layoutPageButtons();
     void showAfterLogin();
+    void loadSavedAccount();
+    void showLoginPage();
+    void requestUserInfo();
+    void onUserInfoReply(QNetworkReply *reply);
+    void onUserGuestReply(const QByteArray &body);
+    void onMultiLoginReply(bool ok, const QJsonDocument &document);
+    void buildAccountMenu();
+    void buildUserInfoWidget();
+    void onGuestActionReply(const QByteArray &body);
+    void requestMigration(const QString &action, const QString &strUuid);
+    void adviseWiredNetwork();
+    void onUnbindSuccess();
+    void onRebindPhoneSuccess(QString strNewPhone);
+    void onDestorySuccess();
     void refreshMessagesIfForeground();
     void onMsgDataDownloaded();
     void onStartupTimer();
@@ -166,6 +197,8 @@ private:
     QAbstractButton *pageButtonOfType(int type) const;
 
     bool m_stayHidden = false;
+    // Set while a login started from the saved account runs inside another one.
+    bool m_reenteringLogin = false;
     qint64 m_lastForegroundProcess = 0;
     int m_qrInfoRetries = 0;
     int m_popupRetries = 0;
@@ -182,6 +215,8 @@ private:
     // Without a parent: it lives as long as the window, shown on its own.
     QPointer<LoginDialog> m_loginDialog;
     UnbindDialog *m_unbindDialog = nullptr;
+    RebindPhoneDialog *m_rebindPhoneDialog = nullptr;
+    DestoryAccountDialog *m_destoryAccountDialog = nullptr;
     ThirdPartyLoginDialog *m_thirdPartyLoginDialog = nullptr;
     PurchaseHistoryDialog *m_purchaseHistoryDialog = nullptr;
     ChildAccountDialog *m_childAccountDialog = nullptr;
@@ -201,6 +236,24 @@ private:
     QPushButton *m_remoteAssistanceCancel = nullptr;
     QSystemTrayIcon *m_trayIcon = nullptr;
     QMenu *m_trayMenu = nullptr;
+    QMenu *m_accountMenu = nullptr;
+    QPushButton *m_multiLoginSwitch = nullptr;
+    QAction *m_weChatAction = nullptr;
+    QAction *m_qqAction = nullptr;
+    QAction *m_modifyPasswordAction = nullptr;
+    QAction *m_changePhoneAction = nullptr;
+    QAction *m_destoryAccountAction = nullptr;
+    QAction *m_childAccountAction = nullptr;
+    QAction *m_redeemCodeAction = nullptr;
+    QAction *m_purchaseHistoryAction = nullptr;
+    QAction *m_logoutAction = nullptr;
+    QPointer<QMenu> m_userMenu;
+    QPointer<QWidget> m_userInfoWidget;
+    QPointer<QWidgetAction> m_userInfoAction;
+    QStackedWidget *m_nickNameStack = nullptr;
+    QLabel *m_nickNameLabel = nullptr;
+    QLineEdit *m_nickNameEdit = nullptr;
+    QPointer<QLabel> m_phoneLabel;
     QTimer m_startupTimer;
     QNetworkAccessManager m_userInfoNetwork;
     QNetworkAccessManager m_popupNetwork;

@@ -11,10 +11,12 @@ UserManager *UserManager::getInstance()
 void UserManager::storeAccountInfo(const QJsonObject &data, bool withCredentials)
 {
     using namespace ServiceJson;
-    if (withCredentials) {
+    // A reply that leaves the tokens out keeps the login's own: emptying them
+    // would end the session at its next request.
+    if (withCredentials && data.contains(QLatin1String("accesstoken")))
         accesstoken = text(data, "accesstoken");
+    if (withCredentials && data.contains(QLatin1String("usertoken")))
         usertoken = text(data, "usertoken");
-    }
     userstoragesize = toInt(data, "userstoragesize");
     storageEndtime = toInt64(data, "storageEndtime");
     alias = text(data, "alias");

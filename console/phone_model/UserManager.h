@@ -14,8 +14,9 @@ public:
     static UserManager *getInstance();
 
     // Stores the members of an account-information reply's "data" object.
-    // withCredentials also takes accesstoken, usertoken and isram (the reply
-    // read at login; the page's periodic refresh leaves them alone). maxPayNew
+    // withCredentials also takes accesstoken, usertoken (each when the reply
+    // carries it) and isram (the reply read at login; the page's periodic
+    // refresh leaves them alone). maxPayNew
     // is stored separately by storeMaxPayNew, because readers announce the new
     // account data between the two.
     void storeAccountInfo(const QJsonObject &data, bool withCredentials);

@@ -204,6 +204,12 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
     connect(&m_refreshCountdownTimer, &QTimer::timeout, this, &DuvurAvoriveWidget::onRefreshCounterTimeout);
     connect(&m_expandRefreshTimer, &QTimer::timeout, this, &DuvurAvoriveWidget::onRefreshForExpandTimeout);
     connect(&m_dataRefreshTimer, &QTimer::timeout, this, &DuvurAvoriveWidget::onRefreshDataList);
+    // The model deletes the records it dropped on the next pass of the event
+    // loop, before the quiet time of "UPDATE_DATA" ends: the list lets go now.
+    connect(PhoneManager::getInstance(), &PhoneManager::sigInitFinished, this, [this] {
+        if (showsDroppedPhones())
+            updateDate(nullptr);
+    });
     connect(m_userInfoNetwork, &QNetworkAccessManager::finished, this,
             &DuvurAvoriveWidget::onRequestUserInfoFinished);
     connect(m_childAccountNetwork, &QNetworkAccessManager::finished, this,

@@ -172,6 +172,8 @@ private:
     void onSectionClicked(int section);
     void onExpandGroup(GroupInfo *group);
     void onDeviceListReload();
+    // True when the shown list holds a phone record the model no longer has.
+    bool showsDroppedPhones() const;
     void onDeviceListReply(const QByteArray &body);
     void resetHoverFlags();
     void resetPressFlags();

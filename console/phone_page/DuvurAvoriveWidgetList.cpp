@@ -178,6 +178,18 @@ void DuvurAvoriveWidget::onDeviceListReload()
     m_preview->refreshCurrentPage();
 }
 
+bool DuvurAvoriveWidget::showsDroppedPhones() const
+{
+    const PhoneManager *model = PhoneManager::getInstance();
+    for (const GroupInfo *group : m_displayGroups) {
+        for (ItemInfo *phone : group->phones) {
+            if (model->findItem(phone->guestuuid) != phone)
+                return true;
+        }
+    }
+    return false;
+}
+
 void DuvurAvoriveWidget::onRefreshDataList()
 {
     updateDate(nullptr);

@@ -4,6 +4,7 @@
 #include "phone_model/UserManager.h"
 #include "shell/CommandLineHandlers.h"
 #include "web_api/ModifyGuestService.h"
+#include "account/PingManager.h"
 #include "windowlink/ClientManager.h"
 #include "windowlink/SynchronizerManager.h"
 
@@ -67,7 +68,10 @@ void ConsoleServices::stopGuestService()
 {
     ModifyGuestService::getInstance()->stopService();
 }
-void ConsoleServices::stopHeartbeat() {}
+void ConsoleServices::stopHeartbeat()
+{
+    PingManager::getInstance()->timer.stop();
+}
 void ConsoleServices::startWindowLinkServers()
 {
     if (!ClientManager::getInstance()->startServers())

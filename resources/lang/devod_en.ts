@@ -365,6 +365,86 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Action_Account_Manager</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Action_MultipleLogins</source>
+        <translation>Multiple logins</translation>
+    </message>
+    <message>
+        <source>Action_BindWeChat</source>
+        <translation>Bind WeChat</translation>
+    </message>
+    <message>
+        <source>Action_UnbindWeChat</source>
+        <translation>Unbind WeChat</translation>
+    </message>
+    <message>
+        <source>Action_BindQQ</source>
+        <translation>Bind QQ</translation>
+    </message>
+    <message>
+        <source>Action_UnbindQQ</source>
+        <translation>Unbind QQ</translation>
+    </message>
+    <message>
+        <source>Action_ModifyPassword</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>Action_ChangePhone</source>
+        <translation>Change phone number</translation>
+    </message>
+    <message>
+        <source>Action_DestoryAccount</source>
+        <translation>Delete account</translation>
+    </message>
+    <message>
+        <source>Action_ChildAccount_Manager</source>
+        <translation>Child accounts</translation>
+    </message>
+    <message>
+        <source>Action_RedeemCode</source>
+        <translation>Redeem code</translation>
+    </message>
+    <message>
+        <source>Action_PurchaseHistory</source>
+        <translation>Purchase history</translation>
+    </message>
+    <message>
+        <source>Btn_Logout</source>
+        <translation>Log out</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseConfirmExitAllowML</source>
+        <translation>After turning multiple logins off, other PCs logged in to this account will be logged out. Turn it off?</translation>
+    </message>
+    <message>
+        <source>Tips_Network_Error</source>
+        <translation>Network error. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Tips_Bind_Success</source>
+        <translation>Binding succeeded.</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseChangeToLan</source>
+        <translation>This PC is not on a wired network. A wired connection keeps the cloud phones smooth.</translation>
+    </message>
+    <message>
+        <source>Tips_UnbindSuccess</source>
+        <translation>Unbinding succeeded. Log in with %1 from now on.</translation>
+    </message>
+    <message>
+        <source>Tips_RebindPhoneSuccess</source>
+        <translation>The account's phone number is now %1.</translation>
+    </message>
+    <message>
+        <source>Tips_DestoryAccountSuccess</source>
+        <translation>The account %1 has been deleted.</translation>
+    </message>
+    <message>
         <source>Lb_ReconnectTip</source>
         <translation>The connection to the phone was lost.</translation>
     </message>

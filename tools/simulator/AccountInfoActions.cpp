@@ -2,16 +2,31 @@
 
 #include "SimulatorRouter.h"
 
+namespace {
+QJsonObject childInfo(const QJsonObject &child)
+{
+    return QJsonObject{
+        {"alias", child.value(QLatin1String("ramname"))},
+        {"isram", "1"},
+        {"multilogin", "0"},
+    };
+}
+} // namespace
+
 void registerAccountInfoActions(SimulatorRouter *router)
 {
     router->addAction(QStringLiteral("/account.php"), QStringLiteral("getuserinfo"),
                       [](SimulatorData &data, const SimulatorRequest &request) {
-                          if (!SimulatorRouter::isSession(data, request))
+                          if (SimulatorRouter::isSession(data, request)) {
+                              // The session tokens travel only in the login reply.
+                              QJsonObject info = data.account().info;
+                              info.remove(QStringLiteral("accesstoken"));
+                              info.remove(QStringLiteral("usertoken"));
+                              return QJsonObject { { "rc", 0 }, { "data", info } };
+                          }
+                          const QJsonObject child = SimulatorRouter::childSession(data, request);
+                          if (child.isEmpty())
                               return QJsonObject { { "rc", SimulatorRouter::kTokenExpired } };
-                          // The session tokens travel only in the login reply.
-                          QJsonObject info = data.account().info;
-                          info.remove(QStringLiteral("accesstoken"));
-                          info.remove(QStringLiteral("usertoken"));
-                          return QJsonObject { { "rc", 0 }, { "data", info } };
+                          return QJsonObject { { "rc", 0 }, { "data", childInfo(child) } };
                       });
 }

@@ -3,6 +3,7 @@
 #include "SimulatorRouter.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 namespace {
 const QString kPath = QStringLiteral("/userguest.php");
@@ -26,6 +27,28 @@ SimulatorRouter::Handler withSession(SimulatorRouter::Handler handler)
         return handler(data, request);
     };
 }
+// A child account sees only the phones lent to it (the uuids of its "list"),
+// each in its group; groups without such a phone are left out.
+QJsonArray lentTo(const QJsonArray &groups, const QJsonObject &child)
+{
+    QSet<QString> lent;
+    for (const QJsonValue &uuid : child.value(QLatin1String("list")).toArray())
+        lent.insert(uuid.toString());
+    QJsonArray visible;
+    for (const QJsonValue &value : groups) {
+        QJsonObject group = value.toObject();
+        QJsonArray phones;
+        for (const QJsonValue &phone : group.value(QLatin1String("list")).toArray()) {
+            if (lent.contains(phone.toObject().value(QLatin1String("guestuuid")).toString()))
+                phones.append(phone);
+        }
+        if (phones.isEmpty())
+            continue;
+        group.insert(QStringLiteral("list"), phones);
+        visible.append(group);
+    }
+    return visible;
+}
 } // namespace
 
 void registerGuestActions(SimulatorRouter *router)
@@ -35,10 +58,17 @@ void registerGuestActions(SimulatorRouter *router)
         router->addAction(kPath, QLatin1String(action), withSession(std::move(handler)));
     };
 
-    add("getuserguest", [](SimulatorData &data, const SimulatorRequest &) {
+    router->addAction(kPath, QStringLiteral("getuserguest"), [](SimulatorData &data, const SimulatorRequest &request) {
+        QJsonArray groups = data.guestList();
+        if (!SimulatorRouter::isSession(data, request)) {
+            const QJsonObject child = SimulatorRouter::childSession(data, request);
+            if (child.isEmpty())
+                return QJsonObject{{"rc", SimulatorRouter::kTokenExpired}};
+            groups = lentTo(groups, child);
+        }
         return QJsonObject{
             {"rc", 0},
-            {"data", QJsonObject{{"guest_list", data.guestList()}, {"module_list", data.moduleList()}}},
+            {"data", QJsonObject{{"guest_list", groups}, {"module_list", data.moduleList()}}},
         };
     });
     add("modifynametag", [](SimulatorData &data, const SimulatorRequest &request) {

@@ -122,6 +122,17 @@ bool SimulatorRouter::isSession(const SimulatorData &data, const SimulatorReques
         && request.value(QStringLiteral("accesstoken")) == data.account().usertoken;
 }
 
+QJsonObject SimulatorRouter::childSession(const SimulatorData &data, const SimulatorRequest &request)
+{
+    for (const QJsonValue &value : data.account().children) {
+        const QJsonObject child = value.toObject();
+        if (child.value(QLatin1String("username")).toString() == request.value(QStringLiteral("username"))
+            && child.value(QLatin1String("usertoken")).toString() == request.value(QStringLiteral("accesstoken")))
+            return child;
+    }
+    return QJsonObject();
+}
+
 void SimulatorRouter::addPage(const QString &pattern, PageHandler handler)
 {
     m_pages.append({QRegularExpression(QRegularExpression::anchoredPattern(pattern)), std::move(handler)});

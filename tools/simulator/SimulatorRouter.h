@@ -73,6 +73,9 @@ public:
     bool checkSignature(const SimulatorRequest &request) const;
     // True when username and accesstoken name the account's session.
     static bool isSession(const SimulatorData &data, const SimulatorRequest &request);
+    // The child account whose session username and accesstoken name, or an
+    // empty object.
+    static QJsonObject childSession(const SimulatorData &data, const SimulatorRequest &request);
 
     // The path without a leading version segment: "/v3/userguest.php" -> "/userguest.php".
     static QString endpointPath(const QString &path);

@@ -6,6 +6,7 @@
 #include "ExtrasActions.h"
 #include "GuestActions.h"
 #include "LoginActions.h"
+#include "SessionActions.h"
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
@@ -99,6 +100,7 @@ int main(int argc, char *argv[])
     SimulatorRouter router(&data, secret);
     registerGuestActions(&router);
     registerLoginActions(&router);
+    registerSessionActions(&router);
     std::printf("simulator: demo SMS code %s\n", qPrintable(loginDemoSmsCode()));
     registerAccountInfoActions(&router);
     registerAccountActions(&router);

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "AccountActions.h"
+#include "AccountInfoActions.h"
+#include "GuestActions.h"
 #include "LoginActions.h"
+#include "SessionActions.h"
 #include "SimulatorData.h"
 #include "SimulatorRouter.h"
 
 #include "config/DevodGlobals.h"
+#include "help/NetworkChecker.h"
 #include "phone_model/UserManager.h"
 #include "storage/ConfigDBManager.h"
 #include "web_api/RequestSigner.h"
@@ -36,7 +41,11 @@ public:
         m_loaded = file.open(QIODevice::ReadOnly) && m_data.load(file.readAll(), &error);
         m_router = std::make_unique<SimulatorRouter>(&m_data, requestSignSecret());
         registerLoginActions(m_router.get());
-        for (const char *path : {"/v3/account.php", "/v3/sendsms.php"}) {
+        registerSessionActions(m_router.get());
+        registerAccountInfoActions(m_router.get());
+        registerAccountActions(m_router.get());
+        registerGuestActions(m_router.get());
+        for (const char *path : {"/v3/account.php", "/v3/sendsms.php", "/v3/userguest.php"}) {
             server.setHandler(QLatin1String(path), [this](const FakeHttpRequest &request) {
                 SimulatorRequest simulated;
                 simulated.path = request.path;
@@ -48,12 +57,17 @@ public:
         gHostList = QStringList{server.baseUrl().toString()};
         gHostAddress = gHostList.first();
         gHostApiVersion = QStringLiteral("/v3");
+        // A login through the main window otherwise asks, in a modal box, for
+        // a wired network whenever the machine has none.
+        NetworkChecker::getInstance()->setAdapterSource(
+            [] { return QList<NetworkChecker::Adapter>{{QNetworkInterface::Ethernet, true}}; });
         logOut();
     }
 
     ~SimulatedLoginService()
     {
         logOut();
+        NetworkChecker::getInstance()->setAdapterSource({});
         delete ConfigDBManager::m_pDbManager;
     }
 

@@ -3,6 +3,7 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "help/FaqWidget.h"
+#include "help/NetworkChecker.h"
 #include "mainwindow/MainPageButton.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowGeometry.h"
@@ -184,6 +185,12 @@ void TestMainWindow::initTestCase()
     m_folder = std::make_unique<TempAppFolder>();
     m_hotKeys = new FakeGlobalHotKeyBackend;
     QVERIFY(WidgetTestEnv::setUp());
+    // Logins here reach no service (the account fetch fails at once) and see a
+    // wired network, so no advice box waits for an answer.
+    gHostList = QStringList{QStringLiteral("http://127.0.0.1:9")};
+    gHostAddress = gHostList.first();
+    NetworkChecker::getInstance()->setAdapterSource(
+        [] { return QList<NetworkChecker::Adapter>{{QNetworkInterface::Ethernet, true}}; });
     QVERIFY(applyStyleSheetFile(styleSheetPath(1)));
     QVERIFY(m_english.load(QStringLiteral(":/lang/devod_en.qm")));
     QCoreApplication::installTranslator(&m_english);
@@ -543,9 +550,9 @@ void TestMainWindow::loginFinishedShowsAlias()
     m_window->onLoginFinished();
     QVERIFY(m_window->isVisible());
     QVERIFY(!m_window->stayHidden());
-    QCOMPARE(user->text(), QStringLiteral("Demo"));
-    QVERIFY(!user->isHidden());
-    QVERIFY(login->isHidden());
+    // The buttons change with the account information, not with the login itself.
+    QVERIFY(user->isHidden());
+    QVERIFY(!login->isHidden());
     QCOMPARE(m_window->findChild<QStackedWidget *>()->currentWidget(), m_window->pageEntries().at(0).page);
 
     // Hidden console: the window stays hidden until it is called up.
@@ -555,7 +562,6 @@ void TestMainWindow::loginFinishedShowsAlias()
     m_window->onLoginFinished();
     QVERIFY(!m_window->isVisible());
     QVERIFY(m_window->stayHidden());
-    QCOMPARE(user->text(), QStringLiteral("demo"));
 }
 
 void TestMainWindow::quitWithPhoneWindowsAsksAndKeepsTheChoice()

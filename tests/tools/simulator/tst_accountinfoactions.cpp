@@ -14,30 +14,34 @@ class TestAccountInfoActions : public QObject
     Q_OBJECT
 private slots:
     void servesTheAccountWithoutItsTokens();
+    void servesAChildItsOwnInformation();
 };
 
 namespace {
 const QString kSecret = QStringLiteral("simulator-test-secret");
 
-SimulatorRequest accountRequest(const QString &token)
+SimulatorRequest accountRequest(const QString &token, const QString &username = QStringLiteral("demo"))
 {
     // Signed the way the page signs it: plain "key=value" texts.
-    const QStringList params { "action=getuserinfo", "channel=7c8b0000", "username=demo",
+    const QStringList params { "action=getuserinfo", "channel=7c8b0000", "username=" + username,
                                "accesstoken=" + token, "system=windows" };
     SimulatorRequest request;
     request.path = QStringLiteral("/v3/account.php");
     request.form = SimulatorRouter::parseForm(signRequestParams(params, kSecret));
     return request;
 }
+bool loadDemo(SimulatorData *data)
+{
+    QFile file(QStringLiteral(SIMULATOR_DATA_DIR "/demo.json"));
+    QString error;
+    return file.open(QIODevice::ReadOnly) && data->load(file.readAll(), &error);
+}
 } // namespace
 
 void TestAccountInfoActions::servesTheAccountWithoutItsTokens()
 {
-    QFile file(QStringLiteral(SIMULATOR_DATA_DIR "/demo.json"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
     SimulatorData data;
-    QString error;
-    QVERIFY2(data.load(file.readAll(), &error), qPrintable(error));
+    QVERIFY(loadDemo(&data));
     SimulatorRouter router(&data, kSecret);
     registerAccountInfoActions(&router);
 
@@ -52,6 +56,25 @@ void TestAccountInfoActions::servesTheAccountWithoutItsTokens()
 
     const QJsonObject stale = QJsonDocument::fromJson(router.handle(accountRequest("stale")).body).object();
     QCOMPARE(stale.value("rc").toInt(), SimulatorRouter::kTokenExpired);
+}
+
+void TestAccountInfoActions::servesAChildItsOwnInformation()
+{
+    SimulatorData data;
+    QVERIFY(loadDemo(&data));
+    SimulatorRouter router(&data, kSecret);
+    registerAccountInfoActions(&router);
+
+    const QJsonObject reply = QJsonDocument::fromJson(
+                                  router.handle(accountRequest("demo-helper-user-token", "demo.helper")).body)
+                                  .object();
+    QCOMPARE(reply.value("rc").toInt(-99), 0);
+    const QJsonObject info = reply.value("data").toObject();
+    QCOMPARE(info.value("isram").toString(), QStringLiteral("1"));
+    QCOMPARE(info.value("alias").toString(), QStringLiteral("helper"));
+    QVERIFY(!info.contains("phonenumber"));
+    QVERIFY(!info.contains("usertoken"));
+    QVERIFY(!info.contains("accesstoken"));
 }
 
 QTEST_GUILESS_MAIN(TestAccountInfoActions)

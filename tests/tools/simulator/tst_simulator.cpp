@@ -38,10 +38,11 @@ QByteArray demoData()
 }
 
 SimulatorRequest guestRequest(const QString &action, const RequestParams &extra = {},
-                              const QString &token = QStringLiteral("demo-user-token"))
+                              const QString &token = QStringLiteral("demo-user-token"),
+                              const QString &username = QStringLiteral("demo"))
 {
     RequestParams params{{"accesstoken", token}, {"action", action}, {"channel", "7c8b0000"},
-                         {"username", "demo"},   {"system", "windows"}};
+                         {"username", username}, {"system", "windows"}};
     params.append(extra);
     SimulatorRequest request;
     request.path = kPath;
@@ -66,6 +67,7 @@ private slots:
     void generatedLoad();
     void signatureAndSessionChecked();
     void phoneOperationsChangeTheList();
+    void childSessionSeesLentPhones();
     void clientAgainstSimulatorEndToEnd();
     void executableServesOnFreePort();
 
@@ -142,6 +144,32 @@ void TestSimulator::signatureAndSessionChecked()
     SimulatorRequest elsewhere = guestRequest("getuserguest");
     elsewhere.path = "/v3/nothing.php";
     QCOMPARE(m_router->handle(elsewhere).status, 404);
+}
+
+void TestSimulator::childSessionSeesLentPhones()
+{
+    const QString uuid = m_data->groups().last().phones.first().value("guestuuid").toString();
+    auto childList = [this] {
+        return replyOf(m_router->handle(
+            guestRequest("getuserguest", {}, "demo-helper-user-token", "demo.helper")));
+    };
+    QCOMPARE(childList().value("rc").toInt(-99), 0);
+    QVERIFY(childList().value("data").toObject().value("guest_list").toArray().isEmpty());
+
+    QJsonObject child = m_data->account().children.first().toObject();
+    child.insert("list", QJsonArray{uuid});
+    m_data->account().children.replace(0, child);
+    const QJsonArray groups = childList().value("data").toObject().value("guest_list").toArray();
+    QCOMPARE(groups.size(), 1);
+    const QJsonArray phones = groups.first().toObject().value("list").toArray();
+    QCOMPARE(phones.size(), 1);
+    QCOMPARE(phones.first().toObject().value("guestuuid").toString(), uuid);
+
+    // A child's name with the main account's token is no session.
+    QCOMPARE(replyOf(m_router->handle(guestRequest("getuserguest", {}, "demo-user-token", "demo.helper")))
+                 .value("rc")
+                 .toInt(),
+             SimulatorRouter::kTokenExpired);
 }
 
 void TestSimulator::phoneOperationsChangeTheList()

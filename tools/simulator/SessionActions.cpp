@@ -1,0 +1,49 @@
+#include "SessionActions.h"
+
+#include "SimulatorRouter.h"
+
+namespace {
+const QString kAccountPath = QStringLiteral("/account.php");
+
+QJsonObject rc(int code)
+{
+    return QJsonObject{{"rc", code}};
+}
+
+using Handler = SimulatorRouter::Handler;
+
+// Main-account sessions only.
+Handler mainSession(Handler handler)
+{
+    return [handler](SimulatorData &data, const SimulatorRequest &request) {
+        if (!SimulatorRouter::isSession(data, request))
+            return rc(SimulatorRouter::kTokenExpired);
+        return handler(data, request);
+    };
+}
+} // namespace
+
+void registerSessionActions(SimulatorRouter *router)
+{
+    router->addAction(kAccountPath, QStringLiteral("heartbeat"),
+                      [](SimulatorData &data, const SimulatorRequest &request) {
+                          const bool known = SimulatorRouter::isSession(data, request)
+                              || !SimulatorRouter::childSession(data, request).isEmpty();
+                          return rc(known ? 0 : SimulatorRouter::kTokenExpired);
+                      });
+
+    router->addAction(kAccountPath, QStringLiteral("updateMultiLogin"),
+                      mainSession([](SimulatorData &data, const SimulatorRequest &request) {
+                          const QString value = request.value(QStringLiteral("multilogin"));
+                          if (value != QLatin1String("0") && value != QLatin1String("1"))
+                              return rc(SimulatorRouter::kArgumentInvalid);
+                          data.account().info.insert(QStringLiteral("multilogin"), value);
+                          return rc(0);
+                      }));
+
+    router->addAction(kAccountPath, QStringLiteral("updateuserinfo"),
+                      mainSession([](SimulatorData &data, const SimulatorRequest &request) {
+                          data.account().info.insert(QStringLiteral("alias"), request.value(QStringLiteral("alias")));
+                          return rc(0);
+                      }));
+}
