@@ -11,7 +11,6 @@
 #include "phone_channels/ChannelRequestRunnable.h"
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_channels/ThreadPoolManager.h"
-#include "phone_channels/TimerManager.h"
 #include "phone_model/GroupInfo.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
@@ -241,7 +240,6 @@ private:
 void TestPageBatch::initTestCase()
 {
     QVERIFY(WidgetTestEnv::setUp());
-    TimerManager::getInstance()->setTickInterval(20);
     ThreadPoolManager::getInstance();
     ChannelRequestRunnable::setInitPollInterval(5);
     gSendThroughPools = true;
