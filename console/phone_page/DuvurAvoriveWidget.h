@@ -15,6 +15,7 @@
 class AdInfoSmallWidget;
 struct ChildAccountInfo;
 class AdbBatchDialog;
+class GetNameDialog;
 class GroupInfo;
 class InputRecordDialog;
 class ItemInfo;
@@ -266,6 +267,13 @@ private:
     bool m_expandOnce = false;
     bool m_oneGroupExpanded = true;
     QStringList m_waitingWindows;
+
+    // Groups, names, dialogs and child accounts.
+    // Made on first use, with the page as parent.
+    GetNameDialog *groupNameDialog();
+    GetNameDialog *nameTagDialog();
+    GetNameDialog *m_groupNameDialog = nullptr;
+    GetNameDialog *m_nameTagDialog = nullptr;
 
     // Selection, menus and batch operations.
     // The phones the whole-list commands act on: all display phones while only

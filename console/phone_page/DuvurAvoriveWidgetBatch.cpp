@@ -14,6 +14,7 @@
 #include "phone_channels/CommandSending.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
+#include "phone_page/ModifyPhonesNameDialog.h"
 #include "phone_page/ProfileCommand.h"
 #include "preview/PreviewWidget.h"
 #include "shell/ConsoleMainWindow.h"
@@ -22,11 +23,6 @@
 #include "widgets/RodeMsgBox.h"
 #include "windowlink/ClientManager.h"
 #include "windowlink/WindowLinkPeers.h"
-
-#if __has_include("phone_page/ModifyPhonesNameDialog.h")
-#include "phone_page/ModifyPhonesNameDialog.h"
-#define PAGE_HAS_RENAME_DIALOG 1
-#endif
 
 #include <QApplication>
 #include <QCheckBox>
@@ -324,13 +320,11 @@ void DuvurAvoriveWidget::sendBatchRename(const QString &prefix, int start)
 
 void DuvurAvoriveWidget::onactionClickBatchModifyName()
 {
-#ifdef PAGE_HAS_RENAME_DIALOG
     ModifyPhonesNameDialog dialog(mainWindowWidget());
     dialog.allowEmptyPrefix = true;
     if (dialog.exec() != QDialog::Accepted)
         return;
     sendBatchRename(dialog.prefix(), dialog.startNumber());
-#endif
 }
 
 void DuvurAvoriveWidget::onactionClickBatchGetUuids()

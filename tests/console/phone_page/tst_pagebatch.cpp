@@ -5,6 +5,7 @@
 #include "batch_dialogs/BatchDestoryDialog.h"
 #include "batch_dialogs/BatchDialogStandIn.h"
 #include "bus/MessageCenter.h"
+#include "child_accounts/ChildAccountManager.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
@@ -15,6 +16,7 @@
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
+#include "phone_page/ModifyPhonesNameDialog.h"
 #include "platform/ScanCodes.h"
 #include "preview/PreviewWidget.h"
 #include "shell/ConsoleGlobals.h"
@@ -39,10 +41,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -136,6 +140,8 @@ void readNextMenu(MenuSeen *seen, const QString &trigger = QString())
                 for (QAction *entry : sub->actions()) {
                     seen->subTexts << entry->text();
                     seen->subEnabled << entry->isEnabled();
+                    if (entry->text() == trigger)
+                        chosen = entry;
                 }
             }
         }
@@ -184,6 +190,17 @@ private:
     QSet<int> m_answered;
 };
 
+QList<FakeHttpRequest> requestsWithAction(const FakeHttpServer &server, const QString &path,
+                                          const QString &action)
+{
+    QList<FakeHttpRequest> found;
+    for (const FakeHttpRequest &request : server.requests(path)) {
+        if (request.form.value("action").toString() == action)
+            found << request;
+    }
+    return found;
+}
+
 class RecordingPeers : public WindowLinkPeers
 {
 public:
@@ -222,6 +239,7 @@ private slots:
     void adbFollowsTheSelectionWhileOpen();
     void copyIdsInDisplayOrder();
     void appDialogsGetTheSelection();
+    void batchRenameSendsPrefixAndStart();
     void destroyExpiredGoesToTheService();
 
 private:
@@ -369,6 +387,22 @@ void TestPageBatch::menusHoldTheirEntries()
     // No child account yet: one entry that cannot be chosen.
     QCOMPARE(main.subTexts, QStringList { "Lb_NoChildAccount" });
     QCOMPARE(main.subEnabled, QList<bool> { false });
+
+    // A child entry hands the selected phones to that child, which asks first.
+    m_server->setReply("/v3/accessctrl.php",
+                       FakeHttpReply::rawJson(R"({"rc":0,"data":[{"username":"kid1","ramname":"kid",)"
+                                              R"("alias":"Kiddo","list":["p4"]}]})"));
+    QSignalSpy listed(ChildAccountManager::getInstance(), &ChildAccountManager::sig_refreshChildAccountList);
+    ChildAccountManager::getInstance()->requestAccountList();
+    QVERIFY(listed.wait(10000));
+    select({ "p1" });
+    MenuSeen withChild;
+    readNextMenu(&withChild, QStringLiteral("Kiddo"));
+    MessageBoxAnswerer cancel({ MessageBoxAnswerer::press("Btn_Cancel") });
+    page->onbtnClickDeviceManager();
+    QCOMPARE(withChild.subTexts, QStringList { "Kiddo" });
+    QTRY_COMPARE(cancel.answered(), 1);
+    QVERIFY(cancel.texts(0).join(' ').contains("Tips_AreYouSureToAssignPhoneToTheChild"));
 
     UserManager::getInstance()->isram = true;
     MenuSeen child;
@@ -634,6 +668,58 @@ void TestPageBatch::appDialogsGetTheSelection()
     QCOMPARE(openings.at(4).kind, kinds.at(4));
     QVERIFY(openings.at(4).uuids.isEmpty());
     QVERIFY(openings.at(4).parent != page);
+}
+
+void TestPageBatch::batchRenameSendsPrefixAndStart()
+{
+    DuvurAvoriveWidget *page = makePage();
+    QVERIFY(page);
+    const QString path = QStringLiteral("/v3/userguest.php");
+    m_server->setReply(path, FakeHttpReply::json({ { "rc", 0 } }));
+    m_service = ModifyGuestService::getInstance();
+    m_service->startService();
+
+    // Answers the rename dialog once it is up: an empty prefix may go.
+    bool okWithEmptyPrefix = false;
+    auto answer = [&okWithEmptyPrefix](const QString &prefix, const QString &start) {
+        auto *poll = new QTimer;
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [poll, prefix, start, &okWithEmptyPrefix] {
+            auto *dialog = qobject_cast<ModifyPhonesNameDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            dialog->prefixEdit()->setText(prefix);
+            dialog->startEdit()->setText(start);
+            okWithEmptyPrefix = dialog->okButton()->isEnabled();
+            dialog->okButton()->click();
+        });
+        poll->start();
+    };
+
+    select({ "p3", "p2" });
+    answer(QString(), QStringLiteral("7"));
+    page->onactionClickBatchModifyName();
+    QVERIFY(okWithEmptyPrefix);
+    // The reply's list refresh goes to the same path: pick the renames.
+    const QString rename = QStringLiteral("modifynametag");
+    QTRY_COMPARE_WITH_TIMEOUT(requestsWithAction(*m_server, path, rename).size(), 1, 10000);
+    FakeHttpRequest request = requestsWithAction(*m_server, path, rename).at(0);
+    QCOMPARE(request.form.value("guestuuid").toString(), QStringLiteral("p2-p3"));
+    QVERIFY(request.form.contains("nametag"));
+    QCOMPARE(request.form.value("nametag").toString(), QString());
+    QCOMPARE(request.form.value("position").toString(), QStringLiteral("7"));
+
+    // Nothing selected and no start number: still sent, numbered from 1.
+    select({});
+    answer(QStringLiteral("box"), QString());
+    page->onactionClickBatchModifyName();
+    QTRY_COMPARE_WITH_TIMEOUT(requestsWithAction(*m_server, path, rename).size(), 2, 10000);
+    request = requestsWithAction(*m_server, path, rename).at(1);
+    QCOMPARE(request.form.value("guestuuid").toString(), QString());
+    QCOMPARE(request.form.value("nametag").toString(), QStringLiteral("box"));
+    QCOMPARE(request.form.value("position").toString(), QStringLiteral("1"));
 }
 
 void TestPageBatch::destroyExpiredGoesToTheService()
