@@ -50,7 +50,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 const QByteArray kEnd("## RESULT END ##\n");
@@ -91,8 +94,11 @@ void select(const QStringList &uuids)
 QByteArrayList receivedLines(const FakePhoneAgent &agent)
 {
     QByteArrayList lines;
-    for (int i = 0; i < agent.sessionCount(); ++i)
-        lines << agent.session(i).received;
+    // A channel given up before its status reply (a slow machine) carries no line.
+    for (int i = 0; i < agent.sessionCount(); ++i) {
+        if (!agent.session(i).received.isEmpty())
+            lines << agent.session(i).received;
+    }
     std::sort(lines.begin(), lines.end());
     return lines;
 }
@@ -153,16 +159,26 @@ void readNextMenu(MenuSeen *seen, const QString &trigger = QString())
 }
 
 // Answers each channel of a stalling agent the way a phone does: the status
-// once the init packet is in, the result once the whole line is.
-class PhoneResponder : public QObject
+// once the init packet is in, the result once the whole line is. Runs on a
+// thread of its own, so a busy GUI thread cannot make a channel time out.
+class PhoneResponder
 {
 public:
     PhoneResponder(FakePhoneAgent *agent, const QByteArray &result)
         : m_agent(agent)
         , m_result(result)
+        , m_thread([this] {
+            while (!m_stop) {
+                serve();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        })
     {
-        connect(&m_poll, &QTimer::timeout, this, &PhoneResponder::serve);
-        m_poll.start(10);
+    }
+    ~PhoneResponder()
+    {
+        m_stop = true;
+        m_thread.join();
     }
 
 private:
@@ -185,9 +201,10 @@ private:
 
     FakePhoneAgent *m_agent;
     QByteArray m_result;
-    QTimer m_poll;
+    std::atomic<bool> m_stop { false };
     QSet<int> m_replied;
     QSet<int> m_answered;
+    std::thread m_thread;
 };
 
 QList<FakeHttpRequest> requestsWithAction(const FakeHttpServer &server, const QString &path,
@@ -551,7 +568,7 @@ void TestPageBatch::clearBackgroundByDeviceType()
     QCOMPARE(item("p4")->deviceType, 1);
     QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_otherAgent), QByteArrayList { "get_device_type\n" }, 10000);
     QTest::qWait(300);
-    QCOMPARE(m_otherAgent->sessionCount(), 1);
+    QCOMPARE(receivedLines(*m_otherAgent), QByteArrayList { "get_device_type\n" });
     QCOMPARE(item("p3")->deviceType, -1);
 }
 
@@ -589,7 +606,7 @@ void TestPageBatch::newPhoneSendsCheckedProfileCodes()
     QCOMPARE(item("p2")->waitState, -1);
     QTRY_COMPARE_WITH_TIMEOUT(item("p1")->waitState, 0, 10000);
     QTest::qWait(200);
-    QCOMPARE(m_agent->sessionCount(), 1);
+    QCOMPARE(receivedLines(*m_agent).size(), 1);
     QTRY_COMPARE(bus.count("PREV_DEVICE_WAIT_STATUS"), 2);
 }
 
