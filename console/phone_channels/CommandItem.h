@@ -4,6 +4,7 @@
 #include "platform/NonBlockingSocket.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -67,6 +68,11 @@ public:
     qint64 firstSyncTime = -1;
 
     static qint64 nextId();
+
+    // The payload's parts between "##split##" separators, empty parts kept;
+    // byte for byte, so binary payloads pass unchanged.
+    static QList<QByteArray> splitPayload(const QByteArray &payload);
+    static const QByteArray PayloadSeparator;
 };
 
 Q_DECLARE_METATYPE(CommandItem *)

@@ -7,12 +7,12 @@
 #include "phone_model/PhoneManager.h"
 #include "util/SharedHelpers.h"
 
+#include <QByteArrayList>
 #include <QHash>
 #include <QThread>
 #include <QtEndian>
 
 namespace {
-const QString kSplit = QStringLiteral("##split##");
 const QByteArray kFailureText("Not receive complete result or not init success");
 
 QMutex &poolsLock()
@@ -339,11 +339,12 @@ void SocketServiceManager::appendSyncCommand(const QString &uuid, const QString 
                 item->firstSyncTime = now;
             else
                 elapsed = now - item->firstSyncTime;
-            const QString entry = QString::number(elapsed) + command;
+            const QByteArray entry = QByteArray::number(elapsed) + command.toUtf8();
             QMutexLocker payload(worker->payloadLock());
-            QStringList parts = QString::fromUtf8(item->payload).split(kSplit, Qt::SkipEmptyParts);
+            QList<QByteArray> parts = CommandItem::splitPayload(item->payload);
+            parts.removeAll(QByteArray());
             parts << entry;
-            item->payload = parts.join(kSplit).toUtf8();
+            item->payload = parts.join(CommandItem::PayloadSeparator);
         });
         worker->wake();
     }

@@ -9,6 +9,7 @@
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
+#include "agent/AdbEchoChannel.h"
 #include "agent/PhoneAgentServer.h"
 #include "agent/PreviewPictureChannel.h"
 #include "agent/SimulatedPhoneChannels.h"
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
     PhoneAgentServer agent;
     channels.install(&agent);
     installSpeedTestChannel(&agent);
+    installAdbEchoChannel(&agent);
     PreviewPictureChannel pictures; // outlives the agent that calls it
     pictures.install(&agent, PreviewPictureChannel::namesOf(data));
     const quint16 agentPort = startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()));
