@@ -1,9 +1,11 @@
 #pragma once
 
+#include "phone_page/PhoneSelection.h"
 #include "phone_page/PhoneSortOrder.h"
 
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QStringList>
 #include <QTimer>
@@ -22,6 +24,9 @@ class PhoneTableView;
 class PreviewWidget;
 class QButtonGroup;
 class QCheckBox;
+class QAction;
+class QDialog;
+class QMenu;
 class QLabel;
 class QModelIndex;
 class QNetworkAccessManager;
@@ -140,6 +145,19 @@ public slots:
     void onbtnClickOperator();
     void onbtnClickBatchClonePhone();
     void onactionClickBatchDestoryExpiredPhone();
+    void onactionClickBatchRestart();
+    void onactionClickBatchRestore();
+    void onactionClickBatchNewPhone();
+    void onactionClickBatchModifyName();
+    void onactionClickBatchGetUuids();
+    void onactionClickBatchInstallApp();
+    void onactionClickBatchRunApp();
+    void onactionClickBatchKillApp();
+    void onactionClickBatchUninstallApp();
+    void onactionClickBatchHome();
+    void onactionClickBatchClearBackground();
+    void onactionClickBatchShake();
+    void onactionClickBatchAdb();
 
     // Groups, names and child accounts.
     void onDeleteGroup(GroupInfo *groupInfo);
@@ -250,8 +268,6 @@ private:
     int m_renewalFilter = 0;
     bool m_expandOnce = false;
     bool m_oneGroupExpanded = true;
-    bool m_selectAnchorSet = false;
-    QString m_selectAnchorUuid;
     QStringList m_waitingWindows;
 
     // Groups, names, dialogs and child accounts.
@@ -260,4 +276,34 @@ private:
     GetNameDialog *nameTagDialog();
     GetNameDialog *m_groupNameDialog = nullptr;
     GetNameDialog *m_nameTagDialog = nullptr;
+
+    // Selection, menus and batch operations.
+    // The phones the whole-list commands act on: all display phones while only
+    // selected phones are shown, else the grid's list.
+    QList<ItemInfo *> selectionCandidates() const;
+    bool shiftHeld() const;
+    // Repaints the list and the boxes after a whole-list selection command.
+    void afterSelectionCommand();
+    void reverseSelection();
+    void reverseSelectionInPage();
+    // For the sync mode too: the most phones one synchronisation may drive, and
+    // the box that tells the user so.
+    int syncLimit() const;
+    void showSyncLimitReached();
+    QMenu *newMenu() const;
+    QAction *addMenuAction(QMenu *menu, const QString &icon, const QString &text, void (DuvurAvoriveWidget::*slot)());
+    void execToolbarMenu(QMenu *menu, const QPushButton *button);
+    void execSelectionMenu(QMenu *menu, const QPushButton *button);
+    // (uuid, nametag) of the selected phones whose package has the feature;
+    // counter, when given, counts the others.
+    QList<QPair<QString, QString>> selectedPhonesSupporting(int feature, int *counter = nullptr) const;
+    void enableAdbFor(const QList<QPair<QString, QString>> &phones);
+    bool confirmBatch(const QString &title, const QString &text, int msgType, bool askCheck);
+    void showNotice(const QString &text);
+    void runAppDialog(QDialog *dialog);
+    void refreshPreviewLater();
+    void sendBatchRename(const QString &prefix, int start);
+
+    QLabel *m_syncLabel = nullptr;
+    PhoneSelection::Anchor m_selectAnchor;
 };

@@ -37,6 +37,8 @@ public:
     void updateSelectCount();
     void refreshItemStates();
     QList<ItemInfo *> currentPageItems() const;
+    // The list last given, followed by the add-phone tile.
+    const QList<ItemInfo *> &deviceList() const { return m_phones; }
     void setSyncMode(bool on);
 
     // Selected phones of the list in normal operation and not under remote

@@ -342,6 +342,114 @@
         <source>Btn_OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Tips_SelectCountReachLimitForSync</source>
+        <translation>Synchronised operation can drive at most %1 phones. Unselect a phone before you select another one.</translation>
+    </message>
+    <message>
+        <source>Btn_SelectReverse</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>ToolTip_Restart</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>ToolTip_Restore</source>
+        <translation>Restore factory settings</translation>
+    </message>
+    <message>
+        <source>Btn_BatchNewPhone</source>
+        <translation>New phone</translation>
+    </message>
+    <message>
+        <source>Action_Distribute</source>
+        <translation>Assign to child account</translation>
+    </message>
+    <message>
+        <source>Lb_NoChildAccount</source>
+        <translation>No child account</translation>
+    </message>
+    <message>
+        <source>Btn_BatchModifyName</source>
+        <translation>Rename in bulk</translation>
+    </message>
+    <message>
+        <source>Btn_BatchCopyDeviceInfo</source>
+        <translation>Copy phone IDs</translation>
+    </message>
+    <message>
+        <source>Title_InstallApp</source>
+        <translation>Install app</translation>
+    </message>
+    <message>
+        <source>Title_RunApp</source>
+        <translation>Start app</translation>
+    </message>
+    <message>
+        <source>Title_StopApp</source>
+        <translation>Stop app</translation>
+    </message>
+    <message>
+        <source>Title_UninstallApp</source>
+        <translation>Uninstall app</translation>
+    </message>
+    <message>
+        <source>Title_ReturnHome</source>
+        <translation>Go to home screen</translation>
+    </message>
+    <message>
+        <source>Title_ClearBackground</source>
+        <translation>Clear background apps</translation>
+    </message>
+    <message>
+        <source>Btn_BatchScript</source>
+        <translation>Run script</translation>
+    </message>
+    <message>
+        <source>Btn_BatchShake</source>
+        <translation>Shake</translation>
+    </message>
+    <message>
+        <source>Btn_ConnectADB</source>
+        <translation>Connect ADB</translation>
+    </message>
+    <message>
+        <source>Title_ImportantHint</source>
+        <translation>Important</translation>
+    </message>
+    <message>
+        <source>Chk_ComfirmExec</source>
+        <translation>I understand that all data on the phones will be erased</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToRestartSelectedDevices</source>
+        <translation>Restart the selected phones?</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToRestoreSelectedDevices</source>
+        <translation>Restore the factory settings of the selected phones? Every app and file on them will be erased.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToNewPhoneForSelectedDevices</source>
+        <translation>Give the selected phones a new device profile? Their apps and data will be reset.</translation>
+    </message>
+    <message>
+        <source>Tips_YouHaveDeviceNotSupportThisFunction</source>
+        <translation>Some of the selected phones do not support this function; it runs on the others.</translation>
+    </message>
+    <message>
+        <source>Tips_InvalidProfileCode</source>
+        <translation>These phones got no new profile because their profile code holds characters other than letters, digits, &quot;-&quot;, &quot;_&quot; and &quot;.&quot;: %1</translation>
+    </message>
+    <message>
+        <source>Tips_ConfirmToKillTheProcess</source>
+        <translation>Close the background apps of the selected phones?</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToDeleteExpiredPhoneForSelectedDevices</source>
+        <translation>Remove the chosen expired phones for good? This cannot be undone.</translation>
+    </message>
 </context>
 <context>
     <name>PhoneTableView</name>

@@ -236,6 +236,11 @@ void AdbBatchDialog::setDeviceInfos(const QList<QPair<QString, QString>> &infos)
     initList();
 }
 
+QList<QPair<QString, QString>> AdbBatchDialog::deviceInfos() const
+{
+    return m_link->copyPhones();
+}
+
 void AdbBatchDialog::initList()
 {
     ConfigDBManager *db = ConfigDBManager::getConfigManager();

@@ -27,6 +27,8 @@ public:
     ~AdbBatchDialog() override;
 
     void setDeviceInfos(const QList<QPair<QString, QString>> &infos);
+    // (uuid, nametag) of the phones the commands go to.
+    QList<QPair<QString, QString>> deviceInfos() const;
     void initList();
     void addListItem(AdbRecordInfo info);
     void modifyItem(AdbRecordInfo info, QWidget *row);

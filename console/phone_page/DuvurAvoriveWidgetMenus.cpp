@@ -1,0 +1,156 @@
+// The drop-down menus of the toolbar and of the two select-all boxes, and the
+// rule that enables the toolbar with the selection count.
+#include "phone_page/DuvurAvoriveWidget.h"
+
+#include "adb/AdbBatchDialog.h"
+#include "child_accounts/ChildAccountInfo.h"
+#include "child_accounts/ChildAccountManager.h"
+#include "config/DevodGlobals.h"
+#include "phone_model/UserManager.h"
+#include "util/DisplayScale.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+QString translate(const char *context, const char *key)
+{
+    return QCoreApplication::translate(context, key);
+}
+} // namespace
+
+QMenu *DuvurAvoriveWidget::newMenu() const
+{
+    auto *menu = new QMenu;
+    menu->setObjectName(QStringLiteral("singleicon_selection_menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    return menu;
+}
+
+// The actions go with their menu: every click builds new ones.
+QAction *DuvurAvoriveWidget::addMenuAction(QMenu *menu, const QString &icon, const QString &text,
+                                           void (DuvurAvoriveWidget::*slot)())
+{
+    auto *action = new QAction(text, menu);
+    if (!icon.isEmpty())
+        action->setIcon(QIcon(adjusteResourcePath(icon)));
+    connect(action, &QAction::triggered, this, slot);
+    menu->addAction(action);
+    return action;
+}
+
+void DuvurAvoriveWidget::execToolbarMenu(QMenu *menu, const QPushButton *button)
+{
+    const QPoint corner(button->geometry().left(), button->geometry().bottom() + 1);
+    menu->exec(m_toolbarPage->mapToGlobal(corner));
+    delete menu;
+}
+
+void DuvurAvoriveWidget::execSelectionMenu(QMenu *menu, const QPushButton *button)
+{
+    const QPoint corner = button->mapToGlobal(QPoint(0, 0)) + QPoint(0, button->height() - int(4 * gScale));
+    menu->exec(corner);
+    delete menu;
+}
+
+void DuvurAvoriveWidget::onbtnClickDeviceManager()
+{
+    QMenu *menu = newMenu();
+    const char *const page = "DuvurAvoriveWidget";
+    addMenuAction(menu, QStringLiteral(":/menu_restart.png"), translate(page, "ToolTip_Restart"),
+                  &DuvurAvoriveWidget::onactionClickBatchRestart);
+    addMenuAction(menu, QStringLiteral(":/menu_restore.png"), translate(page, "ToolTip_Restore"),
+                  &DuvurAvoriveWidget::onactionClickBatchRestore);
+    addMenuAction(menu, QStringLiteral(":/menu_newphone.png"), translate(page, "Btn_BatchNewPhone"),
+                  &DuvurAvoriveWidget::onactionClickBatchNewPhone);
+    if (!UserManager::getInstance()->isram) {
+        auto *children = new QMenu(translate(page, "Action_Distribute"), menu);
+        children->setIcon(QIcon(adjusteResourcePath(QStringLiteral(":/subAccount.png"))));
+        const QList<ChildAccountInfo> accounts = ChildAccountManager::getInstance()->accountList();
+        for (const ChildAccountInfo &account : accounts) {
+            QAction *entry = children->addAction(account.alias);
+            connect(entry, &QAction::triggered, this,
+                    [this, account] { assignSelectedToChildAccount(account); });
+        }
+        if (accounts.isEmpty())
+            children->addAction(translate(page, "Lb_NoChildAccount"))->setEnabled(false);
+        menu->addMenu(children);
+    }
+    addMenuAction(menu, QStringLiteral(":/menu_bulkedit.png"), translate(page, "Btn_BatchModifyName"),
+                  &DuvurAvoriveWidget::onactionClickBatchModifyName);
+    addMenuAction(menu, QStringLiteral(":/menu_bulkcopy.png"), translate(page, "Btn_BatchCopyDeviceInfo"),
+                  &DuvurAvoriveWidget::onactionClickBatchGetUuids);
+    execToolbarMenu(menu, m_deviceManagerButton);
+}
+
+void DuvurAvoriveWidget::onbtnClickAppManager()
+{
+    QMenu *menu = newMenu();
+    const char *const page = "DuvurAvoriveWidget";
+    addMenuAction(menu, QStringLiteral(":/menu_install.png"), translate(page, "Title_InstallApp"),
+                  &DuvurAvoriveWidget::onactionClickBatchInstallApp);
+    addMenuAction(menu, QStringLiteral(":/menu_startapp.png"), translate(page, "Title_RunApp"),
+                  &DuvurAvoriveWidget::onactionClickBatchRunApp);
+    addMenuAction(menu, QStringLiteral(":/menu_stopapp.png"), translate(page, "Title_StopApp"),
+                  &DuvurAvoriveWidget::onactionClickBatchKillApp);
+    addMenuAction(menu, QStringLiteral(":/menu_uninstall.png"), translate(page, "Title_UninstallApp"),
+                  &DuvurAvoriveWidget::onactionClickBatchUninstallApp);
+    addMenuAction(menu, QStringLiteral(":/menu_home.png"), translate(page, "Title_ReturnHome"),
+                  &DuvurAvoriveWidget::onactionClickBatchHome);
+    addMenuAction(menu, QStringLiteral(":/menu_cleanup.png"), translate(page, "Title_ClearBackground"),
+                  &DuvurAvoriveWidget::onactionClickBatchClearBackground);
+    execToolbarMenu(menu, m_appManagerButton);
+}
+
+void DuvurAvoriveWidget::onbtnClickOperator()
+{
+    QMenu *menu = newMenu();
+    const char *const page = "DuvurAvoriveWidget";
+    addMenuAction(menu, QStringLiteral(":/menu_script.png"), translate(page, "Btn_BatchScript"),
+                  &DuvurAvoriveWidget::onactionClickBatchRunScript);
+    addMenuAction(menu, QStringLiteral(":/menu_shake.png"), translate(page, "Btn_BatchShake"),
+                  &DuvurAvoriveWidget::onactionClickBatchShake);
+    addMenuAction(menu, QStringLiteral(":/menu_adb.png"), translate(page, "Btn_ConnectADB"),
+                  &DuvurAvoriveWidget::onactionClickBatchAdb);
+    execToolbarMenu(menu, m_batchOperatorButton);
+}
+
+void DuvurAvoriveWidget::onbtnClickSelectReverse()
+{
+    QMenu *menu = newMenu();
+    addMenuAction(menu, QString(), translate("DuvurAvoriveWidget", "Btn_SelectReverse"),
+                  &DuvurAvoriveWidget::reverseSelection);
+    execSelectionMenu(menu, m_listMenuButton);
+}
+
+void DuvurAvoriveWidget::onchkClickSelectReverseInPage()
+{
+    QMenu *menu = newMenu();
+    addMenuAction(menu, QString(), translate("DuvurAvoriveWidget", "Btn_SelectReverse"),
+                  &DuvurAvoriveWidget::reverseSelectionInPage);
+    execSelectionMenu(menu, m_pageMenuButton);
+}
+
+void DuvurAvoriveWidget::selectCountChanged(int nCount)
+{
+    const bool any = nCount != 0;
+    m_deviceManagerButton->setEnabled(any);
+    m_appManagerButton->setEnabled(any);
+    m_batchOperatorButton->setEnabled(any);
+    const bool syncDisabled = !any && !m_syncSwitch->isChecked();
+    m_syncSwitch->setProperty("disabled", syncDisabled);
+    QApplication::style()->unpolish(m_syncSwitch);
+    QApplication::style()->polish(m_syncSwitch);
+    m_syncLabel->setEnabled(!syncDisabled);
+    refreshSelectState();
+    if (m_adbDialog->isVisible()) {
+        const QList<QPair<QString, QString>> phones = selectedPhonesSupporting(64);
+        enableAdbFor(phones);
+        m_adbDialog->setDeviceInfos(phones);
+    }
+}

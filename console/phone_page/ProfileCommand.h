@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The host command that gives a phone a new device profile.
+namespace ProfileCommand {
+
+enum class Outcome {
+    Ready, // the command is set
+    Skipped, // the code has no "::": the phone gets no command
+    Refused, // a part holds a character a code cannot have, or the line is too long
+};
+
+// "change_profile" for random parameters (empty code); for an imported code
+// A::B::... "change_profile_ex A-B::A::B::..." with at most five parts after
+// the prefix. The line goes to the phone's shell, so every part may hold only
+// letters, digits, "-", "_" and ".": anything else (a line end starts another
+// command) refuses the code.
+Outcome build(bool custom, const QString &code, QByteArray *command);
+
+} // namespace ProfileCommand
