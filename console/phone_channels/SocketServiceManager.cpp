@@ -12,7 +12,6 @@
 #include <QtEndian>
 
 namespace {
-const QString kSplit = QStringLiteral("##split##");
 const QByteArray kFailureText("Not receive complete result or not init success");
 
 QMutex &poolsLock()
@@ -325,7 +324,7 @@ QStringList SocketServiceManager::syncUuids()
     return uuids;
 }
 
-void SocketServiceManager::appendSyncCommand(const QString &uuid, const QString &command)
+void SocketServiceManager::appendSyncCommand(const QString &uuid, const QByteArray &command)
 {
     QMutexLocker lock(&m_threadsLock);
     for (SocketService *worker : qAsConst(m_threads)) {
@@ -339,11 +338,8 @@ void SocketServiceManager::appendSyncCommand(const QString &uuid, const QString 
                 item->firstSyncTime = now;
             else
                 elapsed = now - item->firstSyncTime;
-            const QString entry = QString::number(elapsed) + command;
             QMutexLocker payload(worker->payloadLock());
-            QStringList parts = QString::fromUtf8(item->payload).split(kSplit, Qt::SkipEmptyParts);
-            parts << entry;
-            item->payload = parts.join(kSplit).toUtf8();
+            item->syncEntries << QByteArray::number(elapsed) + command;
         });
         worker->wake();
     }

@@ -323,7 +323,7 @@ void DuvurAvoriveWidget::buildToolbar(QWidget *toolbarPage, int prevMode)
 
     m_syncSwitch = makeSwitch(toolbarPage, "Rode_Switch_Red", false);
     m_syncSwitch->setProperty("color", QStringLiteral("red"));
-    auto *syncLabel = new QLabel(tr("Btn_Sync"), toolbarPage);
+    m_syncLabel = new QLabel(tr("Btn_Sync"), toolbarPage);
 
     m_onlySelectedSwitch = makeSwitch(this, "Rode_Switch", prevMode == 1);
     m_onlySelectedSwitch->setToolTip(tr("Btn_OnlyShowSelectDevices"));
@@ -339,7 +339,7 @@ void DuvurAvoriveWidget::buildToolbar(QWidget *toolbarPage, int prevMode)
     layout->addSpacing(scaled(10));
     layout->addWidget(m_syncSwitch);
     layout->addSpacing(scaled(4));
-    layout->addWidget(syncLabel);
+    layout->addWidget(m_syncLabel);
     layout->addItem(expandingSpacer());
     layout->addWidget(m_destroyButton);
     layout->addWidget(m_cloneButton);

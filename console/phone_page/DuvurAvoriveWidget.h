@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 class AdInfoSmallWidget;
 struct ChildAccountInfo;
 class AdbBatchDialog;
@@ -156,6 +158,15 @@ public slots:
     // Sync mode.
     void onbtnClickSwitchSyncMode();
 
+public:
+    bool isSyncModeOn() const { return m_syncModeOn; }
+    QPushButton *syncSwitch() const { return m_syncSwitch; }
+    // Asks for the speed of synchronised operation before sync mode starts:
+    // 0 fast, 1 average, 2 slow, or -1 when the user cancels. Tests answer
+    // here; without a prompt the stored speed is kept.
+    using SyncDelayPrompt = std::function<int(QWidget *parent)>;
+    void setSyncDelayPrompt(SyncDelayPrompt prompt) { m_syncDelayPrompt = std::move(prompt); }
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -250,4 +261,10 @@ private:
     bool m_selectAnchorSet = false;
     QString m_selectAnchorUuid;
     QStringList m_waitingWindows;
+
+    // Sync mode.
+    void setSyncModeShown(bool on);
+    void showSyncNeedsSelection();
+    QLabel *m_syncLabel = nullptr;
+    SyncDelayPrompt m_syncDelayPrompt;
 };
