@@ -1,6 +1,55 @@
 #include "child_accounts/ChildAccountDialog.h"
 
-ChildAccountDialog::ChildAccountDialog(QWidget *parent)
-    : RodeBaseDialog(parent, QString(), 1)
+#include "child_accounts/ChildAccountManager.h"
+#include "config/DevodGlobals.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+int scaled(double value)
 {
+    return int(value * gScale);
+}
+
+QTableWidgetItem *cell(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+} // namespace
+
+ChildAccountDialog::ChildAccountDialog(QWidget *parent)
+    : RodeBaseDialog(parent, tr("Title_ChildAccountManager"), 1)
+{
+    m_table = new QTableWidget(0, 3, m_contentWidget);
+    m_table->setHorizontalHeaderLabels({ tr("Lb_ChildAlias"), tr("Lb_ChildUserName"), tr("Lb_ChildPhoneCount") });
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setMinimumSize(scaled(480), scaled(240));
+
+    auto *layout = new QVBoxLayout(m_contentWidget);
+    layout->setContentsMargins(scaled(20), scaled(15), scaled(20), scaled(20));
+    layout->setSpacing(0);
+    layout->addWidget(m_table);
+
+    connect(ChildAccountManager::getInstance(), &ChildAccountManager::sig_refreshChildAccountList, this,
+            &ChildAccountDialog::onRefreshChildAccountList);
+    onRefreshChildAccountList();
+}
+
+void ChildAccountDialog::onRefreshChildAccountList()
+{
+    const QList<ChildAccountInfo> accounts = ChildAccountManager::getInstance()->accountList();
+    m_table->setRowCount(accounts.size());
+    for (int row = 0; row < accounts.size(); ++row) {
+        const ChildAccountInfo &account = accounts.at(row);
+        m_table->setItem(row, 0, cell(account.alias));
+        m_table->setItem(row, 1, cell(account.username));
+        m_table->setItem(row, 2, cell(QString::number(account.list.size())));
+    }
 }

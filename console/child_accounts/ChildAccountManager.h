@@ -5,6 +5,9 @@
 #include <QList>
 #include <QObject>
 
+class QNetworkAccessManager;
+class QNetworkReply;
+
 // The account's child accounts, fetched from the service. GUI thread only.
 class ChildAccountManager : public QObject
 {
@@ -16,14 +19,17 @@ public:
     QList<ChildAccountInfo> accountList() const { return m_accounts; }
 
 public slots:
-    // Signed "/accessctrl.php" action "authList"; the reply replaces the list.
+    // Signed "/accessctrl.php" action "authList"; only a successful reply
+    // replaces the list, and then the list's signal follows.
     void requestAccountList();
 
 signals:
     void sig_refreshChildAccountList();
 
 private:
-    ChildAccountManager() = default;
+    ChildAccountManager();
+    void onAccountListFinished(QNetworkReply *reply);
 
+    QNetworkAccessManager *m_network = nullptr;
     QList<ChildAccountInfo> m_accounts;
 };

@@ -15,6 +15,7 @@
 class AdInfoSmallWidget;
 struct ChildAccountInfo;
 class AdbBatchDialog;
+class GetNameDialog;
 class GroupInfo;
 class InputRecordDialog;
 class ItemInfo;
@@ -162,8 +163,8 @@ public:
     bool isSyncModeOn() const { return m_syncModeOn; }
     QPushButton *syncSwitch() const { return m_syncSwitch; }
     // Asks for the speed of synchronised operation before sync mode starts:
-    // 0 fast, 1 average, 2 slow, or -1 when the user cancels. Tests answer
-    // here; without a prompt the stored speed is kept.
+    // 0 fast, 1 average, 2 slow, or -1 when the user cancels. Without one the
+    // speed dialog asks; tests answer here.
     using SyncDelayPrompt = std::function<int(QWidget *parent)>;
     void setSyncDelayPrompt(SyncDelayPrompt prompt) { m_syncDelayPrompt = std::move(prompt); }
 
@@ -261,6 +262,13 @@ private:
     bool m_selectAnchorSet = false;
     QString m_selectAnchorUuid;
     QStringList m_waitingWindows;
+
+    // Groups, names, dialogs and child accounts.
+    // Made on first use, with the page as parent.
+    GetNameDialog *groupNameDialog();
+    GetNameDialog *nameTagDialog();
+    GetNameDialog *m_groupNameDialog = nullptr;
+    GetNameDialog *m_nameTagDialog = nullptr;
 
     // Sync mode.
     void setSyncModeShown(bool on);

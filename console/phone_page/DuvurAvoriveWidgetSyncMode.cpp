@@ -5,6 +5,7 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "phone_model/ItemInfo.h"
+#include "phone_page/SelectSyncDelayDialog.h"
 #include "preview/PreviewWidget.h"
 #include "shell/ConsoleGlobals.h"
 #include "widgets/RodeMsgBox.h"
@@ -18,6 +19,12 @@
 
 namespace {
 constexpr int kTipMsecs = 5000;
+
+int runSyncDelayDialog(QWidget *parent)
+{
+    SelectSyncDelayDialog dialog(parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.syncDelay() : -1;
+}
 } // namespace
 
 void DuvurAvoriveWidget::setSyncModeShown(bool on)
@@ -68,8 +75,8 @@ void DuvurAvoriveWidget::onbtnClickSwitchSyncMode()
         return;
     }
     RodeConfig *config = RodeConfig::getInstance();
-    if (config->getRodeConfig(ConfigKeys::Preference::show_sync_delay_setting).toBool() && m_syncDelayPrompt) {
-        const int delay = m_syncDelayPrompt(this);
+    if (config->getRodeConfig(ConfigKeys::Preference::show_sync_delay_setting).toBool()) {
+        const int delay = m_syncDelayPrompt ? m_syncDelayPrompt(this) : runSyncDelayDialog(this);
         if (delay < 0) {
             m_syncSwitch->setChecked(false);
             return;

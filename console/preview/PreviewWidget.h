@@ -44,6 +44,9 @@ public:
     static int countSelected(const QList<ItemInfo *> &phones);
 
     int currentPage() const { return m_currentPage; }
+    // The values of the last setPreviewSize, as given.
+    int previewOrientation() const { return m_orientation; }
+    int previewSizeKind() const { return m_sizeKind; }
     int perPage() const { return m_perPage; }
     PreviewBody *body() const { return m_body; }
     PageNavigator *navigator() const { return m_navigator; }

@@ -1621,4 +1621,159 @@
         <translation>Log in with QQ</translation>
     </message>
 </context>
+<context>
+    <name>DuvurAvoriveWidget</name>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Title_AddGroup</source>
+        <translation>New group</translation>
+    </message>
+    <message>
+        <source>Lb_GroupName</source>
+        <translation>Group name</translation>
+    </message>
+    <message>
+        <source>Title_ModifyNameTag</source>
+        <translation>Rename phone</translation>
+    </message>
+    <message>
+        <source>Lb_DeviceNameTag</source>
+        <translation>Phone name</translation>
+    </message>
+    <message>
+        <source>Btn_ChangeGroup</source>
+        <translation>Move to group</translation>
+    </message>
+    <message>
+        <source>Btn_AddGroup</source>
+        <translation>New group</translation>
+    </message>
+    <message>
+        <source>Lb_NewGroup</source>
+        <translation>New group</translation>
+    </message>
+    <message>
+        <source>Tips_TheGroupNameIsAlreadyExist</source>
+        <translation>A group with this name already exists.</translation>
+    </message>
+    <message>
+        <source>Tips_GroupAlreadyExists</source>
+        <translation>Another group already has this name.</translation>
+    </message>
+    <message>
+        <source>Tips_CannotDeleteMainGroup</source>
+        <translation>The default group cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>Tips_ConfirmToDeleteTheGroup</source>
+        <translation>Delete this group? Its phones move to the default group.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToMoveToGroup</source>
+        <translation>Move the selected phones to the group "%1"?</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToAssignPhoneToTheChild</source>
+        <translation>Let the child account "%1" use the selected phones?</translation>
+    </message>
+</context>
+<context>
+    <name>GetNameDialog</name>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ModifyPhonesNameDialog</name>
+    <message>
+        <source>Title_BatchModifyName</source>
+        <translation>Rename phones</translation>
+    </message>
+    <message>
+        <source>Lb_InputPerfix</source>
+        <translation>Name prefix</translation>
+    </message>
+    <message>
+        <source>Lb_StartNum</source>
+        <translation>Start number</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SelectSyncDelayDialog</name>
+    <message>
+        <source>Title_SelectSyncParam</source>
+        <translation>Synchronised operation</translation>
+    </message>
+    <message>
+        <source>Tips_CloseClientAndStartSync</source>
+        <translation>The phone windows will be arranged for synchronised operation. Input on the leading phone is repeated on every selected phone.</translation>
+    </message>
+    <message>
+        <source>Lb_SyncOption</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Tips_SyncSpeed</source>
+        <translation>A slower speed leaves the following phones more time to keep up.</translation>
+    </message>
+    <message>
+        <source>Btn_SyncFast</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>Btn_SyncAverage</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>Btn_SyncSlow</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>Chk_DonotRemind</source>
+        <translation>Do not ask again</translation>
+    </message>
+    <message>
+        <source>Btn_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ChildAccountDialog</name>
+    <message>
+        <source>Title_ChildAccountManager</source>
+        <translation>Child accounts</translation>
+    </message>
+    <message>
+        <source>Lb_ChildAlias</source>
+        <translation>Alias</translation>
+    </message>
+    <message>
+        <source>Lb_ChildUserName</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>Lb_ChildPhoneCount</source>
+        <translation>Phones</translation>
+    </message>
+</context>
 </TS>

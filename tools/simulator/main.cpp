@@ -2,6 +2,7 @@
 // tests; not part of the product.
 #include "AccountInfoActions.h"
 #include "AccountActions.h"
+#include "ChildAccountActions.h"
 #include "ExtrasActions.h"
 #include "GuestActions.h"
 #include "LoginActions.h"
@@ -101,6 +102,7 @@ int main(int argc, char *argv[])
     std::printf("simulator: demo SMS code %s\n", qPrintable(loginDemoSmsCode()));
     registerAccountInfoActions(&router);
     registerAccountActions(&router);
+    registerChildAccountActions(&router);
 
     SimulatorHttpServer server(&router);
     const int port = server.bind(parser.value(portOption).toInt());

@@ -7,8 +7,10 @@
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
+#include "phone_page/SelectSyncDelayDialog.h"
 #include "preview/PreviewWidget.h"
 #include "shell/ConsoleGlobals.h"
+#include "widgets/RodeRadioButton.h"
 #include "windowlink/ClientManager.h"
 #include "windowlink/SyncFanOut.h"
 #include "windowlink/SynchronizerManager.h"
@@ -87,6 +89,7 @@ private slots:
     void limitOfPhones();
     void speedPromptAndDoNotRemind();
     void switchingOffStopsTheSynchronisation();
+    void speedDialogCancelled();
     void nothingSelectedShowsTheTip();
     void switchingOnClosesTheSelectedWindows();
 
@@ -251,6 +254,31 @@ void TestSyncMode::switchingOffStopsTheSynchronisation()
     MessageCenter::defaultCenter()->postModuleMessage("USER_LOGOUT", nullptr);
     QVERIFY(!page->isSyncModeOn());
     QCOMPARE(m_fanOut.removeAllCalls, 2);
+}
+
+void TestSyncMode::speedDialogCancelled()
+{
+    DuvurAvoriveWidget *page = makePage(3, 2);
+    QVERIFY(page);
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::sync_delay, 1);
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<SelectSyncDelayDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        seen = true;
+        dialog->slowButton()->click();
+        dialog->cancelButton()->click();
+    });
+    poll.start();
+    page->syncSwitch()->click();
+    QVERIFY(seen);
+    QVERIFY(!page->isSyncModeOn());
+    QVERIFY(!page->syncSwitch()->isChecked());
+    QCOMPARE(RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::sync_delay).toInt(), 1);
 }
 
 void TestSyncMode::nothingSelectedShowsTheTip()
