@@ -5,6 +5,18 @@
 
 #include <atomic>
 
+const QByteArray CommandItem::PayloadSeparator("##split##");
+
+QList<QByteArray> CommandItem::splitPayload(const QByteArray &payload)
+{
+    QList<QByteArray> parts;
+    int from = 0;
+    for (int at; (at = payload.indexOf(PayloadSeparator, from)) >= 0; from = at + PayloadSeparator.size())
+        parts << payload.mid(from, at - from);
+    parts << payload.mid(from);
+    return parts;
+}
+
 qint64 CommandItem::nextId()
 {
     static std::atomic<qint64> counter { 0 };

@@ -4,6 +4,7 @@
 #include "platform/NonBlockingSocket.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -70,6 +71,11 @@ public:
     QList<QByteArray> syncEntries;
 
     static qint64 nextId();
+
+    // The payload's parts between "##split##" separators, empty parts kept;
+    // byte for byte, so binary payloads pass unchanged.
+    static QList<QByteArray> splitPayload(const QByteArray &payload);
+    static const QByteArray PayloadSeparator;
 };
 
 Q_DECLARE_METATYPE(CommandItem *)

@@ -15,7 +15,6 @@ namespace {
 const QByteArray kFailureText("Not receive complete result or not init success");
 const QByteArray kResultEnd("## RESULT END ##\n");
 const QByteArray kFinish("finish");
-const QByteArray kSplit("##split##");
 constexpr int kStatusReplySize = 20;
 constexpr int kHeadBufferSize = 4096;
 constexpr int kConnectedBufferSize = 1048576;
@@ -622,9 +621,10 @@ void SocketService::sendPayload(CommandItem *item)
     if (item->payload.isEmpty())
         return;
     const bool encipher = socketNeedEncryptor(SocketType(item->socketType));
-    const QStringList pieces = QString::fromUtf8(item->payload).split(QString::fromLatin1(kSplit));
-    for (const QString &piece : pieces) {
-        QByteArray bytes = piece.toUtf8();
+    // Split as bytes: a payload may hold zero bytes (a preview request is a
+    // 32-bit number), which a round trip through text would cut off.
+    const QList<QByteArray> pieces = CommandItem::splitPayload(item->payload);
+    for (QByteArray bytes : pieces) {
         if (encipher && !bytes.isEmpty())
             bytes = item->encryptor->encrypt(bytes);
         if (!bytes.isEmpty())

@@ -7,6 +7,7 @@
 #include "phone_model/PhoneManager.h"
 #include "util/SharedHelpers.h"
 
+#include <QByteArrayList>
 #include <QHash>
 #include <QThread>
 #include <QtEndian>

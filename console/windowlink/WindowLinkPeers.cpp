@@ -1,5 +1,7 @@
 #include "windowlink/WindowLinkPeers.h"
 
+#include "phone_channels/PrevMultiServiceManager.h"
+
 #include <memory>
 
 namespace {
@@ -36,4 +38,7 @@ int WindowLinkPeers::getAdbPort(const QString &)
 
 void WindowLinkPeers::disableSingleAdb(const QString &) {}
 void WindowLinkPeers::arrangeWindows() {}
-void WindowLinkPeers::stopAllPreviews() {}
+void WindowLinkPeers::stopAllPreviews()
+{
+    PrevMultiServiceManager::getInstance()->stopAllPreviews();
+}

@@ -5,7 +5,8 @@
 // What the window link asks of console services that are built elsewhere: the
 // ADB relay, the arrangement of phone windows and the preview streams. Those
 // services install their implementation at start-up; until then this base
-// stands in: no ADB port is ever open and nothing is arranged or stopped.
+// stands in: no ADB port is ever open and nothing is arranged. The preview
+// streams are stopped for real.
 class WindowLinkPeers
 {
 public:

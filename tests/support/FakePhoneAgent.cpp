@@ -17,6 +17,7 @@ struct FakePhoneAgent::Connection
     QTcpSocket *socket = nullptr;
     std::unique_ptr<AgentChannelReader> reader;
     bool packetDone = false;
+    bool readingPaused = false;
     Script script;
 };
 
@@ -149,6 +150,8 @@ void FakePhoneAgent::onAccept()
 
 void FakePhoneAgent::onReadable(Connection *c)
 {
+    if (c->readingPaused)
+        return;
     const AgentChannelReader::State state = c->reader->feed(c->socket->readAll());
     if (state == AgentChannelReader::Bad) {
         if (c->socket->state() != QAbstractSocket::UnconnectedState) {
@@ -272,6 +275,20 @@ void FakePhoneAgent::closeSession(int index, bool abrupt)
     runInAgent([&] {
         if (Connection *c = connection(index))
             closeSessionNow(c, abrupt);
+    });
+}
+
+void FakePhoneAgent::setReadingPaused(int index, bool paused)
+{
+    runInAgent([&] {
+        Connection *c = connection(index);
+        if (!c)
+            return;
+        c->readingPaused = paused;
+        // With a one-byte buffer Qt stops taking bytes from the system.
+        c->socket->setReadBufferSize(paused ? 1 : 0);
+        if (!paused)
+            onReadable(c);
     });
 }
 

@@ -75,6 +75,9 @@ public:
     // Enciphered when the session's kind enciphers all of its traffic.
     void sendPayload(int index, const QByteArray &plain);
     void closeSession(int index, bool abrupt);
+    // A paused session leaves what arrives unread, so the sender's writes
+    // back up; resuming reads everything that waited.
+    void setReadingPaused(int index, bool paused);
 
     // A loopback port on which nothing listens: connects are refused.
     static quint16 refusingPort();

@@ -278,6 +278,26 @@ private slots:
         QTRY_COMPARE(results.count(), 1);
     }
 
+    void payloadSplitsAsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QList<QByteArray>>("parts");
+        QTest::newRow("request with zero bytes") << QByteArray("\x01\0\0\0", 4)
+                                                 << QList<QByteArray> { QByteArray("\x01\0\0\0", 4) };
+        QTest::newRow("empty part kept") << QByteArray("a##split####split##b")
+                                         << QList<QByteArray> { "a", "", "b" };
+        QTest::newRow("separator only") << QByteArray("##split##") << QList<QByteArray> { "", "" };
+        QTest::newRow("not text") << QByteArray("\xff\0##split##\xfe", 12)
+                                  << QList<QByteArray> { QByteArray("\xff\0", 2), "\xfe" };
+    }
+
+    void payloadSplitsAsBytes()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(QList<QByteArray>, parts);
+        QCOMPARE(CommandItem::splitPayload(payload), parts);
+    }
+
     void downloadDeliversSlicesThenFinish()
     {
         FakePhoneAgent::Script script;
