@@ -66,6 +66,9 @@ public:
     bool cancelled = false;
     int status = 0;
     qint64 firstSyncTime = -1;
+    // A sync channel's entries waiting to be sent, each whole: a list, so no
+    // text inside an entry can split it.
+    QList<QByteArray> syncEntries;
 
     static qint64 nextId();
 

@@ -594,8 +594,10 @@ SocketService::Stage SocketService::connectedStage()
         CommandItem *item = items.at(i);
         item->pollFd.revents = set.at(i).revents;
         const short ev = item->pollFd.revents;
-        if (ev & NB::writable())
+        if (ev & NB::writable()) {
             sendPayload(item);
+            sendSyncEntries(item);
+        }
         if (ev & (NB::readable() | NB::hangUp())) {
             readConnected(item);
             continue;
@@ -629,6 +631,20 @@ void SocketService::sendPayload(CommandItem *item)
             NB::sendAll(item->sock, bytes.constData(), bytes.size());
     }
     item->payload.clear();
+}
+
+void SocketService::sendSyncEntries(CommandItem *item)
+{
+    QList<QByteArray> entries;
+    {
+        QMutexLocker lock(&m_payloadLock);
+        entries.swap(item->syncEntries);
+    }
+    // One stream cipher runs over all entries, in order, with nothing between them.
+    for (const QByteArray &entry : qAsConst(entries)) {
+        const QByteArray bytes = item->encryptor->encrypt(entry);
+        NB::sendAll(item->sock, bytes.constData(), bytes.size());
+    }
 }
 
 void SocketService::readConnected(CommandItem *item)

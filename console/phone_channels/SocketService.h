@@ -76,6 +76,7 @@ private:
     void endConnecting(CommandItem *item, bool failure);
     Stage connectedStage();
     void sendPayload(CommandItem *item);
+    void sendSyncEntries(CommandItem *item);
     void readConnected(CommandItem *item);
     // Takes the item out of its list, closes its socket and deletes it.
     void finish(QList<CommandItem *> &list, CommandItem *item);

@@ -325,7 +325,7 @@ QStringList SocketServiceManager::syncUuids()
     return uuids;
 }
 
-void SocketServiceManager::appendSyncCommand(const QString &uuid, const QString &command)
+void SocketServiceManager::appendSyncCommand(const QString &uuid, const QByteArray &command)
 {
     QMutexLocker lock(&m_threadsLock);
     for (SocketService *worker : qAsConst(m_threads)) {
@@ -339,12 +339,8 @@ void SocketServiceManager::appendSyncCommand(const QString &uuid, const QString 
                 item->firstSyncTime = now;
             else
                 elapsed = now - item->firstSyncTime;
-            const QByteArray entry = QByteArray::number(elapsed) + command.toUtf8();
             QMutexLocker payload(worker->payloadLock());
-            QList<QByteArray> parts = CommandItem::splitPayload(item->payload);
-            parts.removeAll(QByteArray());
-            parts << entry;
-            item->payload = parts.join(CommandItem::PayloadSeparator);
+            item->syncEntries << QByteArray::number(elapsed) + command;
         });
         worker->wake();
     }

@@ -50,7 +50,9 @@ public:
     bool needNewPreview(const QString &uuid, int width, int height, const void *owner);
     bool hasNoSyncItem(const QString &uuid);
     QStringList syncUuids();
-    void appendSyncCommand(const QString &uuid, const QString &command);
+    // Queues the text, behind the microseconds since the item's first entry,
+    // on every connected sync item of the phone (empty uuid: of every phone).
+    void appendSyncCommand(const QString &uuid, const QByteArray &command);
 
     // The living workers, in the order they were made (for tests).
     QList<SocketService *> workers();

@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 class AdInfoSmallWidget;
 struct ChildAccountInfo;
 class AdbBatchDialog;
@@ -175,6 +177,15 @@ public slots:
     // Sync mode.
     void onbtnClickSwitchSyncMode();
 
+public:
+    bool isSyncModeOn() const { return m_syncModeOn; }
+    QPushButton *syncSwitch() const { return m_syncSwitch; }
+    // Asks for the speed of synchronised operation before sync mode starts:
+    // 0 fast, 1 average, 2 slow, or -1 when the user cancels. Without one the
+    // speed dialog asks; tests answer here.
+    using SyncDelayPrompt = std::function<int(QWidget *parent)>;
+    void setSyncDelayPrompt(SyncDelayPrompt prompt) { m_syncDelayPrompt = std::move(prompt); }
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -306,4 +317,9 @@ private:
 
     QLabel *m_syncLabel = nullptr;
     PhoneSelection::Anchor m_selectAnchor;
+
+    // Sync mode.
+    void setSyncModeShown(bool on);
+    void showSyncNeedsSelection();
+    SyncDelayPrompt m_syncDelayPrompt;
 };

@@ -1,6 +1,7 @@
 #include "shell/ConsoleServices.h"
 
 #include "phone_channels/SocketServiceManager.h"
+#include "phone_channels/SyncMultiServiceManager.h"
 #include "phone_model/UserManager.h"
 #include "shell/CommandLineHandlers.h"
 #include "web_api/ModifyGuestService.h"
@@ -57,7 +58,7 @@ void ConsoleServices::stopCommandPool(const char *name)
 void ConsoleServices::createAdbManager() {}
 void ConsoleServices::createSynchronizer()
 {
-    SynchronizerManager::getInstance();
+    SynchronizerManager::getInstance()->setFanOut(SyncMultiServiceManager::getInstance());
 }
 void ConsoleServices::startGuestService()
 {

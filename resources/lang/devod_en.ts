@@ -291,6 +291,18 @@
         <translation>Sync</translation>
     </message>
     <message>
+        <source>Btn_SyncIsRunning</source>
+        <translation>Sync on</translation>
+    </message>
+    <message>
+        <source>Lb_SyncNeedSelectDevice</source>
+        <translation>Select the phones to synchronise first.</translation>
+    </message>
+    <message>
+        <source>Tips_SelectCountReachLimitForSync</source>
+        <translation>Synchronised operation can drive at most %1 phones. Unselect a phone before you select another one.</translation>
+    </message>
+    <message>
         <source>Btn_OnlyShowSelectDevices</source>
         <translation>Show only the selected phones</translation>
     </message>
@@ -341,10 +353,6 @@
     <message>
         <source>Btn_OK</source>
         <translation>OK</translation>
-    </message>
-    <message>
-        <source>Tips_SelectCountReachLimitForSync</source>
-        <translation>Synchronised operation can drive at most %1 phones. Unselect a phone before you select another one.</translation>
     </message>
     <message>
         <source>Btn_SelectReverse</source>

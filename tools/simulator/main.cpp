@@ -16,6 +16,7 @@
 #include "agent/SimulatedPhoneChannels.h"
 #include "agent/SimulatorAgentSetup.h"
 #include "agent/SpeedTestChannel.h"
+#include "agent/SyncCommandChannel.h"
 #include "agent/SimulatorVideoSetup.h"
 #include "agent/VideoFrameServer.h"
 
@@ -90,6 +91,7 @@ int main(int argc, char *argv[])
     installAdbEchoChannel(&agent);
     PreviewPictureChannel pictures; // outlives the agent that calls it
     pictures.install(&agent, PreviewPictureChannel::namesOf(data));
+    installSyncCommandChannel(&agent, &channels, &pictures);
     const quint16 agentPort = startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()));
     std::printf("simulator: phone agents on 127.0.0.1:%d\n", agentPort);
     VideoFrameServer video;

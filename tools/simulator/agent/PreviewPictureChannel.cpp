@@ -40,7 +40,7 @@ QSize PreviewPictureChannel::requestedSize(const QByteArray &initPacket)
     return QSize(qBound(45, width, 720), qBound(80, height, 1280));
 }
 
-QByteArray PreviewPictureChannel::picture(const QString &name, QSize size, int frameNumber)
+QByteArray PreviewPictureChannel::picture(const QString &name, QSize size, int frameNumber, const QString &caption)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(24, 32, 48));
@@ -57,12 +57,24 @@ QByteArray PreviewPictureChannel::picture(const QString &name, QSize size, int f
     painter.setFont(font);
     painter.drawText(QRect(0, size.height() / 2, size.width(), size.height() / 6), Qt::AlignCenter,
                      QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    if (!caption.isEmpty()) {
+        font.setPixelSize(qMax(6, size.width() / 16));
+        painter.setFont(font);
+        painter.drawText(QRect(0, size.height() * 5 / 6, size.width(), size.height() / 6), Qt::AlignCenter,
+                         caption);
+    }
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG", 70);
     return bytes;
+}
+
+void PreviewPictureChannel::setCaptionSource(std::function<QString(const QString &)> source)
+{
+    QMutexLocker lock(&m_mutex);
+    m_captionSource = std::move(source);
 }
 
 void PreviewPictureChannel::install(PhoneAgentServer *server, const QHash<QString, QString> &names)
@@ -79,11 +91,14 @@ void PreviewPictureChannel::install(PhoneAgentServer *server, const QHash<QStrin
         c.buffer().clear();
         QString name;
         int frame = 0;
+        std::function<QString(const QString &)> captionOf;
         {
             QMutexLocker lock(&m_mutex);
             name = m_names.value(c.uuid(), c.uuid());
             frame = m_frames[c.uuid()]++;
+            captionOf = m_captionSource;
         }
-        c.send(picture(name, requestedSize(c.initPacket()), frame) + kEndMarker);
+        const QString caption = captionOf ? captionOf(c.uuid()) : QString();
+        c.send(picture(name, requestedSize(c.initPacket()), frame, caption) + kEndMarker);
     });
 }

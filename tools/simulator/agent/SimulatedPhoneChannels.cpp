@@ -62,10 +62,21 @@ void SimulatedPhoneChannels::onInput(AgentConnection &c)
     while ((end = c.buffer().indexOf('\n')) >= 0) {
         const QByteArray line = c.buffer().left(end);
         c.buffer().remove(0, end + 1);
-        phone.lines << line;
-        if (line.startsWith("MULTI2:"))
-            phone.touches = touchesOf(line);
+        addInputLineLocked(phone, line);
     }
+}
+
+void SimulatedPhoneChannels::addInputLineLocked(Phone &phone, const QByteArray &line)
+{
+    phone.lines << line;
+    if (line.startsWith("MULTI2:"))
+        phone.touches = touchesOf(line);
+}
+
+void SimulatedPhoneChannels::addInputLine(const QString &uuid, const QByteArray &line)
+{
+    QMutexLocker lock(&m_mutex);
+    addInputLineLocked(m_phones[uuid], line);
 }
 
 void SimulatedPhoneChannels::onClipboard(AgentConnection &c)
@@ -76,7 +87,17 @@ void SimulatedPhoneChannels::onClipboard(AgentConnection &c)
     const QByteArray text = c.buffer();
     c.buffer().clear();
     QMutexLocker lock(&m_mutex);
-    Phone &phone = m_phones[c.uuid()];
+    setClipboardLocked(m_phones[c.uuid()], text);
+}
+
+void SimulatedPhoneChannels::setClipboard(const QString &uuid, const QByteArray &text)
+{
+    QMutexLocker lock(&m_mutex);
+    setClipboardLocked(m_phones[uuid], text);
+}
+
+void SimulatedPhoneChannels::setClipboardLocked(Phone &phone, const QByteArray &text)
+{
     if (text == phone.clipboard)
         return;
     phone.clipboard = text;

@@ -28,6 +28,12 @@ public:
     QList<QPoint> touchPoints(const QString &uuid) const;
     QByteArray clipboard(const QString &uuid) const;
 
+    // Input and clipboard that reach a phone by other channels (the sync
+    // channel of synchronised operation), taken as the phone's own channels
+    // take them. On the agent's thread.
+    void addInputLine(const QString &uuid, const QByteArray &line);
+    void setClipboard(const QString &uuid, const QByteArray &text);
+
 private:
     struct Phone
     {
@@ -40,6 +46,9 @@ private:
     void onInput(AgentConnection &c);
     void onClipboard(AgentConnection &c);
     void onMessage(AgentConnection &c);
+    // Under m_mutex.
+    void addInputLineLocked(Phone &phone, const QByteArray &line);
+    void setClipboardLocked(Phone &phone, const QByteArray &text);
 
     mutable QMutex m_mutex;
     QHash<QString, Phone> m_phones;
