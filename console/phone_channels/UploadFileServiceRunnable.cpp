@@ -5,6 +5,7 @@
 #include "phone_channels/ChannelRequestRunnable.h"
 #include "phone_channels/UploadReply.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QEventLoop>
@@ -145,6 +146,10 @@ AbstractSocketItem *UploadFileServiceRunnable::openChannel(int mode, const QStri
     AbstractSocketItem *item =
         createSocket(UploadFileSocket, QString::fromUtf8(m_params.value(1)), QString::fromUtf8(m_params.value(0)),
                      QString::fromUtf8(m_params.value(2)), m_params.value(3).toInt(), nullptr, extra);
+    // The channel deletes itself later, possibly after this pool thread went idle
+    // for good: let a thread with a running event loop own it.
+    if (item && QCoreApplication::instance())
+        item->moveToThread(QCoreApplication::instance()->thread());
     if (item && item->isSocketConnected(m_connectSeconds))
         return item;
     if (item)

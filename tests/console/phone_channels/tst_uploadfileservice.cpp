@@ -314,6 +314,10 @@ private slots:
         if (phoneCloses)
             script.closeAfterReply = FakePhoneAgent::Script::Polite;
         m_agent->setScript(script);
+        // A close ends the completion wait early, so only then may the wait be
+        // long: a short one could run out before a loaded machine sees the close.
+        TimerManager::getInstance()->setTickInterval(phoneCloses ? 2000 : 20);
+        QTest::qWait(10);
 
         upload(path, mode);
         // The completion waits count on this thread's timer ticks.
@@ -321,6 +325,7 @@ private slots:
         QVERIFY(runsDone());
         QTRY_COMPARE(m_reports->outcomes(), outcomes);
         QVERIFY(m_agent->session(0).received.isEmpty());
+        TimerManager::getInstance()->setTickInterval(20);
     }
 
     void noConnectionIsReported()
