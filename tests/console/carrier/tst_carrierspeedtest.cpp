@@ -364,8 +364,10 @@ void TestCarrierSpeedTest::measurementStoresTheFastestCarrier()
     for (int c = 0; c < 4; ++c)
         QCOMPARE(carrier->samples(c).size(), 100);
     QCOMPARE(m_agent->sessionCount(), 5);
-    for (int session = 0; session < 5; ++session)
+    for (int session = 0; session < 5; ++session) {
+        QVERIFY(m_agent->waitForInitPacket(session, 20000));
         QCOMPARE(int(m_agent->session(session).kind), 265);
+    }
 }
 
 void TestCarrierSpeedTest::newAgentSwitchesToSpeedTestChannelForGood()
@@ -387,8 +389,11 @@ void TestCarrierSpeedTest::newAgentSwitchesToSpeedTestChannelForGood()
     answerVersion(1, QStringLiteral("1000"));
     QTRY_COMPARE_WITH_TIMEOUT(m_agent->sessionCount(), 2 * int(AutoSelectCarrier::MaxFailedRuns), 30000);
     QCOMPARE(carrier->mode(), 1);
-    for (int session = 0; session < m_agent->sessionCount(); ++session)
+    for (int session = 0; session < m_agent->sessionCount(); ++session) {
+        // A session is counted when it connects; its kind once its init packet is read.
+        QVERIFY(m_agent->waitForInitPacket(session, 20000));
         QCOMPARE(int(m_agent->session(session).kind), int(PingSpeedTestSocket));
+    }
 }
 
 void TestCarrierSpeedTest::refusingCarrierIsRetriedAFewTimesOnly()
