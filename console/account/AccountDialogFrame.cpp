@@ -3,6 +3,7 @@
 #include "account/AccountReplyOutcome.h"
 #include "account/AccountRequests.h"
 #include "config/DevodGlobals.h"
+#include "login/AccountConventions.h"
 #include "login/SmsCountdown.h"
 #include "shell/ConsoleUtils.h"
 #include "util/SharedHelpers.h"
@@ -81,11 +82,6 @@ void AccountDialogFrame::execMessageBox(QWidget *parent, const QString &text)
     delete box;
 }
 
-QString AccountDialogFrame::maskPhoneNumber(const QString &phone)
-{
-    return phone.left(3) + QLatin1String("****") + phone.right(4);
-}
-
 QLineEdit *AccountDialogFrame::addPhoneField(const QString &placeholder)
 {
     auto *field = new QLineEdit(m_bodyFrame);
@@ -141,7 +137,8 @@ void AccountDialogFrame::finishBody()
 void AccountDialogFrame::showCurrentPhone(QLineEdit *field, const QString &phone)
 {
     field->setProperty("currentPhone", phone);
-    field->setText(maskPhoneNumber(phone));
+    // An account without a number still shows the mask, not an empty field.
+    field->setText(phone.isEmpty() ? QStringLiteral("****") : maskPhoneNumber(phone));
     field->setEnabled(phone.isEmpty());
 }
 

@@ -27,9 +27,6 @@ public:
     // A message box with "Btn_OK", run to its end.
     static void execMessageBox(QWidget *parent, const QString &text);
 
-    // The first 3 characters, "****", and the last 4.
-    static QString maskPhoneNumber(const QString &phone);
-
 protected:
     AccountDialogFrame(QWidget *parent, int height, const QString &title);
 

@@ -1,12 +1,11 @@
 #include "phone_page/GetNameDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "phone_page/DialogButtonRow.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,36 +22,16 @@ GetNameDialog::GetNameDialog(const QString &title, const QString &labelText, QWi
     m_label->setFixedHeight(scaled(28));
     m_nameEdit = new QLineEdit(m_contentWidget);
     m_nameEdit->setFixedSize(scaled(250), scaled(28));
-    m_okButton = new QPushButton(tr("Btn_OK"), m_contentWidget);
-    m_okButton->setObjectName(QStringLiteral("greenButton"));
-    m_okButton->setFixedSize(scaled(96), scaled(30));
-    m_cancelButton = new QPushButton(tr("Btn_Cancel"), m_contentWidget);
-    m_cancelButton->setObjectName(QStringLiteral("normalButton"));
-    m_cancelButton->setFixedSize(scaled(96), scaled(30));
+    m_okButton = DialogButtonRow::makeButton(tr("Btn_OK"), QStringLiteral("greenButton"), m_contentWidget);
+    m_cancelButton = DialogButtonRow::makeButton(tr("Btn_Cancel"), QStringLiteral("normalButton"), m_contentWidget);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(scaled(4));
-    buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-
-    auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(30), scaled(15), scaled(30), scaled(15));
-    layout->setSpacing(0);
+    QVBoxLayout *layout = DialogButtonRow::makeBody(m_contentWidget);
     layout->addWidget(m_label);
     layout->addWidget(m_nameEdit);
-    layout->addSpacing(scaled(30));
-    layout->addLayout(buttons);
+    DialogButtonRow::addButtons(layout, m_okButton, m_cancelButton);
 
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    DialogButtonRow::connectButtons(this, m_nameEdit, m_okButton, m_cancelButton);
     connect(m_nameEdit, &QLineEdit::textChanged, this, &GetNameDialog::onTextChanged);
-    // Return must not get past a disabled OK with an empty name.
-    connect(m_nameEdit, &QLineEdit::returnPressed, this, [this] {
-        if (m_okButton->isEnabled())
-            accept();
-    });
 }
 
 void GetNameDialog::setName(const QString &name)

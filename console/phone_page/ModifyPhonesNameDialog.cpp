@@ -1,14 +1,13 @@
 #include "phone_page/ModifyPhonesNameDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "phone_page/DialogButtonRow.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,12 +28,8 @@ ModifyPhonesNameDialog::ModifyPhonesNameDialog(QWidget *parent)
     m_startEdit = new QLineEdit(QStringLiteral("1"), m_contentWidget);
     m_startEdit->setValidator(new QIntValidator(0, 100000, m_startEdit));
     m_startEdit->setFixedSize(scaled(96), scaled(28));
-    m_cancelButton = new QPushButton(tr("Btn_Cancel"), m_contentWidget);
-    m_cancelButton->setObjectName(QStringLiteral("normalButton"));
-    m_cancelButton->setFixedSize(scaled(96), scaled(30));
-    m_okButton = new QPushButton(tr("Btn_OK"), m_contentWidget);
-    m_okButton->setObjectName(QStringLiteral("greenButton"));
-    m_okButton->setFixedSize(scaled(96), scaled(30));
+    m_cancelButton = DialogButtonRow::makeButton(tr("Btn_Cancel"), QStringLiteral("normalButton"), m_contentWidget);
+    m_okButton = DialogButtonRow::makeButton(tr("Btn_OK"), QStringLiteral("greenButton"), m_contentWidget);
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
@@ -45,28 +40,12 @@ ModifyPhonesNameDialog::ModifyPhonesNameDialog(QWidget *parent)
     grid->addWidget(m_prefixEdit, 1, 0);
     grid->addWidget(m_startEdit, 1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(scaled(4));
-    buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-
-    auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(30), scaled(15), scaled(30), scaled(15));
-    layout->setSpacing(0);
+    QVBoxLayout *layout = DialogButtonRow::makeBody(m_contentWidget);
     layout->addLayout(grid);
-    layout->addSpacing(scaled(30));
-    layout->addLayout(buttons);
+    DialogButtonRow::addButtons(layout, m_okButton, m_cancelButton);
 
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    DialogButtonRow::connectButtons(this, m_prefixEdit, m_okButton, m_cancelButton);
     connect(m_prefixEdit, &QLineEdit::textChanged, this, &ModifyPhonesNameDialog::onTextChanged);
-    // Return must not get past a disabled OK.
-    connect(m_prefixEdit, &QLineEdit::returnPressed, this, [this] {
-        if (m_okButton->isEnabled())
-            accept();
-    });
 }
 
 QString ModifyPhonesNameDialog::prefix() const

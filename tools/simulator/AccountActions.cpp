@@ -86,21 +86,12 @@ SimulatorReply htmlPage(const QString &title, const QString &body, const QString
                      .toUtf8();
     return reply;
 }
-
-SimulatorRouter::Handler withSession(SimulatorRouter::Handler handler)
-{
-    return [handler](SimulatorData &data, const SimulatorRequest &request) {
-        if (!SimulatorRouter::isSession(data, request))
-            return rc(SimulatorRouter::kTokenExpired);
-        return handler(data, request);
-    };
-}
 } // namespace
 
 void registerAccountActions(SimulatorRouter *router)
 {
     router->addAction(kPath, QStringLiteral("rebindphone"),
-                      withSession([](SimulatorData &data, const SimulatorRequest &request) {
+                      SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           if (!isSmsCode(request.value(QStringLiteral("oldcode")))
                               || !isSmsCode(request.value(QStringLiteral("smscode"))))
                               return rc(kInvalidSmsCode);
@@ -117,7 +108,7 @@ void registerAccountActions(SimulatorRouter *router)
                       }));
 
     router->addAction(kPath, QStringLiteral("destroyaccount"),
-                      withSession([](SimulatorData &data, const SimulatorRequest &request) {
+                      SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           if (!isSmsCode(request.value(QStringLiteral("smscode"))))
                               return rc(kInvalidSmsCode);
                           // Every session of the account ends; nobody knows the new token.
@@ -126,7 +117,7 @@ void registerAccountActions(SimulatorRouter *router)
                       }));
 
     router->addAction(kPath, QStringLiteral("unbindthirdparty"),
-                      withSession([](SimulatorData &data, const SimulatorRequest &request) {
+                      SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           if (!isSmsCode(request.value(QStringLiteral("smscode"))))
                               return rc(kInvalidSmsCode);
                           const QString provider = request.value(QStringLiteral("thirdlogintype"));
@@ -137,7 +128,7 @@ void registerAccountActions(SimulatorRouter *router)
                       }));
 
     router->addAction(kPath, QStringLiteral("bindthirdparty"),
-                      withSession([](SimulatorData &data, const SimulatorRequest &request) {
+                      SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           const QString provider = request.value(QStringLiteral("thirdlogintype"));
                           if (!isProviderLogin(provider, request.value(QStringLiteral("thirdaccesstoken")),
                                                request.value(QStringLiteral("openid"))))

@@ -36,20 +36,11 @@ QSet<QString> phoneIds(const SimulatorData &data)
     }
     return ids;
 }
-
-SimulatorRouter::Handler withSession(SimulatorRouter::Handler handler)
-{
-    return [handler](SimulatorData &data, const SimulatorRequest &request) {
-        if (!SimulatorRouter::isSession(data, request))
-            return QJsonObject{{"rc", SimulatorRouter::kTokenExpired}};
-        return handler(data, request);
-    };
-}
 } // namespace
 
 void registerChildAccountActions(SimulatorRouter *router)
 {
-    router->addAction(kPath, QStringLiteral("authList"), withSession([](SimulatorData &data, const SimulatorRequest &) {
+    router->addAction(kPath, QStringLiteral("authList"), SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &) {
                           QJsonArray records;
                           for (const QJsonValue &child : data.account().children)
                               records.append(listRecord(child.toObject()));
@@ -57,7 +48,7 @@ void registerChildAccountActions(SimulatorRouter *router)
                       }));
 
     // The child's phones become exactly the list sent; ramname names the child by its user name.
-    router->addAction(kPath, QStringLiteral("authorize"), withSession([](SimulatorData &data,
+    router->addAction(kPath, QStringLiteral("authorize"), SimulatorRouter::withSession([](SimulatorData &data,
                                                                          const SimulatorRequest &request) {
                           const QString ramname = request.value(QStringLiteral("ramname"));
                           const QStringList uuids =

@@ -18,15 +18,6 @@ QStringList uuidsOf(const SimulatorRequest &request)
     return request.value(QStringLiteral("guestuuid")).split(QLatin1Char('-'), Qt::SkipEmptyParts);
 }
 
-// Wraps a handler with the session check every phone operation makes.
-SimulatorRouter::Handler withSession(SimulatorRouter::Handler handler)
-{
-    return [handler](SimulatorData &data, const SimulatorRequest &request) {
-        if (!SimulatorRouter::isSession(data, request))
-            return QJsonObject{{"rc", SimulatorRouter::kTokenExpired}};
-        return handler(data, request);
-    };
-}
 // A child account sees only the phones lent to it (the uuids of its "list"),
 // each in its group; groups without such a phone are left out.
 QJsonArray lentTo(const QJsonArray &groups, const QJsonObject &child)
@@ -55,7 +46,7 @@ void registerGuestActions(SimulatorRouter *router)
 {
     router->setSignForm(kPath, SimulatorRouter::SignForm::Encoded);
     auto add = [router](const char *action, SimulatorRouter::Handler handler) {
-        router->addAction(kPath, QLatin1String(action), withSession(std::move(handler)));
+        router->addAction(kPath, QLatin1String(action), SimulatorRouter::withSession(std::move(handler)));
     };
 
     router->addAction(kPath, QStringLiteral("getuserguest"), [](SimulatorData &data, const SimulatorRequest &request) {

@@ -9,18 +9,6 @@ QJsonObject rc(int code)
 {
     return QJsonObject{{"rc", code}};
 }
-
-using Handler = SimulatorRouter::Handler;
-
-// Main-account sessions only.
-Handler mainSession(Handler handler)
-{
-    return [handler](SimulatorData &data, const SimulatorRequest &request) {
-        if (!SimulatorRouter::isSession(data, request))
-            return rc(SimulatorRouter::kTokenExpired);
-        return handler(data, request);
-    };
-}
 } // namespace
 
 void registerSessionActions(SimulatorRouter *router)
@@ -33,7 +21,7 @@ void registerSessionActions(SimulatorRouter *router)
                       });
 
     router->addAction(kAccountPath, QStringLiteral("updateMultiLogin"),
-                      mainSession([](SimulatorData &data, const SimulatorRequest &request) {
+                      SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           const QString value = request.value(QStringLiteral("multilogin"));
                           if (value != QLatin1String("0") && value != QLatin1String("1"))
                               return rc(SimulatorRouter::kArgumentInvalid);
@@ -42,7 +30,7 @@ void registerSessionActions(SimulatorRouter *router)
                       }));
 
     router->addAction(kAccountPath, QStringLiteral("updateuserinfo"),
-                      mainSession([](SimulatorData &data, const SimulatorRequest &request) {
+                      SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           data.account().info.insert(QStringLiteral("alias"), request.value(QStringLiteral("alias")));
                           return rc(0);
                       }));

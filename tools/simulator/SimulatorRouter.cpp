@@ -122,6 +122,15 @@ bool SimulatorRouter::isSession(const SimulatorData &data, const SimulatorReques
         && request.value(QStringLiteral("accesstoken")) == data.account().usertoken;
 }
 
+SimulatorRouter::Handler SimulatorRouter::withSession(Handler handler)
+{
+    return [handler = std::move(handler)](SimulatorData &data, const SimulatorRequest &request) {
+        if (!isSession(data, request))
+            return QJsonObject{{"rc", kTokenExpired}};
+        return handler(data, request);
+    };
+}
+
 QJsonObject SimulatorRouter::childSession(const SimulatorData &data, const SimulatorRequest &request)
 {
     for (const QJsonValue &value : data.account().children) {

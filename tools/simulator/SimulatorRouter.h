@@ -76,6 +76,9 @@ public:
     // The child account whose session username and accesstoken name, or an
     // empty object.
     static QJsonObject childSession(const SimulatorData &data, const SimulatorRequest &request);
+    // Wraps handler so that it runs only for the main account's session; any
+    // other caller gets kTokenExpired.
+    static Handler withSession(Handler handler);
 
     // The path without a leading version segment: "/v3/userguest.php" -> "/userguest.php".
     static QString endpointPath(const QString &path);

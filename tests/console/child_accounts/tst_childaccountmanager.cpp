@@ -6,6 +6,7 @@
 #include "util/SharedHelpers.h"
 #include "web_api/RequestSigner.h"
 
+#include "ConsoleSignIn.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
@@ -57,12 +58,7 @@ void TestChildAccountManager::init()
 {
     m_folder = std::make_unique<TempAppFolder>();
     m_server = std::make_unique<FakeHttpServer>();
-    gHostAddress = m_server->baseUrl().toString();
-    gHostApiVersion = QStringLiteral("/v3");
-    UserManager *user = UserManager::getInstance();
-    user->username = "alice";
-    user->usertoken = "user-token";
-    user->accesstoken = "channel-token";
+    signInAlice(*m_server);
 }
 
 void TestChildAccountManager::cleanup()

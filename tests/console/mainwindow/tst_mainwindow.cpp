@@ -27,6 +27,7 @@
 #include "console/phone_model/FakePhoneModelPeers.h"
 #include "console/windowlink/WindowLinkFixture.h"
 #include "TempAppFolder.h"
+#include "ModalDialogWatch.h"
 #include "WidgetTestEnv.h"
 
 #include <QApplication>
@@ -56,27 +57,6 @@ bool showsText(QWidget *box, const QString &text)
             return true;
     }
     return false;
-}
-
-// Runs inspect on the next modal dialog once it is up, then closes it with
-// reject(). Returns a flag that tells whether a modal dialog was seen.
-std::shared_ptr<bool> whenModal(std::function<void(QWidget *)> inspect)
-{
-    auto seen = std::make_shared<bool>(false);
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, seen, inspect] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        *seen = true;
-        inspect(dialog);
-        dialog->reject();
-    });
-    poll->start();
-    return seen;
 }
 
 // The console's window link with phone p1's window connected to it.

@@ -21,6 +21,7 @@
 #include "BusSpy.h"
 #include "FakeGlobalHotKeyBackend.h"
 #include "MessageBoxAnswerer.h"
+#include "ModalDialogWatch.h"
 #include "WidgetTestEnv.h"
 
 #include <QAction>
@@ -41,26 +42,6 @@ namespace {
 QString mainText(const char *key)
 {
     return QCoreApplication::translate("MainWindow", key);
-}
-
-// Runs inspect on the next modal dialog once it is up, then rejects it.
-std::shared_ptr<bool> whenModal(std::function<void(QWidget *)> inspect)
-{
-    auto seen = std::make_shared<bool>(false);
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, seen, inspect] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        *seen = true;
-        inspect(dialog);
-        dialog->reject();
-    });
-    poll->start();
-    return seen;
 }
 
 bool showsText(QWidget *box, const QString &text)

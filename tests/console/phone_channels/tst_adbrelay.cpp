@@ -1,4 +1,5 @@
 #include "FakePhoneAgent.h"
+#include "LocalPhoneList.h"
 #include "TempAppFolder.h"
 
 #include "channels/AbstractSocketItemManager.h"
@@ -34,14 +35,7 @@ QByteArray noise(int size, quint32 seed)
 
 void loadPhone(quint16 port)
 {
-    const QJsonObject phone { { "guestuuid", kPhone },
-                              { "ip", "127.0.0.1" },
-                              { "port", QString::number(port) } };
-    const QJsonArray groups { QJsonObject { { "groupid", "1" },
-                                            { "groupname", "One" },
-                                            { "isdefault", "1" },
-                                            { "list", QJsonArray { phone } } } };
-    PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
+    loadLocalPhones({ { kPhone, port } });
 }
 
 // The local side as the console offers it: a listening port whose accepted

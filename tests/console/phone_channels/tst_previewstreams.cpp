@@ -1,4 +1,5 @@
 #include "FakePhoneAgent.h"
+#include "LocalPhoneList.h"
 #include "TempAppFolder.h"
 
 #include "phone_channels/PrevMultiServiceManager.h"
@@ -77,15 +78,7 @@ private:
 
     void loadPhones(quint16 refusing)
     {
-        const QJsonArray list { QJsonObject { { "guestuuid", "p1" },
-                                              { "ip", "127.0.0.1" },
-                                              { "port", QString::number(m_agent->port()) } },
-                                QJsonObject { { "guestuuid", "p2" },
-                                              { "ip", "127.0.0.1" },
-                                              { "port", QString::number(refusing) } } };
-        const QJsonArray groups { QJsonObject {
-            { "groupid", "1" }, { "groupname", "One" }, { "isdefault", "1" }, { "list", list } } };
-        PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
+        loadLocalPhones({ { QStringLiteral("p1"), m_agent->port() }, { QStringLiteral("p2"), refusing } });
     }
 
     // Every preview item of the pool is connected (status reply read).

@@ -10,6 +10,7 @@
 #include "util/SharedHelpers.h"
 #include "web_api/RequestSigner.h"
 
+#include "ConsoleSignIn.h"
 #include "FakeHttpServer.h"
 #include "MessageBoxAnswerer.h"
 #include "TempAppFolder.h"
@@ -89,12 +90,7 @@ void TestChildAssignment::init()
             return FakeHttpReply::rawJson(m_authorizeReply, m_authorizeStatus);
         return FakeHttpReply::rawJson(R"({"rc":0,"data":[]})");
     });
-    gHostAddress = m_server->baseUrl().toString();
-    gHostApiVersion = QStringLiteral("/v3");
-    UserManager *user = UserManager::getInstance();
-    user->username = "alice";
-    user->usertoken = "user-token";
-    user->accesstoken = "channel-token";
+    UserManager *user = signInAlice(*m_server);
     user->isram = false;
     PhoneManager::getInstance()->onReloadConfig(QString::fromLatin1(kList), true);
 }

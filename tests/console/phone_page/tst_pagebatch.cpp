@@ -25,6 +25,7 @@
 #include "windowlink/WindowLinkPeers.h"
 
 #include "BusSpy.h"
+#include "ConsoleSignIn.h"
 #include "FakeHttpServer.h"
 #include "FakeKeyboardState.h"
 #include "FakePhoneAgent.h"
@@ -295,12 +296,7 @@ void TestPageBatch::init()
     m_responder = std::make_unique<PhoneResponder>(m_agent.get(), "1\n");
     m_otherResponder = std::make_unique<PhoneResponder>(m_otherAgent.get(), "rk3588\n");
 
-    gHostAddress = m_server->baseUrl().toString();
-    gHostApiVersion = QStringLiteral("/v3");
-    UserManager *user = UserManager::getInstance();
-    user->username = "alice";
-    user->usertoken = "user-token";
-    user->accesstoken = "phone-token";
+    UserManager *user = signInAlice(*m_server, QStringLiteral("phone-token"));
     user->isram = false;
     user->newWan = false;
     PhoneManager *model = PhoneManager::getInstance();

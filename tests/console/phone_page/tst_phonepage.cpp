@@ -17,6 +17,7 @@
 #include "widgets/RodeSearchEdit.h"
 
 #include "BusSpy.h"
+#include "ConsoleSignIn.h"
 #include "FakeHttpServer.h"
 #include "PhoneFixtures.h"
 #include "TempAppFolder.h"
@@ -144,12 +145,7 @@ void TestPhonePage::init()
 {
     m_folder = std::make_unique<TempAppFolder>();
     m_server = std::make_unique<FakeHttpServer>();
-    gHostAddress = m_server->baseUrl().toString();
-    gHostApiVersion = QStringLiteral("/v3");
-    UserManager *user = UserManager::getInstance();
-    user->username = "alice";
-    user->usertoken = "user-token";
-    user->accesstoken = "channel-token";
+    UserManager *user = signInAlice(*m_server);
     user->isram = false;
     user->ramCtrl = 3;
     user->maxPayNew = 50;

@@ -4,6 +4,7 @@
 
 #include "web_api/RequestSigner.h"
 
+#include "SimulatorTestData.h"
 #include "TempAppFolder.h"
 
 #include <QFile>
@@ -16,18 +17,9 @@
 #include <memory>
 
 namespace {
-const QString kSecret = QStringLiteral("simulator-test-secret");
-
-QByteArray demoData()
-{
-    QFile file(QStringLiteral(SIMULATOR_DATA_DIR "/demo.json"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QJsonObject replyOf(const SimulatorReply &reply)
-{
-    return QJsonDocument::fromJson(reply.body).object();
-}
+using SimulatorTestData::demoData;
+using SimulatorTestData::kSecret;
+using SimulatorTestData::replyOf;
 
 SimulatorRequest page(const QString &pathAndQuery)
 {
@@ -85,13 +77,9 @@ void TestAccountActions::cleanup()
 
 SimulatorReply TestAccountActions::account(const QString &action, QStringList fields, bool session)
 {
-    fields << "action=" + action << "channel=7c8b0000" << "system=windows";
-    if (session)
-        fields << "username=demo" << "accesstoken=" + m_data->account().usertoken;
-    SimulatorRequest request;
-    request.path = QStringLiteral("/v3/account.php");
-    request.form = SimulatorRouter::parseForm(signRequestParams(fields, kSecret));
-    return m_router->handle(request);
+    return m_router->handle(SimulatorTestData::signedRequest(QStringLiteral("/v3/account.php"), action, fields,
+                                                             session,
+                                                             m_data->account().usertoken));
 }
 
 void TestAccountActions::providerPagesHandOutACode()

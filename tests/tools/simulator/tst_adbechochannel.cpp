@@ -1,6 +1,7 @@
 #include "agent/AdbEchoChannel.h"
 #include "agent/PhoneAgentServer.h"
 
+#include "LocalPhoneList.h"
 #include "TempAppFolder.h"
 #include "phone_channels/AdbThread.h"
 #include "phone_model/PhoneManager.h"
@@ -33,14 +34,7 @@ void TestAdbEchoChannel::relayedBytesComeBack()
     QVERIFY(port != 0);
     UserManager::getInstance()->accesstoken = QStringLiteral("sim-access");
     UserManager::getInstance()->newWan = false;
-    const QJsonObject phone { { "guestuuid", "simA0001" },
-                              { "ip", "127.0.0.1" },
-                              { "port", QString::number(port) } };
-    const QJsonArray groups { QJsonObject { { "groupid", "1" },
-                                            { "groupname", "One" },
-                                            { "isdefault", "1" },
-                                            { "list", QJsonArray { phone } } } };
-    PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
+    loadLocalPhones({ { QStringLiteral("simA0001"), port } });
 
     QPointer<AdbThread> relay = new AdbThread(QStringLiteral("simA0001"));
     relay->setInitPollInterval(5);

@@ -4,6 +4,7 @@
 
 #include "web_api/RequestSigner.h"
 
+#include "SimulatorTestData.h"
 #include "TempAppFolder.h"
 
 #include <QFile>
@@ -14,18 +15,9 @@
 #include <memory>
 
 namespace {
-const QString kSecret = QStringLiteral("simulator-test-secret");
-
-QByteArray demoData()
-{
-    QFile file(QStringLiteral(SIMULATOR_DATA_DIR "/demo.json"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QJsonObject replyOf(const SimulatorReply &reply)
-{
-    return QJsonDocument::fromJson(reply.body).object();
-}
+using SimulatorTestData::demoData;
+using SimulatorTestData::kSecret;
+using SimulatorTestData::replyOf;
 } // namespace
 
 class TestChildAccountActions : public QObject
@@ -73,13 +65,9 @@ void TestChildAccountActions::cleanup()
 
 SimulatorReply TestChildAccountActions::accessctrl(const QString &action, QStringList fields, bool session)
 {
-    fields << "action=" + action << "channel=7c8b0000" << "system=windows";
-    if (session)
-        fields << "username=demo" << "accesstoken=" + m_data->account().usertoken;
-    SimulatorRequest request;
-    request.path = QStringLiteral("/v3/accessctrl.php");
-    request.form = SimulatorRouter::parseForm(signRequestParams(fields, kSecret));
-    return m_router->handle(request);
+    return m_router->handle(SimulatorTestData::signedRequest(QStringLiteral("/v3/accessctrl.php"), action, fields,
+                                                             session,
+                                                             m_data->account().usertoken));
 }
 
 QJsonArray TestChildAccountActions::children()

@@ -13,6 +13,7 @@
 #include "web_api/WebApiReply.h"
 
 #include "FakeHttpServer.h"
+#include "SimulatorTestData.h"
 #include "TempAppFolder.h"
 
 #include <QFile>
@@ -28,14 +29,10 @@
 #include <memory>
 
 namespace {
-const QString kSecret = QStringLiteral("simulator-test-secret");
+using SimulatorTestData::kSecret;
 const QString kPath = QStringLiteral("/v3/userguest.php");
 
-QByteArray demoData()
-{
-    QFile file(QStringLiteral(SIMULATOR_DATA_DIR "/demo.json"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using SimulatorTestData::demoData;
 
 SimulatorRequest guestRequest(const QString &action, const RequestParams &extra = {},
                               const QString &token = QStringLiteral("demo-user-token"),
@@ -50,10 +47,7 @@ SimulatorRequest guestRequest(const QString &action, const RequestParams &extra 
     return request;
 }
 
-QJsonObject replyOf(const SimulatorReply &reply)
-{
-    return QJsonDocument::fromJson(reply.body).object();
-}
+using SimulatorTestData::replyOf;
 } // namespace
 
 class TestSimulator : public QObject
