@@ -107,7 +107,8 @@ void TestVideoRoundTrip::initTestCase()
     ChannelTimings::readyPollMs = 2;
     m_info = std::make_unique<VMInfo>(m_uuid.toLatin1().constData(), "127.0.0.1", agentPort,
                                       m_data.account().accesstoken, 1.0);
-    m_info->rtcurl = QStringLiteral("tcp://127.0.0.1:%1/%2").arg(videoPort).arg(m_uuid).toLatin1();
+    // The account's address, as the console hands it on; the window names the phone.
+    m_info->rtcurl = m_data.account().info.value(QStringLiteral("signalUrl")).toString().toLatin1();
     m_info->sizeFactor = 0.5;
     m_info->phoneWidth = 720;
     m_info->phoneHeight = 1280;
