@@ -6,9 +6,21 @@
 #include <QSet>
 
 namespace {
+
 // defaultKeymapApps: configurations of any navigation mode.
 constexpr int kAnyNavigationMode = 3;
+
+template<typename Record>
+bool copyCached(const QMap<QString, Record> &records, const QString &pkg, Record *out)
+{
+    const auto it = records.constFind(pkg);
+    if (it == records.constEnd())
+        return false;
+    *out = it.value();
+    return true;
 }
+
+} // namespace
 
 KeyMappingCache *KeyMappingCache::instance()
 {
@@ -124,11 +136,7 @@ QString KeyMappingCache::configPackageLocked(const QString &pkg)
 bool KeyMappingCache::getConfig(const QString &pkg, KeyMappingConfig *out) const
 {
     QMutexLocker lock(&m_mutex);
-    const auto it = configs.constFind(pkg);
-    if (it == configs.constEnd())
-        return false;
-    *out = it.value();
-    return true;
+    return copyCached(configs, pkg, out);
 }
 
 QString KeyMappingCache::getConfigName(const QString &pkg) const
@@ -172,11 +180,7 @@ void KeyMappingCache::updateConfigValue(const QString &pkg, const QString &colum
 bool KeyMappingCache::getJoystickConfig(const QString &pkg, JoystickConfig *out) const
 {
     QMutexLocker lock(&m_mutex);
-    const auto it = joystickConfigs.constFind(pkg);
-    if (it == joystickConfigs.constEnd())
-        return false;
-    *out = it.value();
-    return true;
+    return copyCached(joystickConfigs, pkg, out);
 }
 
 QString KeyMappingCache::getJoystickConfigName(const QString &pkg) const

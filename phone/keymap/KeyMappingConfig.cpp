@@ -231,80 +231,70 @@ void KeyMappingConfig::setSkillDesc(int index, const QString &value)
 
 void KeyMappingConfig::loadShootExtras()
 {
-    const ShootExtras extras = KeyMappingCache::instance()->shootExtras(appName);
-    shootExtrasLoaded = extras.loaded;
-    drawDependOnDb = extras.drawDependOnDb;
-    preciseMatch = extras.preciseMatch;
-    wheel = extras.wheel;
-    shootViewDelay = extras.shootViewDelay;
-    shootViewRepair = extras.shootViewRepair;
-    shootViewOffsetX = extras.shootViewOffsetX;
-    shootViewOffsetY = extras.shootViewOffsetY;
-    shootViewEdge = extras.shootViewEdge;
-    shootViewEdgeEx = extras.shootViewEdgeEx;
+    shootExtras = KeyMappingCache::instance()->shootExtras(appName);
 }
 
 bool KeyMappingConfig::getDrawDependOnDb()
 {
-    if (!shootExtrasLoaded)
+    if (!shootExtras.loaded)
         loadShootExtras();
-    return drawDependOnDb;
+    return shootExtras.drawDependOnDb;
 }
 
 bool KeyMappingConfig::getPreciseMatch()
 {
-    if (!shootExtrasLoaded)
+    if (!shootExtras.loaded)
         loadShootExtras();
-    return preciseMatch;
+    return shootExtras.preciseMatch;
 }
 
 int KeyMappingConfig::getWheel()
 {
-    if (!shootExtrasLoaded)
+    if (!shootExtras.loaded)
         loadShootExtras();
-    return wheel;
+    return shootExtras.wheel;
 }
 
 int KeyMappingConfig::getShootViewDelay()
 {
-    if (!shootExtrasLoaded)
+    if (!shootExtras.loaded)
         loadShootExtras();
-    return shootViewDelay;
+    return shootExtras.shootViewDelay;
 }
 
 int KeyMappingConfig::getShootViewRepair()
 {
-    if (!shootExtrasLoaded)
+    if (!shootExtras.loaded)
         loadShootExtras();
-    return shootViewRepair;
+    return shootExtras.shootViewRepair;
 }
 
 int KeyMappingConfig::getShootViewOffsetX()
 {
-    if (!shootExtrasLoaded)
+    if (!shootExtras.loaded)
         loadShootExtras();
-    return shootViewOffsetX;
+    return shootExtras.shootViewOffsetX;
 }
 
 int KeyMappingConfig::getShootViewOffsetY()
 {
-    if (!shootExtrasLoaded)
+    if (!shootExtras.loaded)
         loadShootExtras();
-    return shootViewOffsetY;
+    return shootExtras.shootViewOffsetY;
 }
 
 QString KeyMappingConfig::getShootViewEdge()
 {
-    if (!shootExtrasLoaded)
+    if (!shootExtras.loaded)
         loadShootExtras();
-    return shootViewEdge;
+    return shootExtras.shootViewEdge;
 }
 
 QString KeyMappingConfig::getShootViewEdgeEx()
 {
-    if (!shootExtrasLoaded)
+    if (!shootExtras.loaded)
         loadShootExtras();
-    return shootViewEdgeEx;
+    return shootExtras.shootViewEdgeEx;
 }
 
 // ---- Group setters
@@ -488,16 +478,16 @@ void KeyMappingConfig::setShootExtrasValues(const QVariant &drawDependOnDbValue,
                                             const QVariant &shootViewEdgeValue,
                                             const QVariant &shootViewEdgeExValue)
 {
-    assign(drawDependOnDb, drawDependOnDbValue);
-    assign(preciseMatch, preciseMatchValue);
-    assign(wheel, wheelValue);
-    assign(shootViewDelay, shootViewDelayValue);
-    assign(shootViewRepair, shootViewRepairValue);
-    assign(shootViewOffsetX, shootViewOffsetXValue);
-    assign(shootViewOffsetY, shootViewOffsetYValue);
-    assign(shootViewEdge, shootViewEdgeValue);
-    assign(shootViewEdgeEx, shootViewEdgeExValue);
-    shootExtrasLoaded = true;
+    assign(shootExtras.drawDependOnDb, drawDependOnDbValue);
+    assign(shootExtras.preciseMatch, preciseMatchValue);
+    assign(shootExtras.wheel, wheelValue);
+    assign(shootExtras.shootViewDelay, shootViewDelayValue);
+    assign(shootExtras.shootViewRepair, shootViewRepairValue);
+    assign(shootExtras.shootViewOffsetX, shootViewOffsetXValue);
+    assign(shootExtras.shootViewOffsetY, shootViewOffsetYValue);
+    assign(shootExtras.shootViewEdge, shootViewEdgeValue);
+    assign(shootExtras.shootViewEdgeEx, shootViewEdgeExValue);
+    shootExtras.loaded = true;
 }
 
 // ---- Comparison

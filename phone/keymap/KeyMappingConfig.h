@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keymap/ShootExtras.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -252,7 +254,7 @@ public:
     // The shoot extras come from the default database, never from the user's
     // copy of a row: the first of these getters fills all nine from the
     // key-mapping cache.
-    bool isShootExtrasLoaded() const { return shootExtrasLoaded; }
+    bool isShootExtrasLoaded() const { return shootExtras.loaded; }
     bool getDrawDependOnDb();
     bool getPreciseMatch();
     int getWheel();
@@ -403,14 +405,6 @@ private:
     int sightKey = 0;
     QString skillCancelDesc;
     QString sightDesc;
-    bool shootExtrasLoaded = false;
-    bool drawDependOnDb = false;
-    bool preciseMatch = false;
-    int wheel = 1;
-    int shootViewDelay = -1;
-    int shootViewRepair = 0;
-    int shootViewOffsetX = 65;
-    int shootViewOffsetY = 65;
-    QString shootViewEdge;
-    QString shootViewEdgeEx;
+    // `loaded` true once the nine values hold the package's.
+    ShootExtras shootExtras;
 };
