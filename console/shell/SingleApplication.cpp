@@ -166,6 +166,13 @@ void SingleApplication::onHandleResults(const QString &receiveData, QLocalSocket
         });
         break;
     }
+    case LocalCommandDispatcher::Exit:
+        // The way the main window's own exit goes, without its question.
+        QMetaObject::invokeMethod(this, [] {
+            if (!gMainWindow || !QMetaObject::invokeMethod(gMainWindow->widget(), "onDirectCloseApp"))
+                QCoreApplication::quit();
+        });
+        break;
     case LocalCommandDispatcher::NoAction:
         break;
     }
