@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <memory>
+
 #include <unistd.h>
 
 SetupRunner::SetupRunner(const SetupOptions &options, QObject *parent)
@@ -49,9 +51,12 @@ SetupResult SetupRunner::install()
     settings.packaged = m_options.packaged;
     settings.administrator = isAdministrator();
 
-    QTemporaryDir work(QDir(QDir::tempPath()).filePath(InstallLayout::productName() + QStringLiteral("-setup-XXXXXX")));
+    // The unpacked package lives until the installation has copied it.
+    std::unique_ptr<QTemporaryDir> work;
     if (!m_options.package.isEmpty()) {
-        if (!work.isValid())
+        work = std::make_unique<QTemporaryDir>(
+            QDir(QDir::tempPath()).filePath(InstallLayout::productName() + QStringLiteral("-setup-XXXXXX")));
+        if (!work->isValid())
             return SetupResult::failure(SetupError::WriteFailed, QDir::tempPath());
         PackageSource source;
         connect(&source, &PackageSource::progress, this, [this](qint64 received, qint64 total) {
@@ -59,7 +64,7 @@ SetupResult SetupRunner::install()
             emit progress(percent, tr("Lb_SetupDownloading"));
         });
         const QUrl url = QUrl::fromUserInput(m_options.package, QDir::currentPath(), QUrl::AssumeLocalFile);
-        const SetupResult fetched = source.fetch(url, m_options.sha256, work.path(), &settings.sourceFolder);
+        const SetupResult fetched = source.fetch(url, m_options.sha256, work->path(), &settings.sourceFolder);
         if (!fetched.ok())
             return fetched;
     }

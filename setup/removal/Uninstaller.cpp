@@ -4,7 +4,7 @@
 #include "install/InstallManifest.h"
 #include "platform/DesktopEntries.h"
 #include "platform/ProcessTable.h"
-#include "removal/ConsoleExitRequest.h"
+#include "platform/UserLocalServer.h"
 #include "removal/InstallationProcesses.h"
 #include "util/FileUtils.h"
 
@@ -107,7 +107,7 @@ SetupResult Uninstaller::stopProcesses()
         consoleRuns = consoleRuns || entry.executable == console;
     // The command server's name is the same for every installation of this
     // user: only a console of this one is asked.
-    if (consoleRuns && requestConsoleExit(InstallLayout::consoleServerName(), 2000))
+    if (consoleRuns && UserLocalServer::sendAndHangUp(InstallLayout::consoleServerName(), "exit", 2000, 2000))
         waitUntilGone(m_folder, m_settings.consoleExitWaitMs, m_settings.pollMs);
 
     running = runningHere(m_folder);

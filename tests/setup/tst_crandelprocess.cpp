@@ -2,8 +2,8 @@
 #include "SetupSandbox.h"
 #include "TestPrograms.h"
 #include "install/InstallManifest.h"
+#include "install/PackageSource.h"
 #include "platform/UserLocalServer.h"
-#include "removal/ConsoleExitRequest.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +25,7 @@ private slots:
     void cleanup();
     void installRunRemove();
     void installTreeAndPackageScripts();
+    void installsFromCheckedSetupPackage();
     void hostileFoldersAreRefused_data();
     void hostileFoldersAreRefused();
 
@@ -150,7 +151,7 @@ void TestCrandelProcess::installTreeAndPackageScripts()
     console.start(QDir(folder).filePath("Marlot"), QStringList());
     QVERIFY(console.waitForStarted(30000));
     QVERIFY2(waitForConsoleServer(console), console.readAllStandardError().constData());
-    QVERIFY(requestConsoleExit("RodeConsole_RaVadur", 5000));
+    QVERIFY(UserLocalServer::sendAndHangUp("RodeConsole_RaVadur", "exit", 5000, 5000));
     QVERIFY(console.waitForFinished(30000));
     QCOMPARE(console.exitCode(), 0);
 
@@ -176,6 +177,34 @@ void TestCrandelProcess::installTreeAndPackageScripts()
     QVERIFY(!QFileInfo::exists(InstallManifest::path(folder)));
     QVERIFY(QFileInfo::exists(QDir(folder).filePath("Marlot")));
     QVERIFY(!QFileInfo::exists(QDir(folder).filePath("config")));
+}
+
+void TestCrandelProcess::installsFromCheckedSetupPackage()
+{
+    const QString source = m_sandbox->makeSource(QStringLiteral("sleeper"));
+    QVERIFY(!source.isEmpty());
+    const QString package = QDir(m_sandbox->path()).filePath("setup.tar.gz");
+    QProcess tar;
+    tar.start("tar", {"-czf", package, "-C", source, "."});
+    QVERIFY(tar.waitForFinished(120000) && tar.exitCode() == 0);
+    const QString digest = PackageSource::fileSha256(package);
+
+    const QString prefix = m_sandbox->prefix();
+    QByteArray errors;
+    // The digest of another file: nothing is unpacked, nothing installed.
+    QCOMPARE(crandel(TestPrograms::path("Crandel"),
+                     {"/S", "--insPath=" + prefix, "--package=" + package, "--sha256=" + QString(64, '0')}, &errors),
+             1);
+    QVERIFY(errors.contains("SHA-256"));
+    QVERIFY(!QFileInfo::exists(prefix));
+    QVERIFY(QDir(m_sandbox->tempFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+
+    QCOMPARE(crandel(TestPrograms::path("Crandel"),
+                     {"/S", "--insPath=" + prefix, "--package=" + package, "--sha256=" + digest}, &errors),
+             0);
+    QCOMPARE(QFileInfo(QDir(prefix).filePath("Ziroza")).size(), QFileInfo(QDir(source).filePath("Ziroza")).size());
+    QVERIFY(InstallManifest::read(prefix).isValid());
+    QVERIFY(QDir(m_sandbox->tempFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
 void TestCrandelProcess::hostileFoldersAreRefused_data()
