@@ -226,8 +226,12 @@ QStringList Installer::writeDesktopEntries(const QString &folder, QStringList *f
     removal.comment.clear();
     removal.command = QStringList{dir.filePath(QStringLiteral("Crandel")), QStringLiteral("--uninstall")};
 
+    QList<DesktopEntries::Entry> entries{console};
+    // A package is removed through the package manager, never by a user's menu entry.
+    if (!m_settings.packaged)
+        entries.append(removal);
     QStringList written;
-    for (const DesktopEntries::Entry &entry : {console, removal}) {
+    for (const DesktopEntries::Entry &entry : qAsConst(entries)) {
         const QString path = DesktopEntries::instance()->write(entry, m_settings.administrator);
         if (path.isEmpty())
             failed->append(entry.id);

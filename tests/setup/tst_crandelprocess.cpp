@@ -168,6 +168,7 @@ void TestCrandelProcess::installTreeAndPackageScripts()
     QCOMPARE(script("postinst", "configure"), 0);
     const QString menu = ::geteuid() == 0 ? m_sandbox->systemMenu() : m_sandbox->userMenu();
     QVERIFY(QFileInfo::exists(QDir(menu).filePath("RaVadur.desktop")));
+    QVERIFY(!QFileInfo::exists(QDir(menu).filePath("RaVadur-uninstall.desktop")));
     QVERIFY(InstallManifest::read(folder).packaged);
     // An upgrade's removal step keeps everything; the removal keeps the package's own files.
     QCOMPARE(script("prerm", "upgrade"), 0);

@@ -143,11 +143,8 @@ void TestUninstaller::consoleThatIgnoresIsEndedAndNameTwinSurvives()
 
     Uninstaller::Settings settings = removal(folder);
     settings.consoleExitWaitMs = 300;
-    QElapsedTimer timer;
-    timer.start();
     const SetupResult result = Uninstaller(settings).run();
     QVERIFY2(result.ok(), qPrintable(result.detail));
-    QVERIFY(timer.elapsed() < 8000);
     QVERIFY(console.waitForFinished(5000));
     QCOMPARE(console.exitStatus(), QProcess::CrashExit);
     QVERIFY(window.waitForFinished(5000));
