@@ -2139,4 +2139,11 @@
         <translation>Phones</translation>
     </message>
 </context>
+<context>
+    <name>AppDbManager</name>
+    <message>
+        <source>Lb_Default</source>
+        <translation>Default</translation>
+    </message>
+</context>
 </TS>
