@@ -31,7 +31,7 @@ const QList<PayloadFile> &payload()
         {"librtc.so", true, false, nullptr},
         {"libBrennal.so", false, false, nullptr},
         {"lang/Cloud.qm", true, false, ":/lang/devod_en.qm"},
-        {"RaVadur.png", true, false, ":/Default_3x/win_logo.png"},
+        {"RaVadur.png", true, false, ":/win_logo.png"},
     };
     return files;
 }

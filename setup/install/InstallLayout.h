@@ -14,7 +14,8 @@ struct PayloadFile
     const char *name;
     bool required;
     bool executable;
-    // Written from the setup program's own resources when the source lacks it.
+    // Written from the setup program's own resources when the source lacks
+    // it; a picture is taken at the theme's largest scale.
     const char *resource;
 };
 

@@ -28,9 +28,13 @@ QString sourceOf(const QString &sourceFolder, const InstallLayout::PayloadFile &
     // A link could bring in any file of the machine.
     if (info.isFile() && !info.isSymLink())
         return path;
-    if (file.resource && QFile::exists(QLatin1String(file.resource)))
-        return QLatin1String(file.resource);
-    return QString();
+    if (!file.resource)
+        return QString();
+    QString resource = QLatin1String(file.resource);
+    // The desktop scales an icon down, never up well.
+    if (resource.endsWith(QLatin1String(".png")))
+        resource.replace(QStringLiteral(":/"), QStringLiteral(":/Default_3x/"));
+    return QFile::exists(resource) ? resource : QString();
 }
 
 // Whole or not at all: a reinstall over a running program never leaves half a file.
