@@ -231,6 +231,185 @@
     </message>
 </context>
 <context>
+    <name>Installer</name>
+    <message>
+        <source>Lb_SetupCheckingFolder</source>
+        <translation>Checking the installation folder…</translation>
+    </message>
+    <message>
+        <source>Lb_SetupConsoleComment</source>
+        <translation>Cloud phones on your desktop</translation>
+    </message>
+    <message>
+        <source>Lb_SetupCopying</source>
+        <translation>Copying %1…</translation>
+    </message>
+    <message>
+        <source>Lb_SetupCreatingShortcuts</source>
+        <translation>Creating menu entries…</translation>
+    </message>
+    <message>
+        <source>Lb_SetupFinished</source>
+        <translation>Installation finished.</translation>
+    </message>
+    <message>
+        <source>Lb_SetupUninstallEntry</source>
+        <translation>Uninstall %1</translation>
+    </message>
+    <message>
+        <source>Lb_SetupWritingSettings</source>
+        <translation>Writing settings…</translation>
+    </message>
+</context>
+<context>
+    <name>Uninstaller</name>
+    <message>
+        <source>Lb_SetupRemoved</source>
+        <translation>The programs have been removed.</translation>
+    </message>
+    <message>
+        <source>Lb_SetupRemovingFiles</source>
+        <translation>Removing files…</translation>
+    </message>
+    <message>
+        <source>Lb_SetupRemovingShortcuts</source>
+        <translation>Removing menu entries…</translation>
+    </message>
+    <message>
+        <source>Lb_SetupStoppingPrograms</source>
+        <translation>Closing the running programs…</translation>
+    </message>
+</context>
+<context>
+    <name>SetupRunner</name>
+    <message>
+        <source>Lb_SetupDownloading</source>
+        <translation>Downloading the setup package…</translation>
+    </message>
+</context>
+<context>
+    <name>SetupDialog</name>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Btn_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Chk_SetupRemoveUserData</source>
+        <translation>Also remove my screenshots, logs and other data</translation>
+    </message>
+    <message>
+        <source>Tips_SetupConfirmRemoval</source>
+        <translation>Remove the program and its settings from %1?</translation>
+    </message>
+    <message>
+        <source>Title_SetupInstall</source>
+        <translation>Install</translation>
+    </message>
+    <message>
+        <source>Title_SetupRemove</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>SetupTexts</name>
+    <message>
+        <source>Tips_SetupBadOption</source>
+        <translation>The command line cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>Tips_SetupCopyFailed</source>
+        <translation>%1 could not be written. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupDigestMismatch</source>
+        <translation>The setup package from %1 is not the expected one (its SHA-256 differs). Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupDownloadFailed</source>
+        <translation>The setup package could not be downloaded (%1). Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupNotInstalled</source>
+        <translation>%1 holds no installation of this program. Nothing was removed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupOtherInstallation</source>
+        <translation>%1 is not this program's installation. Nothing was removed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPackageBroken</source>
+        <translation>The setup package %1 cannot be unpacked. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathBadCharacters</source>
+        <translation>The folder %1 contains control characters. Choose another folder.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathHome</source>
+        <translation>The program cannot be installed directly into your home folder %1. Choose a new folder inside it.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathIsLink</source>
+        <translation>The folder %1 is a link. Choose a real folder.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathNoSpace</source>
+        <translation>There is not enough free space for the program in %1.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathNotAbsolute</source>
+        <translation>The installation folder must be a full path starting with &quot;/&quot;: %1</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathNotEmpty</source>
+        <translation>The folder %1 already holds other files. Choose an empty or new folder.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathNotFolder</source>
+        <translation>%1 is not a folder.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathNotWritable</source>
+        <translation>You may not write into %1. Choose another folder.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathRoot</source>
+        <translation>The program cannot be installed into the root folder &quot;/&quot;.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathSystem</source>
+        <translation>%1 is a folder the system or your desktop relies on. Choose a new folder.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupProcessesRemain</source>
+        <translation>Programs of the installation in %1 are still running. Close them and try again.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupRemovalNotPermitted</source>
+        <translation>You may not change %1. Run the removal as the user who installed the program.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupRemoveFailed</source>
+        <translation>Some files in %1 could not be removed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupSourceIncomplete</source>
+        <translation>The setup is incomplete: %1 is missing.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupWriteFailed</source>
+        <translation>%1 could not be written.</translation>
+    </message>
+</context>
+<context>
     <name>ConfigDBManager</name>
     <message>
         <source>Tips_DatabaseInitializationErrorWithSomeErrInfo</source>
