@@ -14,6 +14,7 @@
 #include "windowlink/ClientManager.h"
 #include "windowlink/SynchronizerManager.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QMouseEvent>
@@ -34,8 +35,8 @@ void PreviewItem::openPhoneWindow(bool syncOpen)
     case OpenDecision::Refuse:
         return;
     case OpenDecision::DeepRestartTip: {
-        RodeMsgBox box(tr("Tips_IsDeepRestarting"), 0, this);
-        box.addButton(tr("Btn_OK"), true);
+        RodeMsgBox box(QCoreApplication::translate("PreviewItem", "Tips_IsDeepRestarting"), 0, this);
+        box.addButton(QCoreApplication::translate("PreviewItem", "Btn_OK"), true);
         box.exec();
         return;
     }
