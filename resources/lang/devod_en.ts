@@ -1007,7 +1007,7 @@
     <name>LoginDialog</name>
     <message>
         <source>Title_DuvurAvoriveName</source>
-        <translation>DuvurAvorive</translation>
+        <translation>Cloud Phone Manager</translation>
     </message>
     <message>
         <source>Tips_UserPolicy</source>
@@ -1671,7 +1671,7 @@
     <name>AccountDialogFrame</name>
     <message>
         <source>Title_DuvurAvoriveName</source>
-        <translation>DuvurAvorive</translation>
+        <translation>Cloud Phone Manager</translation>
     </message>
     <message>
         <source>Btn_OK</source>
