@@ -34,6 +34,17 @@ bool TestPrograms::start(QProcess &process, const QString &name, const QStringLi
     return process.waitForStarted(30000);
 }
 
+QProcessEnvironment TestPrograms::environment(const QString &runtimeFolder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_TO_CONSOLE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.*=false"));
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
+    return env;
+}
+
 QString TestPrograms::install(const QString &name, const QString &folder)
 {
     const QDir target(folder);

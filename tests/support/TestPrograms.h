@@ -22,4 +22,8 @@ public:
     // hold it: the program, the library beside it and a config.ini that turns
     // logging on. Returns the installed program's path, empty on failure.
     static QString install(const QString &name, const QString &folder);
+    // The environment an installed program runs in under a test: offscreen,
+    // its local servers in runtimeFolder, its log lines on standard error as
+    // bare messages.
+    static QProcessEnvironment environment(const QString &runtimeFolder);
 };
