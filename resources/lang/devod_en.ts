@@ -1050,11 +1050,11 @@
     </message>
     <message>
         <source>Btn_AutoLogin</source>
-        <translation>Log in automatically</translation>
+        <translation>Auto login</translation>
     </message>
     <message>
         <source>Btn_SavePassword</source>
-        <translation>Remember password</translation>
+        <translation>Remember me</translation>
     </message>
     <message>
         <source>Lb_ForgetPassword</source>
@@ -1070,7 +1070,7 @@
     </message>
     <message>
         <source>Lb_AgreePolicy</source>
-        <translation>Agree</translation>
+        <translation>I agree to the</translation>
     </message>
     <message>
         <source>Lb_OtherLogin</source>
@@ -1094,7 +1094,7 @@
     </message>
     <message>
         <source>Lb_Policy</source>
-        <translation>I have read and agree to the &lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
+        <translation>&lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
     </message>
     <message>
         <source>Tips_RegisterInfoNotFinished</source>
@@ -1125,11 +1125,11 @@
     </message>
     <message>
         <source>Btn_AutoLogin</source>
-        <translation>Log in automatically</translation>
+        <translation>Auto login</translation>
     </message>
     <message>
         <source>Btn_SavePassword</source>
-        <translation>Remember password</translation>
+        <translation>Remember me</translation>
     </message>
     <message>
         <source>Btn_Login</source>
@@ -1137,11 +1137,11 @@
     </message>
     <message>
         <source>Lb_AgreePolicy</source>
-        <translation>Agree</translation>
+        <translation>I agree to the</translation>
     </message>
     <message>
         <source>Lb_Policy</source>
-        <translation>I have read and agree to the &lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
+        <translation>&lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
     </message>
     <message>
         <source>Tips_RegisterInfoNotFinished</source>
@@ -1184,7 +1184,7 @@
     </message>
     <message>
         <source>Btn_SavePassword</source>
-        <translation>Remember password</translation>
+        <translation>Remember me</translation>
     </message>
     <message>
         <source>Btn_OK</source>
