@@ -397,7 +397,7 @@ void PreviewItem::layoutChildren()
     if (phone) {
         const QString name = phone->nametag;
         const int boxWidth = int(m_checkBox->width() - 10 * gScale);
-        m_checkBox->setText(m_checkBox->fontMetrics().elidedText(name, Qt::ElideRight, boxWidth));
+        m_checkBox->setText(escapeMnemonics(m_checkBox->fontMetrics().elidedText(name, Qt::ElideRight, boxWidth)));
         m_checkBox->setChecked(phone->isSelected());
         m_checkLabel->setText(m_checkLabel->fontMetrics().elidedText(name, Qt::ElideRight, m_checkLabel->width()));
     }

@@ -12,6 +12,7 @@
 #include "shell/ConsolePhoneModelPeers.h"
 #include "shell/ConsoleServices.h"
 #include "widgets/AppStyle.h"
+#include "widgets/AppTexts.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "shell/SingleApplication.h"
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QIcon>
 #include <QProcess>
-#include <QTranslator>
 
 #include <memory>
 
@@ -80,9 +80,7 @@ int runConsole(int &argc, char **argv)
 
     loadStyle();
 
-    auto *translator = new QTranslator(app.get());
-    translator->load(AppFolder::filePath(QStringLiteral("lang/Cloud.qm")));
-    QCoreApplication::installTranslator(translator);
+    installTexts(app.get());
 
     app->setWindowIcon(QIcon(adjusteResourcePath(QStringLiteral(":/win_logo.png"))));
     app->setQuitOnLastWindowClosed(false);

@@ -1186,7 +1186,7 @@
     <name>LoginDialog</name>
     <message>
         <source>Title_DuvurAvoriveName</source>
-        <translation>DuvurAvorive</translation>
+        <translation>Cloud Phone Manager</translation>
     </message>
     <message>
         <source>Tips_UserPolicy</source>
@@ -1229,11 +1229,11 @@
     </message>
     <message>
         <source>Btn_AutoLogin</source>
-        <translation>Log in automatically</translation>
+        <translation>Auto login</translation>
     </message>
     <message>
         <source>Btn_SavePassword</source>
-        <translation>Remember password</translation>
+        <translation>Remember me</translation>
     </message>
     <message>
         <source>Lb_ForgetPassword</source>
@@ -1249,7 +1249,7 @@
     </message>
     <message>
         <source>Lb_AgreePolicy</source>
-        <translation>Agree</translation>
+        <translation>I agree to the</translation>
     </message>
     <message>
         <source>Lb_OtherLogin</source>
@@ -1273,7 +1273,7 @@
     </message>
     <message>
         <source>Lb_Policy</source>
-        <translation>I have read and agree to the &lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
+        <translation>&lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
     </message>
     <message>
         <source>Tips_RegisterInfoNotFinished</source>
@@ -1304,11 +1304,11 @@
     </message>
     <message>
         <source>Btn_AutoLogin</source>
-        <translation>Log in automatically</translation>
+        <translation>Auto login</translation>
     </message>
     <message>
         <source>Btn_SavePassword</source>
-        <translation>Remember password</translation>
+        <translation>Remember me</translation>
     </message>
     <message>
         <source>Btn_Login</source>
@@ -1316,11 +1316,11 @@
     </message>
     <message>
         <source>Lb_AgreePolicy</source>
-        <translation>Agree</translation>
+        <translation>I agree to the</translation>
     </message>
     <message>
         <source>Lb_Policy</source>
-        <translation>I have read and agree to the &lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
+        <translation>&lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
     </message>
     <message>
         <source>Tips_RegisterInfoNotFinished</source>
@@ -1363,7 +1363,7 @@
     </message>
     <message>
         <source>Btn_SavePassword</source>
-        <translation>Remember password</translation>
+        <translation>Remember me</translation>
     </message>
     <message>
         <source>Btn_OK</source>
@@ -1850,7 +1850,7 @@
     <name>AccountDialogFrame</name>
     <message>
         <source>Title_DuvurAvoriveName</source>
-        <translation>DuvurAvorive</translation>
+        <translation>Cloud Phone Manager</translation>
     </message>
     <message>
         <source>Btn_OK</source>

@@ -30,6 +30,7 @@
 #include "FakeKeyboardState.h"
 #include "FakePhoneAgent.h"
 #include "MessageBoxAnswerer.h"
+#include "ModalDialogWatch.h"
 #include "PhoneFixtures.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
@@ -124,17 +125,10 @@ struct MenuSeen
     bool opened = false;
 };
 
-// Reads the next popup menu, optionally triggers one of its entries, then closes it.
+// Reads the next popup menu, closes it, then triggers the entry named trigger.
 void readNextMenu(MenuSeen *seen, const QString &trigger = QString())
 {
-    auto *poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, seen, trigger] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll->stop();
-        poll->deleteLater();
+    whenMenuOpens([seen, trigger](QMenu *menu) {
         seen->opened = true;
         seen->objectName = menu->objectName();
         seen->deleteOnClose = menu->testAttribute(Qt::WA_DeleteOnClose);
@@ -152,11 +146,8 @@ void readNextMenu(MenuSeen *seen, const QString &trigger = QString())
                 }
             }
         }
-        menu->close();
-        if (chosen)
-            chosen->trigger();
+        return chosen;
     });
-    poll->start();
 }
 
 // Answers each channel of a stalling agent the way a phone does: the status
