@@ -397,11 +397,6 @@ void MainWindow::makeConnections()
     }
 }
 
-void MainWindow::adjustWindowGeometry(int mode)
-{
-    Q_UNUSED(mode)
-}
-
 void MainWindow::showNormalWindow()
 {
     showNormal();
