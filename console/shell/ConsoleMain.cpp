@@ -6,6 +6,7 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowGeometry.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleLog.h"
 #include "shell/ConsoleMainWindow.h"
@@ -23,8 +24,10 @@
 #include "widgets/ResizeMenuIconStyle.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QProcess>
+#include <QScreen>
 
 #include <memory>
 
@@ -39,6 +42,20 @@ const CommandPoolConfig commandPools[] = {
 };
 const char *const poolStopOrder[] = {"hostCommand", "hostCommandForPrev", "guestCommand",
                                      "download",    "syncPrev",           "syncOp"};
+
+// A screen too small for the console's windows at its display scale gets a
+// smaller one; phone windows are then started at the same scale. A scale the
+// user gave is kept.
+void fitDisplayScaleToScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!gDefinedScale.isEmpty() || !screen)
+        return;
+    const double scale = getScaleFactor();
+    const double fitted = consoleScaleForArea(scale, screen->availableGeometry().size());
+    if (fitted < scale)
+        gDefinedScale = QString::number(fitted, 'g', 6);
+}
 } // namespace
 
 QStringList restartArguments(const QStringList &applicationArguments)
@@ -78,6 +95,7 @@ int runConsole(int &argc, char **argv)
     QDir::setCurrent(AppFolder::path());
     QCoreApplication::addLibraryPath(AppFolder::path());
 
+    fitDisplayScaleToScreen();
     loadStyle();
 
     installTexts(app.get());
