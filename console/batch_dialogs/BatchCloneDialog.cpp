@@ -69,6 +69,7 @@ BatchCloneDialog::BatchCloneDialog(QWidget *parent)
 
     auto *destTitleRow = new QHBoxLayout;
     destTitleRow->setContentsMargins(0, 0, 0, 0);
+    destTitleRow->setSpacing(scaled(8));
     destTitleRow->addWidget(m_destTitleLabel);
     destTitleRow->addWidget(m_tipLabel);
     destTitleRow->addStretch(1);

@@ -6,7 +6,6 @@
 #include "phone_model/PhoneManager.h"
 #include "phone_page/customHeaderView.h"
 #include "widgets/NoFocusFrameStyle.h"
-#include "widgets/headerProxy.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -49,10 +48,6 @@ customHeaderView *makeHeader(const QString &nameTitle, QWidget *parent)
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
     header->resizeSection(0, scaled(30));
-    // A widget does not own its style; the header does here.
-    auto *arrows = new headerProxy;
-    arrows->setParent(header);
-    header->setStyle(arrows);
     return header;
 }
 
@@ -73,8 +68,9 @@ void appendRow(QListWidget *list, const ItemInfo &phone, QAbstractButton *button
     auto *item = new QListWidgetItem(list);
     item->setData(Qt::UserRole, phone.guestuuid);
     item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+    // Qt drops a size hint of width -1 as a whole: "no width" is 0 here.
     const QSize hint = item->sizeHint();
-    item->setSizeHint(QSize(hint.isValid() ? hint.width() : -1, scaled(44)));
+    item->setSizeHint(QSize(hint.isValid() ? hint.width() : 0, scaled(44)));
     button->setText(phone.nametag);
     button->setAttribute(Qt::WA_TransparentForMouseEvents);
     list->setItemWidget(item, button);
