@@ -3,10 +3,12 @@
 #include "batch_dialogs/ProfileImportDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "widgets/AppStyle.h"
 
 #include "ProfileImportAnswer.h"
 #include "WidgetTestEnv.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -340,6 +342,12 @@ void TestChangeProfileDialog::largeImportPlacesEachItemOnce()
             text += QStringLiteral("brand%1::model%1\r\n").arg(i);
         }
     }
+    // With the theme's style sheet, whose polish of every new item a user waits for.
+    struct ThemeSheet
+    {
+        ~ThemeSheet() { qApp->setStyleSheet(QString()); }
+    } sheet;
+    QVERIFY(applyStyleSheetFile(styleSheetPath(1.0f)));
     BatchChangeProfileDialog dialog(uuids, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -348,8 +356,10 @@ void TestChangeProfileDialog::largeImportPlacesEachItemOnce()
     QElapsedTimer clock;
     clock.start();
     import(dialog, text);
+    QCoreApplication::processEvents();
     const qint64 first = clock.restart();
     import(dialog, text);
+    QCoreApplication::processEvents();
     const qint64 again = clock.elapsed();
     qInfo("import of %d lines: %lld ms, again with the same items: %lld ms", kLines, first, again);
 
