@@ -1961,6 +1961,13 @@
     </message>
 </context>
 <context>
+    <name>AppDbManager</name>
+    <message>
+        <source>Lb_Default</source>
+        <translation>Default</translation>
+    </message>
+</context>
+<context>
     <name>BatchCloneDialog</name>
     <message>
         <source>Title_CloneApp</source>
