@@ -4,8 +4,7 @@
 #include "batch_dialogs/ProfileCodes.h"
 #include "batch_dialogs/ProfileImportDialog.h"
 #include "config/DevodGlobals.h"
-#include "config/RodeResourceConfig.h"
-#include "util/UiHelpers.h"
+#include "widgets/QssTheme.h"
 #include "widgets/RodeLabel.h"
 
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 #include <QSpacerItem>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QVariant>
 
 namespace {
 int scaled(double value)
@@ -59,10 +59,9 @@ BatchChangeProfileDialog::BatchChangeProfileDialog(const QStringList &uuids, QWi
     m_validCountLabel->setObjectName(QStringLiteral("redeem_tip_valid"));
     m_invalidCountLabel = new RodeLabel(m_contentWidget);
     m_invalidCountLabel->setObjectName(QStringLiteral("redeem_tip_invalid"));
-    const QString colour = getRGBAString(
-        RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QStringLiteral("text_theme_color"))
-            .toString());
-    m_totalLabel = new QLabel(tr("Lb_TotalDeviceCount").arg(m_uuids.size()).arg(colour), m_contentWidget);
+    m_totalLabel = new QLabel(
+        tr("Lb_TotalDeviceCount").arg(m_uuids.size()).arg(qssColor(QStringLiteral("text_theme_color"))),
+        m_contentWidget);
     m_confirmButton = new QPushButton(tr("Btn_ComfirmChangeProfile"), m_contentWidget);
     m_confirmButton->setObjectName(QStringLiteral("greenButton"));
     m_confirmButton->setFixedSize(scaled(112), scaled(34));

@@ -3,7 +3,6 @@
 #include "batch_dialogs/CloneFit.h"
 #include "bus/MessageCenter.h"
 #include "config/DevodGlobals.h"
-#include "config/RodeResourceConfig.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_page/DialogButtonRow.h"
@@ -11,9 +10,9 @@
 #include "shell/ServiceResultCodes.h"
 #include "shop/FeatureDetailDialog.h"
 #include "util/DisplayScale.h"
-#include "util/UiHelpers.h"
 #include "web_api/ModifyGuestService.h"
 #include "web_api/WebApiReply.h"
+#include "widgets/QssTheme.h"
 #include "widgets/RodeMsgBox.h"
 
 #include <QApplication>
@@ -54,10 +53,9 @@ BatchCloneDialog::BatchCloneDialog(QWidget *parent)
     m_descriptionLabel->setWordWrap(true);
     m_srcTitleLabel = titleLabel(tr("Lb_SelectCloneSrc"), m_contentWidget);
     m_destTitleLabel = titleLabel(tr("Lb_SelectCloneDest"), m_contentWidget);
-    const QString linkColour = getRGBAString(
-        RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QStringLiteral("text_theme_color"))
-            .toString());
-    m_tipLabel = new QLabel(tr("Lb_SelectCloneTip").arg(linkColour).arg(14 + getFontFactor()), m_contentWidget);
+    m_tipLabel = new QLabel(
+        tr("Lb_SelectCloneTip").arg(qssColor(QStringLiteral("text_theme_color"))).arg(14 + getFontFactor()),
+        m_contentWidget);
     m_selectAll = PhoneCheckList::makeSelectAll(tr("Btn_SelectAll"), Qt::RightToLeft, m_contentWidget);
     m_srcHeader = PhoneCheckList::makeHeader(tr("Lb_Name"), m_contentWidget);
     m_destHeader = PhoneCheckList::makeHeader(tr("Lb_Name"), m_contentWidget);
@@ -86,12 +84,6 @@ BatchCloneDialog::BatchCloneDialog(QWidget *parent)
     grid->addWidget(m_srcList, 3, 0);
     grid->addWidget(m_destList, 3, 2);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(scaled(4));
-    buttons->addStretch(4);
-    buttons->addWidget(m_cloneButton);
-    buttons->addWidget(m_cancelButton);
-
     auto *layout = new QVBoxLayout(m_contentWidget);
     layout->setContentsMargins(scaled(40), scaled(20), scaled(40), scaled(20));
     layout->setSpacing(0);
@@ -99,7 +91,7 @@ BatchCloneDialog::BatchCloneDialog(QWidget *parent)
     layout->addSpacing(scaled(20));
     layout->addWidget(m_descriptionLabel);
     layout->addSpacing(scaled(20));
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow::makeRow(m_cloneButton, m_cancelButton));
 
     connect(m_tipLabel, &QLabel::linkActivated, this, &BatchCloneDialog::onLinkClickTips);
     connect(m_selectAll.cover, &QPushButton::clicked, this, &BatchCloneDialog::onchkClickSelectAll);

@@ -6,7 +6,6 @@
 #include "phone_page/customHeaderView.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -37,13 +36,6 @@ BatchDestoryDialog::BatchDestoryDialog(QWidget *parent)
     m_okButton->setEnabled(false);
     m_cancelButton = DialogButtonRow::makeButton(tr("Btn_Cancel"), QStringLiteral("normalButton"), m_contentWidget);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(scaled(4));
-    buttons->addStretch(1);
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-
     auto *layout = new QVBoxLayout(m_contentWidget);
     layout->setContentsMargins(scaled(40), scaled(20), scaled(40), scaled(20));
     layout->setSpacing(0);
@@ -54,7 +46,7 @@ BatchDestoryDialog::BatchDestoryDialog(QWidget *parent)
     layout->addWidget(m_selectAll.box);
     layout->addWidget(m_descriptionLabel);
     layout->addSpacing(scaled(10));
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow::makeRow(m_okButton, m_cancelButton));
 
     connect(m_selectAll.cover, &QPushButton::clicked, this, &BatchDestoryDialog::onchkClickSelectAll);
     connect(m_list, &QListWidget::itemClicked, this, &BatchDestoryDialog::onItemClicked);

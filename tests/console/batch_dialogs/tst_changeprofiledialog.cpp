@@ -33,36 +33,34 @@ void import(BatchChangeProfileDialog &dialog, const QString &answer)
     dialog.importButton()->click();
 }
 
+// One value read from every code item, in display order.
+template <typename Read>
+auto fromItems(const BatchChangeProfileDialog &dialog, Read read)
+{
+    QList<decltype(read(nullptr))> values;
+    for (const ProfileCodeItem *item : dialog.codeItems())
+        values << read(item);
+    return values;
+}
+
 QStringList itemTexts(const BatchChangeProfileDialog &dialog)
 {
-    QStringList texts;
-    for (const ProfileCodeItem *item : dialog.codeItems())
-        texts << item->text();
-    return texts;
+    return fromItems(dialog, [](const ProfileCodeItem *item) { return item->text(); });
 }
 
 QList<int> itemIndexes(const BatchChangeProfileDialog &dialog)
 {
-    QList<int> indexes;
-    for (const ProfileCodeItem *item : dialog.codeItems())
-        indexes << item->index();
-    return indexes;
+    return fromItems(dialog, [](const ProfileCodeItem *item) { return item->index(); });
 }
 
 QList<int> itemMarks(const BatchChangeProfileDialog &dialog)
 {
-    QList<int> marks;
-    for (const ProfileCodeItem *item : dialog.codeItems())
-        marks << item->property("valid").toInt();
-    return marks;
+    return fromItems(dialog, [](const ProfileCodeItem *item) { return item->property("valid").toInt(); });
 }
 
 QList<int> itemTops(const BatchChangeProfileDialog &dialog)
 {
-    QList<int> tops;
-    for (const ProfileCodeItem *item : dialog.codeItems())
-        tops << item->y();
-    return tops;
+    return fromItems(dialog, [](const ProfileCodeItem *item) { return item->y(); });
 }
 
 QString countText(const char *key, int count)
