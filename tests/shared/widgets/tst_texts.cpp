@@ -1,5 +1,7 @@
+#include "ProductSources.h"
+
 #include <QCoreApplication>
-#include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTranslator>
 #include <QtTest>
@@ -28,29 +30,17 @@ QList<KeyUse> keysUsedInCode()
     static const QRegularExpression trCall(QStringLiteral("\\btr\\(\\s*\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]*)\""));
     static const QRegularExpression translateCall(
         QStringLiteral("\\btranslate\\(\\s*\"([A-Za-z0-9_:]+)\"\\s*,\\s*\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]*)\""));
-    const QDir root(QStringLiteral(DEVOD_SOURCE_DIR));
     QList<KeyUse> uses;
-    QDirIterator it(root.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = root.relativeFilePath(path);
-        if (relative.startsWith(QLatin1String("build")) || relative.startsWith(QLatin1String("tests/"))
-            || relative.startsWith(QLatin1String("third_party/")) || relative.startsWith(QLatin1Char('.')))
-            continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString source = QString::fromUtf8(file.readAll());
+    for (const ProductSource &source : productSources()) {
         // One class per file: a file's tr() calls translate in its class's context.
-        const QString context = QFileInfo(path).completeBaseName();
-        for (auto m = trCall.globalMatch(source); m.hasNext();) {
+        const QString context = QFileInfo(source.relativePath).completeBaseName();
+        for (auto m = trCall.globalMatch(source.text); m.hasNext();) {
             const auto match = m.next();
-            uses.append({context, match.captured(1), relative});
+            uses.append({context, match.captured(1), source.relativePath});
         }
-        for (auto m = translateCall.globalMatch(source); m.hasNext();) {
+        for (auto m = translateCall.globalMatch(source.text); m.hasNext();) {
             const auto match = m.next();
-            uses.append({match.captured(1), match.captured(2), relative});
+            uses.append({match.captured(1), match.captured(2), source.relativePath});
         }
     }
     return uses;
