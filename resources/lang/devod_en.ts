@@ -2146,4 +2146,167 @@
         <translation>Default</translation>
     </message>
 </context>
+<context>
+    <name>BatchCloneDialog</name>
+    <message>
+        <source>Title_CloneApp</source>
+        <translation>Clone phone</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCloneDescription</source>
+        <translation>Cloning copies the source phone's apps, data and settings onto each destination phone; what the destination phones held before is lost.</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCloneSrc</source>
+        <translation>Source phone</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCloneDest</source>
+        <translation>Destination phones</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCloneTip</source>
+        <translation>&lt;a href=&quot;tips&quot; style=&quot;color:%1; font-size:%2px; text-decoration:none;&quot;&gt;Which phones can I choose?&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Btn_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Btn_CloneDevice</source>
+        <translation>Clone</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseSelectSrcDevice</source>
+        <translation>Please choose the source phone.</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseSelectDestDevice</source>
+        <translation>Please choose at least one destination phone.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToCloneTheDevice</source>
+        <translation>Clone the source phone onto the chosen phones? What they hold now will be replaced.</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCloneTipTitle</source>
+        <translation>Which phones can be cloned</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCloneTips</source>
+        <translation>A phone can be cloned onto phones of the same package type,
+and onto phones whose package its own package may be upgraded to.
+Only phones in normal operation are listed.</translation>
+    </message>
+</context>
+<context>
+    <name>BatchChangeProfileDialog</name>
+    <message>
+        <source>Title_ChangeProfile</source>
+        <translation>Change profile</translation>
+    </message>
+    <message>
+        <source>Btn_GenRandomParam</source>
+        <translation>Random parameters for each phone</translation>
+    </message>
+    <message>
+        <source>Btn_CustomizeProfile</source>
+        <translation>One imported profile code for each phone</translation>
+    </message>
+    <message>
+        <source>Lb_ImportProfile</source>
+        <translation>Import codes</translation>
+    </message>
+    <message>
+        <source>Lb_ProfileMatchSuccess</source>
+        <translation>Usable codes: %1</translation>
+    </message>
+    <message>
+        <source>Lb_ProfileInvalid</source>
+        <translation>Rejected lines: %1</translation>
+    </message>
+    <message>
+        <source>Lb_TotalDeviceCount</source>
+        <translation>Phones to change: &lt;span style=&quot;color:%2;&quot;&gt;%1&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>Btn_ComfirmChangeProfile</source>
+        <translation>Change profile</translation>
+    </message>
+    <message>
+        <source>Title_CodeForProfile</source>
+        <translation>Profile codes</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileImportDialog</name>
+    <message>
+        <source>Lb_Customize_Profile_Tips</source>
+        <translation>One profile code per line, in the order of the phones. A code has 2 to 5 fields separated by &quot;::&quot; (a fifth field has 16 characters) and holds only letters, digits, &quot;-&quot;, &quot;_&quot; and &quot;.&quot;.</translation>
+    </message>
+    <message>
+        <source>Lb_Customize_Profile_Example</source>
+        <translation>For example:
+BrandA::Model1
+BrandB::Model2::Build.7</translation>
+    </message>
+    <message>
+        <source>Lb_CodeCount</source>
+        <translation>%1 lines</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>BatchDestoryDialog</name>
+    <message>
+        <source>Title_DestoryApp</source>
+        <translation>Delete expired phones</translation>
+    </message>
+    <message>
+        <source>Lb_SelectDestory</source>
+        <translation>Expired phones</translation>
+    </message>
+    <message>
+        <source>Lb_SelectDestoryDescription</source>
+        <translation>Deleted phones and their data cannot be restored.</translation>
+    </message>
+    <message>
+        <source>Btn_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FeatureDetailDialog</name>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>

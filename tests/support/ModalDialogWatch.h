@@ -4,6 +4,7 @@
 #include <memory>
 
 class QAction;
+class QDialog;
 class QMenu;
 class QWidget;
 
@@ -14,3 +15,9 @@ std::shared_ptr<bool> whenModal(std::function<void(QWidget *)> inspect);
 // Runs inspect on the next popup menu once it is open, closes the menu, then
 // triggers the entry inspect returned (none when null), as a click would.
 std::shared_ptr<bool> whenMenuOpens(std::function<QAction *(QMenu *)> inspect);
+
+// Offers each modal dialog that comes up to handle, which answers (accepts,
+// rejects, or opens a dialog of its own) and returns true, or returns false to
+// wait for another one (a dialog of another kind). The flag tells whether a
+// dialog was handled.
+std::shared_ptr<bool> onModalDialog(std::function<bool(QDialog *)> handle);
