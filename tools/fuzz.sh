@@ -40,13 +40,14 @@ runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
 broken=()
 for name in "${targets[@]}"; do
-  finds="fuzz-finds/$name"
+  # Absolute: the targets work in a folder of their own.
+  finds="$PWD/fuzz-finds/$name"
   mkdir -p "$finds/corpus" "$finds/crashes"
   echo "fuzz.sh: $name for ${seconds}s"
   mapfile -t environment < "$build/fuzz-env/$name"
   if ! env "${environment[@]}" XDG_RUNTIME_DIR="$runtime" "$build/bin/fuzz_$name" \
       -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
-      -artifact_prefix="$finds/crashes/" "$finds/corpus" "tests/fuzz/corpus/$name"; then
+      -artifact_prefix="$finds/crashes/" "$finds/corpus" "$PWD/tests/fuzz/corpus/$name"; then
     broken+=("$name")
   fi
 done

@@ -2,42 +2,42 @@
 
 #include "windowlink/WindowLinkProtocol.h"
 
-#include <QTextCodec>
-
-WindowLinkRequestStream::WindowLinkRequestStream()
-    : m_decoder(QTextCodec::codecForName("UTF-8")->makeDecoder())
-{
-}
-
 bool WindowLinkRequestStream::feed(const QByteArray &bytes)
 {
     QByteArray text = bytes;
     text.replace('\0', QByteArray());
-    // A read that cannot fit is not decoded at all (a byte is at least a
-    // quarter of a character).
-    if (heldChars() + text.size() / 4 > MaxHeldChars)
+    if (heldBytes() + text.size() > MaxHeldBytes)
         return drop();
-    const QStringList done =
-        WindowLinkProtocol::takeMessages(m_pending, m_decoder->toUnicode(text), WindowLinkProtocol::clientEnd());
-    for (const QString &request : done)
-        m_queuedChars += request.size();
-    m_requests += done;
-    return heldChars() > MaxHeldChars ? drop() : true;
-}
-
-bool WindowLinkRequestStream::drop()
-{
-    m_pending.clear();
-    m_requests.clear();
-    m_queuedChars = 0;
-    return false;
+    static const QByteArray marker = WindowLinkProtocol::clientEnd().toUtf8();
+    // The marker may have begun in an earlier read.
+    int from = qMax(0, m_pending.size() - (marker.size() - 1));
+    m_pending += text;
+    int at;
+    while ((at = m_pending.indexOf(marker, from)) >= 0) {
+        const QByteArray request = m_pending.left(at);
+        m_pending.remove(0, at + marker.size());
+        from = 0;
+        if (request.isEmpty())
+            continue;
+        m_requests << request;
+        m_queuedBytes += request.size();
+    }
+    return true;
 }
 
 QString WindowLinkRequestStream::takeRequest()
 {
     if (m_requests.isEmpty())
         return QString();
-    const QString request = m_requests.takeFirst();
-    m_queuedChars -= request.size();
-    return request;
+    const QByteArray request = m_requests.takeFirst();
+    m_queuedBytes -= request.size();
+    return QString::fromUtf8(request);
+}
+
+bool WindowLinkRequestStream::drop()
+{
+    m_pending.clear();
+    m_requests.clear();
+    m_queuedBytes = 0;
+    return false;
 }

@@ -67,8 +67,8 @@ private:
     void readRequests()
     {
         if (!m_requests.feed(m_socket->readAll())) {
-            qWarning() << "window link: a window sent more than" << WindowLinkRequestStream::MaxHeldChars
-                       << "characters without their turn; its connection is dropped";
+            qWarning() << "window link: a window sent more than" << WindowLinkRequestStream::MaxHeldBytes
+                       << "bytes without their turn; its connection is dropped";
             m_socket->abort();
             m_reader->quit();
             return;

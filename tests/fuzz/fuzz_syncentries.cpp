@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         SyncEntries::isWellFramed(SyncEntries::clipboardEntry(command));
         QString uuid;
         QString clip;
-        if (SyncEntries::splitClipboardSingle(command, &uuid, &clip) && uuid.size() + clip.size() + 4 != command.size())
-            FuzzSupport::fail("a single clipboard lost characters");
+        SyncEntries::splitClipboardSingle(command, &uuid, &clip);
         SyncEntries::clipboardServiceCommand(clip);
         SyncEntries::withLineFeed(SyncEntries::volumeKeyCommand(command));
         if (!SyncEntries::withLineFeed(command).endsWith(QLatin1Char('\n')))

@@ -304,7 +304,7 @@ void TestWindowLink::windowSendingWithoutEndIsDropped()
     auto window = openWindow("p9");
     QVERIFY(window);
     const QByteArray block(64 * 1024, 'x');
-    for (int sent = 0; sent <= WindowLinkRequestStream::MaxHeldChars; sent += block.size())
+    for (int sent = 0; sent <= WindowLinkRequestStream::MaxHeldBytes; sent += block.size())
         window->writeRaw(block);
     QTRY_VERIFY(!window->requestChannelOpen());
     QCOMPARE(window->answers().size(), 1);
