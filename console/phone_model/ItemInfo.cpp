@@ -198,15 +198,15 @@ void ItemInfo::queryDeviceType()
         deviceType = 0;
         return;
     }
+    // Asked once: not again while the answer is known or on its way.
+    if (deviceType != -1 || !PhoneManager::getInstance()->beginDeviceTypeQuery(guestuuid))
+        return;
     const QString uuid = guestuuid;
     // The record's own address, not the carrier choice: the phone answers on both.
-    PhoneModelPeers::instance()->sendHostCommand(
-        uuid, ip, port, QStringLiteral("get_device_type"), false, [uuid](const QString &reply) {
-            bool ok = false;
-            const int type = reply.trimmed().toInt(&ok);
-            if (ok)
-                emit PhoneManager::getInstance()->sigDeviceTypeReceive(uuid, type);
-        });
+    PhoneModelPeers::instance()->sendHostCommand(uuid, ip, port, QStringLiteral("get_device_type"), false,
+                                                 [uuid](const QString &reply) {
+                                                     PhoneManager::getInstance()->endDeviceTypeQuery(uuid, reply);
+                                                 });
 }
 
 void ItemInfo::queryStatusNow()

@@ -18,7 +18,6 @@
 #include <QSet>
 #include <QThread>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -84,17 +83,6 @@ PackageInfo readPackage(const QJsonObject &object)
     return package;
 }
 
-GroupInfo *newGroupFrom(const GroupInfo *source)
-{
-    auto *group = new GroupInfo;
-    group->groupid = source->groupid;
-    group->groupname = source->groupname;
-    group->isdefault = source->isdefault;
-    group->expanded = source->expanded;
-    group->highlighted = source->highlighted;
-    return group;
-}
-
 bool needsStatusQuery(const ItemInfo *phone)
 {
     return phone->status == 2 || phone->status == 4;
@@ -154,9 +142,24 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
             ->getRodeConfig(QLatin1String(ConfigKeys::kCurrentGroupGroup), UserManager::getInstance()->username)
             .toString();
 
-    // Temporary records of the new list; they never leave this function.
-    std::vector<std::unique_ptr<GroupInfo>> newGroups;
-    std::vector<std::unique_ptr<ItemInfo>> newPhones;
+    // The new list is read straight into the records: held phones are
+    // updated in place and only new ones get a record, so a refresh of
+    // thousands of phones makes no temporary records.
+    struct ListedGroup
+    {
+        QString groupid;
+        QString groupname;
+        bool isdefault = false;
+        QJsonArray list;
+    };
+    struct ListedPhone
+    {
+        QJsonObject object;
+        int group = 0;
+    };
+    std::vector<ListedGroup> listed;
+    // The first entry of each uuid, with the listed group that holds it.
+    QHash<QString, ListedPhone> byUuid;
     bool storedGroupFound = false;
     for (const QJsonValue &element : document.array()) {
         const QJsonObject groupObject = element.toObject();
@@ -170,94 +173,98 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
             }
             continue;
         }
-        auto group = std::make_unique<GroupInfo>();
-        group->groupid = groupid;
-        group->groupname = ServiceJson::text(groupObject, "groupname");
-        group->isdefault = ServiceJson::toInt(groupObject, "isdefault") == 1;
-        group->expanded = group->highlighted = group->isdefault;
         if (!storedGroup.isNull() && groupid == storedGroup)
             storedGroupFound = true;
+        byUuid.reserve(byUuid.size() + list.size());
+        const int index = int(listed.size());
         for (const QJsonValue &phoneValue : list) {
-            auto phone = std::make_unique<ItemInfo>();
-            readPhone(phone.get(), phoneValue.toObject(), false);
-            group->phones.append(phone.get());
-            newPhones.push_back(std::move(phone));
+            QJsonObject object = phoneValue.toObject();
+            const QString uuid = ServiceJson::text(object, "guestuuid");
+            if (!byUuid.contains(uuid))
+                byUuid.insert(uuid, ListedPhone { std::move(object), index });
         }
-        newGroups.push_back(std::move(group));
-    }
-
-    // The first temporary phone of each uuid, with the group that holds it.
-    QHash<QString, QPair<ItemInfo *, GroupInfo *>> newByUuid;
-    newByUuid.reserve(int(newPhones.size()));
-    for (const auto &group : newGroups) {
-        for (ItemInfo *phone : group->phones) {
-            if (!newByUuid.contains(phone->guestuuid))
-                newByUuid.insert(phone->guestuuid, qMakePair(phone, group.get()));
-        }
+        listed.push_back(ListedGroup { groupid, ServiceJson::text(groupObject, "groupname"),
+                                       ServiceJson::toInt(groupObject, "isdefault") == 1, list });
     }
 
     QMutexLocker lock(&m_mutex);
-    QSet<QString> newGroupIds;
-    for (const auto &group : newGroups) {
-        newGroupIds.insert(group->groupid);
-        if (storedGroupFound)
-            group->expanded = group->highlighted = group->groupid == storedGroup;
-        if (GroupInfo *existing = firstGroupWithLocked(group->groupid)) {
-            existing->groupid = group->groupid;
-            existing->groupname = group->groupname;
-            existing->isdefault = group->isdefault;
-        } else {
-            m_groups.append(newGroupFrom(group.get()));
+    QSet<QString> listedGroupIds;
+    QHash<QString, GroupInfo *> groupById;
+    for (GroupInfo *group : qAsConst(m_groups)) {
+        if (!groupById.contains(group->groupid))
+            groupById.insert(group->groupid, group);
+    }
+    for (const ListedGroup &entry : listed) {
+        listedGroupIds.insert(entry.groupid);
+        if (GroupInfo *existing = groupById.value(entry.groupid)) {
+            existing->groupname = entry.groupname;
+            existing->isdefault = entry.isdefault;
+            continue;
         }
+        auto *group = new GroupInfo;
+        group->groupid = entry.groupid;
+        group->groupname = entry.groupname;
+        group->isdefault = entry.isdefault;
+        group->expanded = group->highlighted = storedGroupFound ? entry.groupid == storedGroup : entry.isdefault;
+        m_groups.append(group);
+        groupById.insert(group->groupid, group);
     }
 
     QSet<QString> heldUuids;
+    heldUuids.reserve(byUuid.size());
+    // Phones moved to a later group in this walk, met there again.
+    QSet<const ItemInfo *> moved;
     for (int g = 0; g < m_groups.size(); ++g) {
         GroupInfo *group = m_groups.at(g);
         for (int i = group->phones.size() - 1; i >= 0; --i) {
-            if (i >= group->phones.size())
-                continue;
             ItemInfo *phone = group->phones.at(i);
-            const auto found = newByUuid.constFind(phone->guestuuid);
-            if (found == newByUuid.constEnd()) {
+            if (moved.contains(phone))
+                continue;
+            const auto found = byUuid.constFind(phone->guestuuid);
+            if (found == byUuid.constEnd()) {
                 group->phones.removeAt(i);
                 phone->deleteLater();
                 continue;
             }
             heldUuids.insert(phone->guestuuid);
-            phone->updateFrom(found->first);
+            readPhone(phone, found->object, false);
+            // What a copy of a freshly read record would hold.
+            phone->runningScript.clear();
+            phone->previewFailures = 0;
+            phone->badgeNumber = -1;
             phone->queryDeviceType();
             if (needsStatusQuery(phone))
                 phone->queryStatusNow();
-            const QString targetGroup = found->second->groupid;
-            if (targetGroup != group->groupid) {
-                lock.unlock();
-                movePhoneToGroup(phone->guestuuid, targetGroup);
-                lock.relock();
-            }
+            const QString &targetGroup = listed.at(size_t(found->group)).groupid;
+            if (targetGroup == group->groupid)
+                continue;
+            // Every listed group is held by now.
+            group->phones.removeAt(i);
+            groupById.value(targetGroup)->phones.append(phone);
+            moved.insert(phone);
         }
     }
 
-    for (const auto &newGroup : newGroups) {
-        for (ItemInfo *newPhone : newGroup->phones) {
-            if (heldUuids.contains(newPhone->guestuuid))
+    for (size_t l = 0; l < listed.size(); ++l) {
+        const ListedGroup &entry = listed.at(l);
+        for (const QJsonValue &phoneValue : entry.list) {
+            const QJsonObject object = phoneValue.toObject();
+            const QString uuid = ServiceJson::text(object, "guestuuid");
+            if (heldUuids.contains(uuid))
                 continue;
-            GroupInfo *target = firstGroupWithLocked(newGroup->groupid);
-            if (!target) {
-                target = newGroupFrom(newGroup.get());
-                m_groups.append(target);
-            }
-            auto *copy = new ItemInfo(newPhone);
-            target->phones.append(copy);
-            heldUuids.insert(copy->guestuuid);
-            if (needsStatusQuery(copy))
-                copy->queryStatusNow();
+            GroupInfo *target = groupById.value(entry.groupid);
+            auto *phone = new ItemInfo;
+            readPhone(phone, object, false);
+            target->phones.append(phone);
+            heldUuids.insert(uuid);
+            if (needsStatusQuery(phone))
+                phone->queryStatusNow();
         }
     }
 
     for (int g = m_groups.size() - 1; g >= 0; --g) {
         GroupInfo *group = m_groups.at(g);
-        if (newGroupIds.contains(group->groupid))
+        if (listedGroupIds.contains(group->groupid))
             continue;
         for (ItemInfo *phone : group->phones)
             phone->deleteLater();
@@ -265,11 +272,7 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
         group->deleteLater();
     }
 
-    m_uuidIndex.clear();
-    for (GroupInfo *group : m_groups) {
-        for (ItemInfo *phone : group->phones)
-            m_uuidIndex.insert(phone->guestuuid, phone);
-    }
+    rebuildIndexLocked();
 
     if (!initialized)
         PhoneModelPeers::instance()->retestCarrier();
@@ -280,6 +283,19 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
     if (ItemInfo *asking = firstAskingAssistance())
         emit sigAskRemoteAssistance(asking->guestuuid);
     emit sigInitFinished();
+}
+
+void PhoneManager::rebuildIndexLocked()
+{
+    m_uuidIndex.clear();
+    int count = 0;
+    for (GroupInfo *group : qAsConst(m_groups))
+        count += group->phones.size();
+    m_uuidIndex.reserve(count);
+    for (GroupInfo *group : qAsConst(m_groups)) {
+        for (ItemInfo *phone : group->phones)
+            m_uuidIndex.insert(phone->guestuuid, phone);
+    }
 }
 
 void PhoneManager::onReloadPackage(const QString &strData)
@@ -401,16 +417,28 @@ void PhoneManager::movePhoneToGroup(const QString &uuid, const QString &groupid)
     QMutexLocker lock(&m_mutex);
     GroupInfo *source = nullptr;
     int index = -1;
-    for (GroupInfo *group : m_groups) {
-        for (int i = 0; i < group->phones.size(); ++i) {
-            if (group->phones.at(i)->guestuuid == uuid) {
+    // The index names the record; only its group is looked for.
+    if (const ItemInfo *indexed = m_uuidIndex.value(uuid)) {
+        for (GroupInfo *group : qAsConst(m_groups)) {
+            index = group->phones.indexOf(const_cast<ItemInfo *>(indexed));
+            if (index >= 0) {
                 source = group;
-                index = i;
                 break;
             }
         }
-        if (source)
-            break;
+    }
+    if (!source) {
+        for (GroupInfo *group : qAsConst(m_groups)) {
+            for (int i = 0; i < group->phones.size(); ++i) {
+                if (group->phones.at(i)->guestuuid == uuid) {
+                    source = group;
+                    index = i;
+                    break;
+                }
+            }
+            if (source)
+                break;
+        }
     }
     if (!source || source->groupid == groupid)
         return;
@@ -479,6 +507,31 @@ void PhoneManager::clear()
     }
     m_groups.clear();
     m_uuidIndex.clear();
+    m_deviceTypeAsked.clear();
+}
+
+bool PhoneManager::beginDeviceTypeQuery(const QString &uuid)
+{
+    if (m_deviceTypeAsked.contains(uuid))
+        return false;
+    m_deviceTypeAsked.insert(uuid);
+    return true;
+}
+
+void PhoneManager::endDeviceTypeQuery(const QString &uuid, const QString &reply)
+{
+    bool ok = false;
+    const int type = reply.trimmed().toInt(&ok);
+    // Emitted on the model's thread, the answer reaches the records by direct
+    // calls instead of one queued event per record.
+    QMetaObject::invokeMethod(
+        this,
+        [this, uuid, type, ok] {
+            m_deviceTypeAsked.remove(uuid);
+            if (ok)
+                emit sigDeviceTypeReceive(uuid, type);
+        },
+        Qt::QueuedConnection);
 }
 
 QList<PackageInfo> PhoneManager::packageList() const

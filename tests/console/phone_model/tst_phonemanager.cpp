@@ -71,6 +71,7 @@ private slots:
     void badDocuments();
     void packages();
     void peersAskedAsTheMergeGoes();
+    void deviceTypeAskedOncePerPhone();
     void queries();
     void moveToUnknownGroupFallsBackToDefault();
     void copyGroupsWithChosenPhones();
@@ -352,6 +353,42 @@ void TestPhoneManager::peersAskedAsTheMergeGoes()
     model()->clear();
     model()->reloadConfig(text({group("1", "A", true, {})}), true);
     QCOMPARE(m_peers->carrierRetests.load(), 2);
+}
+
+void TestPhoneManager::deviceTypeAskedOncePerPhone()
+{
+    // Module "x" is not in the package list: only the phone can tell.
+    const auto list = [](const QString &groupOfP3) {
+        const QJsonArray p3{phone("p3", {{"module", "x"}})};
+        return text({group("1", "A", true, {phone("p1", {{"module", "std"}}), phone("p2", {{"module", "x"}})}),
+                     group("2", "B", false, groupOfP3 == "2" ? p3 : QJsonArray{}),
+                     group("3", "C", false, groupOfP3 == "3" ? p3 : QJsonArray{})});
+    };
+    const auto askedFor = [this] {
+        QStringList uuids;
+        for (const auto &command : m_peers->hostCommands)
+            uuids << command.uuid;
+        return uuids;
+    };
+    model()->reloadConfig(list("2"), true);
+    QCOMPARE(askedFor(), QStringList());
+
+    model()->reloadConfig(list("2"), false);
+    QCOMPARE(askedFor(), (QStringList{"p2", "p3"}));
+    // Answers on their way: neither another refresh nor a move asks again.
+    model()->reloadConfig(list("3"), false);
+    model()->reloadConfig(list("3"), false);
+    QCOMPARE(askedFor(), (QStringList{"p2", "p3"}));
+
+    // No number: a later refresh asks again. A number: never again.
+    m_peers->hostCommands.at(0).callback("error");
+    std::thread([&] { m_peers->hostCommands.at(1).callback("0\n"); }).join();
+    QTRY_COMPARE(model()->findItem("p3")->deviceType, 0);
+    QCOMPARE(model()->findItem("p2")->deviceType, -1);
+    model()->reloadConfig(list("3"), false);
+    model()->reloadConfig(list("2"), false);
+    QCOMPARE(askedFor(), (QStringList{"p2", "p3", "p2"}));
+    QCOMPARE(model()->findItem("p3")->deviceType, 0);
 }
 
 void TestPhoneManager::queries()
