@@ -286,7 +286,7 @@ void SocketService::cycle()
     int code = 0;
     const int rc = NB::poll(set, timeout, &code);
     if (rc < 0) {
-        qDebug() << "WSAPoll failed with error: " << code;
+        qDebug() << "WSAPoll init failed with error: " << code;
         return;
     }
     if (set.last().revents)

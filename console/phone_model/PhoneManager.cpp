@@ -2,6 +2,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "phone_model/DeviceListSnapshot.h"
 #include "phone_model/GroupInfo.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneModelPeers.h"
@@ -9,7 +10,6 @@
 #include "phone_model/UserManager.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,48 +18,9 @@
 #include <QSet>
 #include <QThread>
 
-#include <vector>
+#include <memory>
 
 namespace {
-
-void readPhone(ItemInfo *phone, const QJsonObject &object, bool addressOnly)
-{
-    using namespace ServiceJson;
-    phone->guestuuid = text(object, "guestuuid");
-    phone->ip = text(object, "ip");
-    phone->port = toInt(object, "port");
-    const QStringList wan = text(object, "wan_ip").split(QLatin1Char(';'));
-    phone->wan_ip[0] = wan.at(0);
-    phone->wan_ip[1] = wan.size() > 1 ? wan.at(1) : wan.at(0);
-    phone->wan_ip[2] = wan.size() > 2 ? wan.at(2) : wan.at(0);
-    phone->wan_port = toInt(object, "wan_port");
-    if (addressOnly)
-        return;
-    phone->signal_ip = text(object, "signal_ip");
-    phone->signal_port = toInt(object, "signal_port");
-    phone->stun = text(object, "stun");
-    phone->nametag = text(object, "nametag");
-    phone->module = text(object, "module");
-    phone->module_name = text(object, "module_name");
-    phone->module_tag = text(object, "module_tag");
-    phone->endtime = toInt64(object, "endtime");
-    phone->currenttime = toInt64(object, "currenttime");
-    phone->guest_storage_destroy_time = toInt64(object, "guest_storage_destroy_time");
-    phone->feature = toInt(object, "feature");
-    phone->auth = toInt(object, "auth");
-    phone->status = toInt(object, "status");
-    const qint64 authExpire = toInt64(object, "auth_expire_time");
-    if (authExpire > 0) {
-        phone->endtime = authExpire;
-        phone->guest_storage_destroy_time = authExpire;
-    }
-    const int assistance = toInt(object, "assistance");
-    phone->askAssistance = assistance == 1;
-    phone->inAssistance = assistance == 2 ? 1 : 0;
-    phone->noclick = toInt(object, "noclick") != 0;
-    if (phone->currenttime == 0)
-        phone->currenttime = QDateTime::currentMSecsSinceEpoch() / 1000;
-}
 
 PackageInfo readPackage(const QJsonObject &object)
 {
@@ -131,60 +92,32 @@ GroupInfo *PhoneManager::firstGroupWithLocked(const QString &groupid) const
 
 void PhoneManager::onReloadConfig(const QString &strData, bool)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(strData.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        qDebug() << "device parse error";
-        return;
+    // A list the same as the last one is not read again; the merge below
+    // still runs in full, so the records end as a fresh read would leave them.
+    std::shared_ptr<const DeviceListSnapshot> list = m_lastList;
+    if (!list || list->text != strData) {
+        auto fresh = std::make_shared<DeviceListSnapshot>();
+        if (!fresh->read(strData, m_lastList.get())) {
+            qDebug() << "device parse error";
+            return;
+        }
+        list = std::move(fresh);
     }
+    m_lastList = list;
     const QString storedGroup =
         RodeConfig::getInstance()
             ->getRodeConfig(QLatin1String(ConfigKeys::kCurrentGroupGroup), UserManager::getInstance()->username)
             .toString();
 
-    // The new list is read straight into the records: held phones are
-    // updated in place and only new ones get a record, so a refresh of
-    // thousands of phones makes no temporary records.
-    struct ListedGroup
-    {
-        QString groupid;
-        QString groupname;
-        bool isdefault = false;
-        QJsonArray list;
-    };
-    struct ListedPhone
-    {
-        QJsonObject object;
-        int group = 0;
-    };
-    std::vector<ListedGroup> listed;
-    // The first entry of each uuid, with the listed group that holds it.
-    QHash<QString, ListedPhone> byUuid;
+    for (const DeviceListSnapshot::Phone &stored : list->storage) {
+        if (!storagePhone)
+            storagePhone = new ItemInfo;
+        stored.applyAddressTo(storagePhone);
+    }
     bool storedGroupFound = false;
-    for (const QJsonValue &element : document.array()) {
-        const QJsonObject groupObject = element.toObject();
-        const QString groupid = ServiceJson::text(groupObject, "groupid");
-        const QJsonArray list = groupObject.value(QLatin1String("list")).toArray();
-        if (groupid == QLatin1String("-1")) {
-            for (const QJsonValue &phoneValue : list) {
-                if (!storagePhone)
-                    storagePhone = new ItemInfo;
-                readPhone(storagePhone, phoneValue.toObject(), true);
-            }
-            continue;
-        }
-        if (!storedGroup.isNull() && groupid == storedGroup)
+    for (const DeviceListSnapshot::Group &entry : list->groups) {
+        if (!storedGroup.isNull() && entry.groupid == storedGroup)
             storedGroupFound = true;
-        byUuid.reserve(byUuid.size() + list.size());
-        const int index = int(listed.size());
-        for (const QJsonValue &phoneValue : list) {
-            QJsonObject object = phoneValue.toObject();
-            const QString uuid = ServiceJson::text(object, "guestuuid");
-            if (!byUuid.contains(uuid))
-                byUuid.insert(uuid, ListedPhone { std::move(object), index });
-        }
-        listed.push_back(ListedGroup { groupid, ServiceJson::text(groupObject, "groupname"),
-                                       ServiceJson::toInt(groupObject, "isdefault") == 1, list });
     }
 
     QMutexLocker lock(&m_mutex);
@@ -194,7 +127,7 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
         if (!groupById.contains(group->groupid))
             groupById.insert(group->groupid, group);
     }
-    for (const ListedGroup &entry : listed) {
+    for (const DeviceListSnapshot::Group &entry : list->groups) {
         listedGroupIds.insert(entry.groupid);
         if (GroupInfo *existing = groupById.value(entry.groupid)) {
             existing->groupname = entry.groupname;
@@ -211,7 +144,7 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
     }
 
     QSet<QString> heldUuids;
-    heldUuids.reserve(byUuid.size());
+    heldUuids.reserve(list->first.size());
     // Phones moved to a later group in this walk, met there again.
     QSet<const ItemInfo *> moved;
     for (int g = 0; g < m_groups.size(); ++g) {
@@ -220,22 +153,19 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
             ItemInfo *phone = group->phones.at(i);
             if (moved.contains(phone))
                 continue;
-            const auto found = byUuid.constFind(phone->guestuuid);
-            if (found == byUuid.constEnd()) {
+            const int listed = list->first.value(phone->guestuuid, -1);
+            if (listed < 0) {
                 group->phones.removeAt(i);
                 phone->deleteLater();
                 continue;
             }
             heldUuids.insert(phone->guestuuid);
-            readPhone(phone, found->object, false);
-            // What a copy of a freshly read record would hold.
-            phone->runningScript.clear();
-            phone->previewFailures = 0;
-            phone->badgeNumber = -1;
+            const DeviceListSnapshot::Phone &fields = list->phones.at(size_t(listed));
+            fields.applyTo(phone);
             phone->queryDeviceType();
             if (needsStatusQuery(phone))
                 phone->queryStatusNow();
-            const QString &targetGroup = listed.at(size_t(found->group)).groupid;
+            const QString &targetGroup = list->groups.at(size_t(fields.group)).groupid;
             if (targetGroup == group->groupid)
                 continue;
             // Every listed group is held by now.
@@ -245,18 +175,16 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
         }
     }
 
-    for (size_t l = 0; l < listed.size(); ++l) {
-        const ListedGroup &entry = listed.at(l);
-        for (const QJsonValue &phoneValue : entry.list) {
-            const QJsonObject object = phoneValue.toObject();
-            const QString uuid = ServiceJson::text(object, "guestuuid");
-            if (heldUuids.contains(uuid))
+    for (const DeviceListSnapshot::Group &entry : list->groups) {
+        GroupInfo *target = groupById.value(entry.groupid);
+        for (const int index : entry.phones) {
+            const DeviceListSnapshot::Phone &fields = list->phones.at(size_t(index));
+            if (heldUuids.contains(fields.guestuuid))
                 continue;
-            GroupInfo *target = groupById.value(entry.groupid);
             auto *phone = new ItemInfo;
-            readPhone(phone, object, false);
+            fields.applyTo(phone);
             target->phones.append(phone);
-            heldUuids.insert(uuid);
+            heldUuids.insert(fields.guestuuid);
             if (needsStatusQuery(phone))
                 phone->queryStatusNow();
         }
@@ -508,6 +436,7 @@ void PhoneManager::clear()
     m_groups.clear();
     m_uuidIndex.clear();
     m_deviceTypeAsked.clear();
+    m_lastList.reset();
 }
 
 bool PhoneManager::beginDeviceTypeQuery(const QString &uuid)

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class DeviceListSnapshot;
 class GroupInfo;
 class ItemInfo;
 
@@ -97,5 +100,7 @@ private:
     QString m_currentUuid;
     QHash<QString, ItemInfo *> m_uuidIndex;
     QSet<QString> m_deviceTypeAsked;
+    // The last device list merged, as read.
+    std::shared_ptr<const DeviceListSnapshot> m_lastList;
     mutable QMutex m_mutex;
 };
