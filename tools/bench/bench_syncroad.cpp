@@ -75,6 +75,8 @@ bool waitUntil(const std::function<bool()> &done, int msecs)
         if (clock.elapsed() > msecs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        // Leaves the cores to the road being measured.
+        QThread::usleep(50);
     }
     return true;
 }
