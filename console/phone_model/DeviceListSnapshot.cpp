@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 
 namespace {
-void readAddress(DeviceListSnapshot::Phone *phone, const QJsonObject &object)
+void readAddress(PhoneServerFields *phone, const QJsonObject &object)
 {
     using namespace ServiceJson;
     phone->guestuuid = text(object, "guestuuid");
@@ -21,7 +21,7 @@ void readAddress(DeviceListSnapshot::Phone *phone, const QJsonObject &object)
     phone->wan_port = toInt(object, "wan_port");
 }
 
-void readFields(DeviceListSnapshot::Phone *phone, const QJsonObject &object)
+void readFields(PhoneServerFields *phone, const QJsonObject &object)
 {
     using namespace ServiceJson;
     readAddress(phone, object);
@@ -52,33 +52,19 @@ void readFields(DeviceListSnapshot::Phone *phone, const QJsonObject &object)
 
 void DeviceListSnapshot::Phone::applyAddressTo(ItemInfo *phone) const
 {
-    phone->guestuuid = guestuuid;
-    phone->ip = ip;
-    phone->port = port;
+    phone->guestuuid = fields.guestuuid;
+    phone->ip = fields.ip;
+    phone->port = fields.port;
     for (int i = 0; i < 3; ++i)
-        phone->wan_ip[i] = wan_ip[i];
-    phone->wan_port = wan_port;
+        phone->wan_ip[i] = fields.wan_ip[i];
+    phone->wan_port = fields.wan_port;
 }
 
 void DeviceListSnapshot::Phone::applyTo(ItemInfo *phone) const
 {
-    applyAddressTo(phone);
-    phone->signal_ip = signal_ip;
-    phone->signal_port = signal_port;
-    phone->stun = stun;
-    phone->nametag = nametag;
-    phone->module = module;
-    phone->module_name = module_name;
-    phone->module_tag = module_tag;
-    phone->endtime = endtime;
-    phone->currenttime = currenttime != 0 ? currenttime : QDateTime::currentMSecsSinceEpoch() / 1000;
-    phone->guest_storage_destroy_time = guest_storage_destroy_time;
-    phone->feature = feature;
-    phone->auth = auth;
-    phone->status = status;
-    phone->inAssistance = inAssistance;
-    phone->askAssistance = askAssistance;
-    phone->noclick = noclick;
+    static_cast<PhoneServerFields &>(*phone) = fields;
+    if (phone->currenttime == 0)
+        phone->currenttime = QDateTime::currentMSecsSinceEpoch() / 1000;
     phone->runningScript.clear();
     phone->previewFailures = 0;
     phone->badgeNumber = -1;
@@ -99,7 +85,7 @@ bool DeviceListSnapshot::read(const QString &listText, const DeviceListSnapshot 
         if (groupid == QLatin1String("-1")) {
             for (const QJsonValue &value : list) {
                 Phone phone;
-                readAddress(&phone, value.toObject());
+                readAddress(&phone.fields, value.toObject());
                 storage.push_back(std::move(phone));
             }
             continue;
@@ -116,16 +102,14 @@ bool DeviceListSnapshot::read(const QString &listText, const DeviceListSnapshot 
             const QString uuid = ServiceJson::text(phone.object, "guestuuid");
             const int before = previous ? previous->first.value(uuid, -1) : -1;
             if (before >= 0 && previous->phones.at(size_t(before)).object == phone.object) {
-                const QJsonObject object = phone.object;
-                phone = previous->phones.at(size_t(before));
-                phone.object = object;
+                phone.fields = previous->phones.at(size_t(before)).fields;
             } else {
-                readFields(&phone, phone.object);
+                readFields(&phone.fields, phone.object);
             }
             phone.group = groupIndex;
             const int index = int(phones.size());
-            if (!first.contains(phone.guestuuid))
-                first.insert(phone.guestuuid, index);
+            if (!first.contains(phone.fields.guestuuid))
+                first.insert(phone.fields.guestuuid, index);
             group.phones.append(index);
             phones.push_back(std::move(phone));
         }

@@ -160,12 +160,12 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
                 continue;
             }
             heldUuids.insert(phone->guestuuid);
-            const DeviceListSnapshot::Phone &fields = list->phones.at(size_t(listed));
-            fields.applyTo(phone);
+            const DeviceListSnapshot::Phone &entry = list->phones.at(size_t(listed));
+            entry.applyTo(phone);
             phone->queryDeviceType();
             if (needsStatusQuery(phone))
                 phone->queryStatusNow();
-            const QString &targetGroup = list->groups.at(size_t(fields.group)).groupid;
+            const QString &targetGroup = list->groups.at(size_t(entry.group)).groupid;
             if (targetGroup == group->groupid)
                 continue;
             // Every listed group is held by now.
@@ -178,13 +178,13 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
     for (const DeviceListSnapshot::Group &entry : list->groups) {
         GroupInfo *target = groupById.value(entry.groupid);
         for (const int index : entry.phones) {
-            const DeviceListSnapshot::Phone &fields = list->phones.at(size_t(index));
-            if (heldUuids.contains(fields.guestuuid))
+            const DeviceListSnapshot::Phone &listed = list->phones.at(size_t(index));
+            if (heldUuids.contains(listed.fields.guestuuid))
                 continue;
             auto *phone = new ItemInfo;
-            fields.applyTo(phone);
+            listed.applyTo(phone);
             target->phones.append(phone);
-            heldUuids.insert(fields.guestuuid);
+            heldUuids.insert(listed.fields.guestuuid);
             if (needsStatusQuery(phone))
                 phone->queryStatusNow();
         }
