@@ -121,9 +121,9 @@ bool UploadFileService::runRequest(const Request &request)
         reportHere(TransferStatus::Failed);
         return true;
     }
+    // An empty file is whole however early the agent closes.
+    const bool nothingToSend = source.size() == 0;
     char piece[kPieceSize];
-    if (source.atEnd())
-        exchange->setSentAll();
     while (running()) {
         const qint64 n = source.read(piece, sizeof piece);
         if (n <= 0)
@@ -143,8 +143,8 @@ bool UploadFileService::runRequest(const Request &request)
         return false;
     UploadReply result(false);
     result.feed(exchange->bytes());
-    const bool whole =
-        end == RequestExchange::Wait::Closed && exchange->closeError() == 0 && exchange->sentAllAtClose();
+    const bool whole = end == RequestExchange::Wait::Closed && exchange->closeError() == 0
+        && (nothingToSend || exchange->sentAllAtClose());
     reportLater(whole ? TransferStatus::Done : TransferStatus::Failed, result.text());
     return true;
 }
