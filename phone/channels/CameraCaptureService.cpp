@@ -5,7 +5,6 @@
 
 #include <QDebug>
 
-
 namespace {
 constexpr int kPieceSize = 4096;
 } // namespace
@@ -44,23 +43,9 @@ bool CameraCaptureService::runRequest(QByteArray &picture)
     auto exchange = std::make_shared<RequestExchange>();
     AbstractSocketItem *channel = nullptr;
     const Opened opened = open(QVariant(), exchange, nullptr, &channel);
-    switch (opened) {
-    case Opened::Accepted:
-        break;
-    case Opened::Stopping:
-        close(channel);
-        return false;
-    case Opened::Busy:
-    case Opened::Refused:
-        logInitFailed();
-        close(channel);
-        return true;
-    case Opened::Closed:
-    case Opened::NotConnected:
-    case Opened::NoStatus:
-        close(channel);
-        return true;
-    }
+    const Next next = settle(opened, channel);
+    if (next != Next::Exchange)
+        return next == Next::NextRequest;
 
     channel->beginToRead();
     qDebug().noquote() << QStringLiteral("%1: start upload file").arg(serviceName());

@@ -31,7 +31,7 @@ bool ConfigService::getConfig(const QString &name, const QString &value, ConfigC
     QByteArray text = requestText(name, value);
     if (text.size() > kMaxRequestLength)
         return false;
-    return m_queue.enqueue(Request{std::move(text), std::move(callback)});
+    return m_queue.enqueue(Request { std::move(text), std::move(callback) });
 }
 
 void ConfigService::run()
@@ -64,29 +64,15 @@ bool ConfigService::runRequest(const Request &request)
 
     AbstractSocketItem *channel = nullptr;
     const Opened opened = open(QVariant(), exchange, onPiece, &channel);
-    switch (opened) {
-    case Opened::Accepted:
-        break;
-    case Opened::Stopping:
-        close(channel);
-        return false;
-    case Opened::Busy:
-    case Opened::Refused:
-        logInitFailed();
-        close(channel);
-        return true;
-    case Opened::Closed:
-    case Opened::NotConnected:
-    case Opened::NoStatus:
-        close(channel);
-        return true;
-    }
+    const Next next = settle(opened, channel);
+    if (next != Next::Exchange)
+        return next == Next::NextRequest;
 
     channel->beginToRead();
     channel->writeData(request.text.constData(), unsigned(request.text.size()), false);
-    const RequestExchange::Wait end = exchange->waitFor([](const QByteArray &, bool done) { return done; },
-                                                        [this] { return running(); }, ChannelTimings::configReplyMs,
-                                                        false);
+    const RequestExchange::Wait end
+        = exchange->waitFor([](const QByteArray &, bool done) { return done; }, [this] { return running(); },
+                            ChannelTimings::configReplyMs, false);
     close(channel);
     return end != RequestExchange::Wait::Stopping;
 }

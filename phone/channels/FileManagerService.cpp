@@ -18,12 +18,12 @@ FileManagerService *FileManagerService::getInstance()
 
 bool FileManagerService::addTask(const char *path, int kind, AnswerCallback callback)
 {
-    return m_queue.enqueue(Request{Delete, QByteArray(path ? path : ""), kind, std::move(callback)});
+    return m_queue.enqueue(Request { Delete, QByteArray(path ? path : ""), kind, std::move(callback) });
 }
 
 bool FileManagerService::addTask(int kind, AnswerCallback callback)
 {
-    return m_queue.enqueue(Request{List, QByteArray(), kind, std::move(callback)});
+    return m_queue.enqueue(Request { List, QByteArray(), kind, std::move(callback) });
 }
 
 void FileManagerService::run()
@@ -49,35 +49,19 @@ bool FileManagerService::runRequest(const Request &request)
     }
 
     AbstractSocketItem *channel = nullptr;
-    const Opened opened = open(QVariantList{request.operation, path, request.kind}, exchange,
-                               [exchange](const QByteArray &piece) { exchange->gather(piece); }, &channel);
-    switch (opened) {
-    case Opened::Accepted:
-        break;
-    case Opened::Stopping:
-        close(channel);
-        return false;
-    case Opened::Busy:
-    case Opened::Refused:
-        logInitFailed();
-        close(channel);
-        return true;
-    case Opened::Closed:
-        close(channel);
-        reportLater(TransferStatus::Failed, QByteArray());
-        return true;
-    case Opened::NotConnected:
-    case Opened::NoStatus:
-        close(channel);
-        return true;
-    }
+    const Opened opened = open(
+        QVariantList { request.operation, path, request.kind }, exchange,
+        [exchange](const QByteArray &piece) { exchange->gather(piece); }, &channel);
+    const Next next = settle(opened, channel, {}, [&] { reportLater(TransferStatus::Failed, QByteArray()); });
+    if (next != Next::Exchange)
+        return next == Next::NextRequest;
 
     channel->beginToRead();
     const RequestExchange::Wait end = waitForClose(*exchange);
     close(channel);
     if (end == RequestExchange::Wait::Stopping)
         return false;
-    const bool whole = end == RequestExchange::Wait::Closed && exchange->closeError() == 0;
-    reportLater(whole ? TransferStatus::Done : TransferStatus::Failed, exchange->bytes());
+    reportLater(closedInOrder(end, *exchange) ? TransferStatus::Done : TransferStatus::Failed,
+                exchange->bytes());
     return true;
 }

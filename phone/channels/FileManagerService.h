@@ -30,11 +30,7 @@ protected:
     void closeQueue() override { m_queue.close(); }
 
 private:
-    enum Operation
-    {
-        List = 0,
-        Delete = 1
-    };
+    enum Operation { List = 0, Delete = 1 };
     struct Request
     {
         int operation = List;

@@ -35,8 +35,8 @@ RequestChannelService::Opened RequestChannelService::open(const QVariant &extra,
         if (!m_running)
             exchange->silence();
     }
-    AbstractSocketItem *item =
-        m_endpoint == Endpoint::Dummy ? createDummyChannel(m_kind, extra) : createPhoneChannel(m_kind, extra);
+    AbstractSocketItem *item = m_endpoint == Endpoint::Dummy ? createDummyChannel(m_kind, extra)
+                                                             : createPhoneChannel(m_kind, extra);
     if (!item)
         return Opened::NotConnected;
     if (!item->isSocketConnected(ChannelTimings::connectWaitSeconds, m_stopping)) {
@@ -48,7 +48,8 @@ RequestChannelService::Opened RequestChannelService::open(const QVariant &extra,
     // piece it held has been handed on.
     connect(
         item, &AbstractSocketItem::onDisconnectFromServer, item,
-        [exchange, item](int error) { exchange->markClosed(error, item->initStatus()); }, Qt::DirectConnection);
+        [exchange, item](int error) { exchange->markClosed(error, item->initStatus()); },
+        Qt::DirectConnection);
     if (onData)
         connect(item, &AbstractSocketItem::onDataReceived, item, std::move(onData), Qt::DirectConnection);
 
@@ -66,6 +67,54 @@ RequestChannelService::Opened RequestChannelService::open(const QVariant &extra,
     if (status == 2)
         return Opened::Busy;
     return status < 0 ? Opened::Closed : Opened::Refused;
+}
+
+RequestChannelService::Next RequestChannelService::settle(Opened opened, AbstractSocketItem *channel,
+                                                          const std::function<void()> &onBusy,
+                                                          const std::function<void()> &onClosedEarly)
+{
+    if (opened == Opened::Accepted)
+        return Next::Exchange;
+    close(channel);
+    switch (opened) {
+    case Opened::Stopping:
+        return Next::Abandon;
+    case Opened::Busy:
+        if (onBusy)
+            onBusy();
+        else
+            logInitFailed();
+        break;
+    case Opened::Refused:
+        logInitFailed();
+        break;
+    case Opened::Closed:
+        if (onClosedEarly)
+            onClosedEarly();
+        break;
+    default:
+        break;
+    }
+    return Next::NextRequest;
+}
+
+bool RequestChannelService::closedInOrder(RequestExchange::Wait end, const RequestExchange &exchange)
+{
+    return end == RequestExchange::Wait::Closed && exchange.closeError() == 0;
+}
+
+void RequestChannelService::report(const std::shared_ptr<RequestExchange> &exchange,
+                                   const TransferRequest &request, TransferStatus status,
+                                   const QByteArray &data, bool onGuiThread)
+{
+    if (!request.callback)
+        return;
+    auto call
+        = [callback = request.callback, path = request.path, status, data] { callback(path, status, data); };
+    if (onGuiThread)
+        post(exchange, std::move(call));
+    else if (!exchange->isSilenced())
+        call();
 }
 
 void RequestChannelService::close(AbstractSocketItem *channel)

@@ -3,6 +3,7 @@
 #include "channels/BoundedQueue.h"
 #include "channels/ChannelServiceThread.h"
 #include "channels/RequestExchange.h"
+#include "channels/TransferStatus.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -22,21 +23,22 @@ public:
     void stopService() override;
 
 protected:
-    enum class Endpoint
-    {
-        Phone,
-        Dummy
-    };
+    enum class Endpoint { Phone, Dummy };
     // How opening a request's channel ended.
-    enum class Opened
-    {
-        Accepted,     // status 0
-        Busy,         // status 2: the agent answered -1
-        Refused,      // any other status
+    enum class Opened {
+        Accepted, // status 0
+        Busy, // status 2: the agent answered -1
+        Refused, // any other status
         NotConnected, // no TCP connection
-        NoStatus,     // no status within the polls
-        Closed,       // the channel closed before its status
-        Stopping,     // the service is being stopped: abandon the batch
+        NoStatus, // no status within the polls
+        Closed, // the channel closed before its status
+        Stopping, // the service is being stopped: abandon the batch
+    };
+    // What the worker does after opening.
+    enum class Next {
+        Exchange, // accepted: go on with the kind's exchange
+        NextRequest, // closed; the next request
+        Abandon, // closed; the service stops
     };
     using DataHandler = std::function<void(const QByteArray &piece)>;
 
@@ -44,8 +46,7 @@ protected:
 
     // Takes batches off the queue and hands each item to handle until the
     // service stops; handle returns false to abandon the rest of the batch.
-    template <typename Item, typename Handle>
-    void workQueue(BoundedQueue<Item> &queue, Handle handle);
+    template<typename Item, typename Handle> void workQueue(BoundedQueue<Item> &queue, Handle handle);
     virtual void closeQueue() = 0;
 
     // Makes the request current (stopService silences it), makes its channel,
@@ -54,6 +55,17 @@ protected:
     // the caller closes it.
     Opened open(const QVariant &extra, const std::shared_ptr<RequestExchange> &exchange, DataHandler onData,
                 AbstractSocketItem **channel);
+    // Closes the channel of every outcome but Accepted. A -1 goes to onBusy
+    // (the log line without one), a close before the status to
+    // onClosedEarly (nothing without one); other refusals are logged.
+    Next settle(Opened opened, AbstractSocketItem *channel, const std::function<void()> &onBusy = {},
+                const std::function<void()> &onClosedEarly = {});
+    // Whether the exchange ended with the agent's orderly close.
+    static bool closedInOrder(RequestExchange::Wait end, const RequestExchange &exchange);
+    // Calls an upload's or download's callback now (on this thread) or on
+    // the GUI thread, unless the request is silenced.
+    void report(const std::shared_ptr<RequestExchange> &exchange, const TransferRequest &request,
+                TransferStatus status, const QByteArray &data, bool onGuiThread);
     // Cuts every handler off and closes; null is fine.
     static void close(AbstractSocketItem *channel);
     // Waits for the agent to close, as long as something arrives or is sent
@@ -73,7 +85,7 @@ private:
     std::shared_ptr<RequestExchange> m_current;
 };
 
-template <typename Item, typename Handle>
+template<typename Item, typename Handle>
 void RequestChannelService::workQueue(BoundedQueue<Item> &queue, Handle handle)
 {
     while (m_running) {

@@ -40,7 +40,7 @@ public:
     // Waits until ready() holds (checked under the lock), the channel closes,
     // running() turns false, or limitMs pass since the last activity (idle)
     // or since the call (not idle).
-    template <typename Ready, typename Running>
+    template<typename Ready, typename Running>
     Wait waitFor(Ready ready, Running running, int limitMs, bool idle);
 
 private:
@@ -57,7 +57,7 @@ private:
     bool m_done = false;
 };
 
-template <typename Ready, typename Running>
+template<typename Ready, typename Running>
 RequestExchange::Wait RequestExchange::waitFor(Ready ready, Running running, int limitMs, bool idle)
 {
     QElapsedTimer since;

@@ -27,67 +27,43 @@ UploadFileService *UploadFileService::getInstance()
 
 bool UploadFileService::addTask(const QString &path, int kind, TransferCallback callback, int mode)
 {
-    return m_queue.enqueue(Request{path, kind, mode, std::move(callback)});
+    return m_queue.enqueue(TransferRequest { path, kind, mode, std::move(callback) });
 }
 
 void UploadFileService::run()
 {
-    workQueue(m_queue, [this](const Request &request) { return runRequest(request); });
+    workQueue(m_queue, [this](const TransferRequest &request) { return runRequest(request); });
 }
 
-bool UploadFileService::runRequest(const Request &request)
+bool UploadFileService::runRequest(const TransferRequest &request)
 {
     qDebug().noquote() << QStringLiteral("UploadFileService: ") + request.path;
     auto exchange = std::make_shared<RequestExchange>();
-    const TransferCallback &callback = request.callback;
-    const QString path = request.path;
-    const auto reportHere = [&](TransferStatus status) {
-        if (callback && !exchange->isSilenced())
-            callback(path, status, QByteArray());
-    };
-    const auto reportLater = [&](TransferStatus status, const QByteArray &data) {
-        if (callback)
-            post(exchange, [callback, path, status, data] { callback(path, status, data); });
+    const auto fail = [&](bool onGuiThread) {
+        report(exchange, request, TransferStatus::Failed, QByteArray(), onGuiThread);
     };
 
-    const QFileInfo file(path);
+    const QFileInfo file(request.path);
     const QString suffix = file.completeSuffix();
     if (!fitsTextField(file.baseName()) || (!suffix.isEmpty() && !fitsTextField(QLatin1Char('.') + suffix))) {
         qDebug().noquote() << QStringLiteral("%1: file name too long").arg(serviceName());
-        reportHere(TransferStatus::Failed);
+        fail(false);
         return true;
     }
     // An unreadable file goes out with an empty digest: the agent decides.
     char hex[33] = {};
-    const QString digest =
-        fileMD5(QFile::encodeName(path).constData(), hex) ? QString::fromLatin1(hex) : QString();
+    const QString digest
+        = fileMD5(QFile::encodeName(request.path).constData(), hex) ? QString::fromLatin1(hex) : QString();
 
     AbstractSocketItem *channel = nullptr;
-    const Opened opened = open(QVariantList{path, request.mode, digest, request.kind}, exchange,
-                               [exchange](const QByteArray &piece) { exchange->gather(piece); }, &channel);
-    switch (opened) {
-    case Opened::Accepted:
-        break;
-    case Opened::Stopping:
-        close(channel);
-        return false;
-    case Opened::Busy:
-        close(channel);
-        reportHere(TransferStatus::Refused);
-        return true;
-    case Opened::Refused:
-        logInitFailed();
-        close(channel);
-        return true;
-    case Opened::Closed:
-        close(channel);
-        reportLater(TransferStatus::Failed, QByteArray());
-        return true;
-    case Opened::NotConnected:
-    case Opened::NoStatus:
-        close(channel);
-        return true;
-    }
+    const Opened opened = open(
+        QVariantList { request.path, request.mode, digest, request.kind }, exchange,
+        [exchange](const QByteArray &piece) { exchange->gather(piece); }, &channel);
+    const Next next = settle(
+        opened, channel, [&] { report(exchange, request, TransferStatus::Refused, QByteArray(), false); },
+        [&] { fail(true); });
+    if (next != Next::Exchange)
+        return next == Next::NextRequest;
 
     channel->beginToRead();
     const auto answered = [](const QByteArray &bytes, bool) {
@@ -95,15 +71,13 @@ bool UploadFileService::runRequest(const Request &request)
         reply.feed(bytes);
         return reply.hasStatus();
     };
-    const RequestExchange::Wait answer =
-        exchange->waitFor(answered, [this] { return running(); }, ChannelTimings::transferIdleMs, true);
-    if (answer == RequestExchange::Wait::Stopping) {
-        close(channel);
-        return false;
-    }
+    const RequestExchange::Wait answer = exchange->waitFor(
+        answered, [this] { return running(); }, ChannelTimings::transferIdleMs, true);
     if (answer != RequestExchange::Wait::Ready) {
         close(channel);
-        reportLater(TransferStatus::Failed, QByteArray());
+        if (answer == RequestExchange::Wait::Stopping)
+            return false;
+        fail(true);
         return true;
     }
     UploadReply reply(false);
@@ -114,11 +88,11 @@ bool UploadFileService::runRequest(const Request &request)
         return true;
     }
 
-    QFile source(path);
+    QFile source(request.path);
     if (!source.open(QIODevice::ReadOnly)) {
         qDebug().noquote() << QStringLiteral("%1: open file failed").arg(serviceName());
         close(channel);
-        reportHere(TransferStatus::Failed);
+        fail(false);
         return true;
     }
     // An empty file is whole however early the agent closes.
@@ -143,8 +117,7 @@ bool UploadFileService::runRequest(const Request &request)
         return false;
     UploadReply result(false);
     result.feed(exchange->bytes());
-    const bool whole = end == RequestExchange::Wait::Closed && exchange->closeError() == 0
-        && (nothingToSend || exchange->sentAllAtClose());
-    reportLater(whole ? TransferStatus::Done : TransferStatus::Failed, result.text());
+    const bool whole = closedInOrder(end, *exchange) && (nothingToSend || exchange->sentAllAtClose());
+    report(exchange, request, whole ? TransferStatus::Done : TransferStatus::Failed, result.text(), true);
     return true;
 }

@@ -27,15 +27,7 @@ protected:
     void closeQueue() override { m_queue.close(); }
 
 private:
-    struct Request
-    {
-        QString path;
-        int kind = 0;
-        int mode = 0;
-        TransferCallback callback;
-    };
+    bool runRequest(const TransferRequest &request);
 
-    bool runRequest(const Request &request);
-
-    BoundedQueue<Request> m_queue;
+    BoundedQueue<TransferRequest> m_queue;
 };

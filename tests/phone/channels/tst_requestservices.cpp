@@ -19,8 +19,7 @@
 namespace {
 
 // A service of its own for each test; the process-wide ones are started once.
-template <typename Service>
-class Fresh : public Service
+template<typename Service> class Fresh : public Service
 {
 public:
     Fresh() { this->deleteWhenFinished(); }
@@ -68,7 +67,9 @@ struct Reports
     }
     TransferCallback transfer()
     {
-        return [this](const QString &from, TransferStatus status, const QByteArray &data) { add(from, status, data); };
+        return [this](const QString &from, TransferStatus status, const QByteArray &data) {
+            add(from, status, data);
+        };
     }
     FileManagerService::AnswerCallback answer()
     {
@@ -88,8 +89,7 @@ struct Reports
         return finals;
     }
     int finalCount() { return finalsNow().size(); }
-    template <typename T>
-    T get(T Reports::*member)
+    template<typename T> T get(T Reports::*member)
     {
         QMutexLocker lock(&mutex);
         return this->*member;
@@ -172,15 +172,20 @@ void TestRequestServices::uploadSendsTheFileAndHandsOnTheResult_data()
     QTest::addColumn<bool>("sent");
     QTest::addColumn<QByteArray>("result");
 
-    QTest::newRow("empty file") << 0 << (kAnswerSend + "stored") << QList<int>() << true << QByteArray("stored");
+    QTest::newRow("empty file") << 0 << (kAnswerSend + "stored") << QList<int>() << true
+                                << QByteArray("stored");
     QTest::newRow("one full piece") << 4096 << kAnswerSend << QList<int>() << true << QByteArray();
-    QTest::newRow("a piece and a byte") << 4097 << (kAnswerSend + "ok") << QList<int>() << true << QByteArray("ok");
+    QTest::newRow("a piece and a byte")
+        << 4097 << (kAnswerSend + "ok") << QList<int>() << true << QByteArray("ok");
     // Status reply and answer a few bytes at a time.
-    QTest::newRow("answer in pieces") << 10000 << kAnswerSend << QList<int>{7, 13, 1, 1, 1, 1} << true
-                                      << QByteArray();
-    QTest::newRow("zero byte reads as 0") << 100 << QByteArray(4, '\0') << QList<int>() << true << QByteArray();
-    QTest::newRow("letter reads as 0") << 100 << QByteArray("x\0\0\0", 4) << QList<int>() << true << QByteArray();
-    QTest::newRow("1: nothing sent") << 100 << QByteArray("1\0\0\0", 4) << QList<int>() << false << QByteArray();
+    QTest::newRow("answer in pieces")
+        << 10000 << kAnswerSend << QList<int> { 7, 13, 1, 1, 1, 1 } << true << QByteArray();
+    QTest::newRow("zero byte reads as 0")
+        << 100 << QByteArray(4, '\0') << QList<int>() << true << QByteArray();
+    QTest::newRow("letter reads as 0")
+        << 100 << QByteArray("x\0\0\0", 4) << QList<int>() << true << QByteArray();
+    QTest::newRow("1: nothing sent") << 100 << QByteArray("1\0\0\0", 4) << QList<int>() << false
+                                     << QByteArray();
 }
 
 void TestRequestServices::uploadSendsTheFileAndHandsOnTheResult()
@@ -220,7 +225,7 @@ void TestRequestServices::uploadSendsTheFileAndHandsOnTheResult()
 
     if (sent) {
         QTRY_COMPARE(reports.finalCount(), 1);
-        QCOMPARE(reports.finalsNow(), QStringList{"done"});
+        QCOMPARE(reports.finalsNow(), QStringList { "done" });
         QCOMPARE(reports.get(&Reports::lastData), result);
         QCOMPARE(reports.get(&Reports::path), path);
         QVERIFY(reports.get(&Reports::finalOnGui));
@@ -237,7 +242,7 @@ void TestRequestServices::downloadHandsOnPiecesThenTheEnd_data()
 
     QTest::newRow("empty file") << QByteArray() << QList<int>();
     QTest::newRow("larger than a piece") << pattern(10000) << QList<int>();
-    QTest::newRow("many small pieces") << pattern(300) << QList<int>{20, 50, 50, 50, 50};
+    QTest::newRow("many small pieces") << pattern(300) << QList<int> { 20, 50, 50, 50, 50 };
     // Content that reads like the old end markers is still content.
     QTest::newRow("reads finish") << QByteArray("finish") << QList<int>();
     QTest::newRow("reads query") << QByteArray("query") << QList<int>();
@@ -259,7 +264,7 @@ void TestRequestServices::downloadHandsOnPiecesThenTheEnd()
     const QString path = QStringLiteral("/data/media/0/Pictures/Screenshot.png");
     QVERIFY(service->addTask(path, -2, reports.transfer(), 1));
     QTRY_COMPARE(reports.finalCount(), 1);
-    QCOMPARE(reports.finalsNow(), QStringList{"done"});
+    QCOMPARE(reports.finalsNow(), QStringList { "done" });
     QVERIFY(reports.get(&Reports::finalOnGui));
     QCOMPARE(reports.get(&Reports::pieces), file);
     for (int size : reports.get(&Reports::pieceSizes))
@@ -286,24 +291,34 @@ void TestRequestServices::configRequestsAndAnswers_data()
     QTest::addColumn<QList<int>>("split");
     QTest::addColumn<QJsonValue>("result");
 
-    QTest::newRow("status") << "status" << "gps_latitude" << QByteArray(R"({"op":"get","status":"gps_latitude"})")
-                            << QByteArray(R"({"result":"31.230416"})") << QList<int>() << QJsonValue("31.230416");
+    QTest::newRow("status") << "status"
+                            << "gps_latitude" << QByteArray(R"({"op":"get","status":"gps_latitude"})")
+                            << QByteArray(R"({"result":"31.230416"})") << QList<int>()
+                            << QJsonValue("31.230416");
     // A key that sorts before "op" comes first.
-    QTest::newRow("key first") << "key" << "all_config" << QByteArray(R"({"key":"all_config","op":"get"})")
+    QTest::newRow("key first") << "key"
+                               << "all_config" << QByteArray(R"({"key":"all_config","op":"get"})")
                                << QByteArray(R"({"result":{"config_0":{"imei":"1"}}})") << QList<int>()
-                               << QJsonValue(QJsonObject{{"config_0", QJsonObject{{"imei", "1"}}}});
+                               << QJsonValue(QJsonObject { { "config_0", QJsonObject { { "imei", "1" } } } });
     // Split inside a two-byte character: gathered raw, read as UTF-8.
     const QByteArray city = QStringLiteral(R"({"result":"Zürich"})").toUtf8();
-    QTest::newRow("UTF-8 over pieces") << "status" << "city" << QByteArray(R"({"op":"get","status":"city"})")
-                                       << city << QList<int>{20 + city.indexOf('\xC3') + 1, 3}
-                                       << QJsonValue(QStringLiteral("Zürich"));
-    QTest::newRow("zero byte ends it") << "status" << "enable_su" << QByteArray(R"({"op":"get","status":"enable_su"})")
-                                       << QByteArray(R"({"result":"1"})" "\0junk", 20) << QList<int>()
-                                       << QJsonValue("1");
-    QTest::newRow("no result") << "status" << "x" << QByteArray(R"({"op":"get","status":"x"})")
-                               << QByteArray(R"({"other":1}  )") << QList<int>{20 + 5, 4, 3} << QJsonValue();
-    QTest::newRow("not an object") << "status" << "x" << QByteArray(R"({"op":"get","status":"x"})")
-                                   << QByteArray("[1]") << QList<int>() << QJsonValue();
+    QTest::newRow("UTF-8 over pieces")
+        << "status"
+        << "city" << QByteArray(R"({"op":"get","status":"city"})") << city
+        << QList<int> { 20 + city.indexOf('\xC3') + 1, 3 } << QJsonValue(QStringLiteral("Zürich"));
+    QTest::newRow("zero byte ends it") << "status"
+                                       << "enable_su" << QByteArray(R"({"op":"get","status":"enable_su"})")
+                                       << QByteArray(R"({"result":"1"})"
+                                                     "\0junk",
+                                                     20)
+                                       << QList<int>() << QJsonValue("1");
+    QTest::newRow("no result") << "status"
+                               << "x" << QByteArray(R"({"op":"get","status":"x"})")
+                               << QByteArray(R"({"other":1}  )") << QList<int> { 20 + 5, 4, 3 }
+                               << QJsonValue();
+    QTest::newRow("not an object") << "status"
+                                   << "x" << QByteArray(R"({"op":"get","status":"x"})") << QByteArray("[1]")
+                                   << QList<int>() << QJsonValue();
 }
 
 void TestRequestServices::configRequestsAndAnswers()
@@ -351,7 +366,7 @@ void TestRequestServices::configRequestsAndAnswers()
 void TestRequestServices::cameraSendsEachPictureOnItsOwnChannel()
 {
     auto *service = new Fresh<CameraCaptureService>;
-    const QList<QByteArray> pictures{pattern(4096), pattern(4097), pattern(100)};
+    const QList<QByteArray> pictures { pattern(4096), pattern(4097), pattern(100) };
     for (const QByteArray &picture : pictures)
         QVERIFY(service->pushFrame(picture.constData(), picture.size()));
     QVERIFY(!service->pushFrame(nullptr, 10));
@@ -373,7 +388,7 @@ void TestRequestServices::fileManagerListsAndDeletes()
     const QByteArray list = "first###1###12\nsecond###x###3###4\n" + QByteArray(5000, 'n') + "###0###1\n";
     FakePhoneAgent::Script script;
     script.payloadWithReply = list;
-    script.replySplit = {20, 100, 4000, 1};
+    script.replySplit = { 20, 100, 4000, 1 };
     script.closeAfterReply = FakePhoneAgent::Script::Polite;
     m_env->agent->setScript(script);
     Reports reports;
@@ -381,7 +396,7 @@ void TestRequestServices::fileManagerListsAndDeletes()
     service->startService();
     QVERIFY(service->addTask(1, reports.answer()));
     QTRY_COMPARE(reports.finalCount(), 1);
-    QCOMPARE(reports.finalsNow(), QStringList{"done"});
+    QCOMPARE(reports.finalsNow(), QStringList { "done" });
     QCOMPARE(reports.get(&Reports::lastData), list);
     QVERIFY(reports.get(&Reports::finalOnGui));
 
@@ -400,7 +415,8 @@ void TestRequestServices::fileManagerListsAndDeletes()
         QVERIFY(session.encryptAll);
         QCOMPARE(session.initPacket.size(), ChannelProtocol::FileManagerPacketSize);
         QCOMPARE(session.initPacket.mid(ChannelProtocol::PhoneIdOffset, 8), QByteArray("storage1"));
-        QCOMPARE(qFromLittleEndian<quint32>(session.initPacket.constData() + ChannelProtocol::SubKindOffset), 1u);
+        QCOMPARE(qFromLittleEndian<quint32>(session.initPacket.constData() + ChannelProtocol::SubKindOffset),
+                 1u);
         QCOMPARE(qFromLittleEndian<quint32>(session.initPacket.constData() + 24), 1u);
         QCOMPARE(qFromLittleEndian<quint32>(session.initPacket.constData() + 28), quint32(i));
         QCOMPARE(field(session.initPacket, 32), i == 0 ? QByteArray() : longest);
@@ -416,24 +432,24 @@ void TestRequestServices::failuresReportOnceOrNotAtAll_data()
     QTest::addColumn<QStringList>("expected");
 
     const QStringList none;
-    const QStringList failed{"failed"};
-    const QStringList refused{"refused"};
+    const QStringList failed { "failed" };
+    const QStringList refused { "refused" };
     struct Row
     {
         const char *failure;
         QStringList upload, download, config, camera, files;
     };
-    const QList<Row> rows{
-        {"not listening", none, none, none, none, none},
-        {"status refused", none, none, none, none, none},
+    const QList<Row> rows {
+        { "not listening", none, none, none, none, none },
+        { "status refused", none, none, none, none, none },
         // -1 and the close right behind it: one report.
-        {"-1 then close", refused, refused, none, none, none},
-        {"no status", none, none, none, none, none},
-        {"close during the status wait", failed, failed, none, none, failed},
-        {"drop mid-transfer", failed, failed, none, none, failed},
-        {"silent after accepting", failed, failed, none, none, failed},
-        {"stop during the status wait", none, none, none, none, none},
-        {"stop while connecting", none, none, none, none, none},
+        { "-1 then close", refused, refused, none, none, none },
+        { "no status", none, none, none, none, none },
+        { "close during the status wait", failed, failed, none, none, failed },
+        { "drop mid-transfer", failed, failed, none, none, failed },
+        { "silent after accepting", failed, failed, none, none, failed },
+        { "stop during the status wait", none, none, none, none, none },
+        { "stop while connecting", none, none, none, none, none },
     };
     for (const Row &row : rows) {
         QTest::addRow("upload, %s", row.failure) << "upload" << row.failure << row.upload;
@@ -561,7 +577,7 @@ void TestRequestServices::whatCannotBeSentFails()
     const QString missing = m_dir.filePath(QStringLiteral("gone.txt"));
     QVERIFY(upload->addTask(missing, 1, reports.transfer(), 1));
     QTRY_COMPARE(reports.finalCount(), 3);
-    QCOMPARE(reports.finalsNow(), (QStringList{"failed", "failed", "failed"}));
+    QCOMPARE(reports.finalsNow(), (QStringList { "failed", "failed", "failed" }));
     QVERIFY(m_env->agent->waitForEnded(0));
     QCOMPARE(m_env->agent->session(0).initPacket.mid(552, 32), QByteArray(32, '\0'));
     QVERIFY(m_env->agent->session(0).received.isEmpty());
@@ -575,7 +591,7 @@ void TestRequestServices::whatCannotBeSentFails()
     QVERIFY(download->addTask(QString(254, QLatin1Char('p')) + QStringLiteral("é"), 0, more.transfer(), 1));
     QVERIFY(files->addTask(QByteArray(256, 'p').constData(), 1, more.answer()));
     QTRY_COMPARE(more.finalCount(), 2);
-    QCOMPARE(more.finalsNow(), (QStringList{"failed", "failed"}));
+    QCOMPARE(more.finalsNow(), (QStringList { "failed", "failed" }));
     QCOMPARE(m_env->agent->sessionCount(), 1);
     QVERIFY(PhoneChannelFixture::stopAndWait(download));
     QVERIFY(PhoneChannelFixture::stopAndWait(files));
@@ -603,7 +619,7 @@ void TestRequestServices::fullQueuesRefuse()
     // A request text longer than the agent reads is refused too.
     auto *spare = new Fresh<ConfigService>;
     QVERIFY(!spare->getConfig(QStringLiteral("status"), QString(4100, QLatin1Char('v')), nullptr));
-    for (QThread *service : QList<QThread *>{upload, download, config, files, camera, spare})
+    for (QThread *service : QList<QThread *> { upload, download, config, files, camera, spare })
         delete service;
 
     // Pictures are bounded by their bytes before their count.

@@ -27,7 +27,7 @@ namespace {
 
 QByteArray gunzip(const QByteArray &bytes)
 {
-    z_stream stream{};
+    z_stream stream {};
     if (inflateInit2(&stream, 15 + 16) != Z_OK)
         return QByteArray();
     QByteArray out;
@@ -95,10 +95,12 @@ struct Outcome
     }
     bool wait()
     {
-        return QTest::qWaitFor([this] {
-            QMutexLocker lock(&mutex);
-            return ended;
-        }, 10000);
+        return QTest::qWaitFor(
+            [this] {
+                QMutexLocker lock(&mutex);
+                return ended;
+            },
+            10000);
     }
 };
 
@@ -152,19 +154,20 @@ void TestSimulatedRequests::initTestCase()
     m_info->dummyip = "127.0.0.1";
     m_info->dummyport = m_phones.agentPort;
 
-    for (ChannelServiceThread *service : QList<ChannelServiceThread *>{
+    for (ChannelServiceThread *service : QList<ChannelServiceThread *> {
              ConfigService::getInstance(), CommandService::getInstance(), DownloadFileService::getInstance(),
-             UploadFileService::getInstance(), CameraCaptureService::getInstance(), HostCmdService::getInstance(),
-             FileManagerService::getInstance()})
+             UploadFileService::getInstance(), CameraCaptureService::getInstance(),
+             HostCmdService::getInstance(), FileManagerService::getInstance() })
         service->startService();
 }
 
 void TestSimulatedRequests::cleanupTestCase()
 {
-    for (ChannelServiceThread *service : QList<ChannelServiceThread *>{
-             FileManagerService::getInstance(), HostCmdService::getInstance(), CameraCaptureService::getInstance(),
-             UploadFileService::getInstance(), DownloadFileService::getInstance(), CommandService::getInstance(),
-             ConfigService::getInstance()}) {
+    for (ChannelServiceThread *service :
+         QList<ChannelServiceThread *> { FileManagerService::getInstance(), HostCmdService::getInstance(),
+                                         CameraCaptureService::getInstance(),
+                                         UploadFileService::getInstance(), DownloadFileService::getInstance(),
+                                         CommandService::getInstance(), ConfigService::getInstance() }) {
         service->stopService();
         QVERIFY(service->wait(5000));
     }
@@ -183,10 +186,12 @@ QByteArray TestSimulatedRequests::shell(bool host, const QByteArray &line)
         reply = text;
         done = true;
     });
-    QTest::qWaitFor([&] {
-        QMutexLocker lock(&mutex);
-        return done;
-    }, 10000);
+    QTest::qWaitFor(
+        [&] {
+            QMutexLocker lock(&mutex);
+            return done;
+        },
+        10000);
     return reply;
 }
 
@@ -232,7 +237,8 @@ void TestSimulatedRequests::scriptsGoUpAreListedComeBackAndGo()
 
     // The phone reads the account's scripts.
     Outcome download;
-    QVERIFY(DownloadFileService::getInstance()->addTask(QStringLiteral("Recorded 1.txt"), 1, download.transfer(), 1));
+    QVERIFY(DownloadFileService::getInstance()->addTask(QStringLiteral("Recorded 1.txt"), 1,
+                                                        download.transfer(), 1));
     QVERIFY(download.wait());
     QCOMPARE(download.status, TransferStatus::Done);
     QCOMPARE(download.data, script);
@@ -264,7 +270,8 @@ void TestSimulatedRequests::screenCapturesComeDownAsFiles()
     // Older phones: a gzip'd PNG of the asked size, made by a host command.
     shell(true, "screencap -w 360 -h 640 -o Screenshot.png.gz");
     Outcome older;
-    QVERIFY(DownloadFileService::getInstance()->addTask(QStringLiteral("Screenshot.png.gz"), 0, older.transfer(), 2));
+    QVERIFY(DownloadFileService::getInstance()->addTask(QStringLiteral("Screenshot.png.gz"), 0,
+                                                        older.transfer(), 2));
     QVERIFY(older.wait());
     QCOMPARE(older.status, TransferStatus::Done);
     QCOMPARE(pictureSize(gunzip(older.data)), QSize(360, 640));
@@ -272,15 +279,16 @@ void TestSimulatedRequests::screenCapturesComeDownAsFiles()
     // Newer phones: a PNG of the phone's size, made in the guest.
     shell(false, "mkdir /data/media/0/Pictures;screencap /data/media/0/Pictures/Screenshot.png");
     Outcome newer;
-    QVERIFY(DownloadFileService::getInstance()->addTask(QStringLiteral("/data/media/0/Pictures/Screenshot.png"), 3,
-                                                        newer.transfer(), 2));
+    QVERIFY(DownloadFileService::getInstance()->addTask(
+        QStringLiteral("/data/media/0/Pictures/Screenshot.png"), 3, newer.transfer(), 2));
     QVERIFY(newer.wait());
     QCOMPARE(newer.status, TransferStatus::Done);
     QCOMPARE(pictureSize(newer.data), kSimulatedPhoneSize);
 
     // A file the phone does not hold comes down empty.
     Outcome missing;
-    QVERIFY(DownloadFileService::getInstance()->addTask(QStringLiteral("/sdcard/none.png"), 3, missing.transfer(), 2));
+    QVERIFY(DownloadFileService::getInstance()->addTask(QStringLiteral("/sdcard/none.png"), 3,
+                                                        missing.transfer(), 2));
     QVERIFY(missing.wait());
     QCOMPARE(missing.status, TransferStatus::Done);
     QVERIFY(missing.data.isEmpty());

@@ -26,9 +26,9 @@ struct DemoScript
 };
 
 const DemoScript kDemoScripts[] = {
-    {"Daily sign-in", 42, "tap 360 640\nwait 1000\n"},
-    {"Collect rewards###v2", 95, "tap 120 300\nwait 500\ntap 600 300\n"},
-    {"Warm-up", 12, "swipe 100 1000 600 1000 300\n"},
+    { "Daily sign-in", 42, "tap 360 640\nwait 1000\n" },
+    { "Collect rewards###v2", 95, "tap 120 300\nwait 500\ntap 600 300\n" },
+    { "Warm-up", 12, "swipe 100 1000 600 1000 300\n" },
 };
 
 QString textField(const QByteArray &packet, int offset)
@@ -89,8 +89,8 @@ void PhoneFileChannels::install(PhoneAgentServer *server, const SimulatedPhoneCh
         }
         const QByteArray packet = c.initPacket();
         bool found = false;
-        const QByteArray bytes =
-            file(c.uuid(), textField(packet, 32), qFromLittleEndian<qint64>(packet.constData() + 24), &found);
+        const QByteArray bytes = file(c.uuid(), textField(packet, 32),
+                                      qFromLittleEndian<qint64>(packet.constData() + 24), &found);
         c.send(bytes);
         c.close();
     });
@@ -173,8 +173,8 @@ QByteArray PhoneFileChannels::list(int kind) const
     if (kind != UploadFileChannel::kScriptKind)
         return QByteArray();
     QByteArray lines;
-    const QFileInfoList scripts =
-        QDir(UploadFileChannel::scriptsFolder()).entryInfoList(QDir::Files, QDir::Name);
+    const QFileInfoList scripts
+        = QDir(UploadFileChannel::scriptsFolder()).entryInfoList(QDir::Files, QDir::Name);
     QMutexLocker lock(&m_mutex);
     for (const QFileInfo &script : scripts) {
         lines += script.fileName().toUtf8() + "###" + QByteArray::number(script.size()) + "###"
@@ -191,7 +191,7 @@ bool PhoneFileChannels::removeScript(const QString &path)
 
 QByteArray PhoneFileChannels::gzip(const QByteArray &bytes)
 {
-    z_stream stream{};
+    z_stream stream {};
     // 16 above the window bits asks for a gzip header and trailer.
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return QByteArray();

@@ -47,5 +47,5 @@ private:
     mutable QMutex m_mutex;
     std::function<PhoneScreenState(const QString &uuid)> m_source;
     QHash<QString, QHash<QString, QByteArray>> m_captures; // uuid -> path -> bytes
-    QHash<QString, int> m_scriptSeconds;                    // demo scripts' lengths
+    QHash<QString, int> m_scriptSeconds; // demo scripts' lengths
 };
