@@ -51,8 +51,7 @@ bool DownloadFileService::runRequest(const TransferRequest &request)
         return next == Next::NextRequest;
 
     channel->beginToRead();
-    const RequestExchange::Wait end = waitForClose(*exchange);
-    close(channel);
+    const RequestExchange::Wait end = closeAfterAgent(channel, *exchange);
     if (end == RequestExchange::Wait::Stopping)
         return false;
     report(exchange, request, closedInOrder(end, *exchange) ? TransferStatus::Done : TransferStatus::Failed,

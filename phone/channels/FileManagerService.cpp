@@ -57,8 +57,7 @@ bool FileManagerService::runRequest(const Request &request)
         return next == Next::NextRequest;
 
     channel->beginToRead();
-    const RequestExchange::Wait end = waitForClose(*exchange);
-    close(channel);
+    const RequestExchange::Wait end = closeAfterAgent(channel, *exchange);
     if (end == RequestExchange::Wait::Stopping)
         return false;
     reportLater(closedInOrder(end, *exchange) ? TransferStatus::Done : TransferStatus::Failed,

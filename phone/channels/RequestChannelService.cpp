@@ -128,10 +128,13 @@ void RequestChannelService::close(AbstractSocketItem *channel)
     channel->exitSocket();
 }
 
-RequestExchange::Wait RequestChannelService::waitForClose(RequestExchange &exchange)
+RequestExchange::Wait RequestChannelService::closeAfterAgent(AbstractSocketItem *channel, RequestExchange &exchange)
 {
-    return exchange.waitFor([](const QByteArray &, bool) { return false; }, [this] { return running(); },
-                            ChannelTimings::transferIdleMs, true);
+    const RequestExchange::Wait end = exchange.waitFor([](const QByteArray &, bool) { return false; },
+                                                       [this] { return running(); }, ChannelTimings::transferIdleMs,
+                                                       true);
+    close(channel);
+    return end;
 }
 
 void RequestChannelService::post(const std::shared_ptr<RequestExchange> &exchange, std::function<void()> work)

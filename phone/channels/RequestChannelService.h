@@ -69,8 +69,8 @@ protected:
     // Cuts every handler off and closes; null is fine.
     static void close(AbstractSocketItem *channel);
     // Waits for the agent to close, as long as something arrives or is sent
-    // within the idle time-out.
-    RequestExchange::Wait waitForClose(RequestExchange &exchange);
+    // within the idle time-out, then closes the channel.
+    RequestExchange::Wait closeAfterAgent(AbstractSocketItem *channel, RequestExchange &exchange);
     bool running() const { return m_running.load(); }
     // Runs work on the GUI thread unless the request is silenced by then.
     void post(const std::shared_ptr<RequestExchange> &exchange, std::function<void()> work);

@@ -111,8 +111,7 @@ bool UploadFileService::runRequest(const TransferRequest &request)
     source.close();
     qDebug().noquote() << QStringLiteral("%1: finish upload file").arg(serviceName());
 
-    const RequestExchange::Wait end = waitForClose(*exchange);
-    close(channel);
+    const RequestExchange::Wait end = closeAfterAgent(channel, *exchange);
     if (end == RequestExchange::Wait::Stopping)
         return false;
     UploadReply result(false);
