@@ -2,7 +2,7 @@
 // mode, free text. However the reads fall, the reply reads the same.
 #include "FuzzSupport.h"
 
-#include "phone_channels/UploadReply.h"
+#include "channels/UploadReply.h"
 
 namespace {
 bool same(const UploadReply &a, const UploadReply &b)
