@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/InputHost.h"
+#include "mainwindow/MainWindowGeometry.h"
 #include "mainwindow/PhoneScreenMapping.h"
 #include "platform/InputMethodContexts.h"
 #include "widgets/RodeBaseDialog.h"
@@ -33,6 +34,7 @@ class QToolBar;
 class RenderWidget;
 class RodeToolBar;
 class TipToolButton;
+class TipsWidget;
 
 // The phone's default input method is the service's keyboard. Written by
 // reply handlers on the command thread: use the functions below.
@@ -55,9 +57,35 @@ public:
 
     // The second construction step, 10 ms after the event loop starts.
     void initialize();
-    // mode 1: the first placement after construction.
+    // mode 1: the first placement; 0: the phone turned; 2: the toolbar was
+    // shown or hidden.
     void adjustWindowGeometry(int mode);
     void showNormalWindow();
+    // Console order "setwindowgeometry": the planned height, 0 in full screen.
+    int scaleWindowAndMove(int nWidth, int nHeight, int nX, int nY);
+    void showToolbar();
+    void hideToolbar();
+    void fitTitleItems(int windowWidth);
+    void setTitleItemsAutoHide(int count);
+    void ensureTipsWidget();
+    void placeTipsWidget();
+    void showTip(const QString &text, const QString &keyText, int ms, const QString &extra);
+    void enterFullScreen();
+    void leaveFullScreen();
+    void goFullScreen();
+    void buildTitleText();
+    QString titleText() const { return m_titleText; }
+    bool isToolbarHidden() const { return m_toolbarHidden; }
+    QSize portraitSize() const { return m_portraitSize; }
+    QSize landscapeSize() const { return m_landscapeSize; }
+    QRect videoRect() const { return m_videoRect; }
+    int resolutionMode() const { return m_resolutionMode; }
+    QList<ResolutionInfo> resolutionList() const { return m_resolutionList; }
+    TipsWidget *tipsWidget() const { return m_tipsWidget; }
+    bool isStayOnTop() const { return m_stayOnTop; }
+    bool isResizeDisabled() const { return m_resizeDisabled; }
+    // The global rectangle the pointer is kept in while captured.
+    QRect cursorClipArea() const;
     void loadToolbarItems(bool skipCheck);
     void createTitleBar();
     void setSwitchEnabled(bool enabled);
@@ -138,6 +166,15 @@ public slots:
     void closeApp();
     void setToolbarOpenClose(bool open);
     void clickFullscreen();
+    void onToggleFullScreenPressed();
+    void slotShowMaxRestore();
+    void timerHideToolbar();
+    void activeWindow();
+    void setSaveWindowPos();
+    void setStayOnTop();
+    void alignWindow();
+    void setGamepadBtnVisible(bool bVisible);
+    void clickRotateScreen();
     void onResumeToolBar();
     void onRtcTimeout();
 
@@ -212,6 +249,10 @@ private:
     void createShortcuts();
     void createKeyMappingWidget();
     void makeConnections();
+    void onTitleDrag(int hitScaleType, int widthChange, int heightChange);
+    QRect screenAvailableAt(const QPoint &point) const;
+    void storeContentSize(const QSize &size);
+    void applyPlacement(const PhoneWindowPlacement &placement);
 
     QWidget *m_renderContainer = nullptr;
     RenderWidget *m_renderWidget = nullptr;
@@ -256,4 +297,28 @@ private:
     bool m_connectionTakenOver = false;
     bool m_connectionLost = false;
     ImeContext m_savedImeContext = 0;
+
+    // Window geometry and orientation.
+    bool m_toolbarHidden = false;
+    QSize m_portraitSize;
+    QSize m_landscapeSize;
+    int m_appliedRotation = -1;
+    bool m_userResized = false;
+    QPoint m_videoOffset;
+    QRect m_videoRect;
+    int m_videoRotation = 0;
+    int m_resolutionMode = 0;
+    QList<ResolutionInfo> m_resolutionList;
+    TipsWidget *m_tipsWidget = nullptr;
+    QRect m_dragStartGeometry;
+
+    // Window state.
+    bool m_resizeDisabled = false;
+    bool m_stayOnTop = false;
+    double m_scaleBeforeFullScreen = 0;
+    QPoint m_posBeforeFullScreen;
+    bool m_fullScreenBeforePanel = false;
+    bool m_maximizedBeforePanel = false;
+    QString m_titleText;
+    QTimer *m_toolbarHideTimer = nullptr;
 };

@@ -1,14 +1,192 @@
 #include "startup/ZadezElientThread2.h"
 
-#include <QLocalSocket>
+#include "startup/ConsoleLinkProtocol.h"
+#include "startup/ConsolePushTarget.h"
+#include "startup/WindowCommands.h"
+#include "util/BoundedCall.h"
 
-ZadezElientThread2::ZadezElientThread2(const QString &uuid, QLocalSocket *socket, QObject *parent)
-    : QThread(parent)
-    , m_uuid(uuid)
-    , m_socket(socket)
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMutexLocker>
+
+#include <memory>
+
+namespace {
+int numberOf(const QString &token)
 {
-    if (m_socket)
+    bool ok = false;
+    const int value = token.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+} // namespace
+
+ZadezElientThread2::ZadezElientThread2(const QString &uuid, QLocalSocket *socket, QObject *parent,
+                                       ConsolePushTarget *target)
+    : QThread(parent)
+    , m_socket(socket)
+    , m_target(target ? target : windowPushTarget())
+    , m_uuid(uuid)
+{
+    if (m_socket) {
         m_socket->setParent(this);
+        connect(m_socket, &QLocalSocket::errorOccurred, this, &ZadezElientThread2::onErrProcess);
+        connect(m_socket, &QLocalSocket::disconnected, this, [this] { stop(); });
+        connect(m_socket, &QLocalSocket::readyRead, this, &ZadezElientThread2::onReadyRead);
+    }
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { stop(); });
+    start(QThread::InheritPriority);
+    // Bytes that came before the connections were made.
+    if (m_socket && m_socket->bytesAvailable() > 0)
+        onReadyRead();
 }
 
-ZadezElientThread2::~ZadezElientThread2() = default;
+ZadezElientThread2::~ZadezElientThread2()
+{
+    stop();
+    wait();
+    if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
+        m_socket->disconnectFromServer();
+}
+
+QString ZadezElientThread2::uuid() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_uuid;
+}
+
+void ZadezElientThread2::setUuid(const QString &uuid)
+{
+    QMutexLocker lock(&m_mutex);
+    m_uuid = uuid;
+}
+
+void ZadezElientThread2::onReadyRead()
+{
+    if (!m_socket)
+        return;
+    const QByteArray bytes = m_socket->readAll();
+    QMutexLocker lock(&m_mutex);
+    m_received += bytes;
+    m_wakeCondition.wakeAll();
+}
+
+void ZadezElientThread2::onErrProcess(QLocalSocket::LocalSocketError socketError)
+{
+    Q_UNUSED(socketError)
+    stop();
+}
+
+void ZadezElientThread2::stop()
+{
+    QMutexLocker lock(&m_mutex);
+    m_running = false;
+    m_wakeCondition.wakeAll();
+}
+
+void ZadezElientThread2::run()
+{
+    while (true) {
+        QByteArray bytes;
+        {
+            QMutexLocker lock(&m_mutex);
+            // Bytes handed over while the last pushes were served are not lost:
+            // they are looked at before waiting again.
+            while (m_running && m_received.isEmpty())
+                m_wakeCondition.wait(&m_mutex);
+            if (!m_running)
+                return;
+            bytes.swap(m_received);
+        }
+        for (const QStringList &tokens : m_stream.append(bytes))
+            handleConsoleCommand(tokens);
+    }
+}
+
+bool ZadezElientThread2::callWindow(const std::function<void()> &work)
+{
+    QObject *context = QCoreApplication::instance();
+    if (!context || !m_target)
+        return false;
+    return runOnThreadBounded(context, work, m_windowCallTimeoutMs);
+}
+
+void ZadezElientThread2::answer(const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit() + ConsoleLinkProtocol::requestEnd();
+    // Queued calls from this one thread run in the order they were made.
+    QMetaObject::invokeMethod(
+        this,
+        [this, bytes] {
+            if (m_socket && m_socket->state() == QLocalSocket::ConnectedState) {
+                m_socket->write(bytes);
+                m_socket->flush();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void ZadezElientThread2::handleConsoleCommand(const QStringList &tokens)
+{
+    QString ignored;
+    ConsolePushTarget *target = m_target;
+    switch (lookupWindowCommand(&ignored, tokens)) {
+    case WindowCommandSyncUuid: {
+        const QStringList uuids = tokens.at(1).split(QLatin1Char(';'), Qt::KeepEmptyParts);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [target, uuids] { target->syncUuids(uuids); },
+                                  Qt::QueuedConnection);
+        break;
+    }
+    case WindowCommandTriggerBossKey: {
+        const bool on = numberOf(tokens.at(1)) == 0;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [target, on] { target->triggerBossKey(on); },
+                                  Qt::QueuedConnection);
+        break;
+    }
+    case WindowCommandUpdateShortcut:
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [target] { target->updateShortcut(); },
+                                  Qt::QueuedConnection);
+        break;
+    case WindowCommandGetHwnd: {
+        auto handle = std::make_shared<qint64>(0);
+        if (callWindow([target, handle] { *handle = target->windowHandle(); }))
+            answer(QString::number(*handle));
+        else
+            answer(QStringLiteral("0"));
+        break;
+    }
+    case WindowCommandSetGeometry: {
+        const int width = numberOf(tokens.at(1));
+        const int height = numberOf(tokens.at(2));
+        const int x = numberOf(tokens.at(3));
+        const int y = numberOf(tokens.at(4));
+        int result = -1;
+        // A negative width is no more a size than 0 is.
+        if (width > 0) {
+            auto planned = std::make_shared<int>(-1);
+            if (callWindow([=] { *planned = target->setWindowGeometry(width, height, x, y); }))
+                result = *planned > 0 ? *planned : -1;
+        }
+        answer(QString::number(result));
+        break;
+    }
+    case WindowCommandSaveWindowPos:
+        if (!callWindow([target] { target->saveWindowPos(); }))
+            qWarning() << "savewindowpos: the window did not answer in time";
+        break;
+    case WindowCommandUpdateWebRtc: {
+        const QString url = tokens.at(1);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [target, url] { target->updateWebRtc(url); },
+                                  Qt::QueuedConnection);
+        break;
+    }
+    case WindowCommandGetUuid:
+        answer(uuid());
+        break;
+    default:
+        // Second-start words, unknown words (the console's "feature") and short
+        // pushes: nothing done, nothing answered.
+        break;
+    }
+}
