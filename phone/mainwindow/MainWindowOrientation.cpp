@@ -98,7 +98,8 @@ void MainWindow::adjustWindowGeometry(int mode)
         return;
     }
 
-    const QPoint contentTopLeft = m_contentWidget->mapToGlobal(QPoint(0, 0));
+    // From the frame, not the content widget: its layout may not have run yet.
+    const QPoint contentTopLeft = geometry().topLeft() + QPoint(m_margin, m_margin + m_titleButtonHeight);
     if (mode == 2) {
         // The content keeps its place; the window grows or shrinks by the toolbar.
         const QSize content = defaultContentSize(info->phoneWidth, info->phoneHeight, info->sizeFactor, rotation);
@@ -124,7 +125,7 @@ void MainWindow::adjustWindowGeometry(int mode)
     in.userResized = m_userResized;
     in.toolbarWidth = info->toolbarSize;
     in.shownToolbar = shownToolbar;
-    const QSize contentNow = m_contentWidget->size();
+    const QSize contentNow = size() - QSize(2 * m_margin, 2 * m_margin + m_titleButtonHeight);
     in.contentCentre = contentTopLeft + QPoint((contentNow.width()) / 2, contentNow.height() / 2);
     in.keepInside = !save;
     in.area = screenAvailableAt(geometry().center());
