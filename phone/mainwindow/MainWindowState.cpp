@@ -120,7 +120,7 @@ void MainWindow::goFullScreen()
     showFullScreen();
     layoutVideo();
     const QString key = fullScreenKeyText();
-    showTip(tr("Tips_ClickSomeKeyToSwitchFullScreenMode").arg(key), key, kFullScreenTipMs, QString());
+    showTip(tr("Tips_ClickSomeKeyToSwitchFullScreenMode").replace(QStringLiteral("%1"), key), key, kFullScreenTipMs, QString());
 }
 
 void MainWindow::leaveFullScreen()
