@@ -53,6 +53,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
 #include <QTouchEvent>
@@ -499,6 +500,14 @@ void MainWindow::createToolbarHandle()
 
 void MainWindow::createShortcuts()
 {
+    // The two keys of full screen; the window's other shortcuts come with the
+    // shortcut work.
+    m_exitFullScreenShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_exitFullScreenShortcut->setEnabled(false);
+    connect(m_exitFullScreenShortcut, &QShortcut::activated, this, &MainWindow::leaveFullScreen);
+    m_fullScreenShortcut = new QShortcut(QKeySequence(fullScreenKeyText(), QKeySequence::NativeText), this);
+    m_fullScreenShortcut->setAutoRepeat(false);
+    connect(m_fullScreenShortcut, &QShortcut::activated, this, &MainWindow::onToggleFullScreenPressed);
 }
 
 void MainWindow::createKeyMappingWidget()

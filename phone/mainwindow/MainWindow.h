@@ -29,6 +29,7 @@ class QTouchEvent;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QShortcut;
 class QTimer;
 class QToolBar;
 class RenderWidget;
@@ -86,6 +87,10 @@ public:
     bool isResizeDisabled() const { return m_resizeDisabled; }
     // The global rectangle the pointer is kept in while captured.
     QRect cursorClipArea() const;
+    // In full screen the toolbar slides away after the delay, unless hidden.
+    void startToolbarHideTimer(int ms);
+    // The full-screen key as the shortcut table holds it, in the desktop's form.
+    static QString fullScreenKeyText();
     void loadToolbarItems(bool skipCheck);
     void createTitleBar();
     void setSwitchEnabled(bool enabled);
@@ -321,4 +326,7 @@ private:
     bool m_maximizedBeforePanel = false;
     QString m_titleText;
     QTimer *m_toolbarHideTimer = nullptr;
+    QShortcut *m_exitFullScreenShortcut = nullptr;
+    QShortcut *m_fullScreenShortcut = nullptr;
+    bool m_escSuspended = false;
 };

@@ -157,6 +157,8 @@ void MainWindow::layoutVideo()
                      height() - 2 * m_margin - (m_titleWidget->isVisible() ? m_titleWidget->height() : m_titleButtonHeight));
     }
     const VideoLayout layout = layoutVideoRect(room, picture, fullScreen);
+    if (fullScreen)
+        startToolbarHideTimer(m_toolbarHideDelay);
     if (layout.scaled)
         info->sizeFactor = layout.scale;
     m_videoOffset = QPoint(layout.u, layout.v);

@@ -28,6 +28,7 @@
 #include <QLayout>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -47,8 +48,9 @@ void setStatus(QWidget *widget, const char *property, const QString &value)
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
 }
-// The key of the full-screen shortcut as the user set it in the table.
-QString fullScreenKeyText()
+} // namespace
+
+QString MainWindow::fullScreenKeyText()
 {
     if (!ShortCutsManager::_instance)
         ShortCutsManager::_instance = new ShortCutsManager;
@@ -56,7 +58,13 @@ QString fullScreenKeyText()
     text.replace(QStringLiteral(" + "), QStringLiteral("+"));
     return QKeySequence(text, QKeySequence::PortableText).toString(QKeySequence::NativeText);
 }
-} // namespace
+
+void MainWindow::startToolbarHideTimer(int ms)
+{
+    if (!m_toolbarHideTimer || m_toolbarHideTimer->isActive() || m_toolbarHidden)
+        return;
+    m_toolbarHideTimer->start(ms);
+}
 
 QRect MainWindow::cursorClipArea() const
 {
@@ -102,6 +110,8 @@ void MainWindow::enterFullScreen()
     if (VMInfo *info = VMInfo::get())
         info->maximized = true;
     goFullScreen();
+    if (m_exitFullScreenShortcut && !m_escSuspended)
+        m_exitFullScreenShortcut->setEnabled(true);
 }
 
 void MainWindow::goFullScreen()
@@ -138,6 +148,8 @@ void MainWindow::leaveFullScreen()
     else
         m_shapeToolBar->show();
     showNormalWindow();
+    if (m_exitFullScreenShortcut)
+        m_exitFullScreenShortcut->setEnabled(false);
     // Back to the windowed size, kept inside the screen by the same rule as a turn.
     m_appliedRotation = -1;
     adjustWindowGeometry(0);
