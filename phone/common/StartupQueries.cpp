@@ -84,9 +84,7 @@ int StartupQueries::orientationFromReply(const QByteArray &reply, bool *ok)
 
 int StartupQueries::replyNumber(const QByteArray &reply)
 {
-    bool ok = false;
-    const int value = replyText(reply).toInt(&ok, 10);
-    return ok ? value : 0;
+    return replyText(reply).toInt(nullptr, 10);
 }
 
 bool StartupQueries::isFailureReply(const QByteArray &reply)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/WindowGeometryHelpers.h"
 #include "input/InputHost.h"
 #include "mainwindow/MainWindowGeometry.h"
 #include "mainwindow/PhoneScreenMapping.h"
@@ -255,6 +256,7 @@ private:
     void createKeyMappingWidget();
     void makeConnections();
     void onTitleDrag(int hitScaleType, int widthChange, int heightChange);
+    AspectResizeInput aspectResizeInput() const;
     QRect screenAvailableAt(const QPoint &point) const;
     void storeContentSize(const QSize &size);
     void applyPlacement(const PhoneWindowPlacement &placement);

@@ -277,20 +277,26 @@ void MainWindow::hideToolbar()
     layoutVideo();
 }
 
+AspectResizeInput MainWindow::aspectResizeInput() const
+{
+    AspectResizeInput in;
+    if (const VMInfo *info = VMInfo::get()) {
+        in.phoneWidth = info->phoneWidth;
+        in.phoneHeight = info->phoneHeight;
+        in.rotation = rotationOf(info);
+        in.toolbarWidth = info->toolbarSize;
+    }
+    in.titleHeight = m_titleButtonHeight;
+    in.toolbarHidden = m_toolbarHidden;
+    return in;
+}
+
 int MainWindow::scaleWindowAndMove(int nWidth, int nHeight, int nX, int nY)
 {
     if (isFullSrc())
         return 0;
     if (nHeight <= 0) {
-        AspectResizeInput in;
-        if (const VMInfo *info = VMInfo::get()) {
-            in.phoneWidth = info->phoneWidth;
-            in.phoneHeight = info->phoneHeight;
-            in.rotation = rotationOf(info);
-            in.toolbarWidth = info->toolbarSize;
-        }
-        in.titleHeight = m_titleButtonHeight;
-        in.toolbarHidden = m_toolbarHidden;
+        const AspectResizeInput in = aspectResizeInput();
         const QRect rect = aspectResizeRect(in, nWidth - width(), -height(), HIT_RIGHT, geometry());
         nWidth = rect.width();
         nHeight = rect.height();
@@ -308,15 +314,7 @@ void MainWindow::onTitleDrag(int hitScaleType, int widthChange, int heightChange
 {
     if (hitScaleType != HIT_TOP)
         return;
-    AspectResizeInput in;
-    if (const VMInfo *info = VMInfo::get()) {
-        in.phoneWidth = info->phoneWidth;
-        in.phoneHeight = info->phoneHeight;
-        in.rotation = rotationOf(info);
-        in.toolbarWidth = info->toolbarSize;
-    }
-    in.titleHeight = m_titleButtonHeight;
-    in.toolbarHidden = m_toolbarHidden;
+    const AspectResizeInput in = aspectResizeInput();
     if (m_dragStartGeometry.isNull())
         m_dragStartGeometry = geometry();
     const QRect rect = aspectResizeRect(in, widthChange, heightChange, HIT_TOP, m_dragStartGeometry);

@@ -11,15 +11,6 @@
 
 #include <memory>
 
-namespace {
-int numberOf(const QString &token)
-{
-    bool ok = false;
-    const int value = token.toInt(&ok, 10);
-    return ok ? value : 0;
-}
-} // namespace
-
 ZadezElientThread2::ZadezElientThread2(const QString &uuid, QLocalSocket *socket, QObject *parent,
                                        ConsolePushTarget *target)
     : QThread(parent)
@@ -129,6 +120,8 @@ void ZadezElientThread2::answer(const QString &text)
 
 void ZadezElientThread2::handleConsoleCommand(const QStringList &tokens)
 {
+    // Not a number reads 0.
+    auto decimal = [](const QString &token) { return token.toInt(nullptr, 10); };
     QString ignored;
     ConsolePushTarget *target = m_target;
     switch (lookupWindowCommand(&ignored, tokens)) {
@@ -139,7 +132,7 @@ void ZadezElientThread2::handleConsoleCommand(const QStringList &tokens)
         break;
     }
     case WindowCommandTriggerBossKey: {
-        const bool on = numberOf(tokens.at(1)) == 0;
+        const bool on = decimal(tokens.at(1)) == 0;
         QMetaObject::invokeMethod(QCoreApplication::instance(), [target, on] { target->triggerBossKey(on); },
                                   Qt::QueuedConnection);
         break;
@@ -157,10 +150,10 @@ void ZadezElientThread2::handleConsoleCommand(const QStringList &tokens)
         break;
     }
     case WindowCommandSetGeometry: {
-        const int width = numberOf(tokens.at(1));
-        const int height = numberOf(tokens.at(2));
-        const int x = numberOf(tokens.at(3));
-        const int y = numberOf(tokens.at(4));
+        const int width = decimal(tokens.at(1));
+        const int height = decimal(tokens.at(2));
+        const int x = decimal(tokens.at(3));
+        const int y = decimal(tokens.at(4));
         int result = -1;
         // A negative width is no more a size than 0 is.
         if (width > 0) {
