@@ -105,7 +105,7 @@ void MainWindow::enterFullScreen()
     SideDialog *side = SideDialog::instance();
     if (side->isVisible())
         side->close();
-    if (QWidget *button = m_shapeToolBar->findChild<QWidget *>(QStringLiteral("FullScreenButton")))
+    if (QWidget *button = m_shapeToolBar->findChild<QWidget *>(QStringLiteral("actionFullscreen")))
         setStatus(button, "status", QStringLiteral("max"));
     if (VMInfo *info = VMInfo::get())
         info->maximized = true;
@@ -135,7 +135,7 @@ void MainWindow::goFullScreen()
 
 void MainWindow::leaveFullScreen()
 {
-    if (QWidget *button = m_shapeToolBar->findChild<QWidget *>(QStringLiteral("FullScreenButton")))
+    if (QWidget *button = m_shapeToolBar->findChild<QWidget *>(QStringLiteral("actionFullscreen")))
         setStatus(button, "status", QStringLiteral("normal"));
     if (VMInfo *info = VMInfo::get())
         info->maximized = false;

@@ -16,6 +16,11 @@ LocalClientThread::LocalClientThread(QLocalSocket *socket, QObject *parent)
     connect(this, &QThread::finished, this, &QObject::deleteLater);
     connect(m_socket, &QLocalSocket::errorOccurred, this, &LocalClientThread::onErrProcess);
     connect(m_socket, &QLocalSocket::readyRead, this, &LocalClientThread::onReadyRead);
+    // A connection that ends before it made a request is not served.
+    connect(m_socket, &QLocalSocket::disconnected, this, [this] {
+        if (!isRunning() && !isFinished())
+            deleteLater();
+    });
     connect(this, &LocalClientThread::sendErrcode, this, &LocalClientThread::onNotifyCommandSender);
     connect(this, &LocalClientThread::writeCallback, this, [this](const QString &text) {
         if (m_socket->isValid())

@@ -12,6 +12,7 @@
 #include "widgets/RodeToolBar.h"
 
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -25,6 +26,7 @@ private slots:
     void init();
     void cleanup();
     void fullScreenAndBack();
+    void toolbarButtonsTurnAndGoFullScreen();
     void userHiddenToolbarStaysHidden();
     void fixedSizeRefusesMaximize();
     void consoleSaveOrderWritesTheSetting();
@@ -88,6 +90,22 @@ void TestWindowState::fullScreenAndBack()
     QVERIFY(!m_info->maximized);
     QTRY_COMPARE(m_window->size(), windowed);
     QVERIFY(m_window->shapeToolBar()->isVisibleTo(m_window.get()));
+}
+
+void TestWindowState::toolbarButtonsTurnAndGoFullScreen()
+{
+    auto *rotate = m_window->shapeToolBar()->findChild<QToolButton *>(QStringLiteral("actionRotation"));
+    auto *full = m_window->shapeToolBar()->findChild<QToolButton *>(QStringLiteral("actionFullscreen"));
+    QVERIFY(rotate && full);
+    rotate->click();
+    QCOMPARE(m_info->orientation, 90.0f);
+    QVERIFY(m_window->width() > m_window->height());
+    full->click();
+    QVERIFY(m_window->isFullSrc());
+    QCOMPARE(full->property("status").toString(), QStringLiteral("max"));
+    full->click();
+    QVERIFY(!m_window->isFullSrc());
+    QCOMPARE(full->property("status").toString(), QStringLiteral("normal"));
 }
 
 void TestWindowState::userHiddenToolbarStaysHidden()
