@@ -14,7 +14,6 @@ TipsWidget::TipsWidget(QWidget *parent)
     m_label->setObjectName(QStringLiteral("TipsLabel"));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
-    m_label->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white; padding: 8px; border-radius: 4px;"));
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addWidget(m_label, 0, Qt::AlignHCenter);

@@ -466,7 +466,11 @@ void MainWindow::closeApp()
 
 void MainWindow::setToolbarOpenClose(bool open)
 {
-    m_shapeToolBar->setVisible(open);
+    // Records the state only; showing and hiding is the toolbar's own road.
+    if (isFullSrc())
+        return;
+    if (VMInfo *info = VMInfo::get())
+        info->toolbarOpen = open;
 }
 
 

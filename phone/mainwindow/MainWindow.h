@@ -324,6 +324,7 @@ private:
     bool m_stayOnTop = false;
     double m_scaleBeforeFullScreen = 0;
     QPoint m_posBeforeFullScreen;
+    QRect m_geometryBeforeFullScreen;
     bool m_fullScreenBeforePanel = false;
     bool m_maximizedBeforePanel = false;
     QString m_titleText;

@@ -20,6 +20,7 @@
 
 #include <QDebug>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QScreen>
 #include <QTimer>
 
@@ -264,6 +265,7 @@ void MainWindow::showToolbar()
             resize(width() + info->toolbarSize, height());
     }
     m_shapeToolBar->show();
+    m_contentLayout->invalidate();
     adjustWindowGeometry(2);
     layoutVideo();
 }

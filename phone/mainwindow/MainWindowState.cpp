@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPropertyAnimation>
@@ -88,6 +89,7 @@ void MainWindow::clickFullscreen()
         if (const VMInfo *info = VMInfo::get())
             m_scaleBeforeFullScreen = info->sizeFactor;
         m_posBeforeFullScreen = pos();
+        m_geometryBeforeFullScreen = geometry();
         enterFullScreen();
     }
     refreshCursorClip(true, false);
@@ -117,8 +119,9 @@ void MainWindow::enterFullScreen()
 void MainWindow::goFullScreen()
 {
     layout()->setContentsMargins(0, 0, 0, 0);
+    QScreen *screen = currentScreen(geometry().center());
     if (QWindow *window = windowHandle()) {
-        if (QScreen *screen = currentScreen(geometry().center()))
+        if (screen)
             window->setScreen(screen);
     }
     m_titleWidget->hide();
@@ -128,6 +131,9 @@ void MainWindow::goFullScreen()
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     showFullScreen();
+    // Without a window manager nothing else gives the window the screen.
+    if (screen)
+        setGeometry(screen->geometry());
     layoutVideo();
     const QString key = fullScreenKeyText();
     showTip(tr("Tips_ClickSomeKeyToSwitchFullScreenMode").replace(QStringLiteral("%1"), key), key, kFullScreenTipMs, QString());
@@ -139,20 +145,34 @@ void MainWindow::leaveFullScreen()
         setStatus(button, "status", QStringLiteral("normal"));
     if (VMInfo *info = VMInfo::get())
         info->maximized = false;
+    // Out of full screen first: a layout on the way must not start the slide again.
+    showNormalWindow();
     if (m_toolbarHideTimer)
         m_toolbarHideTimer->stop();
     if (m_toolbarAnimation)
         m_toolbarAnimation->stop();
-    if (m_toolbarHidden)
+    if (m_toolbarHidden) {
         m_shapeToolBar->hide();
-    else
+    } else {
         m_shapeToolBar->show();
-    showNormalWindow();
+        // The slide moved it off its place in the layout.
+        m_contentLayout->invalidate();
+    }
     if (m_exitFullScreenShortcut)
         m_exitFullScreenShortcut->setEnabled(false);
-    // Back to the windowed size, kept inside the screen by the same rule as a turn.
-    m_appliedRotation = -1;
-    adjustWindowGeometry(0);
+    // Back to the windowed size and place, inside the screen by the first
+    // placement's rule; a turn made in full screen places it anew.
+    VMInfo *info = VMInfo::get();
+    if (info && m_scaleBeforeFullScreen > 0)
+        info->sizeFactor = m_scaleBeforeFullScreen;
+    if (info && int(info->orientation) == m_appliedRotation && m_geometryBeforeFullScreen.isValid()) {
+        QRect back = m_geometryBeforeFullScreen;
+        back.moveTopLeft(keptInside(back, screenAvailableAt(back.center())));
+        setFixedSize(back.size());
+        move(back.topLeft());
+    } else {
+        adjustWindowGeometry(0);
+    }
     layoutVideo();
     if (SideDialog::instance()->panelCount() > 0)
         SideDialog::instance()->show();
