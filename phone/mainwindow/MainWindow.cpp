@@ -921,6 +921,8 @@ void MainWindow::handleWindowActivated()
         m_keyMappingWidget->refreshVisibility();
     if (!m_tabReleaseDone)
         m_tabReleaseDone = true;
+    // A game key that captured the pointer holds it again.
+    refreshCursorClip(true, false);
 }
 
 void MainWindow::handleAppChanged()
