@@ -15,6 +15,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   sqlite3
   libxcb1-dev libxcb-keysyms1-dev xdotool
+  adb
 )
 # node and npm fetch the database amalgamation; a machine may already carry
 # its own build of them, which the distribution's npm would conflict with.

@@ -87,8 +87,8 @@ private:
 
     void startReceiving();
     void runReceiveLoop(const std::shared_ptr<LoopState> &loop);
-    // Receives once; false when the receive side has ended.
-    enum class Pass { Continue, Ended, EndOfStream };
+    // Receives once: a piece (Continue), nothing waiting (Idle), or the end.
+    enum class Pass { Continue, Idle, Ended, EndOfStream };
     Pass receiveOnce(int *error);
     void receivePassLocked();
     void handleChunk(QByteArray chunk);
