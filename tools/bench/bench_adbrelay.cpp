@@ -2,6 +2,8 @@
 // port to the simulated phone's ADB echo, and prints the rate beside raw
 // loopback (an echo on a plain socket) and the single-core rate of the
 // channel cipher measured in the same run. Usage: bench_adbrelay [MiB]
+// With --serve SECONDS it only keeps a relay port to the simulated phone open
+// that long, for a desktop adb to try (adb connect 127.0.0.1:<port>).
 #include "agent/AdbEchoChannel.h"
 #include "agent/PhoneAgentServer.h"
 #include "agent/SimulatedPhones.h"
@@ -17,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -137,7 +140,8 @@ double echoRate(quint16 port, qint64 total, const QByteArray &block)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const qint64 total = (argc > 1 ? std::max(1, std::atoi(argv[1])) : 64) * MiB;
+    const bool serve = argc > 2 && std::strcmp(argv[1], "--serve") == 0;
+    const qint64 total = (argc > 1 && !serve ? std::max(1, std::atoi(argv[1])) : 64) * MiB;
     const QByteArray block = bench::pattern(int(MiB));
 
     // The console receives its channels on shared group threads.
@@ -159,6 +163,14 @@ int main(int argc, char **argv)
     if (agentPort == 0 || relayPort <= 0) {
         std::fprintf(stderr, "bench_adbrelay: no agent or no relay port\n");
         return 1;
+    }
+
+    if (serve) {
+        std::printf("relay port %d to the simulated phone %s\n", relayPort, kPhone);
+        std::fflush(stdout);
+        QTimer::singleShot(std::atoi(argv[2]) * 1000, &app, &QCoreApplication::quit);
+        app.exec();
+        return 0;
     }
 
     double raw;
