@@ -120,7 +120,7 @@ private slots:
     void visibilityFollowsAccountAndTile();
     void menuShowsThePhoneWithNamesAsText();
     void menuOpensOnlyForAPhoneUnderThePointer();
-    void copyShopAndPaymentButtons();
+    void rowButtonsShopAndPayment();
     void adbSwitchAsksTheRelayAndFollowsItsReports();
     void childAccountToggleSendsTheNewList_data();
     void childAccountToggleSendsTheNewList();
@@ -425,12 +425,19 @@ void TestTileMenu::menuOpensOnlyForAPhoneUnderThePointer()
     QVERIFY(!unbound.openMenu());
 }
 
-void TestTileMenu::copyShopAndPaymentButtons()
+void TestTileMenu::rowButtonsShopAndPayment()
 {
     auto tile = boundTile("p1");
     QVERIFY(QTest::qWaitForWindowExposed(tile.get()));
     tile->copyUuidButton()->click();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("p1"));
+    QSignalSpy rename(tile.get(), &PreviewItem::sigChangeNameTag);
+    QSignalSpy addGroup(tile.get(), &PreviewItem::sigClickAddGroup);
+    tile->renameButton()->click();
+    QVERIFY(withMenu(tile.get(), [&](QMenu *) { return entryNamed(tile->groupMenu(), text("Action_AddGroup")); }));
+    QCOMPARE(rename.count(), 1);
+    QCOMPARE(rename.at(0).at(0).toString(), QStringLiteral("p1"));
+    QCOMPARE(addGroup.count(), 1);
 
     QVERIFY(withMenu(tile.get(), [](QMenu *menu) { return entryNamed(menu, text("Action_Upgrade")); }));
     QVERIFY(withMenu(tile.get(), [](QMenu *menu) { return entryNamed(menu, text("Action_Renewal")); }));
