@@ -13,7 +13,7 @@ packages=(
   libqt5webkit5-dev libqt5svg5-dev libqt5sql5-sqlite
   libssl-dev libyuv-dev libsdl2-dev libcpp-httplib-dev
   xvfb xauth fonts-dejavu-core
-  sqlite3
+  sqlite3 zlib1g-dev
   libxcb1-dev libxcb-keysyms1-dev xdotool
   adb
 )

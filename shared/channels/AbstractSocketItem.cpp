@@ -172,7 +172,17 @@ int AbstractSocketItem::connectWaitMsecs(int seconds)
 
 bool AbstractSocketItem::isSocketConnected(int seconds)
 {
-    const bool ok = m_socket != -1 && !m_shut && waitConnected(m_socket, connectWaitMsecs(seconds));
+    return connectWait(seconds, nullptr);
+}
+
+bool AbstractSocketItem::isSocketConnected(int seconds, const std::atomic<bool> &cancel)
+{
+    return connectWait(seconds, &cancel);
+}
+
+bool AbstractSocketItem::connectWait(int seconds, const std::atomic<bool> *cancel)
+{
+    const bool ok = m_socket != -1 && !m_shut && waitConnected(m_socket, connectWaitMsecs(seconds), cancel);
     m_connected = ok;
     if (ok)
         startReceiving();

@@ -41,6 +41,8 @@ public:
     // Waits in the calling thread (180 s when seconds is negative), then
     // starts receiving; emits onSocketConnected with the result.
     bool isSocketConnected(int seconds);
+    // The same, but gives up within 100 ms once cancel is set.
+    bool isSocketConnected(int seconds, const std::atomic<bool> &cancel);
     // The same wait on the global thread pool; the result arrives through the
     // event loop of this object's thread (sigSocketReady, onSocketConnected).
     void waitSocketConnected(int seconds);
@@ -86,6 +88,7 @@ private:
     struct LoopState;
 
     void startReceiving();
+    bool connectWait(int seconds, const std::atomic<bool> *cancel);
     void runReceiveLoop(const std::shared_ptr<LoopState> &loop);
     // Receives once: a piece (Continue), nothing waiting (Idle), or the end.
     enum class Pass { Continue, Idle, Ended, EndOfStream };
