@@ -34,6 +34,9 @@ constexpr int WriteStallMsecs = 30000;
 constexpr int LoopPollMsecs = 100;
 // At most this many pieces of an ADB channel per receive-group round.
 constexpr int DrainPiecesPerRound = 256;
+// What a phone may send before the owner starts reading; past it the channel
+// ends with ENOBUFS.
+constexpr int MaxUnreadBytes = 16 * 1024 * 1024;
 
 bool isTransient(int error)
 {
@@ -348,7 +351,10 @@ AbstractSocketItem::Pass AbstractSocketItem::receiveOnce(int *error)
     }
     if (n == 0)
         return Pass::EndOfStream;
-    handleChunk(QByteArray(chunk, int(n)));
+    if (!handleChunk(QByteArray(chunk, int(n)))) {
+        *error = ENOBUFS;
+        return Pass::Ended;
+    }
     return Pass::Continue;
 }
 
@@ -423,12 +429,12 @@ void AbstractSocketItem::runReceiveLoop(const std::shared_ptr<LoopState> &loop)
     loop->done.notify_all();
 }
 
-void AbstractSocketItem::handleChunk(QByteArray chunk)
+bool AbstractSocketItem::handleChunk(QByteArray chunk)
 {
     if (m_status.load() == -1) {
         m_replyCollector += chunk;
         if (m_replyCollector.size() < StatusReplySize)
-            return;
+            return true;
         QByteArray rest = m_replyCollector.mid(StatusReplySize);
         const QByteArray reply = m_recvCipher->decrypt(m_replyCollector.left(StatusReplySize));
         m_replyCollector.clear();
@@ -443,20 +449,27 @@ void AbstractSocketItem::handleChunk(QByteArray chunk)
             m_buffer = rest;
         }
         m_status.store(status);
-        return;
+        return true;
     }
     if (m_encryptAll)
         chunk = m_recvCipher->decrypt(chunk);
     QByteArray taken;
     {
         QMutexLocker lock(&m_mutex);
+        // Nobody reads what arrives after the owner let go.
+        if (m_exiting)
+            return true;
         m_buffer += chunk;
-        if (m_reading && !m_exiting) {
+        if (m_reading) {
             taken = m_buffer;
             m_buffer.clear();
+        } else if (m_buffer.size() > MaxUnreadBytes) {
+            m_buffer.clear();
+            return false;
         }
     }
     emitPieces(taken);
+    return true;
 }
 
 void AbstractSocketItem::emitPieces(const QByteArray &bytes)

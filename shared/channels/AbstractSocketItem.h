@@ -94,7 +94,8 @@ private:
     enum class Pass { Continue, Idle, Ended, EndOfStream };
     Pass receiveOnce(int *error);
     void receivePassLocked();
-    void handleChunk(QByteArray chunk);
+    // False when the unread bytes passed their cap.
+    bool handleChunk(QByteArray chunk);
     void emitPieces(const QByteArray &bytes);
     void finishReceiving(int error, bool endOfStream);
     void setInGroup(bool inGroup);
