@@ -40,6 +40,7 @@ AdbManager *AdbManager::getInstanceIfAny()
 
 AdbManager::AdbManager()
     : m_thread(new QThread)
+    , m_home(std::make_unique<QObject>())
     , m_disconnects(std::make_unique<QThreadPool>())
 {
     qRegisterMetaType<AdbItem *>("AdbItem*");
@@ -86,6 +87,15 @@ AdbManager::~AdbManager()
     static QList<QThread *> retired;
     retired.append(m_thread);
     m_disconnects->waitForDone();
+}
+
+void AdbManager::announcePort(const QString &uuid, const QString &port)
+{
+    // Qt 5 can lose a slot object when a queued emission from another thread
+    // races its receiver's destruction, and tiles come and go while relays run:
+    // their connections stay on their own thread.
+    QMetaObject::invokeMethod(
+        m_home.get(), [this, uuid, port] { emit sig_updatePort(uuid, port); }, Qt::QueuedConnection);
 }
 
 void AdbManager::disableAllAdb()
@@ -175,7 +185,7 @@ void AdbManager::onEnableAdb(QStringList lstUuids)
         switchAdbOnInPhone(item->uuid);
         if (!listenOnFreePort(item, ports))
             return;
-        emit sig_updatePort(item->uuid, QString::number(item->server->serverPort()));
+        announcePort(item->uuid, QString::number(item->server->serverPort()));
     }
 }
 
@@ -189,7 +199,7 @@ int AdbManager::onEnableSingleAdb(QString strUuid)
     if (!listenOnFreePort(item, ports))
         return 0;
     const int port = item->server->serverPort();
-    emit sig_updatePort(strUuid, QString::number(port));
+    announcePort(strUuid, QString::number(port));
     return port;
 }
 
@@ -207,7 +217,7 @@ void AdbManager::onDisableSingleAdb(QString strUuid)
 void AdbManager::disableOne(const QString &uuid)
 {
     disconnectLater(onGetAdbPort(uuid));
-    emit sig_updatePort(uuid, QString());
+    announcePort(uuid, QString());
     AdbItem *item = items.take(uuid);
     if (!item)
         return;
@@ -232,9 +242,9 @@ void AdbManager::onRefreshAdbPort(QString strUuid)
     const AdbItem *item = items.value(strUuid);
     // A listener that never found a port reports 0, not "none".
     if (item && item->server)
-        emit sig_updatePort(strUuid, QString::number(item->server->serverPort()));
+        announcePort(strUuid, QString::number(item->server->serverPort()));
     else
-        emit sig_updatePort(strUuid, QString());
+        announcePort(strUuid, QString());
 }
 
 int AdbManager::onGetAdbPort(QString strUuid)

@@ -57,8 +57,8 @@ signals:
     void sig_disableSingleAdb(QString strUuid);
     void sig_refreshAdbPort(QString strUuid);
     int sig_getAdbPort(QString strUuid);
-    // On the relay thread: the phone's port in decimal, or empty when it has
-    // none.
+    // On the thread that made the manager: the phone's port in decimal, or
+    // empty when it has none.
     void sig_updatePort(QString strUuid, QString strPort);
 
 public slots:
@@ -79,9 +79,12 @@ private:
     void disableOne(const QString &uuid);
     void disconnectLater(int port);
     void publishUuids();
+    void announcePort(const QString &uuid, const QString &port);
     void removeConnection(AdbItem *item, QObject *connection);
 
     QThread *m_thread = nullptr;
+    // Stays on the thread that made the manager; sig_updatePort is emitted there.
+    std::unique_ptr<QObject> m_home;
     std::unique_ptr<QThreadPool> m_disconnects;
     std::atomic<int> m_disconnectTimeout { 10000 };
     // Relay thread only.

@@ -8,7 +8,7 @@
 #include "agent/PhoneAgentServer.h"
 #include "agent/SimulatedPhones.h"
 
-#include "BenchRates.h"
+#include "BenchFigures.h"
 
 #include "adb/AdbManager.h"
 #include "channels/AbstractSocketItemManager.h"
@@ -31,7 +31,7 @@
 #include <thread>
 #include <unistd.h>
 
-using bench::MiB;
+using BenchFigures::MiB;
 
 namespace {
 const char kPhone[] = "benchA001";
@@ -133,7 +133,7 @@ double echoRate(quint16 port, qint64 total, const QByteArray &block)
     ::shutdown(fd, SHUT_RDWR);
     writer.join();
     ::close(fd);
-    return intact && got == total ? bench::rate(total, elapsed) : -1;
+    return intact && got == total ? BenchFigures::rate(total, elapsed) : -1;
 }
 } // namespace
 
@@ -142,7 +142,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const bool serve = argc > 2 && std::strcmp(argv[1], "--serve") == 0;
     const qint64 total = (argc > 1 && !serve ? std::max(1, std::atoi(argv[1])) : 64) * MiB;
-    const QByteArray block = bench::pattern(int(MiB));
+    const QByteArray block = BenchFigures::pattern(int(MiB));
 
     // The console receives its channels on shared group threads.
     AbstractSocketItemManager::get()->init(1);
@@ -179,7 +179,7 @@ int main(int argc, char **argv)
         raw = echoRate(echo.port(), total, block);
     }
     const double relayed = echoRate(quint16(relayPort), total, block);
-    const double cipher = bench::cipherRate(total, block);
+    const double cipher = BenchFigures::cipherRate(total, block);
 
     std::printf("%lld MiB each way at once, echoed\n", total / MiB);
     std::printf("%-40s %9.1f MB/s each way\n", "raw loopback", raw);

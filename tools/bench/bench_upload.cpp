@@ -6,7 +6,7 @@
 #include "agent/PhoneAgentServer.h"
 #include "agent/UploadFileChannel.h"
 
-#include "BenchRates.h"
+#include "BenchFigures.h"
 
 #include "channels/AgentChannelReader.h"
 #include "channels/ChannelProtocol.h"
@@ -32,10 +32,10 @@
 #include <unistd.h>
 #include <vector>
 
-using bench::cipherRate;
-using bench::MiB;
-using bench::pattern;
-using bench::rate;
+using BenchFigures::cipherRate;
+using BenchFigures::MiB;
+using BenchFigures::pattern;
+using BenchFigures::rate;
 
 namespace {
 double digestRate(qint64 total, const QByteArray &block)
