@@ -136,7 +136,7 @@ void MainWindow::goFullScreen()
         setGeometry(screen->geometry());
     layoutVideo();
     const QString key = fullScreenKeyText();
-    showTip(tr("Tips_ClickSomeKeyToSwitchFullScreenMode").replace(QStringLiteral("%1"), key), key, kFullScreenTipMs, QString());
+    showTip(QCoreApplication::translate("MainWindow", "Tips_ClickSomeKeyToSwitchFullScreenMode").replace(QStringLiteral("%1"), key), key, kFullScreenTipMs, QString());
 }
 
 void MainWindow::leaveFullScreen()
@@ -335,7 +335,7 @@ void MainWindow::buildTitleText()
     m_titleText = app ? app->nametag : QString();
     const QString own = getVmUuid();
     if (!own.isEmpty() && SynchronizerManager::getInstance()->name() == own)
-        m_titleText += QStringLiteral(" - (%1)").arg(tr("Lb_IsSyncing"));
+        m_titleText += QStringLiteral(" - (%1)").arg(QCoreApplication::translate("MainWindow", "Lb_IsSyncing"));
 }
 
 void MainWindow::onUpdateSwitchButtonStatus()
