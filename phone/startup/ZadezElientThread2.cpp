@@ -11,6 +11,12 @@
 
 #include <memory>
 
+namespace {
+// How often the thread looks whether it must stop while no push comes.
+constexpr int kPollMs = 100;
+constexpr int kWriteMs = 1000;
+} // namespace
+
 ZadezElientThread2::ZadezElientThread2(const QString &uuid, QLocalSocket *socket, QObject *parent,
                                        ConsolePushTarget *target)
     : QThread(parent)
@@ -18,27 +24,23 @@ ZadezElientThread2::ZadezElientThread2(const QString &uuid, QLocalSocket *socket
     , m_target(target ? target : windowPushTarget())
     , m_uuid(uuid)
 {
+    // The socket is this thread's alone: pushes are read and answered here,
+    // even while the GUI thread is still busy starting the window.
     if (m_socket) {
-        m_socket->setParent(this);
-        connect(m_socket, &QLocalSocket::errorOccurred, this, &ZadezElientThread2::onErrProcess);
-        connect(m_socket, &QLocalSocket::disconnected, this, [this] { stop(); });
-        connect(m_socket, &QLocalSocket::readyRead, this, &ZadezElientThread2::onReadyRead);
+        m_socket->setParent(nullptr);
+        m_socket->moveToThread(this);
     }
     connect(this, &QThread::finished, this, &QObject::deleteLater);
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { stop(); });
     start(QThread::InheritPriority);
-    // Bytes that came before the connections were made.
-    if (m_socket && m_socket->bytesAvailable() > 0)
-        onReadyRead();
 }
 
 ZadezElientThread2::~ZadezElientThread2()
 {
     stop();
     wait();
-    if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
-        m_socket->disconnectFromServer();
+    delete m_socket;
 }
 
 QString ZadezElientThread2::uuid() const
@@ -55,12 +57,7 @@ void ZadezElientThread2::setUuid(const QString &uuid)
 
 void ZadezElientThread2::onReadyRead()
 {
-    if (!m_socket)
-        return;
-    const QByteArray bytes = m_socket->readAll();
-    QMutexLocker lock(&m_mutex);
-    m_received += bytes;
-    m_wakeCondition.wakeAll();
+    // The thread reads as data comes; nothing to hand over.
 }
 
 void ZadezElientThread2::onErrProcess(QLocalSocket::LocalSocketError socketError)
@@ -73,26 +70,25 @@ void ZadezElientThread2::stop()
 {
     QMutexLocker lock(&m_mutex);
     m_running = false;
-    m_wakeCondition.wakeAll();
+}
+
+bool ZadezElientThread2::running() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_running;
 }
 
 void ZadezElientThread2::run()
 {
-    while (true) {
-        QByteArray bytes;
-        {
-            QMutexLocker lock(&m_mutex);
-            // Bytes handed over while the last pushes were served are not lost:
-            // they are looked at before waiting again.
-            while (m_running && m_received.isEmpty())
-                m_wakeCondition.wait(&m_mutex);
-            if (!m_running)
-                return;
-            bytes.swap(m_received);
-        }
+    while (m_socket && running() && m_socket->state() == QLocalSocket::ConnectedState) {
+        if (m_socket->bytesAvailable() <= 0 && !m_socket->waitForReadyRead(kPollMs))
+            continue;
+        const QByteArray bytes = m_socket->readAll();
         for (const QStringList &tokens : m_stream.append(bytes))
             handleConsoleCommand(tokens);
     }
+    if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
+        m_socket->disconnectFromServer();
 }
 
 bool ZadezElientThread2::callWindow(const std::function<void()> &work)
@@ -105,17 +101,12 @@ bool ZadezElientThread2::callWindow(const std::function<void()> &work)
 
 void ZadezElientThread2::answer(const QString &text)
 {
-    const QByteArray bytes = text.toLocal8Bit() + ConsoleLinkProtocol::requestEnd();
-    // Queued calls from this one thread run in the order they were made.
-    QMetaObject::invokeMethod(
-        this,
-        [this, bytes] {
-            if (m_socket && m_socket->state() == QLocalSocket::ConnectedState) {
-                m_socket->write(bytes);
-                m_socket->flush();
-            }
-        },
-        Qt::QueuedConnection);
+    if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState)
+        return;
+    m_socket->write(text.toLocal8Bit() + ConsoleLinkProtocol::requestEnd());
+    m_socket->flush();
+    if (m_socket->bytesToWrite() > 0)
+        m_socket->waitForBytesWritten(kWriteMs);
 }
 
 void ZadezElientThread2::handleConsoleCommand(const QStringList &tokens)

@@ -8,14 +8,12 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <QWaitCondition>
 
 class ConsolePushTarget;
 
-// The push channel from the console. The socket stays with the thread that
-// made this object (the GUI thread): it reads and writes there, and this
-// thread cuts the pushes and serves them in order, answering through the
-// socket's thread in the order the answers were made.
+// The push channel from the console. The socket moves to this thread, which
+// reads, cuts the pushes, serves them in order and answers each at once;
+// what touches the window runs on the GUI thread.
 class ZadezElientThread2 : public QThread
 {
     Q_OBJECT
@@ -45,6 +43,7 @@ protected:
 
 private:
     void stop();
+    bool running() const;
     void answer(const QString &text);
     bool callWindow(const std::function<void()> &work);
 
@@ -54,8 +53,6 @@ private:
     int m_windowCallTimeoutMs = windowCallTimeoutMs;
 
     mutable QMutex m_mutex;
-    QWaitCondition m_wakeCondition;
-    QByteArray m_received;
     bool m_running = true;
     QString m_uuid;
 };

@@ -42,7 +42,7 @@ public:
 
 // The push channel of the window against the console's side of a fake
 // console: cutting, serving in order, answers, and the bounded window calls.
-// Answers are written on this (the socket's) thread: waits spin its loop.
+// The window calls run on this thread: waits spin its loop.
 class TestConsolePushes : public QObject
 {
     Q_OBJECT
