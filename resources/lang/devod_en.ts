@@ -939,6 +939,14 @@
         <source>Tips_AnotherUserIsLogin</source>
         <translation>Another user has connected to this phone.</translation>
     </message>
+    <message>
+        <source>Tips_ClickSomeKeyToSwitchFullScreenMode</source>
+        <translation>Press %1 to leave full screen</translation>
+    </message>
+    <message>
+        <source>Lb_IsSyncing</source>
+        <translation>Synchronising</translation>
+    </message>
 </context>
 <context>
     <name>PhoneManager</name>

@@ -55,6 +55,10 @@ void SimulatedPhones::load(const SimulatorData &data)
             const int decided = packageDeviceType(data.moduleList(), listed.value(QLatin1String("module")).toString());
             phone.deviceType = decided >= 0 ? decided : agent.value(QLatin1String("devicetype")).toInt(1);
             phone.version = agent.value(QLatin1String("version")).toInt(SimulatedPhone::kNewestVersion);
+            const QString app = agent.value(QLatin1String("app")).toString();
+            if (!app.isEmpty())
+                phone.foregroundApp = app.toUtf8();
+            phone.orientation = agent.value(QLatin1String("orientation")).toInt(0);
             phones.insert(phone.uuid, phone);
         }
     }

@@ -37,6 +37,9 @@ struct SimulatedPhone
     bool audioS2m = false;
     QString latitude = QStringLiteral("31.230416");
     QString longitude = QStringLiteral("121.473701");
+    // What its properties report: the app in front and the turn (quarter turns).
+    QByteArray foregroundApp = "com.android.launcher3";
+    int orientation = 0;
 
     QByteArray propertyPrefix() const { return deviceType == 1 ? "sys." : "ro."; }
 };
