@@ -188,12 +188,15 @@ void TestWindowLink::splitsMessagesAtMarkers()
     QFETCH(QStringList, reads);
     QFETCH(QStringList, messages);
     QFETCH(QString, left);
-    QString pending;
+    WindowLinkRequestStream stream;
     QStringList got;
-    for (const QString &read : reads)
-        got += WindowLinkProtocol::takeMessages(pending, read, WindowLinkProtocol::clientEnd());
+    for (const QString &read : reads) {
+        QVERIFY(stream.feed(read.toUtf8()));
+        while (stream.hasRequest())
+            got << stream.takeRequest();
+    }
     QCOMPARE(got, messages);
-    QCOMPARE(pending, left);
+    QCOMPARE(stream.heldBytes(), left.toUtf8().size());
 }
 
 void TestWindowLink::serverNames()
