@@ -10,11 +10,20 @@
 #include "shell/ConsoleUtils.h"
 #include "widgets/RodeMsgBox.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+namespace {
+// The page's texts, whichever file asks for them.
+QString translate(const char *context, const char *key)
+{
+    return QCoreApplication::translate(context, key);
+}
+} // namespace
 
 FileManagerWidget::Refusal FileManagerWidget::uploadRefusal(const QString &path, qint64 fileBytes,
                                                             qint64 usedBytes, int quotaMiB, bool hasStoragePhone)
@@ -33,14 +42,14 @@ FileManagerWidget::Refusal FileManagerWidget::uploadRefusal(const QString &path,
 QString FileManagerWidget::progressSizeText(qint64 current, qint64 total)
 {
     if (current == 0)
-        return tr("Lb_CheckingFile");
+        return translate("FileManagerWidget", "Lb_CheckingFile");
     return QStringLiteral("%1 / %2").arg(CloudFileList::sizeText(current), CloudFileList::sizeText(total));
 }
 
 void FileManagerWidget::showMessage(const QString &text)
 {
     RodeMsgBox box(text, 0, this);
-    box.addButton(tr("Btn_OK"), true, false, true);
+    box.addButton(translate("FileManagerWidget", "Btn_OK"), true, false, true);
     box.exec();
 }
 
@@ -60,7 +69,7 @@ void FileManagerWidget::setProgressVisible(bool visible)
 void FileManagerWidget::setFileLabel(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    m_fileLabel->setText(m_fileLabel->fontMetrics().elidedText(tr("Lb_UploadingFile") + QLatin1Char(' ') + name,
+    m_fileLabel->setText(m_fileLabel->fontMetrics().elidedText(translate("FileManagerWidget", "Lb_UploadingFile") + QLatin1Char(' ') + name,
                                                                Qt::ElideRight, m_fileLabel->width()));
     m_fileLabel->setToolTip(name);
 }
@@ -72,13 +81,13 @@ void FileManagerWidget::onUploadFile(QString path, bool flag)
                                           UserManager::getInstance()->userstoragesize, phone != nullptr);
     switch (refusal) {
     case Refusal::NoSpace:
-        showMessage(tr("Tips_NoLeftSpaceForUpload"));
+        showMessage(translate("FileManagerWidget", "Tips_NoLeftSpaceForUpload"));
         return;
     case Refusal::NoPhone:
-        showMessage(tr("Tips_PleaseBuyAtleastOneDevice"));
+        showMessage(translate("FileManagerWidget", "Tips_PleaseBuyAtleastOneDevice"));
         return;
     case Refusal::SpecialCharacter:
-        showMessage(tr("Tips_CannotContainSpecialCharacher"));
+        showMessage(translate("FileManagerWidget", "Tips_CannotContainSpecialCharacher"));
         return;
     case Refusal::EmptyPath:
         return;
@@ -95,7 +104,7 @@ void FileManagerWidget::onbtnClickUploadFile()
         MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("REQUEST_USER_LOGIN", nullptr);
         return;
     }
-    const QStringList paths = QFileDialog::getOpenFileNames(this, tr("Title_PlsSelectFile"));
+    const QStringList paths = QFileDialog::getOpenFileNames(this, translate("FileManagerWidget", "Title_PlsSelectFile"));
     for (const QString &path : paths) {
         if (!path.isEmpty())
             onUploadFile(path, true);
@@ -120,7 +129,7 @@ void FileManagerWidget::onUpdateUploadHashing(QString strFileName, qint64 nCurre
     setFileLabel(strFileName);
     m_progress->setRange(0, 100);
     m_progress->setValue(nTotal > 0 ? int(double(nCurrent) / double(nTotal) * 100) : 0);
-    m_sizeLabel->setText(tr("Lb_CheckingFile"));
+    m_sizeLabel->setText(translate("FileManagerWidget", "Lb_CheckingFile"));
 }
 
 void FileManagerWidget::onUpdateUploadProgress(QString strFileName, qint64 nCurrent, qint64 nTotal)
@@ -141,9 +150,9 @@ void FileManagerWidget::onUploadFileFinished(QString strFullFilePath, QString, Q
     const int end = result.indexOf('\0');
     const QByteArray text = end < 0 ? result : result.left(end);
     if (text == "query") {
-        RodeMsgBox box(tr("Tips_AreYouWantToForceTransport"), 0, this);
-        QPushButton *ok = box.addButton(tr("Btn_OK"), true, false, true);
-        box.addButton(tr("Btn_Cancel"), false, false, true);
+        RodeMsgBox box(translate("FileManagerWidget", "Tips_AreYouWantToForceTransport"), 0, this);
+        QPushButton *ok = box.addButton(translate("FileManagerWidget", "Btn_OK"), true, false, true);
+        box.addButton(translate("FileManagerWidget", "Btn_Cancel"), false, false, true);
         box.exec();
         // Queued again only on the user's word: a phone that asks every time
         // asks the user every time, never loops by itself.
@@ -157,7 +166,7 @@ void FileManagerWidget::onUploadFileFinished(QString strFullFilePath, QString, Q
         return;
     }
     if (text == "large") {
-        showMessage(tr("Tips_FileIsTooLarge"));
+        showMessage(translate("FileManagerWidget", "Tips_FileIsTooLarge"));
         UploadFileManager::getInstance()->onCancelUpload();
         setProgressVisible(false);
         return;
@@ -169,12 +178,12 @@ void FileManagerWidget::onUploadFileFinished(QString strFullFilePath, QString, Q
 void FileManagerWidget::onUpdateFileBreak()
 {
     UploadFileManager::getInstance()->onCancelUpload();
-    showMessage(tr("Tips_UploadBreak"));
+    showMessage(translate("FileManagerWidget", "Tips_UploadBreak"));
 }
 
 void FileManagerWidget::onUpdateFileProgress(int nCurrent, int nTotal)
 {
-    m_queueLabel->setText(tr("Lb_FileProcess").arg(nCurrent).arg(nTotal));
+    m_queueLabel->setText(translate("FileManagerWidget", "Lb_FileProcess").arg(nCurrent).arg(nTotal));
 }
 
 void FileManagerWidget::onbtnClickCancelUpload()
