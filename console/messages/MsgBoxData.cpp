@@ -67,7 +67,8 @@ void MsgBoxData::initMsgBoxData()
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("channel"), getChannel());
     query.addQueryItem(QStringLiteral("username"), user);
-    query.addQueryItem(QStringLiteral("accesstoken"), UserManager::getInstance()->accesstoken);
+    // The web API knows the user by the user token, under this key.
+    query.addQueryItem(QStringLiteral("accesstoken"), UserManager::getInstance()->usertoken);
     query.addQueryItem(QStringLiteral("hver"), QStringLiteral("1.6.7"));
     query.addQueryItem(QStringLiteral("system"), QStringLiteral("windows"));
     QUrl url(gHostAddress + gHostApiVersion + QStringLiteral("/messagebox.php"));
