@@ -56,12 +56,15 @@ FileManagerWidget::FileManagerWidget(QWidget *parent)
 
     auto *top = new QWidget(this);
     top->setFixedHeight(scaledPixels(44));
+    // The main window's own minimum decides the page width, not the bars' contents.
+    top->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     buildTopBar(top);
     m_body = new FileBody(this);
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("preview_bottom_widget"));
     bottom->setFixedHeight(scaledPixels(44));
     bottom->setProperty("sync", 0);
+    bottom->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     buildBottomBar(bottom);
 
     auto *upper = new QVBoxLayout;
