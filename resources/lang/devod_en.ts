@@ -2381,4 +2381,162 @@ BrandB::Model2::Build.7</translation>
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>FileManagerWidget</name>
+    <message>
+        <source>Action_SortAscending</source>
+        <translation>Ascending</translation>
+    </message>
+    <message>
+        <source>Action_SortDescending</source>
+        <translation>Descending</translation>
+    </message>
+    <message>
+        <source>Action_SortByTime</source>
+        <translation>By time</translation>
+    </message>
+    <message>
+        <source>Action_SortBySize</source>
+        <translation>By size</translation>
+    </message>
+    <message>
+        <source>Action_SortByType</source>
+        <translation>By type</translation>
+    </message>
+    <message>
+        <source>Action_SortByName</source>
+        <translation>By name</translation>
+    </message>
+    <message>
+        <source>Btn_AllFile</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>Btn_AppFile</source>
+        <translation>Apps</translation>
+    </message>
+    <message>
+        <source>Btn_ImageFile</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>Btn_OtherFile</source>
+        <translation>Other files</translation>
+    </message>
+    <message>
+        <source>Btn_UnfinishedFile</source>
+        <translation>Unfinished</translation>
+    </message>
+    <message>
+        <source>Btn_DeleteFile</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Btn_Expansion</source>
+        <translation>More room</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshFile</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshingFile</source>
+        <translation>Refreshing</translation>
+    </message>
+    <message>
+        <source>Btn_Sort</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>Btn_UploadFile</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>Lb_CheckingFile</source>
+        <translation>Checking the file</translation>
+    </message>
+    <message>
+        <source>Lb_FileProcess</source>
+        <translation>%1 / %2 files</translation>
+    </message>
+    <message>
+        <source>Lb_Filter</source>
+        <translation>Search files</translation>
+    </message>
+    <message>
+        <source>Lb_UploadingFile</source>
+        <translation>Uploading</translation>
+    </message>
+    <message>
+        <source>Lb_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCount</source>
+        <translation>Selected: &lt;span style="color:%2"&gt;%1&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToDeleteTheseFiles</source>
+        <translation>Delete the selected files from the cloud storage?</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouWantToForceTransport</source>
+        <translation>The phone already holds a file of this name. Upload it anyway?</translation>
+    </message>
+    <message>
+        <source>Tips_CannotContainSpecialCharacher</source>
+        <translation>The file's path must not contain the character $.</translation>
+    </message>
+    <message>
+        <source>Tips_FileIsTooLarge</source>
+        <translation>The file is too large for the cloud storage.</translation>
+    </message>
+    <message>
+        <source>Tips_NoLeftSpaceForUpload</source>
+        <translation>There is not enough room left in the cloud storage for this file.</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseBuyAtleastOneDevice</source>
+        <translation>The cloud storage needs at least one phone in normal operation.</translation>
+    </message>
+    <message>
+        <source>Tips_UploadBreak</source>
+        <translation>The connection broke during the upload; the remaining files were not uploaded.</translation>
+    </message>
+    <message>
+        <source>Title_PlsSelectFile</source>
+        <translation>Choose files to upload</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>MsgBoxDialog</name>
+    <message>
+        <source>Title_MessageBox</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Lb_No_Messages</source>
+        <translation>No messages</translation>
+    </message>
+    <message>
+        <source>ToolTip_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Btn_SeeDetails</source>
+        <translation>See the details:</translation>
+    </message>
+    <message>
+        <source>Btn_InstallNow</source>
+        <translation>Install now</translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,5 @@
 #include "FakePhoneAgent.h"
+#include "UploadReports.h"
 #include "TempAppFolder.h"
 
 #include "channels/ChannelProtocol.h"
@@ -18,71 +19,6 @@
 #include <memory>
 
 namespace {
-struct Report
-{
-    QByteArray text;
-    qint64 done;
-    qint64 total;
-};
-
-// What the callback heard, on the pool and receiving threads.
-struct Reports
-{
-    QMutex mutex;
-    QList<Report> all;
-    std::function<void(const Report &)> onReport;
-
-    UploadCallback callback()
-    {
-        return [this](QString, QByteArray text, qint64 done, qint64 total) {
-            const Report r { text, done, total };
-            {
-                QMutexLocker lock(&mutex);
-                all << r;
-            }
-            if (onReport)
-                onReport(r);
-        };
-    }
-    QList<Report> snapshot()
-    {
-        QMutexLocker lock(&mutex);
-        return all;
-    }
-    // Everything but hashing and sending progress.
-    QStringList outcomes()
-    {
-        QStringList out;
-        for (const Report &r : snapshot()) {
-            if (r.text == "hashing" || (r.text.isEmpty() && r.total > 0))
-                continue;
-            out << QStringLiteral("%1/%2/%3").arg(QString::fromLatin1(r.text)).arg(r.done).arg(r.total);
-        }
-        return out;
-    }
-    QList<qint64> progress()
-    {
-        QList<qint64> out;
-        for (const Report &r : snapshot()) {
-            if (r.text.isEmpty() && r.total > 0)
-                out << r.done;
-        }
-        return out;
-    }
-};
-
-QByteArray status(char digit, const QByteArray &after = QByteArray())
-{
-    return QByteArray(1, digit) + QByteArray(3, '\0') + after;
-}
-
-QByteArray offset(qint64 value)
-{
-    QByteArray bytes(8, '\0');
-    qToLittleEndian<qint64>(value, bytes.data());
-    return bytes;
-}
-
 QByteArray randomBytes(int size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -248,7 +184,8 @@ private slots:
         QTest::newRow("offset after the status") << qint64(5000) << QList<int> { 20 + 4, 3 }
                                                  << QStringList { "done/0/0" };
         QTest::newRow("at the end") << size << QList<int>() << QStringList { "done/0/0" };
-        QTest::newRow("beyond the end") << size + 10 << QList<int>() << QStringList { "break/0/0" };
+        // Kept within the file: nothing is left to send.
+        QTest::newRow("beyond the end") << size + 10 << QList<int>() << QStringList { "done/0/0" };
         QTest::newRow("negative") << qint64(-7) << QList<int>() << QStringList { "done/0/0" };
     }
 
@@ -287,7 +224,7 @@ private slots:
         QTest::addColumn<bool>("phoneCloses");
         QTest::addColumn<QStringList>("outcomes");
         QTest::newRow("busy") << 0 << qint32(-1) << QByteArray() << false << QStringList { "query/0/0" };
-        QTest::newRow("refused") << 0 << qint32(1) << QByteArray() << false << QStringList();
+        QTest::newRow("refused") << 0 << qint32(1) << QByteArray() << false << QStringList { "/-2/-2" };
         QTest::newRow("too large") << 0 << qint32(0) << status('2') << false << QStringList { "large/0/0" };
         QTest::newRow("too large, resume") << 3 << qint32(0) << status('2') << false << QStringList { "large/0/0" };
         QTest::newRow("complete, closed") << 0 << qint32(0) << status('1', "have it") << true
@@ -345,8 +282,9 @@ private slots:
         upload(path, 0);
         QVERIFY(m_agent->waitForInitPacket(0, 20000));
         m_agent->closeSession(0, true);
-        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), (QStringList { "break/0/0", "/-2/-2" }), 20000);
+        // One closing report per run.
         QVERIFY(runsDone());
+        QCOMPARE(m_reports->outcomes(), QStringList { "break/0/0" });
         QCOMPARE(m_agent->sessionCount(), 1);
         QVERIFY(!UploadFileService::getInstance()->isCancelled(path));
     }
