@@ -173,6 +173,22 @@ const ItemInfo *BatchAppListDialog::findPhone(const QString &uuid) const
     return nullptr;
 }
 
+QStringList BatchAppListDialog::phoneUuids() const
+{
+    QStringList uuids;
+    for (const auto &phone : m_phones)
+        uuids << phone->guestuuid;
+    return uuids;
+}
+
+QList<BatchAppRoad::PhoneAddress> BatchAppListDialog::phoneAddresses() const
+{
+    QList<BatchAppRoad::PhoneAddress> addresses;
+    for (const auto &phone : m_phones)
+        addresses << BatchAppRoad::addressOf(*phone);
+    return addresses;
+}
+
 void BatchAppListDialog::onItemClicked(QTableWidgetItem *item)
 {
     if (!item)
@@ -249,9 +265,7 @@ void BatchAppListDialog::startBatch()
         if (check && check->checkState() == Qt::Checked)
             keys << check->data(Qt::UserRole).toString();
     }
-    QStringList uuids;
-    for (const auto &phone : m_phones)
-        uuids << phone->guestuuid;
+    const QStringList uuids = phoneUuids();
     m_results = BatchAppRules::startResults(keys, uuids);
     refreshProgress();
     if (!keys.isEmpty()) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "batch_dialogs/BatchAppRoad.h"
 #include "batch_dialogs/BatchAppRules.h"
 #include "widgets/RodeBaseDialog.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -40,6 +42,7 @@ public:
     ~BatchAppListDialog() override;
 
     bool isRunning() const { return m_running; }
+    QStringList phoneUuids() const;
     QTableWidget *itemTable() const { return m_itemTable; }
     QPushButton *actionButton() const { return m_actionButton; }
     QCheckBox *selectAllBox() const { return m_selectAllBox; }
@@ -71,6 +74,7 @@ protected:
     void clearItems();
     const ItemInfo *findPhone(const QString &uuid) const;
     int phoneCount() const { return int(m_phones.size()); }
+    QList<BatchAppRoad::PhoneAddress> phoneAddresses() const;
 
     void startBatch();
     void resultArrived(const QString &key, const QString &uuid, const QString &result);

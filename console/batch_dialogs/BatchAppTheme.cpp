@@ -1,7 +1,12 @@
 #include "batch_dialogs/BatchAppTheme.h"
 
 #include "config/RodeResourceConfig.h"
+#include "util/DisplayScale.h"
 #include "util/UiHelpers.h"
+#include "widgets/RotateAnimLabel.h"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
 
 namespace BatchAppTheme {
 
@@ -9,6 +14,20 @@ QString color(const char *key)
 {
     return getRGBAString(
         RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QString::fromLatin1(key)).toString());
+}
+
+QWidget *makeLoadingIndicator(QWidget *over)
+{
+    auto *indicator = new QWidget(over);
+    auto *grid = new QGridLayout(indicator);
+    auto *turning = new RotateAnimLabel(adjusteResourcePath(QStringLiteral(":/progress.png")), indicator);
+    grid->addWidget(turning, 0, 0, Qt::AlignCenter);
+    turning->startAnimation(50);
+    auto *cover = new QVBoxLayout(over);
+    cover->setContentsMargins(0, 0, 0, 0);
+    cover->setSpacing(0);
+    cover->addWidget(indicator);
+    return indicator;
 }
 
 } // namespace BatchAppTheme

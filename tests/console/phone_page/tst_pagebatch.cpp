@@ -4,7 +4,9 @@
 #include "batch_dialogs/BatchChangeProfileDialog.h"
 #include "batch_dialogs/BatchCloneDialog.h"
 #include "batch_dialogs/BatchDestoryDialog.h"
-#include "batch_dialogs/BatchDialogStandIn.h"
+#include "batch_dialogs/BatchInstallDialog.h"
+#include "batch_dialogs/BatchRunDialog.h"
+#include "batch_dialogs/BatchUninstallDialog.h"
 #include "bus/MessageCenter.h"
 #include "child_accounts/ChildAccountManager.h"
 #include "config/ConfigKeys.h"
@@ -311,7 +313,6 @@ void TestPageBatch::cleanup()
     WindowLinkPeers::setInstance(nullptr);
     PhoneManager::getInstance()->clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    BatchDialogStandIn::reset();
     if (m_service) {
         m_service->stopService();
         QTRY_VERIFY_WITH_TIMEOUT(!m_service, 10000);
@@ -671,12 +672,38 @@ void TestPageBatch::appDialogsGetTheSelection()
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
     select({ "p2", "p4" });
-    page->onactionClickBatchInstallApp();
-    page->onactionClickBatchUninstallApp();
-    page->onactionClickBatchKillApp();
-    page->onactionClickBatchRunApp();
-    const QList<BatchDialogStandIn::Opening> openings = BatchDialogStandIn::openings();
-    QCOMPARE(openings.size(), 4);
+    struct Opening
+    {
+        QString kind;
+        int mode = -1;
+        QStringList uuids;
+        QWidget *parent = nullptr;
+    };
+    const auto opening = [](const std::function<void()> &open) {
+        Opening seen;
+        auto handled = onModalDialog([&seen](QDialog *dialog) {
+            if (auto *uninstall = qobject_cast<BatchUninstallDialog *>(dialog)) {
+                seen.mode = uninstall->mode();
+                seen.uuids = uninstall->phoneUuids();
+            } else if (auto *install = qobject_cast<BatchInstallDialog *>(dialog)) {
+                seen.uuids = install->phoneUuids();
+            } else if (auto *run = qobject_cast<BatchRunDialog *>(dialog)) {
+                seen.uuids = run->phoneUuids();
+            } else {
+                return false;
+            }
+            seen.kind = QString::fromLatin1(dialog->metaObject()->className());
+            seen.parent = dialog->parentWidget();
+            dialog->reject();
+            return true;
+        });
+        open();
+        return seen;
+    };
+    const QList<Opening> openings { opening([page] { page->onactionClickBatchInstallApp(); }),
+                                    opening([page] { page->onactionClickBatchUninstallApp(); }),
+                                    opening([page] { page->onactionClickBatchKillApp(); }),
+                                    opening([page] { page->onactionClickBatchRunApp(); }) };
     const QStringList kinds { "BatchInstallDialog", "BatchUninstallDialog", "BatchUninstallDialog",
                               "BatchRunDialog" };
     const QList<int> modes { -1, 0, 1, -1 };
