@@ -35,6 +35,7 @@
 #include "MessageBoxAnswerer.h"
 #include "ModalDialogWatch.h"
 #include "PhoneFixtures.h"
+#include "PhoneResponder.h"
 #include "ProfileImportAnswer.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
@@ -53,18 +54,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
-const QByteArray kEnd("## RESULT END ##\n");
 using Profiles = QList<QPair<QString, QString>>;
 
 QJsonObject phone(const QString &uuid, const QString &name, quint16 port, int feature)
@@ -156,55 +152,6 @@ void readNextMenu(MenuSeen *seen, const QString &trigger = QString())
         return chosen;
     });
 }
-
-// Answers each channel of a stalling agent the way a phone does: the status
-// once the init packet is in, the result once the whole line is. Runs on a
-// thread of its own, so a busy GUI thread cannot make a channel time out.
-class PhoneResponder
-{
-public:
-    PhoneResponder(FakePhoneAgent *agent, const QByteArray &result)
-        : m_agent(agent)
-        , m_result(result)
-        , m_thread([this] {
-            while (!m_stop) {
-                serve();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        })
-    {
-    }
-    ~PhoneResponder()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    void serve()
-    {
-        for (int i = 0; i < m_agent->sessionCount(); ++i) {
-            const FakePhoneAgent::Session session = m_agent->session(i);
-            if (session.initPacket.isEmpty() || session.ended)
-                continue;
-            if (!m_replied.contains(i)) {
-                m_replied << i;
-                m_agent->replyStatus(i, 0);
-            }
-            if (session.received.endsWith('\n') && !m_answered.contains(i)) {
-                m_answered << i;
-                m_agent->sendPayload(i, m_result + kEnd);
-            }
-        }
-    }
-
-    FakePhoneAgent *m_agent;
-    QByteArray m_result;
-    std::atomic<bool> m_stop { false };
-    QSet<int> m_replied;
-    QSet<int> m_answered;
-    std::thread m_thread;
-};
 
 QList<FakeHttpRequest> requestsWithAction(const FakeHttpServer &server, const QString &path,
                                           const QString &action)
