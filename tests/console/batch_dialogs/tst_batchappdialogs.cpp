@@ -2,6 +2,7 @@
 #include "batch_dialogs/BatchRunDialog.h"
 #include "batch_dialogs/BatchUninstallDialog.h"
 #include "batch_dialogs/ProgressStatusWidget.h"
+#include "bus/MessageCenter.h"
 #include "config/DevodGlobals.h"
 #include "phone_channels/ChannelRequestRunnable.h"
 #include "phone_channels/SocketServiceManager.h"
@@ -92,6 +93,21 @@ ProgressStatusWidget *cellOf(const QTableWidget *table, const QString &key)
     return nullptr;
 }
 
+// Serves "SELECT_PANEL" as the main window does, recording the pages asked for.
+class PanelServer : public QObject
+{
+    Q_OBJECT
+public:
+    PanelServer() { MessageCenter::defaultCenter()->registerModuleServiceMessage("SELECT_PANEL", "selectPanel", this); }
+    ~PanelServer() override { MessageCenter::defaultCenter()->unregisterModuleServiceMessage("SELECT_PANEL"); }
+    Q_INVOKABLE QVariant selectPanel(QVariant *value)
+    {
+        pages << (value ? value->toInt() : -1);
+        return QVariant();
+    }
+    QList<int> pages;
+};
+
 QByteArray packageAnswer(const QByteArray &list, const QByteArray &line)
 {
     return line == "pm list packages -m" ? list : QByteArray("Success");
@@ -111,6 +127,7 @@ private slots:
     void stopSendsForceStop();
     void runLaunchesTheFirstArrivedPackage();
     void resultsAfterTheDialogIsGoneReachNothing();
+    void closingWhileRunningAsksAndUploadShowsTheFiles();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -327,6 +344,46 @@ void TestBatchAppDialogs::resultsAfterTheDialogIsGoneReachNothing()
     QVERIFY(p1->lines().at(1).startsWith("am startservice -n com.android.download/"));
     // Its result arrives with no dialog to take it.
     QTest::qWait(300);
+}
+
+void TestBatchAppDialogs::closingWhileRunningAsksAndUploadShowsTheFiles()
+{
+    CloudFileInfo file;
+    file.name = QStringLiteral("app.xapk");
+    FileManager::getInstance()->fileInfoList = { file };
+    auto silent = makePhone("p1", nullptr);
+    PanelServer panels;
+    BatchInstallDialog dialog({ silent->item.get() }, nullptr);
+    dialog.show();
+
+    // Idle: Upload closes at once and asks for the cloud file page.
+    dialog.onbtnUploadApk();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(panels.pages, QList<int> { 1 });
+
+    dialog.show();
+    dialog.onItemClicked(dialog.itemTable()->item(0, 1));
+    {
+        MessageBoxAnswerer answer({ MessageBoxAnswerer::press("Btn_OK") });
+        dialog.onbtnInstallApp();
+    }
+    QVERIFY(dialog.isRunning());
+    {
+        // Running: Upload asks first; cancelled, the dialog stays but the page still switches.
+        MessageBoxAnswerer answer({ MessageBoxAnswerer::press("Btn_Cancel") });
+        dialog.onbtnUploadApk();
+        QCOMPARE(answer.answered(), 1);
+        QVERIFY(answer.texts(0).join(' ').contains("Tips_AreYouSureToStopInstallApp"));
+    }
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.isRunning());
+    QCOMPARE(panels.pages, (QList<int> { 1, 1 }));
+    {
+        MessageBoxAnswerer answer({ MessageBoxAnswerer::press("Btn_OK") });
+        dialog.reject();
+        QCOMPARE(answer.answered(), 1);
+    }
+    QVERIFY(!dialog.isVisible());
 }
 
 QTEST_MAIN(TestBatchAppDialogs)
