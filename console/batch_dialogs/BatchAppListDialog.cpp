@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -267,6 +268,10 @@ void BatchAppListDialog::startBatch()
     }
     const QStringList uuids = phoneUuids();
     m_results = BatchAppRules::startResults(keys, uuids);
+    m_pending = keys.size() * uuids.size();
+    m_phonePositions.clear();
+    for (int i = uuids.size() - 1; i >= 0; --i)
+        m_phonePositions.insert(uuids.at(i), i);
     refreshProgress();
     if (!keys.isEmpty()) {
         for (const QString &uuid : qAsConst(uuids))
@@ -280,13 +285,18 @@ void BatchAppListDialog::startBatch()
 
 void BatchAppListDialog::resultArrived(const QString &key, const QString &uuid, const QString &result)
 {
-    if (!BatchAppRules::recordResult(m_results, key, uuid, result))
+    const int position = m_phonePositions.value(uuid, -1);
+    bool firstResult = false;
+    if (!BatchAppRules::recordAt(m_results, key, position, result, &firstResult))
         return;
-    const QString next = BatchAppRules::nextKey(m_results, uuid);
+    if (firstResult)
+        --m_pending;
+    const QString next = BatchAppRules::nextKeyAt(m_results, position);
     if (!next.isEmpty())
         sendItemCommand(uuid, next);
-    refreshProgress();
-    if (m_running && BatchAppRules::allAnswered(m_results)) {
+    refreshRowSoon(key);
+    if (m_running && m_pending == 0) {
+        refreshStaleRows();
         m_running = false;
         updateSelectionState();
         m_itemTable->setEnabled(true);
@@ -296,25 +306,52 @@ void BatchAppListDialog::resultArrived(const QString &key, const QString &uuid, 
 
 void BatchAppListDialog::refreshProgress()
 {
+    for (int row = 0; row < m_itemTable->rowCount(); ++row)
+        showTally(row);
+}
+
+void BatchAppListDialog::refreshRowSoon(const QString &key)
+{
+    m_staleKeys.insert(key);
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    // Results come in bursts from many phones; the cells are redrawn once per burst.
+    QTimer::singleShot(0, this, &BatchAppListDialog::refreshStaleRows);
+}
+
+void BatchAppListDialog::refreshStaleRows()
+{
+    m_refreshQueued = false;
+    if (m_staleKeys.isEmpty())
+        return;
     for (int row = 0; row < m_itemTable->rowCount(); ++row) {
         const QTableWidgetItem *check = m_itemTable->item(row, 0);
-        auto *cell = qobject_cast<ProgressStatusWidget *>(m_itemTable->cellWidget(row, 2));
-        if (!check || !cell)
-            continue;
-        const auto it = m_results.constFind(check->data(Qt::UserRole).toString());
-        if (it == m_results.constEnd())
-            continue;
-        const BatchAppRules::Tally t = BatchAppRules::tally(it.value());
-        int state = 1;
-        QString extra;
-        if (t.done == t.total) {
-            state = 3;
-            if (t.failed > 0)
-                extra = m_texts.failure.arg(t.failed);
-        }
-        cell->setProgress(t.done, t.total);
-        cell->setStatus(state, extra);
+        if (check && m_staleKeys.contains(check->data(Qt::UserRole).toString()))
+            showTally(row);
     }
+    m_staleKeys.clear();
+}
+
+void BatchAppListDialog::showTally(int row)
+{
+    const QTableWidgetItem *check = m_itemTable->item(row, 0);
+    auto *cell = qobject_cast<ProgressStatusWidget *>(m_itemTable->cellWidget(row, 2));
+    if (!check || !cell)
+        return;
+    const auto it = m_results.constFind(check->data(Qt::UserRole).toString());
+    if (it == m_results.constEnd())
+        return;
+    const BatchAppRules::Tally t = BatchAppRules::tally(it.value());
+    int state = 1;
+    QString extra;
+    if (t.done == t.total) {
+        state = 3;
+        if (t.failed > 0)
+            extra = m_texts.failure.arg(t.failed);
+    }
+    cell->setProgress(t.done, t.total);
+    cell->setStatus(state, extra);
 }
 
 void BatchAppListDialog::done(int result)

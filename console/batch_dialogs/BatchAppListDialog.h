@@ -4,7 +4,9 @@
 #include "batch_dialogs/BatchAppRules.h"
 #include "widgets/RodeBaseDialog.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -82,9 +84,13 @@ protected:
     void updateSelectionState();
     void updateHoverRow(int row);
     void refreshProgress();
+    // Redraws the row of key once the results that arrived together are in.
+    void refreshRowSoon(const QString &key);
 
 private:
     int hoverRowAt(const QPoint &tablePosition) const;
+    void showTally(int row);
+    void refreshStaleRows();
 
     QLabel *m_titleLabel = nullptr;
     QLabel *m_phoneCountLabel = nullptr;
@@ -98,6 +104,11 @@ private:
     QHBoxLayout *m_buttonRow = nullptr;
     std::vector<std::unique_ptr<ItemInfo>> m_phones;
     BatchAppRules::Results m_results;
+    // Where each phone's records sit in the lists, and the records still without a result.
+    QHash<QString, int> m_phonePositions;
+    int m_pending = 0;
+    QSet<QString> m_staleKeys;
+    bool m_refreshQueued = false;
     bool m_running = false;
     int m_cellMode = 0;
     Texts m_texts;

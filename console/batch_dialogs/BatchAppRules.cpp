@@ -105,6 +105,31 @@ QString nextKey(const Results &results, const QString &uuid)
     return QString();
 }
 
+bool recordAt(Results &results, const QString &key, int position, const QString &replyText, bool *firstResult)
+{
+    *firstResult = false;
+    auto it = results.find(key);
+    if (it == results.end())
+        return false;
+    if (position >= 0 && position < it->size()) {
+        PhoneResult &record = (*it)[position];
+        *firstResult = record.status < 0;
+        record.status = resultStatus(replyText);
+    }
+    return true;
+}
+
+QString nextKeyAt(const Results &results, int position)
+{
+    if (position < 0)
+        return QString();
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        if (position < it->size() && it->at(position).status < 0)
+            return it.key();
+    }
+    return QString();
+}
+
 bool allAnswered(const Results &results)
 {
     for (const QList<PhoneResult> &records : results) {

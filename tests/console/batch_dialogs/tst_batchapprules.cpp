@@ -20,6 +20,7 @@ private slots:
     void phonesTakeFirstRowThenKeyOrder();
     void failuresAreTallied();
     void unknownKeysAndPhones();
+    void positionsAgreeWithUuids();
 };
 
 namespace {
@@ -205,6 +206,23 @@ void TestBatchAppRules::unknownKeysAndPhones()
     QCOMPARE(nextKey(results, "p1"), QString("a.apk"));
     QCOMPARE(nextKey(results, "stranger"), QString());
     QVERIFY(!allAnswered(results));
+}
+
+void TestBatchAppRules::positionsAgreeWithUuids()
+{
+    Results results = startResults({ "b", "a", "c" }, { "p1", "p2" });
+    bool first = false;
+    QVERIFY(recordAt(results, "b", 1, "ok", &first));
+    QVERIFY(first);
+    QVERIFY(recordAt(results, "b", 1, "ok", &first));
+    QVERIFY(!first);
+    QCOMPARE(nextKeyAt(results, 1), nextKey(results, "p2"));
+    QCOMPARE(nextKeyAt(results, 1), QString("a"));
+    QCOMPARE(nextKeyAt(results, 0), QString("a"));
+    QVERIFY(recordAt(results, "a", -1, "ok", &first));
+    QVERIFY(!first);
+    QCOMPARE(nextKeyAt(results, -1), QString());
+    QVERIFY(!recordAt(results, "z", 0, "ok", &first));
 }
 
 QTEST_GUILESS_MAIN(TestBatchAppRules)
