@@ -33,17 +33,16 @@ int scaled(double value)
 
 BatchAppListDialog::BatchAppListDialog(const QList<ItemInfo *> &phones, const QString &title, int cellMode,
                                        const Texts &texts, QWidget *parent)
-    : RodeBaseDialog(parent, title, 1), m_cellMode(cellMode), m_texts(texts)
+    : RodeBaseDialog(parent, title, 1)
+    , m_cellMode(cellMode)
+    , m_texts(texts)
 {
-    for (const ItemInfo *phone : phones)
-        m_phones.push_back(std::make_unique<ItemInfo>(phone));
+    m_phones = BatchAppRoad::copyPhones(phones);
 
     setFixedSize(scaled(610), scaled(500));
-    m_titleLabel = new QLabel(tr("Lb_SelectPackages"), m_contentWidget);
-    m_titleLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_14"));
-    m_titleLabel->setFixedHeight(scaled(28));
-    m_phoneCountLabel = new QLabel(
-        tr("Lb_SelectPhone").arg(int(m_phones.size())).arg(BatchAppTheme::color("text_theme_color")), m_contentWidget);
+    m_titleLabel = BatchAppTheme::makeTitleLabel(tr("Lb_SelectPackages"), m_contentWidget);
+    m_phoneCountLabel
+        = new QLabel(BatchAppTheme::countText(tr("Lb_SelectPhone"), int(m_phones.size())), m_contentWidget);
     m_header = new customHeaderView(Qt::Horizontal, m_contentWidget);
     m_itemTable = new QTableWidget(m_contentWidget);
     m_itemTable->setObjectName(QStringLiteral("batch_apptable"));
@@ -51,8 +50,7 @@ BatchAppListDialog::BatchAppListDialog(const QList<ItemInfo *> &phones, const QS
     m_selectAllBox = new QCheckBox(tr("Lb_SelectAll"), m_contentWidget);
     m_selectAllBox->setFixedHeight(scaled(28));
     m_selectionCountLabel = new QLabel(m_contentWidget);
-    m_selectionCountLabel->setText(
-        m_texts.selection.arg(0).arg(BatchAppTheme::color("text_theme_color")));
+    m_selectionCountLabel->setText(BatchAppTheme::countText(m_texts.selection, 0));
     m_closeButton = new QPushButton(tr("Btn_Close"), m_contentWidget);
     m_closeButton->setObjectName(QStringLiteral("normalButton"));
     m_closeButton->setFixedSize(scaled(96), scaled(30));
@@ -176,18 +174,12 @@ const ItemInfo *BatchAppListDialog::findPhone(const QString &uuid) const
 
 QStringList BatchAppListDialog::phoneUuids() const
 {
-    QStringList uuids;
-    for (const auto &phone : m_phones)
-        uuids << phone->guestuuid;
-    return uuids;
+    return BatchAppRoad::uuidsOf(m_phones);
 }
 
 QList<BatchAppRoad::PhoneAddress> BatchAppListDialog::phoneAddresses() const
 {
-    QList<BatchAppRoad::PhoneAddress> addresses;
-    for (const auto &phone : m_phones)
-        addresses << BatchAppRoad::addressOf(*phone);
-    return addresses;
+    return BatchAppRoad::addressesOf(m_phones);
 }
 
 void BatchAppListDialog::onItemClicked(QTableWidgetItem *item)
@@ -210,8 +202,7 @@ void BatchAppListDialog::updateSelectionState()
             ++count;
     }
     m_selectAllBox->setChecked(count == m_itemTable->rowCount());
-    m_selectionCountLabel->setText(
-        m_texts.selection.arg(count).arg(BatchAppTheme::color("text_theme_color")));
+    m_selectionCountLabel->setText(BatchAppTheme::countText(m_texts.selection, count));
     if (m_actionButton)
         m_actionButton->setEnabled(count > 0 && !m_running);
 }
@@ -226,9 +217,7 @@ void BatchAppListDialog::onchkSelectAll()
         if (QTableWidgetItem *check = m_itemTable->item(row, 0))
             check->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }
-    m_selectionCountLabel->setText(m_texts.selection
-                                       .arg(checked ? rows : 0)
-                                       .arg(BatchAppTheme::color("text_theme_color")));
+    m_selectionCountLabel->setText(BatchAppTheme::countText(m_texts.selection, checked ? rows : 0));
     if (m_actionButton)
         m_actionButton->setEnabled(checked && !m_running);
 }

@@ -57,8 +57,8 @@ public slots:
     void onItemClicked(QTableWidgetItem *item);
 
 protected:
-    BatchAppListDialog(const QList<ItemInfo *> &phones, const QString &title, int cellMode, const Texts &texts,
-                       QWidget *parent);
+    BatchAppListDialog(const QList<ItemInfo *> &phones, const QString &title, int cellMode,
+                       const Texts &texts, QWidget *parent);
 
     // Sends the command of key to the phone; its result comes back through
     // resultArrived.
@@ -102,7 +102,7 @@ private:
     QPushButton *m_actionButton = nullptr;
     QPushButton *m_closeButton = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
-    std::vector<std::unique_ptr<ItemInfo>> m_phones;
+    BatchAppRoad::PhoneCopies m_phones;
     BatchAppRules::Results m_results;
     // Where each phone's records sit in the lists, and the records still without a result.
     QHash<QString, int> m_phonePositions;

@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class ItemInfo;
 
@@ -22,8 +25,15 @@ struct PhoneAddress
 };
 PhoneAddress addressOf(const ItemInfo &phone);
 
+// A dialog's own copies of the chosen phones, in the order given.
+using PhoneCopies = std::vector<std::unique_ptr<ItemInfo>>;
+PhoneCopies copyPhones(const QList<ItemInfo *> &phones);
+QStringList uuidsOf(const PhoneCopies &phones);
+QList<PhoneAddress> addressesOf(const PhoneCopies &phones);
+
 // onReply runs on the GUI thread with the reply, or a failure text.
-void send(const PhoneAddress &phone, const QByteArray &command, std::function<void(const QByteArray &)> onReply);
+void send(const PhoneAddress &phone, const QByteArray &command,
+          std::function<void(const QByteArray &)> onReply);
 
 // Asks each phone for its package list; each reply, read as UTF-8 up to its
 // first zero byte, goes to the bus service "RECEIVE_APPLIST".

@@ -50,7 +50,8 @@ bool allAnswered(const Results &results);
 // The same for the phone at position in the list the batch started with
 // (-1: not in it), for batches of many phones. recordAt answers whether a
 // record went from no result to one.
-bool recordAt(Results &results, const QString &key, int position, const QString &replyText, bool *firstResult);
+bool recordAt(Results &results, const QString &key, int position, const QString &replyText,
+              bool *firstResult);
 QString nextKeyAt(const Results &results, int position);
 
 struct Tally

@@ -37,7 +37,8 @@ BatchInstallDialog::BatchInstallDialog(const QList<ItemInfo *> &phones, QWidget 
 
     connect(m_uploadButton, &QPushButton::clicked, this, &BatchInstallDialog::onbtnUploadApk);
     connect(m_installButton, &QPushButton::clicked, this, &BatchInstallDialog::onbtnInstallApp);
-    connect(this, &BatchInstallDialog::sigInstallAppFinished, this, &BatchInstallDialog::onInstallAppFinished);
+    connect(this, &BatchInstallDialog::sigInstallAppFinished, this,
+            &BatchInstallDialog::onInstallAppFinished);
     MessageCenter::defaultCenter()->registerModuleServiceMessage(kService, "installAppFinished", this);
 
     loadPackageList();
@@ -61,7 +62,8 @@ void BatchInstallDialog::loadPackageList()
 
 void BatchInstallDialog::onbtnInstallApp()
 {
-    RodeMsgBox box(tr("Title_InstallApp"), tr("Tips_AreYouSureToInstallTheseApps").arg(phoneCount()), 0, this);
+    RodeMsgBox box(tr("Title_InstallApp"), tr("Tips_AreYouSureToInstallTheseApps").arg(phoneCount()), 0,
+                   this);
     QPushButton *ok = box.addButton(tr("Btn_OK"), true);
     box.addButton(tr("Btn_Cancel"));
     box.exec();
@@ -89,18 +91,19 @@ void BatchInstallDialog::sendInstallCommand(const QString &strUuid, const QStrin
         return;
     const BatchAppRoad::PhoneAddress address = BatchAppRoad::addressOf(*phone);
     if (BatchAppRules::isXapk(strFileName)) {
-        BatchAppRoad::send(address, PhoneCommandTexts::installXapk(strFileName).toUtf8(),
-                           [strFileName, strUuid](const QByteArray &reply) { postResult(strFileName, strUuid, reply); });
+        BatchAppRoad::send(
+            address, PhoneCommandTexts::installXapk(strFileName).toUtf8(),
+            [strFileName, strUuid](const QByteArray &reply) { postResult(strFileName, strUuid, reply); });
         return;
     }
     // The second step carries the phone's address, as the dialog may be gone by then.
     BatchAppRoad::send(address, PhoneCommandTexts::installApkFirst(strFileName).toUtf8(),
                        [address, strFileName](const QByteArray &first) {
-                           BatchAppRoad::send(address, PhoneCommandTexts::installApkSecond(strFileName).toUtf8(),
-                                              [strFileName, uuid = address.uuid, first](const QByteArray &second) {
-                                                  postResult(strFileName, uuid,
-                                                             BatchAppRules::installResult(first, second));
-                                              });
+                           BatchAppRoad::send(
+                               address, PhoneCommandTexts::installApkSecond(strFileName).toUtf8(),
+                               [strFileName, uuid = address.uuid, first](const QByteArray &second) {
+                                   postResult(strFileName, uuid, BatchAppRules::installResult(first, second));
+                               });
                        });
 }
 

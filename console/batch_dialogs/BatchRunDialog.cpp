@@ -33,15 +33,12 @@ int scaled(double value)
 BatchRunDialog::BatchRunDialog(const QList<ItemInfo *> &phones, QWidget *parent)
     : RodeBaseDialog(parent, tr("Title_RunApp"), 1)
 {
-    for (const ItemInfo *phone : phones)
-        m_phones.push_back(std::make_unique<ItemInfo>(phone));
+    m_phones = BatchAppRoad::copyPhones(phones);
     setFixedSize(scaled(450), scaled(500));
 
-    m_titleLabel = new QLabel(tr("Lb_SelectPackages"), m_contentWidget);
-    m_titleLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_14"));
-    m_titleLabel->setFixedHeight(scaled(28));
-    m_phoneCountLabel = new QLabel(
-        tr("Lb_SelectPhone").arg(int(m_phones.size())).arg(BatchAppTheme::color("text_theme_color")), m_contentWidget);
+    m_titleLabel = BatchAppTheme::makeTitleLabel(tr("Lb_SelectPackages"), m_contentWidget);
+    m_phoneCountLabel
+        = new QLabel(BatchAppTheme::countText(tr("Lb_SelectPhone"), int(m_phones.size())), m_contentWidget);
     m_header = new customHeaderView(Qt::Horizontal, m_contentWidget);
     m_header->setObjectName(QStringLiteral("batch_apptablehead"));
     m_packageList = new QListWidget(m_contentWidget);
@@ -115,10 +112,7 @@ void BatchRunDialog::requestPackageList()
     m_radioGroup->setExclusive(true);
     m_packageList->clear();
     m_loadingIndicator->show();
-    QList<BatchAppRoad::PhoneAddress> addresses;
-    for (const auto &phone : m_phones)
-        addresses << BatchAppRoad::addressOf(*phone);
-    BatchAppRoad::requestPackageLists(addresses);
+    BatchAppRoad::requestPackageLists(BatchAppRoad::addressesOf(m_phones));
 }
 
 QVariant BatchRunDialog::receiveAppList(QVariant *value)
@@ -168,10 +162,7 @@ QString BatchRunDialog::chosenPackage() const
 
 QStringList BatchRunDialog::phoneUuids() const
 {
-    QStringList uuids;
-    for (const auto &phone : m_phones)
-        uuids << phone->guestuuid;
-    return uuids;
+    return BatchAppRoad::uuidsOf(m_phones);
 }
 
 void BatchRunDialog::onbtnRunApp()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch_dialogs/BatchAppRoad.h"
 #include "widgets/RodeBaseDialog.h"
 
 #include <QList>
@@ -57,6 +58,6 @@ private:
     QPushButton *m_closeButton = nullptr;
     QButtonGroup *m_radioGroup = nullptr;
     QWidget *m_loadingIndicator = nullptr;
-    std::vector<std::unique_ptr<ItemInfo>> m_phones;
+    BatchAppRoad::PhoneCopies m_phones;
     QMap<QString, QString> m_pendingLaunches;
 };

@@ -21,12 +21,13 @@ const char kListService[] = "RECEIVE_APPLIST";
 } // namespace
 
 BatchUninstallDialog::BatchUninstallDialog(const QList<ItemInfo *> &phones, int mode, QWidget *parent)
-    : BatchAppListDialog(phones, QString(), mode + 1,
-                         { mode == 0 ? tr("Lb_SelectPackage") : tr("Lb_SelectApp"),
-                           mode == 0 ? tr("Lb_SomeDevices_UninstallApp_Failed") : tr("Lb_SomeDevices_StopApp_Failed"),
-                           mode == 0 ? tr("Tips_AreYouSureToStopUninstallApp") : tr("Tips_AreYouSureToStopKillApp") },
-                         parent),
-      m_mode(mode)
+    : BatchAppListDialog(
+        phones, QString(), mode + 1,
+        { mode == 0 ? tr("Lb_SelectPackage") : tr("Lb_SelectApp"),
+          mode == 0 ? tr("Lb_SomeDevices_UninstallApp_Failed") : tr("Lb_SomeDevices_StopApp_Failed"),
+          mode == 0 ? tr("Tips_AreYouSureToStopUninstallApp") : tr("Tips_AreYouSureToStopKillApp") },
+        parent)
+    , m_mode(mode)
 {
     setTitle(mode == 0 ? tr("Title_UninstallApp") : tr("Title_StopApp"));
     auto *action = new QPushButton(mode == 0 ? tr("Btn_Uninstall") : tr("Btn_Stop"), m_contentWidget);
@@ -38,9 +39,11 @@ BatchUninstallDialog::BatchUninstallDialog(const QList<ItemInfo *> &phones, int 
 
     connect(action, &QPushButton::clicked, this, &BatchUninstallDialog::onbtnUninstallApp);
     connect(this, &BatchUninstallDialog::sigReceiveAppList, this, &BatchUninstallDialog::onReceiveAppList);
-    connect(this, &BatchUninstallDialog::sigUninstallFinished, this, &BatchUninstallDialog::onUninstallAppFinished);
+    connect(this, &BatchUninstallDialog::sigUninstallFinished, this,
+            &BatchUninstallDialog::onUninstallAppFinished);
     MessageCenter::defaultCenter()->registerModuleServiceMessage(kListService, "receiveAppList", this);
-    MessageCenter::defaultCenter()->registerModuleServiceMessage(kFinishedService, "uninstallAppFinished", this);
+    MessageCenter::defaultCenter()->registerModuleServiceMessage(kFinishedService, "uninstallAppFinished",
+                                                                 this);
     requestPackageList();
 }
 
@@ -75,17 +78,19 @@ void BatchUninstallDialog::onReceiveAppList(QString strData)
 
 void BatchUninstallDialog::onbtnUninstallApp()
 {
-    RodeMsgBox box(m_mode == 0 ? tr("Title_UninstallApp") : tr("Title_StopApp"),
-                   (m_mode == 0 ? tr("Tips_AreYouSureToUninstallTheseApps") : tr("Tips_AreYouSureToKillTheseApp"))
-                       .arg(phoneCount()),
-                   m_mode == 0 ? 1 : 0, this);
+    RodeMsgBox box(
+        m_mode == 0 ? tr("Title_UninstallApp") : tr("Title_StopApp"),
+        (m_mode == 0 ? tr("Tips_AreYouSureToUninstallTheseApps") : tr("Tips_AreYouSureToKillTheseApp"))
+            .arg(phoneCount()),
+        m_mode == 0 ? 1 : 0, this);
     QPushButton *ok = box.addButton(tr("Btn_OK"), true);
     box.addButton(tr("Btn_Cancel"));
     if (m_mode == 0) {
         box.setFixedWidth(int(400 * gScale));
         ok->setEnabled(false);
         QCheckBox *confirm = box.addCheckbox2(tr("Chk_ComfirmExec"), false);
-        connect(confirm, &QCheckBox::stateChanged, ok, [ok](int state) { ok->setEnabled(state == Qt::Checked); });
+        connect(confirm, &QCheckBox::stateChanged, ok,
+                [ok](int state) { ok->setEnabled(state == Qt::Checked); });
     }
     box.exec();
     if (box.clickedButton() != ok)
@@ -105,12 +110,13 @@ void BatchUninstallDialog::sendAppCommand(const QString &strUuid, const QString 
         return;
     const QString command = m_mode == 0 ? PhoneCommandTexts::uninstallPackage(strPackageName)
                                         : PhoneCommandTexts::forceStopPackage(strPackageName);
-    BatchAppRoad::send(BatchAppRoad::addressOf(*phone), command.toUtf8(),
-                       [strPackageName, strUuid](const QByteArray &reply) {
-                           BatchAppRoad::invokeService(
-                               kFinishedService,
-                               QVariant(QStringList { strPackageName, strUuid, BatchAppRules::replyText(reply) }));
-                       });
+    BatchAppRoad::send(
+        BatchAppRoad::addressOf(*phone), command.toUtf8(),
+        [strPackageName, strUuid](const QByteArray &reply) {
+            BatchAppRoad::invokeService(
+                kFinishedService,
+                QVariant(QStringList { strPackageName, strUuid, BatchAppRules::replyText(reply) }));
+        });
 }
 
 QVariant BatchUninstallDialog::uninstallAppFinished(QVariant *value)

@@ -9,9 +9,11 @@
 #include <QStackedLayout>
 
 ProgressStatusWidget::ProgressStatusWidget(int mode, QWidget *parent)
-    : QFrame(parent), m_mode(mode)
+    : QFrame(parent)
+    , m_mode(mode)
 {
-    m_finishedTexts = QStringList { tr("Lb_InstallFinished"), tr("Lb_UninstallFinished"), tr("Lb_StopFinished") };
+    m_finishedTexts
+        = QStringList { tr("Lb_InstallFinished"), tr("Lb_UninstallFinished"), tr("Lb_StopFinished") };
     m_textLabel = new QLabel(this);
     m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_textLabel->setTextFormat(Qt::RichText);

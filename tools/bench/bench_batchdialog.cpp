@@ -25,9 +25,8 @@
 namespace {
 void replyFromWorker(std::function<void()> onGui)
 {
-    QThreadPool::globalInstance()->start([onGui] {
-        QMetaObject::invokeMethod(qApp, onGui, Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [onGui] { QMetaObject::invokeMethod(qApp, onGui, Qt::QueuedConnection); });
 }
 
 // Sends nothing: each command is answered at once by a worker.
@@ -45,7 +44,8 @@ protected:
     void sendItemCommand(const QString &uuid, const QString &key) override
     {
         replyFromWorker([uuid, key] {
-            BatchAppRoad::invokeService("INSTALLAPP_FINISHED", QVariant(QStringList { key, uuid, "Success" }));
+            BatchAppRoad::invokeService("INSTALLAPP_FINISHED",
+                                        QVariant(QStringList { key, uuid, "Success" }));
         });
     }
 };
@@ -122,6 +122,7 @@ int main(int argc, char **argv)
 
     std::printf("phones %d, files %d, results %d\n", phoneCount, fileCount, phoneCount * fileCount);
     std::printf("batch to its end:  %8.1f ms   (target 1000 ms)   floor %8.1f ms\n", batchMs, floorMs);
-    std::printf("longest GUI stall: %8.1f ms   (target 50 ms)     floor %8.1f ms\n", stall, floorWatch.longest);
+    std::printf("longest GUI stall: %8.1f ms   (target 50 ms)     floor %8.1f ms\n", stall,
+                floorWatch.longest);
     return 0;
 }

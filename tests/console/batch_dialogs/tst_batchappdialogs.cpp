@@ -98,8 +98,14 @@ class PanelServer : public QObject
 {
     Q_OBJECT
 public:
-    PanelServer() { MessageCenter::defaultCenter()->registerModuleServiceMessage("SELECT_PANEL", "selectPanel", this); }
-    ~PanelServer() override { MessageCenter::defaultCenter()->unregisterModuleServiceMessage("SELECT_PANEL"); }
+    PanelServer()
+    {
+        MessageCenter::defaultCenter()->registerModuleServiceMessage("SELECT_PANEL", "selectPanel", this);
+    }
+    ~PanelServer() override
+    {
+        MessageCenter::defaultCenter()->unregisterModuleServiceMessage("SELECT_PANEL");
+    }
     Q_INVOKABLE QVariant selectPanel(QVariant *value)
     {
         pages << (value ? value->toInt() : -1);
@@ -198,8 +204,10 @@ void TestBatchAppDialogs::installRunsEachPhoneThroughTheCheckedFiles()
     const QByteArray second = "am startservice -n com.android.download/.DownloadService -a "
                               "download.intent.action.PELKOR_INSTALL --es key_path ";
     // The first checked row first, then key order: "Zeta.apk" before "alpha.apk".
-    const QByteArrayList expected { first + "\"/sdcard/Upload/alpha.apk\"", second + "\"/sdcard/Upload/alpha.apk\"",
-                                    first + "\"/sdcard/Upload/Zeta.apk\"", second + "\"/sdcard/Upload/Zeta.apk\"" };
+    const QByteArrayList expected { first + "\"/sdcard/Upload/alpha.apk\"",
+                                    second + "\"/sdcard/Upload/alpha.apk\"",
+                                    first + "\"/sdcard/Upload/Zeta.apk\"",
+                                    second + "\"/sdcard/Upload/Zeta.apk\"" };
     QCOMPARE(p1->lines(), expected);
     QCOMPARE(p2->lines(), expected);
 
@@ -297,7 +305,9 @@ void TestBatchAppDialogs::stopSendsForceStop()
     QVERIFY(!hasTick);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isRunning(), 15000);
     QCOMPARE(p1->lines(), (QByteArrayList { "pm list packages -m", "am force-stop com.a.one &" }));
-    QVERIFY(qobject_cast<ProgressStatusWidget *>(dialog.itemTable()->cellWidget(0, 2))->text().contains("Lb_StopFinished"));
+    QVERIFY(qobject_cast<ProgressStatusWidget *>(dialog.itemTable()->cellWidget(0, 2))
+                ->text()
+                .contains("Lb_StopFinished"));
 }
 
 void TestBatchAppDialogs::runLaunchesTheFirstArrivedPackage()

@@ -45,10 +45,11 @@ void TestBatchAppRules::packageList_data()
         << "\npackage:com.a.three###Three###1\n\npackage:com.a.five###F###1###0###x\ncom.a.ok###Ok######\n"
         << QStringList { "com.a.ok=Ok" };
     QTest::newRow("prefix is case-sensitive") << "Package:com.a.one###One###1###0\n" << QStringList();
-    QTest::newRow("failure text gives nothing") << "Not receive complete result or not init success"
-                                                << QStringList();
+    QTest::newRow("failure text gives nothing")
+        << "Not receive complete result or not init success" << QStringList();
     QTest::newRow("names that could reach a shell are skipped")
-        << "package:com.a.x;reboot###X###1###0\npackage:com.a.ok###<b>Ok</b>###1###0\npackage:$(id).a###Y###1###0\n"
+        << "package:com.a.x;reboot###X###1###0\npackage:com.a.ok###<b>Ok</"
+           "b>###1###0\npackage:$(id).a###Y###1###0\n"
         << QStringList { "com.a.ok=<b>Ok</b>" };
     QTest::newRow("order of the reply kept, duplicates too")
         << "package:z.z###Z###1###0\npackage:a.a###A###1###0\npackage:z.z###Z###1###0"
@@ -90,11 +91,13 @@ void TestBatchAppRules::installFileOrder_data()
 {
     QTest::addColumn<QStringList>("cloud");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("lower-cased order")
-        << QStringList { "Zeta.apk", "alpha.apk", "Beta.xapk" } << QStringList { "alpha.apk", "Beta.xapk", "Zeta.apk" };
-    QTest::newRow("apk above xapk") << QStringList { "app.xapk", "app.apk" } << QStringList { "app.apk", "app.xapk" };
+    QTest::newRow("lower-cased order") << QStringList { "Zeta.apk", "alpha.apk", "Beta.xapk" }
+                                       << QStringList { "alpha.apk", "Beta.xapk", "Zeta.apk" };
+    QTest::newRow("apk above xapk") << QStringList { "app.xapk", "app.apk" }
+                                    << QStringList { "app.apk", "app.xapk" };
     QTest::newRow("equal lower-cased names keep list order")
-        << QStringList { "B.apk", "b.apk", "a.apk", "A.apk" } << QStringList { "a.apk", "A.apk", "B.apk", "b.apk" };
+        << QStringList { "B.apk", "b.apk", "a.apk", "A.apk" }
+        << QStringList { "a.apk", "A.apk", "B.apk", "b.apk" };
     QTest::newRow("other suffixes and case of suffix")
         << QStringList { "x.APK", "y.zip", "z.apk.txt", "w.apk" } << QStringList { "w.apk" };
     QTest::newRow("line ends and NUL left out")
@@ -116,9 +119,10 @@ void TestBatchAppRules::installResultRule_data()
     QTest::addColumn<QByteArray>("result");
     QTest::addColumn<int>("status");
     const QByteArray failed("Not receive complete result or not init success");
-    QTest::newRow("first whole, whatever it says") << QByteArray("Error: no service") << QByteArray("ok")
-                                                   << QByteArray("Error: no service") << 1;
-    QTest::newRow("first failed, second whole") << failed << QByteArray("Starting service") << QByteArray("Starting service") << 1;
+    QTest::newRow("first whole, whatever it says")
+        << QByteArray("Error: no service") << QByteArray("ok") << QByteArray("Error: no service") << 1;
+    QTest::newRow("first failed, second whole")
+        << failed << QByteArray("Starting service") << QByteArray("Starting service") << 1;
     QTest::newRow("both failed") << failed << failed << failed << 0;
     QTest::newRow("empty first counts as whole") << QByteArray() << failed << QByteArray() << 1;
 }

@@ -28,10 +28,10 @@ void TestPhoneCommandTexts::installLines_data()
     QTest::newRow("ordinary name") << "app.apk" << first + "\"/sdcard/Upload/app.apk\""
                                    << second + "\"/sdcard/Upload/app.apk\""
                                    << xapk + "\"file:////sdcard/Upload/app.apk\" --ez auto true";
-    QTest::newRow("blanks and quote marks stay") << "my app's v2 (1).apk"
-                                                 << first + "\"/sdcard/Upload/my app's v2 (1).apk\""
-                                                 << second + "\"/sdcard/Upload/my app's v2 (1).apk\""
-                                                 << xapk + "\"file:////sdcard/Upload/my app's v2 (1).apk\" --ez auto true";
+    QTest::newRow("blanks and quote marks stay")
+        << "my app's v2 (1).apk" << first + "\"/sdcard/Upload/my app's v2 (1).apk\""
+        << second + "\"/sdcard/Upload/my app's v2 (1).apk\""
+        << xapk + "\"file:////sdcard/Upload/my app's v2 (1).apk\" --ez auto true";
     QTest::newRow("shell specials escaped")
         << "a\"$(id)`x`\\.apk" << first + "\"/sdcard/Upload/a\\\"\\$(id)\\`x\\`\\\\.apk\""
         << second + "\"/sdcard/Upload/a\\\"\\$(id)\\`x\\`\\\\.apk\""
@@ -39,7 +39,8 @@ void TestPhoneCommandTexts::installLines_data()
     QTest::newRow("non-latin name") << QString::fromUtf8("游戏.xapk")
                                     << first + QString::fromUtf8("\"/sdcard/Upload/游戏.xapk\"")
                                     << second + QString::fromUtf8("\"/sdcard/Upload/游戏.xapk\"")
-                                    << xapk + QString::fromUtf8("\"file:////sdcard/Upload/游戏.xapk\" --ez auto true");
+                                    << xapk
+            + QString::fromUtf8("\"file:////sdcard/Upload/游戏.xapk\" --ez auto true");
 }
 
 void TestPhoneCommandTexts::installLines()
@@ -56,8 +57,10 @@ void TestPhoneCommandTexts::installLines()
 void TestPhoneCommandTexts::packageLines()
 {
     QCOMPARE(PhoneCommandTexts::listPackages(), QByteArray("pm list packages -m"));
-    QCOMPARE(PhoneCommandTexts::uninstallPackage("com.example.game"), QString("pm uninstall com.example.game &"));
-    QCOMPARE(PhoneCommandTexts::forceStopPackage("com.example.game"), QString("am force-stop com.example.game &"));
+    QCOMPARE(PhoneCommandTexts::uninstallPackage("com.example.game"),
+             QString("pm uninstall com.example.game &"));
+    QCOMPARE(PhoneCommandTexts::forceStopPackage("com.example.game"),
+             QString("am force-stop com.example.game &"));
     QCOMPARE(PhoneCommandTexts::launchPackage("com.example.game"),
              QString("am startservice -n com.android.tools/com.android.tools.ExtraService -a "
                      "com.android.tools_launch --es packageName com.example.game"));
