@@ -21,6 +21,12 @@ bool WindowFrameText::parse(const QByteArray &answer, WindowFrameText *result)
         if (!ok)
             return false;
     }
+    // Far beyond any desktop; keeps the frame's edges within int.
+    constexpr int kLimit = 1 << 24;
+    for (int i = 0; i < 4; ++i) {
+        if (numbers[i] < -kLimit || numbers[i] > kLimit)
+            return false;
+    }
     if (numbers[2] <= 0 || numbers[3] <= 0 || (numbers[4] != 0 && numbers[4] != 1))
         return false;
     result->frame = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);

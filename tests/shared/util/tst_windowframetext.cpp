@@ -27,6 +27,7 @@ void TestWindowFrameText::parse_data()
     QTest::newRow("six fields") << QByteArray("10,20,300,600,0,0") << false << QRect() << false;
     QTest::newRow("not a number") << QByteArray("10,x,300,600,0") << false << QRect() << false;
     QTest::newRow("no area") << QByteArray("10,20,0,600,0") << false << QRect() << false;
+    QTest::newRow("beyond any desktop") << QByteArray("2147483600,0,300,600,0") << false << QRect() << false;
     QTest::newRow("minimised flag 2") << QByteArray("10,20,300,600,2") << false << QRect() << false;
     QTest::newRow("the -1 of a window that did not answer") << QByteArray("-1") << false << QRect() << false;
 }
