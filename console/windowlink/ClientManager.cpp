@@ -175,6 +175,11 @@ void ClientManager::onPushEnded(ZadezElientThread2 *holder)
                 break;
             }
         }
+        // The last question's end frees it.
+        if (m_questionsInFlight.contains(holder)) {
+            m_endedPushThreads.insert(holder);
+            return;
+        }
     }
     holder->deleteLater();
 }
@@ -377,18 +382,33 @@ QByteArray ClientManager::askWindow(const QString &uuid, const QString &question
 {
     if (asked)
         *asked = false;
-    // The lock keeps the push thread alive for the question.
-    QMutexLocker lock(&registryMutex);
-    for (const WindowEntry *entry : qAsConst(windows)) {
-        if (entry->uuid != uuid)
-            continue;
-        if (!entry->pushThread || !knownPhone(uuid))
-            return QByteArray();
-        if (asked)
-            *asked = true;
-        return entry->pushThread->sendRequest(question);
+    ZadezElientThread2 *holder = nullptr;
+    {
+        QMutexLocker lock(&registryMutex);
+        for (const WindowEntry *entry : qAsConst(windows)) {
+            if (entry->uuid != uuid)
+                continue;
+            if (!entry->pushThread || !knownPhone(uuid))
+                return QByteArray();
+            holder = entry->pushThread;
+            // Kept alive for the question; the registry stays free meanwhile,
+            // so a window slow to answer holds up no one else.
+            ++m_questionsInFlight[holder];
+            break;
+        }
     }
-    return QByteArray();
+    if (!holder)
+        return QByteArray();
+    if (asked)
+        *asked = true;
+    const QByteArray answer = holder->sendRequest(question);
+    QMutexLocker lock(&registryMutex);
+    if (--m_questionsInFlight[holder] == 0) {
+        m_questionsInFlight.remove(holder);
+        if (m_endedPushThreads.remove(holder))
+            holder->deleteLater();
+    }
+    return answer;
 }
 
 int ClientManager::queryWindowHandle(const QString &uuid)

@@ -3,6 +3,7 @@
 #include "windowlink/WindowEntry.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QList>
 #include <QMap>
@@ -129,6 +130,9 @@ private:
     mutable QMutex registryMutex;
     QList<QPointer<DetectPidThread>> m_watchers;
     QSet<class ZadezElientThread *> m_readers;
+    // Push threads a question is being asked on, and those of them that ended.
+    QHash<class ZadezElientThread2 *, int> m_questionsInFlight;
+    QSet<class ZadezElientThread2 *> m_endedPushThreads;
     // Work a request does once its reply is on its way.
     std::function<void()> m_afterReply;
     int m_killDelayMs = 3000;

@@ -409,6 +409,11 @@ void TestArrangement::secondRequestWhileBusyIsIgnored()
     p1->sendRequest(QStringLiteral("doarrangevms"));
     QTRY_COMPARE(p1->answers().size(), 2);
     QTRY_VERIFY(manager()->isBusy());
+    // The question waiting on the silent window holds up no one else.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(ClientManager::getInstance()->isClientConnected("p1"));
+    QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
     p1->sendRequest(QStringLiteral("doarrangevms"));
     QTRY_COMPARE(p1->answers().size(), 3);
     QTRY_VERIFY_WITH_TIMEOUT(!manager()->isBusy(), 15000);
