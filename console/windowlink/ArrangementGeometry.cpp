@@ -129,7 +129,8 @@ int nextRowTop(const Plan &plan, int rowTop, int rowMax)
 
 QPoint fixedPosition(const QRect &area, const Plan &plan, int column, int row)
 {
-    return QPoint(area.left() + column * (plan.gapX + plan.width), area.top() + (plan.height + plan.gapY) * row);
+    return QPoint(area.left() + column * (plan.gapX + plan.width),
+                  area.top() + (plan.height + plan.gapY) * row);
 }
 
 bool rowOverBorder(const QRect &area, const Plan &plan, int row, int nextRowTop)

@@ -17,12 +17,12 @@ struct Plan
 {
     enum Kind { Cascade, Grid, GridSeparated, Invalid };
     Kind kind = Invalid;
-    QPoint start;      // cascade
-    QPoint step;       // cascade, absolute values
-    int perRow = 4;    // grids
-    int gapX = 0;      // separated grid
+    QPoint start; // cascade
+    QPoint step; // cascade, absolute values
+    int perRow = 4; // grids
+    int gapX = 0; // separated grid
     int gapY = 0;
-    int width = -1;    // fixed size; height -1: the window keeps its aspect
+    int width = -1; // fixed size; height -1: the window keeps its aspect
     int height = -1;
 };
 

@@ -2,8 +2,8 @@
 
 #include "windowlink/ClientManager.h"
 
-AutoScaleWindowThread::AutoScaleWindowThread(ClientManager *link, const QString &uuid, int width, int height, int x,
-                                             int y)
+AutoScaleWindowThread::AutoScaleWindowThread(ClientManager *link, const QString &uuid, int width, int height,
+                                             int x, int y)
     : m_link(link)
     , uuid(uuid)
     , width(width)

@@ -34,5 +34,5 @@ private:
     int height;
     int x;
     int y;
-    std::atomic<bool> cancelled{false};
+    std::atomic<bool> cancelled { false };
 };

@@ -419,8 +419,8 @@ int ClientManager::queryWindowHandle(const QString &uuid)
 void ClientManager::pushWindowGeometry(const QString &uuid, int width, int &height, int x, int y)
 {
     bool asked = false;
-    const QByteArray answer =
-        askWindow(uuid, QStringLiteral("setwindowgeometry##%1##%2##%3##%4").arg(width).arg(height).arg(x).arg(y), &asked);
+    const QByteArray answer = askWindow(
+        uuid, QStringLiteral("setwindowgeometry##%1##%2##%3##%4").arg(width).arg(height).arg(x).arg(y), &asked);
     if (asked)
         height = answer.toInt();
 }

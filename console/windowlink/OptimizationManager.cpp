@@ -23,7 +23,7 @@ struct OptimizationManager::Row
     QMutex mutex;
     QWaitCondition changed;
     int expected = 0; // windows the row holds
-    int done = 0;     // windows reported or skipped
+    int done = 0; // windows reported or skipped
     int rowMax = 0;
     int lastHeight = 0;
     bool ended = false;
@@ -119,12 +119,12 @@ QList<QRect> OptimizationManager::workAreas()
     return areas;
 }
 
-QList<OptimizationManager::MonitorWindows> OptimizationManager::windowsPerMonitor(const QStringList &uuids,
-                                                                                   const QList<QRect> &workAreas)
+QList<OptimizationManager::MonitorWindows>
+OptimizationManager::windowsPerMonitor(const QStringList &uuids, const QList<QRect> &workAreas)
 {
     QList<MonitorWindows> perArea;
     for (const QRect &area : workAreas)
-        perArea << MonitorWindows{area, {}};
+        perArea << MonitorWindows { area, {} };
     for (const QString &uuid : uuids) {
         // Windows that give no handle or no frame are left where they are.
         const qint64 handle = m_link->queryWindowHandle(uuid);
@@ -140,7 +140,7 @@ QList<OptimizationManager::MonitorWindows> OptimizationManager::windowsPerMonito
         const bool listed = std::any_of(windows.cbegin(), windows.cend(),
                                         [&uuid](const WindowRecord &record) { return record.uuid == uuid; });
         if (!listed)
-            windows << WindowRecord{uuid, handle};
+            windows << WindowRecord { uuid, handle };
     }
     QList<MonitorWindows> monitors;
     for (int index : ArrangementGeometry::leftToRight(workAreas))
@@ -201,13 +201,14 @@ void OptimizationManager::startResize(AutoScaleWindowThread *thread)
         QMutexLocker lock(&m_threadsMutex);
         ++m_liveThreads;
     }
-    connect(thread, &QThread::finished, thread,
-            [this] {
-                QMutexLocker lock(&m_threadsMutex);
-                --m_liveThreads;
-                m_threadsDone.wakeAll();
-            },
-            Qt::DirectConnection);
+    connect(
+        thread, &QThread::finished, thread,
+        [this] {
+            QMutexLocker lock(&m_threadsMutex);
+            --m_liveThreads;
+            m_threadsDone.wakeAll();
+        },
+        Qt::DirectConnection);
     // Its deleteLater runs where the manager lives, not on this pool thread.
     thread->moveToThread(this->thread());
     thread->start(QThread::InheritPriority);
@@ -234,8 +235,9 @@ int OptimizationManager::arrangeFollowingRow(const QRect &area, const QList<Wind
             row->lastHeight = frame.frame.height();
             row->threads << thread;
         }
-        connect(thread, &AutoScaleWindowThread::sclaeFinished, thread,
-                [row, thread](int finalHeight) { row->report(thread, finalHeight); }, Qt::DirectConnection);
+        connect(
+            thread, &AutoScaleWindowThread::sclaeFinished, thread,
+            [row, thread](int finalHeight) { row->report(thread, finalHeight); }, Qt::DirectConnection);
         startResize(thread);
     }
     return row->finish(m_rowWaitMs);
@@ -268,7 +270,8 @@ bool OptimizationManager::arrangeGridSeparated(const QList<MonitorWindows> &moni
                     const QPoint corner = ArrangementGeometry::fixedPosition(area, plan, column, r);
                     startResize(new AutoScaleWindowThread(m_link, uuid, plan.width, plan.height, corner.x(),
                                                           corner.y()));
-                    if (column == plan.perRow - 1 && corner.x() - area.left() > ArrangementGeometry::areaWidth(area))
+                    if (column == plan.perRow - 1
+                        && corner.x() - area.left() > ArrangementGeometry::areaWidth(area))
                         overBorder = true;
                 }
             } else {

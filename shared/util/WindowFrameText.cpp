@@ -4,9 +4,9 @@
 
 QByteArray WindowFrameText::format() const
 {
-    return QByteArray::number(frame.x()) + ',' + QByteArray::number(frame.y()) + ',' +
-           QByteArray::number(frame.width()) + ',' + QByteArray::number(frame.height()) + ',' +
-           (minimised ? '1' : '0');
+    return QByteArray::number(frame.x()) + ',' + QByteArray::number(frame.y()) + ','
+        + QByteArray::number(frame.width()) + ',' + QByteArray::number(frame.height()) + ','
+        + (minimised ? '1' : '0');
 }
 
 bool WindowFrameText::parse(const QByteArray &answer, WindowFrameText *result)

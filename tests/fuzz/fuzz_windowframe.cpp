@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (frame.frame.width() <= 0 || frame.frame.height() <= 0)
         FuzzSupport::fail("a frame without area was read");
     WindowFrameText again;
-    if (!WindowFrameText::parse(frame.format(), &again) || again.frame != frame.frame ||
-        again.minimised != frame.minimised)
+    if (!WindowFrameText::parse(frame.format(), &again) || again.frame != frame.frame
+        || again.minimised != frame.minimised)
         FuzzSupport::fail("a frame written back reads otherwise");
     return 0;
 }

@@ -20,8 +20,8 @@ void TestWindowFrameText::parse_data()
     QTest::addColumn<bool>("minimised");
 
     QTest::newRow("shown") << QByteArray("10,20,300,600,0") << true << QRect(10, 20, 300, 600) << false;
-    QTest::newRow("minimised, left of the primary screen") << QByteArray("-1280,-5,300,600,1") << true
-                                                           << QRect(-1280, -5, 300, 600) << true;
+    QTest::newRow("minimised, left of the primary screen")
+        << QByteArray("-1280,-5,300,600,1") << true << QRect(-1280, -5, 300, 600) << true;
     QTest::newRow("no window") << QByteArray() << false << QRect() << false;
     QTest::newRow("four fields") << QByteArray("10,20,300,600") << false << QRect() << false;
     QTest::newRow("six fields") << QByteArray("10,20,300,600,0,0") << false << QRect() << false;
@@ -38,7 +38,7 @@ void TestWindowFrameText::parse()
     QFETCH(bool, ok);
     QFETCH(QRect, frame);
     QFETCH(bool, minimised);
-    WindowFrameText result{QRect(1, 1, 1, 1), false};
+    WindowFrameText result { QRect(1, 1, 1, 1), false };
     QCOMPARE(WindowFrameText::parse(answer, &result), ok);
     if (ok) {
         QCOMPARE(result.frame, frame);
@@ -48,7 +48,7 @@ void TestWindowFrameText::parse()
 
 void TestWindowFrameText::formatReadsBack()
 {
-    const WindowFrameText frame{QRect(-7, 3, 480, 854), true};
+    const WindowFrameText frame { QRect(-7, 3, 480, 854), true };
     QCOMPARE(frame.format(), QByteArray("-7,3,480,854,1"));
     WindowFrameText back;
     QVERIFY(WindowFrameText::parse(frame.format(), &back));
