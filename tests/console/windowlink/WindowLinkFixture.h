@@ -9,8 +9,10 @@
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "platform/ProcessControl.h"
+#include "shell/PhoneWindowProcesses.h"
 #include "windowlink/ClientManager.h"
 #include "windowlink/SyncFanOut.h"
+#include "windowlink/SynchronizerManager.h"
 #include "windowlink/WindowLinkPeers.h"
 
 #include <QElapsedTimer>
@@ -47,6 +49,18 @@ inline void loadPhones(const QStringList &more = QStringList())
         phones.append(phone(uuid));
     const QJsonArray groups{group("-1", {phone("store")}), group("1", phones)};
     PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
+}
+
+// Ends the window link and what it left behind: its managers, the phone
+// model and the windows it recorded.
+inline void releaseWindowLink()
+{
+    ClientManager::release();
+    SynchronizerManager::release();
+    PhoneManager::getInstance()->clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (qint64 pid : PhoneWindowProcesses::instance()->pids())
+        PhoneWindowProcesses::instance()->remove(pid);
 }
 
 // A fake window connected to the console's servers with the given suffix,

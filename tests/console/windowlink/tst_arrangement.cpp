@@ -1,7 +1,6 @@
 #include "windowlink/ArrangementGeometry.h"
 #include "windowlink/ClientManager.h"
 #include "windowlink/OptimizationManager.h"
-#include "windowlink/SynchronizerManager.h"
 
 #include "FakePhoneWindow.h"
 #include "FakeSystemPlatform.h"
@@ -9,7 +8,6 @@
 #include "WindowLinkFixture.h"
 #include "config/DororOdirireConfig.h"
 #include "console/phone_model/FakePhoneModelPeers.h"
-#include "shell/PhoneWindowProcesses.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -267,12 +265,7 @@ void TestArrangement::init()
 
 void TestArrangement::cleanup()
 {
-    ClientManager::release();
-    SynchronizerManager::release();
-    PhoneManager::getInstance()->clear();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (qint64 pid : PhoneWindowProcesses::instance()->pids())
-        PhoneWindowProcesses::instance()->remove(pid);
+    releaseWindowLink();
     PhoneModelPeers::setInstance(nullptr);
     m_platform.reset();
     m_folder.reset();

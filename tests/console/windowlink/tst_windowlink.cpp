@@ -130,13 +130,8 @@ void TestWindowLink::init()
 
 void TestWindowLink::cleanup()
 {
-    ClientManager::release();
-    SynchronizerManager::release();
+    releaseWindowLink();
     m_services.reset();
-    PhoneManager::getInstance()->clear();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (qint64 pid : PhoneWindowProcesses::instance()->pids())
-        PhoneWindowProcesses::instance()->remove(pid);
     ProcessControl::setInstance(nullptr);
     WindowLinkPeers::setInstance(nullptr);
     PhoneModelPeers::setInstance(nullptr);
