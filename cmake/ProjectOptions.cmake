@@ -37,3 +37,22 @@ function(project_follow_sources target)
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   endif()
 endfunction()
+
+# The console's and phone window's code outside main() lives in core libraries
+# that the tests link. Shared in trees with tests, so that each of the many
+# test programs links them in a moment instead of copying them; static in a
+# product tree, so the installed programs stay single files.
+option(DEVOD_SHARED_CORES "Build the programs' core libraries as shared libraries" ${DEVOD_BUILD_TESTS})
+if(DEVOD_SHARED_CORES)
+  set(PROJECT_CORE_LIBRARY_TYPE SHARED)
+else()
+  set(PROJECT_CORE_LIBRARY_TYPE STATIC)
+endif()
+
+# A core library shared with the tests exports everything: its users are the
+# program and the tests, never outside code.
+function(project_core_library target)
+  if(DEVOD_SHARED_CORES)
+    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+  endif()
+endfunction()
