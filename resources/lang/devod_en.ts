@@ -1960,4 +1960,11 @@
         <translation>Phones</translation>
     </message>
 </context>
+<context>
+    <name>AppDbManager</name>
+    <message>
+        <source>Lb_Default</source>
+        <translation>Default</translation>
+    </message>
+</context>
 </TS>
