@@ -10,6 +10,16 @@ if(DEVOD_PCH)
   target_precompile_headers(ProductPch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/ProductPch.h)
   set_target_properties(ProductPch PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
 
+  # Shared core libraries export everything; headers compiled under hidden
+  # visibility would make their members' types hidden.
+  if(DEVOD_SHARED_CORES)
+    add_library(CorePch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/PchDonor.cpp)
+    target_link_libraries(CorePch PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network)
+    target_precompile_headers(CorePch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/ProductPch.h)
+    set_target_properties(CorePch PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON
+      CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+  endif()
+
   if(DEVOD_BUILD_TESTS)
     add_library(TestPch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/PchDonor.cpp)
     target_link_libraries(TestPch PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Test)
@@ -21,6 +31,16 @@ endif()
 # A target of the product (library, program, tool) takes the product's set.
 function(project_use_pch target)
   if(DEVOD_PCH)
+    target_precompile_headers(${target} REUSE_FROM ProductPch)
+  endif()
+endfunction()
+
+# A core library (see project_core_library) takes the set that matches its
+# visibility.
+function(project_use_core_pch target)
+  if(DEVOD_PCH AND DEVOD_SHARED_CORES)
+    target_precompile_headers(${target} REUSE_FROM CorePch)
+  elseif(DEVOD_PCH)
     target_precompile_headers(${target} REUSE_FROM ProductPch)
   endif()
 endfunction()
