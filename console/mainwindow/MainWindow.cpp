@@ -39,6 +39,7 @@
 #include "shortcuts/BosskeyManager.h"
 #include "shortcuts/ShortCutsManager.h"
 #include "util/DisplayScale.h"
+#include "util/UiHelpers.h"
 #include "util/NetworkAccessManagerThread.h"
 #include "util/SharedHelpers.h"
 #include "widgets/RodeMsgBox.h"
@@ -233,7 +234,7 @@ void MainWindow::initTitleButtons()
     m_loginButton->setFixedHeight(m_titleButtonHeight);
 
     m_userButton = makeTitleButton("user-button");
-    m_userButton->setText(UserManager::getInstance()->alias);
+    m_userButton->setText(escapeMnemonics(UserManager::getInstance()->alias));
     m_userButton->setFixedHeight(m_titleButtonHeight);
 
     m_linkButton = makeTitleButton("link-button");
@@ -799,7 +800,7 @@ void MainWindow::onUserGuestReply(const QByteArray &body)
 void MainWindow::onLoginDataReady()
 {
     const UserManager *user = UserManager::getInstance();
-    m_userButton->setText(user->alias);
+    m_userButton->setText(escapeMnemonics(user->alias));
     m_loginButton->hide();
     m_userButton->show();
     m_childAccountAction->setVisible(!user->isram);
@@ -1105,7 +1106,7 @@ void MainWindow::onNikeNameEditFinished()
     user->alias = m_nickNameEdit->text();
     m_nickNameStack->setCurrentIndex(0);
     m_nickNameLabel->setText(user->alias);
-    m_userButton->setText(user->alias);
+    m_userButton->setText(escapeMnemonics(user->alias));
     const QByteArray body =
         signRequestParams(sessionRequestParams(QStringLiteral("updateuserinfo")) << QStringLiteral("alias=") + user->alias);
     QNetworkRequest request = webApiRequest(QStringLiteral("/account.php"));

@@ -15,7 +15,32 @@ MainWindowSize mainWindowStartSize(const QRect &screenGeometry, const QRect &ava
     }
     if (result.size.height() >= availableGeometry.height() - 39)
         result.size.setHeight(availableGeometry.height() - 40);
+    // The same cut across: a window wider than the screen hides its own
+    // minimise, maximise and close buttons.
+    if (result.size.width() >= availableGeometry.width() - 39)
+        result.size.setWidth(availableGeometry.width() - 40);
+    result.minimumHeight = qMin(result.minimumHeight, result.size.height());
     return result;
+}
+
+QSize consoleLeastLogicalSize()
+{
+    return QSize(906, 651);
+}
+
+double consoleScaleForArea(double scale, const QSize &available)
+{
+    const QSize least = consoleLeastLogicalSize();
+    auto fits = [&](double s) {
+        return int(least.width() * s) <= available.width() && int(least.height() * s) <= available.height();
+    };
+    if (fits(scale))
+        return scale;
+    for (double step : {3.0, 2.0, 1.5, 1.25}) {
+        if (step < scale && fits(step))
+            return step;
+    }
+    return 1.0;
 }
 
 int mainWindowHitTest(const QPoint &pos, const QSize &windowSize, double scale, const QList<int> &enabled,

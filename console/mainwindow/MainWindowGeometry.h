@@ -16,8 +16,19 @@ struct MainWindowSize
 
 // The starting size on the first screen: small screens (smaller side at most
 // 800) get the compact size; a window that would reach into the last 39
-// pixels of the available height is cut to that height minus 40.
+// pixels of the available height or width is cut to it minus 40, and the
+// minimum height never exceeds the starting height.
 MainWindowSize mainWindowStartSize(const QRect &screenGeometry, const QRect &availableGeometry, double scale);
+
+// What the console needs of a screen at display scale 1: the main window's
+// least width (blank panel, five page buttons and the frame) and the login
+// dialog's height with its advert bar.
+QSize consoleLeastLogicalSize();
+
+// The display scale at which the console's windows fit the available area:
+// `scale` itself when they do, else the largest smaller scale of the theme
+// at which they do, 1 at the least.
+double consoleScaleForArea(double scale, const QSize &available);
 
 // The border code under a point of the window (see RodeHitCode): the base's
 // band of 4 x scale on every side, except that bottom-right comes from the

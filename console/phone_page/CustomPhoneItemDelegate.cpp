@@ -38,12 +38,16 @@ QString groupCheckImage(const GroupInfo *group)
     return QStringLiteral(":/mult_check.png");
 }
 
+// Whole paths, so the theme test finds every picture named here.
 QString phoneCheckImage(bool selected, bool enabled, bool hovered)
 {
-    const QString base = selected ? QStringLiteral(":/checked_dark") : QStringLiteral(":/unchecked_dark");
     if (!enabled)
-        return base + QStringLiteral("_disabled.png");
-    return base + (hovered ? QStringLiteral("_hover.png") : QStringLiteral(".png"));
+        return selected ? QStringLiteral(":/checked_dark_disabled.png")
+                        : QStringLiteral(":/unchecked_dark_disabled.png");
+    if (hovered)
+        return selected ? QStringLiteral(":/checked_dark_hover.png")
+                        : QStringLiteral(":/unchecked_dark_hover.png");
+    return selected ? QStringLiteral(":/checked_dark.png") : QStringLiteral(":/unchecked_dark.png");
 }
 } // namespace
 

@@ -33,7 +33,7 @@ QVBoxLayout *makeBody(QWidget *content)
     return layout;
 }
 
-void addButtons(QVBoxLayout *body, QPushButton *ok, QPushButton *cancel)
+QHBoxLayout *makeRow(QPushButton *ok, QPushButton *cancel)
 {
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -41,8 +41,13 @@ void addButtons(QVBoxLayout *body, QPushButton *ok, QPushButton *cancel)
     buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    return buttons;
+}
+
+void addButtons(QVBoxLayout *body, QPushButton *ok, QPushButton *cancel)
+{
     body->addSpacing(scaled(30));
-    body->addLayout(buttons);
+    body->addLayout(makeRow(ok, cancel));
 }
 
 void connectButtons(QDialog *dialog, QLineEdit *edit, QPushButton *ok, QPushButton *cancel)

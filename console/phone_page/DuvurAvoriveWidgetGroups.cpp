@@ -16,6 +16,7 @@
 #include "shell/ServiceResultCodes.h"
 #include "util/DisplayScale.h"
 #include "util/SharedHelpers.h"
+#include "util/UiHelpers.h"
 #include "web_api/ModifyGuestService.h"
 #include "web_api/RequestSigner.h"
 #include "web_api/WebApiReply.h"
@@ -102,7 +103,7 @@ void DuvurAvoriveWidget::onbtnClickGroupManager()
                                       QCoreApplication::translate("DuvurAvoriveWidget", "Btn_ChangeGroup"));
     for (const GroupInfo *group : qAsConst(*m_modelGroups)) {
         const QString name = group->isdefault ? PhoneManager::defaultGroupName() : group->groupname;
-        QAction *action = changeMenu->addAction(name);
+        QAction *action = changeMenu->addAction(escapeMnemonics(name));
         action->setProperty("groupName", name);
         action->setProperty("groupID", group->groupid);
         connect(action, &QAction::triggered, this, &DuvurAvoriveWidget::onactionClickBatchChangeGroup);

@@ -8,6 +8,7 @@
 #include "config/DevodGlobals.h"
 #include "phone_model/UserManager.h"
 #include "util/DisplayScale.h"
+#include "util/UiHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,7 +74,7 @@ void DuvurAvoriveWidget::onbtnClickDeviceManager()
         children->setIcon(QIcon(adjusteResourcePath(QStringLiteral(":/subAccount.png"))));
         const QList<ChildAccountInfo> accounts = ChildAccountManager::getInstance()->accountList();
         for (const ChildAccountInfo &account : accounts) {
-            QAction *entry = children->addAction(account.alias);
+            QAction *entry = children->addAction(escapeMnemonics(account.alias));
             connect(entry, &QAction::triggered, this,
                     [this, account] { assignSelectedToChildAccount(account); });
         }

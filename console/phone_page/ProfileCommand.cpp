@@ -42,4 +42,10 @@ Outcome build(bool custom, const QString &code, QByteArray *command)
     return Outcome::Ready;
 }
 
+bool isSendable(const QString &code)
+{
+    QByteArray command;
+    return build(true, code, &command) == Outcome::Ready;
+}
+
 } // namespace ProfileCommand

@@ -19,4 +19,8 @@ enum class Outcome {
 // command) refuses the code.
 Outcome build(bool custom, const QString &code, QByteArray *command);
 
+// True when build makes a command of the imported code; the import dialog
+// offers only such codes, so a code it shows as usable is never refused here.
+bool isSendable(const QString &code);
+
 } // namespace ProfileCommand

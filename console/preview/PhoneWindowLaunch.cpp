@@ -8,10 +8,6 @@
 #include "shell/PhoneWindowProcesses.h"
 #include "util/AppFolder.h"
 
-#include <QProcess>
-
-#include <memory>
-
 namespace PhoneWindowLaunch {
 
 OpenDecision decideOpen(const TileState &state)
@@ -90,27 +86,9 @@ QString windowProgram()
     return AppFolder::filePath(phoneWindowProgramName());
 }
 
-QProcess *startPhoneWindow(QObject *parent, const QByteArray &startText, const QStringList &arguments)
+void startPhoneWindow(const QString &uuid, const QByteArray &startText, const QStringList &arguments)
 {
-    auto *process = new QProcess(parent);
-    process->setProgram(windowProgram());
-    process->setArguments(arguments);
-    // Nobody reads the window's output; it goes where the console's goes
-    // instead of piling up in memory.
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    auto pid = std::make_shared<qint64>(0);
-    QObject::connect(process, &QProcess::started, process, [process, pid] {
-        *pid = process->processId();
-        PhoneWindowProcesses::instance()->add(*pid);
-    });
-    QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process,
-                     [pid] { PhoneWindowProcesses::instance()->remove(*pid); });
-    process->start(QIODevice::ReadWrite);
-    // Written once the child runs; closing afterwards gives the window the
-    // end of input right behind the line.
-    process->write(startText + '\n');
-    process->closeWriteChannel();
-    return process;
+    PhoneWindowProcesses::instance()->start(uuid, windowProgram(), arguments, startText);
 }
 
 } // namespace PhoneWindowLaunch

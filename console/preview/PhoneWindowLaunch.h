@@ -7,8 +7,6 @@
 #include <QStringList>
 
 class ItemInfo;
-class QObject;
-class QProcess;
 
 // Starting a phone window for one phone: the start parameters it gets, the
 // rules that decide whether a click opens it, and the process start itself.
@@ -53,9 +51,8 @@ QStringList windowArguments(const QString &definedScale, double scale);
 // The phone window program beside the console.
 QString windowProgram();
 
-// Starts the window as a child of parent with the start text on its standard
-// input. finished(int, QProcess::ExitStatus) is the caller's to connect; the
-// process is registered as one of this console's phone windows until it ends.
-QProcess *startPhoneWindow(QObject *parent, const QByteArray &startText, const QStringList &arguments);
+// Starts the phone's window with the start text on its standard input. The
+// process belongs to PhoneWindowProcesses, which reports its end by phone id.
+void startPhoneWindow(const QString &uuid, const QByteArray &startText, const QStringList &arguments);
 
 } // namespace PhoneWindowLaunch

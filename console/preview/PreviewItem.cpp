@@ -3,16 +3,11 @@
 #include "bus/MessageCenter.h"
 #include "channels/AbstractSocketItem.h"
 #include "channels/SocketFactory.h"
-#include "config/ConfigKeys.h"
-#include "config/RodeConfig.h"
 #include "phone_channels/CommandSending.h"
 #include "phone_channels/PrevMultiServiceManager.h"
 #include "phone_model/UserManager.h"
-#include "preview/FrameSelectManager.h"
-#include "preview/PhoneWindowLaunch.h"
 #include "shell/ConsoleLog.h"
 #include "shell/ConsoleMainWindow.h"
-#include "util/StartParams.h"
 #include "web_api/ModifyGuestService.h"
 #include "widgets/RodeMsgBox.h"
 #include "config/DevodGlobals.h"
@@ -24,6 +19,7 @@
 #include "preview/VirtualButtonItem.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleUtils.h"
+#include "shell/PhoneWindowProcesses.h"
 #include "util/DisplayScale.h"
 #include "util/SharedHelpers.h"
 #include "util/UiHelpers.h"
@@ -36,8 +32,6 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QProcess>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMovie>
@@ -132,6 +126,8 @@ PreviewItem::PreviewItem(QWidget *parent)
     ClientManager *windows = ClientManager::getInstance();
     connect(windows, &ClientManager::phoneIsRunning, this, &PreviewItem::runningStatusChanged);
     connect(windows, &ClientManager::phoneRunFinished, this, &PreviewItem::runningStatusChanged);
+    connect(PhoneWindowProcesses::instance(), &PhoneWindowProcesses::windowFinished, this,
+            &PreviewItem::onPhoneWindowFinished);
 
     connect(PrevMultiServiceManager::getInstance(), &PrevMultiServiceManager::sig_reconnect, this,
             [this](const QString &uuid) {
@@ -401,7 +397,7 @@ void PreviewItem::layoutChildren()
     if (phone) {
         const QString name = phone->nametag;
         const int boxWidth = int(m_checkBox->width() - 10 * gScale);
-        m_checkBox->setText(m_checkBox->fontMetrics().elidedText(name, Qt::ElideRight, boxWidth));
+        m_checkBox->setText(escapeMnemonics(m_checkBox->fontMetrics().elidedText(name, Qt::ElideRight, boxWidth)));
         m_checkBox->setChecked(phone->isSelected());
         m_checkLabel->setText(m_checkLabel->fontMetrics().elidedText(name, Qt::ElideRight, m_checkLabel->width()));
     }
@@ -1047,109 +1043,6 @@ void PreviewItem::onPingCheckTimeout()
     pingPollTimer.stop();
     pingSocket->exitSocket();
     pingSocket = nullptr;
-}
-
-// ---- opening the phone's window ----
-
-void PreviewItem::openPhoneWindow(bool syncOpen)
-{
-    using namespace PhoneWindowLaunch;
-    TileState state;
-    state.hasPhone = phone != nullptr;
-    state.emptyTile = emptyTile;
-    state.waitState = phone ? phone->waitState : -1;
-    state.maintaining = maintaining;
-    state.cloning = cloning;
-    state.inAssistance = inAssistance;
-    state.noClick = noClick;
-    state.optimizing = optimizing;
-    switch (decideOpen(state)) {
-    case OpenDecision::Refuse:
-        return;
-    case OpenDecision::DeepRestartTip: {
-        RodeMsgBox box(tr("Tips_IsDeepRestarting"), 0, this);
-        box.addButton(tr("Btn_OK"), true);
-        box.exec();
-        return;
-    }
-    case OpenDecision::Open:
-        break;
-    }
-
-    SynchronizerManager *sync = SynchronizerManager::getInstance();
-    if (ClientManager::getInstance()->isClientConnected(strUuid))
-        syncOpen = sync->leaderUuids().contains(strUuid, Qt::CaseSensitive);
-    if (syncMode && phone->isSelected() && syncOpen)
-        sync->startLeader(strUuid);
-
-    const QJsonObject params = buildStartParams(*phone, sizeType, syncOpen, sync->leaderUuids());
-    qDebug().noquote() << QJsonDocument(loggableStartParams(params)).toJson(QJsonDocument::Compact);
-    const QStringList arguments = windowArguments(gDefinedScale, gScale);
-    qDebug().noquote() << QStringLiteral("\"%1\" %2").arg(windowProgram(), arguments.join(QLatin1Char(' ')));
-
-    QProcess *process = startPhoneWindow(this, encodeStartText(params), arguments);
-    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this, process] {
-        emit needRefresh();
-        process->deleteLater();
-    });
-}
-
-void PreviewItem::mousePressEvent(QMouseEvent *event)
-{
-    QFrame::mousePressEvent(event);
-    isPressed = hoverRefresh && (event->buttons() & Qt::LeftButton);
-    const QPoint pos(qRound(event->localPos().x()), qRound(event->localPos().y()));
-    m_directOpen->pressed = m_directOpen->rect.contains(pos);
-    m_syncOpen->pressed = m_syncOpen->rect.contains(pos);
-    repaint();
-    if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::sync_press).toBool())
-        return;
-    if (m_directOpen->shown && m_directOpen->pressed && m_directOpen->rect.contains(pos))
-        openPhoneWindow(false);
-    else if (m_syncOpen->shown && m_syncOpen->pressed && m_syncOpen->rect.contains(pos))
-        openPhoneWindow(true);
-}
-
-void PreviewItem::mouseReleaseEvent(QMouseEvent *event)
-{
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
-    RodeConfig *config = RodeConfig::getInstance();
-    const bool syncPress = config->getRodeConfig(ConfigKeys::Preference::sync_press).toBool();
-    if (!syncPress && m_directOpen->shown && m_syncOpen->shown) {
-        if (m_directOpen->pressed)
-            openPhoneWindow(false);
-        else if (m_syncOpen->pressed)
-            openPhoneWindow(true);
-        return;
-    }
-    if (config->getRodeConfig(ConfigKeys::Preference::prev_mode).toInt() == 0) {
-        const FrameSelectManager *band = FrameSelectManager::getInstance();
-        if (PhoneWindowLaunch::releaseIsDrag(band->startPos(), band->endPos()))
-            return;
-    }
-    isPressed = false;
-    repaint();
-    const QRect picture(QPoint(0, 0), QPoint(width() - 1, height() - barHeight - 1));
-    if (picture.contains(QPoint(qRound(event->localPos().x()), qRound(event->localPos().y()))))
-        openPhoneWindow(false);
-}
-
-void PreviewItem::deviceReopen(QVariant *data)
-{
-    if (!data)
-        return;
-    const QVariantList list = data->toList();
-    if (list.size() < 2)
-        return;
-    emit sigDeviceReopen(list.at(0).toString(), list.at(1).toBool());
-}
-
-void PreviewItem::onDeviceReopen(const QString &uuid, bool bSyncOpen)
-{
-    if (uuid == strUuid)
-        openPhoneWindow(bSyncOpen);
 }
 
 void PreviewItem::stopPhonePreview(const QString &uuid)

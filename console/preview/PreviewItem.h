@@ -142,6 +142,8 @@ public slots:
     // Opening the phone's window.
     void deviceReopen(QVariant *data);
     void onDeviceReopen(const QString &strUuid, bool bSyncOpen);
+    // A window of the phone ended, whichever tile opened it.
+    void onPhoneWindowFinished(const QString &uuid);
 
     // Requests of the main window: refresh this phone's picture, or ask for
     // its running script (an empty uuid means every tile).

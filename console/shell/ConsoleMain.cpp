@@ -6,12 +6,14 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowGeometry.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleLog.h"
 #include "shell/ConsoleMainWindow.h"
 #include "shell/ConsolePhoneModelPeers.h"
 #include "shell/ConsoleServices.h"
 #include "widgets/AppStyle.h"
+#include "widgets/AppTexts.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "shell/SingleApplication.h"
@@ -22,9 +24,10 @@
 #include "widgets/ResizeMenuIconStyle.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QProcess>
-#include <QTranslator>
+#include <QScreen>
 
 #include <memory>
 
@@ -39,6 +42,20 @@ const CommandPoolConfig commandPools[] = {
 };
 const char *const poolStopOrder[] = {"hostCommand", "hostCommandForPrev", "guestCommand",
                                      "download",    "syncPrev",           "syncOp"};
+
+// A screen too small for the console's windows at its display scale gets a
+// smaller one; phone windows are then started at the same scale. A scale the
+// user gave is kept.
+void fitDisplayScaleToScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!gDefinedScale.isEmpty() || !screen)
+        return;
+    const double scale = getScaleFactor();
+    const double fitted = consoleScaleForArea(scale, screen->availableGeometry().size());
+    if (fitted < scale)
+        gDefinedScale = QString::number(fitted, 'g', 6);
+}
 } // namespace
 
 QStringList restartArguments(const QStringList &applicationArguments)
@@ -78,11 +95,10 @@ int runConsole(int &argc, char **argv)
     QDir::setCurrent(AppFolder::path());
     QCoreApplication::addLibraryPath(AppFolder::path());
 
+    fitDisplayScaleToScreen();
     loadStyle();
 
-    auto *translator = new QTranslator(app.get());
-    translator->load(AppFolder::filePath(QStringLiteral("lang/Cloud.qm")));
-    QCoreApplication::installTranslator(translator);
+    installTexts(app.get());
 
     app->setWindowIcon(QIcon(adjusteResourcePath(QStringLiteral(":/win_logo.png"))));
     app->setQuitOnLastWindowClosed(false);

@@ -41,6 +41,9 @@ LocalCommandDispatcher::Result LocalCommandDispatcher::dispatch(const QString &r
     case LocalCommandActivateWindow:
         result.action = ActivateWindow;
         break;
+    case LocalCommandExit:
+        result.action = Exit;
+        break;
     case LocalCommandMoveWindow:
         result.action = MoveWindow;
         result.x = t.at(1).toInt();

@@ -11,7 +11,7 @@ class CommandLineHandlers;
 class LocalCommandDispatcher
 {
 public:
-    enum Action { NoAction, ActivateWindow, MoveWindow };
+    enum Action { NoAction, ActivateWindow, MoveWindow, Exit };
 
     struct Result
     {

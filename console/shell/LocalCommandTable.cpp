@@ -46,6 +46,7 @@ const LocalCommand localCommands[LocalCommandCount] = {
     {"DeleteChild", 1, LocalCommandDeleteChild},
     {"AssignDevice", 2, LocalCommandAssignDevice},
     {"PasswdChild", 2, LocalCommandPasswdChild},
+    {"exit", 1, LocalCommandExit},
 };
 
 int lookupLocalCommand(const QStringList &tokens)

@@ -61,9 +61,11 @@ enum LocalCommandCode : int {
     LocalCommandDeleteChild = 42,
     LocalCommandAssignDevice = 43,
     LocalCommandPasswdChild = 44,
+    // The setup program asks the console to end before it removes the programs.
+    LocalCommandExit = 45,
 };
 
-constexpr int LocalCommandCount = 43;
+constexpr int LocalCommandCount = 44;
 extern const LocalCommand localCommands[LocalCommandCount];
 
 // The request already split on "##" (empty tokens kept) -> 0 for no tokens, 1

@@ -2,12 +2,80 @@
 
 #include "platform/ProcessControl.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QFileInfo>
+#include <QProcess>
 
 PhoneWindowProcesses *PhoneWindowProcesses::instance()
 {
-    static PhoneWindowProcesses processes;
-    return &processes;
+    static PhoneWindowProcesses *processes = [] {
+        auto *made = new PhoneWindowProcesses;
+        // Its processes are started and watched on the GUI thread, whoever asks first.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            made->moveToThread(app->thread());
+        return made;
+    }();
+    return processes;
+}
+
+PhoneWindowProcesses::PhoneWindowProcesses() = default;
+
+void PhoneWindowProcesses::start(const QString &uuid, const QString &program, const QStringList &arguments,
+                                 const QByteArray &startText)
+{
+    auto *process = new QProcess(this);
+    process->setProgram(program);
+    process->setArguments(arguments);
+    // Nobody reads the window's output; it goes where the console's goes
+    // instead of piling up in memory.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_windows.insert(process, Window{uuid, 0});
+    connect(process, &QProcess::started, this, [this, process] {
+        const auto found = m_windows.find(process);
+        if (found == m_windows.end())
+            return;
+        found->pid = process->processId();
+        add(found->pid);
+    });
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this, process] {
+        const QString uuid = m_windows.value(process).uuid;
+        forget(process);
+        emit windowFinished(uuid);
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        // A start that failed gets no finished signal.
+        if (error != QProcess::FailedToStart)
+            return;
+        qWarning().noquote() << QStringLiteral("phone window did not start: %1").arg(process->errorString());
+        forget(process);
+    });
+    emit windowStarting(uuid);
+    process->start(QIODevice::ReadWrite);
+    // Written once the child runs; closing afterwards gives the window the
+    // end of input right behind the line.
+    process->write(startText + '\n');
+    process->closeWriteChannel();
+}
+
+void PhoneWindowProcesses::forget(QProcess *process)
+{
+    const auto found = m_windows.constFind(process);
+    if (found == m_windows.constEnd())
+        return;
+    remove(found->pid);
+    m_windows.erase(found);
+    process->deleteLater();
+}
+
+QList<QProcess *> PhoneWindowProcesses::processes(const QString &uuid) const
+{
+    QList<QProcess *> found;
+    for (auto it = m_windows.constBegin(); it != m_windows.constEnd(); ++it) {
+        if (it->uuid == uuid)
+            found << it.key();
+    }
+    return found;
 }
 
 void PhoneWindowProcesses::add(qint64 pid)

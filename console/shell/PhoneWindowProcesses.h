@@ -1,16 +1,36 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
-// The phone-window processes this console started. Whoever starts a phone
-// window registers it here, so that the console's exit ends its own windows
-// and never another user's or another console's.
-class PhoneWindowProcesses
+class QProcess;
+
+// The phone-window processes this console started. A phone window is a
+// process that outlives the tile it was opened from (grid rebuilds, page
+// changes, list refreshes, logout), so its QProcess belongs here, one owner
+// for the console's whole run, and its end is announced by phone id. The
+// pids are what the console's exit ends: its own windows, never another
+// user's or another console's.
+class PhoneWindowProcesses : public QObject
 {
+    Q_OBJECT
 public:
+    // Never destroyed: a window meant to outlive the console ([debug]
+    // multi_open) must not be ended by its QProcess going away.
     static PhoneWindowProcesses *instance();
+
+    PhoneWindowProcesses();
+
+    // Starts program for the phone with startText on its standard input. A
+    // phone whose window runs gets a second process all the same; the new
+    // window finds the running one on its own.
+    void start(const QString &uuid, const QString &program, const QStringList &arguments, const QByteArray &startText);
+    // The phone's processes that were started and have not ended yet.
+    QList<QProcess *> processes(const QString &uuid) const;
 
     void add(qint64 pid);
     void remove(qint64 pid);
@@ -20,9 +40,23 @@ public:
     // file name without regard to case); returns how many were ended.
     int killAll(const QString &programName);
 
+signals:
+    void windowStarting(const QString &uuid);
+    // A window process of the phone ended (not one that failed to start).
+    void windowFinished(const QString &uuid);
+
 private:
+    void forget(QProcess *process);
+
     mutable QMutex m_mutex;
     QList<qint64> m_pids;
+    // GUI thread only.
+    struct Window
+    {
+        QString uuid;
+        qint64 pid = 0;
+    };
+    QHash<QProcess *, Window> m_windows;
 };
 
 // The phone-window program's file name on this platform.

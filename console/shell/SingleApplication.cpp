@@ -99,22 +99,8 @@ QString SingleApplication::forwardedText(const QStringList &arguments)
 
 bool SingleApplication::checkRunningInstance()
 {
-    const QString path = UserLocalServer::socketPath(m_serverName);
-    if (path.isEmpty())
-        return false;
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(probeTimeoutMs))
-        return false;
-    if (socket.isValid()) {
-        socket.write(forwardedText(m_arguments).toUtf8());
-        socket.flush();
-        socket.waitForBytesWritten(handOverTimeoutMs);
-        socket.disconnectFromServer();
-        if (socket.state() != QLocalSocket::UnconnectedState)
-            socket.waitForDisconnected(handOverTimeoutMs);
-    }
-    return true;
+    return UserLocalServer::sendAndHangUp(m_serverName, forwardedText(m_arguments).toUtf8(), probeTimeoutMs,
+                                          handOverTimeoutMs);
 }
 
 void SingleApplication::startLocalServer()
@@ -166,6 +152,13 @@ void SingleApplication::onHandleResults(const QString &receiveData, QLocalSocket
         });
         break;
     }
+    case LocalCommandDispatcher::Exit:
+        // The way the main window's own exit goes, without its question.
+        QMetaObject::invokeMethod(this, [] {
+            if (!gMainWindow || !QMetaObject::invokeMethod(gMainWindow->widget(), "onDirectCloseApp"))
+                QCoreApplication::quit();
+        });
+        break;
     case LocalCommandDispatcher::NoAction:
         break;
     }

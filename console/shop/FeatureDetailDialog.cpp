@@ -1,10 +1,54 @@
 #include "shop/FeatureDetailDialog.h"
 
-FeatureDetailDialog::FeatureDetailDialog(const QString &title, const QString &, QWidget *parent)
-    : RodeBaseDialog(parent, title, 1)
+#include "config/DevodGlobals.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+int scaled(double value)
 {
+    return int(value * gScale);
+}
+} // namespace
+
+FeatureDetailDialog::FeatureDetailDialog(const QString &title, const QString &text, QWidget *parent)
+    : RodeBaseDialog(parent, QString(), 1)
+{
+    setSheetMode();
+    m_detailClose = new QPushButton(m_contentWidget);
+    m_detailClose->setObjectName(QStringLiteral("payment_button_close"));
+    m_detailClose->setFixedSize(scaled(31), scaled(31));
+    m_detailTitle = new QLabel(title, m_contentWidget);
+    m_detailTitle->setObjectName(QStringLiteral("payment_policy_title"));
+    m_detailContent = new QLabel(text, m_contentWidget);
+    m_detailContent->setObjectName(QStringLiteral("payment_policy_content"));
+    m_actionButton = new QPushButton(tr("Btn_OK"), m_contentWidget);
+    m_actionButton->setObjectName(QStringLiteral("greenButton"));
+    m_actionButton->setFixedSize(scaled(120), scaled(35));
+
+    auto *layout = new QVBoxLayout(m_contentWidget);
+    layout->setContentsMargins(scaled(44), scaled(42), scaled(44), scaled(35));
+    layout->setSpacing(0);
+    layout->addWidget(m_detailTitle);
+    layout->addSpacing(scaled(10));
+    layout->addWidget(m_detailContent);
+    layout->addSpacing(scaled(35));
+    layout->addWidget(m_actionButton, 0, Qt::AlignRight);
+
+    connect(m_actionButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_detailClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void FeatureDetailDialog::setButtonText(const QString &)
+void FeatureDetailDialog::setButtonText(const QString &text)
 {
+    m_actionButton->setText(text);
+}
+
+void FeatureDetailDialog::resizeEvent(QResizeEvent *event)
+{
+    RodeBaseDialog::resizeEvent(event);
+    m_detailClose->move(m_contentWidget->width() - m_detailClose->width(), 0);
+    m_detailClose->raise();
 }

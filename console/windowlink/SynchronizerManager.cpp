@@ -9,6 +9,8 @@
 #include "windowlink/SynchronizerWorkerThread.h"
 #include "windowlink/WindowLinkPeers.h"
 
+#include <QTimer>
+
 namespace {
 constexpr int workerStopMs = 200;
 SynchronizerManager *s_instance = nullptr;
@@ -107,6 +109,7 @@ void SynchronizerManager::stopLeader(const QString &uuid)
 
 void SynchronizerManager::stopAll()
 {
+    m_retries.clear();
     fanOut()->removeAllSyncDevices();
     WindowLinkPeers::instance()->stopAllPreviews();
     runningPhones.clear();
@@ -134,6 +137,7 @@ bool SynchronizerManager::addFollower(const QString &uuid)
 
 void SynchronizerManager::removeFollower(const QString &uuid)
 {
+    m_retries.remove(uuid);
     fanOut()->removeSyncDevice(uuid);
 }
 
@@ -157,11 +161,56 @@ void SynchronizerManager::removeRunningPhone(const QString &uuid)
     runningPhones.remove(uuid);
 }
 
+void SynchronizerManager::setFollowerRetryPauses(int firstMs, int longestMs)
+{
+    m_retryFirstMs = firstMs;
+    m_retryLongestMs = longestMs;
+    m_retries.clear();
+}
+
+bool SynchronizerManager::isSelectedFollower(const QString &uuid) const
+{
+    if (leaders.isEmpty() || leaders.contains(uuid) || runningPhones.contains(uuid))
+        return false;
+    const ItemInfo *item = PhoneManager::getInstance()->findItem(uuid);
+    return item && item->isSelected();
+}
+
 void SynchronizerManager::onSyncFailed(const QString &strClientUuid)
 {
-    removeFollower(strClientUuid);
-    if (!leaders.isEmpty())
-        addFollower(strClientUuid);
+    fanOut()->removeSyncDevice(strClientUuid);
+    if (!isSelectedFollower(strClientUuid)) {
+        m_retries.remove(strClientUuid);
+        return;
+    }
+    auto found = m_retries.find(strClientUuid);
+    if (found == m_retries.end())
+        found = m_retries.insert(strClientUuid, FollowerRetry{GrowingPause(m_retryFirstMs, m_retryLongestMs), {}, 0});
+    FollowerRetry &retry = *found;
+    // Both ends of one channel may report it.
+    if (retry.generation != 0)
+        return;
+    // A channel that held longer than the longest pause had worked.
+    if (retry.lastTry.isValid() && retry.lastTry.elapsed() > m_retryLongestMs)
+        retry.pause.reset();
+    const quint64 generation = ++m_lastGeneration;
+    retry.generation = generation;
+    QTimer::singleShot(retry.pause.next(), Qt::PreciseTimer, this,
+                       [this, strClientUuid, generation] { retryFollower(strClientUuid, generation); });
+}
+
+void SynchronizerManager::retryFollower(const QString &uuid, quint64 generation)
+{
+    const auto found = m_retries.find(uuid);
+    if (found == m_retries.end() || found->generation != generation)
+        return;
+    if (!isSelectedFollower(uuid)) {
+        m_retries.erase(found);
+        return;
+    }
+    found->generation = 0;
+    found->lastTry.start();
+    addFollower(uuid);
 }
 
 void SynchronizerManager::onSyncBroken(const QString &strClientUuid)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "util/GrowingPause.h"
+
+#include <QElapsedTimer>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -36,6 +40,10 @@ public:
     void addRunningPhone(const QString &uuid);
     void removeRunningPhone(const QString &uuid);
 
+    // A follower whose channel failed is asked for again after firstMs, then
+    // after twice the pause before, at most longestMs. Tests shorten them.
+    void setFollowerRetryPauses(int firstMs, int longestMs);
+
 public slots:
     void onSyncFailed(const QString &strClientUuid);
     void onSyncBroken(const QString &strClientUuid);
@@ -46,8 +54,24 @@ private:
 
     void leadersChanged();
     void stopWorker(SynchronizerWorkerThread *worker);
+    // Leaders exist and the phone is selected, known, neither leading nor
+    // showing its own window.
+    bool isSelectedFollower(const QString &uuid) const;
+    void retryFollower(const QString &uuid, quint64 generation);
 
     QMap<QString, SynchronizerWorkerThread *> leaders;
     QSet<QString> runningPhones;
     QPointer<SyncFanOut> m_fanOut;
+
+    struct FollowerRetry
+    {
+        GrowingPause pause;
+        QElapsedTimer lastTry;
+        // Of the one pending retry; 0 when none waits.
+        quint64 generation = 0;
+    };
+    QHash<QString, FollowerRetry> m_retries;
+    quint64 m_lastGeneration = 0;
+    int m_retryFirstMs = 1000;
+    int m_retryLongestMs = 30000;
 };

@@ -5,11 +5,32 @@
 #include "channels/ChannelTimings.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QSet>
+
+namespace {
+// A closed channel is let go by its receive group within one poll round.
+constexpr int kReleaseWaitMs = 3000;
+} // namespace
+
+struct PersistentChannelService::LiveChannels
+{
+    QMutex mutex;
+    QSet<AbstractSocketItem *> channels;
+
+    int count()
+    {
+        QMutexLocker lock(&mutex);
+        return channels.size();
+    }
+};
 
 PersistentChannelService::PersistentChannelService(const char *name, int reconnectNumber)
     : ChannelServiceThread(name)
     , m_reconnectNumber(reconnectNumber)
     , m_worker(new QObject)
+    , m_live(std::make_shared<LiveChannels>())
 {
     m_worker->moveToThread(this);
     deleteWhenFinished();
@@ -122,12 +143,56 @@ void PersistentChannelService::connectHandlers(AbstractSocketItem *channel)
     connectDisconnectHandler(channel);
 }
 
+AbstractSocketItem *PersistentChannelService::makeChannel()
+{
+    AbstractSocketItem *channel = createPhoneChannel(channelKind(), channelExtra());
+    if (!channel)
+        return nullptr;
+    {
+        QMutexLocker lock(&m_live->mutex);
+        m_live->channels.insert(channel);
+    }
+    // Any thread may delete it; the record outlives this service.
+    std::shared_ptr<LiveChannels> live = m_live;
+    connect(channel, &QObject::destroyed, [live, channel] {
+        QMutexLocker lock(&live->mutex);
+        live->channels.remove(channel);
+    });
+    return channel;
+}
+
+void PersistentChannelService::releaseChannels()
+{
+    closeChannel();
+    // A closed channel deletes itself through this thread's event loop once
+    // its receive group has let go of it, which may come after exec()
+    // returned; a thread that ended first would leave it undeleted.
+    QDeadlineTimer deadline(kReleaseWaitMs);
+    flushDeferredDeletes();
+    while (m_live->count() > 0 && !deadline.hasExpired()) {
+        QThread::msleep(2);
+        flushDeferredDeletes();
+    }
+    QSet<AbstractSocketItem *> held;
+    {
+        QMutexLocker lock(&m_live->mutex);
+        held = m_live->channels;
+    }
+    if (held.isEmpty())
+        return;
+    qDebug().noquote() << serviceName() + QStringLiteral(": %1 channels still held at the end").arg(held.size());
+    // Only this thread deletes them; the main thread's event loop does once
+    // they are let go.
+    for (AbstractSocketItem *channel : qAsConst(held))
+        channel->moveToThread(QCoreApplication::instance()->thread());
+}
+
 void PersistentChannelService::run()
 {
     setStatus(Connecting);
     while (m_running) {
         flushDeferredDeletes();
-        AbstractSocketItem *channel = createPhoneChannel(channelKind(), channelExtra());
+        AbstractSocketItem *channel = makeChannel();
         setChannel(channel);
         if (!channel || !channel->isSocketConnected(ChannelTimings::connectWaitSeconds)) {
             closeChannel();
@@ -159,17 +224,5 @@ void PersistentChannelService::run()
     }
     serve();
     exec();
-    // The channel deletes itself through its thread's event loop, and this
-    // one has ended: hand it to the main thread before closing it.
-    AbstractSocketItem *channel;
-    {
-        QMutexLocker lock(&m_channelMutex);
-        channel = m_channel;
-        m_channel = nullptr;
-    }
-    if (channel) {
-        channel->moveToThread(QCoreApplication::instance()->thread());
-        channel->exitSocket();
-    }
-    flushDeferredDeletes();
+    releaseChannels();
 }

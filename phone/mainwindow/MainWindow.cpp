@@ -397,11 +397,6 @@ void MainWindow::makeConnections()
     }
 }
 
-void MainWindow::adjustWindowGeometry(int mode)
-{
-    Q_UNUSED(mode)
-}
-
 void MainWindow::showNormalWindow()
 {
     showNormal();
@@ -485,6 +480,11 @@ void MainWindow::prepareToolbarAndWidgets()
     m_contentWidget->setMouseTracking(true);
     m_renderContainer->setMouseTracking(true);
     m_renderWidget->setMouseTracking(true);
+    m_emptyToolBar->setMouseTracking(true);
+    m_shapeToolBar->setMouseTracking(true);
+    // It stands in for the toolbar only while that is collapsed; shown, it
+    // would take its width from the picture.
+    m_emptyToolBar->hide();
 }
 
 void MainWindow::createToolbarHandle()

@@ -16,6 +16,7 @@
 #include "channels/WebRtcService.h"
 #include "common/StartupQueries.h"
 #include "widgets/AppStyle.h"
+#include "widgets/AppTexts.h"
 #include "common/SynchronizerManager.h"
 #include "common/PhoneSettings.h"
 #include "config/ComputerMute.h"
@@ -45,7 +46,6 @@
 #include "channels/AbstractSocketItemManager.h"
 
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstring>
 #include <thread>
@@ -163,9 +163,7 @@ int runPhoneWindow(int &argc, char **argv)
     g_isBackground = app->background;
     loadStyle();
 
-    auto *translator = new QTranslator(app);
-    translator->load(AppFolder::filePath(QStringLiteral("lang/Cloud.qm")));
-    QCoreApplication::installTranslator(translator);
+    installTexts(app);
     adjustDependentConfig();
     AbstractSocketItemManager::get()->init(1);
 

@@ -96,9 +96,19 @@ void startRtcSession()
         library->disableFilter();
     library->loginCallback(onRtcPeerId, onRtcFirstFrame);
     const QByteArray digest = getMd5(info->token).toLatin1();
-    library->login(info->rtcurl.constData(), info->rtcport, digest.constData());
+    library->login(rtcLoginUrl(info->rtcurl, getVmUuid()).constData(), info->rtcport, digest.constData());
     PhoneEventSink::instance()->setRotationHandler(applyRtcRotation);
     startNoPeerCheck();
+}
+
+QByteArray rtcLoginUrl(const QByteArray &signalUrl, const QString &phoneId)
+{
+    if (phoneId.isEmpty() || !signalUrl.contains("://"))
+        return signalUrl;
+    QByteArray url = signalUrl;
+    while (url.endsWith('/'))
+        url.chop(1);
+    return url + '/' + phoneId.toUtf8();
 }
 
 void applyRtcRotation()

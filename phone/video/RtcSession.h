@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -15,8 +16,13 @@ class QWidget;
 extern std::atomic<bool> firstFrameShown;
 
 // GUI thread. Starts the video connection from the phone record and its own
-// no-peer check.
+// no-peer check. Every login, the first and each restart (a phone switch ends
+// in one), names the phone the record holds at that moment.
 void startRtcSession();
+// The address the video library logs in to: the account's signalling address,
+// which serves every phone of the account, followed by "/<phone id>". The
+// library's own words ("pattern", "nopeer") and an empty id leave it as it is.
+QByteArray rtcLoginUrl(const QByteArray &signalUrl, const QString &phoneId);
 // Any thread: turns the picture by the phone's orientation.
 void applyRtcRotation();
 // The library's callbacks, on its own thread.

@@ -231,6 +231,185 @@
     </message>
 </context>
 <context>
+    <name>Installer</name>
+    <message>
+        <source>Lb_SetupCheckingFolder</source>
+        <translation>Checking the installation folder…</translation>
+    </message>
+    <message>
+        <source>Lb_SetupConsoleComment</source>
+        <translation>Cloud phones on your desktop</translation>
+    </message>
+    <message>
+        <source>Lb_SetupCopying</source>
+        <translation>Copying %1…</translation>
+    </message>
+    <message>
+        <source>Lb_SetupCreatingShortcuts</source>
+        <translation>Creating menu entries…</translation>
+    </message>
+    <message>
+        <source>Lb_SetupFinished</source>
+        <translation>Installation finished.</translation>
+    </message>
+    <message>
+        <source>Lb_SetupUninstallEntry</source>
+        <translation>Uninstall %1</translation>
+    </message>
+    <message>
+        <source>Lb_SetupWritingSettings</source>
+        <translation>Writing settings…</translation>
+    </message>
+</context>
+<context>
+    <name>Uninstaller</name>
+    <message>
+        <source>Lb_SetupRemoved</source>
+        <translation>The programs have been removed.</translation>
+    </message>
+    <message>
+        <source>Lb_SetupRemovingFiles</source>
+        <translation>Removing files…</translation>
+    </message>
+    <message>
+        <source>Lb_SetupRemovingShortcuts</source>
+        <translation>Removing menu entries…</translation>
+    </message>
+    <message>
+        <source>Lb_SetupStoppingPrograms</source>
+        <translation>Closing the running programs…</translation>
+    </message>
+</context>
+<context>
+    <name>SetupRunner</name>
+    <message>
+        <source>Lb_SetupDownloading</source>
+        <translation>Downloading the setup package…</translation>
+    </message>
+</context>
+<context>
+    <name>SetupDialog</name>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Btn_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Chk_SetupRemoveUserData</source>
+        <translation>Also remove my screenshots, logs and other data</translation>
+    </message>
+    <message>
+        <source>Tips_SetupConfirmRemoval</source>
+        <translation>Remove the program and its settings from %1?</translation>
+    </message>
+    <message>
+        <source>Title_SetupInstall</source>
+        <translation>Install</translation>
+    </message>
+    <message>
+        <source>Title_SetupRemove</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>SetupTexts</name>
+    <message>
+        <source>Tips_SetupBadOption</source>
+        <translation>The command line cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>Tips_SetupCopyFailed</source>
+        <translation>%1 could not be written. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupDigestMismatch</source>
+        <translation>The setup package from %1 is not the expected one (its SHA-256 differs). Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupDownloadFailed</source>
+        <translation>The setup package could not be downloaded (%1). Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupNotInstalled</source>
+        <translation>%1 holds no installation of this program. Nothing was removed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupOtherInstallation</source>
+        <translation>%1 is not this program's installation. Nothing was removed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPackageBroken</source>
+        <translation>The setup package %1 cannot be unpacked. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathBadCharacters</source>
+        <translation>The folder %1 contains control characters. Choose another folder.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathHome</source>
+        <translation>The program cannot be installed directly into your home folder %1. Choose a new folder inside it.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathIsLink</source>
+        <translation>The folder %1 is a link. Choose a real folder.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathNoSpace</source>
+        <translation>There is not enough free space for the program in %1.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathNotAbsolute</source>
+        <translation>The installation folder must be a full path starting with &quot;/&quot;: %1</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathNotEmpty</source>
+        <translation>The folder %1 already holds other files. Choose an empty or new folder.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathNotFolder</source>
+        <translation>%1 is not a folder.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathNotWritable</source>
+        <translation>You may not write into %1. Choose another folder.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathRoot</source>
+        <translation>The program cannot be installed into the root folder &quot;/&quot;.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathSystem</source>
+        <translation>%1 is a folder the system or your desktop relies on. Choose a new folder.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupProcessesRemain</source>
+        <translation>Programs of the installation in %1 are still running. Close them and try again.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupRemovalNotPermitted</source>
+        <translation>You may not change %1. Run the removal as the user who installed the program.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupRemoveFailed</source>
+        <translation>Some files in %1 could not be removed.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupSourceIncomplete</source>
+        <translation>The setup is incomplete: %1 is missing.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupWriteFailed</source>
+        <translation>%1 could not be written.</translation>
+    </message>
+</context>
+<context>
     <name>ConfigDBManager</name>
     <message>
         <source>Tips_DatabaseInitializationErrorWithSomeErrInfo</source>
@@ -1007,7 +1186,7 @@
     <name>LoginDialog</name>
     <message>
         <source>Title_DuvurAvoriveName</source>
-        <translation>DuvurAvorive</translation>
+        <translation>Cloud Phone Manager</translation>
     </message>
     <message>
         <source>Tips_UserPolicy</source>
@@ -1050,11 +1229,11 @@
     </message>
     <message>
         <source>Btn_AutoLogin</source>
-        <translation>Log in automatically</translation>
+        <translation>Auto login</translation>
     </message>
     <message>
         <source>Btn_SavePassword</source>
-        <translation>Remember password</translation>
+        <translation>Remember me</translation>
     </message>
     <message>
         <source>Lb_ForgetPassword</source>
@@ -1070,7 +1249,7 @@
     </message>
     <message>
         <source>Lb_AgreePolicy</source>
-        <translation>Agree</translation>
+        <translation>I agree to the</translation>
     </message>
     <message>
         <source>Lb_OtherLogin</source>
@@ -1094,7 +1273,7 @@
     </message>
     <message>
         <source>Lb_Policy</source>
-        <translation>I have read and agree to the &lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
+        <translation>&lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
     </message>
     <message>
         <source>Tips_RegisterInfoNotFinished</source>
@@ -1125,11 +1304,11 @@
     </message>
     <message>
         <source>Btn_AutoLogin</source>
-        <translation>Log in automatically</translation>
+        <translation>Auto login</translation>
     </message>
     <message>
         <source>Btn_SavePassword</source>
-        <translation>Remember password</translation>
+        <translation>Remember me</translation>
     </message>
     <message>
         <source>Btn_Login</source>
@@ -1137,11 +1316,11 @@
     </message>
     <message>
         <source>Lb_AgreePolicy</source>
-        <translation>Agree</translation>
+        <translation>I agree to the</translation>
     </message>
     <message>
         <source>Lb_Policy</source>
-        <translation>I have read and agree to the &lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
+        <translation>&lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
     </message>
     <message>
         <source>Tips_RegisterInfoNotFinished</source>
@@ -1184,7 +1363,7 @@
     </message>
     <message>
         <source>Btn_SavePassword</source>
-        <translation>Remember password</translation>
+        <translation>Remember me</translation>
     </message>
     <message>
         <source>Btn_OK</source>
@@ -1671,7 +1850,7 @@
     <name>AccountDialogFrame</name>
     <message>
         <source>Title_DuvurAvoriveName</source>
-        <translation>DuvurAvorive</translation>
+        <translation>Cloud Phone Manager</translation>
     </message>
     <message>
         <source>Btn_OK</source>
@@ -1965,6 +2144,169 @@
     <message>
         <source>Lb_Default</source>
         <translation>Default</translation>
+    </message>
+</context>
+<context>
+    <name>BatchCloneDialog</name>
+    <message>
+        <source>Title_CloneApp</source>
+        <translation>Clone phone</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCloneDescription</source>
+        <translation>Cloning copies the source phone's apps, data and settings onto each destination phone; what the destination phones held before is lost.</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCloneSrc</source>
+        <translation>Source phone</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCloneDest</source>
+        <translation>Destination phones</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCloneTip</source>
+        <translation>&lt;a href=&quot;tips&quot; style=&quot;color:%1; font-size:%2px; text-decoration:none;&quot;&gt;Which phones can I choose?&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Btn_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Btn_CloneDevice</source>
+        <translation>Clone</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseSelectSrcDevice</source>
+        <translation>Please choose the source phone.</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseSelectDestDevice</source>
+        <translation>Please choose at least one destination phone.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToCloneTheDevice</source>
+        <translation>Clone the source phone onto the chosen phones? What they hold now will be replaced.</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCloneTipTitle</source>
+        <translation>Which phones can be cloned</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCloneTips</source>
+        <translation>A phone can be cloned onto phones of the same package type,
+and onto phones whose package its own package may be upgraded to.
+Only phones in normal operation are listed.</translation>
+    </message>
+</context>
+<context>
+    <name>BatchChangeProfileDialog</name>
+    <message>
+        <source>Title_ChangeProfile</source>
+        <translation>Change profile</translation>
+    </message>
+    <message>
+        <source>Btn_GenRandomParam</source>
+        <translation>Random parameters for each phone</translation>
+    </message>
+    <message>
+        <source>Btn_CustomizeProfile</source>
+        <translation>One imported profile code for each phone</translation>
+    </message>
+    <message>
+        <source>Lb_ImportProfile</source>
+        <translation>Import codes</translation>
+    </message>
+    <message>
+        <source>Lb_ProfileMatchSuccess</source>
+        <translation>Usable codes: %1</translation>
+    </message>
+    <message>
+        <source>Lb_ProfileInvalid</source>
+        <translation>Rejected lines: %1</translation>
+    </message>
+    <message>
+        <source>Lb_TotalDeviceCount</source>
+        <translation>Phones to change: &lt;span style=&quot;color:%2;&quot;&gt;%1&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>Btn_ComfirmChangeProfile</source>
+        <translation>Change profile</translation>
+    </message>
+    <message>
+        <source>Title_CodeForProfile</source>
+        <translation>Profile codes</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileImportDialog</name>
+    <message>
+        <source>Lb_Customize_Profile_Tips</source>
+        <translation>One profile code per line, in the order of the phones. A code has 2 to 5 fields separated by &quot;::&quot; (a fifth field has 16 characters) and holds only letters, digits, &quot;-&quot;, &quot;_&quot; and &quot;.&quot;.</translation>
+    </message>
+    <message>
+        <source>Lb_Customize_Profile_Example</source>
+        <translation>For example:
+BrandA::Model1
+BrandB::Model2::Build.7</translation>
+    </message>
+    <message>
+        <source>Lb_CodeCount</source>
+        <translation>%1 lines</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>BatchDestoryDialog</name>
+    <message>
+        <source>Title_DestoryApp</source>
+        <translation>Delete expired phones</translation>
+    </message>
+    <message>
+        <source>Lb_SelectDestory</source>
+        <translation>Expired phones</translation>
+    </message>
+    <message>
+        <source>Lb_SelectDestoryDescription</source>
+        <translation>Deleted phones and their data cannot be restored.</translation>
+    </message>
+    <message>
+        <source>Btn_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FeatureDetailDialog</name>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 </TS>

@@ -3,13 +3,15 @@
 //
 //   themegen OUT_DIR SVG_DIR STYLE_TEMPLATE INI [QM_FILE ...]
 //
-// OUT_DIR/Default_<s>x/<name>.png   each SVG at its own size times s
+// OUT_DIR/Default_<s>x/<name>.png   each SVG at its own size times s; an SVG in
+//                                   a subfolder keeps it (toolbar_28/x.svg)
 // OUT_DIR/Default_<s>x/<name>.gif   each <name>.gif.svg: one period of a strip
 //                                   that runs to the left, looped endlessly
 // OUT_DIR/Default_<s>x/themes/style.css
 // OUT_DIR/theme.qrc                 every file above, the ini and the .qm files
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -296,21 +298,28 @@ int main(int argc, char **argv)
     const QString style = QString::fromUtf8(templateFile.readAll());
 
     QStringList entries; // alias, file
-    const QStringList svgs = svgDir.entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+    QStringList svgs; // relative to SVG_DIR
+    QDirIterator found(svgDir.path(), {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        svgs << svgDir.relativeFilePath(found.next());
+    svgs.sort();
     for (double scale : kScales) {
         const QString folder = QStringLiteral("Default_%1x").arg(scaleText(scale));
         if (!out.mkpath(folder + QStringLiteral("/themes")))
             return fail(QStringLiteral("cannot make %1").arg(out.filePath(folder))) ? 0 : 1;
         for (const QString &svg : svgs) {
+            const QString subfolder = QFileInfo(svg).path();
+            if (subfolder != QLatin1String(".") && !out.mkpath(folder + QLatin1Char('/') + subfolder))
+                return fail(QStringLiteral("cannot make %1/%2").arg(out.filePath(folder), subfolder)) ? 0 : 1;
+            const QString base = svg.left(svg.size() - int(qstrlen(".svg")));
             if (svg.endsWith(QLatin1String(".gif.svg"))) {
-                const QString relative = folder + QLatin1Char('/') + QFileInfo(svg).completeBaseName();
+                const QString relative = folder + QLatin1Char('/') + base;
                 if (!renderRunningStrip(svgDir.filePath(svg), scale, out.filePath(relative)))
                     return 1;
                 entries << relative << out.filePath(relative);
                 continue;
             }
-            const QString name = QFileInfo(svg).completeBaseName() + QStringLiteral(".png");
-            const QString relative = folder + QLatin1Char('/') + name;
+            const QString relative = folder + QLatin1Char('/') + base + QStringLiteral(".png");
             if (!renderPicture(svgDir.filePath(svg), scale, out.filePath(relative)))
                 return 1;
             entries << relative << out.filePath(relative);

@@ -40,6 +40,10 @@ inline constexpr K wsasock = K::boolean(kDebugGroup, "wsasock", true);
 namespace Preference {
 using K = RodeConfigKey;
 inline constexpr K agreeregisterpolicy = K::boolean(kPreferenceGroup, "agreeregisterpolicy", false);
+// The Android version and the game a distribution was made for, as the setup
+// program was started with them; empty when it was given none.
+inline constexpr K androidVer = K::textual(kPreferenceGroup, "androidVer", "");
+inline constexpr K gameId = K::textual(kPreferenceGroup, "gameId", "");
 inline constexpr K autologin = K::withoutDefault(kPreferenceGroup, "autologin", K::Bool);
 inline constexpr K camera_mirror = K::boolean(kPreferenceGroup, "camera_mirror", false);
 inline constexpr K camera_rotation = K::integer(kPreferenceGroup, "camera_rotation", 0);

@@ -75,6 +75,26 @@ bool UserLocalServer::listenForUser(const QString &name)
     return true;
 }
 
+bool UserLocalServer::sendAndHangUp(const QString &name, const QByteArray &request, int connectMs, int writeMs)
+{
+    const QString path = socketPath(name);
+    if (path.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(connectMs))
+        return false;
+    if (socket.isValid()) {
+        socket.write(request);
+        socket.flush();
+        socket.waitForBytesWritten(writeMs);
+        socket.disconnectFromServer();
+        if (socket.state() != QLocalSocket::UnconnectedState)
+            socket.waitForDisconnected(writeMs);
+    }
+    return true;
+}
+
 bool UserLocalServer::isSameUserPeer(qintptr socketDescriptor)
 {
     struct ucred cred {};

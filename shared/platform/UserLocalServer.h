@@ -24,6 +24,10 @@ public:
     static QString runtimeFolder();
     static QString socketPath(const QString &name);
 
+    // Hands one request to the server of that name and hangs up, as a second
+    // start and the setup program do: false when nobody answered in time.
+    static bool sendAndHangUp(const QString &name, const QByteArray &request, int connectMs, int writeMs);
+
     // True when the connected socket's peer runs as this process's user.
     static bool isSameUserPeer(qintptr socketDescriptor);
 

@@ -75,6 +75,11 @@ bool isHtmlString(const QString &text)
     return document.toPlainText() != text;
 }
 
+QString escapeMnemonics(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 void setButtonNoHover(QWidget *widget)
 {
     if (!widget)

@@ -15,5 +15,9 @@ DEVOD_EXPORT QString getRGBAString(QString value);
 DEVOD_EXPORT QString getClipboardText();
 DEVOD_EXPORT bool isHtmlString(const QString &text);
 
+// A name the user or the service chose (nickname, phone, group), ready for a
+// button, menu or action, whose texts take "&" as a shortcut marker.
+DEVOD_EXPORT QString escapeMnemonics(QString text);
+
 // Drops a stale hover look, e.g. after a click opened a window over the button.
 DEVOD_EXPORT void setButtonNoHover(QWidget *widget);

@@ -3,15 +3,20 @@
 #include "config/RodeResourceConfig.h"
 #include "util/UiHelpers.h"
 
+namespace {
+const QString kColourGroup = QStringLiteral("QssColor");
+} // namespace
+
+QString qssColor(const QString &key)
+{
+    return getRGBAString(RodeResourceConfig::getInstance()->getConfig(kColourGroup, key).toString());
+}
+
 QString getFinalQss(QString qss)
 {
-    auto *theme = RodeResourceConfig::getInstance();
-    const QString group = QStringLiteral("QssColor");
-    const QStringList keys = theme->getAllKeys(group);
-    for (const QString &key : keys) {
-        const QString colour = getRGBAString(theme->getConfig(group, key).toString());
-        qss.replace(QStringLiteral("$(") + key + QLatin1Char(')'), colour, Qt::CaseInsensitive);
-    }
+    const QStringList keys = RodeResourceConfig::getInstance()->getAllKeys(kColourGroup);
+    for (const QString &key : keys)
+        qss.replace(QStringLiteral("$(") + key + QLatin1Char(')'), qssColor(key), Qt::CaseInsensitive);
     qss.replace(QStringLiteral(":/"), QStringLiteral(":/%1_").arg(QStringLiteral("Default")), Qt::CaseSensitive);
     return qss;
 }

@@ -8,3 +8,7 @@
 // theme colour of group QssColor, short ":/" paths become ":/Default_" paths.
 // RodeResourceConfig must be initialised first.
 DEVOD_EXPORT QString getFinalQss(QString qss);
+
+// The theme colour of group QssColor as a style-sheet colour ("rgb(…)" or
+// "rgba(…)"), for texts and sheets built in code.
+DEVOD_EXPORT QString qssColor(const QString &key);

@@ -43,16 +43,22 @@ void centerDialog(QWidget *widget, QWidget *ref)
     if (!screen)
         return;
 
-    auto topLeft = [widget] { return widget->mapToGlobal(QPoint(0, 0)); };
-    auto bottomRight = [widget] { return widget->mapToGlobal(QPoint(widget->width() - 1, widget->height() - 1)); };
-    if (topLeft().x() < area.left())
-        widget->move(widget->x() + area.left() - topLeft().x(), widget->y());
-    if (bottomRight().x() > area.right())
-        widget->move(widget->x() - (bottomRight().x() - area.right()), widget->y());
-    if (topLeft().y() < area.top())
-        widget->move(widget->x(), widget->y() + area.top() - topLeft().y());
-    if (bottomRight().y() > area.bottom())
-        widget->move(widget->x(), widget->y() - (bottomRight().y() - area.bottom()));
+    const QPoint topLeft = widget->mapToGlobal(QPoint(0, 0));
+    widget->move(widget->pos() + keptInside(QRect(topLeft, widget->size()), area) - topLeft);
+}
+
+QPoint keptInside(const QRect &window, const QRect &area)
+{
+    QPoint at = window.topLeft();
+    if (at.x() < area.left())
+        at.setX(area.left());
+    if (at.x() + window.width() - 1 > area.right())
+        at.setX(area.right() - window.width() + 1);
+    if (at.y() + window.height() - 1 > area.bottom())
+        at.setY(area.bottom() - window.height() + 1);
+    if (at.y() < area.top())
+        at.setY(area.top());
+    return at;
 }
 
 void activateWidget(QWidget *widget)

@@ -3,6 +3,7 @@
 #include "devod_global.h"
 
 #include <QPoint>
+#include <QRect>
 
 class QScreen;
 class QWidget;
@@ -11,6 +12,10 @@ class QWidget;
 // screen), kept inside the screen's available area.
 DEVOD_EXPORT void centerDialog(QWidget *widget, QWidget *ref);
 DEVOD_EXPORT QScreen *currentScreen(QPoint point);
+// The top-left corner that puts the window inside the area. A window larger
+// than the area keeps its title bar (top edge) and its close button (right
+// edge) inside.
+DEVOD_EXPORT QPoint keptInside(const QRect &window, const QRect &area);
 DEVOD_EXPORT QWidget *rootDialog(QWidget *widget);
 DEVOD_EXPORT void activateWidget(QWidget *widget);
 

@@ -22,4 +22,11 @@ public:
     // hold it: the program, the library beside it and a config.ini that turns
     // logging on. Returns the installed program's path, empty on failure.
     static QString install(const QString &name, const QString &folder);
+    // The environment of an installed program a test starts: offscreen, with
+    // runtimeDir as its runtime folder and its debug log on standard error,
+    // one bare message a line.
+    static QProcessEnvironment environment(const QString &runtimeDir);
+    // Kills the program when it still runs, so that a failed check leaves
+    // nothing behind.
+    static void stop(QProcess &process);
 };

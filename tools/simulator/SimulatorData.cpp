@@ -34,6 +34,7 @@ bool SimulatorData::load(const QByteArray &json, QString *error)
         return false;
     }
     m_modules = root.value(QLatin1String("modules")).toArray();
+    m_agents = root.value(QLatin1String("agents")).toObject();
     m_groups.clear();
     for (const QJsonValue &value : root.value(QLatin1String("groups")).toArray()) {
         const QJsonObject object = value.toObject();

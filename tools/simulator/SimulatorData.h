@@ -34,8 +34,10 @@ public:
         QList<QJsonObject> phones;
     };
 
-    // Reads a data file: {"account": {...}, "modules": [...], "groups": [...]}
-    // with groups in the device-list format. False with a message on error.
+    // Reads a data file: {"account": {...}, "modules": [...], "groups": [...],
+    // "agents": {...}} with groups in the device-list format and, per phone id,
+    // what the phone's own agent reports ("devicetype", "version"). False with
+    // a message on error.
     bool load(const QByteArray &json, QString *error);
     // Replaces the groups with count phones spread over groupCount groups
     // (the first is the default group); for load tests.
@@ -49,6 +51,8 @@ public:
 
     QJsonArray guestList() const;
     QJsonArray moduleList() const { return m_modules; }
+    // The agent entry of a phone; empty when the data gives none.
+    QJsonObject agentOf(const QString &uuid) const { return m_agents.value(uuid).toObject(); }
 
     // Phone operations; false when nothing matched.
     bool renamePhones(const QStringList &uuids, const QString &nametag, int position, bool numbered);
@@ -73,5 +77,6 @@ private:
     Account m_account;
     QJsonArray m_modules;
     QList<Group> m_groups;
+    QJsonObject m_agents;
     int m_nextGroupId = 1000;
 };

@@ -2,6 +2,7 @@
 
 #include "AccountActions.h"
 #include "AccountInfoActions.h"
+#include "ChildAccountActions.h"
 #include "GuestActions.h"
 #include "LoginActions.h"
 #include "SessionActions.h"
@@ -45,7 +46,8 @@ public:
         registerAccountInfoActions(m_router.get());
         registerAccountActions(m_router.get());
         registerGuestActions(m_router.get());
-        for (const char *path : {"/v3/account.php", "/v3/sendsms.php", "/v3/userguest.php"}) {
+        registerChildAccountActions(m_router.get());
+        for (const char *path : {"/v3/account.php", "/v3/sendsms.php", "/v3/userguest.php", "/v3/accessctrl.php"}) {
             server.setHandler(QLatin1String(path), [this](const FakeHttpRequest &request) {
                 SimulatorRequest simulated;
                 simulated.path = request.path;

@@ -67,14 +67,7 @@ struct OpenedMenu
 std::shared_ptr<OpenedMenu> whenUserMenuOpens()
 {
     auto opened = std::make_shared<OpenedMenu>();
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, opened] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
+    whenMenuOpens([opened](QMenu *menu) -> QAction * {
         opened->sawMenu = true;
         for (QAction *action : menu->actions()) {
             if (!action->isVisible())
@@ -94,9 +87,8 @@ std::shared_ptr<OpenedMenu> whenUserMenuOpens()
             opened->phoneVisible = phone && !phone->isHidden();
             opened->phoneText = phone ? phone->text() : QString();
         }
-        menu->close();
+        return nullptr;
     });
-    poll->start();
     return opened;
 }
 

@@ -2,6 +2,7 @@
 
 #include "adb/AdbBatchDialog.h"
 #include "batch_dialogs/BatchChangeProfileDialog.h"
+#include "batch_dialogs/BatchCloneDialog.h"
 #include "batch_dialogs/BatchDestoryDialog.h"
 #include "batch_dialogs/BatchDialogStandIn.h"
 #include "bus/MessageCenter.h"
@@ -30,7 +31,9 @@
 #include "FakeKeyboardState.h"
 #include "FakePhoneAgent.h"
 #include "MessageBoxAnswerer.h"
+#include "ModalDialogWatch.h"
 #include "PhoneFixtures.h"
+#include "ProfileImportAnswer.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
 
@@ -43,9 +46,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
@@ -58,6 +63,7 @@
 
 namespace {
 const QByteArray kEnd("## RESULT END ##\n");
+using Profiles = QList<QPair<QString, QString>>;
 
 QJsonObject phone(const QString &uuid, const QString &name, quint16 port, int feature)
 {
@@ -124,17 +130,10 @@ struct MenuSeen
     bool opened = false;
 };
 
-// Reads the next popup menu, optionally triggers one of its entries, then closes it.
+// Reads the next popup menu, closes it, then triggers the entry named trigger.
 void readNextMenu(MenuSeen *seen, const QString &trigger = QString())
 {
-    auto *poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, seen, trigger] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll->stop();
-        poll->deleteLater();
+    whenMenuOpens([seen, trigger](QMenu *menu) {
         seen->opened = true;
         seen->objectName = menu->objectName();
         seen->deleteOnClose = menu->testAttribute(Qt::WA_DeleteOnClose);
@@ -152,11 +151,8 @@ void readNextMenu(MenuSeen *seen, const QString &trigger = QString())
                 }
             }
         }
-        menu->close();
-        if (chosen)
-            chosen->trigger();
+        return chosen;
     });
-    poll->start();
 }
 
 // Answers each channel of a stalling agent the way a phone does: the status
@@ -574,36 +570,54 @@ void TestPageBatch::newPhoneSendsCheckedProfileCodes()
     QVERIFY(page);
     // Only an unsupported phone: the notice, then the dialog with no phone.
     select({ "p4" });
+    Profiles offered { { "none", "" } };
     {
         MessageBoxAnswerer notice({ MessageBoxAnswerer::press("Btn_OK") });
+        auto closed = onModalDialog([&offered](QDialog *dialog) {
+            auto *profiles = qobject_cast<BatchChangeProfileDialog *>(dialog);
+            if (!profiles)
+                return false;
+            offered = profiles->deviceProfiles();
+            profiles->reject();
+            return true;
+        });
         page->onactionClickBatchNewPhone();
         QVERIFY(notice.texts(0).contains("Tips_YouHaveDeviceNotSupportThisFunction"));
+        QVERIFY(*closed);
     }
-    QCOMPARE(BatchDialogStandIn::openings().size(), 1);
-    QCOMPARE(BatchDialogStandIn::openings().at(0).uuids, QStringList());
+    QCOMPARE(offered, Profiles());
 
+    // Two supported phones get the two usable codes in order; the line the
+    // phone's shell could misread is rejected by the dialog already.
     select({ "p1", "p2", "p4" });
-    BatchDialogStandIn::setNextResult("BatchChangeProfileDialog", QDialog::Accepted);
-    BatchChangeProfileDialog::setChoice(true, { "A::B::C", "A::B\nreboot" });
+    QWidget *parent = nullptr;
+    auto confirmed = onModalDialog([&parent](QDialog *dialog) {
+        auto *profiles = qobject_cast<BatchChangeProfileDialog *>(dialog);
+        if (!profiles)
+            return false;
+        parent = profiles->parentWidget();
+        profiles->customizeButton()->click();
+        answerProfileImport("A::B::C\nA::B;reboot\nX::Y");
+        profiles->importButton()->click();
+        profiles->confirmButton()->click();
+        return true;
+    });
     BusSpy bus({ "PREV_DEVICE_WAIT_STATUS" });
-    MessageBoxAnswerer answerer({ MessageBoxAnswerer::press("Btn_OK"), MessageBoxAnswerer::press("Btn_OK"),
-                                  MessageBoxAnswerer::press("Btn_OK") });
+    MessageBoxAnswerer answerer({ MessageBoxAnswerer::press("Btn_OK"), MessageBoxAnswerer::press("Btn_OK") });
     page->onactionClickBatchNewPhone();
-    QCOMPARE(answerer.answered(), 3);
+    QVERIFY(*confirmed);
+    QCOMPARE(parent, static_cast<QWidget *>(page));
+    QCOMPARE(answerer.answered(), 2);
     QVERIFY(answerer.texts(1).contains("Tips_AreYouSureToNewPhoneForSelectedDevices"));
-    // The code holding a line end is refused with a notice; nothing goes to that phone.
-    QVERIFY(answerer.texts(2).join(' ').contains("Tips_InvalidProfileCode"));
-    const BatchDialogStandIn::Opening opening = BatchDialogStandIn::openings().last();
-    QCOMPARE(opening.uuids, (QStringList { "p1", "p2" }));
-    QCOMPARE(opening.parent, static_cast<QWidget *>(page));
 
-    QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_agent), QByteArrayList { "change_profile_ex A-B::A::B::C\n" },
+    QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_agent),
+                              (QByteArrayList { "change_profile_ex A-B::A::B::C\n", "change_profile_ex X-Y::X::Y\n" }),
                               10000);
-    QCOMPARE(item("p2")->waitState, -1);
     QTRY_COMPARE_WITH_TIMEOUT(item("p1")->waitState, 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(item("p2")->waitState, 0, 10000);
+    QTRY_COMPARE(bus.count("PREV_DEVICE_WAIT_STATUS"), 4);
     QTest::qWait(200);
-    QCOMPARE(receivedLines(*m_agent).size(), 1);
-    QTRY_COMPARE(bus.count("PREV_DEVICE_WAIT_STATUS"), 2);
+    QCOMPARE(answerer.answered(), 2);
 }
 
 void TestPageBatch::adbFollowsTheSelectionWhileOpen()
@@ -665,22 +679,33 @@ void TestPageBatch::appDialogsGetTheSelection()
     page->onactionClickBatchUninstallApp();
     page->onactionClickBatchKillApp();
     page->onactionClickBatchRunApp();
-    page->onbtnClickBatchClonePhone();
     const QList<BatchDialogStandIn::Opening> openings = BatchDialogStandIn::openings();
-    QCOMPARE(openings.size(), 5);
+    QCOMPARE(openings.size(), 4);
     const QStringList kinds { "BatchInstallDialog", "BatchUninstallDialog", "BatchUninstallDialog",
-                              "BatchRunDialog", "BatchCloneDialog" };
-    const QList<int> modes { -1, 0, 1, -1, -1 };
+                              "BatchRunDialog" };
+    const QList<int> modes { -1, 0, 1, -1 };
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(openings.at(i).kind, kinds.at(i));
         QCOMPARE(openings.at(i).mode, modes.at(i));
         QCOMPARE(openings.at(i).uuids, (QStringList { "p2", "p4" }));
         QCOMPARE(openings.at(i).parent, static_cast<QWidget *>(page));
     }
-    // The clone dialog finds its phones itself and belongs to the main window.
-    QCOMPARE(openings.at(4).kind, kinds.at(4));
-    QVERIFY(openings.at(4).uuids.isEmpty());
-    QVERIFY(openings.at(4).parent != page);
+
+    // The clone dialog finds its phones itself, the selection aside, and belongs to the main window.
+    QStringList offered;
+    QWidget *parent = page;
+    auto seen = whenModal([&offered, &parent](QWidget *dialog) {
+        auto *clone = qobject_cast<BatchCloneDialog *>(dialog);
+        if (!clone)
+            return;
+        parent = clone->parentWidget();
+        for (int row = 0; row < clone->sourceList()->count(); ++row)
+            offered << clone->sourceList()->item(row)->data(Qt::UserRole).toString();
+    });
+    page->onbtnClickBatchClonePhone();
+    QVERIFY(*seen);
+    QCOMPARE(offered, (QStringList { "p1", "p2", "p3", "p4" }));
+    QVERIFY(parent != page);
 }
 
 void TestPageBatch::batchRenameSendsPrefixAndStart()
@@ -739,16 +764,30 @@ void TestPageBatch::destroyExpiredGoesToTheService()
 {
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
+    item("p3")->status = 3;
+    item("p4")->status = 3;
     const QString path = QStringLiteral("/v3/userguest.php");
     m_server->setReply(path, FakeHttpReply::json({ { "rc", 0 } }));
     m_service = ModifyGuestService::getInstance();
     m_service->startService();
-    BatchDestoryDialog::setChoice({ "p3", "p4" });
+    // Checks every expired phone the dialog offers and confirms.
+    auto chooseAll = [] {
+        return onModalDialog([](QDialog *dialog) {
+            auto *destroy = qobject_cast<BatchDestoryDialog *>(dialog);
+            if (!destroy)
+                return false;
+            destroy->selectAllButton()->click();
+            destroy->okButton()->click();
+            return true;
+        });
+    };
 
     // A dialog closed without choosing asks nothing more.
+    auto closed = whenModal([](QWidget *) {});
     page->onactionClickBatchDestoryExpiredPhone();
-    BatchDialogStandIn::setNextResult("BatchDestoryDialog", QDialog::Accepted);
+    QVERIFY(*closed);
     {
+        chooseAll();
         MessageBoxAnswerer cancel({ MessageBoxAnswerer::press("Btn_Cancel") });
         page->onactionClickBatchDestoryExpiredPhone();
         QVERIFY(cancel.texts(0).contains("Tips_AreYouSureToDeleteExpiredPhoneForSelectedDevices"));
@@ -757,6 +796,7 @@ void TestPageBatch::destroyExpiredGoesToTheService()
     QCOMPARE(m_server->requestCount(path), 0);
 
     BusSpy bus({ "REFRESH_REMOTE_LIST" });
+    chooseAll();
     MessageBoxAnswerer ok({ MessageBoxAnswerer::press("Btn_OK") });
     page->onactionClickBatchDestoryExpiredPhone();
     QVERIFY(m_server->waitForRequests(1, 10000, path));

@@ -15,6 +15,7 @@
 
 #include "FakeHttpServer.h"
 #include "MessageBoxAnswerer.h"
+#include "ModalDialogWatch.h"
 #include "PhoneFixtures.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
@@ -442,17 +443,12 @@ namespace {
 // Runs step on the group manager's menu while it is open, then closes it.
 void withGroupMenu(DuvurAvoriveWidget *page, const std::function<void(QMenu *)> &step, bool *ran)
 {
-    QTimer::singleShot(10, page, [page, step, ran] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu) {
-            withGroupMenu(page, step, ran);
-            return;
-        }
-        *ran = true;
+    const auto seen = whenMenuOpens([step](QMenu *menu) -> QAction * {
         step(menu);
-        menu->close();
+        return nullptr;
     });
     page->groupManagerButton()->click();
+    *ran = *seen;
 }
 
 QMenu *changeGroupMenu(QMenu *menu)

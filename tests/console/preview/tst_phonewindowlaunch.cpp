@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -89,16 +90,23 @@ private slots:
     void refusedAndDeepRestartingPhones();
     void releaseOpensOnlyInsideThePictureAndNotAfterADrag();
     void reopenMessage();
+    void windowOutlivesItsTile();
+    void secondOpenOfARunningPhoneStartsAgain();
 
 private:
     std::unique_ptr<PreviewItem> boundTile(const QString &uuid);
-    static int startedWindows(PreviewItem *tile) { return tile->findChildren<QProcess *>().size(); }
+    // Window starts asked for since the test began, whether or not the program ran.
+    int starts(const QString &uuid) const;
+    static QList<QProcess *> windows(const QString &uuid) { return PhoneWindowProcesses::instance()->processes(uuid); }
     static void release(PreviewItem *tile, QPoint pos);
     void installWindow();
+    // The next window started records to a file of this name.
+    QString recordTo(const QString &name);
 
     std::unique_ptr<TempAppFolder> m_folder;
     QList<ItemInfo *> m_phones;
     QString m_record;
+    std::unique_ptr<QSignalSpy> m_starts;
 };
 
 void TestPhoneWindowLaunch::initTestCase()
@@ -120,12 +128,24 @@ void TestPhoneWindowLaunch::init()
     gDefinedScale.clear();
     gScale = 1.0;
     FrameSelectManager::getInstance()->reset();
-    m_record = m_folder->filePath(QStringLiteral("record.txt"));
-    qputenv("RECORD_START_FILE", QFile::encodeName(m_record));
+    m_record = recordTo(QStringLiteral("record.txt"));
+    qunsetenv("RECORD_START_HOLD");
+    m_starts = std::make_unique<QSignalSpy>(PhoneWindowProcesses::instance(), &PhoneWindowProcesses::windowStarting);
 }
 
 void TestPhoneWindowLaunch::cleanup()
 {
+    // Windows this test started and left running, and starts still failing.
+    const auto held = [] {
+        QList<QProcess *> all;
+        for (int n = 1; n <= 3; ++n)
+            all += windows(uuidOf(n));
+        return all;
+    };
+    for (QProcess *window : held())
+        window->kill();
+    QTRY_VERIFY_WITH_TIMEOUT(held().isEmpty(), 10000);
+    QVERIFY(PhoneWindowProcesses::instance()->pids().isEmpty());
     clearPhones();
     SynchronizerManager::getInstance()->stopAll();
     m_folder.reset();
@@ -144,6 +164,21 @@ std::unique_ptr<PreviewItem> TestPhoneWindowLaunch::boundTile(const QString &uui
     tile->resize(144, 292);
     tile->setUuid(uuid, false);
     return tile;
+}
+
+int TestPhoneWindowLaunch::starts(const QString &uuid) const
+{
+    int count = 0;
+    for (const QList<QVariant> &start : qAsConst(*m_starts))
+        count += start.at(0).toString() == uuid ? 1 : 0;
+    return count;
+}
+
+QString TestPhoneWindowLaunch::recordTo(const QString &name)
+{
+    const QString path = m_folder->filePath(name);
+    qputenv("RECORD_START_FILE", QFile::encodeName(path));
+    return path;
 }
 
 void TestPhoneWindowLaunch::release(PreviewItem *tile, QPoint pos)
@@ -316,7 +351,7 @@ void TestPhoneWindowLaunch::clickStartsTheWindowWithTheTextOnStandardInput()
 
     // The end of the process refreshes the tile and drops the process.
     QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 10000);
-    QTRY_COMPARE(startedWindows(tile.get()), 0);
+    QTRY_VERIFY(windows(uuidOf(2)).isEmpty());
     QVERIFY(PhoneWindowProcesses::instance()->pids().isEmpty());
 
     // A forced scale adds "-s".
@@ -351,7 +386,7 @@ void TestPhoneWindowLaunch::syncOpenStartsTheLeaderFirst()
     const QJsonObject second = decoded(readRecord(m_record).input);
     QCOMPARE(second.value("syncopen").toBool(), true);
     QCOMPARE(second.value("syncuuids").toString(), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(startedWindows(tile.get()), 0, 10000);
+    QCOMPARE(starts(uuidOf(1)), 2);
 }
 
 void TestPhoneWindowLaunch::refusedAndDeepRestartingPhones()
@@ -359,7 +394,7 @@ void TestPhoneWindowLaunch::refusedAndDeepRestartingPhones()
     auto restarting = boundTile(uuidOf(1));
     m_phones.at(0)->setWaitingStatus(0);
     restarting->openPhoneWindow(false);
-    QCOMPARE(startedWindows(restarting.get()), 0);
+    QCOMPARE(starts(uuidOf(1)), 0);
 
     m_phones.at(1)->status = 2;
     auto optimizing = boundTile(uuidOf(2));
@@ -367,44 +402,43 @@ void TestPhoneWindowLaunch::refusedAndDeepRestartingPhones()
     optimizing->openPhoneWindow(false);
     QCOMPARE(answerer.answered(), 1);
     QVERIFY(answerer.texts(0).contains(QStringLiteral("Tips_IsDeepRestarting")));
-    QCOMPARE(startedWindows(optimizing.get()), 0);
+    QCOMPARE(starts(uuidOf(2)), 0);
 
     // An expired phone opens all the same.
     m_phones.at(2)->status = 3;
     auto expired = boundTile(uuidOf(3));
     expired->openPhoneWindow(false);
-    QCOMPARE(startedWindows(expired.get()), 1);
+    QCOMPARE(starts(uuidOf(3)), 1);
 }
 
 void TestPhoneWindowLaunch::releaseOpensOnlyInsideThePictureAndNotAfterADrag()
 {
-    // No window program here: a start that fails leaves its process object,
-    // which is what is counted.
+    // No window program here: the starts fail, and are counted all the same.
     auto tile = boundTile(uuidOf(1));
     const int strip = tile->height() - tile->bottomBarHeight() + 2;
     release(tile.get(), QPoint(70, strip));
-    QCOMPARE(startedWindows(tile.get()), 0);
+    QCOMPARE(starts(uuidOf(1)), 0);
 
     FrameSelectManager *band = FrameSelectManager::getInstance();
     band->setStartPos(10, 10);
     band->setEndPos(10, 20);
     release(tile.get(), QPoint(70, 100));
-    QCOMPARE(startedWindows(tile.get()), 0);
+    QCOMPARE(starts(uuidOf(1)), 0);
 
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::prev_mode, 1);
     release(tile.get(), QPoint(70, 100));
-    QCOMPARE(startedWindows(tile.get()), 1);
+    QCOMPARE(starts(uuidOf(1)), 1);
 
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::prev_mode, 0);
     band->setEndPos(19, 19);
     release(tile.get(), QPoint(70, 100));
-    QCOMPARE(startedWindows(tile.get()), 2);
+    QCOMPARE(starts(uuidOf(1)), 2);
 
     // A right-button release opens nothing.
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(70, 100), tile->mapToGlobal(QPoint(70, 100)), Qt::RightButton,
                    Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(tile.get(), &up);
-    QCOMPARE(startedWindows(tile.get()), 2);
+    QCOMPARE(starts(uuidOf(1)), 2);
 }
 
 void TestPhoneWindowLaunch::reopenMessage()
@@ -415,7 +449,7 @@ void TestPhoneWindowLaunch::reopenMessage()
     const QVariant shortList(QVariantList{uuidOf(1)});
     MessageCenter::defaultCenter()->postModuleMessage("DEVICE_REOPEN", &shortList);
     MessageCenter::defaultCenter()->postModuleMessage("DEVICE_REOPEN", nullptr);
-    QCOMPARE(startedWindows(tile.get()), 0);
+    QCOMPARE(starts(uuidOf(1)), 0);
 
     tile->setSyncMode(true);
     m_phones.at(0)->setSelected(true, false);
@@ -423,9 +457,71 @@ void TestPhoneWindowLaunch::reopenMessage()
     MessageCenter::defaultCenter()->postModuleMessage("DEVICE_REOPEN", &reopen);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 10000);
     QCOMPARE(decoded(readRecord(m_record).input).value("syncopen").toBool(), true);
-    QCOMPARE(startedWindows(other.get()), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(startedWindows(tile.get()), 0, 10000);
+    QCOMPARE(starts(uuidOf(1)), 1);
+    QCOMPARE(starts(uuidOf(2)), 0);
 }
+
+void TestPhoneWindowLaunch::windowOutlivesItsTile()
+{
+    installWindow();
+    qputenv("RECORD_START_HOLD", "1");
+    auto tile = boundTile(uuidOf(1));
+    tile->openPhoneWindow(false);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 10000);
+    QCOMPARE(windows(uuidOf(1)).size(), 1);
+    QPointer<QProcess> window = windows(uuidOf(1)).at(0);
+    QTRY_COMPARE(PhoneWindowProcesses::instance()->pids(), QList<qint64>{window->processId()});
+
+    // The grid drops the tile (rebuild, page change, refresh, logout): the
+    // window stays, and its end reaches whichever tile shows the phone then.
+    tile.reset();
+    QTest::qWait(50);
+    QVERIFY(window);
+    QCOMPARE(window->state(), QProcess::Running);
+    auto shown = boundTile(uuidOf(1));
+    auto other = boundTile(uuidOf(2));
+    QSignalSpy shownRefreshed(shown.get(), &PreviewItem::needRefresh);
+    QSignalSpy otherRefreshed(other.get(), &PreviewItem::needRefresh);
+    window->terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(shownRefreshed.count(), 1, 10000);
+    QCOMPARE(otherRefreshed.count(), 0);
+    QVERIFY(windows(uuidOf(1)).isEmpty());
+    QVERIFY(PhoneWindowProcesses::instance()->pids().isEmpty());
+    QTRY_VERIFY(!window);
+}
+
+void TestPhoneWindowLaunch::secondOpenOfARunningPhoneStartsAgain()
+{
+    installWindow();
+    qputenv("RECORD_START_HOLD", "1");
+    auto tile = boundTile(uuidOf(1));
+    QSignalSpy refreshed(tile.get(), &PreviewItem::needRefresh);
+    tile->openPhoneWindow(false);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 10000);
+    QProcess *first = windows(uuidOf(1)).at(0);
+
+    // The new window finds the running one on its own; the console starts
+    // it all the same and keeps the first.
+    const QString secondRecord = recordTo(QStringLiteral("second.txt"));
+    tile->openPhoneWindow(false);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(secondRecord), 10000);
+    QCOMPARE(decoded(readRecord(secondRecord).input).value("uuid").toString(), uuidOf(1));
+    const QList<QProcess *> both = windows(uuidOf(1));
+    QCOMPARE(both.size(), 2);
+    QTRY_COMPARE(PhoneWindowProcesses::instance()->pids().size(), 2);
+
+    QProcess *second = both.at(0) == first ? both.at(1) : both.at(0);
+    second->terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 10000);
+    QCOMPARE(windows(uuidOf(1)), QList<QProcess *>{first});
+    QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(PhoneWindowProcesses::instance()->pids(), QList<qint64>{first->processId()});
+
+    first->terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 2, 10000);
+    QVERIFY(windows(uuidOf(1)).isEmpty());
+}
+
 
 QTEST_MAIN(TestPhoneWindowLaunch)
 #include "tst_phonewindowlaunch.moc"

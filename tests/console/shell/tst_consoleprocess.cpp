@@ -37,11 +37,7 @@ private:
 
 QProcessEnvironment TestConsoleProcess::consoleEnvironment() const
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_LOGGING_TO_CONSOLE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.*=false"));
+    QProcessEnvironment env = TestPrograms::environment(m_runtime.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_app.filePath(QStringLiteral("data")));
     return env;
 }

@@ -34,6 +34,7 @@ void TestLocalCommandTable::lookup_data()
     QTest::newRow("phone window word short") << "getinitparam" << 1;
     QTest::newRow("prefix is not a match") << "GetLis" << 1;
     QTest::newRow("last row") << "passwdchild##a" << 44;
+    QTest::newRow("exit") << "EXIT" << 45;
 }
 
 void TestLocalCommandTable::lookup()
@@ -57,7 +58,7 @@ void TestLocalCommandTable::everyRowFindsItsOwnCode()
         QCOMPARE(lookupLocalCommand(tokens), row.code);
         codes.insert(row.code);
     }
-    QCOMPARE(codes.size(), 43);
+    QCOMPARE(codes.size(), 44);
 }
 
 QTEST_GUILESS_MAIN(TestLocalCommandTable)

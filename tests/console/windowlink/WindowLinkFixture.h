@@ -11,6 +11,7 @@
 #include "windowlink/SyncFanOut.h"
 #include "windowlink/WindowLinkPeers.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,10 +59,12 @@ public:
 class FakeFanOut : public SyncFanOut
 {
 public:
+    FakeFanOut() { clock.start(); }
     QStringList syncUuidList() const override { return channels; }
     bool addSyncDevice(const QString &uuid, const QString &token, const QString &ip, int port) override
     {
         added << QStringList{uuid, token, ip, QString::number(port)};
+        addedAt << clock.elapsed();
         if (!channels.contains(uuid))
             channels << uuid;
         return true;
@@ -89,6 +92,9 @@ public:
 
     QStringList channels;
     QList<QStringList> added;
+    // When each was added, on clock.
+    QList<qint64> addedAt;
+    QElapsedTimer clock;
     QStringList removed;
     int removeAllCalls = 0;
     QMutex mutex;

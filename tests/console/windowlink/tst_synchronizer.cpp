@@ -27,7 +27,9 @@ private slots:
     void leaderDeliversRingRecordsInOrder();
     void startLeaderTwiceKeepsOneWorker();
     void followerRules();
-    void failedFollowerIsRequestedAgain();
+    void failedFollowerIsRequestedAgainAfterAGrowingPause();
+    void retryOnlyWhileStillASelectedFollower_data();
+    void retryOnlyWhileStillASelectedFollower();
     void lastLeaderStopStopsEverything();
 
 private:
@@ -160,16 +162,92 @@ void TestSynchronizer::followerRules()
     QCOMPARE(m_fanOut->removed, QStringList{leader});
 }
 
-void TestSynchronizer::failedFollowerIsRequestedAgain()
+void TestSynchronizer::failedFollowerIsRequestedAgainAfterAGrowingPause()
 {
     SynchronizerManager *manager = SynchronizerManager::getInstance();
+    manager->setFollowerRetryPauses(30, 480);
     manager->startLeader(leaderId("C"));
+    PhoneManager::getInstance()->findItem("p1")->setSelected(true, false);
     QVERIFY(manager->addFollower("p1"));
-    m_fanOut->removed.clear();
-    emit m_fanOut->syncBroken("p1");
-    QCOMPARE(m_fanOut->removed, QStringList{"p1"});
-    QCOMPARE(m_fanOut->added.size(), 2);
-    QCOMPARE(m_fanOut->channels, QStringList{"p1"});
+    const auto refuse = [this] {
+        m_fanOut->removed.clear();
+        const int before = m_fanOut->added.size();
+        const qint64 refusedAt = m_fanOut->clock.elapsed();
+        emit m_fanOut->syncFailed("p1");
+        // The other end of the same channel reports it too: still one retry.
+        emit m_fanOut->syncBroken("p1");
+        if (m_fanOut->removed != QStringList{"p1", "p1"} || !m_fanOut->channels.isEmpty()
+            || m_fanOut->added.size() != before)
+            return qint64(-1);
+        if (!QTest::qWaitFor([&] { return m_fanOut->added.size() > before; }, 10000))
+            return qint64(-1);
+        return m_fanOut->addedAt.last() - refusedAt;
+    };
+    // Timers may fire late under load, never (more than a tick) early.
+    for (int pause : {30, 60, 120, 240, 480, 480}) {
+        const qint64 waited = refuse();
+        QVERIFY2(waited >= pause - 2, qPrintable(QStringLiteral("%1 ms for a pause of %2").arg(waited).arg(pause)));
+    }
+    const int tries = m_fanOut->added.size();
+    QTest::qWait(60);
+    QCOMPARE(m_fanOut->added.size(), tries);
+    QCOMPARE(m_fanOut->added.last(), (QStringList{"p1", "token-1", "10.0.0.1", "5000"}));
+
+    // A channel that held longer than the longest pause had worked: the next
+    // refusal waits the first pause again.
+    QTest::qWait(520);
+    const qint64 waited = refuse();
+    QVERIFY2(waited >= 28 && waited < 400, qPrintable(QString::number(waited)));
+}
+
+void TestSynchronizer::retryOnlyWhileStillASelectedFollower_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("beforeRefusal");
+    QTest::newRow("not selected when refused") << "deselect" << true;
+    QTest::newRow("deselected meanwhile") << "deselect" << false;
+    QTest::newRow("own window opened meanwhile") << "running" << false;
+    QTest::newRow("taken out of the followers meanwhile") << "remove" << false;
+    QTest::newRow("synchronisation stopped meanwhile") << "stop" << false;
+}
+
+void TestSynchronizer::retryOnlyWhileStillASelectedFollower()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, beforeRefusal);
+    SynchronizerManager *manager = SynchronizerManager::getInstance();
+    manager->setFollowerRetryPauses(20, 20);
+    manager->startLeader(leaderId("E"));
+    ItemInfo *phone = PhoneManager::getInstance()->findItem("p2");
+    phone->setSelected(true, false);
+    QVERIFY(manager->addFollower("p2"));
+    const auto apply = [&] {
+        if (change == "deselect")
+            phone->setSelected(false, false);
+        else if (change == "running")
+            manager->addRunningPhone("p2");
+        else if (change == "remove")
+            manager->removeFollower("p2");
+        else
+            manager->stopAll();
+    };
+    if (beforeRefusal)
+        apply();
+    emit m_fanOut->syncFailed("p2");
+    if (!beforeRefusal)
+        apply();
+    QTest::qWait(120);
+    QCOMPARE(m_fanOut->added.size(), 1);
+    QVERIFY(m_fanOut->channels.isEmpty());
+
+    // Selected again: the next refusal is retried as before.
+    if (change == "stop")
+        manager->startLeader(leaderId("F"));
+    phone->setSelected(true, false);
+    manager->removeRunningPhone("p2");
+    QVERIFY(manager->addFollower("p2"));
+    emit m_fanOut->syncFailed("p2");
+    QTRY_COMPARE(m_fanOut->added.size(), 3);
 }
 
 void TestSynchronizer::lastLeaderStopStopsEverything()

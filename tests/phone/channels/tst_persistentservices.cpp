@@ -1,3 +1,4 @@
+#include "channels/AbstractSocketItem.h"
 #include "channels/ClipboardService.h"
 #include "channels/MessageService.h"
 #include "channels/PingService.h"
@@ -8,6 +9,28 @@
 #include "PhoneChannelFixture.h"
 
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+// Counts the channels the service made and how many of them were deleted.
+class CountedInput : public VInputService
+{
+public:
+    std::shared_ptr<std::atomic<int>> made = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> deleted = std::make_shared<std::atomic<int>>(0);
+
+protected:
+    void connectHandlers(AbstractSocketItem *channel) override
+    {
+        ++*made;
+        std::shared_ptr<std::atomic<int>> gone = deleted;
+        connect(channel, &QObject::destroyed, [gone] { ++*gone; });
+        VInputService::connectHandlers(channel);
+    }
+};
+} // namespace
 
 // The services that keep one channel open: connect and retry, the send
 // queue, the drop and the reconnect request, stopping.
@@ -25,6 +48,8 @@ private slots:
     void dropAsksForReconnect();
     void dropWhileConnectingAsksNothing();
     void stoppedWhileConnectingEnds();
+    void channelsAreDeletedBeforeTheServiceEnds_data();
+    void channelsAreDeletedBeforeTheServiceEnds();
     void clipboardTextsGoOutBackToBack();
 
 private:
@@ -181,6 +206,38 @@ void TestPersistentServices::stoppedWhileConnectingEnds()
     // The video side still gets the orientation once.
     QCOMPARE(rotations, 1);
     PhoneEventSink::instance()->setRotationHandler(nullptr);
+}
+
+void TestPersistentServices::channelsAreDeletedBeforeTheServiceEnds_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("statusWord");
+    QTest::addColumn<int>("sessions");
+    QTest::newRow("stopped before the status reply") << int(FakePhoneAgent::Script::Stall) << 0 << 1;
+    QTest::newRow("stopped between refusals") << int(FakePhoneAgent::Script::Reply) << 5 << 3;
+    QTest::newRow("stopped while connected") << int(FakePhoneAgent::Script::Reply) << 0 << 1;
+}
+
+void TestPersistentServices::channelsAreDeletedBeforeTheServiceEnds()
+{
+    QFETCH(int, answer);
+    QFETCH(int, statusWord);
+    QFETCH(int, sessions);
+    FakePhoneAgent::Script script;
+    script.answer = FakePhoneAgent::Script::Answer(answer);
+    script.statusWord = statusWord;
+    m_env->agent->setScript(script);
+    auto *service = new CountedInput;
+    const std::shared_ptr<std::atomic<int>> made = service->made;
+    const std::shared_ptr<std::atomic<int>> deleted = service->deleted;
+    service->startService();
+    QVERIFY(m_env->agent->waitForSessions(sessions));
+    QVERIFY(m_env->agent->waitForInitPacket(sessions - 1));
+    // A channel closed as the window closes is let go by its receive group a
+    // little later; it must still be deleted, and before its service ends.
+    QVERIFY(PhoneChannelFixture::stopAndWait(service));
+    QVERIFY(*made >= sessions);
+    QCOMPARE(deleted->load(), made->load());
 }
 
 void TestPersistentServices::clipboardTextsGoOutBackToBack()

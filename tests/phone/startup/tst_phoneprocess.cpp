@@ -68,13 +68,7 @@ QJsonObject TestPhoneProcess::params(const QString &suffix, const QString &uuid)
 
 void TestPhoneProcess::start(QProcess &process, const QStringList &arguments, const QByteArray &input)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_LOGGING_TO_CONSOLE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.*=false"));
-    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(TestPrograms::environment(m_runtime.path()));
     process.setWorkingDirectory(m_app.path());
     process.start(m_program, arguments);
     QVERIFY(process.waitForStarted(30000));
@@ -168,12 +162,7 @@ void TestPhoneProcess::goodStartRunsUntilTheConsoleGoes()
 
     QProcess process;
     // A failed check must not leave the window running.
-    auto stop = qScopeGuard([&process] {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    });
+    auto stop = qScopeGuard([&process] { TestPrograms::stop(process); });
     const QByteArray text = encodeStartText(params(suffix));
     if (throughStdin)
         start(process, {QStringLiteral("-p"), QStringLiteral("-")}, text + '\n');

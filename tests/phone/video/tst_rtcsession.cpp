@@ -22,6 +22,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -45,6 +46,9 @@ private slots:
     void cleanup();
     void sessionCallsTheLibraryInOrder_data();
     void sessionCallsTheLibraryInOrder();
+    void loginUrlNamesThePhone_data();
+    void loginUrlNamesThePhone();
+    void everyLoginNamesThePhoneShownNow();
     void rotationCorrectsTheOrientation_data();
     void rotationCorrectsTheOrientation();
     void newPeerIdStartsOneSignallingService();
@@ -75,7 +79,7 @@ void TestRtcSession::init()
     m_env = std::make_unique<PhoneChannelFixture>();
     m_library = std::make_unique<FakeRtcLibrary>();
     VMInfo *info = m_env->info.get();
-    info->rtcurl = "tcp://127.0.0.1:9/abcdefgh";
+    info->rtcurl = "tcp://127.0.0.1:9";
     info->rtcport = 0;
     info->stun = "10.0.0.1:3478";
     info->orientation = 0;
@@ -154,6 +158,46 @@ void TestRtcSession::sessionCallsTheLibraryInOrder()
     m_env->info->stun.clear();
     startRtcSession();
     QCOMPARE(qgetenv("WEBRTC_CONNECT"), QByteArray("stun:"));
+}
+
+void TestRtcSession::loginUrlNamesThePhone_data()
+{
+    QTest::addColumn<QByteArray>("signalUrl");
+    QTest::addColumn<QString>("phoneId");
+    QTest::addColumn<QByteArray>("login");
+
+    QTest::newRow("account address") << QByteArray("tcp://127.0.0.1:4000") << "demo0001"
+                                     << QByteArray("tcp://127.0.0.1:4000/demo0001");
+    QTest::newRow("trailing slash") << QByteArray("tcp://127.0.0.1:4000/") << "demo0001"
+                                    << QByteArray("tcp://127.0.0.1:4000/demo0001");
+    QTest::newRow("other scheme") << QByteArray("ws://127.0.0.1:19000") << "abcdefgh"
+                                  << QByteArray("ws://127.0.0.1:19000/abcdefgh");
+    QTest::newRow("pattern") << QByteArray("pattern") << "abcdefgh" << QByteArray("pattern");
+    QTest::newRow("nopeer") << QByteArray("nopeer") << "abcdefgh" << QByteArray("nopeer");
+    QTest::newRow("no phone") << QByteArray("tcp://127.0.0.1:4000") << "" << QByteArray("tcp://127.0.0.1:4000");
+    QTest::newRow("no address") << QByteArray() << "abcdefgh" << QByteArray();
+}
+
+void TestRtcSession::loginUrlNamesThePhone()
+{
+    QFETCH(QByteArray, signalUrl);
+    QFETCH(QString, phoneId);
+    QFETCH(QByteArray, login);
+    QCOMPARE(rtcLoginUrl(signalUrl, phoneId), login);
+}
+
+void TestRtcSession::everyLoginNamesThePhoneShownNow()
+{
+    startRtcSession();
+    QVERIFY(m_library->calls().contains(QStringLiteral("login:tcp://127.0.0.1:9/abcdefgh:0:") + m_digest));
+
+    // A phone switch refills the record and keeps the account's address; the
+    // restart that follows logs in for the new phone.
+    std::memcpy(m_env->info->uuid, "ijklmnop", sizeof m_env->info->uuid);
+    m_library->clearCalls();
+    startRtcSession();
+    QVERIFY(m_library->calls().contains(QStringLiteral("login:tcp://127.0.0.1:9/ijklmnop:0:") + m_digest));
+    QCOMPARE(m_env->info->rtcurl, QByteArray("tcp://127.0.0.1:9"));
 }
 
 void TestRtcSession::rotationCorrectsTheOrientation_data()

@@ -1,14 +1,8 @@
 #include "FakeInputMethodContexts.h"
 #include "FakeKeyboardState.h"
 #include "FakeSystemPlatform.h"
+#include "SimulatedDemoPhones.h"
 #include "TempAppFolder.h"
-
-#include "SimulatorData.h"
-#include "agent/PhoneAgentServer.h"
-#include "agent/SimulatedPhoneChannels.h"
-#include "agent/SimulatorAgentSetup.h"
-#include "agent/SimulatorVideoSetup.h"
-#include "agent/VideoFrameServer.h"
 
 #include "channels/AbstractSocketItemManager.h"
 #include "channels/ChannelTimings.h"
@@ -22,7 +16,6 @@
 #include "video/RenderWidget.h"
 #include "video/RtcSession.h"
 
-#include <QFile>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QPointer>
@@ -71,10 +64,7 @@ private:
     FakeKeyboardState m_keyboard;
     FakeInputMethodContexts m_imeContexts;
     std::unique_ptr<LinuxRtcLibrary> m_library;
-    SimulatorData m_data;
-    SimulatedPhoneChannels m_channels; // outlives the servers that call it
-    std::unique_ptr<PhoneAgentServer> m_agent;
-    std::unique_ptr<VideoFrameServer> m_video;
+    SimulatedDemoPhones m_phones;
     std::unique_ptr<VMInfo> m_info;
     std::unique_ptr<MainWindow> m_window;
     QString m_uuid;
@@ -86,28 +76,18 @@ void TestVideoRoundTrip::initTestCase()
     QVERIFY2(m_library->isLoaded(), "librtc.so is not built");
     RtcLibrary::setInstance(m_library.get());
 
-    QFile file(QStringLiteral(SIMULATOR_DATA_DIR "/demo.json"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QString error;
-    QVERIFY2(m_data.load(file.readAll(), &error), qPrintable(error));
-    m_agent = std::make_unique<PhoneAgentServer>();
-    m_channels.install(m_agent.get());
-    const quint16 agentPort = startSimulatorAgents(m_agent.get(), &m_data, 0);
-    QVERIFY(agentPort > 0);
-    m_video = std::make_unique<VideoFrameServer>();
-    m_video->setFrameInterval(50);
-    const quint16 videoPort = startSimulatorVideo(m_video.get(), &m_channels, &m_data, 0);
-    QVERIFY(videoPort > 0);
-    const QJsonObject phone = m_data.groups().first().phones.first();
+    QVERIFY(m_phones.start(50));
+    const QJsonObject phone = m_phones.data.groups().first().phones.first();
     m_uuid = phone.value(QStringLiteral("guestuuid")).toString();
 
     AbstractSocketItemManager::get()->init(1);
     ChannelTimings::retryMs = 20;
     ChannelTimings::initPollMs = 5;
     ChannelTimings::readyPollMs = 2;
-    m_info = std::make_unique<VMInfo>(m_uuid.toLatin1().constData(), "127.0.0.1", agentPort,
-                                      m_data.account().accesstoken, 1.0);
-    m_info->rtcurl = QStringLiteral("tcp://127.0.0.1:%1/%2").arg(videoPort).arg(m_uuid).toLatin1();
+    m_info = std::make_unique<VMInfo>(m_uuid.toLatin1().constData(), "127.0.0.1", m_phones.agentPort,
+                                      m_phones.data.account().accesstoken, 1.0);
+    // The account's address, as the console hands it on; the window names the phone.
+    m_info->rtcurl = m_phones.data.account().info.value(QStringLiteral("signalUrl")).toString().toLatin1();
     m_info->sizeFactor = 0.5;
     m_info->phoneWidth = 720;
     m_info->phoneHeight = 1280;
@@ -151,8 +131,8 @@ void TestVideoRoundTrip::cleanupTestCase()
     RtcLibrary::setInstance(nullptr);
     ChannelTimings::reset();
     setRtcNoPeerInterval(kDefaultRtcNoPeerMs);
-    m_video.reset();
-    m_agent.reset();
+    m_phones.video.reset();
+    m_phones.agent.reset();
 }
 
 void TestVideoRoundTrip::keyPressReachesThePhoneAndComesBackInItsPicture()
@@ -161,7 +141,7 @@ void TestVideoRoundTrip::keyPressReachesThePhoneAndComesBackInItsPicture()
     QTRY_VERIFY_WITH_TIMEOUT(brightPixels(picture(), kNameTop, kNameBottom) > 20, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(m_window->firstFrameShown(), 10000);
     QVERIFY(m_info->peerId != 0);
-    QVERIFY(m_channels.inputLines(m_uuid).isEmpty());
+    QVERIFY(m_phones.channels.inputLines(m_uuid).isEmpty());
     QCOMPARE(brightPixels(picture(), kNewestLineTop, kNewestLineBottom), 0);
 
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 30, 0, 0, QStringLiteral("a"));
@@ -170,8 +150,8 @@ void TestVideoRoundTrip::keyPressReachesThePhoneAndComesBackInItsPicture()
     QApplication::sendEvent(m_window.get(), &release);
 
     const QList<QByteArray> expected{"KBDPR:30:1", "KBDRL:30:0"};
-    QTRY_COMPARE_WITH_TIMEOUT(m_channels.inputLines(m_uuid), expected, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_video->lastFrame(m_uuid).state.recentLines == expected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_phones.channels.inputLines(m_uuid), expected, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_phones.video->lastFrame(m_uuid).state.recentLines == expected, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(brightPixels(picture(), kNewestLineTop, kNewestLineBottom) > 20, 10000);
 }
 

@@ -321,12 +321,13 @@ void TestRodeBaseDialog::centreOnScreenWithoutReference()
     QCOMPARE(dialog.geometry().center(), QRect(area.center() - QPoint(150, 100), QSize(300, 200)).center());
     QVERIFY(dialog.isVisible());
 
-    // Larger than the area: right and bottom edges end on the area's edges.
+    // Larger than the area: the title bar and its close button stay on the
+    // screen (top and right edges on the area's edges).
     Dialog huge;
     huge.resize(area.width() + 100, area.height() + 100);
     centerDialog(&huge, nullptr);
     QCOMPARE(huge.geometry().right(), area.right());
-    QCOMPARE(huge.geometry().bottom(), area.bottom());
+    QCOMPARE(huge.geometry().top(), area.top());
 }
 
 void TestRodeBaseDialog::centreOverReferenceDialog()

@@ -1,7 +1,10 @@
+#include "ProductSources.h"
+
 #include <QCoreApplication>
-#include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTranslator>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 // Every text key the code asks for (tr("Btn_OK"), translate("Ctx", "Tips_...")
@@ -12,6 +15,7 @@ class TestTexts : public QObject
 private slots:
     void everyKeyInCodeHasEnglishText();
     void placeholdersSurviveTranslation();
+    void productNameIsOneEverywhere();
 };
 
 namespace {
@@ -20,37 +24,28 @@ struct KeyUse
     QString context;
     QString key;
     QString where;
+    // Written as tr("Key").arg(...): the text needs a place for the value.
+    bool formatted = false;
 };
 
 QList<KeyUse> keysUsedInCode()
 {
     // A key is a word with a capitalised prefix and an underscore: Btn_OK, Lb_Result.
-    static const QRegularExpression trCall(QStringLiteral("\\btr\\(\\s*\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]*)\""));
-    static const QRegularExpression translateCall(
-        QStringLiteral("\\btranslate\\(\\s*\"([A-Za-z0-9_:]+)\"\\s*,\\s*\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]*)\""));
-    const QDir root(QStringLiteral(DEVOD_SOURCE_DIR));
+    static const QRegularExpression trCall(
+        QStringLiteral("\\btr\\(\\s*\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]*)\"(\\s*\\)\\s*\\.arg\\()?"));
+    static const QRegularExpression translateCall(QStringLiteral(
+        "\\btranslate\\(\\s*\"([A-Za-z0-9_:]+)\"\\s*,\\s*\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]*)\"(\\s*\\)\\s*\\.arg\\()?"));
     QList<KeyUse> uses;
-    QDirIterator it(root.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = root.relativeFilePath(path);
-        if (relative.startsWith(QLatin1String("build")) || relative.startsWith(QLatin1String("tests/"))
-            || relative.startsWith(QLatin1String("third_party/")) || relative.startsWith(QLatin1Char('.')))
-            continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString source = QString::fromUtf8(file.readAll());
+    for (const ProductSource &source : productSources()) {
         // One class per file: a file's tr() calls translate in its class's context.
-        const QString context = QFileInfo(path).completeBaseName();
-        for (auto m = trCall.globalMatch(source); m.hasNext();) {
+        const QString context = QFileInfo(source.relativePath).completeBaseName();
+        for (auto m = trCall.globalMatch(source.text); m.hasNext();) {
             const auto match = m.next();
-            uses.append({context, match.captured(1), relative});
+            uses.append({context, match.captured(1), source.relativePath, match.capturedLength(2) > 0});
         }
-        for (auto m = translateCall.globalMatch(source); m.hasNext();) {
+        for (auto m = translateCall.globalMatch(source.text); m.hasNext();) {
             const auto match = m.next();
-            uses.append({match.captured(1), match.captured(2), relative});
+            uses.append({match.captured(1), match.captured(2), source.relativePath, match.capturedLength(3) > 0});
         }
     }
     return uses;
@@ -64,14 +59,20 @@ void TestTexts::everyKeyInCodeHasEnglishText()
     const QList<KeyUse> uses = keysUsedInCode();
     bool sawNotice = false;
     QStringList missing;
+    QStringList noPlace;
+    bool sawFormatted = false;
     for (const KeyUse &use : uses) {
         sawNotice |= use.context == QLatin1String("RodeMsgBox") && use.key == QLatin1String("Title_Notice");
+        sawFormatted |= use.formatted;
         const QString text = english.translate(use.context.toUtf8().constData(), use.key.toUtf8().constData());
         if (text.trimmed().isEmpty() || text == use.key)
             missing << QStringLiteral("%1: %2 (%3)").arg(use.context, use.key, use.where);
+        else if (use.formatted && !text.contains(QLatin1String("%1")))
+            noPlace << QStringLiteral("%1: %2 (%3)").arg(use.context, use.key, use.where);
     }
-    QVERIFY2(sawNotice, "the source scan found no keys");
+    QVERIFY2(sawNotice && sawFormatted, "the source scan found no keys");
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no English text for:\n  ") + missing.join("\n  ")));
+    QVERIFY2(noPlace.isEmpty(), qPrintable(QStringLiteral("no %1 in the English text of:\n  ") + noPlace.join("\n  ")));
 }
 
 void TestTexts::placeholdersSurviveTranslation()
@@ -81,6 +82,31 @@ void TestTexts::placeholdersSurviveTranslation()
     const QString text = english.translate("ConfigDBManager", "Tips_DatabaseInitializationErrorWithSomeErrInfo");
     QVERIFY(text.contains("%1"));
     QVERIFY(text.contains("%2"));
+}
+
+void TestTexts::productNameIsOneEverywhere()
+{
+    QFile file(QStringLiteral(DEVOD_SOURCE_DIR "/resources/lang/devod_en.ts"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList nameKeys{QStringLiteral("Title_DuvurAvoriveName"), QStringLiteral("Title_MultipleManagerName")};
+    QMap<QString, QString> names;  // context/key -> text
+    QXmlStreamReader ts(&file);
+    QString context;
+    QString source;
+    while (!ts.atEnd()) {
+        if (ts.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (ts.name() == QLatin1String("name"))
+            context = ts.readElementText();
+        else if (ts.name() == QLatin1String("source"))
+            source = ts.readElementText();
+        else if (ts.name() == QLatin1String("translation") && nameKeys.contains(source))
+            names.insert(context + QLatin1Char('/') + source, ts.readElementText());
+    }
+    QVERIFY(!ts.hasError());
+    QVERIFY2(names.size() >= 4, qPrintable(names.keys().join(' ')));
+    const QStringList texts = names.values();
+    QVERIFY2(QSet<QString>(texts.begin(), texts.end()).size() == 1, qPrintable(texts.join(" | ")));
 }
 
 QTEST_GUILESS_MAIN(TestTexts)

@@ -1,3 +1,4 @@
+#include "ProductSources.h"
 #include "config/RodeResourceConfig.h"
 #include "util/UiHelpers.h"
 #include "widgets/QssTheme.h"
@@ -20,6 +21,7 @@ private slots:
     void styleSheetsResolve_data();
     void styleSheetsResolve();
     void picturesAtEveryScale();
+    void everyPictureTheCodeNames();
 };
 
 namespace {
@@ -101,11 +103,12 @@ void TestTheme::styleSheetsResolve()
 void TestTheme::picturesAtEveryScale()
 {
     QStringList names;
-    QDirIterator it(":/Default_1x", {"*.png"}, QDir::Files);
+    const QDir folder(QStringLiteral(":/Default_1x"));
+    QDirIterator it(folder.path(), {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
-        names << QFileInfo(it.next()).fileName();
+        names << folder.relativeFilePath(it.next());
     for (const char *named : {"msg_info.png", "msg_warning.png", "msg_error.png", "progress.png", "up.png",
-                              "down.png"})
+                              "down.png", "toolbar_28/home_b.png"})
         QVERIFY2(names.contains(named), named);
     QCOMPARE(QImage(":/Default_1x/msg_info.png").size(), QSize(32, 32));
     for (const QString &name : qAsConst(names)) {
@@ -117,6 +120,29 @@ void TestTheme::picturesAtEveryScale()
             QCOMPARE(image.size(), QSize(int(base.width() * s), int(base.height() * s)));
         }
     }
+}
+
+// Code names a picture by its short path (":/menu_adb.png") and looks it up in
+// the folder of the display scale; a name the theme lacks draws nothing.
+void TestTheme::everyPictureTheCodeNames()
+{
+    static const QRegularExpression named(QStringLiteral("\":/([A-Za-z0-9_./-]+\\.(?:png|gif))\""));
+    QMap<QString, QString> pictures; // name, first file naming it
+    for (const ProductSource &source : productSources()) {
+        for (auto m = named.globalMatch(source.text); m.hasNext();)
+            pictures.insert(m.next().captured(1), source.relativePath);
+    }
+    for (const char *known : {"msg_info.png", "menu_adb.png", "Avatar_main.png", "progressbar.gif"})
+        QVERIFY2(pictures.contains(known), known);
+    QStringList missing;
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        for (const QString &scale : kScales) {
+            const QString path = QStringLiteral(":/Default_%1x/%2").arg(scale, it.key());
+            if (!QFile::exists(path))
+                missing << path + QStringLiteral(" (") + it.value() + QLatin1Char(')');
+        }
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the theme:\n  ") + missing.join("\n  ")));
 }
 
 QTEST_GUILESS_MAIN(TestTheme)

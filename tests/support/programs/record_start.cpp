@@ -1,10 +1,13 @@
 // Stands in for a program another one starts: writes its arguments, one per
 // line, then a line "--stdin--" and everything read from standard input, to
 // the file named by RECORD_START_FILE. Writes to a temporary name first and
-// renames, so a reader never sees half a record.
+// renames, so a reader never sees half a record. With RECORD_START_HOLD set
+// it then stays, as a window would, until it is ended.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -25,5 +28,11 @@ int main(int argc, char *argv[])
         return 3;
     std::fwrite(record.data(), 1, record.size(), out);
     std::fclose(out);
-    return std::rename(partial.c_str(), target) == 0 ? 0 : 4;
+    if (std::rename(partial.c_str(), target) != 0)
+        return 4;
+    if (std::getenv("RECORD_START_HOLD")) {
+        for (;;)
+            pause();
+    }
+    return 0;
 }

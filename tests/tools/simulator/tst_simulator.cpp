@@ -13,6 +13,7 @@
 #include "web_api/WebApiReply.h"
 
 #include "FakeHttpServer.h"
+#include "SimulatorProcess.h"
 #include "SimulatorTestData.h"
 #include "TempAppFolder.h"
 
@@ -22,8 +23,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QProcess>
-#include <QDeadlineTimer>
 #include <QtTest>
 
 #include <memory>
@@ -258,29 +257,13 @@ void TestSimulator::clientAgainstSimulatorEndToEnd()
 
 void TestSimulator::executableServesOnFreePort()
 {
-    QProcess simulator;
-    simulator.start(QStringLiteral(TEST_PROGRAMS_DIR "/simulator"),
-                    {"--port", "0", "--agent-port", "0", "--phones", "300", "--groups", "3", "--secret", kSecret});
-    QVERIFY(simulator.waitForStarted(30000));
-    // The web API's banner follows the phone agents' line.
-    const QRegularExpression bannerPattern("127\\.0\\.0\\.1:(\\d+) \\((\\d+) phones\\)");
-    QString banner;
-    QRegularExpressionMatch match;
-    QDeadlineTimer deadline(30000);
-    while (!match.hasMatch() && !deadline.hasExpired()) {
-        if (!simulator.canReadLine() && !simulator.waitForReadyRead(int(deadline.remainingTime())))
-            break;
-        while (simulator.canReadLine() && !match.hasMatch()) {
-            banner = QString::fromUtf8(simulator.readLine());
-            match = bannerPattern.match(banner);
-        }
-    }
-    QVERIFY2(match.hasMatch(), qPrintable(banner));
-    QCOMPARE(match.captured(2).toInt(), 300);
+    SimulatorProcess simulator;
+    QVERIFY2(simulator.start({"--phones", "300", "--groups", "3", "--secret", kSecret}), qPrintable(simulator.output()));
+    QCOMPARE(simulator.phoneCount(), 300);
 
     RequestParams params{{"accesstoken", "demo-user-token"}, {"action", "getuserguest"}, {"username", "demo"}};
     auto manager = std::make_unique<QNetworkAccessManager>();
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/v3/userguest.php").arg(match.captured(1))));
+    QNetworkRequest request(QUrl(simulator.webAddress() + QStringLiteral("/v3/userguest.php")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     request.setTransferTimeout(5000);
     QNetworkReply *reply = manager->post(request, signRequestParams(params, kSecret).body);
@@ -291,7 +274,7 @@ void TestSimulator::executableServesOnFreePort()
     QCOMPARE(parsed.dataObject().value("guest_list").toArray().size(), 3);
 
     // The providers' pages are unsigned GETs.
-    QNetworkRequest page(QUrl(QStringLiteral("http://127.0.0.1:%1/3rd-login-wx.html").arg(match.captured(1))));
+    QNetworkRequest page(QUrl(simulator.webAddress() + QStringLiteral("/3rd-login-wx.html")));
     page.setTransferTimeout(5000);
     reply = manager->get(page);
     QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
@@ -299,9 +282,6 @@ void TestSimulator::executableServesOnFreePort()
     QVERIFY(reply->readAll().contains("/3rd-login-wx.html?code="));
     delete reply;
     manager.reset();
-
-    simulator.terminate();
-    QVERIFY(simulator.waitForFinished(30000));
 }
 
 QTEST_GUILESS_MAIN(TestSimulator)

@@ -1,21 +1,46 @@
 #include "SimulatorData.h"
+#include "SimulatorTestData.h"
 #include "TempAppFolder.h"
-#include "agent/AgentReplies.h"
 #include "agent/PhoneAgentServer.h"
+#include "agent/PhoneScreenRenderer.h"
+#include "agent/SimulatedPhones.h"
 #include "agent/SimulatorAgentSetup.h"
 
+#include "carrier/AutoSelectCarrier.h"
 #include "phone_channels/ChannelRequestRunnable.h"
 #include "phone_channels/CommandSending.h"
+#include "phone_channels/ConfigService.h"
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_channels/TimerManager.h"
+#include "phone_model/GroupInfo.h"
+#include "phone_model/ItemInfo.h"
+#include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleGlobals.h"
+#include "shell/ConsolePhoneModelPeers.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
+namespace {
+// Only the command road of the console's peers; no carrier tests, no pushes.
+class CommandPeers : public ConsolePhoneModelPeers
+{
+public:
+    void retestCarrier() override {}
+    void pushFeatures() override {}
+};
+} // namespace
+
+// The simulated phones answer the shell lines and settings requests of the
+// programs in the forms the programs read, over the real channels, and the
+// demo phones give every branch of those readers something to take.
 class SimulatorAgentTest : public QObject
 {
     Q_OBJECT
@@ -23,10 +48,12 @@ class SimulatorAgentTest : public QObject
 private:
     TempAppFolder m_folder;
     SimulatorData m_data;
+    SimulatedPhones m_phones; // what the agents were started with
     std::unique_ptr<PhoneAgentServer> m_agent;
     quint16 m_port = 0;
+    QList<int> m_versions;
 
-    QByteArray run(bool pooled, bool host, const char *uuid, const char *command)
+    QByteArray run(bool pooled, bool host, const QString &uuid, const QByteArray &command)
     {
         gSendThroughPools = pooled;
         QMutex mutex;
@@ -35,7 +62,8 @@ private:
             QMutexLocker lock(&mutex);
             replies << reply;
         };
-        (host ? sendHostCommand : sendGuestCommand)(uuid, "127.0.0.1", m_port, command, false, callback);
+        (host ? sendHostCommand : sendGuestCommand)(uuid.toUtf8().constData(), "127.0.0.1", m_port,
+                                                    command.constData(), false, callback);
         const bool arrived = QTest::qWaitFor([&] {
             QMutexLocker lock(&mutex);
             return !replies.isEmpty();
@@ -43,11 +71,41 @@ private:
         return arrived ? replies.first() : QByteArray("<none>");
     }
 
+    // Through the console's settings reader; an undefined value when none came.
+    QJsonValue setting(const QString &uuid, const QString &group, const QString &key)
+    {
+        QMutex mutex;
+        QList<QJsonValue> results;
+        ConfigService::getInstance()->request(uuid, "127.0.0.1", m_port, group, key, [&](QJsonValue value) {
+            QMutexLocker lock(&mutex);
+            results << value;
+        });
+        const bool arrived = QTest::qWaitFor([&] {
+            QMutexLocker lock(&mutex);
+            return !results.isEmpty();
+        }, 10000);
+        return arrived ? results.first() : QJsonValue(QJsonValue::Undefined);
+    }
+
+    // The phones a user opens (the account's storage phone is not one).
+    QStringList demoUuids() const
+    {
+        QStringList uuids;
+        for (const SimulatorData::Group &group : m_data.groups()) {
+            for (const QJsonObject &phone : group.phones) {
+                if (phone.contains("module"))
+                    uuids << phone.value("guestuuid").toString();
+            }
+        }
+        return uuids;
+    }
+
 private slots:
     void initTestCase()
     {
-        m_data.generate(3, 1);
-        m_data.account().accesstoken = QStringLiteral("sim-access");
+        QString error;
+        QVERIFY2(m_data.load(SimulatorTestData::demoData(), &error), qPrintable(error));
+        m_phones.load(m_data);
         m_agent = std::make_unique<PhoneAgentServer>();
         m_port = startSimulatorAgents(m_agent.get(), &m_data, 0);
         QVERIFY(m_port > 0);
@@ -55,54 +113,207 @@ private slots:
         QCOMPARE(phone.value("port").toString(), QString::number(m_port));
         QCOMPARE(phone.value("ip").toString(), QStringLiteral("127.0.0.1"));
 
-        UserManager::getInstance()->accesstoken = QStringLiteral("sim-access");
+        UserManager::getInstance()->accesstoken = m_data.account().accesstoken;
         TimerManager::getInstance()->setTickInterval(20);
         ChannelRequestRunnable::setInitPollInterval(5);
         SocketServiceManager::createPool("hostCommand", -50, 64);
         SocketServiceManager::createPool("guestCommand", -50, 64);
+        PhoneModelPeers::setInstance(new CommandPeers);
     }
+
+    void cleanupTestCase() { PhoneModelPeers::setInstance(nullptr); }
 
     void phonesAnswerOnBothRoads_data()
     {
+        QTest::addColumn<QString>("uuid");
         QTest::addColumn<bool>("host");
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("reboot") << true << QByteArray("reboot") << QByteArray("ok\n");
-        QTest::newRow("device type") << true << QByteArray("get_device_type") << QByteArray("rk3588\n");
-        QTest::newRow("model") << false << QByteArray("getprop ro.product.model") << QByteArray("SIM-%1\n");
-        QTest::newRow("home") << false << QByteArray("am start -a android.intent.action.MAIN")
+
+        // demo0000: package of type 1; demo0001: package of type 0; demo0002: a
+        // package that leaves the type to the phone, which answers 0.
+        QTest::newRow("reboot") << "demo0000" << true << QByteArray("reboot") << QByteArray("ok\n");
+        QTest::newRow("device type 1") << "demo0000" << true << QByteArray("get_device_type") << QByteArray("1\n");
+        QTest::newRow("device type 0") << "demo0001" << true << QByteArray("get_device_type") << QByteArray("0\n");
+        QTest::newRow("asked device type") << "demo0002" << true << QByteArray("get_device_type")
+                                           << QByteArray("0\n");
+        QTest::newRow("version") << "demo0001" << true << QByteArray("get_version_number")
+                                 << QByteArray("1150400\n");
+        QTest::newRow("model") << "demo0003" << false << QByteArray("getprop ro.product.model")
+                               << QByteArray("SIM-0003\n");
+        QTest::newRow("own property of type 1") << "demo0000" << false << QByteArray("getprop sys.application")
+                                                << QByteArray("com.android.launcher3\n");
+        QTest::newRow("other prefix on type 1") << "demo0000" << false << QByteArray("getprop ro.application")
+                                                << QByteArray("\n");
+        QTest::newRow("own property of type 0") << "demo0001" << false << QByteArray("getprop ro.orientation")
+                                                << QByteArray("0\n");
+        QTest::newRow("other prefix on type 0") << "demo0001" << false << QByteArray("getprop sys.orientation")
+                                                << QByteArray("\n");
+        QTest::newRow("home") << "demo0000" << false << QByteArray("am start -a android.intent.action.MAIN")
                               << QByteArray("Starting: Intent { act=android.intent.action.MAIN }\n");
-        QTest::newRow("unknown") << false << QByteArray("frobnicate") << QByteArray("/system/bin/sh: frobnicate: not found\n");
+        QTest::newRow("key events") << "demo0000" << false
+                                    << QByteArray("sendevent /dev/input/event1 1 115 1; sendevent /dev/input/event1 0 0 0")
+                                    << QByteArray();
+        QTest::newRow("unknown") << "demo0000" << false << QByteArray("frobnicate")
+                                 << QByteArray("/system/bin/sh: frobnicate: not found\n");
     }
 
     void phonesAnswerOnBothRoads()
     {
+        QFETCH(QString, uuid);
         QFETCH(bool, host);
         QFETCH(QByteArray, command);
         QFETCH(QByteArray, reply);
-        const QString uuid = m_data.groups().first().phones.first().value("guestuuid").toString();
-        reply.replace("%1", uuid.right(4).toUtf8());
-        QCOMPARE(run(true, host, uuid.toUtf8().constData(), command.constData()), reply);
-        QCOMPARE(run(false, host, uuid.toUtf8().constData(), command.constData()), reply);
+        QCOMPARE(run(true, host, uuid, command), reply);
+        QCOMPARE(run(false, host, uuid, command), reply);
     }
 
-    void packageListAndKeyEvents()
+    // Every phone's type as the console learns it, from its package or from
+    // the phone, is the one whose property names the phone answers to.
+    void consoleLearnsEachPhonesDeviceType()
     {
-        const QByteArray packages = AgentReplies::guestCommand("pm list packages -m", "sim00000001");
-        QVERIFY(packages.startsWith("package:com.android.settings\n"));
-        QCOMPARE(AgentReplies::guestCommand("sendevent /dev/input/event1 1 115 1; sendevent /dev/input/event1 0 0 0",
-                                            "x"),
-                 QByteArray());
-        QCOMPARE(AgentReplies::guestCommand("getprop", "sim00000001").count('\n'), 6);
-        QCOMPARE(AgentReplies::configRequest("{\"op\":\"get\",\"device\":\"imei\"}"),
-                 QByteArray("{\"result\":\"device.imei\"}"));
-        QVERIFY(AgentReplies::configRequest("{\"op\":\"ge").isEmpty());
+        PhoneManager *model = PhoneManager::getInstance();
+        model->onReloadPackage(QString::fromUtf8(QJsonDocument(m_data.moduleList()).toJson()));
+        model->onReloadConfig(QString::fromUtf8(QJsonDocument(m_data.guestList()).toJson()), true);
+        QSet<int> asked;
+        for (const QString &uuid : demoUuids()) {
+            ItemInfo *phone = model->findItem(uuid);
+            QVERIFY2(phone, qPrintable(uuid));
+            const bool fromPackage = model->getPackageInfo(phone->module).guest_id >= 0;
+            phone->queryDeviceType();
+            QTRY_VERIFY2(phone->deviceType != -1, qPrintable(uuid));
+            QCOMPARE(phone->deviceType, m_phones.phone(uuid).deviceType);
+            if (!fromPackage)
+                asked.insert(phone->deviceType);
+            const QByteArray prefix = phone->deviceType == 1 ? "sys." : "ro.";
+            const QByteArray other = phone->deviceType == 1 ? "ro." : "sys.";
+            QCOMPARE(run(true, false, uuid, "getprop " + prefix + "orientation"), QByteArray("0\n"));
+            QCOMPARE(run(true, false, uuid, "getprop " + other + "orientation"), QByteArray("\n"));
+        }
+        // Phones that answer for themselves answer both ways.
+        QCOMPARE(asked, (QSet<int>{0, 1}));
+    }
+
+    void demoVersionsLieOnBothSidesOfEveryThreshold_data()
+    {
+        QTest::addColumn<int>("threshold");
+        QTest::newRow("window keep-alive channel") << 1150400;
+        QTest::newRow("window operator choice") << 1180400;
+        QTest::newRow("window screenshot road") << 1230400;
+        QTest::newRow("console speed-test channel") << int(AutoSelectCarrier::SpeedTestChannelVersion);
+    }
+
+    void demoVersionsLieOnBothSidesOfEveryThreshold()
+    {
+        QFETCH(int, threshold);
+        if (m_versions.isEmpty()) {
+            for (const QString &uuid : demoUuids()) {
+                bool ok = false;
+                m_versions << run(true, true, uuid, "get_version_number").trimmed().toInt(&ok, 10);
+                QVERIFY2(ok, qPrintable(uuid));
+            }
+        }
+        // The last version on the lower side, and one above.
+        QVERIFY(m_versions.contains(threshold));
+        QVERIFY(std::any_of(m_versions.cbegin(), m_versions.cend(), [threshold](int v) { return v > threshold; }));
+    }
+
+    void resolutionListReadsAsTheWindowReadsIt()
+    {
+        const QByteArray reply = run(true, true, "demo0004", "get_all_resolutions");
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(reply, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, reply.constData());
+        const QJsonArray list = document.object().value("resolution_info").toArray();
+        QCOMPARE(list.size(), SimulatedPhone::offeredResolutions().size());
+        const int mode = setting("demo0004", "status", "resolution_mode").toString().toInt();
+        QSize current;
+        for (const QJsonValue &value : list) {
+            const QJsonObject entry = value.toObject();
+            for (const char *key : {"mode", "width", "height", "description"})
+                QVERIFY2(entry.value(key).isString(), key);
+            if (entry.value("mode").toString().toInt() == mode)
+                current = QSize(entry.value("width").toString().toInt(), entry.value("height").toString().toInt());
+        }
+        QCOMPARE(current, kSimulatedPhoneSize);
+    }
+
+    void packageListsInTheDialogsForm()
+    {
+        const QByteArray reply = run(true, false, "demo0000", "pm list packages -m");
+        QStringList names;
+        for (QString line : QString::fromUtf8(reply).split('\n')) {
+            if (line.isEmpty())
+                continue;
+            if (line.startsWith("package:"))
+                line.remove(0, 8);
+            const QStringList fields = line.split("###", Qt::KeepEmptyParts);
+            QCOMPARE(fields.size(), 4);
+            QVERIFY(!fields.at(1).isEmpty());
+            names << fields.first();
+        }
+        QVERIFY(names.contains("com.example.game"));
+        // Without -m the list is Android's own: names only.
+        const QByteArray all = run(true, false, "demo0000", "pm list packages");
+        QVERIFY(all.startsWith("package:com.android.settings\n"));
+        QVERIFY(!all.contains("###"));
+    }
+
+    void settingsAnswerAsTexts_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("result");
+
+        QTest::newRow("resolution mode") << "status" << "resolution_mode" << "0";
+        QTest::newRow("plug-ins: GMS on") << "status" << "system_type" << "1";
+        QTest::newRow("root") << "status" << "enable_su" << "0";
+        QTest::newRow("audio") << "status" << "audio_s2m" << "0";
+        QTest::newRow("latitude") << "status" << "gps_latitude" << "31.230416";
+        QTest::newRow("longitude") << "status" << "gps_longitude" << "121.473701";
+        QTest::newRow("unknown") << "status" << "nothing_like_it" << "";
+    }
+
+    void settingsAnswerAsTexts()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, key);
+        QFETCH(QString, result);
+        const QJsonValue value = setting("demo0006", group, key);
+        QVERIFY(value.isString());
+        QCOMPARE(value.toString(), result);
+    }
+
+    void identitiesAnswerAsSlots()
+    {
+        const QJsonObject identities = setting("demo0006", "key", "all_config").toObject();
+        QVERIFY(identities.contains("config_0"));
+        for (auto it = identities.begin(); it != identities.end(); ++it) {
+            const QJsonObject slot = it.value().toObject();
+            for (const char *field : {"display_name", "imei", "android_id"})
+                QVERIFY2(!slot.value(field).toString().isEmpty(), field);
+        }
+    }
+
+    void settingsFollowTheHostCommands()
+    {
+        const QString uuid = QStringLiteral("demo0007");
+        QCOMPARE(run(true, true, uuid, "change_plugins 3"), QByteArray("ok\n"));
+        QCOMPARE(setting(uuid, "status", "system_type").toString(), QStringLiteral("3"));
+        QCOMPARE(run(true, true, uuid, "set_su 1"), QByteArray("ok\n"));
+        QCOMPARE(setting(uuid, "status", "enable_su").toString(), QStringLiteral("1"));
+        QCOMPARE(run(true, true, uuid, "set_resolution 1"), QByteArray("ok\n"));
+        QCOMPARE(setting(uuid, "status", "resolution_mode").toString(), QStringLiteral("1"));
+        // A mode the phone does not offer changes nothing.
+        run(true, true, uuid, "set_resolution 7");
+        QCOMPARE(setting(uuid, "status", "resolution_mode").toString(), QStringLiteral("1"));
+        // Other phones keep their own settings.
+        QCOMPARE(setting("demo0008", "status", "system_type").toString(), QStringLiteral("1"));
     }
 
     void unknownPhoneIsRefused()
     {
-        QCOMPARE(run(true, true, "nobody", "reboot"),
-                 QByteArray("Not receive complete result or not init success"));
+        QCOMPARE(run(true, true, "nobody", "reboot"), QByteArray("Not receive complete result or not init success"));
     }
 };
 

@@ -89,6 +89,7 @@ private slots:
     void loginsThatAreRefused_data();
     void loginsThatAreRefused();
     void setupPointsTheAccountAtTheVideo();
+    void longPhoneIdsAnswerToTheirFirstEight();
 
 private:
     mutable QMutex m_mutex;
@@ -196,6 +197,28 @@ void TestSimulatorVideo::setupPointsTheAccountAtTheVideo()
     QVERIFY(viewer.replyLine().startsWith("OK "));
     QVERIFY(!viewer.nextFrame().isNull());
     QCOMPARE(video.lastFrame(QString::fromLatin1(uuid)).state.name, phone.value(QStringLiteral("nametag")).toString());
+}
+
+void TestSimulatorVideo::longPhoneIdsAnswerToTheirFirstEight()
+{
+    // The phone window knows a phone by the first 8 characters of its id.
+    const QString longId = QStringLiteral("sim00000042");
+    m_server = std::make_unique<VideoFrameServer>();
+    m_server->setPhones({{longId, QStringLiteral("Phone 43")}});
+    m_server->setFrameInterval(20);
+    m_server->setScreenSource([](const QString &) { return PhoneScreenState(); });
+    m_port = m_server->listen(0);
+    QVERIFY(m_port > 0);
+
+    Viewer viewer(m_port);
+    QVERIFY(viewer.hello(RtcWire::helloLine("sim00000", getMd5(kToken).toLatin1())));
+    QCOMPARE(viewer.replyLine(), QByteArray("OK 1 sim00000"));
+    QVERIFY(!viewer.nextFrame().isNull());
+    QCOMPARE(m_server->lastFrame(longId).state.name, QStringLiteral("Phone 43"));
+
+    Viewer whole(m_port);
+    QVERIFY(whole.hello(RtcWire::helloLine(longId.toLatin1(), getMd5(kToken).toLatin1())));
+    QCOMPARE(whole.replyLine(), QByteArray("NO unknown phone"));
 }
 
 QTEST_MAIN(TestSimulatorVideo)

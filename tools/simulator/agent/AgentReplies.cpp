@@ -1,66 +1,154 @@
 #include "AgentReplies.h"
 
+#include "SimulatedPhoneChannels.h"
+#include "SimulatedPhones.h"
+
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 
 namespace {
 
-const char *const kPackages[] = {
-    "com.android.settings", "com.android.launcher3", "com.android.chrome", "com.android.tools",
-    "com.example.game",     "com.example.shop",
+struct Package
+{
+    const char *name;
+    const char *label;
+    const char *versionName;
+    const char *versionCode;
 };
+
+// What "pm list packages -m" lists: the apps the user installed.
+const Package kUserPackages[] = {
+    {"com.example.game", "Example Game", "3.1.0", "310"},
+    {"com.example.shop", "Example Shop", "1.8.2", "182"},
+    {"com.example.notes", "Notes", "2.0", "20"},
+};
+const char *const kSystemPackages[] = {"com.android.settings", "com.android.launcher3", "com.android.chrome",
+                                       "com.android.tools"};
 
 QByteArray modelOf(const QString &uuid)
 {
     return "SIM-" + uuid.right(4).toUtf8();
 }
 
-QByteArray getprop(const QByteArray &name, const QString &uuid)
+// The phone's own properties carry its prefix; the others are Android's.
+QList<QPair<QByteArray, QByteArray>> propertiesOf(const SimulatedPhone &phone)
 {
-    const QList<QPair<QByteArray, QByteArray>> props = {
-        {"ro.product.model", modelOf(uuid)},
+    const QByteArray own = phone.propertyPrefix();
+    return {
+        {"ro.product.model", modelOf(phone.uuid)},
         {"ro.product.brand", "simulated"},
         {"ro.build.version.release", "10"},
-        {"ro.serialno", uuid.toUtf8()},
-        {"sys.killall", "0"},
-        {"sys.shake", "0"},
+        {"ro.serialno", phone.uuid.toUtf8()},
+        {own + "orientation", "0"},
+        {own + "application", SimulatedPhoneChannels::kStartApp},
+        {own + "microphone", "0"},
+        {own + "showinput", "0"},
+        {own + "killall", "0"},
+        {own + "shake", "0"},
     };
+}
+
+QByteArray getprop(const QByteArray &name, const SimulatedPhone &phone)
+{
     QByteArray out;
-    for (const auto &p : props) {
+    for (const auto &property : propertiesOf(phone)) {
         if (name.isEmpty())
-            out += "[" + p.first + "]: [" + p.second + "]\n";
-        else if (name == p.first)
-            return p.second + "\n";
+            out += "[" + property.first + "]: [" + property.second + "]\n";
+        else if (name == property.first)
+            return property.second + "\n";
     }
     return name.isEmpty() ? out : QByteArray("\n");
+}
+
+QByteArray packageList(bool userApps)
+{
+    QByteArray out;
+    if (userApps) {
+        // "package:<name>###<label>###<version name>###<version code>"
+        for (const Package &p : kUserPackages)
+            out += QByteArray("package:") + p.name + "###" + p.label + "###" + p.versionName + "###" + p.versionCode
+                + "\n";
+        return out;
+    }
+    for (const char *name : kSystemPackages)
+        out += QByteArray("package:") + name + "\n";
+    for (const Package &p : kUserPackages)
+        out += QByteArray("package:") + p.name + "\n";
+    return out;
+}
+
+// Every number travels as a text.
+QByteArray resolutionList(const SimulatedPhone &phone)
+{
+    QJsonArray list;
+    for (const SimulatedPhone::Resolution &r : phone.resolutions) {
+        list.append(QJsonObject{{"mode", QString::number(r.mode)},
+                                {"width", QString::number(r.width)},
+                                {"height", QString::number(r.height)},
+                                {"description", r.description}});
+    }
+    return QJsonDocument(QJsonObject{{"resolution_info", list}}).toJson(QJsonDocument::Compact) + "\n";
+}
+
+QJsonValue statusValue(const QString &key, const SimulatedPhone &phone)
+{
+    if (key == QLatin1String("resolution_mode"))
+        return QString::number(phone.resolutionMode);
+    if (key == QLatin1String("system_type"))
+        return QString::number(phone.pluginMask);
+    if (key == QLatin1String("enable_su"))
+        return phone.rootOn ? QStringLiteral("1") : QStringLiteral("0");
+    if (key == QLatin1String("audio_s2m"))
+        return phone.audioS2m ? QStringLiteral("1") : QStringLiteral("0");
+    if (key == QLatin1String("gps_latitude"))
+        return phone.latitude;
+    if (key == QLatin1String("gps_longitude"))
+        return phone.longitude;
+    return QString();
+}
+
+// The identity in use ("config_0") and three earlier ones.
+QJsonObject identities(const SimulatedPhone &phone)
+{
+    QJsonObject all;
+    const QString tail = phone.uuid.right(4);
+    for (int slot = 0; slot < 4; ++slot) {
+        all.insert(QStringLiteral("config_%1").arg(slot),
+                   QJsonObject{{"display_name", QStringLiteral("SIM-%1 v%2").arg(tail).arg(slot)},
+                               {"imei", QStringLiteral("8600000%1%2").arg(tail).arg(slot, 4, 10, QLatin1Char('0'))},
+                               {"android_id", QStringLiteral("a1d0%1%2").arg(tail).arg(slot, 8, 16, QLatin1Char('0'))}});
+    }
+    return all;
 }
 
 } // namespace
 
 namespace AgentReplies {
 
-QByteArray hostCommand(const QByteArray &line, const QString &uuid)
+QByteArray hostCommand(const QByteArray &line, const SimulatedPhone &phone)
 {
     const QByteArray cmd = line.trimmed();
     const QByteArray word = cmd.split(' ').value(0);
     if (word == "reboot" || word == "factory_reset" || word == "change_profile" || word == "change_profile_ex"
-        || word == "change_plugins" || word == "stop_script" || word == "run_script" || word == "rename_script")
+        || word == "change_plugins" || word == "set_su" || word == "set_audio_s2m" || word == "set_resolution"
+        || word == "stop_script" || word == "run_script" || word == "rename_script")
         return "ok\n";
     if (word == "get_device_type")
-        return "rk3588\n";
+        return QByteArray::number(phone.deviceType) + "\n";
     if (word == "get_version_number")
-        return "2.4.7\n";
+        return QByteArray::number(phone.version) + "\n";
     if (word == "get_all_resolutions")
-        return "720x1280x320\n1080x1920x480\n";
+        return resolutionList(phone);
     if (word == "query_running_script")
         return "\n";
     if (word == "screencap")
-        return "/sdcard/screencap_" + uuid.toUtf8() + ".png\n";
+        return "/sdcard/screencap_" + phone.uuid.toUtf8() + ".png\n";
     return "unknown host command: " + word + "\n";
 }
 
-QByteArray guestCommand(const QByteArray &line, const QString &uuid)
+QByteArray guestCommand(const QByteArray &line, const SimulatedPhone &phone)
 {
     QByteArray out;
     // A line may hold several commands joined by ";".
@@ -73,11 +161,10 @@ QByteArray guestCommand(const QByteArray &line, const QString &uuid)
         if (cmd.isEmpty() || word == "sendevent" || word == "setprop" || word == "settings")
             continue;
         if (word == "getprop")
-            out += getprop(words.value(1), uuid);
-        else if (cmd.startsWith("pm list packages")) {
-            for (const char *p : kPackages)
-                out += QByteArray("package:") + p + "\n";
-        } else if (word == "pm" && words.value(1) == "uninstall")
+            out += getprop(words.value(1), phone);
+        else if (cmd.startsWith("pm list packages"))
+            out += packageList(words.contains("-m"));
+        else if (word == "pm" && words.value(1) == "uninstall")
             out += "Success\n";
         else if (word == "am" && words.value(1) == "start")
             out += "Starting: Intent { act=android.intent.action.MAIN }\n";
@@ -91,20 +178,19 @@ QByteArray guestCommand(const QByteArray &line, const QString &uuid)
     return out;
 }
 
-QByteArray configRequest(const QByteArray &json)
+QByteArray configRequest(const QByteArray &json, const SimulatedPhone &phone)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
         return QByteArray();
     const QJsonObject request = document.object();
-    QJsonObject answer;
-    answer.insert(QStringLiteral("result"), QString());
-    for (auto it = request.begin(); it != request.end(); ++it) {
-        if (it.key() != QLatin1String("op"))
-            answer.insert(QStringLiteral("result"), QStringLiteral("%1.%2").arg(it.key(), it.value().toString()));
-    }
-    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    QJsonValue result = QString();
+    if (request.contains(QLatin1String("status")))
+        result = statusValue(request.value(QLatin1String("status")).toString(), phone);
+    else if (request.value(QLatin1String("key")).toString() == QLatin1String("all_config"))
+        result = identities(phone);
+    return QJsonDocument(QJsonObject{{"result", result}}).toJson(QJsonDocument::Compact);
 }
 
 } // namespace AgentReplies

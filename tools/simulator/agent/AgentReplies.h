@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
-// Plausible answers of a simulated phone to the shell lines the console sends,
-// without the end marker.
+struct SimulatedPhone;
+
+// A simulated phone's answers to the shell lines and settings requests the
+// programs send, in the forms their readers parse, without the end marker.
 namespace AgentReplies {
-QByteArray hostCommand(const QByteArray &line, const QString &uuid);
-QByteArray guestCommand(const QByteArray &line, const QString &uuid);
-// The answer to a settings request; empty while the request is incomplete.
-QByteArray configRequest(const QByteArray &json);
+QByteArray hostCommand(const QByteArray &line, const SimulatedPhone &phone);
+QByteArray guestCommand(const QByteArray &line, const SimulatedPhone &phone);
+// The answer to a settings request: {"result": …}; empty while the request is
+// incomplete.
+QByteArray configRequest(const QByteArray &json, const SimulatedPhone &phone);
 } // namespace AgentReplies

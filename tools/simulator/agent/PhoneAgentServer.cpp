@@ -1,6 +1,5 @@
 #include "PhoneAgentServer.h"
 
-#include "AgentReplies.h"
 #include "UploadFileChannel.h"
 
 #include "channels/AgentChannelReader.h"
@@ -12,7 +11,6 @@
 #include <QTcpSocket>
 
 namespace {
-const QByteArray kResultEnd("## RESULT END ##\n");
 const qint32 kRefused = 1;
 } // namespace
 
@@ -171,28 +169,7 @@ void PhoneAgentServer::onReadable(AgentConnection *c)
 
 void PhoneAgentServer::installDefaultHandlers()
 {
-    // Shell lines: one answer per line, closed by the end marker.
-    auto shell = [](bool host) {
-        return [host](AgentConnection &c) {
-            int end;
-            while ((end = c.buffer().indexOf('\n')) >= 0) {
-                const QByteArray line = c.buffer().left(end);
-                c.buffer().remove(0, end + 1);
-                c.send((host ? AgentReplies::hostCommand(line, c.uuid()) : AgentReplies::guestCommand(line, c.uuid()))
-                       + kResultEnd);
-            }
-        };
-    };
-    m_handlers.insert(HostCmdSocket, shell(true));
-    m_handlers.insert(CommandSocket, shell(false));
     m_handlers.insert(QueryNowSocket, [](AgentConnection &c) { c.close(); });
-    m_handlers.insert(ConfigSocket, [](AgentConnection &c) {
-        const QByteArray answer = AgentReplies::configRequest(c.buffer());
-        if (answer.isEmpty())
-            return;
-        c.send(answer);
-        c.buffer().clear();
-    });
     m_handlers.insert(DownloadFileSocket, [](AgentConnection &c) {
         c.send("simulated file of " + c.uuid().toUtf8() + "\n");
         c.close();

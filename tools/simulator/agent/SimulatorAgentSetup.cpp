@@ -1,6 +1,8 @@
 #include "SimulatorAgentSetup.h"
 
 #include "PhoneAgentServer.h"
+#include "ShellChannels.h"
+#include "SimulatedPhones.h"
 #include "SimulatorData.h"
 
 #include <QJsonValue>
@@ -14,6 +16,9 @@ quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint
             uuids << phone.value(QStringLiteral("guestuuid")).toString();
     }
     agent->setPhones(uuids);
+    auto phones = std::make_shared<SimulatedPhones>();
+    phones->load(*data);
+    installShellChannels(agent, phones);
     const quint16 bound = agent->listen(port);
     if (bound == 0)
         return 0;

@@ -5,6 +5,7 @@
 class PhoneAgentServer;
 class SimulatorData;
 
-// Serves the data's phones on agent (0: a free port) and points every phone's
-// addresses at it. Returns the port, 0 when it cannot listen.
+// Serves the data's phones on agent (0: a free port), their shell and config
+// channels included, and points every phone's addresses at it. Returns the
+// port, 0 when it cannot listen.
 quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint16 port);

@@ -1,5 +1,7 @@
 #include "VideoFrameServer.h"
 
+#include "channels/ChannelProtocol.h"
+
 #include "platform/rtc/RtcWire.h"
 #include "util/Md5.h"
 
@@ -63,6 +65,12 @@ void VideoFrameServer::setPhones(const QHash<QString, QString> &names)
 {
     QMutexLocker lock(&m_mutex);
     m_names = names;
+    m_ids.clear();
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        const QString id = it.key().left(ChannelProtocol::PhoneIdSize);
+        if (!m_ids.contains(id))
+            m_ids.insert(id, it.key());
+    }
 }
 
 void VideoFrameServer::setTokens(const QList<QString> &tokens)
@@ -153,11 +161,12 @@ void VideoFrameServer::onReadable(Viewer *viewer)
         drop(viewer);
         return;
     }
-    const QString uuid = QString::fromLatin1(phoneId);
+    QString uuid;
     QByteArray refusal;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_names.contains(uuid))
+        uuid = m_ids.value(QString::fromLatin1(phoneId));
+        if (uuid.isEmpty())
             refusal = "unknown phone";
         else if (!m_digests.isEmpty() && !m_digests.contains(digest))
             refusal = "bad token";

@@ -18,7 +18,9 @@ class QTimer;
 
 // The simulated phones' video: a loopback server that the video library logs
 // in to ("tcp://127.0.0.1:<port>/<phone id>") and that streams each phone's
-// screen as JPEG frames a few times a second. Runs on its own thread.
+// screen as JPEG frames a few times a second. The phone is told by the first 8
+// characters of its id, as the phone window and the agents know it. Runs on
+// its own thread.
 class VideoFrameServer
 {
 public:
@@ -78,6 +80,7 @@ private:
 
     mutable QMutex m_mutex;
     QHash<QString, QString> m_names;
+    QHash<QString, QString> m_ids; // first 8 characters -> phone id
     QSet<QByteArray> m_digests;
     ScreenSource m_source;
     QHash<QString, FrameRecord> m_lastFrames;

@@ -1,0 +1,60 @@
+# The installation folder as the setup program lays it out: programs,
+# libraries, the English texts and the icon side by side in one folder.
+# `cmake --install` fills it; `cmake --build <dir> --target package` makes a
+# Debian package that installs it in /opt and a setup package (.tar.gz) that
+# the setup program installs from.
+set(PACKAGE_FOLDER_NAME RaVadur)
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  set(CMAKE_INSTALL_PREFIX /opt/${PACKAGE_FOLDER_NAME} CACHE PATH "Installation folder" FORCE)
+endif()
+set(DEVOD_PACKAGE_CHANNEL "" CACHE STRING "Distribution channel code the Debian package writes to channel.ini")
+
+set(_programs Marlot Ziroza Crandel)
+foreach(_optional Quobb Sorvick)
+  if(TARGET ${_optional})
+    list(APPEND _programs ${_optional})
+  endif()
+endforeach()
+set(_libraries Devod rtc)
+if(TARGET Brennal)
+  list(APPEND _libraries Brennal)
+endif()
+install(TARGETS ${_programs} RUNTIME DESTINATION .)
+install(TARGETS ${_libraries} LIBRARY DESTINATION .)
+set(_theme ${PROJECT_BINARY_DIR}/resources/theme)
+install(FILES ${_theme}/lang/devod_en.qm DESTINATION lang RENAME Cloud.qm)
+install(FILES ${_theme}/Default_3x/win_logo.png DESTINATION . RENAME ${PACKAGE_FOLDER_NAME}.png)
+
+# The package's scripts hand the steps the package manager cannot do to the
+# setup program: channel.ini, menu entries and data folders after install;
+# the programs stopped and their files removed before removal.
+set(PACKAGE_INSTALL_DIR /opt/${PACKAGE_FOLDER_NAME})
+set(PACKAGE_CHANNEL_ARGUMENT "")
+if(DEVOD_PACKAGE_CHANNEL)
+  set(PACKAGE_CHANNEL_ARGUMENT "--channel=${DEVOD_PACKAGE_CHANNEL}")
+endif()
+set(_scripts ${PROJECT_BINARY_DIR}/package-scripts)
+configure_file(${PROJECT_SOURCE_DIR}/setup/debian/postinst.in ${_scripts}/postinst @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+configure_file(${PROJECT_SOURCE_DIR}/setup/debian/prerm.in ${_scripts}/prerm @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_PACKAGE_NAME ravadur)
+set(CPACK_PACKAGE_VENDOR "RaVadur")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Cloud phones on the desktop: console and phone windows")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_PACKAGE_FILE_NAME ${PACKAGE_FOLDER_NAME}-${PROJECT_VERSION}-Linux)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "RaVadur desktop team <desktop@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Our own libraries lie beside the programs, found through their run path.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/bin)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_scripts}/postinst ${_scripts}/prerm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The Debian package installs into /opt; the setup package holds the folder's content.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackGenerators.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+  "if(CPACK_GENERATOR STREQUAL \"DEB\")\n  set(CPACK_PACKAGING_INSTALL_PREFIX ${PACKAGE_INSTALL_DIR})\nendif()\n")
+include(CPack)

@@ -1,0 +1,120 @@
+#include "SetupOptions.h"
+
+namespace {
+bool parseSwitch(const QString &value, bool *out)
+{
+    const QString v = value.toLower();
+    if (v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("yes"))
+        *out = true;
+    else if (v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("no"))
+        *out = false;
+    else
+        return false;
+    return true;
+}
+} // namespace
+
+SetupOptions SetupOptions::parse(const QStringList &arguments)
+{
+    SetupOptions options;
+    auto fail = [&options](const QString &what) {
+        if (options.error.isEmpty())
+            options.error = what;
+    };
+    QString removalSwitch;
+    bool hasRemovalSwitch = false;
+    QString insPath;
+    bool hasInsPath = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString argument = arguments.at(i);
+        if (argument == QLatin1String("/S")) {
+            options.silent = true;
+            continue;
+        }
+        if (argument.startsWith(QLatin1String("/U:"), Qt::CaseInsensitive)) {
+            options.mode = Uninstall;
+            removalSwitch = argument.mid(3);
+            hasRemovalSwitch = true;
+            continue;
+        }
+        QString word = argument;
+        if (word.startsWith(QLatin1String("--")))
+            word.remove(0, 2);
+        else if (word.startsWith(QLatin1Char('-')))
+            word.remove(0, 1);
+        else {
+            fail(argument);
+            continue;
+        }
+        QString name = word.section(QLatin1Char('='), 0, 0).toLower();
+        const bool hasValue = word.contains(QLatin1Char('='));
+        QString value = word.section(QLatin1Char('='), 1);
+
+        if (name == QLatin1String("uninstall")) {
+            bool on = true;
+            if (hasValue && !parseSwitch(value, &on))
+                fail(argument);
+            if (on && options.mode == Install)
+                options.mode = Uninstall;
+            continue;
+        }
+        if (name == QLatin1String("packaged")) {
+            options.packaged = true;
+            continue;
+        }
+        static const QStringList valued = {
+            QStringLiteral("inspath"),  QStringLiteral("createlnk"), QStringLiteral("channel"),
+            QStringLiteral("androidver"), QStringLiteral("gameid"),  QStringLiteral("language"),
+            QStringLiteral("package"),  QStringLiteral("sha256"),    QStringLiteral("remnant"),
+            QStringLiteral("after"),
+        };
+        if (!valued.contains(name)) {
+            fail(argument);
+            continue;
+        }
+        if (!hasValue) {
+            if (i + 1 >= arguments.size()) {
+                fail(argument);
+                continue;
+            }
+            value = arguments.at(++i);
+        }
+        if (name == QLatin1String("inspath")) {
+            insPath = value;
+            hasInsPath = true;
+        } else if (name == QLatin1String("createlnk")) {
+            if (!parseSwitch(value, &options.createLinks))
+                fail(argument);
+        } else if (name == QLatin1String("channel")) {
+            options.channel = value;
+        } else if (name == QLatin1String("androidver")) {
+            options.androidVer = value;
+        } else if (name == QLatin1String("gameid")) {
+            options.gameId = value;
+        } else if (name == QLatin1String("language")) {
+            options.language = value;
+        } else if (name == QLatin1String("package")) {
+            options.package = value;
+        } else if (name == QLatin1String("sha256")) {
+            options.sha256 = value;
+        } else if (name == QLatin1String("remnant")) {
+            options.mode = Remnant;
+            options.folder = value;
+        } else if (name == QLatin1String("after")) {
+            bool ok = false;
+            options.afterPid = value.toLongLong(&ok);
+            if (!ok || options.afterPid <= 0)
+                fail(argument);
+        }
+    }
+    // "/U:" names the installation to remove; a different insPath beside it is a contradiction.
+    if (hasRemovalSwitch && hasInsPath && !removalSwitch.isEmpty() && removalSwitch != insPath)
+        fail(QStringLiteral("/U:") + removalSwitch);
+    if (options.mode != Remnant)
+        options.folder = hasRemovalSwitch && !removalSwitch.isEmpty() ? removalSwitch : insPath;
+    if (options.mode == Remnant && options.afterPid <= 0)
+        fail(QStringLiteral("--after"));
+    if (!options.package.isEmpty() && options.sha256.isEmpty())
+        fail(QStringLiteral("--sha256"));
+    return options;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The setup program's command line. Options are written -name=value,
+// --name=value, -name value or --name value, names in any case:
+//   uninstall            remove the installation (the setup program's own,
+//                        or the one insPath names)
+//   insPath <folder>     where to install, or what to remove
+//   createLnk <0|1>      menu entries (default 1)
+//   channel <code>       written to channel.ini
+//   androidVer <text>, gameId <text>   kept in config.ini for the console
+//   language <name>      the setup's own language
+//   package <url|file>, sha256 <hex>   install from a setup package
+// and the switches /S (silent: no window, no question) and /U:<folder>
+// (remove that installation). "packaged" completes a folder the package
+// manager laid out; "remnant" and "after" start the remnant cleaner.
+struct SetupOptions
+{
+    enum Mode { Install, Uninstall, Remnant };
+
+    Mode mode = Install;
+    bool silent = false;
+    QString folder;
+    bool createLinks = true;
+    QString channel;
+    QString androidVer;
+    QString gameId;
+    QString language;
+    QString package;
+    QString sha256;
+    bool packaged = false;
+    qint64 afterPid = 0;
+    // Set when the command line cannot be used; says what was wrong.
+    QString error;
+
+    // arguments without the program itself.
+    static SetupOptions parse(const QStringList &arguments);
+};

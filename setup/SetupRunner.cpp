@@ -1,0 +1,89 @@
+#include "SetupRunner.h"
+
+#include "install/InstallLayout.h"
+#include "install/Installer.h"
+#include "install/PackageSource.h"
+#include "removal/RemnantCleaner.h"
+#include "removal/Uninstaller.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+#include <unistd.h>
+
+SetupRunner::SetupRunner(const SetupOptions &options, QObject *parent)
+    : QObject(parent)
+    , m_options(options)
+{
+}
+
+bool SetupRunner::isAdministrator()
+{
+    return ::geteuid() == 0;
+}
+
+QString SetupRunner::ownFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+SetupResult SetupRunner::run()
+{
+    if (!m_options.error.isEmpty())
+        return SetupResult::failure(SetupError::BadOption, m_options.error);
+    return m_options.mode == SetupOptions::Uninstall ? uninstall() : install();
+}
+
+SetupResult SetupRunner::install()
+{
+    m_folder = m_options.folder.isEmpty() ? InstallLayout::defaultFolder(isAdministrator()) : m_options.folder;
+    Installer::Settings settings;
+    settings.sourceFolder = ownFolder();
+    settings.folder = m_folder;
+    settings.createLinks = m_options.createLinks;
+    settings.channel = m_options.channel;
+    settings.androidVer = m_options.androidVer;
+    settings.gameId = m_options.gameId;
+    settings.packaged = m_options.packaged;
+    settings.administrator = isAdministrator();
+
+    // The unpacked package lives until the installation has copied it.
+    std::unique_ptr<QTemporaryDir> work;
+    if (!m_options.package.isEmpty()) {
+        work = std::make_unique<QTemporaryDir>(
+            QDir(QDir::tempPath()).filePath(InstallLayout::productName() + QStringLiteral("-setup-XXXXXX")));
+        if (!work->isValid())
+            return SetupResult::failure(SetupError::WriteFailed, QDir::tempPath());
+        PackageSource source;
+        connect(&source, &PackageSource::progress, this, [this](qint64 received, qint64 total) {
+            const int percent = total > 0 ? int(received * 40 / total) : 0;
+            emit progress(percent, tr("Lb_SetupDownloading"));
+        });
+        const QUrl url = QUrl::fromUserInput(m_options.package, QDir::currentPath(), QUrl::AssumeLocalFile);
+        const SetupResult fetched = source.fetch(url, m_options.sha256, work->path(), &settings.sourceFolder);
+        if (!fetched.ok())
+            return fetched;
+    }
+    Installer installer(settings);
+    connect(&installer, &Installer::progress, this, &SetupRunner::progress);
+    return installer.run();
+}
+
+SetupResult SetupRunner::uninstall()
+{
+    m_folder = m_options.folder.isEmpty() ? ownFolder() : m_options.folder;
+    Uninstaller::Settings settings;
+    settings.folder = m_folder;
+    settings.ownFolder = ownFolder();
+    settings.removeUserData = m_removeUserData;
+    Uninstaller uninstaller(settings);
+    connect(&uninstaller, &Uninstaller::progress, this, &SetupRunner::progress);
+    const SetupResult result = uninstaller.run();
+    if (result.ok() && uninstaller.needsHandOver())
+        return RemnantCleaner::start(uninstaller.folder(), QCoreApplication::applicationPid());
+    return result;
+}

@@ -1,0 +1,75 @@
+#include "install/InstallLayout.h"
+
+#include "config/DevodGlobals.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace InstallLayout {
+
+QString productName()
+{
+    return QString::fromLatin1(projectName);
+}
+
+QString defaultFolder(bool administrator)
+{
+    if (administrator)
+        return QStringLiteral("/opt/") + productName();
+    return QDir::homePath() + QStringLiteral("/.local/opt/") + productName();
+}
+
+const QList<PayloadFile> &payload()
+{
+    static const QList<PayloadFile> files = {
+        {"Marlot", true, true, nullptr},
+        {"Ziroza", true, true, nullptr},
+        {"Crandel", true, true, nullptr},
+        {"Quobb", false, true, nullptr},
+        {"Sorvick", false, true, nullptr},
+        {"libDevod.so", true, false, nullptr},
+        {"librtc.so", true, false, nullptr},
+        {"libBrennal.so", false, false, nullptr},
+        {"lang/Cloud.qm", true, false, ":/lang/devod_en.qm"},
+        {"RaVadur.png", true, false, ":/win_logo.png"},
+    };
+    return files;
+}
+
+QStringList setupProgramFiles()
+{
+    return {QStringLiteral("Crandel"), QStringLiteral("libDevod.so")};
+}
+
+QString manifestName()
+{
+    return QStringLiteral("uninstall.ini");
+}
+
+QStringList dataFolders()
+{
+    return {QStringLiteral("config"), QStringLiteral("scripts"), userScreenshotFolder()};
+}
+
+QString userScreenshotFolder()
+{
+    return QStringLiteral("Screenshot");
+}
+
+QString userDataFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base.isEmpty() ? QString() : base + QLatin1Char('/') + QString::fromLatin1(logDir);
+}
+
+QString consoleServerName()
+{
+    return QStringLiteral("RodeConsole_") + productName();
+}
+
+QString iconName()
+{
+    return productName() + QStringLiteral(".png");
+}
+
+} // namespace InstallLayout

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What an installation folder holds and where the system keeps things
+// outside it. One list for installing, checking and removing.
+namespace InstallLayout {
+
+struct PayloadFile
+{
+    // Path inside the installation folder.
+    const char *name;
+    bool required;
+    bool executable;
+    // Written from the setup program's own resources when the source lacks
+    // it; a picture is taken at the theme's largest scale.
+    const char *resource;
+};
+
+QString productName();
+// /opt/<product> for the administrator, ~/.local/opt/<product> for a user.
+QString defaultFolder(bool administrator);
+const QList<PayloadFile> &payload();
+// The setup program's own file and what it needs to run, which a removal
+// leaves for the remnant cleaner.
+QStringList setupProgramFiles();
+// The installation's record: which folder, whether setup made it, its menu entries.
+QString manifestName();
+// Folders the programs write into below the installation folder.
+QStringList dataFolders();
+// The user's screenshots: kept by a removal unless the user asks.
+QString userScreenshotFolder();
+// "<local data>/<log folder>": logs and dumps of the user.
+QString userDataFolder();
+// The console's command server.
+QString consoleServerName();
+QString iconName();
+
+} // namespace InstallLayout

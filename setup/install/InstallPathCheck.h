@@ -1,0 +1,29 @@
+#pragma once
+
+#include "SetupResult.h"
+
+#include <QString>
+#include <QStringList>
+
+// Whether a folder may become an installation folder: an absolute path that
+// is neither "/", nor the home folder, nor a folder the system or the user's
+// desktop relies on (nor a parent of one), not a link, empty or an earlier
+// installation of this system, on a volume with room and writable.
+class InstallPathCheck
+{
+public:
+    // The folders refused here, and their parents.
+    static QStringList protectedFolders(const QString &home);
+
+    // neededMiB: the size of what will be copied.
+    static SetupResult check(const QString &path, qint64 neededMiB);
+    // Path rules only, without looking at writability or free space. A
+    // folder that the package manager filled is not asked to be empty.
+    static SetupResult checkPlace(const QString &path, const QString &home, bool mustBeEmpty = true);
+
+    // The path with its existing part resolved through links; empty when that
+    // cannot be done.
+    static QString resolved(const QString &path);
+    // The deepest folder of the path that exists.
+    static QString existingAncestor(const QString &path);
+};

@@ -1,0 +1,246 @@
+#include "install/Installer.h"
+
+#include "config/ConfigKeys.h"
+#include "install/InstallLayout.h"
+#include "install/InstallManifest.h"
+#include "install/InstallPathCheck.h"
+#include "platform/DesktopEntries.h"
+#include "ui/SetupTexts.h"
+#include "util/FileUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <sys/stat.h>
+
+namespace {
+constexpr qint64 kMiB = 1024 * 1024;
+
+QString sourceOf(const QString &sourceFolder, const InstallLayout::PayloadFile &file)
+{
+    const QString path = QDir(sourceFolder).filePath(QLatin1String(file.name));
+    const QFileInfo info(path);
+    // A link could bring in any file of the machine.
+    if (info.isFile() && !info.isSymLink())
+        return path;
+    if (!file.resource)
+        return QString();
+    QString resource = QLatin1String(file.resource);
+    // The desktop scales an icon down, never up well.
+    if (resource.endsWith(QLatin1String(".png")))
+        resource.replace(QStringLiteral(":/"), QStringLiteral(":/Default_3x/"));
+    return QFile::exists(resource) ? resource : QString();
+}
+
+// Whole or not at all: a reinstall over a running program never leaves half a file.
+bool copyFile(const QString &from, const QString &to, bool executable)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    if (!QDir().mkpath(QFileInfo(to).path()))
+        return false;
+    // A link in the way is replaced, never written through.
+    if (QFileInfo(to).isSymLink() && !QFile::remove(to))
+        return false;
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kMiB);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+            return false;
+    }
+    QFileDevice::Permissions permissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (executable)
+        permissions |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    out.setPermissions(permissions);
+    return out.commit();
+}
+} // namespace
+
+Installer::Installer(const Settings &settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+{
+}
+
+bool Installer::isValidWord(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
+    return word.match(text).hasMatch();
+}
+
+SetupResult Installer::run()
+{
+    const QString source = QDir::cleanPath(m_settings.sourceFolder);
+    qint64 bytes = 0;
+    for (const InstallLayout::PayloadFile &file : InstallLayout::payload()) {
+        const QString from = sourceOf(source, file);
+        if (from.isEmpty() && file.required)
+            return SetupResult::failure(SetupError::SourceIncomplete, QLatin1String(file.name));
+        if (!from.isEmpty())
+            bytes += QFileInfo(from).size();
+    }
+    for (const QString &value : {m_settings.channel, m_settings.androidVer, m_settings.gameId}) {
+        if (!value.isEmpty() && !isValidWord(value))
+            return SetupResult::failure(SetupError::BadOption, value);
+    }
+
+    emit progress(5, tr("Lb_SetupCheckingFolder"));
+    const QString requested = QDir::cleanPath(m_settings.folder);
+    // A package's folder is only ever completed where it lies, never filled from elsewhere.
+    if (m_settings.packaged && QFileInfo(source).canonicalFilePath() != InstallPathCheck::resolved(requested))
+        return SetupResult::failure(SetupError::BadOption, requested);
+    const SetupResult place = m_settings.packaged ? InstallPathCheck::checkPlace(requested, QDir::homePath(), false)
+                                                  : InstallPathCheck::check(requested, bytes / kMiB + 1);
+    if (!place.ok())
+        return place;
+
+    const QString target = InstallPathCheck::resolved(requested);
+    const InstallManifest earlier = InstallManifest::read(target);
+    const bool existed = QFileInfo::exists(target);
+    if (!QDir().mkpath(target))
+        return SetupResult::failure(SetupError::PathNotWritable, requested);
+
+    InstallManifest manifest;
+    manifest.folder = QFileInfo(target).canonicalFilePath();
+    manifest.createdFolder = earlier.isValid() ? earlier.createdFolder : !existed;
+    manifest.packaged = m_settings.packaged;
+    manifest.desktopEntries = earlier.desktopEntries;
+    manifest.version = QCoreApplication::applicationVersion();
+    // Recorded first, so that a half-done installation can still be removed.
+    if (!manifest.write())
+        return SetupResult::failure(SetupError::WriteFailed, InstallManifest::path(target));
+
+    SetupResult result = copyPayload(source);
+    if (result.ok())
+        result = writeSettings(manifest.folder);
+    if (result.ok())
+        result = makeDataFolders(manifest.folder);
+    if (!result.ok()) {
+        if (!existed)
+            removeDirectory(manifest.folder);
+        return result;
+    }
+
+    emit progress(90, tr("Lb_SetupCreatingShortcuts"));
+    DesktopEntries *entries = DesktopEntries::instance();
+    for (const QString &old : qAsConst(manifest.desktopEntries))
+        entries->remove(old, manifest.folder);
+    QStringList failed;
+    manifest.desktopEntries = m_settings.createLinks ? writeDesktopEntries(manifest.folder, &failed) : QStringList();
+    if (!manifest.write())
+        return SetupResult::failure(SetupError::WriteFailed, InstallManifest::path(target));
+    if (!failed.isEmpty())
+        return SetupResult::failure(SetupError::WriteFailed, failed.join(QStringLiteral(", ")));
+    emit progress(100, tr("Lb_SetupFinished"));
+    return {};
+}
+
+SetupResult Installer::copyPayload(const QString &source)
+{
+    const QString target = QFileInfo(m_settings.folder).canonicalFilePath();
+    const bool inPlace = QFileInfo(source).canonicalFilePath() == target;
+    const QList<InstallLayout::PayloadFile> &files = InstallLayout::payload();
+    for (int i = 0; i < files.size(); ++i) {
+        const InstallLayout::PayloadFile &file = files.at(i);
+        const QString to = QDir(target).filePath(QLatin1String(file.name));
+        // In place, the files the package laid out stay; only what it cannot carry is written.
+        if (inPlace && QFileInfo(to).isFile())
+            continue;
+        const QString from = sourceOf(source, file);
+        if (from.isEmpty())
+            continue;
+        emit progress(10 + 70 * i / files.size(), withDetail(tr("Lb_SetupCopying"), QLatin1String(file.name)));
+        if (!copyFile(from, to, file.executable))
+            return SetupResult::failure(SetupError::CopyFailed, to);
+    }
+    return {};
+}
+
+SetupResult Installer::writeSettings(const QString &folder)
+{
+    emit progress(82, tr("Lb_SetupWritingSettings"));
+    if (!m_settings.channel.isEmpty()) {
+        const QString path = QDir(folder).filePath(QStringLiteral("channel.ini"));
+        if (QFileInfo(path).isSymLink())
+            QFile::remove(path);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+            return SetupResult::failure(SetupError::WriteFailed, path);
+        file.write(m_settings.channel.toLatin1() + '\n');
+        if (!file.commit())
+            return SetupResult::failure(SetupError::WriteFailed, path);
+    }
+    if (m_settings.androidVer.isEmpty() && m_settings.gameId.isEmpty())
+        return {};
+    const QString path = QDir(folder).filePath(QStringLiteral("config.ini"));
+    if (QFileInfo(path).isSymLink())
+        QFile::remove(path);
+    QSettings config(path, QSettings::IniFormat);
+    auto put = [&config](const RodeConfigKey &key, const QString &value) {
+        if (!value.isEmpty())
+            config.setValue(QLatin1String(key.group) + QLatin1Char('/') + QLatin1String(key.key), value);
+    };
+    put(ConfigKeys::Preference::androidVer, m_settings.androidVer);
+    put(ConfigKeys::Preference::gameId, m_settings.gameId);
+    config.sync();
+    if (config.status() != QSettings::NoError)
+        return SetupResult::failure(SetupError::WriteFailed, path);
+    return {};
+}
+
+SetupResult Installer::makeDataFolders(const QString &folder)
+{
+    for (const QString &name : InstallLayout::dataFolders()) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFileInfo(path).isSymLink() || !QDir().mkpath(path))
+            return SetupResult::failure(SetupError::WriteFailed, path);
+        // For every user each writes its own files there and cannot remove
+        // another's; the programs and libraries stay writable by the owner only.
+        const mode_t mode = m_settings.administrator ? 01777 : 0755;
+        if (::chmod(QFile::encodeName(path).constData(), mode) != 0)
+            return SetupResult::failure(SetupError::WriteFailed, path);
+    }
+    return {};
+}
+
+QStringList Installer::writeDesktopEntries(const QString &folder, QStringList *failed)
+{
+    const QDir dir(folder);
+    const QString product = InstallLayout::productName();
+    DesktopEntries::Entry console;
+    console.id = product;
+    console.name = product;
+    console.comment = tr("Lb_SetupConsoleComment");
+    console.command = QStringList{dir.filePath(QStringLiteral("Marlot"))};
+    console.icon = dir.filePath(InstallLayout::iconName());
+    console.owner = folder;
+
+    DesktopEntries::Entry removal = console;
+    removal.id = product + QStringLiteral("-uninstall");
+    removal.name = withDetail(tr("Lb_SetupUninstallEntry"), product);
+    removal.comment.clear();
+    removal.command = QStringList{dir.filePath(QStringLiteral("Crandel")), QStringLiteral("--uninstall")};
+
+    QList<DesktopEntries::Entry> entries{console};
+    // A package is removed through the package manager, never by a user's menu entry.
+    if (!m_settings.packaged)
+        entries.append(removal);
+    QStringList written;
+    for (const DesktopEntries::Entry &entry : qAsConst(entries)) {
+        const QString path = DesktopEntries::instance()->write(entry, m_settings.administrator);
+        if (path.isEmpty())
+            failed->append(entry.id);
+        else
+            written.append(path);
+    }
+    return written;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "SetupResult.h"
+
+#include <QObject>
+#include <QString>
+
+// The steps of an installation from a folder that holds the programs (the
+// setup program's own folder, or an unpacked setup package): the folder is
+// checked and made, the programs, libraries, texts and icon copied, then
+// channel.ini, the settings the setup was given, the data folders with their
+// permissions, the menu entries and the installation's record written. A
+// failed installation into a folder it made removes that folder again.
+// Blocking; run it off the GUI thread.
+class Installer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Settings
+    {
+        QString sourceFolder;
+        QString folder;
+        bool createLinks = true;
+        // Empty: channel.ini is left as it is (absent, the default code applies).
+        QString channel;
+        QString androidVer;
+        QString gameId;
+        // The files are already in place (laid out by the package manager).
+        bool packaged = false;
+        // Menu entries for every user and data folders every user may write.
+        bool administrator = false;
+    };
+
+    explicit Installer(const Settings &settings, QObject *parent = nullptr);
+
+    SetupResult run();
+
+    // channel.ini's text for a code; the code must be a plain word.
+    static bool isValidWord(const QString &text);
+
+signals:
+    void progress(int percent, const QString &step);
+
+private:
+    SetupResult copyPayload(const QString &source);
+    SetupResult writeSettings(const QString &folder);
+    SetupResult makeDataFolders(const QString &folder);
+    QStringList writeDesktopEntries(const QString &folder, QStringList *failed);
+
+    Settings m_settings;
+};

@@ -1,0 +1,73 @@
+#include "SetupOptions.h"
+#include "SetupRunner.h"
+#include "removal/RemnantCleaner.h"
+#include "ui/SetupDialog.h"
+#include "ui/SetupTexts.h"
+#include "util/DiagnosticLog.h"
+#include "widgets/AppStyle.h"
+
+#include <QApplication>
+#include <QTranslator>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+enum ExitCode { Done = 0, Failed = 1, BadCommandLine = 2, Cancelled = 3 };
+
+void installTexts(QCoreApplication *app)
+{
+    // English is the only language there is; other language options fall back to it.
+    auto *english = new QTranslator(app);
+    if (english->load(QStringLiteral(":/lang/devod_en.qm")))
+        QCoreApplication::installTranslator(english);
+}
+
+int finish(const SetupRunner &runner, const SetupResult &result)
+{
+    writeLog("setup", (runner.folder() + QStringLiteral(": ")
+                       + (result.ok() ? QStringLiteral("done") : setupErrorText(result)))
+                          .toUtf8());
+    if (result.ok())
+        return Done;
+    std::fprintf(stderr, "%s\n", setupErrorText(result).toLocal8Bit().constData());
+    return result.error == SetupError::BadOption ? BadCommandLine : Failed;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const SetupOptions options = SetupOptions::parse(arguments);
+
+    // The remnant cleaner and silent runs need no display: they run from
+    // package scripts and after the window has gone.
+    if (options.mode == SetupOptions::Remnant) {
+        QCoreApplication app(argc, argv);
+        return RemnantCleaner::run(options.folder, options.afterPid);
+    }
+    QCoreApplication::setApplicationVersion(QStringLiteral(CRANDEL_VERSION));
+    if (options.silent) {
+        QCoreApplication app(argc, argv);
+        installTexts(&app);
+        SetupRunner runner(options);
+        return finish(runner, runner.run());
+    }
+
+    QApplication app(argc, argv);
+    installTexts(&app);
+    loadStyle();
+    SetupRunner runner(options);
+    if (options.mode == SetupOptions::Uninstall && options.error.isEmpty()) {
+        bool removeUserData = false;
+        const QString folder = options.folder.isEmpty() ? SetupRunner::ownFolder() : options.folder;
+        if (!SetupDialog::confirmRemoval(folder, &removeUserData))
+            return Cancelled;
+        runner.setRemoveUserData(removeUserData);
+    }
+    SetupDialog dialog(&runner, options.mode == SetupOptions::Uninstall ? QCoreApplication::translate("SetupDialog", "Title_SetupRemove")
+                                                                          : QCoreApplication::translate("SetupDialog", "Title_SetupInstall"));
+    return finish(runner, dialog.runAndWait());
+}

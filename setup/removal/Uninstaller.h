@@ -1,0 +1,54 @@
+#pragma once
+
+#include "SetupResult.h"
+
+#include <QObject>
+#include <QString>
+
+// The steps of a removal: the console is asked to exit through its command
+// server, then, after a bounded wait, the installation's remaining processes
+// of this user are ended by id; the menu entries, the installed files and the
+// settings kept in the folder go. The user's data (screenshots, logs) stays
+// unless asked for. Only a folder with a valid installation record is touched,
+// and only inside it: links are removed as links, and the folder itself only
+// when setup created it. Blocking; run it off the GUI thread.
+class Uninstaller : public QObject
+{
+    Q_OBJECT
+public:
+    struct Settings
+    {
+        QString folder;
+        // Where the running setup program lies; an installed one removes only its own installation.
+        QString ownFolder;
+        bool removeUserData = false;
+        int consoleExitWaitMs = 10000;
+        int processEndWaitMs = 5000;
+        int pollMs = 100;
+    };
+
+    explicit Uninstaller(const Settings &settings, QObject *parent = nullptr);
+
+    SetupResult run();
+    // After a successful run: the setup program's own files are still in the
+    // folder and the remnant cleaner must finish once this process has ended.
+    bool needsHandOver() const { return m_handOver; }
+    // The installation folder as its record names it.
+    QString folder() const { return m_folder; }
+
+    // Removes what is left of an installation once its setup program has
+    // ended: the program's own files, the record, and the folder when setup
+    // created it and it is empty. Touches nothing without a valid record.
+    static bool finishRemoval(const QString &folder);
+
+signals:
+    void progress(int percent, const QString &step);
+
+private:
+    SetupResult stopProcesses();
+    bool removeContents(bool keepSetupFiles, bool keepPayload);
+
+    Settings m_settings;
+    QString m_folder;
+    bool m_handOver = false;
+};

@@ -1,0 +1,100 @@
+#include "ui/SetupDialog.h"
+
+#include "SetupRunner.h"
+#include "config/DevodGlobals.h"
+#include "ui/SetupTexts.h"
+#include "widgets/RodeMsgBox.h"
+
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+int scaled(int n)
+{
+    return int(n * gScale);
+}
+} // namespace
+
+SetupDialog::SetupDialog(SetupRunner *runner, const QString &title, QWidget *parent)
+    : RodeBaseDialog(parent, title, 1)
+    , m_runner(runner)
+{
+    setFixedSize(scaled(460), scaled(200));
+    m_stepLabel = new QLabel(m_contentWidget);
+    m_stepLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_14"));
+    m_stepLabel->setWordWrap(true);
+    m_progressBar = new QProgressBar(m_contentWidget);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFixedHeight(scaled(4));
+    m_closeButton = new QPushButton(tr("Btn_Close"), m_contentWidget);
+    m_closeButton->setObjectName(QStringLiteral("greenButton"));
+    m_closeButton->setFixedSize(scaled(100), scaled(28));
+    m_closeButton->setEnabled(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_closeButton);
+    auto *column = new QVBoxLayout(m_contentWidget);
+    column->setContentsMargins(scaled(24), scaled(16), scaled(24), scaled(16));
+    column->addWidget(m_stepLabel);
+    column->addWidget(m_progressBar);
+    column->addStretch();
+    column->addLayout(buttons);
+
+    connect(m_runner, &SetupRunner::progress, this, &SetupDialog::onProgress);
+}
+
+void SetupDialog::onProgress(int percent, const QString &step)
+{
+    m_progressBar->setValue(percent);
+    m_stepLabel->setText(step);
+}
+
+SetupResult SetupDialog::runAndWait()
+{
+    show();
+    SetupResult result;
+    SetupRunner *runner = m_runner;
+    QThread *worker = QThread::create([runner, &result] { result = runner->run(); });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    showResult(result);
+    exec();
+    return result;
+}
+
+void SetupDialog::showResult(const SetupResult &result)
+{
+    m_closeButton->setEnabled(true);
+    if (result.ok()) {
+        m_progressBar->setValue(100);
+        return;
+    }
+    m_stepLabel->setText(setupErrorText(result));
+    RodeMsgBox box(setupErrorText(result), RodeMsgBox::Error, this);
+    box.addButton(tr("Btn_OK"), true);
+    box.exec();
+}
+
+bool SetupDialog::confirmRemoval(const QString &folder, bool *removeUserData)
+{
+    RodeMsgBox box(withDetail(tr("Tips_SetupConfirmRemoval"), folder), RodeMsgBox::Warning);
+    QPushButton *ok = box.addButton(tr("Btn_OK"), true);
+    box.addButton(tr("Btn_Cancel"));
+    QCheckBox *data = box.addCheckbox(tr("Chk_SetupRemoveUserData"), false);
+    box.exec();
+    *removeUserData = data->isChecked();
+    return box.clickedButton() == ok;
+}

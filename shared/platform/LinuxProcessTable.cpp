@@ -1,0 +1,114 @@
+#include "platform/LinuxProcessTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+const QString deletedSuffix = QStringLiteral(" (deleted)");
+
+int openProcess(qint64 pid)
+{
+#ifdef SYS_pidfd_open
+    return int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+#else
+    Q_UNUSED(pid)
+    return -1;
+#endif
+}
+
+bool signalProcess(int descriptor)
+{
+#ifdef SYS_pidfd_send_signal
+    return ::syscall(SYS_pidfd_send_signal, descriptor, SIGKILL, nullptr, 0) == 0;
+#else
+    Q_UNUSED(descriptor)
+    return false;
+#endif
+}
+
+bool sameProcess(const ProcessTable::Entry &a, const ProcessTable::Entry &b)
+{
+    return a.pid == b.pid && a.uid == b.uid && a.executable == b.executable;
+}
+} // namespace
+
+LinuxProcessTable::LinuxProcessTable(const QString &procRoot)
+    : m_procRoot(procRoot)
+{
+}
+
+bool LinuxProcessTable::find(qint64 pid, Entry *entry) const
+{
+    if (pid <= 0)
+        return false;
+    const QString base = m_procRoot + QLatin1Char('/') + QString::number(pid);
+    QString executable = QFile::symLinkTarget(base + QStringLiteral("/exe"));
+    if (executable.isEmpty())
+        return false;
+    if (executable.endsWith(deletedSuffix))
+        executable.chop(deletedSuffix.size());
+
+    QFile status(base + QStringLiteral("/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    // Files of /proc report no size: read them whole rather than up to an end they do not know.
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    bool found = false;
+    uint uid = 0;
+    for (const QByteArray &line : lines) {
+        if (!line.startsWith("Uid:"))
+            continue;
+        const QList<QByteArray> fields = line.mid(4).simplified().split(' ');
+        uid = fields.value(0).toUInt(&found);
+        break;
+    }
+    if (!found)
+        return false;
+    entry->pid = pid;
+    entry->uid = uid;
+    entry->executable = executable;
+    return true;
+}
+
+QList<ProcessTable::Entry> LinuxProcessTable::processes() const
+{
+    QList<Entry> entries;
+    const QStringList names = QDir(m_procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        Entry entry;
+        if (number && find(pid, &entry))
+            entries.append(entry);
+    }
+    return entries;
+}
+
+bool LinuxProcessTable::isRunning(const Entry &entry) const
+{
+    Entry now;
+    return find(entry.pid, &now) && sameProcess(now, entry);
+}
+
+bool LinuxProcessTable::terminate(const Entry &entry)
+{
+    const int descriptor = openProcess(entry.pid);
+    if (descriptor < 0) {
+        // A kernel without process descriptors: look again right before the signal.
+        Entry now;
+        return errno == ENOSYS && find(entry.pid, &now) && sameProcess(now, entry)
+            && ::kill(pid_t(entry.pid), SIGKILL) == 0;
+    }
+    // The descriptor pins the process: what is read now is what gets the signal.
+    Entry now;
+    const bool ok = find(entry.pid, &now) && sameProcess(now, entry) && signalProcess(descriptor);
+    ::close(descriptor);
+    return ok;
+}

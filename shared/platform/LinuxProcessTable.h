@@ -1,0 +1,22 @@
+#pragma once
+
+#include "devod_global.h"
+#include "platform/ProcessTable.h"
+
+// Reads /proc: the program from /proc/<pid>/exe, the user from the real uid of
+// /proc/<pid>/status. Ends processes through a process descriptor taken before
+// the last look, so that the id cannot be handed to another process between
+// the look and the signal.
+class DEVOD_EXPORT LinuxProcessTable : public ProcessTable
+{
+public:
+    explicit LinuxProcessTable(const QString &procRoot = QStringLiteral("/proc"));
+
+    QList<Entry> processes() const override;
+    bool find(qint64 pid, Entry *entry) const override;
+    bool isRunning(const Entry &entry) const override;
+    bool terminate(const Entry &entry) override;
+
+private:
+    QString m_procRoot;
+};

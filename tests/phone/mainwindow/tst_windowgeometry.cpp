@@ -1,0 +1,241 @@
+#include "FakeSystemPlatform.h"
+#include "TempAppFolder.h"
+#include "config/CustomConfig.h"
+#include "config/DevodGlobals.h"
+#include "config/VMInfo.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowGeometry.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+Q_DECLARE_METATYPE(PhoneWindowStartInput)
+
+namespace {
+ScreenArea screenOf(const QRect &geometry, int reservedBottom = 0)
+{
+    return ScreenArea{geometry, geometry.adjusted(0, 0, 0, -reservedBottom)};
+}
+
+// The frame at a display scale: 1-pixel margin, title bar 31 and toolbar 42
+// times the scale, as the window builds them.
+PhoneWindowStartInput phone(int width, int height, double scale, double displayScale, int rotation = 0)
+{
+    PhoneWindowStartInput in;
+    in.phoneWidth = width;
+    in.phoneHeight = height;
+    in.scale = scale;
+    in.rotation = rotation;
+    in.titleHeight = qRound(31 * displayScale);
+    in.toolbarWidth = int(42 * displayScale);
+    return in;
+}
+
+QRect insetOf(const QRect &g)
+{
+    return QRect(g.x() + g.width() / 24, g.y() + g.height() / 36, g.width() * 11 / 12, g.height() * 17 / 18);
+}
+} // namespace
+
+// Where the phone window opens and how large, over screens, display scales
+// and phone shapes.
+class TestWindowGeometry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fitsTheScreen_data();
+    void fitsTheScreen();
+    void exactPlacements_data();
+    void exactPlacements();
+    void savedPosition_data();
+    void savedPosition();
+    void fitNeverGrows();
+    void windowTakesItsPlacement();
+};
+
+void TestWindowGeometry::fitsTheScreen_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<PhoneWindowStartInput>("in");
+
+    const QList<QPair<const char *, QRect>> screens{
+        {"1600x1000", QRect(0, 0, 1600, 1000)}, {"1366x768", QRect(0, 0, 1366, 768)},
+        {"1280x720", QRect(0, 0, 1280, 720)},   {"1920x1080", QRect(0, 0, 1920, 1080)},
+        {"3840x2160", QRect(0, 0, 3840, 2160)}, {"portrait 1080x1920", QRect(0, 0, 1080, 1920)},
+    };
+    struct Shape
+    {
+        const char *name;
+        int width;
+        int height;
+        double scale;
+        int rotation;
+    };
+    // The presets at 480 and 320 wide, a tall and a wide phone, a custom size
+    // shown at 1:1, and the same on their sides.
+    const QList<Shape> shapes{
+        {"720x1280", 720, 1280, 480.0 / 720, 0},       {"720x1280 small", 720, 1280, 320.0 / 720, 0},
+        {"tall 720x1600", 720, 1600, 480.0 / 720, 0},  {"wide 1200x1920", 1200, 1920, 480.0 / 1200, 0},
+        {"custom 1080x1920", 1080, 1920, 1.0, 0},      {"landscape 720x1280", 720, 1280, 480.0 / 720, 90},
+        {"landscape custom", 1080, 1920, 1.0, 270},    {"upside down tall", 720, 1600, 480.0 / 720, 180},
+    };
+    for (const auto &screen : screens) {
+        for (double displayScale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+            for (const Shape &shape : shapes) {
+                QTest::addRow("%s at %g, %s", screen.first, displayScale, shape.name)
+                    << screen.second
+                    << phone(shape.width, shape.height, shape.scale, displayScale, shape.rotation);
+            }
+        }
+    }
+}
+
+void TestWindowGeometry::fitsTheScreen()
+{
+    QFETCH(QRect, screen);
+    QFETCH(PhoneWindowStartInput, in);
+    // A panel takes the last 40 rows; the window opens on the screen at (0, 0),
+    // not on the first one listed.
+    const QList<ScreenArea> screens{screenOf(QRect(QPoint(-1920, 0), QSize(1920, 1080))), screenOf(screen, 40)};
+    const PhoneWindowPlacement placed = phoneWindowStartGeometry(in, screens);
+    const QRect area = insetOf(screens.last().available);
+
+    QVERIFY2(area.contains(placed.window), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(placed.window.x())
+                                                         .arg(placed.window.y())
+                                                         .arg(placed.window.width())
+                                                         .arg(placed.window.height())));
+    QCOMPARE(placed.window.size(),
+             placed.content + QSize(in.toolbarWidth + 2 * in.margin, in.titleHeight + 2 * in.margin));
+    QCOMPARE(placed.content.width() % 2, 0);
+    QCOMPARE(placed.content.height() % 2, 0);
+    QVERIFY(placed.scale <= in.scale);
+
+    // The picture keeps the phone's shape: each side within the even rounding
+    // of what the other side implies.
+    const QSize picture = shownPictureSize(in.phoneWidth, in.phoneHeight, in.rotation);
+    QVERIFY(placed.content.width() > 0 && placed.content.height() > 0);
+    const double impliedHeight = placed.content.width() * double(picture.height()) / picture.width();
+    QVERIFY2(std::abs(impliedHeight - placed.content.height()) <= 2.0 * picture.height() / picture.width() + 2,
+             qPrintable(QStringLiteral("%1x%2").arg(placed.content.width()).arg(placed.content.height())));
+    // The scale is the one the picture is shown at across.
+    QVERIFY(std::abs(placed.scale * picture.width() - placed.content.width()) <= 2);
+}
+
+void TestWindowGeometry::exactPlacements_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<PhoneWindowStartInput>("in");
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<double>("scale");
+
+    // 480 x 854 content, toolbar 42, title 31, margin 1: a 524 x 887 window
+    // centred in the inset area (80, 30, 1760, 1020) of a 1920 x 1080 screen.
+    QTest::newRow("fits as it is") << QRect(0, 0, 1920, 1080) << phone(720, 1280, 480.0 / 720, 1.0)
+                                   << QRect(698, 96, 524, 887) << 480.0 / 720;
+    QTest::newRow("on its side") << QRect(0, 0, 1920, 1080) << phone(720, 1280, 480.0 / 720, 1.0, 90)
+                                 << QRect(511, 283, 898, 513) << 480.0 / 720;
+    // 1600 x 1000 at 1.25: inset (66, 27, 1466, 944); toolbar 52, title 39.
+    // The tall phone's 480 x 1066 picture shrinks to the 903 rows left.
+    QTest::newRow("tall phone shrinks") << QRect(0, 0, 1600, 1000) << phone(720, 1600, 480.0 / 720, 1.25)
+                                        << QRect(569, 27, 460, 943) << 406.0 / 720;
+    // 1080 x 1920 at 1:1 on 1280 x 720: inset (53, 20, 1173, 680); 647 rows left.
+    QTest::newRow("custom size on a small screen") << QRect(0, 0, 1280, 720) << phone(1080, 1920, 1.0, 1.0)
+                                                   << QRect(436, 20, 406, 679) << 362.0 / 1080;
+    // Landscape at 1:1 on 1366 x 768 (inset 56, 21, 1252, 725): the width binds.
+    QTest::newRow("wide window binds across") << QRect(0, 0, 1366, 768) << phone(1080, 1920, 1.0, 1.0, 90)
+                                              << QRect(56, 28, 1252, 711) << 1208.0 / 1920;
+}
+
+void TestWindowGeometry::exactPlacements()
+{
+    QFETCH(QRect, screen);
+    QFETCH(PhoneWindowStartInput, in);
+    QFETCH(QRect, window);
+    QFETCH(double, scale);
+    const PhoneWindowPlacement placed = phoneWindowStartGeometry(in, {screenOf(screen)});
+    QCOMPARE(placed.window, window);
+    QCOMPARE(placed.scale, scale);
+}
+
+void TestWindowGeometry::savedPosition_data()
+{
+    QTest::addColumn<QPoint>("saved");
+    QTest::addColumn<QRect>("window");
+
+    // Two 1600 x 1000 screens side by side, the right one with a 40-row panel;
+    // a 534 x 895 window (720 x 1280 at 480 wide, display scale 1.25).
+    QTest::newRow("saved place kept") << QPoint(1700, 50) << QRect(1700, 50, 534, 895);
+    QTest::newRow("on the first screen") << QPoint(100, 60) << QRect(100, 60, 534, 895);
+    QTest::newRow("past the right edge comes back") << QPoint(2900, 50) << QRect(2666, 50, 534, 895);
+    QTest::newRow("below the panel comes back") << QPoint(1700, 400) << QRect(1700, 65, 534, 895);
+    QTest::newRow("above the screen comes back") << QPoint(1700, -300) << QRect(1700, 0, 534, 895);
+    // Its centre on no screen: the first screen's whole available area.
+    QTest::newRow("off every screen is centred") << QPoint(5000, 5000) << QRect(533, 52, 534, 895);
+}
+
+void TestWindowGeometry::savedPosition()
+{
+    QFETCH(QPoint, saved);
+    QFETCH(QRect, window);
+    PhoneWindowStartInput in = phone(720, 1280, 480.0 / 720, 1.25);
+    in.saveWindowSize = true;
+    in.lastWindowPos = saved;
+    const QList<ScreenArea> screens{screenOf(QRect(0, 0, 1600, 1000)), screenOf(QRect(1600, 0, 1600, 1000), 40)};
+    QCOMPARE(phoneWindowStartGeometry(in, screens).window, window);
+}
+
+void TestWindowGeometry::fitNeverGrows()
+{
+    const FittedContent fitted = fitContentToArea(QSize(720, 1280), 0.25, QSize(44, 33), QSize(3840, 2160));
+    QCOMPARE(fitted.content, QSize(180, 320));
+    QCOMPARE(fitted.scale, 0.25);
+
+    // Exactly room for the content: no shrinking from the even rounding.
+    const FittedContent exact = fitContentToArea(QSize(720, 1280), 480.0 / 720, QSize(44, 33), QSize(524, 887));
+    QCOMPARE(exact.content, QSize(480, 854));
+
+    // No room at all leaves nothing rather than a negative size.
+    const FittedContent none = fitContentToArea(QSize(720, 1280), 1.0, QSize(44, 33), QSize(40, 30));
+    QCOMPARE(none.content, QSize(0, 0));
+}
+
+void TestWindowGeometry::windowTakesItsPlacement()
+{
+    TempAppFolder folder;
+    FakeSystemPlatform platform;
+    const double previousScale = gScale;
+    gScale = 1.25;
+    VMInfo info("a1b2c3d4", "127.0.0.1", 9000, QString(), gScale);
+    info.phoneWidth = 720;
+    info.phoneHeight = 1600;
+    info.sizeFactor = 480.0 / 720;
+    {
+        MainWindow window(nullptr);
+        window.adjustWindowGeometry(1);
+
+        QScreen *screen = QGuiApplication::screens().first();
+        PhoneWindowStartInput in = phone(720, 1600, 480.0 / 720, 1.25);
+        const PhoneWindowPlacement expected = phoneWindowStartGeometry(
+            in, {ScreenArea{screen->geometry(), screen->availableGeometry()}});
+        QCOMPARE(window.geometry(), expected.window);
+        QCOMPARE(window.minimumSize(), expected.window.size());
+        QCOMPARE(window.maximumSize(), expected.window.size());
+        QVERIFY(screen->availableGeometry().contains(window.geometry()));
+        // Input maps through the scale the picture is now shown at.
+        QCOMPARE(info.sizeFactor, expected.scale);
+        QVERIFY(info.sizeFactor < 480.0 / 720);
+
+        // Rotation and toolbar modes are not this placement's.
+        window.adjustWindowGeometry(0);
+        QCOMPARE(window.geometry(), expected.window);
+    }
+    gScale = previousScale;
+}
+
+QTEST_MAIN(TestWindowGeometry)
+#include "tst_windowgeometry.moc"

@@ -1,0 +1,236 @@
+#include "FakeHttpServer.h"
+#include "SetupSandbox.h"
+#include "TestPrograms.h"
+#include "install/InstallManifest.h"
+#include "install/PackageSource.h"
+#include "platform/UserLocalServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+
+#include <unistd.h>
+
+// The built setup program as a user and the package scripts run it: into a
+// folder with spaces and quotes, the installed console started from there,
+// then removed by the installed setup program with its remnant cleaner.
+class TestCrandelProcess : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void installRunRemove();
+    void installTreeAndPackageScripts();
+    void installsFromCheckedSetupPackage();
+    void hostileFoldersAreRefused_data();
+    void hostileFoldersAreRefused();
+
+private:
+    int crandel(const QString &program, const QStringList &arguments, QByteArray *errors = nullptr);
+    bool waitForConsoleServer(QProcess &console, int timeoutMs = 60000);
+    QProcessEnvironment consoleEnvironment() const;
+
+    std::unique_ptr<SetupSandbox> m_sandbox;
+    QString m_marker;
+};
+
+void TestCrandelProcess::init()
+{
+    m_sandbox = std::make_unique<SetupSandbox>();
+    QVERIFY(m_sandbox->isValid());
+    m_marker = QFileInfo(m_sandbox->prefix()).path() + QStringLiteral("/marker.txt");
+    QFile marker(m_marker);
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+}
+
+void TestCrandelProcess::cleanup()
+{
+    QVERIFY(QFileInfo::exists(m_marker));
+    m_sandbox.reset();
+}
+
+int TestCrandelProcess::crandel(const QString &program, const QStringList &arguments, QByteArray *errors)
+{
+    QProcess process;
+    process.setProcessEnvironment(m_sandbox->environment());
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000))
+        return -1;
+    if (errors)
+        *errors = process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+}
+
+QProcessEnvironment TestCrandelProcess::consoleEnvironment() const
+{
+    QProcessEnvironment env = m_sandbox->environment();
+    // The console's own exit leaves its command pools to the system; its exit
+    // code here is to tell how it ended, not the leak checker's verdict.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    return env;
+}
+
+bool TestCrandelProcess::waitForConsoleServer(QProcess &console, int timeoutMs)
+{
+    const QString path = UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur"));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs && console.state() == QProcess::Running) {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(200)) {
+            probe.abort();
+            return true;
+        }
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+void TestCrandelProcess::installRunRemove()
+{
+    const QString prefix = m_sandbox->prefix();
+    QByteArray errors;
+    QCOMPARE(crandel(TestPrograms::path("Crandel"),
+                     {"/S", "--insPath", prefix, "-channel=ab12cd34", "-androidVer=12", "-gameId=g1"}, &errors),
+             0);
+    QVERIFY2(errors.isEmpty(), errors.constData());
+
+    FakeHttpServer service;
+    QSettings config(QDir(prefix).filePath("config.ini"), QSettings::IniFormat);
+    config.setValue("debug/hostlist", service.baseUrl().toString());
+    config.setValue("preference/host", service.baseUrl().toString());
+    config.sync();
+
+    QProcess console;
+    console.setProcessEnvironment(consoleEnvironment());
+    console.start(QDir(prefix).filePath("Marlot"), QStringList());
+    QVERIFY(console.waitForStarted(30000));
+    QVERIFY2(waitForConsoleServer(console), console.readAllStandardError().constData());
+    // Its first requests carry the channel code of its own channel.ini.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const FakeHttpRequest &request : service.requests()) {
+                if (request.query.value("channel").toString() == QLatin1String("ab12cd34"))
+                    return true;
+            }
+            return false;
+        }(),
+        30000);
+
+    const QString installedSetup = QDir(prefix).filePath("Crandel");
+    QCOMPARE(crandel(installedSetup, {"/S", "--uninstall"}, &errors), 0);
+    // The console was asked and went by itself.
+    QVERIFY(console.waitForFinished(30000));
+    QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(console.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(prefix), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(m_sandbox->tempFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot), 30000);
+    QVERIFY(QDir(m_sandbox->userMenu()).isEmpty());
+}
+
+void TestCrandelProcess::installTreeAndPackageScripts()
+{
+    // The package lays the folder out in a place without quotes, as /opt is.
+    const QString folder = QDir(m_sandbox->path()).filePath("opt/RaVadur");
+    const QString build = QFileInfo(QStringLiteral(TEST_PROGRAMS_DIR)).path();
+    QProcess install;
+    install.start("cmake", {"--install", build, "--prefix", folder});
+    QVERIFY(install.waitForFinished(300000));
+    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+    for (const char *name : {"Marlot", "Ziroza", "Crandel", "libDevod.so", "librtc.so", "lang/Cloud.qm", "RaVadur.png"})
+        QVERIFY2(QFileInfo(QDir(folder).filePath(name)).isFile(), name);
+
+    // The installed console finds its libraries and obeys the removal's request.
+    QProcess console;
+    console.setProcessEnvironment(consoleEnvironment());
+    console.start(QDir(folder).filePath("Marlot"), QStringList());
+    QVERIFY(console.waitForStarted(30000));
+    QVERIFY2(waitForConsoleServer(console), console.readAllStandardError().constData());
+    QVERIFY(UserLocalServer::sendAndHangUp("RodeConsole_RaVadur", "exit", 5000, 5000));
+    QVERIFY(console.waitForFinished(30000));
+    QCOMPARE(console.exitCode(), 0);
+
+    auto script = [&](const QString &name, const QString &action) {
+        QFile file(QDir(build).filePath("package-scripts/" + name));
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QString text = QString::fromUtf8(file.readAll()).replace("/opt/RaVadur", folder);
+        QProcess sh;
+        sh.setProcessEnvironment(m_sandbox->environment());
+        sh.start("sh", {"-c", text, name, action});
+        return sh.waitForFinished(120000) ? sh.exitCode() : -1;
+    };
+    QCOMPARE(script("postinst", "configure"), 0);
+    const QString menu = ::geteuid() == 0 ? m_sandbox->systemMenu() : m_sandbox->userMenu();
+    QVERIFY(QFileInfo::exists(QDir(menu).filePath("RaVadur.desktop")));
+    QVERIFY(!QFileInfo::exists(QDir(menu).filePath("RaVadur-uninstall.desktop")));
+    QVERIFY(InstallManifest::read(folder).packaged);
+    // An upgrade's removal step keeps everything; the removal keeps the package's own files.
+    QCOMPARE(script("prerm", "upgrade"), 0);
+    QVERIFY(QFileInfo::exists(QDir(menu).filePath("RaVadur.desktop")));
+    QCOMPARE(script("prerm", "remove"), 0);
+    QVERIFY(QDir(menu).isEmpty());
+    QVERIFY(!QFileInfo::exists(InstallManifest::path(folder)));
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath("Marlot")));
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath("config")));
+}
+
+void TestCrandelProcess::installsFromCheckedSetupPackage()
+{
+    const QString source = m_sandbox->makeSource(QStringLiteral("sleeper"));
+    QVERIFY(!source.isEmpty());
+    const QString package = QDir(m_sandbox->path()).filePath("setup.tar.gz");
+    QProcess tar;
+    tar.start("tar", {"-czf", package, "-C", source, "."});
+    QVERIFY(tar.waitForFinished(120000) && tar.exitCode() == 0);
+    const QString digest = PackageSource::fileSha256(package);
+
+    const QString prefix = m_sandbox->prefix();
+    QByteArray errors;
+    // The digest of another file: nothing is unpacked, nothing installed.
+    QCOMPARE(crandel(TestPrograms::path("Crandel"),
+                     {"/S", "--insPath=" + prefix, "--package=" + package, "--sha256=" + QString(64, '0')}, &errors),
+             1);
+    QVERIFY(errors.contains("SHA-256"));
+    QVERIFY(!QFileInfo::exists(prefix));
+    QVERIFY(QDir(m_sandbox->tempFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+
+    QCOMPARE(crandel(TestPrograms::path("Crandel"),
+                     {"/S", "--insPath=" + prefix, "--package=" + package, "--sha256=" + digest}, &errors),
+             0);
+    QCOMPARE(QFileInfo(QDir(prefix).filePath("Ziroza")).size(), QFileInfo(QDir(source).filePath("Ziroza")).size());
+    QVERIFY(InstallManifest::read(prefix).isValid());
+    QVERIFY(QDir(m_sandbox->tempFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+void TestCrandelProcess::hostileFoldersAreRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("install into /") << QStringList{"/S", "--insPath=/"} << 1;
+    QTest::newRow("install into the home folder") << QStringList{"/S", "--insPath=" + QDir::homePath()} << 1;
+    QTest::newRow("install into a system folder") << QStringList{"/S", "-insPath", "/usr/lib"} << 1;
+    QTest::newRow("remove a folder that is no installation") << QStringList{"/S", "/U:%1"} << 1;
+    QTest::newRow("unknown option") << QStringList{"/S", "--format"} << 2;
+}
+
+void TestCrandelProcess::hostileFoldersAreRefused()
+{
+    QFETCH(QStringList, arguments);
+    // A folder of the user's own files.
+    const QString folder = QFileInfo(m_marker).path();
+    arguments.replaceInStrings("%1", folder);
+    QByteArray errors;
+    QTEST(crandel(TestPrograms::path("Crandel"), arguments, &errors), "exitCode");
+    QVERIFY(!errors.trimmed().isEmpty());
+    QVERIFY(!errors.contains("Tips_"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"marker.txt"});
+}
+
+QTEST_GUILESS_MAIN(TestCrandelProcess)
+#include "tst_crandelprocess.moc"

@@ -1,0 +1,176 @@
+#include "SetupSandbox.h"
+#include "config/ConfigKeys.h"
+#include "install/InstallLayout.h"
+#include "install/InstallManifest.h"
+#include "install/Installer.h"
+#include "platform/DesktopEntries.h"
+#include "util/SharedHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+class TestInstaller : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void installsIntoFolderWithSpacesAndQuotes();
+    void reinstallKeepsRecordAndReplacesEntries();
+    void withoutLinksNoMenuEntries();
+    void refusalsCreateNothing_data();
+    void refusalsCreateNothing();
+    void administratorDataFoldersAreSharedButSticky();
+
+private:
+    Installer::Settings settings() const;
+
+    std::unique_ptr<SetupSandbox> m_sandbox;
+    QString m_source;
+};
+
+void TestInstaller::init()
+{
+    m_sandbox = std::make_unique<SetupSandbox>();
+    QVERIFY(m_sandbox->isValid());
+    m_source = m_sandbox->makeSource(QStringLiteral("sleeper"));
+    QVERIFY(!m_source.isEmpty());
+}
+
+void TestInstaller::cleanup()
+{
+    m_sandbox.reset();
+}
+
+Installer::Settings TestInstaller::settings() const
+{
+    Installer::Settings s;
+    s.sourceFolder = m_source;
+    s.folder = m_sandbox->prefix();
+    s.channel = QStringLiteral("ab12cd34");
+    return s;
+}
+
+void TestInstaller::installsIntoFolderWithSpacesAndQuotes()
+{
+    Installer::Settings s = settings();
+    s.androidVer = QStringLiteral("12");
+    s.gameId = QStringLiteral("g-1001");
+    Installer installer(s);
+    QSignalSpy progress(&installer, &Installer::progress);
+    const SetupResult result = installer.run();
+    QVERIFY2(result.ok(), qPrintable(result.detail));
+    QVERIFY(progress.count() > 3);
+    QCOMPARE(progress.last().at(0).toInt(), 100);
+
+    const QDir folder(s.folder);
+    for (const InstallLayout::PayloadFile &file : InstallLayout::payload()) {
+        const QFileInfo info(folder.filePath(QLatin1String(file.name)));
+        QCOMPARE(info.exists(), file.required);
+        if (file.required)
+            QCOMPARE(info.isExecutable(), file.executable);
+    }
+    QCOMPARE(QFile(folder.filePath("lang/Cloud.qm")).size(), QFile(":/lang/devod_en.qm").size());
+    // What the console reads at start.
+    QCOMPARE(readChannelFile(folder.filePath("channel.ini")), QString("ab12cd34"));
+    QSettings config(folder.filePath("config.ini"), QSettings::IniFormat);
+    QCOMPARE(config.value(QStringLiteral("preference/androidVer")).toString(), QString("12"));
+    QCOMPARE(config.value(QStringLiteral("preference/gameId")).toString(), QString("g-1001"));
+    for (const QString &data : InstallLayout::dataFolders())
+        QVERIFY(QFileInfo(folder.filePath(data)).isDir());
+
+    const InstallManifest manifest = InstallManifest::read(s.folder);
+    QVERIFY(manifest.isValid());
+    QVERIFY(manifest.createdFolder);
+    QCOMPARE(manifest.desktopEntries.size(), 2);
+    QFile console(QDir(m_sandbox->userMenu()).filePath("RaVadur.desktop"));
+    QVERIFY(console.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(console.readAll());
+    QCOMPARE(DesktopEntries::ownerOf(text), manifest.folder);
+    QVERIFY2(text.contains(QStringLiteral("Exec=") + DesktopEntries::execValue({folder.filePath("Marlot")})),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Icon=") + folder.filePath("RaVadur.png").replace('\\', "\\\\")));
+    QVERIFY(QFileInfo::exists(QDir(m_sandbox->userMenu()).filePath("RaVadur-uninstall.desktop")));
+    QVERIFY(!QFileInfo::exists(m_sandbox->systemMenu()));
+}
+
+void TestInstaller::reinstallKeepsRecordAndReplacesEntries()
+{
+    QVERIFY(Installer(settings()).run().ok());
+    // A user's own file in the menu under another name is none of ours.
+    QFile foreign(QDir(m_sandbox->userMenu()).filePath("other.desktop"));
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.close();
+    Installer::Settings again = settings();
+    again.channel = QStringLiteral("ffff0001");
+    QVERIFY(Installer(again).run().ok());
+    QCOMPARE(readChannelFile(QDir(again.folder).filePath("channel.ini")), QString("ffff0001"));
+    QVERIFY(InstallManifest::read(again.folder).createdFolder);
+    QCOMPARE(QDir(m_sandbox->userMenu()).entryList(QDir::Files).size(), 3);
+}
+
+void TestInstaller::withoutLinksNoMenuEntries()
+{
+    QVERIFY(Installer(settings()).run().ok());
+    Installer::Settings noLinks = settings();
+    noLinks.createLinks = false;
+    QVERIFY(Installer(noLinks).run().ok());
+    QVERIFY(QDir(m_sandbox->userMenu()).isEmpty());
+    QVERIFY(InstallManifest::read(noLinks.folder).desktopEntries.isEmpty());
+}
+
+void TestInstaller::refusalsCreateNothing_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("error");
+    QTest::newRow("channel with a line break") << "channel" << int(SetupError::BadOption);
+    QTest::newRow("source without the console") << "source" << int(SetupError::SourceIncomplete);
+    QTest::newRow("folder of other files") << "folder" << int(SetupError::PathNotEmpty);
+    QTest::newRow("package folder elsewhere") << "packaged" << int(SetupError::BadOption);
+}
+
+void TestInstaller::refusalsCreateNothing()
+{
+    QFETCH(QString, change);
+    Installer::Settings s = settings();
+    if (change == "channel")
+        s.channel = QStringLiteral("ab\ncd");
+    if (change == "source")
+        QVERIFY(QFile::remove(QDir(m_source).filePath("Marlot")));
+    if (change == "packaged")
+        s.packaged = true;
+    QString marker;
+    if (change == "folder") {
+        QVERIFY(QDir().mkpath(s.folder));
+        marker = QDir(s.folder).filePath("letter.txt");
+        QFile file(marker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QTEST(int(Installer(s).run().error), "error");
+    if (change == "folder")
+        QCOMPARE(QDir(s.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"letter.txt"});
+    else
+        QVERIFY(!QFileInfo::exists(s.folder));
+    QVERIFY(!QFileInfo::exists(m_sandbox->userMenu()) || QDir(m_sandbox->userMenu()).isEmpty());
+}
+
+void TestInstaller::administratorDataFoldersAreSharedButSticky()
+{
+    Installer::Settings s = settings();
+    s.administrator = true;
+    QVERIFY(Installer(s).run().ok());
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(QDir(s.folder).filePath("config")).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(01777));
+    QCOMPARE(::stat(QFile::encodeName(QDir(s.folder).filePath("Marlot")).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0022, mode_t(0));
+    QVERIFY(QFileInfo::exists(QDir(m_sandbox->systemMenu()).filePath("RaVadur.desktop")));
+}
+
+QTEST_GUILESS_MAIN(TestInstaller)
+#include "tst_installer.moc"

@@ -1,0 +1,263 @@
+#include "SetupSandbox.h"
+#include "install/InstallLayout.h"
+#include "install/InstallManifest.h"
+#include "install/Installer.h"
+#include "removal/InstallationProcesses.h"
+#include "removal/Uninstaller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+// Removals of an installation whose "console" is a child program serving the
+// console's command server: one that exits when asked, one that does not.
+class TestUninstaller : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void selectsOnlyThisInstallationsProcesses();
+    void consoleThatObeysExitsAndAllIsRemoved();
+    void consoleThatIgnoresIsEndedAndNameTwinSurvives();
+    void userDataGoesOnlyWhenAsked();
+    void foldersThatAreNoInstallationAreLeftAlone_data();
+    void foldersThatAreNoInstallationAreLeftAlone();
+    void installedSetupRemovesOnlyItsOwnInstallation();
+    void packagedRemovalLeavesThePackagesFiles();
+    void folderSetupDidNotMakeIsKept();
+
+private:
+    QString install(const QString &folder, bool packaged = false);
+    bool startConsole(QProcess &process, const QString &program, const QString &mode);
+    Uninstaller::Settings removal(const QString &folder) const;
+
+    std::unique_ptr<SetupSandbox> m_sandbox;
+    QString m_source;
+    QString m_marker;
+};
+
+void TestUninstaller::init()
+{
+    m_sandbox = std::make_unique<SetupSandbox>();
+    QVERIFY(m_sandbox->isValid());
+    m_source = m_sandbox->makeSource(QStringLiteral("console_server"));
+    QVERIFY(!m_source.isEmpty());
+    // Beside the installation folder, in the same parent: must survive every removal.
+    m_marker = QFileInfo(m_sandbox->prefix()).path() + QStringLiteral("/marker.txt");
+    QFile marker(m_marker);
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+}
+
+void TestUninstaller::cleanup()
+{
+    QVERIFY(QFileInfo::exists(m_marker));
+    m_sandbox.reset();
+}
+
+QString TestUninstaller::install(const QString &folder, bool packaged)
+{
+    Installer::Settings settings;
+    settings.sourceFolder = packaged ? folder : m_source;
+    settings.folder = folder;
+    settings.channel = QStringLiteral("ab12cd34");
+    settings.packaged = packaged;
+    const SetupResult result = Installer(settings).run();
+    return result.ok() ? InstallManifest::read(folder).folder : QString();
+}
+
+bool TestUninstaller::startConsole(QProcess &process, const QString &program, const QString &mode)
+{
+    process.setProcessEnvironment(m_sandbox->environment());
+    process.start(program, {mode});
+    return process.waitForStarted(30000) && process.waitForReadyRead(30000)
+        && process.readAllStandardOutput().startsWith("ready");
+}
+
+Uninstaller::Settings TestUninstaller::removal(const QString &folder) const
+{
+    Uninstaller::Settings settings;
+    settings.folder = folder;
+    settings.ownFolder = QCoreApplication::applicationDirPath();
+    settings.consoleExitWaitMs = 10000;
+    settings.processEndWaitMs = 5000;
+    settings.pollMs = 20;
+    return settings;
+}
+
+void TestUninstaller::selectsOnlyThisInstallationsProcesses()
+{
+    const QList<ProcessTable::Entry> all = {
+        {10, 1000, "/opt/RaVadur/Marlot"},   {11, 1000, "/opt/RaVadur/sub/Ziroza"},
+        {12, 1001, "/opt/RaVadur/Marlot"},   {13, 1000, "/usr/bin/Marlot"},
+        {14, 1000, "/opt/RaVadur2/Marlot"},  {15, 1000, "/opt/RaVadur"},
+        {16, 1000, "/opt/RaVadur/Crandel"},
+    };
+    QList<qint64> pids;
+    for (const ProcessTable::Entry &entry : installationProcesses(all, "/opt/RaVadur/", 1000, 16))
+        pids << entry.pid;
+    QCOMPARE(pids, (QList<qint64>{10, 11}));
+    QVERIFY(installationProcesses(all, "/", 1000, 0).isEmpty());
+}
+
+void TestUninstaller::consoleThatObeysExitsAndAllIsRemoved()
+{
+    const QString folder = install(m_sandbox->prefix());
+    QVERIFY(!folder.isEmpty());
+    // A link inside to a file outside: the link goes, the file stays.
+    QVERIFY(QFile::link(m_marker, QDir(folder).filePath("config/outside.lnk")));
+    QVERIFY(QFile::link(QFileInfo(m_marker).path(), QDir(folder).filePath("parentlink")));
+    QProcess console;
+    QVERIFY(startConsole(console, QDir(folder).filePath("Marlot"), "obey"));
+
+    Uninstaller uninstaller(removal(folder));
+    const SetupResult result = uninstaller.run();
+    QVERIFY2(result.ok(), qPrintable(result.detail));
+    QVERIFY(!uninstaller.needsHandOver());
+    QVERIFY(console.waitForFinished(5000));
+    QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(console.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QDir(m_sandbox->userMenu()).isEmpty());
+    QVERIFY(QFileInfo::exists(QFileInfo(m_marker).path()));
+}
+
+void TestUninstaller::consoleThatIgnoresIsEndedAndNameTwinSurvives()
+{
+    const QString folder = install(m_sandbox->prefix());
+    QVERIFY(!folder.isEmpty());
+    QProcess console;
+    QVERIFY(startConsole(console, QDir(folder).filePath("Marlot"), "ignore"));
+    QProcess window;
+    window.start(QDir(folder).filePath("Ziroza"), QStringList());
+    QVERIFY(window.waitForStarted(10000));
+    // The same program under the same name outside the installation.
+    const QString twinFolder = QDir(m_sandbox->path()).filePath("elsewhere");
+    QVERIFY(QDir().mkpath(twinFolder));
+    for (const QString &name : {QStringLiteral("Ziroza"), QStringLiteral("libDevod.so")})
+        QVERIFY(QFile::copy(QDir(m_source).filePath(name), QDir(twinFolder).filePath(name)));
+    QProcess twin;
+    twin.start(QDir(twinFolder).filePath("Ziroza"), QStringList());
+    QVERIFY(twin.waitForStarted(10000));
+
+    Uninstaller::Settings settings = removal(folder);
+    settings.consoleExitWaitMs = 300;
+    const SetupResult result = Uninstaller(settings).run();
+    QVERIFY2(result.ok(), qPrintable(result.detail));
+    QVERIFY(console.waitForFinished(5000));
+    QCOMPARE(console.exitStatus(), QProcess::CrashExit);
+    QVERIFY(window.waitForFinished(5000));
+    QCOMPARE(twin.state(), QProcess::Running);
+    QVERIFY(!QFileInfo::exists(folder));
+    twin.kill();
+    twin.waitForFinished(5000);
+}
+
+void TestUninstaller::userDataGoesOnlyWhenAsked()
+{
+    for (const bool removeData : {false, true}) {
+        const QString folder = install(m_sandbox->prefix());
+        QVERIFY(!folder.isEmpty());
+        QFile shot(QDir(folder).filePath("Screenshot/shot.png"));
+        QVERIFY(shot.open(QIODevice::WriteOnly));
+        shot.close();
+        QVERIFY(QDir().mkpath(m_sandbox->userData() + "/dump"));
+        Uninstaller::Settings settings = removal(folder);
+        settings.removeUserData = removeData;
+        QVERIFY(Uninstaller(settings).run().ok());
+        QCOMPARE(QFileInfo::exists(shot.fileName()), !removeData);
+        QCOMPARE(QFileInfo::exists(m_sandbox->userData()), !removeData);
+        // Only the screenshots are left, and no installation to remove again.
+        if (!removeData) {
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList{"Screenshot"});
+            QVERIFY(QDir(QDir(folder).filePath("Screenshot")).removeRecursively());
+            QVERIFY(QDir().rmdir(folder));
+        }
+    }
+}
+
+void TestUninstaller::foldersThatAreNoInstallationAreLeftAlone_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::newRow("folder of other files") << "plain";
+    QTest::newRow("record naming another folder") << "copied";
+    QTest::newRow("home of the sandbox") << "sandbox";
+}
+
+void TestUninstaller::foldersThatAreNoInstallationAreLeftAlone()
+{
+    QFETCH(QString, which);
+    QString folder = QDir(m_sandbox->path()).filePath("other");
+    if (which == "sandbox")
+        folder = m_sandbox->path();
+    QVERIFY(QDir().mkpath(folder));
+    QFile letter(QDir(folder).filePath("letter.txt"));
+    QVERIFY(letter.open(QIODevice::WriteOnly));
+    letter.close();
+    if (which == "copied") {
+        const QString real = install(m_sandbox->prefix());
+        QVERIFY(QFile::copy(InstallManifest::path(real), InstallManifest::path(folder)));
+    }
+    QCOMPARE(int(Uninstaller(removal(folder)).run().error), int(SetupError::NotInstalled));
+    QVERIFY(letter.exists());
+}
+
+void TestUninstaller::installedSetupRemovesOnlyItsOwnInstallation()
+{
+    const QString own = install(m_sandbox->prefix("First"));
+    const QString other = install(m_sandbox->prefix("Second"));
+    QVERIFY(!own.isEmpty() && !other.isEmpty());
+    Uninstaller::Settings settings = removal(other);
+    settings.ownFolder = own;
+    QCOMPARE(int(Uninstaller(settings).run().error), int(SetupError::OtherInstallation));
+    QVERIFY(QFileInfo::exists(QDir(other).filePath("Marlot")));
+
+    // From inside its own folder the program leaves its own files to the remnant cleaner.
+    Uninstaller::Settings inside = removal(own);
+    inside.ownFolder = own;
+    Uninstaller fromInside(inside);
+    QVERIFY(fromInside.run().ok());
+    QVERIFY(fromInside.needsHandOver());
+    QStringList left = QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, (QStringList{"Crandel", "libDevod.so", "uninstall.ini"}));
+    QVERIFY(Uninstaller::finishRemoval(own));
+    QVERIFY(!QFileInfo::exists(own));
+    QVERIFY(QFileInfo::exists(QDir(other).filePath("Marlot")));
+}
+
+void TestUninstaller::packagedRemovalLeavesThePackagesFiles()
+{
+    // As the package manager lays it out: the programs are in place already.
+    const QString folder = m_sandbox->prefix();
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString &name : QDir(m_source).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(m_source).filePath(name), QDir(folder).filePath(name)));
+    QVERIFY(!install(folder, true).isEmpty());
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath("channel.ini")));
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath("lang/Cloud.qm")));
+    QFile config(QDir(folder).filePath("config.ini"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.close();
+
+    QVERIFY(Uninstaller(removal(folder)).run().ok());
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, (QStringList{"Crandel", "Marlot", "RaVadur.png", "Ziroza", "lang", "libDevod.so", "librtc.so"}));
+    QVERIFY(QDir(m_sandbox->userMenu()).isEmpty());
+}
+
+void TestUninstaller::folderSetupDidNotMakeIsKept()
+{
+    const QString folder = m_sandbox->prefix();
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(!install(folder).isEmpty());
+    QVERIFY(Uninstaller(removal(folder)).run().ok());
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+QTEST_GUILESS_MAIN(TestUninstaller)
+#include "tst_uninstaller.moc"

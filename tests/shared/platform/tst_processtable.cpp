@@ -1,0 +1,59 @@
+#include "TestPrograms.h"
+#include "platform/LinuxProcessTable.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+class TestProcessTable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void seesChildWithItsProgramAndUser();
+    void endsOnlyTheProcessItWasShown();
+};
+
+void TestProcessTable::seesChildWithItsProgramAndUser()
+{
+    QProcess child;
+    QVERIFY(TestPrograms::start(child, "sleeper"));
+    LinuxProcessTable table;
+    ProcessTable::Entry entry;
+    QVERIFY(table.find(child.processId(), &entry));
+    QCOMPARE(entry.executable, QFileInfo(TestPrograms::path("sleeper")).canonicalFilePath());
+    QCOMPARE(entry.uid, ProcessTable::currentUser());
+    bool listed = false;
+    for (const ProcessTable::Entry &e : table.processes())
+        listed = listed || (e.pid == entry.pid && e.executable == entry.executable);
+    QVERIFY(listed);
+    QVERIFY(table.isRunning(entry));
+    child.kill();
+    QVERIFY(child.waitForFinished(5000));
+    QVERIFY(!table.isRunning(entry));
+    QVERIFY(!table.find(entry.pid, &entry));
+}
+
+void TestProcessTable::endsOnlyTheProcessItWasShown()
+{
+    QProcess child;
+    QVERIFY(TestPrograms::start(child, "sleeper"));
+    LinuxProcessTable table;
+    ProcessTable::Entry entry;
+    QVERIFY(table.find(child.processId(), &entry));
+
+    ProcessTable::Entry otherProgram = entry;
+    otherProgram.executable += "-other";
+    ProcessTable::Entry otherUser = entry;
+    otherUser.uid += 1;
+    QVERIFY(!table.terminate(otherProgram));
+    QVERIFY(!table.terminate(otherUser));
+    QVERIFY(!child.waitForFinished(200));
+
+    QVERIFY(table.terminate(entry));
+    QVERIFY(child.waitForFinished(5000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(!table.terminate(entry));
+}
+
+QTEST_GUILESS_MAIN(TestProcessTable)
+#include "tst_processtable.moc"

@@ -1,0 +1,41 @@
+#pragma once
+
+// For tests that link the simulator: header only, so the support library
+// itself does not need it.
+
+#include "SimulatorTestData.h"
+#include "agent/PhoneAgentServer.h"
+#include "agent/SimulatedPhoneChannels.h"
+#include "agent/SimulatorAgentSetup.h"
+#include "agent/SimulatorVideoSetup.h"
+#include "agent/VideoFrameServer.h"
+
+#include <memory>
+
+// The demo account's phones served in the test process: their agents with
+// every channel the simulator's agents answer, and their video. Once start()
+// succeeded the data's addresses point at both.
+class SimulatedDemoPhones
+{
+public:
+    bool start(int frameIntervalMs)
+    {
+        QString error;
+        if (!data.load(SimulatorTestData::demoData(), &error))
+            return false;
+        agent = std::make_unique<PhoneAgentServer>();
+        channels.install(agent.get());
+        agentPort = startSimulatorAgents(agent.get(), &data, 0);
+        video = std::make_unique<VideoFrameServer>();
+        video->setFrameInterval(frameIntervalMs);
+        videoPort = startSimulatorVideo(video.get(), &channels, &data, 0);
+        return agentPort > 0 && videoPort > 0;
+    }
+
+    SimulatorData data;
+    SimulatedPhoneChannels channels; // outlives the servers that call it
+    std::unique_ptr<PhoneAgentServer> agent;
+    std::unique_ptr<VideoFrameServer> video;
+    quint16 agentPort = 0;
+    quint16 videoPort = 0;
+};

@@ -1,0 +1,38 @@
+#include "ShellChannels.h"
+
+#include "AgentReplies.h"
+#include "PhoneAgentServer.h"
+#include "SimulatedPhones.h"
+
+#include "channels/SocketType.h"
+
+namespace {
+const QByteArray kResultEnd("## RESULT END ##\n");
+} // namespace
+
+void installShellChannels(PhoneAgentServer *server, std::shared_ptr<SimulatedPhones> phones)
+{
+    auto shell = [phones](bool host) {
+        return [phones, host](AgentConnection &c) {
+            int end;
+            while ((end = c.buffer().indexOf('\n')) >= 0) {
+                const QByteArray line = c.buffer().left(end);
+                c.buffer().remove(0, end + 1);
+                if (host)
+                    phones->applyHostCommand(c.uuid(), line);
+                const SimulatedPhone phone = phones->phone(c.uuid());
+                c.send((host ? AgentReplies::hostCommand(line, phone) : AgentReplies::guestCommand(line, phone))
+                       + kResultEnd);
+            }
+        };
+    };
+    server->setKindHandler(HostCmdSocket, shell(true));
+    server->setKindHandler(CommandSocket, shell(false));
+    server->setKindHandler(ConfigSocket, [phones](AgentConnection &c) {
+        const QByteArray answer = AgentReplies::configRequest(c.buffer(), phones->phone(c.uuid()));
+        if (answer.isEmpty())
+            return;
+        c.send(answer);
+        c.buffer().clear();
+    });
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+class PhoneAgentServer;
+class SimulatedPhones;
+
+// The host-command, guest-command and config channels of the simulated
+// phones: one answer per shell line, closed by the end marker, and one JSON
+// answer per settings request. Host commands that change a setting change it
+// in phones, which the handlers keep alive.
+void installShellChannels(PhoneAgentServer *server, std::shared_ptr<SimulatedPhones> phones);

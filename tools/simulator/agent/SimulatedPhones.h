@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+class SimulatorData;
+
+// What a simulated phone's agent knows of its phone: the facts it reports
+// (device type, agent version, offered resolutions) and the settings the
+// windows read on the config channel and change with host commands.
+struct SimulatedPhone
+{
+    struct Resolution
+    {
+        int mode = 0;
+        int width = 0;
+        int height = 0;
+        QString description;
+    };
+
+    static constexpr int kNewestVersion = 2190411;
+    // The modes every simulated phone offers; the first is the screen it draws.
+    static QList<Resolution> offeredResolutions();
+
+    QString uuid;
+    // 1: the phone's own properties are named "sys.…", any other: "ro.…".
+    int deviceType = 1;
+    int version = kNewestVersion;
+    QList<Resolution> resolutions = offeredResolutions();
+    int resolutionMode = 0;
+    // Bit 0 (1): GMS on, bit 1 (2): Xposed on.
+    int pluginMask = 1;
+    bool rootOn = false;
+    bool audioS2m = false;
+    QString latitude = QStringLiteral("31.230416");
+    QString longitude = QStringLiteral("121.473701");
+
+    QByteArray propertyPrefix() const { return deviceType == 1 ? "sys." : "ro."; }
+};
+
+// The agents' phones; any thread.
+class SimulatedPhones
+{
+public:
+    // Every phone of the data. A phone's device type is the one its package
+    // names (guest_id 1 or more: 1, 0: 0), else its agent entry's, else 1; its
+    // version is its agent entry's, else the newest.
+    void load(const SimulatorData &data);
+
+    // A phone not loaded reads as the defaults under its id.
+    SimulatedPhone phone(const QString &uuid) const;
+    // Applies the host commands that change a setting ("change_plugins %d",
+    // "set_su %d", "set_audio_s2m %d", "set_resolution %d" for an offered mode);
+    // other lines change nothing.
+    void applyHostCommand(const QString &uuid, const QByteArray &line);
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, SimulatedPhone> m_phones;
+};
