@@ -35,7 +35,7 @@ function(project_use_pch target)
   endif()
 endfunction()
 
-# A core library (see project_core_library) takes the set that matches its
+# A core library (see project_add_core) takes the set that matches its
 # visibility.
 function(project_use_core_pch target)
   if(DEVOD_PCH AND DEVOD_SHARED_CORES)

@@ -38,22 +38,35 @@ function(project_follow_sources target)
   endif()
 endfunction()
 
-# The console's and phone window's code outside main() lives in core libraries
-# that the tests link. Shared in trees with tests, so that each of the many
-# test programs links them in a moment instead of copying them; static in a
-# product tree, so the installed programs stay single files.
-option(DEVOD_SHARED_CORES "Build the programs' core libraries as shared libraries" ${DEVOD_BUILD_TESTS})
-if(DEVOD_SHARED_CORES)
-  set(PROJECT_CORE_LIBRARY_TYPE SHARED)
-else()
-  set(PROJECT_CORE_LIBRARY_TYPE STATIC)
-endif()
+# The console's, phone window's and setup program's code outside main() lives
+# in core libraries that the tests link. In trees with tests the core is
+# compiled once into objects that go two ways: a shared library that each of
+# the many test programs links in a moment instead of copying it, and the
+# program itself, which stays free of a core library it would have to find
+# when installed. In a product tree the core is a plain static library.
+option(DEVOD_SHARED_CORES "Link the tests against shared core libraries" ${DEVOD_BUILD_TESTS})
 
-# A core library shared with the tests exports everything: its users are the
-# program and the tests, never outside code.
-function(project_core_library target)
+# project_add_core(<name> <sources>...) makes the core <name> and sets, in the
+# caller's scope, <name>_SOURCES_TARGET (the target to give include folders,
+# links and definitions) and <name>_PROGRAM_LINK (what the program links).
+function(project_add_core target)
   if(DEVOD_SHARED_CORES)
-    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+    set(_objects ${target}Objects)
+    add_library(${_objects} OBJECT ${ARGN})
+    # Everything is exported: the core's only users are its program and the tests.
+    set_target_properties(${_objects} PROPERTIES POSITION_INDEPENDENT_CODE ON
+      CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+    project_use_core_pch(${_objects})
+    add_library(${target} SHARED)
+    target_link_libraries(${target} PUBLIC ${_objects})
+    set(${target}_SOURCES_TARGET ${_objects} PARENT_SCOPE)
+    set(${target}_PROGRAM_LINK ${_objects} PARENT_SCOPE)
+  else()
+    set(_objects ${target})
+    add_library(${target} STATIC ${ARGN})
+    project_use_pch(${target})
+    set(${target}_SOURCES_TARGET ${target} PARENT_SCOPE)
+    set(${target}_PROGRAM_LINK ${target} PARENT_SCOPE)
   endif()
-  project_use_core_pch(${target})
+  project_follow_sources(${_objects})
 endfunction()
