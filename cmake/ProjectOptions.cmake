@@ -2,6 +2,14 @@
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 add_compile_definitions(QT_NO_CAST_FROM_BYTEARRAY QT_DEPRECATED_WARNINGS)
 
+# Linking takes a large share of a sanitizer build; lld links the same
+# objects several times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld DEVOD_HAVE_LLD)
+if(DEVOD_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(DEVOD_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${_san})
