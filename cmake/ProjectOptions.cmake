@@ -67,12 +67,21 @@ function(project_add_core target)
     project_use_core_pch(${_objects})
     add_library(${target} SHARED)
     target_link_libraries(${target} PUBLIC ${_objects})
+    # Tests that join two programs' cores link them from archives, as the
+    # programs' own builds do: the cores share class names, and loaded
+    # together as shared libraries each would take the other's definitions.
+    add_library(${target}Static STATIC $<TARGET_OBJECTS:${_objects}>)
+    target_include_directories(${target}Static INTERFACE
+      $<TARGET_PROPERTY:${_objects},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target}Static INTERFACE
+      $<TARGET_PROPERTY:${_objects},INTERFACE_COMPILE_DEFINITIONS>)
     set(${target}_SOURCES_TARGET ${_objects} PARENT_SCOPE)
     set(${target}_PROGRAM_LINK ${_objects} PARENT_SCOPE)
   else()
     set(_objects ${target})
     add_library(${target} STATIC ${ARGN})
     project_use_pch(${target})
+    add_library(${target}Static ALIAS ${target})
     set(${target}_SOURCES_TARGET ${target} PARENT_SCOPE)
     set(${target}_PROGRAM_LINK ${target} PARENT_SCOPE)
   endif()

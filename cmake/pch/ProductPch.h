@@ -2,6 +2,9 @@
 // tree and reused by every library and program.
 #pragma once
 
+// <QApplication> stays out: it turns qApp into a cast to QApplication, wrong
+// for the sources that run under a QCoreApplication.
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -58,7 +61,6 @@
 #include <QPixmap>
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
