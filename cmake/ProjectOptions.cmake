@@ -10,7 +10,12 @@ if(DEVOD_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-if(DEVOD_SANITIZE)
+if(DEVOD_FUZZ)
+  # Coverage for libFuzzer everywhere; the fuzz programs link the fuzzer itself.
+  set(_san -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(${_san})
+  add_link_options(-fsanitize=address,undefined)
+elseif(DEVOD_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${_san})
   add_link_options(${_san})

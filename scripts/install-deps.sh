@@ -2,6 +2,7 @@
 # Installs every Debian package the build, the tests and ./run.sh need, and
 # fetches the third-party sources that are not committed. Idempotent: quiet
 # when everything is present; runs apt-get update only when something is missing.
+# With --fuzz it also installs what tools/fuzz.sh needs.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,9 +14,13 @@ packages=(
   libqt5webkit5-dev libqt5svg5-dev libqt5sql5-sqlite
   libssl-dev libyuv-dev libsdl2-dev libcpp-httplib-dev
   xvfb xauth fonts-dejavu-core
-  sqlite3
+  sqlite3 zlib1g-dev
   libxcb1-dev libxcb-keysyms1-dev xdotool
 )
+# Fuzzing builds with clang and its libFuzzer; only tools/fuzz.sh asks for it.
+if [ "${1:-}" = "--fuzz" ] || [ -n "${DEVOD_FUZZ_DEPS:-}" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 # node and npm fetch the database amalgamation; a machine may already carry
 # its own build of them, which the distribution's npm would conflict with.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

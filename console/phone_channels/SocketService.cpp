@@ -18,7 +18,8 @@ const QByteArray kFinish("finish");
 constexpr int kStatusReplySize = 20;
 constexpr int kHeadBufferSize = 4096;
 constexpr int kConnectedBufferSize = 1048576;
-constexpr int kPollMsecs = 50;
+// Longest wait without any event, so cancelled items still leave soon.
+constexpr int kIdleCheckMsecs = 100;
 constexpr int kMaxRetrySeconds = 3;
 
 bool isCommandKind(int kind)
@@ -111,8 +112,7 @@ void SocketService::enqueue(CommandItem *item)
 
 void SocketService::wake()
 {
-    QMutexLocker lock(&m_wakeLock);
-    m_wakeCondition.wakeAll();
+    m_waker.wake();
 }
 
 void SocketService::stop()
@@ -191,8 +191,11 @@ void SocketService::onLogout(QVariant *)
                 item->cancelled = true;
         }
     }
-    QMutexLocker lock(&m_countdownLock);
-    m_countdowns.clear();
+    {
+        QMutexLocker lock(&m_countdownLock);
+        m_countdowns.clear();
+    }
+    wake();
 }
 
 void SocketService::removeCountdown(const CommandItem *item)
@@ -226,33 +229,77 @@ void SocketService::finish(QList<CommandItem *> &list, CommandItem *item)
     delete item;
 }
 
+void SocketService::setCountdownInterval(int msecs)
+{
+    m_countdownTimer.setInterval(msecs);
+    m_countdownInterval = msecs;
+}
+
 void SocketService::run()
 {
     m_running = true;
     m_receiveBuffer.resize(kConnectedBufferSize);
-    do {
+    m_clock.start();
+    m_connectAllowedAt = 0;
+    while (m_running) {
+        int total;
         {
-            QMutexLocker wakeLock(&m_wakeLock);
-            int total;
-            {
-                QMutexLocker lock(&m_listLock);
-                total = totalLocked();
-            }
-            // enqueue wakes under m_wakeLock, so no wake-up falls between the
-            // count and the wait.
-            if (total == 0 && m_running)
-                m_wakeCondition.wait(&m_wakeLock);
+            QMutexLocker lock(&m_listLock);
+            total = totalLocked();
         }
-        if (!m_running)
-            break;
-        dropCancelled();
+        // enqueue changes the lists before it wakes, and the waker stays
+        // readable until drained, so an item queued after the count still
+        // ends this wait.
+        if (total == 0) {
+            m_waker.wait(-1);
+            continue;
+        }
+        cycle();
+    }
+}
+
+// One visit of every list. Instead of fixed pauses the worker waits in one
+// poll on its sockets and its waker: readiness, new items, payload changes
+// and stop() end the wait at once. The pool's pause after starting connects
+// stays, as the earliest start of the next connect stage.
+void SocketService::cycle()
+{
+    dropCancelled();
+    if (m_clock.elapsed() >= m_connectAllowedAt)
         connectStage();
-        if (connectingStage() == Stage::Skip)
-            continue;
-        if (connectedStage() == Stage::Skip)
-            continue;
-        QThread::msleep(m_extraDelay > 0 ? 100 : 10);
-    } while (m_running);
+
+    QVector<NB::PollEntry> set;
+    const QList<CommandItem *> connecting = checkCountdowns(set);
+    const QList<CommandItem *> connected = connectedPollSet(set);
+    set << NB::PollEntry { m_waker.fd(), NB::readable(), 0 };
+
+    // Connect countdowns tick in another thread: look at them each tick.
+    int timeout = connecting.isEmpty() ? kIdleCheckMsecs : qMax(1, int(m_countdownInterval));
+    bool connectsWaiting;
+    {
+        QMutexLocker lock(&m_listLock);
+        connectsWaiting = !m_connectList.isEmpty();
+    }
+    if (connectsWaiting)
+        timeout = int(qBound<qint64>(0, m_connectAllowedAt - m_clock.elapsed(), timeout));
+
+    int code = 0;
+    const int rc = NB::poll(set, timeout, &code);
+    if (rc < 0) {
+        qDebug() << "WSAPoll init failed with error: " << code;
+        return;
+    }
+    if (set.last().revents)
+        m_waker.drain();
+    for (int i = 0; i < connecting.size(); ++i) {
+        if (set.at(i).revents)
+            handleConnecting(connecting.at(i), set.at(i).revents);
+    }
+    for (int i = 0; i < connected.size(); ++i) {
+        const short ev = set.at(connecting.size() + i).revents;
+        if (ev)
+            handleConnected(connected.at(i), ev);
+    }
 }
 
 void SocketService::dropCancelled()
@@ -343,10 +390,10 @@ void SocketService::connectStage()
     }
     const int pause = m_baseDelay + m_extraDelay;
     if (started && pause > 0)
-        QThread::msleep(ulong(pause));
+        m_connectAllowedAt = m_clock.elapsed() + pause;
 }
 
-SocketService::Stage SocketService::connectingStage()
+QList<CommandItem *> SocketService::checkCountdowns(QVector<NB::PollEntry> &set)
 {
     QMap<qint64, qint64> countdowns;
     {
@@ -358,11 +405,13 @@ SocketService::Stage SocketService::connectingStage()
         QMutexLocker lock(&m_listLock);
         items = m_connectingList;
     }
-    QVector<NB::PollEntry> set;
     QList<CommandItem *> polled;
     for (CommandItem *item : qAsConst(items)) {
         if (countdowns.value(item->id, 0) > 0) {
-            item->pollFd = NB::PollEntry { item->sock, short(NB::readable() | NB::writable()), 0 };
+            // Once the init packet is out only the reply is awaited: a socket
+            // that is merely writable must not end the wait.
+            const short events = item->initState == -2 ? short(NB::readable() | NB::writable()) : NB::readable();
+            item->pollFd = NB::PollEntry { item->sock, events, 0 };
             set << item->pollFd;
             polled << item;
             continue;
@@ -384,76 +433,49 @@ SocketService::Stage SocketService::connectingStage()
         }
         delete item;
     }
-    if (set.isEmpty())
-        return Stage::Next;
-    int code = 0;
-    const int rc = NB::poll(set, kPollMsecs, &code);
-    if (rc < 0) {
-        qDebug() << "WSAPoll init failed with error: " << code;
-        return Stage::Skip;
-    }
-    if (rc == 0)
-        return Stage::Next;
-    for (int i = 0; i < polled.size(); ++i) {
-        CommandItem *item = polled.at(i);
-        item->pollFd.revents = set.at(i).revents;
-        const short ev = item->pollFd.revents;
-        const bool canWrite = ev & NB::writable();
-        const bool canRead = ev & NB::readable();
-        const bool hup = ev & NB::hangUp();
-        if (item->initState == -2 && canWrite) {
-            int code = 0;
-            const NB::Error error = NB::pendingError(item->sock, &code);
-            if (error == NB::Error::None) {
-                sendInit(item);
-            } else if (error == NB::Error::TimedOut || error == NB::Error::Refused) {
-                removeCountdown(item);
-                const bool givenUp = item->retryCount > 9;
-                ++item->retryCount;
-                {
-                    QMutexLocker lock(&m_listLock);
-                    m_connectingList.removeOne(item);
-                }
-                NB::shutdownAndClose(item->sock);
-                item->sock = NB::Invalid;
-                if (givenUp)
-                    setItemStatus(item, item->socketType, SocketConnectingFailed);
-                else if (isStreamKind(item->socketType))
-                    emit sig_connectFailed(item->uuid, SocketType(item->socketType));
-                else
-                    resendItem(item);
-                delete item;
-            }
-            continue;
-        }
-        if (item->initState == -1 && canWrite && !canRead) {
-            if (hup) {
-                removeCountdown(item);
-                deliverResult(item, kFailureText);
-                emit sig_connectFailed(item->uuid, SocketType(item->socketType));
-                {
-                    QMutexLocker lock(&m_listLock);
-                    m_connectingList.removeOne(item);
-                }
-                NB::shutdownAndClose(item->sock);
-                item->sock = NB::Invalid;
-                setItemStatus(item, item->socketType, SocketConnectingFailed);
-                delete item;
-            }
-            continue;
-        }
-        if (item->initState == -1 && (canRead || hup)) {
-            readStatusReply(item);
-            continue;
-        }
-        if (ev & NB::failed()) {
+    return polled;
+}
+
+void SocketService::handleConnecting(CommandItem *item, short ev)
+{
+    item->pollFd.revents = ev;
+    const bool canWrite = ev & NB::writable();
+    if (item->initState == -2 && canWrite) {
+        int code = 0;
+        const NB::Error error = NB::pendingError(item->sock, &code);
+        if (error == NB::Error::None) {
+            sendInit(item);
+        } else if (error == NB::Error::TimedOut || error == NB::Error::Refused) {
             removeCountdown(item);
-            deliverResult(item, kFailureText);
-            emit sig_connectFailed(item->uuid, SocketType(item->socketType));
-            finish(m_connectingList, item);
+            const bool givenUp = item->retryCount > 9;
+            ++item->retryCount;
+            {
+                QMutexLocker lock(&m_listLock);
+                m_connectingList.removeOne(item);
+            }
+            NB::shutdownAndClose(item->sock);
+            item->sock = NB::Invalid;
+            if (givenUp)
+                setItemStatus(item, item->socketType, SocketConnectingFailed);
+            else if (isStreamKind(item->socketType))
+                emit sig_connectFailed(item->uuid, SocketType(item->socketType));
+            else
+                resendItem(item);
+            delete item;
         }
+        return;
     }
-    return Stage::Next;
+    // Only the reply is polled for now, so a hang-up is read as the end of it.
+    if (item->initState == -1 && (ev & (NB::readable() | NB::hangUp()))) {
+        readStatusReply(item);
+        return;
+    }
+    if (ev & NB::failed()) {
+        removeCountdown(item);
+        deliverResult(item, kFailureText);
+        emit sig_connectFailed(item->uuid, SocketType(item->socketType));
+        finish(m_connectingList, item);
+    }
 }
 
 void SocketService::sendInit(CommandItem *item)
@@ -570,49 +592,47 @@ void SocketService::endConnecting(CommandItem *item, bool failure)
     finish(m_connectingList, item);
 }
 
-SocketService::Stage SocketService::connectedStage()
+bool SocketService::hasSomethingToSend(CommandItem *item)
+{
+    QMutexLocker lock(&m_payloadLock);
+    return !item->payload.isEmpty() || !item->syncEntries.isEmpty();
+}
+
+QList<CommandItem *> SocketService::connectedPollSet(QVector<NB::PollEntry> &set)
 {
     QList<CommandItem *> items;
     {
         QMutexLocker lock(&m_listLock);
         items = m_connectedList;
     }
-    if (items.isEmpty())
-        return Stage::Next;
-    QVector<NB::PollEntry> set;
-    for (CommandItem *item : qAsConst(items))
-        set << NB::PollEntry { item->sock, short(NB::readable() | NB::writable()), 0 };
-    int code = 0;
-    const int rc = NB::poll(set, kPollMsecs, &code);
-    if (rc < 0) {
-        qDebug() << "WSAPoll send failed with error: " << code;
-        return Stage::Skip;
+    for (CommandItem *item : qAsConst(items)) {
+        // Asked for room only with bytes to send; new bytes wake the worker.
+        const short events = hasSomethingToSend(item) ? short(NB::readable() | NB::writable()) : NB::readable();
+        set << NB::PollEntry { item->sock, events, 0 };
     }
-    if (rc == 0)
-        return Stage::Next;
-    for (int i = 0; i < items.size(); ++i) {
-        CommandItem *item = items.at(i);
-        item->pollFd.revents = set.at(i).revents;
-        const short ev = item->pollFd.revents;
-        if (ev & NB::writable()) {
-            sendPayload(item);
-            sendSyncEntries(item);
-        }
-        if (ev & (NB::readable() | NB::hangUp())) {
-            readConnected(item);
-            continue;
-        }
-        if (ev & NB::failed()) {
-            if (item->socketType == DownloadFileSocket) {
-                deliverResult(item, kFinish);
-            } else {
-                deliverResult(item, kFailureText);
-                emit sig_connectFailed(item->uuid, SocketType(item->socketType));
-            }
-            finish(m_connectedList, item);
-        }
+    return items;
+}
+
+void SocketService::handleConnected(CommandItem *item, short ev)
+{
+    item->pollFd.revents = ev;
+    if (ev & NB::writable()) {
+        sendPayload(item);
+        sendSyncEntries(item);
     }
-    return Stage::Next;
+    if (ev & (NB::readable() | NB::hangUp())) {
+        readConnected(item);
+        return;
+    }
+    if (ev & NB::failed()) {
+        if (item->socketType == DownloadFileSocket) {
+            deliverResult(item, kFinish);
+        } else {
+            deliverResult(item, kFailureText);
+            emit sig_connectFailed(item->uuid, SocketType(item->socketType));
+        }
+        finish(m_connectedList, item);
+    }
 }
 
 void SocketService::sendPayload(CommandItem *item)

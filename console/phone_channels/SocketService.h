@@ -7,8 +7,8 @@
 #include <QMap>
 #include <QMutex>
 #include <QThread>
+#include <QElapsedTimer>
 #include <QTimer>
-#include <QWaitCondition>
 
 #include <atomic>
 #include <functional>
@@ -42,7 +42,7 @@ public:
     void stop();
     void wake();
     // Tests shorten the 100 ms connect tick.
-    void setCountdownInterval(int msecs) { m_countdownTimer.setInterval(msecs); }
+    void setCountdownInterval(int msecs);
 
     // For the pool's item operations: visits every item under listLock
     // (waiting, connect, connecting, connected in turn).
@@ -65,16 +65,19 @@ protected:
     void run() override;
 
 private:
-    enum class Stage { Next, Skip };
     int totalLocked() const;
+    void cycle();
     void dropCancelled();
     void connectStage();
     void failConnect(CommandItem *item);
-    Stage connectingStage();
+    QList<CommandItem *> checkCountdowns(QVector<NonBlockingSocket::PollEntry> &set);
+    void handleConnecting(CommandItem *item, short ev);
     void sendInit(CommandItem *item);
     void readStatusReply(CommandItem *item);
     void endConnecting(CommandItem *item, bool failure);
-    Stage connectedStage();
+    QList<CommandItem *> connectedPollSet(QVector<NonBlockingSocket::PollEntry> &set);
+    void handleConnected(CommandItem *item, short ev);
+    bool hasSomethingToSend(CommandItem *item);
     void sendPayload(CommandItem *item);
     void sendSyncEntries(CommandItem *item);
     void readConnected(CommandItem *item);
@@ -95,8 +98,12 @@ private:
     QMap<qint64, qint64> m_countdowns;
     QMutex m_countdownLock;
     QMutex m_payloadLock;
-    QMutex m_wakeLock;
-    QWaitCondition m_wakeCondition;
+    // Stands in for a wait condition: poll() waits on it and the sockets at once.
+    NonBlockingSocket::Waker m_waker;
+    std::atomic<int> m_countdownInterval { 100 };
+    // When the next connect stage may start: the pool's pacing of new connections.
+    QElapsedTimer m_clock;
+    qint64 m_connectAllowedAt = 0;
     int m_baseDelay = 50;
     std::atomic<int> m_extraDelay { 0 };
     int m_maxActive = -1;

@@ -243,6 +243,8 @@ void SocketServiceManager::cancelItems(const QString &uuid, int socketType)
             if (item->socketType == socketType && (uuid.isEmpty() || item->uuid == uuid))
                 item->cancelled = true;
         });
+        // A worker waiting on quiet sockets drops them now rather than later.
+        worker->wake();
     }
 }
 

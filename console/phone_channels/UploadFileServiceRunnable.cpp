@@ -3,7 +3,7 @@
 #include "channels/AbstractSocketItem.h"
 #include "channels/SocketFactory.h"
 #include "phone_channels/ChannelRequestRunnable.h"
-#include "phone_channels/UploadReply.h"
+#include "channels/UploadReply.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

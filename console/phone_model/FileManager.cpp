@@ -22,6 +22,23 @@ FileManager *FileManager::getInstance()
 
 FileManager::FileManager() = default;
 
+namespace {
+
+// Seconds up to the end of year 9999; the phone sends any digits, and more
+// would overflow the conversion to milliseconds. Out of range reads as no
+// time; text that is no number reads as 0, as it always has.
+constexpr qint64 MaxFileSecs = 253402300799;
+
+QDateTime fileTime(const QString &field)
+{
+    const qint64 secs = field.toLongLong();
+    if (secs < -MaxFileSecs || secs > MaxFileSecs)
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(secs * 1000, Qt::UTC);
+}
+
+} // namespace
+
 QList<CloudFileInfo> FileManager::parseFileList(const QByteArray &answer)
 {
     const int end = answer.indexOf('\0');
@@ -35,7 +52,7 @@ QList<CloudFileInfo> FileManager::parseFileList(const QByteArray &answer)
         CloudFileInfo file;
         file.name = fields.at(0);
         file.size = fields.at(1).toLongLong();
-        file.time = QDateTime::fromMSecsSinceEpoch(fields.at(2).toLongLong() * 1000, Qt::UTC);
+        file.time = fileTime(fields.at(2));
         files << file;
     }
     return files;

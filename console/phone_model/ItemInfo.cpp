@@ -41,28 +41,7 @@ void ItemInfo::updateFrom(const ItemInfo *other)
 
 void ItemInfo::copyServerFields(const ItemInfo *other)
 {
-    guestuuid = other->guestuuid;
-    ip = other->ip;
-    for (int i = 0; i < 3; ++i)
-        wan_ip[i] = other->wan_ip[i];
-    port = other->port;
-    wan_port = other->wan_port;
-    signal_ip = other->signal_ip;
-    signal_port = other->signal_port;
-    stun = other->stun;
-    nametag = other->nametag;
-    module = other->module;
-    module_name = other->module_name;
-    module_tag = other->module_tag;
-    endtime = other->endtime;
-    currenttime = other->currenttime;
-    guest_storage_destroy_time = other->guest_storage_destroy_time;
-    feature = other->feature;
-    auth = other->auth;
-    status = other->status;
-    inAssistance = other->inAssistance;
-    askAssistance = other->askAssistance;
-    noclick = other->noclick;
+    static_cast<PhoneServerFields &>(*this) = *other;
     runningScript = other->runningScript;
     previewFailures = other->previewFailures;
     badgeNumber = other->badgeNumber;
@@ -198,15 +177,15 @@ void ItemInfo::queryDeviceType()
         deviceType = 0;
         return;
     }
+    // Asked once: not again while the answer is known or on its way.
+    if (deviceType != -1 || !PhoneManager::getInstance()->beginDeviceTypeQuery(guestuuid))
+        return;
     const QString uuid = guestuuid;
     // The record's own address, not the carrier choice: the phone answers on both.
-    PhoneModelPeers::instance()->sendHostCommand(
-        uuid, ip, port, QStringLiteral("get_device_type"), false, [uuid](const QString &reply) {
-            bool ok = false;
-            const int type = reply.trimmed().toInt(&ok);
-            if (ok)
-                emit PhoneManager::getInstance()->sigDeviceTypeReceive(uuid, type);
-        });
+    PhoneModelPeers::instance()->sendHostCommand(uuid, ip, port, QStringLiteral("get_device_type"), false,
+                                                 [uuid](const QString &reply) {
+                                                     PhoneManager::getInstance()->endDeviceTypeQuery(uuid, reply);
+                                                 });
 }
 
 void ItemInfo::queryStatusNow()

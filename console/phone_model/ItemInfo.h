@@ -1,5 +1,7 @@
 #pragma once
 
+#include "phone_model/PhoneServerFields.h"
+
 #include <QImage>
 #include <QMutex>
 #include <QObject>
@@ -8,7 +10,7 @@
 
 // One cloud phone of the account. Created and updated by the phone model on
 // the GUI thread; server fields, view flags and wait state are plain members.
-class ItemInfo : public QObject
+class ItemInfo : public QObject, public PhoneServerFields
 {
     Q_OBJECT
 public:
@@ -55,28 +57,7 @@ public:
     // Seconds a wait state counts down; -1 for states that keep the countdown.
     static int waitSeconds(int state);
 
-    QString guestuuid;
-    QString ip;
-    QString wan_ip[3];
-    int port = 0;
-    int wan_port = 0;
-    QString signal_ip;
-    int signal_port = 0;
-    QString stun;
-    QString nametag;
-    QString module;
-    QString module_name;
-    QString module_tag;
-    qint64 endtime = 0;
-    qint64 currenttime = 0;
-    qint64 guest_storage_destroy_time = 0;
     int deviceType = -1;
-    int feature = 0;
-    int auth = 0;
-    int status = 0;
-    int inAssistance = 0;
-    bool askAssistance = false;
-    bool noclick = false;
     QString runningScript;
     int previewFailures = 0;
     bool hovered = false;

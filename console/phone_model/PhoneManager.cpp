@@ -2,6 +2,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "phone_model/DeviceListSnapshot.h"
 #include "phone_model/GroupInfo.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneModelPeers.h"
@@ -9,7 +10,6 @@
 #include "phone_model/UserManager.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,48 +19,8 @@
 #include <QThread>
 
 #include <memory>
-#include <vector>
 
 namespace {
-
-void readPhone(ItemInfo *phone, const QJsonObject &object, bool addressOnly)
-{
-    using namespace ServiceJson;
-    phone->guestuuid = text(object, "guestuuid");
-    phone->ip = text(object, "ip");
-    phone->port = toInt(object, "port");
-    const QStringList wan = text(object, "wan_ip").split(QLatin1Char(';'));
-    phone->wan_ip[0] = wan.at(0);
-    phone->wan_ip[1] = wan.size() > 1 ? wan.at(1) : wan.at(0);
-    phone->wan_ip[2] = wan.size() > 2 ? wan.at(2) : wan.at(0);
-    phone->wan_port = toInt(object, "wan_port");
-    if (addressOnly)
-        return;
-    phone->signal_ip = text(object, "signal_ip");
-    phone->signal_port = toInt(object, "signal_port");
-    phone->stun = text(object, "stun");
-    phone->nametag = text(object, "nametag");
-    phone->module = text(object, "module");
-    phone->module_name = text(object, "module_name");
-    phone->module_tag = text(object, "module_tag");
-    phone->endtime = toInt64(object, "endtime");
-    phone->currenttime = toInt64(object, "currenttime");
-    phone->guest_storage_destroy_time = toInt64(object, "guest_storage_destroy_time");
-    phone->feature = toInt(object, "feature");
-    phone->auth = toInt(object, "auth");
-    phone->status = toInt(object, "status");
-    const qint64 authExpire = toInt64(object, "auth_expire_time");
-    if (authExpire > 0) {
-        phone->endtime = authExpire;
-        phone->guest_storage_destroy_time = authExpire;
-    }
-    const int assistance = toInt(object, "assistance");
-    phone->askAssistance = assistance == 1;
-    phone->inAssistance = assistance == 2 ? 1 : 0;
-    phone->noclick = toInt(object, "noclick") != 0;
-    if (phone->currenttime == 0)
-        phone->currenttime = QDateTime::currentMSecsSinceEpoch() / 1000;
-}
 
 PackageInfo readPackage(const QJsonObject &object)
 {
@@ -82,17 +42,6 @@ PackageInfo readPackage(const QJsonObject &object)
     for (const QJsonValue &entry : object.value(QLatin1String("allow_upgrade")).toArray())
         package.allow_upgrade.append(entry.isString() ? entry.toString() : QString());
     return package;
-}
-
-GroupInfo *newGroupFrom(const GroupInfo *source)
-{
-    auto *group = new GroupInfo;
-    group->groupid = source->groupid;
-    group->groupname = source->groupname;
-    group->isdefault = source->isdefault;
-    group->expanded = source->expanded;
-    group->highlighted = source->highlighted;
-    return group;
 }
 
 bool needsStatusQuery(const ItemInfo *phone)
@@ -143,121 +92,107 @@ GroupInfo *PhoneManager::firstGroupWithLocked(const QString &groupid) const
 
 void PhoneManager::onReloadConfig(const QString &strData, bool)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(strData.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        qDebug() << "device parse error";
-        return;
+    // A list the same as the last one is not read again; the merge below
+    // still runs in full, so the records end as a fresh read would leave them.
+    std::shared_ptr<const DeviceListSnapshot> list = m_lastList;
+    if (!list || list->text != strData) {
+        auto fresh = std::make_shared<DeviceListSnapshot>();
+        if (!fresh->read(strData, m_lastList.get())) {
+            qDebug() << "device parse error";
+            return;
+        }
+        list = std::move(fresh);
     }
+    m_lastList = list;
     const QString storedGroup =
         RodeConfig::getInstance()
             ->getRodeConfig(QLatin1String(ConfigKeys::kCurrentGroupGroup), UserManager::getInstance()->username)
             .toString();
 
-    // Temporary records of the new list; they never leave this function.
-    std::vector<std::unique_ptr<GroupInfo>> newGroups;
-    std::vector<std::unique_ptr<ItemInfo>> newPhones;
-    bool storedGroupFound = false;
-    for (const QJsonValue &element : document.array()) {
-        const QJsonObject groupObject = element.toObject();
-        const QString groupid = ServiceJson::text(groupObject, "groupid");
-        const QJsonArray list = groupObject.value(QLatin1String("list")).toArray();
-        if (groupid == QLatin1String("-1")) {
-            for (const QJsonValue &phoneValue : list) {
-                if (!storagePhone)
-                    storagePhone = new ItemInfo;
-                readPhone(storagePhone, phoneValue.toObject(), true);
-            }
-            continue;
-        }
-        auto group = std::make_unique<GroupInfo>();
-        group->groupid = groupid;
-        group->groupname = ServiceJson::text(groupObject, "groupname");
-        group->isdefault = ServiceJson::toInt(groupObject, "isdefault") == 1;
-        group->expanded = group->highlighted = group->isdefault;
-        if (!storedGroup.isNull() && groupid == storedGroup)
-            storedGroupFound = true;
-        for (const QJsonValue &phoneValue : list) {
-            auto phone = std::make_unique<ItemInfo>();
-            readPhone(phone.get(), phoneValue.toObject(), false);
-            group->phones.append(phone.get());
-            newPhones.push_back(std::move(phone));
-        }
-        newGroups.push_back(std::move(group));
+    for (const DeviceListSnapshot::Phone &stored : list->storage) {
+        if (!storagePhone)
+            storagePhone = new ItemInfo;
+        stored.applyAddressTo(storagePhone);
     }
-
-    // The first temporary phone of each uuid, with the group that holds it.
-    QHash<QString, QPair<ItemInfo *, GroupInfo *>> newByUuid;
-    newByUuid.reserve(int(newPhones.size()));
-    for (const auto &group : newGroups) {
-        for (ItemInfo *phone : group->phones) {
-            if (!newByUuid.contains(phone->guestuuid))
-                newByUuid.insert(phone->guestuuid, qMakePair(phone, group.get()));
-        }
+    bool storedGroupFound = false;
+    for (const DeviceListSnapshot::Group &entry : list->groups) {
+        if (!storedGroup.isNull() && entry.groupid == storedGroup)
+            storedGroupFound = true;
     }
 
     QMutexLocker lock(&m_mutex);
-    QSet<QString> newGroupIds;
-    for (const auto &group : newGroups) {
-        newGroupIds.insert(group->groupid);
-        if (storedGroupFound)
-            group->expanded = group->highlighted = group->groupid == storedGroup;
-        if (GroupInfo *existing = firstGroupWithLocked(group->groupid)) {
-            existing->groupid = group->groupid;
-            existing->groupname = group->groupname;
-            existing->isdefault = group->isdefault;
-        } else {
-            m_groups.append(newGroupFrom(group.get()));
+    QSet<QString> listedGroupIds;
+    QHash<QString, GroupInfo *> groupById;
+    for (GroupInfo *group : qAsConst(m_groups)) {
+        if (!groupById.contains(group->groupid))
+            groupById.insert(group->groupid, group);
+    }
+    for (const DeviceListSnapshot::Group &entry : list->groups) {
+        listedGroupIds.insert(entry.groupid);
+        if (GroupInfo *existing = groupById.value(entry.groupid)) {
+            existing->groupname = entry.groupname;
+            existing->isdefault = entry.isdefault;
+            continue;
         }
+        auto *group = new GroupInfo;
+        group->groupid = entry.groupid;
+        group->groupname = entry.groupname;
+        group->isdefault = entry.isdefault;
+        group->expanded = group->highlighted = storedGroupFound ? entry.groupid == storedGroup : entry.isdefault;
+        m_groups.append(group);
+        groupById.insert(group->groupid, group);
     }
 
     QSet<QString> heldUuids;
+    heldUuids.reserve(list->first.size());
+    // Phones moved to a later group in this walk, met there again.
+    QSet<const ItemInfo *> moved;
     for (int g = 0; g < m_groups.size(); ++g) {
         GroupInfo *group = m_groups.at(g);
         for (int i = group->phones.size() - 1; i >= 0; --i) {
-            if (i >= group->phones.size())
-                continue;
             ItemInfo *phone = group->phones.at(i);
-            const auto found = newByUuid.constFind(phone->guestuuid);
-            if (found == newByUuid.constEnd()) {
+            if (moved.contains(phone))
+                continue;
+            const int listed = list->first.value(phone->guestuuid, -1);
+            if (listed < 0) {
                 group->phones.removeAt(i);
                 phone->deleteLater();
                 continue;
             }
             heldUuids.insert(phone->guestuuid);
-            phone->updateFrom(found->first);
+            const DeviceListSnapshot::Phone &entry = list->phones.at(size_t(listed));
+            entry.applyTo(phone);
             phone->queryDeviceType();
             if (needsStatusQuery(phone))
                 phone->queryStatusNow();
-            const QString targetGroup = found->second->groupid;
-            if (targetGroup != group->groupid) {
-                lock.unlock();
-                movePhoneToGroup(phone->guestuuid, targetGroup);
-                lock.relock();
-            }
+            const QString &targetGroup = list->groups.at(size_t(entry.group)).groupid;
+            if (targetGroup == group->groupid)
+                continue;
+            // Every listed group is held by now.
+            group->phones.removeAt(i);
+            groupById.value(targetGroup)->phones.append(phone);
+            moved.insert(phone);
         }
     }
 
-    for (const auto &newGroup : newGroups) {
-        for (ItemInfo *newPhone : newGroup->phones) {
-            if (heldUuids.contains(newPhone->guestuuid))
+    for (const DeviceListSnapshot::Group &entry : list->groups) {
+        GroupInfo *target = groupById.value(entry.groupid);
+        for (const int index : entry.phones) {
+            const DeviceListSnapshot::Phone &listed = list->phones.at(size_t(index));
+            if (heldUuids.contains(listed.fields.guestuuid))
                 continue;
-            GroupInfo *target = firstGroupWithLocked(newGroup->groupid);
-            if (!target) {
-                target = newGroupFrom(newGroup.get());
-                m_groups.append(target);
-            }
-            auto *copy = new ItemInfo(newPhone);
-            target->phones.append(copy);
-            heldUuids.insert(copy->guestuuid);
-            if (needsStatusQuery(copy))
-                copy->queryStatusNow();
+            auto *phone = new ItemInfo;
+            listed.applyTo(phone);
+            target->phones.append(phone);
+            heldUuids.insert(listed.fields.guestuuid);
+            if (needsStatusQuery(phone))
+                phone->queryStatusNow();
         }
     }
 
     for (int g = m_groups.size() - 1; g >= 0; --g) {
         GroupInfo *group = m_groups.at(g);
-        if (newGroupIds.contains(group->groupid))
+        if (listedGroupIds.contains(group->groupid))
             continue;
         for (ItemInfo *phone : group->phones)
             phone->deleteLater();
@@ -265,11 +200,7 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
         group->deleteLater();
     }
 
-    m_uuidIndex.clear();
-    for (GroupInfo *group : m_groups) {
-        for (ItemInfo *phone : group->phones)
-            m_uuidIndex.insert(phone->guestuuid, phone);
-    }
+    rebuildIndexLocked();
 
     if (!initialized)
         PhoneModelPeers::instance()->retestCarrier();
@@ -280,6 +211,19 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
     if (ItemInfo *asking = firstAskingAssistance())
         emit sigAskRemoteAssistance(asking->guestuuid);
     emit sigInitFinished();
+}
+
+void PhoneManager::rebuildIndexLocked()
+{
+    m_uuidIndex.clear();
+    int count = 0;
+    for (GroupInfo *group : qAsConst(m_groups))
+        count += group->phones.size();
+    m_uuidIndex.reserve(count);
+    for (GroupInfo *group : qAsConst(m_groups)) {
+        for (ItemInfo *phone : group->phones)
+            m_uuidIndex.insert(phone->guestuuid, phone);
+    }
 }
 
 void PhoneManager::onReloadPackage(const QString &strData)
@@ -401,16 +345,28 @@ void PhoneManager::movePhoneToGroup(const QString &uuid, const QString &groupid)
     QMutexLocker lock(&m_mutex);
     GroupInfo *source = nullptr;
     int index = -1;
-    for (GroupInfo *group : m_groups) {
-        for (int i = 0; i < group->phones.size(); ++i) {
-            if (group->phones.at(i)->guestuuid == uuid) {
+    // The index names the record; only its group is looked for.
+    if (const ItemInfo *indexed = m_uuidIndex.value(uuid)) {
+        for (GroupInfo *group : qAsConst(m_groups)) {
+            index = group->phones.indexOf(const_cast<ItemInfo *>(indexed));
+            if (index >= 0) {
                 source = group;
-                index = i;
                 break;
             }
         }
-        if (source)
-            break;
+    }
+    if (!source) {
+        for (GroupInfo *group : qAsConst(m_groups)) {
+            for (int i = 0; i < group->phones.size(); ++i) {
+                if (group->phones.at(i)->guestuuid == uuid) {
+                    source = group;
+                    index = i;
+                    break;
+                }
+            }
+            if (source)
+                break;
+        }
     }
     if (!source || source->groupid == groupid)
         return;
@@ -479,6 +435,32 @@ void PhoneManager::clear()
     }
     m_groups.clear();
     m_uuidIndex.clear();
+    m_deviceTypeAsked.clear();
+    m_lastList.reset();
+}
+
+bool PhoneManager::beginDeviceTypeQuery(const QString &uuid)
+{
+    if (m_deviceTypeAsked.contains(uuid))
+        return false;
+    m_deviceTypeAsked.insert(uuid);
+    return true;
+}
+
+void PhoneManager::endDeviceTypeQuery(const QString &uuid, const QString &reply)
+{
+    bool ok = false;
+    const int type = reply.trimmed().toInt(&ok);
+    // Emitted on the model's thread, the answer reaches the records by direct
+    // calls instead of one queued event per record.
+    QMetaObject::invokeMethod(
+        this,
+        [this, uuid, type, ok] {
+            m_deviceTypeAsked.remove(uuid);
+            if (ok)
+                emit sigDeviceTypeReceive(uuid, type);
+        },
+        Qt::QueuedConnection);
 }
 
 QList<PackageInfo> PhoneManager::packageList() const

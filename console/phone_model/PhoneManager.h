@@ -6,9 +6,13 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class DeviceListSnapshot;
 class GroupInfo;
 class ItemInfo;
 
@@ -56,6 +60,14 @@ public:
     // Logout: drops every group and phone and the storage phone.
     void clear();
 
+    // A phone's device-type question goes out once while no answer is
+    // known or on its way: false when one is already on its way (model's
+    // thread only).
+    bool beginDeviceTypeQuery(const QString &uuid);
+    // Any thread: the reply reaches the records on the model's thread; a
+    // reply that is no number lets a later query ask again.
+    void endDeviceTypeQuery(const QString &uuid, const QString &reply);
+
     QList<PackageInfo> packageList() const;
     PackageInfo getPackageInfo(const QString &module) const;
     QString customizedIcon(const QString &package_type) const;
@@ -80,11 +92,15 @@ public slots:
 private:
     PhoneManager();
     GroupInfo *firstGroupWithLocked(const QString &groupid) const;
+    void rebuildIndexLocked();
     ItemInfo *firstAskingAssistance() const;
 
     QList<GroupInfo *> m_groups;
     QList<PackageInfo> m_packages;
     QString m_currentUuid;
     QHash<QString, ItemInfo *> m_uuidIndex;
+    QSet<QString> m_deviceTypeAsked;
+    // The last device list merged, as read.
+    std::shared_ptr<const DeviceListSnapshot> m_lastList;
     mutable QMutex m_mutex;
 };

@@ -93,7 +93,7 @@ bool isPhoneNumber(const QString &text)
 QByteArray randomString(int count)
 {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    Rand15 generator(quint32(QDateTime::currentSecsSinceEpoch()));
+    Rand15 generator{quint32(QDateTime::currentSecsSinceEpoch())};
     QByteArray text;
     for (int i = 0; i < count; ++i)
         text.append(alphabet[generator.next() % 62]);

@@ -1,8 +1,10 @@
 #include "windowlink/ZadezElientThread.h"
 
 #include "windowlink/WindowLinkProtocol.h"
+#include "windowlink/WindowLinkRequestStream.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QLocalSocket>
 #include <QMutexLocker>
 
@@ -64,23 +66,27 @@ public:
 private:
     void readRequests()
     {
-        const QString text = WindowLinkProtocol::textUpToNul(m_socket->readAll());
-        m_requests.append(WindowLinkProtocol::takeMessages(m_pending, text, WindowLinkProtocol::clientEnd()));
+        if (!m_requests.feed(m_socket->readAll())) {
+            qWarning() << "window link: a window sent more than" << WindowLinkRequestStream::MaxHeldBytes
+                       << "bytes without their turn; its connection is dropped";
+            m_socket->abort();
+            m_reader->quit();
+            return;
+        }
         handOver();
     }
 
     void handOver()
     {
-        if (m_waiting || m_requests.isEmpty())
+        if (m_waiting || !m_requests.hasRequest())
             return;
         m_waiting = true;
-        emit m_reader->resultReady(m_requests.takeFirst(), m_reader);
+        emit m_reader->resultReady(m_requests.takeRequest(), m_reader);
     }
 
     QLocalSocket *m_socket;
     ZadezElientThread *m_reader;
-    QString m_pending;
-    QStringList m_requests;
+    WindowLinkRequestStream m_requests;
     bool m_waiting = false;
 };
 } // namespace

@@ -8,22 +8,27 @@
 #include <deque>
 
 // The send queue of a channel service: producers on any thread append, the
-// service thread takes everything at once. Refuses rather than blocks.
+// service thread takes everything at once. Refuses rather than blocks. Items
+// may carry a cost (their size in bytes) that a second limit bounds.
 template <typename T>
 class BoundedQueue
 {
 public:
-    explicit BoundedQueue(int limit)
+    explicit BoundedQueue(int limit, qint64 costLimit = -1)
         : m_limit(limit)
+        , m_costLimit(costLimit)
     {
     }
 
-    bool enqueue(T item)
+    bool enqueue(T item, qint64 cost = 0)
     {
         QMutexLocker lock(&m_mutex);
         if (int(m_items.size()) >= m_limit)
             return false;
+        if (m_costLimit >= 0 && m_cost + cost > m_costLimit)
+            return false;
         m_items.push_back(std::move(item));
+        m_cost += cost;
         m_wake.wakeOne();
         return true;
     }
@@ -37,6 +42,7 @@ public:
             m_wake.wait(&m_mutex);
         std::deque<T> taken;
         taken.swap(m_items);
+        m_cost = 0;
         return taken;
     }
 
@@ -55,6 +61,8 @@ public:
 
 private:
     const int m_limit;
+    const qint64 m_costLimit;
+    qint64 m_cost = 0;
     mutable QMutex m_mutex;
     QWaitCondition m_wake;
     std::deque<T> m_items;

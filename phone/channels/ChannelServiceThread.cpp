@@ -25,6 +25,7 @@ void ChannelServiceThread::startService()
 void ChannelServiceThread::stopService()
 {
     m_running = false;
+    m_stopping = true;
     qDebug().noquote() << m_name + QStringLiteral(": stopped");
     quit();
 }
@@ -45,6 +46,15 @@ AbstractSocketItem *ChannelServiceThread::createPhoneChannel(SocketType kind, co
     if (!info)
         return nullptr;
     return createSocket(kind, getVmUuid(), info->token, QString::fromLatin1(info->ip), info->port, nullptr, extra);
+}
+
+AbstractSocketItem *ChannelServiceThread::createDummyChannel(SocketType kind, const QVariant &extra)
+{
+    VMInfo *info = VMInfo::get();
+    if (!info)
+        return nullptr;
+    return createSocket(kind, getDummyUuid(), info->token, QString::fromLatin1(info->dummyip), info->dummyport, nullptr,
+                        extra);
 }
 
 void ChannelServiceThread::sleepWhileRunning(int ms) const

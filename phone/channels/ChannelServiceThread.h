@@ -37,6 +37,8 @@ protected:
     // A channel of the kind to the phone the current phone record names, read
     // anew at every call so that a phone switch takes effect at the next one.
     static AbstractSocketItem *createPhoneChannel(SocketType kind, const QVariant &extra = QVariant());
+    // The same to the account's storage endpoint (the record's dummy id, address and port).
+    static AbstractSocketItem *createDummyChannel(SocketType kind, const QVariant &extra = QVariant());
     // Sleeps up to ms, returning early once the service is stopped.
     void sleepWhileRunning(int ms) const;
     // Channels delete themselves through this thread's event loop, which a
@@ -44,6 +46,8 @@ protected:
     static void flushDeferredDeletes();
 
     std::atomic<bool> m_running{false};
+    // Set by stopService; cancels a connect wait under way.
+    std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_disconnected{false};
 
 private:

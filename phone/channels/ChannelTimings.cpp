@@ -9,6 +9,9 @@ std::atomic<int> ChannelTimings::pingIntervalMs{3000};
 std::atomic<int> ChannelTimings::pingReplyWaitMs{500};
 std::atomic<int> ChannelTimings::readyPollMs{10};
 std::atomic<int> ChannelTimings::hideInputDelayMs{300};
+std::atomic<int> ChannelTimings::transferIdleMs{30000};
+std::atomic<int> ChannelTimings::configReplyMs{15000};
+std::atomic<int> ChannelTimings::cameraPauseMs{1000};
 
 void ChannelTimings::reset()
 {
@@ -21,4 +24,7 @@ void ChannelTimings::reset()
     pingReplyWaitMs = 500;
     readyPollMs = 10;
     hideInputDelayMs = 300;
+    transferIdleMs = 30000;
+    configReplyMs = 15000;
+    cameraPauseMs = 1000;
 }

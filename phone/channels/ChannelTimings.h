@@ -15,6 +15,9 @@ struct ChannelTimings
     static std::atomic<int> pingReplyWaitMs;    // longest wait for a ping reply
     static std::atomic<int> readyPollMs;        // poll step while the phone window is being built
     static std::atomic<int> hideInputDelayMs;   // the phone hides its input method a little later
+    static std::atomic<int> transferIdleMs;     // a file, list or answer exchange that stays silent this long fails
+    static std::atomic<int> configReplyMs;      // wait for a settings answer
+    static std::atomic<int> cameraPauseMs;      // pause after each camera picture
 
     static void reset();
 };

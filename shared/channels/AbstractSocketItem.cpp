@@ -32,6 +32,9 @@ namespace {
 // stops reading cannot hang its owner's thread.
 constexpr int WriteStallMsecs = 30000;
 constexpr int LoopPollMsecs = 100;
+// What a phone may send before the owner starts reading; past it the channel
+// ends with ENOBUFS.
+constexpr int MaxUnreadBytes = 16 * 1024 * 1024;
 
 bool isTransient(int error)
 {
@@ -170,7 +173,17 @@ int AbstractSocketItem::connectWaitMsecs(int seconds)
 
 bool AbstractSocketItem::isSocketConnected(int seconds)
 {
-    const bool ok = m_socket != -1 && !m_shut && waitConnected(m_socket, connectWaitMsecs(seconds));
+    return connectWait(seconds, nullptr);
+}
+
+bool AbstractSocketItem::isSocketConnected(int seconds, const std::atomic<bool> &cancel)
+{
+    return connectWait(seconds, &cancel);
+}
+
+bool AbstractSocketItem::connectWait(int seconds, const std::atomic<bool> *cancel)
+{
+    const bool ok = m_socket != -1 && !m_shut && waitConnected(m_socket, connectWaitMsecs(seconds), cancel);
     m_connected = ok;
     if (ok)
         startReceiving();
@@ -336,7 +349,10 @@ AbstractSocketItem::Pass AbstractSocketItem::receiveOnce(int *error)
     }
     if (n == 0)
         return Pass::EndOfStream;
-    handleChunk(QByteArray(chunk, int(n)));
+    if (!handleChunk(QByteArray(chunk, int(n)))) {
+        *error = ENOBUFS;
+        return Pass::Ended;
+    }
     return Pass::Continue;
 }
 
@@ -403,12 +419,12 @@ void AbstractSocketItem::runReceiveLoop(const std::shared_ptr<LoopState> &loop)
     loop->done.notify_all();
 }
 
-void AbstractSocketItem::handleChunk(QByteArray chunk)
+bool AbstractSocketItem::handleChunk(QByteArray chunk)
 {
     if (m_status.load() == -1) {
         m_replyCollector += chunk;
         if (m_replyCollector.size() < StatusReplySize)
-            return;
+            return true;
         QByteArray rest = m_replyCollector.mid(StatusReplySize);
         const QByteArray reply = m_recvCipher->decrypt(m_replyCollector.left(StatusReplySize));
         m_replyCollector.clear();
@@ -423,20 +439,27 @@ void AbstractSocketItem::handleChunk(QByteArray chunk)
             m_buffer = rest;
         }
         m_status.store(status);
-        return;
+        return true;
     }
     if (m_encryptAll)
         chunk = m_recvCipher->decrypt(chunk);
     QByteArray taken;
     {
         QMutexLocker lock(&m_mutex);
+        // Nobody reads what arrives after the owner let go.
+        if (m_exiting)
+            return true;
         m_buffer += chunk;
-        if (m_reading && !m_exiting) {
+        if (m_reading) {
             taken = m_buffer;
             m_buffer.clear();
+        } else if (m_buffer.size() > MaxUnreadBytes) {
+            m_buffer.clear();
+            return false;
         }
     }
     emitPieces(taken);
+    return true;
 }
 
 void AbstractSocketItem::emitPieces(const QByteArray &bytes)

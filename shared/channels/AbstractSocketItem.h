@@ -41,6 +41,8 @@ public:
     // Waits in the calling thread (180 s when seconds is negative), then
     // starts receiving; emits onSocketConnected with the result.
     bool isSocketConnected(int seconds);
+    // The same, but gives up within 100 ms once cancel is set.
+    bool isSocketConnected(int seconds, const std::atomic<bool> &cancel);
     // The same wait on the global thread pool; the result arrives through the
     // event loop of this object's thread (sigSocketReady, onSocketConnected).
     void waitSocketConnected(int seconds);
@@ -86,12 +88,14 @@ private:
     struct LoopState;
 
     void startReceiving();
+    bool connectWait(int seconds, const std::atomic<bool> *cancel);
     void runReceiveLoop(const std::shared_ptr<LoopState> &loop);
     // Receives once; false when the receive side has ended.
     enum class Pass { Continue, Ended, EndOfStream };
     Pass receiveOnce(int *error);
     void receivePassLocked();
-    void handleChunk(QByteArray chunk);
+    // False when the unread bytes passed their cap.
+    bool handleChunk(QByteArray chunk);
     void emitPieces(const QByteArray &bytes);
     void finishReceiving(int error, bool endOfStream);
     void setInGroup(bool inGroup);

@@ -54,7 +54,13 @@ AgentChannelReader::State AgentChannelReader::feed(const QByteArray &raw)
         return m_state;
     m_packet += m_in->decrypt(m_raw.left(missing));
     m_raw.remove(0, missing);
-    m_kind = qFromLittleEndian<quint32>(m_packet.constData() + KindOffset);
+    const quint32 kind = qFromLittleEndian<quint32>(m_packet.constData() + KindOffset);
+    // A kind outside the table has no channel behind it (and no SocketType).
+    if (kind > quint32(Ping2Socket) && kind != Ping2WireKind) {
+        m_state = Bad;
+        return m_state;
+    }
+    m_kind = kind;
     m_encryptAll = socketNeedEncryptor(socketType());
     m_state = PacketDone;
     const QByteArray rest = m_raw;
@@ -66,7 +72,10 @@ AgentChannelReader::State AgentChannelReader::feed(const QByteArray &raw)
 
 SocketType AgentChannelReader::socketType() const
 {
-    return SocketType(m_kind == Ping2WireKind ? quint32(Ping2Socket) : m_kind);
+    if (m_kind == Ping2WireKind)
+        return Ping2Socket;
+    // Until a packet with a known kind is done there is no channel kind.
+    return m_kind <= quint32(Ping2Socket) ? SocketType(m_kind) : UnusedSocket;
 }
 
 QByteArray AgentChannelReader::phoneId() const

@@ -31,6 +31,8 @@ public:
 
     QByteArray initPacket() const { return m_packet; } // deciphered
     quint32 kindWord() const { return m_kind; }
+    // UnusedSocket until a packet is done; a packet whose kind is outside the
+    // table is Bad.
     SocketType socketType() const;
     bool encryptAll() const { return m_encryptAll; }
     // The packet's 8-byte phone id field, trailing zeros removed.

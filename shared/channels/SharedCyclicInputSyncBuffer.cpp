@@ -51,6 +51,7 @@ bool SharedCyclicInputSyncBuffer::open(QString id)
         m_segment->detach();
     m_header = nullptr;
     m_readPos = nullptr;
+    m_tooSmall.clear();
     m_segment->setKey(segmentName(id));
 
     if (m_segment->create(int(SegmentSize), QSharedMemory::ReadWrite)) {
@@ -60,6 +61,17 @@ bool SharedCyclicInputSyncBuffer::open(QString id)
     }
     if (m_segment->error() == QSharedMemory::AlreadyExists) {
         if (m_segment->attach(QSharedMemory::ReadWrite)) {
+            // A stale segment of an older build or another process may carry
+            // the name: reading or writing the ring in it would run past its end.
+            if (m_segment->size() < SegmentSize) {
+                m_tooSmall = QStringLiteral("the segment %1 has %2 bytes, the ring needs %3")
+                                 .arg(m_segment->key())
+                                 .arg(m_segment->size())
+                                 .arg(SegmentSize);
+                qWarning().noquote() << QStringLiteral("SharedCyclicInputSyncBuffer::open refused: %1").arg(m_tooSmall);
+                close();
+                return false;
+            }
             m_header = static_cast<char *>(m_segment->data());
             return true;
         }
@@ -227,10 +239,10 @@ qint64 SharedCyclicInputSyncBuffer::writeData(const char *data, qint64 len)
 
 QSharedMemory::SharedMemoryError SharedCyclicInputSyncBuffer::error() const
 {
-    return m_segment->error();
+    return m_tooSmall.isEmpty() ? m_segment->error() : QSharedMemory::InvalidSize;
 }
 
 QString SharedCyclicInputSyncBuffer::getSharedMemoryError() const
 {
-    return m_segment->errorString();
+    return m_tooSmall.isEmpty() ? m_segment->errorString() : m_tooSmall;
 }

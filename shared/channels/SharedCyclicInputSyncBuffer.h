@@ -38,6 +38,7 @@ public:
     void close() override;
     qint64 bytesAvailable() const override;
 
+    // InvalidSize when open found a segment of the name too small for the ring.
     QSharedMemory::SharedMemoryError error() const;
     QString getSharedMemoryError() const;
 
@@ -57,4 +58,6 @@ private:
     QSharedMemory *m_segment;
     char *m_header = nullptr;
     char *m_readPos = nullptr;
+    // Set when open refused an existing segment smaller than SegmentSize.
+    QString m_tooSmall;
 };

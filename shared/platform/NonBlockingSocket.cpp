@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -193,6 +194,39 @@ void close(int fd)
 {
     if (fd != Invalid)
         ::close(fd);
+}
+
+Waker::Waker()
+    : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+}
+
+Waker::~Waker()
+{
+    close(m_fd);
+}
+
+void Waker::wake()
+{
+    const quint64 one = 1;
+    // A full counter already reads as woken, so a failed write loses nothing.
+    const ssize_t written = ::write(m_fd, &one, sizeof one);
+    Q_UNUSED(written)
+}
+
+void Waker::drain()
+{
+    quint64 count = 0;
+    const ssize_t got = ::read(m_fd, &count, sizeof count);
+    Q_UNUSED(got)
+}
+
+void Waker::wait(int msecs)
+{
+    pollfd p { m_fd, POLLIN, 0 };
+    while (::poll(&p, 1, msecs) < 0 && errno == EINTR) {
+    }
+    drain();
 }
 
 } // namespace NonBlockingSocket

@@ -50,4 +50,25 @@ DEVOD_EXPORT void shutdownAndClose(int fd);
 DEVOD_EXPORT void close(int fd);
 DEVOD_EXPORT Error classify(int code);
 
+// Lets one thread wake another that waits in poll(): the descriptor polls
+// readable from wake() until drain(), so a wake-up given before the wait
+// began is not lost.
+class DEVOD_EXPORT Waker
+{
+public:
+    Waker();
+    ~Waker();
+    Waker(const Waker &) = delete;
+    Waker &operator=(const Waker &) = delete;
+
+    int fd() const { return m_fd; }
+    void wake();
+    void drain();
+    // Waits until woken (drained on return) or msecs pass; -1 waits without limit.
+    void wait(int msecs);
+
+private:
+    int m_fd = Invalid;
+};
+
 } // namespace NonBlockingSocket

@@ -35,6 +35,7 @@ struct FakePhoneWindow::Private
     mutable QMutex mutex;
     bool connected = false;
     bool pushOpen = false;
+    bool requestOpen = false;
     QList<QByteArray> answers;
     QStringList pushes;
     QHash<QString, QByteArray> pushAnswers;
@@ -90,8 +91,15 @@ FakePhoneWindow::FakePhoneWindow(const QString &suffix, const QString &uuid, Cha
             if (channels != PushChannelOnly) {
                 d->requestSocket = new QLocalSocket(d->home);
                 QObject::connect(d->requestSocket, &QLocalSocket::readyRead, d->home, [this] { d->readAnswers(); });
+                QObject::connect(d->requestSocket, &QLocalSocket::disconnected, d->home, [this] {
+                    QMutexLocker lock(&d->mutex);
+                    d->requestOpen = false;
+                });
                 d->requestSocket->connectToServer(channelPath("DuvurAvorive", suffix));
-                ok = d->requestSocket->waitForConnected(connectTimeoutMs) && ok;
+                const bool requestOk = d->requestSocket->waitForConnected(connectTimeoutMs);
+                QMutexLocker lock(&d->mutex);
+                d->requestOpen = requestOk;
+                ok = requestOk && ok;
             }
             if (channels != RequestChannelOnly) {
                 d->pushSocket = new QLocalSocket(d->home);
@@ -170,6 +178,12 @@ bool FakePhoneWindow::pushChannelOpen() const
 {
     QMutexLocker lock(&d->mutex);
     return d->pushOpen;
+}
+
+bool FakePhoneWindow::requestChannelOpen() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->requestOpen;
 }
 
 QByteArray FakePhoneWindow::payloadJson(const QByteArray &payload)

@@ -42,6 +42,8 @@ public:
     // Every push and question received, without the marker, in order.
     QStringList pushes() const;
     bool pushChannelOpen() const;
+    // False once the console closed the request channel.
+    bool requestChannelOpen() const;
 
     // The reply payload: base64 of the enciphered compact JSON.
     static QJsonObject decodePayload(const QByteArray &payload);

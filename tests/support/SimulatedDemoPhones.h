@@ -5,6 +5,8 @@
 
 #include "SimulatorTestData.h"
 #include "agent/PhoneAgentServer.h"
+#include "agent/PhoneFileChannels.h"
+#include "agent/PreviewPictureChannel.h"
 #include "agent/SimulatedPhoneChannels.h"
 #include "agent/SimulatorAgentSetup.h"
 #include "agent/SimulatorVideoSetup.h"
@@ -25,7 +27,8 @@ public:
             return false;
         agent = std::make_unique<PhoneAgentServer>();
         channels.install(agent.get());
-        agentPort = startSimulatorAgents(agent.get(), &data, 0);
+        files.install(agent.get(), &channels, PreviewPictureChannel::namesOf(data));
+        agentPort = startSimulatorAgents(agent.get(), &data, 0, &files);
         video = std::make_unique<VideoFrameServer>();
         video->setFrameInterval(frameIntervalMs);
         videoPort = startSimulatorVideo(video.get(), &channels, &data, 0);
@@ -34,6 +37,7 @@ public:
 
     SimulatorData data;
     SimulatedPhoneChannels channels; // outlives the servers that call it
+    PhoneFileChannels files;
     std::unique_ptr<PhoneAgentServer> agent;
     std::unique_ptr<VideoFrameServer> video;
     quint16 agentPort = 0;

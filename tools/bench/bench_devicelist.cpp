@@ -1,5 +1,7 @@
-// Times the parse and merge of a large device list; prints the results.
+// Times the load and merges of a large device list into the phone model,
+// each beside a plain parse of the same bytes (the floor), with its target.
 // Usage: bench_devicelist [phones] [groups] [rounds]
+#include "BenchFigures.h"
 #include "SimulatorData.h"
 
 #include "phone_model/GroupInfo.h"
@@ -33,11 +35,12 @@ double timeMsecs(const std::function<void()> &run)
     return msecs;
 }
 
-void report(const char *what, std::vector<double> samples)
+void report(const char *what, std::vector<double> samples, double floor, double target)
 {
     std::sort(samples.begin(), samples.end());
-    std::printf("%-34s median %8.2f ms   min %8.2f ms   max %8.2f ms\n", what, samples[samples.size() / 2],
-                samples.front(), samples.back());
+    const double median = BenchFigures::median(samples);
+    std::printf("%-32s median %7.2f ms (min %7.2f, max %7.2f); parse alone %6.2f ms; target under %2.0f ms: %s\n",
+                what, median, samples.front(), samples.back(), floor, target, median < target ? "met" : "missed");
 }
 } // namespace
 
@@ -59,7 +62,7 @@ int main(int argc, char *argv[])
         group.groupname += QStringLiteral(" renamed");
     QStringList moving;
     for (int i = 0; i < phones; i += 10)
-        moving.append(QStringLiteral("sim%1").arg(i, 8, 10, QLatin1Char('0')));
+        moving.append(SimulatorData::phoneId(i));
     changed.movePhones(moving, changed.groups().last().groupid);
     for (auto &group : changed.groups()) {
         for (int i = group.phones.size() - 1; i >= 0; i -= 20)
@@ -73,19 +76,20 @@ int main(int argc, char *argv[])
     std::printf("device list: %d phones in %d groups, %lld bytes of JSON\n", phones, groups,
                 static_cast<long long>(same.toUtf8().size()));
 
-    std::vector<double> parse, first, again, merged;
+    std::vector<double> parseSame, parseNext, first, again, merged;
     for (int round = 0; round < rounds; ++round) {
-        parse.push_back(timeMsecs([&] { QJsonDocument::fromJson(same.toUtf8()); }));
+        parseSame.push_back(timeMsecs([&] { QJsonDocument::fromJson(same.toUtf8()); }));
+        parseNext.push_back(timeMsecs([&] { QJsonDocument::fromJson(next.toUtf8()); }));
         model->clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         first.push_back(timeMsecs([&] { model->onReloadConfig(same, true); }));
         again.push_back(timeMsecs([&] { model->onReloadConfig(same, false); }));
         merged.push_back(timeMsecs([&] { model->onReloadConfig(next, false); }));
     }
-    report("JSON parse only", parse);
-    report("first load into an empty model", first);
-    report("merge of the same list", again);
-    report("merge of a changed list", merged);
+    const double floorSame = BenchFigures::median(parseSame);
+    report("first load into an empty model", first, floorSame, 50);
+    report("merge of the same list", again, floorSame, 25);
+    report("merge of a changed list", merged, BenchFigures::median(parseNext), 50);
     std::printf("phones after the changed list: %d\n", model->phoneCount());
     return 0;
 }

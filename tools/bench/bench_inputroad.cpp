@@ -2,6 +2,8 @@
 // and measures the time until the input line has reached a loopback phone
 // agent, next to a plain loopback round trip measured in the same run.
 // Prints p50/p99 in microseconds. Usage: bench_inputroad [events]
+#include "BenchFigures.h"
+
 #include "channels/AbstractSocketItemManager.h"
 #include "channels/VInputService.h"
 #include "config/VMInfo.h"
@@ -20,77 +22,14 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include <algorithm>
-#include <arpa/inet.h>
 #include <cstdio>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
-}
-
 void report(const char *what, const std::vector<double> &micros)
 {
-    std::printf("%-28s n=%zu p50=%.1f us p99=%.1f us\n", what, micros.size(), percentile(micros, 0.50),
-                percentile(micros, 0.99));
-}
-
-// Round trips of a line-sized message over a loopback TCP connection.
-std::vector<double> loopbackRoundTrips(int count)
-{
-    std::vector<double> micros;
-    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (server < 0 || ::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::listen(server, 1) != 0 || ::getsockname(server, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return micros;
-    std::thread echo([server] {
-        const int peer = ::accept(server, nullptr, nullptr);
-        char buffer[64];
-        ssize_t got;
-        while (peer >= 0 && (got = ::recv(peer, buffer, sizeof buffer, 0)) > 0)
-            ::send(peer, buffer, size_t(got), 0);
-        if (peer >= 0)
-            ::close(peer);
-    });
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
-        const char line[] = "KBDPR:30:1\n";
-        char back[sizeof line];
-        for (int i = 0; i < count; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            ::send(client, line, sizeof line - 1, 0);
-            size_t have = 0;
-            while (have < sizeof line - 1) {
-                const ssize_t got = ::recv(client, back + have, sizeof line - 1 - have, 0);
-                if (got <= 0)
-                    break;
-                have += size_t(got);
-            }
-            micros.push_back(double(clock.nsecsElapsed()) / 1000.0);
-        }
-    }
-    ::close(client);
-    echo.join();
-    ::close(server);
-    return micros;
+    std::printf("%-28s n=%zu p50=%.1f us p99=%.1f us\n", what, micros.size(), BenchFigures::percentile(micros, 0.50),
+                BenchFigures::percentile(micros, 0.99));
 }
 } // namespace
 
@@ -165,10 +104,10 @@ int main(int argc, char *argv[])
 
     report("key event -> agent", keys);
     report("mouse event -> agent", clicks);
-    report("loopback round trip", loopbackRoundTrips(events));
+    report("loopback round trip", BenchFigures::loopbackRoundTrips(events));
     std::vector<double> all = keys;
     all.insert(all.end(), clicks.begin(), clicks.end());
-    const double p99 = percentile(all, 0.99);
+    const double p99 = BenchFigures::percentile(all, 0.99);
     std::printf("target p99 < 1000 us: %s (%.1f us)\n", p99 < 1000 ? "met" : "missed", p99);
 
     VInputService *service = gVInputService;

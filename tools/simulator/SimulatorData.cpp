@@ -1,5 +1,7 @@
 #include "SimulatorData.h"
 
+#include "channels/ChannelProtocol.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QSet>
@@ -35,19 +37,54 @@ bool SimulatorData::load(const QByteArray &json, QString *error)
     }
     m_modules = root.value(QLatin1String("modules")).toArray();
     m_agents = root.value(QLatin1String("agents")).toObject();
-    m_groups.clear();
+    QList<Group> groups;
+    QStringList uuids;
     for (const QJsonValue &value : root.value(QLatin1String("groups")).toArray()) {
         const QJsonObject object = value.toObject();
         Group group;
         group.groupid = str(object, "groupid");
         group.groupname = str(object, "groupname");
         group.isdefault = str(object, "isdefault") == QLatin1String("1");
-        for (const QJsonValue &phone : object.value(QLatin1String("list")).toArray())
+        for (const QJsonValue &phone : object.value(QLatin1String("list")).toArray()) {
             group.phones.append(phone.toObject());
-        m_nextGroupId = qMax(m_nextGroupId, group.groupid.toInt() + 1);
-        m_groups.append(group);
+            uuids.append(str(group.phones.last(), "guestuuid"));
+        }
+        groups.append(group);
     }
+    const QStringList colliding = collidingIds(uuids);
+    if (!colliding.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("phone ids \"%1\" and \"%2\" agree in their first %3 bytes")
+                         .arg(colliding.at(0), colliding.at(1))
+                         .arg(ChannelProtocol::PhoneIdSize);
+        return false;
+    }
+    m_groups = groups;
+    m_phoneIndexValid = false;
+    for (const Group &group : qAsConst(m_groups))
+        m_nextGroupId = qMax(m_nextGroupId, group.groupid.toInt() + 1);
     return true;
+}
+
+QStringList SimulatorData::collidingIds(const QStringList &uuids)
+{
+    QHash<QByteArray, QString> seen;
+    seen.reserve(uuids.size());
+    for (const QString &uuid : uuids) {
+        // The bytes the init packet carries, as the agent reads them.
+        const QByteArray key = uuid.toLocal8Bit().left(ChannelProtocol::PhoneIdSize);
+        const auto found = seen.constFind(key);
+        if (found == seen.constEnd())
+            seen.insert(key, uuid);
+        else if (*found != uuid)
+            return {*found, uuid};
+    }
+    return {};
+}
+
+QString SimulatorData::phoneId(int index)
+{
+    return QStringLiteral("s%1").arg(index, 7, 10, QLatin1Char('0'));
 }
 
 QJsonObject SimulatorData::makePhone(int index, const QString &module)
@@ -58,7 +95,7 @@ QJsonObject SimulatorData::makePhone(int index, const QString &module)
     const int status = expired ? 3 : (index % 25 == 24 ? 2 : 0);
     const qint64 end = expired ? now - 86400 : now + 86400 * (1 + index % 30);
     return QJsonObject{
-        {"guestuuid", QStringLiteral("sim%1").arg(index, 8, 10, QLatin1Char('0'))},
+        {"guestuuid", phoneId(index)},
         {"ip", "127.0.0.1"},
         {"port", QString::number(20000 + index % 40000)},
         {"wan_ip", "127.0.0.1;127.0.0.1;127.0.0.1"},
@@ -85,6 +122,7 @@ void SimulatorData::generate(int phoneCount, int groupCount)
 {
     groupCount = qMax(1, groupCount);
     m_groups.clear();
+    m_phoneIndexValid = false;
     for (int g = 0; g < groupCount; ++g) {
         Group group;
         group.groupid = QString::number(100 + g);
@@ -129,11 +167,29 @@ QJsonArray SimulatorData::guestList() const
 
 QJsonObject *SimulatorData::findPhone(const QString &uuid)
 {
-    for (Group &group : m_groups) {
-        for (QJsonObject &phone : group.phones) {
-            if (str(phone, "guestuuid") == uuid)
-                return &phone;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!m_phoneIndexValid) {
+            m_phoneIndex.clear();
+            for (int g = 0; g < m_groups.size(); ++g) {
+                const QList<QJsonObject> &phones = m_groups.at(g).phones;
+                for (int i = 0; i < phones.size(); ++i) {
+                    const QString id = str(phones.at(i), "guestuuid");
+                    if (!m_phoneIndex.contains(id))
+                        m_phoneIndex.insert(id, qMakePair(g, i));
+                }
+            }
+            m_phoneIndexValid = true;
         }
+        const auto found = m_phoneIndex.constFind(uuid);
+        if (found == m_phoneIndex.constEnd())
+            return nullptr;
+        const int g = found->first;
+        const int i = found->second;
+        if (g < m_groups.size() && i < m_groups.at(g).phones.size()
+            && str(m_groups.at(g).phones.at(i), "guestuuid") == uuid)
+            return &m_groups[g].phones[i];
+        // Changed through a reference held from groups(): look again.
+        m_phoneIndexValid = false;
     }
     return nullptr;
 }
@@ -188,6 +244,7 @@ bool SimulatorData::renameGroup(const QString &groupid, const QString &name)
 
 bool SimulatorData::deleteGroup(const QString &groupid)
 {
+    m_phoneIndexValid = false;
     Group *group = findGroup(groupid);
     Group *fallback = defaultGroup();
     if (!group || group->isdefault || !fallback)
@@ -204,6 +261,7 @@ bool SimulatorData::deleteGroup(const QString &groupid)
 
 bool SimulatorData::movePhones(const QStringList &uuids, const QString &groupid)
 {
+    m_phoneIndexValid = false;
     if (!findGroup(groupid))
         return false;
     const QSet<QString> moving(uuids.cbegin(), uuids.cend());
@@ -237,6 +295,7 @@ bool SimulatorData::clonePhones(const QStringList &targets, const QString &sourc
 
 bool SimulatorData::deleteExpired(const QStringList &uuids)
 {
+    m_phoneIndexValid = false;
     const QSet<QString> removing(uuids.cbegin(), uuids.cend());
     bool any = false;
     for (Group &group : m_groups) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -37,15 +38,27 @@ public:
     // Reads a data file: {"account": {...}, "modules": [...], "groups": [...],
     // "agents": {...}} with groups in the device-list format and, per phone id,
     // what the phone's own agent reports ("devicetype", "version"). False with
-    // a message on error.
+    // a message on error, also when two phone ids agree in the bytes the
+    // channels carry (a phone's agent knows it by those alone).
     bool load(const QByteArray &json, QString *error);
     // Replaces the groups with count phones spread over groupCount groups
     // (the first is the default group); for load tests.
     void generate(int phoneCount, int groupCount);
+    // The id of generated phone number index: 8 bytes, so every one is told
+    // apart on the channels (up to 10,000,000 phones).
+    static QString phoneId(int index);
+    // The first pair of different ids that agree in their first 8 bytes;
+    // empty when there is none.
+    static QStringList collidingIds(const QStringList &uuids);
 
     const Account &account() const { return m_account; }
     Account &account() { return m_account; }
-    QList<Group> &groups() { return m_groups; }
+    // Whoever may change the groups makes the phone index be built anew.
+    QList<Group> &groups()
+    {
+        m_phoneIndexValid = false;
+        return m_groups;
+    }
     const QList<Group> &groups() const { return m_groups; }
     int phoneCount() const;
 
@@ -75,6 +88,9 @@ private:
     Group *defaultGroup();
 
     Account m_account;
+    // Phone id -> (group, position) of its first entry; built on demand.
+    QHash<QString, QPair<int, int>> m_phoneIndex;
+    bool m_phoneIndexValid = false;
     QJsonArray m_modules;
     QList<Group> m_groups;
     QJsonObject m_agents;

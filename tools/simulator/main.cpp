@@ -12,6 +12,7 @@
 #include "SimulatorRouter.h"
 #include "agent/AdbEchoChannel.h"
 #include "agent/PhoneAgentServer.h"
+#include "agent/PhoneFileChannels.h"
 #include "agent/PreviewPictureChannel.h"
 #include "agent/SimulatedPhoneChannels.h"
 #include "agent/SimulatorAgentSetup.h"
@@ -92,7 +93,10 @@ int main(int argc, char *argv[])
     PreviewPictureChannel pictures; // outlives the agent that calls it
     pictures.install(&agent, PreviewPictureChannel::namesOf(data));
     installSyncCommandChannel(&agent, &channels, &pictures);
-    const quint16 agentPort = startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()));
+    PhoneFileChannels files; // outlives the agent that calls it
+    files.install(&agent, &channels, PreviewPictureChannel::namesOf(data));
+    const quint16 agentPort =
+        startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()), &files);
     std::printf("simulator: phone agents on 127.0.0.1:%d\n", agentPort);
     VideoFrameServer video;
     const quint16 videoPort = startSimulatorVideo(&video, &channels, &data, quint16(parser.value(videoOption).toInt()));

@@ -46,6 +46,9 @@ private slots:
         QTest::newRow("Latin-1 names") << QByteArray("caf\xe9###3###0") << QString::fromUtf8("café|3|1970-01-01T00:00:00Z");
         QTest::newRow("empty answer") << QByteArray() << QString();
         QTest::newRow("64-bit size") << QByteArray("v###8589934592###-1") << "v|8589934592|1969-12-31T23:59:59Z";
+        QTest::newRow("last second of 9999") << QByteArray("e###1###253402300799") << "e|1|9999-12-31T23:59:59Z";
+        QTest::newRow("times past 9999 are no time")
+            << QByteArray("a.apk###1234###9300000000000000\nb###1###-253402300800") << "a.apk|1234|;b|1|";
     }
 
     void parsesTheAnswer()

@@ -353,6 +353,92 @@ private slots:
         m_pool->cancelItems(QString(), SyncCommandSocket);
     }
 
+    void idleWorkerWakesForEveryItem()
+    {
+        // Each item is queued the moment the one before has answered, while
+        // the worker is on its way back to its idle wait: a wake-up lost
+        // there would leave the item waiting for good.
+        FakePhoneAgent::Script script;
+        script.echo = true;
+        m_agent->setScript(script);
+        makePool();
+        for (int i = 0; i < 150; ++i) {
+            Results results;
+            m_pool->addHostCmdItem(QStringLiteral("phone-%1").arg(i), m_token, "127.0.0.1", m_agent->port(),
+                                   QString::fromLatin1("ok\n" + kEnd), results.bytes());
+            QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 3000);
+            QCOMPARE(results.at(0).toByteArray(), QByteArray("ok\n"));
+        }
+        QCOMPARE(m_pool->workers().size(), 1);
+    }
+
+    void sendDelayPacesConnectsNotReplies()
+    {
+        FakePhoneAgent::Script script;
+        script.echo = true;
+        m_agent->setScript(script);
+        // Pause after starting connects: 50 + 950 ms.
+        makePool(100)->setSendDelay(950);
+        Results results;
+        QElapsedTimer clock;
+        clock.start();
+        const QString echoed = QString::fromLatin1("ok\n" + kEnd);
+        m_pool->addHostCmdItem("phone-1", m_token, "127.0.0.1", m_agent->port(), echoed, results.bytes());
+        QVERIFY(m_agent->waitForSessions(1));
+        m_pool->addHostCmdItem("phone-2", m_token, "127.0.0.1", m_agent->port(), echoed, results.bytes());
+        // The first reply does not wait out the pause...
+        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 3000);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // ...but the next connect does.
+        QVERIFY(m_agent->waitForSessions(2));
+        QVERIFY2(clock.elapsed() >= 995, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE(results.count(), 2);
+    }
+
+    void syncEntriesArriveWholeInOrderAndAtOnce()
+    {
+        Results results;
+        // The synchronised-input pool's own settings.
+        makePool(100)->setSendDelay(150);
+        m_pool->setQueueLimit(16);
+        m_pool->addSyncItem("phone-1", m_token, "127.0.0.1", m_agent->port(), results.bytes());
+        bool connected = false;
+        QTRY_VERIFY((m_pool->workers().value(0)->forEachItem([&](CommandItem *i) { connected = i->status == 3; }),
+                     connected));
+        // Entries one at a time, each awaited: a worker that slept out a
+        // fixed pause per cycle would need about 100 ms for each.
+        QElapsedTimer clock;
+        clock.start();
+        int expected = 0;
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray command = "#" + QByteArray::number(i) + "\n";
+            m_pool->appendSyncCommand("phone-1", command);
+            expected += command.size() + 1;
+            QVERIFY(m_agent->waitForReceived(0, expected));
+            expected = m_agent->session(0).received.size();
+        }
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        // And a burst, queued faster than it is sent.
+        for (int i = 40; i < 200; ++i)
+            m_pool->appendSyncCommand(QString(), "#" + QByteArray::number(i) + "\n");
+        QTRY_COMPARE(m_agent->session(0).received.count('\n'), 200);
+
+        qint64 lastElapsed = -1;
+        const QList<QByteArray> entries = m_agent->session(0).received.split('\n');
+        for (int i = 0; i < 200; ++i) {
+            const QList<QByteArray> fields = entries.at(i).split('#');
+            QCOMPARE(fields.size(), 2);
+            QCOMPARE(fields.at(1).toInt(), i);
+            bool ok = false;
+            const qint64 elapsed = fields.at(0).toLongLong(&ok);
+            QVERIFY(ok);
+            QVERIFY(elapsed >= lastElapsed);
+            lastElapsed = elapsed;
+        }
+        QCOMPARE(entries.first(), QByteArray("0#0"));
+        m_pool->cancelItems(QString(), SyncCommandSocket);
+    }
+
     void retriedItemGoesFirstAndCopiesKeepTheRequest()
     {
         SocketService worker(QStringLiteral("idle"));

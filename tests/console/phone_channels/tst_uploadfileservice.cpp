@@ -7,7 +7,7 @@
 #include "phone_channels/TimerManager.h"
 #include "phone_channels/UploadFileService.h"
 #include "phone_channels/UploadFileServiceRunnable.h"
-#include "phone_channels/UploadReply.h"
+#include "channels/UploadReply.h"
 #include "phone_model/UserManager.h"
 
 #include <QCryptographicHash>

@@ -60,6 +60,7 @@ private slots:
     void cleanup();
 
     void sameListKeepsEveryObject();
+    void listSentAgainStillSetsEveryRecord();
     void movedPhoneKeepsItsObject();
     void renamedGroupKeepsItsObjectAndFlags();
     void droppedAndAddedPhonesAndGroups();
@@ -71,6 +72,7 @@ private slots:
     void badDocuments();
     void packages();
     void peersAskedAsTheMergeGoes();
+    void deviceTypeAskedOncePerPhone();
     void queries();
     void moveToUnknownGroupFallsBackToDefault();
     void copyGroupsWithChosenPhones();
@@ -128,6 +130,41 @@ void TestPhoneManager::sameListKeepsEveryObject()
     QVERIFY(!main->expanded);
     QCOMPARE(uuidsOf(main), (QStringList{"p1", "p2"}));
     p1->setSelected(false, false);
+}
+
+void TestPhoneManager::listSentAgainStillSetsEveryRecord()
+{
+    const QString first = text({group("1", "A", true, {phone("p1", {{"nametag", "one"}}), phone("p2")}),
+                                group("2", "B", false, {phone("p3", {{"currenttime", "0"}})})});
+    model()->reloadConfig(first, true);
+    ItemInfo *p1 = model()->findItem("p1");
+    ItemInfo *p3 = model()->findItem("p3");
+    QVERIFY(p3->currenttime > 0);
+
+    // The same text again: what changed in the records since goes back to the
+    // list's values, and a missing current time is read as now again.
+    p1->nametag = "renamed here";
+    p1->runningScript = "script";
+    p1->badgeNumber = 3;
+    p3->currenttime = 1;
+    model()->reloadConfig(first, false);
+    QCOMPARE(p1->nametag, QStringLiteral("one"));
+    QVERIFY(p1->runningScript.isEmpty());
+    QCOMPARE(p1->badgeNumber, -1);
+    QVERIFY(p3->currenttime > 1);
+
+    // A changed text: phones listed as before keep their values, the others
+    // take the new ones, and a phone moved to another group follows.
+    p1->nametag = "renamed again";
+    model()->reloadConfig(text({group("1", "A", true, {phone("p1", {{"nametag", "one"}})}),
+                                group("2", "B", false, {phone("p3", {{"currenttime", "0"}}),
+                                                        phone("p2", {{"nametag", "two"}, {"status", "1"}})})}),
+                          false);
+    QCOMPARE(p1->nametag, QStringLiteral("one"));
+    ItemInfo *p2 = model()->findItem("p2");
+    QCOMPARE(p2->nametag, QStringLiteral("two"));
+    QCOMPARE(p2->status, 1);
+    QCOMPARE(uuidsOf(model()->groupList().at(1)), (QStringList{"p3", "p2"}));
 }
 
 void TestPhoneManager::movedPhoneKeepsItsObject()
@@ -352,6 +389,42 @@ void TestPhoneManager::peersAskedAsTheMergeGoes()
     model()->clear();
     model()->reloadConfig(text({group("1", "A", true, {})}), true);
     QCOMPARE(m_peers->carrierRetests.load(), 2);
+}
+
+void TestPhoneManager::deviceTypeAskedOncePerPhone()
+{
+    // Module "x" is not in the package list: only the phone can tell.
+    const auto list = [](const QString &groupOfP3) {
+        const QJsonArray p3{phone("p3", {{"module", "x"}})};
+        return text({group("1", "A", true, {phone("p1", {{"module", "std"}}), phone("p2", {{"module", "x"}})}),
+                     group("2", "B", false, groupOfP3 == "2" ? p3 : QJsonArray{}),
+                     group("3", "C", false, groupOfP3 == "3" ? p3 : QJsonArray{})});
+    };
+    const auto askedFor = [this] {
+        QStringList uuids;
+        for (const auto &command : m_peers->hostCommands)
+            uuids << command.uuid;
+        return uuids;
+    };
+    model()->reloadConfig(list("2"), true);
+    QCOMPARE(askedFor(), QStringList());
+
+    model()->reloadConfig(list("2"), false);
+    QCOMPARE(askedFor(), (QStringList{"p2", "p3"}));
+    // Answers on their way: neither another refresh nor a move asks again.
+    model()->reloadConfig(list("3"), false);
+    model()->reloadConfig(list("3"), false);
+    QCOMPARE(askedFor(), (QStringList{"p2", "p3"}));
+
+    // No number: a later refresh asks again. A number: never again.
+    m_peers->hostCommands.at(0).callback("error");
+    std::thread([&] { m_peers->hostCommands.at(1).callback("0\n"); }).join();
+    QTRY_COMPARE(model()->findItem("p3")->deviceType, 0);
+    QCOMPARE(model()->findItem("p2")->deviceType, -1);
+    model()->reloadConfig(list("3"), false);
+    model()->reloadConfig(list("2"), false);
+    QCOMPARE(askedFor(), (QStringList{"p2", "p3", "p2"}));
+    QCOMPARE(model()->findItem("p3")->deviceType, 0);
 }
 
 void TestPhoneManager::queries()

@@ -1,6 +1,7 @@
 #include "windowlink/ClientManager.h"
 #include "windowlink/SynchronizerManager.h"
 #include "windowlink/WindowLinkProtocol.h"
+#include "windowlink/WindowLinkRequestStream.h"
 
 #include "BusSpy.h"
 #include "FakePhoneWindow.h"
@@ -72,6 +73,8 @@ private slots:
     void requestPayloads_data();
     void requestPayloads();
     void requestsJoinedAndSplitAcrossWrites();
+    void zeroBytesAndSplitCharactersKeepTheRequest();
+    void windowSendingWithoutEndIsDropped();
     void registrationAndRegistry();
     void hostRestartWaitsAndQuitsOnCompletion();
     void quitKillsOnlyProcessesThisConsoleStarted();
@@ -272,6 +275,39 @@ void TestWindowLink::requestsJoinedAndSplitAcrossWrites()
     QCOMPARE(script.size(), 1);
     QCOMPARE(script.at(0).at(0).toString(), QString("p2"));
     QCOMPARE(m_linkPeers->arranged, 0);
+}
+
+// A zero byte used to drop the rest of its read, and each read was decoded
+// alone, so a character split between two writes came out garbled.
+void TestWindowLink::zeroBytesAndSplitCharactersKeepTheRequest()
+{
+    ClientManager *manager = ClientManager::getInstance();
+    auto window = openWindow("p1", false);
+    QVERIFY(window);
+    QSignalSpy script(manager, &ClientManager::sigRefreshScriptStatus);
+    const QByteArray end("## CLIENT COMMAND END ##\n");
+    const QByteArray name = QStringLiteral("名字").toUtf8();
+    window->writeRaw("getinitparam##p1##" + QByteArray(1, '\0') + QByteArray::number(QCoreApplication::applicationPid())
+                     + end + "updatescriptstatus##" + name.left(4));
+    QTRY_COMPARE(window->answers().size(), 1);
+    QCOMPARE(FakePhoneWindow::payloadJson(window->answers().at(0)), QByteArray(R"({"rc":0})"));
+    QVERIFY(manager->runningUuids().contains("p1"));
+    window->writeRaw(name.mid(4) + end);
+    QTRY_COMPARE(script.size(), 1);
+    QCOMPARE(script.at(0).at(0).toString(), QStringLiteral("名字"));
+}
+
+// What waits for its end marker is capped; past the cap the console drops
+// the window's request connection and answers nothing more on it.
+void TestWindowLink::windowSendingWithoutEndIsDropped()
+{
+    auto window = openWindow("p9");
+    QVERIFY(window);
+    const QByteArray block(64 * 1024, 'x');
+    for (int sent = 0; sent <= WindowLinkRequestStream::MaxHeldBytes; sent += block.size())
+        window->writeRaw(block);
+    QTRY_VERIFY(!window->requestChannelOpen());
+    QCOMPARE(window->answers().size(), 1);
 }
 
 void TestWindowLink::registrationAndRegistry()

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 // A phone record pointing at a fake agent, and short waits.
@@ -25,6 +26,10 @@ public:
         : agent(new FakePhoneAgent("phone-token"))
         , info(new VMInfo("abcdefgh", "127.0.0.1", agent->port(), QStringLiteral("phone-token"), 1.0))
     {
+        // The storage endpoint is the same agent under an id of its own.
+        std::memcpy(info->dummyuuid, "storage1", sizeof info->dummyuuid);
+        info->dummyip = "127.0.0.1";
+        info->dummyport = agent->port();
         AbstractSocketItemManager::get()->init(1);
         ChannelTimings::retryMs = 20;
         ChannelTimings::initPollMs = 5;

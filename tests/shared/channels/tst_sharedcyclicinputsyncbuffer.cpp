@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QUuid>
 
+#include <cstring>
+
 namespace {
 
 constexpr qint64 Ring = SharedCyclicInputSyncBuffer::RingSize;
@@ -34,6 +36,7 @@ private slots:
     void oversizedAndUnmappedWritesAreRefused();
     void zeroByteEndsItsPiece();
     void secondProcessKeepsTheHeader();
+    void tooSmallSegmentIsRefused();
 };
 
 void TestSharedCyclicInputSyncBuffer::segmentNameUsesTheProjectName()
@@ -193,6 +196,30 @@ void TestSharedCyclicInputSyncBuffer::secondProcessKeepsTheHeader()
     QVERIFY(writer.isRunning());
     QCOMPARE(writer.leaderId(), id.toLatin1().left(8));
     QCOMPARE(reader.readAll(), QByteArray("from the peer"));
+}
+
+// A stale segment of the ring's name but too small: neither side may map the
+// ring over it, the console's reader nor the phone window's writer.
+void TestSharedCyclicInputSyncBuffer::tooSmallSegmentIsRefused()
+{
+    const QString id = freshId();
+    QSharedMemory stale(SharedCyclicInputSyncBuffer::segmentName(id));
+    QVERIFY(stale.create(64));
+    std::memset(stale.data(), 'x', 64);
+
+    SharedCyclicInputSyncBuffer reader;
+    QVERIFY(!reader.open(id));
+    QCOMPARE(reader.error(), QSharedMemory::InvalidSize);
+    QVERIFY(reader.getSharedMemoryError().contains(QStringLiteral("64")));
+    reader.updateConsumer();
+    QCOMPARE(reader.bytesAvailable(), qint64(0));
+    QVERIFY(reader.readAll().isEmpty());
+
+    SharedCyclicInputSyncBuffer writer;
+    QVERIFY(!writer.startSync(id));
+    QCOMPARE(writer.error(), QSharedMemory::InvalidSize);
+    QCOMPARE(writer.write("abc"), qint64(-1));
+    QCOMPARE(QByteArray(static_cast<const char *>(stale.constData()), 64), QByteArray(64, 'x'));
 }
 
 QTEST_GUILESS_MAIN(TestSharedCyclicInputSyncBuffer)

@@ -58,6 +58,9 @@ private slots:
     void demoDataLoads();
     void badDataIsRefused();
     void generatedLoad();
+    void phoneIdsDifferInTheBytesTheWireCarries_data();
+    void phoneIdsDifferInTheBytesTheWireCarries();
+    void phoneFieldsFollowPhonesThatMoved();
     void signatureAndSessionChecked();
     void phoneOperationsChangeTheList();
     void childSessionSeesLentPhones();
@@ -116,6 +119,67 @@ void TestSimulator::generatedLoad()
     const QJsonArray groups = reply.value("data").toObject().value("guest_list").toArray();
     QCOMPARE(groups.size(), 40);
     QCOMPARE(groups.at(0).toObject().value("list").toArray().size(), 125);
+
+    // The agents tell phones apart by their ids' first 8 bytes.
+    QStringList all;
+    for (const SimulatorData::Group &group : m_data->groups()) {
+        for (const QJsonObject &phone : group.phones)
+            all << phone.value("guestuuid").toString();
+    }
+    QCOMPARE(all.size(), 5000);
+    QCOMPARE(SimulatorData::collidingIds(all), QStringList());
+}
+
+void TestSimulator::phoneIdsDifferInTheBytesTheWireCarries_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("eight bytes each") << QStringList{"demo0000", "demo0001"} << true;
+    QTest::newRow("same phone listed twice") << QStringList{"demo0000", "demo0000"} << true;
+    QTest::newRow("longer ids, different tails") << QStringList{"sim00000001", "sim00000002"} << false;
+    QTest::newRow("one a prefix of the other") << QStringList{"abcdefgh", "abcdefghX"} << false;
+    QTest::newRow("differ within eight bytes") << QStringList{"abcdefg1-x", "abcdefg2-x"} << true;
+}
+
+void TestSimulator::phoneIdsDifferInTheBytesTheWireCarries()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(bool, loads);
+    QJsonArray phones;
+    for (const QString &id : ids)
+        phones.append(QJsonObject{{"guestuuid", id}, {"nametag", id}});
+    const QJsonObject group{{"groupid", "1"}, {"groupname", "A"}, {"isdefault", "1"}, {"list", phones}};
+    const QJsonObject file{{"account", QJsonObject{{"username", "u"}, {"usertoken", "t"}}},
+                           {"groups", QJsonArray{group}}};
+    SimulatorData data;
+    QString error;
+    QCOMPARE(data.load(QJsonDocument(file).toJson(), &error), loads);
+    QCOMPARE(error.isEmpty(), loads);
+    if (!loads)
+        QVERIFY2(error.contains(ids.at(0)) && error.contains(ids.at(1)), qPrintable(error));
+}
+
+void TestSimulator::phoneFieldsFollowPhonesThatMoved()
+{
+    SimulatorData data;
+    data.generate(30, 3);
+    const QString id = SimulatorData::phoneId(4);
+    QVERIFY(data.setPhoneField(id, "nametag", "before"));
+    QVERIFY(data.movePhones({id}, data.groups().at(2).groupid));
+    QVERIFY(data.setPhoneField(id, "nametag", "after move"));
+    QCOMPARE(data.groups().at(2).phones.last().value("guestuuid").toString(), id);
+    QCOMPARE(data.groups().at(2).phones.last().value("nametag").toString(), QStringLiteral("after move"));
+
+    // Changed from outside: the phone in front of it is gone, a new one added.
+    data.groups()[2].phones.removeFirst();
+    data.groups()[0].phones.append(SimulatorData::makePhone(99, "std"));
+    QVERIFY(data.setPhoneField(id, "nametag", "after edit"));
+    QCOMPARE(data.groups().at(2).phones.last().value("nametag").toString(), QStringLiteral("after edit"));
+    QVERIFY(data.setPhoneField(SimulatorData::phoneId(99), "nametag", "new"));
+    QCOMPARE(data.groups().at(0).phones.last().value("nametag").toString(), QStringLiteral("new"));
+    QVERIFY(!data.setPhoneField("nobody", "nametag", "x"));
+    QVERIFY(data.deleteExpired({SimulatorData::phoneId(9)}));
+    QVERIFY(!data.setPhoneField(SimulatorData::phoneId(9), "nametag", "x"));
 }
 
 void TestSimulator::signatureAndSessionChecked()

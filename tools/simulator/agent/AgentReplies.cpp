@@ -133,7 +133,7 @@ QByteArray hostCommand(const QByteArray &line, const SimulatedPhone &phone)
     const QByteArray word = cmd.split(' ').value(0);
     if (word == "reboot" || word == "factory_reset" || word == "change_profile" || word == "change_profile_ex"
         || word == "change_plugins" || word == "set_su" || word == "set_audio_s2m" || word == "set_resolution"
-        || word == "stop_script" || word == "run_script" || word == "rename_script")
+        || word == "stop_script" || word == "run_script" || word == "rename_script" || word == "set_gps")
         return "ok\n";
     if (word == "get_device_type")
         return QByteArray::number(phone.deviceType) + "\n";

@@ -10,8 +10,36 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 const qint32 kRefused = 1;
+// A thousand phones connect at once; the usual backlog of 50 would leave the
+// rest to the kernel's one-second retry.
+constexpr int kListenBacklog = 4096;
+
+// A loopback listening socket with a deep backlog, for QTcpServer to adopt;
+// -1 when it cannot listen.
+int listenLoopback(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, kListenBacklog) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 } // namespace
 
 AgentConnection::AgentConnection(QTcpSocket *socket, const QList<QByteArray> &passwords)
@@ -103,9 +131,14 @@ quint16 PhoneAgentServer::listen(quint16 port)
 {
     runInAgent([this, port] {
         m_server = new QTcpServer(m_context);
-        m_server->setMaxPendingConnections(4096);
-        if (!m_server->listen(QHostAddress::LocalHost, port))
+        m_server->setMaxPendingConnections(kListenBacklog);
+        const int fd = listenLoopback(port);
+        if (fd < 0)
             return;
+        if (!m_server->setSocketDescriptor(fd)) {
+            ::close(fd);
+            return;
+        }
         m_port = m_server->serverPort();
         QObject::connect(m_server, &QTcpServer::newConnection, m_context, [this] { onAccept(); });
     });

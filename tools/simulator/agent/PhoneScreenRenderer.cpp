@@ -31,6 +31,10 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
     painter.setFont(font);
     painter.drawText(QRect(0, 56, image.width(), 30), Qt::AlignHCenter, state.clock);
 
+    if (state.cameraPictures > 0)
+        painter.drawText(QRect(0, 88, image.width(), 30), Qt::AlignHCenter,
+                         QStringLiteral("camera pictures: %1").arg(state.cameraPictures));
+
     font.setFamily(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(16);
     painter.setFont(font);

@@ -17,6 +17,8 @@ struct PhoneScreenState
     QList<QPoint> touches;
     // Newest last.
     QList<QByteArray> recentLines;
+    // Camera pictures the phone has received.
+    int cameraPictures = 0;
 };
 
 // The simulated phones' resolution, in which touches arrive.

@@ -2,6 +2,7 @@
 
 #include "AgentReplies.h"
 #include "PhoneAgentServer.h"
+#include "PhoneFileChannels.h"
 #include "SimulatedPhones.h"
 
 #include "channels/SocketType.h"
@@ -10,16 +11,21 @@ namespace {
 const QByteArray kResultEnd("## RESULT END ##\n");
 } // namespace
 
-void installShellChannels(PhoneAgentServer *server, std::shared_ptr<SimulatedPhones> phones)
+void installShellChannels(PhoneAgentServer *server, std::shared_ptr<SimulatedPhones> phones,
+                          PhoneFileChannels *files)
 {
-    auto shell = [phones](bool host) {
-        return [phones, host](AgentConnection &c) {
+    auto shell = [phones, files](bool host) {
+        return [phones, files, host](AgentConnection &c) {
             int end;
             while ((end = c.buffer().indexOf('\n')) >= 0) {
                 const QByteArray line = c.buffer().left(end);
                 c.buffer().remove(0, end + 1);
                 if (host)
                     phones->applyHostCommand(c.uuid(), line);
+                if (files) {
+                    for (const QByteArray &command : line.split(';'))
+                        files->capture(c.uuid(), command, host);
+                }
                 const SimulatedPhone phone = phones->phone(c.uuid());
                 c.send((host ? AgentReplies::hostCommand(line, phone) : AgentReplies::guestCommand(line, phone))
                        + kResultEnd);

@@ -3,10 +3,13 @@
 #include <memory>
 
 class PhoneAgentServer;
+class PhoneFileChannels;
 class SimulatedPhones;
 
 // The host-command, guest-command and config channels of the simulated
 // phones: one answer per shell line, closed by the end marker, and one JSON
 // answer per settings request. Host commands that change a setting change it
-// in phones, which the handlers keep alive.
-void installShellChannels(PhoneAgentServer *server, std::shared_ptr<SimulatedPhones> phones);
+// in phones, which the handlers keep alive. Screen captures are kept in
+// files, when given (it must outlive server).
+void installShellChannels(PhoneAgentServer *server, std::shared_ptr<SimulatedPhones> phones,
+                          PhoneFileChannels *files = nullptr);

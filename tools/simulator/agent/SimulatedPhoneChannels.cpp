@@ -26,6 +26,7 @@ void SimulatedPhoneChannels::install(PhoneAgentServer *server)
     server->setKindHandler(VInputSocket, [this](AgentConnection &c) { onInput(c); });
     server->setKindHandler(ClipboardSocket, [this](AgentConnection &c) { onClipboard(c); });
     server->setKindHandler(MessageSocket, [this](AgentConnection &c) { onMessage(c); });
+    server->setKindHandler(CameraCaptureSocket, [this](AgentConnection &c) { onCamera(c); });
     // The old ping only reports liveness; the new one times its answer.
     server->setKindHandler(PingSocket, [](AgentConnection &c) { c.buffer().clear(); });
     server->setKindHandler(Ping2Socket, [](AgentConnection &c) {
@@ -52,6 +53,36 @@ QByteArray SimulatedPhoneChannels::clipboard(const QString &uuid) const
 {
     QMutexLocker lock(&m_mutex);
     return m_phones.value(uuid).clipboard;
+}
+
+int SimulatedPhoneChannels::cameraPictures(const QString &uuid) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_phones.value(uuid).cameraPictures;
+}
+
+PhoneScreenState SimulatedPhoneChannels::screenState(const QString &uuid) const
+{
+    QMutexLocker lock(&m_mutex);
+    const Phone phone = m_phones.value(uuid);
+    PhoneScreenState state;
+    state.touches = phone.touches;
+    state.recentLines = phone.lines.mid(qMax(0, phone.lines.size() - kScreenLinesShown));
+    state.cameraPictures = phone.cameraPictures;
+    return state;
+}
+
+void SimulatedPhoneChannels::onCamera(AgentConnection &c)
+{
+    // A picture is whatever one channel carries; it counts once the window closes it.
+    if (c.buffer().isEmpty())
+        return;
+    c.buffer().clear();
+    const QString uuid = c.uuid();
+    c.setOnGone([this, uuid] {
+        QMutexLocker lock(&m_mutex);
+        ++m_phones[uuid].cameraPictures;
+    });
 }
 
 void SimulatedPhoneChannels::onInput(AgentConnection &c)

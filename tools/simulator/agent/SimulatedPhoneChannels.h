@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "PhoneScreenRenderer.h"
+
 class AgentConnection;
 class PhoneAgentServer;
 
@@ -27,6 +29,11 @@ public:
     // The points of the last touch line, in phone pixels.
     QList<QPoint> touchPoints(const QString &uuid) const;
     QByteArray clipboard(const QString &uuid) const;
+    // Camera pictures received whole: one per camera channel that carried bytes.
+    int cameraPictures(const QString &uuid) const;
+    // What the phone's screen shows now: its touches, its last input lines
+    // and the camera pictures it received.
+    PhoneScreenState screenState(const QString &uuid) const;
 
     // Input and clipboard that reach a phone by other channels (the sync
     // channel of synchronised operation), taken as the phone's own channels
@@ -41,11 +48,13 @@ private:
         QList<QPoint> touches;
         QByteArray clipboard;
         QList<AgentConnection *> messageChannels;
+        int cameraPictures = 0;
     };
 
     void onInput(AgentConnection &c);
     void onClipboard(AgentConnection &c);
     void onMessage(AgentConnection &c);
+    void onCamera(AgentConnection &c);
     // Under m_mutex.
     void addInputLineLocked(Phone &phone, const QByteArray &line);
     void setClipboardLocked(Phone &phone, const QByteArray &text);

@@ -87,6 +87,16 @@ void SimulatedPhones::applyHostCommand(const QString &uuid, const QByteArray &li
         phone.rootOn = value != 0;
     } else if (numberAfter(line, "set_audio_s2m", &value)) {
         phone.audioS2m = value != 0;
+    } else if (const QList<QByteArray> words = line.simplified().split(' ');
+               words.size() == 3 && words.at(0) == "set_gps") {
+        bool latitudeOk = false;
+        bool longitudeOk = false;
+        words.at(1).toDouble(&latitudeOk);
+        words.at(2).toDouble(&longitudeOk);
+        if (latitudeOk && longitudeOk) {
+            phone.latitude = QString::fromLatin1(words.at(1));
+            phone.longitude = QString::fromLatin1(words.at(2));
+        }
     } else if (numberAfter(line, "set_resolution", &value)) {
         for (const SimulatedPhone::Resolution &offered : qAsConst(phone.resolutions)) {
             if (offered.mode == value)

@@ -53,7 +53,8 @@ public:
     // A phone not loaded reads as the defaults under its id.
     SimulatedPhone phone(const QString &uuid) const;
     // Applies the host commands that change a setting ("change_plugins %d",
-    // "set_su %d", "set_audio_s2m %d", "set_resolution %d" for an offered mode);
+    // "set_su %d", "set_audio_s2m %d", "set_resolution %d" for an offered mode,
+    // "set_gps %lf %lf");
     // other lines change nothing.
     void applyHostCommand(const QString &uuid, const QByteArray &line);
 

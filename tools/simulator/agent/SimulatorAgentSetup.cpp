@@ -7,7 +7,7 @@
 
 #include <QJsonValue>
 
-quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint16 port)
+quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint16 port, PhoneFileChannels *files)
 {
     agent->setPasswords({data->account().accesstoken.toUtf8()});
     QStringList uuids;
@@ -18,7 +18,7 @@ quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint
     agent->setPhones(uuids);
     auto phones = std::make_shared<SimulatedPhones>();
     phones->load(*data);
-    installShellChannels(agent, phones);
+    installShellChannels(agent, phones, files);
     const quint16 bound = agent->listen(port);
     if (bound == 0)
         return 0;

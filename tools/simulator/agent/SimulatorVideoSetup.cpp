@@ -17,15 +17,7 @@ quint16 startSimulatorVideo(VideoFrameServer *video, const SimulatedPhoneChannel
     }
     video->setPhones(names);
     video->setTokens({data->account().accesstoken});
-    video->setScreenSource([channels](const QString &uuid) {
-        PhoneScreenState state;
-        state.touches = channels->touchPoints(uuid);
-        state.recentLines = channels->inputLines(uuid);
-        const int extra = state.recentLines.size() - kScreenLinesShown;
-        if (extra > 0)
-            state.recentLines.erase(state.recentLines.begin(), state.recentLines.begin() + extra);
-        return state;
-    });
+    video->setScreenSource([channels](const QString &uuid) { return channels->screenState(uuid); });
     const quint16 bound = video->listen(port);
     if (bound == 0)
         return 0;

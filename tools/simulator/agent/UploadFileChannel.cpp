@@ -71,7 +71,8 @@ QByteArray reply(char status, bool withOffset, qint64 offset)
 void begin(AgentConnection &c)
 {
     const QByteArray packet = c.initPacket();
-    const bool resume = qFromLittleEndian<qint64>(packet.constData() + 24) == 3;
+    const qint64 kind = qFromLittleEndian<qint64>(packet.constData() + 24);
+    const bool resume = kind == 3;
     const qint64 size = qFromLittleEndian<qint64>(packet.constData() + 544);
     const QByteArray digest = packet.mid(552, 32);
     const QString name = safeName(field(packet, 32) + field(packet, 288));
@@ -81,7 +82,9 @@ void begin(AgentConnection &c)
         c.close();
         return;
     }
-    const QString path = UploadFileChannel::storedPath(c.uuid(), name);
+    const QString path = kind == UploadFileChannel::kScriptKind
+        ? QDir(UploadFileChannel::scriptsFolder()).filePath(name)
+        : UploadFileChannel::storedPath(c.uuid(), name);
     Store &s = store();
     QMutexLocker lock(&s.mutex);
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -158,4 +161,10 @@ PhoneAgentServer::KindHandler UploadFileChannel::handler()
 QString UploadFileChannel::storedPath(const QString &uuid, const QString &fileName)
 {
     return store().folder.filePath(uuid + QLatin1Char('/') + fileName);
+}
+
+QString UploadFileChannel::scriptsFolder()
+{
+    // Not a phone id: those never hold a "#".
+    return store().folder.filePath(QStringLiteral("#scripts"));
 }

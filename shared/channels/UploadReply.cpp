@@ -1,4 +1,4 @@
-#include "phone_channels/UploadReply.h"
+#include "channels/UploadReply.h"
 
 #include <QtEndian>
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "devod_global.h"
+
 #include <QByteArray>
 
 // What the agent sends back on the upload channel after its status reply: a
 // 4-byte status group whose first byte is a decimal digit, in resume mode an
 // 8-byte little-endian offset, then free reply text. Knows no socket; not
-// thread-safe.
-class UploadReply
+// thread-safe. The console and the phone window read the same answer.
+class DEVOD_EXPORT UploadReply
 {
 public:
     // Status values of the first byte.

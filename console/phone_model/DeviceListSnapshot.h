@@ -1,0 +1,57 @@
+#pragma once
+
+#include "phone_model/PhoneServerFields.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <QVector>
+
+#include <vector>
+
+class ItemInfo;
+
+// One device list as the service sent it, read once: its groups in order,
+// each phone's server fields and the first entry of every uuid. The phone
+// model keeps the last one, so an unchanged list is not read again and the
+// unchanged phones of a changed list are not read twice. Plain values: no
+// record is made until a phone is new to the model.
+class DeviceListSnapshot
+{
+public:
+    struct Phone
+    {
+        // Writes the server fields into a record, as copying a freshly read
+        // record would: the running script, preview failures and badge
+        // return to their start values, and a list without a current time
+        // gives the time of the call.
+        void applyTo(ItemInfo *phone) const;
+        // The storage group's phone: its address only.
+        void applyAddressTo(ItemInfo *phone) const;
+
+        QJsonObject object; // as listed, to tell an unchanged phone
+        int group = -1; // index into groups; -1 in the storage group
+        PhoneServerFields fields;
+    };
+
+    struct Group
+    {
+        QString groupid;
+        QString groupname;
+        bool isdefault = false;
+        QVector<int> phones; // indexes into phones, in list order
+    };
+
+    // False when the text is no JSON document. previous, when given, lends
+    // the fields of phones it lists exactly as the new text does.
+    bool read(const QString &text, const DeviceListSnapshot *previous);
+
+    QString text;
+    std::vector<Group> groups;
+    // Every phone of the groups, in list order.
+    std::vector<Phone> phones;
+    // The storage group's phones ("-1"), in list order.
+    std::vector<Phone> storage;
+    // uuid -> index into phones of its first entry.
+    QHash<QString, int> first;
+};

@@ -1,0 +1,78 @@
+#include "BenchFigures.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace BenchFigures {
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+double median(const std::vector<double> &values)
+{
+    return percentile(values, 0.5);
+}
+
+std::vector<double> loopbackRoundTrips(int count)
+{
+    std::vector<double> micros;
+    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (server < 0 || ::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(server, 1) != 0 || ::getsockname(server, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        if (server >= 0)
+            ::close(server);
+        return micros;
+    }
+    std::thread echo([server] {
+        const int peer = ::accept(server, nullptr, nullptr);
+        char buffer[64];
+        ssize_t got;
+        while (peer >= 0 && (got = ::recv(peer, buffer, sizeof buffer, 0)) > 0)
+            ::send(peer, buffer, size_t(got), 0);
+        if (peer >= 0)
+            ::close(peer);
+    });
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+        const char line[] = "KBDPR:30:1\n";
+        char back[sizeof line];
+        for (int i = 0; i < count; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            ::send(client, line, sizeof line - 1, 0);
+            size_t have = 0;
+            while (have < sizeof line - 1) {
+                const ssize_t got = ::recv(client, back + have, sizeof line - 1 - have, 0);
+                if (got <= 0)
+                    break;
+                have += size_t(got);
+            }
+            micros.push_back(double(clock.nsecsElapsed()) / 1000.0);
+        }
+    }
+    ::close(client);
+    echo.join();
+    ::close(server);
+    return micros;
+}
+
+} // namespace BenchFigures

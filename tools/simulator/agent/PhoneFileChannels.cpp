@@ -1,0 +1,207 @@
+#include "PhoneFileChannels.h"
+
+#include "PhoneAgentServer.h"
+#include "SimulatedPhoneChannels.h"
+#include "UploadFileChannel.h"
+
+#include "channels/ChannelProtocol.h"
+#include "channels/SocketType.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QtEndian>
+
+#include <zlib.h>
+
+namespace {
+
+struct DemoScript
+{
+    const char *name;
+    int seconds;
+    const char *body;
+};
+
+const DemoScript kDemoScripts[] = {
+    { "Daily sign-in", 42, "tap 360 640\nwait 1000\n" },
+    { "Collect rewards###v2", 95, "tap 120 300\nwait 500\ntap 600 300\n" },
+    { "Warm-up", 12, "swipe 100 1000 600 1000 300\n" },
+};
+
+QString textField(const QByteArray &packet, int offset)
+{
+    const QByteArray bytes = packet.mid(offset, ChannelProtocol::TextFieldSize);
+    const int end = bytes.indexOf('\0');
+    return QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
+}
+
+// A name that stays inside the script folder; empty otherwise.
+QString scriptName(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('\\')))
+        return QString();
+    return name;
+}
+
+QByteArray readFile(const QString &path, bool *found)
+{
+    QFile file(path);
+    *found = file.open(QIODevice::ReadOnly);
+    return *found ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+PhoneFileChannels::PhoneFileChannels()
+{
+    QDir().mkpath(UploadFileChannel::scriptsFolder());
+    const QDir folder(UploadFileChannel::scriptsFolder());
+    for (const DemoScript &script : kDemoScripts) {
+        const QString name = QString::fromUtf8(script.name);
+        m_scriptSeconds.insert(name, script.seconds);
+        QFile file(folder.filePath(name));
+        if (!file.exists() && file.open(QIODevice::WriteOnly))
+            file.write(script.body);
+    }
+}
+
+void PhoneFileChannels::install(PhoneAgentServer *server, const SimulatedPhoneChannels *screens,
+                                const QHash<QString, QString> &names)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_source = [screens, names](const QString &uuid) {
+            PhoneScreenState state = screens->screenState(uuid);
+            state.name = names.value(uuid);
+            return state;
+        };
+    }
+    // Downloads: the file at once, then the close; nothing at all for a file the phone lacks.
+    server->setKindHandler(DownloadFileSocket, [this](AgentConnection &c) {
+        if (!c.buffer().isEmpty()) {
+            c.buffer().clear();
+            return;
+        }
+        const QByteArray packet = c.initPacket();
+        bool found = false;
+        const QByteArray bytes = file(c.uuid(), textField(packet, 32),
+                                      qFromLittleEndian<qint64>(packet.constData() + 24), &found);
+        c.send(bytes);
+        c.close();
+    });
+    // The request is the init packet: operation at 28, path at 32, kind at 24.
+    server->setKindHandler(FileManagerSocket, [this](AgentConnection &c) {
+        if (!c.buffer().isEmpty()) {
+            c.buffer().clear();
+            return;
+        }
+        const QByteArray packet = c.initPacket();
+        const int kind = qFromLittleEndian<qint32>(packet.constData() + 24);
+        const int operation = qFromLittleEndian<qint32>(packet.constData() + 28);
+        if (operation == 0)
+            c.send(list(kind));
+        else if (operation == 1 && kind == UploadFileChannel::kScriptKind)
+            c.send(removeScript(textField(packet, 32)) ? "ok" : "not found");
+        c.close();
+    });
+}
+
+QImage PhoneFileChannels::screenPicture(const PhoneScreenState &state, QSize size)
+{
+    return renderPhoneScreen(state).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool PhoneFileChannels::capture(const QString &uuid, const QByteArray &line, bool host)
+{
+    const QList<QByteArray> words = line.simplified().split(' ');
+    if (words.value(0) != "screencap")
+        return false;
+    QSize size = kSimulatedPhoneSize;
+    QString path;
+    if (host) {
+        // "screencap -w <width> -h <height> -o <name>"
+        if (words.size() != 7 || words.at(1) != "-w" || words.at(3) != "-h" || words.at(5) != "-o")
+            return false;
+        size = QSize(qBound(1, words.at(2).toInt(), 4096), qBound(1, words.at(4).toInt(), 4096));
+        path = QString::fromUtf8(words.at(6));
+    } else {
+        if (words.size() != 2)
+            return false;
+        path = QString::fromUtf8(words.at(1));
+    }
+    std::function<PhoneScreenState(const QString &uuid)> source;
+    {
+        QMutexLocker lock(&m_mutex);
+        source = m_source;
+    }
+    PhoneScreenState state = source ? source(uuid) : PhoneScreenState();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    screenPicture(state, size).save(&buffer, "PNG");
+    QMutexLocker lock(&m_mutex);
+    m_captures[uuid].insert(path, host ? gzip(png) : png);
+    return true;
+}
+
+QByteArray PhoneFileChannels::file(const QString &uuid, const QString &path, qint64 kind, bool *found) const
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto phone = m_captures.constFind(uuid);
+        if (phone != m_captures.constEnd() && phone->contains(path)) {
+            *found = true;
+            return phone->value(path);
+        }
+    }
+    const QString name = scriptName(path);
+    *found = false;
+    if (name.isEmpty())
+        return QByteArray();
+    if (kind == UploadFileChannel::kScriptKind)
+        return readFile(QDir(UploadFileChannel::scriptsFolder()).filePath(name), found);
+    return readFile(UploadFileChannel::storedPath(uuid, name), found);
+}
+
+QByteArray PhoneFileChannels::list(int kind) const
+{
+    if (kind != UploadFileChannel::kScriptKind)
+        return QByteArray();
+    QByteArray lines;
+    const QFileInfoList scripts
+        = QDir(UploadFileChannel::scriptsFolder()).entryInfoList(QDir::Files, QDir::Name);
+    QMutexLocker lock(&m_mutex);
+    for (const QFileInfo &script : scripts) {
+        lines += script.fileName().toUtf8() + "###" + QByteArray::number(script.size()) + "###"
+            + QByteArray::number(m_scriptSeconds.value(script.fileName())) + "\n";
+    }
+    return lines;
+}
+
+bool PhoneFileChannels::removeScript(const QString &path)
+{
+    const QString name = scriptName(path);
+    return !name.isEmpty() && QFile::remove(QDir(UploadFileChannel::scriptsFolder()).filePath(name));
+}
+
+QByteArray PhoneFileChannels::gzip(const QByteArray &bytes)
+{
+    z_stream stream {};
+    // 16 above the window bits asks for a gzip header and trailer.
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 32, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.truncate(int(stream.total_out));
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
