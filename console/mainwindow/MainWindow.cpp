@@ -5,6 +5,7 @@
 #include "account/RebindPhoneDialog.h"
 #include "account/ThirdPartyLoginDialog.h"
 #include "account/UnbindDialog.h"
+#include "adb/AdbManager.h"
 #include "bus/MessageCenter.h"
 #include "child_accounts/ChildAccountDialog.h"
 #include "child_accounts/ChildAccountManager.h"
@@ -836,6 +837,8 @@ void MainWindow::onbtnClickLogout()
     m_userButton->hide();
     m_loginButton->show();
     m_childAccountDialog->hide();
+    if (AdbManager *adb = AdbManager::getInstanceIfAny())
+        adb->disableAllAdb();
     AdInfoManager::getInstance()->clearAfterLoginAds();
     SynchronizerManager::getInstance()->stopAll();
     if (ClientManager *link = ClientManager::getInstanceIfAny())

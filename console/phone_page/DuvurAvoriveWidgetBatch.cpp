@@ -277,8 +277,11 @@ void DuvurAvoriveWidget::onactionClickBatchHome()
 
 void DuvurAvoriveWidget::enableAdbFor(const QList<QPair<QString, QString>> &phones)
 {
+    QStringList uuids;
     for (const auto &phone : phones)
-        WindowLinkPeers::instance()->enableSingleAdb(phone.first);
+        uuids.append(phone.first);
+    if (!uuids.isEmpty())
+        WindowLinkPeers::instance()->enableAdb(uuids);
 }
 
 void DuvurAvoriveWidget::onactionClickBatchAdb()

@@ -5,9 +5,11 @@
 
 #include "bus/MessageCenter.h"
 #include "child_accounts/ChildAccountInfo.h"
+#include "child_accounts/ChildAssignment.h"
 #include "child_accounts/ChildAccountManager.h"
 #include "config/DevodGlobals.h"
 #include "phone_model/GroupInfo.h"
+#include "phone_model/GroupMove.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
@@ -249,16 +251,10 @@ void DuvurAvoriveWidget::onactionClickBatchChangeGroup()
                    QCoreApplication::translate("DuvurAvoriveWidget", "Tips_AreYouSureToMoveToGroup").arg(groupName),
                    RodeMsgBox::Information))
         return;
-    PhoneManager *model = PhoneManager::getInstance();
     QStringList uuids;
-    for (ItemInfo *item : selectedPhones()) {
-        model->movePhoneToGroup(item->guestuuid, groupId);
+    for (const ItemInfo *item : selectedPhones())
         uuids.append(item->guestuuid);
-        item->setSelected(false, true);
-    }
-    ModifyGuestService::getInstance()->addRequest(QStringLiteral("modifygroupname"),
-                                                  uuids.join(QLatin1Char('-')), QStringLiteral("groupid"), groupId,
-                                                  postRefreshRemoteList);
+    movePhonesToGroup(uuids, groupId);
     updateDate(nullptr);
 }
 
@@ -315,36 +311,14 @@ void DuvurAvoriveWidget::assignSelectedToChildAccount(const ChildAccountInfo &ac
                       RodeMsgBox::Information))
         return;
 
-    const UserManager *user = UserManager::getInstance();
-    const QStringList params {
-        QStringLiteral("action=authorize"),
-        QStringLiteral("channel=") + getChannel(),
-        QStringLiteral("ramname=") + account.username,
-        QStringLiteral("guestuuid=") + phones.join(QLatin1Char('-')),
-        QStringLiteral("username=") + user->username,
-        QStringLiteral("accesstoken=") + user->usertoken,
-        QStringLiteral("system=windows"),
-    };
-    QNetworkRequest request = webApiRequest(QStringLiteral("/accessctrl.php"));
-    request.setTransferTimeout(ModifyGuestService::kDefaultTimeoutMsecs);
-    m_childAccountNetwork->post(request, signRequestParams(params));
+    ChildAssignment::post(m_childAccountNetwork, account.username, phones);
 }
 
 void DuvurAvoriveWidget::onRequestModifyChildAccountDevicesFinished(QNetworkReply *reply)
 {
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError)
+    int rc = 0;
+    if (!ChildAssignment::readReply(reply, &rc))
         return;
-    const QByteArray body = reply->readAll();
-    if (body.isEmpty())
-        return;
-    QJsonParseError error;
-    QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return;
-    // A missing rc counts as success here.
-    const WebApiReply answer = WebApiReply::parse(body);
-    const int rc = answer.hasRc() ? answer.rc() : 0;
     if (rc != 0)
         inform(this, errorCodeText(rc), RodeMsgBox::Information, false);
     ChildAccountManager::getInstance()->requestAccountList();

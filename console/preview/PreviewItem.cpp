@@ -33,6 +33,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QNetworkAccessManager>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
@@ -93,6 +95,7 @@ PreviewItem::PreviewItem(QWidget *parent)
     barHeight = scaled(36, gScale);
 
     buildChildren();
+    initMenu();
 
     previewTimer.setSingleShot(false);
     previewTimer.start(gRefreshInterval);
@@ -149,6 +152,10 @@ PreviewItem::~PreviewItem()
         QMutexLocker lock(&m_guard->mutex);
         m_guard->tile = nullptr;
     }
+    // Its replies are aborted as it goes: none may reach a tile half gone.
+    disconnect(m_network, nullptr, this, nullptr);
+    delete m_network;
+    m_network = nullptr;
     pingPollTimer.stop();
     if (pingSocket) {
         pingSocket->exitSocket();
@@ -370,6 +377,7 @@ void PreviewItem::setUuid(const QString &uuid, bool refresh)
 
     m_moduleTagLabel->setText(phone->module_tag);
     m_moduleTagLabel->adjustSize();
+    fillMenuRows();
 
     if (phone->deviceType == -1)
         phone->queryDeviceType();
@@ -521,6 +529,17 @@ QRect PreviewItem::renewalTextRect() const
 int PreviewItem::textPixelSize() const
 {
     return PreviewGeometry::textPixelSize(width(), pictureHeight(), gScale, getFontFactor());
+}
+
+QRect PreviewItem::renewalLinkArea() const
+{
+    QFont font = this->font();
+    font.setPixelSize(textPixelSize());
+    const int a = QFontMetrics(font).horizontalAdvance(tr("Lb_Renewal"));
+    QRect area = renewalTextRect();
+    area.setX((width() - a) / 2);
+    area.setWidth(a);
+    return area;
 }
 
 void PreviewItem::resizeEvent(QResizeEvent *event)
@@ -1103,11 +1122,6 @@ void PreviewItem::connectMainWindow()
         connect(this, SIGNAL(sigOutmigtationWithoutData(QString)), main, SLOT(onOutmigtationWithoutData(QString)));
 }
 
-void PreviewItem::onbtnClickMenu() {}
-void PreviewItem::onbtnClickPayment() {}
-void PreviewItem::onactClickRenewal() {}
-void PreviewItem::checkShowMenu(QVariant *) {}
-
 // ---- hover and pointer ----
 
 void PreviewItem::setPictureHover(bool on)
@@ -1205,13 +1219,8 @@ bool PreviewItem::eventFilter(QObject *watched, QEvent *event)
         update();
     } else if (watched == m_payButton2
                && (event->type() == QEvent::MouseMove || event->type() == QEvent::HoverMove)) {
-        QFont font = this->font();
-        font.setPixelSize(textPixelSize());
-        const int a = QFontMetrics(font).horizontalAdvance(tr("Lb_Renewal"));
-        QRect area = renewalTextRect();
-        area.setX((width() - a) / 2);
-        area.setWidth(a);
-        setCursor(area.contains(mapFromGlobal(QCursor::pos())) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setCursor(renewalLinkArea().contains(mapFromGlobal(QCursor::pos())) ? Qt::PointingHandCursor
+                                                                              : Qt::ArrowCursor);
     } else if (watched == m_scriptLabel && event->type() == QEvent::MouseMove) {
         auto *move = static_cast<QMouseEvent *>(event);
         const QPointF pos = m_scriptLabel->mapTo(this, move->localPos().toPoint());

@@ -3,6 +3,7 @@
 #include <QAtomicInteger>
 #include <QByteArray>
 #include <QFrame>
+#include <QMenu>
 
 #include <functional>
 #include <QMutex>
@@ -17,12 +18,17 @@
 
 class AbstractSocketItem;
 class ItemInfo;
+struct ChildAccountInfo;
+class QAction;
 class QCheckBox;
 class QLabel;
 class QMovie;
+class QNetworkAccessManager;
+class QNetworkReply;
 class QPushButton;
 class QStackedWidget;
 class QVariant;
+class QWidgetAction;
 class RevolvingLanternLabel;
 class RodeLabel;
 class VirtualButtonItem;
@@ -64,6 +70,11 @@ public:
     QRect renewalTextRect() const;
     int textPixelSize() const;
 
+    // The menu at a global position; nothing for a tile without a phone.
+    void showMenu(const QPoint &position);
+    // Asks for the group move's confirmation, then moves the phone.
+    void moveToGroup(const QString &groupName, const QString &groupId, const QString &currentName);
+
     // State a user sees, for the grid and its tests.
     bool isEmptyTile() const { return emptyTile; }
     bool isNarrowTile() const { return narrowTile; }
@@ -91,6 +102,17 @@ public:
     QWidget *selectionBorder() const { return m_selectBorder; }
     VirtualButtonItem *directOpenButton() const { return m_directOpen; }
     VirtualButtonItem *syncOpenButton() const { return m_syncOpen; }
+    QMenu *openMenu() const { return m_openMenu; }
+    QMenu *distributeMenu() const { return m_distributeMenu; }
+    QMenu *groupMenu() const { return m_groupMenu.get(); }
+    QLabel *deviceIdLabel() const { return m_idLabel; }
+    QLabel *nameLabel() const { return m_nameLabel; }
+    QLabel *moduleLabel() const { return m_moduleLabel; }
+    QLabel *adbLabel() const { return m_adbLabel; }
+    QPushButton *copyUuidButton() const { return m_copyButton; }
+    QPushButton *renameButton() const { return m_renameButton; }
+    QPushButton *adbSwitch() const { return m_adbSwitch; }
+    QNetworkAccessManager *menuNetwork() const { return m_network; }
     const QTimer &previewTimerRef() const { return previewTimer; }
     const QTimer &hoverTimerRef() const { return hoverTimer; }
 
@@ -152,9 +174,15 @@ public slots:
 
     // Tile menu and shop.
     void onbtnClickMenu();
-    void onbtnClickPayment();
-    void onactClickRenewal();
     void checkShowMenu(QVariant *data);
+    void onbtnClickCopyUuid();
+    void onbtnClickSwitchAdbConnect(bool checked);
+    void onAdbPortUpdated(const QString &strUuid, const QString &strPort);
+    void onactClickUpgrade();
+    void onactClickRenewal();
+    void onbtnClickPayment();
+    void onactClickAuthorization();
+    void onRequestModifyChildAccountDevicesFinished(QNetworkReply *reply);
 
     void onChkClickSelect();
     void runningStatusChanged(const QString &strUuid);
@@ -180,6 +208,14 @@ protected:
 
 private:
     void buildChildren();
+    void initMenu();
+    // The identity rows of the bound phone, and a fresh port report.
+    void fillMenuRows();
+    void fillDistributeMenu();
+    void fillGroupMenu();
+    void assignToChildAccount(const ChildAccountInfo &account, bool assigned);
+    // Where a click on the second payment button counts: the renewal link.
+    QRect renewalLinkArea() const;
     void applyNarrowCheck();
     bool windowRuns() const;
     bool isLandscape() const { return sizeType % 2 == 1; }
@@ -257,4 +293,29 @@ private:
     QPushButton *m_renewalButton = nullptr;
     QLabel *m_moduleTagLabel = nullptr;
     QWidget *m_selectBorder = nullptr;
+
+    // The menu's parts live as long as the tile; the menu itself only while
+    // it is open.
+    QMenu *m_distributeMenu = nullptr;
+    std::unique_ptr<QMenu> m_groupMenu;
+    QWidgetAction *m_idRow = nullptr;
+    QWidgetAction *m_nameRow = nullptr;
+    QWidgetAction *m_moduleRow = nullptr;
+    QWidgetAction *m_adbRow = nullptr;
+    QLabel *m_idLabel = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_moduleLabel = nullptr;
+    QLabel *m_adbLabel = nullptr;
+    QPushButton *m_copyButton = nullptr;
+    QPushButton *m_renameButton = nullptr;
+    QPushButton *m_adbSwitch = nullptr;
+    QAction *m_actRestart = nullptr;
+    QAction *m_actRestore = nullptr;
+    QAction *m_actChangeMotherBoard = nullptr;
+    QAction *m_actUpgrade = nullptr;
+    QAction *m_actRenewal = nullptr;
+    QAction *m_actDestory = nullptr;
+    QAction *m_actAddGroup = nullptr;
+    QPointer<QMenu> m_openMenu;
+    QNetworkAccessManager *m_network = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "shell/ConsoleServices.h"
 
+#include "adb/AdbManager.h"
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_channels/SyncMultiServiceManager.h"
 #include "phone_model/UserManager.h"
@@ -55,7 +56,10 @@ void ConsoleServices::stopCommandPool(const char *name)
 {
     SocketServiceManager::stopPool(QString::fromLatin1(name));
 }
-void ConsoleServices::createAdbManager() {}
+void ConsoleServices::createAdbManager()
+{
+    AdbManager::getInstance();
+}
 void ConsoleServices::createSynchronizer()
 {
     SynchronizerManager::getInstance()->setFanOut(SyncMultiServiceManager::getInstance());

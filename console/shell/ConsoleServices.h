@@ -14,11 +14,11 @@ struct CommandPoolConfig
     int queueLimit;
 };
 
-// The console services the shell starts, stops and asks. The account record
-// and the guest-request service are the real ones; the subsystems not built
-// yet (command pools, heartbeat, ADB relay, synchroniser, window link,
-// command-line handlers) plug in by overriding: this base starts nothing for
-// them and gives every command-line word the not-logged-in answer.
+// The console services the shell starts, stops and asks. This base starts the
+// real ones (account record, guest requests, command pools, heartbeat, ADB
+// relay, synchroniser, window link); the command-line handlers plug in by
+// overriding: this base gives every command-line word the not-logged-in
+// answer. Tests override what they must not start.
 class ConsoleServices
 {
 public:

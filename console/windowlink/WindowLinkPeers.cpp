@@ -1,5 +1,6 @@
 #include "windowlink/WindowLinkPeers.h"
 
+#include "adb/AdbManager.h"
 #include "phone_channels/PrevMultiServiceManager.h"
 
 #include <memory>
@@ -26,17 +27,25 @@ void WindowLinkPeers::setInstance(WindowLinkPeers *peers)
     current().reset(peers);
 }
 
-int WindowLinkPeers::enableSingleAdb(const QString &)
+int WindowLinkPeers::enableSingleAdb(const QString &uuid)
 {
-    return 0;
+    return emit AdbManager::getInstance()->sig_enableSingleAdb(uuid);
 }
 
-int WindowLinkPeers::getAdbPort(const QString &)
+int WindowLinkPeers::getAdbPort(const QString &uuid)
 {
-    return 0;
+    return emit AdbManager::getInstance()->sig_getAdbPort(uuid);
 }
 
-void WindowLinkPeers::disableSingleAdb(const QString &) {}
+void WindowLinkPeers::disableSingleAdb(const QString &uuid)
+{
+    emit AdbManager::getInstance()->sig_disableSingleAdb(uuid);
+}
+
+void WindowLinkPeers::enableAdb(const QStringList &uuids)
+{
+    emit AdbManager::getInstance()->sig_enableAdb(uuids);
+}
 void WindowLinkPeers::arrangeWindows() {}
 void WindowLinkPeers::stopAllPreviews()
 {

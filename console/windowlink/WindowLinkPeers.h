@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// What the window link asks of console services that are built elsewhere: the
-// ADB relay, the arrangement of phone windows and the preview streams. Those
-// services install their implementation at start-up; until then this base
-// stands in: no ADB port is ever open and nothing is arranged. The preview
-// streams are stopped for real.
+// What the window link and the phone page ask of console services that live
+// elsewhere: the ADB relay, the arrangement of phone windows and the preview
+// streams. This base uses the console's ADB relay and preview streams; the
+// arrangement is not built yet, so nothing is arranged. Tests put their own
+// in place.
 class WindowLinkPeers
 {
 public:
@@ -17,9 +18,12 @@ public:
     static void setInstance(WindowLinkPeers *peers);
 
     // The relay's local port for the phone; 0 or less when none could be opened.
+    // The three wait for the relay thread: never call them on it.
     virtual int enableSingleAdb(const QString &uuid);
     virtual int getAdbPort(const QString &uuid);
     virtual void disableSingleAdb(const QString &uuid);
+    // Opens ports for the phones without waiting; a later getAdbPort sees them.
+    virtual void enableAdb(const QStringList &uuids);
     // Arranges every running phone window on the monitors.
     virtual void arrangeWindows();
     // Cancels every preview stream.

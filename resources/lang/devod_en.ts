@@ -1527,6 +1527,70 @@
         <source>Lb_RunningScript</source>
         <translation>Running script: %1</translation>
     </message>
+    <message>
+        <source>Lb_DeviceID</source>
+        <translation>Device ID: </translation>
+    </message>
+    <message>
+        <source>Lb_DeviceName</source>
+        <translation>Name: </translation>
+    </message>
+    <message>
+        <source>Lb_ModuleTag</source>
+        <translation>Model: </translation>
+    </message>
+    <message>
+        <source>Lb_AdbConnect</source>
+        <translation>ADB port</translation>
+    </message>
+    <message>
+        <source>Lb_AdbConnectPort</source>
+        <translation>ADB port %1</translation>
+    </message>
+    <message>
+        <source>Action_Restart</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>Action_Restore</source>
+        <translation>Reset to factory settings</translation>
+    </message>
+    <message>
+        <source>Action_ChangeMotherBoard</source>
+        <translation>Move to new hardware</translation>
+    </message>
+    <message>
+        <source>Action_Upgrade</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>Action_Renewal</source>
+        <translation>Renew</translation>
+    </message>
+    <message>
+        <source>Action_Destory</source>
+        <translation>Delete phone</translation>
+    </message>
+    <message>
+        <source>Action_AddGroup</source>
+        <translation>New group</translation>
+    </message>
+    <message>
+        <source>Action_ChangeGroup</source>
+        <translation>Move to group</translation>
+    </message>
+    <message>
+        <source>Action_Distribute</source>
+        <translation>Assign to child account</translation>
+    </message>
+    <message>
+        <source>Lb_NoChildAccount</source>
+        <translation>No child accounts</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToMoveToGroup</source>
+        <translation>Move this phone to the group "%1"?</translation>
+    </message>
 </context>
 <context>
     <name>PreviewWidget</name>

@@ -32,6 +32,8 @@ namespace {
 // stops reading cannot hang its owner's thread.
 constexpr int WriteStallMsecs = 30000;
 constexpr int LoopPollMsecs = 100;
+// At most this many pieces of an ADB channel per receive-group round.
+constexpr int DrainPiecesPerRound = 256;
 // What a phone may send before the owner starts reading; past it the channel
 // ends with ENOBUFS.
 constexpr int MaxUnreadBytes = 16 * 1024 * 1024;
@@ -343,7 +345,7 @@ AbstractSocketItem::Pass AbstractSocketItem::receiveOnce(int *error)
     const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, 0);
     if (n < 0) {
         if (isTransient(errno))
-            return Pass::Continue;
+            return Pass::Idle;
         *error = errno;
         return Pass::Ended;
     }
@@ -358,11 +360,19 @@ AbstractSocketItem::Pass AbstractSocketItem::receiveOnce(int *error)
 
 void AbstractSocketItem::receivePassLocked()
 {
-    int error = 0;
-    const Pass pass = receiveOnce(&error);
-    if (pass == Pass::Continue || m_closed)
+    // ADB carries bulk data: one piece per group round would cap it at a
+    // few hundred KB/s, so it takes what waits, up to a bound.
+    const int pieces = m_type == ADBSocket ? DrainPiecesPerRound : 1;
+    for (int i = 0; i < pieces; ++i) {
+        int error = 0;
+        const Pass pass = receiveOnce(&error);
+        if (pass == Pass::Idle || m_closed)
+            return;
+        if (pass == Pass::Continue)
+            continue;
+        finishReceiving(error, pass == Pass::EndOfStream);
         return;
-    finishReceiving(error, pass == Pass::EndOfStream);
+    }
 }
 
 void AbstractSocketItem::runReceiveLoop(const std::shared_ptr<LoopState> &loop)
@@ -378,7 +388,7 @@ void AbstractSocketItem::runReceiveLoop(const std::shared_ptr<LoopState> &loop)
             QMutexLocker lock(&m_passMutex);
             pass = receiveOnce(&error);
         }
-        if (pass == Pass::Continue)
+        if (pass == Pass::Continue || pass == Pass::Idle)
             continue;
         if (pass == Pass::EndOfStream) {
             // Everything received is handed on before the close is reported,

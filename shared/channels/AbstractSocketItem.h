@@ -90,8 +90,8 @@ private:
     void startReceiving();
     bool connectWait(int seconds, const std::atomic<bool> *cancel);
     void runReceiveLoop(const std::shared_ptr<LoopState> &loop);
-    // Receives once; false when the receive side has ended.
-    enum class Pass { Continue, Ended, EndOfStream };
+    // Receives once: a piece (Continue), nothing waiting (Idle), or the end.
+    enum class Pass { Continue, Idle, Ended, EndOfStream };
     Pass receiveOnce(int *error);
     void receivePassLocked();
     // False when the unread bytes passed their cap.

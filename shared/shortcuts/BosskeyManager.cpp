@@ -82,7 +82,9 @@ void BosskeyManager::run()
 {
     m_running = 1;
     while (m_running.loadAcquire() != 0 && !isInterruptionRequested()) {
-        emit registerBosskey();
+        // Emitted on the GUI thread: Qt 5 can lose a slot object when a queued
+        // emission from another thread races its receiver's destruction.
+        QMetaObject::invokeMethod(this, [this] { emit registerBosskey(); }, Qt::QueuedConnection);
         m_wake.tryAcquire(1, m_refreshIntervalMs);
     }
     // Registrations belong to the GUI thread; the destructor releases the key there.

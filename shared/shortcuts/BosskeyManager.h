@@ -12,8 +12,8 @@ class RodeGlobalShortCut;
 
 // Owns the process's boss key. Its thread only asks, once a second, for the
 // registration to be brought in line with the shortcut table
-// (registerBosskey(), to be connected queued so that the answer runs on the
-// GUI thread, where every registration must happen).
+// (registerBosskey(), emitted on the GUI thread, where every registration must
+// happen).
 class DEVOD_EXPORT BosskeyManager : public QThread
 {
     Q_OBJECT

@@ -52,6 +52,14 @@ void FakeAdb::setStartServerAnswer(const QByteArray &text)
     writeFile(QStringLiteral("adb-start-server"), text);
 }
 
+void FakeAdb::holdDisconnects(bool held)
+{
+    if (held)
+        writeFile(QStringLiteral("hold-disconnect"), QByteArray());
+    else
+        QFile::remove(QDir(m_folder).filePath(QStringLiteral("hold-disconnect")));
+}
+
 void FakeAdb::writeFile(const QString &name, const QByteArray &content)
 {
     QFile f(QDir(m_folder).filePath(name));

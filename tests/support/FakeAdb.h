@@ -19,6 +19,8 @@ public:
     // What get-state prints; a port of -1 sets the answer for every port.
     void setDeviceState(const QByteArray &text, int port = -1);
     void setStartServerAnswer(const QByteArray &text);
+    // While held, "disconnect" runs wait (30 s at most) before they answer.
+    void holdDisconnects(bool held);
 
 private:
     void writeFile(const QString &name, const QByteArray &content);

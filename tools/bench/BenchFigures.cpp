@@ -1,5 +1,8 @@
 #include "BenchFigures.h"
 
+#include "channels/ChannelProtocol.h"
+#include "util/Encryptor.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -73,6 +76,35 @@ std::vector<double> loopbackRoundTrips(int count)
     echo.join();
     ::close(server);
     return micros;
+}
+
+double rate(qint64 bytes, qint64 nsecs)
+{
+    return nsecs > 0 ? double(bytes) / double(MiB) / (double(nsecs) / 1e9) : 0;
+}
+
+QByteArray pattern(int size)
+{
+    QByteArray block(size, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (int i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        block[i] = char(x);
+    }
+    return block;
+}
+
+double cipherRate(qint64 total, const QByteArray &block)
+{
+    Encryptor cipher(ChannelProtocol::CipherMethod, "bench-token");
+    QElapsedTimer clock;
+    clock.start();
+    qint64 sink = 0;
+    for (qint64 done = 0; done < total; done += block.size())
+        sink += cipher.encrypt(block).size();
+    return rate(sink, clock.nsecsElapsed());
 }
 
 } // namespace BenchFigures

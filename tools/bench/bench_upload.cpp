@@ -6,6 +6,8 @@
 #include "agent/PhoneAgentServer.h"
 #include "agent/UploadFileChannel.h"
 
+#include "BenchFigures.h"
+
 #include "channels/AgentChannelReader.h"
 #include "channels/ChannelProtocol.h"
 #include "phone_channels/UploadFileService.h"
@@ -30,38 +32,12 @@
 #include <unistd.h>
 #include <vector>
 
+using BenchFigures::cipherRate;
+using BenchFigures::MiB;
+using BenchFigures::pattern;
+using BenchFigures::rate;
+
 namespace {
-constexpr qint64 MiB = 1024 * 1024;
-
-double rate(qint64 bytes, qint64 nsecs)
-{
-    return nsecs > 0 ? double(bytes) / double(MiB) / (double(nsecs) / 1e9) : 0;
-}
-
-QByteArray pattern(int size)
-{
-    QByteArray block(size, Qt::Uninitialized);
-    quint32 x = 2463534242u;
-    for (int i = 0; i < size; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        block[i] = char(x);
-    }
-    return block;
-}
-
-double cipherRate(qint64 total, const QByteArray &block)
-{
-    Encryptor cipher(ChannelProtocol::CipherMethod, "bench-token");
-    QElapsedTimer clock;
-    clock.start();
-    qint64 sink = 0;
-    for (qint64 done = 0; done < total; done += block.size())
-        sink += cipher.encrypt(block).size();
-    return rate(sink, clock.nsecsElapsed());
-}
-
 double digestRate(qint64 total, const QByteArray &block)
 {
     QCryptographicHash md5(QCryptographicHash::Md5);

@@ -10,7 +10,6 @@
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
-#include "agent/AdbEchoChannel.h"
 #include "agent/PhoneAgentServer.h"
 #include "agent/PhoneFileChannels.h"
 #include "agent/PreviewPictureChannel.h"
@@ -89,7 +88,6 @@ int main(int argc, char *argv[])
     PhoneAgentServer agent;
     channels.install(&agent);
     installSpeedTestChannel(&agent);
-    installAdbEchoChannel(&agent);
     PreviewPictureChannel pictures; // outlives the agent that calls it
     pictures.install(&agent, PreviewPictureChannel::namesOf(data));
     installSyncCommandChannel(&agent, &channels, &pictures);

@@ -2,6 +2,7 @@
 #include "LocalPhoneList.h"
 #include "TempAppFolder.h"
 
+#include "channels/AbstractSocketGroup.h"
 #include "channels/AbstractSocketItemManager.h"
 #include "channels/SocketType.h"
 #include "phone_channels/AdbConnection.h"
@@ -147,8 +148,7 @@ private slots:
         QTest::newRow("zero bytes, own receive loop") << 0 << QByteArray("\0OKAY\0\0\x7f\xff", 10);
         QTest::newRow("zero bytes, receive groups") << 1 << QByteArray("\0OKAY\0\0\x7f\xff", 10);
         QTest::newRow("4 MiB, own receive loop") << 0 << noise(4 << 20, 1);
-        // A group thread takes one piece per round: a smaller load keeps it quick.
-        QTest::newRow("512 KiB, receive groups") << 1 << noise(512 << 10, 2);
+        QTest::newRow("4 MiB, receive groups") << 1 << noise(4 << 20, 2);
     }
 
     void echoIsByteExactBothWays()
@@ -164,6 +164,30 @@ private slots:
         local.client.write(data);
         QTRY_VERIFY_WITH_TIMEOUT(local.fromPhone.size() >= data.size(), 60000);
         QCOMPARE(m_agent->session(0).received, data);
+        QVERIFY(local.fromPhone == data);
+        local.client.disconnectFromHost();
+        QTRY_VERIFY(local.relay.isNull());
+    }
+
+    void phoneToClientIsNotPacedByTheGroupRound()
+    {
+        AbstractSocketItemManager::get()->init(1);
+        LocalSide local;
+        QVERIFY(local.open());
+        QTRY_VERIFY(m_agent->session(0).replied);
+        QTRY_VERIFY(local.relay);
+        auto rounds = [] {
+            quint64 sum = 0;
+            for (AbstractSocketGroup *group : AbstractSocketItemManager::get()->groups())
+                sum += group->rounds();
+            return sum;
+        };
+        // One 4 KiB piece per round would take 256 rounds for this.
+        const QByteArray data = noise(1 << 20, 4);
+        const quint64 before = rounds();
+        m_agent->sendPayload(0, data);
+        QTRY_VERIFY_WITH_TIMEOUT(local.fromPhone.size() >= data.size(), 60000);
+        QVERIFY2(rounds() - before < 128, qPrintable(QString::number(rounds() - before)));
         QVERIFY(local.fromPhone == data);
         local.client.disconnectFromHost();
         QTRY_VERIFY(local.relay.isNull());

@@ -222,11 +222,7 @@ public:
         : m_enabled(enabled)
     {
     }
-    int enableSingleAdb(const QString &uuid) override
-    {
-        m_enabled->append(uuid);
-        return 15555;
-    }
+    void enableAdb(const QStringList &uuids) override { m_enabled->append(uuids); }
 
 private:
     QStringList *m_enabled;

@@ -7,6 +7,8 @@
 //   shell CMD     "shell <port>: CMD"; "sleep MS" waits first, "gate" waits
 //                 (30 s at most) until a file named gate exists; "flood"
 //                 prints 90000 bytes and then waits 20 s to be ended
+//   disconnect    waits (30 s at most) while a file named hold-disconnect
+//                 exists
 // Plain C++ only, so that it starts quickly even when many run at once.
 #include <chrono>
 #include <cstdio>
@@ -113,6 +115,12 @@ int main(int argc, char **argv)
         }
         say("shell " + portOf(args[1]) + ": " + command);
         return 0;
+    }
+    for (int i = 0; args.size() == 2 && args[0] == "disconnect" && i < 1500; ++i) {
+        std::string ignored;
+        if (!readFile("hold-disconnect", ignored))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (args.size() == 2 && (args[0] == "connect" || args[0] == "disconnect")) {
         say(args[0] + "ed " + args[1] + "\n");

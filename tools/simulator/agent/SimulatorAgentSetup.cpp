@@ -1,5 +1,6 @@
 #include "SimulatorAgentSetup.h"
 
+#include "AdbEchoChannel.h"
 #include "PhoneAgentServer.h"
 #include "ShellChannels.h"
 #include "SimulatedPhones.h"
@@ -19,6 +20,7 @@ quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint
     auto phones = std::make_shared<SimulatedPhones>();
     phones->load(*data);
     installShellChannels(agent, phones, files);
+    installAdbChannel(agent, phones);
     const quint16 bound = agent->listen(port);
     if (bound == 0)
         return 0;

@@ -6,8 +6,8 @@ class PhoneAgentServer;
 class PhoneFileChannels;
 class SimulatorData;
 
-// Serves the data's phones on agent (0: a free port), their shell and config
-// channels included, and points every phone's addresses at it; the screen
+// Serves the data's phones on agent (0: a free port), their shell, config and
+// ADB channels included, and points every phone's addresses at it; the screen
 // captures of the shell lines go to files when given. Returns the port, 0
 // when it cannot listen.
 quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint16 port,

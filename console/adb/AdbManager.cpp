@@ -1,0 +1,288 @@
+#include "adb/AdbManager.h"
+
+#include "adb/AdbItem.h"
+#include "adb/AdbPorts.h"
+#include "phone_channels/AdbConnection.h"
+#include "phone_channels/AdbThread.h"
+#include "phone_channels/CommandSending.h"
+#include "phone_model/ItemInfo.h"
+#include "phone_model/PhoneManager.h"
+#include "util/ProcessExecution.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QThreadPool>
+
+namespace {
+const char kAdbOnCommand[] = "settings put global adb_enabled 1";
+
+AdbManager *&theInstance()
+{
+    static AdbManager *manager = nullptr;
+    return manager;
+}
+} // namespace
+
+AdbManager *AdbManager::getInstance()
+{
+    if (!theInstance())
+        theInstance() = new AdbManager;
+    return theInstance();
+}
+
+AdbManager *AdbManager::getInstanceIfAny()
+{
+    return theInstance();
+}
+
+AdbManager::AdbManager()
+    : m_thread(new QThread)
+    , m_home(std::make_unique<QObject>())
+    , m_disconnects(std::make_unique<QThreadPool>())
+{
+    qRegisterMetaType<AdbItem *>("AdbItem*");
+    // One at a time, in order: a disconnect never overtakes an earlier one.
+    m_disconnects->setMaxThreadCount(1);
+    connect(this, &AdbManager::sig_enableAdb, this, &AdbManager::onEnableAdb);
+    connect(this, &AdbManager::sig_disableAdb, this, &AdbManager::onDisableAdb);
+    connect(this, &AdbManager::sig_enableSingleAdb, this, &AdbManager::onEnableSingleAdb,
+            Qt::BlockingQueuedConnection);
+    connect(this, &AdbManager::sig_disableSingleAdb, this, &AdbManager::onDisableSingleAdb,
+            Qt::BlockingQueuedConnection);
+    connect(this, &AdbManager::sig_refreshAdbPort, this, &AdbManager::onRefreshAdbPort);
+    connect(this, &AdbManager::sig_getAdbPort, this, &AdbManager::onGetAdbPort, Qt::BlockingQueuedConnection);
+    m_thread->setObjectName(QStringLiteral("AdbRelay"));
+    m_thread->start(QThread::InheritPriority);
+    moveToThread(m_thread);
+}
+
+AdbManager::~AdbManager()
+{
+    if (theInstance() == this)
+        theInstance() = nullptr;
+    QThread *caller = QThread::currentThread();
+    auto closeAll = [this, caller] {
+        const QList<AdbItem *> all = items.values();
+        items.clear();
+        publishUuids();
+        for (AdbItem *item : all) {
+            // Nobody will read what is still on its way to the clients.
+            for (AdbConnection *connection : qAsConst(item->connections)) {
+                if (connection->socket())
+                    connection->socket()->abort();
+            }
+            delete item;
+        }
+        moveToThread(caller);
+    };
+    if (caller == m_thread)
+        closeAll();
+    else
+        QMetaObject::invokeMethod(this, closeAll, Qt::BlockingQueuedConnection);
+    // The thread runs for the life of the process: the relays just stopped,
+    // and their channels, still delete themselves on it.
+    static QList<QThread *> retired;
+    retired.append(m_thread);
+    m_disconnects->waitForDone();
+}
+
+void AdbManager::announcePort(const QString &uuid, const QString &port)
+{
+    // Qt 5 can lose a slot object when a queued emission from another thread
+    // races its receiver's destruction, and tiles come and go while relays run:
+    // their connections stay on their own thread.
+    QMetaObject::invokeMethod(
+        m_home.get(), [this, uuid, port] { emit sig_updatePort(uuid, port); }, Qt::QueuedConnection);
+}
+
+void AdbManager::disableAllAdb()
+{
+    emit sig_disableAdb(adbUuids());
+}
+
+QStringList AdbManager::adbUuids() const
+{
+    QMutexLocker lock(&m_sharedMutex);
+    return m_uuids;
+}
+
+void AdbManager::setRelaySetup(std::function<void(AdbThread *)> setup)
+{
+    QMutexLocker lock(&m_sharedMutex);
+    m_relaySetup = std::move(setup);
+}
+
+bool AdbManager::waitForDisconnects(int msecs)
+{
+    return m_disconnects->waitForDone(msecs);
+}
+
+void AdbManager::publishUuids()
+{
+    QMutexLocker lock(&m_sharedMutex);
+    // The map's order: ascending.
+    m_uuids = items.keys();
+}
+
+AdbItem *AdbManager::findOrCreate(const QString &uuid)
+{
+    AdbItem *item = items.value(uuid);
+    if (!item) {
+        item = new AdbItem(uuid);
+        items.insert(uuid, item);
+        publishUuids();
+    }
+    if (!item->server) {
+        item->server = new QTcpServer(this);
+        QPointer<AdbItem> guard(item);
+        connect(item->server, &QTcpServer::newConnection, this, [this, guard] {
+            if (guard && guard->connections.isEmpty())
+                onNewConnection(guard);
+        });
+    }
+    return item;
+}
+
+bool AdbManager::listenOnFreePort(AdbItem *item, std::vector<quint16> &ports)
+{
+    std::size_t tried = 0;
+    bool listening = false;
+    // Each port is an open shell into the phone: this machine only.
+    while (tried < ports.size() && !listening)
+        listening = item->server->listen(QHostAddress::LocalHost, ports[tried++]);
+    ports.erase(ports.begin(), ports.begin() + std::ptrdiff_t(tried));
+    return listening;
+}
+
+void AdbManager::switchAdbOnInPhone(const QString &uuid)
+{
+    // The phone model belongs to its own (GUI) thread; the send returns at once.
+    QMetaObject::invokeMethod(PhoneManager::getInstance(), [uuid] {
+        const ItemInfo *phone = PhoneManager::getInstance()->findItem(uuid);
+        if (!phone)
+            return;
+        sendGuestCommand(uuid.toUtf8().constData(), phone->getIp().toUtf8().constData(), phone->getPort(),
+                         kAdbOnCommand, false, nullptr);
+    });
+}
+
+void AdbManager::onEnableAdb(QStringList lstUuids)
+{
+    QList<AdbItem *> pending;
+    for (const QString &uuid : qAsConst(lstUuids)) {
+        AdbItem *item = findOrCreate(uuid);
+        // Named twice in one list: one port only.
+        if (!item->server->isListening() && !pending.contains(item))
+            pending.append(item);
+    }
+    if (pending.isEmpty())
+        return;
+    std::vector<quint16> ports = getFreeTcpPorts(kFirstPort, kPortEnd);
+    for (AdbItem *item : qAsConst(pending)) {
+        switchAdbOnInPhone(item->uuid);
+        if (!listenOnFreePort(item, ports))
+            return;
+        announcePort(item->uuid, QString::number(item->server->serverPort()));
+    }
+}
+
+int AdbManager::onEnableSingleAdb(QString strUuid)
+{
+    AdbItem *item = findOrCreate(strUuid);
+    if (item->server->isListening())
+        return item->server->serverPort();
+    std::vector<quint16> ports = getFreeTcpPorts(kFirstPort, kPortEnd);
+    switchAdbOnInPhone(strUuid);
+    if (!listenOnFreePort(item, ports))
+        return 0;
+    const int port = item->server->serverPort();
+    announcePort(strUuid, QString::number(port));
+    return port;
+}
+
+void AdbManager::onDisableAdb(QStringList lstUuids)
+{
+    for (const QString &uuid : qAsConst(lstUuids))
+        disableOne(uuid);
+}
+
+void AdbManager::onDisableSingleAdb(QString strUuid)
+{
+    disableOne(strUuid);
+}
+
+void AdbManager::disableOne(const QString &uuid)
+{
+    disconnectLater(onGetAdbPort(uuid));
+    announcePort(uuid, QString());
+    AdbItem *item = items.take(uuid);
+    if (!item)
+        return;
+    publishUuids();
+    delete item;
+}
+
+void AdbManager::disconnectLater(int port)
+{
+    // adb may take its time (it starts its server first): never on this
+    // thread, whose callers wait on it.
+    const int timeout = m_disconnectTimeout;
+    m_disconnects->start([port, timeout] {
+        QByteArray output;
+        execCommandEx({QStringLiteral("adb"), QStringLiteral("disconnect"), QStringLiteral("127.0.0.1:%1").arg(port)},
+                      output, nullptr, timeout, timeout);
+    });
+}
+
+void AdbManager::onRefreshAdbPort(QString strUuid)
+{
+    const AdbItem *item = items.value(strUuid);
+    // A listener that never found a port reports 0, not "none".
+    if (item && item->server)
+        announcePort(strUuid, QString::number(item->server->serverPort()));
+    else
+        announcePort(strUuid, QString());
+}
+
+int AdbManager::onGetAdbPort(QString strUuid)
+{
+    const AdbItem *item = items.value(strUuid);
+    if (item && item->server && item->server->isListening())
+        return item->server->serverPort();
+    return 0;
+}
+
+void AdbManager::onNewConnection(AdbItem *item)
+{
+    if (!item || !item->server)
+        return;
+    QTcpSocket *socket = item->server->nextPendingConnection();
+    if (!socket)
+        return;
+    auto *relay = new AdbThread(item->uuid);
+    {
+        QMutexLocker lock(&m_sharedMutex);
+        if (m_relaySetup)
+            m_relaySetup(relay);
+    }
+    auto *connection = new AdbConnection(socket, relay, item);
+    item->connections.append(connection);
+    QPointer<AdbItem> guard(item);
+    connect(connection, &AdbConnection::closed, this, [this, guard, connection] {
+        if (guard)
+            removeConnection(guard, connection);
+    });
+}
+
+void AdbManager::removeConnection(AdbItem *item, QObject *connection)
+{
+    item->connections.removeOne(static_cast<AdbConnection *>(connection));
+    connection->deleteLater();
+    // The client that has waited longest is served now, not at the next
+    // connection attempt, which may never come.
+    if (item->connections.isEmpty() && item->server && item->server->hasPendingConnections())
+        onNewConnection(item);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AdbItem;
+class AdbThread;
+class QThread;
+class QThreadPool;
+
+// Gives phones, on request, a TCP port on 127.0.0.1 whose connections are
+// relayed to the phone's ADB. Every slot runs on the manager's own relay
+// thread; callers use the signals. The blocking ones (enable one, disable one,
+// get the port) wait for the relay thread and must not be emitted on it.
+class AdbManager : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr quint16 kFirstPort = 50000;
+    static constexpr quint16 kPortEnd = 65535;
+
+    // The console's one manager, made on first use (the shell makes it at
+    // start-up, on the GUI thread).
+    static AdbManager *getInstance();
+    static AdbManager *getInstanceIfAny();
+
+    // Tests make their own; the console's is made by getInstance.
+    AdbManager();
+    // Closes every port; the relay thread goes on, idle.
+    ~AdbManager() override;
+
+    // Closes every phone's port (logout). Any thread.
+    void disableAllAdb();
+    // The phones that have a port or are being given one. Any thread.
+    QStringList adbUuids() const;
+
+    QThread *relayThread() const { return m_thread; }
+    // Runs on every new relay before it starts; tests shorten its waits.
+    void setRelaySetup(std::function<void(AdbThread *)> setup);
+    // Waits until every "adb disconnect" run so far has ended.
+    bool waitForDisconnects(int msecs);
+    // How long one "adb disconnect" may take before it is ended (10 s).
+    void setDisconnectTimeout(int msecs) { m_disconnectTimeout = msecs; }
+
+signals:
+    void sig_enableAdb(QStringList lstUuids);
+    void sig_disableAdb(QStringList lstUuids);
+    int sig_enableSingleAdb(QString strUuid);
+    void sig_disableSingleAdb(QString strUuid);
+    void sig_refreshAdbPort(QString strUuid);
+    int sig_getAdbPort(QString strUuid);
+    // On the thread that made the manager: the phone's port in decimal, or
+    // empty when it has none.
+    void sig_updatePort(QString strUuid, QString strPort);
+
+public slots:
+    void onEnableAdb(QStringList lstUuids);
+    void onDisableAdb(QStringList lstUuids);
+    int onEnableSingleAdb(QString strUuid);
+    void onDisableSingleAdb(QString strUuid);
+    void onRefreshAdbPort(QString strUuid);
+    int onGetAdbPort(QString strUuid);
+    void onNewConnection(AdbItem *item);
+
+private:
+    AdbItem *findOrCreate(const QString &uuid);
+    // Listens on the lowest port of ports that binds, taking the ports it
+    // tried out of the list; false when none did.
+    bool listenOnFreePort(AdbItem *item, std::vector<quint16> &ports);
+    void switchAdbOnInPhone(const QString &uuid);
+    void disableOne(const QString &uuid);
+    void disconnectLater(int port);
+    void publishUuids();
+    void announcePort(const QString &uuid, const QString &port);
+    void removeConnection(AdbItem *item, QObject *connection);
+
+    QThread *m_thread = nullptr;
+    // Stays on the thread that made the manager; sig_updatePort is emitted there.
+    std::unique_ptr<QObject> m_home;
+    std::unique_ptr<QThreadPool> m_disconnects;
+    std::atomic<int> m_disconnectTimeout { 10000 };
+    // Relay thread only.
+    QMap<QString, AdbItem *> items;
+    std::function<void(AdbThread *)> m_relaySetup;
+
+    // Guards what other threads read: the uuids and the relay setup.
+    mutable QMutex m_sharedMutex;
+    QStringList m_uuids;
+};
