@@ -26,6 +26,8 @@
 #include "mainwindow/MainPageButton.h"
 #include "mainwindow/MainWindowGeometry.h"
 #include "messages/MsgBoxData.h"
+#include "messages/MsgBoxDialog.h"
+#include "phone_model/FileManager.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "phone_page/DuvurAvoriveWidget.h"
@@ -34,6 +36,7 @@
 #include "settings/SettingsDialog.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleMain.h"
+#include "shell/ConsoleUtils.h"
 #include "shell/ServiceResultCodes.h"
 #include "shop/FeatureDetailDialog.h"
 #include "shop/PaymentManagerWidget.h"
@@ -412,6 +415,7 @@ void MainWindow::initConnections()
     connect(ShortCutsManager::_instance, &ShortCutsManager::updateShortCutKey, link,
             &ClientManager::pushUpdateShortcut);
     connect(m_settingsDialog, &SettingsDialog::sigRestart, this, &MainWindow::onRestart);
+    initCloudFiles();
 }
 
 void MainWindow::initBossKey()
@@ -808,6 +812,8 @@ void MainWindow::onLoginDataReady()
     m_redeemCodeAction->setVisible(!user->isram);
     m_purchaseHistoryAction->setVisible(!user->isram);
     m_multiLoginSwitch->setChecked(user->multilogin);
+    m_cloudFilesLoaded = getStoragePhone() != nullptr;
+    FileManager::getInstance()->reloadFileInfo();
     MessageCenter::defaultCenter()->postModuleMessage("USER_LOGIN", nullptr);
     MessageCenter::defaultCenter()->postModuleMessage("UPDATE_DATA", nullptr);
 }
@@ -844,6 +850,10 @@ void MainWindow::onbtnClickLogout()
     if (ClientManager *link = ClientManager::getInstanceIfAny())
         link->quitAllClients();
     MsgBoxData::getInstance()->clear();
+    FileManager::getInstance()->clearFileInfo();
+    m_cloudFilesLoaded = false;
+    if (m_msgBoxDialog)
+        m_msgBoxDialog->hide();
     PingManager::getInstance()->timer.stop();
     MessageCenter::defaultCenter()->postModuleMessage("USER_LOGOUT", nullptr);
     PhoneManager::getInstance()->clear();
@@ -1199,12 +1209,6 @@ void MainWindow::onDestorySuccess()
     box.exec();
 }
 void MainWindow::onactClickRedeemCode() {}
-
-void MainWindow::onbtnClickNews()
-{
-    if (!loggedIn())
-        MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("REQUEST_USER_LOGIN", nullptr);
-}
 
 void MainWindow::setAllMsgRead()
 {

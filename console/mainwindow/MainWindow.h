@@ -30,6 +30,7 @@ class QWidgetAction;
 class QRCodeDialog;
 class RebindPhoneDialog;
 class RodeMsgBox;
+class MsgBoxDialog;
 class SettingsDialog;
 class ThirdPartyLoginDialog;
 class UnbindDialog;
@@ -172,6 +173,8 @@ private:
     void initPanels();
     void initPages();
     void initConnections();
+    // The cloud files' loading and the uploads' end (MainWindowCloud.cpp).
+    void initCloudFiles();
     void initBossKey();
     void layoutPageButtons();
     void showAfterLogin();
@@ -225,6 +228,8 @@ private:
     QPushButton *m_userButton = nullptr;
     QPushButton *m_linkButton = nullptr;
     QPushButton *m_newsButton = nullptr;
+    MsgBoxDialog *m_msgBoxDialog = nullptr;
+    bool m_cloudFilesLoaded = false;
     QPushButton *m_menuButton = nullptr;
     SettingsDialog *m_settingsDialog = nullptr;
     UpgradeDialog *m_upgradeDialog = nullptr;

@@ -597,7 +597,8 @@ void DuvurAvoriveWidget::onbtnClickRefresh()
 
 void DuvurAvoriveWidget::msgPlayPrep()
 {
-    if (UserManager::getInstance()->username.isEmpty() || m_msgPlayWindow->isPlaying())
+    if (UserManager::getInstance()->username.isEmpty() || !MsgBoxData::getInstance()->isDownloaded()
+        || m_msgPlayWindow->isPlaying())
         return;
     m_msgPlayWindow->play();
 }

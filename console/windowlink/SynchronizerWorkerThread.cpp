@@ -1,11 +1,15 @@
 #include "windowlink/SynchronizerWorkerThread.h"
 
 #include "channels/SharedCyclicInputSyncBuffer.h"
-#include "windowlink/WindowLinkProtocol.h"
+#include "windowlink/WindowLinkRequestStream.h"
+
+#include <QDebug>
 
 namespace {
-const QString recordEnd = QStringLiteral("synccmd\n");
 const QString separator = QStringLiteral("--");
+// One ring read may hold up to the whole ring; fed in pieces, the records it
+// completes are taken out before they add up to the stream's cap.
+constexpr int feedPiece = 64 * 1024;
 } // namespace
 
 SynchronizerWorkerThread::SynchronizerWorkerThread(const QString &name, QObject *parent)
@@ -37,9 +41,22 @@ bool SynchronizerWorkerThread::stop(int msecs)
     return !isRunning() || wait(msecs);
 }
 
-QStringList SynchronizerWorkerThread::takeRecords(QString &pending, const QString &text)
+WindowLinkRequestStream SynchronizerWorkerThread::recordStream()
 {
-    return WindowLinkProtocol::takeMessages(pending, text, recordEnd);
+    return WindowLinkRequestStream(QStringLiteral("synccmd\n"));
+}
+
+QStringList SynchronizerWorkerThread::takeRecords(WindowLinkRequestStream &stream, const QByteArray &bytes)
+{
+    QStringList records;
+    for (int at = 0; at < bytes.size(); at += feedPiece) {
+        if (!stream.feed(bytes.mid(at, feedPiece)))
+            qWarning() << "input synchroniser: a record longer than" << WindowLinkRequestStream::MaxHeldBytes
+                       << "bytes is dropped";
+        while (stream.hasRequest())
+            records << stream.takeRequest();
+    }
+    return records;
 }
 
 bool SynchronizerWorkerThread::splitRecord(const QString &record, QString &type, QString &command)
@@ -66,15 +83,14 @@ void SynchronizerWorkerThread::run()
 {
     if (!m_buffer || m_stopRequested)
         return;
-    QString pending;
+    WindowLinkRequestStream stream = recordStream();
     m_buffer->updateConsumer();
     m_running = true;
     while (m_running) {
         if (m_buffer->isRunning()) {
             const QByteArray bytes = m_buffer->readAll();
             if (!bytes.isEmpty()) {
-                const QStringList records = takeRecords(pending, WindowLinkProtocol::textUpToNul(bytes));
-                for (const QString &record : records)
+                for (const QString &record : takeRecords(stream, bytes))
                     parseRecord(record);
             }
             QThread::msleep(activePollMs);

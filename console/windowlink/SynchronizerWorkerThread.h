@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -7,6 +8,7 @@
 #include <atomic>
 
 class SharedCyclicInputSyncBuffer;
+class WindowLinkRequestStream;
 
 // Reads one leading phone's input ring and emits each complete record, in
 // order, as a type and a command.
@@ -27,10 +29,12 @@ public:
 
     // "type--command": emits sigSyncCommand; false when it is not a record.
     bool parseRecord(const QString &record);
-    // Appends the text of one read to pending and takes out the records that
-    // "synccmd\n" completes. Text after the last marker is an unfinished
-    // record and stays in pending for the next read.
-    static QStringList takeRecords(QString &pending, const QString &text);
+    // A stream of records, each ended by "synccmd\n".
+    static WindowLinkRequestStream recordStream();
+    // Adds the bytes of one read to the stream and takes out the records they
+    // complete. An unfinished record stays for the next read; one that grows
+    // past the stream's cap is dropped whole, with a warning.
+    static QStringList takeRecords(WindowLinkRequestStream &stream, const QByteArray &bytes);
     // Splits a record into type (trimmed) and command; false when not a record.
     static bool splitRecord(const QString &record, QString &type, QString &command);
 

@@ -19,20 +19,6 @@ const QString &consoleEnd()
     return marker;
 }
 
-QStringList takeMessages(QString &pending, const QString &text, const QString &marker)
-{
-    pending += text;
-    if (!pending.contains(marker))
-        return {};
-    QStringList pieces = pending.split(marker, Qt::SkipEmptyParts);
-    if (pending.endsWith(marker)) {
-        pending.clear();
-    } else if (!pieces.isEmpty()) {
-        pending = pieces.takeLast();
-    }
-    return pieces;
-}
-
 QString textUpToNul(const QByteArray &bytes)
 {
     const int end = bytes.indexOf('\0');

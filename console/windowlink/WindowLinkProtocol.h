@@ -14,11 +14,6 @@ const QString &clientEnd();
 // Ends every message the console sends, on either channel.
 const QString &consoleEnd();
 
-// Appends the text of one read to pending and takes out the messages that
-// the marker completes, in order. Empty messages (two markers in a row) are
-// dropped; text after the last marker stays in pending for the next read.
-QStringList takeMessages(QString &pending, const QString &text, const QString &marker);
-
 // UTF-8 text up to the first zero byte.
 QString textUpToNul(const QByteArray &bytes);
 

@@ -2,26 +2,40 @@
 
 #include "windowlink/WindowLinkProtocol.h"
 
+WindowLinkRequestStream::WindowLinkRequestStream(const QString &marker)
+    : m_marker((marker.isEmpty() ? WindowLinkProtocol::clientEnd() : marker).toUtf8())
+{
+}
+
 bool WindowLinkRequestStream::feed(const QByteArray &bytes)
 {
     QByteArray text = bytes;
     text.replace('\0', QByteArray());
-    if (heldBytes() + text.size() > MaxHeldBytes)
-        return drop();
-    static const QByteArray marker = WindowLinkProtocol::clientEnd().toUtf8();
     // The marker may have begun in an earlier read.
-    int from = qMax(0, m_pending.size() - (marker.size() - 1));
+    int from = qMax(0, m_pending.size() - (m_marker.size() - 1));
     m_pending += text;
+    if (m_skipping) {
+        const int at = m_pending.indexOf(m_marker, from);
+        if (at < 0) {
+            m_pending = m_pending.right(m_marker.size() - 1);
+            return true;
+        }
+        m_pending.remove(0, at + m_marker.size());
+        m_skipping = false;
+        from = 0;
+    }
     int at;
-    while ((at = m_pending.indexOf(marker, from)) >= 0) {
+    while ((at = m_pending.indexOf(m_marker, from)) >= 0) {
         const QByteArray request = m_pending.left(at);
-        m_pending.remove(0, at + marker.size());
+        m_pending.remove(0, at + m_marker.size());
         from = 0;
         if (request.isEmpty())
             continue;
         m_requests << request;
         m_queuedBytes += request.size();
     }
+    if (heldBytes() > MaxHeldBytes)
+        return drop();
     return true;
 }
 
@@ -36,7 +50,10 @@ QString WindowLinkRequestStream::takeRequest()
 
 bool WindowLinkRequestStream::drop()
 {
-    m_pending.clear();
+    m_skipping = !m_pending.isEmpty();
+    m_pending = m_pending.right(m_marker.size() - 1);
+    if (!m_skipping)
+        m_pending.clear();
     m_requests.clear();
     m_queuedBytes = 0;
     return false;

@@ -6,6 +6,7 @@
 #include "channels/PingService.h"
 #include "channels/RotateChangeEvent.h"
 #include "channels/ShellCommandService.h"
+#include "common/CursorClip.h"
 #include "common/SynchronizerManager.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
@@ -36,6 +37,7 @@
 #include "util/UiHelpers.h"
 #include "video/RenderWidget.h"
 #include "video/RtcSession.h"
+#include "widgets/RodeTitleWidget.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAction>
@@ -51,6 +53,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
 #include <QTouchEvent>
@@ -316,6 +319,17 @@ void MainWindow::initialize()
     m_devInput = new DevInput(this);
     m_devInput->setHost(this);
     m_toolbarAnimation = new QPropertyAnimation(m_shapeToolBar, "geometry", this);
+    connect(m_toolbarAnimation, &QPropertyAnimation::finished, this, &MainWindow::hideToolbar);
+    if (!m_toolbarHideTimer) {
+        m_toolbarHideTimer = new QTimer(this);
+        m_toolbarHideTimer->setSingleShot(true);
+        m_toolbarHideTimer->setInterval(m_toolbarHideDelay);
+        connect(m_toolbarHideTimer, &QTimer::timeout, this, &MainWindow::timerHideToolbar);
+    }
+    QPointer<MainWindow> guard(this);
+    setCursorClipAreaProvider([guard] { return guard ? guard->cursorClipArea() : QRect(); });
+    connect(m_titleWidget, &RodeTitleWidget::sigDragBegin, this, [this] { m_dragStartGeometry = geometry(); });
+    connect(m_titleWidget, &RodeTitleWidget::sigUpdateDragGeometory, this, &MainWindow::onTitleDrag);
     createToolbarHandle();
     createShortcuts();
     if (!m_keyMappingWidget)
@@ -357,6 +371,12 @@ void MainWindow::initialize()
 
 void MainWindow::makeConnections()
 {
+    // The toolbar's own buttons of the window's geometry and state; the other
+    // items are connected by the toolbar work.
+    if (auto *button = m_shapeToolBar->findChild<TipToolButton *>(QStringLiteral("actionFullscreen")))
+        connect(button, &QToolButton::clicked, this, &MainWindow::clickFullscreen, Qt::UniqueConnection);
+    if (auto *button = m_shapeToolBar->findChild<TipToolButton *>(QStringLiteral("actionRotation")))
+        connect(button, &QToolButton::clicked, this, &MainWindow::clickRotateScreen, Qt::UniqueConnection);
     connect(this, &MainWindow::sigUpdateRootStatus, this, &MainWindow::onUpdateRootStatus);
     connect(this, &MainWindow::sigUpdatePluginStatus, this, &MainWindow::onUpdatePluginStatus);
     connect(this, &MainWindow::sigUpdateAudioStatus, this, &MainWindow::onUpdateAudioStatus);
@@ -397,10 +417,6 @@ void MainWindow::makeConnections()
     }
 }
 
-void MainWindow::showNormalWindow()
-{
-    showNormal();
-}
 
 void MainWindow::loadToolbarItems(bool skipCheck)
 {
@@ -450,12 +466,13 @@ void MainWindow::closeApp()
 
 void MainWindow::setToolbarOpenClose(bool open)
 {
-    m_shapeToolBar->setVisible(open);
+    // Records the state only; showing and hiding is the toolbar's own road.
+    if (isFullSrc())
+        return;
+    if (VMInfo *info = VMInfo::get())
+        info->toolbarOpen = open;
 }
 
-void MainWindow::clickFullscreen()
-{
-}
 
 void MainWindow::onResumeToolBar()
 {
@@ -493,6 +510,14 @@ void MainWindow::createToolbarHandle()
 
 void MainWindow::createShortcuts()
 {
+    // The two keys of full screen; the window's other shortcuts come with the
+    // shortcut work.
+    m_exitFullScreenShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_exitFullScreenShortcut->setEnabled(false);
+    connect(m_exitFullScreenShortcut, &QShortcut::activated, this, &MainWindow::leaveFullScreen);
+    m_fullScreenShortcut = new QShortcut(QKeySequence(fullScreenKeyText(), QKeySequence::NativeText), this);
+    m_fullScreenShortcut->setAutoRepeat(false);
+    connect(m_fullScreenShortcut, &QShortcut::activated, this, &MainWindow::onToggleFullScreenPressed);
 }
 
 void MainWindow::createKeyMappingWidget()
@@ -502,21 +527,13 @@ void MainWindow::createKeyMappingWidget()
     m_keyMappingWidget->hide();
 }
 
-void MainWindow::layoutVideo()
-{
-    // The window geometry code moves the picture inside the container; until
-    // it has, the picture starts at the container's corner.
-    m_videoOrigin = m_renderContainer->geometry().topLeft();
-}
 
 void MainWindow::onUpdateRootStatus() {}
 void MainWindow::onUpdatePluginStatus() {}
 void MainWindow::onUpdateAudioStatus() {}
-void MainWindow::onUpdateSwitchButtonStatus() {}
 void MainWindow::triggerBosskeyForStatus(bool) {}
 void MainWindow::restartService(int) {}
 void MainWindow::onUpdateAdbStatus(int) {}
-void MainWindow::onInitResolutionFromServer(int, QByteArray) {}
 void MainWindow::onDownloadScreenShootFinished() {}
 int MainWindow::onSelectCamera() { return 0; }
 void MainWindow::onOpenFakeCameraViewfinder(bool) {}
@@ -524,10 +541,6 @@ void MainWindow::onCloseFakeCameraViewfinder() {}
 bool MainWindow::onQueryForceTransport() { return false; }
 void MainWindow::onShowTrayMsg(QString, int, int) {}
 void MainWindow::onRefreshCounterTimeout() {}
-void MainWindow::onToolbarButtonClicked() {}
-void MainWindow::clickSetDisableWindowResize(bool) {}
-void MainWindow::clickSaveWindowPos(bool) {}
-void MainWindow::clickShowMousePos(bool) {}
 void MainWindow::updateConnectSpeed(int) {}
 
 void MainWindow::queryFeatureStatus()
@@ -535,28 +548,9 @@ void MainWindow::queryFeatureStatus()
     QTimer::singleShot(kImeSetupDelayMs, this, &MainWindow::enableMarketThenQuery);
 }
 
-QVariant MainWindow::activateMainWindow(QVariant *)
-{
-    showNormal();
-    raise();
-    activateWindow();
-    return QVariant();
-}
 
-QVariant MainWindow::restoreWindowStatus(QVariant *)
-{
-    return QVariant();
-}
 
-void MainWindow::syncChanged(QVariant *)
-{
-    emit sigSyncChanged();
-}
 
-void MainWindow::socketReconnect(QVariant *args)
-{
-    emit sigRestartService(args ? args->toInt() : 0);
-}
 
 // ---- Input lines
 
@@ -927,6 +921,8 @@ void MainWindow::handleWindowActivated()
         m_keyMappingWidget->refreshVisibility();
     if (!m_tabReleaseDone)
         m_tabReleaseDone = true;
+    // A game key that captured the pointer holds it again.
+    refreshCursorClip(true, false);
 }
 
 void MainWindow::handleAppChanged()
@@ -1114,11 +1110,6 @@ QString MainWindow::foregroundApp() const
     return PhoneEventSink::instance()->foregroundPackage();
 }
 
-void MainWindow::refreshCursorClip(bool, bool)
-{
-    // The cursor is confined to the picture only by the geometry helpers,
-    // which come with the window's geometry work.
-}
 
 void MainWindow::restoreArrowCursor()
 {
@@ -1155,10 +1146,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *e)
         const int labelHeight = int(60 * gScale);
         m_reconnectLabel->setGeometry(0, size.height() / 2 - labelHeight, size.width(), labelHeight);
         m_reconnectButton->move((size.width() - buttonWidth) / 2, size.height() / 2 + int(10 * gScale));
-        const QPoint origin = m_videoOrigin - m_renderContainer->pos();
-        m_renderWidget->setGeometry(origin.x(), origin.y(), size.width() - origin.x(), size.height() - origin.y());
-        m_renderWidget->show();
-        PhoneEventSink::instance()->applyRtcRotation();
+        layoutVideo();
     }
     return RodeBaseDialog::eventFilter(watched, e);
 }

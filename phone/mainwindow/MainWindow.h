@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/WindowGeometryHelpers.h"
 #include "input/InputHost.h"
+#include "mainwindow/MainWindowGeometry.h"
 #include "mainwindow/PhoneScreenMapping.h"
 #include "platform/InputMethodContexts.h"
 #include "widgets/RodeBaseDialog.h"
@@ -28,11 +30,13 @@ class QTouchEvent;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QShortcut;
 class QTimer;
 class QToolBar;
 class RenderWidget;
 class RodeToolBar;
 class TipToolButton;
+class TipsWidget;
 
 // The phone's default input method is the service's keyboard. Written by
 // reply handlers on the command thread: use the functions below.
@@ -55,9 +59,39 @@ public:
 
     // The second construction step, 10 ms after the event loop starts.
     void initialize();
-    // mode 1: the first placement after construction.
+    // mode 1: the first placement; 0: the phone turned; 2: the toolbar was
+    // shown or hidden.
     void adjustWindowGeometry(int mode);
     void showNormalWindow();
+    // Console order "setwindowgeometry": the planned height, 0 in full screen.
+    int scaleWindowAndMove(int nWidth, int nHeight, int nX, int nY);
+    void showToolbar();
+    void hideToolbar();
+    void fitTitleItems(int windowWidth);
+    void setTitleItemsAutoHide(int count);
+    void ensureTipsWidget();
+    void placeTipsWidget();
+    void showTip(const QString &text, const QString &keyText, int ms, const QString &extra);
+    void enterFullScreen();
+    void leaveFullScreen();
+    void goFullScreen();
+    void buildTitleText();
+    QString titleText() const { return m_titleText; }
+    bool isToolbarHidden() const { return m_toolbarHidden; }
+    QSize portraitSize() const { return m_portraitSize; }
+    QSize landscapeSize() const { return m_landscapeSize; }
+    QRect videoRect() const { return m_videoRect; }
+    int resolutionMode() const { return m_resolutionMode; }
+    QList<ResolutionInfo> resolutionList() const { return m_resolutionList; }
+    TipsWidget *tipsWidget() const { return m_tipsWidget; }
+    bool isStayOnTop() const { return m_stayOnTop; }
+    bool isResizeDisabled() const { return m_resizeDisabled; }
+    // The global rectangle the pointer is kept in while captured.
+    QRect cursorClipArea() const;
+    // In full screen the toolbar slides away after the delay, unless hidden.
+    void startToolbarHideTimer(int ms);
+    // The full-screen key as the shortcut table holds it, in the desktop's form.
+    static QString fullScreenKeyText();
     void loadToolbarItems(bool skipCheck);
     void createTitleBar();
     void setSwitchEnabled(bool enabled);
@@ -138,6 +172,15 @@ public slots:
     void closeApp();
     void setToolbarOpenClose(bool open);
     void clickFullscreen();
+    void onToggleFullScreenPressed();
+    void slotShowMaxRestore();
+    void timerHideToolbar();
+    void activeWindow();
+    void setSaveWindowPos();
+    void setStayOnTop();
+    void alignWindow();
+    void setGamepadBtnVisible(bool bVisible);
+    void clickRotateScreen();
     void onResumeToolBar();
     void onRtcTimeout();
 
@@ -212,6 +255,11 @@ private:
     void createShortcuts();
     void createKeyMappingWidget();
     void makeConnections();
+    void onTitleDrag(int hitScaleType, int widthChange, int heightChange);
+    AspectResizeInput aspectResizeInput() const;
+    QRect screenAvailableAt(const QPoint &point) const;
+    void storeContentSize(const QSize &size);
+    void applyPlacement(const PhoneWindowPlacement &placement);
 
     QWidget *m_renderContainer = nullptr;
     RenderWidget *m_renderWidget = nullptr;
@@ -256,4 +304,32 @@ private:
     bool m_connectionTakenOver = false;
     bool m_connectionLost = false;
     ImeContext m_savedImeContext = 0;
+
+    // Window geometry and orientation.
+    bool m_toolbarHidden = false;
+    QSize m_portraitSize;
+    QSize m_landscapeSize;
+    int m_appliedRotation = -1;
+    bool m_userResized = false;
+    QPoint m_videoOffset;
+    QRect m_videoRect;
+    int m_videoRotation = 0;
+    int m_resolutionMode = 0;
+    QList<ResolutionInfo> m_resolutionList;
+    TipsWidget *m_tipsWidget = nullptr;
+    QRect m_dragStartGeometry;
+
+    // Window state.
+    bool m_resizeDisabled = false;
+    bool m_stayOnTop = false;
+    double m_scaleBeforeFullScreen = 0;
+    QPoint m_posBeforeFullScreen;
+    QRect m_geometryBeforeFullScreen;
+    bool m_fullScreenBeforePanel = false;
+    bool m_maximizedBeforePanel = false;
+    QString m_titleText;
+    QTimer *m_toolbarHideTimer = nullptr;
+    QShortcut *m_exitFullScreenShortcut = nullptr;
+    QShortcut *m_fullScreenShortcut = nullptr;
+    bool m_escSuspended = false;
 };

@@ -2,6 +2,9 @@
 
 #include "widgets/WindowHelpers.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtGlobal>
 
 namespace {
@@ -86,4 +89,112 @@ PhoneWindowPlacement phoneWindowStartGeometry(const PhoneWindowStartInput &in, c
                                  area.y() + (area.height() - window.height()) / 2, window.width(), window.height());
     }
     return placement;
+}
+
+int evenSize(int x)
+{
+    return evenUp(x);
+}
+
+QSize defaultContentSize(int phoneWidth, int phoneHeight, double scale, int rotation)
+{
+    const QSize picture = shownPictureSize(phoneWidth, phoneHeight, rotation);
+    return QSize(evenUp(int(picture.width() * scale)), evenUp(int(picture.height() * scale)));
+}
+
+PhoneWindowPlacement rotationPlacement(const RotationPlacementInput &in)
+{
+    const int pw = in.picture.width();
+    const int ph = in.picture.height();
+    int contentWidth = 0;
+    int height = 0;
+    if (!in.userResized && in.stored.width() > 0 && in.stored.height() > 0) {
+        contentWidth = in.stored.width() + in.shownToolbar;
+        height = in.stored.height();
+    } else {
+        contentWidth = evenUp(int(pw * in.scale)) + in.shownToolbar;
+        height = evenUp(int(ph * in.scale));
+        const double narrowHeight = pw > 0 ? ph * 160.0 / pw : 0;
+        if (contentWidth <= in.toolbarWidth + 159 || narrowHeight > height) {
+            contentWidth = in.toolbarWidth + 160;
+            height = int(narrowHeight);
+        }
+    }
+
+    PhoneWindowPlacement placement;
+    QSize content(evenUp(contentWidth - in.shownToolbar), evenUp(height));
+    placement.scale = pw > 0 ? double(content.width()) / pw : in.scale;
+    const QSize chrome(in.shownToolbar + 2 * in.margin, in.titleHeight + 2 * in.margin);
+    if (in.keepInside && pw > 0 && ph > 0) {
+        const FittedContent fitted = fitContentToArea(in.picture, placement.scale, chrome, in.area.size());
+        if (fitted.content.width() < content.width() || fitted.content.height() < content.height()) {
+            content = fitted.content;
+            placement.scale = fitted.scale;
+        }
+    }
+    placement.content = content;
+    const int totalWidth = content.width() + in.shownToolbar;
+    const QPoint contentTopLeft(in.contentCentre.x() - totalWidth / 2, in.contentCentre.y() - content.height() / 2);
+    QRect window(contentTopLeft - QPoint(in.margin, in.margin + in.titleHeight), content + chrome);
+    if (in.keepInside)
+        window.moveTopLeft(keptInside(window, in.area));
+    placement.window = window;
+    return placement;
+}
+
+VideoLayout layoutVideoRect(const QSize &room, const QSize &picture, bool fullScreen)
+{
+    VideoLayout layout;
+    const int pw = picture.width();
+    const int ph = picture.height();
+    if (pw <= 0 || ph <= 0)
+        return layout;
+    const double sx = double(room.width()) / pw;
+    const double sy = double(room.height()) / ph;
+    double scale = qMin(sx, sy);
+    if (!fullScreen && qAbs(sx - sy) < 0.005)
+        scale = sx;
+    layout.scale = scale;
+    layout.scaled = true;
+    const int vw = int(pw * scale);
+    const int vh = int(ph * scale);
+    layout.u = (room.width() - vw) / 2;
+    layout.v = (room.height() - vh) / 2;
+    layout.width = evenUp(vw);
+    layout.height = evenUp(vh);
+    return layout;
+}
+
+int titleItemsToHide(double displayScale, int extraNeed, int windowWidth, int toolbarWidth, int margin)
+{
+    const int need = int(displayScale * 270) + extraNeed;
+    const int room = windowWidth - toolbarWidth - 2 * margin;
+    const int step = qMax(1, int(displayScale * 28));
+    if (need < room)
+        return 0;
+    return (need - room + step - 1) / step;
+}
+
+QList<ResolutionInfo> parseResolutionList(const QByteArray &reply, bool *ok)
+{
+    QList<ResolutionInfo> list;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply, &error);
+    if (ok)
+        *ok = error.error == QJsonParseError::NoError && document.isObject();
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return list;
+    auto number = [](const QJsonValue &value) {
+        bool converted = false;
+        const int n = value.toString().toInt(&converted, 10);
+        return converted ? n : 0;
+    };
+    const QJsonArray entries = document.object().value(QStringLiteral("resolution_info")).toArray();
+    for (const QJsonValue &value : entries) {
+        const QJsonObject entry = value.toObject();
+        list << ResolutionInfo{number(entry.value(QStringLiteral("mode"))), number(entry.value(QStringLiteral("width"))),
+                               number(entry.value(QStringLiteral("height"))),
+                               entry.value(QStringLiteral("description")).toString()};
+    }
+    return list;
 }

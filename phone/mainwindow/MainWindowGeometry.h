@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <QByteArray>
 
 // The phone window's size and place as plain functions of the phone, the
 // frame and the screens, so that they can be checked without a display.
@@ -61,3 +63,61 @@ struct PhoneWindowPlacement
 // size is saved, else centred in an inset of the first screen's available
 // area; the window always fits that area and lies inside it.
 PhoneWindowPlacement phoneWindowStartGeometry(const PhoneWindowStartInput &in, const QList<ScreenArea> &screens);
+
+// (x + 1) / 2 × 2: sizes of the picture are even.
+int evenSize(int x);
+
+// The content size of a picture at scale for the rotation, both sides even;
+// 0 × 0 for a rotation that is not a quarter turn.
+QSize defaultContentSize(int phoneWidth, int phoneHeight, double scale, int rotation);
+
+struct RotationPlacementInput
+{
+    QSize picture;           // the picture's extent along the window's axes
+    double scale = 1.0;
+    QSize stored;            // content size last used in the new orientation
+    bool userResized = false;
+    int toolbarWidth = 42;   // the record's toolbar width, shown or not
+    int shownToolbar = 42;   // 0 while the user hides it
+    QPoint contentCentre;    // on screen, before the turn
+    bool keepInside = true;  // the window position is not a saved one
+    QRect area;              // available area of the window's screen
+    int margin = 1;
+    int titleHeight = 31;
+};
+
+// The window after the phone turned: the size last used in the new
+// orientation, else the default with a minimum width of 160 picture pixels,
+// about the old centre, and inside the area by the same rule as the first
+// placement (shrunk to fit, then moved in).
+PhoneWindowPlacement rotationPlacement(const RotationPlacementInput &in);
+
+struct VideoLayout
+{
+    int u = 0;
+    int v = 0;
+    int width = 0;
+    int height = 0;
+    double scale = 0;
+    bool scaled = false;
+};
+
+// The picture inside the room it has (content beside the toolbar, or the
+// whole screen in full screen): the largest that fits, centred, even sides.
+// In a window two scales within 0.005 take the horizontal one, so rounding
+// makes no bars.
+VideoLayout layoutVideoRect(const QSize &room, const QSize &picture, bool fullScreen);
+
+// How many title-bar items hide so that the rest fit the window.
+int titleItemsToHide(double displayScale, int extraNeed, int windowWidth, int toolbarWidth, int margin);
+
+struct ResolutionInfo
+{
+    int mode = 0;
+    int width = 0;
+    int height = 0;
+    QString description;
+};
+
+// The phone's "resolution_info" list; ok false when the reply is no JSON object.
+QList<ResolutionInfo> parseResolutionList(const QByteArray &reply, bool *ok);

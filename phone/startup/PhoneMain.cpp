@@ -9,6 +9,7 @@
 #include "channels/HostCmdService.h"
 #include "channels/MessageService.h"
 #include "channels/PhoneEventSink.h"
+#include "channels/RotateChangeEvent.h"
 #include "channels/PingService.h"
 #include "channels/GuestCommands.h"
 #include "channels/UploadFileService.h"
@@ -119,6 +120,35 @@ void onPingConnected()
     gMessageService->startService();
 }
 
+// The phone's answers reach the window as the message channel's do.
+void connectStartupQueries()
+{
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    StartupQueries *queries = StartupQueries::instance();
+    QObject *app = QCoreApplication::instance();
+    PhoneEventSink *sink = PhoneEventSink::instance();
+    QObject::connect(queries, &StartupQueries::orientationReady, app, [sink](int quarterTurns) {
+        sink->post(new RotateChangeEvent(PhoneEventSink::eventType(PhoneEventSink::Orientation), quarterTurns));
+    });
+    QObject::connect(queries, &StartupQueries::applicationReady, app, [sink](const QString &package) {
+        sink->setForegroundPackage(package);
+        sink->post(PhoneEventSink::App);
+    });
+    QObject::connect(queries, &StartupQueries::inputShownReady, app, [sink](bool shown) {
+        sink->setInputMethodShown(shown);
+        sink->post(PhoneEventSink::InputMethod);
+    });
+    QObject::connect(queries, &StartupQueries::microphoneReady, app,
+                     [](bool open) { AudioService::instance()->setMicrophoneOpen(open); });
+    QObject::connect(queries, &StartupQueries::resolutionsReady, app, [](int mode, const QByteArray &list) {
+        if (gMainWindow)
+            emit gMainWindow->sigInitResolutionFromServer(mode, list);
+    });
+}
+
 void completeStartup()
 {
     gMainWindow->initialize();
@@ -128,7 +158,8 @@ void completeStartup()
     SynchronizerManager *sync = SynchronizerManager::getInstance();
     if (!sync->name().isEmpty())
         sync->startSync(sync->name());
-    std::thread(runStartupQueries).detach();
+    connectStartupQueries();
+    runStartupQueries();
     if (CustomConfig::getInstance()->value(QStringLiteral("save_window_status"), false).toBool() && !g_isBackground) {
         gMainWindow->setToolbarOpenClose(true);
         gMainWindow->clickFullscreen();

@@ -2,7 +2,10 @@
 
 #include "config/DevodGlobals.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/UserLocalServer.h"
+#include "platform/WindowStacking.h"
 #include "startup/ConsoleLinkProtocol.h"
+#include "startup/LocalClientThread.h"
 #include "startup/PhoneGlobals.h"
 #include "startup/StartOptions.h"
 #include "common/SynchronizerManager.h"
@@ -25,6 +28,10 @@
 
 namespace {
 constexpr int kConnectWaitMs = 500;
+constexpr int kSecondStartWriteMs = 1000;
+constexpr int kSecondStartAnswerMs = 300000;
+// Once the answer began, the rest of it follows at once.
+constexpr int kSecondStartRestMs = 200;
 constexpr int kRegistrationTries = 5;
 constexpr int kStdinWaitMs = 5000;
 // A start text is a few hundred bytes; anything far larger is not one.
@@ -196,12 +203,81 @@ QString SingleApplication::sendCommandToConsole(const QString &command)
 
 void SingleApplication::connectToRunningInstance()
 {
-    // Finding a running window of the same phone and serving second starts
-    // come with the single-instance handling; until then every start with
-    // parameters is the first.
     otherInstanceFound = false;
-    if (!paramsLoaded)
-        instanceReady = false;
+    QLocalSocket socket;
+    const QString path = UserLocalServer::socketPath(serverName);
+    if (!path.isEmpty()) {
+        socket.connectToServer(path, QIODevice::ReadWrite);
+        socket.waitForConnected(kConnectWaitMs);
+    }
+    if (socket.state() != QLocalSocket::ConnectedState) {
+        if (paramsLoaded)
+            startLocalServer();
+        else
+            instanceReady = false;
+        return;
+    }
+
+    otherInstanceFound = true;
+    if (!socket.isValid()) {
+        std::fputs("Error: failed to send command!\n", stdout);
+        std::fflush(stdout);
+        return;
+    }
+    const QString request = positionalArgs.isEmpty() ? QStringLiteral("activatewindow")
+                                                     : positionalArgs.join(QStringLiteral("##"));
+    const bool awaitAnswer = positionalArgs.isEmpty() || positionalArgs.first() != QLatin1String("closevorn");
+    socket.write(request.toUtf8());
+    socket.flush();
+    socket.waitForBytesWritten(kSecondStartWriteMs);
+    if (awaitAnswer) {
+        QByteArray answer;
+        if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(kSecondStartAnswerMs)) {
+            answer = socket.readAll();
+            while (socket.waitForReadyRead(kSecondStartRestMs))
+                answer += socket.readAll();
+        }
+        const QByteArray printed = answer.isEmpty() ? QByteArray("Error: unknown error\n") : answer + '\n';
+        std::fwrite(printed.constData(), 1, size_t(printed.size()), stdout);
+    } else {
+        std::fputs("Success!\n", stdout);
+    }
+    std::fflush(stdout);
+    socket.disconnectFromServer();
+}
+
+void SingleApplication::startLocalServer()
+{
+    serverCreated = true;
+    localServer = new UserLocalServer(this);
+    connect(localServer, &QLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
+    // A leftover name nobody answers on is taken over by the server itself;
+    // one that answers was found above.
+    if (!localServer->listenForUser(serverName))
+        qWarning() << "single-instance server not listening:" << serverName << localServer->errorString();
+}
+
+void SingleApplication::_newLocalConnection()
+{
+    while (QLocalSocket *socket = localServer->nextPendingConnection()) {
+        auto *client = new LocalClientThread(socket, this);
+        connect(client, &LocalClientThread::resultReady, this, &SingleApplication::_activateWindow);
+    }
+}
+
+void SingleApplication::_activateWindow()
+{
+    if (!gMainWindow)
+        return;
+    g_isBackground = false;
+    gMainWindow->showNormalWindow();
+    WindowStacking *stacking = WindowStacking::instance();
+    stacking->bringToFront(gMainWindow);
+    // Lifted above windows that stay on top, without staying there itself.
+    if (!stacking->isTopMost(gMainWindow)) {
+        stacking->setTopMost(gMainWindow, true);
+        stacking->setTopMost(gMainWindow, false);
+    }
 }
 
 bool SingleApplication::shouldExit() const

@@ -4,12 +4,13 @@
 
 #include <QApplication>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 
-class QLocalServer;
+class UserLocalServer;
 class ZadezElientThread;
 class ZadezElientThread2;
 
@@ -24,7 +25,10 @@ public:
     ~SingleApplication() override;
 
     void parseArguments();
+    // A running window of this phone takes the request (or "activatewindow")
+    // and this start prints its answer; else the single-instance server starts.
     void connectToRunningInstance();
+    void startLocalServer();
     bool shouldExit() const;
 
     // Blocks the caller until the console answers or the time-out runs out;
@@ -63,17 +67,22 @@ public:
     std::atomic<bool> consoleLinkMissing{true};
     std::atomic<bool> consoleRefused{false};
     std::atomic<bool> paramError{false};
-    QLocalServer *localServer = nullptr;
+    UserLocalServer *localServer = nullptr;
     QString serverName;
     QStringList positionalArgs;
     bool serverCreated = false;
     QLocalSocket *consoleSocket = nullptr;
     QLocalSocket *consoleSocket2 = nullptr;
     ZadezElientThread *clientThread = nullptr;
-    ZadezElientThread2 *clientThread2 = nullptr;
+    // Cleared when the push thread ends.
+    QPointer<ZadezElientThread2> clientThread2;
+
+public slots:
+    void _activateWindow();
 
 private slots:
     void onConsoleLinkLost();
+    void _newLocalConnection();
 
 private:
     void applyParams(const PhoneStartParams &params);

@@ -939,6 +939,14 @@
         <source>Tips_AnotherUserIsLogin</source>
         <translation>Another user has connected to this phone.</translation>
     </message>
+    <message>
+        <source>Tips_ClickSomeKeyToSwitchFullScreenMode</source>
+        <translation>Press %1 to leave full screen</translation>
+    </message>
+    <message>
+        <source>Lb_IsSyncing</source>
+        <translation>Synchronising</translation>
+    </message>
 </context>
 <context>
     <name>PhoneManager</name>
@@ -2371,6 +2379,359 @@ BrandB::Model2::Build.7</translation>
     <message>
         <source>Btn_OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>FileManagerWidget</name>
+    <message>
+        <source>Action_SortAscending</source>
+        <translation>Ascending</translation>
+    </message>
+    <message>
+        <source>Action_SortDescending</source>
+        <translation>Descending</translation>
+    </message>
+    <message>
+        <source>Action_SortByTime</source>
+        <translation>By time</translation>
+    </message>
+    <message>
+        <source>Action_SortBySize</source>
+        <translation>By size</translation>
+    </message>
+    <message>
+        <source>Action_SortByType</source>
+        <translation>By type</translation>
+    </message>
+    <message>
+        <source>Action_SortByName</source>
+        <translation>By name</translation>
+    </message>
+    <message>
+        <source>Btn_AllFile</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>Btn_AppFile</source>
+        <translation>Apps</translation>
+    </message>
+    <message>
+        <source>Btn_ImageFile</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>Btn_OtherFile</source>
+        <translation>Other files</translation>
+    </message>
+    <message>
+        <source>Btn_UnfinishedFile</source>
+        <translation>Unfinished</translation>
+    </message>
+    <message>
+        <source>Btn_DeleteFile</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Btn_Expansion</source>
+        <translation>More room</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshFile</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Btn_RefreshingFile</source>
+        <translation>Refreshing</translation>
+    </message>
+    <message>
+        <source>Btn_Sort</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>Btn_UploadFile</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>Lb_CheckingFile</source>
+        <translation>Checking the file</translation>
+    </message>
+    <message>
+        <source>Lb_FileProcess</source>
+        <translation>%1 / %2 files</translation>
+    </message>
+    <message>
+        <source>Lb_Filter</source>
+        <translation>Search files</translation>
+    </message>
+    <message>
+        <source>Lb_UploadingFile</source>
+        <translation>Uploading</translation>
+    </message>
+    <message>
+        <source>Lb_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Lb_SelectCount</source>
+        <translation>Selected: &lt;span style="color:%2"&gt;%1&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToDeleteTheseFiles</source>
+        <translation>Delete the selected files from the cloud storage?</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouWantToForceTransport</source>
+        <translation>The phone already holds a file of this name. Upload it anyway?</translation>
+    </message>
+    <message>
+        <source>Tips_CannotContainSpecialCharacher</source>
+        <translation>The file's path must not contain the character $.</translation>
+    </message>
+    <message>
+        <source>Tips_FileIsTooLarge</source>
+        <translation>The file is too large for the cloud storage.</translation>
+    </message>
+    <message>
+        <source>Tips_NoLeftSpaceForUpload</source>
+        <translation>There is not enough room left in the cloud storage for this file.</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseBuyAtleastOneDevice</source>
+        <translation>The cloud storage needs at least one phone in normal operation.</translation>
+    </message>
+    <message>
+        <source>Tips_UploadBreak</source>
+        <translation>The connection broke during the upload; the remaining files were not uploaded.</translation>
+    </message>
+    <message>
+        <source>Title_PlsSelectFile</source>
+        <translation>Choose files to upload</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>MsgBoxDialog</name>
+    <message>
+        <source>Title_MessageBox</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Lb_No_Messages</source>
+        <translation>No messages</translation>
+    </message>
+    <message>
+        <source>ToolTip_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Btn_SeeDetails</source>
+        <translation>See the details:</translation>
+    </message>
+    <message>
+        <source>Btn_InstallNow</source>
+        <translation>Install now</translation>
+    </message>
+</context>
+<context>
+    <name>BatchAppListDialog</name>
+    <message>
+        <source>Lb_SelectPackages</source>
+        <translation>Packages</translation>
+    </message>
+    <message>
+        <source>Lb_SelectPhone</source>
+        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; phones chosen</translation>
+    </message>
+    <message>
+        <source>Lb_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Btn_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Lb_Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressStatusWidget</name>
+    <message>
+        <source>Lb_NotWork</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>Lb_InstallFinished</source>
+        <translation>Installed</translation>
+    </message>
+    <message>
+        <source>Lb_UninstallFinished</source>
+        <translation>Uninstalled</translation>
+    </message>
+    <message>
+        <source>Lb_StopFinished</source>
+        <translation>Stopped</translation>
+    </message>
+</context>
+<context>
+    <name>BatchInstallDialog</name>
+    <message>
+        <source>Title_InstallApp</source>
+        <translation>Install apps</translation>
+    </message>
+    <message>
+        <source>Lb_SelectPackage</source>
+        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; chosen</translation>
+    </message>
+    <message>
+        <source>Lb_SomeDevices_InstallApp_Failed</source>
+        <translation>(failed on %1 phones)</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToStopInstallApp</source>
+        <translation>Apps are still being installed. Close anyway? Phones finish what they have started.</translation>
+    </message>
+    <message>
+        <source>Btn_UploadApk</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>Btn_Install</source>
+        <translation>Install</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToInstallTheseApps</source>
+        <translation>Install the chosen apps on %1 phones?</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>BatchUninstallDialog</name>
+    <message>
+        <source>Title_UninstallApp</source>
+        <translation>Uninstall apps</translation>
+    </message>
+    <message>
+        <source>Title_StopApp</source>
+        <translation>Stop apps</translation>
+    </message>
+    <message>
+        <source>Btn_Uninstall</source>
+        <translation>Uninstall</translation>
+    </message>
+    <message>
+        <source>Btn_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Lb_SelectPackage</source>
+        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; chosen</translation>
+    </message>
+    <message>
+        <source>Lb_SelectApp</source>
+        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; apps chosen</translation>
+    </message>
+    <message>
+        <source>Lb_SomeDevices_UninstallApp_Failed</source>
+        <translation>(failed on %1 phones)</translation>
+    </message>
+    <message>
+        <source>Lb_SomeDevices_StopApp_Failed</source>
+        <translation>(failed on %1 phones)</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToStopUninstallApp</source>
+        <translation>Apps are still being uninstalled. Close anyway?</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToStopKillApp</source>
+        <translation>Apps are still being stopped. Close anyway?</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToUninstallTheseApps</source>
+        <translation>Uninstall the chosen apps from %1 phones? Their data is removed as well.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToKillTheseApp</source>
+        <translation>Stop the chosen apps on %1 phones?</translation>
+    </message>
+    <message>
+        <source>Chk_ComfirmExec</source>
+        <translation>I understand</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>BatchRunDialog</name>
+    <message>
+        <source>Title_RunApp</source>
+        <translation>Start an app</translation>
+    </message>
+    <message>
+        <source>Lb_SelectPackages</source>
+        <translation>Packages</translation>
+    </message>
+    <message>
+        <source>Lb_SelectPhone</source>
+        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; phones chosen</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Btn_RunApp</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Btn_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToRunTheApp</source>
+        <translation>Start the chosen app on %1 phones?</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

@@ -148,7 +148,7 @@ AdbBatchDialog::AdbBatchDialog(QWidget *parent)
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(scaled(16));
 
-    auto makePanel = [this, rightPanel](const QString &title, QPushButton *&first, const QString &firstText,
+    auto makePanel = [rightPanel](const QString &title, QPushButton *&first, const QString &firstText,
                                         const char *firstName, QPushButton *&second, QPlainTextEdit *&field) {
         auto *panel = new QWidget(rightPanel);
         panel->setObjectName(QStringLiteral("adb_command_result_panel"));

@@ -3,7 +3,8 @@
 #include <QMetaType>
 
 // Kinds of phone channel. 16 is not a channel; values above 18 are invalid.
-enum SocketType {
+// The type is fixed so that a number from outside may be held and checked.
+enum SocketType : int {
     WebRtcSocket = 0,
     VInputSocket = 1,
     CommandSocket = 2,

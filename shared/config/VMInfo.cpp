@@ -66,7 +66,7 @@ VMInfo::VMInfo(const char *uuidText, const char *ipText, int portNumber, QString
     gpsLatitude = -1.0f;
     gpsLongitude = -1.0f;
     maximized = false;
-    toolbarOpen = false;
+    toolbarOpen = true;
     volumeFlag = false;
 }
 

@@ -53,6 +53,7 @@ public:
     float gpsLatitude;
     float gpsLongitude;
     bool maximized;
+    // The vertical toolbar is open (not collapsed); a new window starts with it open.
     bool toolbarOpen;
     bool volumeFlag;
     // The phone window has completed its initialisation; input handlers act

@@ -29,7 +29,8 @@ class DEVOD_EXPORT ShortCutsManager : public QObject
 {
     Q_OBJECT
 public:
-    enum ShortCutIndex {
+    // Fixed underlying type: indexes from settings are checked, not assumed valid.
+    enum ShortCutIndex : int {
         ScriptStartResume = 0,
         ScriptStop,
         ScriptPause,

@@ -241,3 +241,8 @@ void adjustDependentConfig()
     if (hostLanguage == 0xFFFFFFFFu)
         hostLanguage = quint32(initLanguage());
 }
+
+int scaledPixels(double designPixels)
+{
+    return int(designPixels * gScale);
+}

@@ -28,6 +28,8 @@ DEVOD_EXPORT double winDpiScale();
 DEVOD_EXPORT float getScaleFactor();
 DEVOD_EXPORT QString adjusteResourcePath(const QString &path);
 DEVOD_EXPORT int getFontFactor();
+// A design size in pixels at the current display scale, truncated.
+DEVOD_EXPORT int scaledPixels(double designPixels);
 DEVOD_EXPORT void getPreferredSize(int &mode, int &width, int &height);
 
 DEVOD_EXPORT quint16 nativeLanguageDetect();

@@ -14,7 +14,8 @@ class QToolButton;
 class RodeLabel;
 class RodeTitleWidget;
 
-enum DIALOG_BUTTON_TYPE {
+// Fixed underlying type: callers may pass any number, which is refused.
+enum DIALOG_BUTTON_TYPE : int {
     DIALOG_BUTTON_CLOSE = 0,
     DIALOG_BUTTON_RESTORE = 1,
     DIALOG_BUTTON_MAXIMIZE = 2,

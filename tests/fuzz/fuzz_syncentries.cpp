@@ -4,12 +4,13 @@
 
 #include "phone_channels/SyncEntries.h"
 #include "windowlink/SynchronizerWorkerThread.h"
+#include "windowlink/WindowLinkRequestStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    QString pending;
-    const QString text = QString::fromUtf8(FuzzSupport::bytes(data, size)) + QStringLiteral("synccmd\n");
-    for (const QString &record : SynchronizerWorkerThread::takeRecords(pending, text)) {
+    WindowLinkRequestStream stream = SynchronizerWorkerThread::recordStream();
+    const QByteArray bytes = FuzzSupport::bytes(data, size) + "synccmd\n";
+    for (const QString &record : SynchronizerWorkerThread::takeRecords(stream, bytes)) {
         QString type;
         QString command;
         if (!SynchronizerWorkerThread::splitRecord(record, type, command))

@@ -5,6 +5,7 @@
 
 #include "channels/SharedCyclicInputSyncBuffer.h"
 #include "windowlink/SynchronizerWorkerThread.h"
+#include "windowlink/WindowLinkRequestStream.h"
 
 #include <QCoreApplication>
 #include <QSharedMemory>
@@ -37,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = console.readAll();
     if (bytes.size() > SharedCyclicInputSyncBuffer::RingSize)
         FuzzSupport::fail("read more than the ring holds");
-    QString pending;
-    for (const QString &record : SynchronizerWorkerThread::takeRecords(pending, QString::fromUtf8(bytes))) {
+    WindowLinkRequestStream stream = SynchronizerWorkerThread::recordStream();
+    for (const QString &record : SynchronizerWorkerThread::takeRecords(stream, bytes)) {
         QString type;
         QString command;
         SynchronizerWorkerThread::splitRecord(record, type, command);

@@ -36,6 +36,8 @@ struct FakeConsole::Private
     UserLocalServer *requestServer = nullptr;
     UserLocalServer *pushServer = nullptr;
     QList<QPointer<QLocalSocket>> requestClients;
+    QList<QPointer<QLocalSocket>> pushClients;
+    QStringList pushAnswers;
 
     mutable QMutex mutex;
     mutable QWaitCondition changed;
@@ -120,7 +122,19 @@ FakeConsole::FakeConsole(const QString &suffix, Channels channels)
                 d->pushServer = new UserLocalServer(d->home);
                 ok = d->pushServer->listenForUser(channelName("DuvurAvorive2", suffix)) && ok;
                 QObject::connect(d->pushServer, &QLocalServer::newConnection, d->home, [this] {
-                    while (d->pushServer->nextPendingConnection()) {
+                    while (QLocalSocket *socket = d->pushServer->nextPendingConnection()) {
+                        d->pushClients << socket;
+                        auto buffer = std::make_shared<QByteArray>();
+                        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer] {
+                            *buffer += socket->readAll();
+                            int end;
+                            while ((end = buffer->indexOf(kRequestEnd)) >= 0) {
+                                QMutexLocker lock(&d->mutex);
+                                d->pushAnswers << QString::fromUtf8(buffer->left(end));
+                                buffer->remove(0, end + kRequestEnd.size());
+                                d->changed.wakeAll();
+                            }
+                        });
                         QMutexLocker lock(&d->mutex);
                         ++d->pushConnections;
                         d->changed.wakeAll();
@@ -207,4 +221,40 @@ void FakeConsole::dropRequestClients()
             }
         },
         Qt::BlockingQueuedConnection);
+}
+
+void FakeConsole::push(const QString &command)
+{
+    pushBytes(command.toUtf8() + kAnswerEnd);
+}
+
+void FakeConsole::pushBytes(const QByteArray &bytes)
+{
+    QMetaObject::invokeMethod(
+        d->home,
+        [this, bytes] {
+            for (const QPointer<QLocalSocket> &socket : d->pushClients) {
+                if (socket && socket->state() == QLocalSocket::ConnectedState) {
+                    socket->write(bytes);
+                    socket->flush();
+                }
+            }
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+QStringList FakeConsole::pushAnswers() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->pushAnswers;
+}
+
+bool FakeConsole::waitForPushAnswers(int count, int timeoutMs) const
+{
+    return d->waitFor([this, count] { return d->pushAnswers.size() >= count; }, timeoutMs);
+}
+
+bool FakeConsole::waitForPushConnections(int count, int timeoutMs) const
+{
+    return d->waitFor([this, count] { return d->pushConnections >= count; }, timeoutMs);
 }

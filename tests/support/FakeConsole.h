@@ -50,6 +50,15 @@ public:
     // Closes every request-channel connection, as a console that ends does.
     void dropRequestClients();
 
+    // The push side: a push framed with the console's end marker, or raw
+    // bytes, to every window connected on the push channel.
+    void push(const QString &command);
+    void pushBytes(const QByteArray &bytes);
+    // The windows' answers to pushes, without their end marker, in order.
+    QStringList pushAnswers() const;
+    bool waitForPushAnswers(int count, int timeoutMs = 5000) const;
+    bool waitForPushConnections(int count, int timeoutMs = 5000) const;
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

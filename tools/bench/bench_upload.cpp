@@ -10,6 +10,8 @@
 
 #include "channels/AgentChannelReader.h"
 #include "channels/ChannelProtocol.h"
+#include "cloud_files/UploadFileManager.h"
+#include "cloud_files/UploadProgressRelay.h"
 #include "phone_channels/UploadFileService.h"
 #include "phone_channels/UploadFileServiceRunnable.h"
 #include "phone_model/UserManager.h"
@@ -136,6 +138,33 @@ Run upload(QCoreApplication &app, const QString &uuid, quint16 port, const QStri
     run.sending = rate(total, end - sendStart);
     return run;
 }
+
+// The same upload through the console's queue, reporting to the cloud file
+// page's relay, whose signals the loop takes as the page would.
+Run queued(QCoreApplication &app, const QString &uuid, quint16 port, const QString &path, qint64 total)
+{
+    QElapsedTimer clock;
+    qint64 sendStart = -1;
+    qint64 end = -1;
+    Run run;
+    UploadProgressRelay relay(nullptr);
+    QObject::connect(&relay, &UploadProgressRelay::progress, &app, [&](QString, qint64, qint64) {
+        if (sendStart < 0)
+            sendStart = clock.nsecsElapsed();
+    });
+    QObject::connect(&relay, &UploadProgressRelay::finished, &app, [&](QString, QByteArray result) {
+        end = clock.nsecsElapsed();
+        run.outcome = result;
+        app.quit();
+    });
+    clock.start();
+    UploadFileManager::getInstance()->addUploadTask(uuid, QStringLiteral("127.0.0.1"), port, path, 0,
+                                                    relay.callback(), 0);
+    app.exec();
+    run.whole = rate(total, end);
+    run.sending = rate(total, end - sendStart);
+    return run;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -171,6 +200,16 @@ int main(int argc, char **argv)
     if (port == 0)
         return 1;
     const Run simulated = upload(app, uuid, port, path, total);
+    Run lean2;
+    Run queue;
+    {
+        LeanReceiver receiver("bench-token", total);
+        lean2 = upload(app, uuid, receiver.port, path, total);
+    }
+    {
+        LeanReceiver receiver("bench-token", total);
+        queue = queued(app, uuid, receiver.port, path, total);
+    }
     const qint64 stored = QFileInfo(UploadFileChannel::storedPath(uuid, QStringLiteral("upload.bin"))).size();
 
     const double cipher = cipherRate(total, block);
@@ -186,5 +225,9 @@ int main(int argc, char **argv)
     line("lean receiver: sending phase", lean.sending);
     line("simulated agent: upload, digest included", simulated.whole);
     line("simulated agent: sending phase", simulated.sending);
+    line("lean receiver, pool runnable again", lean2.whole);
+    line("lean receiver, upload queue and page relay", queue.whole);
+    std::printf("queue road at %.0f %% of the runnable road (target at least 90 %%), outcome \"%s\"\n",
+                100 * queue.whole / lean2.whole, queue.outcome.constData());
     return counted == total && stored == total ? 0 : 2;
 }

@@ -4,6 +4,7 @@
 #include "AccountActions.h"
 #include "ChildAccountActions.h"
 #include "ExtrasActions.h"
+#include "MessageBoxActions.h"
 #include "GuestActions.h"
 #include "LoginActions.h"
 #include "SessionActions.h"
@@ -109,6 +110,7 @@ int main(int argc, char *argv[])
     registerAccountInfoActions(&router);
     registerAccountActions(&router);
     registerChildAccountActions(&router);
+    registerMessageBoxActions(&router);
 
     SimulatorHttpServer server(&router);
     const int port = server.bind(parser.value(portOption).toInt());

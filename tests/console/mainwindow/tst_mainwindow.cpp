@@ -81,7 +81,7 @@ public:
         if (!window->isConnected())
             return;
         window->sendRequest(QStringLiteral("getinitparam##p1##%1").arg(QCoreApplication::applicationPid()));
-        m_ready = QTest::qWaitFor([this] { return ClientManager::getInstance()->runningUuids() == QStringList{"p1"}; },
+        m_ready = QTest::qWaitFor([] { return ClientManager::getInstance()->runningUuids() == QStringList{"p1"}; },
                                   10000)
             && QTest::qWaitFor([this] { return !window->pushes().isEmpty(); }, 10000);
     }

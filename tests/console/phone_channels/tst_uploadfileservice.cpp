@@ -1,4 +1,5 @@
 #include "FakePhoneAgent.h"
+#include "UploadReports.h"
 #include "TempAppFolder.h"
 
 #include "channels/ChannelProtocol.h"
@@ -18,71 +19,6 @@
 #include <memory>
 
 namespace {
-struct Report
-{
-    QByteArray text;
-    qint64 done;
-    qint64 total;
-};
-
-// What the callback heard, on the pool and receiving threads.
-struct Reports
-{
-    QMutex mutex;
-    QList<Report> all;
-    std::function<void(const Report &)> onReport;
-
-    UploadCallback callback()
-    {
-        return [this](QString, QByteArray text, qint64 done, qint64 total) {
-            const Report r { text, done, total };
-            {
-                QMutexLocker lock(&mutex);
-                all << r;
-            }
-            if (onReport)
-                onReport(r);
-        };
-    }
-    QList<Report> snapshot()
-    {
-        QMutexLocker lock(&mutex);
-        return all;
-    }
-    // Everything but hashing and sending progress.
-    QStringList outcomes()
-    {
-        QStringList out;
-        for (const Report &r : snapshot()) {
-            if (r.text == "hashing" || (r.text.isEmpty() && r.total > 0))
-                continue;
-            out << QStringLiteral("%1/%2/%3").arg(QString::fromLatin1(r.text)).arg(r.done).arg(r.total);
-        }
-        return out;
-    }
-    QList<qint64> progress()
-    {
-        QList<qint64> out;
-        for (const Report &r : snapshot()) {
-            if (r.text.isEmpty() && r.total > 0)
-                out << r.done;
-        }
-        return out;
-    }
-};
-
-QByteArray status(char digit, const QByteArray &after = QByteArray())
-{
-    return QByteArray(1, digit) + QByteArray(3, '\0') + after;
-}
-
-QByteArray offset(qint64 value)
-{
-    QByteArray bytes(8, '\0');
-    qToLittleEndian<qint64>(value, bytes.data());
-    return bytes;
-}
-
 QByteArray randomBytes(int size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -104,15 +40,6 @@ private:
     std::unique_ptr<FakePhoneAgent> m_agent;
     Reports *m_reports = nullptr;
     const QByteArray m_token = "phone-token";
-
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_folder->path() + QLatin1Char('/') + name;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
 
     void upload(const QString &path, int mode, quint16 port = 0, int kind = 7)
     {
@@ -198,7 +125,7 @@ private slots:
     void sendsWholeFileInBlocksWithItsDescription()
     {
         const QByteArray bytes = randomBytes(3 * 4096 + 100);
-        const QString path = writeFile(QStringLiteral("a.tar.gz"), bytes);
+        const QString path = m_folder->writeFile(QStringLiteral("a.tar.gz"), bytes);
         FakePhoneAgent::Script script;
         script.payloadWithReply = status('0', "stored");
         script.closeAfterReceived = bytes.size();
@@ -224,7 +151,7 @@ private slots:
 
     void emptyFileSendsNothingAndFinishesOnClose()
     {
-        const QString path = writeFile(QStringLiteral("empty"), QByteArray());
+        const QString path = m_folder->writeFile(QStringLiteral("empty"), QByteArray());
         FakePhoneAgent::Script script;
         script.payloadWithReply = status('0', "ok");
         script.closeAfterReceived = 0;
@@ -248,7 +175,8 @@ private slots:
         QTest::newRow("offset after the status") << qint64(5000) << QList<int> { 20 + 4, 3 }
                                                  << QStringList { "done/0/0" };
         QTest::newRow("at the end") << size << QList<int>() << QStringList { "done/0/0" };
-        QTest::newRow("beyond the end") << size + 10 << QList<int>() << QStringList { "break/0/0" };
+        // Kept within the file: nothing is left to send.
+        QTest::newRow("beyond the end") << size + 10 << QList<int>() << QStringList { "done/0/0" };
         QTest::newRow("negative") << qint64(-7) << QList<int>() << QStringList { "done/0/0" };
     }
 
@@ -258,7 +186,7 @@ private slots:
         QFETCH(QList<int>, split);
         QFETCH(QStringList, outcomes);
         const QByteArray bytes = randomBytes(10000);
-        const QString path = writeFile(QStringLiteral("movie.mp4"), bytes);
+        const QString path = m_folder->writeFile(QStringLiteral("movie.mp4"), bytes);
         const qint64 start = qBound<qint64>(0, from, bytes.size());
         FakePhoneAgent::Script script;
         script.payloadWithReply = status('0', offset(from) + "done");
@@ -287,7 +215,7 @@ private slots:
         QTest::addColumn<bool>("phoneCloses");
         QTest::addColumn<QStringList>("outcomes");
         QTest::newRow("busy") << 0 << qint32(-1) << QByteArray() << false << QStringList { "query/0/0" };
-        QTest::newRow("refused") << 0 << qint32(1) << QByteArray() << false << QStringList();
+        QTest::newRow("refused") << 0 << qint32(1) << QByteArray() << false << QStringList { "/-2/-2" };
         QTest::newRow("too large") << 0 << qint32(0) << status('2') << false << QStringList { "large/0/0" };
         QTest::newRow("too large, resume") << 3 << qint32(0) << status('2') << false << QStringList { "large/0/0" };
         QTest::newRow("complete, closed") << 0 << qint32(0) << status('1', "have it") << true
@@ -307,7 +235,7 @@ private slots:
         QFETCH(bool, phoneCloses);
         QFETCH(QStringList, outcomes);
         const QByteArray bytes = randomBytes(5000);
-        const QString path = writeFile(QStringLiteral("file.bin"), bytes);
+        const QString path = m_folder->writeFile(QStringLiteral("file.bin"), bytes);
         FakePhoneAgent::Script script;
         script.statusWord = initWord;
         script.payloadWithReply = reply;
@@ -330,14 +258,14 @@ private slots:
 
     void noConnectionIsReported()
     {
-        const QString path = writeFile(QStringLiteral("file.bin"), randomBytes(100));
+        const QString path = m_folder->writeFile(QStringLiteral("file.bin"), randomBytes(100));
         upload(path, 0, FakePhoneAgent::refusingPort());
         QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "/-1/-1" }, 20000);
     }
 
     void closeBeforeTheInitReply()
     {
-        const QString path = writeFile(QStringLiteral("file.bin"), randomBytes(100));
+        const QString path = m_folder->writeFile(QStringLiteral("file.bin"), randomBytes(100));
         FakePhoneAgent::Script script;
         script.answer = FakePhoneAgent::Script::Stall;
         m_agent->setScript(script);
@@ -345,8 +273,9 @@ private slots:
         upload(path, 0);
         QVERIFY(m_agent->waitForInitPacket(0, 20000));
         m_agent->closeSession(0, true);
-        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), (QStringList { "break/0/0", "/-2/-2" }), 20000);
+        // One closing report per run.
         QVERIFY(runsDone());
+        QCOMPARE(m_reports->outcomes(), QStringList { "break/0/0" });
         QCOMPARE(m_agent->sessionCount(), 1);
         QVERIFY(!UploadFileService::getInstance()->isCancelled(path));
     }
@@ -354,7 +283,7 @@ private slots:
     void resumeRefusedSilentlyFallsBackToFreshUpload()
     {
         const QByteArray bytes = randomBytes(9000);
-        const QString path = writeFile(QStringLiteral("file.bin"), bytes);
+        const QString path = m_folder->writeFile(QStringLiteral("file.bin"), bytes);
         FakePhoneAgent::Script stall;
         stall.answer = FakePhoneAgent::Script::Stall;
         m_agent->setScript(stall);
@@ -377,7 +306,7 @@ private slots:
     void phoneClosingMidFileIsOneBreak()
     {
         const QByteArray bytes = randomBytes(1 << 20);
-        const QString path = writeFile(QStringLiteral("big.bin"), bytes);
+        const QString path = m_folder->writeFile(QStringLiteral("big.bin"), bytes);
         FakePhoneAgent::Script script;
         script.payloadWithReply = status('0', "partial");
         script.closeAfterReceived = 8192;
@@ -415,7 +344,7 @@ private slots:
     {
         QFETCH(int, size);
         QFETCH(int, sessions);
-        const QString path = writeFile(QStringLiteral("file.bin"), randomBytes(size));
+        const QString path = m_folder->writeFile(QStringLiteral("file.bin"), randomBytes(size));
         FakePhoneAgent::Script script;
         script.payloadWithReply = status('0', "ok");
         m_agent->setScript(script);
@@ -432,7 +361,7 @@ private slots:
     void cancelMidFileIsNoSuccess()
     {
         const QByteArray bytes = randomBytes(1 << 20);
-        const QString path = writeFile(QStringLiteral("big.bin"), bytes);
+        const QString path = m_folder->writeFile(QStringLiteral("big.bin"), bytes);
         FakePhoneAgent::Script script;
         script.payloadWithReply = status('0', "stored");
         script.closeAfterReceived = bytes.size();

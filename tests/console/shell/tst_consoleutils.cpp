@@ -265,7 +265,6 @@ void TestConsoleUtils::obscured_data()
     QTest::addColumn<quintptr>("stop");
     QTest::addColumn<bool>("result");
 
-    const QRect tile(100, 100, 200, 100);
     StackedWindow whole = covering(1, QRect(50, 50, 400, 300));
     StackedWindow left = covering(2, QRect(0, 0, 200, 400));
     StackedWindow right = covering(3, QRect(200, 0, 400, 400));

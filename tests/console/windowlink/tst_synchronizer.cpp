@@ -1,6 +1,7 @@
 #include "windowlink/ClientManager.h"
 #include "windowlink/SynchronizerManager.h"
 #include "windowlink/SynchronizerWorkerThread.h"
+#include "windowlink/WindowLinkRequestStream.h"
 
 #include "BusSpy.h"
 #include "FakePhoneWindow.h"
@@ -24,6 +25,7 @@ private slots:
 
     void recordsFromReads_data();
     void recordsFromReads();
+    void overlongRecordIsDroppedAndTheNextKept();
     void leaderDeliversRingRecordsInOrder();
     void startLeaderTwiceKeepsOneWorker();
     void followerRules();
@@ -67,39 +69,68 @@ void TestSynchronizer::cleanup()
 
 void TestSynchronizer::recordsFromReads_data()
 {
-    QTest::addColumn<QStringList>("reads");
+    QTest::addColumn<QByteArrayList>("reads");
     QTest::addColumn<QStringList>("records"); // type and command, alternating
     QTest::newRow("two records in one read")
-        << QStringList{"VINPUT--MULTI2:1\nsynccmd\nHOSTCMD--reboot\nsynccmd\n"}
+        << QByteArrayList{"VINPUT--MULTI2:1\nsynccmd\nHOSTCMD--reboot\nsynccmd\n"}
         << QStringList{"VINPUT", "MULTI2:1\n", "HOSTCMD", "reboot\n"};
-    QTest::newRow("type split across reads") << QStringList{"VIN", "PUT--a\nsynccmd\n"} << QStringList{"VINPUT", "a\n"};
+    QTest::newRow("type split across reads") << QByteArrayList{"VIN", "PUT--a\nsynccmd\n"} << QStringList{"VINPUT", "a\n"};
     // A record whose marker has not come yet is not cut short.
     QTest::newRow("command split across reads")
-        << QStringList{"CLIPBOARD--hello ", "world\nsynccmd\n"} << QStringList{"CLIPBOARD", "hello world\n"};
-    QTest::newRow("marker split across reads") << QStringList{"OPENAPP--x\nsync", "cmd\n"} << QStringList{"OPENAPP", "x\n"};
+        << QByteArrayList{"CLIPBOARD--hello ", "world\nsynccmd\n"} << QStringList{"CLIPBOARD", "hello world\n"};
+    QTest::newRow("marker split across reads") << QByteArrayList{"OPENAPP--x\nsync", "cmd\n"} << QStringList{"OPENAPP", "x\n"};
     QTest::newRow("command keeps its separators")
-        << QStringList{"GUESTCMD--ls --all----x\nsynccmd\n"} << QStringList{"GUESTCMD", "ls --all--x\n"};
-    QTest::newRow("type trimmed") << QStringList{"  VOLUMECHANGE \t--up\nsynccmd\n"} << QStringList{"VOLUMECHANGE", "up\n"};
+        << QByteArrayList{"GUESTCMD--ls --all----x\nsynccmd\n"} << QStringList{"GUESTCMD", "ls --all--x\n"};
+    QTest::newRow("type trimmed") << QByteArrayList{"  VOLUMECHANGE \t--up\nsynccmd\n"} << QStringList{"VOLUMECHANGE", "up\n"};
     QTest::newRow("not records dropped")
-        << QStringList{"garbage\nsynccmd\nVINPUT--synccmd\nsynccmd\nCLOSEAPP--y\nsynccmd\n"}
+        << QByteArrayList{"garbage\nsynccmd\nVINPUT--synccmd\nsynccmd\nCLOSEAPP--y\nsynccmd\n"}
         << QStringList{"CLOSEAPP", "y\n"};
+    // A zero byte in a read used to end the read's text there.
+    QTest::newRow("zero byte keeps what follows")
+        << QByteArrayList{QByteArray("HOSTCMD--a") + '\0' + "b\nsynccmd\nOPENAPP--c\nsynccmd\n"}
+        << QStringList{"HOSTCMD", "ab\n", "OPENAPP", "c\n"};
+    const QByteArray clip = QStringLiteral("CLIPBOARD--名字\nsynccmd\n").toUtf8();
+    QTest::newRow("character split across reads")
+        << QByteArrayList{clip.left(12), clip.mid(12)} << QStringList{"CLIPBOARD", QStringLiteral("名字\n")};
 }
 
 void TestSynchronizer::recordsFromReads()
 {
-    QFETCH(QStringList, reads);
+    QFETCH(QByteArrayList, reads);
     QFETCH(QStringList, records);
     SynchronizerWorkerThread worker("unused", nullptr);
     QSignalSpy emitted(&worker, &SynchronizerWorkerThread::sigSyncCommand);
-    QString pending;
-    for (const QString &read : reads) {
-        for (const QString &record : SynchronizerWorkerThread::takeRecords(pending, read))
+    WindowLinkRequestStream stream = SynchronizerWorkerThread::recordStream();
+    for (const QByteArray &read : reads) {
+        for (const QString &record : SynchronizerWorkerThread::takeRecords(stream, read))
             worker.parseRecord(record);
     }
     QStringList got;
     for (const QList<QVariant> &signal : emitted)
         got << signal.at(0).toString() << signal.at(1).toString();
     QCOMPARE(got, records);
+}
+
+// A writer that never ends its record must not grow the console: past the cap
+// the record is dropped to its end, and reading goes on after it.
+void TestSynchronizer::overlongRecordIsDroppedAndTheNextKept()
+{
+    WindowLinkRequestStream stream = SynchronizerWorkerThread::recordStream();
+    QCOMPARE(SynchronizerWorkerThread::takeRecords(stream, "VINPUT--a\nsynccmd\nCLIPBOARD--"), QStringList{"VINPUT--a\n"});
+    const QByteArray read(SharedCyclicInputSyncBuffer::RingSize / 2, 'x');
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("a record longer than"));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(SynchronizerWorkerThread::takeRecords(stream, read).isEmpty());
+        QVERIFY(stream.heldBytes() <= WindowLinkRequestStream::MaxHeldBytes);
+    }
+    QCOMPARE(SynchronizerWorkerThread::takeRecords(stream, "tail\nsync"), QStringList{});
+    QCOMPARE(SynchronizerWorkerThread::takeRecords(stream, "cmd\nHOSTCMD--b\nsynccmd\n"), QStringList{"HOSTCMD--b\n"});
+    // A read of many whole records, as large as the ring, loses none of them.
+    QByteArray many;
+    const QByteArray one("VINPUT--MULTI2:1\nsynccmd\n");
+    while (many.size() + one.size() <= SharedCyclicInputSyncBuffer::RingSize)
+        many += one;
+    QCOMPARE(SynchronizerWorkerThread::takeRecords(stream, many).size(), many.size() / one.size());
 }
 
 void TestSynchronizer::leaderDeliversRingRecordsInOrder()

@@ -6,15 +6,24 @@
 #include "BusSpy.h"
 #include "FakePhoneWindow.h"
 #include "TempAppFolder.h"
+#include "TestPrograms.h"
 #include "WindowLinkFixture.h"
 #include "bus/MessageCenter.h"
 #include "config/DevodGlobals.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "console/phone_model/FakePhoneModelPeers.h"
 
+#include "util/StartParams.h"
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <future>
 #include <memory>
 
 using namespace windowlinktest;
@@ -84,6 +93,7 @@ private slots:
     void quitOneLeavesOthers();
     void pushesReachTheRightWindows();
     void questionsReadTheirOwnAnswer();
+    void builtWindowAnswersThePushWriter();
 
 private:
     std::unique_ptr<FakePhoneWindow> openWindow(const QString &uuid, bool registerIt = true);
@@ -178,12 +188,15 @@ void TestWindowLink::splitsMessagesAtMarkers()
     QFETCH(QStringList, reads);
     QFETCH(QStringList, messages);
     QFETCH(QString, left);
-    QString pending;
+    WindowLinkRequestStream stream;
     QStringList got;
-    for (const QString &read : reads)
-        got += WindowLinkProtocol::takeMessages(pending, read, WindowLinkProtocol::clientEnd());
+    for (const QString &read : reads) {
+        QVERIFY(stream.feed(read.toUtf8()));
+        while (stream.hasRequest())
+            got << stream.takeRequest();
+    }
     QCOMPARE(got, messages);
-    QCOMPARE(pending, left);
+    QCOMPARE(stream.heldBytes(), left.toUtf8().size());
 }
 
 void TestWindowLink::serverNames()
@@ -516,3 +529,54 @@ void TestWindowLink::questionsReadTheirOwnAnswer()
 
 QTEST_GUILESS_MAIN(TestWindowLink)
 #include "tst_windowlink.moc"
+
+// The built phone window against this console's own push writer: it files
+// the window's phone, and the window answers its questions.
+void TestWindowLink::builtWindowAnswersThePushWriter()
+{
+    const QString built = QStringLiteral(TEST_PROGRAMS_DIR "/Ziroza");
+    if (!QFile::exists(built))
+        QSKIP("Ziroza is not built");
+    QTemporaryDir app;
+    QTemporaryDir runtime;
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    auto restore = qScopeGuard([&previousRuntime] { qputenv("XDG_RUNTIME_DIR", previousRuntime); });
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    ClientManager::release();
+    QVERIFY(ClientManager::getInstance()->startServers(m_suffix));
+
+    const QString program = TestPrograms::install(QStringLiteral("Ziroza"), app.path());
+    QVERIFY(!program.isEmpty());
+    const QJsonObject params{{"uuid", "p1"}, {"ip", "127.0.0.1"}, {"port", 9000}, {"token", "secret"},
+                             {"suffix", m_suffix}};
+    QProcess window;
+    auto stop = qScopeGuard([&window] { TestPrograms::stop(window); });
+    window.setProcessEnvironment(TestPrograms::environment(runtime.path()));
+    window.setWorkingDirectory(app.path());
+    window.start(program, {QStringLiteral("-p"), QString::fromLatin1(encodeStartText(params))});
+    QVERIFY(window.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p1"), 30000);
+
+    // Questions block their caller: asked off this thread.
+    auto ready = [](const std::future<int> &f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    std::future<int> handle =
+        std::async(std::launch::async, [] { return ClientManager::getInstance()->queryWindowHandle("p1"); });
+    QTRY_VERIFY_WITH_TIMEOUT(ready(handle), 10000);
+    const int hwnd = handle.get();
+    QVERIFY(hwnd > 0);
+    std::future<int> height = std::async(std::launch::async, [] {
+        int h = 0;
+        ClientManager::getInstance()->pushWindowGeometry("p1", 304, h, 10, 20);
+        return h;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(ready(height), 10000);
+    const int planned = height.get();
+    QVERIFY2(planned > 304, qPrintable(QString::number(planned)));
+    // Words the window does not serve leave the channel working.
+    ClientManager::getInstance()->pushFeatures();
+    ClientManager::getInstance()->pushSaveWindowPos("p1");
+    std::future<int> again =
+        std::async(std::launch::async, [] { return ClientManager::getInstance()->queryWindowHandle("p1"); });
+    QTRY_VERIFY_WITH_TIMEOUT(ready(again), 10000);
+    QCOMPARE(again.get(), hwnd);
+}

@@ -22,6 +22,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -176,23 +177,29 @@ void TestSimulatedRequests::cleanupTestCase()
 
 QByteArray TestSimulatedRequests::shell(bool host, const QByteArray &line)
 {
-    QMutex mutex;
-    QByteArray reply;
-    bool done = false;
+    // Shared with the callback, which may still come after a timed-out wait.
+    struct Reply
+    {
+        QMutex mutex;
+        QByteArray text;
+        bool done = false;
+    };
+    const auto reply = std::make_shared<Reply>();
     ShellCommandService *service = host ? static_cast<ShellCommandService *>(HostCmdService::getInstance())
                                         : CommandService::getInstance();
-    service->enqueue((line + '\n').constData(), [&](const QByteArray &text) {
-        QMutexLocker lock(&mutex);
-        reply = text;
-        done = true;
+    service->enqueue((line + '\n').constData(), [reply](const QByteArray &text) {
+        QMutexLocker lock(&reply->mutex);
+        reply->text = text;
+        reply->done = true;
     });
-    QTest::qWaitFor(
+    const bool done = QTest::qWaitFor(
         [&] {
-            QMutexLocker lock(&mutex);
-            return done;
+            QMutexLocker lock(&reply->mutex);
+            return reply->done;
         },
         10000);
-    return reply;
+    QMutexLocker lock(&reply->mutex);
+    return done ? reply->text : QByteArray("<no reply>");
 }
 
 QJsonValue TestSimulatedRequests::setting(const QString &name, const QString &value)

@@ -130,7 +130,7 @@ void TestTapKeys::rightClickReachesThePhoneOnlyOnTheHomeScreen()
 
     fx->host.app = "com.android.launcher3/.Launcher";
     QVERIFY(MouseTouchMgr::getInstance()->mousePress(&right));
-    QCOMPARE(service.calls, (QVariantList{QVariantList{11, 20}}));
+    QCOMPARE(service.calls, (QVariantList{QVariant(QVariantList{11, 20})}));
     QVERIFY(fx->host.lines.isEmpty());
     MessageCenter::defaultCenter()->unregisterModuleServiceMessage("RIGHTCLICK_TO_GUEST");
 }

@@ -76,6 +76,8 @@ public:
         window->initialize();
         // Let the deferred geometry step run, then fix the picture's place.
         QTest::qWait(40);
+        // The step fitted the picture to the window; the tests map at half size.
+        channels->info->sizeFactor = 0.5;
         window->setVideoOrigin(QPoint(0, 0));
     }
 

@@ -55,6 +55,14 @@ private slots:
     void savedPosition();
     void fitNeverGrows();
     void windowTakesItsPlacement();
+    void turns_data();
+    void turns();
+    void videoLayout_data();
+    void videoLayout();
+    void titleItemsHide_data();
+    void titleItemsHide();
+    void resolutionList();
+    void windowTurnsAndConsoleOrders();
 };
 
 void TestWindowGeometry::fitsTheScreen_data()
@@ -230,9 +238,164 @@ void TestWindowGeometry::windowTakesItsPlacement()
         QCOMPARE(info.sizeFactor, expected.scale);
         QVERIFY(info.sizeFactor < 480.0 / 720);
 
-        // Rotation and toolbar modes are not this placement's.
+        // The turn adjustment that follows at start keeps the placement.
         window.adjustWindowGeometry(0);
         QCOMPARE(window.geometry(), expected.window);
+    }
+    gScale = previousScale;
+}
+
+void TestWindowGeometry::turns_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<bool>("userResized");
+    QTest::addColumn<int>("shownToolbar");
+    QTest::addColumn<QPoint>("centre");
+    QTest::addColumn<QRect>("window");
+
+    const QSize side(1280, 720);
+    // 720 x 1280 at 480/720 turned on its side about (960, 540): 854 x 480
+    // content beside the 42-pixel toolbar, title 31, margin 1.
+    QTest::newRow("default size on its side") << side << QSize() << false << 42 << QPoint(960, 540)
+                                              << QRect(960 - 448 - 1, 540 - 240 - 32, 898, 513);
+    QTest::newRow("the size last used there") << side << QSize(640, 360) << false << 42 << QPoint(960, 540)
+                                              << QRect(960 - 341 - 1, 540 - 180 - 32, 684, 393);
+    QTest::newRow("after a drag the default size") << side << QSize(640, 360) << true << 42 << QPoint(960, 540)
+                                                   << QRect(960 - 448 - 1, 540 - 240 - 32, 898, 513);
+    QTest::newRow("toolbar hidden") << side << QSize() << false << 0 << QPoint(960, 540)
+                                    << QRect(960 - 427 - 1, 540 - 240 - 32, 856, 513);
+    // Near the right edge of a 1920 x 1040 area: moved in whole.
+    QTest::newRow("kept inside the area") << side << QSize() << false << 42 << QPoint(1800, 1000)
+                                          << QRect(1920 - 898, 1040 - 513, 898, 513);
+    // Upright again on a small area: shrunk by the first placement's rule.
+    QTest::newRow("shrunk to the area") << QSize(720, 1280) << QSize() << false << 42 << QPoint(960, 500)
+                                        << QRect(960 - 304 - 1, 0, 566 + 44, 1006 + 33);
+}
+
+void TestWindowGeometry::turns()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, stored);
+    QFETCH(bool, userResized);
+    QFETCH(int, shownToolbar);
+    QFETCH(QPoint, centre);
+    QFETCH(QRect, window);
+    RotationPlacementInput in;
+    in.picture = picture;
+    in.scale = 480.0 / 720;
+    in.stored = stored;
+    in.userResized = userResized;
+    in.shownToolbar = shownToolbar;
+    in.contentCentre = centre;
+    in.area = QRect(0, 0, 1920, 1040);
+    // The tall picture at 1:1 does not fit the area.
+    if (picture.height() > picture.width())
+        in.scale = 1.0;
+    QCOMPARE(rotationPlacement(in).window, window);
+}
+
+void TestWindowGeometry::videoLayout_data()
+{
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<QRect>("video");
+
+    QTest::newRow("window fits the picture") << QSize(480, 854) << QSize(720, 1280) << false << QRect(0, 0, 480, 854);
+    // 481 / 720 and 854 / 1280 differ by less than 0.005: the horizontal scale
+    // fills the width (720 × 481 / 720 truncates to 480).
+    QTest::newRow("rounding makes no bars") << QSize(481, 854) << QSize(720, 1280) << false << QRect(0, 0, 480, 856);
+    QTest::newRow("too wide: bars left and right") << QSize(600, 854) << QSize(720, 1280) << false
+                                                   << QRect(60, 0, 480, 854);
+    QTest::newRow("full screen on its side") << QSize(1920, 1080) << QSize(1280, 720) << true
+                                             << QRect(0, 0, 1920, 1080);
+    QTest::newRow("full screen upright") << QSize(1920, 1080) << QSize(720, 1280) << true
+                                         << QRect(656, 0, 608, 1080);
+    QTest::newRow("no quarter turn") << QSize(480, 854) << QSize(0, 0) << false << QRect(0, 0, 0, 0);
+}
+
+void TestWindowGeometry::videoLayout()
+{
+    QFETCH(QSize, room);
+    QFETCH(QSize, picture);
+    QFETCH(bool, fullScreen);
+    QFETCH(QRect, video);
+    const VideoLayout layout = layoutVideoRect(room, picture, fullScreen);
+    QCOMPARE(QRect(layout.u, layout.v, layout.width, layout.height), video);
+}
+
+void TestWindowGeometry::titleItemsHide_data()
+{
+    QTest::addColumn<double>("displayScale");
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<int>("hidden");
+    QTest::newRow("room for all") << 1.0 << 524 << 0;
+    QTest::newRow("exactly the room needed") << 1.0 << 270 + 42 + 2 << 0;
+    QTest::newRow("one pixel short") << 1.0 << 270 + 42 + 1 << 1;
+    QTest::newRow("narrowest window") << 1.0 << 204 << 4;
+    QTest::newRow("larger display scale") << 1.5 << 524 << 0;
+    QTest::newRow("larger display scale, narrow") << 1.5 << 300 << 5;
+}
+
+void TestWindowGeometry::titleItemsHide()
+{
+    QFETCH(double, displayScale);
+    QFETCH(int, windowWidth);
+    QFETCH(int, hidden);
+    QCOMPARE(titleItemsToHide(displayScale, 0, windowWidth, int(42 * displayScale), 1), hidden);
+}
+
+void TestWindowGeometry::resolutionList()
+{
+    bool ok = false;
+    const QList<ResolutionInfo> list = parseResolutionList(
+        R"({"resolution_info":[{"mode":"0","width":"720","height":"1280","description":"720 x 1280"},)"
+        R"({"mode":"1","width":"wide","height":1920,"description":"odd"}]})",
+        &ok);
+    QVERIFY(ok);
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0).width, 720);
+    QCOMPARE(list.at(0).description, QStringLiteral("720 x 1280"));
+    // Numbers are read from strings; anything else is 0.
+    QCOMPARE(list.at(1).mode, 1);
+    QCOMPARE(list.at(1).width, 0);
+    QCOMPARE(list.at(1).height, 0);
+
+    parseResolutionList("Not receive complete result", &ok);
+    QVERIFY(!ok);
+}
+
+void TestWindowGeometry::windowTurnsAndConsoleOrders()
+{
+    TempAppFolder folder;
+    FakeSystemPlatform platform;
+    const double previousScale = gScale;
+    gScale = 1.0;
+    VMInfo info("a1b2c3d4", "127.0.0.1", 9000, QString(), gScale);
+    info.phoneWidth = 720;
+    info.phoneHeight = 1280;
+    // Small enough for the offscreen screen (800 x 600) to hold it as it is.
+    info.sizeFactor = 0.25;
+    {
+        MainWindow window(nullptr);
+        window.adjustWindowGeometry(1);
+        QCOMPARE(window.size(), QSize(180 + 44, 320 + 33));
+        QCOMPARE(window.portraitSize(), QSize(180, 320));
+
+        window.clickRotateScreen();
+        QCOMPARE(info.orientation, 90.0f);
+        QCOMPARE(window.landscapeSize(), QSize(320, 180));
+        QCOMPARE(window.size(), QSize(320 + 44, 180 + 33));
+        // Back upright: the size last used upright.
+        window.clickRotateScreen();
+        QCOMPARE(window.size(), QSize(180 + 44, 320 + 33));
+
+        // The console's order: the height follows the aspect when not given.
+        const int planned = window.scaleWindowAndMove(324, 0, 10, 20);
+        QCOMPARE(planned, int((324 - 44) / 0.5625 + 33));
+        QTRY_COMPARE(window.size(), QSize(324, planned));
+        QCOMPARE(window.pos(), QPoint(10, 20));
     }
     gScale = previousScale;
 }

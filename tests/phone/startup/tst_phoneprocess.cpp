@@ -13,8 +13,9 @@
 #include <memory>
 
 // Runs the built phone window as the console does, against a fake console in
-// a private runtime folder: the exit codes of refused starts, and the order in
-// which a good start starts and stops its channel services.
+// a private runtime folder: the exit codes of refused starts, the order in
+// which a good start starts and stops its channel services, second starts of
+// the same phone and the console's pushes.
 class TestPhoneProcess : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ private slots:
     void refusedRegistrationEnds();
     void goodStartRunsUntilTheConsoleGoes_data();
     void goodStartRunsUntilTheConsoleGoes();
+    void secondStartsHandOver();
+    void consolePushesReachTheWindow();
 
 private:
     QJsonObject params(const QString &suffix, const QString &uuid = QStringLiteral("a1b2c3d4")) const;
@@ -198,6 +201,76 @@ void TestPhoneProcess::goodStartRunsUntilTheConsoleGoes()
     // the agent's channel, so they were never made.
     reversed << QStringLiteral("PingService");
     QCOMPARE(serviceLines(log, QStringLiteral("stopped")), reversed);
+}
+
+void TestPhoneProcess::secondStartsHandOver()
+{
+    const QString suffix = QStringLiteral("second");
+    FakeConsole console(suffix);
+    QVERIFY(console.isListening());
+    console.setRegistrationAnswer(0);
+    const QString text = QString::fromLatin1(encodeStartText(params(suffix)));
+
+    QProcess first;
+    auto stop = qScopeGuard([&first] { TestPrograms::stop(first); });
+    start(first, {QStringLiteral("-p"), text});
+    QVERIFY(console.waitForPushConnections(1, 20000));
+
+    const struct
+    {
+        QStringList arguments;
+        QByteArray printed;
+    } cases[] = {
+        // A known word is answered with nothing before the connection closes.
+        {{}, "Error: unknown error\n"},
+        {{"ACTIVATEWINDOW"}, "Error: unknown error\n"},
+        {{"a", "b"}, "ERROR: unknown command.\n"},
+        {{"setwindowgeometry", "1", "2"}, "ERROR: parameter number cannot match.\n"},
+        {{"closevorn"}, "Success!\n"},
+    };
+    for (const auto &c : cases) {
+        QProcess second;
+        auto stopSecond = qScopeGuard([&second] { TestPrograms::stop(second); });
+        start(second, QStringList{QStringLiteral("-p"), text} + c.arguments);
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 255);
+        QCOMPARE(second.readAllStandardOutput(), c.printed);
+    }
+    QCOMPARE(first.state(), QProcess::Running);
+    // Every second start registered as a window of its own, and was refused
+    // by finding the first.
+    console.dropRequestClients();
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitCode(), 0);
+}
+
+void TestPhoneProcess::consolePushesReachTheWindow()
+{
+    const QString suffix = QStringLiteral("pushes");
+    FakeConsole console(suffix);
+    QVERIFY(console.isListening());
+    console.setRegistrationAnswer(0);
+    QProcess process;
+    auto stop = qScopeGuard([&process] { TestPrograms::stop(process); });
+    start(process, {QStringLiteral("-p"), QString::fromLatin1(encodeStartText(params(suffix)))});
+    QVERIFY(console.waitForPushConnections(1, 20000));
+
+    console.push(QStringLiteral("getuuid"));
+    console.push(QStringLiteral("feature##1"));
+    console.push(QStringLiteral("gethwnd"));
+    console.push(QStringLiteral("setwindowgeometry##304##0##10##20"));
+    console.push(QStringLiteral("setwindowgeometry##0##400##10##20"));
+    console.push(QStringLiteral("savewindowpos"));
+    console.push(QStringLiteral("getuuid"));
+    QVERIFY(console.waitForPushAnswers(5, 20000));
+    const QStringList answers = console.pushAnswers();
+    QCOMPARE(answers.at(0), QStringLiteral("a1b2c3d4"));
+    QVERIFY2(answers.at(1).toLongLong() > 0, qPrintable(answers.at(1)));
+    // The height follows the upright picture's aspect (the frame's sizes
+    // depend on the display scale the window found).
+    QVERIFY2(answers.at(2).toInt() > 304 + 100, qPrintable(answers.at(2)));
+    QCOMPARE(answers.at(3), QStringLiteral("-1"));
+    QCOMPARE(answers.at(4), QStringLiteral("a1b2c3d4"));
 }
 
 QTEST_GUILESS_MAIN(TestPhoneProcess)

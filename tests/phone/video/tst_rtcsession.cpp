@@ -284,6 +284,8 @@ void TestRtcSession::noPeerAsksTheConsoleForAnotherHost()
 {
     makeWindow();
     m_window->initialize();
+    // The window's deferred layout hands the picture's turn to the library first.
+    QTest::qWait(40);
     m_window->restartCount() = 3;
     m_library->clearCalls();
     setRtcNoPeerInterval(20);

@@ -135,7 +135,7 @@ void TestRecords::vmInfoStartValuesAndCurrentRecord()
         QCOMPARE(first.orientation, 0.0f);
         QCOMPARE(first.gpsLatitude, -1.0f);
         QCOMPARE(first.gpsLongitude, -1.0f);
-        QVERIFY(!first.maximized && !first.toolbarOpen && !first.volumeFlag);
+        QVERIFY(!first.maximized && first.toolbarOpen && !first.volumeFlag);
         QCOMPARE(VMInfo::get(), &first);
 
         // Short ids are padded; addresses are kept whole.

@@ -8,6 +8,7 @@
 #include "channels/SocketType.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,9 +105,11 @@ void PhoneFileChannels::install(PhoneAgentServer *server, const SimulatedPhoneCh
         const int kind = qFromLittleEndian<qint32>(packet.constData() + 24);
         const int operation = qFromLittleEndian<qint32>(packet.constData() + 28);
         if (operation == 0)
-            c.send(list(kind));
+            c.send(list(c.uuid(), kind));
         else if (operation == 1 && kind == UploadFileChannel::kScriptKind)
             c.send(removeScript(textField(packet, 32)) ? "ok" : "not found");
+        else if (operation == 1 && kind == 0)
+            c.send(removeCloudFile(c.uuid(), textField(packet, 32)) ? "ok" : "not found");
         c.close();
     });
 }
@@ -168,8 +171,19 @@ QByteArray PhoneFileChannels::file(const QString &uuid, const QString &path, qin
     return readFile(UploadFileChannel::storedPath(uuid, name), found);
 }
 
-QByteArray PhoneFileChannels::list(int kind) const
+QByteArray PhoneFileChannels::list(const QString &uuid, int kind)
 {
+    if (kind == 0) {
+        seedCloudStore(uuid);
+        QByteArray lines;
+        const QFileInfoList files = QDir(QFileInfo(UploadFileChannel::storedPath(uuid, QStringLiteral("x"))).path())
+                                        .entryInfoList(QDir::Files, QDir::Name);
+        for (const QFileInfo &file : files) {
+            lines += file.fileName().toUtf8() + "###" + QByteArray::number(file.size()) + "###"
+                + QByteArray::number(file.lastModified().toSecsSinceEpoch()) + "\n";
+        }
+        return lines;
+    }
     if (kind != UploadFileChannel::kScriptKind)
         return QByteArray();
     QByteArray lines;
@@ -181,6 +195,41 @@ QByteArray PhoneFileChannels::list(int kind) const
             + QByteArray::number(m_scriptSeconds.value(script.fileName())) + "\n";
     }
     return lines;
+}
+
+void PhoneFileChannels::seedCloudStore(const QString &uuid)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_seededStores.contains(uuid))
+            return;
+        m_seededStores.insert(uuid);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    screenPicture(PhoneScreenState(), QSize(180, 320)).save(&buffer, "PNG");
+    const QList<QPair<QString, QByteArray>> demo {
+        { QStringLiteral("Puzzle game.apk"), QByteArray(180000, 'a') },
+        { QStringLiteral("Holiday photo.png"), png },
+        { QStringLiteral("Shopping list.txt"), QByteArrayLiteral("milk\nbread\neggs\n") },
+        { QStringLiteral("Backup.tar.gz"), QByteArray(52000, 'b') },
+        { QStringLiteral("Half a video.mp4.yc!"), QByteArray(9000, 'c') },
+    };
+    for (const auto &file : demo) {
+        const QString path = UploadFileChannel::storedPath(uuid, file.first);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        if (!out.exists() && out.open(QIODevice::WriteOnly))
+            out.write(file.second);
+    }
+}
+
+bool PhoneFileChannels::removeCloudFile(const QString &uuid, const QString &path)
+{
+    const QString name = scriptName(path);
+    return !name.isEmpty() && !name.contains(QLatin1Char('/'))
+        && QFile::remove(UploadFileChannel::storedPath(uuid, name));
 }
 
 bool PhoneFileChannels::removeScript(const QString &path)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -15,8 +16,8 @@ class SimulatedPhoneChannels;
 // What the simulated phones hold as files, and the channels that reach them:
 // downloads serve a phone's screen captures and what was uploaded to it (the
 // account's scripts to every phone); the file manager lists and deletes the
-// scripts (kind 1) as "name###bytes###seconds" lines, a few demo ones among
-// them. Handlers run on the agent's thread; the rest may be called from any.
+// scripts (kind 1) and the phone's cloud store (kind 0, its uploads and demo
+// files of every class) as "name###bytes###seconds" lines. Handlers run on the agent's thread; the rest may be called from any.
 class PhoneFileChannels
 {
 public:
@@ -34,10 +35,15 @@ public:
     bool capture(const QString &uuid, const QByteArray &line, bool host);
     // The file a download of that path and kind gets; found false when none.
     QByteArray file(const QString &uuid, const QString &path, qint64 kind, bool *found) const;
-    // The answer to a list request of that kind.
-    QByteArray list(int kind) const;
+    // The answer to a list request of that kind: the scripts (kind 1), or
+    // the phone's cloud store (kind 0), with demo files of every class.
+    QByteArray list(const QString &uuid, int kind);
     // Deletes a script by its name (or a path ending in it); false when none.
     bool removeScript(const QString &path);
+    // Deletes a file of the phone's cloud store; false when none.
+    bool removeCloudFile(const QString &uuid, const QString &path);
+    // The demo files of a phone's cloud store, written once per phone.
+    void seedCloudStore(const QString &uuid);
 
     // A file as a gzip member, as the phone's screencap writes it.
     static QByteArray gzip(const QByteArray &bytes);
@@ -48,4 +54,5 @@ private:
     std::function<PhoneScreenState(const QString &uuid)> m_source;
     QHash<QString, QHash<QString, QByteArray>> m_captures; // uuid -> path -> bytes
     QHash<QString, int> m_scriptSeconds; // demo scripts' lengths
+    QSet<QString> m_seededStores;
 };

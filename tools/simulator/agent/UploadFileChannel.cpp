@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -33,6 +34,8 @@ struct Store
     QHash<QString, Announced> announced; // stored path -> last announcement
     QHash<AgentConnection *, Transfer> transfers;
 };
+
+std::atomic<qint64> g_cloudCapacity { 10240LL * 1024 * 1024 };
 
 Store &store()
 {
@@ -79,6 +82,11 @@ void begin(AgentConnection &c)
     if (name.isEmpty() || size < 0) {
         // Neither 0, 1 nor 2: nothing to send, and the close is a break.
         c.send(reply('3', resume, 0));
+        c.close();
+        return;
+    }
+    if (kind != UploadFileChannel::kScriptKind && size > UploadFileChannel::cloudFreeBytes(c.uuid())) {
+        c.send(reply('2', resume, 0) + "too large");
         c.close();
         return;
     }
@@ -167,4 +175,19 @@ QString UploadFileChannel::scriptsFolder()
 {
     // Not a phone id: those never hold a "#".
     return store().folder.filePath(QStringLiteral("#scripts"));
+}
+
+void UploadFileChannel::setCloudCapacity(qint64 bytes)
+{
+    g_cloudCapacity = bytes;
+}
+
+qint64 UploadFileChannel::cloudFreeBytes(const QString &uuid)
+{
+    qint64 used = 0;
+    const QFileInfoList files
+        = QDir(QFileInfo(storedPath(uuid, QStringLiteral("x"))).path()).entryInfoList(QDir::Files);
+    for (const QFileInfo &file : files)
+        used += file.size();
+    return g_cloudCapacity.load() - used;
 }

@@ -19,4 +19,8 @@ public:
     static QString scriptsFolder();
     // The kind the init packet's 64-bit field at offset 24 names for scripts.
     static constexpr qint64 kScriptKind = 1;
+    // Room of each phone's cloud store; a file beyond what is free is refused
+    // as too large. The demo account's quota by default.
+    static void setCloudCapacity(qint64 bytes);
+    static qint64 cloudFreeBytes(const QString &uuid);
 };

@@ -1,0 +1,105 @@
+#include "cloud_files/FileItem.h"
+
+#include "cloud_files/CloudFileList.h"
+#include "util/DisplayScale.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+FileItem::FileItem(QWidget *parent)
+    : QFrame(parent)
+{
+    setFixedSize(scaledPixels(154), scaledPixels(189));
+    setProperty("select", QStringLiteral("false"));
+    m_checkBox = new QCheckBox(this);
+    m_checkBox->move(scaledPixels(15), scaledPixels(15));
+    m_checkBox->setFixedHeight(scaledPixels(14));
+    m_checkBox->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_checkBox->hide();
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(QStringLiteral("fileitem_fileicon"));
+    m_icon->setFixedSize(scaledPixels(74), scaledPixels(98));
+    m_icon->setProperty("type", 3);
+    m_suffix = new QLabel(m_icon);
+    m_suffix->setObjectName(QStringLiteral("fileitem_suffix"));
+    m_suffix->setGeometry(0, scaledPixels(64), m_icon->width(), scaledPixels(30));
+    m_suffix->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    m_name = new QLabel(this);
+    m_name->setObjectName(QStringLiteral("fileitem_filename"));
+    m_name->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    m_name->setTextFormat(Qt::PlainText);
+    m_size = new QLabel(this);
+    m_size->setObjectName(QStringLiteral("fileitem_filesize"));
+    m_size->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(scaledPixels(25));
+    layout->addWidget(m_icon, 0, Qt::AlignHCenter);
+    layout->addSpacing(scaledPixels(5));
+    layout->addWidget(m_name, 0, Qt::AlignHCenter);
+    layout->addWidget(m_size, 0, Qt::AlignHCenter);
+    layout->addSpacing(scaledPixels(5));
+}
+
+void FileItem::setFileInfo(CloudFileInfo *info)
+{
+    m_info = info;
+    if (!info)
+        return;
+    const QFileInfo name(info->name);
+    const int fileClass = CloudFileList::fileClass(info->name);
+    // Class 4 (unfinished) draws as 3; anything else as 4.
+    static const int iconType[] = { 0, 1, 2, 4, 3 };
+    m_icon->setProperty("type", iconType[fileClass]);
+    m_icon->style()->polish(m_icon);
+    m_suffix->setText(name.suffix());
+    m_name->setText(m_name->fontMetrics().elidedText(name.completeBaseName(), Qt::ElideRight,
+                                                     width() - scaledPixels(10)));
+    m_size->setText(CloudFileList::sizeText(info->size));
+    m_checkBox->setChecked(info->selected);
+    if (info->selected)
+        m_checkBox->show();
+    setProperty("select", info->selected ? QStringLiteral("true") : QStringLiteral("false"));
+    style()->polish(this);
+    setToolTip(info->name);
+}
+
+bool FileItem::isCheckBoxShown() const
+{
+    return m_checkBox->isVisible();
+}
+
+void FileItem::applySelection(bool selected)
+{
+    m_checkBox->setChecked(selected);
+    m_info->selected = selected;
+    setProperty("select", selected ? QStringLiteral("true") : QStringLiteral("false"));
+    style()->polish(this);
+}
+
+void FileItem::mousePressEvent(QMouseEvent *event)
+{
+    QFrame::mousePressEvent(event);
+    if (!m_info || event->button() != Qt::LeftButton)
+        return;
+    applySelection(!m_checkBox->isChecked());
+    emit itemSelectChanged(m_info->name);
+}
+
+void FileItem::enterEvent(QEvent *event)
+{
+    QFrame::enterEvent(event);
+    m_checkBox->show();
+}
+
+void FileItem::leaveEvent(QEvent *event)
+{
+    QFrame::leaveEvent(event);
+    m_checkBox->setVisible(m_checkBox->isChecked());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPointF>
+#include <QRect>
+
+class QWidget;
+
+// What a border drag of the phone window keeps: the picture's aspect and a
+// minimum size, with the title bar, the 1-pixel frame and the side toolbar.
+struct AspectResizeInput
+{
+    int phoneWidth = 720;
+    int phoneHeight = 1280;
+    int rotation = 0;
+    int toolbarWidth = 42;
+    int titleHeight = 31;
+    bool toolbarHidden = false;
+};
+
+// The window rectangle for a drag of (dx, dy) from start on the border with
+// the given hit code (10 left … 17 bottom-right); the opposite border or
+// corner stays where it was.
+QRect aspectResizeRect(const AspectResizeInput &in, int dx, int dy, int hitCode, const QRect &start);
+
+// (a + b) / 2 rounded toward zero.
+int midpoint(int a, int b);
+// The larger of the two axis distances.
+double maxAxisDistance(QPointF a, QPointF b);
+// Keeps the window above other windows, where it is.
+void setWindowTopMost(QWidget *window);

@@ -1,0 +1,77 @@
+#include "FakePhoneAgent.h"
+#include "LocalPhoneList.h"
+#include "MessageBoxAnswerer.h"
+#include "TempAppFolder.h"
+#include "UploadReports.h"
+#include "WidgetTestEnv.h"
+
+#include "cloud_files/FileManagerWidget.h"
+#include "cloud_files/UploadFileManager.h"
+#include "phone_channels/TimerManager.h"
+#include "phone_channels/UploadExchange.h"
+#include "phone_model/PhoneManager.h"
+#include "phone_model/UserManager.h"
+#include "widgets/RodeMsgBox.h"
+
+#include <QtTest>
+
+#include <memory>
+
+class FileManagerWidgetTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<FakePhoneAgent> m_agent;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(WidgetTestEnv::setUp());
+        m_folder = std::make_unique<TempAppFolder>();
+        m_agent = std::make_unique<FakePhoneAgent>("phone-token");
+        UserManager::getInstance()->username = "demo";
+        UserManager::getInstance()->accesstoken = "phone-token";
+        UserManager::getInstance()->userstoragesize = 100;
+        UploadExchange::setPollInterval(5);
+        TimerManager::getInstance()->setTickInterval(20);
+        loadLocalPhones({ { QStringLiteral("storage-01"), m_agent->port() } });
+    }
+
+    // A phone that asks every time is asked about every time: only the
+    // user's OK queues the file again, never the answer itself.
+    void askingPhoneRequeuesOnlyOnTheUsersWord()
+    {
+        FakePhoneAgent::Script busy;
+        busy.statusWord = -1;
+        m_agent->setScript(busy);
+        FileManagerWidget page(nullptr);
+        const QString path = m_folder->path() + "/asked.bin";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("abc");
+        file.close();
+        MessageBoxAnswerer answers({ MessageBoxAnswerer::press("Btn_OK"), MessageBoxAnswerer::press("Btn_Cancel") });
+        page.onUploadFile(path, true);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.answered(), 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!UploadFileManager::getInstance()->isRunning(), 20000);
+        QTest::qWait(200);
+        QCOMPARE(m_agent->sessionCount(), 2);
+        QVERIFY(!page.progressShown());
+    }
+
+    void uploadServiceSplitsPathsAndCountsNothingForTheSeparator()
+    {
+        FileManagerWidget page(nullptr);
+        QVariant none(QStringLiteral(":::"));
+        QCOMPARE(page.uploadFile(&none).toInt(), 0);
+        QCOMPARE(page.uploadFile(nullptr).toInt(), -1);
+        QVERIFY(!UploadFileManager::getInstance()->isRunning());
+        QCOMPARE(page.getUploadProgress(nullptr).toList(), QVariantList { -1 });
+        QCOMPARE(page.cancelUpload(nullptr).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(FileManagerWidgetTest)
+#include "tst_filemanagerwidget.moc"

@@ -1,0 +1,186 @@
+#include "FakePhoneAgent.h"
+#include "TempAppFolder.h"
+#include "UploadReports.h"
+
+#include "cloud_files/UploadFileManager.h"
+#include "cloud_files/UploadFileThread.h"
+#include "cloud_files/UploadProgressRelay.h"
+#include "phone_channels/TimerManager.h"
+#include "phone_channels/UploadExchange.h"
+#include "phone_model/UserManager.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+#include <thread>
+
+class UploadFileManagerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<FakePhoneAgent> m_agent;
+    std::unique_ptr<Reports> m_reports;
+    const QByteArray m_token = "phone-token";
+
+    void add(const QString &path, int mode = 0, quint16 port = 0)
+    {
+        UploadFileManager::getInstance()->addUploadTask(QStringLiteral("phone-01"), QStringLiteral("127.0.0.1"),
+                                                        port ? port : m_agent->port(), path, mode,
+                                                        m_reports->callback(), 0);
+    }
+    static bool idle()
+    {
+        return QTest::qWaitFor([] { return !UploadFileManager::getInstance()->isRunning(); }, 20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        UserManager::getInstance()->accesstoken = QString::fromUtf8(m_token);
+        UploadExchange::setPollInterval(5);
+        TimerManager::getInstance()->setTickInterval(20);
+    }
+
+    void init()
+    {
+        m_folder = std::make_unique<TempAppFolder>();
+        m_agent = std::make_unique<FakePhoneAgent>(m_token);
+        m_reports = std::make_unique<Reports>();
+    }
+
+    void cleanup()
+    {
+        QVERIFY(idle());
+        m_agent.reset();
+        QTest::qWait(50);
+        m_reports.reset();
+        m_folder.reset();
+    }
+
+    void filesRunOneAfterTheOtherWithCounters()
+    {
+        const QByteArray bytes(10000, 'x');
+        FakePhoneAgent::Script script;
+        script.payloadWithReply = status('0', "stored");
+        script.closeAfterReceived = bytes.size();
+        m_agent->setScript(script);
+        QSignalSpy counters(UploadFileManager::getInstance(), &UploadFileManager::sigUpdateProcess);
+        add(m_folder->writeFile("a.bin", bytes));
+        add(m_folder->writeFile("b.bin", bytes));
+        add(m_folder->writeFile("c.bin", bytes));
+        QCOMPARE(counters.count(), 3);
+        QCOMPARE(counters.at(0), (QVariantList { 0, 1 }));
+        QCOMPARE(counters.at(2), (QVariantList { 0, 3 }));
+        QVERIFY(idle());
+        QCOMPARE(m_reports->outcomes(), (QStringList { "stored/0/0", "stored/0/0", "stored/0/0" }));
+        QCOMPARE(m_agent->sessionCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(m_agent->session(i).received, bytes);
+        // The batch ended (its last finish is taken): the next one counts from zero.
+        QCoreApplication::processEvents();
+        counters.clear();
+        add(m_folder->writeFile("d.bin", bytes));
+        QCOMPARE(counters.at(0), (QVariantList { 0, 1 }));
+    }
+
+    void emptyFileIsUploaded()
+    {
+        FakePhoneAgent::Script script;
+        script.payloadWithReply = status('0', "ok");
+        script.closeAfterReceived = 0;
+        m_agent->setScript(script);
+        add(m_folder->writeFile("empty.txt", QByteArray()));
+        QVERIFY(idle());
+        QCOMPARE(m_agent->sessionCount(), 1);
+        QCOMPARE(m_reports->outcomes(), QStringList { "ok/0/0" });
+    }
+
+    void failuresEndWithOneNegativeReport_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("no connection") << 0 << "/-1/-1";
+        QTest::newRow("file gone") << 1 << "/-3/-3";
+        QTest::newRow("init refused") << 2 << "/-2/-2";
+        QTest::newRow("closed before the reply code") << 3 << "break/0/0";
+    }
+
+    void failuresEndWithOneNegativeReport()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, outcome);
+        FakePhoneAgent::Script script;
+        if (failure == 2)
+            script.statusWord = 5;
+        if (failure == 3)
+            script.closeAfterReply = FakePhoneAgent::Script::Polite;
+        m_agent->setScript(script);
+        const QString path = failure == 1 ? m_folder->path() + "/missing.bin" : m_folder->writeFile("f.bin", "abc");
+        add(path, 0, failure == 0 ? FakePhoneAgent::refusingPort() : 0);
+        QVERIFY(idle());
+        QCOMPARE(m_reports->outcomes(), QStringList { outcome });
+    }
+
+    void exitJoinsAWorkerThatWaits()
+    {
+        FakePhoneAgent::Script script;
+        script.answer = FakePhoneAgent::Script::Stall;
+        m_agent->setScript(script);
+        add(m_folder->writeFile("slow.bin", "abc"));
+        add(m_folder->writeFile("queued.bin", "abc"));
+        QVERIFY(m_agent->waitForInitPacket(0));
+        QElapsedTimer clock;
+        clock.start();
+        UploadFileManager::getInstance()->shutdown();
+        QVERIFY(clock.elapsed() < 3000);
+        QVERIFY(!UploadFileManager::getInstance()->worker()->isRunning());
+        QCOMPARE(m_reports->outcomes().size(), 1);
+        QCoreApplication::processEvents();
+        QVERIFY(idle());
+        QCOMPARE(m_agent->sessionCount(), 1);
+    }
+
+    void relayNeverMakesTheReporterWait()
+    {
+        UploadProgressRelay relay(nullptr);
+        QSignalSpy progress(&relay, &UploadProgressRelay::progress);
+        QSignalSpy finished(&relay, &UploadProgressRelay::finished);
+        const UploadCallback report = relay.callback();
+        // Thousands of blocks reported while this thread takes nothing.
+        std::thread worker([report] {
+            for (qint64 sent = 4096; sent <= 40960000; sent += 4096)
+                report("f", QByteArray(), sent, 40960000);
+            report("f", "stored", 0, 0);
+        });
+        worker.join();
+        QCOMPARE(progress.count(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(progress.count(), 1);
+        QCOMPARE(progress.at(0).at(1).toLongLong(), qint64(40960000));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(1).toByteArray(), QByteArray("stored"));
+        // Failures close with an empty result; the relay may die before a late report.
+        report("f", QByteArray(), -2, -2);
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.at(1).at(1).toByteArray(), QByteArray());
+    }
+
+    void callbackOutlivesTheRelay()
+    {
+        UploadCallback report;
+        {
+            UploadProgressRelay relay(nullptr);
+            report = relay.callback();
+            report("f", "hashing", 1, 2);
+        }
+        report("f", "stored", 0, 0);
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_GUILESS_MAIN(UploadFileManagerTest)
+#include "tst_uploadfilemanager.moc"

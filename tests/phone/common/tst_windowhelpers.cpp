@@ -1,0 +1,115 @@
+#include "FakeCursorController.h"
+#include "common/CursorClip.h"
+#include "common/WindowGeometryHelpers.h"
+
+#include <QtTest>
+
+// The border drag that keeps the picture's aspect, the small numeric helpers
+// and the pointer clip with its reason bits.
+class TestWindowHelpers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aspectResize_data();
+    void aspectResize();
+    void numericHelpers();
+    void clipFollowsReasons();
+    void clipRectangle_data();
+    void clipRectangle();
+};
+
+void TestWindowHelpers::aspectResize_data()
+{
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("toolbarHidden");
+    QTest::addColumn<int>("hitCode");
+    QTest::addColumn<QPoint>("drag");
+    QTest::addColumn<QRect>("expected");
+
+    // 720 × 1280, toolbar 42, title 31, from 400 × 700 at (100, 100).
+    QTest::newRow("right edge") << 0 << false << 11 << QPoint(100, 0) << QRect(100, 100, 500, 843);
+    QTest::newRow("left edge keeps the right edge") << 0 << false << 10 << QPoint(-100, 0) << QRect(0, 100, 500, 843);
+    QTest::newRow("narrower than the minimum") << 0 << false << 11 << QPoint(-250, 0)
+                                               << QRect(100, 100, 204, int(160 / 0.5625 + 33));
+    QTest::newRow("bottom edge, width follows") << 0 << false << 15 << QPoint(0, 100)
+                                                << QRect(100, 100, int((800 - 33) * 0.5625 + 44), 800);
+    QTest::newRow("top edge keeps the bottom") << 0 << false << 12 << QPoint(0, -100)
+                                               << QRect(100, 0, int((800 - 33) * 0.5625 + 44), 800);
+    QTest::newRow("top-left keeps bottom-right") << 0 << false << 13 << QPoint(-100, 0)
+                                                 << QRect(0, 799 - 843 + 1, 500, 843);
+    QTest::newRow("toolbar hidden") << 0 << true << 17 << QPoint(100, 0) << QRect(100, 100, 500, int(498 / 0.5625 + 33));
+    QTest::newRow("on its side uses height over width")
+        << 90 << false << 11 << QPoint(100, 0) << QRect(100, 100, 500, int(456 / (1280.0 / 720) + 33));
+}
+
+void TestWindowHelpers::aspectResize()
+{
+    QFETCH(int, rotation);
+    QFETCH(bool, toolbarHidden);
+    QFETCH(int, hitCode);
+    QFETCH(QPoint, drag);
+    QFETCH(QRect, expected);
+    AspectResizeInput in;
+    in.rotation = rotation;
+    in.toolbarHidden = toolbarHidden;
+    QCOMPARE(aspectResizeRect(in, drag.x(), drag.y(), hitCode, QRect(100, 100, 400, 700)), expected);
+}
+
+void TestWindowHelpers::numericHelpers()
+{
+    QCOMPARE(midpoint(-3, 0), -1);
+    QCOMPARE(midpoint(3, 4), 3);
+    QCOMPARE(midpoint(-3, -4), -3);
+    QCOMPARE(maxAxisDistance(QPointF(1, 1), QPointF(-2, 3)), 3.0);
+    QCOMPARE(maxAxisDistance(QPointF(0, 0), QPointF(0.5, -7.25)), 7.25);
+}
+
+void TestWindowHelpers::clipFollowsReasons()
+{
+    FakeCursorController cursor;
+    setCursorClipAreaProvider([] { return QRect(10, 20, 300, 400); });
+
+    refreshCursorClip(true, false);
+    QVERIFY(!cursor.confined);
+
+    setCursorClipReason(ClipReasonSkill, true);
+    setCursorClipReason(ClipReasonObserve, true);
+    setCursorClipReason(ClipReasonSkill, false);
+    QVERIFY(cursor.confined);
+    QCOMPARE(cursor.area, QRect(10, 20, 300, 400));
+    refreshCursorClip(false, false);
+    QVERIFY2(!cursor.confined, "an inactive window does not hold the pointer");
+    refreshCursorClip(true, false);
+    QVERIFY(cursor.confined);
+    setCursorClipReason(ClipReasonObserve, false);
+    QVERIFY(!cursor.confined);
+
+    setCursorClipReason(ClipReasonShot, true);
+    refreshCursorClip(false, true);
+    QCOMPARE(cursorClipReasons(), 0u);
+    refreshCursorClip(true, false);
+    QVERIFY2(!cursor.confined, "a reset forgets every reason");
+    setCursorClipAreaProvider(nullptr);
+}
+
+void TestWindowHelpers::clipRectangle_data()
+{
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<bool>("toolbarHidden");
+    QTest::addColumn<QRect>("expected");
+    // Content from (100, 50) to (624, 904): right and bottom exclusive.
+    QTest::newRow("window, toolbar shown") << false << false << QRect(QPoint(100, 50), QPoint(624 - 42 - 1, 903));
+    QTest::newRow("window, toolbar hidden") << false << true << QRect(QPoint(100, 50), QPoint(623, 903));
+    QTest::newRow("full screen leaves a strip") << true << false << QRect(QPoint(100, 50), QPoint(624 - 15 - 1, 903));
+}
+
+void TestWindowHelpers::clipRectangle()
+{
+    QFETCH(bool, fullScreen);
+    QFETCH(bool, toolbarHidden);
+    QFETCH(QRect, expected);
+    QCOMPARE(cursorClipRect(QPoint(100, 50), QPoint(624, 904), fullScreen, toolbarHidden, 42), expected);
+}
+
+QTEST_GUILESS_MAIN(TestWindowHelpers)
+#include "tst_windowhelpers.moc"

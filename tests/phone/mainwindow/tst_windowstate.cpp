@@ -1,0 +1,200 @@
+#include "FakeCursorController.h"
+#include "FakeSystemPlatform.h"
+#include "FakeWindowStacking.h"
+#include "TempAppFolder.h"
+#include "common/CursorClip.h"
+#include "common/SynchronizerManager.h"
+#include "config/CustomConfig.h"
+#include "config/DevodGlobals.h"
+#include "config/VMInfo.h"
+#include "input/TipsWidget.h"
+#include "mainwindow/MainWindow.h"
+#include "widgets/RodeToolBar.h"
+
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+// The window's states beside its size: full screen and back, maximize, the
+// console's save order, reconnect requests, stay on top and the title.
+class TestWindowState : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void fullScreenAndBack();
+    void toolbarButtonsTurnAndGoFullScreen();
+    void userHiddenToolbarStaysHidden();
+    void fixedSizeRefusesMaximize();
+    void consoleSaveOrderWritesTheSetting();
+    void reconnectRequests_data();
+    void reconnectRequests();
+    void stayOnTopToggles();
+    void titleMarksTheSyncSource();
+    void clipFollowsTheContentArea();
+
+private:
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<FakeSystemPlatform> m_platform;
+    std::unique_ptr<FakeWindowStacking> m_stacking;
+    std::unique_ptr<VMInfo> m_info;
+    std::unique_ptr<MainWindow> m_window;
+    double m_previousScale = 1.0;
+};
+
+void TestWindowState::init()
+{
+    m_folder = std::make_unique<TempAppFolder>();
+    m_platform = std::make_unique<FakeSystemPlatform>();
+    m_stacking = std::make_unique<FakeWindowStacking>();
+    m_previousScale = gScale;
+    gScale = 1.0;
+    m_info = std::make_unique<VMInfo>("a1b2c3d4", "127.0.0.1", 9000, QString(), gScale);
+    m_info->phoneWidth = 720;
+    m_info->phoneHeight = 1280;
+    m_info->sizeFactor = 0.25;
+    m_window = std::make_unique<MainWindow>(nullptr);
+    m_window->initialize();
+    m_window->adjustWindowGeometry(1);
+    m_window->showNormalWindow();
+}
+
+void TestWindowState::cleanup()
+{
+    m_window.reset();
+    m_info.reset();
+    m_stacking.reset();
+    m_platform.reset();
+    m_folder.reset();
+    gScale = m_previousScale;
+}
+
+void TestWindowState::fullScreenAndBack()
+{
+    const QSize windowed = m_window->size();
+    m_window->clickFullscreen();
+    QVERIFY(m_window->isFullSrc());
+    QVERIFY(m_info->maximized);
+    QVERIFY(m_window->tipsWidget());
+    QVERIFY(m_window->tipsWidget()->isShowingTip());
+    // Without texts installed the key stands for the text.
+    QVERIFY(m_window->tipsWidget()->lastMessage().startsWith(QLatin1String("Tips_ClickSomeKeyToSwitchFullScreenMode")));
+    // A console order in full screen changes nothing.
+    QCOMPARE(m_window->scaleWindowAndMove(400, 600, 0, 0), 0);
+
+    m_window->clickFullscreen();
+    QVERIFY(!m_window->isFullSrc());
+    QVERIFY(!m_info->maximized);
+    QTRY_COMPARE(m_window->size(), windowed);
+    QVERIFY(m_window->shapeToolBar()->isVisibleTo(m_window.get()));
+}
+
+void TestWindowState::toolbarButtonsTurnAndGoFullScreen()
+{
+    auto *rotate = m_window->shapeToolBar()->findChild<QToolButton *>(QStringLiteral("actionRotation"));
+    auto *full = m_window->shapeToolBar()->findChild<QToolButton *>(QStringLiteral("actionFullscreen"));
+    QVERIFY(rotate && full);
+    rotate->click();
+    QCOMPARE(m_info->orientation, 90.0f);
+    QVERIFY(m_window->width() > m_window->height());
+    full->click();
+    QVERIFY(m_window->isFullSrc());
+    QCOMPARE(full->property("status").toString(), QStringLiteral("max"));
+    full->click();
+    QVERIFY(!m_window->isFullSrc());
+    QCOMPARE(full->property("status").toString(), QStringLiteral("normal"));
+}
+
+void TestWindowState::userHiddenToolbarStaysHidden()
+{
+    const int withToolbar = m_window->width();
+    m_window->onToolbarButtonClicked();
+    QVERIFY(m_window->isToolbarHidden());
+    QCOMPARE(m_window->width(), withToolbar - m_info->toolbarSize);
+    m_window->clickFullscreen();
+    m_window->clickFullscreen();
+    QVERIFY(!m_window->shapeToolBar()->isVisibleTo(m_window.get()));
+    QCOMPARE(m_window->width(), withToolbar - m_info->toolbarSize);
+}
+
+void TestWindowState::fixedSizeRefusesMaximize()
+{
+    const QSize before = m_window->size();
+    m_window->clickSetDisableWindowResize(true);
+    QVERIFY(CustomConfig::getInstance()->value(QStringLiteral("disable_resize"), false).toBool());
+    m_window->slotShowMaxRestore();
+    QCOMPARE(m_window->size(), before);
+    QVERIFY(!m_window->isMaximized());
+}
+
+void TestWindowState::consoleSaveOrderWritesTheSetting()
+{
+    CustomConfig::getInstance()->setValue(QStringLiteral("save_window_size"), false);
+    m_window->setSaveWindowPos();
+    QVERIFY(CustomConfig::getInstance()->value(QStringLiteral("save_window_size"), false).toBool());
+}
+
+void TestWindowState::reconnectRequests_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("socketType");
+    QTest::newRow("one channel") << QVariant(7) << 7;
+    QTest::newRow("out of range: all") << QVariant(25) << 19;
+    QTest::newRow("negative: all") << QVariant(-1) << 19;
+    QTest::newRow("not a number: all") << QVariant(QStringLiteral("x")) << 19;
+}
+
+void TestWindowState::reconnectRequests()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, socketType);
+    QSignalSpy restarts(m_window.get(), &MainWindow::sigRestartService);
+    m_window->socketReconnect(&value);
+    QCOMPARE(restarts.size(), 1);
+    QCOMPARE(restarts.first().first().toInt(), socketType);
+}
+
+void TestWindowState::stayOnTopToggles()
+{
+    m_window->setStayOnTop();
+    QVERIFY(m_window->isStayOnTop());
+    QVERIFY(m_stacking->topMost.contains(m_window.get()));
+    m_window->setStayOnTop();
+    QVERIFY(!m_stacking->topMost.contains(m_window.get()));
+}
+
+void TestWindowState::titleMarksTheSyncSource()
+{
+    SynchronizerManager *sync = SynchronizerManager::getInstance();
+    const QString previous = sync->name();
+    sync->setName(QStringLiteral("a1b2c3d4"));
+    m_window->onUpdateSwitchButtonStatus();
+    QVERIFY2(m_window->titleText().endsWith(QLatin1String(" - (Lb_IsSyncing)")), qPrintable(m_window->titleText()));
+    sync->setName(QStringLiteral("e5f6a7b8"));
+    m_window->onUpdateSwitchButtonStatus();
+    QVERIFY(!m_window->titleText().contains(QLatin1String(" - (")));
+    sync->setName(previous);
+}
+
+void TestWindowState::clipFollowsTheContentArea()
+{
+    FakeCursorController cursor;
+    setCursorClipReason(ClipReasonShot, true);
+    QVERIFY(cursor.confined);
+    QCOMPARE(cursor.area, m_window->cursorClipArea());
+    // The toolbar beside the picture is no place for the pointer; hidden, the
+    // content is the picture alone.
+    QCOMPARE(cursor.area.width(), 180);
+    m_window->onToolbarButtonClicked();
+    m_window->refreshCursorClip(true, false);
+    QCOMPARE(cursor.area.width(), 180);
+    QCOMPARE(cursor.areas.size(), 2);
+    m_window->refreshCursorClip(false, true);
+    QVERIFY(!cursor.confined);
+}
+
+QTEST_MAIN(TestWindowState)
+#include "tst_windowstate.moc"
