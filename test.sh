@@ -8,6 +8,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 # Clones in other folders share the compiler cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# Sources compiled against a precompiled header are cached only with these.
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 
 build="${BUILD_DIR:-build/asan}"
 jobs="$(nproc)"

@@ -2,6 +2,14 @@
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 add_compile_definitions(QT_NO_CAST_FROM_BYTEARRAY QT_DEPRECATED_WARNINGS)
 
+# Linking takes a large share of a sanitizer build; lld links the same
+# objects several times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld DEVOD_HAVE_LLD)
+if(DEVOD_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(DEVOD_FUZZ)
   # Coverage for libFuzzer everywhere; the fuzz programs link the fuzzer itself.
   set(_san -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -41,4 +49,46 @@ function(project_follow_sources target)
     file(WRITE ${_list} "${_content}\n")
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   endif()
+endfunction()
+
+# The console's, phone window's and setup program's code outside main() lives
+# in core libraries that the tests link. In trees with tests the core is
+# compiled once into objects that go two ways: a shared library that each of
+# the many test programs links in a moment instead of copying it, and the
+# program itself, which stays free of a core library it would have to find
+# when installed. In a product tree the core is a plain static library.
+option(DEVOD_SHARED_CORES "Link the tests against shared core libraries" ${DEVOD_BUILD_TESTS})
+
+# project_add_core(<name> <sources>...) makes the core <name> and sets, in the
+# caller's scope, <name>_SOURCES_TARGET (the target to give include folders,
+# links and definitions) and <name>_PROGRAM_LINK (what the program links).
+function(project_add_core target)
+  if(DEVOD_SHARED_CORES)
+    set(_objects ${target}Objects)
+    add_library(${_objects} OBJECT ${ARGN})
+    # Everything is exported: the core's only users are its program and the tests.
+    set_target_properties(${_objects} PROPERTIES POSITION_INDEPENDENT_CODE ON
+      CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+    project_use_core_pch(${_objects})
+    add_library(${target} SHARED)
+    target_link_libraries(${target} PUBLIC ${_objects})
+    # Tests that join two programs' cores link them from archives, as the
+    # programs' own builds do: the cores share class names, and loaded
+    # together as shared libraries each would take the other's definitions.
+    add_library(${target}Static STATIC $<TARGET_OBJECTS:${_objects}>)
+    target_include_directories(${target}Static INTERFACE
+      $<TARGET_PROPERTY:${_objects},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target}Static INTERFACE
+      $<TARGET_PROPERTY:${_objects},INTERFACE_COMPILE_DEFINITIONS>)
+    set(${target}_SOURCES_TARGET ${_objects} PARENT_SCOPE)
+    set(${target}_PROGRAM_LINK ${_objects} PARENT_SCOPE)
+  else()
+    set(_objects ${target})
+    add_library(${target} STATIC ${ARGN})
+    project_use_pch(${target})
+    add_library(${target}Static ALIAS ${target})
+    set(${target}_SOURCES_TARGET ${target} PARENT_SCOPE)
+    set(${target}_PROGRAM_LINK ${target} PARENT_SCOPE)
+  endif()
+  project_follow_sources(${_objects})
 endfunction()

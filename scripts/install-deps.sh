@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git ca-certificates
+  build-essential cmake ninja-build ccache lld pkg-config git ca-certificates
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qttools5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins
   libqt5webkit5-dev libqt5svg5-dev libqt5sql5-sqlite

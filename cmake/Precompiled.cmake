@@ -1,0 +1,53 @@
+# Precompiled headers: the Qt and standard headers that nearly every source
+# includes are compiled once per build tree by a donor target and reused by
+# every library, program and test, instead of being parsed again for each of
+# the project's sources.
+option(DEVOD_PCH "Precompile the Qt and standard headers shared by every target" ON)
+
+if(DEVOD_PCH)
+  add_library(ProductPch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/PchDonor.cpp)
+  target_link_libraries(ProductPch PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network)
+  target_precompile_headers(ProductPch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/ProductPch.h)
+  set_target_properties(ProductPch PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
+
+  # Shared core libraries export everything; headers compiled under hidden
+  # visibility would make their members' types hidden.
+  if(DEVOD_SHARED_CORES)
+    add_library(CorePch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/PchDonor.cpp)
+    target_link_libraries(CorePch PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network)
+    target_precompile_headers(CorePch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/ProductPch.h)
+    set_target_properties(CorePch PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON
+      CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+  endif()
+
+  if(DEVOD_BUILD_TESTS)
+    add_library(TestPch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/PchDonor.cpp)
+    target_link_libraries(TestPch PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Test)
+    target_precompile_headers(TestPch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/TestPch.h)
+    set_target_properties(TestPch PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
+  endif()
+endif()
+
+# A target of the product (library, program, tool) takes the product's set.
+function(project_use_pch target)
+  if(DEVOD_PCH)
+    target_precompile_headers(${target} REUSE_FROM ProductPch)
+  endif()
+endfunction()
+
+# A core library (see project_add_core) takes the set that matches its
+# visibility.
+function(project_use_core_pch target)
+  if(DEVOD_PCH AND DEVOD_SHARED_CORES)
+    target_precompile_headers(${target} REUSE_FROM CorePch)
+  elseif(DEVOD_PCH)
+    target_precompile_headers(${target} REUSE_FROM ProductPch)
+  endif()
+endfunction()
+
+# Tests and their fixtures take the set with the test library.
+function(project_use_test_pch target)
+  if(DEVOD_PCH)
+    target_precompile_headers(${target} REUSE_FROM TestPch)
+  endif()
+endfunction()

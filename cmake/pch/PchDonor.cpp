@@ -1,0 +1,1 @@
+// Gives the precompiled-header donor targets something to compile.

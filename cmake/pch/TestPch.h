@@ -1,0 +1,8 @@
+// The product's precompiled headers plus the test library, for every test.
+#pragma once
+
+#include "ProductPch.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>

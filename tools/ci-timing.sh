@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Measures what CI pays: a fresh clone of the current commit, the compiler
+# cache off, pinned to two cores, `./test.sh` timed as a whole and by phase.
+# Then a warm rebuild after touching one source file.
+#   tools/ci-timing.sh [CORES]     (default 2: cores 0 and 1)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+cores="${1:-2}"
+cpus="0-$((cores - 1))"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+git clone --quiet --no-hardlinks . "$work/clone"
+git -C "$work/clone" checkout --quiet "$(git rev-parse HEAD)"
+cd "$work/clone"
+# The clone has no third-party sources yet: fetch them outside the timing.
+./scripts/install-deps.sh >/dev/null
+
+export CCACHE_DISABLE=1
+start=$(date +%s)
+taskset -c "$cpus" ./test.sh >"$work/test.log" 2>&1 || { tail -40 "$work/test.log"; exit 1; }
+end=$(date +%s)
+tests=$(sed -n 's/^Total Test time (real) = *\([0-9.]*\) sec/\1/p' "$work/test.log")
+
+touched=console/preview/PreviewItem.cpp
+touch "$touched"
+warm_start=$(date +%s)
+taskset -c "$cpus" cmake --build build/asan -j "$cores" >/dev/null
+warm_end=$(date +%s)
+
+printf 'fresh ./test.sh on %s cores: %d s (tests %s s)\n' "$cores" "$((end - start))" "${tests:-?}"
+printf 'warm rebuild after touching %s: %d s\n' "$touched" "$((warm_end - warm_start))"
