@@ -371,12 +371,6 @@ void MainWindow::initialize()
 
 void MainWindow::makeConnections()
 {
-    // The toolbar's own buttons of the window's geometry and state; the other
-    // items are connected by the toolbar work.
-    if (auto *button = m_shapeToolBar->findChild<TipToolButton *>(QStringLiteral("actionFullscreen")))
-        connect(button, &QToolButton::clicked, this, &MainWindow::clickFullscreen, Qt::UniqueConnection);
-    if (auto *button = m_shapeToolBar->findChild<TipToolButton *>(QStringLiteral("actionRotation")))
-        connect(button, &QToolButton::clicked, this, &MainWindow::clickRotateScreen, Qt::UniqueConnection);
     connect(this, &MainWindow::sigUpdateRootStatus, this, &MainWindow::onUpdateRootStatus);
     connect(this, &MainWindow::sigUpdatePluginStatus, this, &MainWindow::onUpdatePluginStatus);
     connect(this, &MainWindow::sigUpdateAudioStatus, this, &MainWindow::onUpdateAudioStatus);
@@ -417,11 +411,6 @@ void MainWindow::makeConnections()
     }
 }
 
-
-void MainWindow::loadToolbarItems(bool skipCheck)
-{
-    Q_UNUSED(skipCheck)
-}
 
 void MainWindow::createTitleBar()
 {
@@ -473,10 +462,6 @@ void MainWindow::setToolbarOpenClose(bool open)
         info->toolbarOpen = open;
 }
 
-
-void MainWindow::onResumeToolBar()
-{
-}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {

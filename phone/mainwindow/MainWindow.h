@@ -8,6 +8,7 @@
 #include "widgets/RodeBaseDialog.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -30,6 +31,7 @@ class QTouchEvent;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QResizeEvent;
 class QShortcut;
 class QTimer;
 class QToolBar;
@@ -93,6 +95,13 @@ public:
     // The full-screen key as the shortcut table holds it, in the desktop's form.
     static QString fullScreenKeyText();
     void loadToolbarItems(bool skipCheck);
+    // Connects the toolbar's actions and buttons to the slots they start and
+    // records the pairs for the overflow panel.
+    void bindToolbarActions();
+    using ToolbarSlot = void (MainWindow::*)();
+    QHash<QAction *, ToolbarSlot> toolbarActionSlots() const { return m_toolbarActionSlots; }
+    QList<int> toolbarItemIds() const { return m_toolbarItemIds; }
+    QLabel *expandNewFeatureDot() const { return m_expandNewFeature; }
     void createTitleBar();
     void setSwitchEnabled(bool enabled);
     void onFirstFrame();
@@ -182,6 +191,7 @@ public slots:
     void setGamepadBtnVisible(bool bVisible);
     void clickRotateScreen();
     void onResumeToolBar();
+    void updateToolbarAppearance();
     void onRtcTimeout();
 
 
@@ -232,10 +242,12 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void setupUi();
     void addToolbarButtons();
+    void bindToolbarAction(QAction *action, ToolbarSlot slot);
     void registerBusNames();
     bool inputEnabled() const;
     int linuxKeyCode(const QKeyEvent *event) const;
@@ -273,6 +285,11 @@ private:
     QHBoxLayout *m_contentLayout = nullptr;
     QMap<QString, QAction *> m_actions;
     QLabel *m_expandNewFeature = nullptr;
+    QList<int> m_toolbarItemIds;
+    QHash<QAction *, ToolbarSlot> m_toolbarActionSlots;
+    // The spacers are made anew on every load; deleting the action deletes its widget.
+    QAction *m_toolbarStretch = nullptr;
+    QAction *m_toolbarGap = nullptr;
     DownloadScreenshotProcessWidget *m_screenshotProgress = nullptr;
     QTimer *m_firstFrameTimer = nullptr;
     QTimer *m_switchTimer = nullptr;

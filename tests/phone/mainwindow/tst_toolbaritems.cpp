@@ -1,0 +1,261 @@
+#include "FakeSystemPlatform.h"
+#include "FakeWindowStacking.h"
+#include "TempAppFolder.h"
+#include "config/ConfigKeys.h"
+#include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
+#include "config/VMInfo.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ToolbarItems.h"
+#include "mainwindow/ToolbarStyle.h"
+#include "widgets/RodeToolBar.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QtTest>
+
+#include <memory>
+
+// The toolbar's item lists in config.ini, their repair, and the window's
+// toolbar built from them and cut to the room its height leaves.
+class TestToolbarItems : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void repairsTheLists_data();
+    void repairsTheLists();
+    void visibleCount_data();
+    void visibleCount();
+    void catalogueAndStyle();
+    void firstStartBuildsTheDefaultToolbar();
+    void featureBitHidesItemWhateverTheRoom();
+    void shrinkingHidesTheLastItemsAndGrowingBringsThemBack();
+
+private:
+    QStringList toolbarNames() const;
+    void reload(const QString &base, const QString &hidden);
+
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<FakeSystemPlatform> m_platform;
+    std::unique_ptr<FakeWindowStacking> m_stacking;
+    std::unique_ptr<VMInfo> m_info;
+    std::unique_ptr<MainWindow> m_window;
+    double m_previousScale = 1.0;
+};
+
+void TestToolbarItems::init()
+{
+    m_folder = std::make_unique<TempAppFolder>();
+    m_platform = std::make_unique<FakeSystemPlatform>();
+    m_stacking = std::make_unique<FakeWindowStacking>();
+    m_previousScale = gScale;
+    gScale = 1.0;
+    m_info = std::make_unique<VMInfo>("a1b2c3d4", "127.0.0.1", 9000, QString(), gScale);
+    m_info->phoneWidth = 720;
+    m_info->phoneHeight = 1280;
+    m_info->sizeFactor = 0.25;
+    m_info->featuresupport = 0;
+}
+
+void TestToolbarItems::cleanup()
+{
+    m_window.reset();
+    m_info.reset();
+    m_stacking.reset();
+    m_platform.reset();
+    m_folder.reset();
+    gScale = m_previousScale;
+}
+
+QStringList TestToolbarItems::toolbarNames() const
+{
+    QStringList names;
+    for (QAction *action : m_window->shapeToolBar()->actions())
+        names << action->objectName();
+    return names;
+}
+
+void TestToolbarItems::reload(const QString &base, const QString &hidden)
+{
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::base, base);
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::hidden, hidden);
+    m_window->loadToolbarItems(false);
+}
+
+void TestToolbarItems::repairsTheLists_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<QString>("wantBase");
+    QTest::addColumn<QString>("wantHidden");
+
+    const QString defBase = defaultToolbarBaseItems();
+    const QString defHidden = defaultToolbarHiddenItems();
+    QTest::newRow("first start") << QString() << QString() << defBase << defHidden;
+    QTest::newRow("intact defaults") << defBase << defHidden << defBase << defHidden;
+    QTest::newRow("repeated entry") << "0,1,2" << "3,1" << defBase << defHidden;
+    QTest::newRow("two empty entries") << "0,,1" << "2," << defBase << defHidden;
+    QTest::newRow("no ids at all") << "" << "" << defBase << defHidden;
+    QTest::newRow("only commas") << "," << "" << defBase << defHidden;
+    QTest::newRow("lists from before 20 and 21") << "0,1,2,3,4,5,6,7" << defHidden << "0,1,2,3,4,5,6,7"
+                                                 << defHidden + ",20,21";
+    QTest::newRow("missing below a present id")
+        << "1,2,3" << "4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21" << "1,2,3,0"
+        << "4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
+    // 16 starts in the panel: it goes back there rather than being skipped forever.
+    QTest::newRow("missing default-hidden id")
+        << defBase << "19,9,10,11,14,15,8,12,13,17,18" << defBase << "19,9,10,11,14,15,8,12,13,17,18,16";
+    QTest::newRow("empty hidden list") << defBase << "" << defBase
+                                       << ",8,9,10,11,12,13,14,15,16,17,18,19";
+    QTest::newRow("huge id stays, adds nothing") << defBase + ",2147483647" << defHidden
+                                                 << defBase + ",2147483647" << defHidden;
+    QTest::newRow("negative id only") << "-5" << "" << "-5"
+                                      << ",0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
+    QTest::newRow("junk counts as item 0") << "junk,1" << "" << "junk,1"
+                                           << ",2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
+    QTest::newRow("same number, different text") << "1,01,3" << "" << "1,01,3,0,2"
+                                                  << ",4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
+}
+
+void TestToolbarItems::repairsTheLists()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, hidden);
+    QFETCH(QString, wantBase);
+    QFETCH(QString, wantHidden);
+    const ToolbarLists lists = repairToolbarLists(base, hidden);
+    QCOMPARE(lists.base, wantBase);
+    QCOMPARE(lists.hidden, wantHidden);
+
+    // Whatever came in, every item is reachable afterwards and none is added twice.
+    const QList<int> out = parseToolbarIds(lists.base) + parseToolbarIds(lists.hidden);
+    const QList<int> in = lists.resetToDefaults ? QList<int>() : parseToolbarIds(base) + parseToolbarIds(hidden);
+    for (int id = 0; id < kToolbarItemCount; ++id)
+        QVERIFY2(out.count(id) == qMax(1, in.count(id)), qPrintable(QString::number(id)));
+}
+
+void TestToolbarItems::visibleCount_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("count");
+    QTest::newRow("720 at scale 1") << 720 << 37 << 52 << 10;
+    QTest::newRow("one pixel short of 10") << 685 << 37 << 52 << 9;
+    QTest::newRow("exactly 10") << 687 << 37 << 52 << 10;
+    QTest::newRow("scale 1.5") << 1080 << 55 << 78 << 10;
+    QTest::newRow("below the reserve") << 100 << 37 << 52 << -1;
+    QTest::newRow("no button height") << 720 << 37 << 0 << 0;
+}
+
+void TestToolbarItems::visibleCount()
+{
+    QFETCH(int, height);
+    QFETCH(int, key);
+    QFETCH(int, button);
+    QFETCH(int, count);
+    QCOMPARE(toolbarVisibleCount(height, key, button), count);
+}
+
+void TestToolbarItems::catalogueAndStyle()
+{
+    QString icon, selected, title, text;
+    toolbarItemInfo(18, icon, selected, title, text);
+    QVERIFY(icon.endsWith(QLatin1String("resolution_b.png")));
+    QCOMPARE(selected, icon);
+    QCOMPARE(title, QStringLiteral("ToolTip_Resolution"));
+    QCOMPARE(text, QStringLiteral("ToolBtn_ResolutionContent"));
+    for (unsigned id : {22u, unsigned(-1)}) {
+        toolbarItemInfo(id, icon, selected, title, text);
+        QVERIFY(icon.isEmpty() && selected.isEmpty() && title.isEmpty() && text.isEmpty());
+    }
+    QVERIFY(!toolbarItem(-1) && !toolbarItem(22));
+    QCOMPARE(QString::fromLatin1(toolbarItem(16)->actionName), QStringLiteral("actionKillprocess"));
+
+    ToolbarStyle style;
+    QCOMPARE(style.pixelMetric(QStyle::PM_ToolBarExtensionExtent), 0);
+    QCOMPARE(style.pixelMetric(QStyle::PM_SmallIconSize), 0);
+    QCOMPARE(style.pixelMetric(QStyle::PM_ToolBarIconSize), QProxyStyle().pixelMetric(QStyle::PM_ToolBarIconSize));
+}
+
+void TestToolbarItems::firstStartBuildsTheDefaultToolbar()
+{
+    m_window = std::make_unique<MainWindow>(nullptr);
+    RodeConfig *config = RodeConfig::getInstance();
+    QCOMPARE(config->getRodeConfig(ConfigKeys::ToolbarSetting::base).toString(),
+             QStringLiteral("0,1,2,3,4,5,6,7,20,21"));
+    QCOMPARE(config->getRodeConfig(ConfigKeys::ToolbarSetting::hidden).toString(),
+             QStringLiteral("16,19,9,10,11,14,15,8,12,13,17,18"));
+    QCOMPARE(m_window->toolbarItemIds(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 20, 21}));
+    const QStringList names = toolbarNames();
+    QCOMPARE(names.size(), 16);
+    QCOMPARE(names.mid(0, 3), (QStringList{"actionFullscreen", "actionKeymap", "actionVolumeup"}));
+    QCOMPARE(names.mid(8, 3), (QStringList{"actionPrevDevice", "actionNextDevice", "actionExpandRode"}));
+    QCOMPARE(names.mid(12, 3), (QStringList{"actionBack", "actionHome", "actionRecentapp"}));
+    // Item 20 on the toolbar means the user has met the new items: no dot.
+    QVERIFY(!config->getRodeConfig(ConfigKeys::Preference::tip_switch).toBool());
+    QVERIFY(m_window->expandNewFeatureDot()->isHidden());
+
+    // Without item 20 the dot shows on every load while the switch is on.
+    config->setRodeConfig(ConfigKeys::Preference::tip_switch, true);
+    reload(QStringLiteral("0,1"), QStringLiteral("2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21"));
+    QVERIFY(!m_window->expandNewFeatureDot()->isHidden());
+    QVERIFY(config->getRodeConfig(ConfigKeys::Preference::tip_switch).toBool());
+    QCOMPARE(toolbarNames().size(), 8);
+
+    // Reloading rebinds without doubling the connections of the buttons.
+    reload(QStringLiteral("5,0"), QStringLiteral("1,2,3,4,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21"));
+    QCOMPARE(toolbarNames().mid(0, 2), (QStringList{"actionRotation", "actionFullscreen"}));
+    QVERIFY(m_window->toolbarActionSlots().value(m_window->toolbarAction(QStringLiteral("actionRotation")))
+            == &MainWindow::clickRotateScreen);
+}
+
+void TestToolbarItems::featureBitHidesItemWhateverTheRoom()
+{
+    m_window = std::make_unique<MainWindow>(nullptr);
+    m_window->initialize();
+    m_window->showNormalWindow();
+    reload(QStringLiteral("8,0,15"), QStringLiteral("1,2,3,4,5,6,7,9,10,11,12,13,14,16,17,18,19,20,21"));
+    m_window->updateToolbarAppearance();
+    QAction *root = m_window->toolbarAction(QStringLiteral("actionRoot"));
+    QAction *camera = m_window->toolbarAction(QStringLiteral("actionCamera"));
+    QVERIFY(!root->isVisible());
+    QVERIFY(!camera->isVisible());
+    QVERIFY(m_window->toolbarAction(QStringLiteral("actionFullscreen"))->isVisible());
+
+    m_info->featuresupport = 1 << 4;
+    reload(QStringLiteral("8,0,15"), QStringLiteral("1,2,3,4,5,6,7,9,10,11,12,13,14,16,17,18,19,20,21"));
+    m_window->updateToolbarAppearance();
+    QVERIFY(root->isVisible());
+    QVERIFY(!camera->isVisible());
+}
+
+void TestToolbarItems::shrinkingHidesTheLastItemsAndGrowingBringsThemBack()
+{
+    m_window = std::make_unique<MainWindow>(nullptr);
+    m_window->initialize();
+    m_window->showNormalWindow();
+    QWidget *content = m_window->shapeToolBar()->parentWidget();
+    QAction *last = m_window->toolbarAction(QStringLiteral("actionNextDevice"));
+    QAction *first = m_window->toolbarAction(QStringLiteral("actionFullscreen"));
+
+    const int extra = m_window->height() - content->height();
+    // Room for nine items: the tenth (21) goes.
+    m_window->resize(m_window->width(), 9 * 52 + 167 + extra);
+    QTRY_COMPARE(content->height(), 9 * 52 + 167);
+    QTRY_VERIFY(!last->isVisible());
+    QVERIFY(m_window->toolbarAction(QStringLiteral("actionPrevDevice"))->isVisible());
+
+    m_window->resize(m_window->width(), 120 + extra);
+    QTRY_VERIFY(!first->isVisible());
+    QVERIFY(m_window->toolbarAction(QStringLiteral("actionBack"))->isVisible());
+
+    m_window->resize(m_window->width(), 10 * 52 + 167 + extra);
+    QTRY_VERIFY(last->isVisible());
+    QVERIFY(first->isVisible());
+}
+
+QTEST_MAIN(TestToolbarItems)
+#include "tst_toolbaritems.moc"
