@@ -320,12 +320,6 @@ void MainWindow::initialize()
     m_devInput->setHost(this);
     m_toolbarAnimation = new QPropertyAnimation(m_shapeToolBar, "geometry", this);
     connect(m_toolbarAnimation, &QPropertyAnimation::finished, this, &MainWindow::hideToolbar);
-    if (!m_toolbarHideTimer) {
-        m_toolbarHideTimer = new QTimer(this);
-        m_toolbarHideTimer->setSingleShot(true);
-        m_toolbarHideTimer->setInterval(m_toolbarHideDelay);
-        connect(m_toolbarHideTimer, &QTimer::timeout, this, &MainWindow::timerHideToolbar);
-    }
     QPointer<MainWindow> guard(this);
     setCursorClipAreaProvider([guard] { return guard ? guard->cursorClipArea() : QRect(); });
     connect(m_titleWidget, &RodeTitleWidget::sigDragBegin, this, [this] { m_dragStartGeometry = geometry(); });
@@ -487,10 +481,6 @@ void MainWindow::prepareToolbarAndWidgets()
     // It stands in for the toolbar only while that is collapsed; shown, it
     // would take its width from the picture.
     m_emptyToolBar->hide();
-}
-
-void MainWindow::createToolbarHandle()
-{
 }
 
 void MainWindow::createShortcuts()

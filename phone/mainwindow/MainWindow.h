@@ -36,6 +36,7 @@ class QShortcut;
 class QTimer;
 class QToolBar;
 class RenderWidget;
+class RodeExpandWidget;
 class RodeToolBar;
 class TipToolButton;
 class TipsWidget;
@@ -102,6 +103,7 @@ public:
     QHash<QAction *, ToolbarSlot> toolbarActionSlots() const { return m_toolbarActionSlots; }
     QList<int> toolbarItemIds() const { return m_toolbarItemIds; }
     QLabel *expandNewFeatureDot() const { return m_expandNewFeature; }
+    RodeExpandWidget *expandWidget() const { return m_expandWidget; }
     void createTitleBar();
     void setSwitchEnabled(bool enabled);
     void onFirstFrame();
@@ -192,6 +194,7 @@ public slots:
     void clickRotateScreen();
     void onResumeToolBar();
     void updateToolbarAppearance();
+    void clickToolBarExpand();
     void onRtcTimeout();
 
 
@@ -248,6 +251,7 @@ private:
     void setupUi();
     void addToolbarButtons();
     void bindToolbarAction(QAction *action, ToolbarSlot slot);
+    void onExpandWidgetClosing();
     void registerBusNames();
     bool inputEnabled() const;
     int linuxKeyCode(const QKeyEvent *event) const;
@@ -286,6 +290,8 @@ private:
     QMap<QString, QAction *> m_actions;
     QLabel *m_expandNewFeature = nullptr;
     QList<int> m_toolbarItemIds;
+    RodeExpandWidget *m_expandWidget = nullptr;
+    QWidget *m_toolbarHandle = nullptr;
     QHash<QAction *, ToolbarSlot> m_toolbarActionSlots;
     // The spacers are made anew on every load; deleting the action deletes its widget.
     QAction *m_toolbarStretch = nullptr;

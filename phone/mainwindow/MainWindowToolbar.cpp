@@ -6,12 +6,15 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
+#include "common/UsageReport.h"
 #include "mainwindow/ToolbarItems.h"
+#include "toolbar/RodeExpandWidget.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -88,6 +91,7 @@ void MainWindow::bindToolbarActions()
     } bindings[] = {
         {"actionFullscreen", &MainWindow::clickFullscreen},
         {"actionRotation", &MainWindow::clickRotateScreen},
+        {"actionExpandRode", &MainWindow::clickToolBarExpand},
         {"actionBack", &MainWindow::clickBack},
         {"actionRecentapp", &MainWindow::clickRecentapp},
         {"actionHome", &MainWindow::clickHome},
@@ -146,4 +150,58 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     // The picture follows through the video container's own resize.
     updateToolbarAppearance();
     emit sigCloseExpandMEnuWidget();
+}
+
+void MainWindow::clickToolBarExpand()
+{
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::tip_switch, false);
+    if (m_expandNewFeature)
+        m_expandNewFeature->hide();
+
+    QPoint top(9999, 9999);
+    QPoint bottom(9999, 9999);
+    if (auto *button = qobject_cast<QWidget *>(sender())) {
+        top = mapFromGlobal(button->mapToGlobal(QPoint(0, 0)));
+        bottom = mapFromGlobal(button->mapToGlobal(QPoint(0, button->height())));
+    }
+    reportClickEvent(QStringLiteral("cloud-second_menu"));
+
+    if (!m_expandWidget) {
+        m_expandWidget = new RodeExpandWidget(m_shapeToolBar->actions(), this);
+        connect(this, &MainWindow::sigMouseClickGlobal, m_expandWidget, &RodeExpandWidget::onMouseClickGlobal,
+                Qt::UniqueConnection);
+        connect(this, &MainWindow::sigCloseExpandMEnuWidget, m_expandWidget, &RodeExpandWidget::onCloseWidget,
+                Qt::UniqueConnection);
+        connect(m_expandWidget, &RodeExpandWidget::sigAboutToDestroy, this, &MainWindow::onExpandWidgetClosing,
+                Qt::UniqueConnection);
+    }
+    if (m_expandWidget->isHidden())
+        m_expandWidget->popupBeside(top, bottom);
+    else
+        m_expandWidget->close();
+}
+
+void MainWindow::onExpandWidgetClosing()
+{
+    m_expandWidget = nullptr;
+}
+
+void MainWindow::createToolbarHandle()
+{
+    m_toolbarHandle = new QWidget(m_emptyToolBar);
+    m_toolbarHandle->setObjectName(QStringLiteral("hideAction"));
+    m_toolbarHandle->setFixedSize(int(10 * gScale), int(70 * gScale));
+    auto *above = new QWidget(m_emptyToolBar);
+    above->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *below = new QWidget(m_emptyToolBar);
+    below->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_emptyToolBar->addWidget(above);
+    m_emptyToolBar->addWidget(m_toolbarHandle);
+    m_emptyToolBar->addWidget(below);
+    if (!m_toolbarHideTimer) {
+        m_toolbarHideTimer = new QTimer(this);
+        m_toolbarHideTimer->setSingleShot(true);
+        m_toolbarHideTimer->setInterval(m_toolbarHideDelay);
+        connect(m_toolbarHideTimer, &QTimer::timeout, this, &MainWindow::timerHideToolbar);
+    }
 }

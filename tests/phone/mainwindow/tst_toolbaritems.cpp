@@ -8,10 +8,13 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ToolbarItems.h"
 #include "mainwindow/ToolbarStyle.h"
+#include "toolbar/RodeExpandWidget.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +35,7 @@ private slots:
     void firstStartBuildsTheDefaultToolbar();
     void featureBitHidesItemWhateverTheRoom();
     void shrinkingHidesTheLastItemsAndGrowingBringsThemBack();
+    void moreOpensThePanelWithWhatTheToolbarDoesNotShow();
 
 private:
     QStringList toolbarNames() const;
@@ -255,6 +259,58 @@ void TestToolbarItems::shrinkingHidesTheLastItemsAndGrowingBringsThemBack()
     m_window->resize(m_window->width(), 10 * 52 + 167 + extra);
     QTRY_VERIFY(last->isVisible());
     QVERIFY(first->isVisible());
+}
+
+void TestToolbarItems::moreOpensThePanelWithWhatTheToolbarDoesNotShow()
+{
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::tip_switch, true);
+    m_window = std::make_unique<MainWindow>(nullptr);
+    m_window->initialize();
+    m_window->showNormalWindow();
+    QWidget *content = m_window->shapeToolBar()->parentWidget();
+    const int extra = m_window->height() - content->height();
+    m_window->resize(m_window->width(), 9 * 52 + 167 + extra);
+    QTRY_COMPARE(content->height(), 9 * 52 + 167);
+
+    auto *more = qobject_cast<QToolButton *>(
+        m_window->shapeToolBar()->widgetForAction(m_window->toolbarAction(QStringLiteral("actionExpandRode"))));
+    QVERIFY(more);
+    more->click();
+    RodeExpandWidget *panel = m_window->expandWidget();
+    QVERIFY(panel && panel->isVisible());
+    // The item without room, then the hidden list less what the phone cannot do.
+    QCOMPARE(panel->itemNames(), (QStringList{"actionNextDevice", "actionKillprocess", "actionClipboard"}));
+    QVERIFY(!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::tip_switch).toBool());
+    QVERIFY(m_window->expandNewFeatureDot()->isHidden());
+    // Left of the toolbar, at the button's height.
+    const QPoint moreTop = more->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(panel->geometry().right() + 1, m_window->mapToGlobal(QPoint(m_window->width() - 42, 0)).x());
+    QVERIFY(panel->geometry().top() <= moreTop.y());
+
+    QPointer<RodeExpandWidget> first(panel);
+    more->click();
+    QVERIFY(!m_window->expandWidget());
+    QTRY_VERIFY(!first);
+
+    // A resize closes it; a click on an offered item closes it too.
+    more->click();
+    QVERIFY(m_window->expandWidget());
+    QResizeEvent resize(m_window->size() + QSize(0, 10), m_window->size());
+    QApplication::sendEvent(m_window.get(), &resize);
+    QVERIFY(!m_window->expandWidget());
+    more->click();
+    panel = m_window->expandWidget();
+    panel->findChild<QToolButton *>(QStringLiteral("actionKillprocess"))->click();
+    QVERIFY(!m_window->expandWidget());
+
+    // A left click outside closes it, a right click does not.
+    more->click();
+    panel = m_window->expandWidget();
+    const QPoint outside = panel->geometry().topLeft() - QPoint(5, 5);
+    emit m_window->sigMouseClickGlobal(outside, Qt::RightButton);
+    QVERIFY(m_window->expandWidget());
+    emit m_window->sigMouseClickGlobal(outside, Qt::LeftButton);
+    QVERIFY(!m_window->expandWidget());
 }
 
 QTEST_MAIN(TestToolbarItems)
