@@ -406,10 +406,6 @@ void MainWindow::makeConnections()
 }
 
 
-void MainWindow::createTitleBar()
-{
-}
-
 void MainWindow::setSwitchEnabled(bool enabled)
 {
     m_switchEnabled = enabled;
@@ -452,6 +448,7 @@ void MainWindow::setToolbarOpenClose(bool open)
     // Records the state only; showing and hiding is the toolbar's own road.
     if (isFullSrc())
         return;
+    modifyToolbarTitleStatus(!open);
     if (VMInfo *info = VMInfo::get())
         info->toolbarOpen = open;
 }
@@ -516,7 +513,11 @@ void MainWindow::onCloseFakeCameraViewfinder() {}
 bool MainWindow::onQueryForceTransport() { return false; }
 void MainWindow::onShowTrayMsg(QString, int, int) {}
 void MainWindow::onRefreshCounterTimeout() {}
-void MainWindow::updateConnectSpeed(int) {}
+void MainWindow::updateConnectSpeed(int delayMs)
+{
+    gLastDelayMs = delayMs;
+    showDelay(delayMs);
+}
 
 void MainWindow::queryFeatureStatus()
 {

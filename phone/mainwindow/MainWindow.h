@@ -35,6 +35,7 @@ class QResizeEvent;
 class QShortcut;
 class QTimer;
 class QToolBar;
+class QToolButton;
 class RenderWidget;
 class RodeExpandWidget;
 class RodeToolBar;
@@ -45,6 +46,9 @@ class TipsWidget;
 // reply handlers on the command thread: use the functions below.
 extern bool phoneImeOurs;
 bool isPhoneImeOurs();
+
+// 0 below 100 ms, 1 below 300 ms, 2 from there: the delay label's "level".
+int delayLevel(int delayMs);
 void setPhoneImeOurs(bool ours);
 
 // The one top-level window of the phone window program: the phone's video,
@@ -105,6 +109,10 @@ public:
     QLabel *expandNewFeatureDot() const { return m_expandNewFeature; }
     RodeExpandWidget *expandWidget() const { return m_expandWidget; }
     void createTitleBar();
+    // The text of the quality setting, as the title bar shows it.
+    QString resolutionLabelText() const;
+    // The measured delay in the title bar; nothing for 0 or less.
+    void showDelay(int delayMs);
     void setSwitchEnabled(bool enabled);
     void onFirstFrame();
     bool isClosing() const { return m_closing; }
@@ -195,6 +203,7 @@ public slots:
     void onResumeToolBar();
     void updateToolbarAppearance();
     void clickToolBarExpand();
+    void modifyToolbarTitleStatus(bool bSetShow);
     void onRtcTimeout();
 
 
@@ -252,6 +261,7 @@ private:
     void addToolbarButtons();
     void bindToolbarAction(QAction *action, ToolbarSlot slot);
     void onExpandWidgetClosing();
+    void createToolbarTitleArea();
     void registerBusNames();
     bool inputEnabled() const;
     int linuxKeyCode(const QKeyEvent *event) const;
@@ -292,6 +302,10 @@ private:
     QList<int> m_toolbarItemIds;
     RodeExpandWidget *m_expandWidget = nullptr;
     QWidget *m_toolbarHandle = nullptr;
+    QLabel *m_resLabel = nullptr;
+    QLabel *m_delayLabel = nullptr;
+    QWidget *m_toolbarTitleArea = nullptr;
+    QToolButton *m_toolbarOpenButton = nullptr;
     QHash<QAction *, ToolbarSlot> m_toolbarActionSlots;
     // The spacers are made anew on every load; deleting the action deletes its widget.
     QAction *m_toolbarStretch = nullptr;

@@ -311,7 +311,7 @@ void MainWindow::setStayOnTop()
 {
     m_stayOnTop = !m_stayOnTop;
     WindowStacking::instance()->setTopMost(this, m_stayOnTop);
-    if (QWidget *button = m_titleWidget->findChild<QWidget *>(QStringLiteral("StayOnTopButton")))
+    if (QWidget *button = m_titleWidget->findChild<QWidget *>(QStringLiteral("toplevel-button")))
         setStatus(button, "toplevel", m_stayOnTop ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
@@ -325,7 +325,7 @@ void MainWindow::alignWindow()
 
 void MainWindow::setGamepadBtnVisible(bool bVisible)
 {
-    if (QWidget *button = m_titleWidget->findChild<QWidget *>(QStringLiteral("GamepadButton")))
+    if (QWidget *button = m_titleWidget->findChild<QWidget *>(QStringLiteral("gamepad-button")))
         button->setVisible(bVisible);
 }
 
