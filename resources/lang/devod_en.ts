@@ -947,6 +947,30 @@
         <source>Lb_IsSyncing</source>
         <translation>Synchronising</translation>
     </message>
+    <message>
+        <source>Btn_FHD</source>
+        <translation>Full HD</translation>
+    </message>
+    <message>
+        <source>Btn_HD</source>
+        <translation>HD</translation>
+    </message>
+    <message>
+        <source>Btn_SD</source>
+        <translation>SD</translation>
+    </message>
+    <message>
+        <source>Btn_Fluent</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Btn_Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>ToolTip_HideToolbar</source>
+        <translation>Hide the toolbar</translation>
+    </message>
 </context>
 <context>
     <name>PhoneManager</name>
@@ -1188,6 +1212,30 @@
     <message>
         <source>Key_MouseForward</source>
         <translation>Forward button</translation>
+    </message>
+    <message>
+        <source>ToolTip_CleanBackgroundProcesses</source>
+        <translation>Clean background apps</translation>
+    </message>
+    <message>
+        <source>ToolBtn_CleanBackgroundProcesses</source>
+        <translation>Clean</translation>
+    </message>
+    <message>
+        <source>ToolBtn_ResolutionContent</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>ToolBtn_ClipboardContent</source>
+        <translation>Clipboard</translation>
+    </message>
+    <message>
+        <source>ToolBtn_PrevDeviceContent</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>ToolBtn_NextDeviceContent</source>
+        <translation>Next</translation>
     </message>
 </context>
 <context>
