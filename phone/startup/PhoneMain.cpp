@@ -110,6 +110,13 @@ void stopAndForget(Service *&service)
     }
 }
 
+template<typename Service>
+void stopAndForget(ServicePointer<Service> &pointer)
+{
+    if (Service *service = pointer.take())
+        service->stopService();
+}
+
 void onPingConnected()
 {
     gClipboardService = new ClipboardService;
