@@ -37,7 +37,9 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class RenderWidget;
+class ClipboardDialog;
 class RodeExpandWidget;
+class ToolBarEdit;
 class RodeToolBar;
 class TipToolButton;
 class TipsWidget;
@@ -108,6 +110,8 @@ public:
     QList<int> toolbarItemIds() const { return m_toolbarItemIds; }
     QLabel *expandNewFeatureDot() const { return m_expandNewFeature; }
     RodeExpandWidget *expandWidget() const { return m_expandWidget; }
+    ToolBarEdit *toolBarEdit() const { return m_toolBarEdit; }
+    ClipboardDialog *clipboardDialog() const { return m_clipboardDialog; }
     void createTitleBar();
     // The text of the quality setting, as the title bar shows it.
     QString resolutionLabelText() const;
@@ -203,6 +207,8 @@ public slots:
     void onResumeToolBar();
     void updateToolbarAppearance();
     void clickToolBarExpand();
+    void clickToolBarEdit();
+    void clickClipboard();
     void modifyToolbarTitleStatus(bool bSetShow);
     void onRtcTimeout();
 
@@ -301,6 +307,8 @@ private:
     QLabel *m_expandNewFeature = nullptr;
     QList<int> m_toolbarItemIds;
     RodeExpandWidget *m_expandWidget = nullptr;
+    ToolBarEdit *m_toolBarEdit = nullptr;
+    ClipboardDialog *m_clipboardDialog = nullptr;
     QWidget *m_toolbarHandle = nullptr;
     QLabel *m_resLabel = nullptr;
     QLabel *m_delayLabel = nullptr;

@@ -8,7 +8,10 @@
 #include "config/VMInfo.h"
 #include "common/UsageReport.h"
 #include "mainwindow/ToolbarItems.h"
+#include "channels/GuestCommands.h"
+#include "toolbar/ClipboardDialog.h"
 #include "toolbar/RodeExpandWidget.h"
+#include "toolbar/ToolBarEdit.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAction>
@@ -91,6 +94,7 @@ void MainWindow::bindToolbarActions()
     } bindings[] = {
         {"actionFullscreen", &MainWindow::clickFullscreen},
         {"actionRotation", &MainWindow::clickRotateScreen},
+        {"actionClipboard", &MainWindow::clickClipboard},
         {"actionExpandRode", &MainWindow::clickToolBarExpand},
         {"actionBack", &MainWindow::clickBack},
         {"actionRecentapp", &MainWindow::clickRecentapp},
@@ -204,4 +208,26 @@ void MainWindow::createToolbarHandle()
         m_toolbarHideTimer->setInterval(m_toolbarHideDelay);
         connect(m_toolbarHideTimer, &QTimer::timeout, this, &MainWindow::timerHideToolbar);
     }
+}
+
+void MainWindow::clickToolBarEdit()
+{
+    reportClickEvent(QStringLiteral("cloud-customize"));
+    if (!m_toolBarEdit)
+        m_toolBarEdit = new ToolBarEdit(this, 480);
+    m_toolBarEdit->loadSetting();
+    m_toolBarEdit->show();
+}
+
+void MainWindow::clickClipboard()
+{
+    if (m_clipboardDialog) {
+        m_clipboardDialog->show();
+        return;
+    }
+    m_clipboardDialog = new ClipboardDialog(this);
+    connect(m_clipboardDialog, &ClipboardDialog::sig_sendNormalClipboard, this,
+            [](const QString &text) { sendClipboardToGuest(text.toUtf8().constData(), nullptr, true); });
+    connect(m_clipboardDialog, &ClipboardDialog::sig_sendCustomClipboard, this, &MainWindow::sendCustomClipboard);
+    m_clipboardDialog->show();
 }

@@ -2587,4 +2587,26 @@ BrandB::Model2::Build.7</translation>
         <translation>Install now</translation>
     </message>
 </context>
+<context>
+    <name>ClipboardDialog</name>
+    <message>
+        <source>ToolTip_Clipboard</source>
+        <translation>Clipboard</translation>
+    </message>
+    <message>
+        <source>Btn_Send</source>
+        <translation>Send</translation>
+    </message>
+</context>
+<context>
+    <name>ToolBarEdit</name>
+    <message>
+        <source>Btn_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Btn_Reset</source>
+        <translation>Reset</translation>
+    </message>
+</context>
 </TS>

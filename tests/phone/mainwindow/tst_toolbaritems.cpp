@@ -8,11 +8,14 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ToolbarItems.h"
 #include "mainwindow/ToolbarStyle.h"
+#include "toolbar/ClipboardDialog.h"
 #include "toolbar/RodeExpandWidget.h"
+#include "toolbar/ToolBarEdit.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QtTest>
@@ -36,6 +39,7 @@ private slots:
     void featureBitHidesItemWhateverTheRoom();
     void shrinkingHidesTheLastItemsAndGrowingBringsThemBack();
     void moreOpensThePanelWithWhatTheToolbarDoesNotShow();
+    void editorAndClipboardAreMadeOnce();
 
 private:
     QStringList toolbarNames() const;
@@ -311,6 +315,40 @@ void TestToolbarItems::moreOpensThePanelWithWhatTheToolbarDoesNotShow()
     QVERIFY(m_window->expandWidget());
     emit m_window->sigMouseClickGlobal(outside, Qt::LeftButton);
     QVERIFY(!m_window->expandWidget());
+}
+
+void TestToolbarItems::editorAndClipboardAreMadeOnce()
+{
+    m_window = std::make_unique<MainWindow>(nullptr);
+    m_window->initialize();
+    m_window->clickToolBarEdit();
+    ToolBarEdit *edit = m_window->toolBarEdit();
+    QVERIFY(edit && edit->isVisible());
+    QCOMPARE(edit->width(), 480);
+    QCOMPARE(edit->baseList()->count(), 10);
+    QCOMPARE(edit->hiddenList()->count(), 12);
+
+    // Saving writes the lists as the editor shows them, unrepaired.
+    delete edit->hiddenList()->takeItem(0);
+    edit->save();
+    QCOMPARE(RodeConfig::getInstance()->getRodeConfig(ConfigKeys::ToolbarSetting::hidden).toString(),
+             QStringLiteral("19,9,10,11,14,15,8,12,13,17,18"));
+    // The settings changed behind the editor: the next click shows them.
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::base, QStringLiteral("0,1"));
+    m_window->clickToolBarEdit();
+    QCOMPARE(m_window->toolBarEdit(), edit);
+    QCOMPARE(edit->baseList()->count(), 2);
+    edit->reset();
+    QCOMPARE(edit->baseList()->count(), 10);
+    QCOMPARE(m_window->toolbarItemIds().size(), 10);
+
+    m_window->clickClipboard();
+    ClipboardDialog *clipboard = m_window->clipboardDialog();
+    QVERIFY(clipboard && clipboard->isVisible());
+    clipboard->hide();
+    m_window->toolbarAction(QStringLiteral("actionClipboard"))->trigger();
+    QCOMPARE(m_window->clipboardDialog(), clipboard);
+    QVERIFY(clipboard->isVisible());
 }
 
 QTEST_MAIN(TestToolbarItems)
