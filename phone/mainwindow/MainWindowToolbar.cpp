@@ -20,18 +20,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
-
-bool featureShown(const ToolbarItem &item)
-{
-    if (item.featureBit < 0)
-        return true;
-    const VMInfo *info = VMInfo::get();
-    return info && (info->featuresupport & (1 << item.featureBit));
-}
-
-} // namespace
-
 void MainWindow::loadToolbarItems(bool skipCheck)
 {
     RodeConfig *config = RodeConfig::getInstance();
@@ -53,7 +41,7 @@ void MainWindow::loadToolbarItems(bool skipCheck)
         if (!action)
             continue;
         m_shapeToolBar->addAction(action);
-        action->setVisible(featureShown(*item));
+        action->setVisible(toolbarItemSupported(*item));
     }
     if (QAction *more = m_actions.value(QStringLiteral("actionExpandRode")))
         m_shapeToolBar->addAction(more);
@@ -133,13 +121,9 @@ void MainWindow::updateToolbarAppearance()
     // The last six are More, the stretch, Back, Home, Recent apps and the gap.
     for (int i = 0; i + 6 < actions.size(); ++i) {
         QAction *action = actions.at(i);
-        const ToolbarItem *item = nullptr;
-        for (int id = 0; id < kToolbarItemCount && !item; ++id) {
-            if (action->objectName() == QLatin1String(toolbarItem(id)->actionName))
-                item = toolbarItem(id);
-        }
+        const ToolbarItem *item = toolbarItemNamed(action->objectName());
         // An item the phone cannot do stays hidden, whatever the room.
-        action->setVisible(i < count && (!item || featureShown(*item)));
+        action->setVisible(i < count && (!item || toolbarItemSupported(*item)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/ToolbarItems.h"
 
+#include "config/VMInfo.h"
 #include "util/DisplayScale.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,23 @@ const ToolbarItem *toolbarItem(int id)
     if (id < 0 || id >= kToolbarItemCount)
         return nullptr;
     return &kItems[id];
+}
+
+const ToolbarItem *toolbarItemNamed(const QString &actionName)
+{
+    for (const ToolbarItem &item : kItems) {
+        if (actionName == QLatin1String(item.actionName))
+            return &item;
+    }
+    return nullptr;
+}
+
+bool toolbarItemSupported(const ToolbarItem &item)
+{
+    if (item.featureBit < 0)
+        return true;
+    const VMInfo *info = VMInfo::get();
+    return info && (info->featuresupport & (1 << item.featureBit));
 }
 
 void toolbarItemInfo(unsigned id, QString &icon, QString &selectedIcon, QString &title, QString &text)

@@ -22,6 +22,11 @@ struct ToolbarItem
 // The catalogue entry of an item, or null for an id outside 0..21.
 const ToolbarItem *toolbarItem(int id);
 
+// The item whose action has that object name, or null.
+const ToolbarItem *toolbarItemNamed(const QString &actionName);
+// Whether the phone of the current record can do the item.
+bool toolbarItemSupported(const ToolbarItem &item);
+
 // What the toolbar editor shows for an item; all empty for an unknown id.
 void toolbarItemInfo(unsigned id, QString &icon, QString &selectedIcon, QString &title, QString &text);
 

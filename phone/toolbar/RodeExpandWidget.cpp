@@ -12,27 +12,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace {
-
-const ToolbarItem *itemNamed(const QString &name)
-{
-    for (int id = 0; id < kToolbarItemCount; ++id) {
-        if (name == QLatin1String(toolbarItem(id)->actionName))
-            return toolbarItem(id);
-    }
-    return nullptr;
-}
-
-bool phoneCanDo(const ToolbarItem &item)
-{
-    if (item.featureBit < 0)
-        return true;
-    const VMInfo *info = VMInfo::get();
-    return info && (info->featuresupport & (1 << item.featureBit));
-}
-
-} // namespace
-
 RodeExpandWidget::RodeExpandWidget(const QList<QAction *> &toolbarActions, MainWindow *window)
     : QWidget(window, Qt::Tool | Qt::FramelessWindowHint)
     , m_window(window)
@@ -47,14 +26,14 @@ RodeExpandWidget::RodeExpandWidget(const QList<QAction *> &toolbarActions, MainW
     // First the configured items the toolbar has no room for, in toolbar
     // order, then the hidden list in its own order.
     for (QAction *action : toolbarActions) {
-        const ToolbarItem *item = itemNamed(action->objectName());
-        if (item && !action->isVisible() && phoneCanDo(*item))
+        const ToolbarItem *item = toolbarItemNamed(action->objectName());
+        if (item && !action->isVisible() && toolbarItemSupported(*item))
             addItem(action);
     }
     const QString hidden = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::ToolbarSetting::hidden).toString();
     for (int id : parseToolbarIds(hidden)) {
         const ToolbarItem *item = toolbarItem(id);
-        if (item && phoneCanDo(*item))
+        if (item && toolbarItemSupported(*item))
             addItem(window->toolbarAction(QLatin1String(item->actionName)));
     }
 }

@@ -1,6 +1,4 @@
-#include "FakeSystemPlatform.h"
-#include "FakeWindowStacking.h"
-#include "TempAppFolder.h"
+#include "PhoneWindowFixture.h"
 #include "channels/GuestCommands.h"
 #include "common/SynchronizerManager.h"
 #include "config/DevodGlobals.h"
@@ -34,41 +32,28 @@ private slots:
 private:
     QWidget *titleChild(const QString &name) const;
 
-    std::unique_ptr<TempAppFolder> m_folder;
-    std::unique_ptr<FakeSystemPlatform> m_platform;
-    std::unique_ptr<FakeWindowStacking> m_stacking;
-    std::unique_ptr<VMInfo> m_info;
-    std::unique_ptr<MainWindow> m_window;
-    double m_previousScale = 1.0;
-};
+    std::unique_ptr<PhoneWindowFixture> m_fixture;
+    VMInfo *m_info = nullptr;
+    };
 
 void TestTitleBar::init()
 {
-    m_folder = std::make_unique<TempAppFolder>();
-    m_platform = std::make_unique<FakeSystemPlatform>();
-    m_stacking = std::make_unique<FakeWindowStacking>();
-    m_previousScale = gScale;
-    gScale = 1.0;
+    m_fixture = std::make_unique<PhoneWindowFixture>();
+    m_info = m_fixture->info.get();
     gLastDelayMs = 0;
-    m_info = std::make_unique<VMInfo>("a1b2c3d4", "127.0.0.1", 9000, QString(), gScale);
-    m_window = std::make_unique<MainWindow>(nullptr);
+    m_fixture->window = std::make_unique<MainWindow>(nullptr);
 }
 
 void TestTitleBar::cleanup()
 {
-    m_window.reset();
-    m_info.reset();
-    m_stacking.reset();
-    m_platform.reset();
-    m_folder.reset();
-    gScale = m_previousScale;
+    m_fixture.reset();
 }
 
 QWidget *TestTitleBar::titleChild(const QString &name) const
 {
     // The frame's own hidden buttons share some names: take the shown one.
     QWidget *found = nullptr;
-    for (QWidget *w : m_window->findChildren<QWidget *>(name)) {
+    for (QWidget *w : m_fixture->window->findChildren<QWidget *>(name)) {
         if (!w->isHidden() || !found)
             found = w;
     }
@@ -94,7 +79,7 @@ void TestTitleBar::resolutionText()
     QFETCH(QString, text);
     if (stored.isValid())
         RodeConfig::getInstance()->setRodeConfig(QStringLiteral("preference"), QStringLiteral("select_res"), stored);
-    QCOMPARE(m_window->resolutionLabelText(), text);
+    QCOMPARE(m_fixture->window->resolutionLabelText(), text);
 }
 
 void TestTitleBar::delayLevels_data()
@@ -112,17 +97,17 @@ void TestTitleBar::delayLevels()
     QFETCH(int, ms);
     QFETCH(int, level);
     QCOMPARE(delayLevel(ms), level);
-    m_window->updateConnectSpeed(ms);
-    auto *label = m_window->findChild<QLabel *>(QStringLiteral("delay-label"));
+    m_fixture->window->updateConnectSpeed(ms);
+    auto *label = m_fixture->window->findChild<QLabel *>(QStringLiteral("delay-label"));
     QCOMPARE(label->text(), QStringLiteral("%1ms").arg(ms));
     QCOMPARE(label->property("level").toInt(), level);
 }
 
 void TestTitleBar::itemsAndTheirFirstState()
 {
-    auto *delay = m_window->findChild<QLabel *>(QStringLiteral("delay-label"));
+    auto *delay = m_fixture->window->findChild<QLabel *>(QStringLiteral("delay-label"));
     QVERIFY(delay && delay->text().isEmpty() && !delay->property("level").isValid());
-    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("res-label"))->text(), QStringLiteral("Btn_HD"));
+    QCOMPARE(m_fixture->window->findChild<QLabel *>(QStringLiteral("res-label"))->text(), QStringLiteral("Btn_HD"));
     for (const char *name : {"gamepad-button", "align-button", "prevdevice-button", "nextdevice-button"})
         QVERIFY2(titleChild(QLatin1String(name))->isHidden(), name);
     for (const char *name : {"delaytime-button", "toplevel-button", "menu-button", "minimize-button",
@@ -130,10 +115,10 @@ void TestTitleBar::itemsAndTheirFirstState()
         QVERIFY2(titleChild(QLatin1String(name)) && !titleChild(QLatin1String(name))->isHidden(), name);
     QCOMPARE(titleChild(QStringLiteral("toplevel-button"))->property("toplevel").toString(), QStringLiteral("false"));
     QCOMPARE(titleChild(QStringLiteral("maximize-button"))->property("status").toString(), QStringLiteral("maximize"));
-    QVERIFY(m_window->findChild<RodeTitleWidget *>(QStringLiteral("main-frame-title-widget")));
+    QVERIFY(m_fixture->window->findChild<RodeTitleWidget *>(QStringLiteral("main-frame-title-widget")));
 
     // Left to right: the indicator first, the window's close button last.
-    m_window->show();
+    m_fixture->window->show();
     QTRY_VERIFY(titleChild(QStringLiteral("close-button"))->x() > titleChild(QStringLiteral("maximize-button"))->x());
     QVERIFY(titleChild(QStringLiteral("menu-button"))->x() > titleChild(QStringLiteral("delaytime-button"))->x());
 
@@ -144,7 +129,7 @@ void TestTitleBar::itemsAndTheirFirstState()
 
 void TestTitleBar::syncSourceHasNoHoverEffect()
 {
-    QWidget *label = m_window->findChild<QWidget *>(QStringLiteral("titleLabel"));
+    QWidget *label = m_fixture->window->findChild<QWidget *>(QStringLiteral("titleLabel"));
     QVERIFY(label);
     QCOMPARE(label->property("hoverEffect").toString(), QStringLiteral("1"));
 
@@ -158,15 +143,15 @@ void TestTitleBar::syncSourceHasNoHoverEffect()
 
 void TestTitleBar::toolbarToggleFollowsTheOpenState()
 {
-    auto *open = m_window->findChild<QToolButton *>(QStringLiteral("toolbar-open"));
+    auto *open = m_fixture->window->findChild<QToolButton *>(QStringLiteral("toolbar-open"));
     QVERIFY(open);
     QCOMPARE(open->property("status").toString(), QStringLiteral("hide"));
     QCOMPARE(open->toolTip(), QStringLiteral("ToolTip_HideToolbar"));
-    m_window->setToolbarOpenClose(false);
+    m_fixture->window->setToolbarOpenClose(false);
     QCOMPARE(open->property("status").toString(), QStringLiteral("show"));
     QCOMPARE(open->toolTip(), QStringLiteral("ToolTip_ShowToolbar"));
     QVERIFY(!m_info->toolbarOpen);
-    m_window->setToolbarOpenClose(true);
+    m_fixture->window->setToolbarOpenClose(true);
     QCOMPARE(open->property("status").toString(), QStringLiteral("hide"));
     QVERIFY(m_info->toolbarOpen);
 }

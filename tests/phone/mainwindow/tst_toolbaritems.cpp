@@ -1,6 +1,4 @@
-#include "FakeSystemPlatform.h"
-#include "FakeWindowStacking.h"
-#include "TempAppFolder.h"
+#include "PhoneWindowFixture.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
@@ -45,42 +43,26 @@ private:
     QStringList toolbarNames() const;
     void reload(const QString &base, const QString &hidden);
 
-    std::unique_ptr<TempAppFolder> m_folder;
-    std::unique_ptr<FakeSystemPlatform> m_platform;
-    std::unique_ptr<FakeWindowStacking> m_stacking;
-    std::unique_ptr<VMInfo> m_info;
-    std::unique_ptr<MainWindow> m_window;
-    double m_previousScale = 1.0;
-};
+    std::unique_ptr<PhoneWindowFixture> m_fixture;
+    VMInfo *m_info = nullptr;
+    };
 
 void TestToolbarItems::init()
 {
-    m_folder = std::make_unique<TempAppFolder>();
-    m_platform = std::make_unique<FakeSystemPlatform>();
-    m_stacking = std::make_unique<FakeWindowStacking>();
-    m_previousScale = gScale;
-    gScale = 1.0;
-    m_info = std::make_unique<VMInfo>("a1b2c3d4", "127.0.0.1", 9000, QString(), gScale);
-    m_info->phoneWidth = 720;
-    m_info->phoneHeight = 1280;
-    m_info->sizeFactor = 0.25;
+    m_fixture = std::make_unique<PhoneWindowFixture>();
+    m_info = m_fixture->info.get();
     m_info->featuresupport = 0;
 }
 
 void TestToolbarItems::cleanup()
 {
-    m_window.reset();
-    m_info.reset();
-    m_stacking.reset();
-    m_platform.reset();
-    m_folder.reset();
-    gScale = m_previousScale;
+    m_fixture.reset();
 }
 
 QStringList TestToolbarItems::toolbarNames() const
 {
     QStringList names;
-    for (QAction *action : m_window->shapeToolBar()->actions())
+    for (QAction *action : m_fixture->window->shapeToolBar()->actions())
         names << action->objectName();
     return names;
 }
@@ -89,7 +71,7 @@ void TestToolbarItems::reload(const QString &base, const QString &hidden)
 {
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::base, base);
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::hidden, hidden);
-    m_window->loadToolbarItems(false);
+    m_fixture->window->loadToolbarItems(false);
 }
 
 void TestToolbarItems::repairsTheLists_data()
@@ -190,13 +172,13 @@ void TestToolbarItems::catalogueAndStyle()
 
 void TestToolbarItems::firstStartBuildsTheDefaultToolbar()
 {
-    m_window = std::make_unique<MainWindow>(nullptr);
+    m_fixture->window = std::make_unique<MainWindow>(nullptr);
     RodeConfig *config = RodeConfig::getInstance();
     QCOMPARE(config->getRodeConfig(ConfigKeys::ToolbarSetting::base).toString(),
              QStringLiteral("0,1,2,3,4,5,6,7,20,21"));
     QCOMPARE(config->getRodeConfig(ConfigKeys::ToolbarSetting::hidden).toString(),
              QStringLiteral("16,19,9,10,11,14,15,8,12,13,17,18"));
-    QCOMPARE(m_window->toolbarItemIds(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 20, 21}));
+    QCOMPARE(m_fixture->window->toolbarItemIds(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 20, 21}));
     const QStringList names = toolbarNames();
     QCOMPARE(names.size(), 16);
     QCOMPARE(names.mid(0, 3), (QStringList{"actionFullscreen", "actionKeymap", "actionVolumeup"}));
@@ -204,63 +186,63 @@ void TestToolbarItems::firstStartBuildsTheDefaultToolbar()
     QCOMPARE(names.mid(12, 3), (QStringList{"actionBack", "actionHome", "actionRecentapp"}));
     // Item 20 on the toolbar means the user has met the new items: no dot.
     QVERIFY(!config->getRodeConfig(ConfigKeys::Preference::tip_switch).toBool());
-    QVERIFY(m_window->expandNewFeatureDot()->isHidden());
+    QVERIFY(m_fixture->window->expandNewFeatureDot()->isHidden());
 
     // Without item 20 the dot shows on every load while the switch is on.
     config->setRodeConfig(ConfigKeys::Preference::tip_switch, true);
     reload(QStringLiteral("0,1"), QStringLiteral("2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21"));
-    QVERIFY(!m_window->expandNewFeatureDot()->isHidden());
+    QVERIFY(!m_fixture->window->expandNewFeatureDot()->isHidden());
     QVERIFY(config->getRodeConfig(ConfigKeys::Preference::tip_switch).toBool());
     QCOMPARE(toolbarNames().size(), 8);
 
     // Reloading rebinds without doubling the connections of the buttons.
     reload(QStringLiteral("5,0"), QStringLiteral("1,2,3,4,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21"));
     QCOMPARE(toolbarNames().mid(0, 2), (QStringList{"actionRotation", "actionFullscreen"}));
-    QVERIFY(m_window->toolbarActionSlots().value(m_window->toolbarAction(QStringLiteral("actionRotation")))
+    QVERIFY(m_fixture->window->toolbarActionSlots().value(m_fixture->window->toolbarAction(QStringLiteral("actionRotation")))
             == &MainWindow::clickRotateScreen);
 }
 
 void TestToolbarItems::featureBitHidesItemWhateverTheRoom()
 {
-    m_window = std::make_unique<MainWindow>(nullptr);
-    m_window->initialize();
-    m_window->showNormalWindow();
+    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+    m_fixture->window->initialize();
+    m_fixture->window->showNormalWindow();
     reload(QStringLiteral("8,0,15"), QStringLiteral("1,2,3,4,5,6,7,9,10,11,12,13,14,16,17,18,19,20,21"));
-    m_window->updateToolbarAppearance();
-    QAction *root = m_window->toolbarAction(QStringLiteral("actionRoot"));
-    QAction *camera = m_window->toolbarAction(QStringLiteral("actionCamera"));
+    m_fixture->window->updateToolbarAppearance();
+    QAction *root = m_fixture->window->toolbarAction(QStringLiteral("actionRoot"));
+    QAction *camera = m_fixture->window->toolbarAction(QStringLiteral("actionCamera"));
     QVERIFY(!root->isVisible());
     QVERIFY(!camera->isVisible());
-    QVERIFY(m_window->toolbarAction(QStringLiteral("actionFullscreen"))->isVisible());
+    QVERIFY(m_fixture->window->toolbarAction(QStringLiteral("actionFullscreen"))->isVisible());
 
     m_info->featuresupport = 1 << 4;
     reload(QStringLiteral("8,0,15"), QStringLiteral("1,2,3,4,5,6,7,9,10,11,12,13,14,16,17,18,19,20,21"));
-    m_window->updateToolbarAppearance();
+    m_fixture->window->updateToolbarAppearance();
     QVERIFY(root->isVisible());
     QVERIFY(!camera->isVisible());
 }
 
 void TestToolbarItems::shrinkingHidesTheLastItemsAndGrowingBringsThemBack()
 {
-    m_window = std::make_unique<MainWindow>(nullptr);
-    m_window->initialize();
-    m_window->showNormalWindow();
-    QWidget *content = m_window->shapeToolBar()->parentWidget();
-    QAction *last = m_window->toolbarAction(QStringLiteral("actionNextDevice"));
-    QAction *first = m_window->toolbarAction(QStringLiteral("actionFullscreen"));
+    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+    m_fixture->window->initialize();
+    m_fixture->window->showNormalWindow();
+    QWidget *content = m_fixture->window->shapeToolBar()->parentWidget();
+    QAction *last = m_fixture->window->toolbarAction(QStringLiteral("actionNextDevice"));
+    QAction *first = m_fixture->window->toolbarAction(QStringLiteral("actionFullscreen"));
 
-    const int extra = m_window->height() - content->height();
+    const int extra = m_fixture->window->height() - content->height();
     // Room for nine items: the tenth (21) goes.
-    m_window->resize(m_window->width(), 9 * 52 + 167 + extra);
+    m_fixture->window->resize(m_fixture->window->width(), 9 * 52 + 167 + extra);
     QTRY_COMPARE(content->height(), 9 * 52 + 167);
     QTRY_VERIFY(!last->isVisible());
-    QVERIFY(m_window->toolbarAction(QStringLiteral("actionPrevDevice"))->isVisible());
+    QVERIFY(m_fixture->window->toolbarAction(QStringLiteral("actionPrevDevice"))->isVisible());
 
-    m_window->resize(m_window->width(), 120 + extra);
+    m_fixture->window->resize(m_fixture->window->width(), 120 + extra);
     QTRY_VERIFY(!first->isVisible());
-    QVERIFY(m_window->toolbarAction(QStringLiteral("actionBack"))->isVisible());
+    QVERIFY(m_fixture->window->toolbarAction(QStringLiteral("actionBack"))->isVisible());
 
-    m_window->resize(m_window->width(), 10 * 52 + 167 + extra);
+    m_fixture->window->resize(m_fixture->window->width(), 10 * 52 + 167 + extra);
     QTRY_VERIFY(last->isVisible());
     QVERIFY(first->isVisible());
 }
@@ -268,61 +250,61 @@ void TestToolbarItems::shrinkingHidesTheLastItemsAndGrowingBringsThemBack()
 void TestToolbarItems::moreOpensThePanelWithWhatTheToolbarDoesNotShow()
 {
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::tip_switch, true);
-    m_window = std::make_unique<MainWindow>(nullptr);
-    m_window->initialize();
-    m_window->showNormalWindow();
-    QWidget *content = m_window->shapeToolBar()->parentWidget();
-    const int extra = m_window->height() - content->height();
-    m_window->resize(m_window->width(), 9 * 52 + 167 + extra);
+    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+    m_fixture->window->initialize();
+    m_fixture->window->showNormalWindow();
+    QWidget *content = m_fixture->window->shapeToolBar()->parentWidget();
+    const int extra = m_fixture->window->height() - content->height();
+    m_fixture->window->resize(m_fixture->window->width(), 9 * 52 + 167 + extra);
     QTRY_COMPARE(content->height(), 9 * 52 + 167);
 
     auto *more = qobject_cast<QToolButton *>(
-        m_window->shapeToolBar()->widgetForAction(m_window->toolbarAction(QStringLiteral("actionExpandRode"))));
+        m_fixture->window->shapeToolBar()->widgetForAction(m_fixture->window->toolbarAction(QStringLiteral("actionExpandRode"))));
     QVERIFY(more);
     more->click();
-    RodeExpandWidget *panel = m_window->expandWidget();
+    RodeExpandWidget *panel = m_fixture->window->expandWidget();
     QVERIFY(panel && panel->isVisible());
     // The item without room, then the hidden list less what the phone cannot do.
     QCOMPARE(panel->itemNames(), (QStringList{"actionNextDevice", "actionKillprocess", "actionClipboard"}));
     QVERIFY(!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::tip_switch).toBool());
-    QVERIFY(m_window->expandNewFeatureDot()->isHidden());
+    QVERIFY(m_fixture->window->expandNewFeatureDot()->isHidden());
     // Left of the toolbar, at the button's height.
     const QPoint moreTop = more->mapToGlobal(QPoint(0, 0));
-    QCOMPARE(panel->geometry().right() + 1, m_window->mapToGlobal(QPoint(m_window->width() - 42, 0)).x());
+    QCOMPARE(panel->geometry().right() + 1, m_fixture->window->mapToGlobal(QPoint(m_fixture->window->width() - 42, 0)).x());
     QVERIFY(panel->geometry().top() <= moreTop.y());
 
     QPointer<RodeExpandWidget> first(panel);
     more->click();
-    QVERIFY(!m_window->expandWidget());
+    QVERIFY(!m_fixture->window->expandWidget());
     QTRY_VERIFY(!first);
 
     // A resize closes it; a click on an offered item closes it too.
     more->click();
-    QVERIFY(m_window->expandWidget());
-    QResizeEvent resize(m_window->size() + QSize(0, 10), m_window->size());
-    QApplication::sendEvent(m_window.get(), &resize);
-    QVERIFY(!m_window->expandWidget());
+    QVERIFY(m_fixture->window->expandWidget());
+    QResizeEvent resize(m_fixture->window->size() + QSize(0, 10), m_fixture->window->size());
+    QApplication::sendEvent(m_fixture->window.get(), &resize);
+    QVERIFY(!m_fixture->window->expandWidget());
     more->click();
-    panel = m_window->expandWidget();
+    panel = m_fixture->window->expandWidget();
     panel->findChild<QToolButton *>(QStringLiteral("actionKillprocess"))->click();
-    QVERIFY(!m_window->expandWidget());
+    QVERIFY(!m_fixture->window->expandWidget());
 
     // A left click outside closes it, a right click does not.
     more->click();
-    panel = m_window->expandWidget();
+    panel = m_fixture->window->expandWidget();
     const QPoint outside = panel->geometry().topLeft() - QPoint(5, 5);
-    emit m_window->sigMouseClickGlobal(outside, Qt::RightButton);
-    QVERIFY(m_window->expandWidget());
-    emit m_window->sigMouseClickGlobal(outside, Qt::LeftButton);
-    QVERIFY(!m_window->expandWidget());
+    emit m_fixture->window->sigMouseClickGlobal(outside, Qt::RightButton);
+    QVERIFY(m_fixture->window->expandWidget());
+    emit m_fixture->window->sigMouseClickGlobal(outside, Qt::LeftButton);
+    QVERIFY(!m_fixture->window->expandWidget());
 }
 
 void TestToolbarItems::editorAndClipboardAreMadeOnce()
 {
-    m_window = std::make_unique<MainWindow>(nullptr);
-    m_window->initialize();
-    m_window->clickToolBarEdit();
-    ToolBarEdit *edit = m_window->toolBarEdit();
+    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+    m_fixture->window->initialize();
+    m_fixture->window->clickToolBarEdit();
+    ToolBarEdit *edit = m_fixture->window->toolBarEdit();
     QVERIFY(edit && edit->isVisible());
     QCOMPARE(edit->width(), 480);
     QCOMPARE(edit->baseList()->count(), 10);
@@ -335,19 +317,19 @@ void TestToolbarItems::editorAndClipboardAreMadeOnce()
              QStringLiteral("19,9,10,11,14,15,8,12,13,17,18"));
     // The settings changed behind the editor: the next click shows them.
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::base, QStringLiteral("0,1"));
-    m_window->clickToolBarEdit();
-    QCOMPARE(m_window->toolBarEdit(), edit);
+    m_fixture->window->clickToolBarEdit();
+    QCOMPARE(m_fixture->window->toolBarEdit(), edit);
     QCOMPARE(edit->baseList()->count(), 2);
     edit->reset();
     QCOMPARE(edit->baseList()->count(), 10);
-    QCOMPARE(m_window->toolbarItemIds().size(), 10);
+    QCOMPARE(m_fixture->window->toolbarItemIds().size(), 10);
 
-    m_window->clickClipboard();
-    ClipboardDialog *clipboard = m_window->clipboardDialog();
+    m_fixture->window->clickClipboard();
+    ClipboardDialog *clipboard = m_fixture->window->clipboardDialog();
     QVERIFY(clipboard && clipboard->isVisible());
     clipboard->hide();
-    m_window->toolbarAction(QStringLiteral("actionClipboard"))->trigger();
-    QCOMPARE(m_window->clipboardDialog(), clipboard);
+    m_fixture->window->toolbarAction(QStringLiteral("actionClipboard"))->trigger();
+    QCOMPARE(m_fixture->window->clipboardDialog(), clipboard);
     QVERIFY(clipboard->isVisible());
 }
 
