@@ -470,6 +470,7 @@ void MainWindow::createScriptBars()
 void MainWindow::prepareToolbarAndWidgets()
 {
     setAcceptDrops(true);
+    bindToolbarActions();
     m_contentWidget->setMouseTracking(true);
     m_renderContainer->setMouseTracking(true);
     m_renderWidget->setMouseTracking(true);
@@ -478,6 +479,7 @@ void MainWindow::prepareToolbarAndWidgets()
     // It stands in for the toolbar only while that is collapsed; shown, it
     // would take its width from the picture.
     m_emptyToolBar->hide();
+    setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
 void MainWindow::createShortcuts()
