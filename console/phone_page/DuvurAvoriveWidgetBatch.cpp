@@ -12,6 +12,7 @@
 #include "batch_dialogs/BatchUninstallDialog.h"
 #include "bus/MessageCenter.h"
 #include "phone_channels/CommandSending.h"
+#include "phone_channels/PhoneCommandTexts.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_page/ModifyPhonesNameDialog.h"
@@ -98,22 +99,16 @@ CommandCallback waitStateAtReply(const QString &uuid, int state, bool closeWindo
     });
 }
 
-struct PropCommands
-{
-    const char *sys;
-    const char *ro;
-};
-const PropCommands kKillAll { R"(setprop "sys.killall" "1")", R"(setprop "ro.killall" "1")" };
-const PropCommands kShake { R"(setprop "sys.shake" "1")", R"(setprop "ro.shake" "1")" };
+using PropCommands = QByteArray (*)(int deviceType);
 
-void sendTypedProp(const ItemInfo *phone, const PropCommands &commands)
+void sendTypedProp(const ItemInfo *phone, PropCommands commands)
 {
-    sendGuest(phone, phone->deviceType == 1 ? commands.sys : commands.ro, CommandCallback());
+    sendGuest(phone, commands(phone->deviceType), CommandCallback());
 }
 
 // A phone whose device type is not known yet is asked for it first; the phone
 // is found again by uuid, as a reload may have dropped it meanwhile.
-void sendPropToSelected(const QList<ItemInfo *> &phones, const PropCommands &commands)
+void sendPropToSelected(const QList<ItemInfo *> &phones, PropCommands commands)
 {
     for (const ItemInfo *phone : phones) {
         if (phone->deviceType != -1) {
@@ -253,13 +248,13 @@ void DuvurAvoriveWidget::onactionClickBatchClearBackground()
     if (!confirmBatch(QString(), translate("DuvurAvoriveWidget", "Tips_ConfirmToKillTheProcess"),
                       RodeMsgBox::Information, false))
         return;
-    sendPropToSelected(selectedPhones(), kKillAll);
+    sendPropToSelected(selectedPhones(), PhoneCommandTexts::killAll);
     refreshPreviewLater();
 }
 
 void DuvurAvoriveWidget::onactionClickBatchShake()
 {
-    sendPropToSelected(selectedPhones(), kShake);
+    sendPropToSelected(selectedPhones(), PhoneCommandTexts::shake);
     refreshPreviewLater();
 }
 

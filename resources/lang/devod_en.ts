@@ -2609,4 +2609,199 @@ BrandB::Model2::Build.7</translation>
         <translation>Reset</translation>
     </message>
 </context>
+<context>
+    <name>BatchAppListDialog</name>
+    <message>
+        <source>Lb_SelectPackages</source>
+        <translation>Packages</translation>
+    </message>
+    <message>
+        <source>Lb_SelectPhone</source>
+        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; phones chosen</translation>
+    </message>
+    <message>
+        <source>Lb_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Btn_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Lb_Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressStatusWidget</name>
+    <message>
+        <source>Lb_NotWork</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>Lb_InstallFinished</source>
+        <translation>Installed</translation>
+    </message>
+    <message>
+        <source>Lb_UninstallFinished</source>
+        <translation>Uninstalled</translation>
+    </message>
+    <message>
+        <source>Lb_StopFinished</source>
+        <translation>Stopped</translation>
+    </message>
+</context>
+<context>
+    <name>BatchInstallDialog</name>
+    <message>
+        <source>Title_InstallApp</source>
+        <translation>Install apps</translation>
+    </message>
+    <message>
+        <source>Lb_SelectPackage</source>
+        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; chosen</translation>
+    </message>
+    <message>
+        <source>Lb_SomeDevices_InstallApp_Failed</source>
+        <translation>(failed on %1 phones)</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToStopInstallApp</source>
+        <translation>Apps are still being installed. Close anyway? Phones finish what they have started.</translation>
+    </message>
+    <message>
+        <source>Btn_UploadApk</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>Btn_Install</source>
+        <translation>Install</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToInstallTheseApps</source>
+        <translation>Install the chosen apps on %1 phones?</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>BatchUninstallDialog</name>
+    <message>
+        <source>Title_UninstallApp</source>
+        <translation>Uninstall apps</translation>
+    </message>
+    <message>
+        <source>Title_StopApp</source>
+        <translation>Stop apps</translation>
+    </message>
+    <message>
+        <source>Btn_Uninstall</source>
+        <translation>Uninstall</translation>
+    </message>
+    <message>
+        <source>Btn_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Lb_SelectPackage</source>
+        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; chosen</translation>
+    </message>
+    <message>
+        <source>Lb_SelectApp</source>
+        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; apps chosen</translation>
+    </message>
+    <message>
+        <source>Lb_SomeDevices_UninstallApp_Failed</source>
+        <translation>(failed on %1 phones)</translation>
+    </message>
+    <message>
+        <source>Lb_SomeDevices_StopApp_Failed</source>
+        <translation>(failed on %1 phones)</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToStopUninstallApp</source>
+        <translation>Apps are still being uninstalled. Close anyway?</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToStopKillApp</source>
+        <translation>Apps are still being stopped. Close anyway?</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToUninstallTheseApps</source>
+        <translation>Uninstall the chosen apps from %1 phones? Their data is removed as well.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToKillTheseApp</source>
+        <translation>Stop the chosen apps on %1 phones?</translation>
+    </message>
+    <message>
+        <source>Chk_ComfirmExec</source>
+        <translation>I understand</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>BatchRunDialog</name>
+    <message>
+        <source>Title_RunApp</source>
+        <translation>Start an app</translation>
+    </message>
+    <message>
+        <source>Lb_SelectPackages</source>
+        <translation>Packages</translation>
+    </message>
+    <message>
+        <source>Lb_SelectPhone</source>
+        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; phones chosen</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Btn_RunApp</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Btn_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToRunTheApp</source>
+        <translation>Start the chosen app on %1 phones?</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

@@ -3,6 +3,7 @@
 #include "util/AppFolder.h"
 
 #include <QDir>
+#include <QFile>
 
 TempAppFolder::TempAppFolder()
     : m_previousWorking(QDir::currentPath())
@@ -30,6 +31,15 @@ QString TempAppFolder::path() const
 QString TempAppFolder::filePath(const QString &relative) const
 {
     return QDir(m_app.path()).absoluteFilePath(relative);
+}
+
+QString TempAppFolder::writeFile(const QString &relative, const QByteArray &bytes) const
+{
+    const QString path = filePath(relative);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 QString TempAppFolder::workingPath() const

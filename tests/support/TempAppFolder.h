@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -17,6 +18,9 @@ public:
     bool isValid() const;
     QString path() const;
     QString filePath(const QString &relative) const;
+    // Writes a file in the application folder and returns its path; a test
+    // that cannot set up its files stops here.
+    QString writeFile(const QString &relative, const QByteArray &bytes) const;
     QString workingPath() const;
 
 private:

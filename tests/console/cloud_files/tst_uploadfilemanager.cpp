@@ -26,14 +26,6 @@ private:
     std::unique_ptr<Reports> m_reports;
     const QByteArray m_token = "phone-token";
 
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_folder->path() + QLatin1Char('/') + name;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
     void add(const QString &path, int mode = 0, quint16 port = 0)
     {
         UploadFileManager::getInstance()->addUploadTask(QStringLiteral("phone-01"), QStringLiteral("127.0.0.1"),
@@ -77,9 +69,9 @@ private slots:
         script.closeAfterReceived = bytes.size();
         m_agent->setScript(script);
         QSignalSpy counters(UploadFileManager::getInstance(), &UploadFileManager::sigUpdateProcess);
-        add(writeFile("a.bin", bytes));
-        add(writeFile("b.bin", bytes));
-        add(writeFile("c.bin", bytes));
+        add(m_folder->writeFile("a.bin", bytes));
+        add(m_folder->writeFile("b.bin", bytes));
+        add(m_folder->writeFile("c.bin", bytes));
         QCOMPARE(counters.count(), 3);
         QCOMPARE(counters.at(0), (QVariantList { 0, 1 }));
         QCOMPARE(counters.at(2), (QVariantList { 0, 3 }));
@@ -91,7 +83,7 @@ private slots:
         // The batch ended (its last finish is taken): the next one counts from zero.
         QCoreApplication::processEvents();
         counters.clear();
-        add(writeFile("d.bin", bytes));
+        add(m_folder->writeFile("d.bin", bytes));
         QCOMPARE(counters.at(0), (QVariantList { 0, 1 }));
     }
 
@@ -101,7 +93,7 @@ private slots:
         script.payloadWithReply = status('0', "ok");
         script.closeAfterReceived = 0;
         m_agent->setScript(script);
-        add(writeFile("empty.txt", QByteArray()));
+        add(m_folder->writeFile("empty.txt", QByteArray()));
         QVERIFY(idle());
         QCOMPARE(m_agent->sessionCount(), 1);
         QCOMPARE(m_reports->outcomes(), QStringList { "ok/0/0" });
@@ -127,7 +119,7 @@ private slots:
         if (failure == 3)
             script.closeAfterReply = FakePhoneAgent::Script::Polite;
         m_agent->setScript(script);
-        const QString path = failure == 1 ? m_folder->path() + "/missing.bin" : writeFile("f.bin", "abc");
+        const QString path = failure == 1 ? m_folder->path() + "/missing.bin" : m_folder->writeFile("f.bin", "abc");
         add(path, 0, failure == 0 ? FakePhoneAgent::refusingPort() : 0);
         QVERIFY(idle());
         QCOMPARE(m_reports->outcomes(), QStringList { outcome });
@@ -138,8 +130,8 @@ private slots:
         FakePhoneAgent::Script script;
         script.answer = FakePhoneAgent::Script::Stall;
         m_agent->setScript(script);
-        add(writeFile("slow.bin", "abc"));
-        add(writeFile("queued.bin", "abc"));
+        add(m_folder->writeFile("slow.bin", "abc"));
+        add(m_folder->writeFile("queued.bin", "abc"));
         QVERIFY(m_agent->waitForInitPacket(0));
         QElapsedTimer clock;
         clock.start();

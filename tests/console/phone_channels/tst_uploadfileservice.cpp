@@ -41,15 +41,6 @@ private:
     Reports *m_reports = nullptr;
     const QByteArray m_token = "phone-token";
 
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_folder->path() + QLatin1Char('/') + name;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
-
     void upload(const QString &path, int mode, quint16 port = 0, int kind = 7)
     {
         UploadFileService::getInstance()->uploadFile(QStringLiteral("phone-01"), QStringLiteral("127.0.0.1"),
@@ -134,7 +125,7 @@ private slots:
     void sendsWholeFileInBlocksWithItsDescription()
     {
         const QByteArray bytes = randomBytes(3 * 4096 + 100);
-        const QString path = writeFile(QStringLiteral("a.tar.gz"), bytes);
+        const QString path = m_folder->writeFile(QStringLiteral("a.tar.gz"), bytes);
         FakePhoneAgent::Script script;
         script.payloadWithReply = status('0', "stored");
         script.closeAfterReceived = bytes.size();
@@ -160,7 +151,7 @@ private slots:
 
     void emptyFileSendsNothingAndFinishesOnClose()
     {
-        const QString path = writeFile(QStringLiteral("empty"), QByteArray());
+        const QString path = m_folder->writeFile(QStringLiteral("empty"), QByteArray());
         FakePhoneAgent::Script script;
         script.payloadWithReply = status('0', "ok");
         script.closeAfterReceived = 0;
@@ -195,7 +186,7 @@ private slots:
         QFETCH(QList<int>, split);
         QFETCH(QStringList, outcomes);
         const QByteArray bytes = randomBytes(10000);
-        const QString path = writeFile(QStringLiteral("movie.mp4"), bytes);
+        const QString path = m_folder->writeFile(QStringLiteral("movie.mp4"), bytes);
         const qint64 start = qBound<qint64>(0, from, bytes.size());
         FakePhoneAgent::Script script;
         script.payloadWithReply = status('0', offset(from) + "done");
@@ -244,7 +235,7 @@ private slots:
         QFETCH(bool, phoneCloses);
         QFETCH(QStringList, outcomes);
         const QByteArray bytes = randomBytes(5000);
-        const QString path = writeFile(QStringLiteral("file.bin"), bytes);
+        const QString path = m_folder->writeFile(QStringLiteral("file.bin"), bytes);
         FakePhoneAgent::Script script;
         script.statusWord = initWord;
         script.payloadWithReply = reply;
@@ -267,14 +258,14 @@ private slots:
 
     void noConnectionIsReported()
     {
-        const QString path = writeFile(QStringLiteral("file.bin"), randomBytes(100));
+        const QString path = m_folder->writeFile(QStringLiteral("file.bin"), randomBytes(100));
         upload(path, 0, FakePhoneAgent::refusingPort());
         QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "/-1/-1" }, 20000);
     }
 
     void closeBeforeTheInitReply()
     {
-        const QString path = writeFile(QStringLiteral("file.bin"), randomBytes(100));
+        const QString path = m_folder->writeFile(QStringLiteral("file.bin"), randomBytes(100));
         FakePhoneAgent::Script script;
         script.answer = FakePhoneAgent::Script::Stall;
         m_agent->setScript(script);
@@ -292,7 +283,7 @@ private slots:
     void resumeRefusedSilentlyFallsBackToFreshUpload()
     {
         const QByteArray bytes = randomBytes(9000);
-        const QString path = writeFile(QStringLiteral("file.bin"), bytes);
+        const QString path = m_folder->writeFile(QStringLiteral("file.bin"), bytes);
         FakePhoneAgent::Script stall;
         stall.answer = FakePhoneAgent::Script::Stall;
         m_agent->setScript(stall);
@@ -315,7 +306,7 @@ private slots:
     void phoneClosingMidFileIsOneBreak()
     {
         const QByteArray bytes = randomBytes(1 << 20);
-        const QString path = writeFile(QStringLiteral("big.bin"), bytes);
+        const QString path = m_folder->writeFile(QStringLiteral("big.bin"), bytes);
         FakePhoneAgent::Script script;
         script.payloadWithReply = status('0', "partial");
         script.closeAfterReceived = 8192;
@@ -353,7 +344,7 @@ private slots:
     {
         QFETCH(int, size);
         QFETCH(int, sessions);
-        const QString path = writeFile(QStringLiteral("file.bin"), randomBytes(size));
+        const QString path = m_folder->writeFile(QStringLiteral("file.bin"), randomBytes(size));
         FakePhoneAgent::Script script;
         script.payloadWithReply = status('0', "ok");
         m_agent->setScript(script);
@@ -370,7 +361,7 @@ private slots:
     void cancelMidFileIsNoSuccess()
     {
         const QByteArray bytes = randomBytes(1 << 20);
-        const QString path = writeFile(QStringLiteral("big.bin"), bytes);
+        const QString path = m_folder->writeFile(QStringLiteral("big.bin"), bytes);
         FakePhoneAgent::Script script;
         script.payloadWithReply = status('0', "stored");
         script.closeAfterReceived = bytes.size();

@@ -4,7 +4,9 @@
 #include "batch_dialogs/BatchChangeProfileDialog.h"
 #include "batch_dialogs/BatchCloneDialog.h"
 #include "batch_dialogs/BatchDestoryDialog.h"
-#include "batch_dialogs/BatchDialogStandIn.h"
+#include "batch_dialogs/BatchInstallDialog.h"
+#include "batch_dialogs/BatchRunDialog.h"
+#include "batch_dialogs/BatchUninstallDialog.h"
 #include "bus/MessageCenter.h"
 #include "child_accounts/ChildAccountManager.h"
 #include "config/ConfigKeys.h"
@@ -33,6 +35,7 @@
 #include "MessageBoxAnswerer.h"
 #include "ModalDialogWatch.h"
 #include "PhoneFixtures.h"
+#include "PhoneResponder.h"
 #include "ProfileImportAnswer.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
@@ -51,18 +54,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
-const QByteArray kEnd("## RESULT END ##\n");
 using Profiles = QList<QPair<QString, QString>>;
 
 QJsonObject phone(const QString &uuid, const QString &name, quint16 port, int feature)
@@ -154,55 +152,6 @@ void readNextMenu(MenuSeen *seen, const QString &trigger = QString())
         return chosen;
     });
 }
-
-// Answers each channel of a stalling agent the way a phone does: the status
-// once the init packet is in, the result once the whole line is. Runs on a
-// thread of its own, so a busy GUI thread cannot make a channel time out.
-class PhoneResponder
-{
-public:
-    PhoneResponder(FakePhoneAgent *agent, const QByteArray &result)
-        : m_agent(agent)
-        , m_result(result)
-        , m_thread([this] {
-            while (!m_stop) {
-                serve();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        })
-    {
-    }
-    ~PhoneResponder()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    void serve()
-    {
-        for (int i = 0; i < m_agent->sessionCount(); ++i) {
-            const FakePhoneAgent::Session session = m_agent->session(i);
-            if (session.initPacket.isEmpty() || session.ended)
-                continue;
-            if (!m_replied.contains(i)) {
-                m_replied << i;
-                m_agent->replyStatus(i, 0);
-            }
-            if (session.received.endsWith('\n') && !m_answered.contains(i)) {
-                m_answered << i;
-                m_agent->sendPayload(i, m_result + kEnd);
-            }
-        }
-    }
-
-    FakePhoneAgent *m_agent;
-    QByteArray m_result;
-    std::atomic<bool> m_stop { false };
-    QSet<int> m_replied;
-    QSet<int> m_answered;
-    std::thread m_thread;
-};
 
 QList<FakeHttpRequest> requestsWithAction(const FakeHttpServer &server, const QString &path,
                                           const QString &action)
@@ -311,7 +260,6 @@ void TestPageBatch::cleanup()
     WindowLinkPeers::setInstance(nullptr);
     PhoneManager::getInstance()->clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    BatchDialogStandIn::reset();
     if (m_service) {
         m_service->stopService();
         QTRY_VERIFY_WITH_TIMEOUT(!m_service, 10000);
@@ -671,12 +619,38 @@ void TestPageBatch::appDialogsGetTheSelection()
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
     select({ "p2", "p4" });
-    page->onactionClickBatchInstallApp();
-    page->onactionClickBatchUninstallApp();
-    page->onactionClickBatchKillApp();
-    page->onactionClickBatchRunApp();
-    const QList<BatchDialogStandIn::Opening> openings = BatchDialogStandIn::openings();
-    QCOMPARE(openings.size(), 4);
+    struct Opening
+    {
+        QString kind;
+        int mode = -1;
+        QStringList uuids;
+        QWidget *parent = nullptr;
+    };
+    const auto opening = [](const std::function<void()> &open) {
+        Opening seen;
+        auto handled = onModalDialog([&seen](QDialog *dialog) {
+            if (auto *uninstall = qobject_cast<BatchUninstallDialog *>(dialog)) {
+                seen.mode = uninstall->mode();
+                seen.uuids = uninstall->phoneUuids();
+            } else if (auto *install = qobject_cast<BatchInstallDialog *>(dialog)) {
+                seen.uuids = install->phoneUuids();
+            } else if (auto *run = qobject_cast<BatchRunDialog *>(dialog)) {
+                seen.uuids = run->phoneUuids();
+            } else {
+                return false;
+            }
+            seen.kind = QString::fromLatin1(dialog->metaObject()->className());
+            seen.parent = dialog->parentWidget();
+            dialog->reject();
+            return true;
+        });
+        open();
+        return seen;
+    };
+    const QList<Opening> openings { opening([page] { page->onactionClickBatchInstallApp(); }),
+                                    opening([page] { page->onactionClickBatchUninstallApp(); }),
+                                    opening([page] { page->onactionClickBatchKillApp(); }),
+                                    opening([page] { page->onactionClickBatchRunApp(); }) };
     const QStringList kinds { "BatchInstallDialog", "BatchUninstallDialog", "BatchUninstallDialog",
                               "BatchRunDialog" };
     const QList<int> modes { -1, 0, 1, -1 };

@@ -259,6 +259,31 @@ private slots:
         QVERIFY(!all.contains("###"));
     }
 
+    void appsFollowInstallsAndUninstalls()
+    {
+        const auto names = [this] {
+            QStringList found;
+            for (const QByteArray &line : run(true, false, "demo0000", "pm list packages -m").split('\n')) {
+                if (!line.isEmpty())
+                    found << QString::fromUtf8(line.mid(8).split('#').first());
+            }
+            return found;
+        };
+        const QStringList before = names();
+        QVERIFY(before.contains("com.example.game"));
+        run(true, false, "demo0000",
+            "am startservice -n com.android.download/.DownloadService -a download.intent.action.PELKOR_INSTALL "
+            "--es key_path \"/sdcard/Upload/com.example.chess.apk\"");
+        run(true, false, "demo0000",
+            "am start -n com.cyanogenmod.filemanager/.activities.XapkInstallActivity -d "
+            "\"file:////sdcard/Upload/My Game.xapk\" --ez auto true");
+        run(true, false, "demo0000", "pm uninstall com.example.game &");
+        QStringList expected = before;
+        expected.removeAll("com.example.game");
+        expected << "com.example.chess" << "com.upload.mygame";
+        QCOMPARE(names(), expected);
+    }
+
     void settingsAnswerAsTexts_data()
     {
         QTest::addColumn<QString>("group");

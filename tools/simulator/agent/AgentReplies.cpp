@@ -10,20 +10,6 @@
 
 namespace {
 
-struct Package
-{
-    const char *name;
-    const char *label;
-    const char *versionName;
-    const char *versionCode;
-};
-
-// What "pm list packages -m" lists: the apps the user installed.
-const Package kUserPackages[] = {
-    {"com.example.game", "Example Game", "3.1.0", "310"},
-    {"com.example.shop", "Example Shop", "1.8.2", "182"},
-    {"com.example.notes", "Notes", "2.0", "20"},
-};
 const char *const kSystemPackages[] = {"com.android.settings", "com.android.launcher3", "com.android.chrome",
                                        "com.android.tools"};
 
@@ -62,20 +48,19 @@ QByteArray getprop(const QByteArray &name, const SimulatedPhone &phone)
     return name.isEmpty() ? out : QByteArray("\n");
 }
 
-QByteArray packageList(bool userApps)
+QByteArray packageList(bool userApps, const SimulatedPhone &phone)
 {
     QByteArray out;
     if (userApps) {
         // "package:<name>###<label>###<version name>###<version code>"
-        for (const Package &p : kUserPackages)
-            out += QByteArray("package:") + p.name + "###" + p.label + "###" + p.versionName + "###" + p.versionCode
-                + "\n";
+        for (const SimulatedPhone::App &p : phone.userApps)
+            out += "package:" + p.name + "###" + p.label + "###" + p.versionName + "###" + p.versionCode + "\n";
         return out;
     }
     for (const char *name : kSystemPackages)
         out += QByteArray("package:") + name + "\n";
-    for (const Package &p : kUserPackages)
-        out += QByteArray("package:") + p.name + "\n";
+    for (const SimulatedPhone::App &p : phone.userApps)
+        out += "package:" + p.name + "\n";
     return out;
 }
 
@@ -163,7 +148,7 @@ QByteArray guestCommand(const QByteArray &line, const SimulatedPhone &phone)
         if (word == "getprop")
             out += getprop(words.value(1), phone);
         else if (cmd.startsWith("pm list packages"))
-            out += packageList(words.contains("-m"));
+            out += packageList(words.contains("-m"), phone);
         else if (word == "pm" && words.value(1) == "uninstall")
             out += "Success\n";
         else if (word == "am" && words.value(1) == "start")

@@ -20,8 +20,12 @@ void installShellChannels(PhoneAgentServer *server, std::shared_ptr<SimulatedPho
             while ((end = c.buffer().indexOf('\n')) >= 0) {
                 const QByteArray line = c.buffer().left(end);
                 c.buffer().remove(0, end + 1);
-                if (host)
+                if (host) {
                     phones->applyHostCommand(c.uuid(), line);
+                } else {
+                    for (const QByteArray &command : line.split(';'))
+                        phones->applyGuestCommand(c.uuid(), command);
+                }
                 if (files) {
                     for (const QByteArray &command : line.split(';'))
                         files->capture(c.uuid(), command, host);

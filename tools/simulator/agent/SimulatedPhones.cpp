@@ -59,6 +59,7 @@ void SimulatedPhones::load(const SimulatorData &data)
             if (!app.isEmpty())
                 phone.foregroundApp = app.toUtf8();
             phone.orientation = agent.value(QLatin1String("orientation")).toInt(0);
+            phone.userApps = SimulatedPhone::demoApps(phone.uuid);
             phones.insert(phone.uuid, phone);
         }
     }
@@ -107,4 +108,92 @@ void SimulatedPhones::applyHostCommand(const QString &uuid, const QByteArray &li
                 phone.resolutionMode = value;
         }
     }
+}
+
+QList<SimulatedPhone::App> SimulatedPhone::demoApps(const QString &uuid)
+{
+    const QList<App> all {
+        {"com.example.game", "Example Game", "3.1.0", "310"},
+        {"com.example.shop", "Example Shop", "1.8.2", "182"},
+        {"com.example.notes", "Notes", "2.0", "20"},
+        {"com.example.music", "Music", "5.2", "52"},
+    };
+    if (uuid.isEmpty())
+        return all.mid(0, 3);
+    // Every phone has the game; the others come and go with the id.
+    QList<App> apps {all.first()};
+    const uint seed = qHash(uuid);
+    for (int i = 1; i < all.size(); ++i) {
+        if (seed & (1u << i))
+            apps << all.at(i);
+    }
+    return apps;
+}
+
+namespace {
+// The app a package file installs: "com.example.chess.apk" installs
+// com.example.chess; a name that is no package becomes "com.upload.<name>".
+SimulatedPhone::App appOfFile(const QByteArray &file)
+{
+    QByteArray base = file;
+    const int dot = base.lastIndexOf('.');
+    if (dot > 0)
+        base = base.left(dot);
+    QByteArray name;
+    for (const char c : base.toLower()) {
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_')
+            name += c;
+    }
+    if (!name.contains('.') || !(name.at(0) >= 'a' && name.at(0) <= 'z') || name.contains(".."))
+        name = "com.upload." + name.replace('.', '_');
+    return {name, base, "1.0", "1"};
+}
+
+// The file of an install line: what follows "/sdcard/Upload/" up to the closing quote.
+QByteArray uploadedFile(const QByteArray &command)
+{
+    const QByteArray marker = "/sdcard/Upload/";
+    const int at = command.indexOf(marker);
+    if (at < 0)
+        return QByteArray();
+    QByteArray file;
+    for (int i = at + marker.size(); i < command.size() && command.at(i) != '"'; ++i) {
+        if (command.at(i) == '\\' && i + 1 < command.size())
+            ++i;
+        file += command.at(i);
+    }
+    return file;
+}
+} // namespace
+
+void SimulatedPhones::applyGuestCommand(const QString &uuid, const QByteArray &line)
+{
+    QMutexLocker lock(&m_mutex);
+    auto found = m_phones.find(uuid);
+    if (found == m_phones.end())
+        return;
+    QList<SimulatedPhone::App> &apps = found->userApps;
+    const QByteArray command = line.trimmed();
+    const QList<QByteArray> words = command.split(' ');
+    if (words.value(0) == "pm" && words.value(1) == "uninstall") {
+        const QByteArray name = words.value(2);
+        for (int i = 0; i < apps.size(); ++i) {
+            if (apps.at(i).name == name) {
+                apps.removeAt(i);
+                break;
+            }
+        }
+        return;
+    }
+    const bool install = command.contains("download.intent.action.PELKOR_INSTALL")
+        || command.contains("XapkInstallActivity");
+    const QByteArray file = install ? uploadedFile(command) : QByteArray();
+    if (file.isEmpty())
+        return;
+    const SimulatedPhone::App app = appOfFile(file);
+    for (const SimulatedPhone::App &known : apps) {
+        if (known.name == app.name)
+            return;
+    }
+    apps << app;
 }

@@ -42,6 +42,18 @@ struct SimulatedPhone
     int orientation = 0;
 
     QByteArray propertyPrefix() const { return deviceType == 1 ? "sys." : "ro."; }
+
+    struct App
+    {
+        QByteArray name;
+        QByteArray label;
+        QByteArray versionName;
+        QByteArray versionCode;
+    };
+    // What "pm list packages -m" lists: the apps the user installed.
+    QList<App> userApps = demoApps(QString());
+    // The demo apps, a different set per phone.
+    static QList<App> demoApps(const QString &uuid);
 };
 
 // The agents' phones; any thread.
@@ -60,6 +72,10 @@ public:
     // "set_gps %lf %lf");
     // other lines change nothing.
     void applyHostCommand(const QString &uuid, const QByteArray &line);
+    // Applies the guest commands that change the user's apps: the download
+    // services' and the xapk activity's installs of "/sdcard/Upload/<file>" add
+    // the app the file names, "pm uninstall <name>" removes one.
+    void applyGuestCommand(const QString &uuid, const QByteArray &line);
 
 private:
     mutable QMutex m_mutex;
