@@ -371,7 +371,7 @@ void MainWindow::makeConnections()
     connect(this, &MainWindow::sigSyncChanged, this, &MainWindow::onUpdateSwitchButtonStatus);
     connect(this, &MainWindow::sigTriggerBosskeyWithParam, this, &MainWindow::triggerBosskeyForStatus,
             Qt::QueuedConnection);
-    connect(this, &MainWindow::sigRestartService, this, &MainWindow::restartService);
+    connect(this, &MainWindow::sigRestartService, this, QOverload<int>::of(&MainWindow::restartService));
     connect(this, &MainWindow::sigUpdateAdbStatus, this, &MainWindow::onUpdateAdbStatus);
     connect(this, &MainWindow::sigInitResolutionFromServer, this, &MainWindow::onInitResolutionFromServer);
     connect(this, &MainWindow::sigDownloadScreenShootFinished, this, &MainWindow::onDownloadScreenShootFinished);
@@ -384,25 +384,16 @@ void MainWindow::makeConnections()
     connect(m_cameraNotify, &CameraNotify::sig_closeViewfinder, this, &MainWindow::onCloseFakeCameraViewfinder);
     connect(this, &MainWindow::sigQueryForceTransport, this, &MainWindow::onQueryForceTransport,
             Qt::BlockingQueuedConnection);
-    connect(this, QOverload<QString, int, int>::of(&MainWindow::showTrayMsg), this, &MainWindow::onShowTrayMsg);
+    connect(this, QOverload<QString, int, int>::of(&MainWindow::showTrayMsg), this,
+            QOverload<QString, int, int>::of(&MainWindow::onShowTrayMsg));
+    connect(this, QOverload<QString, int>::of(&MainWindow::showTrayMsg), this,
+            QOverload<QString, int>::of(&MainWindow::onShowTrayMsg));
     connect(this, &MainWindow::sigRtcTimeout, this, &MainWindow::onRtcTimeout);
     connect(InputRecord::getInstance(), &InputRecord::sigRecordStatusChanged, this,
             &MainWindow::onUpdateSwitchButtonStatus);
-    if (gPingService) {
-        connect(gPingService, &PingService::anotherUserEntered, this, [this] {
-            m_connectionTakenOver = true;
-            m_reconnectLabel->setText(tr("Tips_AnotherUserIsLogin"));
-            m_reconnectPanel->show();
-            m_reconnectPanel->raise();
-        });
-        connect(gPingService, &PingService::inputTimeout, this, [this] {
-            m_connectionLost = true;
-            m_reconnectPanel->show();
-            m_reconnectPanel->raise();
-        });
-        connect(gPingService, &PingService::updateDelayTime, this, &MainWindow::updateConnectSpeed,
-                Qt::BlockingQueuedConnection);
-    }
+    if (PingService *ping = gPingService)
+        connectPingService(ping, false);
+    connect(m_reconnectButton, &QPushButton::clicked, this, &MainWindow::onReconnectClicked);
 }
 
 
@@ -430,17 +421,6 @@ bool MainWindow::firstFrameShown() const
 void MainWindow::onRtcTimeout()
 {
     checkRtcPeer(m_restartCount);
-}
-
-void MainWindow::closeApp()
-{
-    // The full close path (saving the window, the boss key, asking the user)
-    // comes with the window's close handling; this ends the event loop.
-    if (m_closing)
-        return;
-    m_closing = true;
-    close();
-    QCoreApplication::quit();
 }
 
 void MainWindow::setToolbarOpenClose(bool open)
@@ -505,15 +485,12 @@ void MainWindow::createKeyMappingWidget()
 void MainWindow::onUpdateRootStatus() {}
 void MainWindow::onUpdatePluginStatus() {}
 void MainWindow::onUpdateAudioStatus() {}
-void MainWindow::triggerBosskeyForStatus(bool) {}
-void MainWindow::restartService(int) {}
 void MainWindow::onUpdateAdbStatus(int) {}
 void MainWindow::onDownloadScreenShootFinished() {}
 int MainWindow::onSelectCamera() { return 0; }
 void MainWindow::onOpenFakeCameraViewfinder(bool) {}
 void MainWindow::onCloseFakeCameraViewfinder() {}
 bool MainWindow::onQueryForceTransport() { return false; }
-void MainWindow::onShowTrayMsg(QString, int, int) {}
 void MainWindow::onRefreshCounterTimeout() {}
 void MainWindow::updateConnectSpeed(int delayMs)
 {

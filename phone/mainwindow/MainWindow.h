@@ -30,12 +30,16 @@ class QPropertyAnimation;
 class QTouchEvent;
 class QHBoxLayout;
 class QLabel;
+class QMenu;
+class PingService;
 class QPushButton;
+class QCloseEvent;
 class QResizeEvent;
 class QShortcut;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QWidgetAction;
 class RenderWidget;
 class ClipboardDialog;
 class RodeExpandWidget;
@@ -48,6 +52,9 @@ class TipsWidget;
 // reply handlers on the command thread: use the functions below.
 extern bool phoneImeOurs;
 bool isPhoneImeOurs();
+
+// The camera monitor's stop command for a phone, as compact JSON.
+QString cameraStopCommand(const QString &phoneId);
 
 // 0 below 100 ms, 1 below 300 ms, 2 from there: the delay label's "level".
 int delayLevel(int delayMs);
@@ -120,6 +127,15 @@ public:
     void setSwitchEnabled(bool enabled);
     void onFirstFrame();
     bool isClosing() const { return m_closing; }
+    // Another user took the phone or its input timed out; reconnection
+    // requests wait for the user.
+    bool sessionLost() const { return m_sessionLost; }
+    bool restartVideoOnReconnect() const { return m_restartVideoOnReconnect; }
+    // The window menu as the menu button shows it; the caller deletes it
+    // after taking the window's entries out again.
+    QMenu *buildWindowMenu();
+    QMenu *windowSettingMenu() const { return m_windowSettingMenu; }
+    QPushButton *adbSwitch() const { return m_adbSwitch; }
 
     QAction *toolbarAction(const QString &objectName) const { return m_actions.value(objectName); }
     RodeToolBar *shapeToolBar() const { return m_shapeToolBar; }
@@ -242,6 +258,21 @@ public slots:
     void onCloseFakeCameraViewfinder();
     bool onQueryForceTransport();
     void onShowTrayMsg(QString info, int delayMs, int type);
+    void onShowTrayMsg(QString info, int delayMs);
+    void restartService();
+    void setMenu();
+    void slotTitleClick();
+    void clickPrevDevice();
+    void clickNextDevice();
+    void clickSelectOperatorAndResolution();
+    void clickGamepadBtn();
+    void clickWindowArrangement();
+    void clickNormalRestart();
+    void clickRestore();
+    void clickChangeMotherboard();
+    void clickUpgrade();
+    void clickRenewal();
+    void switchAdb(bool on);
     void onRefreshCounterTimeout();
     void onToolbarButtonClicked();
     void clickSetDisableWindowResize(bool on);
@@ -261,8 +292,20 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createWindowMenuActions();
+    QAction *addWindowAction(const char *objectName, const char *textKey, bool checkable);
+    QPoint windowMenuPosition(QMenu *menu) const;
+    void saveWindowForNextStart();
+    void onAnotherUserEntered();
+    void onInputTimeout();
+    void restartAllServices();
+    void connectPingService(PingService *ping, bool rebuildOnAccept);
+    void onPingConnected();
+    void onReconnectClicked();
+    void requestVideoRestart();
     void setupUi();
     void addToolbarButtons();
     void bindToolbarAction(QAction *action, ToolbarSlot slot);
@@ -346,8 +389,18 @@ private:
     bool m_rightShiftHeld = false;
     bool m_tabReleaseDone = false;
     bool m_appChangedBefore = false;
-    bool m_connectionTakenOver = false;
-    bool m_connectionLost = false;
+    bool m_sessionLost = false;
+    bool m_restartVideoOnReconnect = false;
+    bool m_mutedBeforeBossKey = false;
+
+    // Window menu.
+    QMenu *m_windowSettingMenu = nullptr;
+    QWidgetAction *m_deviceIdRow = nullptr;
+    QWidgetAction *m_deviceNameRow = nullptr;
+    QWidgetAction *m_moduleTagRow = nullptr;
+    QWidgetAction *m_adbRow = nullptr;
+    QLabel *m_adbLabel = nullptr;
+    QPushButton *m_adbSwitch = nullptr;
     ImeContext m_savedImeContext = 0;
 
     // Window geometry and orientation.

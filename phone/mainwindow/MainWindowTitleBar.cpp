@@ -76,12 +76,15 @@ void MainWindow::createTitleBar()
 
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_titleLabel->setMinimumWidth(int(86 * s));
+    connect(m_titleLabel, &RodeLabel::sigClick, this, &MainWindow::slotTitleClick);
     m_titleWidget->setObjectName(QStringLiteral("main-frame-title-widget"));
 
     auto *prev = titleButton("prevdevice-button", int(18 * s), h, nullptr);
     auto *next = titleButton("nextdevice-button", int(18 * s), h, nullptr);
     prev->hide();
     next->hide();
+    connect(prev, &QToolButton::clicked, this, &MainWindow::clickPrevDevice);
+    connect(next, &QToolButton::clicked, this, &MainWindow::clickNextDevice);
     // Only a window that is not the synchronisation source offers the phone list.
     if (SynchronizerManager::getInstance()->name() != getVmUuid())
         m_titleLabel->setProperty("hoverEffect", QStringLiteral("1"));
@@ -105,10 +108,13 @@ void MainWindow::createTitleBar()
     titleLayout->addStretch(1);
     titleLayout->addLayout(m_titleItemLayout);
 
+    createWindowMenuActions();
+
     auto *delay = new RodeLabel(m_titleWidget);
     delay->setObjectName(QStringLiteral("delaytime-button"));
     delay->setFixedSize(int(80 * s), h);
     delay->setMouseTracking(true);
+    connect(delay, &RodeLabel::sigClick, this, &MainWindow::clickSelectOperatorAndResolution);
     auto *delayLayout = new QHBoxLayout(delay);
     delayLayout->setContentsMargins(0, 0, 0, 0);
     delayLayout->setSpacing(0);
@@ -125,6 +131,7 @@ void MainWindow::createTitleBar()
     insertItemAfterItem(delay, nullptr);
 
     auto *gamepad = titleButton("gamepad-button", b, h, m_titleWidget);
+    connect(gamepad, &QToolButton::clicked, this, &MainWindow::clickGamepadBtn);
     insertItemAfterItem(gamepad, delay);
     gamepad->hide();
     auto *top = titleButton("toplevel-button", b, h, m_titleWidget);
@@ -138,6 +145,7 @@ void MainWindow::createTitleBar()
                           ->getRodeConfig(QStringLiteral("preference"), QStringLiteral("show_sortwindow_button"), false)
                           .toBool());
     auto *menu = titleButton("menu-button", b, h, m_titleWidget);
+    connect(menu, &QToolButton::clicked, this, [this] { setMenu(); });
     insertItemAfterItem(menu, align);
 
     auto *minimize = titleButton("minimize-button", b, h, nullptr);
@@ -155,6 +163,8 @@ void MainWindow::createTitleBar()
 
     createToolbarTitleArea();
     titleLayout->addWidget(m_toolbarTitleArea);
+
+    connect(m_titleWidget, &RodeTitleWidget::sigSetFocus, this, [this] { setFocus(Qt::OtherFocusReason); });
 }
 
 void MainWindow::createToolbarTitleArea()

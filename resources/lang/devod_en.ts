@@ -660,6 +660,62 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Action_WindowSetting</source>
+        <translation>Window settings</translation>
+    </message>
+    <message>
+        <source>Action_DisplayMousePos</source>
+        <translation>Show the mouse position</translation>
+    </message>
+    <message>
+        <source>Action_SaveWindowPos</source>
+        <translation>Remember the window position</translation>
+    </message>
+    <message>
+        <source>Action_WindowArrangement</source>
+        <translation>Arrange windows</translation>
+    </message>
+    <message>
+        <source>Action_WindowSizeFixed</source>
+        <translation>Fixed window size</translation>
+    </message>
+    <message>
+        <source>Lb_DeviceName</source>
+        <translation>Name: </translation>
+    </message>
+    <message>
+        <source>Lb_DeviceID</source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>Lb_ModuleTag</source>
+        <translation>Model: </translation>
+    </message>
+    <message>
+        <source>Lb_AdbConnect</source>
+        <translation>ADB</translation>
+    </message>
+    <message>
+        <source>Action_Restart</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>Action_Restore</source>
+        <translation>Restore factory settings</translation>
+    </message>
+    <message>
+        <source>Action_ChangeMotherBoard</source>
+        <translation>Change motherboard</translation>
+    </message>
+    <message>
+        <source>Action_Upgrade</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>Action_Renewal</source>
+        <translation>Renew</translation>
+    </message>
+    <message>
         <source>Action_Account_Manager</source>
         <translation>Account</translation>
     </message>

@@ -160,6 +160,8 @@ void TestWindowState::reconnectRequests()
 {
     QFETCH(QVariant, value);
     QFETCH(int, socketType);
+    // Only the number asked for is looked at here; restarting has its own test.
+    disconnect(m_window.get(), &MainWindow::sigRestartService, nullptr, nullptr);
     QSignalSpy restarts(m_window.get(), &MainWindow::sigRestartService);
     m_window->socketReconnect(&value);
     QCOMPARE(restarts.size(), 1);
