@@ -1,13 +1,20 @@
 #include "PhoneWindowFixture.h"
 #include "channels/GuestCommands.h"
 #include "common/SynchronizerManager.h"
+#include "config/CustomConfig.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
 #include "mainwindow/MainWindow.h"
 #include "widgets/RodeTitleWidget.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidgetAction>
 #include <QToolButton>
 #include <QtTest>
 
@@ -28,6 +35,10 @@ private slots:
     void itemsAndTheirFirstState();
     void syncSourceHasNoHoverEffect();
     void toolbarToggleFollowsTheOpenState();
+    void windowMenuEntries_data();
+    void windowMenuEntries();
+    void windowMenuOpensUnderItsButtonAgainAndAgain();
+    void copyButtonTakesThePhoneId();
 
 private:
     QWidget *titleChild(const QString &name) const;
@@ -154,6 +165,126 @@ void TestTitleBar::toolbarToggleFollowsTheOpenState()
     m_fixture->window->setToolbarOpenClose(true);
     QCOMPARE(open->property("status").toString(), QStringLiteral("hide"));
     QVERIFY(m_info->toolbarOpen);
+}
+
+namespace {
+// One word per entry: "-" for a separator, the text of an action or submenu,
+// the texts of a row's labels; entries that are not shown are left out.
+QStringList menuEntries(QMenu *menu)
+{
+    QStringList entries;
+    for (QAction *action : menu->actions()) {
+        if (!action->isVisible())
+            continue;
+        if (action->isSeparator()) {
+            entries << QStringLiteral("-");
+        } else if (auto *row = qobject_cast<QWidgetAction *>(action)) {
+            QWidget *widget = row->defaultWidget();
+            auto *label = qobject_cast<QLabel *>(widget);
+            entries << (label ? label->text() : widget->findChild<QLabel *>()->text());
+        } else {
+            entries << (action->menu() ? action->menu()->title() : action->text());
+        }
+    }
+    return entries;
+}
+
+// Builds the window's menu, reads it and gives the window its entries back.
+QStringList windowMenu(MainWindow *window)
+{
+    QMenu *menu = window->buildWindowMenu();
+    const QStringList entries = menuEntries(menu);
+    for (QAction *action : menu->actions())
+        menu->removeAction(action);
+    delete menu;
+    return entries;
+}
+} // namespace
+
+void TestTitleBar::windowMenuEntries_data()
+{
+    QTest::addColumn<bool>("syncSource");
+    QTest::addColumn<QVariant>("savePosition");
+    QTest::addColumn<QVariant>("mousePosition");
+    QTest::newRow("settings absent") << false << QVariant() << QVariant();
+    QTest::newRow("both kept") << false << QVariant(true) << QVariant(true);
+    QTest::newRow("sync source, one kept") << true << QVariant(false) << QVariant(true);
+}
+
+void TestTitleBar::windowMenuEntries()
+{
+    QFETCH(bool, syncSource);
+    QFETCH(QVariant, savePosition);
+    QFETCH(QVariant, mousePosition);
+    if (savePosition.isValid())
+        CustomConfig::getInstance()->setValue(QStringLiteral("save_window_size"), savePosition);
+    if (mousePosition.isValid())
+        CustomConfig::getInstance()->setValue(QStringLiteral("show_mouse_pos"), mousePosition);
+    SynchronizerManager *sync = SynchronizerManager::getInstance();
+    const QString previous = sync->name();
+    if (syncSource)
+        sync->setName(QStringLiteral("a1b2c3d4"));
+    MainWindow window(nullptr);
+    sync->setName(previous);
+
+    QStringList expected{"Action_WindowSetting", "-", "Lb_DeviceIDa1b2c3d4", "Lb_DeviceName", "Lb_ModuleTag", "-",
+                         "Action_Restart", "Action_Restore", "Action_ChangeMotherBoard", "-", "Action_Upgrade",
+                         "Action_Renewal", "-", "Lb_AdbConnect"};
+    if (syncSource)
+        expected.removeAll(QStringLiteral("Action_ChangeMotherBoard"));
+    QCOMPARE(windowMenu(&window), expected);
+    QCOMPARE(menuEntries(window.windowSettingMenu()),
+             (QStringList{"Action_DisplayMousePos", "Action_SaveWindowPos", "Action_WindowArrangement"}));
+    QCOMPARE(window.toolbarAction(QStringLiteral("actionSaveWindowPos"))->isChecked(), savePosition.toBool());
+    QCOMPARE(window.toolbarAction(QStringLiteral("actionShowMousePos"))->isChecked(), mousePosition.toBool());
+    QVERIFY(!window.toolbarAction(QStringLiteral("actionDisableWindowResize"))->isChecked());
+    QVERIFY(window.adbSwitch()->isCheckable() && !window.adbSwitch()->isChecked());
+}
+
+void TestTitleBar::windowMenuOpensUnderItsButtonAgainAndAgain()
+{
+    MainWindow *window = m_fixture->window.get();
+    window->show();
+    auto *button = qobject_cast<QToolButton *>(titleChild(QStringLiteral("menu-button")));
+    QTRY_VERIFY(button->isVisible());
+    const QPoint buttonBottomRight = button->mapToGlobal(QPoint(button->width() - 1, button->height() - 1));
+    for (int round = 0; round < 2; ++round) {
+        QPoint shownAt;
+        QStringList shown;
+        QTimer::singleShot(50, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            shownAt = menu->pos();
+            shown = menuEntries(menu);
+            menu->close();
+        });
+        button->click();
+        QCOMPARE(shown.size(), 14);
+        // Under the button, its right part over the button's right edge.
+        QCOMPARE(shownAt.y(), buttonBottomRight.y() + 1);
+        QVERIFY2(shownAt.x() < buttonBottomRight.x(), qPrintable(QString::number(shownAt.x())));
+    }
+    // The rows outlive every showing.
+    QVERIFY(window->adbSwitch()->parentWidget());
+}
+
+void TestTitleBar::copyButtonTakesThePhoneId()
+{
+    QApplication::clipboard()->clear();
+    QMenu *menu = m_fixture->window->buildWindowMenu();
+    QPushButton *copy = nullptr;
+    for (QAction *action : menu->actions()) {
+        auto *row = qobject_cast<QWidgetAction *>(action);
+        if (row && !copy)
+            copy = row->defaultWidget()->findChild<QPushButton *>(QStringLiteral("menuitem_copyuuid"));
+    }
+    QVERIFY(copy);
+    copy->click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a1b2c3d4"));
+    for (QAction *action : menu->actions())
+        menu->removeAction(action);
+    delete menu;
 }
 
 QTEST_MAIN(TestTitleBar)
