@@ -28,13 +28,6 @@ constexpr int kMessageChannel = 7;
 constexpr int kPingChannel = 18;
 constexpr int kEverything = 19;
 
-template<typename Service>
-void stopAndForget(ServicePointer<Service> &pointer)
-{
-    if (Service *service = pointer.take())
-        service->stopService();
-}
-
 // A broken service is replaced; a missing one is made.
 template<typename Service>
 void renewService(ServicePointer<Service> &pointer, Service *(*make)())

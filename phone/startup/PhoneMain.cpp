@@ -111,12 +111,6 @@ void stopAndForget(Service *&service)
     }
 }
 
-template<typename Service>
-void stopAndForget(ServicePointer<Service> &pointer)
-{
-    if (Service *service = pointer.take())
-        service->stopService();
-}
 
 // The phone's answers reach the window as the message channel's do.
 void connectStartupQueries()

@@ -27,3 +27,12 @@ public:
 private:
     std::atomic<T *> m_service{nullptr};
 };
+
+// Takes the service out and tells it to stop; a stopped service deletes
+// itself once its thread has ended.
+template<typename T>
+void stopAndForget(ServicePointer<T> &pointer)
+{
+    if (T *service = pointer.take())
+        service->stopService();
+}

@@ -65,10 +65,10 @@ public:
     ~FakeServiceFactory()
     {
         setServiceFactory(ServiceFactory());
-        stop(gPingService);
-        stop(gVInputService);
-        stop(gClipboardService);
-        stop(gMessageService);
+        stopAndForget(gPingService);
+        stopAndForget(gVInputService);
+        stopAndForget(gClipboardService);
+        stopAndForget(gMessageService);
         // Stopped services delete themselves once their threads have ended.
         for (int i = 0; i < 500; ++i) {
             bool alive = false;
@@ -123,13 +123,6 @@ private:
         m_made.append(QPointer<QThread>(service));
         return service;
     }
-    template<typename Service>
-    void stop(ServicePointer<Service> &pointer)
-    {
-        if (Service *service = pointer.take())
-            service->stopService();
-    }
-
     QHash<QString, int> m_counts;
     QList<QPointer<QThread>> m_made;
 };
