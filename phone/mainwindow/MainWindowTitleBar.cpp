@@ -78,6 +78,9 @@ void MainWindow::createTitleBar()
     m_titleLabel->setMinimumWidth(int(86 * s));
     connect(m_titleLabel, &RodeLabel::sigClick, this, &MainWindow::slotTitleClick);
     m_titleWidget->setObjectName(QStringLiteral("main-frame-title-widget"));
+    buildTitleText();
+    setFrameTitle(m_titleText);
+    setWindowTitle(m_titleText);
 
     auto *prev = titleButton("prevdevice-button", int(18 * s), h, nullptr);
     auto *next = titleButton("nextdevice-button", int(18 * s), h, nullptr);

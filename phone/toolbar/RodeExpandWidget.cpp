@@ -19,6 +19,7 @@ RodeExpandWidget::RodeExpandWidget(const QList<QAction *> &toolbarActions, MainW
 {
     setObjectName(QStringLiteral("RodeExpandWidget"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_StyledBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
