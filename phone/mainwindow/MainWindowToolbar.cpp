@@ -7,7 +7,6 @@
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
 #include "common/UsageReport.h"
-#include "keymap_editor/SideDialog.h"
 #include "mainwindow/ToolbarItems.h"
 #include "channels/GuestCommands.h"
 #include "toolbar/ClipboardDialog.h"
@@ -138,15 +137,6 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     RodeBaseDialog::resizeEvent(event);
     // The picture follows through the video container's own resize.
     updateToolbarAppearance();
-    // The key-mapping side dialog stands at the window's right edge, over the
-    // toolbar while one of its panels is docked. The upload progress bar,
-    // placed here too, comes with the upload work.
-    SideDialog *side = SideDialog::instance();
-    const QPoint corner = mapToGlobal(QPoint(width() - 1, 0));
-    QRect placed(corner, QSize(side->width(), height()));
-    if (side->hasVisibleDockedPanel() && m_shapeToolBar->isVisible())
-        placed.translate(-m_shapeToolBar->width(), 0);
-    side->setGeometry(placed);
     emit sigCloseExpandMEnuWidget();
 }
 
