@@ -88,8 +88,20 @@ void TestPhoneClose::closeKeepsTheWindowForTheNextStart()
     window.start(m_program, arguments(suffix));
     QVERIFY(window.waitForStarted(30000));
     QVERIFY(console.waitForPushConnections(1, 20000));
+    // A loaded machine builds the window a while after its channels open.
+    QElapsedTimer waited;
+    waited.start();
+    bool built = false;
+    for (int asked = 1; !built && waited.elapsed() < 30000; ++asked) {
+        console.push(QStringLiteral("gethwnd"));
+        QVERIFY(console.waitForPushAnswers(asked, 10000));
+        built = console.pushAnswers().constLast().toLongLong() > 0;
+        if (!built)
+            QTest::qWait(100);
+    }
+    QVERIFY(built);
     // Past the second construction step, which restores full screen.
-    QTest::qWait(500);
+    QTest::qWait(1000);
 
     // The console going away closes the window through its close sequence.
     console.dropRequestClients();
