@@ -320,12 +320,6 @@ void MainWindow::initialize()
     m_devInput->setHost(this);
     m_toolbarAnimation = new QPropertyAnimation(m_shapeToolBar, "geometry", this);
     connect(m_toolbarAnimation, &QPropertyAnimation::finished, this, &MainWindow::hideToolbar);
-    if (!m_toolbarHideTimer) {
-        m_toolbarHideTimer = new QTimer(this);
-        m_toolbarHideTimer->setSingleShot(true);
-        m_toolbarHideTimer->setInterval(m_toolbarHideDelay);
-        connect(m_toolbarHideTimer, &QTimer::timeout, this, &MainWindow::timerHideToolbar);
-    }
     QPointer<MainWindow> guard(this);
     setCursorClipAreaProvider([guard] { return guard ? guard->cursorClipArea() : QRect(); });
     connect(m_titleWidget, &RodeTitleWidget::sigDragBegin, this, [this] { m_dragStartGeometry = geometry(); });
@@ -371,19 +365,13 @@ void MainWindow::initialize()
 
 void MainWindow::makeConnections()
 {
-    // The toolbar's own buttons of the window's geometry and state; the other
-    // items are connected by the toolbar work.
-    if (auto *button = m_shapeToolBar->findChild<TipToolButton *>(QStringLiteral("actionFullscreen")))
-        connect(button, &QToolButton::clicked, this, &MainWindow::clickFullscreen, Qt::UniqueConnection);
-    if (auto *button = m_shapeToolBar->findChild<TipToolButton *>(QStringLiteral("actionRotation")))
-        connect(button, &QToolButton::clicked, this, &MainWindow::clickRotateScreen, Qt::UniqueConnection);
     connect(this, &MainWindow::sigUpdateRootStatus, this, &MainWindow::onUpdateRootStatus);
     connect(this, &MainWindow::sigUpdatePluginStatus, this, &MainWindow::onUpdatePluginStatus);
     connect(this, &MainWindow::sigUpdateAudioStatus, this, &MainWindow::onUpdateAudioStatus);
     connect(this, &MainWindow::sigSyncChanged, this, &MainWindow::onUpdateSwitchButtonStatus);
     connect(this, &MainWindow::sigTriggerBosskeyWithParam, this, &MainWindow::triggerBosskeyForStatus,
             Qt::QueuedConnection);
-    connect(this, &MainWindow::sigRestartService, this, &MainWindow::restartService);
+    connect(this, &MainWindow::sigRestartService, this, QOverload<int>::of(&MainWindow::restartService));
     connect(this, &MainWindow::sigUpdateAdbStatus, this, &MainWindow::onUpdateAdbStatus);
     connect(this, &MainWindow::sigInitResolutionFromServer, this, &MainWindow::onInitResolutionFromServer);
     connect(this, &MainWindow::sigDownloadScreenShootFinished, this, &MainWindow::onDownloadScreenShootFinished);
@@ -396,36 +384,18 @@ void MainWindow::makeConnections()
     connect(m_cameraNotify, &CameraNotify::sig_closeViewfinder, this, &MainWindow::onCloseFakeCameraViewfinder);
     connect(this, &MainWindow::sigQueryForceTransport, this, &MainWindow::onQueryForceTransport,
             Qt::BlockingQueuedConnection);
-    connect(this, QOverload<QString, int, int>::of(&MainWindow::showTrayMsg), this, &MainWindow::onShowTrayMsg);
+    connect(this, QOverload<QString, int, int>::of(&MainWindow::showTrayMsg), this,
+            QOverload<QString, int, int>::of(&MainWindow::onShowTrayMsg));
+    connect(this, QOverload<QString, int>::of(&MainWindow::showTrayMsg), this,
+            QOverload<QString, int>::of(&MainWindow::onShowTrayMsg));
     connect(this, &MainWindow::sigRtcTimeout, this, &MainWindow::onRtcTimeout);
     connect(InputRecord::getInstance(), &InputRecord::sigRecordStatusChanged, this,
             &MainWindow::onUpdateSwitchButtonStatus);
-    if (gPingService) {
-        connect(gPingService, &PingService::anotherUserEntered, this, [this] {
-            m_connectionTakenOver = true;
-            m_reconnectLabel->setText(tr("Tips_AnotherUserIsLogin"));
-            m_reconnectPanel->show();
-            m_reconnectPanel->raise();
-        });
-        connect(gPingService, &PingService::inputTimeout, this, [this] {
-            m_connectionLost = true;
-            m_reconnectPanel->show();
-            m_reconnectPanel->raise();
-        });
-        connect(gPingService, &PingService::updateDelayTime, this, &MainWindow::updateConnectSpeed,
-                Qt::BlockingQueuedConnection);
-    }
+    if (PingService *ping = gPingService)
+        connectPingService(ping, false);
+    connect(m_reconnectButton, &QPushButton::clicked, this, &MainWindow::onReconnectClicked);
 }
 
-
-void MainWindow::loadToolbarItems(bool skipCheck)
-{
-    Q_UNUSED(skipCheck)
-}
-
-void MainWindow::createTitleBar()
-{
-}
 
 void MainWindow::setSwitchEnabled(bool enabled)
 {
@@ -453,30 +423,16 @@ void MainWindow::onRtcTimeout()
     checkRtcPeer(m_restartCount);
 }
 
-void MainWindow::closeApp()
-{
-    // The full close path (saving the window, the boss key, asking the user)
-    // comes with the window's close handling; this ends the event loop.
-    if (m_closing)
-        return;
-    m_closing = true;
-    close();
-    QCoreApplication::quit();
-}
-
 void MainWindow::setToolbarOpenClose(bool open)
 {
     // Records the state only; showing and hiding is the toolbar's own road.
     if (isFullSrc())
         return;
+    modifyToolbarTitleStatus(!open);
     if (VMInfo *info = VMInfo::get())
         info->toolbarOpen = open;
 }
 
-
-void MainWindow::onResumeToolBar()
-{
-}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
@@ -494,6 +450,7 @@ void MainWindow::createScriptBars()
 void MainWindow::prepareToolbarAndWidgets()
 {
     setAcceptDrops(true);
+    bindToolbarActions();
     m_contentWidget->setMouseTracking(true);
     m_renderContainer->setMouseTracking(true);
     m_renderWidget->setMouseTracking(true);
@@ -502,10 +459,7 @@ void MainWindow::prepareToolbarAndWidgets()
     // It stands in for the toolbar only while that is collapsed; shown, it
     // would take its width from the picture.
     m_emptyToolBar->hide();
-}
-
-void MainWindow::createToolbarHandle()
-{
+    setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
 void MainWindow::createShortcuts()
@@ -531,17 +485,18 @@ void MainWindow::createKeyMappingWidget()
 void MainWindow::onUpdateRootStatus() {}
 void MainWindow::onUpdatePluginStatus() {}
 void MainWindow::onUpdateAudioStatus() {}
-void MainWindow::triggerBosskeyForStatus(bool) {}
-void MainWindow::restartService(int) {}
 void MainWindow::onUpdateAdbStatus(int) {}
 void MainWindow::onDownloadScreenShootFinished() {}
 int MainWindow::onSelectCamera() { return 0; }
 void MainWindow::onOpenFakeCameraViewfinder(bool) {}
 void MainWindow::onCloseFakeCameraViewfinder() {}
 bool MainWindow::onQueryForceTransport() { return false; }
-void MainWindow::onShowTrayMsg(QString, int, int) {}
 void MainWindow::onRefreshCounterTimeout() {}
-void MainWindow::updateConnectSpeed(int) {}
+void MainWindow::updateConnectSpeed(int delayMs)
+{
+    gLastDelayMs = delayMs;
+    showDelay(delayMs);
+}
 
 void MainWindow::queryFeatureStatus()
 {

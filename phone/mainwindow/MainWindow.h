@@ -8,6 +8,7 @@
 #include "widgets/RodeBaseDialog.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -29,11 +30,20 @@ class QPropertyAnimation;
 class QTouchEvent;
 class QHBoxLayout;
 class QLabel;
+class QMenu;
+class PingService;
 class QPushButton;
+class QCloseEvent;
+class QResizeEvent;
 class QShortcut;
 class QTimer;
 class QToolBar;
+class QToolButton;
+class QWidgetAction;
 class RenderWidget;
+class ClipboardDialog;
+class RodeExpandWidget;
+class ToolBarEdit;
 class RodeToolBar;
 class TipToolButton;
 class TipsWidget;
@@ -42,6 +52,12 @@ class TipsWidget;
 // reply handlers on the command thread: use the functions below.
 extern bool phoneImeOurs;
 bool isPhoneImeOurs();
+
+// The camera monitor's stop command for a phone, as compact JSON.
+QString cameraStopCommand(const QString &phoneId);
+
+// 0 below 100 ms, 1 below 300 ms, 2 from there: the delay label's "level".
+int delayLevel(int delayMs);
 void setPhoneImeOurs(bool ours);
 
 // The one top-level window of the phone window program: the phone's video,
@@ -93,10 +109,33 @@ public:
     // The full-screen key as the shortcut table holds it, in the desktop's form.
     static QString fullScreenKeyText();
     void loadToolbarItems(bool skipCheck);
+    // Connects the toolbar's actions and buttons to the slots they start and
+    // records the pairs for the overflow panel.
+    void bindToolbarActions();
+    using ToolbarSlot = void (MainWindow::*)();
+    QHash<QAction *, ToolbarSlot> toolbarActionSlots() const { return m_toolbarActionSlots; }
+    QList<int> toolbarItemIds() const { return m_toolbarItemIds; }
+    QLabel *expandNewFeatureDot() const { return m_expandNewFeature; }
+    RodeExpandWidget *expandWidget() const { return m_expandWidget; }
+    ToolBarEdit *toolBarEdit() const { return m_toolBarEdit; }
+    ClipboardDialog *clipboardDialog() const { return m_clipboardDialog; }
     void createTitleBar();
+    // The text of the quality setting, as the title bar shows it.
+    QString resolutionLabelText() const;
+    // The measured delay in the title bar; nothing for 0 or less.
+    void showDelay(int delayMs);
     void setSwitchEnabled(bool enabled);
     void onFirstFrame();
     bool isClosing() const { return m_closing; }
+    // Another user took the phone or its input timed out; reconnection
+    // requests wait for the user.
+    bool sessionLost() const { return m_sessionLost; }
+    bool restartVideoOnReconnect() const { return m_restartVideoOnReconnect; }
+    // The window menu as the menu button shows it; the caller deletes it
+    // after taking the window's entries out again.
+    QMenu *buildWindowMenu();
+    QMenu *windowSettingMenu() const { return m_windowSettingMenu; }
+    QPushButton *adbSwitch() const { return m_adbSwitch; }
 
     QAction *toolbarAction(const QString &objectName) const { return m_actions.value(objectName); }
     RodeToolBar *shapeToolBar() const { return m_shapeToolBar; }
@@ -182,6 +221,11 @@ public slots:
     void setGamepadBtnVisible(bool bVisible);
     void clickRotateScreen();
     void onResumeToolBar();
+    void updateToolbarAppearance();
+    void clickToolBarExpand();
+    void clickToolBarEdit();
+    void clickClipboard();
+    void modifyToolbarTitleStatus(bool bSetShow);
     void onRtcTimeout();
 
 
@@ -214,6 +258,21 @@ public slots:
     void onCloseFakeCameraViewfinder();
     bool onQueryForceTransport();
     void onShowTrayMsg(QString info, int delayMs, int type);
+    void onShowTrayMsg(QString info, int delayMs);
+    void restartService();
+    void setMenu();
+    void slotTitleClick();
+    void clickPrevDevice();
+    void clickNextDevice();
+    void clickSelectOperatorAndResolution();
+    void clickGamepadBtn();
+    void clickWindowArrangement();
+    void clickNormalRestart();
+    void clickRestore();
+    void clickChangeMotherboard();
+    void clickUpgrade();
+    void clickRenewal();
+    void switchAdb(bool on);
     void onRefreshCounterTimeout();
     void onToolbarButtonClicked();
     void clickSetDisableWindowResize(bool on);
@@ -232,10 +291,26 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createWindowMenuActions();
+    QAction *addWindowAction(const char *objectName, const char *textKey, bool checkable);
+    QPoint windowMenuPosition(QMenu *menu) const;
+    void saveWindowForNextStart();
+    void onAnotherUserEntered();
+    void onInputTimeout();
+    void restartAllServices();
+    void connectPingService(PingService *ping, bool rebuildOnAccept);
+    void onPingConnected();
+    void onReconnectClicked();
+    void requestVideoRestart();
     void setupUi();
     void addToolbarButtons();
+    void bindToolbarAction(QAction *action, ToolbarSlot slot);
+    void onExpandWidgetClosing();
+    void createToolbarTitleArea();
     void registerBusNames();
     bool inputEnabled() const;
     int linuxKeyCode(const QKeyEvent *event) const;
@@ -273,6 +348,19 @@ private:
     QHBoxLayout *m_contentLayout = nullptr;
     QMap<QString, QAction *> m_actions;
     QLabel *m_expandNewFeature = nullptr;
+    QList<int> m_toolbarItemIds;
+    RodeExpandWidget *m_expandWidget = nullptr;
+    ToolBarEdit *m_toolBarEdit = nullptr;
+    ClipboardDialog *m_clipboardDialog = nullptr;
+    QWidget *m_toolbarHandle = nullptr;
+    QLabel *m_resLabel = nullptr;
+    QLabel *m_delayLabel = nullptr;
+    QWidget *m_toolbarTitleArea = nullptr;
+    QToolButton *m_toolbarOpenButton = nullptr;
+    QHash<QAction *, ToolbarSlot> m_toolbarActionSlots;
+    // The spacers are made anew on every load; deleting the action deletes its widget.
+    QAction *m_toolbarStretch = nullptr;
+    QAction *m_toolbarGap = nullptr;
     DownloadScreenshotProcessWidget *m_screenshotProgress = nullptr;
     QTimer *m_firstFrameTimer = nullptr;
     QTimer *m_switchTimer = nullptr;
@@ -301,8 +389,18 @@ private:
     bool m_rightShiftHeld = false;
     bool m_tabReleaseDone = false;
     bool m_appChangedBefore = false;
-    bool m_connectionTakenOver = false;
-    bool m_connectionLost = false;
+    bool m_sessionLost = false;
+    bool m_restartVideoOnReconnect = false;
+    bool m_mutedBeforeBossKey = false;
+
+    // Window menu.
+    QMenu *m_windowSettingMenu = nullptr;
+    QWidgetAction *m_deviceIdRow = nullptr;
+    QWidgetAction *m_deviceNameRow = nullptr;
+    QWidgetAction *m_moduleTagRow = nullptr;
+    QWidgetAction *m_adbRow = nullptr;
+    QLabel *m_adbLabel = nullptr;
+    QPushButton *m_adbSwitch = nullptr;
     ImeContext m_savedImeContext = 0;
 
     // Window geometry and orientation.

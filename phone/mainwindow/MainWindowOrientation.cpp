@@ -18,6 +18,7 @@
 #include "widgets/RodeToolBar.h"
 #include "widgets/WindowHelpers.h"
 
+#include <QToolButton>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -215,19 +216,29 @@ void MainWindow::fitTitleItems(int windowWidth)
 
 void MainWindow::setTitleItemsAutoHide(int count)
 {
-    // The items come with the title bar; those that exist hide first in this order.
-    static const char *const kOrder[] = {"DelayLabel",  "GamepadButton",  "StayOnTopButton", "ArrangeButton",
-                                         "MenuButton",  "MaximizeButton", "MinimizeButton"};
+    static const char *const kOrder[] = {"delaytime-button", "gamepad-button",  "toplevel-button", "align-button",
+                                         "menu-button",      "maximize-button", "minimize-button"};
     int hidden = 0;
     for (const char *name : kOrder) {
-        QWidget *item = m_titleWidget->findChild<QWidget *>(QLatin1String(name));
+        // The frame's own buttons share these names and stay hidden.
+        QWidget *item = nullptr;
+        for (QWidget *candidate : qAsConst(m_titleItems)) {
+            if (candidate->objectName() == QLatin1String(name) && candidate != m_minimizeButton
+                && candidate != m_maximizeButton && candidate != m_restoreButton && candidate != m_closeButton)
+                item = candidate;
+        }
         if (!item)
             continue;
         const bool hide = hidden < count;
+        const bool wasAutoHidden = item->property("autoHide").toBool();
         item->setProperty("autoHide", hide);
         if (hide) {
             item->hide();
             ++hidden;
+        } else if (wasAutoHidden) {
+            // Only what this pass hid comes back; the gamepad and arrangement
+            // buttons keep their own visibility.
+            item->show();
         }
     }
 }

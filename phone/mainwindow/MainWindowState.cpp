@@ -15,6 +15,7 @@
 #include "platform/WindowStacking.h"
 #include "scripts/InputRecord.h"
 #include "shortcuts/ShortCutsManager.h"
+#include "startup/ConsoleRequest.h"
 #include "startup/SingleApplication.h"
 #include "widgets/RodeLabel.h"
 #include "widgets/RodeTitleWidget.h"
@@ -35,7 +36,6 @@
 #include <QToolButton>
 #include <QWindow>
 
-#include <thread>
 
 namespace {
 constexpr int kFullScreenTipMs = 4000;
@@ -311,21 +311,18 @@ void MainWindow::setStayOnTop()
 {
     m_stayOnTop = !m_stayOnTop;
     WindowStacking::instance()->setTopMost(this, m_stayOnTop);
-    if (QWidget *button = m_titleWidget->findChild<QWidget *>(QStringLiteral("StayOnTopButton")))
+    if (QWidget *button = m_titleWidget->findChild<QWidget *>(QStringLiteral("toplevel-button")))
         setStatus(button, "toplevel", m_stayOnTop ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void MainWindow::alignWindow()
 {
-    if (SingleApplication *app = SingleApplication::instance()) {
-        // The answer is not looked at; nothing waits for it on the GUI thread.
-        std::thread([app] { app->sendCommandToConsole(QStringLiteral("doarrangevms")); }).detach();
-    }
+    postConsoleRequest(QStringLiteral("doarrangevms"));
 }
 
 void MainWindow::setGamepadBtnVisible(bool bVisible)
 {
-    if (QWidget *button = m_titleWidget->findChild<QWidget *>(QStringLiteral("GamepadButton")))
+    if (QWidget *button = m_titleWidget->findChild<QWidget *>(QStringLiteral("gamepad-button")))
         button->setVisible(bVisible);
 }
 
@@ -359,7 +356,7 @@ void MainWindow::syncChanged(QVariant *)
 
 void MainWindow::socketReconnect(QVariant *args)
 {
-    if (m_connectionTakenOver || m_connectionLost)
+    if (m_sessionLost)
         return;
     bool ok = false;
     const int type = args ? args->toInt(&ok) : 0;

@@ -2,11 +2,15 @@
 
 #include <QProxyStyle>
 
-// The vertical toolbar's style over the application style. Its sizes and
-// pictures come with the toolbar layout; until then it changes nothing.
+// The vertical toolbar's style over the application style: no extension
+// arrow and no room reserved for small icons, so the window alone decides
+// which items show (the rest go to the overflow panel).
 class ToolbarStyle : public QProxyStyle
 {
     Q_OBJECT
 public:
     ToolbarStyle();
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
 };

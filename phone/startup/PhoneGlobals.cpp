@@ -1,10 +1,10 @@
 #include "startup/PhoneGlobals.h"
 
 MainWindow *gMainWindow = nullptr;
-PingService *gPingService = nullptr;
-VInputService *gVInputService = nullptr;
-ClipboardService *gClipboardService = nullptr;
-MessageService *gMessageService = nullptr;
+ServicePointer<PingService> gPingService;
+ServicePointer<VInputService> gVInputService;
+ServicePointer<ClipboardService> gClipboardService;
+ServicePointer<MessageService> gMessageService;
 WebRtcService *gWebRtcService = nullptr;
 std::atomic<int> gPhoneVersion{0};
 std::atomic<bool> gStartupDone{false};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "startup/ServicePointer.h"
+
 #include <atomic>
 
 class ClipboardService;
@@ -12,10 +14,11 @@ class WebRtcService;
 // Process-wide objects of the phone window. The services are owned by the
 // process; they stop themselves and are never deleted by the start-up.
 extern MainWindow *gMainWindow;
-extern PingService *gPingService;
-extern VInputService *gVInputService;
-extern ClipboardService *gClipboardService;
-extern MessageService *gMessageService;
+// Replaced on the GUI thread while channel threads read them.
+extern ServicePointer<PingService> gPingService;
+extern ServicePointer<VInputService> gVInputService;
+extern ServicePointer<ClipboardService> gClipboardService;
+extern ServicePointer<MessageService> gMessageService;
 extern WebRtcService *gWebRtcService;
 // Written once by a channel thread before the ping thread starts.
 extern std::atomic<int> gPhoneVersion;

@@ -37,6 +37,7 @@
 #include "media/AudioService.h"
 #include "startup/PhoneGlobals.h"
 #include "startup/PhoneLog.h"
+#include "startup/ServiceFactory.h"
 #include "startup/SingleApplication.h"
 #include "startup/StartupGeometry.h"
 #include "util/AppFolder.h"
@@ -110,15 +111,6 @@ void stopAndForget(Service *&service)
     }
 }
 
-void onPingConnected()
-{
-    gClipboardService = new ClipboardService;
-    gClipboardService->startService();
-    gVInputService = new VInputService;
-    gVInputService->startService();
-    gMessageService = new MessageService;
-    gMessageService->startService();
-}
 
 // The phone's answers reach the window as the message channel's do.
 void connectStartupQueries()
@@ -204,9 +196,10 @@ int runPhoneWindow(int &argc, char **argv)
     if (app->shouldExit())
         exitApp(unsigned(-1));
 
-    gPingService = new PingService;
+    gPingService = makePingService();
     startChannelServices();
-    QObject::connect(gPingService, &PingService::pingConnectSuccess, app, onPingConnected, Qt::QueuedConnection);
+    QObject::connect(gPingService, &PingService::pingConnectSuccess, app, startPingDependentServices,
+                     Qt::QueuedConnection);
     sendHostCmd(
         "get_version_number",
         [](const QByteArray &reply) {

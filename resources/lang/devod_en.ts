@@ -660,6 +660,62 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Action_WindowSetting</source>
+        <translation>Window settings</translation>
+    </message>
+    <message>
+        <source>Action_DisplayMousePos</source>
+        <translation>Show the mouse position</translation>
+    </message>
+    <message>
+        <source>Action_SaveWindowPos</source>
+        <translation>Remember the window position</translation>
+    </message>
+    <message>
+        <source>Action_WindowArrangement</source>
+        <translation>Arrange windows</translation>
+    </message>
+    <message>
+        <source>Action_WindowSizeFixed</source>
+        <translation>Fixed window size</translation>
+    </message>
+    <message>
+        <source>Lb_DeviceName</source>
+        <translation>Name: </translation>
+    </message>
+    <message>
+        <source>Lb_DeviceID</source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>Lb_ModuleTag</source>
+        <translation>Model: </translation>
+    </message>
+    <message>
+        <source>Lb_AdbConnect</source>
+        <translation>ADB</translation>
+    </message>
+    <message>
+        <source>Action_Restart</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>Action_Restore</source>
+        <translation>Restore factory settings</translation>
+    </message>
+    <message>
+        <source>Action_ChangeMotherBoard</source>
+        <translation>Change motherboard</translation>
+    </message>
+    <message>
+        <source>Action_Upgrade</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>Action_Renewal</source>
+        <translation>Renew</translation>
+    </message>
+    <message>
         <source>Action_Account_Manager</source>
         <translation>Account</translation>
     </message>
@@ -947,6 +1003,30 @@
         <source>Lb_IsSyncing</source>
         <translation>Synchronising</translation>
     </message>
+    <message>
+        <source>Btn_FHD</source>
+        <translation>Full HD</translation>
+    </message>
+    <message>
+        <source>Btn_HD</source>
+        <translation>HD</translation>
+    </message>
+    <message>
+        <source>Btn_SD</source>
+        <translation>SD</translation>
+    </message>
+    <message>
+        <source>Btn_Fluent</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Btn_Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>ToolTip_HideToolbar</source>
+        <translation>Hide the toolbar</translation>
+    </message>
 </context>
 <context>
     <name>PhoneManager</name>
@@ -1188,6 +1268,30 @@
     <message>
         <source>Key_MouseForward</source>
         <translation>Forward button</translation>
+    </message>
+    <message>
+        <source>ToolTip_CleanBackgroundProcesses</source>
+        <translation>Clean background apps</translation>
+    </message>
+    <message>
+        <source>ToolBtn_CleanBackgroundProcesses</source>
+        <translation>Clean</translation>
+    </message>
+    <message>
+        <source>ToolBtn_ResolutionContent</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>ToolBtn_ClipboardContent</source>
+        <translation>Clipboard</translation>
+    </message>
+    <message>
+        <source>ToolBtn_PrevDeviceContent</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>ToolBtn_NextDeviceContent</source>
+        <translation>Next</translation>
     </message>
 </context>
 <context>
@@ -2537,6 +2641,28 @@ BrandB::Model2::Build.7</translation>
     <message>
         <source>Btn_InstallNow</source>
         <translation>Install now</translation>
+    </message>
+</context>
+<context>
+    <name>ClipboardDialog</name>
+    <message>
+        <source>ToolTip_Clipboard</source>
+        <translation>Clipboard</translation>
+    </message>
+    <message>
+        <source>Btn_Send</source>
+        <translation>Send</translation>
+    </message>
+</context>
+<context>
+    <name>ToolBarEdit</name>
+    <message>
+        <source>Btn_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Btn_Reset</source>
+        <translation>Reset</translation>
     </message>
 </context>
 <context>

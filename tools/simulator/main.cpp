@@ -12,6 +12,7 @@
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
 #include "agent/PhoneAgentServer.h"
+#include "agent/PhoneCutAction.h"
 #include "agent/PhoneFileChannels.h"
 #include "agent/PreviewPictureChannel.h"
 #include "agent/SimulatedPhoneChannels.h"
@@ -111,6 +112,7 @@ int main(int argc, char *argv[])
     registerAccountActions(&router);
     registerChildAccountActions(&router);
     registerMessageBoxActions(&router);
+    registerPhoneCutAction(&router, &agent);
 
     SimulatorHttpServer server(&router);
     const int port = server.bind(parser.value(portOption).toInt());

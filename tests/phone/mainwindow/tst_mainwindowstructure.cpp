@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidgetAction>
 #include <QtTest>
 
 #include <memory>
@@ -64,13 +65,14 @@ void TestMainWindowStructure::toolbarButtonsFollowTheScale()
     QVERIFY(bar);
     QCOMPARE(bar->width(), 63);
     QCOMPARE(bar->orientation(), Qt::Vertical);
-    QCOMPARE(bar->actions().size(), 26);
     QCOMPARE(toolbarButtonCount(), 26);
+    // Every button exists; the toolbar places only the configured ones.
     for (int i = 0; i < 26; ++i) {
         const QString name = QLatin1String(toolbarButtonSpecs()[i].objectName);
-        QCOMPARE(bar->actions().at(i)->objectName(), name);
-        auto *button = qobject_cast<TipToolButton *>(bar->widgetForAction(bar->actions().at(i)));
-        QVERIFY2(button && button->objectName() == name, qPrintable(name));
+        auto *action = qobject_cast<QWidgetAction *>(m_window->toolbarAction(name));
+        QVERIFY2(action, qPrintable(name));
+        auto *button = qobject_cast<TipToolButton *>(action->defaultWidget());
+        QVERIFY2(button, qPrintable(name));
         const bool systemKey = i >= 23;
         QCOMPARE(button->size(), QSize(63, systemKey ? 55 : 78));
         QCOMPARE(button->isIconOnly(), systemKey);

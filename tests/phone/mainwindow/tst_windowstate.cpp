@@ -4,8 +4,10 @@
 #include "TempAppFolder.h"
 #include "common/CursorClip.h"
 #include "common/SynchronizerManager.h"
+#include "config/ConfigKeys.h"
 #include "config/CustomConfig.h"
 #include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
 #include "config/VMInfo.h"
 #include "input/TipsWidget.h"
 #include "mainwindow/MainWindow.h"
@@ -94,6 +96,13 @@ void TestWindowState::fullScreenAndBack()
 
 void TestWindowState::toolbarButtonsTurnAndGoFullScreen()
 {
+    // The toolbar shows only what the height leaves room for: put these two
+    // first and make the window tall enough for them on either side.
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::base, QStringLiteral("5,0"));
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::hidden, QString());
+    m_window->loadToolbarItems(false);
+    m_info->sizeFactor = 0.6;
+    m_window->adjustWindowGeometry(1);
     auto *rotate = m_window->shapeToolBar()->findChild<QToolButton *>(QStringLiteral("actionRotation"));
     auto *full = m_window->shapeToolBar()->findChild<QToolButton *>(QStringLiteral("actionFullscreen"));
     QVERIFY(rotate && full);
@@ -151,6 +160,8 @@ void TestWindowState::reconnectRequests()
 {
     QFETCH(QVariant, value);
     QFETCH(int, socketType);
+    // Only the number asked for is looked at here; restarting has its own test.
+    disconnect(m_window.get(), &MainWindow::sigRestartService, nullptr, nullptr);
     QSignalSpy restarts(m_window.get(), &MainWindow::sigRestartService);
     m_window->socketReconnect(&value);
     QCOMPARE(restarts.size(), 1);

@@ -118,7 +118,7 @@ void TestVideoRoundTrip::cleanupTestCase()
     m_window.reset();
     DIJoystickThread::getInstance()->stop();
     DIJoystickThread::getInstance()->wait(5000);
-    if (QPointer<VInputService> input = gVInputService) {
+    if (QPointer<VInputService> input{gVInputService.get()}) {
         gVInputService = nullptr;
         input->stopService();
         QTRY_VERIFY_WITH_TIMEOUT(input.isNull(), 10000);

@@ -1,6 +1,7 @@
 #include "ProductSources.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTranslator>
@@ -28,6 +29,24 @@ struct KeyUse
     bool formatted = false;
 };
 
+// One class per file, whose tr() calls translate in its class's context. A
+// class's operations may be split over files named after it without headers
+// of their own ("MainWindowMenu.cpp" beside "MainWindow.h"): those translate
+// in the context of the class they extend.
+QString contextOf(const QString &relativePath)
+{
+    const QFileInfo file(QStringLiteral(DEVOD_SOURCE_DIR "/") + relativePath);
+    const QString base = file.completeBaseName();
+    const QDir folder = file.dir();
+    if (folder.exists(base + QStringLiteral(".h")))
+        return base;
+    for (int n = base.size() - 1; n > 0; --n) {
+        if (base.at(n).isUpper() && folder.exists(base.left(n) + QStringLiteral(".h")))
+            return base.left(n);
+    }
+    return base;
+}
+
 QList<KeyUse> keysUsedInCode()
 {
     // A key is a word with a capitalised prefix and an underscore: Btn_OK, Lb_Result.
@@ -37,8 +56,7 @@ QList<KeyUse> keysUsedInCode()
         "\\btranslate\\(\\s*\"([A-Za-z0-9_:]+)\"\\s*,\\s*\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]*)\"(\\s*\\)\\s*\\.arg\\()?"));
     QList<KeyUse> uses;
     for (const ProductSource &source : productSources()) {
-        // One class per file: a file's tr() calls translate in its class's context.
-        const QString context = QFileInfo(source.relativePath).completeBaseName();
+        const QString context = contextOf(source.relativePath);
         for (auto m = trCall.globalMatch(source.text); m.hasNext();) {
             const auto match = m.next();
             uses.append({context, match.captured(1), source.relativePath, match.capturedLength(2) > 0});

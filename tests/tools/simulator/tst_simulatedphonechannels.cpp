@@ -1,9 +1,14 @@
+#include "SimulatorData.h"
+#include "SimulatorRouter.h"
 #include "agent/PhoneAgentServer.h"
+#include "agent/PhoneCutAction.h"
 #include "agent/SimulatedPhoneChannels.h"
 
 #include "channels/AbstractSocketItem.h"
 #include "channels/SocketFactory.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QtEndian>
 #include <QtTest>
@@ -30,6 +35,11 @@ public:
                 m_data += data;
             },
             Qt::DirectConnection);
+        // The channel reports its end on its own thread, also after this object is gone.
+        std::shared_ptr<std::atomic<bool>> dropped = m_dropped;
+        QObject::connect(
+            m_item, &AbstractSocketItem::onDisconnectFromServer, m_item, [dropped](int) { *dropped = true; },
+            Qt::DirectConnection);
     }
     ~Channel()
     {
@@ -47,6 +57,7 @@ public:
         return true;
     }
     void write(const QByteArray &bytes) { m_item->writeData(bytes.constData(), unsigned(bytes.size()), false); }
+    bool dropped() const { return *m_dropped; }
     QByteArray data() const
     {
         QMutexLocker lock(&m_mutex);
@@ -57,6 +68,7 @@ private:
     AbstractSocketItem *m_item;
     mutable QMutex m_mutex;
     QByteArray m_data;
+    std::shared_ptr<std::atomic<bool>> m_dropped = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace
@@ -82,6 +94,43 @@ private slots:
     }
 
     void cleanupTestCase() { m_agent.reset(); }
+
+    // The control page drops one phone's channels, its ping first carrying
+    // the alarm asked for.
+    void cutPhoneRaisesTheAlarmThenDrops_data()
+    {
+        QTest::addColumn<QString>("alarm");
+        QTest::addColumn<QByteArray>("code");
+        QTest::newRow("input timed out") << "/timeout" << QByteArray("\x02\0\0\0", 4);
+        QTest::newRow("another user") << "/anotheruser" << QByteArray("\x01\0\0\0", 4);
+        QTest::newRow("no alarm") << "" << QByteArray();
+    }
+
+    void cutPhoneRaisesTheAlarmThenDrops()
+    {
+        QFETCH(QString, alarm);
+        QFETCH(QByteArray, code);
+        SimulatorData data;
+        SimulatorRouter router(&data, QStringLiteral("secret"));
+        registerPhoneCutAction(&router, m_agent.get());
+        Channel ping(PingSocket, kPhone, m_port);
+        Channel input(VInputSocket, kPhone, m_port);
+        Channel other(VInputSocket, kOther, m_port);
+        QVERIFY(ping.open() && input.open() && other.open());
+
+        SimulatorRequest request;
+        request.method = "GET";
+        request.path = QStringLiteral("/sim/cutphone/") + kPhone + alarm;
+        const SimulatorReply reply = router.handle(request);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("cut")).toInt(), 2);
+        QTRY_VERIFY(ping.dropped() && input.dropped());
+        QCOMPARE(ping.data(), code);
+        QVERIFY(!other.dropped());
+
+        request.path = QStringLiteral("/sim/cutphone/") + kPhone + QStringLiteral("/reboot");
+        QCOMPARE(router.handle(request).status, 404);
+    }
 
     void inputLinesAreKeptInOrderPerPhone()
     {

@@ -7,8 +7,10 @@
 #include "channels/SocketType.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,6 +22,8 @@ const qint32 kRefused = 1;
 // A thousand phones connect at once; the usual backlog of 50 would leave the
 // rest to the kernel's one-second retry.
 constexpr int kListenBacklog = 4096;
+// Long enough for a window to read a ping alarm before its channels drop.
+constexpr int kCutDelayMs = 300;
 
 // A loopback listening socket with a deep backlog, for QTcpServer to adopt;
 // -1 when it cannot listen.
@@ -145,6 +149,29 @@ quint16 PhoneAgentServer::listen(quint16 port)
     return m_port;
 }
 
+int PhoneAgentServer::cutPhone(const QString &uuid, const QByteArray &pingAlarm)
+{
+    int cut = 0;
+    runInAgent([this, uuid, pingAlarm, &cut] {
+        QList<QPointer<QTcpSocket>> sockets;
+        for (AgentConnection *c : qAsConst(m_live)) {
+            if (c->uuid() != uuid || !c->m_replied)
+                continue;
+            if (!pingAlarm.isEmpty() && (c->kind() == PingSocket || c->kind() == Ping2Socket))
+                c->send(pingAlarm);
+            sockets << QPointer<QTcpSocket>(c->m_socket);
+        }
+        cut = sockets.size();
+        QTimer::singleShot(kCutDelayMs, m_context, [sockets] {
+            for (const QPointer<QTcpSocket> &socket : sockets) {
+                if (socket)
+                    socket->disconnectFromHost();
+            }
+        });
+    });
+    return cut;
+}
+
 void PhoneAgentServer::onAccept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
@@ -160,7 +187,11 @@ void PhoneAgentServer::onAccept()
         socket->setReadBufferSize(256 * 1024);
         QObject::connect(socket, &QTcpSocket::readyRead, m_context, [this, c] { onReadable(c); });
         QObject::connect(socket, &QTcpSocket::disconnected, m_context, [socket] { socket->deleteLater(); });
-        QObject::connect(socket, &QObject::destroyed, [c] { delete c; });
+        m_live.insert(c);
+        QObject::connect(socket, &QObject::destroyed, [this, c] {
+            m_live.remove(c);
+            delete c;
+        });
         onReadable(c);
     }
 }

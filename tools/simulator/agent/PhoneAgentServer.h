@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,10 @@ public:
     quint16 listen(quint16 port);
     quint16 port() const { return m_port; }
     int channelCount() const;
+    // Writes pingAlarm (when not empty) on the phone's ping channels, then
+    // closes every channel of the phone a moment later, so that the alarm is
+    // read before the channels drop. Any thread; the channels that were open.
+    int cutPhone(const QString &uuid, const QByteArray &pingAlarm);
 
 private:
     void onAccept();
@@ -84,4 +89,6 @@ private:
     QHash<QByteArray, QString> m_phones; // packet id -> uuid
     QHash<int, KindHandler> m_handlers;
     int m_channels = 0;
+    // On the agent's thread only.
+    QSet<AgentConnection *> m_live;
 };

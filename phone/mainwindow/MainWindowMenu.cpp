@@ -1,0 +1,190 @@
+// The window menu under the title bar's menu button, and the targets of the
+// title bar's other clicks.
+#include "mainwindow/MainWindow.h"
+
+#include "common/SynchronizerManager.h"
+#include "config/CustomConfig.h"
+#include "config/DevodGlobals.h"
+#include "config/VMInfo.h"
+#include "startup/SingleApplication.h"
+#include "widgets/RodeTitleWidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace {
+
+QLabel *menuLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("secondary_menuitem"));
+    label->setFixedHeight(int(36 * gScale));
+    return label;
+}
+
+QWidgetAction *labelRow(const QString &text, QWidget *owner)
+{
+    auto *row = new QWidgetAction(owner);
+    row->setDefaultWidget(menuLabel(text, owner));
+    return row;
+}
+
+// A label with a button at the row's right end.
+QWidgetAction *buttonRow(QLabel *label, QPushButton *button, QWidget *owner)
+{
+    auto *row = new QWidget(owner);
+    label->setParent(row);
+    button->setParent(row);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(label);
+    layout->addItem(new QSpacerItem(int(10 * gScale), 0, QSizePolicy::Expanding, QSizePolicy::Expanding));
+    layout->addWidget(button);
+    layout->addSpacing(int(5 * gScale));
+    auto *action = new QWidgetAction(owner);
+    action->setDefaultWidget(row);
+    return action;
+}
+
+} // namespace
+
+QAction *MainWindow::addWindowAction(const char *objectName, const char *textKey, bool checkable)
+{
+    auto *action = new QAction(tr(textKey), this);
+    action->setObjectName(QLatin1String(objectName));
+    action->setCheckable(checkable);
+    m_actions.insert(action->objectName(), action);
+    return action;
+}
+
+void MainWindow::createWindowMenuActions()
+{
+    const double s = gScale;
+    QAction *savePos = addWindowAction("actionSaveWindowPos", "Action_SaveWindowPos", true);
+    QAction *mousePos = addWindowAction("actionShowMousePos", "Action_DisplayMousePos", true);
+    QAction *arrange = addWindowAction("actionWindowArrangement", "Action_WindowArrangement", false);
+    // Read back with the other two window options; no menu shows it.
+    QAction *fixedSize = addWindowAction("actionDisableWindowResize", "Action_WindowSizeFixed", true);
+    connect(savePos, &QAction::triggered, this, &MainWindow::clickSaveWindowPos);
+    connect(mousePos, &QAction::triggered, this, &MainWindow::clickShowMousePos);
+    connect(arrange, &QAction::triggered, this, &MainWindow::clickWindowArrangement);
+    connect(fixedSize, &QAction::triggered, this, &MainWindow::clickSetDisableWindowResize);
+
+    m_windowSettingMenu = new QMenu(tr("Action_WindowSetting"), this);
+    m_windowSettingMenu->setObjectName(QStringLiteral("secondary_menu"));
+    m_windowSettingMenu->addAction(mousePos);
+    m_windowSettingMenu->addAction(savePos);
+    m_windowSettingMenu->addAction(arrange);
+
+    const SingleApplication *app = SingleApplication::instance();
+    const QString nametag = app ? app->nametag : QString();
+    const QString uuid = app ? app->uuid : getVmUuid();
+    const QString moduleTag = app ? app->moduleTag : QString();
+    m_deviceNameRow = labelRow(tr("Lb_DeviceName") + nametag, this);
+    auto *copy = new QPushButton;
+    copy->setObjectName(QStringLiteral("menuitem_copyuuid"));
+    copy->setFixedSize(int(12 * s), int(12 * s));
+    m_deviceIdRow = buttonRow(menuLabel(tr("Lb_DeviceID") + uuid, nullptr), copy, this);
+    m_moduleTagRow = labelRow(tr("Lb_ModuleTag") + moduleTag, this);
+
+    m_adbLabel = menuLabel(tr("Lb_AdbConnect"), nullptr);
+    m_adbSwitch = new QPushButton;
+    m_adbSwitch->setObjectName(QStringLiteral("Rode_Switch"));
+    m_adbSwitch->setCheckable(true);
+    m_adbSwitch->setChecked(false);
+    m_adbSwitch->setFixedSize(int(30 * s), int(14 * s));
+    m_adbRow = buttonRow(m_adbLabel, m_adbSwitch, this);
+    connect(copy, &QPushButton::clicked, this, [] { QApplication::clipboard()->setText(getVmUuid()); });
+    connect(m_adbSwitch, &QPushButton::toggled, this, &MainWindow::switchAdb);
+
+    QAction *restart = addWindowAction("actionRestart", "Action_Restart", false);
+    QAction *restore = addWindowAction("actionRestore", "Action_Restore", false);
+    QAction *motherboard = addWindowAction("actionChangeMotherboard", "Action_ChangeMotherBoard", false);
+    QAction *upgrade = addWindowAction("actionUpgrade", "Action_Upgrade", false);
+    QAction *renewal = addWindowAction("actionRenewal", "Action_Renewal", false);
+    motherboard->setVisible(SynchronizerManager::getInstance()->name() != getVmUuid());
+    connect(restart, &QAction::triggered, this, &MainWindow::clickNormalRestart);
+    connect(restore, &QAction::triggered, this, &MainWindow::clickRestore);
+    connect(motherboard, &QAction::triggered, this, &MainWindow::clickChangeMotherboard);
+    connect(upgrade, &QAction::triggered, this, &MainWindow::clickUpgrade);
+    connect(renewal, &QAction::triggered, this, &MainWindow::clickRenewal);
+
+    CustomConfig *settings = CustomConfig::getInstance();
+    savePos->setChecked(settings->value(QStringLiteral("save_window_size"), QVariant()).toBool());
+    mousePos->setChecked(settings->value(QStringLiteral("show_mouse_pos"), QVariant()).toBool());
+}
+
+QMenu *MainWindow::buildWindowMenu()
+{
+    auto *menu = new QMenu;
+    menu->setMinimumWidth(int(150 * gScale));
+    menu->addMenu(m_windowSettingMenu);
+    menu->addSeparator();
+    menu->addAction(m_deviceIdRow);
+    menu->addAction(m_deviceNameRow);
+    menu->addAction(m_moduleTagRow);
+    menu->addSeparator();
+    menu->addAction(m_actions.value(QStringLiteral("actionRestart")));
+    menu->addAction(m_actions.value(QStringLiteral("actionRestore")));
+    menu->addAction(m_actions.value(QStringLiteral("actionChangeMotherboard")));
+    menu->addSeparator();
+    const SingleApplication *app = SingleApplication::instance();
+    if (!app || app->canUpgrade)
+        menu->addAction(m_actions.value(QStringLiteral("actionUpgrade")));
+    menu->addAction(m_actions.value(QStringLiteral("actionRenewal")));
+    menu->addSeparator();
+    menu->addAction(m_adbRow);
+    return menu;
+}
+
+QPoint MainWindow::windowMenuPosition(QMenu *menu) const
+{
+    auto *button = m_titleWidget->findChild<QToolButton *>(QStringLiteral("menu-button"));
+    if (!button)
+        return mapToGlobal(QPoint());
+    const QRect at = button->geometry();
+    const int entryWidth = menu->actionGeometry(m_actions.value(QStringLiteral("actionRestore"))).width();
+    const QPoint inTitle(at.right() - entryWidth - 1, at.bottom() + 1);
+    return button->parentWidget()->mapToGlobal(inTitle);
+}
+
+void MainWindow::setMenu()
+{
+    QMenu *menu = buildWindowMenu();
+    menu->adjustSize();
+    // The phone's ADB state for the switch comes with the window's console
+    // requests.
+    menu->exec(windowMenuPosition(menu));
+    // The rows and actions stay the window's: the menu only showed them.
+    for (QAction *action : menu->actions())
+        menu->removeAction(action);
+    delete menu;
+}
+
+// Targets of the title bar and the window menu whose work comes with phone
+// switching, the operator panel, the gamepad overlay and the device
+// operations.
+void MainWindow::slotTitleClick() {}
+void MainWindow::clickPrevDevice() {}
+void MainWindow::clickNextDevice() {}
+void MainWindow::clickSelectOperatorAndResolution() {}
+void MainWindow::clickGamepadBtn() {}
+void MainWindow::clickWindowArrangement() {}
+void MainWindow::clickNormalRestart() {}
+void MainWindow::clickRestore() {}
+void MainWindow::clickChangeMotherboard() {}
+void MainWindow::clickUpgrade() {}
+void MainWindow::clickRenewal() {}
+void MainWindow::switchAdb(bool on)
+{
+    Q_UNUSED(on)
+}

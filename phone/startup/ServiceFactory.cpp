@@ -1,0 +1,61 @@
+#include "startup/ServiceFactory.h"
+
+#include "channels/ClipboardService.h"
+#include "channels/MessageService.h"
+#include "channels/PingService.h"
+#include "channels/VInputService.h"
+#include "startup/PhoneGlobals.h"
+
+namespace {
+ServiceFactory &installed()
+{
+    static ServiceFactory factory;
+    return factory;
+}
+
+template<typename Service>
+Service *make(const std::function<Service *()> &maker)
+{
+    return maker ? maker() : new Service;
+}
+} // namespace
+
+const ServiceFactory &serviceFactory()
+{
+    return installed();
+}
+
+void setServiceFactory(const ServiceFactory &factory)
+{
+    installed() = factory;
+}
+
+PingService *makePingService()
+{
+    return make(installed().ping);
+}
+
+VInputService *makeInputService()
+{
+    return make(installed().input);
+}
+
+ClipboardService *makeClipboardService()
+{
+    return make(installed().clipboard);
+}
+
+MessageService *makeMessageService()
+{
+    return make(installed().message);
+}
+
+void startPingDependentServices()
+{
+    gClipboardService = makeClipboardService();
+    gClipboardService->startService();
+    gVInputService = makeInputService();
+    gVInputService->startService();
+    gMessageService = makeMessageService();
+    gMessageService->startService();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "FakeSystemPlatform.h"
+#include "FakeWindowStacking.h"
+#include "TempAppFolder.h"
+#include "config/DevodGlobals.h"
+#include "config/VMInfo.h"
+#include "mainwindow/MainWindow.h"
+
+#include <memory>
+
+// A phone window at scale 1 over a throw-away config.ini and fake desktop
+// services. The window itself is made by the test, which may set up the
+// settings or the record first.
+struct PhoneWindowFixture
+{
+    PhoneWindowFixture()
+        : folder(std::make_unique<TempAppFolder>())
+        , platform(std::make_unique<FakeSystemPlatform>())
+        , stacking(std::make_unique<FakeWindowStacking>())
+        , previousScale(gScale)
+    {
+        gScale = 1.0;
+        info = std::make_unique<VMInfo>("a1b2c3d4", "127.0.0.1", 9000, QString(), gScale);
+        info->phoneWidth = 720;
+        info->phoneHeight = 1280;
+        info->sizeFactor = 0.25;
+    }
+    ~PhoneWindowFixture()
+    {
+        window.reset();
+        info.reset();
+        stacking.reset();
+        platform.reset();
+        folder.reset();
+        gScale = previousScale;
+    }
+
+    std::unique_ptr<TempAppFolder> folder;
+    std::unique_ptr<FakeSystemPlatform> platform;
+    std::unique_ptr<FakeWindowStacking> stacking;
+    std::unique_ptr<VMInfo> info;
+    std::unique_ptr<MainWindow> window;
+    double previousScale;
+};

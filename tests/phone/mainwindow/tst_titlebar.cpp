@@ -1,0 +1,291 @@
+#include "PhoneWindowFixture.h"
+#include "channels/GuestCommands.h"
+#include "common/SynchronizerManager.h"
+#include "config/CustomConfig.h"
+#include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
+#include "config/VMInfo.h"
+#include "mainwindow/MainWindow.h"
+#include "widgets/RodeTitleWidget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidgetAction>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+// The title bar's items, the quality text, the delay with its level and the
+// toolbar toggle's state.
+class TestTitleBar : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void resolutionText_data();
+    void resolutionText();
+    void delayLevels_data();
+    void delayLevels();
+    void itemsAndTheirFirstState();
+    void syncSourceHasNoHoverEffect();
+    void toolbarToggleFollowsTheOpenState();
+    void windowMenuEntries_data();
+    void windowMenuEntries();
+    void windowMenuOpensUnderItsButtonAgainAndAgain();
+    void copyButtonTakesThePhoneId();
+
+private:
+    QWidget *titleChild(const QString &name) const;
+
+    std::unique_ptr<PhoneWindowFixture> m_fixture;
+    VMInfo *m_info = nullptr;
+    };
+
+void TestTitleBar::init()
+{
+    m_fixture = std::make_unique<PhoneWindowFixture>();
+    m_info = m_fixture->info.get();
+    gLastDelayMs = 0;
+    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+}
+
+void TestTitleBar::cleanup()
+{
+    m_fixture.reset();
+}
+
+QWidget *TestTitleBar::titleChild(const QString &name) const
+{
+    // The frame's own hidden buttons share some names: take the shown one.
+    QWidget *found = nullptr;
+    for (QWidget *w : m_fixture->window->findChildren<QWidget *>(name)) {
+        if (!w->isHidden() || !found)
+            found = w;
+    }
+    return found;
+}
+
+void TestTitleBar::resolutionText_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing") << QVariant() << "Btn_HD";
+    QTest::newRow("1") << QVariant(1) << "Btn_FHD";
+    QTest::newRow("3") << QVariant(3) << "Btn_SD";
+    QTest::newRow("4") << QVariant(4) << "Btn_Fluent";
+    QTest::newRow("0") << QVariant(0) << "Btn_Auto";
+    QTest::newRow("5") << QVariant(5) << "Btn_Auto";
+    QTest::newRow("no number") << QVariant("high") << "Btn_Auto";
+}
+
+void TestTitleBar::resolutionText()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, text);
+    if (stored.isValid())
+        RodeConfig::getInstance()->setRodeConfig(QStringLiteral("preference"), QStringLiteral("select_res"), stored);
+    QCOMPARE(m_fixture->window->resolutionLabelText(), text);
+}
+
+void TestTitleBar::delayLevels_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<int>("level");
+    QTest::newRow("99") << 99 << 0;
+    QTest::newRow("100") << 100 << 1;
+    QTest::newRow("299") << 299 << 1;
+    QTest::newRow("300") << 300 << 2;
+}
+
+void TestTitleBar::delayLevels()
+{
+    QFETCH(int, ms);
+    QFETCH(int, level);
+    QCOMPARE(delayLevel(ms), level);
+    m_fixture->window->updateConnectSpeed(ms);
+    auto *label = m_fixture->window->findChild<QLabel *>(QStringLiteral("delay-label"));
+    QCOMPARE(label->text(), QStringLiteral("%1ms").arg(ms));
+    QCOMPARE(label->property("level").toInt(), level);
+}
+
+void TestTitleBar::itemsAndTheirFirstState()
+{
+    auto *delay = m_fixture->window->findChild<QLabel *>(QStringLiteral("delay-label"));
+    QVERIFY(delay && delay->text().isEmpty() && !delay->property("level").isValid());
+    QCOMPARE(m_fixture->window->findChild<QLabel *>(QStringLiteral("res-label"))->text(), QStringLiteral("Btn_HD"));
+    for (const char *name : {"gamepad-button", "align-button", "prevdevice-button", "nextdevice-button"})
+        QVERIFY2(titleChild(QLatin1String(name))->isHidden(), name);
+    for (const char *name : {"delaytime-button", "toplevel-button", "menu-button", "minimize-button",
+                             "maximize-button", "close-button", "toolbar-title-area"})
+        QVERIFY2(titleChild(QLatin1String(name)) && !titleChild(QLatin1String(name))->isHidden(), name);
+    QCOMPARE(titleChild(QStringLiteral("toplevel-button"))->property("toplevel").toString(), QStringLiteral("false"));
+    QCOMPARE(titleChild(QStringLiteral("maximize-button"))->property("status").toString(), QStringLiteral("maximize"));
+    QVERIFY(m_fixture->window->findChild<RodeTitleWidget *>(QStringLiteral("main-frame-title-widget")));
+
+    // Left to right: the indicator first, the window's close button last.
+    m_fixture->window->show();
+    QTRY_VERIFY(titleChild(QStringLiteral("close-button"))->x() > titleChild(QStringLiteral("maximize-button"))->x());
+    QVERIFY(titleChild(QStringLiteral("menu-button"))->x() > titleChild(QStringLiteral("delaytime-button"))->x());
+
+    // Stay on top marks its button.
+    qobject_cast<QToolButton *>(titleChild(QStringLiteral("toplevel-button")))->click();
+    QCOMPARE(titleChild(QStringLiteral("toplevel-button"))->property("toplevel").toString(), QStringLiteral("true"));
+}
+
+void TestTitleBar::syncSourceHasNoHoverEffect()
+{
+    QWidget *label = m_fixture->window->findChild<QWidget *>(QStringLiteral("titleLabel"));
+    QVERIFY(label);
+    QCOMPARE(label->property("hoverEffect").toString(), QStringLiteral("1"));
+
+    SynchronizerManager *sync = SynchronizerManager::getInstance();
+    const QString previous = sync->name();
+    sync->setName(QStringLiteral("a1b2c3d4"));
+    MainWindow source(nullptr);
+    sync->setName(previous);
+    QVERIFY(!source.findChild<QWidget *>(QStringLiteral("titleLabel"))->property("hoverEffect").isValid());
+}
+
+void TestTitleBar::toolbarToggleFollowsTheOpenState()
+{
+    auto *open = m_fixture->window->findChild<QToolButton *>(QStringLiteral("toolbar-open"));
+    QVERIFY(open);
+    QCOMPARE(open->property("status").toString(), QStringLiteral("hide"));
+    QCOMPARE(open->toolTip(), QStringLiteral("ToolTip_HideToolbar"));
+    m_fixture->window->setToolbarOpenClose(false);
+    QCOMPARE(open->property("status").toString(), QStringLiteral("show"));
+    QCOMPARE(open->toolTip(), QStringLiteral("ToolTip_ShowToolbar"));
+    QVERIFY(!m_info->toolbarOpen);
+    m_fixture->window->setToolbarOpenClose(true);
+    QCOMPARE(open->property("status").toString(), QStringLiteral("hide"));
+    QVERIFY(m_info->toolbarOpen);
+}
+
+namespace {
+// One word per entry: "-" for a separator, the text of an action or submenu,
+// the texts of a row's labels; entries that are not shown are left out.
+QStringList menuEntries(QMenu *menu)
+{
+    QStringList entries;
+    for (QAction *action : menu->actions()) {
+        if (!action->isVisible())
+            continue;
+        if (action->isSeparator()) {
+            entries << QStringLiteral("-");
+        } else if (auto *row = qobject_cast<QWidgetAction *>(action)) {
+            QWidget *widget = row->defaultWidget();
+            auto *label = qobject_cast<QLabel *>(widget);
+            entries << (label ? label->text() : widget->findChild<QLabel *>()->text());
+        } else {
+            entries << (action->menu() ? action->menu()->title() : action->text());
+        }
+    }
+    return entries;
+}
+
+// Builds the window's menu, reads it and gives the window its entries back.
+QStringList windowMenu(MainWindow *window)
+{
+    QMenu *menu = window->buildWindowMenu();
+    const QStringList entries = menuEntries(menu);
+    for (QAction *action : menu->actions())
+        menu->removeAction(action);
+    delete menu;
+    return entries;
+}
+} // namespace
+
+void TestTitleBar::windowMenuEntries_data()
+{
+    QTest::addColumn<bool>("syncSource");
+    QTest::addColumn<QVariant>("savePosition");
+    QTest::addColumn<QVariant>("mousePosition");
+    QTest::newRow("settings absent") << false << QVariant() << QVariant();
+    QTest::newRow("both kept") << false << QVariant(true) << QVariant(true);
+    QTest::newRow("sync source, one kept") << true << QVariant(false) << QVariant(true);
+}
+
+void TestTitleBar::windowMenuEntries()
+{
+    QFETCH(bool, syncSource);
+    QFETCH(QVariant, savePosition);
+    QFETCH(QVariant, mousePosition);
+    if (savePosition.isValid())
+        CustomConfig::getInstance()->setValue(QStringLiteral("save_window_size"), savePosition);
+    if (mousePosition.isValid())
+        CustomConfig::getInstance()->setValue(QStringLiteral("show_mouse_pos"), mousePosition);
+    SynchronizerManager *sync = SynchronizerManager::getInstance();
+    const QString previous = sync->name();
+    if (syncSource)
+        sync->setName(QStringLiteral("a1b2c3d4"));
+    MainWindow window(nullptr);
+    sync->setName(previous);
+
+    QStringList expected{"Action_WindowSetting", "-", "Lb_DeviceIDa1b2c3d4", "Lb_DeviceName", "Lb_ModuleTag", "-",
+                         "Action_Restart", "Action_Restore", "Action_ChangeMotherBoard", "-", "Action_Upgrade",
+                         "Action_Renewal", "-", "Lb_AdbConnect"};
+    if (syncSource)
+        expected.removeAll(QStringLiteral("Action_ChangeMotherBoard"));
+    QCOMPARE(windowMenu(&window), expected);
+    QCOMPARE(menuEntries(window.windowSettingMenu()),
+             (QStringList{"Action_DisplayMousePos", "Action_SaveWindowPos", "Action_WindowArrangement"}));
+    QCOMPARE(window.toolbarAction(QStringLiteral("actionSaveWindowPos"))->isChecked(), savePosition.toBool());
+    QCOMPARE(window.toolbarAction(QStringLiteral("actionShowMousePos"))->isChecked(), mousePosition.toBool());
+    QVERIFY(!window.toolbarAction(QStringLiteral("actionDisableWindowResize"))->isChecked());
+    QVERIFY(window.adbSwitch()->isCheckable() && !window.adbSwitch()->isChecked());
+}
+
+void TestTitleBar::windowMenuOpensUnderItsButtonAgainAndAgain()
+{
+    MainWindow *window = m_fixture->window.get();
+    window->show();
+    auto *button = qobject_cast<QToolButton *>(titleChild(QStringLiteral("menu-button")));
+    QTRY_VERIFY(button->isVisible());
+    const QPoint buttonBottomRight = button->mapToGlobal(QPoint(button->width() - 1, button->height() - 1));
+    for (int round = 0; round < 2; ++round) {
+        QPoint shownAt;
+        QStringList shown;
+        QTimer::singleShot(50, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            shownAt = menu->pos();
+            shown = menuEntries(menu);
+            menu->close();
+        });
+        button->click();
+        QCOMPARE(shown.size(), 14);
+        // Under the button, its right part over the button's right edge.
+        QCOMPARE(shownAt.y(), buttonBottomRight.y() + 1);
+        QVERIFY2(shownAt.x() < buttonBottomRight.x(), qPrintable(QString::number(shownAt.x())));
+    }
+    // The rows outlive every showing.
+    QVERIFY(window->adbSwitch()->parentWidget());
+}
+
+void TestTitleBar::copyButtonTakesThePhoneId()
+{
+    QApplication::clipboard()->clear();
+    QMenu *menu = m_fixture->window->buildWindowMenu();
+    QPushButton *copy = nullptr;
+    for (QAction *action : menu->actions()) {
+        auto *row = qobject_cast<QWidgetAction *>(action);
+        if (row && !copy)
+            copy = row->defaultWidget()->findChild<QPushButton *>(QStringLiteral("menuitem_copyuuid"));
+    }
+    QVERIFY(copy);
+    copy->click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a1b2c3d4"));
+    for (QAction *action : menu->actions())
+        menu->removeAction(action);
+    delete menu;
+}
+
+QTEST_MAIN(TestTitleBar)
+#include "tst_titlebar.moc"
