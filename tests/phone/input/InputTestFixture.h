@@ -44,7 +44,22 @@ public:
     {
         clipCalls.append(QString("%1,%2").arg(active).arg(reset));
     }
-    void restoreArrowCursor() override { ++arrowCursorCalls; }
+    void restoreArrowCursor() override
+    {
+        ++arrowCursorCalls;
+        blankCursor = false;
+    }
+    QPoint overlayGlobalTopLeft() const override { return overlayCorner; }
+    QPoint videoOrigin() const override { return origin; }
+    int frameMargin() const override { return margin; }
+    int naviMode() const override { return navigation; }
+    QString configName() const override { return config; }
+    bool isWindowVisible() const override { return visible; }
+    void setWindowMouseTracking(bool on) override { mouseTracking = on; }
+    void setBlankCursor() override { blankCursor = true; }
+    // The video area starts at the overlay's corner.
+    QPoint mapToRender(const QPoint &global) const override { return global - overlayCorner; }
+    void clearMousePressed() override { ++mousePressedClears; }
 
     QByteArray takeLines()
     {
@@ -61,6 +76,15 @@ public:
     QString app = "com.example.game";
     QStringList clipCalls;
     int arrowCursorCalls = 0;
+    QPoint overlayCorner;
+    QPoint origin;
+    int margin = 0;
+    int navigation = 0;
+    QString config;
+    bool visible = true;
+    bool mouseTracking = true;
+    bool blankCursor = false;
+    int mousePressedClears = 0;
 };
 
 // Physical key state the tests decide.
