@@ -145,6 +145,8 @@ void MoveTouchMgr::moveTo(const QPointF &offset)
 
 void MoveTouchMgr::timerAdjustNaviPos()
 {
+    // Tests call the timer slots directly.
+    m_adjustTimer.stop();
     const int c = m_adjustCount;
     if (c <= 0)
         return;
@@ -172,6 +174,7 @@ void MoveTouchMgr::timerAdjustNaviPos()
 
 void MoveTouchMgr::timerUpdateNaviPos()
 {
+    m_updateTimer.stop();
     const int s = m_steps;
     if (s == 1) {
         putFinger(m_target);
@@ -348,12 +351,14 @@ bool MoveTouchMgr::mouseRelease(QMouseEvent *event)
 
 void MoveTouchMgr::timerStopNaviPos()
 {
+    m_stopTimer.stop();
     m_moving = false;
     stopNavigation();
 }
 
 void MoveTouchMgr::timerTouchMode()
 {
+    m_touchModeTimer.stop();
     putFinger(m_target);
 }
 

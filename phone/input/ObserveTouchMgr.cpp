@@ -90,6 +90,8 @@ void ObserveTouchMgr::cursorToOverlayCentre()
 
 void ObserveTouchMgr::timerPress()
 {
+    // Tests call the timer slot directly.
+    m_pressTimer.stop();
     setCursorClipReason(ClipReasonObserve, true);
     InputHost *h = host();
     QPointF start = m_observePoint;

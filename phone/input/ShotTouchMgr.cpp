@@ -242,12 +242,15 @@ void ShotTouchMgr::releaseShot()
 
 void ShotTouchMgr::timerEnterShot()
 {
+    // Tests call the timer slots directly.
+    m_enterTimer.stop();
     m_enterPending = false;
     switchShotMode(1);
 }
 
 void ShotTouchMgr::timerRepairView()
 {
+    m_repairTimer.stop();
     if (m_directionChanges >= m_repairCount)
         reenterShotMode(50);
 }

@@ -244,6 +244,8 @@ void SkillTouchMgr::pressSkill(int keyId)
 
 void SkillTouchMgr::timerUpdateSkillPos()
 {
+    // Tests call the timer slots directly.
+    m_dragTimer.stop();
     if (m_remainingTicks > 0) {
         --m_remainingTicks;
         if (m_remainingTicks == 0) {
@@ -324,6 +326,7 @@ void SkillTouchMgr::liftSkill()
 
 void SkillTouchMgr::timerSkillBusyEnd()
 {
+    m_busyEndTimer.stop();
     SingleTouchMgr::getInstance()->setLowerAreaBlock(false);
     RepeatTouchMgr::getInstance()->setSkillBusy(false);
 }

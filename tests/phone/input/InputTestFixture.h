@@ -7,12 +7,18 @@
 #include "input/GpsTouchMgr.h"
 #include "input/InputHost.h"
 #include "input/KeyStateProvider.h"
+#include "input/MobaAidTouchMgr.h"
 #include "input/MouseTouchMgr.h"
+#include "input/MoveTouchMgr.h"
+#include "input/ObserveTouchMgr.h"
 #include "input/MultiTouchEvent.h"
 #include "input/MultiTouchManager.h"
+#include "common/CursorClip.h"
 #include "input/RecordTouchMgr.h"
 #include "input/RepeatTouchMgr.h"
+#include "input/ShotTouchMgr.h"
 #include "input/SingleTouchMgr.h"
+#include "input/SkillTouchMgr.h"
 #include "input/SwipeTouchMgr.h"
 #include "input/View3dTouchMgr.h"
 
@@ -124,8 +130,15 @@ public:
                            +[] { RepeatTouchMgr::getInstance()->clear(); },
                            +[] { RecordTouchMgr::getInstance()->clear(); },
                            +[] { CooperateTouchMgr::getInstance()->clear(); },
-                           +[] { GpsTouchMgr::getInstance()->clear(); }})
+                           +[] { GpsTouchMgr::getInstance()->clear(); },
+                           +[] { ShotTouchMgr::getInstance()->clear(); },
+                           +[] { MoveTouchMgr::getInstance()->clear(); },
+                           +[] { MoveTouchMgr::getInstance()->stopNavigation(); },
+                           +[] { SkillTouchMgr::getInstance()->clear(); },
+                           +[] { ObserveTouchMgr::getInstance()->clear(); },
+                           +[] { MobaAidTouchMgr::getInstance()->clear(); }})
             clear();
+        ::refreshCursorClip(false, true);
         MouseTouchMgr::getInstance()->stopWheelDrag();
         MouseTouchMgr::getInstance()->setWheelEnabled(true);
         MultiTouchManager::getInstance()->reset();
