@@ -23,7 +23,9 @@ Display *dpyOf(void *p)
 }
 } // namespace
 
-X11RelativeMouseSource::X11RelativeMouseSource()
+X11RelativeMouseSource::X11RelativeMouseSource(const QString &displayName, Mode mode)
+    : m_displayName(displayName)
+    , m_mode(mode)
 {
     if (pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
         m_wakePipe[0] = m_wakePipe[1] = -1;
@@ -43,15 +45,16 @@ bool X11RelativeMouseSource::open()
 {
     if (m_display)
         return true;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || m_wakePipe[0] < 0)
+    if ((m_displayName.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")) || m_wakePipe[0] < 0)
         return false;
-    Display *dpy = XOpenDisplay(nullptr);
+    const QByteArray name = m_displayName.toLocal8Bit();
+    Display *dpy = XOpenDisplay(m_displayName.isEmpty() ? nullptr : name.constData());
     if (!dpy)
         return false;
     m_display = dpy;
     int event = 0, error = 0;
     int major = 2, minor = 0;
-    if (XQueryExtension(dpy, "XInputExtension", &m_xiOpcode, &event, &error)
+    if (m_mode == Mode::Auto && XQueryExtension(dpy, "XInputExtension", &m_xiOpcode, &event, &error)
         && XIQueryVersion(dpy, &major, &minor) == Success) {
         unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
         XISetMask(bits, XI_RawMotion);

@@ -2,7 +2,7 @@
 
 #include "platform/RelativeMouseSource.h"
 
-#include <atomic>
+#include <QString>
 
 // XInput2 raw motion selected on the root window of a display connection of
 // its own, so it is event-driven and sees the mouse while another window has
@@ -11,7 +11,9 @@
 class DEVOD_EXPORT X11RelativeMouseSource : public RelativeMouseSource
 {
 public:
-    X11RelativeMouseSource();
+    enum class Mode { Auto, PointerDifferences };
+    // An empty display name is $DISPLAY.
+    explicit X11RelativeMouseSource(const QString &displayName = QString(), Mode mode = Mode::Auto);
     ~X11RelativeMouseSource() override;
     X11RelativeMouseSource(const X11RelativeMouseSource &) = delete;
     X11RelativeMouseSource &operator=(const X11RelativeMouseSource &) = delete;
@@ -31,6 +33,8 @@ private:
     // Waits on the wake pipe, and on the display when asked.
     Wait waitReadable(int timeoutMs, bool watchDisplay);
 
+    QString m_displayName;
+    Mode m_mode;
     void *m_display = nullptr;
     int m_xiOpcode = -1;
     int m_wakePipe[2] = {-1, -1};
