@@ -5,23 +5,15 @@
 // road: an XTest relative motion on that display to the line.
 // Prints p50/p99 in microseconds. Usage: bench_mouseroad [moves]
 #include "BenchFigures.h"
+#include "BenchPhoneWindow.h"
 
-#include "channels/AbstractSocketItemManager.h"
-#include "channels/VInputService.h"
-#include "config/VMInfo.h"
-#include "input/DIJoystickThread.h"
 #include "input/DiMouseThread.h"
 #include "input/ShotTouchMgr.h"
-#include "mainwindow/MainWindow.h"
 #include "platform/X11RelativeMouseSource.h"
-#include "startup/PhoneGlobals.h"
 #include "video/RenderWidget.h"
 
 #include "FakeCursorController.h"
-#include "FakeKeyboardState.h"
-#include "FakePhoneAgent.h"
 #include "FakeRelativeMouseSource.h"
-#include "TempAppFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -110,30 +102,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int moves = argc > 1 ? std::max(10, atoi(argv[1])) : 2000;
 
-    TempAppFolder folder;
-    FakeKeyboardState keyboard;
     FakeCursorController cursor;
-    FakePhoneAgent agent("bench-token");
-    AbstractSocketItemManager::get()->init(1);
-    VMInfo info("benchphn", "127.0.0.1", agent.port(), QStringLiteral("bench-token"), 1.0);
-    info.sizeFactor = 0.5;
-    info.orientation = 0;
-    info.phoneWidth = 720;
-    info.phoneHeight = 1280;
-    info.toolbarOpen = true;
-    gVInputService = new VInputService;
-    gVInputService->startService();
-
-    MainWindow window(nullptr);
-    window.show();
-    window.initialize();
-    QTest::qWait(50);
-    window.setVideoOrigin(QPoint(0, 0));
-    window.clickBack();
-    if (!agent.waitForReceived(0, 24, 10000)) {
-        std::fprintf(stderr, "bench_mouseroad: the agent received nothing\n");
+    BenchPhoneWindow phone;
+    if (!phone.ready("bench_mouseroad"))
         return 1;
-    }
+    MainWindow &window = phone.window;
+    FakePhoneAgent &agent = phone.agent;
 
     // Shooting mode on raw movement, as a configured scheme has it.
     ShotTouchMgr *shot = ShotTouchMgr::getInstance();
@@ -189,10 +163,5 @@ int main(int argc, char *argv[])
     report("loopback round trip", BenchFigures::loopbackRoundTrips(moves));
 
     shot->clear();
-    VInputService *service = gVInputService;
-    gVInputService = nullptr;
-    service->stopService();
-    DIJoystickThread::getInstance()->stop();
-    DIJoystickThread::getInstance()->wait(5000);
     return 0;
 }
