@@ -127,7 +127,9 @@ void TestRocker::directionKeys_data()
     QTest::newRow("forward") << "com.example.game" << QList<int>{Qt::Key_W} << QPointF(0, -100);
     QTest::newRow("forward and right") << "com.example.game" << QList<int>{Qt::Key_W, Qt::Key_D}
                                        << QPointF(70.71, -70.71);
-    QTest::newRow("arena diagonal") << kArenaApp << QList<int>{Qt::Key_W, Qt::Key_D} << QPointF(55.9475, -82.8852);
+    // The arena games' rocker follows the diagonal (54, 80).
+    QTest::newRow("arena diagonal") << kArenaApp << QList<int>{Qt::Key_W, Qt::Key_D}
+                                    << QPointF(100 * 54 / 96.51942809610924, -100 * 80 / 96.51942809610924);
     QTest::newRow("back and left") << "com.example.game" << QList<int>{Qt::Key_S, Qt::Key_A}
                                    << QPointF(-70.71, 70.71);
     // Opposite keys cancel; the key pressed last decides.
