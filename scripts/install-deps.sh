@@ -15,7 +15,7 @@ packages=(
   libssl-dev libyuv-dev libsdl2-dev libcpp-httplib-dev
   xvfb xauth fonts-dejavu-core
   sqlite3 zlib1g-dev
-  libxcb1-dev libxcb-keysyms1-dev xdotool
+  libxcb1-dev libxcb-keysyms1-dev libx11-dev libxi-dev xdotool
   adb
 )
 # Fuzzing builds with clang and its libFuzzer; only tools/fuzz.sh asks for it.

@@ -1,6 +1,7 @@
 #include "input/BaseTouch.h"
 
 #include "input/DevInput.h"
+#include "input/InputHost.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -81,6 +82,18 @@ void BaseTouch::send()
 {
     if (DevInput *input = DevInput::instance())
         input->sendTouches();
+}
+
+InputHost *BaseTouch::host()
+{
+    DevInput *input = DevInput::instance();
+    return input ? input->host() : nullptr;
+}
+
+QString BaseTouch::currentApp()
+{
+    InputHost *h = host();
+    return h ? h->foregroundApp() : QString();
 }
 
 void DelayedRelease::operator()() const

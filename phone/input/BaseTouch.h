@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointF>
 
+class InputHost;
 class QMouseEvent;
 class QWheelEvent;
 
@@ -62,6 +63,10 @@ protected:
     static bool hasPoints(int sourceId);
     static QList<QPointF> points(int sourceId);
     static void send();
+    // The window's side; null before the window made its store.
+    static InputHost *host();
+    // The phone's foreground app, empty without a window.
+    static QString currentApp();
 
     bool enabled = false;
     int inputKinds = 0;

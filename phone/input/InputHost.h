@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 class MultiTouchEvent;
 
 // What the input engine needs of the phone window: where finished touch
 // frames go, the window's switches and sizes, and its cursor. The main window
-// implements it; tests use a fake.
+// implements it; tests use a fake. GUI thread only.
 class InputHost
 {
 public:
@@ -25,4 +26,24 @@ public:
     virtual void refreshCursorClip(bool active, bool reset) = 0;
     // Arrow cursor on the video area and the key-mapping overlay.
     virtual void restoreArrowCursor() = 0;
+
+    // Global position of the key-mapping overlay's top-left corner.
+    virtual QPoint overlayGlobalTopLeft() const = 0;
+    // Left and top offset of the phone picture in the render area, which
+    // managers add to overlay fractions to get window coordinates.
+    virtual QPoint videoOrigin() const = 0;
+    virtual int frameMargin() const = 0;
+    // The overlay's navigation mode: 0 keys, 1 mouse navigation, 2 the third.
+    virtual int naviMode() const = 0;
+    // Name of the key-mapping configuration the overlay shows.
+    virtual QString configName() const = 0;
+    virtual bool isWindowVisible() const = 0;
+    virtual void setWindowMouseTracking(bool on) = 0;
+    // Blank cursor on the video area and the overlay; restoreArrowCursor
+    // undoes it.
+    virtual void setBlankCursor() = 0;
+    // A global point in the video area's coordinates.
+    virtual QPoint mapToRender(const QPoint &global) const = 0;
+    // Forgets the window's own mouse press (shooting mode takes the mouse).
+    virtual void clearMousePressed() = 0;
 };

@@ -23,6 +23,9 @@ public:
     int itemCount() const { return 0; }
     // 0 keyboard and mouse, 1 gamepad.
     int operatorMode() const { return 0; }
+    // Of the configuration shown: 0 keys, 1 mouse navigation, 2 the third mode.
+    int naviMode() const { return m_naviMode; }
+    QString configName() const { return m_configName; }
     void reload(bool notify);
     void resizeItems(int x, int y, int width, int height);
     void setCurrentApp(const QString &package, bool notFirst);
@@ -33,4 +36,6 @@ signals:
 
 private:
     int m_mode = 0;
+    int m_naviMode = 0;
+    QString m_configName;
 };

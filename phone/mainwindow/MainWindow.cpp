@@ -14,6 +14,7 @@
 #include "config/VMInfo.h"
 #include "input/DIJoystickThread.h"
 #include "input/DevInput.h"
+#include "input/DiMouseThread.h"
 #include "input/GravitySensor.h"
 #include "input/KeyStateProvider.h"
 #include "input/MultiTouchEvent.h"
@@ -357,6 +358,7 @@ void MainWindow::initialize()
     DIJoystickThread::getInstance()->start(QThread::InheritPriority);
     if (info)
         info->windowReady = true;
+    DiMouseThread::getInstance()->setInputReady(true);
     m_counterTimer->setInterval(100);
     m_counterTimer->setSingleShot(false);
     connect(m_counterTimer, &QTimer::timeout, this, &MainWindow::onRefreshCounterTimeout, Qt::UniqueConnection);
@@ -1071,6 +1073,43 @@ void MainWindow::restoreArrowCursor()
     m_renderWidget->setCursor(Qt::ArrowCursor);
     if (m_keyMappingWidget)
         m_keyMappingWidget->setCursor(Qt::ArrowCursor);
+}
+
+void MainWindow::setBlankCursor()
+{
+    m_renderWidget->setCursor(Qt::BlankCursor);
+    if (m_keyMappingWidget)
+        m_keyMappingWidget->setCursor(Qt::BlankCursor);
+}
+
+QPoint MainWindow::overlayGlobalTopLeft() const
+{
+    return m_renderWidget->mapToGlobal(QPoint(0, 0));
+}
+
+int MainWindow::frameMargin() const
+{
+    return m_margin;
+}
+
+int MainWindow::naviMode() const
+{
+    return m_keyMappingWidget ? m_keyMappingWidget->naviMode() : 0;
+}
+
+QString MainWindow::configName() const
+{
+    return m_keyMappingWidget ? m_keyMappingWidget->configName() : QString();
+}
+
+QPoint MainWindow::mapToRender(const QPoint &global) const
+{
+    return m_renderWidget->mapFromGlobal(global);
+}
+
+void MainWindow::clearMousePressed()
+{
+    m_pressing = false;
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *e)

@@ -161,7 +161,7 @@ public:
     bool isInsideScreen(int x, int y, int eventType) const;
     PhoneScreenMapping screenMapping() const;
     // The picture's top-left corner in the content area.
-    QPoint videoOrigin() const { return m_videoOrigin; }
+    QPoint videoOrigin() const override { return m_videoOrigin; }
     void setVideoOrigin(const QPoint &origin) { m_videoOrigin = origin; }
     void layoutVideo();
     bool isTouchActive() const { return m_touchActive; }
@@ -188,6 +188,15 @@ public:
     QString foregroundApp() const override;
     void refreshCursorClip(bool active, bool reset) override;
     void restoreArrowCursor() override;
+    QPoint overlayGlobalTopLeft() const override;
+    int frameMargin() const override;
+    int naviMode() const override;
+    QString configName() const override;
+    bool isWindowVisible() const override { return isVisible(); }
+    void setWindowMouseTracking(bool on) override { setMouseTracking(on); }
+    void setBlankCursor() override;
+    QPoint mapToRender(const QPoint &global) const override;
+    void clearMousePressed() override;
 
 signals:
     void sigCloseApp();

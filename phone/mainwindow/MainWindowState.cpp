@@ -3,12 +3,15 @@
 // top, activation, tips and the title.
 #include "mainwindow/MainWindow.h"
 
+#include "input/ShotTouchMgr.h"
+
 #include "common/CursorClip.h"
 #include "common/SynchronizerManager.h"
 #include "common/UsageReport.h"
 #include "config/CustomConfig.h"
 #include "config/VMInfo.h"
 #include "input/GravitySensor.h"
+#include "input/ShotTouchMgr.h"
 #include "input/TipsWidget.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "keymap_editor/SideDialog.h"
@@ -83,6 +86,9 @@ void MainWindow::refreshCursorClip(bool active, bool reset)
 void MainWindow::clickFullscreen()
 {
     reportClickEvent(QStringLiteral("cloud-fullscreen"));
+    // Shooting mode comes back once the window has its new size.
+    if (ShotTouchMgr::getInstance()->isShotMode())
+        ShotTouchMgr::getInstance()->reenterShotMode(200);
     if (isFullSrc()) {
         leaveFullScreen();
     } else {

@@ -3,18 +3,10 @@
 // agent, next to a plain loopback round trip measured in the same run.
 // Prints p50/p99 in microseconds. Usage: bench_inputroad [events]
 #include "BenchFigures.h"
+#include "BenchPhoneWindow.h"
 
-#include "channels/AbstractSocketItemManager.h"
-#include "channels/VInputService.h"
-#include "config/VMInfo.h"
-#include "input/DIJoystickThread.h"
-#include "mainwindow/MainWindow.h"
-#include "startup/PhoneGlobals.h"
 #include "video/RenderWidget.h"
 
-#include "FakeKeyboardState.h"
-#include "FakePhoneAgent.h"
-#include "TempAppFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,29 +32,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int events = argc > 1 ? std::max(10, atoi(argv[1])) : 2000;
 
-    TempAppFolder folder;
-    FakeKeyboardState keyboard;
-    FakePhoneAgent agent("bench-token");
-    AbstractSocketItemManager::get()->init(1);
-    VMInfo info("benchphn", "127.0.0.1", agent.port(), QStringLiteral("bench-token"), 1.0);
-    info.sizeFactor = 0.5;
-    info.orientation = 0;
-    info.toolbarOpen = true;
-    gVInputService = new VInputService;
-    gVInputService->startService();
-
-    MainWindow window(nullptr);
-    window.show();
-    window.initialize();
-    QTest::qWait(50);
-    window.setVideoOrigin(QPoint(0, 0));
-
-    // The first line opens the channel.
-    window.clickBack();
-    if (!agent.waitForReceived(0, 24, 10000)) {
-        std::fprintf(stderr, "bench_inputroad: the agent received nothing\n");
+    BenchPhoneWindow phone;
+    if (!phone.ready("bench_inputroad"))
         return 1;
-    }
+    MainWindow &window = phone.window;
+    FakePhoneAgent &agent = phone.agent;
     int received = agent.session(0).received.size();
     auto waitFor = [&](int bytes, std::vector<double> &into, QElapsedTimer &clock) {
         if (!agent.waitForReceived(0, received + bytes, 5000))
@@ -109,11 +83,5 @@ int main(int argc, char *argv[])
     all.insert(all.end(), clicks.begin(), clicks.end());
     const double p99 = BenchFigures::percentile(all, 0.99);
     std::printf("target p99 < 1000 us: %s (%.1f us)\n", p99 < 1000 ? "met" : "missed", p99);
-
-    VInputService *service = gVInputService;
-    gVInputService = nullptr;
-    service->stopService();
-    DIJoystickThread::getInstance()->stop();
-    DIJoystickThread::getInstance()->wait(5000);
     return 0;
 }

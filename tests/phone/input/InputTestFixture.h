@@ -7,12 +7,18 @@
 #include "input/GpsTouchMgr.h"
 #include "input/InputHost.h"
 #include "input/KeyStateProvider.h"
+#include "input/MobaAidTouchMgr.h"
 #include "input/MouseTouchMgr.h"
+#include "input/MoveTouchMgr.h"
+#include "input/ObserveTouchMgr.h"
 #include "input/MultiTouchEvent.h"
 #include "input/MultiTouchManager.h"
+#include "common/CursorClip.h"
 #include "input/RecordTouchMgr.h"
 #include "input/RepeatTouchMgr.h"
+#include "input/ShotTouchMgr.h"
 #include "input/SingleTouchMgr.h"
+#include "input/SkillTouchMgr.h"
 #include "input/SwipeTouchMgr.h"
 #include "input/View3dTouchMgr.h"
 
@@ -44,7 +50,22 @@ public:
     {
         clipCalls.append(QString("%1,%2").arg(active).arg(reset));
     }
-    void restoreArrowCursor() override { ++arrowCursorCalls; }
+    void restoreArrowCursor() override
+    {
+        ++arrowCursorCalls;
+        blankCursor = false;
+    }
+    QPoint overlayGlobalTopLeft() const override { return overlayCorner; }
+    QPoint videoOrigin() const override { return origin; }
+    int frameMargin() const override { return margin; }
+    int naviMode() const override { return navigation; }
+    QString configName() const override { return config; }
+    bool isWindowVisible() const override { return visible; }
+    void setWindowMouseTracking(bool on) override { mouseTracking = on; }
+    void setBlankCursor() override { blankCursor = true; }
+    // The video area starts at the overlay's corner.
+    QPoint mapToRender(const QPoint &global) const override { return global - overlayCorner; }
+    void clearMousePressed() override { ++mousePressedClears; }
 
     QByteArray takeLines()
     {
@@ -61,6 +82,15 @@ public:
     QString app = "com.example.game";
     QStringList clipCalls;
     int arrowCursorCalls = 0;
+    QPoint overlayCorner;
+    QPoint origin;
+    int margin = 0;
+    int navigation = 0;
+    QString config;
+    bool visible = true;
+    bool mouseTracking = true;
+    bool blankCursor = false;
+    int mousePressedClears = 0;
 };
 
 // Physical key state the tests decide.
@@ -100,8 +130,15 @@ public:
                            +[] { RepeatTouchMgr::getInstance()->clear(); },
                            +[] { RecordTouchMgr::getInstance()->clear(); },
                            +[] { CooperateTouchMgr::getInstance()->clear(); },
-                           +[] { GpsTouchMgr::getInstance()->clear(); }})
+                           +[] { GpsTouchMgr::getInstance()->clear(); },
+                           +[] { ShotTouchMgr::getInstance()->clear(); },
+                           +[] { MoveTouchMgr::getInstance()->clear(); },
+                           +[] { MoveTouchMgr::getInstance()->stopNavigation(); },
+                           +[] { SkillTouchMgr::getInstance()->clear(); },
+                           +[] { ObserveTouchMgr::getInstance()->clear(); },
+                           +[] { MobaAidTouchMgr::getInstance()->clear(); }})
             clear();
+        ::refreshCursorClip(false, true);
         MouseTouchMgr::getInstance()->stopWheelDrag();
         MouseTouchMgr::getInstance()->setWheelEnabled(true);
         MultiTouchManager::getInstance()->reset();

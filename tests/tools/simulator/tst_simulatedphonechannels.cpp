@@ -154,6 +154,28 @@ private slots:
         QTRY_COMPARE(m_channels.touchPoints(kPhone), (QList<QPoint>{QPoint(1, 2), QPoint(3, 4)}));
     }
 
+    void screenDrawsEachFingersPath()
+    {
+        const QString phone = QStringLiteral("trailphone");
+        for (const QByteArray &line : {QByteArray("MULTI2:2:0:5:100:200:0:1:6:600:600:0"),
+                                       QByteArray("MULTI2:1:0:5:110:210:1"), QByteArray("MULTI2:1:0:5:120:230:1"),
+                                       QByteArray("MULTI2:1:1:-1:-1:-1:2"), QByteArray("MULTI2:1:0:5:130:250:1")})
+            m_channels.addInputLine(phone, line);
+        const QList<QList<QPoint>> trails = m_channels.screenState(phone).trails;
+        // The lifted finger first, then the one still down.
+        const QList<QList<QPoint>> expected{{QPoint(600, 600)},
+                                            {QPoint(100, 200), QPoint(110, 210), QPoint(120, 230), QPoint(130, 250)}};
+        QCOMPARE(trails, expected);
+        // A new press starts a new path; old ones are dropped beyond the last few.
+        for (int i = 0; i < kTrailsKept + 2; ++i) {
+            m_channels.addInputLine(phone, "MULTI2:1:2:9:" + QByteArray::number(i) + ":1:0");
+            m_channels.addInputLine(phone, "MULTI2:1:2:-1:-1:-1:2");
+        }
+        const QList<QList<QPoint>> kept = m_channels.screenState(phone).trails;
+        QCOMPARE(kept.size(), kTrailsKept + 1);
+        QCOMPARE(kept.at(kTrailsKept - 1), QList<QPoint>{QPoint(kTrailsKept + 1, 1)});
+    }
+
     void messagesGreetAndCarryTheClipboardBack()
     {
         Channel message(MessageSocket, kPhone, m_port);

@@ -2,11 +2,13 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QPolygon>
 
 namespace {
 constexpr int kTouchRadius = 18;
 const QColor kBackground(24, 32, 48);
 const QColor kTouchColour(230, 40, 40);
+const QColor kTrailColour(250, 200, 40);
 } // namespace
 
 QPoint framePointOf(QPoint phonePoint)
@@ -43,6 +45,19 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
     for (int i = first; i < state.recentLines.size(); ++i, y += 24)
         painter.drawText(QRect(8, y, image.width() - 16, 24), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromLatin1(state.recentLines.at(i)));
+
+    // Drags, walks and casts show as the paths their fingers took.
+    painter.setPen(QPen(kTrailColour, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    for (const QList<QPoint> &trail : state.trails) {
+        QPolygon path;
+        for (const QPoint &p : trail)
+            path << framePointOf(p);
+        if (path.size() == 1)
+            painter.drawPoint(path.first());
+        else
+            painter.drawPolyline(path);
+    }
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(kTouchColour);

@@ -15,6 +15,8 @@ struct PhoneScreenState
     QString clock;
     // In phone pixels.
     QList<QPoint> touches;
+    // Each finger's recent path, in phone pixels; oldest first.
+    QList<QList<QPoint>> trails;
     // Newest last.
     QList<QByteArray> recentLines;
     // Camera pictures the phone has received.
@@ -26,6 +28,9 @@ constexpr QSize kSimulatedPhoneSize(720, 1280);
 // The size of the video frames: half the phone's.
 constexpr QSize kSimulatedFrameSize(360, 640);
 constexpr int kScreenLinesShown = 8;
+// Points kept per finger path, and lifted paths still drawn.
+constexpr int kTrailPoints = 64;
+constexpr int kTrailsKept = 6;
 
 // Any thread, once a QGuiApplication exists (text needs its fonts).
 QImage renderPhoneScreen(const PhoneScreenState &state);

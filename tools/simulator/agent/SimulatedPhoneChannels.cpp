@@ -19,6 +19,30 @@ QList<QPoint> touchesOf(const QByteArray &line)
     return points;
 }
 
+// Follows each slot's finger from press through moves to release.
+void addToTrails(QMap<int, QList<QPoint>> &live, QList<QList<QPoint>> &lifted, const QByteArray &line)
+{
+    const QList<QByteArray> fields = line.split(':');
+    for (int i = 2; i + 4 < fields.size(); i += 5) {
+        const int slot = fields.at(i).toInt();
+        const int phase = fields.at(i + 4).toInt();
+        if (phase == 2) {
+            if (live.contains(slot)) {
+                lifted << live.take(slot);
+                while (lifted.size() > kTrailsKept)
+                    lifted.removeFirst();
+            }
+            continue;
+        }
+        QList<QPoint> &trail = live[slot];
+        if (phase == 0)
+            trail.clear();
+        trail << QPoint(fields.at(i + 2).toInt(), fields.at(i + 3).toInt());
+        while (trail.size() > kTrailPoints)
+            trail.removeFirst();
+    }
+}
+
 } // namespace
 
 void SimulatedPhoneChannels::install(PhoneAgentServer *server)
@@ -67,6 +91,7 @@ PhoneScreenState SimulatedPhoneChannels::screenState(const QString &uuid) const
     const Phone phone = m_phones.value(uuid);
     PhoneScreenState state;
     state.touches = phone.touches;
+    state.trails = phone.liftedTrails + phone.liveTrails.values();
     state.recentLines = phone.lines.mid(qMax(0, phone.lines.size() - kScreenLinesShown));
     state.cameraPictures = phone.cameraPictures;
     return state;
@@ -100,8 +125,10 @@ void SimulatedPhoneChannels::onInput(AgentConnection &c)
 void SimulatedPhoneChannels::addInputLineLocked(Phone &phone, const QByteArray &line)
 {
     phone.lines << line;
-    if (line.startsWith("MULTI2:"))
+    if (line.startsWith("MULTI2:")) {
         phone.touches = touchesOf(line);
+        addToTrails(phone.liveTrails, phone.liftedTrails, line);
+    }
 }
 
 void SimulatedPhoneChannels::addInputLine(const QString &uuid, const QByteArray &line)

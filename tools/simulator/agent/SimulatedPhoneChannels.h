@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QPoint>
 #include <QString>
@@ -46,6 +47,9 @@ private:
     {
         QList<QByteArray> lines;
         QList<QPoint> touches;
+        // Paths of the fingers down now, by slot, and of the last lifted ones.
+        QMap<int, QList<QPoint>> liveTrails;
+        QList<QList<QPoint>> liftedTrails;
         QByteArray clipboard;
         QList<AgentConnection *> messageChannels;
         int cameraPictures = 0;
