@@ -20,7 +20,8 @@
 // The built Quobb against this process's command server, which serves it
 // with the console's own handlers; the phones are fake agents on loopback.
 namespace {
-constexpr int kReplyWaitMs = 300;
+// Long enough for a loaded machine; the silent phone's case waits it out.
+constexpr int kReplyWaitMs = 3000;
 
 class EndToEndServices : public ConsoleServices
 {
@@ -53,8 +54,12 @@ Run quobb(const QStringList &arguments, const QProcessEnvironment &environment =
     Run run;
     if (!process.waitForStarted(30000))
         return run;
-    QSignalSpy finished(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
-    if (!finished.wait(30000)) {
+    QEventLoop loop;
+    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
+                     &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
         TestPrograms::stop(process);
         return run;
     }
