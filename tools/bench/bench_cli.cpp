@@ -13,7 +13,9 @@
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
+#include "shell/CommandLineHandlers.h"
 #include "shell/ConsoleGlobals.h"
+#include "shell/ConsoleServices.h"
 #include "shell/SingleApplication.h"
 
 #include <QDir>
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <cstdio>
 #include <vector>
 
@@ -169,6 +172,19 @@ int main(int argc, char *argv[])
                     good ? "" : "   FAILED");
     }
     const double listing = BenchFigures::median(lists);
+    {
+        // The handler alone, on a thread of its own as the server runs it.
+        QElapsedTimer handler;
+        QString text;
+        std::thread request([&] {
+            handler.start();
+            text = ConsoleServices::instance()->commandLineHandlers()->handleGetList();
+        });
+        while (text.isEmpty())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        request.join();
+        std::printf("GetList handler alone: %.1f ms\n", double(handler.nsecsElapsed()) / 1e6);
+    }
     std::printf("median of %d: GetList of %d phones %.1f ms (floor %.1f ms); target under 200 ms: %s\n", rounds,
                 listPhones, listing, floor, listing < 200 ? "met" : "missed");
     SocketServiceManager::stopPool(QStringLiteral("hostCommand"));
