@@ -118,7 +118,8 @@ QuobbRequest parseQuobbCommandLine(const QStringList &arguments)
         }
         if (a == QLatin1String("--")) {
             optionsEnd = true;
-        } else if (a == QLatin1String("-i") || a == QLatin1String("--uuid") || a == QLatin1String("--timeout")) {
+        } else if (a == QLatin1String("-i") || a == QLatin1String("--uuid")
+                   || a == QLatin1String("--timeout")) {
             if (i + 1 >= arguments.size())
                 return usage(QStringLiteral("%1 needs a value").arg(a));
             const QString value = arguments.at(++i);
@@ -154,7 +155,8 @@ QuobbRequest parseQuobbCommandLine(const QStringList &arguments)
     request.status = QuobbRequest::Send;
     request.verb = QLatin1String(verb->name);
     request.timeoutSeconds = timeoutSeconds;
-    const QString form = QStringLiteral("usage: Quobb %1 %2").arg(request.verb, QLatin1String(verb->arguments));
+    const QString form
+        = QStringLiteral("usage: Quobb %1 %2").arg(request.verb, QLatin1String(verb->arguments));
     if (takesList(verb->form) && !hasList)
         return usage(QStringLiteral("-i/--uuid is needed; %1").arg(form));
     if (!takesList(verb->form) && hasList)
@@ -221,12 +223,12 @@ void addQuobbPassword(QuobbRequest *request, const QString &password)
 
 QString quobbUsage()
 {
-    QString text = QStringLiteral(
-        "Usage: Quobb VERB [-i|--uuid LIST] [ARG...] [--timeout SECONDS]\n"
-        "Sends one verb to the running console and prints its reply.\n"
-        "LIST: phone ids joined with \";\". Verbs are taken in any case.\n\n");
+    QString text = QStringLiteral("Usage: Quobb VERB [-i|--uuid LIST] [ARG...] [--timeout SECONDS]\n"
+                                  "Sends one verb to the running console and prints its reply.\n"
+                                  "LIST: phone ids joined with \";\". Verbs are taken in any case.\n\n");
     for (const Verb &verb : kVerbs)
-        text += QStringLiteral("  Quobb %1 %2\n").arg(QLatin1String(verb.name), QLatin1String(verb.arguments));
+        text
+            += QStringLiteral("  Quobb %1 %2\n").arg(QLatin1String(verb.name), QLatin1String(verb.arguments));
     text += QStringLiteral(
         "\n  installapp is InstallApk, destroy is Destory.\n"
         "  --timeout SECONDS  give up waiting for the reply (default 600, 0 waits for ever)\n"

@@ -30,7 +30,8 @@ QuobbOutcome exchangeWithConsole(const QString &socketPath, const QByteArray &re
     if (!socket.waitForConnected(kConnectMs))
         return outcome;
 
-    const QDeadlineTimer deadline = timeoutMs > 0 ? QDeadlineTimer(timeoutMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+    const QDeadlineTimer deadline
+        = timeoutMs > 0 ? QDeadlineTimer(timeoutMs) : QDeadlineTimer(QDeadlineTimer::Forever);
     socket.write(request);
     while (socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState) {
         if (!socket.waitForBytesWritten(remainingMs(deadline)))

@@ -42,8 +42,8 @@ int main(int argc, char *argv[])
         addQuobbPassword(&request, password);
     }
 
-    const QuobbOutcome outcome =
-        exchangeWithConsole(consoleServerPath(), request.requestBytes(), qint64(request.timeoutSeconds) * 1000);
+    const QuobbOutcome outcome = exchangeWithConsole(consoleServerPath(), request.requestBytes(),
+                                                     qint64(request.timeoutSeconds) * 1000);
     switch (outcome.kind) {
     case QuobbOutcome::NoConsole:
         printError(QStringLiteral("no console is running"));

@@ -32,10 +32,12 @@ public:
     virtual void sendHost(const CommandPhone &phone, const QByteArray &command, Reply reply) = 0;
     virtual void sendGuest(const CommandPhone &phone, const QByteArray &command, Reply reply) = 0;
     virtual void getConfig(const CommandPhone &phone, const QString &group, const QString &key,
-                           ConfigReply reply) = 0;
+                           ConfigReply reply)
+        = 0;
     // A phone-management request of the web API; done runs whatever the reply.
     virtual void webRequest(const QString &action, const QString &uuid, const QStringList &keys,
-                            const QStringList &values, std::function<void()> done) = 0;
+                            const QStringList &values, std::function<void()> done)
+        = 0;
 
     // The phone's wait state and the grid's notice of it, when the model still
     // holds the phone.

@@ -34,7 +34,8 @@ QString refusal(const QString &featureText, const QStringList &withoutFeature, c
     if (!withoutFeature.isEmpty() && !notNormal.isEmpty())
         text += QStringLiteral(" and ");
     if (!notNormal.isEmpty())
-        text += QStringLiteral("device(s) %1 are not in normal operation").arg(notNormal.join(QLatin1Char(';')));
+        text += QStringLiteral("device(s) %1 are not in normal operation")
+                    .arg(notNormal.join(QLatin1Char(';')));
     return text + QLatin1Char('.');
 }
 

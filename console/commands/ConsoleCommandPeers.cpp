@@ -44,7 +44,8 @@ bool ConsoleCommandPeers::isLoggedIn()
 {
     auto loggedIn = std::make_shared<bool>(false);
     const bool answered = runOnThreadBounded(
-        model(), [loggedIn] { *loggedIn = !ConsoleServices::instance()->userName().isEmpty(); }, kModelWaitMs);
+        model(), [loggedIn] { *loggedIn = !ConsoleServices::instance()->userName().isEmpty(); },
+        kModelWaitMs);
     return answered && *loggedIn;
 }
 

@@ -66,7 +66,19 @@ QList<CommandPhone> PhoneCommandHandlers::resolvePhoneList(const QString &phones
     return found;
 }
 
-QByteArray PhoneCommandHandlers::waitForGuest(const CommandPhone &phone, const QByteArray &command, bool *timedOut)
+QString PhoneCommandHandlers::withPhones(const QString &phones,
+                                         const std::function<QString(const QList<CommandPhone> &)> &verb)
+{
+    if (!m_peers->isLoggedIn())
+        return CommandReplies::notLoggedIn();
+    const QList<CommandPhone> list = resolvePhoneList(phones);
+    if (list.isEmpty())
+        return CommandReplies::uuidNeeded();
+    return verb(list);
+}
+
+QByteArray PhoneCommandHandlers::waitForGuest(const CommandPhone &phone, const QByteArray &command,
+                                              bool *timedOut)
 {
     auto wait = std::make_shared<ReplyWait>();
     m_peers->sendGuest(phone, command, [wait](QByteArray reply) {
@@ -113,22 +125,19 @@ QString PhoneCommandHandlers::handleGetList()
 QString PhoneCommandHandlers::restart(const QString &phones, const QByteArray &command, int stateAtReply,
                                       const QString &success)
 {
-    if (!m_peers->isLoggedIn())
-        return CommandReplies::notLoggedIn();
-    const QList<CommandPhone> list = resolvePhoneList(phones);
-    if (list.isEmpty())
-        return CommandReplies::uuidNeeded();
-    CommandHandlerPeers *peers = m_peers;
-    for (const CommandPhone &phone : list) {
-        const QString uuid = phone.uuid;
-        // Marked before the send, so that a reply at once cannot be overtaken.
-        peers->markWaiting(uuid, kWaitWaiting);
-        peers->sendHost(phone, command, [peers, uuid, stateAtReply](QByteArray) {
-            peers->quitWindow(uuid);
-            peers->markWaiting(uuid, stateAtReply);
-        });
-    }
-    return success;
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        CommandHandlerPeers *peers = m_peers;
+        for (const CommandPhone &phone : list) {
+            const QString uuid = phone.uuid;
+            // Marked before the send, so that a reply at once cannot be overtaken.
+            peers->markWaiting(uuid, kWaitWaiting);
+            peers->sendHost(phone, command, [peers, uuid, stateAtReply](QByteArray) {
+                peers->quitWindow(uuid);
+                peers->markWaiting(uuid, stateAtReply);
+            });
+        }
+        return success;
+    });
 }
 
 QString PhoneCommandHandlers::handleReboot(const QString &phones)
@@ -164,105 +173,99 @@ QString PhoneCommandHandlers::handleClone(const QString &source, const QString &
     if (!accepted.isEmpty()) {
         CommandHandlerPeers *peers = m_peers;
         m_peers->webRequest(QStringLiteral("clone"), accepted.join(QLatin1Char('-')),
-                            { QStringLiteral("guestfrom") }, { source }, [peers] { peers->refreshRemoteList(); });
+                            { QStringLiteral("guestfrom") }, { source },
+                            [peers] { peers->refreshRemoteList(); });
     }
     if (!refused.isEmpty())
-        return QStringLiteral("ERROR: %1 can not clone with this cloud phone.").arg(refused.join(QLatin1Char(';')));
+        return QStringLiteral("ERROR: %1 can not clone with this cloud phone.")
+            .arg(refused.join(QLatin1Char(';')));
     return QStringLiteral("SUCCESS: clone phone command has sent.");
 }
 
-QString PhoneCommandHandlers::handleNewPhone(const QString &phones, const QString &brand, const QString &model)
+QString PhoneCommandHandlers::handleNewPhone(const QString &phones, const QString &brand,
+                                             const QString &model)
 {
-    if (!m_peers->isLoggedIn())
-        return CommandReplies::notLoggedIn();
-    const QList<CommandPhone> list = resolvePhoneList(phones);
-    if (list.isEmpty())
-        return CommandReplies::uuidNeeded();
-    QByteArray command;
-    if (brand.isEmpty() || model.isEmpty()) {
-        ProfileCommand::build(false, QString(), &command);
-    } else {
-        // A ":" would move the split between brand and model.
-        if (brand.contains(QLatin1Char(':')) || model.contains(QLatin1Char(':'))
-            || ProfileCommand::build(true, brand + QStringLiteral("::") + model, &command)
-                != ProfileCommand::Outcome::Ready)
-            return CommandReplies::wrongParameters();
-    }
-    QStringList notNormal;
-    QStringList withoutFeature;
-    CommandHandlerPeers *peers = m_peers;
-    for (const CommandPhone &phone : list) {
-        if (phone.isAbnormal()) {
-            notNormal << phone.uuid;
-        } else if (supportFeature(phone.feature, kFeatureProfile, phone.package.feature_support)) {
-            const QString uuid = phone.uuid;
-            peers->markWaiting(uuid, kWaitWaiting);
-            peers->sendHost(phone, command, [peers, uuid](QByteArray) { peers->markWaiting(uuid, kWaitRestarting); });
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        QByteArray command;
+        if (brand.isEmpty() || model.isEmpty()) {
+            ProfileCommand::build(false, QString(), &command);
         } else {
-            withoutFeature << phone.uuid;
+            // A ":" would move the split between brand and model.
+            if (brand.contains(QLatin1Char(':')) || model.contains(QLatin1Char(':'))
+                || ProfileCommand::build(true, brand + QStringLiteral("::") + model, &command)
+                    != ProfileCommand::Outcome::Ready)
+                return CommandReplies::wrongParameters();
         }
-    }
-    const QString refusal =
-        CommandReplies::refusal(QStringLiteral("device(s) %1 don't support thsi feature"), withoutFeature, notNormal);
-    return refusal.isEmpty() ? QStringLiteral("SUCCESS: replace with new model command has sent.") : refusal;
+        QStringList notNormal;
+        QStringList withoutFeature;
+        CommandHandlerPeers *peers = m_peers;
+        for (const CommandPhone &phone : list) {
+            if (phone.isAbnormal()) {
+                notNormal << phone.uuid;
+            } else if (supportFeature(phone.feature, kFeatureProfile, phone.package.feature_support)) {
+                const QString uuid = phone.uuid;
+                peers->markWaiting(uuid, kWaitWaiting);
+                peers->sendHost(phone, command,
+                                [peers, uuid](QByteArray) { peers->markWaiting(uuid, kWaitRestarting); });
+            } else {
+                withoutFeature << phone.uuid;
+            }
+        }
+        const QString refusal = CommandReplies::refusal(
+            QStringLiteral("device(s) %1 don't support thsi feature"), withoutFeature, notNormal);
+        return refusal.isEmpty() ? QStringLiteral("SUCCESS: replace with new model command has sent.")
+                                 : refusal;
+    });
 }
 
 QString PhoneCommandHandlers::handleDestory(const QString &phones)
 {
-    if (!m_peers->isLoggedIn())
-        return CommandReplies::notLoggedIn();
-    const QList<CommandPhone> list = resolvePhoneList(phones);
-    if (list.isEmpty())
-        return CommandReplies::uuidNeeded();
-    QStringList expired;
-    QStringList kept;
-    for (const CommandPhone &phone : list)
-        (phone.isExpired() ? expired : kept) << phone.uuid;
-    if (!expired.isEmpty()) {
-        CommandHandlerPeers *peers = m_peers;
-        m_peers->webRequest(QStringLiteral("deleteexpireguest"), expired.join(QLatin1Char('-')), {}, {},
-                            [peers] { peers->refreshRemoteList(); });
-    }
-    if (!kept.isEmpty())
-        return QStringLiteral("ERROR: %1 are not expired, can not destory.").arg(kept.join(QLatin1Char(';')));
-    return QStringLiteral("SUCCESS: destory command has sent.");
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        QStringList expired;
+        QStringList kept;
+        for (const CommandPhone &phone : list)
+            (phone.isExpired() ? expired : kept) << phone.uuid;
+        if (!expired.isEmpty()) {
+            CommandHandlerPeers *peers = m_peers;
+            m_peers->webRequest(QStringLiteral("deleteexpireguest"), expired.join(QLatin1Char('-')), {}, {},
+                                [peers] { peers->refreshRemoteList(); });
+        }
+        if (!kept.isEmpty())
+            return QStringLiteral("ERROR: %1 are not expired, can not destory.")
+                .arg(kept.join(QLatin1Char(';')));
+        return QStringLiteral("SUCCESS: destory command has sent.");
+    });
 }
 
 QString PhoneCommandHandlers::handleInstallApk(const QString &phones, const QString &path)
 {
-    if (!m_peers->isLoggedIn())
-        return CommandReplies::notLoggedIn();
-    const QList<CommandPhone> list = resolvePhoneList(phones);
-    if (list.isEmpty())
-        return CommandReplies::uuidNeeded();
-    const QByteArray first = PhoneCommandTexts::installApkFirstAt(path).toUtf8();
-    const QByteArray second = PhoneCommandTexts::installApkSecondAt(path).toUtf8();
-    if (!isOneLine(path) || !commandFitsLine(first) || !commandFitsLine(second))
-        return CommandReplies::wrongParameters();
-    CommandHandlerPeers *peers = m_peers;
-    for (const CommandPhone &phone : list) {
-        // The second download service is asked once the first has answered.
-        peers->sendGuest(phone, first, [peers, phone, second](QByteArray) {
-            peers->sendGuest(phone, second, CommandHandlerPeers::Reply());
-        });
-    }
-    return QStringLiteral("SUCCESS: install app command has sent.");
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        const QByteArray first = PhoneCommandTexts::installApkFirstAt(path).toUtf8();
+        const QByteArray second = PhoneCommandTexts::installApkSecondAt(path).toUtf8();
+        if (!isOneLine(path) || !commandFitsLine(first) || !commandFitsLine(second))
+            return CommandReplies::wrongParameters();
+        CommandHandlerPeers *peers = m_peers;
+        for (const CommandPhone &phone : list) {
+            // The second download service is asked once the first has answered.
+            peers->sendGuest(phone, first, [peers, phone, second](QByteArray) {
+                peers->sendGuest(phone, second, CommandHandlerPeers::Reply());
+            });
+        }
+        return QStringLiteral("SUCCESS: install app command has sent.");
+    });
 }
 
 QString PhoneCommandHandlers::packageVerb(const QString &phones, const QString &package,
                                           QString (*command)(const QString &), const QString &success)
 {
-    if (!m_peers->isLoggedIn())
-        return CommandReplies::notLoggedIn();
-    const QList<CommandPhone> list = resolvePhoneList(phones);
-    if (list.isEmpty())
-        return CommandReplies::uuidNeeded();
-    const QByteArray line = command(package).toUtf8();
-    if (!BatchAppRules::isPackageName(package) || !commandFitsLine(line))
-        return CommandReplies::wrongParameters();
-    for (const CommandPhone &phone : list)
-        m_peers->sendGuest(phone, line, CommandHandlerPeers::Reply());
-    return success;
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        const QByteArray line = command(package).toUtf8();
+        if (!BatchAppRules::isPackageName(package) || !commandFitsLine(line))
+            return CommandReplies::wrongParameters();
+        for (const CommandPhone &phone : list)
+            m_peers->sendGuest(phone, line, CommandHandlerPeers::Reply());
+        return success;
+    });
 }
 
 QString PhoneCommandHandlers::handleUninstallApk(const QString &phones, const QString &package)
@@ -285,87 +288,78 @@ QString PhoneCommandHandlers::handleStopApp(const QString &phones, const QString
 
 QString PhoneCommandHandlers::handleHome(const QString &phones)
 {
-    if (!m_peers->isLoggedIn())
-        return CommandReplies::notLoggedIn();
-    const QList<CommandPhone> list = resolvePhoneList(phones);
-    if (list.isEmpty())
-        return CommandReplies::uuidNeeded();
-    CommandHandlerPeers *peers = m_peers;
-    for (const CommandPhone &phone : list) {
-        const QString uuid = phone.uuid;
-        peers->sendGuest(phone, PhoneCommandTexts::homeIntent(), [peers, uuid](QByteArray) { peers->refreshItem(uuid); });
-    }
-    return QStringLiteral("SUCCESS: home command has sent.");
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        CommandHandlerPeers *peers = m_peers;
+        for (const CommandPhone &phone : list) {
+            const QString uuid = phone.uuid;
+            peers->sendGuest(phone, PhoneCommandTexts::homeIntent(),
+                             [peers, uuid](QByteArray) { peers->refreshItem(uuid); });
+        }
+        return QStringLiteral("SUCCESS: home command has sent.");
+    });
 }
 
 QString PhoneCommandHandlers::handleCleanup(const QString &phones)
 {
-    if (!m_peers->isLoggedIn())
-        return CommandReplies::notLoggedIn();
-    const QList<CommandPhone> list = resolvePhoneList(phones);
-    if (list.isEmpty())
-        return CommandReplies::uuidNeeded();
-    CommandHandlerPeers *peers = m_peers;
-    for (const CommandPhone &phone : list) {
-        if (phone.deviceType != -1) {
-            peers->sendGuest(phone, PhoneCommandTexts::killAll(phone.deviceType), CommandHandlerPeers::Reply());
-            continue;
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        CommandHandlerPeers *peers = m_peers;
+        for (const CommandPhone &phone : list) {
+            if (phone.deviceType != -1) {
+                peers->sendGuest(phone, PhoneCommandTexts::killAll(phone.deviceType),
+                                 CommandHandlerPeers::Reply());
+                continue;
+            }
+            peers->sendHost(phone, "get_device_type", [peers, phone](QByteArray reply) {
+                bool ok = false;
+                const int type = reply.trimmed().toInt(&ok, 10);
+                // A phone the model dropped meanwhile (a logout) is left alone.
+                if (ok && peers->setDeviceType(phone.uuid, type))
+                    peers->sendGuest(phone, PhoneCommandTexts::killAll(type), CommandHandlerPeers::Reply());
+            });
         }
-        peers->sendHost(phone, "get_device_type", [peers, phone](QByteArray reply) {
-            bool ok = false;
-            const int type = reply.trimmed().toInt(&ok, 10);
-            // A phone the model dropped meanwhile (a logout) is left alone.
-            if (ok && peers->setDeviceType(phone.uuid, type))
-                peers->sendGuest(phone, PhoneCommandTexts::killAll(type), CommandHandlerPeers::Reply());
-        });
-    }
-    return QStringLiteral("SUCCESS: clean up command has sent.");
+        return QStringLiteral("SUCCESS: clean up command has sent.");
+    });
 }
 
 QString PhoneCommandHandlers::handleListApps(const QString &phones)
 {
-    if (!m_peers->isLoggedIn())
-        return CommandReplies::notLoggedIn();
-    const QList<CommandPhone> list = resolvePhoneList(phones);
-    if (list.isEmpty())
-        return CommandReplies::uuidNeeded();
-    QStringList lines;
-    QSet<QString> seen;
-    for (const CommandPhone &phone : list) {
-        bool timedOut = false;
-        const QByteArray reply = waitForGuest(phone, PhoneCommandTexts::listPackages(), &timedOut);
-        if (timedOut)
-            continue;
-        for (const QString &line : replyText(reply).split(QLatin1Char('\n'), Qt::KeepEmptyParts)) {
-            // The union of package lines: a list's closing line end adds no line.
-            if (!line.isEmpty() && !seen.contains(line)) {
-                seen.insert(line);
-                lines << line;
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        QStringList lines;
+        QSet<QString> seen;
+        for (const CommandPhone &phone : list) {
+            bool timedOut = false;
+            const QByteArray reply = waitForGuest(phone, PhoneCommandTexts::listPackages(), &timedOut);
+            if (timedOut)
+                continue;
+            for (const QString &line : replyText(reply).split(QLatin1Char('\n'), Qt::KeepEmptyParts)) {
+                // The union of package lines: a list's closing line end adds no line.
+                if (!line.isEmpty() && !seen.contains(line)) {
+                    seen.insert(line);
+                    lines << line;
+                }
             }
         }
-    }
-    return lines.join(QLatin1Char('\n'));
+        return lines.join(QLatin1Char('\n'));
+    });
 }
 
 QString PhoneCommandHandlers::handleSwitchGMS(const QString &phones, int on)
 {
-    if (!m_peers->isLoggedIn())
-        return CommandReplies::notLoggedIn();
-    const QList<CommandPhone> list = resolvePhoneList(phones);
-    if (list.isEmpty())
-        return CommandReplies::uuidNeeded();
-    CommandHandlerPeers *peers = m_peers;
-    for (const CommandPhone &phone : list) {
-        if (!(phone.feature & kFeatureGms))
-            continue;
-        peers->getConfig(phone, QStringLiteral("status"), QStringLiteral("system_type"),
-                         [peers, phone, on](QJsonValue result) {
-                             const int before = result.toString().toInt();
-                             const int after = on ? (before | kFeatureGms) : (before & ~kFeatureGms);
-                             if (after != before)
-                                 peers->sendHost(phone, QByteArray("change_plugins ") + QByteArray::number(after),
-                                                 CommandHandlerPeers::Reply());
-                         });
-    }
-    return QStringLiteral("SUCCESS: switchgms command has sent.");
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        CommandHandlerPeers *peers = m_peers;
+        for (const CommandPhone &phone : list) {
+            if (!(phone.feature & kFeatureGms))
+                continue;
+            peers->getConfig(phone, QStringLiteral("status"), QStringLiteral("system_type"),
+                             [peers, phone, on](QJsonValue result) {
+                                 const int before = result.toString().toInt();
+                                 const int after = on ? (before | kFeatureGms) : (before & ~kFeatureGms);
+                                 if (after != before)
+                                     peers->sendHost(
+                                         phone, QByteArray("change_plugins ") + QByteArray::number(after),
+                                         CommandHandlerPeers::Reply());
+                             });
+        }
+        return QStringLiteral("SUCCESS: switchgms command has sent.");
+    });
 }

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class CommandHandlerPeers;
 
 // The command-line verbs that act on phones. Each runs on the thread of the
@@ -42,7 +44,12 @@ public:
     QString handleSwitchGMS(const QString &phones, int on) override;
 
 private:
-    QString restart(const QString &phones, const QByteArray &command, int stateAtReply, const QString &success);
+    // The login check and the phone list every phone verb starts with; verb
+    // runs with at least one phone.
+    QString withPhones(const QString &phones,
+                       const std::function<QString(const QList<CommandPhone> &)> &verb);
+    QString restart(const QString &phones, const QByteArray &command, int stateAtReply,
+                    const QString &success);
     QString packageVerb(const QString &phones, const QString &package, QString (*command)(const QString &),
                         const QString &success);
     // The phone's reply as text, or empty with timedOut set when none came in time.

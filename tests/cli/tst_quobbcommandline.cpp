@@ -22,34 +22,38 @@ void TestQuobbCommandLine::requests_data()
     QTest::addColumn<int>("timeout");
 
     QTest::newRow("no phones") << QStringList { "getlist" } << QByteArray("GetList") << 600;
-    QTest::newRow("list, any case") << QStringList { "REBOOT", "-i", "a;;b" } << QByteArray("Reboot##a;;b") << 600;
-    QTest::newRow("long option, option first") << QStringList { "--uuid", "a", "home" } << QByteArray("Home##a")
-                                               << 600;
-    QTest::newRow("option with =") << QStringList { "cleanup", "--uuid=a;b" } << QByteArray("Cleanup##a;b") << 600;
+    QTest::newRow("list, any case") << QStringList { "REBOOT", "-i", "a;;b" } << QByteArray("Reboot##a;;b")
+                                    << 600;
+    QTest::newRow("long option, option first")
+        << QStringList { "--uuid", "a", "home" } << QByteArray("Home##a") << 600;
+    QTest::newRow("option with =") << QStringList { "cleanup", "--uuid=a;b" } << QByteArray("Cleanup##a;b")
+                                   << 600;
     QTest::newRow("exec: words joined, dashes kept")
-        << QStringList { "execcmd", "-i", "a", "ls", "-la", "/sdcard" } << QByteArray("ExecCmd##a##ls -la /sdcard")
-        << 600;
+        << QStringList { "execcmd", "-i", "a", "ls", "-la", "/sdcard" }
+        << QByteArray("ExecCmd##a##ls -la /sdcard") << 600;
     QTest::newRow("exec: -- keeps options for the phone")
-        << QStringList { "ExecCmd", "-i", "a", "--", "grep", "-i", "x" } << QByteArray("ExecCmd##a##grep -i x")
-        << 600;
+        << QStringList { "ExecCmd", "-i", "a", "--", "grep", "-i", "x" }
+        << QByteArray("ExecCmd##a##grep -i x") << 600;
     QTest::newRow("exec: UTF-8") << QStringList { "execcmd", "-i", "a", QString::fromUtf8("echo ü") }
                                  << QByteArray("ExecCmd##a##echo \xc3\xbc") << 600;
     QTest::newRow("clone") << QStringList { "clone", "-i", "src", "t1;t2" } << QByteArray("Clone##src##t1;t2")
                            << 600;
-    QTest::newRow("new phone at random") << QStringList { "newphone", "-i", "a" } << QByteArray("NewPhone##a")
-                                         << 600;
+    QTest::newRow("new phone at random")
+        << QStringList { "newphone", "-i", "a" } << QByteArray("NewPhone##a") << 600;
     QTest::newRow("new phone with brand and model")
         << QStringList { "newphone", "-i", "a", "Acme", "X1" } << QByteArray("NewPhone##a##Acme##X1") << 600;
     QTest::newRow("installapp is InstallApk") << QStringList { "installapp", "-i", "a", "/sdcard/x.apk" }
                                               << QByteArray("InstallApk##a##/sdcard/x.apk") << 600;
-    QTest::newRow("destroy is Destory") << QStringList { "destroy", "-i", "a" } << QByteArray("Destory##a") << 600;
+    QTest::newRow("destroy is Destory")
+        << QStringList { "destroy", "-i", "a" } << QByteArray("Destory##a") << 600;
     QTest::newRow("package verb") << QStringList { "stopapp", "-i", "a", "com.x.y" }
                                   << QByteArray("StopApp##a##com.x.y") << 600;
-    QTest::newRow("gms") << QStringList { "switchgms", "-i", "a", "off" } << QByteArray("SwitchGMS##a##off") << 600;
-    QTest::newRow("child name") << QStringList { "deletechild", "helper" } << QByteArray("DeleteChild##helper")
-                                << 600;
-    QTest::newRow("assign: name, then the list")
-        << QStringList { "assigndevice", "helper", "-i", "a;b" } << QByteArray("AssignDevice##helper##a;b") << 600;
+    QTest::newRow("gms") << QStringList { "switchgms", "-i", "a", "off" } << QByteArray("SwitchGMS##a##off")
+                         << 600;
+    QTest::newRow("child name") << QStringList { "deletechild", "helper" }
+                                << QByteArray("DeleteChild##helper") << 600;
+    QTest::newRow("assign: name, then the list") << QStringList { "assigndevice", "helper", "-i", "a;b" }
+                                                 << QByteArray("AssignDevice##helper##a;b") << 600;
     QTest::newRow("time-out") << QStringList { "getlist", "--timeout", "0" } << QByteArray("GetList") << 0;
 }
 
@@ -101,7 +105,8 @@ void TestQuobbCommandLine::passwordTravelsAsBase64()
     QCOMPARE(parsed.status, QuobbRequest::Send);
     QVERIFY(parsed.needsPassword);
     addQuobbPassword(&parsed, QString::fromUtf8("pä#ss"));
-    QCOMPARE(parsed.requestBytes(), QByteArray("PasswdChild##helper##") + QByteArray("p\xc3\xa4#ss").toBase64());
+    QCOMPARE(parsed.requestBytes(),
+             QByteArray("PasswdChild##helper##") + QByteArray("p\xc3\xa4#ss").toBase64());
 
     // Never an argument: a second word is a usage error.
     QCOMPARE(parseQuobbCommandLine({ "createchild", "helper", "secret" }).status, QuobbRequest::Usage);
@@ -125,8 +130,8 @@ void TestQuobbCommandLine::exitCodes_data()
     QTest::newRow("phone list") << QStringList { "getlist" } << QByteArray("a A\n") << 0;
     QTest::newRow("blank output") << exec << QByteArray(" ") << 0;
     QTest::newRow("output that says SUCCESS") << exec << QByteArray("SUCCESS: x") << 0;
-    QTest::newRow("data verb refused") << QStringList { "listapps", "-i", "a" } << QByteArray("ERROR: user not login!")
-                                       << 1;
+    QTest::newRow("data verb refused")
+        << QStringList { "listapps", "-i", "a" } << QByteArray("ERROR: user not login!") << 1;
 }
 
 void TestQuobbCommandLine::exitCodes()

@@ -71,18 +71,22 @@ public:
     {
         send(QStringLiteral("guest"), phone, command, std::move(reply));
     }
-    void getConfig(const CommandPhone &phone, const QString &group, const QString &key, ConfigReply reply) override
+    void getConfig(const CommandPhone &phone, const QString &group, const QString &key,
+                   ConfigReply reply) override
     {
         record(QStringLiteral("config %1 %2/%3").arg(phone.uuid, group, key));
         reply(QJsonValue(systemType));
     }
-    void webRequest(const QString &action, const QString &uuid, const QStringList &keys, const QStringList &values,
-                    std::function<void()> done) override
+    void webRequest(const QString &action, const QString &uuid, const QStringList &keys,
+                    const QStringList &values, std::function<void()> done) override
     {
         record(QStringLiteral("web %1 %2 %3=%4").arg(action, uuid, keys.join(','), values.join(',')));
         done();
     }
-    void markWaiting(const QString &uuid, int state) override { record(QStringLiteral("mark %1 %2").arg(uuid).arg(state)); }
+    void markWaiting(const QString &uuid, int state) override
+    {
+        record(QStringLiteral("mark %1 %2").arg(uuid).arg(state));
+    }
     void quitWindow(const QString &uuid) override { record(QStringLiteral("quit ") + uuid); }
     void refreshItem(const QString &uuid) override { record(QStringLiteral("refresh ") + uuid); }
     void refreshRemoteList() override { record(QStringLiteral("refresh list")); }

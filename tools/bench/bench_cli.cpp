@@ -28,8 +28,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -154,8 +154,9 @@ int main(int argc, char *argv[])
     const double floor = BenchFigures::median(floors);
     const double reply = BenchFigures::median(replies);
     const double arrival = BenchFigures::median(arrivals);
-    std::printf("median of %d: Reboot of %d phones replied after %.1f ms (floor %.1f ms); target under 300 ms: %s\n",
-                rounds, phones, reply, floor, reply < 300 ? "met" : "missed");
+    std::printf(
+        "median of %d: Reboot of %d phones replied after %.1f ms (floor %.1f ms); target under 300 ms: %s\n",
+        rounds, phones, reply, floor, reply < 300 ? "met" : "missed");
     std::printf("median of %d: every reboot at its phone after %.1f ms; target under 2000 ms: %s\n", rounds,
                 arrival, arrival > 0 && arrival < 2000 ? "met" : "missed");
 
@@ -185,8 +186,8 @@ int main(int argc, char *argv[])
         request.join();
         std::printf("GetList handler alone: %.1f ms\n", double(handler.nsecsElapsed()) / 1e6);
     }
-    std::printf("median of %d: GetList of %d phones %.1f ms (floor %.1f ms); target under 200 ms: %s\n", rounds,
-                listPhones, listing, floor, listing < 200 ? "met" : "missed");
+    std::printf("median of %d: GetList of %d phones %.1f ms (floor %.1f ms); target under 200 ms: %s\n",
+                rounds, listPhones, listing, floor, listing < 200 ? "met" : "missed");
     SocketServiceManager::stopPool(QStringLiteral("hostCommand"));
     PhoneManager::getInstance()->clear();
     return ok ? 0 : 1;

@@ -1,7 +1,7 @@
+#include "RecordingCommandPeers.h"
 #include "commands/CommandHandlerPeers.h"
 #include "commands/CommandReplies.h"
 #include "commands/PhoneCommandHandlers.h"
-#include "RecordingCommandPeers.h"
 
 #include <QtTest>
 
@@ -52,10 +52,9 @@ void TestPhoneCommandHandlers::commandsPerVerb_data()
         << "SUCCESS: reboot command has sent."
         << QStringList { "mark a 4", "host a reboot", "quit a", "mark a 0",
                          "mark a 4", "host a reboot", "quit a", "mark a 0" };
-    QTest::newRow("reset")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleReset("b"); })
-        << "SUCCESS: factory reset command has sent."
-        << QStringList { "mark b 4", "host b factory_reset", "quit b", "mark b 3" };
+    QTest::newRow("reset") << Verb([](PhoneCommandHandlers &h) { return h.handleReset("b"); })
+                           << "SUCCESS: factory reset command has sent."
+                           << QStringList { "mark b 4", "host b factory_reset", "quit b", "mark b 3" };
     QTest::newRow("new phone at random without a model")
         << Verb([](PhoneCommandHandlers &h) { return h.handleNewPhone("a", "Acme", ""); })
         << "SUCCESS: replace with new model command has sent."
@@ -94,24 +93,28 @@ void TestPhoneCommandHandlers::commandsPerVerb_data()
         << "SUCCESS: install app command has sent."
         << QStringList { "guest a " + first + "\"/sdcard/Upload/x\\\"\\$y.apk\"",
                          "guest a " + second + "\"/sdcard/Upload/x\\\"\\$y.apk\"" };
-    QTest::newRow("uninstall")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleUninstallApk("a;b", "com.example.game"); })
-        << "SUCCESS: uninstall app command has sent."
-        << QStringList { "guest a pm uninstall com.example.game &", "guest b pm uninstall com.example.game &" };
+    QTest::newRow("uninstall") << Verb([](PhoneCommandHandlers &h) {
+        return h.handleUninstallApk("a;b", "com.example.game");
+    }) << "SUCCESS: uninstall app command has sent."
+                               << QStringList { "guest a pm uninstall com.example.game &",
+                                                "guest b pm uninstall com.example.game &" };
     QTest::newRow("launch")
         << Verb([](PhoneCommandHandlers &h) { return h.handleLaunchApp("a", "com.example.game"); })
         << "SUCCESS: start app command has sent."
         << QStringList { "guest a am startservice -n com.android.tools/com.android.tools.ExtraService -a "
                          "com.android.tools_launch --es packageName com.example.game" };
-    QTest::newRow("stop")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleStopApp("b", "com.example.game"); })
-        << "SUCCESS: stop app command has sent." << QStringList { "guest b am force-stop com.example.game &" };
+    QTest::newRow("stop") << Verb([](PhoneCommandHandlers &h) {
+        return h.handleStopApp("b", "com.example.game");
+    }) << "SUCCESS: stop app command has sent."
+                          << QStringList { "guest b am force-stop com.example.game &" };
     QTest::newRow("home refreshes the tile at the reply")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleHome("a"); }) << "SUCCESS: home command has sent."
+        << Verb([](PhoneCommandHandlers &h) { return h.handleHome("a"); })
+        << "SUCCESS: home command has sent."
         << QStringList { "guest a am start -a android.intent.action.MAIN -c android.intent.category.HOME",
                          "refresh a" };
-    QTest::newRow("get list")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleGetList(); }) << "a A\nb B\n" << QStringList {};
+    QTest::newRow("get list") << Verb([](PhoneCommandHandlers &h) { return h.handleGetList(); })
+                              << "a A\nb B\n"
+                              << QStringList {};
 }
 
 void TestPhoneCommandHandlers::commandsPerVerb()
@@ -154,28 +157,31 @@ void TestPhoneCommandHandlers::refusedBeforeAnythingIsSent_data()
         { "cleanup", [](PhoneCommandHandlers &h) { return h.handleCleanup("x"); } },
         { "list apps", [](PhoneCommandHandlers &h) { return h.handleListApps("x"); } },
         { "switch gms", [](PhoneCommandHandlers &h) { return h.handleSwitchGMS("x", 1); } },
-        { "exec cmd: the list is one uuid", [](PhoneCommandHandlers &h) { return h.handleExecCmd("a;b", "id"); } },
+        { "exec cmd: the list is one uuid",
+          [](PhoneCommandHandlers &h) { return h.handleExecCmd("a;b", "id"); } },
     };
     for (const auto &verb : phoneVerbs) {
         QTest::addRow("logged out: %s", verb.first) << verb.second << false << notLoggedIn;
         QTest::addRow("no phone: %s", verb.first) << verb.second << true << uuidNeeded;
     }
-    QTest::newRow("logged out: get list") << Verb([](PhoneCommandHandlers &h) { return h.handleGetList(); })
-                                          << false << notLoggedIn;
-    QTest::newRow("logged out: clone") << Verb([](PhoneCommandHandlers &h) { return h.handleClone("a", "b"); })
-                                       << false << notLoggedIn;
+    QTest::newRow("logged out: get list")
+        << Verb([](PhoneCommandHandlers &h) { return h.handleGetList(); }) << false << notLoggedIn;
+    QTest::newRow("logged out: clone")
+        << Verb([](PhoneCommandHandlers &h) { return h.handleClone("a", "b"); }) << false << notLoggedIn;
 
     const QString longText(5000, QLatin1Char('a'));
     const QList<QPair<const char *, Verb>> wrongWords {
         { "brand outside the profile characters",
           [](PhoneCommandHandlers &h) { return h.handleNewPhone("a", "Ac me", "X1"); } },
         { "brand with a colon", [](PhoneCommandHandlers &h) { return h.handleNewPhone("a", "A:", "X1"); } },
-        { "model with a line end", [](PhoneCommandHandlers &h) { return h.handleNewPhone("a", "A", "X\nreboot"); } },
+        { "model with a line end",
+          [](PhoneCommandHandlers &h) { return h.handleNewPhone("a", "A", "X\nreboot"); } },
         { "path with a line end",
           [](PhoneCommandHandlers &h) { return h.handleInstallApk("a", "/sdcard/a.apk\nreboot"); } },
         { "path too long for the line",
           [longText](PhoneCommandHandlers &h) { return h.handleInstallApk("a", "/" + longText); } },
-        { "package with a command", [](PhoneCommandHandlers &h) { return h.handleUninstallApk("a", "com.a;reboot"); } },
+        { "package with a command",
+          [](PhoneCommandHandlers &h) { return h.handleUninstallApk("a", "com.a;reboot"); } },
         { "package without a dot", [](PhoneCommandHandlers &h) { return h.handleLaunchApp("a", "game"); } },
         { "package too long for the line",
           [longText](PhoneCommandHandlers &h) { return h.handleStopApp("a", "com." + longText); } },
@@ -229,10 +235,10 @@ void TestPhoneCommandHandlers::cleanupAsksTheDeviceTypeFirst_data()
     QTest::addColumn<QByteArray>("typeReply");
     QTest::addColumn<QStringList>("events");
 
-    QTest::newRow("type 1 known: sys. at once") << 1 << QByteArray()
-                                                << QStringList { "guest a setprop \"sys.killall\" \"1\"" };
-    QTest::newRow("type 0 known: ro. at once") << 0 << QByteArray()
-                                               << QStringList { "guest a setprop \"ro.killall\" \"1\"" };
+    QTest::newRow("type 1 known: sys. at once")
+        << 1 << QByteArray() << QStringList { "guest a setprop \"sys.killall\" \"1\"" };
+    QTest::newRow("type 0 known: ro. at once")
+        << 0 << QByteArray() << QStringList { "guest a setprop \"ro.killall\" \"1\"" };
     QTest::newRow("unknown: asked, stored, then sent")
         << -1 << QByteArray("1\n")
         << QStringList { "host a get_device_type", "type a 1", "guest a setprop \"sys.killall\" \"1\"" };
@@ -335,8 +341,9 @@ void TestPhoneCommandHandlers::listAppsJoinsThePhonesLists()
     handlers.setReplyWaitMs(50);
     QCOMPARE(handlers.handleListApps("a;silent;b"),
              QStringLiteral("package:one###1\npackage:two###2\npackage:three###3"));
-    QCOMPARE(peers.events(), QStringList({ "guest a pm list packages -m", "guest silent pm list packages -m",
-                                           "guest b pm list packages -m" }));
+    QCOMPARE(peers.events(),
+             QStringList({ "guest a pm list packages -m", "guest silent pm list packages -m",
+                           "guest b pm list packages -m" }));
 }
 
 QTEST_GUILESS_MAIN(TestPhoneCommandHandlers)

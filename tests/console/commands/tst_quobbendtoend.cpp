@@ -1,3 +1,7 @@
+#include "FakePhoneAgent.h"
+#include "LocalPhoneList.h"
+#include "PhoneResponder.h"
+#include "TestPrograms.h"
 #include "commands/ConsoleCommandPeers.h"
 #include "commands/PhoneCommandHandlers.h"
 #include "phone_channels/SocketServiceManager.h"
@@ -6,10 +10,6 @@
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleServices.h"
 #include "shell/SingleApplication.h"
-#include "FakePhoneAgent.h"
-#include "LocalPhoneList.h"
-#include "PhoneResponder.h"
-#include "TestPrograms.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -31,7 +31,7 @@ public:
     {
         handlers.setReplyWaitMs(kReplyWaitMs);
     }
-    void startWindowLinkServers() override {}
+    void startWindowLinkServers() override { }
     CommandLineHandlers *commandLineHandlers() override { return &handlers; }
 
     ConsoleCommandPeers peers;
@@ -46,7 +46,8 @@ struct Run
 };
 
 // Runs Quobb while this thread goes on serving the request.
-Run quobb(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+Run quobb(const QStringList &arguments,
+          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
