@@ -75,6 +75,9 @@ echo "Service simulator: $host"
 # The account signs in with its phone number and password.
 demo_field() { sed -n "s/.*\"$1\": \"\(.*\)\".*/\1/p" tools/simulator/data/demo.json | head -1; }
 echo "Demo account: $(demo_field username), phone number $(demo_field phonenumber), password $(demo_field password)"
+echo "From another terminal, once logged in: $bin/Quobb GetList, then e.g."
+echo "  $bin/Quobb Reboot -i \"$(demo_field guestuuid)\"; echo \"exit code \$?\"   ($bin/Quobb --help shows every verb)"
+echo "Commands the phones receive are logged to $log."
 echo
 
 "$bin/Marlot" "$@"

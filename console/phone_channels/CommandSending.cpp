@@ -19,14 +19,13 @@ void send(Road road, const char *uuid, const char *ip, int port, const char *com
           CommandCallback callback)
 {
     QByteArray line(command ? command : "");
-    line += '\n';
-    // Room for the terminating zero of the line's buffer.
-    if (line.size() >= kLineBufferSize) {
+    if (!commandFitsLine(line)) {
         qDebug() << "command refused: longer than" << kLineBufferSize - 1 << "bytes";
         if (callback)
             callback(kFailureText);
         return;
     }
+    line += '\n';
     const QString id = QString::fromUtf8(uuid ? uuid : "");
     const QString address = QString::fromUtf8(ip ? ip : "");
     if (gSendThroughPools) {
@@ -57,6 +56,12 @@ void send(Road road, const char *uuid, const char *ip, int port, const char *com
     }
 }
 } // namespace
+
+bool commandFitsLine(const QByteArray &command)
+{
+    // Room for the line feed and the terminating zero of the line's buffer.
+    return command.size() + 1 < kLineBufferSize;
+}
 
 void sendHostCommand(const char *uuid, const char *ip, int port, const char *command, bool tryOnly,
                      CommandCallback callback)

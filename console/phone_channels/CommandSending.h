@@ -18,6 +18,9 @@ void sendHostCommandForPreview(const char *uuid, const char *ip, int port, const
                                CommandCallback callback);
 void sendGuestCommand(const char *uuid, const char *ip, int port, const char *command, bool tryOnly,
                       CommandCallback callback);
+// Whether the sender takes the command: with its line feed it fits 4095 bytes.
+bool commandFitsLine(const QByteArray &command);
+
 // Presses and releases one key on one input device of the phone.
 void sendGuestKeyEvent(const char *uuid, const char *ip, int port, int device, int keyCode);
 

@@ -34,18 +34,33 @@ QString quotedFileName(const QString &fileName)
     return out;
 }
 
-QString installApkFirst(const QString &fileName)
+QString installApkFirstAt(const QString &path)
 {
     return QStringLiteral("am startservice -n com.pelkor.download/.DownloadService -a "
                           "download.intent.action.PELKOR_INSTALL --es key_path ")
-        + quoted(QStringLiteral("/sdcard/Upload/") + quotedFileName(fileName));
+        + quoted(quotedFileName(path));
+}
+
+QString installApkSecondAt(const QString &path)
+{
+    return QStringLiteral("am startservice -n com.android.download/.DownloadService -a "
+                          "download.intent.action.PELKOR_INSTALL --es key_path ")
+        + quoted(quotedFileName(path));
+}
+
+QString installApkFirst(const QString &fileName)
+{
+    return installApkFirstAt(QStringLiteral("/sdcard/Upload/") + fileName);
 }
 
 QString installApkSecond(const QString &fileName)
 {
-    return QStringLiteral("am startservice -n com.android.download/.DownloadService -a "
-                          "download.intent.action.PELKOR_INSTALL --es key_path ")
-        + quoted(QStringLiteral("/sdcard/Upload/") + quotedFileName(fileName));
+    return installApkSecondAt(QStringLiteral("/sdcard/Upload/") + fileName);
+}
+
+QByteArray homeIntent()
+{
+    return QByteArrayLiteral("am start -a android.intent.action.MAIN -c android.intent.category.HOME");
 }
 
 QString installXapk(const QString &fileName)

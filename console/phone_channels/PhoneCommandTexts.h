@@ -19,6 +19,11 @@ QString quotedFileName(const QString &fileName);
 QString installApkFirst(const QString &fileName);
 QString installApkSecond(const QString &fileName);
 QString installXapk(const QString &fileName);
+// The same two installs of a file named by its path on the phone.
+QString installApkFirstAt(const QString &path);
+QString installApkSecondAt(const QString &path);
+
+QByteArray homeIntent();
 
 QString uninstallPackage(const QString &package);
 QString forceStopPackage(const QString &package);

@@ -262,7 +262,7 @@ void DuvurAvoriveWidget::onactionClickBatchHome()
 {
     for (const ItemInfo *phone : selectedPhones()) {
         const QString uuid = phone->guestuuid;
-        sendGuest(phone, "am start -a android.intent.action.MAIN -c android.intent.category.HOME",
+        sendGuest(phone, PhoneCommandTexts::homeIntent(),
                   onGuiThread([uuid](const QByteArray &) {
                       if (QWidget *main = mainWindowWidget())
                           QMetaObject::invokeMethod(main, "sigRefreshItem", Q_ARG(QString, uuid));

@@ -1,6 +1,8 @@
 #include "shell/ConsoleServices.h"
 
 #include "adb/AdbManager.h"
+#include "commands/ConsoleCommandPeers.h"
+#include "commands/PhoneCommandHandlers.h"
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_channels/SyncMultiServiceManager.h"
 #include "phone_model/UserManager.h"
@@ -85,6 +87,9 @@ void ConsoleServices::startWindowLinkServers()
 
 CommandLineHandlers *ConsoleServices::commandLineHandlers()
 {
-    static CommandLineHandlers notLoggedIn;
-    return &notLoggedIn;
+    // Never destroyed: reply callbacks on worker threads may reach the peers
+    // while the process ends.
+    static auto *peers = new ConsoleCommandPeers;
+    static auto *handlers = new PhoneCommandHandlers(peers);
+    return handlers;
 }

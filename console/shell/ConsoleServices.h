@@ -16,9 +16,8 @@ struct CommandPoolConfig
 
 // The console services the shell starts, stops and asks. This base starts the
 // real ones (account record, guest requests, command pools, heartbeat, ADB
-// relay, synchroniser, window link); the command-line handlers plug in by
-// overriding: this base gives every command-line word the not-logged-in
-// answer. Tests override what they must not start.
+// relay, synchroniser, window link) and the command-line handlers of the
+// phone verbs. Tests override what they must not start.
 class ConsoleServices
 {
 public:

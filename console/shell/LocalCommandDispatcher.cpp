@@ -1,13 +1,12 @@
 #include "shell/LocalCommandDispatcher.h"
 
+#include "commands/CommandReplies.h"
 #include "shell/CommandLineHandlers.h"
 #include "shell/LocalCommandTable.h"
 
 #include <QStringList>
 
 namespace {
-const char uuidError[] = "ERROR: -i/--uuid is needed.";
-
 void setText(LocalCommandDispatcher::Result &result, const QString &text)
 {
     result.hasReply = true;
@@ -33,7 +32,7 @@ LocalCommandDispatcher::Result LocalCommandDispatcher::dispatch(const QString &r
     auto need = [&](int needed) {
         if (n >= needed)
             return true;
-        setFixed(result, uuidError);
+        setText(result, CommandReplies::uuidNeeded());
         return false;
     };
 
@@ -122,7 +121,7 @@ LocalCommandDispatcher::Result LocalCommandDispatcher::dispatch(const QString &r
         else if (t.at(2) == QLatin1String("off"))
             setText(result, h->handleSwitchGMS(t.at(1), 0));
         else
-            setFixed(result, "ERROR: wrong parameter(s).");
+            setText(result, CommandReplies::wrongParameters());
         break;
     case LocalCommandConnectAdb:
         if (need(2))

@@ -1,16 +1,29 @@
 // A request to the console's command server, as any local process may send:
 // "##"-separated words, read as UTF-8.
 #include "FuzzSupport.h"
+#include "RecordingCommandPeers.h"
 
+#include "commands/PhoneCommandHandlers.h"
 #include "shell/CommandLineHandlers.h"
 #include "shell/LocalCommandDispatcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    CommandLineHandlers handlers;
-    const LocalCommandDispatcher::Result result =
-        LocalCommandDispatcher::dispatch(QString::fromUtf8(FuzzSupport::bytes(data, size)), &handlers);
-    if (result.reply.size() > 1024 * 1024)
-        FuzzSupport::fail("a reply out of proportion to the request");
+    const QString request = QString::fromUtf8(FuzzSupport::bytes(data, size));
+    CommandLineHandlers loggedOut;
+    // The phone verbs' own handlers, every phone known and answering at once.
+    RecordingCommandPeers peers;
+    peers.findsEveryPhone = true;
+    PhoneCommandHandlers handlers(&peers);
+    for (CommandLineHandlers *serving : { &loggedOut, static_cast<CommandLineHandlers *>(&handlers) }) {
+        const LocalCommandDispatcher::Result result = LocalCommandDispatcher::dispatch(request, serving);
+        if (result.reply.size() > 1024 * 1024 + 4096)
+            FuzzSupport::fail("a reply out of proportion to the request");
+    }
+    for (const QString &event : peers.events()) {
+        // A line built from the request must stay one line.
+        if (event.contains(QLatin1Char('\n')) && !event.startsWith(QLatin1String("guest ")))
+            FuzzSupport::fail("a host command of more than one line");
+    }
     return 0;
 }

@@ -96,7 +96,12 @@ int main(int argc, char *argv[])
     PhoneFileChannels files; // outlives the agent that calls it
     files.install(&agent, &channels, PreviewPictureChannel::namesOf(data));
     const quint16 agentPort =
-        startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()), &files);
+        startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()), &files,
+                             [](const QString &uuid, bool host, const QByteArray &line) {
+                                 std::printf("simulator: phone %s %s command: %s\n", qPrintable(uuid),
+                                             host ? "host" : "guest", line.constData());
+                                 std::fflush(stdout);
+                             });
     std::printf("simulator: phone agents on 127.0.0.1:%d\n", agentPort);
     VideoFrameServer video;
     const quint16 videoPort = startSimulatorVideo(&video, &channels, &data, quint16(parser.value(videoOption).toInt()));

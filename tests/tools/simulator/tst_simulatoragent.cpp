@@ -19,6 +19,7 @@
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsolePhoneModelPeers.h"
 
+#include <QMutex>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,6 +50,9 @@ private:
     TempAppFolder m_folder;
     SimulatorData m_data;
     SimulatedPhones m_phones; // what the agents were started with
+    // Before the agent, which logs until it is gone.
+    QMutex m_logMutex;
+    QStringList m_log;
     std::unique_ptr<PhoneAgentServer> m_agent;
     quint16 m_port = 0;
     QList<int> m_versions;
@@ -107,7 +111,12 @@ private slots:
         QVERIFY2(m_data.load(SimulatorTestData::demoData(), &error), qPrintable(error));
         m_phones.load(m_data);
         m_agent = std::make_unique<PhoneAgentServer>();
-        m_port = startSimulatorAgents(m_agent.get(), &m_data, 0);
+        m_port = startSimulatorAgents(m_agent.get(), &m_data, 0, nullptr,
+                                      [this](const QString &uuid, bool host, const QByteArray &line) {
+                                          QMutexLocker lock(&m_logMutex);
+                                          m_log << QStringLiteral("%1 %2 %3").arg(uuid, host ? "host" : "guest",
+                                                                                  QString::fromUtf8(line));
+                                      });
         QVERIFY(m_port > 0);
         const QJsonObject phone = m_data.groups().first().phones.first();
         QCOMPARE(phone.value("port").toString(), QString::number(m_port));
@@ -323,8 +332,15 @@ private slots:
     void settingsFollowTheHostCommands()
     {
         const QString uuid = QStringLiteral("demo0007");
+        QCOMPARE(run(true, true, uuid, "change_plugins 5"), QByteArray("ok\n"));
+        QCOMPARE(setting(uuid, "status", "system_type").toString(), QStringLiteral("5"));
         QCOMPARE(run(true, true, uuid, "change_plugins 3"), QByteArray("ok\n"));
         QCOMPARE(setting(uuid, "status", "system_type").toString(), QStringLiteral("3"));
+        {
+            // Every command a phone receives is logged.
+            QMutexLocker lock(&m_logMutex);
+            QVERIFY(m_log.contains(QStringLiteral("demo0007 host change_plugins 3")));
+        }
         QCOMPARE(run(true, true, uuid, "set_su 1"), QByteArray("ok\n"));
         QCOMPARE(setting(uuid, "status", "enable_su").toString(), QStringLiteral("1"));
         QCOMPARE(run(true, true, uuid, "set_resolution 1"), QByteArray("ok\n"));

@@ -12,14 +12,16 @@ const QByteArray kResultEnd("## RESULT END ##\n");
 } // namespace
 
 void installShellChannels(PhoneAgentServer *server, std::shared_ptr<SimulatedPhones> phones,
-                          PhoneFileChannels *files)
+                          PhoneFileChannels *files, ShellCommandLog log)
 {
-    auto shell = [phones, files](bool host) {
-        return [phones, files, host](AgentConnection &c) {
+    auto shell = [phones, files, log](bool host) {
+        return [phones, files, log, host](AgentConnection &c) {
             int end;
             while ((end = c.buffer().indexOf('\n')) >= 0) {
                 const QByteArray line = c.buffer().left(end);
                 c.buffer().remove(0, end + 1);
+                if (log)
+                    log(c.uuid(), host, line);
                 if (host) {
                     phones->applyHostCommand(c.uuid(), line);
                 } else {

@@ -87,7 +87,8 @@ void SimulatedPhones::applyHostCommand(const QString &uuid, const QByteArray &li
         return;
     SimulatedPhone &phone = *found;
     if (numberAfter(line, "change_plugins", &value)) {
-        phone.pluginMask = value & 3;
+        if (value >= 0)
+            phone.pluginMask = value;
     } else if (numberAfter(line, "set_su", &value)) {
         phone.rootOn = value != 0;
     } else if (numberAfter(line, "set_audio_s2m", &value)) {

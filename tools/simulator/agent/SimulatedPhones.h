@@ -31,7 +31,8 @@ struct SimulatedPhone
     int version = kNewestVersion;
     QList<Resolution> resolutions = offeredResolutions();
     int resolutionMode = 0;
-    // Bit 0 (1): GMS on, bit 1 (2): Xposed on.
+    // Its "status/system_type", set by "change_plugins": bit 0 (1) GMS on,
+    // bit 1 (2) Xposed on.
     int pluginMask = 1;
     bool rootOn = false;
     bool audioS2m = false;

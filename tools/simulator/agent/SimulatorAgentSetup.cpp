@@ -8,7 +8,8 @@
 
 #include <QJsonValue>
 
-quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint16 port, PhoneFileChannels *files)
+quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint16 port, PhoneFileChannels *files,
+                             ShellCommandLog log)
 {
     agent->setPasswords({data->account().accesstoken.toUtf8()});
     QStringList uuids;
@@ -19,7 +20,7 @@ quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint
     agent->setPhones(uuids);
     auto phones = std::make_shared<SimulatedPhones>();
     phones->load(*data);
-    installShellChannels(agent, phones, files);
+    installShellChannels(agent, phones, files, std::move(log));
     installAdbChannel(agent, phones);
     const quint16 bound = agent->listen(port);
     if (bound == 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShellChannels.h"
+
 #include <QtGlobal>
 
 class PhoneAgentServer;
@@ -8,7 +10,7 @@ class SimulatorData;
 
 // Serves the data's phones on agent (0: a free port), their shell, config and
 // ADB channels included, and points every phone's addresses at it; the screen
-// captures of the shell lines go to files when given. Returns the port, 0
-// when it cannot listen.
+// captures of the shell lines go to files and every shell line to log, when
+// given. Returns the port, 0 when it cannot listen.
 quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint16 port,
-                             PhoneFileChannels *files = nullptr);
+                             PhoneFileChannels *files = nullptr, ShellCommandLog log = ShellCommandLog());

@@ -1,0 +1,247 @@
+#include "QuobbCommandLine.h"
+
+namespace {
+
+enum class Form {
+    None, // VERB
+    List, // VERB -i LIST
+    ListCommand, // ExecCmd -i UUID COMMAND...
+    ListArgument, // VERB -i LIST ARG
+    ListOptionalPair, // NewPhone -i LIST [BRAND MODEL]
+    Name, // VERB NAME
+    NameList, // AssignDevice NAME -i LIST
+    NamePassword, // VERB NAME, the password from standard input
+};
+
+struct Verb
+{
+    const char *name;
+    Form form;
+    const char *arguments; // as --help shows them
+    bool data;
+};
+
+const Verb kVerbs[] = {
+    { "GetList", Form::None, "", true },
+    { "ExecCmd", Form::ListCommand, "-i UUID COMMAND...", true },
+    { "Reboot", Form::List, "-i LIST", false },
+    { "Reset", Form::List, "-i LIST", false },
+    { "Clone", Form::ListArgument, "-i SOURCE TARGETS", false },
+    { "NewPhone", Form::ListOptionalPair, "-i LIST [BRAND MODEL]", false },
+    { "Destory", Form::List, "-i LIST", false },
+    { "InstallApk", Form::ListArgument, "-i LIST PATH", false },
+    { "UninstallApk", Form::ListArgument, "-i LIST PACKAGE", false },
+    { "LaunchApp", Form::ListArgument, "-i LIST PACKAGE", false },
+    { "StopApp", Form::ListArgument, "-i LIST PACKAGE", false },
+    { "Home", Form::List, "-i LIST", false },
+    { "Cleanup", Form::List, "-i LIST", false },
+    { "ListApps", Form::List, "-i LIST", true },
+    { "Screenshot", Form::List, "-i LIST", false },
+    { "SwitchGMS", Form::ListArgument, "-i LIST on|off", false },
+    { "ConnectADB", Form::List, "-i LIST", false },
+    { "ListChild", Form::None, "", true },
+    { "ListChildDevices", Form::Name, "NAME", true },
+    { "CreateChild", Form::NamePassword, "NAME  (password: one line of standard input)", false },
+    { "DeleteChild", Form::Name, "NAME", false },
+    { "AssignDevice", Form::NameList, "NAME -i LIST", false },
+    { "PasswdChild", Form::NamePassword, "NAME  (password: one line of standard input)", false },
+};
+
+// Other words for the same verbs.
+const struct
+{
+    const char *alias;
+    const char *verb;
+} kAliases[] = {
+    { "installapp", "InstallApk" },
+    { "destroy", "Destory" },
+};
+
+const Verb *findVerb(const QString &word)
+{
+    QString name = word;
+    for (const auto &alias : kAliases) {
+        if (word.compare(QLatin1String(alias.alias), Qt::CaseInsensitive) == 0)
+            name = QLatin1String(alias.verb);
+    }
+    for (const Verb &verb : kVerbs) {
+        if (name.compare(QLatin1String(verb.name), Qt::CaseInsensitive) == 0)
+            return &verb;
+    }
+    return nullptr;
+}
+
+QuobbRequest usage(const QString &error)
+{
+    QuobbRequest request;
+    request.status = QuobbRequest::Usage;
+    request.error = error;
+    return request;
+}
+
+bool takesList(Form form)
+{
+    return form != Form::None && form != Form::Name && form != Form::NamePassword;
+}
+
+} // namespace
+
+bool QuobbRequest::repliesWithData() const
+{
+    const Verb *known = findVerb(verb);
+    return known && known->data;
+}
+
+QByteArray QuobbRequest::requestBytes() const
+{
+    return (QStringList { verb } + tokens).join(QStringLiteral("##")).toUtf8();
+}
+
+QuobbRequest parseQuobbCommandLine(const QStringList &arguments)
+{
+    QString word;
+    QString list;
+    bool hasList = false;
+    int timeoutSeconds = 600;
+    QStringList rest;
+    bool optionsEnd = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (optionsEnd) {
+            rest << a;
+            continue;
+        }
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            QuobbRequest help;
+            help.status = QuobbRequest::Help;
+            return help;
+        }
+        if (a == QLatin1String("--")) {
+            optionsEnd = true;
+        } else if (a == QLatin1String("-i") || a == QLatin1String("--uuid")
+                   || a == QLatin1String("--timeout")) {
+            if (i + 1 >= arguments.size())
+                return usage(QStringLiteral("%1 needs a value").arg(a));
+            const QString value = arguments.at(++i);
+            if (a == QLatin1String("--timeout")) {
+                bool ok = false;
+                timeoutSeconds = value.toInt(&ok);
+                if (!ok || timeoutSeconds < 0)
+                    return usage(QStringLiteral("--timeout takes whole seconds, 0 or more"));
+            } else {
+                if (hasList)
+                    return usage(QStringLiteral("-i/--uuid given twice"));
+                hasList = true;
+                list = value;
+            }
+        } else if (a.startsWith(QLatin1String("--uuid="))) {
+            if (hasList)
+                return usage(QStringLiteral("-i/--uuid given twice"));
+            hasList = true;
+            list = a.mid(7);
+        } else if (word.isEmpty()) {
+            word = a;
+        } else {
+            rest << a;
+        }
+    }
+    if (word.isEmpty())
+        return usage(QStringLiteral("no verb given"));
+    const Verb *verb = findVerb(word);
+    if (!verb)
+        return usage(QStringLiteral("unknown verb %1").arg(word));
+
+    QuobbRequest request;
+    request.status = QuobbRequest::Send;
+    request.verb = QLatin1String(verb->name);
+    request.timeoutSeconds = timeoutSeconds;
+    const QString form
+        = QStringLiteral("usage: Quobb %1 %2").arg(request.verb, QLatin1String(verb->arguments));
+    if (takesList(verb->form) && !hasList)
+        return usage(QStringLiteral("-i/--uuid is needed; %1").arg(form));
+    if (!takesList(verb->form) && hasList)
+        return usage(QStringLiteral("%1 takes no -i/--uuid; %2").arg(request.verb, form));
+
+    const int n = rest.size();
+    switch (verb->form) {
+    case Form::None:
+        if (n != 0)
+            return usage(form);
+        break;
+    case Form::List:
+        if (n != 0)
+            return usage(form);
+        request.tokens = QStringList { list };
+        break;
+    case Form::ListCommand:
+        if (n == 0)
+            return usage(form);
+        request.tokens = QStringList { list, rest.join(QLatin1Char(' ')) };
+        break;
+    case Form::ListArgument:
+        if (n != 1)
+            return usage(form);
+        if (request.verb == QLatin1String("SwitchGMS") && rest.at(0) != QLatin1String("on")
+            && rest.at(0) != QLatin1String("off"))
+            return usage(form);
+        request.tokens = QStringList { list, rest.at(0) };
+        break;
+    case Form::ListOptionalPair:
+        if (n != 0 && n != 2)
+            return usage(form);
+        request.tokens = QStringList { list } + rest;
+        break;
+    case Form::Name:
+        if (n != 1)
+            return usage(form);
+        request.tokens = rest;
+        break;
+    case Form::NameList:
+        if (n != 1)
+            return usage(form);
+        request.tokens = QStringList { rest.at(0), list };
+        break;
+    case Form::NamePassword:
+        if (n != 1)
+            return usage(form);
+        request.tokens = rest;
+        request.needsPassword = true;
+        break;
+    }
+    for (const QString &token : qAsConst(request.tokens)) {
+        if (token.contains(QLatin1String("##")))
+            return usage(QStringLiteral("an argument holding \"##\" cannot be sent"));
+    }
+    return request;
+}
+
+void addQuobbPassword(QuobbRequest *request, const QString &password)
+{
+    request->tokens << QString::fromLatin1(password.toUtf8().toBase64());
+    request->needsPassword = false;
+}
+
+QString quobbUsage()
+{
+    QString text = QStringLiteral("Usage: Quobb VERB [-i|--uuid LIST] [ARG...] [--timeout SECONDS]\n"
+                                  "Sends one verb to the running console and prints its reply.\n"
+                                  "LIST: phone ids joined with \";\". Verbs are taken in any case.\n\n");
+    for (const Verb &verb : kVerbs)
+        text
+            += QStringLiteral("  Quobb %1 %2\n").arg(QLatin1String(verb.name), QLatin1String(verb.arguments));
+    text += QStringLiteral(
+        "\n  installapp is InstallApk, destroy is Destory.\n"
+        "  --timeout SECONDS  give up waiting for the reply (default 600, 0 waits for ever)\n"
+        "  -h, --help         show this text\n\n"
+        "Exit codes: 0 done (a SUCCESS: reply, or data), 1 the console refused, 2 wrong command line\n"
+        "(nothing sent), 3 no console is running, 4 the console closed without a reply or the\n"
+        "time-out passed.\n");
+    return text;
+}
+
+int quobbExitCodeForReply(const QuobbRequest &request, const QByteArray &reply)
+{
+    if (request.repliesWithData())
+        return reply.startsWith("ERROR:") ? 1 : 0;
+    return reply.startsWith("SUCCESS:") ? 0 : 1;
+}

@@ -1,0 +1,50 @@
+#include "QuobbExchange.h"
+
+#include "config/DevodGlobals.h"
+#include "platform/UserLocalServer.h"
+
+#include <QDeadlineTimer>
+#include <QLocalSocket>
+
+namespace {
+constexpr int kConnectMs = 3000;
+
+int remainingMs(const QDeadlineTimer &deadline)
+{
+    return deadline.isForever() ? -1 : int(qMin<qint64>(deadline.remainingTime(), INT_MAX));
+}
+} // namespace
+
+QString consoleServerPath()
+{
+    return UserLocalServer::socketPath(QStringLiteral("RodeConsole_") + QString::fromLocal8Bit(projectName));
+}
+
+QuobbOutcome exchangeWithConsole(const QString &socketPath, const QByteArray &request, qint64 timeoutMs)
+{
+    QuobbOutcome outcome;
+    if (socketPath.isEmpty())
+        return outcome;
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(kConnectMs))
+        return outcome;
+
+    const QDeadlineTimer deadline
+        = timeoutMs > 0 ? QDeadlineTimer(timeoutMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+    socket.write(request);
+    while (socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState) {
+        if (!socket.waitForBytesWritten(remainingMs(deadline)))
+            break;
+    }
+    while (socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
+        if (socket.waitForReadyRead(remainingMs(deadline)))
+            outcome.reply += socket.readAll();
+    }
+    outcome.reply += socket.readAll();
+    if (socket.state() == QLocalSocket::ConnectedState)
+        outcome.kind = QuobbOutcome::TimedOut;
+    else
+        outcome.kind = outcome.reply.isEmpty() ? QuobbOutcome::ClosedWithoutReply : QuobbOutcome::Replied;
+    return outcome;
+}

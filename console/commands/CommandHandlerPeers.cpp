@@ -1,0 +1,3 @@
+#include "commands/CommandHandlerPeers.h"
+
+CommandHandlerPeers::~CommandHandlerPeers() = default;

@@ -1,0 +1,156 @@
+#include "commands/ConsoleCommandPeers.h"
+
+#include "bus/MessageCenter.h"
+#include "phone_channels/CommandSending.h"
+#include "phone_channels/ConfigService.h"
+#include "phone_model/ItemInfo.h"
+#include "phone_model/PhoneManager.h"
+#include "shell/ConsoleMainWindow.h"
+#include "shell/ConsoleServices.h"
+#include "util/BoundedCall.h"
+#include "web_api/ModifyGuestService.h"
+#include "windowlink/ClientManager.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+// Long enough for a busy GUI thread, short enough that a console waiting for
+// its request threads at exit is not held.
+constexpr int kModelWaitMs = 5000;
+
+QObject *model()
+{
+    return PhoneManager::getInstance();
+}
+
+void onGuiThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+}
+
+void postWaitStatus(const QString &uuid)
+{
+    const QVariant payload(QStringList { uuid });
+    MessageCenter::defaultCenter()->postModuleMessage("PREV_DEVICE_WAIT_STATUS", &payload);
+}
+} // namespace
+
+bool ConsoleCommandPeers::isLoggedIn()
+{
+    auto loggedIn = std::make_shared<bool>(false);
+    const bool answered = runOnThreadBounded(
+        model(), [loggedIn] { *loggedIn = !ConsoleServices::instance()->userName().isEmpty(); },
+        kModelWaitMs);
+    return answered && *loggedIn;
+}
+
+QVector<CommandPhone> ConsoleCommandPeers::findPhones(const QStringList &uuids)
+{
+    auto phones = std::make_shared<QVector<CommandPhone>>(uuids.size());
+    const bool answered = runOnThreadBounded(
+        model(),
+        [phones, uuids] {
+            PhoneManager *manager = PhoneManager::getInstance();
+            for (int i = 0; i < uuids.size(); ++i) {
+                const ItemInfo *item = manager->findItem(uuids.at(i));
+                if (!item)
+                    continue;
+                CommandPhone &phone = (*phones)[i];
+                phone.uuid = item->guestuuid;
+                phone.ip = item->getIp();
+                phone.port = item->getPort();
+                phone.status = item->status;
+                phone.feature = item->feature;
+                phone.deviceType = item->deviceType;
+                phone.module = item->module;
+                phone.package = manager->getPackageInfo(item->module);
+            }
+        },
+        kModelWaitMs);
+    return answered ? *phones : QVector<CommandPhone>(uuids.size());
+}
+
+QString ConsoleCommandPeers::deviceInfos()
+{
+    auto text = std::make_shared<QString>();
+    const bool answered = runOnThreadBounded(
+        model(), [text] { *text = PhoneManager::getInstance()->onGetDeviceInfos(); }, kModelWaitMs);
+    return answered ? *text : QString();
+}
+
+void ConsoleCommandPeers::sendHost(const CommandPhone &phone, const QByteArray &command, Reply reply)
+{
+    sendHostCommand(phone.uuid.toLocal8Bit().constData(), phone.ip.toLocal8Bit().constData(), phone.port,
+                    command.constData(), false, std::move(reply));
+}
+
+void ConsoleCommandPeers::sendGuest(const CommandPhone &phone, const QByteArray &command, Reply reply)
+{
+    sendGuestCommand(phone.uuid.toLocal8Bit().constData(), phone.ip.toLocal8Bit().constData(), phone.port,
+                     command.constData(), false, std::move(reply));
+}
+
+void ConsoleCommandPeers::getConfig(const CommandPhone &phone, const QString &group, const QString &key,
+                                    ConfigReply reply)
+{
+    ConfigService::getInstance()->request(phone.uuid, phone.ip, phone.port, group, key, std::move(reply));
+}
+
+void ConsoleCommandPeers::webRequest(const QString &action, const QString &uuid, const QStringList &keys,
+                                     const QStringList &values, std::function<void()> done)
+{
+    ModifyGuestService::getInstance()->addRequest(action, uuid, keys, values,
+                                                  [done](const QByteArray &) { done(); });
+}
+
+void ConsoleCommandPeers::markWaiting(const QString &uuid, int state)
+{
+    onGuiThread([uuid, state] {
+        ItemInfo *phone = PhoneManager::getInstance()->findItem(uuid);
+        if (!phone)
+            return;
+        phone->setWaitingStatus(state);
+        postWaitStatus(uuid);
+    });
+}
+
+void ConsoleCommandPeers::quitWindow(const QString &uuid)
+{
+    onGuiThread([uuid] {
+        if (ClientManager *windows = ClientManager::getInstanceIfAny())
+            windows->quitClient(uuid);
+    });
+}
+
+void ConsoleCommandPeers::refreshItem(const QString &uuid)
+{
+    onGuiThread([uuid] {
+        if (gMainWindow && gMainWindow->widget())
+            QMetaObject::invokeMethod(gMainWindow->widget(), "sigRefreshItem", Q_ARG(QString, uuid));
+    });
+}
+
+void ConsoleCommandPeers::refreshRemoteList()
+{
+    onGuiThread([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
+}
+
+bool ConsoleCommandPeers::setDeviceType(const QString &uuid, int deviceType)
+{
+    auto found = std::make_shared<bool>(false);
+    const bool answered = runOnThreadBounded(
+        model(),
+        [found, uuid, deviceType] {
+            if (ItemInfo *phone = PhoneManager::getInstance()->findItem(uuid)) {
+                phone->deviceType = deviceType;
+                *found = true;
+            }
+        },
+        kModelWaitMs);
+    return answered && *found;
+}

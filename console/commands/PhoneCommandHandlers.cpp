@@ -1,0 +1,365 @@
+#include "commands/PhoneCommandHandlers.h"
+
+#include "batch_dialogs/BatchAppRules.h"
+#include "batch_dialogs/CloneFit.h"
+#include "commands/CommandHandlerPeers.h"
+#include "commands/CommandReplies.h"
+#include "phone_channels/CommandSending.h"
+#include "phone_channels/PhoneCommandTexts.h"
+#include "phone_page/ProfileCommand.h"
+#include "util/SharedHelpers.h"
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+#include <QWaitCondition>
+
+#include <memory>
+
+namespace {
+constexpr int kFeatureGms = 1;
+constexpr int kFeatureProfile = 4;
+// Wait states of the phone record.
+constexpr int kWaitRestarting = 0;
+constexpr int kWaitResetting = 3;
+constexpr int kWaitWaiting = 4;
+
+// One waiting request's share with its reply callback. A reply after the
+// wait has ended finds it closed and is dropped.
+struct ReplyWait
+{
+    QMutex mutex;
+    QWaitCondition arrived;
+    bool closed = false;
+    QByteArray reply;
+};
+
+// What a phone's shell printed, as text: UTF-8 up to the first zero byte.
+QString replyText(const QByteArray &reply)
+{
+    const int end = reply.indexOf('\0');
+    return QString::fromUtf8(end < 0 ? reply : reply.left(end));
+}
+
+// Shell lines built from a client's words: no line ends or zero bytes, which
+// would start another command or cut the line.
+bool isOneLine(const QString &text)
+{
+    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && !text.contains(QChar(0));
+}
+} // namespace
+
+PhoneCommandHandlers::PhoneCommandHandlers(CommandHandlerPeers *peers)
+    : m_peers(peers)
+{
+}
+
+QList<CommandPhone> PhoneCommandHandlers::resolvePhoneList(const QString &phones)
+{
+    const QStringList parts = phones.split(QLatin1Char(';'), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    QList<CommandPhone> found;
+    for (const CommandPhone &phone : m_peers->findPhones(parts)) {
+        if (phone.isFound())
+            found << phone;
+    }
+    return found;
+}
+
+QString PhoneCommandHandlers::withPhones(const QString &phones,
+                                         const std::function<QString(const QList<CommandPhone> &)> &verb)
+{
+    if (!m_peers->isLoggedIn())
+        return CommandReplies::notLoggedIn();
+    const QList<CommandPhone> list = resolvePhoneList(phones);
+    if (list.isEmpty())
+        return CommandReplies::uuidNeeded();
+    return verb(list);
+}
+
+QByteArray PhoneCommandHandlers::waitForGuest(const CommandPhone &phone, const QByteArray &command,
+                                              bool *timedOut)
+{
+    auto wait = std::make_shared<ReplyWait>();
+    m_peers->sendGuest(phone, command, [wait](QByteArray reply) {
+        QMutexLocker lock(&wait->mutex);
+        if (wait->closed)
+            return;
+        wait->closed = true;
+        wait->reply = reply;
+        wait->arrived.wakeAll();
+    });
+    QMutexLocker lock(&wait->mutex);
+    const QDeadlineTimer deadline(m_replyWaitMs);
+    while (!wait->closed) {
+        if (!wait->arrived.wait(&wait->mutex, deadline))
+            break;
+    }
+    *timedOut = !wait->closed;
+    wait->closed = true;
+    return wait->reply;
+}
+
+QString PhoneCommandHandlers::handleExecCmd(const QString &uuid, const QString &command)
+{
+    if (!m_peers->isLoggedIn())
+        return CommandReplies::notLoggedIn();
+    const CommandPhone phone = m_peers->findPhones({ uuid }).value(0);
+    if (!phone.isFound())
+        return CommandReplies::uuidNeeded();
+    const QByteArray line = command.toUtf8();
+    if (!commandFitsLine(line))
+        return CommandReplies::wrongParameters();
+    bool timedOut = false;
+    const QByteArray reply = waitForGuest(phone, line, &timedOut);
+    return timedOut ? CommandReplies::timedOut() : replyText(reply);
+}
+
+QString PhoneCommandHandlers::handleGetList()
+{
+    if (!m_peers->isLoggedIn())
+        return CommandReplies::notLoggedIn();
+    return m_peers->deviceInfos();
+}
+
+QString PhoneCommandHandlers::restart(const QString &phones, const QByteArray &command, int stateAtReply,
+                                      const QString &success)
+{
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        CommandHandlerPeers *peers = m_peers;
+        for (const CommandPhone &phone : list) {
+            const QString uuid = phone.uuid;
+            // Marked before the send, so that a reply at once cannot be overtaken.
+            peers->markWaiting(uuid, kWaitWaiting);
+            peers->sendHost(phone, command, [peers, uuid, stateAtReply](QByteArray) {
+                peers->quitWindow(uuid);
+                peers->markWaiting(uuid, stateAtReply);
+            });
+        }
+        return success;
+    });
+}
+
+QString PhoneCommandHandlers::handleReboot(const QString &phones)
+{
+    return restart(phones, "reboot", kWaitRestarting, QStringLiteral("SUCCESS: reboot command has sent."));
+}
+
+QString PhoneCommandHandlers::handleReset(const QString &phones)
+{
+    return restart(phones, "factory_reset", kWaitResetting,
+                   QStringLiteral("SUCCESS: factory reset command has sent."));
+}
+
+QString PhoneCommandHandlers::handleClone(const QString &source, const QString &targets)
+{
+    if (!m_peers->isLoggedIn())
+        return CommandReplies::notLoggedIn();
+    const CommandPhone from = m_peers->findPhones({ source }).value(0);
+    if (!from.isFound())
+        return QStringLiteral("ERROR: invalid uuid.");
+    const QStringList parts = targets.split(QLatin1Char(';'), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    const QVector<CommandPhone> found = m_peers->findPhones(parts);
+    QStringList accepted;
+    QStringList refused;
+    for (int i = 0; i < parts.size(); ++i) {
+        const CommandPhone &target = found.at(i);
+        if (parts.at(i) == source || !target.isFound()
+            || !CloneFit::fits(from.package, target.package, target.module))
+            refused << parts.at(i);
+        else
+            accepted << target.uuid;
+    }
+    if (!accepted.isEmpty()) {
+        CommandHandlerPeers *peers = m_peers;
+        m_peers->webRequest(QStringLiteral("clone"), accepted.join(QLatin1Char('-')),
+                            { QStringLiteral("guestfrom") }, { source },
+                            [peers] { peers->refreshRemoteList(); });
+    }
+    if (!refused.isEmpty())
+        return QStringLiteral("ERROR: %1 can not clone with this cloud phone.")
+            .arg(refused.join(QLatin1Char(';')));
+    return QStringLiteral("SUCCESS: clone phone command has sent.");
+}
+
+QString PhoneCommandHandlers::handleNewPhone(const QString &phones, const QString &brand,
+                                             const QString &model)
+{
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        QByteArray command;
+        if (brand.isEmpty() || model.isEmpty()) {
+            ProfileCommand::build(false, QString(), &command);
+        } else {
+            // A ":" would move the split between brand and model.
+            if (brand.contains(QLatin1Char(':')) || model.contains(QLatin1Char(':'))
+                || ProfileCommand::build(true, brand + QStringLiteral("::") + model, &command)
+                    != ProfileCommand::Outcome::Ready)
+                return CommandReplies::wrongParameters();
+        }
+        QStringList notNormal;
+        QStringList withoutFeature;
+        CommandHandlerPeers *peers = m_peers;
+        for (const CommandPhone &phone : list) {
+            if (phone.isAbnormal()) {
+                notNormal << phone.uuid;
+            } else if (supportFeature(phone.feature, kFeatureProfile, phone.package.feature_support)) {
+                const QString uuid = phone.uuid;
+                peers->markWaiting(uuid, kWaitWaiting);
+                peers->sendHost(phone, command,
+                                [peers, uuid](QByteArray) { peers->markWaiting(uuid, kWaitRestarting); });
+            } else {
+                withoutFeature << phone.uuid;
+            }
+        }
+        const QString refusal = CommandReplies::refusal(
+            QStringLiteral("device(s) %1 don't support thsi feature"), withoutFeature, notNormal);
+        return refusal.isEmpty() ? QStringLiteral("SUCCESS: replace with new model command has sent.")
+                                 : refusal;
+    });
+}
+
+QString PhoneCommandHandlers::handleDestory(const QString &phones)
+{
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        QStringList expired;
+        QStringList kept;
+        for (const CommandPhone &phone : list)
+            (phone.isExpired() ? expired : kept) << phone.uuid;
+        if (!expired.isEmpty()) {
+            CommandHandlerPeers *peers = m_peers;
+            m_peers->webRequest(QStringLiteral("deleteexpireguest"), expired.join(QLatin1Char('-')), {}, {},
+                                [peers] { peers->refreshRemoteList(); });
+        }
+        if (!kept.isEmpty())
+            return QStringLiteral("ERROR: %1 are not expired, can not destory.")
+                .arg(kept.join(QLatin1Char(';')));
+        return QStringLiteral("SUCCESS: destory command has sent.");
+    });
+}
+
+QString PhoneCommandHandlers::handleInstallApk(const QString &phones, const QString &path)
+{
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        const QByteArray first = PhoneCommandTexts::installApkFirstAt(path).toUtf8();
+        const QByteArray second = PhoneCommandTexts::installApkSecondAt(path).toUtf8();
+        if (!isOneLine(path) || !commandFitsLine(first) || !commandFitsLine(second))
+            return CommandReplies::wrongParameters();
+        CommandHandlerPeers *peers = m_peers;
+        for (const CommandPhone &phone : list) {
+            // The second download service is asked once the first has answered.
+            peers->sendGuest(phone, first, [peers, phone, second](QByteArray) {
+                peers->sendGuest(phone, second, CommandHandlerPeers::Reply());
+            });
+        }
+        return QStringLiteral("SUCCESS: install app command has sent.");
+    });
+}
+
+QString PhoneCommandHandlers::packageVerb(const QString &phones, const QString &package,
+                                          QString (*command)(const QString &), const QString &success)
+{
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        const QByteArray line = command(package).toUtf8();
+        if (!BatchAppRules::isPackageName(package) || !commandFitsLine(line))
+            return CommandReplies::wrongParameters();
+        for (const CommandPhone &phone : list)
+            m_peers->sendGuest(phone, line, CommandHandlerPeers::Reply());
+        return success;
+    });
+}
+
+QString PhoneCommandHandlers::handleUninstallApk(const QString &phones, const QString &package)
+{
+    return packageVerb(phones, package, PhoneCommandTexts::uninstallPackage,
+                       QStringLiteral("SUCCESS: uninstall app command has sent."));
+}
+
+QString PhoneCommandHandlers::handleLaunchApp(const QString &phones, const QString &package)
+{
+    return packageVerb(phones, package, PhoneCommandTexts::launchPackage,
+                       QStringLiteral("SUCCESS: start app command has sent."));
+}
+
+QString PhoneCommandHandlers::handleStopApp(const QString &phones, const QString &package)
+{
+    return packageVerb(phones, package, PhoneCommandTexts::forceStopPackage,
+                       QStringLiteral("SUCCESS: stop app command has sent."));
+}
+
+QString PhoneCommandHandlers::handleHome(const QString &phones)
+{
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        CommandHandlerPeers *peers = m_peers;
+        for (const CommandPhone &phone : list) {
+            const QString uuid = phone.uuid;
+            peers->sendGuest(phone, PhoneCommandTexts::homeIntent(),
+                             [peers, uuid](QByteArray) { peers->refreshItem(uuid); });
+        }
+        return QStringLiteral("SUCCESS: home command has sent.");
+    });
+}
+
+QString PhoneCommandHandlers::handleCleanup(const QString &phones)
+{
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        CommandHandlerPeers *peers = m_peers;
+        for (const CommandPhone &phone : list) {
+            if (phone.deviceType != -1) {
+                peers->sendGuest(phone, PhoneCommandTexts::killAll(phone.deviceType),
+                                 CommandHandlerPeers::Reply());
+                continue;
+            }
+            peers->sendHost(phone, "get_device_type", [peers, phone](QByteArray reply) {
+                bool ok = false;
+                const int type = reply.trimmed().toInt(&ok, 10);
+                // A phone the model dropped meanwhile (a logout) is left alone.
+                if (ok && peers->setDeviceType(phone.uuid, type))
+                    peers->sendGuest(phone, PhoneCommandTexts::killAll(type), CommandHandlerPeers::Reply());
+            });
+        }
+        return QStringLiteral("SUCCESS: clean up command has sent.");
+    });
+}
+
+QString PhoneCommandHandlers::handleListApps(const QString &phones)
+{
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        QStringList lines;
+        QSet<QString> seen;
+        for (const CommandPhone &phone : list) {
+            bool timedOut = false;
+            const QByteArray reply = waitForGuest(phone, PhoneCommandTexts::listPackages(), &timedOut);
+            if (timedOut)
+                continue;
+            for (const QString &line : replyText(reply).split(QLatin1Char('\n'), Qt::KeepEmptyParts)) {
+                // The union of package lines: a list's closing line end adds no line.
+                if (!line.isEmpty() && !seen.contains(line)) {
+                    seen.insert(line);
+                    lines << line;
+                }
+            }
+        }
+        return lines.join(QLatin1Char('\n'));
+    });
+}
+
+QString PhoneCommandHandlers::handleSwitchGMS(const QString &phones, int on)
+{
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        CommandHandlerPeers *peers = m_peers;
+        for (const CommandPhone &phone : list) {
+            if (!(phone.feature & kFeatureGms))
+                continue;
+            peers->getConfig(phone, QStringLiteral("status"), QStringLiteral("system_type"),
+                             [peers, phone, on](QJsonValue result) {
+                                 const int before = result.toString().toInt();
+                                 const int after = on ? (before | kFeatureGms) : (before & ~kFeatureGms);
+                                 if (after != before)
+                                     peers->sendHost(
+                                         phone, QByteArray("change_plugins ") + QByteArray::number(after),
+                                         CommandHandlerPeers::Reply());
+                             });
+        }
+        return QStringLiteral("SUCCESS: switchgms command has sent.");
+    });
+}

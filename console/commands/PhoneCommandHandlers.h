@@ -1,0 +1,60 @@
+#pragma once
+
+#include "commands/CommandPhone.h"
+#include "shell/CommandLineHandlers.h"
+
+#include <QList>
+
+#include <functional>
+
+class CommandHandlerPeers;
+
+// The command-line verbs that act on phones. Each runs on the thread of the
+// client's connection, checks the login, resolves its phones, hands one
+// command per phone to the command roads and returns the reply; only ExecCmd
+// and ListApps wait for phones. Callbacks carry copies of what they need,
+// never the request.
+class PhoneCommandHandlers : public CommandLineHandlers
+{
+public:
+    // peers must outlive every callback the handlers hand out.
+    explicit PhoneCommandHandlers(CommandHandlerPeers *peers);
+
+    static constexpr int kReplyWaitMs = 5000;
+    void setReplyWaitMs(int msecs) { m_replyWaitMs = msecs; }
+
+    // The phones of a ";"-joined list that the model holds, in list order; a
+    // phone named twice comes twice.
+    QList<CommandPhone> resolvePhoneList(const QString &phones);
+
+    QString handleExecCmd(const QString &uuid, const QString &command) override;
+    QString handleGetList() override;
+    QString handleReboot(const QString &phones) override;
+    QString handleReset(const QString &phones) override;
+    QString handleClone(const QString &source, const QString &targets) override;
+    QString handleNewPhone(const QString &phones, const QString &brand, const QString &model) override;
+    QString handleDestory(const QString &phones) override;
+    QString handleInstallApk(const QString &phones, const QString &path) override;
+    QString handleUninstallApk(const QString &phones, const QString &package) override;
+    QString handleLaunchApp(const QString &phones, const QString &package) override;
+    QString handleStopApp(const QString &phones, const QString &package) override;
+    QString handleHome(const QString &phones) override;
+    QString handleCleanup(const QString &phones) override;
+    QString handleListApps(const QString &phones) override;
+    QString handleSwitchGMS(const QString &phones, int on) override;
+
+private:
+    // The login check and the phone list every phone verb starts with; verb
+    // runs with at least one phone.
+    QString withPhones(const QString &phones,
+                       const std::function<QString(const QList<CommandPhone> &)> &verb);
+    QString restart(const QString &phones, const QByteArray &command, int stateAtReply,
+                    const QString &success);
+    QString packageVerb(const QString &phones, const QString &package, QString (*command)(const QString &),
+                        const QString &success);
+    // The phone's reply as text, or empty with timedOut set when none came in time.
+    QByteArray waitForGuest(const CommandPhone &phone, const QByteArray &command, bool *timedOut);
+
+    CommandHandlerPeers *m_peers;
+    int m_replyWaitMs = kReplyWaitMs;
+};

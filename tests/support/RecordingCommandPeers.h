@@ -1,0 +1,124 @@
+#pragma once
+
+// For console tests (they link the console core): header only, so the support
+// library itself does not need the console.
+
+#include "commands/CommandHandlerPeers.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+
+#include <functional>
+
+// The console as the verbs see it: a phone table, phones that answer each
+// line at once through answer() (or keep the reply to the test), and every
+// effect written down as one line of text.
+class RecordingCommandPeers : public CommandHandlerPeers
+{
+public:
+    bool loggedIn = true;
+    QHash<QString, CommandPhone> phones;
+    // Set: any uuid that is not empty names a phone.
+    bool findsEveryPhone = false;
+    // Each line's reply; answered false keeps the callback in kept instead.
+    std::function<QByteArray(const QString &uuid, const QByteArray &command, bool *answered)> answer;
+    QString systemType = QStringLiteral("1");
+    QList<Reply> kept;
+    // Set: replies go here instead of answer's.
+    std::function<void(Reply)> deliver;
+
+    QStringList events() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_events;
+    }
+
+    void add(const QString &uuid, int status = 0, int feature = 1 | 4, int deviceType = 1,
+             const QString &packageType = QStringLiteral("p1"))
+    {
+        CommandPhone phone;
+        phone.uuid = uuid;
+        phone.ip = QStringLiteral("127.0.0.1");
+        phone.port = 1000 + phones.size();
+        phone.status = status;
+        phone.feature = feature;
+        phone.deviceType = deviceType;
+        phone.module = QStringLiteral("m-") + uuid;
+        phone.package.feature_support = -1;
+        phone.package.package_type = packageType;
+        phones.insert(uuid, phone);
+    }
+
+    bool isLoggedIn() override { return loggedIn; }
+    QVector<CommandPhone> findPhones(const QStringList &uuids) override
+    {
+        QVector<CommandPhone> found;
+        for (const QString &uuid : uuids) {
+            CommandPhone phone = phones.value(uuid);
+            if (findsEveryPhone && !uuid.isEmpty())
+                phone.uuid = uuid;
+            found << phone;
+        }
+        return found;
+    }
+    QString deviceInfos() override { return QStringLiteral("a A\nb B\n"); }
+    void sendHost(const CommandPhone &phone, const QByteArray &command, Reply reply) override
+    {
+        send(QStringLiteral("host"), phone, command, std::move(reply));
+    }
+    void sendGuest(const CommandPhone &phone, const QByteArray &command, Reply reply) override
+    {
+        send(QStringLiteral("guest"), phone, command, std::move(reply));
+    }
+    void getConfig(const CommandPhone &phone, const QString &group, const QString &key,
+                   ConfigReply reply) override
+    {
+        record(QStringLiteral("config %1 %2/%3").arg(phone.uuid, group, key));
+        reply(QJsonValue(systemType));
+    }
+    void webRequest(const QString &action, const QString &uuid, const QStringList &keys,
+                    const QStringList &values, std::function<void()> done) override
+    {
+        record(QStringLiteral("web %1 %2 %3=%4").arg(action, uuid, keys.join(','), values.join(',')));
+        done();
+    }
+    void markWaiting(const QString &uuid, int state) override
+    {
+        record(QStringLiteral("mark %1 %2").arg(uuid).arg(state));
+    }
+    void quitWindow(const QString &uuid) override { record(QStringLiteral("quit ") + uuid); }
+    void refreshItem(const QString &uuid) override { record(QStringLiteral("refresh ") + uuid); }
+    void refreshRemoteList() override { record(QStringLiteral("refresh list")); }
+    bool setDeviceType(const QString &uuid, int deviceType) override
+    {
+        record(QStringLiteral("type %1 %2").arg(uuid).arg(deviceType));
+        return phones.contains(uuid);
+    }
+
+private:
+    void record(const QString &event)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_events << event;
+    }
+    void send(const QString &road, const CommandPhone &phone, const QByteArray &command, Reply reply)
+    {
+        record(QStringLiteral("%1 %2 %3").arg(road, phone.uuid, QString::fromUtf8(command)));
+        if (deliver && reply) {
+            deliver(std::move(reply));
+            return;
+        }
+        bool answered = true;
+        const QByteArray text = answer ? answer(phone.uuid, command, &answered) : QByteArray("ok\n");
+        if (!reply)
+            return;
+        if (answered)
+            reply(text);
+        else
+            kept << reply;
+    }
+
+    mutable QMutex m_mutex;
+    QStringList m_events;
+};
