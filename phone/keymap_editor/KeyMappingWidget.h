@@ -1,36 +1,60 @@
 #pragma once
 
+#include "keymap/KeyMappingEditor.h"
 #include "widgets/BossKeyProcessor.h"
 
 #include <QString>
 #include <QWidget>
 
 // The key-mapping overlay over the video. Minimal until the editor is built:
-// it holds its mode and no items.
-class KeyMappingWidget : public QWidget, public BossKeyProcessor
+// it holds its mode and no items, and serves the side panels as their
+// KeyMappingEditor.
+class KeyMappingWidget : public QWidget, public BossKeyProcessor, public KeyMappingEditor
 {
     Q_OBJECT
 public:
     explicit KeyMappingWidget(QWidget *parent = nullptr);
+    ~KeyMappingWidget() override;
 
     // 0 hidden, 1 edit, 2 play.
     int mode() const { return m_mode; }
-    void setMode(int mode) { m_mode = mode; }
-    void refreshVisibility();
+    void setMode(int mode) override { m_mode = mode; }
+    void refreshVisibility() override;
     void quitAll();
-    bool isKeyMappingEnabled() const { return false; }
-    bool isDisplayEnabled() const { return false; }
+    bool isKeyMappingEnabled() const override { return false; }
+    bool isDisplayEnabled() const override { return false; }
     int itemCount() const { return 0; }
     // 0 keyboard and mouse, 1 gamepad.
-    int operatorMode() const { return 0; }
-    void reload(bool notify);
+    int operatorMode() const override { return m_operatorMode; }
+    void reload(bool notify) override;
     void resizeItems(int x, int y, int width, int height);
     void setCurrentApp(const QString &package, bool notFirst);
     void applyToRuntime();
+
+    // What the side panels use of the editor; the editor's issue fills them.
+    QWidget *editorWidget() override { return this; }
+    QString foregroundPackage() const override { return m_package; }
+    int navigationMode() const override { return 0; }
+    void setOperatorMode(int mode) override { m_operatorMode = mode; }
+    int transparency() const override { return 70; }
+    bool isJoystickAttached() const override { return false; }
+    void setNeedCheckModify(bool) override {}
+    void storeRecord(const KeyMappingConfig &) override {}
+    void clearAll(bool) override {}
+    void resetToDefault() override {}
+    void reloadJoyRecord(const QString &) override {}
+    void switchJoyRecord(const QString &, const QString &) override {}
+    void clearJoyItems(int) override {}
+    void createJoyItems(const JoystickConfig &) override {}
+    void applyJoystickRecord(const JoystickConfig &) override {}
+    void saveJoyRecord(const JoystickConfig &) override {}
+    void storeJoyRecord(const JoystickConfig &) override {}
 
 signals:
     void sigModifyToolAndIme();
 
 private:
     int m_mode = 0;
+    int m_operatorMode = 0;
+    QString m_package;
 };
