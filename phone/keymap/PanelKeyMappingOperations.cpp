@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -97,7 +98,7 @@ QList<DBItem> PanelKeyMappingFrame::buildConfigRows(const QList<DBItem> &rows) c
     if (!(m_editor.operatorMode() == 0 && m_editor.navigationMode() == 2)) {
         DBItem create;
         create.rowKind = 2;
-        create.name = tr("Lb_Create_Record");
+        create.name = QCoreApplication::translate("PanelKeyMappingFrame", "Lb_Create_Record");
         create.origin = 1;
         result.append(create);
     }
@@ -221,7 +222,7 @@ void PanelKeyMappingFrame::createConfig()
     const QStringList taken = op == 0 ? store.keymapNames(package, false, nav)
                               : op == 1 ? store.joystickConfigNames(package, false)
                                         : QStringList();
-    const QString base = tr("Btn_Mapping");
+    const QString base = QCoreApplication::translate("PanelKeyMappingFrame", "Btn_Mapping");
     QString proposed = base;
     for (int i = 1; taken.contains(proposed); ++i)
         proposed = base + QLatin1Char('_') + QString::number(i);
@@ -356,7 +357,7 @@ void PanelKeyMappingFrame::onMenuAboutToShow()
 
 void PanelKeyMappingFrame::onBtnClickExport()
 {
-    const QString path = chooseFile(true, tr("Title_ExportFile"), m_editor.foregroundPackage() + QStringLiteral(".db"),
+    const QString path = chooseFile(true, QCoreApplication::translate("PanelKeyMappingFrame", "Title_ExportFile"), m_editor.foregroundPackage() + QStringLiteral(".db"),
                                     QStringLiteral("*.db"));
     if (path.isNull())
         return;
@@ -365,7 +366,7 @@ void PanelKeyMappingFrame::onBtnClickExport()
 
 void PanelKeyMappingFrame::onBtnClickImport()
 {
-    const QString path = chooseFile(false, tr("Title_ImportFile"), QString(), QStringLiteral("*.db"));
+    const QString path = chooseFile(false, QCoreApplication::translate("PanelKeyMappingFrame", "Title_ImportFile"), QString(), QStringLiteral("*.db"));
     if (path.isEmpty())
         return;
     KeymapStore::current().importKeymaps(m_editor.foregroundPackage(), path);

@@ -326,6 +326,17 @@ void TestKeyMappingPanel::switchesAndEnabling()
     panel->mappingSwitch()->click();
     QCOMPARE(m_services->lastPayload("KEYMAPPING_SWITCH_ON_OFF"), QVariant(true));
     QVERIFY(panel->saveButton()->isEnabled());
+
+    // The wheel never changes the configuration.
+    m_store->keymapRows = {{m_editor->package, "One", 0, false, false}, {m_editor->package, "Two", 0, false, false}};
+    setCurrentConfig("Two");
+    panel->refreshConfigList();
+    const int before = panel->configCombo()->currentIndex();
+    QVERIFY(before > 0);
+    QWheelEvent wheel(QPointF(5, 5), panel->configCombo()->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(panel->configCombo(), &wheel);
+    QCOMPARE(panel->configCombo()->currentIndex(), before);
 }
 
 void TestKeyMappingPanel::gamepadDetachReturnsToKeyboard()
