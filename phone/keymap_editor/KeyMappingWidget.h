@@ -31,24 +31,11 @@ public:
     void setCurrentApp(const QString &package, bool notFirst);
     void applyToRuntime();
 
-    // What the side panels use of the editor; the editor's issue fills them.
+    // What the side panels use of the editor; the rest keeps the
+    // interface's defaults until the editor is built.
     QWidget *editorWidget() override { return this; }
     QString foregroundPackage() const override { return m_package; }
-    int navigationMode() const override { return 0; }
     void setOperatorMode(int mode) override { m_operatorMode = mode; }
-    int transparency() const override { return 70; }
-    bool isJoystickAttached() const override { return false; }
-    void setNeedCheckModify(bool) override {}
-    void storeRecord(const KeyMappingConfig &) override {}
-    void clearAll(bool) override {}
-    void resetToDefault() override {}
-    void reloadJoyRecord(const QString &) override {}
-    void switchJoyRecord(const QString &, const QString &) override {}
-    void clearJoyItems(int) override {}
-    void createJoyItems(const JoystickConfig &) override {}
-    void applyJoystickRecord(const JoystickConfig &) override {}
-    void saveJoyRecord(const JoystickConfig &) override {}
-    void storeJoyRecord(const JoystickConfig &) override {}
 
 signals:
     void sigModifyToolAndIme();

@@ -17,15 +17,15 @@
 #include "keymap/PanelKeyMappingFrame.h"
 #include "keymap/PanelMacrosEditFrame.h"
 #include "widgets/AppTexts.h"
-#include "widgets/QssTheme.h"
+#include "widgets/AppStyle.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QVariant>
 
@@ -85,9 +85,7 @@ int main(int argc, char **argv)
         gScale = 1;
     installTexts(&app);
     RodeResourceConfig::getInstance()->init(QStringLiteral(":/Default_resource_config.ini"));
-    QFile style(QStringLiteral(":/Default_%1x/themes/style.css").arg(gScale));
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(getFinalQss(QString::fromUtf8(style.readAll())));
+    applyStyleSheetFile(styleSheetPath(float(gScale)));
 
     QLabel phone;
     phone.setPixmap(phonePicture(QSize(int(640 * gScale), int(360 * gScale))));
@@ -130,10 +128,11 @@ int main(int argc, char **argv)
     phone.move(macros.geometry().right() + 20, 20);
     phone.show();
     TipsWidget tips(&phone);
-    tips.setGeometry(QRect(phone.mapToGlobal(QPoint(0, 0)), phone.size()));
-    QTimer::singleShot(100, &tips, [&tips]() {
-        const QString key = QStringLiteral("F11");
-        tips.showTips(QStringLiteral("Press F11 to leave full screen"), key, 60000, QString());
+    QTimer::singleShot(300, &tips, [&tips, &phone]() {
+        // As the phone window places it: over the picture, in screen coordinates.
+        tips.setGeometry(QRect(phone.mapToGlobal(QPoint(0, 0)), phone.size()));
+        tips.showTips(QStringLiteral("Press F11 to leave full screen"), QStringLiteral("F11"), 60000, QString());
+        tips.raise();
     });
 
     const QString grab = parser.value(QStringLiteral("grab"));
