@@ -8,7 +8,9 @@
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/PhoneWindowProcesses.h"
+#include "util/WindowFrameText.h"
 #include "windowlink/DetectPidThread.h"
+#include "windowlink/OptimizationManager.h"
 #include "windowlink/SynchronizerManager.h"
 #include "windowlink/WindowLinkProtocol.h"
 #include "windowlink/ZadezElientThread.h"
@@ -54,6 +56,9 @@ ClientManager::ClientManager()
 
 ClientManager::~ClientManager()
 {
+    // A run asks the windows through this manager: let it end first.
+    delete m_optimizationManager;
+    m_optimizationManager = nullptr;
     for (const QPointer<DetectPidThread> &watcher : qAsConst(m_watchers)) {
         if (!watcher)
             continue;
@@ -169,6 +174,11 @@ void ClientManager::onPushEnded(ZadezElientThread2 *holder)
                 entry->pushThread = nullptr;
                 break;
             }
+        }
+        // The last question's end frees it.
+        if (m_questionsInFlight.contains(holder)) {
+            m_endedPushThreads.insert(holder);
+            return;
         }
     }
     holder->deleteLater();
@@ -368,30 +378,71 @@ void ClientManager::pushSyncUuids()
                       [&command](const WindowEntry &entry) { entry.pushThread->sendCommand(command); });
 }
 
+QByteArray ClientManager::askWindow(const QString &uuid, const QString &question, bool *asked)
+{
+    if (asked)
+        *asked = false;
+    ZadezElientThread2 *holder = nullptr;
+    {
+        QMutexLocker lock(&registryMutex);
+        for (const WindowEntry *entry : qAsConst(windows)) {
+            if (entry->uuid != uuid)
+                continue;
+            if (!entry->pushThread || !knownPhone(uuid))
+                return QByteArray();
+            holder = entry->pushThread;
+            // Kept alive for the question; the registry stays free meanwhile,
+            // so a window slow to answer holds up no one else.
+            ++m_questionsInFlight[holder];
+            break;
+        }
+    }
+    if (!holder)
+        return QByteArray();
+    if (asked)
+        *asked = true;
+    const QByteArray answer = holder->sendRequest(question);
+    QMutexLocker lock(&registryMutex);
+    if (--m_questionsInFlight[holder] == 0) {
+        m_questionsInFlight.remove(holder);
+        if (m_endedPushThreads.remove(holder))
+            holder->deleteLater();
+    }
+    return answer;
+}
+
 int ClientManager::queryWindowHandle(const QString &uuid)
 {
-    // The lock keeps the push thread alive for the question.
-    QMutexLocker lock(&registryMutex);
-    for (const WindowEntry *entry : qAsConst(windows)) {
-        if (entry->uuid != uuid)
-            continue;
-        if (!entry->pushThread || !knownPhone(uuid))
-            return 0;
-        return entry->pushThread->sendRequest(QStringLiteral("gethwnd")).toInt();
-    }
-    return 0;
+    return askWindow(uuid, QStringLiteral("gethwnd")).toInt();
 }
 
 void ClientManager::pushWindowGeometry(const QString &uuid, int width, int &height, int x, int y)
 {
-    QMutexLocker lock(&registryMutex);
-    for (const WindowEntry *entry : qAsConst(windows)) {
-        if (entry->uuid != uuid)
-            continue;
-        if (!entry->pushThread || !knownPhone(uuid))
-            return;
-        const QString question = QStringLiteral("setwindowgeometry##%1##%2##%3##%4").arg(width).arg(height).arg(x).arg(y);
-        height = entry->pushThread->sendRequest(question).toInt();
-        return;
-    }
+    bool asked = false;
+    const QByteArray answer = askWindow(
+        uuid, QStringLiteral("setwindowgeometry##%1##%2##%3##%4").arg(width).arg(height).arg(x).arg(y), &asked);
+    if (asked)
+        height = answer.toInt();
+}
+
+bool ClientManager::queryWindowFrame(const QString &uuid, WindowFrameText *frame)
+{
+    return WindowFrameText::parse(askWindow(uuid, QStringLiteral("getwindowrect")), frame);
+}
+
+bool ClientManager::restoreWindow(const QString &uuid)
+{
+    return askWindow(uuid, QStringLiteral("restorewindow")) == "1";
+}
+
+bool ClientManager::placeWindow(const QString &uuid, int x, int y)
+{
+    return askWindow(uuid, QStringLiteral("placewindow##%1##%2").arg(x).arg(y)) == "1";
+}
+
+OptimizationManager *ClientManager::optimizationManager()
+{
+    if (!m_optimizationManager)
+        m_optimizationManager = new OptimizationManager(this);
+    return m_optimizationManager;
 }

@@ -3,6 +3,7 @@
 #include "windowlink/WindowEntry.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QList>
 #include <QMap>
@@ -15,7 +16,9 @@
 #include <functional>
 
 class DetectPidThread;
+class OptimizationManager;
 class UserLocalServer;
+struct WindowFrameText;
 
 // The console's link with its running phone windows: two user-only local
 // servers, one reader thread per request connection, one owner thread per
@@ -64,6 +67,14 @@ public:
     void pushSyncUuids();
     int queryWindowHandle(const QString &uuid);
     void pushWindowGeometry(const QString &uuid, int width, int &height, int x, int y);
+    // The arrangement's questions: false when the window gave no frame or did
+    // not answer "1" (it has no window, is gone or silent).
+    bool queryWindowFrame(const QString &uuid, WindowFrameText *frame);
+    bool restoreWindow(const QString &uuid);
+    bool placeWindow(const QString &uuid, int x, int y);
+
+    // Lays the windows out on the monitors; created on first use.
+    OptimizationManager *optimizationManager();
 
     // How long a quit gives a window process to end by itself (3000 ms).
     void setKillDelay(int msecs) { m_killDelayMs = msecs; }
@@ -100,6 +111,9 @@ private:
     template <typename Filter, typename Send>
     void forEachPushTarget(Filter filter, Send send);
     static bool knownPhone(const QString &uuid);
+    // The window's answer to a question; asked false when the phone has no
+    // push channel to ask on.
+    QByteArray askWindow(const QString &uuid, const QString &question, bool *asked = nullptr);
 
     QByteArray serveHost(const QStringList &tokens);
     QByteArray serveUploads(int code, const QStringList &tokens);
@@ -116,7 +130,11 @@ private:
     mutable QMutex registryMutex;
     QList<QPointer<DetectPidThread>> m_watchers;
     QSet<class ZadezElientThread *> m_readers;
+    // Push threads a question is being asked on, and those of them that ended.
+    QHash<class ZadezElientThread2 *, int> m_questionsInFlight;
+    QSet<class ZadezElientThread2 *> m_endedPushThreads;
     // Work a request does once its reply is on its way.
     std::function<void()> m_afterReply;
     int m_killDelayMs = 3000;
+    OptimizationManager *m_optimizationManager = nullptr;
 };

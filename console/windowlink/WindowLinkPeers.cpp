@@ -2,6 +2,8 @@
 
 #include "adb/AdbManager.h"
 #include "phone_channels/PrevMultiServiceManager.h"
+#include "windowlink/ClientManager.h"
+#include "windowlink/OptimizationManager.h"
 
 #include <memory>
 
@@ -46,7 +48,12 @@ void WindowLinkPeers::enableAdb(const QStringList &uuids)
 {
     emit AdbManager::getInstance()->sig_enableAdb(uuids);
 }
-void WindowLinkPeers::arrangeWindows() {}
+
+void WindowLinkPeers::arrangeWindows()
+{
+    ClientManager::getInstance()->optimizationManager()->arrange();
+}
+
 void WindowLinkPeers::stopAllPreviews()
 {
     PrevMultiServiceManager::getInstance()->stopAllPreviews();

@@ -5,9 +5,7 @@
 
 // What the window link and the phone page ask of console services that live
 // elsewhere: the ADB relay, the arrangement of phone windows and the preview
-// streams. This base uses the console's ADB relay and preview streams; the
-// arrangement is not built yet, so nothing is arranged. Tests put their own
-// in place.
+// streams. This base uses the console's own; tests put their own in place.
 class WindowLinkPeers
 {
 public:

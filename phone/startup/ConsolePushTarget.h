@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,12 @@ public:
     // The window's planned height, 0 or less when it did not move.
     virtual int setWindowGeometry(int width, int height, int x, int y) = 0;
     virtual void saveWindowPos() = 0;
+    // The window's frame in desktop coordinates; false without a window.
+    virtual bool windowFrame(QRect *frame, bool *minimised) = 0;
+    // Un-minimises, raises and activates the window; false without one.
+    virtual bool restoreWindow() = 0;
+    // Restores the window and moves its top-left corner, keeping its size.
+    virtual bool placeWindow(int x, int y) = 0;
     virtual void updateWebRtc(const QString &url) = 0;
 };
 

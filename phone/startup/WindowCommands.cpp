@@ -19,6 +19,9 @@ const Entry kCommands[] = {
     {"savewindowpos", 1, WindowCommandSaveWindowPos},
     {"updatewebrtc", 2, WindowCommandUpdateWebRtc},
     {"getuuid", 1, WindowCommandGetUuid},
+    {"getwindowrect", 1, WindowCommandGetWindowRect},
+    {"restorewindow", 1, WindowCommandRestoreWindow},
+    {"placewindow", 3, WindowCommandPlaceWindow},
 };
 
 const char kUnknown[] = "ERROR: unknown command.";

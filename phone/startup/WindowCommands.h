@@ -18,6 +18,11 @@ enum WindowCommandCode {
     WindowCommandUpdateWebRtc = 11,
     WindowCommandGetUuid = 12,
     WindowCommandRejected = 13,
+    // The console arranges the windows through these: on Linux a program
+    // cannot read or move another program's windows.
+    WindowCommandGetWindowRect = 14,
+    WindowCommandRestoreWindow = 15,
+    WindowCommandPlaceWindow = 16,
 };
 
 // The command's code. errorText is cleared for a known word with enough

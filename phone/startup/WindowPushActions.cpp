@@ -51,6 +51,34 @@ public:
             gMainWindow->setSaveWindowPos();
     }
 
+    bool windowFrame(QRect *frame, bool *minimised) override
+    {
+        if (!gMainWindow)
+            return false;
+        *frame = gMainWindow->frameGeometry();
+        *minimised = gMainWindow->isMinimized();
+        return true;
+    }
+
+    bool restoreWindow() override
+    {
+        if (!gMainWindow)
+            return false;
+        if (gMainWindow->isMinimized())
+            gMainWindow->showNormal();
+        gMainWindow->raise();
+        gMainWindow->activateWindow();
+        return true;
+    }
+
+    bool placeWindow(int x, int y) override
+    {
+        if (!restoreWindow())
+            return false;
+        gMainWindow->move(x, y);
+        return true;
+    }
+
     void updateWebRtc(const QString &url) override
     {
         if (SingleApplication *app = SingleApplication::instance())

@@ -3,6 +3,7 @@
 #include "startup/ConsoleLinkProtocol.h"
 #include "startup/ConsolePushTarget.h"
 #include "startup/WindowCommands.h"
+#include "util/WindowFrameText.h"
 #include "util/BoundedCall.h"
 
 #include <QCoreApplication>
@@ -168,6 +169,28 @@ void ZadezElientThread2::handleConsoleCommand(const QStringList &tokens)
     case WindowCommandGetUuid:
         answer(uuid());
         break;
+    case WindowCommandGetWindowRect: {
+        auto frame = std::make_shared<WindowFrameText>();
+        auto shown = std::make_shared<bool>(false);
+        const bool called =
+            callWindow([target, frame, shown] { *shown = target->windowFrame(&frame->frame, &frame->minimised); });
+        answer(called && *shown ? QString::fromLatin1(frame->format()) : QString());
+        break;
+    }
+    case WindowCommandRestoreWindow: {
+        auto done = std::make_shared<bool>(false);
+        const bool called = callWindow([target, done] { *done = target->restoreWindow(); });
+        answer(called && *done ? QStringLiteral("1") : QString());
+        break;
+    }
+    case WindowCommandPlaceWindow: {
+        const int x = decimal(tokens.at(1));
+        const int y = decimal(tokens.at(2));
+        auto done = std::make_shared<bool>(false);
+        const bool called = callWindow([=] { *done = target->placeWindow(x, y); });
+        answer(called && *done ? QStringLiteral("1") : QString());
+        break;
+    }
     default:
         // Second-start words, unknown words (the console's "feature") and short
         // pushes: nothing done, nothing answered.

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSysInfo>
+#include <QThread>
 
 namespace {
 constexpr double kBaseDpi = 96.0;
@@ -40,15 +41,24 @@ constexpr LanguageId kLanguageIds[] = {
 QList<MonitorRecord> LinuxSystemPlatform::monitors() const
 {
     QList<MonitorRecord> records;
-    if (!guiApp())
+    QGuiApplication *app = guiApp();
+    if (!app)
         return records;
-    for (QScreen *screen : QGuiApplication::screens()) {
-        MonitorRecord record;
-        record.handle = reinterpret_cast<MonitorHandle>(screen);
-        record.logicalWidth = screen->geometry().width();
-        record.physicalWidth = qRound(screen->geometry().width() * screen->devicePixelRatio());
-        records.append(record);
-    }
+    auto read = [&records] {
+        for (QScreen *screen : QGuiApplication::screens()) {
+            MonitorRecord record;
+            record.handle = reinterpret_cast<MonitorHandle>(screen);
+            record.logicalWidth = screen->geometry().width();
+            record.physicalWidth = qRound(screen->geometry().width() * screen->devicePixelRatio());
+            record.workArea = screen->availableGeometry();
+            records.append(record);
+        }
+    };
+    // Screens come and go on the GUI thread; other threads ask it.
+    if (QThread::currentThread() == app->thread())
+        read();
+    else
+        QMetaObject::invokeMethod(app, read, Qt::BlockingQueuedConnection);
     return records;
 }
 

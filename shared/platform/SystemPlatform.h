@@ -3,6 +3,7 @@
 #include "devod_global.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,6 +20,8 @@ struct MonitorRecord
     bool settingsAvailable = true;
     int physicalWidth = 0;
     int logicalWidth = 0;
+    // The desktop area windows may take (without panels), in desktop coordinates.
+    QRect workArea;
 };
 
 // The facts about the running system and its display that the library needs
@@ -30,7 +33,7 @@ class DEVOD_EXPORT SystemPlatform
 public:
     virtual ~SystemPlatform();
 
-    // The monitors in the system's enumeration order.
+    // The monitors in the system's enumeration order. Any thread.
     virtual QList<MonitorRecord> monitors() const = 0;
     // Level 0 DPI-unaware, 1 system aware, 2 per-monitor aware; true when accepted.
     virtual bool setProcessDpiAwareness(int level) = 0;

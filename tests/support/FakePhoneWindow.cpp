@@ -3,6 +3,7 @@
 #include "config/DevodGlobals.h"
 #include "platform/UserLocalServer.h"
 #include "util/StartCmdCipher.h"
+#include "util/WindowFrameText.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -39,6 +40,47 @@ struct FakePhoneWindow::Private
     QList<QByteArray> answers;
     QStringList pushes;
     QHash<QString, QByteArray> pushAnswers;
+    bool hasFrame = false;
+    QRect frame;
+    bool minimised = false;
+    int questionsLeft = -1; // -1: never gone
+    bool silent = false;
+
+    // Under the mutex. False when the word is not one a framed window answers.
+    bool frameAnswer(const QStringList &tokens, QByteArray *answer)
+    {
+        static const QStringList words{"gethwnd", "getwindowrect", "restorewindow", "placewindow",
+                                       "setwindowgeometry"};
+        const QString word = tokens.first().toLower();
+        if (!hasFrame || !words.contains(word))
+            return false;
+        answer->clear();
+        if (questionsLeft == 0)
+            return true;
+        if (questionsLeft > 0)
+            --questionsLeft;
+        auto number = [&tokens](int i) { return tokens.value(i).toInt(); };
+        if (word == QLatin1String("gethwnd")) {
+            *answer = "4711";
+        } else if (word == QLatin1String("getwindowrect")) {
+            *answer = WindowFrameText{frame, minimised}.format();
+        } else if (word == QLatin1String("restorewindow")) {
+            minimised = false;
+            *answer = "1";
+        } else if (word == QLatin1String("placewindow") && tokens.size() >= 3) {
+            minimised = false;
+            frame.moveTopLeft(QPoint(number(1), number(2)));
+            *answer = "1";
+        } else if (word == QLatin1String("setwindowgeometry") && tokens.size() >= 5 && number(1) > 0) {
+            const int width = number(1);
+            const int height = number(2) > 0 ? number(2) : frame.height() * width / frame.width();
+            frame = QRect(number(3), number(4), width, height);
+            *answer = QByteArray::number(height);
+        } else {
+            *answer = "-1";
+        }
+        return true;
+    }
 
     template <typename F>
     void onThread(F f, Qt::ConnectionType type = Qt::QueuedConnection)
@@ -65,12 +107,17 @@ struct FakePhoneWindow::Private
             const QString push = QString::fromUtf8(pushBuffer.left(end));
             pushBuffer.remove(0, end + kAnswerEnd.size());
             QByteArray answer;
+            bool answered = false;
             {
                 QMutexLocker lock(&mutex);
                 pushes << push;
+                if (silent)
+                    continue;
                 answer = pushAnswers.value(push.section(QStringLiteral("##"), 0, 0).toLower());
+                if (answer.isEmpty())
+                    answered = frameAnswer(push.split(QStringLiteral("##")), &answer);
             }
-            if (!answer.isEmpty()) {
+            if (answered || !answer.isEmpty()) {
                 pushSocket->write(answer + kRequestEnd);
                 pushSocket->flush();
             }
@@ -166,6 +213,38 @@ void FakePhoneWindow::setPushAnswer(const QString &word, const QByteArray &answe
 {
     QMutexLocker lock(&d->mutex);
     d->pushAnswers.insert(word.toLower(), answer);
+}
+
+void FakePhoneWindow::setFrame(const QRect &frame, bool minimised)
+{
+    QMutexLocker lock(&d->mutex);
+    d->hasFrame = true;
+    d->frame = frame;
+    d->minimised = minimised;
+}
+
+QRect FakePhoneWindow::frame() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->frame;
+}
+
+bool FakePhoneWindow::isMinimised() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->minimised;
+}
+
+void FakePhoneWindow::vanishAfter(int questions)
+{
+    QMutexLocker lock(&d->mutex);
+    d->questionsLeft = questions;
+}
+
+void FakePhoneWindow::setSilent(bool silent)
+{
+    QMutexLocker lock(&d->mutex);
+    d->silent = silent;
 }
 
 QStringList FakePhoneWindow::pushes() const

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,18 @@ public:
     // Answers for questions on the push channel, by word (any case). "getuuid"
     // answers the uuid unless set otherwise; an empty answer is not sent.
     void setPushAnswer(const QString &word, const QByteArray &answer);
+    // Plays a window on the desktop from now on: "gethwnd", "getwindowrect",
+    // "restorewindow", "placewindow" and "setwindowgeometry" are answered from
+    // the frame and move it as a phone window does (a height of 0 or less
+    // keeps the frame's aspect). An answer set with setPushAnswer wins.
+    void setFrame(const QRect &frame, bool minimised = false);
+    QRect frame() const;
+    bool isMinimised() const;
+    // After this many more of those questions the window is gone: it answers empty.
+    void vanishAfter(int questions);
+    // Answers no question at all, as a hung window.
+    void setSilent(bool silent);
+
     // Every push and question received, without the marker, in order.
     QStringList pushes() const;
     bool pushChannelOpen() const;

@@ -4,11 +4,15 @@
 // p1..p3, bus services that answer like the console's pages, and stand-ins
 // for the ADB relay, the window arrangement and the sync fan-out.
 
+#include "FakePhoneWindow.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "platform/ProcessControl.h"
+#include "shell/PhoneWindowProcesses.h"
+#include "windowlink/ClientManager.h"
 #include "windowlink/SyncFanOut.h"
+#include "windowlink/SynchronizerManager.h"
 #include "windowlink/WindowLinkPeers.h"
 
 #include <QElapsedTimer>
@@ -19,8 +23,10 @@
 #include <QMutex>
 #include <QSet>
 #include <QStringList>
+#include <QtTest>
 
 #include <atomic>
+#include <memory>
 
 namespace windowlinktest {
 
@@ -35,11 +41,44 @@ inline QJsonObject group(const QString &id, const QJsonArray &phones)
     return QJsonObject{{"groupid", id}, {"groupname", id}, {"isdefault", id == "1" ? "1" : "0"}, {"list", phones}};
 }
 
-inline void loadPhones()
+// The storage phone, p1..p3 and the further phones asked for.
+inline void loadPhones(const QStringList &more = QStringList())
 {
-    const QJsonArray groups{group("-1", {phone("store")}),
-                            group("1", {phone("p1", 7), phone("p2", 9), phone("p3")})};
+    QJsonArray phones{phone("p1", 7), phone("p2", 9), phone("p3")};
+    for (const QString &uuid : more)
+        phones.append(phone(uuid));
+    const QJsonArray groups{group("-1", {phone("store")}), group("1", phones)};
     PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
+}
+
+// Ends the window link and what it left behind: its managers, the phone
+// model and the windows it recorded.
+inline void releaseWindowLink()
+{
+    ClientManager::release();
+    SynchronizerManager::release();
+    PhoneManager::getInstance()->clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (qint64 pid : PhoneWindowProcesses::instance()->pids())
+        PhoneWindowProcesses::instance()->remove(pid);
+}
+
+// A fake window connected to the console's servers with the given suffix,
+// registered with "getinitparam" unless asked not to, once the console has
+// filed its push channel; null when any of it failed.
+inline std::unique_ptr<FakePhoneWindow> openWindow(const QString &suffix, const QString &uuid, bool registerIt = true)
+{
+    auto window = std::make_unique<FakePhoneWindow>(suffix, uuid);
+    if (!window->isConnected())
+        return nullptr;
+    if (registerIt) {
+        window->sendRequest(QStringLiteral("getinitparam##%1##%2").arg(uuid).arg(QCoreApplication::applicationPid()));
+        if (!QTest::qWaitFor([&] { return window->answers().size() == 1; }, 5000))
+            return nullptr;
+    }
+    if (!QTest::qWaitFor([&] { return ClientManager::getInstance()->hasPushChannel(uuid); }, 10000))
+        return nullptr;
+    return window;
 }
 
 class FakeLinkPeers : public WindowLinkPeers

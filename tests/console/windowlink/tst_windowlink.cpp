@@ -131,13 +131,8 @@ void TestWindowLink::init()
 
 void TestWindowLink::cleanup()
 {
-    ClientManager::release();
-    SynchronizerManager::release();
+    releaseWindowLink();
     m_services.reset();
-    PhoneManager::getInstance()->clear();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (qint64 pid : PhoneWindowProcesses::instance()->pids())
-        PhoneWindowProcesses::instance()->remove(pid);
     ProcessControl::setInstance(nullptr);
     WindowLinkPeers::setInstance(nullptr);
     PhoneModelPeers::setInstance(nullptr);
@@ -146,18 +141,7 @@ void TestWindowLink::cleanup()
 
 std::unique_ptr<FakePhoneWindow> TestWindowLink::openWindow(const QString &uuid, bool registerIt)
 {
-    auto window = std::make_unique<FakePhoneWindow>(m_suffix, uuid);
-    if (!window->isConnected())
-        return nullptr;
-    if (registerIt) {
-        window->sendRequest(QStringLiteral("getinitparam##%1##%2").arg(uuid).arg(QCoreApplication::applicationPid()));
-        if (!QTest::qWaitFor([&] { return window->answers().size() == 1; }, 5000))
-            return nullptr;
-    }
-    // The console has asked "getuuid" and filed the push connection.
-    if (!QTest::qWaitFor([&] { return ClientManager::getInstance()->hasPushChannel(uuid); }, 10000))
-        return nullptr;
-    return window;
+    return windowlinktest::openWindow(m_suffix, uuid, registerIt);
 }
 
 QByteArray TestWindowLink::ask(FakePhoneWindow &window, const QString &request)

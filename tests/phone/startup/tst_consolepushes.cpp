@@ -27,6 +27,22 @@ public:
     }
     void saveWindowPos() override { note(QStringLiteral("savepos")); }
     void updateWebRtc(const QString &url) override { note(QStringLiteral("webrtc ") + url); }
+    bool windowFrame(QRect *frame, bool *isMinimised) override
+    {
+        *frame = QRect(-30, 20, 300, 600);
+        *isMinimised = minimised;
+        return hasWindow;
+    }
+    bool restoreWindow() override
+    {
+        note(QStringLiteral("restore"));
+        return hasWindow;
+    }
+    bool placeWindow(int x, int y) override
+    {
+        note(QStringLiteral("place %1 %2").arg(x).arg(y));
+        return hasWindow;
+    }
 
     void note(const QString &what)
     {
@@ -37,6 +53,8 @@ public:
     QStringList calls;
     bool onGuiThread = true;
     int stallMs = 0;
+    bool hasWindow = true;
+    bool minimised = false;
 };
 } // namespace
 
@@ -55,6 +73,8 @@ private slots:
     void geometryAnswers_data();
     void geometryAnswers();
     void stalledWindowAnswersMinusOne();
+    void arrangementWords_data();
+    void arrangementWords();
     void uuidFollowsPhoneSwitch();
     void lostChannelEndsTheThread();
 
@@ -148,6 +168,46 @@ void TestConsolePushes::stalledWindowAnswersMinusOne()
     m_console->push(QStringLiteral("setwindowgeometry##600##900##0##0"));
     QTRY_COMPARE(m_console->pushAnswers().size(), 1);
     QCOMPARE(m_console->pushAnswers(), QStringList{"-1"});
+}
+
+void TestConsolePushes::arrangementWords_data()
+{
+    QTest::addColumn<QString>("push");
+    QTest::addColumn<bool>("hasWindow");
+    QTest::addColumn<bool>("minimised");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("calls");
+
+    const QString uuid = QStringLiteral("a1b2c3d4");
+    QTest::newRow("frame") << "getwindowrect" << true << false << QStringList{"-30,20,300,600,0", uuid} << QStringList();
+    QTest::newRow("frame minimised") << "GETWINDOWRECT" << true << true << QStringList{"-30,20,300,600,1", uuid}
+                                     << QStringList();
+    QTest::newRow("no frame without a window") << "getwindowrect" << false << false << QStringList{"", uuid}
+                                               << QStringList();
+    QTest::newRow("restore") << "restorewindow" << true << false << QStringList{"1", uuid} << QStringList{"restore"};
+    QTest::newRow("place") << "placewindow##40##-50" << true << false << QStringList{"1", uuid}
+                           << QStringList{"place 40 -50"};
+    QTest::newRow("place without a window") << "placewindow##40##50" << false << false << QStringList{"", uuid}
+                                            << QStringList{"place 40 50"};
+    QTest::newRow("place without y is dropped") << "placewindow##40" << true << false << QStringList{uuid}
+                                                << QStringList();
+}
+
+void TestConsolePushes::arrangementWords()
+{
+    QFETCH(QString, push);
+    QFETCH(bool, hasWindow);
+    QFETCH(bool, minimised);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, calls);
+    m_target.hasWindow = hasWindow;
+    m_target.minimised = minimised;
+    m_console->push(push);
+    m_console->push(QStringLiteral("getuuid"));
+    QTRY_COMPARE(m_console->pushAnswers().size(), answers.size());
+    QCOMPARE(m_console->pushAnswers(), answers);
+    QCOMPARE(m_target.calls, calls);
+    QVERIFY(m_target.onGuiThread);
 }
 
 void TestConsolePushes::uuidFollowsPhoneSwitch()

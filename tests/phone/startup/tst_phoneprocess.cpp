@@ -271,6 +271,14 @@ void TestPhoneProcess::consolePushesReachTheWindow()
     QVERIFY2(answers.at(2).toInt() > 304 + 100, qPrintable(answers.at(2)));
     QCOMPARE(answers.at(3), QStringLiteral("-1"));
     QCOMPARE(answers.at(4), QStringLiteral("a1b2c3d4"));
+
+    // The arrangement's words: the window moves itself, keeping its size.
+    console.push(QStringLiteral("placewindow##40##50"));
+    console.push(QStringLiteral("restorewindow"));
+    console.push(QStringLiteral("getwindowrect"));
+    QVERIFY(console.waitForPushAnswers(8, 20000));
+    QCOMPARE(console.pushAnswers().mid(5),
+             (QStringList{"1", "1", QStringLiteral("40,50,304,%1,0").arg(answers.at(2))}));
 }
 
 QTEST_GUILESS_MAIN(TestPhoneProcess)

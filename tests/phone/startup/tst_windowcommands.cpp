@@ -36,6 +36,10 @@ void TestWindowCommands::lookup_data()
     QTest::newRow("savewindowpos") << QStringList{"savewindowpos"} << 10 << QString();
     QTest::newRow("updatewebrtc") << QStringList{"updatewebrtc", "ws://h"} << 11 << QString();
     QTest::newRow("getuuid") << QStringList{"getuuid"} << 12 << QString();
+    QTest::newRow("getwindowrect") << QStringList{"GetWindowRect"} << 14 << QString();
+    QTest::newRow("restorewindow") << QStringList{"restorewindow"} << 15 << QString();
+    QTest::newRow("placewindow one number") << QStringList{"placewindow", "10"} << 13 << count;
+    QTest::newRow("placewindow") << QStringList{"placewindow", "10", "20"} << 16 << QString();
     QTest::newRow("the console's feature") << QStringList{"feature", "3"} << 13 << unknown;
     QTest::newRow("empty word") << QStringList{""} << 13 << unknown;
 }
