@@ -18,6 +18,24 @@ public:
     void loadGamepadConfig(QMap<QString, int> &timeouts) override { timeouts.clear(); }
     QStringList defaultKeymapApps(int, bool) override { return QStringList(); }
     bool renameKeymapApp(const QString &, const QString &) override { return false; }
+    QStringList keymapNames(const QString &, bool, int) override { return QStringList(); }
+    QStringList joystickConfigNames(const QString &, bool) override { return QStringList(); }
+    QVariant keymapField(const QString &, const QString &, int, const QString &) override { return QVariant(); }
+    QVariant joystickField(const QString &, const QString &, const QString &) override { return QVariant(); }
+    bool loadKeymap(const QString &, KeyMappingConfig &, const QString &, int, bool) override { return false; }
+    void loadKeymapDesc(KeyMappingConfig &, const QString &) override {}
+    void loadDefaultKeymapDesc(KeyMappingConfig &, const QString &, bool) override {}
+    bool loadJoystickConfig(const QString &, const QString &, JoystickConfig &, bool) override { return false; }
+    bool saveKeymap(const KeyMappingConfig &, bool) override { return false; }
+    bool createJoystickConfig(const QString &, const QString &, bool) override { return false; }
+    bool renameKeymap(const QString &, const QString &, const QString &, int) override { return false; }
+    bool renameJoystickConfig(const QString &, const QString &, const QString &) override { return false; }
+    bool deleteKeymap(const QString &, const QString &, int) override { return false; }
+    bool deleteJoystickConfig(const QString &, const QString &) override { return false; }
+    bool deleteAllKeymaps(const QString &) override { return false; }
+    bool hasKeymap(const QString &) override { return false; }
+    bool exportKeymaps(const QString &, const QString &) override { return false; }
+    bool importKeymaps(const QString &, const QString &) override { return false; }
 };
 
 std::atomic<KeymapStore *> g_store{nullptr};

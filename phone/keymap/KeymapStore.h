@@ -1,11 +1,15 @@
 #pragma once
 
+#include "keymap/JoystickConfig.h"
 #include "keymap/MobaConfig.h"
 #include "keymap/ShootExtras.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+class KeyMappingConfig;
 
 // What the key-mapping caches and records read of the phone window's
 // databases: the user's "Cloud.db" and the read-only default "RaVadurDef.db".
@@ -46,6 +50,37 @@ public:
     virtual QStringList defaultKeymapApps(int mode, bool fromDefaultDb) = 0;
     // Moves every user configuration of `from` to `to`; false when it failed.
     virtual bool renameKeymapApp(const QString &from, const QString &to) = 0;
+
+    // The configurations of one package, as the key-mapping panel lists,
+    // loads, saves, renames, deletes, imports and exports them. Names are
+    // stored names unless said; a local read of a missing row answers an
+    // invalid value or false.
+    virtual QStringList keymapNames(const QString &package, bool fromDefaultDb, int mouseNavi) = 0;
+    virtual QStringList joystickConfigNames(const QString &package, bool fromDefaultDb) = 0;
+    // One column of a local configuration row.
+    virtual QVariant keymapField(const QString &package, const QString &name, int mouseNavi, const QString &column) = 0;
+    virtual QVariant joystickField(const QString &package, const QString &name, const QString &column) = 0;
+    // An empty name loads the package's first configuration of the mode.
+    virtual bool loadKeymap(const QString &package, KeyMappingConfig &record, const QString &name, int mouseNavi,
+                            bool fromDefaultDb) = 0;
+    virtual void loadKeymapDesc(KeyMappingConfig &record, const QString &language) = 0;
+    virtual void loadDefaultKeymapDesc(KeyMappingConfig &record, const QString &language, bool save) = 0;
+    virtual bool loadJoystickConfig(const QString &package, const QString &name, JoystickConfig &record,
+                                    bool fromDefaultDb) = 0;
+    virtual bool saveKeymap(const KeyMappingConfig &record, bool makeCurrent) = 0;
+    virtual bool createJoystickConfig(const QString &package, const QString &name, bool makeCurrent) = 0;
+    virtual bool renameKeymap(const QString &package, const QString &oldName, const QString &newName, int mouseNavi) = 0;
+    virtual bool renameJoystickConfig(const QString &package, const QString &oldName, const QString &newName) = 0;
+    virtual bool deleteKeymap(const QString &package, const QString &name, int mouseNavi) = 0;
+    virtual bool deleteJoystickConfig(const QString &package, const QString &name) = 0;
+    virtual bool deleteAllKeymaps(const QString &package) = 0;
+    // Whether the package has configurations of its own.
+    virtual bool hasKeymap(const QString &package) = 0;
+    // A new database file at path (replacing one) with the package's own
+    // keyboard configurations but those of navigation mode 2.
+    virtual bool exportKeymaps(const QString &package, const QString &path) = 0;
+    // Merges the file's configurations in; clashing names get new ones.
+    virtual bool importKeymaps(const QString &package, const QString &path) = 0;
 
     // A shipped default is stored as "Default" and shown as the translation of
     // Lb_Default; toStored turns the shown form back.

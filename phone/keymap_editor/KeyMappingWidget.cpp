@@ -6,6 +6,12 @@ KeyMappingWidget::KeyMappingWidget(QWidget *parent)
 {
 }
 
+KeyMappingWidget::~KeyMappingWidget()
+{
+    if (&KeyMappingEditor::current() == this)
+        KeyMappingEditor::setCurrent(nullptr);
+}
+
 void KeyMappingWidget::refreshVisibility()
 {
     if (m_mode == 2 && itemCount() == 0) {
@@ -34,8 +40,8 @@ void KeyMappingWidget::resizeItems(int x, int y, int width, int height)
 
 void KeyMappingWidget::setCurrentApp(const QString &package, bool notFirst)
 {
-    Q_UNUSED(package)
     Q_UNUSED(notFirst)
+    m_package = package;
 }
 
 void KeyMappingWidget::applyToRuntime()

@@ -481,6 +481,7 @@ void MainWindow::createKeyMappingWidget()
     m_keyMappingWidget = new KeyMappingWidget(m_renderContainer);
     m_keyMappingWidget->setObjectName(QStringLiteral("KeyMappingWidget"));
     m_keyMappingWidget->hide();
+    KeyMappingEditor::setCurrent(m_keyMappingWidget);
 }
 
 

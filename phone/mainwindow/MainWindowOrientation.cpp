@@ -204,7 +204,8 @@ void MainWindow::placeTipsWidget()
     const QSize content = m_contentWidget->size();
     m_tipsWidget->setFixedSize(qMax(0, content.width() - 2 * m_videoOffset.x()),
                                qMax(0, content.height() - 2 * m_videoOffset.y()));
-    m_tipsWidget->move(m_videoOffset);
+    // The banner is a window of its own: screen coordinates.
+    m_tipsWidget->move(m_contentWidget->mapToGlobal(m_videoOffset));
 }
 
 void MainWindow::fitTitleItems(int windowWidth)

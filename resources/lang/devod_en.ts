@@ -2860,4 +2860,457 @@ BrandB::Model2::Build.7</translation>
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>PanelKeyMappingFrame</name>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Btn_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Btn_KeyOperatorMode</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>Btn_JoyOperatorMode</source>
+        <translation>Gamepad</translation>
+    </message>
+    <message>
+        <source>Btn_WASDMode</source>
+        <translation>WASD mode</translation>
+    </message>
+    <message>
+        <source>Btn_LOLMode</source>
+        <translation>Mouse mode</translation>
+    </message>
+    <message>
+        <source>ToolTip_Reload</source>
+        <translation>Restore the default</translation>
+    </message>
+    <message>
+        <source>ToolTip_ImportKeyMapping</source>
+        <translation>Import configurations</translation>
+    </message>
+    <message>
+        <source>ToolTip_ExportKeyMapping</source>
+        <translation>Export configurations</translation>
+    </message>
+    <message>
+        <source>ToolTip_ResetAllKeyMapping</source>
+        <translation>Reset all configurations</translation>
+    </message>
+    <message>
+        <source>Btn_Base</source>
+        <translation>Basic</translation>
+    </message>
+    <message>
+        <source>Btn_Advanced</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>Lb_MappingSwitch</source>
+        <translation>Key mapping</translation>
+    </message>
+    <message>
+        <source>Lb_ShowMode</source>
+        <translation>Show key hints</translation>
+    </message>
+    <message>
+        <source>Lb_Opacity</source>
+        <translation>Hint opacity</translation>
+    </message>
+    <message>
+        <source>Tips_ConfModifyNeedSave</source>
+        <translation>The configuration has changed. Save the changes?</translation>
+    </message>
+    <message>
+        <source>Lb_Create_Record</source>
+        <translation>New configuration</translation>
+    </message>
+    <message>
+        <source>Btn_Mapping</source>
+        <translation>Mapping</translation>
+    </message>
+    <message>
+        <source>Title_ExportFile</source>
+        <translation>Export configurations</translation>
+    </message>
+    <message>
+        <source>Title_ImportFile</source>
+        <translation>Import configurations</translation>
+    </message>
+    <message>
+        <source>ToolTip_SteeringWheel</source>
+        <translation>Direction pad</translation>
+    </message>
+    <message>
+        <source>ToolTip_SingleKey</source>
+        <translation>Tap key</translation>
+    </message>
+    <message>
+        <source>ToolTip_RightMouseAttack</source>
+        <translation>Right-click attack</translation>
+    </message>
+    <message>
+        <source>ToolTip_SmartSkill</source>
+        <translation>Smart cast</translation>
+    </message>
+    <message>
+        <source>ToolTip_LeftMouseShoot</source>
+        <translation>Left-click fire</translation>
+    </message>
+    <message>
+        <source>ToolTip_FrontSight</source>
+        <translation>Aim</translation>
+    </message>
+    <message>
+        <source>ToolTip_GravityTilt</source>
+        <translation>Tilt</translation>
+    </message>
+    <message>
+        <source>ToolTip_GPS</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>ToolTip_Observe</source>
+        <translation>Look around</translation>
+    </message>
+    <message>
+        <source>ToolTip_Macros</source>
+        <translation>Macro</translation>
+    </message>
+    <message>
+        <source>ToolTip_3D_View</source>
+        <translation>3D view</translation>
+    </message>
+    <message>
+        <source>ToolTip_Sight</source>
+        <translation>Map view</translation>
+    </message>
+    <message>
+        <source>ToolTip_Repeat</source>
+        <translation>Repeat tap</translation>
+    </message>
+    <message>
+        <source>ToolTip_Record</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>ToolTip_Cooperate</source>
+        <translation>Two-point key</translation>
+    </message>
+    <message>
+        <source>ToolTip_Joy_Btn</source>
+        <translation>Button</translation>
+    </message>
+    <message>
+        <source>ToolTip_Joy_LStick</source>
+        <translation>Left stick</translation>
+    </message>
+    <message>
+        <source>ToolTip_Joy_RStick</source>
+        <translation>Right stick</translation>
+    </message>
+    <message>
+        <source>Tips_CommonMapping</source>
+        <translation>Common mapping</translation>
+    </message>
+    <message>
+        <source>Tips_MobaMapping</source>
+        <translation>Arena games</translation>
+    </message>
+    <message>
+        <source>Tips_ShootMapping</source>
+        <translation>Shooting games</translation>
+    </message>
+    <message>
+        <source>Tips_OtherMapping</source>
+        <translation>Other mapping</translation>
+    </message>
+    <message>
+        <source>Tips_JoyMapping</source>
+        <translation>Gamepad mapping</translation>
+    </message>
+    <message>
+        <source>Tips_SetDirectionRockerDragToChangeRange</source>
+        <translation>Drag onto the direction pad; drag its edge to change its range</translation>
+    </message>
+    <message>
+        <source>Tips_DragToSomePositionAndEdit</source>
+        <translation>Drag onto a spot, then press the key to use for it</translation>
+    </message>
+    <message>
+        <source>Tips_DragToAttackPositionAndAttack</source>
+        <translation>Drag onto the attack button; right-click attacks</translation>
+    </message>
+    <message>
+        <source>Tips_SmartCastDragSkillPosition</source>
+        <translation>Drag onto a skill; its key casts towards the pointer</translation>
+    </message>
+    <message>
+        <source>Tips_DragToOpenPositionAndShoot</source>
+        <translation>Drag onto the fire button; left-click fires</translation>
+    </message>
+    <message>
+        <source>Tips_DragToSightPosition</source>
+        <translation>Drag onto the view area; the mouse turns the view</translation>
+    </message>
+    <message>
+        <source>Tips_SetGravitySensing</source>
+        <translation>Keys that tilt the phone</translation>
+    </message>
+    <message>
+        <source>Tips_GPS</source>
+        <translation>Keys that move the phone's location</translation>
+    </message>
+    <message>
+        <source>Tips_PressedToViewPositionInfo</source>
+        <translation>Hold the key to look around</translation>
+    </message>
+    <message>
+        <source>Tips_PressedToViewMapInfo</source>
+        <translation>Hold the key to view the map</translation>
+    </message>
+    <message>
+        <source>Tips_MacrosEdit</source>
+        <translation>A key that runs a macro</translation>
+    </message>
+    <message>
+        <source>Tips_3D_View</source>
+        <translation>Keys that turn the 3D view</translation>
+    </message>
+    <message>
+        <source>Tips_PressedToSightInfo</source>
+        <translation>Hold the key to view the map</translation>
+    </message>
+    <message>
+        <source>Tips_PressedToTouchRepeatedly</source>
+        <translation>Hold the key to tap %1 times a second</translation>
+    </message>
+    <message>
+        <source>Tips_Record</source>
+        <translation>A key that plays a recording</translation>
+    </message>
+    <message>
+        <source>Tips_Cooperate</source>
+        <translation>A key that taps on press and on release</translation>
+    </message>
+    <message>
+        <source>Tips_Joy_Btn</source>
+        <translation>Drag onto a spot, then press a gamepad button</translation>
+    </message>
+    <message>
+        <source>Tips_Joy_LStick</source>
+        <translation>Drag onto the direction pad</translation>
+    </message>
+    <message>
+        <source>Tips_Joy_RStick</source>
+        <translation>Drag onto the view area</translation>
+    </message>
+</context>
+<context>
+    <name>PanelMacrosEditFrame</name>
+    <message>
+        <source>Lb_MacrosEdit</source>
+        <translation>Macro</translation>
+    </message>
+    <message>
+        <source>Btn_Guide</source>
+        <translation>Guide</translation>
+    </message>
+    <message>
+        <source>Lb_CmdList</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>Btn_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Btn_Quit</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>URL_MacrosGuide</source>
+        <translation>about:blank</translation>
+    </message>
+    <message>
+        <source>Tips_Grammar</source>
+        <translation>Syntax:</translation>
+    </message>
+    <message>
+        <source>Lb_Touch</source>
+        <translation>Tap</translation>
+    </message>
+    <message>
+        <source>Lb_Swipe</source>
+        <translation>Swipe</translation>
+    </message>
+    <message>
+        <source>Lb_MapKey</source>
+        <translation>Mapped key</translation>
+    </message>
+    <message>
+        <source>Lb_InputText</source>
+        <translation>Type text</translation>
+    </message>
+    <message>
+        <source>Lb_Delay</source>
+        <translation>Wait</translation>
+    </message>
+    <message>
+        <source>Lb_OnKeyDown</source>
+        <translation>On key press</translation>
+    </message>
+    <message>
+        <source>Lb_OnKeyUp</source>
+        <translation>On key release</translation>
+    </message>
+    <message>
+        <source>Lb_Loop</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>Lb_LoopStop</source>
+        <translation>Stop loop</translation>
+    </message>
+    <message>
+        <source>Lb_KeyPress</source>
+        <translation>Press key</translation>
+    </message>
+    <message>
+        <source>Lb_EnterShootMode</source>
+        <translation>Enter shooting mode</translation>
+    </message>
+    <message>
+        <source>Lb_ExitShootMode</source>
+        <translation>Leave shooting mode</translation>
+    </message>
+    <message>
+        <source>Lb_MouseMove</source>
+        <translation>Move pointer</translation>
+    </message>
+    <message>
+        <source>Lb_KeyUp</source>
+        <translation>Finger up</translation>
+    </message>
+    <message>
+        <source>Lb_KeyDown</source>
+        <translation>Finger down</translation>
+    </message>
+    <message>
+        <source>Lb_KeyMove</source>
+        <translation>Move finger</translation>
+    </message>
+</context>
+<context>
+    <name>CustomConfigItemModel</name>
+    <message>
+        <source>Tips_Modified</source>
+        <translation>(changed)</translation>
+    </message>
+</context>
+<context>
+    <name>CustomConfigListView</name>
+    <message>
+        <source>ToolTip_Reload</source>
+        <translation>Restore the default</translation>
+    </message>
+    <message>
+        <source>ToolTip_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>ToolTip_EditName</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToRestoreSomething</source>
+        <translation>Restore "%1" to its default?</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToDeleteSomething</source>
+        <translation>Delete "%1"?</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CreateConfigDialog</name>
+    <message>
+        <source>Lb_Create_Record</source>
+        <translation>New configuration</translation>
+    </message>
+    <message>
+        <source>Lb_MapName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Lb_CopyFrom</source>
+        <translation>Start from</translation>
+    </message>
+    <message>
+        <source>Btn_New</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Lb_Blank_Template</source>
+        <translation>Blank</translation>
+    </message>
+    <message>
+        <source>Tips_Duplicate</source>
+        <translation>copy </translation>
+    </message>
+    <message>
+        <source>Btn_Mapping</source>
+        <translation>Mapping</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeNameDialog</name>
+    <message>
+        <source>Lb_Create_Name</source>
+        <translation>Rename configuration</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Btn_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigNameWarning</name>
+    <message>
+        <source>Title_Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Tips_KeyMappingConfilt</source>
+        <translation>A configuration with this name exists already.</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>

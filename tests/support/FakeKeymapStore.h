@@ -3,6 +3,7 @@
 // For phone window tests (they link the phone window core): header only, so
 // the support library itself does not need the phone window.
 
+#include "keymap/KeyMappingConfig.h"
 #include "keymap/KeymapStore.h"
 
 #include <QList>
@@ -45,6 +46,22 @@ public:
     QMap<QString, int> gamepadTimeouts;              // package → left-stick time-out
     QList<KeymapRow> userKeymaps;                    // rows of the user's database
     QList<KeymapRow> defaultKeymaps;                 // rows of the default database
+
+    // A configuration row of the panel's operations: keyboard rows carry a
+    // navigation mode, gamepad rows -1.
+    struct ConfigRow
+    {
+        QString package;
+        QString name;
+        int mouseNavi = 0;
+        bool fromDefaultDb = false;
+        bool modified = false;
+    };
+    QList<ConfigRow> keymapRows;
+    QList<ConfigRow> joystickRows;
+    // Every loading or changing operation of the panel, in call order, as
+    // "name(arg, arg, ...)"; listing and column reads are not logged.
+    QStringList calls;
 
     int reads(Op op) const { return m_reads[op].load(); }
     void setFailing(Op op, bool failing) { m_failing[op].store(failing); }
@@ -120,7 +137,194 @@ public:
         return true;
     }
 
+    QStringList keymapNames(const QString &package, bool fromDefaultDb, int mouseNavi) override
+    {
+        return names(keymapRows, package, fromDefaultDb, mouseNavi);
+    }
+
+    QStringList joystickConfigNames(const QString &package, bool fromDefaultDb) override
+    {
+        return names(joystickRows, package, fromDefaultDb, -1);
+    }
+
+    QVariant keymapField(const QString &package, const QString &name, int mouseNavi, const QString &column) override
+    {
+        return field(keymapRows, package, name, mouseNavi, column);
+    }
+
+    QVariant joystickField(const QString &package, const QString &name, const QString &column) override
+    {
+        return field(joystickRows, package, name, -1, column);
+    }
+
+    bool loadKeymap(const QString &package, KeyMappingConfig &record, const QString &name, int mouseNavi,
+                    bool fromDefaultDb) override
+    {
+        log("loadKeymap", {package, name, QString::number(mouseNavi), db(fromDefaultDb)});
+        const int at = name.isEmpty() ? firstRow(keymapRows, package, fromDefaultDb, mouseNavi)
+                                      : rowOf(keymapRows, package, name, mouseNavi, fromDefaultDb);
+        if (at < 0)
+            return false;
+        record.setAppName(package);
+        record.setName(keymapRows.at(at).name);
+        record.setMouseNavi(mouseNavi);
+        return true;
+    }
+
+    void loadKeymapDesc(KeyMappingConfig &record, const QString &language) override
+    {
+        log("loadKeymapDesc", {record.getName(), language});
+    }
+
+    void loadDefaultKeymapDesc(KeyMappingConfig &record, const QString &language, bool save) override
+    {
+        log("loadDefaultKeymapDesc", {record.getName(), language, save ? "save" : "nosave"});
+    }
+
+    bool loadJoystickConfig(const QString &package, const QString &name, JoystickConfig &record,
+                            bool fromDefaultDb) override
+    {
+        log("loadJoystickConfig", {package, name, db(fromDefaultDb)});
+        const int at = rowOf(joystickRows, package, name, -1, fromDefaultDb);
+        if (at < 0)
+            return false;
+        record.pkgName = package;
+        record.name = name;
+        return true;
+    }
+
+    bool saveKeymap(const KeyMappingConfig &record, bool makeCurrent) override
+    {
+        log("saveKeymap", {record.getAppName(), record.getName(), QString::number(record.getMouseNavi()),
+                           makeCurrent ? "current" : "notcurrent"});
+        if (rowOf(keymapRows, record.getAppName(), record.getName(), record.getMouseNavi(), false) < 0)
+            keymapRows.append({record.getAppName(), record.getName(), record.getMouseNavi(), false, false});
+        return true;
+    }
+
+    bool createJoystickConfig(const QString &package, const QString &name, bool makeCurrent) override
+    {
+        log("createJoystickConfig", {package, name, makeCurrent ? "current" : "notcurrent"});
+        joystickRows.append({package, name, -1, false, false});
+        return true;
+    }
+
+    bool renameKeymap(const QString &package, const QString &oldName, const QString &newName, int mouseNavi) override
+    {
+        log("renameKeymap", {package, oldName, newName, QString::number(mouseNavi)});
+        const int at = rowOf(keymapRows, package, oldName, mouseNavi, false);
+        if (at >= 0)
+            keymapRows[at].name = newName;
+        return at >= 0;
+    }
+
+    bool renameJoystickConfig(const QString &package, const QString &oldName, const QString &newName) override
+    {
+        log("renameJoystickConfig", {package, oldName, newName});
+        const int at = rowOf(joystickRows, package, oldName, -1, false);
+        if (at >= 0)
+            joystickRows[at].name = newName;
+        return at >= 0;
+    }
+
+    bool deleteKeymap(const QString &package, const QString &name, int mouseNavi) override
+    {
+        log("deleteKeymap", {package, name, QString::number(mouseNavi)});
+        const int at = rowOf(keymapRows, package, name, mouseNavi, false);
+        if (at >= 0)
+            keymapRows.removeAt(at);
+        return at >= 0;
+    }
+
+    bool deleteJoystickConfig(const QString &package, const QString &name) override
+    {
+        log("deleteJoystickConfig", {package, name});
+        const int at = rowOf(joystickRows, package, name, -1, false);
+        if (at >= 0)
+            joystickRows.removeAt(at);
+        return at >= 0;
+    }
+
+    bool deleteAllKeymaps(const QString &package) override
+    {
+        log("deleteAllKeymaps", {package});
+        for (int i = keymapRows.size() - 1; i >= 0; --i) {
+            if (!keymapRows.at(i).fromDefaultDb && keymapRows.at(i).package == package)
+                keymapRows.removeAt(i);
+        }
+        return true;
+    }
+
+    bool hasKeymap(const QString &package) override
+    {
+        for (const ConfigRow &row : keymapRows) {
+            if (!row.fromDefaultDb && row.package == package)
+                return true;
+        }
+        return false;
+    }
+
+    bool exportKeymaps(const QString &package, const QString &path) override
+    {
+        log("exportKeymaps", {package, path});
+        return true;
+    }
+
+    bool importKeymaps(const QString &package, const QString &path) override
+    {
+        log("importKeymaps", {package, path});
+        return true;
+    }
+
 private:
+    static QString db(bool fromDefaultDb) { return fromDefaultDb ? QStringLiteral("default") : QStringLiteral("local"); }
+
+    void log(const char *op, const QStringList &args)
+    {
+        calls << QStringLiteral("%1(%2)").arg(QLatin1String(op), args.join(QStringLiteral(", ")));
+    }
+
+    static QStringList names(const QList<ConfigRow> &rows, const QString &package, bool fromDefaultDb, int mouseNavi)
+    {
+        QStringList out;
+        for (const ConfigRow &row : rows) {
+            if (row.package == package && row.fromDefaultDb == fromDefaultDb && row.mouseNavi == mouseNavi)
+                out << row.name;
+        }
+        return out;
+    }
+
+    static int rowOf(const QList<ConfigRow> &rows, const QString &package, const QString &name, int mouseNavi,
+                     bool fromDefaultDb)
+    {
+        for (int i = 0; i < rows.size(); ++i) {
+            const ConfigRow &row = rows.at(i);
+            if (row.package == package && row.name == name && row.mouseNavi == mouseNavi
+                && row.fromDefaultDb == fromDefaultDb)
+                return i;
+        }
+        return -1;
+    }
+
+    static int firstRow(const QList<ConfigRow> &rows, const QString &package, bool fromDefaultDb, int mouseNavi)
+    {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).package == package && rows.at(i).fromDefaultDb == fromDefaultDb
+                && rows.at(i).mouseNavi == mouseNavi)
+                return i;
+        }
+        return -1;
+    }
+
+    static QVariant field(const QList<ConfigRow> &rows, const QString &package, const QString &name, int mouseNavi,
+                          const QString &column)
+    {
+        const int at = rowOf(rows, package, name, mouseNavi, false);
+        if (at < 0 || column != QLatin1String("modified"))
+            return QVariant();
+        return rows.at(at).modified ? 1 : 0;
+    }
+
     // Counts the read; false when the operation is set failing.
     bool read(Op op)
     {

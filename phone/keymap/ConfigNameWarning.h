@@ -1,0 +1,4 @@
+#pragma once
+
+// The box both name dialogs show for a name already taken.
+void showConfigNameTakenWarning();
