@@ -117,7 +117,7 @@ FileManagerWidget::FileManagerWidget(QWidget *parent)
 
     m_relay = new UploadProgressRelay(this);
 
-    connect(m_classButtons, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+    connect(m_classButtons, &QButtonGroup::idClicked, this,
             &FileManagerWidget::onbtnClickShowFiles);
     connect(m_search, &QLineEdit::textChanged, this, &FileManagerWidget::onleFilterTextChanged);
     connect(m_body, &FileBody::itemSelectChanged, this, &FileManagerWidget::onSelectItemChanged);
