@@ -15,6 +15,7 @@
 
 #include "util/StartParams.h"
 
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
@@ -559,10 +560,17 @@ void TestWindowLink::builtWindowAnswersThePushWriter()
 
     // Questions block their caller: asked off this thread.
     auto ready = [](const std::future<int> &f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
-    std::future<int> handle =
-        std::async(std::launch::async, [] { return ClientManager::getInstance()->queryWindowHandle("p1"); });
-    QTRY_VERIFY_WITH_TIMEOUT(ready(handle), 10000);
-    const int hwnd = handle.get();
+    // The channel opens before the window is shown: a loaded machine answers 0 at first.
+    int hwnd = 0;
+    QDeadlineTimer shown(30000);
+    while (hwnd <= 0 && !shown.hasExpired()) {
+        std::future<int> handle =
+            std::async(std::launch::async, [] { return ClientManager::getInstance()->queryWindowHandle("p1"); });
+        QTRY_VERIFY_WITH_TIMEOUT(ready(handle), 10000);
+        hwnd = handle.get();
+        if (hwnd <= 0)
+            QTest::qWait(100);
+    }
     QVERIFY(hwnd > 0);
     std::future<int> height = std::async(std::launch::async, [] {
         int h = 0;
