@@ -206,18 +206,25 @@ int main(int argc, char **argv)
     const Run simulated = upload(app, uuid, port, path, total);
     std::vector<double> runnableRates;
     std::vector<double> queueRates;
+    std::vector<double> runnableSending;
+    std::vector<double> queueSending;
     QByteArray queueOutcome;
     for (int round = 0; round < rounds; ++round) {
         {
             LeanReceiver receiver("bench-token", total);
-            runnableRates.push_back(upload(app, uuid, receiver.port, path, total).whole);
+            const Run runnable = upload(app, uuid, receiver.port, path, total);
+            runnableRates.push_back(runnable.whole);
+            runnableSending.push_back(runnable.sending);
         }
         {
             LeanReceiver receiver("bench-token", total);
             const Run queue = queued(app, uuid, receiver.port, path, total);
             queueRates.push_back(queue.whole);
+            queueSending.push_back(queue.sending);
             queueOutcome = queue.outcome;
         }
+        std::printf("round %d: pool runnable %.1f MB/s (sending %.1f), queue %.1f MB/s (sending %.1f)\n", round + 1,
+                    runnableRates.back(), runnableSending.back(), queueRates.back(), queueSending.back());
     }
     const double runnableRate = BenchFigures::median(runnableRates);
     const double queueRate = BenchFigures::median(queueRates);

@@ -231,6 +231,26 @@ private slots:
         QCOMPARE(finished.at(1).at(1).toByteArray(), QByteArray());
     }
 
+    // Reports closer together than the post spacing wait for the next one; the
+    // closing report delivers the last of them first.
+    void relayDeliversTheLastProgressBeforeTheEnd()
+    {
+        UploadProgressRelay relay(nullptr);
+        QStringList heard;
+        connect(&relay, &UploadProgressRelay::progress, this,
+                [&](QString, qint64 current, qint64) { heard << QString::number(current); });
+        connect(&relay, &UploadProgressRelay::finished, this,
+                [&](QString, QByteArray result) { heard << QString::fromLatin1(result); });
+        const UploadCallback report = relay.callback();
+        report("f", QByteArray(), 1, 3);
+        QCoreApplication::processEvents();
+        report("f", QByteArray(), 2, 3);
+        report("f", QByteArray(), 3, 3);
+        report("f", "stored", 0, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(heard, (QStringList { "1", "3", "stored" }));
+    }
+
     void callbackOutlivesTheRelay()
     {
         UploadCallback report;
