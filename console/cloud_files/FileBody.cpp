@@ -3,7 +3,9 @@
 #include "cloud_files/CloudFileList.h"
 #include "cloud_files/FileItem.h"
 #include "phone_page/CustomFileListDelegate.h"
+#include "config/RodeResourceConfig.h"
 #include "util/DisplayScale.h"
+#include "util/UiHelpers.h"
 
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -11,7 +13,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QHoverEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,27 +20,10 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel *grayLabel(const QString &text)
+// The table's icon of a file class: packages, pictures, documents, the rest.
+int classIconIndex(int fileClass)
 {
-    auto *label = new QLabel(text);
-    label->setObjectName(QStringLiteral("filetable_gray_label"));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QString classIcon(int fileClass)
-{
-    switch (fileClass) {
-    case 0:
-        return QStringLiteral(":/file_apk_s.png");
-    case 1:
-        return QStringLiteral(":/file_img_s.png");
-    case 2:
-        return QStringLiteral(":/file_doc_s.png");
-    default:
-        return QStringLiteral(":/file_other_s.png");
-    }
+    return fileClass >= 0 && fileClass <= 2 ? fileClass : 3;
 }
 } // namespace
 
@@ -84,7 +68,13 @@ FileBody::FileBody(QWidget *parent)
     layout->addWidget(m_scroll);
     layout->addWidget(m_table);
 
+    const char *icons[] = { ":/file_apk_s.png", ":/file_img_s.png", ":/file_doc_s.png", ":/file_other_s.png" };
+    for (int i = 0; i < 4; ++i)
+        m_classIcons[i] = QIcon(adjusteResourcePath(QLatin1String(icons[i])));
+    m_grayText = QBrush(getColor(RodeResourceConfig::getInstance()->getConfig("QssColor", "instruction_color").toString()));
+
     connect(m_table, &QTableWidget::itemClicked, this, &FileBody::onItemClicked);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &FileBody::layoutFileItems);
     connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         setHoverRow(rowAt(m_table->viewport()->mapFromGlobal(QCursor::pos())));
     });
@@ -93,26 +83,23 @@ FileBody::FileBody(QWidget *parent)
 void FileBody::setFileList(const QList<CloudFileInfo *> &files)
 {
     m_files = files;
-    for (FileItem *tile : qAsConst(m_tiles)) {
-        tile->hide();
-        tile->setParent(nullptr);
-        delete tile;
-    }
-    m_tiles.clear();
-    for (CloudFileInfo *file : files) {
-        auto *tile = new FileItem(m_tileArea);
-        tile->show();
-        connect(tile, &FileItem::itemSelectChanged, this, &FileBody::itemSelectChanged);
-        tile->setFileInfo(file);
-        m_tiles.append(tile);
-    }
+    // Records may have changed behind the same pointers: every tile is set again.
+    m_tileRecord.fill(-1);
+    // The hidden view lets go of the records.
     layoutFileItems();
+    if (m_mode == 0)
+        m_table->setRowCount(0);
+    else
+        fillTable();
+}
 
+void FileBody::fillTable()
+{
     m_table->setUpdatesEnabled(false);
     m_table->setRowCount(0);
-    m_table->setRowCount(files.size());
-    for (int row = 0; row < files.size(); ++row)
-        fillRow(row, files.at(row));
+    m_table->setRowCount(m_files.size());
+    for (int row = 0; row < m_files.size(); ++row)
+        fillRow(row, m_files.at(row));
     m_table->setUpdatesEnabled(true);
 }
 
@@ -127,11 +114,17 @@ void FileBody::fillRow(int row, CloudFileInfo *file)
     auto *title = new QTableWidgetItem(name.completeBaseName());
     title->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     title->setToolTip(file->name);
-    title->setIcon(QIcon(adjusteResourcePath(classIcon(CloudFileList::fileClass(file->name)))));
+    title->setIcon(m_classIcons[classIconIndex(CloudFileList::fileClass(file->name))]);
     m_table->setItem(row, 1, title);
-    m_table->setCellWidget(row, 2, grayLabel(name.suffix()));
-    m_table->setCellWidget(row, 3, grayLabel(file->time.toLocalTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"))));
-    m_table->setCellWidget(row, 4, grayLabel(CloudFileList::sizeText(file->size)));
+    // Gray items, not label widgets: thousands of widgets make every list slow.
+    const QString texts[] = { name.suffix(), file->time.toLocalTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")),
+                              CloudFileList::sizeText(file->size) };
+    for (int column = 2; column < 5; ++column) {
+        auto *item = new QTableWidgetItem(texts[column - 2]);
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        item->setForeground(m_grayText);
+        m_table->setItem(row, column, item);
+    }
 }
 
 void FileBody::setDisplayMode(int mode)
@@ -139,31 +132,72 @@ void FileBody::setDisplayMode(int mode)
     m_mode = mode;
     m_scroll->setVisible(mode == 0);
     m_table->setVisible(mode != 0);
-    layoutFileItems();
     setFileList(QList<CloudFileInfo *>(m_files));
+}
+
+QList<FileItem *> FileBody::tiles() const
+{
+    QList<FileItem *> used;
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        if (m_tileRecord.at(i) >= 0)
+            used << m_tiles.at(i);
+    }
+    return used;
 }
 
 void FileBody::layoutFileItems()
 {
+    // Rows flow as many tiles as fit before the area's width less one tile
+    // and the margin; only the rows in the scroll area's view get tiles.
     const int margin = scaledPixels(5);
     const int spacing = 2 * margin;
-    int x = 0;
-    int y = 0;
-    for (int i = 0; i < m_tiles.size(); ++i) {
-        FileItem *tile = m_tiles.at(i);
-        const int w = tile->width();
-        const int h = tile->height();
-        tile->move(margin + x, margin + y);
-        x += w + spacing;
-        const bool last = i == m_tiles.size() - 1;
-        if (m_tileArea->width() - w - margin < x) {
-            y += h + spacing;
-            x = 0;
-            if (last)
-                m_tileArea->setFixedHeight(y);
-        } else if (last) {
-            m_tileArea->setFixedHeight(y + (x != 0 ? h + spacing : 0));
+    const QSize tile = FileItem::tileSize();
+    const int stepX = tile.width() + spacing;
+    const int stepY = tile.height() + spacing;
+    const int room = m_tileArea->width() - tile.width() - margin;
+    const int perRow = room < 0 ? 1 : room / stepX + 1;
+    if (perRow != m_tilesPerRow) {
+        m_tilesPerRow = perRow;
+        m_tileRecord.fill(-1);
+    }
+    const int count = m_mode == 0 ? m_files.size() : 0;
+    const int rows = (count + perRow - 1) / perRow;
+    if (m_tileArea->minimumHeight() != rows * stepY || m_tileArea->maximumHeight() != rows * stepY)
+        m_tileArea->setFixedHeight(rows * stepY);
+
+    const int top = m_scroll->verticalScrollBar()->value();
+    const int firstRow = qMax(0, (top - margin) / stepY);
+    const int lastRow = qMin(rows - 1, (top + m_scroll->viewport()->height()) / stepY);
+    const int first = qMin(count, firstRow * perRow);
+    const int end = qMin(count, (lastRow + 1) * perRow);
+    if (end - first > m_tiles.size()) {
+        while (m_tiles.size() < end - first) {
+            auto *item = new FileItem(m_tileArea);
+            item->hide();
+            connect(item, &FileItem::itemSelectChanged, this, &FileBody::itemSelectChanged);
+            m_tiles.append(item);
         }
+        // Another pool size puts records on other tiles.
+        m_tileRecord.fill(-1, m_tiles.size());
+    }
+    QVector<bool> used(m_tiles.size(), false);
+    for (int record = first; record < end; ++record) {
+        const int slot = record % m_tiles.size();
+        used[slot] = true;
+        FileItem *item = m_tiles.at(slot);
+        if (m_tileRecord.at(slot) == record)
+            continue;
+        m_tileRecord[slot] = record;
+        item->setFileInfo(m_files.at(record));
+        item->move(margin + (record % perRow) * stepX, margin + (record / perRow) * stepY);
+        item->show();
+    }
+    for (int slot = 0; slot < m_tiles.size(); ++slot) {
+        if (used.at(slot) || m_tileRecord.at(slot) < 0)
+            continue;
+        m_tileRecord[slot] = -1;
+        m_tiles.at(slot)->hide();
+        m_tiles.at(slot)->setFileInfo(nullptr);
     }
 }
 

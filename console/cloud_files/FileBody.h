@@ -2,9 +2,12 @@
 
 #include "phone_model/CloudFileInfo.h"
 
+#include <QBrush>
 #include <QFrame>
+#include <QIcon>
 #include <QList>
 #include <QStringList>
+#include <QVector>
 
 class CustomFileListDelegate;
 class FileItem;
@@ -15,6 +18,9 @@ class QTableWidgetItem;
 // The cloud file page's body: the records as tiles or as a five-column table,
 // single selections in either, and local files dropped for upload. Keeps
 // pointers to the page's records and writes only their selection.
+// Thousands of files stay quick: only the visible view is filled, tiles exist
+// for the visible rows only and are reused while scrolling, and the table's
+// rows are plain items.
 class FileBody : public QFrame
 {
     Q_OBJECT
@@ -27,7 +33,8 @@ public:
     void layoutFileItems();
     void setHoverRow(int row);
 
-    const QList<FileItem *> &tiles() const { return m_tiles; }
+    // The tiles in use, on the visible rows, in no particular order.
+    QList<FileItem *> tiles() const;
     QTableWidget *table() const { return m_table; }
     QWidget *tileArea() const { return m_tileArea; }
 
@@ -50,6 +57,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fillTable();
     void fillRow(int row, CloudFileInfo *file);
     int rowAt(QPoint tablePos) const;
 
@@ -57,7 +65,13 @@ private:
     QList<CloudFileInfo *> m_files;
     QScrollArea *m_scroll;
     QWidget *m_tileArea;
+    // Tile i % size shows record i of the visible rows; m_tileRecord says which
+    // record each tile shows (-1 none, hidden).
     QList<FileItem *> m_tiles;
+    QVector<int> m_tileRecord;
+    int m_tilesPerRow = 0;
+    QIcon m_classIcons[4];
+    QBrush m_grayText;
     QTableWidget *m_table;
     CustomFileListDelegate *m_delegate;
 };

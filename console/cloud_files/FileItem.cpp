@@ -13,7 +13,7 @@
 FileItem::FileItem(QWidget *parent)
     : QFrame(parent)
 {
-    setFixedSize(scaledPixels(154), scaledPixels(189));
+    setFixedSize(tileSize());
     setProperty("select", QStringLiteral("false"));
     m_checkBox = new QCheckBox(this);
     m_checkBox->move(scaledPixels(15), scaledPixels(15));
@@ -47,6 +47,11 @@ FileItem::FileItem(QWidget *parent)
     layout->addSpacing(scaledPixels(5));
 }
 
+QSize FileItem::tileSize()
+{
+    return QSize(scaledPixels(154), scaledPixels(189));
+}
+
 void FileItem::setFileInfo(CloudFileInfo *info)
 {
     m_info = info;
@@ -56,17 +61,19 @@ void FileItem::setFileInfo(CloudFileInfo *info)
     const int fileClass = CloudFileList::fileClass(info->name);
     // Class 4 (unfinished) draws as 3; anything else as 4.
     static const int iconType[] = { 0, 1, 2, 4, 3 };
-    m_icon->setProperty("type", iconType[fileClass]);
-    m_icon->style()->polish(m_icon);
+    // Tiles are reused while scrolling: polish only what changed, it is the
+    // dearest step.
+    if (m_icon->property("type").toInt() != iconType[fileClass]) {
+        m_icon->setProperty("type", iconType[fileClass]);
+        m_icon->style()->polish(m_icon);
+    }
     m_suffix->setText(name.suffix());
     m_name->setText(m_name->fontMetrics().elidedText(name.completeBaseName(), Qt::ElideRight,
                                                      width() - scaledPixels(10)));
     m_size->setText(CloudFileList::sizeText(info->size));
     m_checkBox->setChecked(info->selected);
-    if (info->selected)
-        m_checkBox->show();
-    setProperty("select", info->selected ? QStringLiteral("true") : QStringLiteral("false"));
-    style()->polish(this);
+    m_checkBox->setVisible(info->selected || underMouse());
+    applySelectProperty(info->selected);
     setToolTip(info->name);
 }
 
@@ -79,7 +86,15 @@ void FileItem::applySelection(bool selected)
 {
     m_checkBox->setChecked(selected);
     m_info->selected = selected;
-    setProperty("select", selected ? QStringLiteral("true") : QStringLiteral("false"));
+    applySelectProperty(selected);
+}
+
+void FileItem::applySelectProperty(bool selected)
+{
+    const QString select = selected ? QStringLiteral("true") : QStringLiteral("false");
+    if (property("select").toString() == select)
+        return;
+    setProperty("select", select);
     style()->polish(this);
 }
 

@@ -8,12 +8,14 @@ class QCheckBox;
 class QLabel;
 
 // One tile of the cloud file page: icon by class, suffix, name, size; a click
-// toggles the record's selection.
+// toggles the record's selection. The body reuses tiles for other records.
 class FileItem : public QFrame
 {
     Q_OBJECT
 public:
     explicit FileItem(QWidget *parent);
+
+    static QSize tileSize();
 
     // Not owned; null shows nothing.
     void setFileInfo(CloudFileInfo *info);
@@ -30,6 +32,7 @@ protected:
 
 private:
     void applySelection(bool selected);
+    void applySelectProperty(bool selected);
 
     CloudFileInfo *m_info = nullptr;
     QCheckBox *m_checkBox;

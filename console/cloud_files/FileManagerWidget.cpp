@@ -117,7 +117,7 @@ FileManagerWidget::FileManagerWidget(QWidget *parent)
 
     m_relay = new UploadProgressRelay(this);
 
-    connect(m_classButtons, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+    connect(m_classButtons, &QButtonGroup::idClicked, this,
             &FileManagerWidget::onbtnClickShowFiles);
     connect(m_search, &QLineEdit::textChanged, this, &FileManagerWidget::onleFilterTextChanged);
     connect(m_body, &FileBody::itemSelectChanged, this, &FileManagerWidget::onSelectItemChanged);
@@ -292,7 +292,8 @@ void FileManagerWidget::buildBottomBar(QWidget *bar)
     m_progress->setFixedSize(scaledPixels(300), scaledPixels(4));
     m_progress->setTextVisible(false);
     m_sizeLabel = new QLabel(area);
-    m_sizeLabel->setFixedWidth(scaledPixels(120));
+    // Grows for "400.00MB / 1023.99MB" rather than cutting it.
+    m_sizeLabel->setMinimumWidth(scaledPixels(120));
     m_cancelButton = new QPushButton(area);
     m_cancelButton->setObjectName(QStringLiteral("preview_bottom_cancelupload"));
     m_cancelButton->setFixedSize(scaledPixels(18), scaledPixels(18));

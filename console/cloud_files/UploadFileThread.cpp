@@ -3,22 +3,18 @@
 #include "phone_channels/TimerManager.h"
 #include "phone_channels/UploadExchange.h"
 #include "phone_model/UserManager.h"
-#include "windowlink/SynchronizerManager.h"
 
 UploadFileThread::UploadFileThread(QObject *parent)
     : QThread(parent)
 {
     connect(TimerManager::getInstance(), &TimerManager::sig_timeout, this, &UploadFileThread::onTimeout);
+    // The waits count on its tick, which the phone pools start too.
+    TimerManager::getInstance()->start();
 }
 
 UploadFileThread::~UploadFileThread()
 {
     stopAndWait();
-}
-
-int UploadFileThread::connectSeconds()
-{
-    return SynchronizerManager::getInstance()->leaderUuids().isEmpty() ? 50 : 10;
 }
 
 bool UploadFileThread::startTask(const UploadTask &task)
@@ -28,7 +24,7 @@ bool UploadFileThread::startTask(const UploadTask &task)
     m_params = QStringList { UserManager::getInstance()->accesstoken, task.uuid, task.ip, QString::number(task.port),
                              task.filePath, QString::number(task.uploadMode), QString::number(task.subKind) };
     m_callback = task.callback;
-    m_connectSeconds = connectSeconds();
+    m_connectSeconds = UploadExchange::connectSeconds();
     m_cancel = false;
     start(QThread::InheritPriority);
     return true;

@@ -28,10 +28,6 @@ public:
     // Ends the running task's waits at once and joins the thread (shut-down).
     void stopAndWait();
 
-    // Connect time-out in seconds, decided on the GUI thread when a task starts:
-    // 10 while a phone window leads a synchronisation, else 50.
-    static int connectSeconds();
-
 signals:
     void sigUploadFinished(QString strFileName);
 

@@ -3,15 +3,25 @@
 #include <QMutex>
 #include <QPointer>
 
+#include <chrono>
+
+namespace {
+// A progress bar needs no more: posting for every 4 KiB block keeps the
+// GUI thread waking the sender's lock and halves the sending rate.
+constexpr auto kPostSpacing = std::chrono::milliseconds(20);
+} // namespace
+
 struct UploadProgressRelay::Shared
 {
     QMutex mutex;
     UploadProgressRelay *relay = nullptr; // null once the relay is gone
-    bool pending = false;
+    bool pending = false; // a report not delivered yet
+    bool posted = false;  // a delivery is queued
     bool hashing = false;
     QString path;
     qint64 current = 0;
     qint64 total = 0;
+    std::chrono::steady_clock::time_point lastPost {};
 };
 
 UploadProgressRelay::UploadProgressRelay(QObject *parent)
@@ -35,6 +45,7 @@ void UploadProgressRelay::deliverLatest()
     qint64 total;
     {
         QMutexLocker lock(&m_shared->mutex);
+        m_shared->posted = false;
         if (!m_shared->pending)
             return;
         m_shared->pending = false;
@@ -63,8 +74,12 @@ UploadCallback UploadProgressRelay::callback() const
             shared->path = path;
             shared->current = current;
             shared->total = total;
-            if (!shared->pending) {
-                shared->pending = true;
+            shared->pending = true;
+            const auto now = std::chrono::steady_clock::now();
+            // A report not posted now waits for the next one or the closing report.
+            if (!shared->posted && now - shared->lastPost >= kPostSpacing) {
+                shared->posted = true;
+                shared->lastPost = now;
                 QMetaObject::invokeMethod(relay, [relay] { relay->deliverLatest(); }, Qt::QueuedConnection);
             }
             return;

@@ -8,7 +8,8 @@
 
 // Turns the upload engine's reports, made on any thread, into signals on the
 // GUI thread without ever making the reporter wait: progress keeps only the
-// latest report and posts at most one delivery at a time; closing reports
+// latest report and posts at most one delivery at a time, 20 ms apart at the
+// closest; closing reports
 // are each delivered, in order. The callback stays safe after the relay is gone.
 class UploadProgressRelay : public QObject
 {

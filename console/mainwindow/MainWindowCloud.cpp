@@ -3,6 +3,7 @@
 
 #include "bus/MessageCenter.h"
 #include "cloud_files/UploadFileManager.h"
+#include "messages/MsgBoxData.h"
 #include "messages/MsgBoxDialog.h"
 #include "phone_model/FileManager.h"
 #include "phone_model/PhoneManager.h"
@@ -28,6 +29,9 @@ void MainWindow::initCloudFiles()
         m_cloudFilesLoaded = true;
         FileManager::getInstance()->reloadFileInfo();
     });
+    // A notice played after the download is a new unread message.
+    connect(MsgBoxData::getInstance(), &MsgBoxData::localMessagesChanged, this,
+            [this] { setNewsNotifyMode(MsgBoxData::getInstance()->hasUnreadNotice()); });
     // Nothing uploads past exit, and the worker is joined before anything it uses goes.
     connect(qApp, &QCoreApplication::aboutToQuit, UploadFileManager::getInstance(), [] {
         UploadFileManager::getInstance()->onCancelUpload();

@@ -186,6 +186,7 @@ void MsgBoxData::setMsgRead(const MsgInfo &info)
         if (m.newsid == info.newsid)
             m.hasRead = true;
     }
+    emit localMessagesChanged();
 }
 
 void MsgBoxData::setDelMsgFlag(const QString &newsid)
@@ -195,6 +196,7 @@ void MsgBoxData::setDelMsgFlag(const QString &newsid)
         if (m.newsid == newsid)
             m.isDeleted = true;
     }
+    emit localMessagesChanged();
 }
 
 bool MsgBoxData::getNextNotice(MsgInfo &info)
@@ -257,6 +259,7 @@ bool MsgBoxData::pickOnce(MsgInfo &info, QSet<QString> &rejected)
         if (!replaced)
             m_localMsgs << info;
         ConfigDBManager::getConfigManager()->updateMsg(info, UserManager::getInstance()->username);
+        emit localMessagesChanged();
         return true;
     }
     return false;

@@ -45,6 +45,10 @@ public:
 
 signals:
     void emitMsgDataDownloaded();
+    // A notice was first shown, read or deleted: the unread mark may change.
+    // New messages reach the stored list only when picked, after the
+    // download was announced.
+    void localMessagesChanged();
 
 private:
     MsgBoxData();

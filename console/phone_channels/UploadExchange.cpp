@@ -4,6 +4,7 @@
 #include "channels/SocketFactory.h"
 #include "channels/UploadReply.h"
 #include "phone_channels/ChannelRequestRunnable.h"
+#include "windowlink/SynchronizerManager.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -43,6 +44,9 @@ struct UploadExchange::State : ChannelRequestState
     std::atomic<bool> ended { false };
     std::atomic<bool> brokeHere { false };
     std::atomic<bool> aborted { false };
+    // The connect wait ends on this: a stop, or the driver's countdown.
+    std::atomic<bool> connecting { false };
+    std::atomic<bool> stopConnect { false };
     UploadReply reply { false }; // under mutex
 
     void report(const QByteArray &text, qint64 done, qint64 total) const
@@ -150,14 +154,24 @@ QString UploadExchange::path() const
     return m_state->path;
 }
 
+int UploadExchange::connectSeconds()
+{
+    return SynchronizerManager::getInstance()->leaderUuids().isEmpty() ? 50 : 10;
+}
+
 void UploadExchange::timeout()
 {
+    if (m_state->connecting) {
+        m_state->stopConnect = true;
+        return;
+    }
     m_state->onTimeout();
 }
 
 void UploadExchange::abort()
 {
     m_state->aborted = true;
+    m_state->stopConnect = true;
     m_state->finished = true;
     m_state->quit();
 }
@@ -172,7 +186,15 @@ AbstractSocketItem *UploadExchange::openChannel(int mode, const QString &digest)
     // for good: let a thread with a running event loop own it.
     if (item && QCoreApplication::instance())
         item->moveToThread(QCoreApplication::instance()->thread());
-    if (item && item->isSocketConnected(m_connectSeconds, m_state->aborted))
+    // Counted by the driver like the other waits; the socket's own wait of the
+    // same length is only the backstop.
+    m_state->stopConnect = m_state->aborted.load();
+    m_state->connecting = true;
+    m_driver.armTimeout(m_connectSeconds);
+    const bool connected = item && item->isSocketConnected(m_connectSeconds, m_state->stopConnect);
+    m_driver.disarmTimeout();
+    m_state->connecting = false;
+    if (connected)
         return item;
     if (item)
         item->exitSocket();

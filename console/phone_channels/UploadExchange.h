@@ -53,6 +53,11 @@ public:
 
     QString path() const;
 
+    // Connect time-out in seconds, read on the GUI thread when an upload is
+    // handed to its driver: 10 while a phone window leads a synchronisation
+    // (its followers wait for the uploads), else 50.
+    static int connectSeconds();
+
     // Tests shorten the 100 ms between polls of the agent's answers.
     static void setPollInterval(int msecs);
 

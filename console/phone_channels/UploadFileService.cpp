@@ -3,7 +3,7 @@
 #include "phone_channels/ThreadPoolManager.h"
 #include "phone_channels/UploadFileServiceRunnable.h"
 #include "phone_model/UserManager.h"
-#include "windowlink/SynchronizerManager.h"
+#include "phone_channels/UploadExchange.h"
 
 UploadFileService *UploadFileService::getInstance()
 {
@@ -16,7 +16,7 @@ void UploadFileService::uploadFile(const QString &uuid, const QString &ip, int p
 {
     // The synchroniser's leaders live on the GUI thread: read them here, not
     // on the pool thread.
-    const int connectSeconds = SynchronizerManager::getInstance()->leaderUuids().isEmpty() ? 50 : 10;
+    const int connectSeconds = UploadExchange::connectSeconds();
     auto *runnable = new UploadFileServiceRunnable(
         { UserManager::getInstance()->accesstoken.toUtf8(), uuid.toUtf8(), ip.toUtf8(), QByteArray::number(port),
           filePath.toUtf8(), QByteArray::number(mode), QByteArray::number(kind) },

@@ -1,24 +1,32 @@
-// The cloud file page with many files: the merge of a new list plus showing
-// it (both views rebuilt), and one filter keystroke, each the median of a few
-// rounds, beside the floor of a plain merge and filter without views.
+// The cloud file page with many files, in the program's look: the merge of a
+// new list plus showing and painting it, and one filter keystroke, in the tile
+// view and in the table, each the median of a few rounds, beside the floor of a
+// plain merge and filter without views.
 // Usage: bench_cloudfiles [files (5000)] [rounds (5)]
 #include "BenchFigures.h"
 
 #include "cloud_files/CloudFileList.h"
+#include "cloud_files/FileBody.h"
 #include "cloud_files/FileManagerWidget.h"
 #include "phone_model/FileManager.h"
+#include "widgets/AppStyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
+#include <QTranslator>
 
 #include <cstdio>
 #include <vector>
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    loadStyle();
+    QTranslator english;
+    if (english.load(QStringLiteral(":/lang/devod_en.qm")))
+        QCoreApplication::installTranslator(&english);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
     const char *suffixes[] = { "apk", "png", "txt", "bin", "yc!" };
@@ -33,26 +41,38 @@ int main(int argc, char **argv)
     FileManagerWidget page(nullptr);
     page.resize(1400, 900);
     page.show();
-    std::vector<double> merge, filter, floor;
+    QCoreApplication::processEvents();
+    for (int mode : { 0, 1 }) {
+        page.body()->setDisplayMode(mode);
+        std::vector<double> merge, filter;
+        for (int round = 0; round < rounds; ++round) {
+            FileManager::getInstance()->fileInfoList = round % 2 ? files.mid(1) : files;
+            QElapsedTimer clock;
+            clock.start();
+            page.onFileListRefreshed();
+            QCoreApplication::processEvents();
+            page.grab();
+            merge.push_back(clock.nsecsElapsed() / 1e6);
+            clock.restart();
+            page.onleFilterTextChanged(round % 2 ? QStringLiteral("1") : QStringLiteral("12"));
+            QCoreApplication::processEvents();
+            page.grab();
+            filter.push_back(clock.nsecsElapsed() / 1e6);
+            page.onleFilterTextChanged(QString());
+        }
+        std::printf("files %d, %s: merge, show and paint %.1f ms (target 200), filter keystroke %.1f ms (target 100)\n",
+                    count, mode ? "table" : "tiles", BenchFigures::median(merge), BenchFigures::median(filter));
+    }
+
+    std::vector<double> floor;
     for (int round = 0; round < rounds; ++round) {
-        FileManager::getInstance()->fileInfoList = round % 2 ? files.mid(1) : files;
+        CloudFileList plain;
         QElapsedTimer clock;
         clock.start();
-        page.onFileListRefreshed();
-        merge.push_back(clock.nsecsElapsed() / 1e6);
-        clock.restart();
-        page.onleFilterTextChanged(round % 2 ? QStringLiteral("1") : QStringLiteral("12"));
-        filter.push_back(clock.nsecsElapsed() / 1e6);
-        page.onleFilterTextChanged(QString());
-
-        CloudFileList plain;
-        clock.restart();
         plain.merge(files);
         plain.shown(CloudFileList::AllFiles, QStringLiteral("12"), CloudFileList::ByTime, Qt::AscendingOrder);
         floor.push_back(clock.nsecsElapsed() / 1e6);
     }
-    std::printf("files %d: merge and show %.1f ms (target 200), filter keystroke %.1f ms (target 100); "
-                "floor (list alone, no views) %.1f ms\n",
-                count, BenchFigures::median(merge), BenchFigures::median(filter), BenchFigures::median(floor));
+    std::printf("floor (list alone, no views) %.1f ms\n", BenchFigures::median(floor));
     return 0;
 }

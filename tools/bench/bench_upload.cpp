@@ -2,7 +2,10 @@
 // loopback, once to a lean receiver that only counts the bytes (the upload
 // path alone) and once to the simulated phone agent (which stores the file),
 // and prints the rates next to the single-core rate of the channel cipher and
-// of the file digest measured in the same run. Usage: bench_upload [MiB]
+// of the file digest measured in the same run; then the pool runnable and the
+// console's upload queue take turns for a few rounds (medians, so a load that
+// comes and goes on the machine hits both roads alike).
+// Usage: bench_upload [MiB (256)] [rounds (3)]
 #include "agent/PhoneAgentServer.h"
 #include "agent/UploadFileChannel.h"
 
@@ -171,6 +174,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 total = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 256) * MiB;
+    const int rounds = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 3;
     const QByteArray block = pattern(int(MiB));
 
     QTemporaryDir folder;
@@ -200,16 +204,30 @@ int main(int argc, char **argv)
     if (port == 0)
         return 1;
     const Run simulated = upload(app, uuid, port, path, total);
-    Run lean2;
-    Run queue;
-    {
-        LeanReceiver receiver("bench-token", total);
-        lean2 = upload(app, uuid, receiver.port, path, total);
+    std::vector<double> runnableRates;
+    std::vector<double> queueRates;
+    std::vector<double> runnableSending;
+    std::vector<double> queueSending;
+    QByteArray queueOutcome;
+    for (int round = 0; round < rounds; ++round) {
+        {
+            LeanReceiver receiver("bench-token", total);
+            const Run runnable = upload(app, uuid, receiver.port, path, total);
+            runnableRates.push_back(runnable.whole);
+            runnableSending.push_back(runnable.sending);
+        }
+        {
+            LeanReceiver receiver("bench-token", total);
+            const Run queue = queued(app, uuid, receiver.port, path, total);
+            queueRates.push_back(queue.whole);
+            queueSending.push_back(queue.sending);
+            queueOutcome = queue.outcome;
+        }
+        std::printf("round %d: pool runnable %.1f MB/s (sending %.1f), queue %.1f MB/s (sending %.1f)\n", round + 1,
+                    runnableRates.back(), runnableSending.back(), queueRates.back(), queueSending.back());
     }
-    {
-        LeanReceiver receiver("bench-token", total);
-        queue = queued(app, uuid, receiver.port, path, total);
-    }
+    const double runnableRate = BenchFigures::median(runnableRates);
+    const double queueRate = BenchFigures::median(queueRates);
     const qint64 stored = QFileInfo(UploadFileChannel::storedPath(uuid, QStringLiteral("upload.bin"))).size();
 
     const double cipher = cipherRate(total, block);
@@ -225,9 +243,9 @@ int main(int argc, char **argv)
     line("lean receiver: sending phase", lean.sending);
     line("simulated agent: upload, digest included", simulated.whole);
     line("simulated agent: sending phase", simulated.sending);
-    line("lean receiver, pool runnable again", lean2.whole);
-    line("lean receiver, upload queue and page relay", queue.whole);
-    std::printf("queue road at %.0f %% of the runnable road (target at least 90 %%), outcome \"%s\"\n",
-                100 * queue.whole / lean2.whole, queue.outcome.constData());
+    line("lean receiver, pool runnable (median)", runnableRate);
+    line("lean receiver, queue and page relay (median)", queueRate);
+    std::printf("queue road at %.0f %% of the runnable road over %d rounds (target at least 90 %%), outcome \"%s\"\n",
+                100 * queueRate / runnableRate, rounds, queueOutcome.constData());
     return counted == total && stored == total ? 0 : 2;
 }

@@ -1,4 +1,5 @@
 #include "FakePhoneAgent.h"
+#include "StallingListener.h"
 #include "TempAppFolder.h"
 #include "UploadReports.h"
 
@@ -7,7 +8,11 @@
 #include "cloud_files/UploadProgressRelay.h"
 #include "phone_channels/TimerManager.h"
 #include "phone_channels/UploadExchange.h"
+#include "channels/SharedCyclicInputSyncBuffer.h"
+#include "channels/SocketType.h"
+#include "phone_channels/ThreadPoolManager.h"
 #include "phone_model/UserManager.h"
+#include "windowlink/SynchronizerManager.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -125,6 +130,63 @@ private slots:
         QCOMPARE(m_reports->outcomes(), QStringList { outcome });
     }
 
+    // A phone that never takes the connection is given up after 10 s while a
+    // phone window leads a synchronisation, else after 50 s, on both roads; the
+    // leaders are read when the file is handed over. Counted in the shortened
+    // second, whose ticks come late but hardly early.
+    void connectTimeOutFollowsTheSyncLeader_data()
+    {
+        QTest::addColumn<bool>("queue");
+        QTest::addColumn<bool>("leads");
+        QTest::newRow("queue, a window leads") << true << true;
+        QTest::newRow("queue, none leads") << true << false;
+        QTest::newRow("pool runnable, a window leads") << false << true;
+        QTest::newRow("pool runnable, none leads") << false << false;
+    }
+
+    void connectTimeOutFollowsTheSyncLeader()
+    {
+        QFETCH(bool, queue);
+        QFETCH(bool, leads);
+        constexpr int Second = 40;
+        TimerManager::getInstance()->setTickInterval(Second);
+        StallingListener stalling;
+        QVERIFY(stalling.port() != 0);
+        SynchronizerManager *sync = SynchronizerManager::getInstance();
+        const QString leader = QStringLiteral("up%1").arg(QCoreApplication::applicationPid());
+        SharedCyclicInputSyncBuffer window;
+        if (leads) {
+            QVERIFY(window.open(leader));
+            QVERIFY(window.startSync(leader));
+            sync->startLeader(leader);
+            QCOMPARE(sync->leaderUuids(), QStringList { leader });
+        }
+        const QString path = m_folder->writeFile("far.bin", "abc");
+        QElapsedTimer clock;
+        clock.start();
+        if (queue) {
+            add(path, 0, stalling.port());
+        } else {
+            ThreadPoolManager::getInstance();
+            UploadFileService::getInstance()->uploadFile(QStringLiteral("phone-01"), QStringLiteral("127.0.0.1"),
+                                                         stalling.port(), path, 0, m_reports->callback(), 0);
+        }
+        if (leads) {
+            sync->stopLeader(leader);
+            window.stopSync();
+        }
+        QVERIFY(QTest::qWaitFor([this] { return !m_reports->outcomes().isEmpty(); }, 20000));
+        const qint64 elapsed = clock.elapsed();
+        TimerManager::getInstance()->setTickInterval(20);
+        QCOMPARE(m_reports->outcomes(), QStringList { "/-1/-1" });
+        const qint64 shortest = (leads ? 8 : 45) * Second;
+        QVERIFY2(elapsed >= shortest, qPrintable(QString::number(elapsed)));
+        if (leads)
+            QVERIFY2(elapsed < 45 * Second, qPrintable(QString::number(elapsed)));
+        if (!queue)
+            QVERIFY(ThreadPoolManager::getInstance()->pool(UploadFileSocket)->waitForDone(20000));
+    }
+
     void exitJoinsAWorkerThatWaits()
     {
         FakePhoneAgent::Script script;
@@ -167,6 +229,26 @@ private slots:
         report("f", QByteArray(), -2, -2);
         QCoreApplication::processEvents();
         QCOMPARE(finished.at(1).at(1).toByteArray(), QByteArray());
+    }
+
+    // Reports closer together than the post spacing wait for the next one; the
+    // closing report delivers the last of them first.
+    void relayDeliversTheLastProgressBeforeTheEnd()
+    {
+        UploadProgressRelay relay(nullptr);
+        QStringList heard;
+        connect(&relay, &UploadProgressRelay::progress, this,
+                [&](QString, qint64 current, qint64) { heard << QString::number(current); });
+        connect(&relay, &UploadProgressRelay::finished, this,
+                [&](QString, QByteArray result) { heard << QString::fromLatin1(result); });
+        const UploadCallback report = relay.callback();
+        report("f", QByteArray(), 1, 3);
+        QCoreApplication::processEvents();
+        report("f", QByteArray(), 2, 3);
+        report("f", QByteArray(), 3, 3);
+        report("f", "stored", 0, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(heard, (QStringList { "1", "3", "stored" }));
     }
 
     void callbackOutlivesTheRelay()

@@ -34,6 +34,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -554,6 +557,25 @@ void TestMainWindow::newsButtonStyleFollowsNotifyMode()
     QCOMPARE(news->grab().toImage(), plain);
     const qint64 stored = RodeConfig::getInstance()->getRodeConfig("preference", "lastquerymsg").toLongLong();
     QVERIFY(stored >= before && stored <= QDateTime::currentMSecsSinceEpoch());
+
+    // At a first login nothing is stored when the download is announced: the
+    // mark comes with the first showing of the new notice.
+    MsgBoxData *store = MsgBoxData::getInstance();
+    store->clear();
+    store->applyLocal({});
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QJsonObject notice { { "id", "fresh" }, { "title", "t" }, { "body", "b" }, { "linkurl", "" },
+                               { "date", now.addDays(-1).toString(format) },
+                               { "enddate", now.addDays(10).toString(format) }, { "showtimes", "1" },
+                               { "status", "1" }, { "displayTime", "0" } };
+    QVERIFY(store->applyReply(QJsonDocument(QJsonObject { { "rc", 0 }, { "data", QJsonArray { notice } } }).toJson()));
+    QCOMPARE(news->property("notifyMode").toString(), QStringLiteral("0"));
+    MsgInfo shown;
+    store->getNextNotice(shown); // or the phone page's player took it already
+    QTRY_COMPARE(news->property("notifyMode").toString(), QStringLiteral("1"));
+    QVERIFY(news->grab().toImage() != plain);
+    store->clear();
 }
 
 void TestMainWindow::bossKeyTogglesEveryConsoleWindow()

@@ -169,6 +169,25 @@ private slots:
         QVERIFY(store()->hasUnreadNotice());
     }
 
+    // At the first login nothing is stored yet: the mark comes with the first
+    // showing, which happens after the download was announced.
+    void firstShowingIsAnnouncedForTheUnreadMark()
+    {
+        login({ message("new", "1") });
+        QVERIFY(!store()->hasUnreadNotice());
+        QSignalSpy changed(store(), &MsgBoxData::localMessagesChanged);
+        QCOMPARE(pick(), QStringLiteral("new"));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(store()->hasUnreadNotice());
+        MsgInfo read = store()->localMessages().at(0);
+        read.hasRead = true;
+        store()->setMsgRead(read);
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(!store()->hasUnreadNotice());
+        QCOMPARE(pick(), QString());
+        QCOMPARE(changed.count(), 2);
+    }
+
     void endedMessageStaysListedWithoutUnreadMark()
     {
         login({ message("short", "1", -1, 1) });

@@ -1,0 +1,144 @@
+#include "WidgetTestEnv.h"
+
+#include "cloud_files/FileBody.h"
+#include "cloud_files/FileItem.h"
+
+#include <QFileInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+// The views reuse their tiles and rows: every tile in use must show the
+// record of its place, with that record's selection, however the list and the
+// scroll position changed.
+class FileBodyTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::vector<std::unique_ptr<CloudFileInfo>> m_records;
+
+    QList<CloudFileInfo *> records(int count, const QString &prefix)
+    {
+        QList<CloudFileInfo *> list;
+        for (int i = 0; i < count; ++i) {
+            auto record = std::make_unique<CloudFileInfo>();
+            record->name = QStringLiteral("%1 %2.apk").arg(prefix).arg(i);
+            record->size = 1000 + i;
+            record->time = QDateTime::fromSecsSinceEpoch(1700000000 + i);
+            list << record.get();
+            m_records.push_back(std::move(record));
+        }
+        return list;
+    }
+
+    // Tiles per row and the row pitch, from where the first tiles stand.
+    static QString misplaced(const FileBody &body, const QList<CloudFileInfo *> &files)
+    {
+        const int margin = 5;
+        const QSize tile = FileItem::tileSize();
+        const int perRow = (body.tileArea()->width() - tile.width() - margin) / (tile.width() + 2 * margin) + 1;
+        for (FileItem *item : body.tiles()) {
+            const int column = (item->x() - margin) / (tile.width() + 2 * margin);
+            const int row = (item->y() - margin) / (tile.height() + 2 * margin);
+            const int index = row * perRow + column;
+            if (index >= files.size() || item->fileInfo() != files.at(index) || !item->isVisible())
+                return QStringLiteral("tile at %1,%2").arg(item->x()).arg(item->y());
+            if (item->isCheckBoxShown() != files.at(index)->selected)
+                return QStringLiteral("check box of %1").arg(files.at(index)->name);
+        }
+        return QString();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(WidgetTestEnv::setUp()); }
+
+    void tilesFollowTheRecordsWhileScrolling()
+    {
+        FileBody body(nullptr);
+        body.resize(820, 600);
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        const QList<CloudFileInfo *> files = records(1000, QStringLiteral("a"));
+        files.at(1)->selected = true;
+        body.setFileList(files);
+        // Five tiles of 154 and their spacing fit 820: 200 rows of 199.
+        QCOMPARE(body.tileArea()->height(), 200 * 199);
+        const int inUse = body.tiles().size();
+        QVERIFY(inUse >= 5 && inUse <= 5 * 5);
+        QCOMPARE(misplaced(body, files), QString());
+
+        auto *scroll = body.findChild<QScrollArea *>(QStringLiteral("file_scroll_body"));
+        QVERIFY(scroll);
+        for (int value : { 1000, 30000, scroll->verticalScrollBar()->maximum(), 0 }) {
+            scroll->verticalScrollBar()->setValue(value);
+            QCOMPARE(misplaced(body, files), QString());
+            QVERIFY(body.tiles().size() <= inUse + 4);
+        }
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        bool lastShown = false;
+        for (FileItem *item : body.tiles())
+            lastShown = lastShown || item->fileInfo() == files.last();
+        QVERIFY(lastShown);
+
+        // Another list on the same tiles: no selection carried over, the new one shown.
+        scroll->verticalScrollBar()->setValue(0);
+        const QList<CloudFileInfo *> others = records(7, QStringLiteral("b"));
+        others.at(2)->selected = true;
+        body.setFileList(others);
+        QCOMPARE(body.tiles().size(), 7);
+        QCOMPARE(misplaced(body, others), QString());
+        // A narrower body flows the same tiles into more rows.
+        body.resize(400, 600);
+        QCOMPARE(misplaced(body, others), QString());
+        QCOMPARE(body.tileArea()->height(), 4 * 199);
+        body.setFileList({});
+        QVERIFY(body.tiles().isEmpty());
+        QCOMPARE(body.tileArea()->height(), 0);
+    }
+
+    void selectionsInBothViews()
+    {
+        FileBody body(nullptr);
+        body.resize(820, 600);
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        const QList<CloudFileInfo *> files = records(50, QStringLiteral("c"));
+        QSignalSpy changed(&body, &FileBody::itemSelectChanged);
+        body.setFileList(files);
+        FileItem *tile = body.tiles().first();
+        CloudFileInfo *record = tile->fileInfo();
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QVERIFY(record->selected);
+        QCOMPARE(changed.takeFirst().at(0).toString(), record->name);
+
+        body.setDisplayMode(1);
+        QVERIFY(body.tiles().isEmpty());
+        QTableWidget *table = body.table();
+        QCOMPARE(table->rowCount(), 50);
+        const int row = files.indexOf(record);
+        QCOMPARE(table->item(row, 0)->checkState(), Qt::Checked);
+        QCOMPARE(table->item(row, 1)->text(), QFileInfo(record->name).completeBaseName());
+        QCOMPARE(table->item(row, 2)->text(), QStringLiteral("apk"));
+        QCOMPARE(table->item(row, 4)->text(), QStringLiteral("%1B").arg(record->size));
+        body.onItemClicked(table->item(row, 1));
+        QVERIFY(!record->selected);
+        QCOMPARE(changed.takeFirst().at(0).toString(), record->name);
+        body.onItemClicked(table->item(row + 1, 3)); // only the check and name columns toggle
+        QVERIFY(!files.at(row + 1)->selected);
+        QVERIFY(changed.isEmpty());
+
+        files.at(3)->selected = true;
+        body.setDisplayMode(0);
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(misplaced(body, files), QString());
+    }
+};
+
+QTEST_MAIN(FileBodyTest)
+#include "tst_filebody.moc"
