@@ -92,7 +92,7 @@ void TestShootingMode::cleanupTestCase()
     m_window.reset();
     DIJoystickThread::getInstance()->stop();
     DIJoystickThread::getInstance()->wait(5000);
-    if (QPointer<VInputService> input = gVInputService) {
+    if (QPointer<VInputService> input{gVInputService.get()}) {
         gVInputService = nullptr;
         input->stopService();
         QTRY_VERIFY_WITH_TIMEOUT(input.isNull(), 10000);
