@@ -4,6 +4,7 @@
 #include "FakeRelativeMouseSource.h"
 #include "FakeSystemPlatform.h"
 #include "SimulatedDemoPhones.h"
+#include "SimulatedPhoneWindow.h"
 #include "TempAppFolder.h"
 #include "channels/AbstractSocketItemManager.h"
 #include "channels/ChannelTimings.h"
@@ -55,17 +56,7 @@ void TestShootingMode::initTestCase()
     const QJsonObject phone = m_phones.data.groups().first().phones.first();
     m_uuid = phone.value(QStringLiteral("guestuuid")).toString();
 
-    AbstractSocketItemManager::get()->init(1);
-    ChannelTimings::retryMs = 20;
-    ChannelTimings::initPollMs = 5;
-    ChannelTimings::readyPollMs = 2;
-    m_info = std::make_unique<VMInfo>(m_uuid.toLatin1().constData(), "127.0.0.1", m_phones.agentPort,
-                                      m_phones.data.account().accesstoken, 1.0);
-    m_info->sizeFactor = 0.5;
-    m_info->phoneWidth = 720;
-    m_info->phoneHeight = 1280;
-    m_info->orientation = 0;
-    m_info->toolbarOpen = true;
+    m_info = simulatedPhoneInfo(m_phones, m_uuid);
 
     gVInputService = new VInputService;
     gVInputService->startService();
@@ -92,11 +83,7 @@ void TestShootingMode::cleanupTestCase()
     m_window.reset();
     DIJoystickThread::getInstance()->stop();
     DIJoystickThread::getInstance()->wait(5000);
-    if (QPointer<VInputService> input{gVInputService.get()}) {
-        gVInputService = nullptr;
-        input->stopService();
-        QTRY_VERIFY_WITH_TIMEOUT(input.isNull(), 10000);
-    }
+    stopInputService();
     ChannelTimings::reset();
     m_phones.video.reset();
     m_phones.agent.reset();

@@ -2,6 +2,7 @@
 #include "FakeKeyboardState.h"
 #include "FakeSystemPlatform.h"
 #include "SimulatedDemoPhones.h"
+#include "SimulatedPhoneWindow.h"
 #include "TempAppFolder.h"
 
 #include "channels/AbstractSocketItemManager.h"
@@ -80,19 +81,9 @@ void TestVideoRoundTrip::initTestCase()
     const QJsonObject phone = m_phones.data.groups().first().phones.first();
     m_uuid = phone.value(QStringLiteral("guestuuid")).toString();
 
-    AbstractSocketItemManager::get()->init(1);
-    ChannelTimings::retryMs = 20;
-    ChannelTimings::initPollMs = 5;
-    ChannelTimings::readyPollMs = 2;
-    m_info = std::make_unique<VMInfo>(m_uuid.toLatin1().constData(), "127.0.0.1", m_phones.agentPort,
-                                      m_phones.data.account().accesstoken, 1.0);
+    m_info = simulatedPhoneInfo(m_phones, m_uuid);
     // The account's address, as the console hands it on; the window names the phone.
     m_info->rtcurl = m_phones.data.account().info.value(QStringLiteral("signalUrl")).toString().toLatin1();
-    m_info->sizeFactor = 0.5;
-    m_info->phoneWidth = 720;
-    m_info->phoneHeight = 1280;
-    m_info->orientation = 0;
-    m_info->toolbarOpen = true;
     setRtcNoPeerInterval(300000);
 
     gVInputService = new VInputService;
@@ -118,11 +109,7 @@ void TestVideoRoundTrip::cleanupTestCase()
     m_window.reset();
     DIJoystickThread::getInstance()->stop();
     DIJoystickThread::getInstance()->wait(5000);
-    if (QPointer<VInputService> input{gVInputService.get()}) {
-        gVInputService = nullptr;
-        input->stopService();
-        QTRY_VERIFY_WITH_TIMEOUT(input.isNull(), 10000);
-    }
+    stopInputService();
     if (QPointer<WebRtcService> signalling = gWebRtcService) {
         gWebRtcService = nullptr;
         signalling->stopService();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "SimulatedDemoPhones.h"
+#include "channels/AbstractSocketItemManager.h"
+#include "channels/ChannelTimings.h"
+#include "channels/VInputService.h"
+#include "config/VMInfo.h"
+#include "startup/PhoneGlobals.h"
+
+#include <QPointer>
+#include <QtTest>
+
+#include <memory>
+
+// A phone window's record of one simulated phone, with channel timings short
+// enough for tests.
+inline std::unique_ptr<VMInfo> simulatedPhoneInfo(const SimulatedDemoPhones &phones, const QString &uuid)
+{
+    AbstractSocketItemManager::get()->init(1);
+    ChannelTimings::retryMs = 20;
+    ChannelTimings::initPollMs = 5;
+    ChannelTimings::readyPollMs = 2;
+    auto info = std::make_unique<VMInfo>(uuid.toLatin1().constData(), "127.0.0.1", phones.agentPort,
+                                         phones.data.account().accesstoken, 1.0);
+    info->sizeFactor = 0.5;
+    info->phoneWidth = 720;
+    info->phoneHeight = 1280;
+    info->orientation = 0;
+    info->toolbarOpen = true;
+    return info;
+}
+
+// The input service stops itself; wait until it is gone.
+inline void stopInputService()
+{
+    if (QPointer<VInputService> input{gVInputService.get()}) {
+        gVInputService = nullptr;
+        input->stopService();
+        QTRY_VERIFY_WITH_TIMEOUT(input.isNull(), 10000);
+    }
+}
