@@ -6,3 +6,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// Test files register with their folder's program instead of defining main().
+#include "../../tests/support/group/TestGroup.h"
