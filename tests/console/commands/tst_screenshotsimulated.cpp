@@ -1,0 +1,88 @@
+#include "SimulatedDemoPhones.h"
+#include "TempAppFolder.h"
+#include "commands/ConsoleCommandPeers.h"
+#include "commands/PhoneCommandHandlers.h"
+#include "commands/ScreenshotFiles.h"
+#include "phone_channels/SocketServiceManager.h"
+#include "phone_model/PhoneManager.h"
+#include "phone_model/UserManager.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QtTest>
+
+// Screenshot with the console's own command roads against the simulated
+// phones: the simulated agent answers a download with the file and closes at
+// once, and the picture must still arrive whole.
+class TestScreenshotSimulated : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pictureOfTheSimulatedScreen();
+
+private:
+    TempAppFolder m_folder;
+    SimulatedDemoPhones m_phones;
+    ConsoleCommandPeers m_peers;
+};
+
+void TestScreenshotSimulated::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    QVERIFY(m_phones.start(1000));
+    SocketServiceManager::createPool("hostCommand", 0, 64);
+    SocketServiceManager::createPool("hostCommandForPrev", 0, 64);
+    UserManager *user = UserManager::getInstance();
+    user->username = m_phones.data.account().username;
+    user->storeAccountInfo(m_phones.data.account().info, true);
+    PhoneManager *phones = PhoneManager::getInstance();
+    phones->reloadPackage(QString::fromUtf8(QJsonDocument(m_phones.data.moduleList()).toJson()));
+    phones->reloadConfig(QString::fromUtf8(QJsonDocument(m_phones.data.guestList()).toJson()), true);
+    QTRY_VERIFY(phones->findItem(QStringLiteral("demo0001")));
+}
+
+void TestScreenshotSimulated::cleanupTestCase()
+{
+    SocketServiceManager::stopPool("hostCommand");
+    SocketServiceManager::stopPool("hostCommandForPrev");
+    PhoneManager::getInstance()->clear();
+}
+
+void TestScreenshotSimulated::pictureOfTheSimulatedScreen()
+{
+    // A mode other than the one of the default size.
+    const CommandPhone phone = m_peers.findPhones({ QStringLiteral("demo0001") }).value(0);
+    QVERIFY(phone.isFound());
+    auto switched = std::make_shared<QAtomicInt>(0);
+    m_peers.sendHost(phone, "set_resolution 2", [switched](QByteArray) { switched->storeRelease(1); });
+    QTRY_VERIFY_WITH_TIMEOUT(switched->loadAcquire(), 30000);
+
+    PhoneCommandHandlers handlers(&m_peers);
+    QCOMPARE(handlers.handleScreenshot(QStringLiteral("demo0001")),
+             QString("SUCCESS: screenshot command has sent."));
+
+    const QDir folder(m_folder.filePath(QStringLiteral("Screenshot/demo0001")));
+    QTRY_VERIFY_WITH_TIMEOUT(folder.entryList({ "*.png" }, QDir::Files).size() == 1, 30000);
+    // Nothing else stays: no download, no temporary file.
+    QTRY_COMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    const QString picture = folder.filePath(folder.entryList({ "*.png" }, QDir::Files).value(0));
+    QVERIFY(QFileInfo(picture).fileName().startsWith("Screenshot_"));
+
+    // Every byte the phone captured, at the size of its current mode.
+    bool found = false;
+    const QByteArray gz = m_phones.files.file(QStringLiteral("demo0001"), ScreenshotFiles::nameOnPhone(), 0, &found);
+    QVERIFY(found);
+    const QString kept = m_folder.writeFile(QStringLiteral("kept.png.gz"), gz);
+    QVERIFY(ScreenshotFiles::gunzipFile(kept, m_folder.filePath(QStringLiteral("kept.png"))));
+    QFile mine(picture);
+    QFile theirs(m_folder.filePath(QStringLiteral("kept.png")));
+    QVERIFY(mine.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
+    QCOMPARE(mine.readAll(), theirs.readAll());
+    QCOMPARE(QImage(picture).size(), QSize(540, 960));
+}
+
+QTEST_MAIN(TestScreenshotSimulated)
+#include "tst_screenshotsimulated.moc"
