@@ -12,6 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Screenshot writes into the throw-away installation folder; the child-account
+    // changes wait in an event loop.
+    FuzzSupport::ensureApplication();
     const QString request = QString::fromUtf8(FuzzSupport::bytes(data, size));
     // The child-account changes post to the service: here a port that refuses at once.
     gHostAddress = QStringLiteral("http://127.0.0.1:9");

@@ -1,4 +1,5 @@
 #include "SimulatedDemoPhones.h"
+#include "channels/AbstractSocketItemManager.h"
 #include "TempAppFolder.h"
 #include "commands/ConsoleCommandPeers.h"
 #include "commands/PhoneCommandHandlers.h"
@@ -21,6 +22,7 @@ class TestScreenshotSimulated : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void pictureOfTheSimulatedScreen_data();
     void pictureOfTheSimulatedScreen();
 
 private:
@@ -51,20 +53,31 @@ void TestScreenshotSimulated::cleanupTestCase()
     PhoneManager::getInstance()->clear();
 }
 
+void TestScreenshotSimulated::pictureOfTheSimulatedScreen_data()
+{
+    QTest::addColumn<QString>("uuid");
+    QTest::addColumn<int>("receiveMode");
+    QTest::newRow("group threads, as the console receives") << "demo0001" << 1;
+    QTest::newRow("a loop per channel") << "demo0003" << 0;
+}
+
 void TestScreenshotSimulated::pictureOfTheSimulatedScreen()
 {
+    QFETCH(QString, uuid);
+    QFETCH(int, receiveMode);
+    AbstractSocketItemManager::get()->init(receiveMode);
     // A mode other than the one of the default size.
-    const CommandPhone phone = m_peers.findPhones({ QStringLiteral("demo0001") }).value(0);
+    const CommandPhone phone = m_peers.findPhones({ uuid }).value(0);
     QVERIFY(phone.isFound());
     auto switched = std::make_shared<QAtomicInt>(0);
     m_peers.sendHost(phone, "set_resolution 2", [switched](QByteArray) { switched->storeRelease(1); });
     QTRY_VERIFY_WITH_TIMEOUT(switched->loadAcquire(), 30000);
 
     PhoneCommandHandlers handlers(&m_peers);
-    QCOMPARE(handlers.handleScreenshot(QStringLiteral("demo0001")),
+    QCOMPARE(handlers.handleScreenshot(uuid),
              QString("SUCCESS: screenshot command has sent."));
 
-    const QDir folder(m_folder.filePath(QStringLiteral("Screenshot/demo0001")));
+    const QDir folder(m_folder.filePath(QStringLiteral("Screenshot/") + uuid));
     QTRY_VERIFY_WITH_TIMEOUT(folder.entryList({ "*.png" }, QDir::Files).size() == 1, 30000);
     // Nothing else stays: no download, no temporary file.
     QTRY_COMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -73,12 +86,12 @@ void TestScreenshotSimulated::pictureOfTheSimulatedScreen()
 
     // Every byte the phone captured, at the size of its current mode.
     bool found = false;
-    const QByteArray gz = m_phones.files.file(QStringLiteral("demo0001"), ScreenshotFiles::nameOnPhone(), 0, &found);
+    const QByteArray gz = m_phones.files.file(uuid, ScreenshotFiles::nameOnPhone(), 0, &found);
     QVERIFY(found);
-    const QString kept = m_folder.writeFile(QStringLiteral("kept.png.gz"), gz);
-    QVERIFY(ScreenshotFiles::gunzipFile(kept, m_folder.filePath(QStringLiteral("kept.png"))));
+    const QString kept = m_folder.writeFile(uuid + QStringLiteral("-kept.png.gz"), gz);
+    QVERIFY(ScreenshotFiles::gunzipFile(kept, m_folder.filePath(uuid + QStringLiteral("-kept.png"))));
     QFile mine(picture);
-    QFile theirs(m_folder.filePath(QStringLiteral("kept.png")));
+    QFile theirs(m_folder.filePath(uuid + QStringLiteral("-kept.png")));
     QVERIFY(mine.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
     QCOMPARE(mine.readAll(), theirs.readAll());
     QCOMPARE(QImage(picture).size(), QSize(540, 960));
