@@ -1,3 +1,4 @@
+#include "SimulatedConsoleModel.h"
 #include "SimulatedDemoPhones.h"
 #include "channels/AbstractSocketItemManager.h"
 #include "TempAppFolder.h"
@@ -6,11 +7,9 @@
 #include "commands/ScreenshotFiles.h"
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_model/PhoneManager.h"
-#include "phone_model/UserManager.h"
 
 #include <QDir>
 #include <QImage>
-#include <QJsonDocument>
 #include <QtTest>
 
 // Screenshot with the console's own command roads against the simulated
@@ -37,13 +36,8 @@ void TestScreenshotSimulated::initTestCase()
     QVERIFY(m_phones.start(1000));
     SocketServiceManager::createPool("hostCommand", 0, 64);
     SocketServiceManager::createPool("hostCommandForPrev", 0, 64);
-    UserManager *user = UserManager::getInstance();
-    user->username = m_phones.data.account().username;
-    user->storeAccountInfo(m_phones.data.account().info, true);
-    PhoneManager *phones = PhoneManager::getInstance();
-    phones->reloadPackage(QString::fromUtf8(QJsonDocument(m_phones.data.moduleList()).toJson()));
-    phones->reloadConfig(QString::fromUtf8(QJsonDocument(m_phones.data.guestList()).toJson()), true);
-    QTRY_VERIFY(phones->findItem(QStringLiteral("demo0001")));
+    loadSimulatedConsoleModel(m_phones.data);
+    QTRY_VERIFY(PhoneManager::getInstance()->findItem(QStringLiteral("demo0001")));
 }
 
 void TestScreenshotSimulated::cleanupTestCase()
