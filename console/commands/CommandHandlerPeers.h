@@ -1,9 +1,11 @@
 #pragma once
 
+#include "child_accounts/ChildAccountInfo.h"
 #include "commands/CommandPhone.h"
 
 #include <QByteArray>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -19,6 +21,16 @@ class CommandHandlerPeers
 public:
     using Reply = std::function<void(QByteArray)>;
     using ConfigReply = std::function<void(QJsonValue)>;
+    // Each piece of a download, then the piece "finish" when it completed.
+    using DownloadReply = std::function<void(QByteArray)>;
+
+    // The logged-in account as the child-account verbs need it.
+    struct ChildSession
+    {
+        bool isChild = false;
+        QString username;
+        QString usertoken;
+    };
 
     virtual ~CommandHandlerPeers();
 
@@ -31,6 +43,9 @@ public:
 
     virtual void sendHost(const CommandPhone &phone, const QByteArray &command, Reply reply) = 0;
     virtual void sendGuest(const CommandPhone &phone, const QByteArray &command, Reply reply) = 0;
+    // A host command on the preview road (screen captures).
+    virtual void sendHostForPreview(const CommandPhone &phone, const QByteArray &command, Reply reply) = 0;
+    virtual void downloadFile(const CommandPhone &phone, const QString &path, int kind, DownloadReply reply) = 0;
     virtual void getConfig(const CommandPhone &phone, const QString &group, const QString &key,
                            ConfigReply reply)
         = 0;
@@ -50,4 +65,14 @@ public:
     virtual void refreshRemoteList() = 0;
     // False when the model no longer holds the phone.
     virtual bool setDeviceType(const QString &uuid, int deviceType) = 0;
+
+    // The phone's local ADB relay port, opened when it has none; 0 when none
+    // could be. Blocks until the relay answers.
+    virtual int enableAdbPort(const QString &uuid) = 0;
+
+    virtual ChildSession childSession() = 0;
+    // A copy of the child-account list received last.
+    virtual QList<ChildAccountInfo> childAccounts() = 0;
+    // The child-account list is fetched again.
+    virtual void refreshChildAccounts() = 0;
 };

@@ -10,6 +10,7 @@
 struct CommandPhone
 {
     QString uuid; // empty: the model holds no such phone
+    QString nametag;
     QString ip;
     int port = 0;
     int status = 0;

@@ -26,17 +26,19 @@ QString timedOut()
 
 QString refusal(const QString &featureText, const QStringList &withoutFeature, const QStringList &notNormal)
 {
-    if (withoutFeature.isEmpty() && notNormal.isEmpty())
+    return refusal({ withoutFeature.isEmpty() ? QString() : featureText.arg(withoutFeature.join(QLatin1Char(';'))),
+                     notNormal.isEmpty() ? QString()
+                                         : QStringLiteral("device(s) %1 are not in normal operation")
+                                               .arg(notNormal.join(QLatin1Char(';'))) });
+}
+
+QString refusal(const QStringList &parts)
+{
+    QStringList given = parts;
+    given.removeAll(QString());
+    if (given.isEmpty())
         return QString();
-    QString text = QStringLiteral("ERROR: ");
-    if (!withoutFeature.isEmpty())
-        text += featureText.arg(withoutFeature.join(QLatin1Char(';')));
-    if (!withoutFeature.isEmpty() && !notNormal.isEmpty())
-        text += QStringLiteral(" and ");
-    if (!notNormal.isEmpty())
-        text += QStringLiteral("device(s) %1 are not in normal operation")
-                    .arg(notNormal.join(QLatin1Char(';')));
-    return text + QLatin1Char('.');
+    return QStringLiteral("ERROR: ") + given.join(QStringLiteral(" and ")) + QLatin1Char('.');
 }
 
 } // namespace CommandReplies

@@ -15,5 +15,8 @@ QString timedOut();
 // phones lacking the feature, " and " when both lists hold phones, the
 // phones not in normal operation, and "."; empty when both lists are empty.
 QString refusal(const QString &featureText, const QStringList &withoutFeature, const QStringList &notNormal);
+// "ERROR: ", the parts that are not empty joined with " and ", and "."; empty
+// when every part is.
+QString refusal(const QStringList &parts);
 
 } // namespace CommandReplies

@@ -1,10 +1,14 @@
 #include "commands/ConsoleCommandPeers.h"
 
+#include "adb/AdbManager.h"
 #include "bus/MessageCenter.h"
+#include "child_accounts/ChildAccountManager.h"
 #include "phone_channels/CommandSending.h"
 #include "phone_channels/ConfigService.h"
+#include "phone_channels/DownloadFileService.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
+#include "phone_model/UserManager.h"
 #include "shell/ConsoleMainWindow.h"
 #include "shell/ConsoleServices.h"
 #include "util/BoundedCall.h"
@@ -62,6 +66,7 @@ QVector<CommandPhone> ConsoleCommandPeers::findPhones(const QStringList &uuids)
                     continue;
                 CommandPhone &phone = (*phones)[i];
                 phone.uuid = item->guestuuid;
+                phone.nametag = item->nametag;
                 phone.ip = item->getIp();
                 phone.port = item->getPort();
                 phone.status = item->status;
@@ -93,6 +98,20 @@ void ConsoleCommandPeers::sendGuest(const CommandPhone &phone, const QByteArray 
 {
     sendGuestCommand(phone.uuid.toLocal8Bit().constData(), phone.ip.toLocal8Bit().constData(), phone.port,
                      command.constData(), false, std::move(reply));
+}
+
+void ConsoleCommandPeers::sendHostForPreview(const CommandPhone &phone, const QByteArray &command, Reply reply)
+{
+    sendHostCommandForPreview(phone.uuid.toLocal8Bit().constData(), phone.ip.toLocal8Bit().constData(),
+                              phone.port, command.constData(), false, std::move(reply));
+}
+
+void ConsoleCommandPeers::downloadFile(const CommandPhone &phone, const QString &path, int kind,
+                                       DownloadReply reply)
+{
+    DownloadFileService::getInstance()->downloadFile(
+        phone.uuid, phone.ip, phone.port, path, kind,
+        [reply](QString, QString, QByteArray piece) { reply(piece); });
 }
 
 void ConsoleCommandPeers::getConfig(const CommandPhone &phone, const QString &group, const QString &key,
@@ -153,4 +172,42 @@ bool ConsoleCommandPeers::setDeviceType(const QString &uuid, int deviceType)
         },
         kModelWaitMs);
     return answered && *found;
+}
+
+int ConsoleCommandPeers::enableAdbPort(const QString &uuid)
+{
+    AdbManager *relay = AdbManager::getInstanceIfAny();
+    return relay ? emit relay->sig_enableSingleAdb(uuid) : 0;
+}
+
+CommandHandlerPeers::ChildSession ConsoleCommandPeers::childSession()
+{
+    auto session = std::make_shared<ChildSession>();
+    const bool answered = runOnThreadBounded(
+        model(),
+        [session] {
+            const UserManager *user = UserManager::getInstance();
+            session->isChild = user->isram;
+            session->username = user->username;
+            session->usertoken = user->usertoken;
+        },
+        kModelWaitMs);
+    return answered ? *session : ChildSession();
+}
+
+QList<ChildAccountInfo> ConsoleCommandPeers::childAccounts()
+{
+    auto accounts = std::make_shared<QList<ChildAccountInfo>>();
+    // The manager belongs to the GUI thread, where the model lives too.
+    const bool answered = runOnThreadBounded(
+        model(), [accounts] { *accounts = ChildAccountManager::getInstance()->accountList(); }, kModelWaitMs);
+    return answered ? *accounts : QList<ChildAccountInfo>();
+}
+
+void ConsoleCommandPeers::refreshChildAccounts()
+{
+    onGuiThread([] {
+        if (gMainWindow && gMainWindow->widget())
+            QMetaObject::invokeMethod(gMainWindow->widget(), "sigRefreshChildAccount");
+    });
 }

@@ -13,6 +13,8 @@ public:
     QString deviceInfos() override;
     void sendHost(const CommandPhone &phone, const QByteArray &command, Reply reply) override;
     void sendGuest(const CommandPhone &phone, const QByteArray &command, Reply reply) override;
+    void sendHostForPreview(const CommandPhone &phone, const QByteArray &command, Reply reply) override;
+    void downloadFile(const CommandPhone &phone, const QString &path, int kind, DownloadReply reply) override;
     void getConfig(const CommandPhone &phone, const QString &group, const QString &key,
                    ConfigReply reply) override;
     void webRequest(const QString &action, const QString &uuid, const QStringList &keys,
@@ -22,4 +24,8 @@ public:
     void refreshItem(const QString &uuid) override;
     void refreshRemoteList() override;
     bool setDeviceType(const QString &uuid, int deviceType) override;
+    int enableAdbPort(const QString &uuid) override;
+    ChildSession childSession() override;
+    QList<ChildAccountInfo> childAccounts() override;
+    void refreshChildAccounts() override;
 };

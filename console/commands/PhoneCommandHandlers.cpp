@@ -2,8 +2,10 @@
 
 #include "batch_dialogs/BatchAppRules.h"
 #include "batch_dialogs/CloneFit.h"
+#include "commands/AdbConnect.h"
 #include "commands/CommandHandlerPeers.h"
 #include "commands/CommandReplies.h"
+#include "commands/ScreenshotCapture.h"
 #include "phone_channels/CommandSending.h"
 #include "phone_channels/PhoneCommandTexts.h"
 #include "phone_page/ProfileCommand.h"
@@ -13,6 +15,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QThreadPool>
 #include <QWaitCondition>
 
 #include <memory>
@@ -20,6 +23,7 @@
 namespace {
 constexpr int kFeatureGms = 1;
 constexpr int kFeatureProfile = 4;
+constexpr int kFeatureAdb = 64;
 // Wait states of the phone record.
 constexpr int kWaitRestarting = 0;
 constexpr int kWaitResetting = 3;
@@ -52,6 +56,7 @@ bool isOneLine(const QString &text)
 
 PhoneCommandHandlers::PhoneCommandHandlers(CommandHandlerPeers *peers)
     : m_peers(peers)
+    , m_childVerbs(peers)
 {
 }
 
@@ -362,4 +367,92 @@ QString PhoneCommandHandlers::handleSwitchGMS(const QString &phones, int on)
         }
         return QStringLiteral("SUCCESS: switchgms command has sent.");
     });
+}
+
+QString PhoneCommandHandlers::handleScreenshot(const QString &phones)
+{
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        for (const CommandPhone &phone : list)
+            ScreenshotCapture::start(m_peers, phone);
+        return QStringLiteral("SUCCESS: screenshot command has sent.");
+    });
+}
+
+QString PhoneCommandHandlers::handleConnectADB(const QString &phones)
+{
+    return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
+        const QString adb = AdbConnect::adbProgram();
+        QStringList notNormal;
+        QStringList withoutFeature;
+        QStringList connected;
+        CommandHandlerPeers *peers = m_peers;
+        for (const CommandPhone &phone : list) {
+            if (phone.isAbnormal()) {
+                notNormal << phone.uuid;
+            } else if (supportFeature(phone.feature, kFeatureAdb, phone.package.feature_support)) {
+                // The client hears back once the first phone is connected; the
+                // others connect meanwhile.
+                if (connected.isEmpty())
+                    AdbConnect::connectPhoneAdb(peers, phone.uuid, adb);
+                else
+                    QThreadPool::globalInstance()->start(
+                        [peers, uuid = phone.uuid, adb] { AdbConnect::connectPhoneAdb(peers, uuid, adb); });
+                connected << phone.uuid;
+            } else {
+                withoutFeature << phone.uuid;
+            }
+        }
+        // The relay answers every asker with the same port for a phone.
+        QString ports;
+        QStringList noPort;
+        for (const QString &uuid : qAsConst(connected)) {
+            const int port = peers->enableAdbPort(uuid);
+            if (port > 0)
+                ports += QStringLiteral("127.0.0.1:%1(%2)\n").arg(port).arg(uuid);
+            else if (!noPort.contains(uuid))
+                noPort << uuid;
+        }
+        auto listed = [](const QString &text, const QStringList &uuids) {
+            return uuids.isEmpty() ? QString() : text.arg(uuids.join(QLatin1Char(';')));
+        };
+        QString reply = CommandReplies::refusal(
+            { listed(QStringLiteral("device(s) %1 don't support this feature"), withoutFeature),
+              listed(QStringLiteral("device(s) %1 are not in normal operation"), notNormal),
+              listed(QStringLiteral("device(s) %1 got no ADB port"), noPort) });
+        if (reply.isEmpty())
+            reply = QStringLiteral("SUCCESS: connect adb command has sent.");
+        if (!ports.isEmpty())
+            reply += QStringLiteral("\n\nAllocated port(s):\n") + ports;
+        return reply;
+    });
+}
+
+QString PhoneCommandHandlers::handleListChild()
+{
+    return m_childVerbs.handleListChild();
+}
+
+QString PhoneCommandHandlers::handleListChildDevices(const QString &child)
+{
+    return m_childVerbs.handleListChildDevices(child);
+}
+
+QString PhoneCommandHandlers::handleCreateChild(const QString &child, const QString &password)
+{
+    return m_childVerbs.handleCreateChild(child, password);
+}
+
+QString PhoneCommandHandlers::handleDeleteChild(const QString &child)
+{
+    return m_childVerbs.handleDeleteChild(child);
+}
+
+QString PhoneCommandHandlers::handleAssignDevice(const QString &child, const QString &phones)
+{
+    return m_childVerbs.handleAssignDevice(child, phones);
+}
+
+QString PhoneCommandHandlers::handlePasswdChild(const QString &child, const QString &password)
+{
+    return m_childVerbs.handlePasswdChild(child, password);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/ChildAccountVerbs.h"
 #include "commands/CommandPhone.h"
 #include "shell/CommandLineHandlers.h"
 
@@ -42,6 +43,17 @@ public:
     QString handleCleanup(const QString &phones) override;
     QString handleListApps(const QString &phones) override;
     QString handleSwitchGMS(const QString &phones, int on) override;
+    QString handleScreenshot(const QString &phones) override;
+    QString handleConnectADB(const QString &phones) override;
+
+    QString handleListChild() override;
+    QString handleListChildDevices(const QString &child) override;
+    QString handleCreateChild(const QString &child, const QString &password) override;
+    QString handleDeleteChild(const QString &child) override;
+    QString handleAssignDevice(const QString &child, const QString &phones) override;
+    QString handlePasswdChild(const QString &child, const QString &password) override;
+
+    ChildAccountVerbs &childVerbs() { return m_childVerbs; }
 
 private:
     // The login check and the phone list every phone verb starts with; verb
@@ -57,4 +69,5 @@ private:
 
     CommandHandlerPeers *m_peers;
     int m_replyWaitMs = kReplyWaitMs;
+    ChildAccountVerbs m_childVerbs;
 };

@@ -4,12 +4,20 @@
 #include "RecordingCommandPeers.h"
 
 #include "commands/PhoneCommandHandlers.h"
+#include "config/DevodGlobals.h"
 #include "shell/CommandLineHandlers.h"
 #include "shell/LocalCommandDispatcher.h"
 
+#include <QThreadPool>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Screenshot writes into the throw-away installation folder; the child-account
+    // changes wait in an event loop.
+    FuzzSupport::ensureApplication();
     const QString request = QString::fromUtf8(FuzzSupport::bytes(data, size));
+    // The child-account changes post to the service: here a port that refuses at once.
+    gHostAddress = QStringLiteral("http://127.0.0.1:9");
     CommandLineHandlers loggedOut;
     // The phone verbs' own handlers, every phone known and answering at once.
     RecordingCommandPeers peers;
@@ -20,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (result.reply.size() > 1024 * 1024 + 4096)
             FuzzSupport::fail("a reply out of proportion to the request");
     }
+    // ConnectADB connects its later phones on the global pool.
+    QThreadPool::globalInstance()->waitForDone();
     for (const QString &event : peers.events()) {
         // A line built from the request must stay one line.
         if (event.contains(QLatin1Char('\n')) && !event.startsWith(QLatin1String("guest ")))

@@ -25,6 +25,15 @@ public:
     std::function<QByteArray(const QString &uuid, const QByteArray &command, bool *answered)> answer;
     QString systemType = QStringLiteral("1");
     QList<Reply> kept;
+    // Each download's pieces, "finish" included; with keepDownloads the
+    // callbacks are kept for the test instead.
+    QList<QByteArray> download { "finish" };
+    bool keepDownloads = false;
+    QList<DownloadReply> keptDownloads;
+    // Relay ports by uuid; a phone not named gets 0.
+    QHash<QString, int> adbPorts;
+    ChildSession session { false, QStringLiteral("alice"), QStringLiteral("alice-token") };
+    QList<ChildAccountInfo> children;
     // Set: replies go here instead of answer's.
     std::function<void(Reply)> deliver;
 
@@ -71,6 +80,21 @@ public:
     {
         send(QStringLiteral("guest"), phone, command, std::move(reply));
     }
+    void sendHostForPreview(const CommandPhone &phone, const QByteArray &command, Reply reply) override
+    {
+        send(QStringLiteral("preview"), phone, command, std::move(reply));
+    }
+    void downloadFile(const CommandPhone &phone, const QString &path, int kind, DownloadReply reply) override
+    {
+        record(QStringLiteral("download %1 %2 %3").arg(phone.uuid, path).arg(kind));
+        if (keepDownloads) {
+            QMutexLocker lock(&m_mutex);
+            keptDownloads << reply;
+            return;
+        }
+        for (const QByteArray &piece : download)
+            reply(piece);
+    }
     void getConfig(const CommandPhone &phone, const QString &group, const QString &key,
                    ConfigReply reply) override
     {
@@ -95,6 +119,15 @@ public:
         record(QStringLiteral("type %1 %2").arg(uuid).arg(deviceType));
         return phones.contains(uuid);
     }
+
+    int enableAdbPort(const QString &uuid) override
+    {
+        record(QStringLiteral("adb port ") + uuid);
+        return adbPorts.value(uuid);
+    }
+    ChildSession childSession() override { return session; }
+    QList<ChildAccountInfo> childAccounts() override { return children; }
+    void refreshChildAccounts() override { record(QStringLiteral("refresh children")); }
 
 private:
     void record(const QString &event)

@@ -27,6 +27,32 @@ QJsonObject listRecord(const QJsonObject &child)
                        {"list", child.value(QLatin1String("list")).toArray()}};
 }
 
+// The place of the child whose user name is given; -1 when none.
+int childIndex(const QJsonArray &children, const QString &username)
+{
+    for (int i = 0; i < children.size(); ++i) {
+        if (children.at(i).toObject().value(QLatin1String("username")).toString() == username)
+            return i;
+    }
+    return -1;
+}
+
+bool nameTaken(const QJsonArray &children, const QString &name)
+{
+    for (const QJsonValue &value : children) {
+        const QJsonObject child = value.toObject();
+        if (child.value(QLatin1String("ramname")).toString() == name
+            || child.value(QLatin1String("username")).toString() == name)
+            return true;
+    }
+    return false;
+}
+
+QJsonObject rcOnly(int code)
+{
+    return QJsonObject{{"rc", code}};
+}
+
 QSet<QString> phoneIds(const SimulatorData &data)
 {
     QSet<QString> ids;
@@ -68,5 +94,50 @@ void registerChildAccountActions(SimulatorRouter *router)
                               return QJsonObject{{"rc", 0}};
                           }
                           return QJsonObject{{"rc", SimulatorRouter::kArgumentInvalid}};
+                      }));
+
+    // A new child: its name, the hash of its password, a user name of the
+    // account's and tokens of its own; it may log in at once.
+    router->addAction(kPath, QStringLiteral("registerRam"), SimulatorRouter::withSession([](SimulatorData &data,
+                                                                           const SimulatorRequest &request) {
+                          const QString ramname = request.value(QStringLiteral("ramname"));
+                          const QString hash = request.value(QStringLiteral("rampassword"));
+                          QJsonArray &children = data.account().children;
+                          const QString username = data.account().username + QLatin1Char('.') + ramname;
+                          if (ramname.isEmpty() || hash.isEmpty() || nameTaken(children, ramname)
+                              || nameTaken(children, username))
+                              return rcOnly(SimulatorRouter::kArgumentInvalid);
+                          children.append(QJsonObject{{"ramname", ramname},
+                                                      {"passwordHash", hash},
+                                                      {"username", username},
+                                                      {"usertoken", username + QStringLiteral("-user-token")},
+                                                      {"accesstoken", username + QStringLiteral("-channel-token")},
+                                                      {"alias", ramname},
+                                                      {"list", QJsonArray()}});
+                          return rcOnly(0);
+                      }));
+
+    // ramname names the child by its user name, as in authorize.
+    router->addAction(kPath, QStringLiteral("removeRam"), SimulatorRouter::withSession([](SimulatorData &data,
+                                                                         const SimulatorRequest &request) {
+                          QJsonArray &children = data.account().children;
+                          const int at = childIndex(children, request.value(QStringLiteral("ramname")));
+                          if (at < 0)
+                              return rcOnly(SimulatorRouter::kArgumentInvalid);
+                          children.removeAt(at);
+                          return rcOnly(0);
+                      }));
+
+    router->addAction(kPath, QStringLiteral("changeRamPass"), SimulatorRouter::withSession([](SimulatorData &data,
+                                                                             const SimulatorRequest &request) {
+                          QJsonArray &children = data.account().children;
+                          const int at = childIndex(children, request.value(QStringLiteral("ramname")));
+                          const QString hash = request.value(QStringLiteral("rampassword"));
+                          if (at < 0 || hash.isEmpty())
+                              return rcOnly(SimulatorRouter::kArgumentInvalid);
+                          QJsonObject child = children.at(at).toObject();
+                          child.insert(QStringLiteral("passwordHash"), hash);
+                          children.replace(at, child);
+                          return rcOnly(0);
                       }));
 }

@@ -107,8 +107,11 @@ void registerLoginActions(SimulatorRouter *router)
             const QJsonObject child = value.toObject();
             if (child.value(QLatin1String("ramname")).toString() != name)
                 continue;
-            const QString hash =
-                state->childHashes.value(name, hashAccountPassword(child.value(QLatin1String("password")).toString()));
+            // Children made or changed from the console keep only the hash they were sent.
+            const QString sentHash = child.value(QLatin1String("passwordHash")).toString();
+            const QString hash = !sentHash.isEmpty()
+                ? sentHash
+                : state->childHashes.value(name, hashAccountPassword(child.value(QLatin1String("password")).toString()));
             if (request.value(QStringLiteral("password")) != hash)
                 return rc(kLoginRefused);
             return loginReply(child.value(QLatin1String("username")).toString(),

@@ -1,9 +1,12 @@
+#include "FakeHttpServer.h"
 #include "FakePhoneAgent.h"
 #include "LocalPhoneList.h"
 #include "PhoneResponder.h"
 #include "TestPrograms.h"
 #include "commands/ConsoleCommandPeers.h"
 #include "commands/PhoneCommandHandlers.h"
+#include "config/DevodGlobals.h"
+#include "login/AccountConventions.h"
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
@@ -47,7 +50,8 @@ struct Run
 
 // Runs Quobb while this thread goes on serving the request.
 Run quobb(const QStringList &arguments,
-          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+          const QByteArray &input = QByteArray())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -55,6 +59,8 @@ Run quobb(const QStringList &arguments,
     Run run;
     if (!process.waitForStarted(30000))
         return run;
+    process.write(input);
+    process.closeWriteChannel();
     QEventLoop loop;
     QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
                      &QEventLoop::quit);
@@ -90,6 +96,7 @@ private slots:
     void rebootReachesEveryPhoneOfTheList();
     void execCmdPrintsThePhonesOutput();
     void loggedOutIsRefused();
+    void childAccountsFromScripts();
     void noConsoleAndNoReply();
 
 private:
@@ -179,6 +186,30 @@ void TestQuobbEndToEnd::loggedOutIsRefused()
     user->username = name;
     QCOMPARE(run.out, QByteArray("ERROR: user not login!\n"));
     QCOMPARE(run.code, 1);
+}
+
+void TestQuobbEndToEnd::childAccountsFromScripts()
+{
+    FakeHttpServer service;
+    QVERIFY(service.isListening());
+    service.setReply("/v3/accessctrl.php", FakeHttpReply::json({ { "rc", 0 } }));
+    const QString host = gHostAddress;
+    gHostAddress = service.baseUrl().toString();
+    gHostApiVersion = QStringLiteral("/v3");
+    const Run created = quobb({ "CreateChild", "kid" }, QProcessEnvironment::systemEnvironment(), "kid-pass 1\n");
+    gHostAddress = host;
+    QCOMPARE(created.out, QByteArray("SUCCESS: sub account create success.\n"));
+    QCOMPARE(created.code, 0);
+    const FakeHttpRequest request = service.lastRequest("/v3/accessctrl.php");
+    QCOMPARE(request.form.value("action").toString(), QString("registerRam"));
+    QCOMPARE(request.form.value("ramname").toString(), QString("kid"));
+    QCOMPARE(request.form.value("rampassword").toString(), hashAccountPassword("kid-pass 1"));
+
+    // The console's list is still the one it had: nobody.
+    const Run listed = quobb({ "listchild" });
+    QCOMPARE(listed.out, QByteArray("username    ramname    alias\n"));
+    QCOMPARE(listed.code, 0);
+    QCOMPARE(quobb({ "DeleteChild", "kid" }).out, QByteArray("ERROR: sub account not exist.\n"));
 }
 
 void TestQuobbEndToEnd::noConsoleAndNoReply()

@@ -1,4 +1,5 @@
 #include "FakeConsole.h"
+#include "SimulatedConsoleModel.h"
 #include "SimulatedDemoPhones.h"
 #include "TempAppFolder.h"
 #include "TestPrograms.h"
@@ -6,13 +7,11 @@
 #include "config/DevodGlobals.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
-#include "phone_model/UserManager.h"
 #include "preview/PhoneWindowLaunch.h"
 #include "shell/ConsoleUtils.h"
 #include "util/StartParams.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
@@ -69,13 +68,8 @@ void TestPhoneWindowVideo::cleanupTestCase()
 // read by the console's own readers.
 void TestPhoneWindowVideo::loadConsoleModel()
 {
-    UserManager *user = UserManager::getInstance();
-    user->username = m_phones.data.account().username;
-    user->storeAccountInfo(m_phones.data.account().info, true);
-    PhoneManager *phones = PhoneManager::getInstance();
-    phones->reloadPackage(QString::fromUtf8(QJsonDocument(m_phones.data.moduleList()).toJson()));
-    phones->reloadConfig(QString::fromUtf8(QJsonDocument(m_phones.data.guestList()).toJson()), true);
-    QTRY_VERIFY(phones->findItem(QStringLiteral("demo0001")));
+    loadSimulatedConsoleModel(m_phones.data);
+    QTRY_VERIFY(PhoneManager::getInstance()->findItem(QStringLiteral("demo0001")));
 }
 
 void TestPhoneWindowVideo::openedWindowShowsItsPhonesPicture_data()

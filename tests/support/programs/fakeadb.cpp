@@ -7,6 +7,7 @@
 //   shell CMD     "shell <port>: CMD"; "sleep MS" waits first, "gate" waits
 //                 (30 s at most) until a file named gate exists; "flood"
 //                 prints 90000 bytes and then waits 20 s to be ended
+//   connect HOST  "connected to HOST"
 //   disconnect    waits (30 s at most) while a file named hold-disconnect
 //                 exists
 // Plain C++ only, so that it starts quickly even when many run at once.
@@ -92,6 +93,10 @@ int main(int argc, char **argv)
 
     if (args.size() == 3 && args[0] == "-s" && args[2] == "get-state") {
         say(fileOr("adb-state-" + portOf(args[1]), fileOr("adb-state", "device\n")));
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "connect") {
+        say("connected to " + args[1] + "\n");
         return 0;
     }
     if (args.size() == 1 && args[0] == "start-server") {

@@ -1,7 +1,9 @@
 #include "ChildAccountActions.h"
+#include "LoginActions.h"
 #include "SimulatorData.h"
 #include "SimulatorRouter.h"
 
+#include "login/AccountConventions.h"
 #include "web_api/RequestSigner.h"
 
 #include "SimulatorTestData.h"
@@ -27,11 +29,13 @@ private slots:
     void init();
     void cleanup();
     void listAndAuthorize();
+    void childMadeRekeyedAndRemoved();
     void refusals_data();
     void refusals();
 
 private:
     SimulatorReply accessctrl(const QString &action, QStringList fields, bool session = true);
+    int childLogin(const QString &ramname, const QString &hash);
     QJsonArray children();
 
     std::unique_ptr<TempAppFolder> m_folder;
@@ -48,6 +52,7 @@ void TestChildAccountActions::init()
     QVERIFY2(m_data->load(demoData(), &error), qPrintable(error));
     m_router = std::make_unique<SimulatorRouter>(m_data.get(), kSecret);
     registerChildAccountActions(m_router.get());
+    registerLoginActions(m_router.get());
     m_phones.clear();
     for (const SimulatorData::Group &group : m_data->groups()) {
         for (const QJsonObject &phone : group.phones)
@@ -68,6 +73,15 @@ SimulatorReply TestChildAccountActions::accessctrl(const QString &action, QStrin
     return m_router->handle(SimulatorTestData::signedRequest(QStringLiteral("/v3/accessctrl.php"), action, fields,
                                                              session,
                                                              m_data->account().usertoken));
+}
+
+int TestChildAccountActions::childLogin(const QString &ramname, const QString &hash)
+{
+    return replyOf(m_router->handle(SimulatorTestData::signedRequest(
+                       QStringLiteral("/v3/account.php"), "ramlogin", { "ramname=" + ramname, "password=" + hash },
+                       false, QString())))
+        .value("rc")
+        .toInt(-99);
 }
 
 QJsonArray TestChildAccountActions::children()
@@ -101,6 +115,28 @@ void TestChildAccountActions::listAndAuthorize()
     QVERIFY(children().at(0).toObject().value("list").toArray().isEmpty());
 }
 
+void TestChildAccountActions::childMadeRekeyedAndRemoved()
+{
+    const QString first = hashAccountPassword("kid-pass-1");
+    const QString second = hashAccountPassword("kid-pass-2");
+    QCOMPARE(replyOf(accessctrl("registerRam", { "ramname=kid", "rampassword=" + first })).value("rc").toInt(-99), 0);
+    QCOMPARE(children().size(), 2);
+    const QJsonObject kid = children().at(1).toObject();
+    QCOMPARE(kid.value("username").toString(), QStringLiteral("demo.kid"));
+    QCOMPARE(kid.value("ramname").toString(), QStringLiteral("kid"));
+    QVERIFY(!kid.contains("passwordHash"));
+    QCOMPARE(childLogin("kid", first), 0);
+
+    QCOMPARE(replyOf(accessctrl("changeRamPass", { "ramname=demo.kid", "rampassword=" + second })).value("rc").toInt(-99),
+             0);
+    QCOMPARE(childLogin("kid", first), -4);
+    QCOMPARE(childLogin("kid", second), 0);
+
+    QCOMPARE(replyOf(accessctrl("removeRam", { "ramname=demo.kid" })).value("rc").toInt(-99), 0);
+    QCOMPARE(children().size(), 1);
+    QCOMPARE(childLogin("kid", second), -4);
+}
+
 void TestChildAccountActions::refusals_data()
 {
     QTest::addColumn<QString>("action");
@@ -115,6 +151,18 @@ void TestChildAccountActions::refusals_data()
                                    << int(SimulatorRouter::kArgumentInvalid);
     QTest::newRow("unknown phone") << "authorize" << QStringList { "ramname=demo.helper", "guestuuid=nosuchphone" }
                                    << true << int(SimulatorRouter::kArgumentInvalid);
+    QTest::newRow("new child without session") << "registerRam" << QStringList { "ramname=kid", "rampassword=x" }
+                                               << false << int(SimulatorRouter::kTokenExpired);
+    QTest::newRow("new child named as one") << "registerRam" << QStringList { "ramname=helper", "rampassword=x" }
+                                            << true << int(SimulatorRouter::kArgumentInvalid);
+    QTest::newRow("new child without password") << "registerRam" << QStringList { "ramname=kid", "rampassword=" }
+                                                << true << int(SimulatorRouter::kArgumentInvalid);
+    QTest::newRow("remove by ramname") << "removeRam" << QStringList { "ramname=helper" } << true
+                                       << int(SimulatorRouter::kArgumentInvalid);
+    QTest::newRow("remove without session") << "removeRam" << QStringList { "ramname=demo.helper" } << false
+                                            << int(SimulatorRouter::kTokenExpired);
+    QTest::newRow("password of nobody") << "changeRamPass" << QStringList { "ramname=nobody", "rampassword=x" }
+                                        << true << int(SimulatorRouter::kArgumentInvalid);
 }
 
 void TestChildAccountActions::refusals()
@@ -124,6 +172,7 @@ void TestChildAccountActions::refusals()
     QFETCH(bool, session);
     QFETCH(int, rc);
     QCOMPARE(replyOf(accessctrl(action, fields, session)).value("rc").toInt(-99), rc);
+    QCOMPARE(children().size(), 1);
     QVERIFY(children().at(0).toObject().value("list").toArray().isEmpty());
 }
 
