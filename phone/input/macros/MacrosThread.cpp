@@ -13,8 +13,9 @@
 #include "input/macros/MacroHost.h"
 #include "input/macros/MacroKeyNames.h"
 #include "platform/CursorController.h"
+#include "util/BoundedCall.h"
 
-#include <QCoreApplication>
+#include <memory>
 
 namespace {
 
@@ -84,13 +85,13 @@ MacroMappedKey lookUpMappedKey(int keyId)
 
 MacroMappedKey lookUpMappedKeyOnGui(int keyId)
 {
-    QObject *gui = SingleTouchMgr::getInstance();
-    if (QThread::currentThread() == gui->thread())
-        return lookUpMappedKey(keyId);
-    MacroMappedKey found;
-    QMetaObject::invokeMethod(
-        gui, [&found, keyId] { found = lookUpMappedKey(keyId); }, Qt::BlockingQueuedConnection);
-    return found;
+    // The managers' maps belong to the GUI thread; a window that stopped
+    // answering maps nothing.
+    auto found = std::make_shared<MacroMappedKey>();
+    if (!runOnThreadBounded(
+            SingleTouchMgr::getInstance(), [found, keyId] { *found = lookUpMappedKey(keyId); }, 2000))
+        return MacroMappedKey();
+    return *found;
 }
 
 } // namespace

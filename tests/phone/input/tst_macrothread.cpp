@@ -27,6 +27,7 @@ private slots:
     void lines_data();
     void lines();
     void swipeGoesInTenSteps();
+    void randomDelaysStayWithinFiveMs();
     void onKeyUpWaitsForTheRelease();
     void holdingTheKeyRepeatsTheLastBlock();
     void gamepadAndWheelTriggersNeverRepeat();
@@ -70,7 +71,7 @@ void TestMacroThread::lines_data()
     QTest::newRow("delay random") << QStringList{"delay 100 random"} << QStringList{"sleep 100"};
     QTest::newRow("delay not a number") << QStringList{"delay abc", "Delay 100"} << QStringList();
     QTest::newRow("negative waits are none")
-        << QStringList{"delay -20", "delay 3 random", "touch 100 100 -5"}
+        << QStringList{"delay -20", "touch 100 100 -5"}
         << QStringList{"press 75 60,70", "release 75"};
     QTest::newRow("keypress letter")
         << QStringList{"keypress a"} << QStringList{"line KBDPR:30:1", "sleep 100", "line KBDRL:30:1"};
@@ -132,6 +133,14 @@ void TestMacroThread::swipeGoesInTenSteps()
         expected << QStringLiteral("press 75 %1,0").arg(10 * i) << "sleep 100";
     expected << "sleep 50" << "release 75";
     QCOMPARE(host->run(kTrigger, {"size 1280 720", "swipe 0 0 100 0 1000"}), expected);
+}
+
+void TestMacroThread::randomDelaysStayWithinFiveMs()
+{
+    host->random = 0;
+    QCOMPARE(host->run(kTrigger, {"size 1 1", "delay 100 random", "delay 3 random"}), QStringList{"sleep 95"});
+    host->random = 10;
+    QCOMPARE(host->run(kTrigger, {"size 1 1", "delay 100 random"}), QStringList{"sleep 105"});
 }
 
 void TestMacroThread::onKeyUpWaitsForTheRelease()
