@@ -274,11 +274,11 @@ int SdlGamepadBackend::attachVirtualPad(const QString &name, bool controller, in
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.name = utf8.constData();
         if (controller) {
+            // The layout of SDL's own mapping for Xbox-named pads.
             desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-            desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-            desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-            desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-            desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+            desc.naxes = 6;
+            desc.nbuttons = 11;
+            desc.nhats = 1;
         } else {
             desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
             desc.naxes = 4;

@@ -34,13 +34,14 @@ public:
     bool waitForChange(int timeoutMs) override;
     void wake() override;
 
-    // A virtual pad; its id, or -1. controller: a game controller with the
-    // standard buttons and axes, else a raw joystick with four axes, one hat
-    // and the buttons given.
+    // A virtual pad; its id, or -1. controller: a game controller laid out
+    // as SDL maps Xbox-named pads (axes 0-1 left stick, 2 left trigger, 3-4
+    // right stick, 5 right trigger; buttons A, B, X, Y, LB, RB, Back, Start,
+    // left and right thumb, guide; the d-pad as hat 0), else a raw joystick
+    // with four axes, one hat and the buttons given.
     int attachVirtualPad(const QString &name, bool controller, int buttons);
     bool detachVirtualPad(int id);
-    // Raw joystick indices (axis 0-3, hat 0, button from 0); for a virtual
-    // game controller the SDL controller axis and button numbers.
+    // Raw joystick indices: axis, hat 0 (SDL hat bits), button from 0.
     bool setVirtualAxis(int id, int axis, int value);
     bool setVirtualButton(int id, int button, bool pressed);
     bool setVirtualHat(int id, int hatBits);

@@ -72,6 +72,11 @@ public:
         QMutexLocker lock(&m_mutex);
         m_log.append(entry);
     }
+    QStringList peekLog()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_log;
+    }
     QStringList takeLog()
     {
         QMutexLocker lock(&m_mutex);

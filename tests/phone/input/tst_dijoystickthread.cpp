@@ -18,6 +18,8 @@ private slots:
         fx.reset(new InputEngineFixture);
         JoystickMgr::getInstance()->clear();
         OverlaySnapshot::setMode(2);
+        // Signals of the last test's thread still under way.
+        QCoreApplication::processEvents();
         log.clear();
     }
     void cleanup()
@@ -73,7 +75,8 @@ void TestDIJoystickThread::plugReadAndUnplug()
     QTRY_VERIFY(backend.started);
 
     backend.plug(7, "Generic USB Joystick");
-    QTRY_COMPARE(take(), QStringList{"attach 1 0"});
+    QTRY_COMPARE(log, QStringList{"attach 1 0"});
+    log.clear();
     QTRY_VERIFY(thread.isDeviceOpen());
 
     GamepadDirectState state;
@@ -81,7 +84,8 @@ void TestDIJoystickThread::plugReadAndUnplug()
     state.lX = 1000;
     state.pov = 18000;
     backend.setDirect(state);
-    QTRY_COMPARE(take(), (QStringList{"pov 34 1", "btn 1 1", "L 1,0 1"}));
+    QTRY_COMPARE(log, (QStringList{"pov 34 1", "btn 1 1", "L 1,0 1"}));
+    log.clear();
     // An unchanged reading reports nothing.
     backend.setDirect(state);
     QTest::qWait(40);
@@ -89,11 +93,13 @@ void TestDIJoystickThread::plugReadAndUnplug()
 
     // Unplugged: every control released, then no controller after the rescan.
     backend.unplug(7);
-    QTRY_COMPARE(take(), (QStringList{"L 0,0 0", "R 0,0 0", "pov 33 0", "pov 34 0", "pov 35 0", "pov 36 0",
+    QTRY_COMPARE(log, (QStringList{"L 0,0 0", "R 0,0 0", "pov 33 0", "pov 34 0", "pov 35 0", "pov 36 0",
                                       "btn 0 0", "btn 1 0", "btn 2 0"}));
+    log.clear();
     QTRY_COMPARE(thread.rescanInterval(), 500);
     thread.rescanDevices();
-    QCOMPARE(take(), QStringList{"attach 0 0"});
+    QTRY_COMPARE(log, QStringList{"attach 0 0"});
+    log.clear();
     QVERIFY(!thread.isDeviceOpen());
     QCOMPARE(backend.lastWaitMs.load(), 15);
     thread.stop();
@@ -107,13 +113,15 @@ void TestDIJoystickThread::xboxPadsReadInTheirLayout()
     record(&thread);
     thread.start();
     // The first scan follows the start of the backend.
-    QTRY_COMPARE(take(), QStringList{"attach 1 1"});
+    QTRY_COMPARE(log, QStringList{"attach 1 1"});
+    log.clear();
     QTRY_VERIFY(thread.isDeviceOpen());
     GamepadPadState pad;
     pad.thumbLX = 32767;
     pad.buttons = kXPadRightShoulder;
     backend.setPad(pad);
-    QTRY_COMPARE(take(), (QStringList{"btn 5 1", "L 1,0 1"}));
+    QTRY_COMPARE(log, (QStringList{"btn 5 1", "L 1,0 1"}));
+    log.clear();
     thread.stop();
     QVERIFY(!backend.started);
 }
@@ -131,12 +139,13 @@ void TestDIJoystickThread::editModeCapturesControls()
     GamepadDirectState state;
     state.buttons[2] = 0x80;
     backend.setDirect(state);
-    QTRY_COMPARE(take(), QStringList{"key 3"});
+    QTRY_COMPARE(log, QStringList{"key 3"});
+    log.clear();
     state.lRz = 800;
     backend.setDirect(state);
     // Repeated on every poll while the stick stays pushed.
-    QTRY_VERIFY(take().count(QStringLiteral("key 1003")) >= 1);
-    QTRY_VERIFY(take().count(QStringLiteral("key 1003")) >= 1);
+    QTRY_VERIFY(log.count(QStringLiteral("key 1003")) >= 2);
+    QCOMPARE(log.count(), log.count(QStringLiteral("key 1003")));
     thread.stop();
 }
 

@@ -154,7 +154,8 @@ void TestJoystickMgr::buttonsTapOrRunTheirMacro()
     fx->host.takeLines();
     mgr()->handleBtn(1, true);
     mgr()->handleBtn(1, false);
-    QTRY_COMPARE(macros.takeLog(), QStringList{"sleep 9"});
+    QTRY_COMPARE(macros.peekLog(), QStringList{"sleep 9"});
+    macros.clear();
     QTRY_VERIFY(!MacrosTouchMgr::getInstance()->isRunning(kGamepadKeyBase + 2));
     QCOMPARE(fx->host.takeLines(), QByteArray());
 }

@@ -21,6 +21,7 @@ private slots:
     }
     void cleanup()
     {
+        gateOpen = true;
         gate.release(1000);
         QTRY_VERIFY(noScriptRuns());
         host.reset();
@@ -49,12 +50,17 @@ private:
     // Every wait of a script blocks until the test lets it go on.
     void holdScripts()
     {
-        host->onSleep = [this] { gate.acquire(); };
+        gateOpen = false;
+        host->onSleep = [this] {
+            if (!gateOpen)
+                gate.acquire();
+        };
     }
 
     std::unique_ptr<InputEngineFixture> fx;
     std::unique_ptr<MacroTestHost> host;
     QSemaphore gate;
+    std::atomic<bool> gateOpen{false};
 };
 
 void TestMacrosMgr::onePressStartsOneScript()
@@ -64,7 +70,8 @@ void TestMacrosMgr::onePressStartsOneScript()
     QVERIFY(!mgr()->keyPress(Qt::Key_J, false));
     QVERIFY(mgr()->keyPress(Qt::Key_K, false));
     QVERIFY(mgr()->isRunning(Qt::Key_K));
-    QTRY_COMPARE(host->takeLog(), QStringList{"sleep 1"});
+    QTRY_COMPARE(host->peekLog(), QStringList{"sleep 1"});
+    host->clear();
     // Further presses, auto-repeats and releases are taken and start nothing.
     QVERIFY(mgr()->keyPress(Qt::Key_K, false));
     QVERIFY(mgr()->keyPress(Qt::Key_K, true));
@@ -76,7 +83,8 @@ void TestMacrosMgr::onePressStartsOneScript()
 
     // Once finished, the next press runs the script afresh.
     QVERIFY(mgr()->keyPress(Qt::Key_K, false));
-    QTRY_COMPARE(host->takeLog(), QStringList{"sleep 1"});
+    QTRY_COMPARE(host->peekLog(), QStringList{"sleep 1"});
+    host->clear();
     gate.release();
     QTRY_VERIFY(!mgr()->isRunning(Qt::Key_K));
 }
@@ -110,9 +118,10 @@ void TestMacrosMgr::touchesReachThePhone()
     mgr()->setMacro(Qt::Key_K, "size 1000 1000\ntouch 100 200\nkeydown 5 6 7");
     QVERIFY(mgr()->keyPress(Qt::Key_K, false));
     QTRY_VERIFY(!mgr()->isRunning(Qt::Key_K));
-    QTRY_COMPARE(fx->host.takeLines(), QByteArray("MULTI2:1:0:0:100:200:0\n"
+    QTRY_COMPARE(fx->host.lines.join(), QByteArray("MULTI2:1:0:0:100:200:0\n"
                                                   "MULTI2:1:0:-1:-1:-1:2\n"
                                                   "MULTI2:1:0:0:5:6:0\n"));
+    fx->host.takeLines();
     // The virtual key's finger is kept apart from real keys.
     QCOMPARE(mgr()->currentPoints().keys(), QList<int>{7 + kMacroPointOffset});
     mgr()->removeKeyPoint(7);
@@ -124,18 +133,21 @@ void TestMacrosMgr::clearLeavesRunningScriptsAlone()
     holdScripts();
     mgr()->setMacro(Qt::Key_K, "delay 1\ndelay 2");
     QVERIFY(mgr()->keyPress(Qt::Key_K, false));
-    QTRY_COMPARE(host->takeLog(), QStringList{"sleep 1"});
+    QTRY_COMPARE(host->peekLog(), QStringList{"sleep 1"});
+    host->clear();
     mgr()->clear();
     QVERIFY(!mgr()->isMapped(Qt::Key_K));
     QVERIFY(!mgr()->isRunning(Qt::Key_K));
     // The script goes on to its end.
     gate.release();
-    QTRY_COMPARE(host->takeLog(), QStringList{"sleep 2"});
+    QTRY_COMPARE(host->peekLog(), QStringList{"sleep 2"});
+    host->clear();
     gate.release();
     // A script that outlived clear() leaves the entry of a later one alone.
     mgr()->setMacro(Qt::Key_K, "delay 3");
     QVERIFY(mgr()->keyPress(Qt::Key_K, false));
-    QTRY_COMPARE(host->takeLog(), QStringList{"sleep 3"});
+    QTRY_COMPARE(host->peekLog(), QStringList{"sleep 3"});
+    host->clear();
     QTest::qWait(20);
     QVERIFY(mgr()->isRunning(Qt::Key_K));
     gate.release();
@@ -148,7 +160,8 @@ void TestMacrosMgr::loopStopEndsTheScriptOfAKey()
     mgr()->setMacro(Qt::Key_K, "loop 1000\ndelay 1\nloopend");
     mgr()->setMacro(Qt::Key_J, "loopstop k");
     QVERIFY(mgr()->keyPress(Qt::Key_K, false));
-    QTRY_COMPARE(host->takeLog(), QStringList{"sleep 1"});
+    QTRY_COMPARE(host->peekLog(), QStringList{"sleep 1"});
+    host->clear();
     // A loopstop aimed at a key that runs nothing is ignored.
     mgr()->stopLoop(Qt::Key_F1);
     QVERIFY(mgr()->keyPress(Qt::Key_J, false));

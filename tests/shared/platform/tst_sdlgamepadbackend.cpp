@@ -87,12 +87,13 @@ void TestSdlGamepadBackend::xboxControllerReadsInItsLayout()
     GamepadOpened opened;
     QVERIFY(backend.openDevice(id, &opened));
     QVERIFY(opened.xinput);
-    QVERIFY(backend.setVirtualButton(id, 0, true));  // A
-    QVERIFY(backend.setVirtualButton(id, 14, true)); // d-pad right
-    QVERIFY(backend.setVirtualAxis(id, 0, -32768));  // left x
-    QVERIFY(backend.setVirtualAxis(id, 1, 32767));   // left y, down
-    QVERIFY(backend.setVirtualAxis(id, 3, -20000));  // right y, up
-    QVERIFY(backend.setVirtualAxis(id, 5, 32767));   // right trigger
+    QVERIFY(backend.setVirtualButton(id, 0, true)); // A
+    QVERIFY(backend.setVirtualHat(id, 2));          // d-pad right
+    QVERIFY(backend.setVirtualAxis(id, 0, -32768)); // left x
+    QVERIFY(backend.setVirtualAxis(id, 1, 32767));  // left y, down
+    QVERIFY(backend.setVirtualAxis(id, 4, -20000)); // right y, up
+    QVERIFY(backend.setVirtualAxis(id, 2, -32768)); // left trigger released
+    QVERIFY(backend.setVirtualAxis(id, 5, 32767));  // right trigger
     GamepadReading reading;
     QVERIFY(readNow(&reading));
     QVERIFY(reading.xinput);
