@@ -51,9 +51,11 @@ private:
     void holdScripts()
     {
         gateOpen = false;
+        passedWaits = 0;
         host->onSleep = [this] {
             if (!gateOpen)
                 gate.acquire();
+            ++passedWaits;
         };
     }
 
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<MacroTestHost> host;
     QSemaphore gate;
     std::atomic<bool> gateOpen{false};
+    std::atomic<int> passedWaits{0};
 };
 
 void TestMacrosMgr::onePressStartsOneScript()
@@ -143,6 +146,8 @@ void TestMacrosMgr::clearLeavesRunningScriptsAlone()
     QTRY_COMPARE(host->peekLog(), QStringList{"sleep 2"});
     host->clear();
     gate.release();
+    // Past its last wait, so the next script's wait is the only one.
+    QTRY_COMPARE(passedWaits.load(), 2);
     // A script that outlived clear() leaves the entry of a later one alone.
     mgr()->setMacro(Qt::Key_K, "delay 3");
     QVERIFY(mgr()->keyPress(Qt::Key_K, false));
