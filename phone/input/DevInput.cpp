@@ -269,8 +269,8 @@ void DevInput::sendTouches()
 
     // Macro fingers live in the macro manager's own maps and always count as
     // moved while held.
-    QMap<int, QPointF> macroNow = MacrosTouchMgr::getInstance()->pointMap();
-    QMap<int, QPointF> macroBefore = MacrosTouchMgr::getInstance()->lastPointMap();
+    QMap<int, QPointF> macroNow = MacrosTouchMgr::getInstance()->currentPoints();
+    QMap<int, QPointF> macroBefore = MacrosTouchMgr::getInstance()->previousPoints();
     QList<Item> macroPressed, macroMoved, macroReleased;
     const QList<int> macroBeforeIds = macroBefore.keys();
     for (auto id = macroBeforeIds.crbegin(); id != macroBeforeIds.crend(); ++id) {

@@ -2,8 +2,10 @@
 
 #include <QAbstractNativeEventFilter>
 
-// The input engine's filter of native events (raw input, device changes).
-// Minimal until the input engine is built: it lets every event pass.
+// The phone window's filter of native events. Nothing is left for it to do
+// here and it lets every event pass: controller arrivals and removals come as
+// the gamepad backend's hot-plug notices, and the console places a window
+// with the "placewindow" push of the window link.
 class NativeEventFilter : public QAbstractNativeEventFilter
 {
 public:

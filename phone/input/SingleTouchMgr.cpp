@@ -162,3 +162,12 @@ void SingleTouchMgr::timerWheelDownEnd()
     m_wheelDownTimer.stop();
     endWheelTap(kKeyWheelDown);
 }
+
+bool SingleTouchMgr::findKeyPoints(int keyId, QList<QPointF> *points) const
+{
+    auto found = m_keyPoints.constFind(keyId);
+    if (found == m_keyPoints.cend())
+        return false;
+    *points = found.value();
+    return true;
+}

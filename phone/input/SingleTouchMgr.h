@@ -21,6 +21,8 @@ public:
     void releaseKeys();
     bool isBlocked(const QList<QPointF> &points) const;
     bool isWheelTapPending(int keyId) const;
+    // The key's points; false when the key has no entry.
+    bool findKeyPoints(int keyId, QList<QPointF> *points) const;
 
     bool isMapped(int keyId) override;
     bool keyPress(int keyId, bool autoRepeat) override;

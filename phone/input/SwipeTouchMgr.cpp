@@ -167,3 +167,12 @@ void SwipeTouchMgr::timerWheelDownEnd()
     m_wheelDownTimer.stop();
     endWheelSwipe(kKeyWheelDown);
 }
+
+bool SwipeTouchMgr::findTrack(int keyId, QList<QPointF> *track) const
+{
+    auto found = m_tracks.constFind(keyId);
+    if (found == m_tracks.cend())
+        return false;
+    *track = found.value();
+    return true;
+}

@@ -18,6 +18,8 @@ public:
     void startSwipe(int keyId);
     void stopSwipe();
     int activeKey() const { return m_activeKey; }
+    // The key's track; false when the key has no entry.
+    bool findTrack(int keyId, QList<QPointF> *track) const;
 
     bool isMapped(int keyId) override;
     bool keyPress(int keyId, bool autoRepeat) override;

@@ -1,5 +1,7 @@
 #include "keymap_editor/KeyMappingWidget.h"
 
+#include "input/OverlaySnapshot.h"
+
 KeyMappingWidget::KeyMappingWidget(QWidget *parent)
     : QWidget(parent)
     , BossKeyProcessor(this)
@@ -12,17 +14,24 @@ KeyMappingWidget::~KeyMappingWidget()
         KeyMappingEditor::setCurrent(nullptr);
 }
 
+void KeyMappingWidget::setMode(int mode)
+{
+    m_mode = mode;
+    // The controller thread reads the mode on every poll.
+    OverlaySnapshot::setMode(mode);
+}
+
 void KeyMappingWidget::refreshVisibility()
 {
     if (m_mode == 2 && itemCount() == 0) {
-        m_mode = 0;
+        setMode(0);
         hide();
     }
 }
 
 void KeyMappingWidget::quitAll()
 {
-    m_mode = 0;
+    setMode(0);
 }
 
 void KeyMappingWidget::reload(bool notify)

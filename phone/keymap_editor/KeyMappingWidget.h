@@ -18,7 +18,7 @@ public:
 
     // 0 hidden, 1 edit, 2 play.
     int mode() const { return m_mode; }
-    void setMode(int mode) override { m_mode = mode; }
+    void setMode(int mode) override;
     void refreshVisibility() override;
     void quitAll();
     bool isKeyMappingEnabled() const override { return false; }

@@ -162,7 +162,13 @@ public:
     PhoneScreenMapping screenMapping() const;
     // The picture's top-left corner in the content area.
     QPoint videoOrigin() const override { return m_videoOrigin; }
-    void setVideoOrigin(const QPoint &origin) { m_videoOrigin = origin; }
+    void setVideoOrigin(const QPoint &origin)
+    {
+        m_videoOrigin = origin;
+        publishOverlayGeometry();
+    }
+    // Copies the overlay's size and the video origin for macro threads.
+    void publishOverlayGeometry();
     void layoutVideo();
     bool isTouchActive() const { return m_touchActive; }
     int heldKeyCount() const { return m_heldKeyCount; }

@@ -8,6 +8,7 @@
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
 #include "input/GravitySensor.h"
+#include "input/OverlaySnapshot.h"
 #include "input/TipsWidget.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "channels/PhoneEventSink.h"
@@ -186,6 +187,13 @@ void MainWindow::layoutVideo()
         m_renderWidget->show();
         PhoneEventSink::instance()->applyRtcRotation();
     }
+    publishOverlayGeometry();
+}
+
+void MainWindow::publishOverlayGeometry()
+{
+    if (m_renderWidget)
+        OverlaySnapshot::publish({overlayWidth(), overlayHeight(), m_videoOrigin});
 }
 
 void MainWindow::ensureTipsWidget()

@@ -36,6 +36,10 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
     if (state.cameraPictures > 0)
         painter.drawText(QRect(0, 88, image.width(), 30), Qt::AlignHCenter,
                          QStringLiteral("camera pictures: %1").arg(state.cameraPictures));
+    if (!state.clipboard.isEmpty())
+        painter.drawText(QRect(8, 120, image.width() - 16, 30), Qt::AlignHCenter,
+                         painter.fontMetrics().elidedText(QStringLiteral("clipboard: %1").arg(state.clipboard),
+                                                          Qt::ElideRight, image.width() - 16));
 
     font.setFamily(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(16);

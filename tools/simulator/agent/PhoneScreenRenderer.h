@@ -21,6 +21,8 @@ struct PhoneScreenState
     QList<QByteArray> recentLines;
     // Camera pictures the phone has received.
     int cameraPictures = 0;
+    // The last text its clipboard channel received (a macro's "input").
+    QString clipboard;
 };
 
 // The simulated phones' resolution, in which touches arrive.

@@ -94,6 +94,7 @@ PhoneScreenState SimulatedPhoneChannels::screenState(const QString &uuid) const
     state.trails = phone.liftedTrails + phone.liveTrails.values();
     state.recentLines = phone.lines.mid(qMax(0, phone.lines.size() - kScreenLinesShown));
     state.cameraPictures = phone.cameraPictures;
+    state.clipboard = QString::fromUtf8(phone.clipboard);
     return state;
 }
 

@@ -1,0 +1,149 @@
+// Plays a gamepad on the phone window: button presses and left-stick moves
+// from the game-controller thread to the "MULTI2" line at a loopback phone
+// agent. The first road starts at the backend's reading (a fake backend that
+// wakes the thread on every change); the second at the change of an SDL
+// virtual pad, which the thread reads on its next poll. Prints p50/p99 in
+// microseconds next to a plain loopback round trip and the poll interval.
+// Usage: bench_gamepadroad [presses]
+#include "BenchFigures.h"
+#include "BenchPhoneWindow.h"
+
+#include "input/JoystickMgr.h"
+#include "platform/SdlGamepadBackend.h"
+
+#include "FakeGamepadBackend.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+void report(const char *what, const std::vector<double> &micros)
+{
+    std::printf("%-34s n=%zu p50=%.1f us p99=%.1f us\n", what, micros.size(), BenchFigures::percentile(micros, 0.50),
+                BenchFigures::percentile(micros, 0.99));
+}
+
+// Runs the road once per step: cause() starts it and answers the clock's
+// start in ns; the road ends when the agent has one more line.
+std::vector<double> measure(FakePhoneAgent &agent, int steps, const std::function<qint64(int)> &cause,
+                            const std::function<qint64()> &now)
+{
+    std::vector<double> micros;
+    for (int i = 0; i < steps; ++i) {
+        const int lines = agent.session(0).received.count('\n');
+        QElapsedTimer limit;
+        limit.start();
+        const qint64 started = cause(i);
+        while (agent.session(0).received.count('\n') <= lines) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (limit.elapsed() > 5000)
+                return micros;
+        }
+        micros.push_back(double(now() - started) / 1000.0);
+    }
+    return micros;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int presses = argc > 1 ? std::max(10, atoi(argv[1])) : 2000;
+
+    BenchPhoneWindow phone;
+    if (!phone.ready("bench_gamepadroad"))
+        return 1;
+    FakePhoneAgent &agent = phone.agent;
+    // The window's own controller thread reads no pad here.
+    DIJoystickThread::getInstance()->stop();
+
+    JoystickMgr *mgr = JoystickMgr::getInstance();
+    mgr->clear();
+    mgr->setPos(1, QPointF(0.3, 0.6));
+    mgr->setLStick(QPointF(0.5, 0.5), 0.078125f);
+    double worst = 0;
+    {
+        FakeGamepadBackend pad;
+        pad.startClock();
+        DIJoystickThread thread(&pad);
+        thread.setRescanInterval(1);
+        thread.start();
+        pad.plug(1, "Generic USB Joystick");
+        while (!thread.isDeviceOpen())
+            QTest::qWait(5);
+        GamepadDirectState state;
+        // Every press and every release is one line.
+        const std::vector<double> buttons = measure(
+            agent, presses,
+            [&](int i) {
+                state.buttons[0] = i % 2 ? 0 : 0x80;
+                pad.setDirect(state);
+                return qint64(0);
+            },
+            [&] { return pad.clockNs() - pad.lastReadNs.load(); });
+        report("button (reading -> agent)", buttons);
+        // The first push touches the centre and waits the start delay.
+        state.buttons[0] = 0;
+        state.lX = 1000;
+        pad.setDirect(state);
+        QTest::qWait(120);
+        const std::vector<double> stick = measure(
+            agent, presses,
+            [&](int i) {
+                state.lX = i % 2 ? 1000 : -1000;
+                state.lY = (i % 7) * 100;
+                pad.setDirect(state);
+                return qint64(0);
+            },
+            [&] { return pad.clockNs() - pad.lastReadNs.load(); });
+        report("left stick (reading -> agent)", stick);
+        worst = std::max(BenchFigures::percentile(buttons, 0.99), BenchFigures::percentile(stick, 0.99));
+        thread.stop();
+    }
+    std::printf("target p99 < 1000 us: %s (%.1f us)\n", worst < 1000 ? "met" : "missed", worst);
+
+    {
+        SdlGamepadBackend sdl;
+        DIJoystickThread thread(&sdl);
+        thread.setRescanInterval(1);
+        thread.start();
+        // Attached once the thread has set SDL up.
+        int id = -1;
+        QElapsedTimer wait;
+        wait.start();
+        while (id < 0 && wait.elapsed() < 5000) {
+            QTest::qWait(5);
+            id = sdl.attachVirtualPad(QStringLiteral("Generic Virtual Stick"), false, 4);
+        }
+        while (id >= 0 && !thread.isDeviceOpen() && wait.elapsed() < 10000)
+            QTest::qWait(5);
+        if (id < 0 || !thread.isDeviceOpen()) {
+            std::printf("virtual pad -> agent: SDL virtual joysticks are not available\n");
+        } else {
+            QElapsedTimer clock;
+            clock.start();
+            const std::vector<double> road = measure(
+                agent, presses / 4,
+                [&](int i) {
+                    const qint64 at = clock.nsecsElapsed();
+                    sdl.setVirtualButton(id, 0, i % 2 == 0);
+                    return at;
+                },
+                [&] { return clock.nsecsElapsed(); });
+            report("virtual pad change -> agent", road);
+            std::printf("poll interval: %d ms\n", thread.pollInterval());
+            sdl.detachVirtualPad(id);
+        }
+        thread.stop();
+    }
+    report("loopback round trip", BenchFigures::loopbackRoundTrips(presses));
+    mgr->clear();
+    return 0;
+}
