@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <thread>
 
@@ -52,7 +53,7 @@ QString askConsole(const QString &command)
 void askConsoleLater(const QString &command, QObject *context, std::function<void(const QString &)> done)
 {
     QPointer<QObject> guard(context);
-    std::thread([command, guard, done = std::move(done)] {
+    QThreadPool::globalInstance()->start([command, guard, done = std::move(done)] {
         const QString answer = askConsole(command);
         // The context may go meanwhile: it is looked at on the GUI thread only.
         QCoreApplication *app = QCoreApplication::instance();
@@ -65,7 +66,7 @@ void askConsoleLater(const QString &command, QObject *context, std::function<voi
                     done(answer);
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void setConsoleAnswerer(std::function<QString(const QString &)> newAnswerer)

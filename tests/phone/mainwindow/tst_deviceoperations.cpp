@@ -1,6 +1,7 @@
 #include "FakeSystemPlatform.h"
 #include "FakeWindowStacking.h"
 #include "MessageBoxAnswerer.h"
+#include "ScriptedConsole.h"
 #include "TempAppFolder.h"
 #include "phone/channels/PhoneChannelFixture.h"
 
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
-#include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -56,16 +56,8 @@ private slots:
 
 private:
     MainWindow *window() const { return m_window.get(); }
-    QStringList asked()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_asked;
-    }
-    void answerWith(std::function<QString(const QString &)> answer)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_answer = std::move(answer);
-    }
+    QStringList asked() const { return m_console->asked(); }
+    void answerWith(ScriptedConsole::Answer answer) { m_console->answerWith(std::move(answer)); }
     // Answers the next feature dialog: flips its switch and presses OK.
     void flipAndAcceptFeatureDialog();
 
@@ -73,11 +65,8 @@ private:
     std::unique_ptr<FakeSystemPlatform> m_platform;
     std::unique_ptr<FakeWindowStacking> m_stacking;
     std::unique_ptr<PhoneChannelFixture> m_channels;
+    std::unique_ptr<ScriptedConsole> m_console;
     std::unique_ptr<MainWindow> m_window;
-    QMutex m_mutex;
-    QStringList m_asked;
-    QStringList m_posted;
-    std::function<QString(const QString &)> m_answer;
 };
 
 namespace {
@@ -106,18 +95,7 @@ void TestDeviceOperations::init()
     script.payloadWithReply = "ok\n## RESULT END ##\n";
     m_channels->agent->setScript(script);
     HostCmdService::getInstance()->startService();
-    m_asked.clear();
-    m_posted.clear();
-    m_answer = [](const QString &) { return QString(); };
-    setConsoleAnswerer([this](const QString &command) {
-        QMutexLocker lock(&m_mutex);
-        m_asked << command;
-        return m_answer(command);
-    });
-    setConsoleRequestCatcher([this](const QString &command) {
-        QMutexLocker lock(&m_mutex);
-        m_posted << command;
-    });
+    m_console = std::make_unique<ScriptedConsole>();
     SynchronizerManager::getInstance()->setName(QString());
     m_window = std::make_unique<MainWindow>(nullptr);
     // The test watches the close request instead of closing.
@@ -130,8 +108,7 @@ void TestDeviceOperations::cleanup()
     m_window.reset();
     HostCmdService::getInstance()->stopService();
     QVERIFY(HostCmdService::getInstance()->wait(5000));
-    setConsoleAnswerer(nullptr);
-    setConsoleRequestCatcher(nullptr);
+    m_console.reset();
     SynchronizerManager::getInstance()->setName(QString());
     m_channels.reset();
     m_stacking.reset();
@@ -289,7 +266,11 @@ void TestDeviceOperations::statusUpdateDrivesTheSwitch()
     QVERIFY(adb->isChecked());
     window()->onUpdateAdbStatus(0);
     QVERIFY(!adb->isChecked());
-    QTRY_COMPARE(asked(), (QStringList{"switchadb##abcdefgh##enable", "switchadb##abcdefgh##disable"}));
+    // Both go out; the console link takes them one after the other.
+    QTRY_COMPARE(asked().size(), 2);
+    QStringList sorted = asked();
+    sorted.sort();
+    QCOMPARE(sorted, (QStringList{"switchadb##abcdefgh##disable", "switchadb##abcdefgh##enable"}));
 }
 
 void TestDeviceOperations::adbStatusJob_data()
@@ -328,8 +309,7 @@ void TestDeviceOperations::paymentPages()
 {
     window()->clickUpgrade();
     window()->clickRenewal();
-    QMutexLocker lock(&m_mutex);
-    QCOMPARE(m_posted, (QStringList{"payment##abcdefgh##upgrade", "payment##abcdefgh##renewal"}));
+    QCOMPARE(m_console->posted(), (QStringList{"payment##abcdefgh##upgrade", "payment##abcdefgh##renewal"}));
 }
 
 void TestDeviceOperations::featureCommands_data()

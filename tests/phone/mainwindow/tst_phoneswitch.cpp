@@ -2,6 +2,7 @@
 #include "FakeChannelServices.h"
 #include "FakeRtcLibrary.h"
 #include "PhoneWindowFixture.h"
+#include "ScriptedConsole.h"
 #include "common/SynchronizerManager.h"
 #include "config/DevodGlobals.h"
 #include "mainwindow/MainWindow.h"
@@ -20,7 +21,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QWidgetAction>
 #include <QListWidget>
 #include <QRadioButton>
@@ -60,6 +63,8 @@ private slots:
     void guardDisablesAndComesBack();
     void syncSourceDoesNotSwitch();
     void phoneListOffersTheSwitchablePhones();
+    void titleClickSwitchesToThePickedPhone();
+    void indicatorOpensThePanel();
     void operatorPartFollowsTheVersion_data();
     void operatorPartFollowsTheVersion();
     void panelShowsTheStoredChoices_data();
@@ -70,11 +75,7 @@ private slots:
 private:
     QString answerFor(const QJsonObject &params) const;
     QWidget *titleChild(const char *name) const;
-    QStringList asked()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_asked;
-    }
+    QStringList asked() const { return m_console->asked(); }
     bool waitingShown() const;
 
     QTemporaryDir m_runtime;
@@ -82,9 +83,7 @@ private:
     std::unique_ptr<PhoneWindowFixture> m_fixture;
     std::unique_ptr<FakeRtcLibrary> m_rtc;
     std::unique_ptr<FakeServiceFactory> m_services;
-    QMutex m_mutex;
-    QStringList m_asked;
-    QString m_answer;
+    std::unique_ptr<ScriptedConsole> m_console;
 };
 
 namespace {
@@ -122,14 +121,7 @@ void TestPhoneSwitch::init()
     m_services = std::make_unique<FakeServiceFactory>();
     m_services->installConnected();
     setRtcNoPeerInterval(300000);
-    setConsoleRequestCatcher([](const QString &) {});
-    m_asked.clear();
-    m_answer.clear();
-    setConsoleAnswerer([this](const QString &command) {
-        QMutexLocker lock(&m_mutex);
-        m_asked << command;
-        return m_answer;
-    });
+    m_console = std::make_unique<ScriptedConsole>();
     app()->uuid = QStringLiteral("a1b2c3d4");
     app()->nametag = QStringLiteral("First phone");
     app()->selectOperator = true;
@@ -148,8 +140,7 @@ void TestPhoneSwitch::cleanup()
     QCoreApplication::processEvents();
     m_fixture->window.reset();
     m_services.reset();
-    setConsoleAnswerer(nullptr);
-    setConsoleRequestCatcher(nullptr);
+    m_console.reset();
     setRtcNoPeerInterval(kDefaultRtcNoPeerMs);
     SynchronizerManager::getInstance()->setName(QString());
     if (app()->localServer) {
@@ -257,7 +248,7 @@ void TestPhoneSwitch::nextPhoneRefillsEverything()
     QVERIFY(QFile::exists(UserLocalServer::socketPath(oldName)));
     QJsonObject params = nextPhone();
     params.insert("syncuuids", "x;n2e3x4t5;");
-    m_answer = answerFor(params);
+    m_console->answerAll(answerFor(params));
     QAction *adb = window->toolbarAction(QStringLiteral("actionADB"));
     QVERIFY(adb);
 
@@ -308,7 +299,7 @@ void TestPhoneSwitch::lostSessionRestartsEveryChannel()
     // The phone's input timed out: only a restart of every channel helps.
     QMetaObject::invokeMethod(gPingService.get(), "inputTimeout", Qt::DirectConnection);
     QTRY_VERIFY(window->sessionLost());
-    m_answer = answerFor(nextPhone());
+    m_console->answerAll(answerFor(nextPhone()));
     window->clickPrevDevice();
     QTRY_COMPARE(getVmUuid(), QStringLiteral("n2e3x4t5"));
     QVERIFY(asked().value(0).endsWith(QStringLiteral("##offset-1")));
@@ -321,7 +312,7 @@ void TestPhoneSwitch::silentConsoleLeavesTheWindowLive()
 {
     MainWindow *window = m_fixture->window.get();
     QSemaphore release;
-    setConsoleAnswerer([&release](const QString &) {
+    m_console->answerWith([&release](const QString &) {
         release.acquire();
         return QString();
     });
@@ -384,7 +375,7 @@ void TestPhoneSwitch::phoneListOffersTheSwitchablePhones()
                              QJsonObject{{"uuid", "p4"}, {"enableswitch", "yes"}}};
     // The first answer is lost; the list asks again.
     int calls = 0;
-    setConsoleAnswerer([&calls, devices](const QString &command) {
+    m_console->answerWith([&calls, devices](const QString &command) {
         return ++calls == 1 || !command.startsWith("getcurrentlist##a1b2c3d4")
             ? QString()
             : QString::fromLatin1(encodeStartText(QJsonObject{{"devices", devices}}));
@@ -408,6 +399,52 @@ void TestPhoneSwitch::phoneListOffersTheSwitchablePhones()
     QCOMPARE(picked.count(), 1);
     QCOMPARE(picked.at(0).at(0).toString(), QStringLiteral("p1"));
     QCOMPARE(hide.count(), 1);
+}
+
+void TestPhoneSwitch::titleClickSwitchesToThePickedPhone()
+{
+    MainWindow *window = m_fixture->window.get();
+    const QJsonArray devices{QJsonObject{{"uuid", "p1c2k3d4"}, {"nametag", "Picked"}, {"enableswitch", true}}};
+    m_console->answerAll(QString::fromLatin1(encodeStartText(QJsonObject{{"devices", devices}})));
+    bool clicked = false;
+    std::function<void()> pick = [&] {
+        QMenu *menu = window->deviceListMenu();
+        DeviceSelectWidget *list = menu ? menu->findChild<DeviceSelectWidget *>() : nullptr;
+        if (!list || list->listWidget()->count() == 0) {
+            QTimer::singleShot(20, pick);
+            return;
+        }
+        // The console stays silent for the switch that follows.
+        m_console->answerWith(nullptr);
+        clicked = true;
+        emit list->listWidget()->itemClicked(list->listWidget()->item(0));
+    };
+    QTimer::singleShot(20, pick);
+    window->slotTitleClick();
+    QVERIFY(clicked);
+    QVERIFY(!window->deviceListMenu());
+    QTRY_VERIFY(asked().contains(QStringLiteral("switchnext##%1##a1b2c3d4##p1c2k3d4")
+                                     .arg(QCoreApplication::applicationPid())));
+    QCOMPARE(asked().first(), QStringLiteral("getcurrentlist##a1b2c3d4"));
+    QVERIFY(waitingShown());
+}
+
+void TestPhoneSwitch::indicatorOpensThePanel()
+{
+    MainWindow *window = m_fixture->window.get();
+    window->show();
+    QString menuName;
+    bool panelShown = false;
+    QTimer::singleShot(50, [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        menuName = popup ? popup->objectName() : QString();
+        panelShown = window->operatorSelectWidget() && window->operatorSelectWidget()->isVisible();
+        if (popup)
+            popup->close();
+    });
+    window->clickSelectOperatorAndResolution();
+    QCOMPARE(menuName, QStringLiteral("mainwindow_operator_menu"));
+    QVERIFY(panelShown);
 }
 
 void TestPhoneSwitch::operatorPartFollowsTheVersion_data()

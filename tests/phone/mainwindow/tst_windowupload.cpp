@@ -2,6 +2,7 @@
 #include "FakeRtcLibrary.h"
 #include "MessageBoxAnswerer.h"
 #include "PhoneWindowFixture.h"
+#include "ScriptedConsole.h"
 #include "mainwindow/CheckUploadProgressThread.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UploadProgressWidget.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QMimeData>
-#include <QMutex>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -45,23 +45,13 @@ private slots:
 
 private:
     MainWindow *window() const { return m_fixture->window.get(); }
-    QStringList asked()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_asked;
-    }
-    void answerWith(std::function<QString(const QString &)> answer)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_answer = std::move(answer);
-    }
+    QStringList asked() const { return m_console->asked(); }
+    void answerWith(ScriptedConsole::Answer answer) { m_console->answerWith(std::move(answer)); }
 
     std::unique_ptr<PhoneWindowFixture> m_fixture;
     std::unique_ptr<FakeRtcLibrary> m_rtc;
     std::unique_ptr<FakeServiceFactory> m_services;
-    QMutex m_mutex;
-    QStringList m_asked;
-    std::function<QString(const QString &)> m_answer;
+    std::unique_ptr<ScriptedConsole> m_console;
 };
 
 namespace {
@@ -84,17 +74,7 @@ void TestWindowUpload::init()
     m_services->installConnected();
     setRtcNoPeerInterval(300000);
     CheckUploadProgressThread::setPollInterval(20);
-    m_asked.clear();
-    m_answer = [](const QString &) { return QString(); };
-    setConsoleAnswerer([this](const QString &command) {
-        std::function<QString(const QString &)> answer;
-        {
-            QMutexLocker lock(&m_mutex);
-            m_asked << command;
-            answer = m_answer;
-        }
-        return answer(command);
-    });
+    m_console = std::make_unique<ScriptedConsole>();
     m_fixture->window = std::make_unique<MainWindow>(nullptr);
     m_fixture->window->initialize();
     m_fixture->window->show();
@@ -105,7 +85,7 @@ void TestWindowUpload::cleanup()
     m_fixture->window.reset();
     QThreadPool::globalInstance()->waitForDone();
     m_services.reset();
-    setConsoleAnswerer(nullptr);
+    m_console.reset();
     CheckUploadProgressThread::setPollInterval(1000);
     setRtcNoPeerInterval(kDefaultRtcNoPeerMs);
     m_rtc.reset();
