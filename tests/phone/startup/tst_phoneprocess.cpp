@@ -2,6 +2,7 @@
 #include "TestPrograms.h"
 #include "util/StartParams.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -255,6 +256,16 @@ void TestPhoneProcess::consolePushesReachTheWindow()
     start(process, {QStringLiteral("-p"), QString::fromLatin1(encodeStartText(params(suffix)))});
     QVERIFY(console.waitForPushConnections(1, 20000));
 
+    // "0" is the true answer while the window is still being built (slow
+    // under a loaded sanitizer build), so ask until it exists.
+    int asked = 0;
+    QDeadlineTimer windowBuilt(60000);
+    do {
+        console.push(QStringLiteral("gethwnd"));
+        QVERIFY(console.waitForPushAnswers(++asked, 20000));
+    } while (console.pushAnswers().constLast() == QLatin1String("0") && !windowBuilt.hasExpired());
+    QVERIFY2(console.pushAnswers().constLast().toLongLong() > 0, qPrintable(console.pushAnswers().constLast()));
+
     console.push(QStringLiteral("getuuid"));
     console.push(QStringLiteral("feature##1"));
     console.push(QStringLiteral("gethwnd"));
@@ -262,8 +273,8 @@ void TestPhoneProcess::consolePushesReachTheWindow()
     console.push(QStringLiteral("setwindowgeometry##0##400##10##20"));
     console.push(QStringLiteral("savewindowpos"));
     console.push(QStringLiteral("getuuid"));
-    QVERIFY(console.waitForPushAnswers(5, 20000));
-    const QStringList answers = console.pushAnswers();
+    QVERIFY(console.waitForPushAnswers(asked + 5, 20000));
+    const QStringList answers = console.pushAnswers().mid(asked);
     QCOMPARE(answers.at(0), QStringLiteral("a1b2c3d4"));
     QVERIFY2(answers.at(1).toLongLong() > 0, qPrintable(answers.at(1)));
     // The height follows the upright picture's aspect (the frame's sizes
@@ -276,8 +287,8 @@ void TestPhoneProcess::consolePushesReachTheWindow()
     console.push(QStringLiteral("placewindow##40##50"));
     console.push(QStringLiteral("restorewindow"));
     console.push(QStringLiteral("getwindowrect"));
-    QVERIFY(console.waitForPushAnswers(8, 20000));
-    QCOMPARE(console.pushAnswers().mid(5),
+    QVERIFY(console.waitForPushAnswers(asked + 8, 20000));
+    QCOMPARE(console.pushAnswers().mid(asked + 5),
              (QStringList{"1", "1", QStringLiteral("40,50,304,%1,0").arg(answers.at(2))}));
 }
 
