@@ -199,7 +199,8 @@ QVariant FileManagerWidget::uploadFile(QVariant *variant)
 {
     if (!variant)
         return -1;
-    const QStringList paths = variant->toString().split(QStringLiteral(":::"), Qt::SkipEmptyParts);
+    QStringList paths = variant->toStringList();
+    paths.removeAll(QString());
     if (!paths.isEmpty())
         emit m_body->sigUploadFile(paths);
     return 0;

@@ -263,8 +263,12 @@ QByteArray ClientManager::handleUpdateScriptStatus(const QString &uuid)
 QByteArray ClientManager::serveUploads(int code, const QStringList &tokens)
 {
     if (code == LocalCommandUploadFile) {
-        const QVariant path(WindowLinkProtocol::textUpToNul(QByteArray::fromBase64(tokens.value(2).toUtf8())));
-        const int rc = invokeService("UPLOAD_FILE", &path).toInt();
+        // The window joins its paths with ":::", which it refuses inside a path.
+        const QString joined = WindowLinkProtocol::textUpToNul(QByteArray::fromBase64(tokens.value(2).toUtf8()));
+        const QVariant paths(joined.split(QStringLiteral(":::"), Qt::SkipEmptyParts));
+        const QVariant answer = invokeService("UPLOAD_FILE", &paths);
+        // Without the cloud file page nobody uploads: the window must not wait for progress.
+        const int rc = answer.isValid() ? answer.toInt() : -1;
         const QVariant panel(1);
         invokeService("SELECT_PANEL", &panel);
         return rcPayload(rc);

@@ -4,6 +4,7 @@
 #include "channels/GuestCommands.h"
 #include "channels/PhoneEventSink.h"
 #include "channels/PingService.h"
+#include "mainwindow/UploadProgressWidget.h"
 #include "channels/RotateChangeEvent.h"
 #include "channels/ShellCommandService.h"
 #include "common/CursorClip.h"
@@ -55,6 +56,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QTouchEvent>
@@ -84,7 +86,7 @@ constexpr int kFirstFrameFallbackMs = 10000;
 constexpr int kSwitchReenableMs = 3000;
 constexpr int kRotationSettleMs = 300;
 constexpr int kImeQueryRetryMs = 2000;
-constexpr int kImeSetupDelayMs = 1000;
+constexpr int kMaxShownDelayMs = 500;
 constexpr int kCharacterKeyBit = 0x01000000;
 const char kImeOurs[] = "com.android.ime";
 const char kImePinyin[] = "com.google.android.inputmethod.pinyin";
@@ -399,15 +401,6 @@ void MainWindow::makeConnections()
 }
 
 
-void MainWindow::setSwitchEnabled(bool enabled)
-{
-    m_switchEnabled = enabled;
-    for (const char *name : {"actionPrevDevice", "actionNextDevice"}) {
-        if (QAction *action = m_actions.value(QLatin1String(name)))
-            action->setEnabled(enabled);
-    }
-}
-
 void MainWindow::onFirstFrame()
 {
     m_waitingPanel->hide();
@@ -452,6 +445,12 @@ void MainWindow::createScriptBars()
 void MainWindow::prepareToolbarAndWidgets()
 {
     setAcceptDrops(true);
+    if (!m_uploadProgress) {
+        m_uploadProgress = new UploadProgressWidget(this);
+        m_uploadProgress->hide();
+        connect(m_uploadProgress, &UploadProgressWidget::sigCancelUpload, this, &MainWindow::onCancelUpload);
+    }
+    placeUploadProgress();
     bindToolbarActions();
     m_contentWidget->setMouseTracking(true);
     m_renderContainer->setMouseTracking(true);
@@ -485,10 +484,6 @@ void MainWindow::createKeyMappingWidget()
 }
 
 
-void MainWindow::onUpdateRootStatus() {}
-void MainWindow::onUpdatePluginStatus() {}
-void MainWindow::onUpdateAudioStatus() {}
-void MainWindow::onUpdateAdbStatus(int) {}
 void MainWindow::onDownloadScreenShootFinished() {}
 int MainWindow::onSelectCamera() { return 0; }
 void MainWindow::onOpenFakeCameraViewfinder(bool) {}
@@ -497,14 +492,17 @@ bool MainWindow::onQueryForceTransport() { return false; }
 void MainWindow::onRefreshCounterTimeout() {}
 void MainWindow::updateConnectSpeed(int delayMs)
 {
-    gLastDelayMs = delayMs;
-    showDelay(delayMs);
+    const int shown = qMin(delayMs, kMaxShownDelayMs);
+    gLastDelayMs = shown;
+    if (!m_delayLabel)
+        return;
+    m_delayLabel->setText(QStringLiteral("%1ms").arg(shown));
+    m_delayLabel->setProperty("level", delayLevel(shown));
+    m_delayLabel->style()->unpolish(m_delayLabel);
+    m_delayLabel->style()->polish(m_delayLabel);
+    m_delayLabel->setVisible(!m_sessionLost);
 }
 
-void MainWindow::queryFeatureStatus()
-{
-    QTimer::singleShot(kImeSetupDelayMs, this, &MainWindow::enableMarketThenQuery);
-}
 
 
 

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,8 @@
 class CameraNotify;
 class DevInput;
 class DownloadScreenshotProcessWidget;
+class OperatorSelectWidget;
+class UploadProgressWidget;
 class KeyMappingWidget;
 class QAction;
 class QInputMethodEvent;
@@ -126,6 +129,28 @@ public:
     void showDelay(int delayMs);
     void setSwitchEnabled(bool enabled);
     void onFirstFrame();
+
+    // Phone switching: the console names the next phone; the window's
+    // channels follow it without a new process.
+    void switchDevice(const QString &uuid, int offset);
+    void switchOperator();
+    void refreshAfterSwitch();
+    // The panel of the last click on the quality indicator, and the open phone list.
+    OperatorSelectWidget *operatorSelectWidget() const;
+    QMenu *deviceListMenu() const { return m_deviceListMenu; }
+
+    // Device feature states, written by the configuration channel's replies.
+    bool isRootOn() const { return m_rootOn; }
+    bool isAudioS2MOn() const { return m_audioS2MOn; }
+    int pluginMask() const { return m_pluginMask; }
+    bool confirmDeviceRestart();
+    // 1 while this window takes part in synchronised operation.
+    static int syncFlag();
+
+    // Upload from the window: the console uploads, the window shows progress.
+    void uploadFiles(const QStringList &paths);
+    UploadProgressWidget *uploadProgressWidget() const { return m_uploadProgress; }
+    void onUploadProgress(int value, int total, const QString &text);
     bool isClosing() const { return m_closing; }
     // Another user took the phone or its input timed out; reconnection
     // requests wait for the user.
@@ -293,6 +318,17 @@ public slots:
     void clickSetDisableWindowResize(bool on);
     void clickSaveWindowPos(bool on);
     void clickShowMousePos(bool on);
+    void clickRoot();
+    void clickGMS();
+    void clickXPose();
+    void clickAudioS2M();
+    void clickKillProcess();
+    void clickShake();
+    void clickVolumeup();
+    void clickVolumedown();
+    void clickProfile();
+    void clickUpload();
+    void onCancelUpload();
 
 protected:
     bool event(QEvent *e) override;
@@ -306,6 +342,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -350,6 +387,13 @@ private:
     QRect screenAvailableAt(const QPoint &point) const;
     void storeContentSize(const QSize &size);
     void applyPlacement(const PhoneWindowPlacement &placement);
+    void beginSwitch(const QString &waitingText);
+    void sendHostOperation(const QString &action);
+    void onHostOperationAnswer(const QString &answer);
+    void placeUploadProgress();
+    void showFeatureState(const char *actionName, bool on, const char *onWord, const char *offWord,
+                          const char *tipTitle, const char *tipOn, const char *tipOff);
+    void changePluginFeature(int kind);
 
     QWidget *m_renderContainer = nullptr;
     RenderWidget *m_renderWidget = nullptr;
@@ -407,6 +451,17 @@ private:
     bool m_sessionLost = false;
     bool m_restartVideoOnReconnect = false;
     bool m_mutedBeforeBossKey = false;
+
+    // Phone switching and the operator panel.
+    // Goes with the menu that showed it.
+    QPointer<OperatorSelectWidget> m_operatorSelect;
+    QMenu *m_deviceListMenu = nullptr;
+
+    // Feature states; the root flag holds until the phone answers.
+    std::atomic<bool> m_rootOn{true};
+    std::atomic<bool> m_audioS2MOn{false};
+    std::atomic<int> m_pluginMask{0};
+    UploadProgressWidget *m_uploadProgress = nullptr;
 
     // Window menu.
     QMenu *m_windowSettingMenu = nullptr;

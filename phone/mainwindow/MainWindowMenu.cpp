@@ -157,34 +157,7 @@ QPoint MainWindow::windowMenuPosition(QMenu *menu) const
     return button->parentWidget()->mapToGlobal(inTitle);
 }
 
-void MainWindow::setMenu()
-{
-    QMenu *menu = buildWindowMenu();
-    menu->adjustSize();
-    // The phone's ADB state for the switch comes with the window's console
-    // requests.
-    menu->exec(windowMenuPosition(menu));
-    // The rows and actions stay the window's: the menu only showed them.
-    for (QAction *action : menu->actions())
-        menu->removeAction(action);
-    delete menu;
-}
-
-// Targets of the title bar and the window menu whose work comes with phone
-// switching, the operator panel, the gamepad overlay and the device
-// operations.
-void MainWindow::slotTitleClick() {}
-void MainWindow::clickPrevDevice() {}
-void MainWindow::clickNextDevice() {}
-void MainWindow::clickSelectOperatorAndResolution() {}
+// Targets of the title bar whose work comes with the gamepad overlay and the
+// window arrangement.
 void MainWindow::clickGamepadBtn() {}
 void MainWindow::clickWindowArrangement() {}
-void MainWindow::clickNormalRestart() {}
-void MainWindow::clickRestore() {}
-void MainWindow::clickChangeMotherboard() {}
-void MainWindow::clickUpgrade() {}
-void MainWindow::clickRenewal() {}
-void MainWindow::switchAdb(bool on)
-{
-    Q_UNUSED(on)
-}

@@ -87,6 +87,18 @@ void MainWindow::bindToolbarActions()
         {"actionBack", &MainWindow::clickBack},
         {"actionRecentapp", &MainWindow::clickRecentapp},
         {"actionHome", &MainWindow::clickHome},
+        {"actionVolumeup", &MainWindow::clickVolumeup},
+        {"actionVolumedown", &MainWindow::clickVolumedown},
+        {"actionUpload", &MainWindow::clickUpload},
+        {"actionShake", &MainWindow::clickShake},
+        {"actionRoot", &MainWindow::clickRoot},
+        {"actionGMS", &MainWindow::clickGMS},
+        {"actionXPose", &MainWindow::clickXPose},
+        {"actionProfile", &MainWindow::clickProfile},
+        {"actionKillprocess", &MainWindow::clickKillProcess},
+        {"actionAudioS2M", &MainWindow::clickAudioS2M},
+        {"actionPrevDevice", &MainWindow::clickPrevDevice},
+        {"actionNextDevice", &MainWindow::clickNextDevice},
     };
     for (const auto &binding : bindings)
         bindToolbarAction(m_actions.value(QLatin1String(binding.name)), binding.slot);
@@ -137,6 +149,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     RodeBaseDialog::resizeEvent(event);
     // The picture follows through the video container's own resize.
     updateToolbarAppearance();
+    placeUploadProgress();
     emit sigCloseExpandMEnuWidget();
 }
 

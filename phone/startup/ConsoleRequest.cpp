@@ -1,14 +1,20 @@
 #include "startup/ConsoleRequest.h"
 
 #include "startup/SingleApplication.h"
+#include "util/StartParams.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QMutex>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <thread>
 
 namespace {
 QMutex catcherMutex;
 std::function<void(const QString &)> catcher;
+std::function<QString(const QString &)> answerer;
 } // namespace
 
 void postConsoleRequest(const QString &command)
@@ -29,4 +35,55 @@ void setConsoleRequestCatcher(std::function<void(const QString &)> newCatcher)
 {
     QMutexLocker lock(&catcherMutex);
     catcher = std::move(newCatcher);
+}
+
+QString askConsole(const QString &command)
+{
+    std::function<QString(const QString &)> testAnswerer;
+    {
+        QMutexLocker lock(&catcherMutex);
+        testAnswerer = answerer;
+    }
+    if (testAnswerer)
+        return testAnswerer(command);
+    SingleApplication *app = SingleApplication::instance();
+    return app ? app->sendCommandToConsole(command) : QString();
+}
+
+void askConsoleLater(const QString &command, QObject *context, std::function<void(const QString &)> done)
+{
+    QPointer<QObject> guard(context);
+    QThreadPool::globalInstance()->start([command, guard, done = std::move(done)] {
+        const QString answer = askConsole(command);
+        // The context may go meanwhile: it is looked at on the GUI thread only.
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [guard, done, answer] {
+                if (guard)
+                    done(answer);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void setConsoleAnswerer(std::function<QString(const QString &)> newAnswerer)
+{
+    QMutexLocker lock(&catcherMutex);
+    answerer = std::move(newAnswerer);
+}
+
+bool readConsoleReply(const QString &answer, QJsonObject *object)
+{
+    *object = QJsonObject();
+    if (answer.isEmpty())
+        return false;
+    QJsonParseError error;
+    const QJsonObject decoded = decodeStartText(answer.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return false;
+    *object = decoded;
+    return true;
 }

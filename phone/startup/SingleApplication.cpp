@@ -7,6 +7,9 @@
 #include "startup/ConsoleLinkProtocol.h"
 #include "startup/LocalClientThread.h"
 #include "startup/PhoneGlobals.h"
+#include "startup/PhoneSwitch.h"
+#include "startup/ConsoleRequest.h"
+#include "config/VMInfo.h"
 #include "startup/StartOptions.h"
 #include "common/SynchronizerManager.h"
 #include "startup/ZadezElientThread.h"
@@ -21,6 +24,7 @@
 #include <QThreadPool>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include <poll.h>
@@ -33,6 +37,7 @@ constexpr int kSecondStartAnswerMs = 300000;
 // Once the answer began, the rest of it follows at once.
 constexpr int kSecondStartRestMs = 200;
 constexpr int kRegistrationTries = 5;
+constexpr int kSwitchTries = 5;
 constexpr int kStdinWaitMs = 5000;
 // A start text is a few hundred bytes; anything far larger is not one.
 constexpr int kMaxStartText = 64 * 1024;
@@ -292,4 +297,67 @@ void SingleApplication::onConsoleLinkLost()
         gMainWindow->closeApp();
     else
         QCoreApplication::quit();
+}
+
+void SingleApplication::switchDevice(const QString &targetUuid, int offset)
+{
+    const QString request = switchRequestText(QCoreApplication::applicationPid(), getVmUuid(), targetUuid, offset);
+    qDebug() << "switch request" << request;
+    // A silent console holds this job for up to five time-outs; the window
+    // stays live meanwhile.
+    QThreadPool::globalInstance()->start([this, request] {
+        QString answer;
+        for (int attempt = 0; attempt < kSwitchTries && answer.isEmpty(); ++attempt)
+            answer = askConsole(request);
+        QMetaObject::invokeMethod(this, [this, answer] { applySwitchAnswer(answer); }, Qt::QueuedConnection);
+    });
+}
+
+void SingleApplication::applySwitchAnswer(const QString &answer)
+{
+    const SwitchAnswer reply = readSwitchAnswer(answer);
+    if (!reply.valid)
+        return;
+    const PhoneStartParams &p = reply.params;
+    uuid = p.uuid;
+    orientation = p.orientation;
+    nametag = p.nametag;
+    ip = p.ip;
+    port = p.port;
+    stun = p.stun;
+    featureSupport = p.featureSupport;
+    module = p.module;
+    moduleName = p.moduleName;
+    moduleTag = p.moduleTag;
+    canUpgrade = p.canUpgrade;
+    g_deviceType = reply.deviceType;
+    if (p.syncUuids.contains(uuid, Qt::CaseSensitive))
+        SynchronizerManager::getInstance()->setName(uuid);
+    if (clientThread2)
+        clientThread2->setUuid(uuid);
+    if (VMInfo *info = VMInfo::get()) {
+        const QByteArray id = uuid.toLocal8Bit();
+        std::memset(info->uuid, 0, sizeof info->uuid);
+        std::memcpy(info->uuid, id.constData(), size_t(qMin(id.size(), int(sizeof info->uuid))));
+        info->ip = ip.toLocal8Bit();
+        info->stun = stun.toLocal8Bit();
+        info->port = port;
+        info->featuresupport = featureSupport;
+    }
+    renameLocalServer();
+    if (gMainWindow)
+        gMainWindow->refreshAfterSwitch();
+}
+
+void SingleApplication::renameLocalServer()
+{
+    serverName = QStringLiteral("%1.exe").arg(QString::fromLocal8Bit(projectName)) + uuid;
+    if (!localServer)
+        return;
+    if (localServer->isListening())
+        localServer->close();
+    // A name another window still serves is never taken over; this window
+    // then goes on without a single-instance server.
+    if (!localServer->listenForUser(serverName))
+        qWarning() << "single-instance server not listening:" << serverName << localServer->errorString();
 }

@@ -39,6 +39,13 @@ public:
 
     static SingleApplication *instance();
 
+    // Moves the window to another phone: the console is asked off the GUI
+    // thread; its answer refills the records and the window on the GUI thread.
+    // An empty uuid moves by offset.
+    void switchDevice(const QString &uuid, int offset);
+    // The answer's part of a switch, on the GUI thread.
+    void applySwitchAnswer(const QString &answer);
+
     int paramsLoaded = 0;
     QString username;
     QString uuid;
@@ -88,6 +95,7 @@ private:
     void applyParams(const PhoneStartParams &params);
     void openConsoleLink(const QString &suffix);
     void runRegistration();
+    void renameLocalServer();
 
     int m_consoleTimeoutMs = 5000;
 };

@@ -3313,4 +3313,254 @@ BrandB::Model2::Build.7</translation>
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Tips_AreYouSureToReboot</source>
+        <translation>Restart this phone?</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToRestore</source>
+        <translation>Restore this phone to its factory state? Everything on it will be erased.</translation>
+    </message>
+    <message>
+        <source>Chk_ComfirmExec</source>
+        <translation>I understand, go ahead</translation>
+    </message>
+    <message>
+        <source>Chk_KeepData</source>
+        <translation>Keep data</translation>
+    </message>
+    <message>
+        <source>Title_ChangeMotherBoard</source>
+        <translation>Change motherboard</translation>
+    </message>
+    <message>
+        <source>Tips_ChangeMotherBoard</source>
+        <translation>The phone moves to another motherboard. This takes a few minutes.</translation>
+    </message>
+    <message>
+        <source>Tips_OperationWillCleanData</source>
+        <translation>Without keeping data, everything on the phone will be erased.</translation>
+    </message>
+    <message>
+        <source>Tips_DeviceOperationFailed</source>
+        <translation>The console did not carry out the operation. The window stays open; try again.</translation>
+    </message>
+    <message>
+        <source>Lb_YouAreInSyncMode</source>
+        <translation>You are in sync mode: the following phones do the same.</translation>
+    </message>
+    <message>
+        <source>Tips_Port_Allocation_Failed</source>
+        <translation>No ADB port could be allocated.</translation>
+    </message>
+    <message>
+        <source>Lb_AdbConnectPort</source>
+        <translation>ADB connection (port %1)</translation>
+    </message>
+    <message>
+        <source>Tips_FinishMemoryCleanup</source>
+        <translation>Background processes cleaned up.</translation>
+    </message>
+    <message>
+        <source>Tips_IfCanRestartDevice</source>
+        <translation>The phone restarts for this change. Continue?</translation>
+    </message>
+    <message>
+        <source>Tips_IfCanRestartClient</source>
+        <translation>The window closes for this change. Continue?</translation>
+    </message>
+    <message>
+        <source>Lb_SwitchingDevice</source>
+        <translation>Switching phone...</translation>
+    </message>
+    <message>
+        <source>Lb_SwitchingTip</source>
+        <translation>Switching operator...</translation>
+    </message>
+    <message>
+        <source>Tips_CannotSwitchWhenSync</source>
+        <translation>The leading phone of a sync cannot be switched.</translation>
+    </message>
+    <message>
+        <source>Title_PlsSelectFile</source>
+        <translation>Select files</translation>
+    </message>
+    <message>
+        <source>Tips_CannotContainSpecialCharacher</source>
+        <translation>File paths may not contain &quot;$&quot; or &quot;:::&quot;.</translation>
+    </message>
+    <message>
+        <source>Tips_SomeFileIsAlreadyUploading</source>
+        <translation>Another upload is running.</translation>
+    </message>
+    <message>
+        <source>ToolTip_RootCloseContent</source>
+        <translation>Root access is off</translation>
+    </message>
+    <message>
+        <source>ToolTip_GMSOpenContent</source>
+        <translation>GMS is on</translation>
+    </message>
+    <message>
+        <source>ToolTip_XPosedOpenContent</source>
+        <translation>Xposed is on</translation>
+    </message>
+    <message>
+        <source>ToolTip_AudioS2MOpenContent</source>
+        <translation>Phone audio is sent to the PC microphone</translation>
+    </message>
+</context>
+<context>
+    <name>OperatorSelectWidget</name>
+    <message>
+        <source>Lb_SelectOperator</source>
+        <translation>Network operator</translation>
+    </message>
+    <message>
+        <source>Tips_SelectOperator</source>
+        <translation>The network through which the window reaches the phone</translation>
+    </message>
+    <message>
+        <source>Lb_SelectResolution</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Btn_Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Btn_Telecom1</source>
+        <translation>Telecom 1</translation>
+    </message>
+    <message>
+        <source>Btn_Telecom2</source>
+        <translation>Telecom 2</translation>
+    </message>
+    <message>
+        <source>Btn_Unicom</source>
+        <translation>Unicom</translation>
+    </message>
+    <message>
+        <source>Btn_Mobile</source>
+        <translation>Mobile</translation>
+    </message>
+    <message>
+        <source>Btn_FHD</source>
+        <translation>FHD</translation>
+    </message>
+    <message>
+        <source>Btn_HD</source>
+        <translation>HD</translation>
+    </message>
+    <message>
+        <source>Btn_SD</source>
+        <translation>SD</translation>
+    </message>
+    <message>
+        <source>Btn_Fluent</source>
+        <translation>Fluent</translation>
+    </message>
+</context>
+<context>
+    <name>FeatureOpenDialog</name>
+    <message>
+        <source>Title_Root</source>
+        <translation>Root access</translation>
+    </message>
+    <message>
+        <source>Lb_RootFeatureDescription</source>
+        <translation>Root access lets apps on the phone run with full rights. The phone restarts when it changes.</translation>
+    </message>
+    <message>
+        <source>Lb_RootFeatureStatus</source>
+        <translation>Root access</translation>
+    </message>
+    <message>
+        <source>Title_GMS</source>
+        <translation>GMS</translation>
+    </message>
+    <message>
+        <source>Lb_GMSFeatureDescription</source>
+        <translation>Google mobile services on the phone. The phone restarts when it changes.</translation>
+    </message>
+    <message>
+        <source>Lb_GMSFeatureStatus</source>
+        <translation>GMS</translation>
+    </message>
+    <message>
+        <source>Title_XPosed</source>
+        <translation>Xposed</translation>
+    </message>
+    <message>
+        <source>Lb_XPosedFeatureDescription</source>
+        <translation>The Xposed framework on the phone. The phone restarts when it changes.</translation>
+    </message>
+    <message>
+        <source>Lb_XPosedFeatureStatus</source>
+        <translation>Xposed</translation>
+    </message>
+    <message>
+        <source>Title_AudioS2M</source>
+        <translation>Audio forwarding</translation>
+    </message>
+    <message>
+        <source>Lb_AudioS2MFeatureDescription</source>
+        <translation>Sends the phone&apos;s sound to the PC microphone. The window closes when it changes.</translation>
+    </message>
+    <message>
+        <source>Lb_AudioS2MFeatureStatus</source>
+        <translation>Audio forwarding</translation>
+    </message>
+    <message>
+        <source>Lb_Switch_On</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Lb_Switch_Off</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSelectWidget</name>
+    <message>
+        <source>Lb_DeviceCannotSwitch</source>
+        <translation>This phone cannot be switched to now</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeProfileDialog</name>
+    <message>
+        <source>Title_ChangeProfile</source>
+        <translation>New device profile</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToNewPhone</source>
+        <translation>Give this phone new random device parameters? It restarts and the window closes.</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>UploadProgressWidget</name>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

@@ -11,6 +11,7 @@
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
+#include "agent/AgentReplies.h"
 #include "agent/PhoneAgentServer.h"
 #include "agent/PhoneCutAction.h"
 #include "agent/PhoneFileChannels.h"
@@ -97,10 +98,13 @@ int main(int argc, char *argv[])
     files.install(&agent, &channels, PreviewPictureChannel::namesOf(data));
     const quint16 agentPort =
         startSimulatorAgents(&agent, &data, quint16(parser.value(agentOption).toInt()), &files,
-                             [](const QString &uuid, bool host, const QByteArray &line) {
+                             [&channels](const QString &uuid, bool host, const QByteArray &line) {
                                  std::printf("simulator: phone %s %s command: %s\n", qPrintable(uuid),
                                              host ? "host" : "guest", line.constData());
                                  std::fflush(stdout);
+                                 const QByteArray note = AgentReplies::screenNote(host, line);
+                                 if (!note.isEmpty())
+                                     channels.addInputLine(uuid, note);
                              });
     std::printf("simulator: phone agents on 127.0.0.1:%d\n", agentPort);
     VideoFrameServer video;

@@ -60,6 +60,8 @@ public:
             return 0; // UPLOAD_FILE
         if (argument->type() == QVariant::String)
             return QByteArray("LIST"); // PREV_QUERY_DEVICES_INFO
+        if (argument->type() == QVariant::StringList && argument->toStringList().value(0).startsWith('/'))
+            return uploadAnswer; // UPLOAD_FILE
         if (argument->type() == QVariant::StringList)
             return QStringList{nextUuid, "NEXT"}; // PREV_QUERY_NEXT_INFO
         return QVariant();
@@ -68,6 +70,7 @@ public:
     QVariantList calls;
     QList<QVariant> pendingNoArgument;
     QString nextUuid = "p2";
+    QVariant uploadAnswer = 0;
 };
 
 class TestWindowLink : public QObject
@@ -83,6 +86,7 @@ private slots:
     void requestPayloads_data();
     void requestPayloads();
     void requestsJoinedAndSplitAcrossWrites();
+    void uploadHandsOverEachPath();
     void zeroBytesAndSplitCharactersKeepTheRequest();
     void windowSendingWithoutEndIsDropped();
     void registrationAndRegistry();
@@ -254,6 +258,18 @@ void TestWindowLink::requestPayloads()
         QCOMPARE(answer, QByteArray());
     else
         QCOMPARE(FakePhoneWindow::payloadJson(answer), expected);
+}
+
+void TestWindowLink::uploadHandsOverEachPath()
+{
+    auto window = openWindow("p9", false);
+    QVERIFY(window);
+    const QString paths = QString::fromLatin1(QByteArray("/tmp/a b.txt:::/tmp/c.apk").toBase64());
+    QCOMPARE(FakePhoneWindow::payloadJson(ask(*window, "uploadfile##p1##" + paths)), QByteArray(R"({"rc":0})"));
+    QCOMPARE(m_services->calls.value(0).toStringList(), (QStringList{"/tmp/a b.txt", "/tmp/c.apk"}));
+    // Without the cloud file page nobody uploads: the window is told so.
+    MessageCenter::defaultCenter()->unregisterModuleServiceMessage("UPLOAD_FILE");
+    QCOMPARE(FakePhoneWindow::payloadJson(ask(*window, "uploadfile##p1##" + paths)), QByteArray(R"({"rc":-1})"));
 }
 
 void TestWindowLink::requestsJoinedAndSplitAcrossWrites()

@@ -6,6 +6,7 @@
 #include "startup/ConsoleRequest.h"
 #include "video/RtcSession.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -213,6 +214,9 @@ void TestReconnect::inputTimeoutWaitsForTheUser()
     QVariant number(1);
     m_fixture->window->socketReconnect(&number);
     QCOMPARE(restarts.size(), 0);
+    // Nor is the delay shown while the phone is lost.
+    m_fixture->window->updateConnectSpeed(40);
+    QVERIFY(m_fixture->window->findChild<QLabel *>(QStringLiteral("delay-label"))->isHidden());
 }
 
 void TestReconnect::reconnectRestartsEverything()

@@ -97,21 +97,25 @@ void TestTitleBar::delayLevels_data()
 {
     QTest::addColumn<int>("ms");
     QTest::addColumn<int>("level");
-    QTest::newRow("99") << 99 << 0;
-    QTest::newRow("100") << 100 << 1;
-    QTest::newRow("299") << 299 << 1;
-    QTest::newRow("300") << 300 << 2;
+    QTest::addColumn<QString>("text");
+    QTest::newRow("99") << 99 << 0 << "99ms";
+    QTest::newRow("100") << 100 << 1 << "100ms";
+    QTest::newRow("299") << 299 << 1 << "299ms";
+    QTest::newRow("300") << 300 << 2 << "300ms";
+    QTest::newRow("above 500 shows 500") << 720 << 2 << "500ms";
+    QTest::newRow("negative") << -5 << 0 << "-5ms";
 }
 
 void TestTitleBar::delayLevels()
 {
     QFETCH(int, ms);
     QFETCH(int, level);
-    QCOMPARE(delayLevel(ms), level);
+    QFETCH(QString, text);
     m_fixture->window->updateConnectSpeed(ms);
     auto *label = m_fixture->window->findChild<QLabel *>(QStringLiteral("delay-label"));
-    QCOMPARE(label->text(), QStringLiteral("%1ms").arg(ms));
+    QCOMPARE(label->text(), text);
     QCOMPARE(label->property("level").toInt(), level);
+    QCOMPARE(gLastDelayMs.load(), qMin(ms, 500));
 }
 
 void TestTitleBar::itemsAndTheirFirstState()

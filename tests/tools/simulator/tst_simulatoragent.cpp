@@ -1,6 +1,7 @@
 #include "SimulatorData.h"
 #include "SimulatorTestData.h"
 #include "TempAppFolder.h"
+#include "agent/AgentReplies.h"
 #include "agent/PhoneAgentServer.h"
 #include "agent/PhoneScreenRenderer.h"
 #include "agent/SimulatedPhones.h"
@@ -30,6 +31,14 @@
 #include <memory>
 
 namespace {
+// The phone window's volume key line: press and release on the first input device.
+QByteArray guestKeyLine(int code)
+{
+    return QStringLiteral("sendevent /dev/input/event0 1 %1 1; sendevent /dev/input/event0 0 0 0; "
+                          "sendevent /dev/input/event0 1 %1 0; sendevent /dev/input/event0 0 0 0")
+        .arg(code)
+        .toLatin1();
+}
 // Only the command road of the console's peers; no carrier tests, no pushes.
 class CommandPeers : public ConsolePhoneModelPeers
 {
@@ -303,6 +312,7 @@ private slots:
         QTest::newRow("plug-ins: GMS on") << "status" << "system_type" << "1";
         QTest::newRow("root") << "status" << "enable_su" << "0";
         QTest::newRow("audio") << "status" << "audio_s2m" << "0";
+        QTest::newRow("picture quality") << "status" << "picture_quality" << "2";
         QTest::newRow("latitude") << "status" << "gps_latitude" << "31.230416";
         QTest::newRow("longitude") << "status" << "gps_longitude" << "121.473701";
         QTest::newRow("unknown") << "status" << "nothing_like_it" << "";
@@ -348,8 +358,36 @@ private slots:
         // A mode the phone does not offer changes nothing.
         run(true, true, uuid, "set_resolution 7");
         QCOMPARE(setting(uuid, "status", "resolution_mode").toString(), QStringLiteral("1"));
+        QCOMPARE(run(true, true, uuid, "set_audio_s2m 1"), QByteArray("ok\n"));
+        QCOMPARE(setting(uuid, "status", "audio_s2m").toString(), QStringLiteral("1"));
+        QCOMPARE(run(true, true, uuid, "set_scale 4"), QByteArray("ok\n"));
+        QCOMPARE(setting(uuid, "status", "picture_quality").toString(), QStringLiteral("4"));
+        run(true, true, uuid, "set_scale 9");
+        QCOMPARE(setting(uuid, "status", "picture_quality").toString(), QStringLiteral("4"));
         // Other phones keep their own settings.
         QCOMPARE(setting("demo0008", "status", "system_type").toString(), QStringLiteral("1"));
+    }
+
+    void screenNotesOfShellLines_data()
+    {
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("note");
+        QTest::newRow("volume up") << false << guestKeyLine(115) << QByteArray("volume up");
+        QTest::newRow("volume down") << false << guestKeyLine(114) << QByteArray("volume down");
+        QTest::newRow("clean-up") << false << QByteArray("setprop \"sys.killall\" \"1\"") << QByteArray("memory cleaned");
+        QTest::newRow("root") << true << QByteArray("set_su 0") << QByteArray("root off");
+        QTest::newRow("quality") << true << QByteArray("set_scale 3") << QByteArray("picture quality 3");
+        QTest::newRow("other host line") << true << QByteArray("reboot") << QByteArray();
+        QTest::newRow("other guest line") << false << QByteArray("ls /sdcard") << QByteArray();
+    }
+
+    void screenNotesOfShellLines()
+    {
+        QFETCH(bool, host);
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, note);
+        QCOMPARE(AgentReplies::screenNote(host, line), note);
     }
 
     void unknownPhoneIsRefused()

@@ -87,6 +87,8 @@ QJsonValue statusValue(const QString &key, const SimulatedPhone &phone)
         return phone.rootOn ? QStringLiteral("1") : QStringLiteral("0");
     if (key == QLatin1String("audio_s2m"))
         return phone.audioS2m ? QStringLiteral("1") : QStringLiteral("0");
+    if (key == QLatin1String("picture_quality"))
+        return QString::number(phone.pictureQuality);
     if (key == QLatin1String("gps_latitude"))
         return phone.latitude;
     if (key == QLatin1String("gps_longitude"))
@@ -117,7 +119,7 @@ QByteArray hostCommand(const QByteArray &line, const SimulatedPhone &phone)
     const QByteArray cmd = line.trimmed();
     const QByteArray word = cmd.split(' ').value(0);
     if (word == "reboot" || word == "factory_reset" || word == "change_profile" || word == "change_profile_ex"
-        || word == "change_plugins" || word == "set_su" || word == "set_audio_s2m" || word == "set_resolution"
+        || word == "change_plugins" || word == "set_su" || word == "set_audio_s2m" || word == "set_resolution" || word == "set_scale"
         || word == "stop_script" || word == "run_script" || word == "rename_script" || word == "set_gps")
         return "ok\n";
     if (word == "get_device_type")
@@ -176,6 +178,34 @@ QByteArray configRequest(const QByteArray &json, const SimulatedPhone &phone)
     else if (request.value(QLatin1String("key")).toString() == QLatin1String("all_config"))
         result = identities(phone);
     return QJsonDocument(QJsonObject{{"result", result}}).toJson(QJsonDocument::Compact);
+}
+
+QByteArray screenNote(bool host, const QByteArray &line)
+{
+    const QList<QByteArray> words = line.simplified().split(' ');
+    const QByteArray word = words.value(0);
+    const QByteArray value = words.value(1);
+    if (host) {
+        if (word == "set_su")
+            return "root " + QByteArray(value == "0" ? "off" : "on");
+        if (word == "set_audio_s2m")
+            return "audio S2M " + QByteArray(value == "0" ? "off" : "on");
+        if (word == "change_plugins")
+            return "plugins " + value;
+        if (word == "set_resolution")
+            return "resolution mode " + value;
+        if (word == "set_scale")
+            return "picture quality " + value;
+        return QByteArray();
+    }
+    // Volume up and down are keys 115 and 114 of the phone's first input device.
+    if (line.startsWith("sendevent /dev/input/event0 1 115 1"))
+        return "volume up";
+    if (line.startsWith("sendevent /dev/input/event0 1 114 1"))
+        return "volume down";
+    if (line.contains("killall"))
+        return "memory cleaned";
+    return QByteArray();
 }
 
 } // namespace AgentReplies

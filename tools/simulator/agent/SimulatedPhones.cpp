@@ -93,6 +93,9 @@ void SimulatedPhones::applyHostCommand(const QString &uuid, const QByteArray &li
         phone.rootOn = value != 0;
     } else if (numberAfter(line, "set_audio_s2m", &value)) {
         phone.audioS2m = value != 0;
+    } else if (numberAfter(line, "set_scale", &value)) {
+        if (value >= 0 && value <= 4)
+            phone.pictureQuality = value;
     } else if (const QList<QByteArray> words = line.simplified().split(' ');
                words.size() == 3 && words.at(0) == "set_gps") {
         bool latitudeOk = false;

@@ -36,6 +36,8 @@ struct SimulatedPhone
     int pluginMask = 1;
     bool rootOn = false;
     bool audioS2m = false;
+    // The picture quality the window chose with "set_scale": 0 automatic, 1 to 4 best to most fluent.
+    int pictureQuality = 2;
     QString latitude = QStringLiteral("31.230416");
     QString longitude = QStringLiteral("121.473701");
     // What its properties report: the app in front and the turn (quarter turns).
@@ -70,6 +72,7 @@ public:
     SimulatedPhone phone(const QString &uuid) const;
     // Applies the host commands that change a setting ("change_plugins %d",
     // "set_su %d", "set_audio_s2m %d", "set_resolution %d" for an offered mode,
+    // "set_scale %d" from 0 to 4,
     // "set_gps %lf %lf");
     // other lines change nothing.
     void applyHostCommand(const QString &uuid, const QByteArray &line);
