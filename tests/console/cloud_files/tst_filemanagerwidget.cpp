@@ -61,10 +61,11 @@ private slots:
         QVERIFY(!page.progressShown());
     }
 
-    void uploadServiceSplitsPathsAndCountsNothingForTheSeparator()
+    void uploadServiceTakesAPathListAndStartsNothingWithoutPaths()
     {
         FileManagerWidget page(nullptr);
-        QVariant none(QStringLiteral(":::"));
+        // The window link splits the window's ":::"-joined text into this list.
+        QVariant none(QStringList { QString(), QString() });
         QCOMPARE(page.uploadFile(&none).toInt(), 0);
         QCOMPARE(page.uploadFile(nullptr).toInt(), -1);
         QVERIFY(!UploadFileManager::getInstance()->isRunning());
