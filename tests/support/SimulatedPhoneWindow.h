@@ -5,7 +5,9 @@
 #include "channels/ChannelTimings.h"
 #include "channels/VInputService.h"
 #include "config/VMInfo.h"
+#include "mainwindow/MainWindow.h"
 #include "startup/PhoneGlobals.h"
+#include "video/RenderWidget.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -38,4 +40,19 @@ inline void stopInputService()
         input->stopService();
         QTRY_VERIFY_WITH_TIMEOUT(input.isNull(), 10000);
     }
+}
+
+// The window shown and started as the program does, its picture filling its
+// container (the window geometry code's part) and the overlay at the origin.
+inline std::unique_ptr<MainWindow> showSimulatedPhoneWindow()
+{
+    auto window = std::make_unique<MainWindow>(nullptr);
+    window->show();
+    window->initialize();
+    QTest::qWait(40);
+    RenderWidget *render = window->renderWidget();
+    render->setGeometry(render->parentWidget()->rect());
+    render->show();
+    window->setVideoOrigin(QPoint(0, 0));
+    return window;
 }

@@ -12,7 +12,6 @@
 #include "input/MacrosTouchMgr.h"
 #include "input/OverlaySnapshot.h"
 #include "mainwindow/MainWindow.h"
-#include "video/RenderWidget.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -58,14 +57,7 @@ void TestMacroPadPhone::initTestCase()
     gVInputService->startService();
     gClipboardService = new ClipboardService;
     gClipboardService->startService();
-    m_window = std::make_unique<MainWindow>(nullptr);
-    m_window->show();
-    m_window->initialize();
-    QTest::qWait(40);
-    RenderWidget *render = m_window->renderWidget();
-    render->setGeometry(render->parentWidget()->rect());
-    render->show();
-    m_window->setVideoOrigin(QPoint(0, 0));
+    m_window = showSimulatedPhoneWindow();
     QVERIFY(OverlaySnapshot::geometry().width > 0);
 }
 

@@ -16,7 +16,6 @@
 #include "input/ShotTouchMgr.h"
 #include "mainwindow/MainWindow.h"
 #include "startup/PhoneGlobals.h"
-#include "video/RenderWidget.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -60,14 +59,7 @@ void TestShootingMode::initTestCase()
 
     gVInputService = new VInputService;
     gVInputService->startService();
-    m_window = std::make_unique<MainWindow>(nullptr);
-    m_window->show();
-    m_window->initialize();
-    QTest::qWait(40);
-    RenderWidget *render = m_window->renderWidget();
-    render->setGeometry(render->parentWidget()->rect());
-    render->show();
-    m_window->setVideoOrigin(QPoint(0, 0));
+    m_window = showSimulatedPhoneWindow();
 
     m_thread = std::make_unique<DiMouseThread>(&m_mouse);
     m_thread->setOverlayCorner(m_window->overlayGlobalTopLeft());
