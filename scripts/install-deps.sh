@@ -16,7 +16,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   sqlite3 zlib1g-dev
   libxcb1-dev libxcb-keysyms1-dev libx11-dev libxi-dev xdotool
-  adb
+  adb aapt p7zip-full
 )
 # Fuzzing builds with clang and its libFuzzer; only tools/fuzz.sh asks for it.
 if [ "${1:-}" = "--fuzz" ] || [ -n "${DEVOD_FUZZ_DEPS:-}" ]; then
