@@ -250,7 +250,8 @@ bool compressFolder(const QString &sevenZip, const QString &folder, const QStrin
                                 toolPath(folder) + QStringLiteral("/*")};
     QByteArray output(kCompressOutputBytes, '\0');
     int exitCode = -1;
-    if (!execCommand(arguments, output.data(), output.size(), 0, &exitCode, false, false))
+    // Inherited handles carry the output pipe to the child.
+    if (!execCommand(arguments, output.data(), output.size(), 0, &exitCode, true, false))
         return false;
     const int zero = output.indexOf('\0');
     if (zero >= 0)

@@ -277,9 +277,10 @@ void TestPackageHelpers::compressFolderRemovesOnlyAfterSuccess()
     QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(entriesOf(dir.filePath("out.zip")), (QStringList{".hidden", "a.txt", "sub", "sub/b.txt"}));
 
-    // The archive cannot be written: the folder stays.
+    // The archive cannot be written (a file that is no archive is in the way): the folder stays.
     touch(folder + "/a.txt");
-    QVERIFY(!compressFolder("7za", folder, dir.filePath("no/such/folder/out.zip")));
+    touch(dir.filePath("taken.zip"), "not an archive");
+    QVERIFY(!compressFolder("7za", folder, dir.filePath("taken.zip")));
     QVERIFY(QFileInfo::exists(folder + "/a.txt"));
 
     // "Everything is Ok" with a failing exit status is no success either.
