@@ -154,6 +154,12 @@ void TestPackageHelpers::readApkInfoWaitsForTheWholeBadging()
     package = "kept";
     QVERIFY(!readApkInfo(dir.filePath("missing.apk"), package, sdk, label, code));
     QCOMPARE(package, QString("kept"));
+
+    QVERIFY(!isAaptFileError(apk));
+    writeFakeAapt(app, "W/ziparchive: x\nERROR: '" + apk.toUtf8() + "' is neither a directory nor file (type=1)\n");
+    QVERIFY(isAaptFileError(apk));
+    QVERIFY(args.seek(0));
+    QCOMPARE(QString::fromUtf8(args.readAll()), QString("dump\nxmlstrins\n%1\n").arg(apk));
 }
 
 void TestPackageHelpers::extractApkIconTakesTheLargestIcon()
