@@ -18,7 +18,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QThreadPool>
@@ -135,18 +134,12 @@ void MainWindow::setMenu()
     QMenu *menu = buildWindowMenu();
     menu->adjustSize();
     const QString query = QStringLiteral("queryadb##%1").arg(getVmUuid());
-    QPointer<MainWindow> self(this);
-    QThreadPool::globalInstance()->start([self, query] {
+    askConsoleLater(query, this, [this](const QString &answer) {
         QJsonObject reply;
-        if (!readConsoleReply(askConsole(query), &reply))
+        if (!readConsoleReply(answer, &reply))
             return;
         const int rc = reply.value(QStringLiteral("rc")).toInt(0);
-        const int port = rc == 0 ? reply.value(QStringLiteral("port")).toInt(0) : 0;
-        // Read on the GUI thread only: the window may be gone by then.
-        QMetaObject::invokeMethod(qApp, [self, port] {
-            if (self)
-                emit self->sigUpdateAdbStatus(port);
-        }, Qt::QueuedConnection);
+        emit sigUpdateAdbStatus(rc == 0 ? reply.value(QStringLiteral("port")).toInt(0) : 0);
     });
     menu->exec(windowMenuPosition(menu));
     // The rows and actions stay the window's: the menu only showed them.
