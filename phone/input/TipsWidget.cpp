@@ -1,6 +1,7 @@
 #include "input/TipsWidget.h"
 
 #include "config/RodeResourceConfig.h"
+#include "input/EventForwarding.h"
 #include "input/TipsItem.h"
 #include "util/UiHelpers.h"
 
@@ -150,13 +151,7 @@ QWidget *TipsWidget::inputTarget() const
 
 void TipsWidget::forwardMouse(QMouseEvent *event)
 {
-    event->accept();
-    QWidget *target = inputTarget();
-    if (!target)
-        return;
-    const QPoint local = target->mapFromGlobal(mapToGlobal(event->localPos().toPoint()));
-    QCoreApplication::postEvent(target, new QMouseEvent(event->type(), local, event->screenPos(), event->button(),
-                                                        event->buttons(), event->modifiers()));
+    forwardMouseEvent(this, inputTarget(), event);
 }
 
 void TipsWidget::forwardKey(QKeyEvent *event)
@@ -202,8 +197,7 @@ void TipsWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void TipsWidget::wheelEvent(QWheelEvent *event)
 {
-    if (QWidget *target = inputTarget())
-        QCoreApplication::postEvent(target, new QWheelEvent(*event));
+    forwardWheelEvent(inputTarget(), event);
 }
 
 void TipsWidget::keyPressEvent(QKeyEvent *event)

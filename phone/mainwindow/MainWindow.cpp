@@ -328,7 +328,7 @@ void MainWindow::initialize()
     connect(m_titleWidget, &RodeTitleWidget::sigDragBegin, this, [this] { m_dragStartGeometry = geometry(); });
     connect(m_titleWidget, &RodeTitleWidget::sigUpdateDragGeometory, this, &MainWindow::onTitleDrag);
     createToolbarHandle();
-    createShortcuts();
+    createWindowShortcuts();
     if (!m_keyMappingWidget)
         createKeyMappingWidget();
     Gps::instance();
@@ -435,13 +435,6 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
         event->acceptProposedAction();
 }
 
-// ---- Steps of initialize() whose widgets come with the toolbar, shortcut,
-// script-bar and key-mapping work.
-
-void MainWindow::createScriptBars()
-{
-}
-
 void MainWindow::prepareToolbarAndWidgets()
 {
     setAcceptDrops(true);
@@ -450,6 +443,7 @@ void MainWindow::prepareToolbarAndWidgets()
         m_uploadProgress->hide();
         connect(m_uploadProgress, &UploadProgressWidget::sigCancelUpload, this, &MainWindow::onCancelUpload);
     }
+    connect(this, &MainWindow::replayInputScript, this, &MainWindow::onReplayInputScript, Qt::UniqueConnection);
     placeUploadProgress();
     bindToolbarActions();
     m_contentWidget->setMouseTracking(true);
@@ -460,29 +454,9 @@ void MainWindow::prepareToolbarAndWidgets()
     // It stands in for the toolbar only while that is collapsed; shown, it
     // would take its width from the picture.
     m_emptyToolBar->hide();
+    ensureInputRecordDialog();
     setAttribute(Qt::WA_AcceptTouchEvents);
 }
-
-void MainWindow::createShortcuts()
-{
-    // The two keys of full screen; the window's other shortcuts come with the
-    // shortcut work.
-    m_exitFullScreenShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_exitFullScreenShortcut->setEnabled(false);
-    connect(m_exitFullScreenShortcut, &QShortcut::activated, this, &MainWindow::leaveFullScreen);
-    m_fullScreenShortcut = new QShortcut(QKeySequence(fullScreenKeyText(), QKeySequence::NativeText), this);
-    m_fullScreenShortcut->setAutoRepeat(false);
-    connect(m_fullScreenShortcut, &QShortcut::activated, this, &MainWindow::onToggleFullScreenPressed);
-}
-
-void MainWindow::createKeyMappingWidget()
-{
-    m_keyMappingWidget = new KeyMappingWidget(m_renderContainer);
-    m_keyMappingWidget->setObjectName(QStringLiteral("KeyMappingWidget"));
-    m_keyMappingWidget->hide();
-    KeyMappingEditor::setCurrent(m_keyMappingWidget);
-}
-
 
 void MainWindow::onDownloadScreenShootFinished() {}
 int MainWindow::onSelectCamera() { return 0; }
@@ -773,6 +747,7 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
         return;
     if (!m_pressing) {
         QMouseEvent copy = contentCopy(event);
+        showMousePosition(copy.pos());
         if (inputEnabled())
             DevInput::dispatchMouseMove(&copy);
     }
@@ -885,11 +860,12 @@ void MainWindow::handleAppChanged()
 {
     restoreArrowCursor();
     const QString package = PhoneEventSink::instance()->foregroundPackage();
-    if (!package.contains(QLatin1String("com.android.launcher3")))
+    if (!package.contains(QLatin1String("com.android.launcher3"))) {
         KeyMappingCache::instance()->resolveConfigPackage(package);
-    if (!m_keyMappingWidget)
-        createKeyMappingWidget();
-    m_keyMappingWidget->setCurrentApp(package, m_appChangedBefore);
+        refreshAppKeyMappings(package);
+    }
+    if (KeyMappingWidget *overlay = keyMappingWidget())
+        overlay->setCurrentApp(package, m_appChangedBefore);
     m_appChangedBefore = true;
     const QVariant payload(package);
     MessageCenter::defaultCenter()->postModuleMessage("RECEIVE_NEW_APPNAME", &payload);
@@ -932,10 +908,8 @@ void MainWindow::handleInputMethodShown()
 
 void MainWindow::updateDesktopIme()
 {
-    if (!m_keyMappingWidget)
-        createKeyMappingWidget();
-    const bool detach = !m_phoneInputShown && m_keyMappingWidget->isKeyMappingEnabled()
-                        && m_keyMappingWidget->itemCount() > 0;
+    KeyMappingWidget *overlay = keyMappingWidget();
+    const bool detach = !m_phoneInputShown && overlay && overlay->isKeyMappingEnabled() && overlay->itemCount() > 0;
     disableIME(&m_savedImeContext, winId(), detach);
 }
 

@@ -17,11 +17,18 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <QVariant>
 
 #include <atomic>
 
 class CameraNotify;
+class InputRecordDialog;
+class InputRecordItemWidget;
+class PosWidget;
+class QCursor;
+class QMoveEvent;
+class QStackedWidget;
 class DevInput;
 class DownloadScreenshotProcessWidget;
 class OperatorSelectWidget;
@@ -379,7 +386,6 @@ private:
     void createScriptBars();
     void prepareToolbarAndWidgets();
     void createToolbarHandle();
-    void createShortcuts();
     void createKeyMappingWidget();
     void makeConnections();
     void onTitleDrag(int hitScaleType, int widthChange, int heightChange);
@@ -500,4 +506,107 @@ private:
     QShortcut *m_exitFullScreenShortcut = nullptr;
     QShortcut *m_fullScreenShortcut = nullptr;
     bool m_escSuspended = false;
+
+    // ---- Window shortcuts, script bars, key-mapping toggle, mouse-position box
+public:
+    void createWindowShortcuts();
+    void updateWindowShortcuts();
+    // The keys of the three script shortcuts, from the table's sequences.
+    void applyScriptShortcutKeys();
+    // A mapped key reaches the phone: a window shortcut on it is switched off.
+    void suspendShortcut(int key);
+    void restoreShortcuts();
+    QShortcut *exitFullScreenShortcut() const { return m_exitFullScreenShortcut; }
+    QShortcut *fullScreenShortcut() const { return m_fullScreenShortcut; }
+    QShortcut *screenshotShortcut() const { return m_screenshotShortcut; }
+    QShortcut *prevPhoneShortcut() const { return m_prevPhoneShortcut; }
+    QShortcut *nextPhoneShortcut() const { return m_nextPhoneShortcut; }
+    QShortcut *scriptStartShortcut() const { return m_scriptStartShortcut; }
+    QShortcut *scriptPauseShortcut() const { return m_scriptPauseShortcut; }
+    QShortcut *scriptStopShortcut() const { return m_scriptStopShortcut; }
+
+    void ensureInputRecordDialog();
+    InputRecordDialog *inputRecordDialog() const { return m_inputRecordDialog; }
+    void showScriptPlayBar(InputRecordItemWidget *item);
+    void hideScriptPlayBar();
+    bool isScriptRecording() const;
+    bool isScriptPlaying() const;
+    QString scriptBusyTip() const;
+    // One 500 ms step of each bar's clock; their timers call them.
+    void recordClockTick();
+    void playClockTick();
+    QWidget *recordBar() const { return m_recordBar; }
+    QWidget *playBar() const { return m_playBar; }
+    QStackedWidget *recordIndicator() const { return m_recordIndicator; }
+    QStackedWidget *playIndicator() const { return m_playIndicator; }
+    QLabel *recordClockLabel() const { return m_recordClockLabel; }
+    QPushButton *recordStartButton() const { return m_recordStartButton; }
+    QPushButton *recordPauseButton() const { return m_recordPauseButton; }
+    QPushButton *recordStopButton() const { return m_recordStopButton; }
+    QPushButton *playStopButton() const { return m_playStopButton; }
+    QTimer *recordTimer() const { return m_recordTimer; }
+    QTimer *playTimer() const { return m_playTimer; }
+
+    // Null until the window's input store exists.
+    KeyMappingWidget *keyMappingWidget();
+    void applyKeyMappingState(bool active);
+    void fitWindowForPanel();
+    void refreshAppKeyMappings(const QString &package);
+    void setKeyMappingCursor(const QCursor &cursor);
+    void setViewCursor(const QCursor &cursor);
+
+    void ensurePosWidget();
+    void placePosWidget();
+    PosWidget *posWidget() const { return m_posWidget; }
+
+signals:
+    void replayInputScript();
+
+public slots:
+    void showRecordBar();
+    void onReplayInputScript();
+    void clickInputRecord();
+    void clickKeymap();
+    void modifyToolbarAndIme();
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void createRecordBar(const QString &styleSheet);
+    void createPlayBar(const QString &styleSheet);
+    void onRecordStartClicked();
+    void onRecordPauseClicked();
+    void onRecordStopClicked();
+    void onPlayStopClicked();
+    void onScriptStartShortcut();
+    void onScriptPauseShortcut();
+    void onScriptStopShortcut();
+    // The pointer's content-area position, shown in phone pixels.
+    void showMousePosition(const QPoint &contentPos);
+
+    QShortcut *m_screenshotShortcut = nullptr;
+    QShortcut *m_prevPhoneShortcut = nullptr;
+    QShortcut *m_nextPhoneShortcut = nullptr;
+    QShortcut *m_scriptStartShortcut = nullptr;
+    QShortcut *m_scriptPauseShortcut = nullptr;
+    QShortcut *m_scriptStopShortcut = nullptr;
+    InputRecordDialog *m_inputRecordDialog = nullptr;
+    QWidget *m_recordBar = nullptr;
+    QStackedWidget *m_recordIndicator = nullptr;
+    QLabel *m_recordClockLabel = nullptr;
+    QPushButton *m_recordStartButton = nullptr;
+    QPushButton *m_recordPauseButton = nullptr;
+    QPushButton *m_recordStopButton = nullptr;
+    QTime m_recordClock;
+    QTimer *m_recordTimer = nullptr;
+    QWidget *m_playBar = nullptr;
+    QStackedWidget *m_playIndicator = nullptr;
+    QLabel *m_playLabel = nullptr;
+    QPushButton *m_playStopButton = nullptr;
+    QTime m_playClock;
+    QTimer *m_playTimer = nullptr;
+    QPointer<InputRecordItemWidget> m_playingItem;
+    bool m_keymapToggleBusy = false;
+    PosWidget *m_posWidget = nullptr;
 };

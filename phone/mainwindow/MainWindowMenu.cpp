@@ -159,5 +159,4 @@ QPoint MainWindow::windowMenuPosition(QMenu *menu) const
 
 // Targets of the title bar whose work comes with the gamepad overlay and the
 // window arrangement.
-void MainWindow::clickGamepadBtn() {}
 void MainWindow::clickWindowArrangement() {}

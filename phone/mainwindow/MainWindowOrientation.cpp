@@ -180,6 +180,7 @@ void MainWindow::layoutVideo()
         m_screenshotProgress->move(at);
         m_screenshotProgress->setFixedWidth(m_renderWidget->width());
     }
+    placePosWidget();
     placeTipsWidget();
     if (m_renderWidget) {
         m_renderWidget->setGeometry(QRect(QPoint(layout.u, layout.v),
@@ -220,7 +221,8 @@ void MainWindow::fitTitleItems(int windowWidth)
 {
     const VMInfo *info = VMInfo::get();
     const int toolbar = (info && info->toolbarOpen) ? info->toolbarSize : 0;
-    setTitleItemsAutoHide(titleItemsToHide(gScale, 0, windowWidth, toolbar, m_margin));
+    const int recordBarWidth = isScriptRecording() ? m_recordBar->sizeHint().width() : 0;
+    setTitleItemsAutoHide(titleItemsToHide(gScale, recordBarWidth, windowWidth, toolbar, m_margin));
 }
 
 void MainWindow::setTitleItemsAutoHide(int count)

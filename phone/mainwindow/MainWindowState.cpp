@@ -15,6 +15,7 @@
 #include "input/TipsWidget.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "keymap_editor/SideDialog.h"
+#include "mainwindow/PosWidget.h"
 #include "platform/WindowStacking.h"
 #include "scripts/InputRecord.h"
 #include "shortcuts/ShortCutsManager.h"
@@ -307,9 +308,10 @@ void MainWindow::clickShowMousePos(bool on)
     if (qobject_cast<QAction *>(sender()))
         reportClickEvent(QStringLiteral("cloud-show_mouse_pos"));
     CustomConfig::getInstance()->setValue(QStringLiteral("show_mouse_pos"), on);
-    // The overlay itself comes with the mouse-position work; shown when present.
-    if (QWidget *overlay = findChild<QWidget *>(QStringLiteral("MousePosWidget")))
-        overlay->setVisible(on);
+    ensurePosWidget();
+    m_posWidget->setVisible(on);
+    if (on)
+        m_posWidget->repaint();
     activeWindow();
 }
 

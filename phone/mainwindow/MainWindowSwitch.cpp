@@ -121,6 +121,11 @@ void MainWindow::switchOperator()
 
 void MainWindow::refreshAfterSwitch()
 {
+    // A recording belongs to the phone it was made on.
+    if (m_recordBar)
+        m_recordBar->hide();
+    if (m_playBar && !m_playBar->isHidden())
+        m_playBar->setVisible(m_restartVideoOnReconnect);
     if (m_sessionLost) {
         m_sessionLost = false;
         m_restartVideoOnReconnect = true;

@@ -81,6 +81,8 @@ void MainWindow::bindToolbarActions()
         ToolbarSlot slot;
     } bindings[] = {
         {"actionFullscreen", &MainWindow::clickFullscreen},
+        {"actionKeymap", &MainWindow::clickKeymap},
+        {"actionInputrecord", &MainWindow::clickInputRecord},
         {"actionRotation", &MainWindow::clickRotateScreen},
         {"actionClipboard", &MainWindow::clickClipboard},
         {"actionExpandRode", &MainWindow::clickToolBarExpand},

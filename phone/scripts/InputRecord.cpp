@@ -6,6 +6,14 @@ InputRecord *InputRecord::getInstance()
     return recorder;
 }
 
+void InputRecord::setStatus(int status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    emit sigRecordStatusChanged();
+}
+
 void InputRecord::recordInput(const char *text)
 {
     Q_UNUSED(text)
@@ -13,5 +21,8 @@ void InputRecord::recordInput(const char *text)
 
 void InputRecord::stopPlay()
 {
-    m_status = 0;
+    const QString script = m_playingScript;
+    m_playingScript.clear();
+    emit sigPlayEnd(script);
+    setStatus(Idle);
 }

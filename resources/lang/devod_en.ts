@@ -2644,6 +2644,37 @@ BrandB::Model2::Build.7</translation>
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>ToolTip_StartRecordOperationScript</source>
+        <translation>Resume recording</translation>
+    </message>
+    <message>
+        <source>ToolTip_PauseRecordOperationScript</source>
+        <translation>Pause recording</translation>
+    </message>
+    <message>
+        <source>ToolTip_StopRecordOperationScript</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>Lb_Run_Script</source>
+        <translation>Script running</translation>
+    </message>
+    <message>
+        <source>ToolTip_StopPlayScript</source>
+        <translation>Stop the script</translation>
+    </message>
+    <message>
+        <source>Tips_ScripBeingRecordedPlsFinishFirst</source>
+        <translation>A script is being recorded. Stop the recording first.</translation>
+    </message>
+    <message>
+        <source>Tips_ScripPlayingPlsFinishFirst</source>
+        <translation>A script is running. Stop it first.</translation>
+    </message>
+</context>
+<context>
     <name>ClipboardDialog</name>
     <message>
         <source>ToolTip_Clipboard</source>

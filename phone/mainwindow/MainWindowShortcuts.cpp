@@ -1,0 +1,145 @@
+// The window's keyboard shortcuts: their keys from the program-wide shortcut
+// table (followed live when the console changes it), and the window shortcuts
+// a key mapping switches off so that its keys reach the phone.
+#include "mainwindow/MainWindow.h"
+
+#include "mainwindow/WindowShortcutKeys.h"
+#include "shortcuts/ShortCutsManager.h"
+#include "widgets/RodeTitleWidget.h"
+#include "widgets/RodeToolBar.h"
+
+#include <QAction>
+#include <QShortcut>
+
+namespace {
+
+ShortCutsManager *shortcutTable()
+{
+    if (!ShortCutsManager::_instance)
+        ShortCutsManager::_instance = new ShortCutsManager;
+    return ShortCutsManager::_instance;
+}
+
+QShortcut *windowShortcut(QWidget *window)
+{
+    auto *shortcut = new QShortcut(window);
+    shortcut->setAutoRepeat(false);
+    return shortcut;
+}
+
+} // namespace
+
+void MainWindow::createWindowShortcuts()
+{
+    m_exitFullScreenShortcut = windowShortcut(this);
+    m_exitFullScreenShortcut->setEnabled(false);
+    connect(m_exitFullScreenShortcut, &QShortcut::activated, this, &MainWindow::leaveFullScreen);
+    m_fullScreenShortcut = windowShortcut(this);
+    connect(m_fullScreenShortcut, &QShortcut::activated, this, &MainWindow::onToggleFullScreenPressed);
+    m_screenshotShortcut = windowShortcut(this);
+    connect(m_screenshotShortcut, &QShortcut::activated, this, [this] {
+        // The toolbar's screenshot control decides: while it is disabled a
+        // screenshot is already on its way.
+        QAction *action = m_actions.value(QStringLiteral("actionScreenshot"));
+        QWidget *control = action ? m_shapeToolBar->widgetForAction(action) : nullptr;
+        if (control && control->isEnabled())
+            action->trigger();
+    });
+    // The switch guard is the state of the delay indicator.
+    auto switchAllowed = [this] {
+        QWidget *guard = m_titleWidget->findChild<QWidget *>(QStringLiteral("delaytime-button"));
+        return guard && guard->isEnabled();
+    };
+    m_prevPhoneShortcut = windowShortcut(this);
+    connect(m_prevPhoneShortcut, &QShortcut::activated, this, [this, switchAllowed] {
+        if (switchAllowed())
+            clickPrevDevice();
+    });
+    m_nextPhoneShortcut = windowShortcut(this);
+    connect(m_nextPhoneShortcut, &QShortcut::activated, this, [this, switchAllowed] {
+        if (switchAllowed())
+            clickNextDevice();
+    });
+
+    ShortCutsManager *table = shortcutTable();
+    connect(table, &ShortCutsManager::updateShortCutKey, this, &MainWindow::updateWindowShortcuts,
+            Qt::UniqueConnection);
+    // The script bars were made before the table was read: their keys follow
+    // it from here on too.
+    connect(table, &ShortCutsManager::updateShortCutKey, this, &MainWindow::applyScriptShortcutKeys,
+            Qt::UniqueConnection);
+    table->loadShortCutsKey();
+    updateWindowShortcuts();
+    applyScriptShortcutKeys();
+}
+
+void MainWindow::updateWindowShortcuts()
+{
+    const ShortCutsManager *table = shortcutTable();
+    const struct
+    {
+        QShortcut *shortcut;
+        ShortCutsManager::ShortCutIndex index;
+    } entries[] = {
+        {m_fullScreenShortcut, ShortCutsManager::ToggleScreenKeymap},
+        {m_screenshotShortcut, ShortCutsManager::ScreenCapture},
+        {m_prevPhoneShortcut, ShortCutsManager::SwitchPrevPhone},
+        {m_nextPhoneShortcut, ShortCutsManager::SwitchNextPhone},
+    };
+    for (const auto &entry : entries) {
+        if (!entry.shortcut)
+            continue;
+        const ShortCutsKey record = table->getShortCutsKey(entry.index);
+        if (record.enabledKey.isEmpty() || record.sequenceKey.isEmpty())
+            continue;
+        entry.shortcut->setKey(shortcutSequence(windowShortcutText(record)));
+        entry.shortcut->setAutoRepeat(false);
+    }
+    if (m_exitFullScreenShortcut)
+        m_exitFullScreenShortcut->setKey(shortcutSequence(exitFullScreenText(*table)));
+}
+
+void MainWindow::applyScriptShortcutKeys()
+{
+    const ShortCutsManager *table = shortcutTable();
+    const struct
+    {
+        QShortcut *shortcut;
+        ShortCutsManager::ShortCutIndex index;
+    } entries[] = {
+        {m_scriptStartShortcut, ShortCutsManager::ScriptStartResume},
+        {m_scriptPauseShortcut, ShortCutsManager::ScriptPause},
+        {m_scriptStopShortcut, ShortCutsManager::ScriptStop},
+    };
+    for (const auto &entry : entries) {
+        if (entry.shortcut)
+            entry.shortcut->setKey(shortcutSequence(scriptShortcutText(*table, entry.index)));
+    }
+}
+
+void MainWindow::suspendShortcut(int key)
+{
+    const QKeySequence sequence(key);
+    if (m_exitFullScreenShortcut && m_exitFullScreenShortcut->key() == sequence) {
+        m_exitFullScreenShortcut->setEnabled(false);
+        m_escSuspended = true;
+    }
+    for (QShortcut *shortcut : {m_fullScreenShortcut, m_screenshotShortcut, m_prevPhoneShortcut, m_nextPhoneShortcut}) {
+        if (shortcut && shortcut->key() == sequence)
+            shortcut->setEnabled(false);
+    }
+}
+
+void MainWindow::restoreShortcuts()
+{
+    if (m_exitFullScreenShortcut && !m_exitFullScreenShortcut->key().isEmpty() && m_escSuspended) {
+        m_escSuspended = false;
+        // Outside full screen "Esc" stays the phone's: leaving full screen
+        // there would put the window back to a stale size.
+        m_exitFullScreenShortcut->setEnabled(isFullSrc());
+    }
+    for (QShortcut *shortcut : {m_fullScreenShortcut, m_screenshotShortcut, m_prevPhoneShortcut, m_nextPhoneShortcut}) {
+        if (shortcut && !shortcut->key().isEmpty())
+            shortcut->setEnabled(true);
+    }
+}

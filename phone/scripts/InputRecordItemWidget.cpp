@@ -1,0 +1,7 @@
+#include "scripts/InputRecordItemWidget.h"
+
+InputRecordItemWidget::InputRecordItemWidget(const QString &scriptName, QWidget *parent)
+    : QWidget(parent)
+    , m_scriptName(scriptName)
+{
+}
