@@ -1,0 +1,229 @@
+#include "BusServiceStub.h"
+#include "PhoneWindowFixture.h"
+#include "keymap_editor/KeyMappingWidget.h"
+#include "keymap_editor/SideDialog.h"
+#include "mainwindow/AppKeymapRefresh.h"
+#include "mainwindow/MainWindow.h"
+#include "scripts/InputRecord.h"
+#include "widgets/RodeToolBar.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+// The key-mapping overlay's states from the toolbar and gamepad buttons, the
+// side panel's room on the screen, the button's look and the once-per-run
+// comparison of an app's mappings with the defaults.
+class TestKeymapToggle : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void noOverlayBeforeTheInputStore();
+    void buttonTogglesEditAndPanel();
+    void buttonLeavesFullScreenFirst();
+    void gamepadButton();
+    void buttonLook_data();
+    void buttonLook();
+    void panelRoomOnTheScreen_data();
+    void panelRoomOnTheScreen();
+    void defaultsComparedOncePerApp();
+
+private:
+    MainWindow *window() const { return m_fixture->window.get(); }
+    QWidget *keymapButton() const;
+
+    std::unique_ptr<PhoneWindowFixture> m_fixture;
+};
+
+void TestKeymapToggle::init()
+{
+    m_fixture = std::make_unique<PhoneWindowFixture>();
+    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+}
+
+void TestKeymapToggle::cleanup()
+{
+    InputRecord::getInstance()->setStatus(InputRecord::Idle);
+    SideDialog::instance()->showPanel({QStringLiteral("PanelKeyMappingFrame"), QStringLiteral("hide")});
+    SideDialog::instance()->hide();
+    m_fixture.reset();
+}
+
+QWidget *TestKeymapToggle::keymapButton() const
+{
+    return window()->shapeToolBar()->widgetForAction(window()->toolbarAction(QStringLiteral("actionKeymap")));
+}
+
+void TestKeymapToggle::noOverlayBeforeTheInputStore()
+{
+    QVERIFY(!window()->keyMappingWidget());
+    window()->clickKeymap();
+    window()->clickGamepadBtn();
+    window()->applyKeyMappingState(true);
+    QVERIFY(!window()->keyMappingWidget());
+    window()->initialize();
+    QVERIFY(window()->keyMappingWidget());
+}
+
+void TestKeymapToggle::buttonTogglesEditAndPanel()
+{
+    window()->initialize();
+    KeyMappingWidget *overlay = window()->keyMappingWidget();
+    QCOMPARE(overlay->mode(), 0);
+    window()->clickKeymap();
+    QCOMPARE(overlay->mode(), 1);
+    QCOMPARE(SideDialog::instance()->currentPanelName(), QStringLiteral("PanelKeyMappingFrame"));
+    window()->clickKeymap();
+    QCOMPARE(overlay->mode(), 0);
+    QVERIFY(SideDialog::instance()->currentPanelName().isEmpty());
+}
+
+void TestKeymapToggle::buttonLeavesFullScreenFirst()
+{
+    window()->initialize();
+    window()->adjustWindowGeometry(1);
+    window()->showNormalWindow();
+    window()->clickFullscreen();
+    QVERIFY(window()->isFullSrc());
+    window()->clickKeymap();
+    QVERIFY(!window()->isFullSrc());
+    QCOMPARE(window()->keyMappingWidget()->mode(), 1);
+}
+
+void TestKeymapToggle::gamepadButton()
+{
+    window()->initialize();
+    BusServiceStub bus({QStringLiteral("SELECT_JOY_OPERATE")});
+    KeyMappingWidget *overlay = window()->keyMappingWidget();
+
+    window()->clickGamepadBtn();
+    QCOMPARE(overlay->mode(), 1);
+    QCOMPARE(bus.count(QStringLiteral("SELECT_JOY_OPERATE")), 1);
+
+    // In edit mode it does nothing.
+    window()->clickGamepadBtn();
+    QCOMPARE(overlay->mode(), 1);
+    QCOMPARE(bus.count(QStringLiteral("SELECT_JOY_OPERATE")), 1);
+
+    // Already the gamepad operator: the panel opens without the switch.
+    window()->clickKeymap();
+    overlay->setOperatorMode(1);
+    window()->clickGamepadBtn();
+    QCOMPARE(overlay->mode(), 1);
+    QCOMPARE(bus.count(QStringLiteral("SELECT_JOY_OPERATE")), 1);
+}
+
+void TestKeymapToggle::buttonLook_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("mapping in use") << true << "using";
+    QTest::newRow("off") << false << "notusing";
+}
+
+void TestKeymapToggle::buttonLook()
+{
+    QFETCH(bool, active);
+    QFETCH(QString, status);
+    window()->initialize();
+    QVERIFY(keymapButton());
+    window()->applyKeyMappingState(active);
+    QCOMPARE(keymapButton()->property("status").toString(), status);
+    if (active) {
+        // Without key hints shown the overlay stays out of the way.
+        QCOMPARE(window()->keyMappingWidget()->mode(), 0);
+        QVERIFY(window()->keyMappingWidget()->isHidden());
+    }
+
+    // Mapping on without controls placed is not "in use".
+    window()->modifyToolbarAndIme();
+    QCOMPARE(keymapButton()->property("status").toString(), QStringLiteral("notusing"));
+}
+
+void TestKeymapToggle::panelRoomOnTheScreen_data()
+{
+    QTest::addColumn<int>("windowX");
+    QTest::addColumn<int>("panelWidth");
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<bool>("moves");
+    QTest::addColumn<bool>("shrinks");
+    QTest::newRow("room on the right") << 40 << 100 << false << false << false;
+    QTest::newRow("panel would stick out") << 500 << 200 << false << true << false;
+    QTest::newRow("window left of the screen") << -30 << 100 << false << true << false;
+    QTest::newRow("too wide with the panel") << 0 << 700 << false << true << true;
+    QTest::newRow("recording holds the window") << 500 << 200 << true << false << false;
+}
+
+void TestKeymapToggle::panelRoomOnTheScreen()
+{
+    QFETCH(int, windowX);
+    QFETCH(int, panelWidth);
+    QFETCH(bool, recording);
+    QFETCH(bool, moves);
+    QFETCH(bool, shrinks);
+    window()->initialize();
+    window()->adjustWindowGeometry(1);
+    window()->showNormalWindow();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    window()->move(area.x() + windowX, area.y() + 20);
+    const QRect before = window()->geometry();
+    if (recording)
+        InputRecord::getInstance()->setStatus(InputRecord::Recording);
+    SideDialog *side = SideDialog::instance();
+    side->resize(panelWidth, 300);
+    side->show();
+
+    window()->clickKeymap();
+
+    const QRect after = window()->geometry();
+    QCOMPARE(after != before, moves);
+    QCOMPARE(after.width() < before.width(), shrinks);
+    QCOMPARE(window()->savedWindowRect() == before, moves);
+    if (moves) {
+        QVERIFY(after.x() >= area.x());
+        if (!shrinks)
+            QVERIFY(after.x() + after.width() + panelWidth <= area.x() + area.width());
+    }
+    if (shrinks) {
+        QCOMPARE(after.x(), area.x());
+    }
+}
+
+void TestKeymapToggle::defaultsComparedOncePerApp()
+{
+    QStringList compared;
+    QStringList updated;
+    int answer = 1;
+    AppKeymapRefresh refresh(
+        [&](const QString &package, const QString &version) {
+            compared << package + QLatin1Char('@') + version;
+            return answer;
+        },
+        [&](const QString &package, const QString &table, const QString &defaultTable) {
+            updated << package + QLatin1Char(':') + table + QLatin1Char(':') + defaultTable;
+        });
+    auto bringToFront = [&](const QString &package, const QString &configPackage) {
+        if (refresh.markFirstTime(package))
+            refresh.compareAndUpdate(configPackage);
+    };
+    bringToFront(QStringLiteral("com.game.one"), QStringLiteral("com.game"));
+    bringToFront(QStringLiteral("com.game.one"), QStringLiteral("com.game"));
+    answer = 0;
+    bringToFront(QStringLiteral("com.game.two"), QStringLiteral("com.game.two"));
+    QCOMPARE(compared, (QStringList{"com.game@1.0", "com.game.two@1.0"}));
+    QCOMPARE(updated, QStringList{"com.game:keymappings:keymappings"});
+
+    // The window keeps its list for the whole run.
+    window()->initialize();
+    window()->refreshAppKeyMappings(QStringLiteral("com.game.three"));
+    window()->refreshAppKeyMappings(QStringLiteral("com.game.three"));
+    QCOMPARE(AppKeymapRefresh::instance().refreshedPackages().count(QStringLiteral("com.game.three")), 1);
+}
+
+QTEST_MAIN(TestKeymapToggle)
+#include "tst_keymaptoggle.moc"

@@ -1,0 +1,230 @@
+#include "MessageBoxAnswerer.h"
+#include "PhoneWindowFixture.h"
+#include "mainwindow/MainWindow.h"
+#include "scripts/InputRecord.h"
+#include "scripts/InputRecordDialog.h"
+#include "scripts/InputRecordItemWidget.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+// The record and play bars in the title, driven by the recorder's state and
+// by their buttons and shortcuts; their clocks are ticked by the test.
+class TestScriptBars : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void recordingShowsTheBarAndCounts();
+    void pauseFreezesTheClockAndResumeGoesOn();
+    void shortcutsStartPauseResumeAndStop();
+    void recordBarTakesTitleRoom();
+    void playBarBlinksAndStops();
+    void busyTip_data();
+    void busyTip();
+    void busyRecorderButtonShowsTheTip();
+    void dialogTextsFollowTheTitle();
+
+private:
+    MainWindow *window() const { return m_fixture->window.get(); }
+    void tick(int count, bool record = true);
+
+    std::unique_ptr<PhoneWindowFixture> m_fixture;
+};
+
+void TestScriptBars::init()
+{
+    m_fixture = std::make_unique<PhoneWindowFixture>();
+    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+    window()->initialize();
+}
+
+void TestScriptBars::cleanup()
+{
+    InputRecord::getInstance()->setStatus(InputRecord::Idle);
+    m_fixture.reset();
+}
+
+void TestScriptBars::tick(int count, bool record)
+{
+    for (int i = 0; i < count; ++i) {
+        if (record)
+            window()->recordClockTick();
+        else
+            window()->playClockTick();
+    }
+}
+
+void TestScriptBars::recordingShowsTheBarAndCounts()
+{
+    QVERIFY(window()->recordBar()->isHidden());
+    QVERIFY(window()->playBar()->isHidden());
+    QVERIFY(!window()->isScriptRecording());
+
+    InputRecord::getInstance()->setStatus(InputRecord::Recording);
+    QVERIFY(window()->isScriptRecording());
+    QCOMPARE(window()->recordClockLabel()->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(window()->recordIndicator()->currentIndex(), 0);
+    QVERIFY(window()->recordStartButton()->isHidden());
+    QVERIFY(!window()->recordPauseButton()->isHidden());
+    QVERIFY(window()->recordTimer()->isActive());
+    QCOMPARE(window()->recordTimer()->interval(), 500);
+
+    // 1.5 s: one second shown, the dot switched once.
+    tick(3);
+    QCOMPARE(window()->recordClockLabel()->text(), QStringLiteral("00:00:01"));
+    QCOMPARE(window()->recordIndicator()->currentIndex(), 1);
+    tick(1);
+    QCOMPARE(window()->recordClockLabel()->text(), QStringLiteral("00:00:02"));
+    QCOMPARE(window()->recordIndicator()->currentIndex(), 0);
+}
+
+void TestScriptBars::pauseFreezesTheClockAndResumeGoesOn()
+{
+    InputRecord::getInstance()->setStatus(InputRecord::Recording);
+    tick(4);
+    window()->recordPauseButton()->click();
+    QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Paused));
+    QCOMPARE(window()->recordIndicator()->currentIndex(), 1);
+    QVERIFY(!window()->recordStartButton()->isHidden());
+    tick(10);
+    QCOMPARE(window()->recordClockLabel()->text(), QStringLiteral("00:00:02"));
+    QCOMPARE(window()->recordIndicator()->currentIndex(), 1);
+
+    window()->recordStartButton()->click();
+    QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Recording));
+    QCOMPARE(window()->recordIndicator()->currentIndex(), 0);
+    tick(2);
+    QCOMPARE(window()->recordClockLabel()->text(), QStringLiteral("00:00:03"));
+}
+
+void TestScriptBars::shortcutsStartPauseResumeAndStop()
+{
+    // Idle: the start shortcut opens a recording through the dialog.
+    emit window()->scriptStartShortcut()->activated();
+    QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Recording));
+    QVERIFY(window()->isScriptRecording());
+
+    emit window()->scriptPauseShortcut()->activated();
+    QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Paused));
+    QVERIFY(window()->recordPauseButton()->isHidden());
+
+    // Paused: the start shortcut resumes through the bar's button.
+    emit window()->scriptStartShortcut()->activated();
+    QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Recording));
+    QVERIFY(window()->recordStartButton()->isHidden());
+    QVERIFY(window()->isScriptRecording());
+
+    emit window()->scriptStopShortcut()->activated();
+    QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Idle));
+    QVERIFY(!window()->isScriptRecording());
+    QVERIFY(!window()->recordTimer());
+    // The stop opens the script list again.
+    QVERIFY(window()->inputRecordDialog()->isVisible());
+}
+
+void TestScriptBars::recordBarTakesTitleRoom()
+{
+    auto autoHidden = [this] {
+        int n = 0;
+        for (QWidget *item : window()->findChildren<QWidget *>()) {
+            if (item->property("autoHide").toBool())
+                ++n;
+        }
+        return n;
+    };
+    window()->setFixedWidth(400);
+    window()->fitTitleItems(window()->width());
+    const int before = autoHidden();
+    InputRecord::getInstance()->setStatus(InputRecord::Recording);
+    QVERIFY(autoHidden() > before);
+    window()->recordStopButton()->click();
+    QCOMPARE(autoHidden(), before);
+}
+
+void TestScriptBars::playBarBlinksAndStops()
+{
+    InputRecordItemWidget item(QStringLiteral("daily.txt"));
+    window()->showScriptPlayBar(&item);
+    QVERIFY(window()->isScriptPlaying());
+    QVERIFY(window()->playTimer()->isActive());
+    QCOMPARE(window()->playIndicator()->currentIndex(), 0);
+    tick(2, false);
+    QCOMPARE(window()->playIndicator()->currentIndex(), 1);
+    tick(1, false);
+    QCOMPARE(window()->playIndicator()->currentIndex(), 1);
+
+    window()->hideScriptPlayBar();
+    QVERIFY(!window()->isScriptPlaying());
+
+    window()->showScriptPlayBar(&item);
+    InputRecord::getInstance()->setStatus(InputRecord::PlayingOnce);
+    QSignalSpy ended(InputRecord::getInstance(), &InputRecord::sigPlayEnd);
+    window()->playStopButton()->click();
+    QVERIFY(!window()->isScriptPlaying());
+    QVERIFY(!window()->playTimer());
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Idle));
+}
+
+void TestScriptBars::busyTip_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("idle") << false << false << "";
+    QTest::newRow("recording") << true << false << "Tips_ScripBeingRecordedPlsFinishFirst";
+    QTest::newRow("playing") << false << true << "Tips_ScripPlayingPlsFinishFirst";
+    QTest::newRow("both: the recording first") << true << true << "Tips_ScripBeingRecordedPlsFinishFirst";
+}
+
+void TestScriptBars::busyTip()
+{
+    QFETCH(bool, recording);
+    QFETCH(bool, playing);
+    QFETCH(QString, tip);
+    InputRecordItemWidget item(QStringLiteral("loop.txt"));
+    if (recording)
+        InputRecord::getInstance()->setStatus(InputRecord::Recording);
+    if (playing)
+        window()->showScriptPlayBar(&item);
+    QCOMPARE(window()->scriptBusyTip(), tip);
+}
+
+void TestScriptBars::busyRecorderButtonShowsTheTip()
+{
+    InputRecordItemWidget item(QStringLiteral("loop.txt"));
+    window()->showScriptPlayBar(&item);
+    MessageBoxAnswerer answerer({MessageBoxAnswerer::press(QStringLiteral("Btn_OK"))});
+    window()->clickInputRecord();
+    QCOMPARE(answerer.answered(), 1);
+    QVERIFY(answerer.texts(0).contains(QStringLiteral("Tips_ScripPlayingPlsFinishFirst")));
+    QVERIFY(!window()->inputRecordDialog()->isVisible());
+
+    window()->hideScriptPlayBar();
+    window()->clickInputRecord();
+    QCOMPARE(answerer.answered(), 1);
+    QVERIFY(window()->inputRecordDialog()->isVisible());
+}
+
+void TestScriptBars::dialogTextsFollowTheTitle()
+{
+    auto *title = window()->findChild<QLabel *>(QStringLiteral("titleLabel"));
+    QVERIFY(title);
+    const QString plain = window()->titleText();
+    emit window()->inputRecordDialog()->appendWindowText(QStringLiteral(" - recording"));
+    QCOMPARE(title->text(), plain + QStringLiteral(" - recording"));
+    emit window()->inputRecordDialog()->restoreWindowText();
+    QCOMPARE(title->text(), plain);
+}
+
+QTEST_MAIN(TestScriptBars)
+#include "tst_scriptbars.moc"
