@@ -56,6 +56,8 @@ QWidget *scriptBarFrame(const QString &styleSheet, int s10, QWidget **inner)
 {
     auto *bar = new QWidget;
     bar->setFocusPolicy(Qt::NoFocus);
+    // The title fitting hides other items to make room: the bar keeps its width.
+    bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     bar->hide();
     auto *outer = new QHBoxLayout(bar);
     outer->setSpacing(0);
@@ -203,13 +205,14 @@ void MainWindow::clickInputRecord()
 void MainWindow::showRecordBar()
 {
     m_recordBar->show();
-    fitTitleItems(width());
     m_recordStartButton->hide();
     m_recordPauseButton->show();
     m_recordStopButton->show();
     m_recordIndicator->setCurrentIndex(0);
     m_recordClock = QTime(0, 0, 0);
     m_recordClockLabel->setText(m_recordClock.toString(QLatin1String(kScriptClockFormat)));
+    // Measured with its clock and buttons in place.
+    fitTitleItems(width());
     if (!m_recordTimer) {
         m_recordTimer = new QTimer(this);
         connect(m_recordTimer, &QTimer::timeout, this, &MainWindow::recordClockTick);
