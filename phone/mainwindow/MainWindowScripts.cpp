@@ -41,7 +41,7 @@ QStackedWidget *blinkingDot(const QString &picture)
     return stack;
 }
 
-QPushButton *barButton(const QString &toolTip, const char *objectName, int side)
+QPushButton *scriptBarButton(const QString &toolTip, const char *objectName, int side)
 {
     auto *button = new QPushButton;
     button->setToolTip(toolTip);
@@ -68,7 +68,7 @@ QWidget *scriptBarFrame(const QString &styleSheet, int s10, QWidget **inner)
     return bar;
 }
 
-void flipPage(QStackedWidget *stack)
+void flipBlinkPage(QStackedWidget *stack)
 {
     stack->setCurrentIndex(stack->currentIndex() == 0 ? 1 : 0);
 }
@@ -103,12 +103,12 @@ void MainWindow::createRecordBar(const QString &styleSheet)
     m_recordClockLabel = new QLabel;
     m_recordClockLabel->setObjectName(QStringLiteral("RodeLabelText_Blue_12"));
     layout->addWidget(m_recordClockLabel);
-    m_recordStartButton = barButton(tr("ToolTip_StartRecordOperationScript"), "titlebarStartButton", s18);
+    m_recordStartButton = scriptBarButton(tr("ToolTip_StartRecordOperationScript"), "titlebarStartButton", s18);
     m_recordStartButton->hide();
     layout->addWidget(m_recordStartButton);
-    m_recordPauseButton = barButton(tr("ToolTip_PauseRecordOperationScript"), "titlebarPauseButton", s18);
+    m_recordPauseButton = scriptBarButton(tr("ToolTip_PauseRecordOperationScript"), "titlebarPauseButton", s18);
     layout->addWidget(m_recordPauseButton);
-    m_recordStopButton = barButton(tr("ToolTip_StopRecordOperationScript"), "titlebarStopButton", s18);
+    m_recordStopButton = scriptBarButton(tr("ToolTip_StopRecordOperationScript"), "titlebarStopButton", s18);
     layout->addWidget(m_recordStopButton);
 
     // Application-wide: they work while the script dialog has the focus.
@@ -145,7 +145,7 @@ void MainWindow::createPlayBar(const QString &styleSheet)
     m_playLabel->setObjectName(QStringLiteral("RodeLabelText_Blue_12"));
     layout->addWidget(m_playLabel);
     layout->addSpacing(s5);
-    m_playStopButton = barButton(tr("ToolTip_StopPlayScript"), "titlebarStopBarButton", s18);
+    m_playStopButton = scriptBarButton(tr("ToolTip_StopPlayScript"), "titlebarStopBarButton", s18);
     layout->addWidget(m_playStopButton);
     connect(m_playStopButton, &QPushButton::clicked, this, &MainWindow::onPlayStopClicked);
 }
@@ -231,7 +231,7 @@ void MainWindow::recordClockTick()
     if (text == m_recordClockLabel->text())
         return;
     m_recordClockLabel->setText(text);
-    flipPage(m_recordIndicator);
+    flipBlinkPage(m_recordIndicator);
 }
 
 void MainWindow::onRecordStartClicked()
@@ -319,7 +319,7 @@ void MainWindow::playClockTick()
     const QString before = m_playClock.toString(QLatin1String(kScriptClockFormat));
     m_playClock = m_playClock.addMSecs(kScriptClockStepMs);
     if (m_playClock.toString(QLatin1String(kScriptClockFormat)) != before)
-        flipPage(m_playIndicator);
+        flipBlinkPage(m_playIndicator);
 }
 
 void MainWindow::hideScriptPlayBar()

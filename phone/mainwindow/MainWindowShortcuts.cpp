@@ -13,14 +13,14 @@
 
 namespace {
 
-ShortCutsManager *shortcutTable()
+ShortCutsManager *windowShortcutTable()
 {
     if (!ShortCutsManager::_instance)
         ShortCutsManager::_instance = new ShortCutsManager;
     return ShortCutsManager::_instance;
 }
 
-QShortcut *windowShortcut(QWidget *window)
+QShortcut *newWindowShortcut(QWidget *window)
 {
     auto *shortcut = new QShortcut(window);
     shortcut->setAutoRepeat(false);
@@ -31,12 +31,12 @@ QShortcut *windowShortcut(QWidget *window)
 
 void MainWindow::createWindowShortcuts()
 {
-    m_exitFullScreenShortcut = windowShortcut(this);
+    m_exitFullScreenShortcut = newWindowShortcut(this);
     m_exitFullScreenShortcut->setEnabled(false);
     connect(m_exitFullScreenShortcut, &QShortcut::activated, this, &MainWindow::leaveFullScreen);
-    m_fullScreenShortcut = windowShortcut(this);
+    m_fullScreenShortcut = newWindowShortcut(this);
     connect(m_fullScreenShortcut, &QShortcut::activated, this, &MainWindow::onToggleFullScreenPressed);
-    m_screenshotShortcut = windowShortcut(this);
+    m_screenshotShortcut = newWindowShortcut(this);
     connect(m_screenshotShortcut, &QShortcut::activated, this, [this] {
         // The toolbar's screenshot control decides: while it is disabled a
         // screenshot is already on its way.
@@ -50,18 +50,18 @@ void MainWindow::createWindowShortcuts()
         QWidget *guard = m_titleWidget->findChild<QWidget *>(QStringLiteral("delaytime-button"));
         return guard && guard->isEnabled();
     };
-    m_prevPhoneShortcut = windowShortcut(this);
+    m_prevPhoneShortcut = newWindowShortcut(this);
     connect(m_prevPhoneShortcut, &QShortcut::activated, this, [this, switchAllowed] {
         if (switchAllowed())
             clickPrevDevice();
     });
-    m_nextPhoneShortcut = windowShortcut(this);
+    m_nextPhoneShortcut = newWindowShortcut(this);
     connect(m_nextPhoneShortcut, &QShortcut::activated, this, [this, switchAllowed] {
         if (switchAllowed())
             clickNextDevice();
     });
 
-    ShortCutsManager *table = shortcutTable();
+    ShortCutsManager *table = windowShortcutTable();
     connect(table, &ShortCutsManager::updateShortCutKey, this, &MainWindow::updateWindowShortcuts,
             Qt::UniqueConnection);
     // The script bars were made before the table was read: their keys follow
@@ -75,7 +75,7 @@ void MainWindow::createWindowShortcuts()
 
 void MainWindow::updateWindowShortcuts()
 {
-    const ShortCutsManager *table = shortcutTable();
+    const ShortCutsManager *table = windowShortcutTable();
     const struct
     {
         QShortcut *shortcut;
@@ -101,7 +101,7 @@ void MainWindow::updateWindowShortcuts()
 
 void MainWindow::applyScriptShortcutKeys()
 {
-    const ShortCutsManager *table = shortcutTable();
+    const ShortCutsManager *table = windowShortcutTable();
     const struct
     {
         QShortcut *shortcut;
