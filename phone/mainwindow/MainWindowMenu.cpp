@@ -157,7 +157,5 @@ QPoint MainWindow::windowMenuPosition(QMenu *menu) const
     return button->parentWidget()->mapToGlobal(inTitle);
 }
 
-// Targets of the title bar whose work comes with the gamepad overlay and the
-// window arrangement.
+// Target of the title bar whose work comes with the gamepad overlay.
 void MainWindow::clickGamepadBtn() {}
-void MainWindow::clickWindowArrangement() {}
