@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QToolButton>
@@ -57,6 +58,7 @@ private slots:
     void adbPortHandler_data();
     void adbPortHandler();
     void adbWindowRunsOnThePortTheConsoleGives();
+    void slowConsoleHoldsTheAskerOnlyForItsWait();
     void windowArrangement();
 
 private:
@@ -427,6 +429,25 @@ void TestToolbarTools::adbWindowRunsOnThePortTheConsoleGives()
     window()->clickADB();
     QCOMPARE(window()->adbDialog(), dialog);
     QVERIFY(dialog->isVisible());
+}
+
+void TestToolbarTools::slowConsoleHoldsTheAskerOnlyForItsWait()
+{
+    auto release = std::make_shared<QSemaphore>();
+    m_console->answerWith([release](const QString &) {
+        release->tryAcquire(1, 10000);
+        return portReply(0, 5555);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(askConsoleWithin("adbenable##abcdefgh", 100), QString());
+    QVERIFY(clock.elapsed() < 2000);
+    release->release();
+    // Answered in time, the answer is handed over.
+    m_console->answerAll(portReply(0, 5556));
+    QJsonObject reply;
+    QVERIFY(readConsoleReply(askConsoleWithin("adbenable##abcdefgh", 5000), &reply));
+    QCOMPARE(reply.value("port").toInt(), 5556);
 }
 
 void TestToolbarTools::windowArrangement()
