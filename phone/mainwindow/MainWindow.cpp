@@ -27,7 +27,6 @@
 #include "mainwindow/ToolbarButtons.h"
 #include "mainwindow/ToolbarStyle.h"
 #include "media/CameraNotify.h"
-#include "media/Gps.h"
 #include "platform/KeyboardState.h"
 #include "platform/ScanCodes.h"
 #include "scripts/InputRecord.h"
@@ -331,7 +330,7 @@ void MainWindow::initialize()
     createWindowShortcuts();
     if (!m_keyMappingWidget)
         createKeyMappingWidget();
-    Gps::instance();
+    startToolJobs();
     m_initialized = true;
 
     VMInfo *info = VMInfo::get();
@@ -459,9 +458,6 @@ void MainWindow::prepareToolbarAndWidgets()
 }
 
 void MainWindow::onDownloadScreenShootFinished() {}
-int MainWindow::onSelectCamera() { return 0; }
-void MainWindow::onOpenFakeCameraViewfinder(bool) {}
-void MainWindow::onCloseFakeCameraViewfinder() {}
 bool MainWindow::onQueryForceTransport() { return false; }
 void MainWindow::onRefreshCounterTimeout() {}
 void MainWindow::updateConnectSpeed(int delayMs)

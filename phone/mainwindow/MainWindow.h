@@ -22,6 +22,7 @@
 
 #include <atomic>
 
+class AdbBatchDialog;
 class CameraNotify;
 class InputRecordDialog;
 class InputRecordItemWidget;
@@ -29,6 +30,9 @@ class PosWidget;
 class QCursor;
 class QMoveEvent;
 class QStackedWidget;
+class CaptureViewWidget;
+class GpsDialog;
+class WindowArrangementDialog;
 class DevInput;
 class DownloadScreenshotProcessWidget;
 class OperatorSelectWidget;
@@ -609,4 +613,29 @@ private:
     QPointer<InputRecordItemWidget> m_playingItem;
     bool m_keymapToggleBusy = false;
     PosWidget *m_posWidget = nullptr;
+    // Toolbar tools: each tool's window is kept between clicks, the
+    // viewfinder is made anew on every opening.
+public slots:
+    void clickGpsDialog();
+    void clickADB();
+    void clickCamera();
+    void clickChangeResolution();
+    // The ADB window's port request: the console's port for the phone, 0 for none.
+    int onGetAdbPort(QString strUuid);
+
+public:
+    GpsDialog *gpsDialog() const { return m_gpsDialog; }
+    AdbBatchDialog *adbDialog() const { return m_adbDialog; }
+    CaptureViewWidget *viewfinder() const;
+    WindowArrangementDialog *windowArrangementDialog() const { return m_winArrangeDialog; }
+    CameraNotify *cameraNotify() const { return m_cameraNotify; }
+
+private:
+    void startToolJobs();
+    void applyResolutionMode(int mode);
+
+    GpsDialog *m_gpsDialog = nullptr;
+    AdbBatchDialog *m_adbDialog = nullptr;
+    QPointer<CaptureViewWidget> m_viewfinder;
+    WindowArrangementDialog *m_winArrangeDialog = nullptr;
 };

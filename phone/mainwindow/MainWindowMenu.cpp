@@ -157,6 +157,3 @@ QPoint MainWindow::windowMenuPosition(QMenu *menu) const
     return button->parentWidget()->mapToGlobal(inTitle);
 }
 
-// Targets of the title bar whose work comes with the gamepad overlay and the
-// window arrangement.
-void MainWindow::clickWindowArrangement() {}

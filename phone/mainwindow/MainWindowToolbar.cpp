@@ -101,6 +101,10 @@ void MainWindow::bindToolbarActions()
         {"actionAudioS2M", &MainWindow::clickAudioS2M},
         {"actionPrevDevice", &MainWindow::clickPrevDevice},
         {"actionNextDevice", &MainWindow::clickNextDevice},
+        {"actionGps", &MainWindow::clickGpsDialog},
+        {"actionADB", &MainWindow::clickADB},
+        {"actionCamera", &MainWindow::clickCamera},
+        {"actionChangeRes", &MainWindow::clickChangeResolution},
     };
     for (const auto &binding : bindings)
         bindToolbarAction(m_actions.value(QLatin1String(binding.name)), binding.slot);

@@ -2,6 +2,12 @@
 
 void CameraNotify::showCameraCapture()
 {
+    const int choice = emit sig_selectCameraType();
+    if (choice < 0)
+        return;
+    // The PC camera's frames come with the camera monitor; until then its
+    // viewfinder shows nothing.
+    emit sig_openViewfinder(choice == 0);
 }
 
 bool CameraNotify::stopCameraMonitor(const QString &json)

@@ -7,7 +7,7 @@
 #include <atomic>
 
 // The camera forwarding controller. Minimal until media forwarding is built:
-// it never forwards.
+// it asks for the camera kind and opens the viewfinder, but never forwards.
 class CameraNotify : public QObject
 {
     Q_OBJECT
@@ -15,6 +15,8 @@ public:
     CameraNotify() = default;
 
     bool isRunning() const { return m_running.load(); }
+    // On a pool thread: asks for the kind (-1 cancel, 1 PC camera, 0 picture)
+    // through a blocking connection, then opens the viewfinder.
     void showCameraCapture();
     bool stopCameraMonitor(const QString &json);
 

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -48,6 +51,18 @@ QString askConsole(const QString &command)
         return testAnswerer(command);
     SingleApplication *app = SingleApplication::instance();
     return app ? app->sendCommandToConsole(command) : QString();
+}
+
+QString askConsoleWithin(const QString &command, int waitMs)
+{
+    // The link takes one request at a time: behind others, an answer may come
+    // later than the link's own time-out.
+    auto answer = std::make_shared<std::promise<QString>>();
+    std::future<QString> pending = answer->get_future();
+    std::thread([answer, command] { answer->set_value(askConsole(command)); }).detach();
+    if (pending.wait_for(std::chrono::milliseconds(qMax(0, waitMs))) != std::future_status::ready)
+        return QString();
+    return pending.get();
 }
 
 void askConsoleLater(const QString &command, QObject *context, std::function<void(const QString &)> done)

@@ -17,6 +17,9 @@ void setConsoleRequestCatcher(std::function<void(const QString &command)> catche
 // Sends a request and waits for its answer (at most the link's time-out);
 // empty without a console link. Never on the GUI thread.
 QString askConsole(const QString &command);
+// Sends a request on a thread of its own and waits at most waitMs for the
+// answer, so that even the GUI thread may ask: empty when none came by then.
+QString askConsoleWithin(const QString &command, int waitMs);
 // Sends a request from the global thread pool and hands the answer to done on
 // the GUI thread; nothing when context is gone by then.
 void askConsoleLater(const QString &command, QObject *context, std::function<void(const QString &answer)> done);

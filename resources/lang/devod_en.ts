@@ -3594,4 +3594,91 @@ BrandB::Model2::Build.7</translation>
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Tips_NotGetResolutionInfo</source>
+        <translation>The phone has not told its resolutions yet. Try again in a moment.</translation>
+    </message>
+    <message>
+        <source>Lb_PleaseSelectCamera</source>
+        <translation>Which camera should the phone use?</translation>
+    </message>
+    <message>
+        <source>Btn_Physical</source>
+        <translation>PC camera</translation>
+    </message>
+    <message>
+        <source>Btn_Virtual</source>
+        <translation>Picture of the desktop</translation>
+    </message>
+</context>
+<context>
+    <name>GpsDialog</name>
+    <message>
+        <source>Title_GPS</source>
+        <translation>Phone location</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureViewWidget</name>
+    <message>
+        <source>Title_Viewfinder</source>
+        <translation>Viewfinder</translation>
+    </message>
+    <message>
+        <source>Btn_SendCapture</source>
+        <translation>Send</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeResolutionDialog</name>
+    <message>
+        <source>Lb_SelectResolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>Lb_PleaseSelectResolution</source>
+        <translation>Choose the phone's screen resolution:</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>WindowArrangementDialog</name>
+    <message>
+        <source>Title_WindowArrangement</source>
+        <translation>Arrange windows</translation>
+    </message>
+    <message>
+        <source>Lb_Type</source>
+        <translation>Arrangement</translation>
+    </message>
+    <message>
+        <source>Action_PalaceArrangement</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>Action_DiagonalArrangement</source>
+        <translation>Diagonal</translation>
+    </message>
+    <message>
+        <source>Chk_ShowBtnInTitlebar</source>
+        <translation>Button in title bar</translation>
+    </message>
+    <message>
+        <source>Btn_Arrangement</source>
+        <translation>Arrange</translation>
+    </message>
+    <message>
+        <source>Btn_Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
 </TS>

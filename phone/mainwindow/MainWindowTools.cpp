@@ -1,0 +1,239 @@
+// The toolbar's tools, each in a window of its own: the phone's position, the
+// ADB command window, the camera with its choice and viewfinder, the change of
+// the phone's resolution and the arrangement of the phone windows; and the
+// start job that loads the phone's position.
+#include "mainwindow/MainWindow.h"
+
+#include "adb/AdbBatchDialog.h"
+#include "channels/ConfigService.h"
+#include "channels/GuestCommands.h"
+#include "common/UsageReport.h"
+#include "config/ConfigKeys.h"
+#include "config/CustomConfig.h"
+#include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
+#include "config/VMInfo.h"
+#include "media/CameraNotify.h"
+#include "media/CaptureViewWidget.h"
+#include "media/Gps.h"
+#include "media/GpsDialog.h"
+#include "startup/ConsoleRequest.h"
+#include "startup/SingleApplication.h"
+#include "toolbar/ChangeResolutionDialog.h"
+#include "toolbar/WindowArrangementDialog.h"
+#include "widgets/RodeMsgBox.h"
+#include "widgets/RodeTitleWidget.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThreadPool>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <thread>
+
+namespace {
+constexpr int kViewfinderSide = 500;
+constexpr int kCloseAfterResolutionMs = 1000;
+// The console link's own 5000 ms and a margin: the ADB window's thread waits
+// for this answer, the GUI thread for no longer than this.
+constexpr int kAdbPortWaitMs = 5500;
+
+// Which camera the phone gets: the PC camera or a picture of the desktop.
+class CameraChoiceDialog : public RodeBaseDialog
+{
+public:
+    explicit CameraChoiceDialog(QWidget *parent)
+        : RodeBaseDialog(parent, QString(), 1)
+    {
+        const double s = gScale;
+        auto *layout = new QVBoxLayout(m_contentWidget);
+        layout->setContentsMargins(int(30 * s), int(20 * s), int(30 * s), int(20 * s));
+        layout->setSpacing(int(10 * s));
+        layout->addWidget(new QLabel(QCoreApplication::translate("MainWindow", "Lb_PleaseSelectCamera"), m_contentWidget));
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(int(10 * s));
+        physical = new QRadioButton(QCoreApplication::translate("MainWindow", "Btn_Physical"), m_contentWidget);
+        auto *virtualCamera = new QRadioButton(QCoreApplication::translate("MainWindow", "Btn_Virtual"), m_contentWidget);
+        auto *group = new QButtonGroup(this);
+        group->setExclusive(true);
+        group->addButton(physical);
+        group->addButton(virtualCamera);
+        physical->setChecked(true);
+        row->addWidget(physical, 1);
+        row->addWidget(virtualCamera, 1);
+        layout->addLayout(row);
+        remember = new QCheckBox(QCoreApplication::translate("MainWindow", "Chk_DonotRemind"), m_contentWidget);
+        layout->addWidget(remember);
+        auto *ok = new QPushButton(QCoreApplication::translate("MainWindow", "Btn_OK"), m_contentWidget);
+        ok->setObjectName(QStringLiteral("greenButton"));
+        ok->setFixedSize(int(96 * s), int(30 * s));
+        layout->addWidget(ok, 0, Qt::AlignHCenter);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    }
+
+    QRadioButton *physical = nullptr;
+    QCheckBox *remember = nullptr;
+};
+} // namespace
+
+void MainWindow::startToolJobs()
+{
+    Gps *gps = Gps::instance();
+    // The settings channel belongs to the GUI thread; the job only queues on it.
+    ConfigService::getInstance();
+    std::thread([gps] { gps->loadPosition(); }).detach();
+}
+
+void MainWindow::clickGpsDialog()
+{
+    reportClickEvent(QStringLiteral("cloud-gps"));
+    if (!m_gpsDialog)
+        m_gpsDialog = new GpsDialog(this);
+    if (!m_gpsDialog->isVisible())
+        m_gpsDialog->popup();
+}
+
+void MainWindow::clickADB()
+{
+    reportClickEvent(QStringLiteral("cloud-adb"));
+    if (!m_adbDialog) {
+        m_adbDialog = new AdbBatchDialog(this);
+        connect(m_adbDialog, &AdbBatchDialog::sig_getAdbPort, this, &MainWindow::onGetAdbPort,
+                Qt::BlockingQueuedConnection);
+    }
+    const SingleApplication *app = SingleApplication::instance();
+    m_adbDialog->setDeviceInfos({qMakePair(getVmUuid(), app ? app->nametag : QString())});
+    m_adbDialog->show();
+}
+
+int MainWindow::onGetAdbPort(QString strUuid)
+{
+    QJsonObject reply;
+    if (!readConsoleReply(askConsoleWithin(QStringLiteral("adbenable##%1").arg(strUuid), kAdbPortWaitMs), &reply))
+        return 0;
+    return reply.value(QStringLiteral("port")).toInt(0);
+}
+
+void MainWindow::clickCamera()
+{
+    reportClickEvent(QStringLiteral("cloud-camera"));
+    if (!m_cameraNotify)
+        return;
+    CameraNotify *camera = m_cameraNotify;
+    QThreadPool::globalInstance()->start([camera] { camera->showCameraCapture(); });
+}
+
+int MainWindow::onSelectCamera()
+{
+    RodeConfig *config = RodeConfig::getInstance();
+    bool known = false;
+    const int remembered = config->getRodeConfig(ConfigKeys::Preference::rememberCamera).toInt(&known);
+    if (known && remembered != -1)
+        return remembered;
+
+    CameraChoiceDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    const int choice = dialog.physical->isChecked() ? 1 : 0;
+    config->setRodeConfig(ConfigKeys::Preference::rememberCamera, dialog.remember->isChecked() ? choice : -1);
+    return choice;
+}
+
+void MainWindow::onOpenFakeCameraViewfinder(bool bUseFake)
+{
+    if (m_viewfinder) {
+        m_viewfinder->accept();
+        m_viewfinder->setParent(nullptr);
+        m_viewfinder->deleteLater();
+    }
+    auto *viewfinder = new CaptureViewWidget(bUseFake, this);
+    m_viewfinder = viewfinder;
+    if (m_cameraNotify)
+        connect(viewfinder, &CaptureViewWidget::sig_viewfinderCapture, m_cameraNotify, &CameraNotify::onCapturePic);
+    viewfinder->setGeometry(QRect(viewfinder->pos(), QSize(kViewfinderSide, kViewfinderSide)));
+    viewfinder->center(this);
+    viewfinder->show();
+}
+
+void MainWindow::onCloseFakeCameraViewfinder()
+{
+    if (m_viewfinder && m_viewfinder->isVisible())
+        m_viewfinder->close();
+}
+
+CaptureViewWidget *MainWindow::viewfinder() const
+{
+    return m_viewfinder.data();
+}
+
+void MainWindow::clickChangeResolution()
+{
+    reportClickEvent(QStringLiteral("cloud-change_res"));
+    if (m_resolutionList.isEmpty()) {
+        RodeMsgBox box(tr("Tips_NotGetResolutionInfo"), RodeMsgBox::Information, this);
+        box.addButton(tr("Btn_OK"), true);
+        box.exec();
+        return;
+    }
+    ChangeResolutionDialog dialog(m_resolutionMode, m_resolutionList, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int mode = dialog.selectedMode();
+    if (mode == m_resolutionMode || !confirmDeviceRestart())
+        return;
+    applyResolutionMode(mode);
+}
+
+void MainWindow::applyResolutionMode(int mode)
+{
+    m_resolutionMode = mode;
+    for (const ResolutionInfo &entry : qAsConst(m_resolutionList)) {
+        if (entry.mode != mode)
+            continue;
+        CustomConfig *settings = CustomConfig::getInstance();
+        settings->setValue(QStringLiteral("res_width"), entry.width);
+        settings->setValue(QStringLiteral("res_height"), entry.height);
+        break;
+    }
+    QPointer<MainWindow> self(this);
+    const QByteArray command = QByteArrayLiteral("set_resolution ") + QByteArray::number(mode);
+    sendHostCmd(
+        command.constData(),
+        [self](const QByteArray &) {
+            // On the host-command thread: the console's answer is waited for
+            // here, and not read.
+            askConsole(QStringLiteral("host##%1##fake_restart##%2").arg(getVmUuid()).arg(syncFlag()));
+            QMetaObject::invokeMethod(
+                qApp,
+                [self] {
+                    if (!self)
+                        return;
+                    QTimer::singleShot(kCloseAfterResolutionMs, self.data(), [self] { emit self->sigCloseApp(); });
+                },
+                Qt::QueuedConnection);
+        },
+        true);
+}
+
+void MainWindow::clickWindowArrangement()
+{
+    if (!m_winArrangeDialog) {
+        m_winArrangeDialog = new WindowArrangementDialog(this);
+        connect(m_winArrangeDialog, &WindowArrangementDialog::sig_updateWinArrangeConfig, this, [this] {
+            auto *align = m_titleWidget->findChild<QToolButton *>(QStringLiteral("align-button"));
+            if (align)
+                align->setVisible(
+                    RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::show_sortwindow_button).toBool());
+        });
+    }
+    m_winArrangeDialog->popup();
+}
