@@ -484,12 +484,9 @@ void MainWindow::createKeyMappingWidget()
 }
 
 
-void MainWindow::onDownloadScreenShootFinished() {}
 int MainWindow::onSelectCamera() { return 0; }
 void MainWindow::onOpenFakeCameraViewfinder(bool) {}
 void MainWindow::onCloseFakeCameraViewfinder() {}
-bool MainWindow::onQueryForceTransport() { return false; }
-void MainWindow::onRefreshCounterTimeout() {}
 void MainWindow::updateConnectSpeed(int delayMs)
 {
     const int shown = qMin(delayMs, kMaxShownDelayMs);

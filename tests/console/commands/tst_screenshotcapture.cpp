@@ -4,6 +4,7 @@
 #include "commands/PhoneCommandHandlers.h"
 #include "commands/ScreenshotCapture.h"
 #include "commands/ScreenshotFiles.h"
+#include "util/GzipFile.h"
 
 #include <QDir>
 #include <QtTest>
@@ -206,16 +207,16 @@ void TestScreenshotCapture::unpackingRefusesBrokenAndHugeArchives()
 {
     const QString gz = m_app->writeFile("big.png.gz", PhoneFileChannels::gzip(QByteArray(5000, 'x')));
     const QString out = m_app->filePath("big.png");
-    QVERIFY(!ScreenshotFiles::gunzipFile(gz, out, 4999));
+    QVERIFY(!gunzipFile(gz, out, 4999));
     QVERIFY(!QFile::exists(out));
-    QVERIFY(ScreenshotFiles::gunzipFile(gz, out, 5000));
+    QVERIFY(gunzipFile(gz, out, 5000));
     QCOMPARE(fileBytes(out), QByteArray(5000, 'x'));
 
     const QByteArray whole = PhoneFileChannels::gzip(QByteArray(5000, 'y'));
     const QString cut = m_app->writeFile("cut.png.gz", whole.left(whole.size() - 12));
-    QVERIFY(!ScreenshotFiles::gunzipFile(cut, m_app->filePath("cut.png")));
+    QVERIFY(!gunzipFile(cut, m_app->filePath("cut.png")));
     QVERIFY(!QFile::exists(m_app->filePath("cut.png")));
-    QCOMPARE(ScreenshotFiles::kMaxUnpackedBytes, qint64(64 * 1024 * 1024));
+    QCOMPARE(kMaxGunzipBytes, qint64(64 * 1024 * 1024));
 }
 
 void TestScreenshotCapture::screenshotVerbStartsEveryPhone()

@@ -19,6 +19,12 @@
 
 namespace {
 
+// Downloads of this kind name a file of the phone's picture folder.
+constexpr qint64 kPictureKind = 3;
+const char kPictureFolder[] = "/data/media/0/Pictures";
+// The mode word of a download that asks for the forced mode.
+constexpr quint32 kForcedDownloadMode = 1;
+
 struct DemoScript
 {
     const char *name;
@@ -119,12 +125,12 @@ QImage PhoneFileChannels::screenPicture(const PhoneScreenState &state, QSize siz
     return renderPhoneScreen(state).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-bool PhoneFileChannels::capture(const QString &uuid, const QByteArray &line, bool host)
+bool PhoneFileChannels::capture(const QString &uuid, const QByteArray &line, bool host, QSize screen)
 {
     const QList<QByteArray> words = line.simplified().split(' ');
     if (words.value(0) != "screencap")
         return false;
-    QSize size = kSimulatedPhoneSize;
+    QSize size = screen.isEmpty() ? kSimulatedPhoneSize : screen;
     QString path;
     if (host) {
         // "screencap -w <width> -h <height> -o <name>"
@@ -154,12 +160,15 @@ bool PhoneFileChannels::capture(const QString &uuid, const QByteArray &line, boo
 
 QByteArray PhoneFileChannels::file(const QString &uuid, const QString &path, qint64 kind, bool *found) const
 {
+    const QString capture = kind == kPictureKind && !path.contains(QLatin1Char('/'))
+        ? QStringLiteral("%1/%2").arg(QLatin1String(kPictureFolder), path)
+        : path;
     {
         QMutexLocker lock(&m_mutex);
         const auto phone = m_captures.constFind(uuid);
-        if (phone != m_captures.constEnd() && phone->contains(path)) {
+        if (phone != m_captures.constEnd() && phone->contains(capture)) {
             *found = true;
-            return phone->value(path);
+            return phone->value(capture);
         }
     }
     const QString name = scriptName(path);
@@ -236,6 +245,14 @@ bool PhoneFileChannels::removeScript(const QString &path)
 {
     const QString name = scriptName(path);
     return !name.isEmpty() && QFile::remove(QDir(UploadFileChannel::scriptsFolder()).filePath(name));
+}
+
+qint32 PhoneFileChannels::downloadStatus(const QByteArray &initPacket, bool forcedOnly)
+{
+    if (!forcedOnly || initPacket.size() < ChannelProtocol::SubKindOffset + 4)
+        return ChannelProtocol::StatusAccepted;
+    const quint32 mode = qFromLittleEndian<quint32>(initPacket.constData() + ChannelProtocol::SubKindOffset);
+    return mode == kForcedDownloadMode ? ChannelProtocol::StatusAccepted : ChannelProtocol::StatusBusy;
 }
 
 QByteArray PhoneFileChannels::gzip(const QByteArray &bytes)
