@@ -50,10 +50,17 @@ QByteArray screenshotGzip(const QByteArray &bytes)
     return out;
 }
 
+// Noise, so that the file is about as large as a real screen's.
 QByteArray screenshotPng(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(40, 120, 200));
+    quint32 seed = 12345;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y, seed >> 8);
+        }
+    }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
