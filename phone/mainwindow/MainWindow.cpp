@@ -22,6 +22,7 @@
 #include "keymap/KeyMappingCache.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "mainwindow/DownloadScreenshotProcessWidget.h"
+#include "mainwindow/WindowThreadCall.h"
 #include "mainwindow/InputLines.h"
 #include "mainwindow/InputSender.h"
 #include "mainwindow/ToolbarButtons.h"
@@ -97,21 +98,6 @@ void probeImeReply(const QByteArray &reply)
     setPhoneImeOurs(reply.contains(kImeOurs));
 }
 
-// Runs a reply handler's work on the window's thread; dropped when the window
-// is gone.
-void onWindowThread(const QPointer<MainWindow> &guard, std::function<void(MainWindow *)> work)
-{
-    MainWindow *window = guard.data();
-    if (!window)
-        return;
-    QMetaObject::invokeMethod(
-        window,
-        [guard, work] {
-            if (guard)
-                work(guard.data());
-        },
-        Qt::QueuedConnection);
-}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)

@@ -10,6 +10,7 @@
 #include "common/UsageReport.h"
 #include "config/VMInfo.h"
 #include "mainwindow/DownloadScreenshotProcessWidget.h"
+#include "mainwindow/WindowThreadCall.h"
 #include "startup/PhoneGlobals.h"
 #include "util/SharedHelpers.h"
 #include "widgets/RodeMsgBox.h"
@@ -34,21 +35,6 @@ QSize screenshotScreenSize()
 {
     const VMInfo *info = VMInfo::get();
     return info ? QSize(info->phoneWidth, info->phoneHeight) : QSize();
-}
-
-// Runs work on the window's thread unless the window is gone by then.
-void onScreenshotWindowThread(const QPointer<MainWindow> &guard, std::function<void(MainWindow *)> work)
-{
-    MainWindow *window = guard.data();
-    if (!window)
-        return;
-    QMetaObject::invokeMethod(
-        window,
-        [guard, work] {
-            if (guard)
-                work(guard.data());
-        },
-        Qt::QueuedConnection);
 }
 } // namespace
 
@@ -99,7 +85,7 @@ void MainWindow::clickScreenshot()
     // The reply itself says nothing; a command that never ran ends the screenshot at once.
     auto onReply = [self, names](const QByteArray &reply) {
         const bool ran = !reply.startsWith(ShellCommandService::kNotStarted);
-        onScreenshotWindowThread(self, [names, ran](MainWindow *window) {
+        onWindowThread(self, [names, ran](MainWindow *window) {
             if (ran)
                 window->downloadScreenshot(names.nameOnPhone, names.localName, names.extension, false);
             else
@@ -136,7 +122,7 @@ void MainWindow::queueScreenshotDownload(const std::shared_ptr<ScreenshotDownloa
         force ? kScreenshotForcedMode : kScreenshotNormalMode);
     if (!queued) {
         const QPointer<MainWindow> guard(this);
-        onScreenshotWindowThread(guard, [](MainWindow *window) { window->endScreenshot(false); });
+        onWindowThread(guard, [](MainWindow *window) { window->endScreenshot(false); });
     }
 }
 
@@ -163,12 +149,12 @@ void MainWindow::onScreenshotDownload(const std::shared_ptr<ScreenshotDownload> 
         // Unpacking takes as long as it takes; the window stays responsive.
         QThreadPool::globalInstance()->start([self, download] {
             const bool saved = download->writer.finish() == ScreenshotWriter::Outcome::Saved;
-            onScreenshotWindowThread(self, [saved](MainWindow *window) { window->endScreenshot(saved); });
+            onWindowThread(self, [saved](MainWindow *window) { window->endScreenshot(saved); });
         });
         return;
     case TransferStatus::Failed:
         download->writer.discard();
-        onScreenshotWindowThread(self, [](MainWindow *window) { window->endScreenshot(false); });
+        onWindowThread(self, [](MainWindow *window) { window->endScreenshot(false); });
         return;
     }
 }

@@ -17,6 +17,7 @@
 #include "mainwindow/DownloadScreenshotProcessWidget.h"
 #include "mainwindow/MainWindow.h"
 #include "startup/PhoneGlobals.h"
+#include "util/GzipFile.h"
 #include "util/SharedHelpers.h"
 #include "video/RtcSession.h"
 
@@ -28,27 +29,9 @@
 #include <QtEndian>
 #include <QtTest>
 
-#include <zlib.h>
-
 #include <memory>
 
 namespace {
-
-QByteArray screenshotGzip(const QByteArray &bytes)
-{
-    z_stream stream {};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return QByteArray();
-    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 32, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.truncate(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 
 // Noise, so that the file is about as large as a real screen's.
 QByteArray screenshotPng(QSize size)
@@ -117,6 +100,8 @@ private:
     FakePhoneAgent *agent() const { return m_channels->agent.get(); }
     QString phoneFolder() const { return getScreenshotFolder(QStringLiteral("abcdefgh")); }
     QStringList folderFiles() const { return QDir(phoneFolder()).entryList(QDir::Files | QDir::Hidden); }
+    // With TEST_LOOK_DIR set, keeps a picture of the window for a person to look at.
+    void lookAt(const QString &moment) const;
     // Answers the shell command of session index and checks its channel and line.
     void answerCommand(int index, quint32 kind, const QByteArray &line);
     // Accepts (or refuses with -1) the download of session index and checks its request.
@@ -175,6 +160,15 @@ void TestScreenshots::cleanup()
     m_platform.reset();
     m_folder.reset();
     gPhoneVersion = m_previousVersion;
+}
+
+void TestScreenshots::lookAt(const QString &moment) const
+{
+    const QString folder = qEnvironmentVariable("TEST_LOOK_DIR");
+    if (folder.isEmpty())
+        return;
+    const QString name = QStringLiteral("%1-%2.png").arg(QString::fromLatin1(QTest::currentDataTag()), moment);
+    window()->grab().save(QDir(folder).filePath(name.replace(QLatin1Char(' '), QLatin1Char('-'))));
 }
 
 void TestScreenshots::answerCommand(int index, quint32 kind, const QByteArray &line)
@@ -272,7 +266,7 @@ void TestScreenshots::writerOutcomes_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("saved");
     const QByteArray png = screenshotPng(QSize(30, 40));
-    const QByteArray gz = screenshotGzip(png);
+    const QByteArray gz = gzipBytes(png);
     using O = ScreenshotWriter::Outcome;
     QTest::newRow("plain picture in pieces")
         << "shot.png" << QList<QByteArray>{png.left(10), png.mid(10)} << int(O::Saved) << "shot.png";
@@ -367,7 +361,7 @@ void TestScreenshots::screenshotRoads()
     QCOMPARE(window()->screenshotProgress()->progress(), 0);
 
     const QByteArray png = screenshotPng(QSize(72, 128));
-    const QByteArray file = gzipped ? screenshotGzip(png) : png;
+    const QByteArray file = gzipped ? gzipBytes(png) : png;
     if (gzipped) {
         answerCommand(0, HostCmdSocket, "screencap -w 72 -h 128 -o Screenshot.png.gz");
         answerDownload(1, QStringLiteral("Screenshot.png.gz"), 0, 2, ChannelProtocol::StatusAccepted);
@@ -378,17 +372,22 @@ void TestScreenshots::screenshotRoads()
     }
     QTRY_VERIFY(window()->isScreenshotInProgress());
 
-    // Mid-download: the current file is known and the ring shows its share.
-    agent()->sendPayload(1, file.left(file.size() / 2));
+    // Mid-download: the current file is known and the ring shows its share
+    // of the estimate (72 x 128 x 4 / 10 bytes), past 100 when the file is larger.
+    const int estimate = 72 * 128 * 4 / 10;
+    QVERIFY(file.size() > estimate);
+    agent()->sendPayload(1, file.left(estimate / 2));
     QTRY_VERIFY(!window()->currentScreenshotFile().isEmpty());
     const QString current = window()->currentScreenshotFile();
     QVERIFY(current.startsWith(phoneFolder() + QLatin1Char('/')));
     QVERIFY(current.endsWith(gzipped ? QLatin1String(".png.gz") : QLatin1String(".png")));
-    const int expected = ScreenshotNames::progressPercent(file.size() / 2, QSize(72, 128));
-    QTRY_COMPARE(window()->screenshotProgress()->progress(), expected);
+    QTRY_COMPARE(window()->screenshotProgress()->progress(), 50);
     QVERIFY(!button->isEnabled());
+    lookAt(QStringLiteral("mid-download"));
+    agent()->sendPayload(1, file.mid(estimate / 2, estimate));
+    QTRY_VERIFY(window()->screenshotProgress()->progress() > 100);
 
-    agent()->sendPayload(1, file.mid(file.size() / 2));
+    agent()->sendPayload(1, file.mid(estimate / 2 + estimate));
     agent()->closeSession(1, false);
     QTRY_VERIFY(button->isEnabled());
     QCOMPARE(button->property("status").toString(), QStringLiteral("0"));
@@ -402,6 +401,7 @@ void TestScreenshots::screenshotRoads()
     QVERIFY2(QRegularExpression(QStringLiteral("^Screenshot_\\d{17}\\.png$")).match(files.first()).hasMatch(),
              qPrintable(files.first()));
     QCOMPARE(QImage(QDir(phoneFolder()).filePath(files.first())).size(), QSize(72, 128));
+    lookAt(QStringLiteral("saved"));
     QTRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.first().at(2).toInt(), 1);
     QCOMPARE(agent()->sessionCount(), 2);
@@ -471,7 +471,7 @@ void TestScreenshots::brokenDownloadsShowAnError_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("abrupt");
-    const QByteArray gz = screenshotGzip(screenshotPng(QSize(72, 128)));
+    const QByteArray gz = gzipBytes(screenshotPng(QSize(72, 128)));
     QTest::newRow("archive cut short") << gz.left(gz.size() - 20) << false;
     QTest::newRow("not an archive") << QByteArray(5000, 'x') << false;
     QTest::newRow("empty file") << QByteArray() << false;

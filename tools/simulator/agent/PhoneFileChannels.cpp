@@ -6,6 +6,7 @@
 
 #include "channels/ChannelProtocol.h"
 #include "channels/SocketType.h"
+#include "util/GzipFile.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -15,7 +16,6 @@
 #include <QImage>
 #include <QtEndian>
 
-#include <zlib.h>
 
 namespace {
 
@@ -154,7 +154,7 @@ bool PhoneFileChannels::capture(const QString &uuid, const QByteArray &line, boo
     buffer.open(QIODevice::WriteOnly);
     screenPicture(state, size).save(&buffer, "PNG");
     QMutexLocker lock(&m_mutex);
-    m_captures[uuid].insert(path, host ? gzip(png) : png);
+    m_captures[uuid].insert(path, host ? gzipBytes(png) : png);
     return true;
 }
 
@@ -253,21 +253,4 @@ qint32 PhoneFileChannels::downloadStatus(const QByteArray &initPacket, bool forc
         return ChannelProtocol::StatusAccepted;
     const quint32 mode = qFromLittleEndian<quint32>(initPacket.constData() + ChannelProtocol::SubKindOffset);
     return mode == kForcedDownloadMode ? ChannelProtocol::StatusAccepted : ChannelProtocol::StatusBusy;
-}
-
-QByteArray PhoneFileChannels::gzip(const QByteArray &bytes)
-{
-    z_stream stream {};
-    // 16 above the window bits asks for a gzip header and trailer.
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return QByteArray();
-    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 32, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.truncate(int(stream.total_out));
-    deflateEnd(&stream);
-    return result == Z_STREAM_END ? out : QByteArray();
 }

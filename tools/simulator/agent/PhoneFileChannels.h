@@ -50,8 +50,6 @@ public:
     // normal-mode request to a phone that sends only in the forced mode.
     static qint32 downloadStatus(const QByteArray &initPacket, bool forcedOnly);
 
-    // A file as a gzip member, as the phone's screencap writes it.
-    static QByteArray gzip(const QByteArray &bytes);
     static QImage screenPicture(const PhoneScreenState &state, QSize size);
 
 private:
