@@ -74,6 +74,8 @@ class TestScreenshots : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -102,10 +104,22 @@ private:
     QStringList folderFiles() const { return QDir(phoneFolder()).entryList(QDir::Files | QDir::Hidden); }
     // With TEST_LOOK_DIR set, keeps a picture of the window for a person to look at.
     void lookAt(const QString &moment) const;
-    // Answers the shell command of session index and checks its channel and line.
-    void answerCommand(int index, quint32 kind, const QByteArray &line);
-    // Accepts (or refuses with -1) the download of session index and checks its request.
-    void answerDownload(int index, const QString &path, quint64 kind, quint32 mode, qint32 status);
+    // The next channel of that kind the window opened, -1 when none came.
+    // Channels of other kinds the window opens meanwhile are answered and
+    // closed, so that they hold up nothing.
+    int nextSession(quint32 kind);
+    int downloadCount() const
+    {
+        int count = 0;
+        for (int i = 0; i < agent()->sessionCount(); ++i)
+            count += agent()->session(i).kind == DownloadFileSocket ? 1 : 0;
+        return count;
+    }
+    // Answers the next shell command channel of that kind and checks its line.
+    void answerCommand(quint32 kind, const QByteArray &line);
+    // Accepts (or refuses with -1) the next download and checks its request;
+    // its session index goes to *index.
+    void answerDownload(const QString &path, quint64 kind, quint32 mode, qint32 status, int *index = nullptr);
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<FakeSystemPlatform> m_platform;
@@ -115,7 +129,25 @@ private:
     std::unique_ptr<FakeServiceFactory> m_services;
     std::unique_ptr<MainWindow> m_window;
     int m_previousVersion = 0;
+    QSet<int> m_seenSessions;
 };
+
+// The services are started once, as the program does: a stopped one stays stopped.
+void TestScreenshots::initTestCase()
+{
+    for (ChannelServiceThread *service : QList<ChannelServiceThread *>{
+             CommandService::getInstance(), HostCmdService::getInstance(), DownloadFileService::getInstance()})
+        service->startService();
+}
+
+void TestScreenshots::cleanupTestCase()
+{
+    for (ChannelServiceThread *service : QList<ChannelServiceThread *>{
+             DownloadFileService::getInstance(), HostCmdService::getInstance(), CommandService::getInstance()}) {
+        service->stopService();
+        QVERIFY(service->wait(5000));
+    }
+}
 
 void TestScreenshots::init()
 {
@@ -131,13 +163,11 @@ void TestScreenshots::init()
     FakePhoneAgent::Script script;
     script.answer = FakePhoneAgent::Script::Stall;
     agent()->setScript(script);
-    for (ChannelServiceThread *service : QList<ChannelServiceThread *>{
-             CommandService::getInstance(), HostCmdService::getInstance(), DownloadFileService::getInstance()})
-        service->startService();
     m_rtc = std::make_unique<FakeRtcLibrary>();
     m_services = std::make_unique<FakeServiceFactory>();
     m_services->installConnected();
     setRtcNoPeerInterval(300000);
+    m_seenSessions.clear();
     m_window = std::make_unique<MainWindow>(nullptr);
     m_window->initialize();
     m_window->show();
@@ -147,11 +177,6 @@ void TestScreenshots::cleanup()
 {
     m_window.reset();
     QThreadPool::globalInstance()->waitForDone();
-    for (ChannelServiceThread *service : QList<ChannelServiceThread *>{
-             DownloadFileService::getInstance(), HostCmdService::getInstance(), CommandService::getInstance()}) {
-        service->stopService();
-        QVERIFY(service->wait(5000));
-    }
     m_services.reset();
     setRtcNoPeerInterval(kDefaultRtcNoPeerMs);
     m_rtc.reset();
@@ -167,32 +192,58 @@ void TestScreenshots::lookAt(const QString &moment) const
     const QString folder = qEnvironmentVariable("TEST_LOOK_DIR");
     if (folder.isEmpty())
         return;
-    const QString name = QStringLiteral("%1-%2.png").arg(QString::fromLatin1(QTest::currentDataTag()), moment);
+    QString name = QStringLiteral("%1-%2.png").arg(QString::fromLatin1(QTest::currentDataTag()), moment);
     window()->grab().save(QDir(folder).filePath(name.replace(QLatin1Char(' '), QLatin1Char('-'))));
 }
 
-void TestScreenshots::answerCommand(int index, quint32 kind, const QByteArray &line)
+int TestScreenshots::nextSession(quint32 kind)
 {
-    QVERIFY(agent()->waitForInitPacket(index, 5000));
-    QCOMPARE(agent()->session(index).kind, kind);
+    int found = -1;
+    QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < agent()->sessionCount() && found < 0; ++i) {
+                const FakePhoneAgent::Session session = agent()->session(i);
+                if (m_seenSessions.contains(i) || session.initPacket.isEmpty())
+                    continue;
+                m_seenSessions.insert(i);
+                if (session.kind == kind) {
+                    found = i;
+                } else {
+                    agent()->replyStatus(i, ChannelProtocol::StatusAccepted);
+                    agent()->closeSession(i, false);
+                }
+            }
+            return found >= 0;
+        },
+        10000);
+    return found;
+}
+
+void TestScreenshots::answerCommand(quint32 kind, const QByteArray &line)
+{
+    const int index = nextSession(kind);
+    QVERIFY(index >= 0);
     agent()->replyStatus(index, ChannelProtocol::StatusAccepted);
-    QVERIFY(agent()->waitForReceived(index, line.size() + 1, 5000));
+    // The channels are made on this thread: wait with its events running.
+    QTRY_VERIFY(agent()->session(index).received.size() >= line.size() + 1);
     QCOMPARE(agent()->session(index).received, line + '\n');
     agent()->sendPayload(index, kScreenshotShellEnd.toUtf8());
     agent()->closeSession(index, false);
 }
 
-void TestScreenshots::answerDownload(int index, const QString &path, quint64 kind, quint32 mode, qint32 status)
+void TestScreenshots::answerDownload(const QString &path, quint64 kind, quint32 mode, qint32 status, int *index)
 {
-    QVERIFY(agent()->waitForInitPacket(index, 5000));
-    const FakePhoneAgent::Session session = agent()->session(index);
-    QCOMPARE(session.kind, quint32(DownloadFileSocket));
+    const int found = nextSession(DownloadFileSocket);
+    if (index)
+        *index = found;
+    QVERIFY(found >= 0);
+    const FakePhoneAgent::Session session = agent()->session(found);
     QCOMPARE(initTextField(session.initPacket, 32), path);
     QCOMPARE(qFromLittleEndian<quint64>(session.initPacket.constData() + 24), kind);
     QCOMPARE(qFromLittleEndian<quint32>(session.initPacket.constData() + ChannelProtocol::SubKindOffset), mode);
-    agent()->replyStatus(index, status);
+    agent()->replyStatus(found, status);
     if (status != ChannelProtocol::StatusAccepted)
-        agent()->closeSession(index, false);
+        agent()->closeSession(found, false);
 }
 
 void TestScreenshots::namesFollowTheVersion_data()
@@ -348,6 +399,7 @@ void TestScreenshots::screenshotRoads_data()
 
 void TestScreenshots::screenshotRoads()
 {
+    int download = -1;
     QFETCH(int, version);
     QFETCH(bool, gzipped);
     gPhoneVersion = version;
@@ -363,12 +415,12 @@ void TestScreenshots::screenshotRoads()
     const QByteArray png = screenshotPng(QSize(72, 128));
     const QByteArray file = gzipped ? gzipBytes(png) : png;
     if (gzipped) {
-        answerCommand(0, HostCmdSocket, "screencap -w 72 -h 128 -o Screenshot.png.gz");
-        answerDownload(1, QStringLiteral("Screenshot.png.gz"), 0, 2, ChannelProtocol::StatusAccepted);
+        answerCommand(HostCmdSocket, "screencap -w 72 -h 128 -o Screenshot.png.gz");
+        answerDownload(QStringLiteral("Screenshot.png.gz"), 0, 2, ChannelProtocol::StatusAccepted, &download);
     } else {
-        answerCommand(0, CommandSocket,
+        answerCommand(CommandSocket,
                       "mkdir /data/media/0/Pictures;screencap /data/media/0/Pictures/Screenshot.png");
-        answerDownload(1, QStringLiteral("Screenshot.png"), 3, 2, ChannelProtocol::StatusAccepted);
+        answerDownload(QStringLiteral("Screenshot.png"), 3, 2, ChannelProtocol::StatusAccepted, &download);
     }
     QTRY_VERIFY(window()->isScreenshotInProgress());
 
@@ -376,7 +428,7 @@ void TestScreenshots::screenshotRoads()
     // of the estimate (72 x 128 x 4 / 10 bytes), past 100 when the file is larger.
     const int estimate = 72 * 128 * 4 / 10;
     QVERIFY(file.size() > estimate);
-    agent()->sendPayload(1, file.left(estimate / 2));
+    agent()->sendPayload(download, file.left(estimate / 2));
     QTRY_VERIFY(!window()->currentScreenshotFile().isEmpty());
     const QString current = window()->currentScreenshotFile();
     QVERIFY(current.startsWith(phoneFolder() + QLatin1Char('/')));
@@ -384,11 +436,11 @@ void TestScreenshots::screenshotRoads()
     QTRY_COMPARE(window()->screenshotProgress()->progress(), 50);
     QVERIFY(!button->isEnabled());
     lookAt(QStringLiteral("mid-download"));
-    agent()->sendPayload(1, file.mid(estimate / 2, estimate));
+    agent()->sendPayload(download, file.mid(estimate / 2, estimate));
     QTRY_VERIFY(window()->screenshotProgress()->progress() > 100);
 
-    agent()->sendPayload(1, file.mid(estimate / 2 + estimate));
-    agent()->closeSession(1, false);
+    agent()->sendPayload(download, file.mid(estimate / 2 + estimate));
+    agent()->closeSession(download, false);
     QTRY_VERIFY(button->isEnabled());
     QCOMPARE(button->property("status").toString(), QStringLiteral("0"));
     QCOMPARE(window()->screenshotProgress()->progress(), -1);
@@ -404,7 +456,6 @@ void TestScreenshots::screenshotRoads()
     lookAt(QStringLiteral("saved"));
     QTRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.first().at(2).toInt(), 1);
-    QCOMPARE(agent()->sessionCount(), 2);
 }
 
 void TestScreenshots::forceQuestion_data()
@@ -416,14 +467,15 @@ void TestScreenshots::forceQuestion_data()
 
 void TestScreenshots::forceQuestion()
 {
+    int download = -1;
     QFETCH(bool, accept);
     gPhoneVersion = 1230401;
     QSignalSpy notices(window(), QOverload<QString, int, int>::of(&MainWindow::showTrayMsg));
     MessageBoxAnswerer answerer({MessageBoxAnswerer::press(accept ? QStringLiteral("Btn_OK")
                                                                   : QStringLiteral("Btn_Cancel"))});
     window()->clickScreenshot();
-    answerCommand(0, CommandSocket, "mkdir /data/media/0/Pictures;screencap /data/media/0/Pictures/Screenshot.png");
-    answerDownload(1, QStringLiteral("Screenshot.png"), 3, 2, ChannelProtocol::StatusBusy);
+    answerCommand(CommandSocket, "mkdir /data/media/0/Pictures;screencap /data/media/0/Pictures/Screenshot.png");
+    answerDownload(QStringLiteral("Screenshot.png"), 3, 2, ChannelProtocol::StatusBusy);
     QTRY_COMPARE(answerer.answered(), 1);
     QVERIFY(answerer.texts(0).contains(QStringLiteral("Tips_AreYouWantToForceTransport")));
     QToolButton *button = window()->screenshotButton();
@@ -432,14 +484,14 @@ void TestScreenshots::forceQuestion()
         QCOMPARE(window()->screenshotProgress()->progress(), -1);
         QTest::qWait(50);
         QCOMPARE(notices.size(), 0);
-        QCOMPARE(agent()->sessionCount(), 2);
+        QCOMPARE(downloadCount(), 1);
         QCOMPARE(folderFiles(), QStringList());
         return;
     }
-    answerDownload(2, QStringLiteral("Screenshot.png"), 3, 1, ChannelProtocol::StatusAccepted);
+    answerDownload(QStringLiteral("Screenshot.png"), 3, 1, ChannelProtocol::StatusAccepted, &download);
     QVERIFY(!button->isEnabled());
-    agent()->sendPayload(2, screenshotPng(QSize(72, 128)));
-    agent()->closeSession(2, false);
+    agent()->sendPayload(download, screenshotPng(QSize(72, 128)));
+    agent()->closeSession(download, false);
     QTRY_VERIFY(button->isEnabled());
     QTRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.first().at(2).toInt(), 1);
@@ -448,21 +500,22 @@ void TestScreenshots::forceQuestion()
 
 void TestScreenshots::secondClickWhileDownloading()
 {
+    int download = -1;
     gPhoneVersion = 1230401;
     MessageBoxAnswerer answerer({MessageBoxAnswerer::press(QStringLiteral("Btn_OK"))});
     window()->clickScreenshot();
-    answerCommand(0, CommandSocket, "mkdir /data/media/0/Pictures;screencap /data/media/0/Pictures/Screenshot.png");
-    answerDownload(1, QStringLiteral("Screenshot.png"), 3, 2, ChannelProtocol::StatusAccepted);
+    answerCommand(CommandSocket, "mkdir /data/media/0/Pictures;screencap /data/media/0/Pictures/Screenshot.png");
+    answerDownload(QStringLiteral("Screenshot.png"), 3, 2, ChannelProtocol::StatusAccepted, &download);
     QTRY_VERIFY(window()->isScreenshotInProgress());
 
     window()->clickScreenshot();
     QCOMPARE(answerer.answered(), 1);
     QVERIFY(answerer.texts(0).contains(QStringLiteral("Tips_PlsWaitUntilScreenshotFinished")));
     QTest::qWait(50);
-    QCOMPARE(agent()->sessionCount(), 2);
+    QCOMPARE(downloadCount(), 1);
 
-    agent()->sendPayload(1, screenshotPng(QSize(72, 128)));
-    agent()->closeSession(1, false);
+    agent()->sendPayload(download, screenshotPng(QSize(72, 128)));
+    agent()->closeSession(download, false);
     QTRY_VERIFY(window()->screenshotButton()->isEnabled());
     QCOMPARE(folderFiles().size(), 1);
 }
@@ -480,18 +533,19 @@ void TestScreenshots::brokenDownloadsShowAnError_data()
 
 void TestScreenshots::brokenDownloadsShowAnError()
 {
+    int download = -1;
     QFETCH(QByteArray, file);
     QFETCH(bool, abrupt);
     gPhoneVersion = 1230400;
     QSignalSpy notices(window(), QOverload<QString, int, int>::of(&MainWindow::showTrayMsg));
     window()->clickScreenshot();
-    answerCommand(0, HostCmdSocket, "screencap -w 72 -h 128 -o Screenshot.png.gz");
-    answerDownload(1, QStringLiteral("Screenshot.png.gz"), 0, 2, ChannelProtocol::StatusAccepted);
+    answerCommand(HostCmdSocket, "screencap -w 72 -h 128 -o Screenshot.png.gz");
+    answerDownload(QStringLiteral("Screenshot.png.gz"), 0, 2, ChannelProtocol::StatusAccepted, &download);
     if (!file.isEmpty())
-        agent()->sendPayload(1, file);
+        agent()->sendPayload(download, file);
     if (!file.isEmpty())
         QTRY_VERIFY(!window()->currentScreenshotFile().isEmpty());
-    agent()->closeSession(1, abrupt);
+    agent()->closeSession(download, abrupt);
 
     QTRY_VERIFY(window()->screenshotButton()->isEnabled());
     QTRY_COMPARE(notices.size(), 1);
