@@ -221,14 +221,19 @@ int TestScreenshots::nextSession(quint32 kind)
 
 void TestScreenshots::answerCommand(quint32 kind, const QByteArray &line)
 {
-    const int index = nextSession(kind);
-    QVERIFY(index >= 0);
-    agent()->replyStatus(index, ChannelProtocol::StatusAccepted);
-    // The channels are made on this thread: wait with its events running.
-    QTRY_VERIFY(agent()->session(index).received.size() >= line.size() + 1);
-    QCOMPARE(agent()->session(index).received, line + '\n');
-    agent()->sendPayload(index, kScreenshotShellEnd.toUtf8());
-    agent()->closeSession(index, false);
+    // The window sends commands of its own as well: each is answered until ours comes.
+    for (;;) {
+        const int index = nextSession(kind);
+        QVERIFY(index >= 0);
+        agent()->replyStatus(index, ChannelProtocol::StatusAccepted);
+        // The channels are made on this thread: wait with its events running.
+        QTRY_VERIFY(agent()->session(index).received.endsWith('\n'));
+        const QByteArray received = agent()->session(index).received;
+        agent()->sendPayload(index, kScreenshotShellEnd.toUtf8());
+        agent()->closeSession(index, false);
+        if (received == line + '\n')
+            return;
+    }
 }
 
 void TestScreenshots::answerDownload(const QString &path, quint64 kind, quint32 mode, qint32 status, int *index)
