@@ -13,7 +13,18 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 
 build="${BUILD_DIR:-build/asan}"
 jobs="$(nproc)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEVOD_SANITIZE=ON -DDEVOD_BUILD_TESTS=ON >/dev/null
+# CI builds the libraries in batches of sources (every compiler run pays a
+# fixed start, loading the precompiled header above all) and with line tables
+# only, which is all the sanitizers' reports need. A developer's tree keeps one
+# source per compiler run and full debug information, so an edit recompiles
+# one file and a missing include shows.
+if [[ "${DEVOD_CI:-0}" == 1 ]]; then
+  flavour=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+else
+  flavour=(-DCMAKE_UNITY_BUILD=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g -DCMAKE_C_FLAGS_DEBUG=-g)
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEVOD_SANITIZE=ON -DDEVOD_BUILD_TESTS=ON \
+  "${flavour[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen

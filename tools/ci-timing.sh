@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures what CI pays: a fresh clone of the current commit, the compiler
-# cache off, pinned to two cores, `./test.sh` timed as a whole and by phase.
-# Then a warm rebuild after touching one source file.
+# cache off, pinned to two cores, `.ci/run` timed as a whole and by phase.
+# Then a warm rebuild of that tree after touching one source file.
 #   tools/ci-timing.sh [CORES]     (default 2: cores 0 and 1)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -19,7 +19,7 @@ cd "$work/clone"
 
 export CCACHE_DISABLE=1
 start=$(date +%s)
-taskset -c "$cpus" ./test.sh >"$work/test.log" 2>&1 || { tail -40 "$work/test.log"; exit 1; }
+taskset -c "$cpus" .ci/run >"$work/test.log" 2>&1 || { tail -40 "$work/test.log"; exit 1; }
 end=$(date +%s)
 tests=$(sed -n 's/^Total Test time (real) = *\([0-9.]*\) sec/\1/p' "$work/test.log")
 
@@ -29,5 +29,5 @@ warm_start=$(date +%s)
 taskset -c "$cpus" cmake --build build/asan -j "$cores" >/dev/null
 warm_end=$(date +%s)
 
-printf 'fresh ./test.sh on %s cores: %d s (tests %s s)\n' "$cores" "$((end - start))" "${tests:-?}"
+printf 'fresh .ci/run on %s cores: %d s (tests %s s)\n' "$cores" "$((end - start))" "${tests:-?}"
 printf 'warm rebuild after touching %s: %d s\n' "$touched" "$((warm_end - warm_start))"

@@ -3,6 +3,7 @@
 #include "account/AccountReplyOutcome.h"
 #include "account/AccountRequests.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "login/AccountConventions.h"
 #include "login/SmsCountdown.h"
 #include "shell/ConsoleUtils.h"
@@ -21,19 +22,12 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-namespace {
-int scaled(int n)
-{
-    return int(n * gScale);
-}
-} // namespace
-
 AccountDialogFrame::AccountDialogFrame(QWidget *parent, int height, const QString &title)
     : RodeBaseDialog(parent, QString(), 1)
 {
     setModal(true);
     setEnableDragBody(true);
-    setFixedSize(scaled(488), scaled(height));
+    setFixedSize(scaledPixels(488), scaledPixels(height));
 
     auto *contentLayout = new QVBoxLayout(m_contentWidget);
     contentLayout->setContentsMargins(0, 0, 0, 0);
@@ -41,9 +35,9 @@ AccountDialogFrame::AccountDialogFrame(QWidget *parent, int height, const QStrin
 
     m_headFrame = new QFrame(m_contentWidget);
     m_headFrame->setObjectName(QStringLiteral("loginwindow_headframe"));
-    m_headFrame->setFixedHeight(scaled(125));
+    m_headFrame->setFixedHeight(scaledPixels(125));
     auto *headLayout = new QHBoxLayout(m_headFrame);
-    headLayout->setContentsMargins(0, scaled(6), 0, 0);
+    headLayout->setContentsMargins(0, scaledPixels(6), 0, 0);
     headLayout->setSpacing(0);
     headLayout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     m_headLabel = new QLabel(tr("Title_DuvurAvoriveName"), m_headFrame);
@@ -52,13 +46,13 @@ AccountDialogFrame::AccountDialogFrame(QWidget *parent, int height, const QStrin
 
     m_bodyFrame = new QFrame(m_contentWidget);
     m_bodyLayout = new QVBoxLayout(m_bodyFrame);
-    m_bodyLayout->setContentsMargins(scaled(63), 0, scaled(63), scaled(32));
+    m_bodyLayout->setContentsMargins(scaledPixels(63), 0, scaledPixels(63), scaledPixels(32));
     m_bodyLayout->setAlignment(Qt::AlignCenter);
-    m_bodyLayout->setSpacing(scaled(16));
+    m_bodyLayout->setSpacing(scaledPixels(16));
 
     m_titleLabel = new QLabel(title, m_bodyFrame);
     m_titleLabel->setObjectName(QStringLiteral("loginwindow_label_logintitle"));
-    m_titleLabel->setFixedSize(scaled(360), scaled(60));
+    m_titleLabel->setFixedSize(scaledPixels(360), scaledPixels(60));
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_bodyLayout->addWidget(m_titleLabel);
     addSpacing();
@@ -89,7 +83,7 @@ QLineEdit *AccountDialogFrame::addPhoneField(const QString &placeholder)
     field->setPlaceholderText(placeholder);
     field->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("\\+?[0-9]+$")), field));
     field->setMaxLength(11);
-    field->setFixedHeight(scaled(40));
+    field->setFixedHeight(scaledPixels(40));
     m_bodyLayout->addWidget(field);
     return field;
 }
@@ -98,14 +92,14 @@ QLineEdit *AccountDialogFrame::addCodeField(const QString &placeholder, QPushBut
 {
     auto *field = new QLineEdit(m_bodyFrame);
     field->setPlaceholderText(placeholder);
-    field->setFixedHeight(scaled(40));
+    field->setFixedHeight(scaledPixels(40));
     auto *button = new QPushButton(field);
     button->setObjectName(QStringLiteral("loginwindow_button_getsmscode"));
-    button->setFixedSize(scaled(96), scaled(40));
+    button->setFixedSize(scaledPixels(96), scaledPixels(40));
     button->setCursor(Qt::PointingHandCursor);
     auto *layout = new QHBoxLayout(field);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(scaled(4));
+    layout->setSpacing(scaledPixels(4));
     layout->addStretch();
     layout->addWidget(button);
     m_bodyLayout->addWidget(field);
@@ -117,14 +111,14 @@ QPushButton *AccountDialogFrame::addOkButton(const QString &text)
 {
     auto *button = new QPushButton(text, m_bodyFrame);
     button->setObjectName(QStringLiteral("greenButton_14"));
-    button->setFixedHeight(scaled(40));
+    button->setFixedHeight(scaledPixels(40));
     m_bodyLayout->addWidget(button);
     return button;
 }
 
 void AccountDialogFrame::addSpacing()
 {
-    m_bodyLayout->addSpacing(scaled(16));
+    m_bodyLayout->addSpacing(scaledPixels(16));
 }
 
 void AccountDialogFrame::finishBody()

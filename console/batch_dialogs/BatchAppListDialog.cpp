@@ -3,6 +3,7 @@
 #include "batch_dialogs/BatchAppTheme.h"
 #include "batch_dialogs/ProgressStatusWidget.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_page/CustomFileListDelegate.h"
 #include "phone_page/customHeaderView.h"
@@ -24,13 +25,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-} // namespace
-
 BatchAppListDialog::BatchAppListDialog(const QList<ItemInfo *> &phones, const QString &title, int cellMode,
                                        const Texts &texts, QWidget *parent)
     : RodeBaseDialog(parent, title, 1)
@@ -39,7 +33,7 @@ BatchAppListDialog::BatchAppListDialog(const QList<ItemInfo *> &phones, const QS
 {
     m_phones = BatchAppRoad::copyPhones(phones);
 
-    setFixedSize(scaled(610), scaled(500));
+    setFixedSize(scaledPixels(610), scaledPixels(500));
     m_titleLabel = BatchAppTheme::makeTitleLabel(tr("Lb_SelectPackages"), m_contentWidget);
     m_phoneCountLabel
         = new QLabel(BatchAppTheme::countText(tr("Lb_SelectPhone"), int(m_phones.size())), m_contentWidget);
@@ -48,35 +42,35 @@ BatchAppListDialog::BatchAppListDialog(const QList<ItemInfo *> &phones, const QS
     m_itemTable->setObjectName(QStringLiteral("batch_apptable"));
     m_rowPainter = new CustomFileListDelegate(m_itemTable);
     m_selectAllBox = new QCheckBox(tr("Lb_SelectAll"), m_contentWidget);
-    m_selectAllBox->setFixedHeight(scaled(28));
+    m_selectAllBox->setFixedHeight(scaledPixels(28));
     m_selectionCountLabel = new QLabel(m_contentWidget);
     m_selectionCountLabel->setText(BatchAppTheme::countText(m_texts.selection, 0));
     m_closeButton = new QPushButton(tr("Btn_Close"), m_contentWidget);
     m_closeButton->setObjectName(QStringLiteral("normalButton"));
-    m_closeButton->setFixedSize(scaled(96), scaled(30));
+    m_closeButton->setFixedSize(scaledPixels(96), scaledPixels(30));
 
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(40), scaled(20), scaled(40), scaled(20));
+    layout->setContentsMargins(scaledPixels(40), scaledPixels(20), scaledPixels(40), scaledPixels(20));
     layout->setSpacing(0);
     auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(scaled(10));
+    titleRow->setSpacing(scaledPixels(10));
     titleRow->addWidget(m_titleLabel);
     titleRow->addWidget(m_phoneCountLabel);
     titleRow->addStretch();
     layout->addLayout(titleRow);
-    layout->addSpacing(scaled(15));
+    layout->addSpacing(scaledPixels(15));
     layout->addWidget(m_itemTable);
     auto *selectRow = new QHBoxLayout;
-    selectRow->setSpacing(scaled(20));
+    selectRow->setSpacing(scaledPixels(20));
     selectRow->addWidget(m_selectAllBox);
     selectRow->addWidget(m_selectionCountLabel);
     selectRow->addStretch();
     layout->addLayout(selectRow);
     layout->addStretch();
     m_buttonRow = new QHBoxLayout;
-    m_buttonRow->setSpacing(scaled(4));
+    m_buttonRow->setSpacing(scaledPixels(4));
     layout->addLayout(m_buttonRow);
-    m_itemTable->setFixedHeight(scaled(300));
+    m_itemTable->setFixedHeight(scaledPixels(300));
 
     auto *titles = new QStandardItemModel(m_header);
     titles->setHorizontalHeaderLabels({ QString(), tr("Lb_Name"), tr("Lb_Status") });
@@ -86,7 +80,7 @@ BatchAppListDialog::BatchAppListDialog(const QList<ItemInfo *> &phones, const QS
     m_header->setSortIndicator(1, Qt::AscendingOrder);
     m_header->setSectionsClickable(false);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_header->setFixedHeight(scaled(21));
+    m_header->setFixedHeight(scaledPixels(21));
     auto *headerStyle = new headerProxy;
     headerStyle->setParent(m_header);
     m_header->setStyle(headerStyle);
@@ -101,11 +95,11 @@ BatchAppListDialog::BatchAppListDialog(const QList<ItemInfo *> &phones, const QS
     m_itemTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_itemTable->setShowGrid(false);
     m_itemTable->verticalHeader()->hide();
-    m_itemTable->verticalHeader()->setDefaultSectionSize(scaled(44));
+    m_itemTable->verticalHeader()->setDefaultSectionSize(scaledPixels(44));
     m_itemTable->setColumnCount(3);
     m_header->setSectionResizeMode(QHeaderView::Fixed);
-    m_itemTable->setColumnWidth(0, scaled(30));
-    m_itemTable->setColumnWidth(1, scaled(300));
+    m_itemTable->setColumnWidth(0, scaledPixels(30));
+    m_itemTable->setColumnWidth(1, scaledPixels(300));
     m_header->setStretchLastSection(true);
     m_itemTable->setItemDelegate(m_rowPainter);
     m_itemTable->setMouseTracking(true);
@@ -125,7 +119,7 @@ void BatchAppListDialog::setActionButton(QPushButton *button)
 {
     m_actionButton = button;
     m_actionButton->setObjectName(QStringLiteral("greenButton"));
-    m_actionButton->setFixedSize(scaled(96), scaled(30));
+    m_actionButton->setFixedSize(scaledPixels(96), scaledPixels(30));
     m_actionButton->setEnabled(false);
 }
 

@@ -4,6 +4,7 @@
 #include "batch_dialogs/ProfileCodes.h"
 #include "batch_dialogs/ProfileImportDialog.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "widgets/QssTheme.h"
 #include "widgets/RodeLabel.h"
 
@@ -19,11 +20,6 @@
 #include <QVariant>
 
 namespace {
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-
 const char *const kValidProperty = "valid";
 } // namespace
 
@@ -39,12 +35,12 @@ BatchChangeProfileDialog::BatchChangeProfileDialog(const QStringList &uuids, QWi
     m_importPanel->setObjectName(QStringLiteral("redeem_setmeal_code_view"));
     m_importPanel->setAttribute(Qt::WA_StyledBackground);
     m_importPanel->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-    m_importPanel->setFixedSize(scaled(400), scaled(300));
+    m_importPanel->setFixedSize(scaledPixels(400), scaledPixels(300));
     m_importPanel->setEnabled(false);
     m_importButton = new QPushButton(tr("Lb_ImportProfile"), m_importPanel);
     m_importButton->setObjectName(QStringLiteral("greenButton"));
     m_importButton->setProperty("default_padding", 1);
-    m_importButton->setFixedHeight(scaled(24));
+    m_importButton->setFixedHeight(scaledPixels(24));
     m_codeScrollArea = new QScrollArea(m_importPanel);
     m_codeScrollArea->setObjectName(QStringLiteral("redeem_scroll_body"));
     m_codeScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -64,17 +60,17 @@ BatchChangeProfileDialog::BatchChangeProfileDialog(const QStringList &uuids, QWi
         m_contentWidget);
     m_confirmButton = new QPushButton(tr("Btn_ComfirmChangeProfile"), m_contentWidget);
     m_confirmButton->setObjectName(QStringLiteral("greenButton"));
-    m_confirmButton->setFixedSize(scaled(112), scaled(34));
+    m_confirmButton->setFixedSize(scaledPixels(112), scaledPixels(34));
 
     auto *panelLayout = new QVBoxLayout(m_importPanel);
-    panelLayout->setContentsMargins(scaled(12), scaled(12), scaled(12), scaled(12));
-    panelLayout->setSpacing(scaled(10));
+    panelLayout->setContentsMargins(scaledPixels(12), scaledPixels(12), scaledPixels(12), scaledPixels(12));
+    panelLayout->setSpacing(scaledPixels(10));
     panelLayout->addWidget(m_importButton, 0, Qt::AlignLeft);
     panelLayout->addWidget(m_codeScrollArea);
 
     auto *counts = new QHBoxLayout;
     counts->setContentsMargins(0, 0, 0, 0);
-    counts->setSpacing(scaled(8));
+    counts->setSpacing(scaledPixels(8));
     counts->addWidget(m_validCountLabel);
     counts->addWidget(m_invalidCountLabel);
     counts->addStretch(1);
@@ -86,8 +82,8 @@ BatchChangeProfileDialog::BatchChangeProfileDialog(const QStringList &uuids, QWi
     bottom->addWidget(m_confirmButton);
 
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(40), scaled(20), scaled(40), scaled(20));
-    layout->setSpacing(scaled(8));
+    layout->setContentsMargins(scaledPixels(40), scaledPixels(20), scaledPixels(40), scaledPixels(20));
+    layout->setSpacing(scaledPixels(8));
     layout->addWidget(m_randomButton);
     layout->addWidget(m_customizeButton);
     layout->addWidget(m_importPanel);
@@ -171,7 +167,7 @@ void BatchChangeProfileDialog::updateProfileCodes()
         } else {
             // Polished when first shown.
             item = new ProfileCodeItem(text, m_codeContainer);
-            item->setFixedSize(scaled(286), scaled(32));
+            item->setFixedSize(scaledPixels(286), scaledPixels(32));
             item->setProperty(kValidProperty, mark);
         }
         items.append(item);

@@ -29,16 +29,11 @@
 #include <QVBoxLayout>
 
 namespace {
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-
 QLabel *titleLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("RodeLabelText_Regular_14"));
-    label->setFixedHeight(scaled(28));
+    label->setFixedHeight(scaledPixels(28));
     return label;
 }
 } // namespace
@@ -48,7 +43,7 @@ BatchCloneDialog::BatchCloneDialog(QWidget *parent)
 {
     m_phones = PhoneCheckList::copyPhones([](const ItemInfo &phone) { return !phone.isAbnormal(); });
 
-    setFixedWidth(scaled(800));
+    setFixedWidth(scaledPixels(800));
     m_descriptionLabel = new QLabel(tr("Lb_SelectCloneDescription"), m_contentWidget);
     m_descriptionLabel->setWordWrap(true);
     m_srcTitleLabel = titleLabel(tr("Lb_SelectCloneSrc"), m_contentWidget);
@@ -67,7 +62,7 @@ BatchCloneDialog::BatchCloneDialog(QWidget *parent)
 
     auto *destTitleRow = new QHBoxLayout;
     destTitleRow->setContentsMargins(0, 0, 0, 0);
-    destTitleRow->setSpacing(scaled(8));
+    destTitleRow->setSpacing(scaledPixels(8));
     destTitleRow->addWidget(m_destTitleLabel);
     destTitleRow->addWidget(m_tipLabel);
     destTitleRow->addStretch(1);
@@ -76,21 +71,21 @@ BatchCloneDialog::BatchCloneDialog(QWidget *parent)
     auto *grid = new QGridLayout;
     grid->setSpacing(0);
     grid->addWidget(m_srcTitleLabel, 0, 0);
-    grid->addItem(new QSpacerItem(scaled(20), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 1, 4, 1);
+    grid->addItem(new QSpacerItem(scaledPixels(20), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 1, 4, 1);
     grid->addLayout(destTitleRow, 0, 2);
-    grid->addItem(new QSpacerItem(0, scaled(15), QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0, 1, 3);
+    grid->addItem(new QSpacerItem(0, scaledPixels(15), QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0, 1, 3);
     grid->addWidget(m_srcHeader, 2, 0);
     grid->addWidget(m_destHeader, 2, 2);
     grid->addWidget(m_srcList, 3, 0);
     grid->addWidget(m_destList, 3, 2);
 
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(40), scaled(20), scaled(40), scaled(20));
+    layout->setContentsMargins(scaledPixels(40), scaledPixels(20), scaledPixels(40), scaledPixels(20));
     layout->setSpacing(0);
     layout->addLayout(grid);
-    layout->addSpacing(scaled(20));
+    layout->addSpacing(scaledPixels(20));
     layout->addWidget(m_descriptionLabel);
-    layout->addSpacing(scaled(20));
+    layout->addSpacing(scaledPixels(20));
     layout->addLayout(DialogButtonRow::makeRow(m_cloneButton, m_cancelButton));
 
     connect(m_tipLabel, &QLabel::linkActivated, this, &BatchCloneDialog::onLinkClickTips);

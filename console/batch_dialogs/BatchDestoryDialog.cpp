@@ -1,6 +1,7 @@
 #include "batch_dialogs/BatchDestoryDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_page/DialogButtonRow.h"
 #include "phone_page/customHeaderView.h"
@@ -11,24 +12,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-} // namespace
-
 BatchDestoryDialog::BatchDestoryDialog(QWidget *parent)
     : RodeBaseDialog(parent, tr("Title_DestoryApp"), 1)
 {
     m_phones = PhoneCheckList::copyPhones([](const ItemInfo &phone) { return phone.isExpired(); });
 
-    setFixedWidth(scaled(400));
+    setFixedWidth(scaledPixels(400));
     m_descriptionLabel = new QLabel(tr("Lb_SelectDestoryDescription"), m_contentWidget);
     m_descriptionLabel->setWordWrap(true);
     m_titleLabel = new QLabel(tr("Lb_SelectDestory"), m_contentWidget);
     m_titleLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_14"));
-    m_titleLabel->setFixedHeight(scaled(28));
+    m_titleLabel->setFixedHeight(scaledPixels(28));
     m_selectAll = PhoneCheckList::makeSelectAll(tr("Btn_SelectAll"), Qt::LeftToRight, m_contentWidget);
     m_header = PhoneCheckList::makeHeader(tr("Lb_Name"), m_contentWidget);
     m_list = PhoneCheckList::makeList(m_contentWidget);
@@ -37,15 +31,15 @@ BatchDestoryDialog::BatchDestoryDialog(QWidget *parent)
     m_cancelButton = DialogButtonRow::makeButton(tr("Btn_Cancel"), QStringLiteral("normalButton"), m_contentWidget);
 
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(40), scaled(20), scaled(40), scaled(20));
+    layout->setContentsMargins(scaledPixels(40), scaledPixels(20), scaledPixels(40), scaledPixels(20));
     layout->setSpacing(0);
     layout->addWidget(m_titleLabel);
     layout->addWidget(m_header);
     layout->addWidget(m_list);
-    layout->addSpacing(scaled(10));
+    layout->addSpacing(scaledPixels(10));
     layout->addWidget(m_selectAll.box);
     layout->addWidget(m_descriptionLabel);
-    layout->addSpacing(scaled(10));
+    layout->addSpacing(scaledPixels(10));
     layout->addLayout(DialogButtonRow::makeRow(m_okButton, m_cancelButton));
 
     connect(m_selectAll.cover, &QPushButton::clicked, this, &BatchDestoryDialog::onchkClickSelectAll);

@@ -5,6 +5,7 @@
 #include "batch_dialogs/BatchAppTheme.h"
 #include "bus/MessageCenter.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "phone_channels/PhoneCommandTexts.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_page/customHeaderView.h"
@@ -24,17 +25,13 @@ namespace {
 const char kListService[] = "RECEIVE_APPLIST";
 const char kRunService[] = "RUN_APP_FINISHED";
 
-int scaled(double value)
-{
-    return int(value * gScale);
-}
 } // namespace
 
 BatchRunDialog::BatchRunDialog(const QList<ItemInfo *> &phones, QWidget *parent)
     : RodeBaseDialog(parent, tr("Title_RunApp"), 1)
 {
     m_phones = BatchAppRoad::copyPhones(phones);
-    setFixedSize(scaled(450), scaled(500));
+    setFixedSize(scaledPixels(450), scaledPixels(500));
 
     m_titleLabel = BatchAppTheme::makeTitleLabel(tr("Lb_SelectPackages"), m_contentWidget);
     m_phoneCountLabel
@@ -43,34 +40,34 @@ BatchRunDialog::BatchRunDialog(const QList<ItemInfo *> &phones, QWidget *parent)
     m_header->setObjectName(QStringLiteral("batch_apptablehead"));
     m_packageList = new QListWidget(m_contentWidget);
     m_packageList->setObjectName(QStringLiteral("batch_apptable"));
-    m_packageList->setFixedHeight(scaled(310));
+    m_packageList->setFixedHeight(scaledPixels(310));
     auto *listStyle = new NoFocusFrameStyle;
     listStyle->setParent(m_packageList);
     m_packageList->setStyle(listStyle);
     m_packageList->setSelectionMode(QAbstractItemView::NoSelection);
     m_runButton = new QPushButton(tr("Btn_RunApp"), m_contentWidget);
-    m_runButton->setFixedSize(scaled(96), scaled(30));
+    m_runButton->setFixedSize(scaledPixels(96), scaledPixels(30));
     m_runButton->setObjectName(QStringLiteral("greenButton"));
     m_closeButton = new QPushButton(tr("Btn_Close"), m_contentWidget);
-    m_closeButton->setFixedSize(scaled(96), scaled(30));
+    m_closeButton->setFixedSize(scaledPixels(96), scaledPixels(30));
     m_closeButton->setObjectName(QStringLiteral("normalButton"));
     m_loadingIndicator = BatchAppTheme::makeLoadingIndicator(m_packageList);
 
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(40), scaled(20), scaled(40), scaled(20));
+    layout->setContentsMargins(scaledPixels(40), scaledPixels(20), scaledPixels(40), scaledPixels(20));
     layout->setSpacing(0);
     auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(scaled(10));
+    titleRow->setSpacing(scaledPixels(10));
     titleRow->addWidget(m_titleLabel, 0, Qt::AlignCenter);
     titleRow->addWidget(m_phoneCountLabel, 0, Qt::AlignCenter);
     titleRow->addStretch(10);
     layout->addLayout(titleRow);
-    layout->addSpacing(scaled(15));
+    layout->addSpacing(scaledPixels(15));
     layout->addWidget(m_header);
     layout->addWidget(m_packageList);
     layout->addStretch(10);
     auto *buttonRow = new QHBoxLayout;
-    buttonRow->setSpacing(scaled(4));
+    buttonRow->setSpacing(scaledPixels(4));
     buttonRow->addStretch(4);
     buttonRow->addWidget(m_runButton);
     buttonRow->addWidget(m_closeButton);
@@ -84,10 +81,10 @@ BatchRunDialog::BatchRunDialog(const QList<ItemInfo *> &phones, QWidget *parent)
     m_header->setSortIndicator(1, Qt::AscendingOrder);
     m_header->setSectionsClickable(false);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_header->setFixedHeight(scaled(21));
+    m_header->setFixedHeight(scaledPixels(21));
     m_header->setSectionResizeMode(QHeaderView::Fixed);
     m_header->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_header->resizeSection(0, scaled(30));
+    m_header->resizeSection(0, scaledPixels(30));
 
     connect(m_packageList, &QListWidget::itemClicked, this, &BatchRunDialog::onItemClicked);
     connect(m_runButton, &QPushButton::clicked, this, &BatchRunDialog::onbtnRunApp);
@@ -133,7 +130,7 @@ void BatchRunDialog::onReceiveAppList(QString strData)
         auto *item = new QListWidgetItem;
         item->setData(Qt::UserRole, line.package);
         item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-        item->setSizeHint(QSize(item->sizeHint().width(), scaled(44)));
+        item->setSizeHint(QSize(item->sizeHint().width(), scaledPixels(44)));
         auto *radio = new QRadioButton(line.appName);
         m_radioGroup->addButton(radio);
         m_packageList->addItem(item);

@@ -1,6 +1,7 @@
 #include "batch_dialogs/PhoneCheckList.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "phone_model/GroupInfo.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
@@ -14,13 +15,6 @@
 #include <QStandardItemModel>
 
 namespace PhoneCheckList {
-namespace {
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-} // namespace
-
 PhoneCopies copyPhones(const std::function<bool(const ItemInfo &)> &offered)
 {
     PhoneCopies copies;
@@ -44,10 +38,10 @@ customHeaderView *makeHeader(const QString &nameTitle, QWidget *parent)
     header->setSortIndicatorShown(true);
     header->setSortIndicator(1, Qt::AscendingOrder);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setFixedHeight(scaled(21));
+    header->setFixedHeight(scaledPixels(21));
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
-    header->resizeSection(0, scaled(30));
+    header->resizeSection(0, scaledPixels(30));
     return header;
 }
 
@@ -55,7 +49,7 @@ QListWidget *makeList(QWidget *parent)
 {
     auto *list = new QListWidget(parent);
     list->setObjectName(QStringLiteral("batch_apptable"));
-    list->setFixedHeight(scaled(310));
+    list->setFixedHeight(scaledPixels(310));
     auto *style = new NoFocusFrameStyle;
     style->setParent(list);
     list->setStyle(style);
@@ -70,7 +64,7 @@ void appendRow(QListWidget *list, const ItemInfo &phone, QAbstractButton *button
     item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
     // Qt drops a size hint of width -1 as a whole: "no width" is 0 here.
     const QSize hint = item->sizeHint();
-    item->setSizeHint(QSize(hint.isValid() ? hint.width() : 0, scaled(44)));
+    item->setSizeHint(QSize(hint.isValid() ? hint.width() : 0, scaledPixels(44)));
     button->setText(phone.nametag);
     button->setAttribute(Qt::WA_TransparentForMouseEvents);
     list->setItemWidget(item, button);
@@ -121,7 +115,7 @@ SelectAll makeSelectAll(const QString &text, Qt::LayoutDirection direction, QWid
     made.box = new QCheckBox(text, parent);
     made.box->setTristate(true);
     made.box->setLayoutDirection(direction);
-    made.box->setFixedHeight(scaled(28));
+    made.box->setFixedHeight(scaledPixels(28));
     made.cover = new QPushButton(made.box);
     made.cover->setStyleSheet(QStringLiteral("background-color: transparent"));
     made.cover->setSizePolicy(made.cover->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);

@@ -2,6 +2,7 @@
 
 #include "batch_dialogs/ProfileCodes.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "phone_page/DialogButtonRow.h"
 
 #include <QLabel>
@@ -11,23 +12,16 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-} // namespace
-
 ProfileImportDialog::ProfileImportDialog(const QString &text, QWidget *parent)
     : RodeBaseDialog(parent, QString(), 1)
 {
-    setFixedWidth(scaled(488));
+    setFixedWidth(scaledPixels(488));
     auto *tips = new QLabel(tr("Lb_Customize_Profile_Tips"), m_contentWidget);
     tips->setWordWrap(true);
     m_edit = new QTextEdit(m_contentWidget);
     m_edit->setAcceptRichText(false);
     m_edit->setPlaceholderText(tr("Lb_Customize_Profile_Example"));
-    m_edit->setFixedHeight(scaled(280));
+    m_edit->setFixedHeight(scaledPixels(280));
     m_counter = new QLabel(m_edit);
     m_counter->setObjectName(QStringLiteral("redeem_code_counter"));
     m_counter->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -36,14 +30,14 @@ ProfileImportDialog::ProfileImportDialog(const QString &text, QWidget *parent)
 
     // The counter sits in the edit's lower right corner, over the text.
     auto *corner = new QVBoxLayout(m_edit);
-    corner->setContentsMargins(scaled(16), scaled(12), scaled(16), scaled(12));
+    corner->setContentsMargins(scaledPixels(16), scaledPixels(12), scaledPixels(16), scaledPixels(12));
     corner->setSpacing(0);
     corner->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     corner->addWidget(m_counter, 0, Qt::AlignRight);
 
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(24), scaled(16), scaled(24), scaled(16));
-    layout->setSpacing(scaled(16));
+    layout->setContentsMargins(scaledPixels(24), scaledPixels(16), scaledPixels(24), scaledPixels(16));
+    layout->setSpacing(scaledPixels(16));
     layout->addWidget(tips);
     layout->addWidget(m_edit);
     layout->addWidget(m_okButton, 0, Qt::AlignRight);

@@ -2,17 +2,13 @@
 
 #include "child_accounts/ChildAccountManager.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-
 QTableWidgetItem *cell(const QString &text)
 {
     auto *item = new QTableWidgetItem(text);
@@ -30,10 +26,10 @@ ChildAccountDialog::ChildAccountDialog(QWidget *parent)
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setMinimumSize(scaled(480), scaled(240));
+    m_table->setMinimumSize(scaledPixels(480), scaledPixels(240));
 
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(20), scaled(15), scaled(20), scaled(20));
+    layout->setContentsMargins(scaledPixels(20), scaledPixels(15), scaledPixels(20), scaledPixels(20));
     layout->setSpacing(0);
     layout->addWidget(m_table);
 

@@ -25,17 +25,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-int scaled(int n)
-{
-    return int(n * gScale);
-}
-} // namespace
-
 PurchaseHistoryDialog::PurchaseHistoryDialog(QWidget *parent)
     : RodeBaseDialog(parent, tr("Title_PurchaseHistory"), 1)
 {
-    resize(scaled(750), scaled(510));
+    resize(scaledPixels(750), scaledPixels(510));
 
     m_header = new QHeaderView(Qt::Horizontal, m_contentWidget);
     m_table = new QTableWidget(m_contentWidget);
@@ -57,8 +50,8 @@ PurchaseHistoryDialog::PurchaseHistoryDialog(QWidget *parent)
     over->addWidget(m_busyOverlay);
 
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(40), scaled(28), scaled(40), scaled(20));
-    layout->setSpacing(scaled(25));
+    layout->setContentsMargins(scaledPixels(40), scaledPixels(28), scaledPixels(40), scaledPixels(20));
+    layout->setSpacing(scaledPixels(25));
     layout->addWidget(m_table);
     layout->addWidget(m_navigator, 0, Qt::AlignHCenter);
 
@@ -70,7 +63,7 @@ PurchaseHistoryDialog::PurchaseHistoryDialog(QWidget *parent)
     m_header->setSortIndicatorShown(true);
     m_header->setSortIndicator(1, Qt::AscendingOrder);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_header->setFixedHeight(scaled(19));
+    m_header->setFixedHeight(scaledPixels(19));
     m_header->setSectionResizeMode(QHeaderView::Fixed);
     auto *headerStyle = new headerProxy;
     headerStyle->setParent(m_header);
@@ -89,10 +82,10 @@ PurchaseHistoryDialog::PurchaseHistoryDialog(QWidget *parent)
     m_header->setStretchLastSection(true);
     m_header->setSectionsClickable(false);
     m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(scaled(44));
+    m_table->verticalHeader()->setDefaultSectionSize(scaledPixels(44));
     const int widths[] = {20, 120, 120, 40, 50, 60, 60, 60};
     for (int column = 0; column < 8; ++column)
-        m_table->setColumnWidth(column, scaled(widths[column]));
+        m_table->setColumnWidth(column, scaledPixels(widths[column]));
 
     connect(m_refreshButton, &QPushButton::clicked, this, &PurchaseHistoryDialog::onbtnClickRefreshList);
     connect(&m_network, &QNetworkAccessManager::finished, this, &PurchaseHistoryDialog::onQueryHistoryNetworkReply);
@@ -106,7 +99,7 @@ void PurchaseHistoryDialog::resizeEvent(QResizeEvent *event)
 {
     RodeBaseDialog::resizeEvent(event);
     m_refreshButton->resize(m_refreshButton->sizeHint());
-    m_refreshButton->move(scaled(40), m_contentWidget->height() - scaled(20) - m_refreshButton->height());
+    m_refreshButton->move(scaledPixels(40), m_contentWidget->height() - scaledPixels(20) - m_refreshButton->height());
 }
 
 void PurchaseHistoryDialog::showFirstPage()

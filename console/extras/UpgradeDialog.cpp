@@ -2,6 +2,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "config/RodeConfig.h"
 #include "extras/HttpDownload.h"
 #include "extras/HttpDownloadController.h"
@@ -28,16 +29,11 @@
 #include <QVBoxLayout>
 
 namespace {
-int scaled(int n)
-{
-    return int(n * gScale);
-}
-
 QPushButton *makeButton(const QString &text, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QStringLiteral("greenButton"));
-    button->setFixedSize(scaled(100), scaled(28));
+    button->setFixedSize(scaledPixels(100), scaledPixels(28));
     return button;
 }
 
@@ -51,24 +47,24 @@ int downloadEventType()
 UpgradeDialog::UpgradeDialog(QWidget *parent)
     : RodeBaseDialog(parent, tr("Title_Upgrade"), 1)
 {
-    setFixedSize(scaled(485), scaled(306));
+    setFixedSize(scaledPixels(485), scaledPixels(306));
 
     m_logoLabel = new QLabel(m_contentWidget);
     m_logoLabel->setObjectName(QStringLiteral("upgrade_logo"));
-    m_logoLabel->setFixedSize(scaled(45), scaled(45));
+    m_logoLabel->setFixedSize(scaledPixels(45), scaledPixels(45));
     m_titleLabel = new QLabel(m_contentWidget);
     m_titleLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_14"));
     m_notesBox = new QTextEdit(m_contentWidget);
     m_notesBox->setObjectName(QStringLiteral("upgrade_details"));
     m_notesBox->setReadOnly(true);
-    m_notesBox->setFixedSize(scaled(367), scaled(133));
+    m_notesBox->setFixedSize(scaledPixels(367), scaledPixels(133));
     m_statusLabel = new QLabel(m_contentWidget);
     m_statusLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_12_Blue"));
-    m_statusLabel->setFixedHeight(scaled(28));
+    m_statusLabel->setFixedHeight(scaledPixels(28));
     m_progressBar = new QProgressBar(m_contentWidget);
     m_progressBar->setTextVisible(false);
     m_progressBar->setRange(0, 100);
-    m_progressBar->setFixedHeight(scaled(4));
+    m_progressBar->setFixedHeight(scaledPixels(4));
     m_downloadButton = makeButton(tr("Btn_StartDownload"), m_contentWidget);
     m_cancelButton = makeButton(tr("Btn_CancelDownload"), m_contentWidget);
     m_installButton = makeButton(tr("Btn_StartINstall"), m_contentWidget);

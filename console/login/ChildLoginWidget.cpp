@@ -2,6 +2,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "config/RodeConfig.h"
 #include "login/LoginAccountStore.h"
 #include "login/LoginPageParts.h"
@@ -19,13 +20,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-int scaled(int n)
-{
-    return int(n * gScale);
-}
-} // namespace
 
 ChildLoginWidget::ChildLoginWidget(QWidget *parent)
     : QWidget(parent)
@@ -47,22 +41,22 @@ ChildLoginWidget::ChildLoginWidget(QWidget *parent)
     // Return logs in; it must not add the typed text as a saved account.
     m_accountBox->setInsertPolicy(QComboBox::NoInsert);
     m_accountBox->lineEdit()->setPlaceholderText(tr("Lb_ChildAccountName"));
-    m_accountBox->setFixedHeight(scaled(40));
+    m_accountBox->setFixedHeight(scaledPixels(40));
     m_passwordEdit->setPlaceholderText(tr("Lb_Password"));
-    m_passwordEdit->setFixedHeight(scaled(40));
+    m_passwordEdit->setFixedHeight(scaledPixels(40));
     m_loginButton->setObjectName(QStringLiteral("greenButton_14"));
-    m_loginButton->setFixedHeight(scaled(40));
+    m_loginButton->setFixedHeight(scaledPixels(40));
     m_policyLabel->setText(tr("Lb_Policy").replace(QLatin1String("%1"), themeTextColor()));
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(scaled(63), 0, scaled(63), 0);
-    layout->setSpacing(scaled(16));
+    layout->setContentsMargins(scaledPixels(63), 0, scaledPixels(63), 0);
+    layout->setSpacing(scaledPixels(16));
     layout->addWidget(m_titleLabel);
-    layout->addSpacing(scaled(16));
+    layout->addSpacing(scaledPixels(16));
     layout->addWidget(m_accountBox);
     layout->addWidget(m_passwordEdit);
     auto *optionRow = new QHBoxLayout;
-    optionRow->setSpacing(scaled(20));
+    optionRow->setSpacing(scaledPixels(20));
     optionRow->addWidget(m_autoLoginBox);
     optionRow->addWidget(m_savePasswordBox);
     optionRow->addStretch();

@@ -1,6 +1,7 @@
 #include "login/LoginDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "login/ChildLoginWidget.h"
 #include "login/MainLoginWidget.h"
 #include "login/PasswordWidget.h"
@@ -21,13 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-int scaled(int n)
-{
-    return int(n * gScale);
-}
-} // namespace
-
 LoginDialog::LoginDialog(QWidget *parent)
     : RodeBaseDialog(parent, QString(), 1)
     , m_helpButton(new QToolButton(this))
@@ -44,7 +38,7 @@ LoginDialog::LoginDialog(QWidget *parent)
     setWindowTitle(tr("Title_DuvurAvoriveName"));
     setModal(true);
     setEnableDragBody(true);
-    setFixedSize(scaled(488), scaled(611));
+    setFixedSize(scaledPixels(488), scaledPixels(611));
     disableIME(&m_imeContext, winId(), true);
 
     m_helpButton->setObjectName(QStringLiteral("help-button"));
@@ -53,19 +47,19 @@ LoginDialog::LoginDialog(QWidget *parent)
     insertItemAfterItem(m_helpButton, nullptr);
 
     m_headFrame->setObjectName(QStringLiteral("loginwindow_headframe"));
-    m_headFrame->setFixedHeight(scaled(125));
+    m_headFrame->setFixedHeight(scaledPixels(125));
     m_headLabel->setObjectName(QStringLiteral("loginwindow_login"));
     auto *headLayout = new QHBoxLayout(m_headFrame);
-    headLayout->setContentsMargins(0, scaled(6), 0, 0);
+    headLayout->setContentsMargins(0, scaledPixels(6), 0, 0);
     headLayout->setSpacing(0);
     headLayout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     headLayout->addWidget(m_headLabel);
 
     m_tipBar->setObjectName(QStringLiteral("loginwindow_tipbar"));
-    m_tipBar->setFixedHeight(scaled(40));
+    m_tipBar->setFixedHeight(scaledPixels(40));
     m_tipCloseButton->setObjectName(QStringLiteral("loginwindow_tipbar_close"));
     auto *tipLayout = new QHBoxLayout(m_tipBar);
-    tipLayout->setContentsMargins(scaled(12), 0, scaled(12), 0);
+    tipLayout->setContentsMargins(scaledPixels(12), 0, scaledPixels(12), 0);
     tipLayout->addWidget(m_tipText, 1);
     tipLayout->addWidget(m_tipCloseButton);
     m_tipBar->hide();
@@ -193,7 +187,7 @@ void LoginDialog::setCurrentPhone(const QString &phone)
 void LoginDialog::setAdVisible(bool visible)
 {
     m_tipBar->setVisible(visible);
-    setFixedHeight(scaled(visible ? 651 : 611));
+    setFixedHeight(scaledPixels(visible ? 651 : 611));
 }
 
 void LoginDialog::setBeforeLoginAdverts(const QStringList &titles)

@@ -2,6 +2,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "config/RodeConfig.h"
 
 #include <QCheckBox>
@@ -10,18 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-int scaled(int n)
-{
-    return int(n * gScale);
-}
-} // namespace
-
 void setUpPageTitle(QLabel *title, QPushButton *backButton)
 {
     title->setObjectName(QStringLiteral("loginwindow_label_logintitle"));
     title->setAlignment(Qt::AlignCenter);
-    title->setFixedSize(scaled(360), scaled(60));
+    title->setFixedSize(scaledPixels(360), scaledPixels(60));
     backButton->setObjectName(QStringLiteral("loginwindow_button_back"));
     backButton->setCursor(Qt::PointingHandCursor);
     auto *titleLayout = new QHBoxLayout(title);
@@ -33,7 +27,7 @@ void setUpPageTitle(QLabel *title, QPushButton *backButton)
 void placeGetCodeButton(QLineEdit *codeEdit, QPushButton *button, int spacing)
 {
     button->setObjectName(QStringLiteral("loginwindow_button_getsmscode"));
-    button->setFixedSize(scaled(96), scaled(40));
+    button->setFixedSize(scaledPixels(96), scaledPixels(40));
     button->setCursor(Qt::PointingHandCursor);
     auto *codeLayout = new QHBoxLayout(codeEdit);
     codeLayout->setContentsMargins(0, 0, 0, 0);

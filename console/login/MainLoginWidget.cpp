@@ -26,16 +26,11 @@
 #include <QVBoxLayout>
 
 namespace {
-int scaled(int n)
-{
-    return int(n * gScale);
-}
-
 QPushButton *makeProviderButton(const QString &text, const char *name, const char *icon, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    button->setFixedSize(scaled(112), scaled(40));
+    button->setFixedSize(scaledPixels(112), scaledPixels(40));
     button->setCursor(Qt::PointingHandCursor);
     const QPixmap pixmap(adjusteResourcePath(QLatin1String(icon)));
     button->setIcon(pixmap);
@@ -72,7 +67,7 @@ MainLoginWidget::MainLoginWidget(QWidget *parent)
     for (QPushButton *button : {m_smsModeButton, m_passwordModeButton}) {
         button->setCheckable(true);
         button->setObjectName(QStringLiteral("loginwindow_label_loginmode"));
-        button->setFixedSize(scaled(180), scaled(60));
+        button->setFixedSize(scaledPixels(180), scaledPixels(60));
         m_modeGroup->addButton(button);
     }
     m_accountBox->setEditable(true);
@@ -81,16 +76,16 @@ MainLoginWidget::MainLoginWidget(QWidget *parent)
     m_accountBox->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("\\+?[0-9]+$")), m_accountBox));
     m_accountBox->lineEdit()->setMaxLength(11);
     m_accountBox->lineEdit()->setPlaceholderText(tr("Lb_PhoneNumber"));
-    m_accountBox->setFixedHeight(scaled(40));
+    m_accountBox->setFixedHeight(scaledPixels(40));
     m_passwordEdit->setPlaceholderText(tr("Lb_Password"));
-    m_passwordEdit->setFixedHeight(scaled(40));
+    m_passwordEdit->setFixedHeight(scaledPixels(40));
     m_smsCodeEdit->setPlaceholderText(tr("Lb_SmsCode"));
-    m_smsCodeEdit->setFixedHeight(scaled(40));
+    m_smsCodeEdit->setFixedHeight(scaledPixels(40));
     placeGetCodeButton(m_smsCodeEdit, m_getCodeButton, 0);
     m_forgetButton->setObjectName(QStringLiteral("loginwindow_button_forgetpassword"));
     m_forgetButton->setCursor(Qt::PointingHandCursor);
     m_loginButton->setObjectName(QStringLiteral("greenButton_14"));
-    m_loginButton->setFixedHeight(scaled(40));
+    m_loginButton->setFixedHeight(scaledPixels(40));
     m_policyLabel->setText(tr("Lb_Policy").replace(QLatin1String("%1"), themeTextColor()));
 
     auto *otherLogin = new QLabel(tr("Lb_OtherLogin"), this);
@@ -99,19 +94,19 @@ MainLoginWidget::MainLoginWidget(QWidget *parent)
     auto makeSeparator = [this] {
         auto *separator = new QLabel(this);
         separator->setObjectName(QStringLiteral("loginwindow_label_otherlogin_separate"));
-        separator->setFixedHeight(scaled(1));
+        separator->setFixedHeight(scaledPixels(1));
         return separator;
     };
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(scaled(63), 0, scaled(63), 0);
-    layout->setSpacing(scaled(16));
+    layout->setContentsMargins(scaledPixels(63), 0, scaledPixels(63), 0);
+    layout->setSpacing(scaledPixels(16));
     auto *modeRow = new QHBoxLayout;
     modeRow->setSpacing(0);
     modeRow->addWidget(m_smsModeButton);
     modeRow->addWidget(m_passwordModeButton);
     layout->addLayout(modeRow);
-    layout->addSpacing(scaled(16));
+    layout->addSpacing(scaledPixels(16));
     layout->addWidget(m_accountBox);
     auto *secretRow = new QHBoxLayout;
     secretRow->setSpacing(0);
@@ -119,7 +114,7 @@ MainLoginWidget::MainLoginWidget(QWidget *parent)
     secretRow->addWidget(m_passwordEdit);
     layout->addLayout(secretRow);
     auto *optionRow = new QHBoxLayout;
-    optionRow->setSpacing(scaled(20));
+    optionRow->setSpacing(scaledPixels(20));
     optionRow->addWidget(m_autoLoginBox);
     optionRow->addWidget(m_savePasswordBox);
     optionRow->addStretch();
@@ -139,7 +134,7 @@ MainLoginWidget::MainLoginWidget(QWidget *parent)
     otherRow->addWidget(makeSeparator(), 1);
     layout->addLayout(otherRow);
     auto *providerRow = new QHBoxLayout;
-    providerRow->setSpacing(scaled(12));
+    providerRow->setSpacing(scaledPixels(12));
     providerRow->addWidget(m_qqButton);
     providerRow->addWidget(m_wechatButton);
     providerRow->addWidget(m_childButton);

@@ -2,6 +2,7 @@
 
 #include "bus/MessageCenter.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "login/AccountConventions.h"
 #include "login/LoginAccountStore.h"
 #include "login/LoginPageParts.h"
@@ -24,10 +25,6 @@
 namespace {
 const char kCurrentPhone[] = "currentPhone";
 
-int scaled(int n)
-{
-    return int(n * gScale);
-}
 } // namespace
 
 PasswordWidget::PasswordWidget(QWidget *parent)
@@ -49,27 +46,27 @@ PasswordWidget::PasswordWidget(QWidget *parent)
 
     m_phoneEdit->setPlaceholderText(tr("Lb_PhoneNumber"));
     m_phoneEdit->setObjectName(QStringLiteral("loginwindow_edit_phonenumber"));
-    m_phoneEdit->setFixedHeight(scaled(40));
+    m_phoneEdit->setFixedHeight(scaledPixels(40));
     m_phoneEdit->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("\\+?[0-9]+$")), m_phoneEdit));
     m_phoneEdit->setMaxLength(11);
     m_phoneEdit->setProperty(kCurrentPhone, QString());
     m_codeEdit->setPlaceholderText(tr("Lb_VerificationCode"));
-    m_codeEdit->setFixedHeight(scaled(40));
+    m_codeEdit->setFixedHeight(scaledPixels(40));
     placeGetCodeButton(m_codeEdit, m_getCodeButton, 4);
     m_passwordEdit->setPlaceholderText(tr("Lb_RegisterPassword"));
-    m_passwordEdit->setFixedHeight(scaled(40));
+    m_passwordEdit->setFixedHeight(scaledPixels(40));
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     m_passwordEdit->setMaxLength(32);
     m_savePasswordBox->setChecked(true);
     m_placeholder->setFixedHeight(0);
     m_okButton->setObjectName(QStringLiteral("greenButton_14"));
-    m_okButton->setFixedHeight(scaled(40));
+    m_okButton->setFixedHeight(scaledPixels(40));
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(scaled(63), 0, scaled(63), 0);
-    layout->setSpacing(scaled(16));
+    layout->setContentsMargins(scaledPixels(63), 0, scaledPixels(63), 0);
+    layout->setSpacing(scaledPixels(16));
     layout->addWidget(m_titleLabel);
-    layout->addSpacing(scaled(16));
+    layout->addSpacing(scaledPixels(16));
     layout->addWidget(m_phoneEdit);
     layout->addWidget(m_codeEdit);
     layout->addWidget(m_passwordEdit);

@@ -88,11 +88,6 @@
 #include <QWidgetAction>
 
 namespace {
-int scaled(double n)
-{
-    return int(n * gScale);
-}
-
 // How long after the last message download a return to the console asks again.
 constexpr qint64 kMessageRefreshMs = 10800000;
 
@@ -101,12 +96,12 @@ bool isMouseEvent(QEvent::Type type)
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
         || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
 }
+} // namespace
 
-bool loggedIn()
+bool MainWindow::loggedIn()
 {
     return !UserManager::getInstance()->username.isEmpty();
 }
-} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : RodeBaseDialog(parent, QString(), 1)
@@ -131,7 +126,7 @@ MainWindow::MainWindow(QWidget *parent)
     setFrameTitle(tr("Title_DuvurAvoriveName"));
     setWindowTitle(tr("Title_DuvurAvoriveName"));
     setFrameIcon(QPixmap(adjusteResourcePath(QStringLiteral(":/logo.png")))
-                     .scaled(scaled(20), scaled(20), Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                     .scaled(scaledPixels(20), scaledPixels(20), Qt::KeepAspectRatio, Qt::SmoothTransformation),
                  0);
 
     initTray();
@@ -266,11 +261,11 @@ void MainWindow::initPanels()
 {
     m_buttonPanel = new QWidget(this);
     m_buttonPanel->setObjectName(QStringLiteral("mainwindow_buttonpanel"));
-    m_buttonPanel->setFixedHeight(scaled(38));
+    m_buttonPanel->setFixedHeight(scaledPixels(38));
     m_pageStack = new QStackedWidget(m_contentWidget);
     m_blankPanel = new QWidget(m_contentWidget);
     m_blankPanel->setObjectName(QStringLiteral("mainwindow_blankpanel"));
-    m_blankPanel->setFixedWidth(scaled(304));
+    m_blankPanel->setFixedWidth(scaledPixels(304));
     m_buttonPanel->installEventFilter(this);
     m_pageStack->installEventFilter(this);
     m_blankPanel->installEventFilter(this);
@@ -311,7 +306,7 @@ void MainWindow::initPages()
         button->setProperty("type", row.type);
         button->setIcons(QPixmap(adjusteResourcePath(QLatin1String(row.normal))),
                          QPixmap(adjusteResourcePath(QLatin1String(row.checked))));
-        button->setFixedSize(scaled(120), m_buttonPanel->height());
+        button->setFixedSize(scaledPixels(120), m_buttonPanel->height());
 
         QWidget *page = nullptr;
         switch (row.type) {
@@ -941,19 +936,19 @@ void MainWindow::buildAccountMenu()
 
     auto *row = new QWidget(this);
     row->setObjectName(QStringLiteral("mainwindow_multiplelogins_widget"));
-    row->setFixedHeight(scaled(36));
+    row->setFixedHeight(scaledPixels(36));
     auto *icon = new QLabel(row);
     icon->setObjectName(QStringLiteral("mainwindow_multiplelogins_icon"));
-    icon->setFixedSize(scaled(19), scaled(23));
+    icon->setFixedSize(scaledPixels(19), scaledPixels(23));
     auto *text = new QLabel(tr("Action_MultipleLogins"), row);
     m_multiLoginSwitch = new QPushButton(row);
     m_multiLoginSwitch->setObjectName(QStringLiteral("Rode_Switch"));
-    m_multiLoginSwitch->setFixedSize(scaled(30), scaled(14));
+    m_multiLoginSwitch->setFixedSize(scaledPixels(30), scaledPixels(14));
     m_multiLoginSwitch->setCheckable(true);
     m_multiLoginSwitch->setChecked(false);
     auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(scaled(15), 0, scaled(15), 0);
-    rowLayout->setSpacing(scaled(6));
+    rowLayout->setContentsMargins(scaledPixels(15), 0, scaledPixels(15), 0);
+    rowLayout->setSpacing(scaledPixels(6));
     rowLayout->addWidget(icon);
     rowLayout->addWidget(text);
     rowLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding));
@@ -1008,21 +1003,21 @@ void MainWindow::buildUserInfoWidget()
     const UserManager *user = UserManager::getInstance();
     auto *block = new QWidget(this);
     block->setObjectName(QStringLiteral("mainwindow_userinfo_widget"));
-    block->setFixedSize(scaled(234), scaled(76));
+    block->setFixedSize(scaledPixels(234), scaledPixels(76));
 
     auto *avatar = new QLabel(block);
-    avatar->setFixedSize(scaled(50), scaled(50));
+    avatar->setFixedSize(scaledPixels(50), scaledPixels(50));
     avatar->setPixmap(QPixmap(adjusteResourcePath(user->isram ? QStringLiteral(":/Avatar_default.png")
                                                               : QStringLiteral(":/Avatar_main.png"))));
 
     m_nickNameStack = new QStackedWidget(block);
-    m_nickNameStack->setFixedSize(scaled(138), scaled(28));
+    m_nickNameStack->setFixedSize(scaledPixels(138), scaledPixels(28));
     auto *display = new QWidget(m_nickNameStack);
     m_nickNameLabel = new QLabel(user->alias, display);
     m_nickNameLabel->setObjectName(QStringLiteral("mainwindow_userinfo_nikename"));
     auto *change = new QPushButton(display);
     change->setObjectName(QStringLiteral("mainwindow_userinfo_changenike"));
-    change->setFixedSize(scaled(12), scaled(12));
+    change->setFixedSize(scaledPixels(12), scaledPixels(12));
     change->setVisible(!user->isram);
     m_nickNameEdit = new QLineEdit(user->alias, m_nickNameStack);
     m_nickNameEdit->setObjectName(QStringLiteral("mainwindow_userinfo_nikenameedit"));
@@ -1032,7 +1027,7 @@ void MainWindow::buildUserInfoWidget()
 
     auto *displayLayout = new QHBoxLayout(display);
     displayLayout->setContentsMargins(0, 0, 0, 0);
-    displayLayout->setSpacing(scaled(10));
+    displayLayout->setSpacing(scaledPixels(10));
     displayLayout->addWidget(m_nickNameLabel);
     displayLayout->addWidget(change);
     displayLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -1042,15 +1037,15 @@ void MainWindow::buildUserInfoWidget()
     m_phoneLabel->setVisible(!user->isram);
 
     auto *column = new QVBoxLayout;
-    column->setContentsMargins(0, scaled(8), 0, scaled(8));
+    column->setContentsMargins(0, scaledPixels(8), 0, scaledPixels(8));
     column->setSpacing(int(gScale));
     column->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column->addWidget(m_nickNameStack);
     column->addWidget(m_phoneLabel);
 
     auto *blockLayout = new QHBoxLayout(block);
-    blockLayout->setContentsMargins(scaled(20), 0, scaled(20), 0);
-    blockLayout->setSpacing(scaled(15));
+    blockLayout->setContentsMargins(scaledPixels(20), 0, scaledPixels(20), 0);
+    blockLayout->setSpacing(scaledPixels(15));
     blockLayout->addWidget(avatar, 0, Qt::AlignVCenter);
     blockLayout->addLayout(column);
 

@@ -167,6 +167,7 @@ protected:
     int winHitTest(QMouseEvent *event) override;
 
 private:
+    static bool loggedIn();
     void initTray();
     void initMessageBoxes();
     void initTitleButtons();

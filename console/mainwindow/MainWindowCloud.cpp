@@ -12,13 +12,6 @@
 
 #include <QApplication>
 
-namespace {
-bool loggedIn()
-{
-    return !UserManager::getInstance()->username.isEmpty();
-}
-} // namespace
-
 void MainWindow::initCloudFiles()
 {
     // The storage phone is known once the phone list is in, which may come

@@ -2,6 +2,7 @@
 
 #include "phone_channels/CommandService.h"
 #include "phone_channels/HostCmdService.h"
+#include "phone_channels/SocketService.h"
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleGlobals.h"
@@ -11,7 +12,6 @@
 
 namespace {
 constexpr int kLineBufferSize = 4096;
-const QByteArray kFailureText("Not receive complete result or not init success");
 
 enum class Road { Host, HostForPreview, Guest };
 
@@ -22,7 +22,7 @@ void send(Road road, const char *uuid, const char *ip, int port, const char *com
     if (!commandFitsLine(line)) {
         qDebug() << "command refused: longer than" << kLineBufferSize - 1 << "bytes";
         if (callback)
-            callback(kFailureText);
+            callback(SocketService::failureText());
         return;
     }
     line += '\n';

@@ -12,7 +12,6 @@
 namespace NB = NonBlockingSocket;
 
 namespace {
-const QByteArray kFailureText("Not receive complete result or not init success");
 const QByteArray kResultEnd("## RESULT END ##\n");
 const QByteArray kFinish("finish");
 constexpr int kStatusReplySize = 20;
@@ -330,7 +329,7 @@ void SocketService::dropCancelled()
 
 void SocketService::failConnect(CommandItem *item)
 {
-    deliverResult(item, kFailureText);
+    deliverResult(item, failureText());
     emit sig_connectFailed(item->uuid, SocketType(item->socketType));
     {
         QMutexLocker lock(&m_listLock);
@@ -427,7 +426,7 @@ QList<CommandItem *> SocketService::checkCountdowns(QVector<NB::PollEntry> &set)
         item->sock = NB::Invalid;
         if (givenUp) {
             setItemStatus(item, item->socketType, SocketConnectSetupFailed);
-            deliverResult(item, kFailureText);
+            deliverResult(item, failureText());
         } else {
             resendItem(item);
         }
@@ -472,7 +471,7 @@ void SocketService::handleConnecting(CommandItem *item, short ev)
     }
     if (ev & NB::failed()) {
         removeCountdown(item);
-        deliverResult(item, kFailureText);
+        deliverResult(item, failureText());
         emit sig_connectFailed(item->uuid, SocketType(item->socketType));
         finish(m_connectingList, item);
     }
@@ -501,7 +500,7 @@ void SocketService::sendInit(CommandItem *item)
         return;
     }
     removeCountdown(item);
-    deliverResult(item, kFailureText);
+    deliverResult(item, failureText());
     emit sig_connectFailed(item->uuid, SocketType(item->socketType));
     {
         QMutexLocker lock(&m_listLock);
@@ -582,7 +581,7 @@ void SocketService::endConnecting(CommandItem *item, bool failure)
     if (item->socketType == DownloadFileSocket) {
         deliverResult(item, kFinish);
     } else if (failure) {
-        deliverResult(item, kFailureText);
+        deliverResult(item, failureText());
         emit sig_connectFailed(item->uuid, SocketType(item->socketType));
     } else if (isCommandKind(item->socketType)) {
         deliverResult(item, resultBeforeEnd(item));
@@ -628,7 +627,7 @@ void SocketService::handleConnected(CommandItem *item, short ev)
         if (item->socketType == DownloadFileSocket) {
             deliverResult(item, kFinish);
         } else {
-            deliverResult(item, kFailureText);
+            deliverResult(item, failureText());
             emit sig_connectFailed(item->uuid, SocketType(item->socketType));
         }
         finish(m_connectedList, item);
@@ -701,8 +700,14 @@ void SocketService::readConnected(CommandItem *item)
                 resendItem(item);
         }
     } else {
-        deliverResult(item, kFailureText);
+        deliverResult(item, failureText());
         emit sig_connectFailed(item->uuid, SocketType(item->socketType));
     }
     finish(m_connectedList, item);
+}
+
+const QByteArray &SocketService::failureText()
+{
+    static const QByteArray text("Not receive complete result or not init success");
+    return text;
 }

@@ -29,6 +29,8 @@ public:
     void resendItem(CommandItem *item);
     void setItemStatus(CommandItem *item, int socketType, SOCKET_CONNECT_STATUS status);
     void deliverResult(CommandItem *item, const QByteArray &data);
+    // The answer a caller gets for a command without a complete result.
+    static const QByteArray &failureText();
     static bool hasCompleteResult(const CommandItem *item);
     static QByteArray resultBeforeEnd(const CommandItem *item);
 

@@ -13,7 +13,6 @@
 #include <QtEndian>
 
 namespace {
-const QByteArray kFailureText("Not receive complete result or not init success");
 
 QMutex &poolsLock()
 {
@@ -174,9 +173,9 @@ void SocketServiceManager::send(CommandItem *item)
 void SocketServiceManager::failAtOnce(CommandItem *item)
 {
     if (item->bytesCallback)
-        item->bytesCallback(kFailureText);
+        item->bytesCallback(SocketService::failureText());
     if (item->variantCallback && item->socketType == DownloadFileSocket)
-        item->variantCallback(QVariantList { item->uuid, item->initParams.value(0), kFailureText });
+        item->variantCallback(QVariantList { item->uuid, item->initParams.value(0), SocketService::failureText() });
     delete item;
 }
 

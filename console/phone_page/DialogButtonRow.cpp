@@ -1,6 +1,7 @@
 #include "phone_page/DialogButtonRow.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -9,26 +10,19 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-namespace {
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-} // namespace
-
 namespace DialogButtonRow {
 QPushButton *makeButton(const QString &text, const QString &objectName, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
-    button->setFixedSize(scaled(96), scaled(30));
+    button->setFixedSize(scaledPixels(96), scaledPixels(30));
     return button;
 }
 
 QVBoxLayout *makeBody(QWidget *content)
 {
     auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(scaled(30), scaled(15), scaled(30), scaled(15));
+    layout->setContentsMargins(scaledPixels(30), scaledPixels(15), scaledPixels(30), scaledPixels(15));
     layout->setSpacing(0);
     return layout;
 }
@@ -37,7 +31,7 @@ QHBoxLayout *makeRow(QPushButton *ok, QPushButton *cancel)
 {
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(scaled(4));
+    buttons->setSpacing(scaledPixels(4));
     buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -46,7 +40,7 @@ QHBoxLayout *makeRow(QPushButton *ok, QPushButton *cancel)
 
 void addButtons(QVBoxLayout *body, QPushButton *ok, QPushButton *cancel)
 {
-    body->addSpacing(scaled(30));
+    body->addSpacing(scaledPixels(30));
     body->addLayout(makeRow(ok, cancel));
 }
 

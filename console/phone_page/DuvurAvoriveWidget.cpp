@@ -61,11 +61,6 @@ const char *const kServices[][2] = {
     { "GET_SELECT_DEVICES", "getCurrentSelectDevices" },
 };
 
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-
 QSpacerItem *expandingSpacer()
 {
     return new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
@@ -98,7 +93,7 @@ QPushButton *makeSwitch(QWidget *parent, const char *objectName, bool checked)
     button->setObjectName(QLatin1String(objectName));
     button->setCheckable(true);
     button->setChecked(checked);
-    button->setFixedSize(scaled(30), scaled(14));
+    button->setFixedSize(scaledPixels(30), scaledPixels(14));
     return button;
 }
 
@@ -118,12 +113,12 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
     const int prevMode = configInt(ConfigKeys::Preference::prev_mode);
 
     m_listPane = new QWidget(this);
-    m_listPane->setFixedWidth(scaled(303));
+    m_listPane->setFixedWidth(scaledPixels(303));
     auto *separator = new QLabel(this);
     separator->setObjectName(QStringLiteral("separate_label"));
-    separator->setFixedWidth(scaled(1));
+    separator->setFixedWidth(scaledPixels(1));
     m_topBar = new QStackedWidget(this);
-    m_topBar->setFixedHeight(scaled(44));
+    m_topBar->setFixedHeight(scaledPixels(44));
     // The main window's own minimum decides the page width, not the toolbar's buttons.
     m_topBar->setSizePolicy(QSizePolicy::Ignored, m_topBar->sizePolicy().verticalPolicy());
     m_toolbarPage = new QWidget(m_topBar);
@@ -155,7 +150,7 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
 
     buildToolbar(m_toolbarPage, prevMode);
     auto *noticeLayout = new QHBoxLayout(m_noticePage);
-    noticeLayout->setContentsMargins(scaled(30), scaled(5), scaled(30), scaled(5));
+    noticeLayout->setContentsMargins(scaledPixels(30), scaledPixels(5), scaledPixels(30), scaledPixels(5));
     noticeLayout->setSpacing(0);
     noticeLayout->addWidget(m_msgPlayWindow);
     buildListPane(m_listPane, prevMode);
@@ -294,7 +289,7 @@ QPushButton *DuvurAvoriveWidget::makeToolbarButton(const QString &text, const QS
 {
     auto *button = new QPushButton(text, m_toolbarPage);
     button->setObjectName(QStringLiteral("second_level_button"));
-    button->setFixedHeight(scaled(28));
+    button->setFixedHeight(scaledPixels(28));
     registerImages(button, image, disabledImage);
     return button;
 }
@@ -303,15 +298,15 @@ void DuvurAvoriveWidget::buildToolbar(QWidget *toolbarPage, int prevMode)
 {
     auto *selection = new QWidget(toolbarPage);
     auto *selectionLayout = new QHBoxLayout(selection);
-    selectionLayout->setContentsMargins(0, 0, scaled(5), 0);
+    selectionLayout->setContentsMargins(0, 0, scaledPixels(5), 0);
     selectionLayout->setSpacing(0);
     m_pageCheckBox
         = new QCheckBox(prevMode == 1 ? tr("Lb_SelectCancel") : tr("Lb_SelectAllInPage"), selection);
     m_pageCheckBox->setTristate(true);
-    m_pageCheckBox->setFixedHeight(scaled(28));
+    m_pageCheckBox->setFixedHeight(scaledPixels(28));
     m_pageMenuButton = new QPushButton(selection);
     m_pageMenuButton->setObjectName(QStringLiteral("second_level_button_more"));
-    m_pageMenuButton->setFixedSize(scaled(18), scaled(28));
+    m_pageMenuButton->setFixedSize(scaledPixels(18), scaledPixels(28));
     m_pageMenuButton->setVisible(prevMode == 0);
     selectionLayout->addWidget(m_pageCheckBox);
     selectionLayout->addWidget(m_pageMenuButton);
@@ -336,15 +331,15 @@ void DuvurAvoriveWidget::buildToolbar(QWidget *toolbarPage, int prevMode)
     m_preview->setShowSelectedButton(m_onlySelectedSwitch);
 
     auto *layout = new QHBoxLayout(toolbarPage);
-    layout->setContentsMargins(scaled(30), 0, scaled(30), 0);
+    layout->setContentsMargins(scaledPixels(30), 0, scaledPixels(30), 0);
     layout->setSpacing(0);
     layout->addWidget(selection);
     layout->addWidget(m_deviceManagerButton);
     layout->addWidget(m_appManagerButton);
     layout->addWidget(m_batchOperatorButton);
-    layout->addSpacing(scaled(10));
+    layout->addSpacing(scaledPixels(10));
     layout->addWidget(m_syncSwitch);
-    layout->addSpacing(scaled(4));
+    layout->addSpacing(scaledPixels(4));
     layout->addWidget(m_syncLabel);
     layout->addItem(expandingSpacer());
     layout->addWidget(m_destroyButton);
@@ -356,37 +351,37 @@ void DuvurAvoriveWidget::buildListPane(QWidget *pane, int prevMode)
 {
     m_listCheckBox = new QCheckBox(prevMode == 1 ? tr("Lb_SelectAll") : tr("Lb_SelectAllInGroup"), pane);
     m_listCheckBox->setTristate(true);
-    m_listCheckBox->setFixedHeight(scaled(28));
+    m_listCheckBox->setFixedHeight(scaledPixels(28));
     m_listMenuButton = new QPushButton(pane);
     m_listMenuButton->setObjectName(QStringLiteral("second_level_button_more"));
-    m_listMenuButton->setFixedSize(scaled(18), scaled(28));
+    m_listMenuButton->setFixedSize(scaledPixels(18), scaledPixels(28));
     m_groupingSwitch
         = makeSwitch(pane, "Rode_Switch",
                      RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::enableGroup).toBool());
     m_groupingLabel = new QLabel(tr("Btn_EnableGroup"), pane);
     m_groupManagerButton = new QPushButton(tr("Btn_GroupManager"), pane);
     m_groupManagerButton->setObjectName(QStringLiteral("second_level_button"));
-    m_groupManagerButton->setFixedHeight(scaled(28));
+    m_groupManagerButton->setFixedHeight(scaledPixels(28));
     registerImages(m_groupManagerButton, QStringLiteral(":/oper_groupsetting.png"),
                    QStringLiteral(":/oper_groupsetting_disabled.png"));
     auto *headRow = new QHBoxLayout;
-    headRow->setContentsMargins(scaled(15), scaled(8), scaled(10), scaled(8));
+    headRow->setContentsMargins(scaledPixels(15), scaledPixels(8), scaledPixels(10), scaledPixels(8));
     headRow->setSpacing(0);
     headRow->addWidget(m_listCheckBox);
     headRow->addWidget(m_listMenuButton);
     headRow->addItem(expandingSpacer());
     headRow->addWidget(m_groupingSwitch);
-    headRow->addSpacing(scaled(4));
+    headRow->addSpacing(scaledPixels(4));
     headRow->addWidget(m_groupingLabel);
-    headRow->addSpacing(scaled(8));
+    headRow->addSpacing(scaledPixels(8));
     headRow->addWidget(m_groupManagerButton);
 
     auto *searchRow = new QWidget(pane);
     auto *searchLayout = new QHBoxLayout(searchRow);
-    searchLayout->setContentsMargins(scaled(15), 0, scaled(10), scaled(15));
+    searchLayout->setContentsMargins(scaledPixels(15), 0, scaledPixels(10), scaledPixels(15));
     m_searchEdit = new RodeSearchEdit(searchRow);
     m_searchEdit->setPlaceholderText(tr("Lb_Search"));
-    m_searchEdit->setFixedHeight(scaled(28));
+    m_searchEdit->setFixedHeight(scaledPixels(28));
     searchLayout->addWidget(m_searchEdit);
 
     m_header = new customHeaderView(Qt::Horizontal, pane);
@@ -397,7 +392,7 @@ void DuvurAvoriveWidget::buildListPane(QWidget *pane, int prevMode)
     m_header->setSortIndicatorShown(true);
     m_header->setSortIndicator(1, Qt::AscendingOrder);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_header->setFixedHeight(scaled(21));
+    m_header->setFixedHeight(scaledPixels(21));
     m_header->setSectionResizeMode(QHeaderView::Fixed);
     m_header->installEventFilter(this);
     m_header->setStretchLastSection(true);
@@ -405,33 +400,33 @@ void DuvurAvoriveWidget::buildListPane(QWidget *pane, int prevMode)
     auto *arrows = new headerProxy;
     arrows->setParent(m_header);
     m_header->setStyle(arrows);
-    m_header->resizeSection(0, scaled(40));
-    m_header->resizeSection(1, scaled(110));
-    m_header->resizeSection(2, scaled(60));
+    m_header->resizeSection(0, scaledPixels(40));
+    m_header->resizeSection(1, scaledPixels(110));
+    m_header->resizeSection(2, scaledPixels(60));
 
     m_listView = new PhoneTableView(nullptr, pane);
     m_listView->setObjectName(QStringLiteral("vmsTableView"));
     m_listView->setListMode(1);
-    m_listView->setColumnWidth(0, scaled(40));
-    m_listView->setColumnWidth(1, scaled(110));
-    m_listView->setColumnWidth(2, scaled(60));
+    m_listView->setColumnWidth(0, scaledPixels(40));
+    m_listView->setColumnWidth(1, scaledPixels(110));
+    m_listView->setColumnWidth(2, scaledPixels(60));
     m_listView->setGroupIndent(prevMode == 1);
 
     m_advert = new AdInfoSmallWidget(0, pane);
 
     auto *bottomBar = new QWidget(pane);
     bottomBar->setObjectName(QStringLiteral("list_bottom_widget"));
-    bottomBar->setFixedHeight(scaled(44));
+    bottomBar->setFixedHeight(scaledPixels(44));
     m_renewalButton = new RevolvingButton(bottomBar);
     m_renewalButton->setObjectName(QStringLiteral("list_bottom_filterbutton"));
     m_renewalButton->setCursor(Qt::PointingHandCursor);
     m_renewalButton->setButtonProperty("enablefilter", false);
     m_renewalButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    m_renewalButton->setFixedHeight(scaled(44));
+    m_renewalButton->setFixedHeight(scaledPixels(44));
     m_refreshButton = new QPushButton(tr("Btn_RefreshList"), bottomBar);
     m_refreshButton->setObjectName(QStringLiteral("third_level_button"));
     m_refreshButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    m_refreshButton->setFixedHeight(scaled(44));
+    m_refreshButton->setFixedHeight(scaledPixels(44));
     registerImages(m_refreshButton, QStringLiteral(":/oper_refresh.png"),
                    QStringLiteral(":/oper_refresh_disabled.png"));
     auto *bottomLayout = new QHBoxLayout(bottomBar);

@@ -40,10 +40,6 @@ constexpr int kFeatureNewProfile = 4;
 constexpr int kFeatureAdb = 64;
 constexpr int kRefreshDelayMsecs = 2000;
 
-QString translate(const char *context, const char *key)
-{
-    return QCoreApplication::translate(context, key);
-}
 
 QWidget *mainWindowWidget()
 {
@@ -156,11 +152,11 @@ bool DuvurAvoriveWidget::confirmBatch(const QString &title, const QString &text,
         ? std::make_unique<RodeMsgBox>(text, msgType, this)
         : std::make_unique<RodeMsgBox>(title, text, msgType, this);
     RodeMsgBox &box = *made;
-    QPushButton *ok = box.addButton(translate("DuvurAvoriveWidget", "Btn_OK"), true, false, true);
-    box.addButton(translate("DuvurAvoriveWidget", "Btn_Cancel"), false, false, true);
+    QPushButton *ok = box.addButton(tr("Btn_OK"), true, false, true);
+    box.addButton(tr("Btn_Cancel"), false, false, true);
     if (askCheck) {
         ok->setEnabled(false);
-        QCheckBox *check = box.addCheckbox2(translate("DuvurAvoriveWidget", "Chk_ComfirmExec"), false);
+        QCheckBox *check = box.addCheckbox2(tr("Chk_ComfirmExec"), false);
         check->setChecked(false);
         connect(check, &QCheckBox::stateChanged, ok,
                 [ok](int state) { ok->setEnabled(state == Qt::Checked); });
@@ -172,7 +168,7 @@ bool DuvurAvoriveWidget::confirmBatch(const QString &title, const QString &text,
 void DuvurAvoriveWidget::showNotice(const QString &text)
 {
     RodeMsgBox box(text, RodeMsgBox::Information, this);
-    box.addButton(translate("DuvurAvoriveWidget", "Btn_OK"), true, false, true);
+    box.addButton(tr("Btn_OK"), true, false, true);
     box.exec();
 }
 
@@ -184,7 +180,7 @@ void DuvurAvoriveWidget::refreshPreviewLater()
 
 void DuvurAvoriveWidget::onactionClickBatchRestart()
 {
-    if (!confirmBatch(QString(), translate("DuvurAvoriveWidget", "Tips_AreYouSureToRestartSelectedDevices"),
+    if (!confirmBatch(QString(), tr("Tips_AreYouSureToRestartSelectedDevices"),
                       RodeMsgBox::Information, false))
         return;
     for (ItemInfo *phone : selectedPhones()) {
@@ -196,8 +192,8 @@ void DuvurAvoriveWidget::onactionClickBatchRestart()
 
 void DuvurAvoriveWidget::onactionClickBatchRestore()
 {
-    if (!confirmBatch(translate("DuvurAvoriveWidget", "Title_ImportantHint"),
-                      translate("DuvurAvoriveWidget", "Tips_AreYouSureToRestoreSelectedDevices"),
+    if (!confirmBatch(tr("Title_ImportantHint"),
+                      tr("Tips_AreYouSureToRestoreSelectedDevices"),
                       RodeMsgBox::Warning, true))
         return;
     for (ItemInfo *phone : selectedPhones()) {
@@ -214,13 +210,13 @@ void DuvurAvoriveWidget::onactionClickBatchNewPhone()
     for (const auto &phone : selectedPhonesSupporting(kFeatureNewProfile, &unsupported))
         uuids << phone.first;
     if (unsupported > 0)
-        showNotice(translate("DuvurAvoriveWidget", "Tips_YouHaveDeviceNotSupportThisFunction"));
+        showNotice(tr("Tips_YouHaveDeviceNotSupportThisFunction"));
 
     BatchChangeProfileDialog dialog(uuids, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!confirmBatch(translate("DuvurAvoriveWidget", "Title_ImportantHint"),
-                      translate("DuvurAvoriveWidget", "Tips_AreYouSureToNewPhoneForSelectedDevices"),
+    if (!confirmBatch(tr("Title_ImportantHint"),
+                      tr("Tips_AreYouSureToNewPhoneForSelectedDevices"),
                       RodeMsgBox::Information, false))
         return;
     const bool custom = dialog.isCustomizeProfile();
@@ -239,13 +235,13 @@ void DuvurAvoriveWidget::onactionClickBatchNewPhone()
         markWaiting(phone);
     }
     if (!refused.isEmpty())
-        showNotice(translate("DuvurAvoriveWidget", "Tips_InvalidProfileCode")
+        showNotice(tr("Tips_InvalidProfileCode")
                        .arg(refused.join(QStringLiteral(", "))));
 }
 
 void DuvurAvoriveWidget::onactionClickBatchClearBackground()
 {
-    if (!confirmBatch(QString(), translate("DuvurAvoriveWidget", "Tips_ConfirmToKillTheProcess"),
+    if (!confirmBatch(QString(), tr("Tips_ConfirmToKillTheProcess"),
                       RodeMsgBox::Information, false))
         return;
     sendPropToSelected(selectedPhones(), PhoneCommandTexts::killAll);
@@ -285,7 +281,7 @@ void DuvurAvoriveWidget::onactionClickBatchAdb()
     const QList<QPair<QString, QString>> phones = selectedPhonesSupporting(kFeatureAdb, &unsupported);
     enableAdbFor(phones);
     if (unsupported > 0)
-        showNotice(translate("DuvurAvoriveWidget", "Tips_YouHaveDeviceNotSupportThisFunction"));
+        showNotice(tr("Tips_YouHaveDeviceNotSupportThisFunction"));
     m_adbDialog->setDeviceInfos(phones);
     m_adbDialog->show();
 }
@@ -296,8 +292,8 @@ void DuvurAvoriveWidget::onactionClickBatchDestoryExpiredPhone()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!confirmBatch(
-            translate("DuvurAvoriveWidget", "Title_ImportantHint"),
-            translate("DuvurAvoriveWidget", "Tips_AreYouSureToDeleteExpiredPhoneForSelectedDevices"),
+            tr("Title_ImportantHint"),
+            tr("Tips_AreYouSureToDeleteExpiredPhoneForSelectedDevices"),
             RodeMsgBox::Warning, false))
         return;
     ModifyGuestService::getInstance()->addRequest(

@@ -5,6 +5,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "config/RodeConfig.h"
 #include "config/RodeResourceConfig.h"
 #include "phone_model/GroupInfo.h"
@@ -36,11 +37,6 @@
 #include <algorithm>
 
 namespace {
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-
 RodeConfig *config()
 {
     return RodeConfig::getInstance();
@@ -349,14 +345,14 @@ void DuvurAvoriveWidget::buildViewSettings(QLayout *toolbar)
     auto separator = [this] {
         auto *label = new QLabel(m_toolbarPage);
         label->setObjectName(QStringLiteral("separate_label2"));
-        label->setFixedSize(scaled(1), scaled(24));
+        label->setFixedSize(scaledPixels(1), scaledPixels(24));
         return label;
     };
     auto button = [this](const char *name, bool checkable, int width) {
         auto *b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
         b->setCheckable(checkable);
-        b->setFixedSize(scaled(width), scaled(24));
+        b->setFixedSize(scaledPixels(width), scaledPixels(24));
         return b;
     };
     m_horizontalButton = button("previewitem_horizontal", true, 24);
@@ -378,14 +374,14 @@ void DuvurAvoriveWidget::buildViewSettings(QLayout *toolbar)
     for (QPushButton *b : { m_bigButton, m_middleButton, m_smallButton, m_customSizeButton })
         m_sizeGroup->addButton(b);
 
-    layout->addSpacing(scaled(10));
+    layout->addSpacing(scaledPixels(10));
     layout->addWidget(separator(), 0, Qt::AlignCenter);
-    layout->addSpacing(scaled(10));
+    layout->addSpacing(scaledPixels(10));
     layout->addWidget(m_horizontalButton);
     layout->addWidget(m_verticalButton);
-    layout->addSpacing(scaled(10));
+    layout->addSpacing(scaledPixels(10));
     layout->addWidget(separator(), 0, Qt::AlignCenter);
-    layout->addSpacing(scaled(10));
+    layout->addSpacing(scaledPixels(10));
     for (QPushButton *b :
          { m_bigButton, m_middleButton, m_smallButton, m_customSizeButton, m_customDropDown })
         layout->addWidget(b);
@@ -394,8 +390,8 @@ void DuvurAvoriveWidget::buildViewSettings(QLayout *toolbar)
     m_customSizeAction = new QWidgetAction(this);
     auto *frame = new QFrame(this);
     auto *frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(scaled(16), scaled(8), scaled(16), scaled(8));
-    frameLayout->setSpacing(scaled(16));
+    frameLayout->setContentsMargins(scaledPixels(16), scaledPixels(8), scaledPixels(16), scaledPixels(8));
+    frameLayout->setSpacing(scaledPixels(16));
     m_customSizeSlider = new QSlider(Qt::Horizontal, frame);
     m_customSizeSlider->setRange(1, 10);
     m_customSizeSlider->setPageStep(1);

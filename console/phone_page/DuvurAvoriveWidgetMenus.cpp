@@ -18,13 +18,6 @@
 #include <QPushButton>
 #include <QStyle>
 
-namespace {
-QString translate(const char *context, const char *key)
-{
-    return QCoreApplication::translate(context, key);
-}
-} // namespace
-
 QMenu *DuvurAvoriveWidget::newMenu() const
 {
     auto *menu = new QMenu;
@@ -62,15 +55,14 @@ void DuvurAvoriveWidget::execSelectionMenu(QMenu *menu, const QPushButton *butto
 void DuvurAvoriveWidget::onbtnClickDeviceManager()
 {
     QMenu *menu = newMenu();
-    const char *const page = "DuvurAvoriveWidget";
-    addMenuAction(menu, QStringLiteral(":/menu_restart.png"), translate(page, "ToolTip_Restart"),
+    addMenuAction(menu, QStringLiteral(":/menu_restart.png"), tr("ToolTip_Restart"),
                   &DuvurAvoriveWidget::onactionClickBatchRestart);
-    addMenuAction(menu, QStringLiteral(":/menu_restore.png"), translate(page, "ToolTip_Restore"),
+    addMenuAction(menu, QStringLiteral(":/menu_restore.png"), tr("ToolTip_Restore"),
                   &DuvurAvoriveWidget::onactionClickBatchRestore);
-    addMenuAction(menu, QStringLiteral(":/menu_newphone.png"), translate(page, "Btn_BatchNewPhone"),
+    addMenuAction(menu, QStringLiteral(":/menu_newphone.png"), tr("Btn_BatchNewPhone"),
                   &DuvurAvoriveWidget::onactionClickBatchNewPhone);
     if (!UserManager::getInstance()->isram) {
-        auto *children = new QMenu(translate(page, "Action_Distribute"), menu);
+        auto *children = new QMenu(tr("Action_Distribute"), menu);
         children->setIcon(QIcon(adjusteResourcePath(QStringLiteral(":/subAccount.png"))));
         const QList<ChildAccountInfo> accounts = ChildAccountManager::getInstance()->accountList();
         for (const ChildAccountInfo &account : accounts) {
@@ -79,12 +71,12 @@ void DuvurAvoriveWidget::onbtnClickDeviceManager()
                     [this, account] { assignSelectedToChildAccount(account); });
         }
         if (accounts.isEmpty())
-            children->addAction(translate(page, "Lb_NoChildAccount"))->setEnabled(false);
+            children->addAction(tr("Lb_NoChildAccount"))->setEnabled(false);
         menu->addMenu(children);
     }
-    addMenuAction(menu, QStringLiteral(":/menu_bulkedit.png"), translate(page, "Btn_BatchModifyName"),
+    addMenuAction(menu, QStringLiteral(":/menu_bulkedit.png"), tr("Btn_BatchModifyName"),
                   &DuvurAvoriveWidget::onactionClickBatchModifyName);
-    addMenuAction(menu, QStringLiteral(":/menu_bulkcopy.png"), translate(page, "Btn_BatchCopyDeviceInfo"),
+    addMenuAction(menu, QStringLiteral(":/menu_bulkcopy.png"), tr("Btn_BatchCopyDeviceInfo"),
                   &DuvurAvoriveWidget::onactionClickBatchGetUuids);
     execToolbarMenu(menu, m_deviceManagerButton);
 }
@@ -92,18 +84,17 @@ void DuvurAvoriveWidget::onbtnClickDeviceManager()
 void DuvurAvoriveWidget::onbtnClickAppManager()
 {
     QMenu *menu = newMenu();
-    const char *const page = "DuvurAvoriveWidget";
-    addMenuAction(menu, QStringLiteral(":/menu_install.png"), translate(page, "Title_InstallApp"),
+    addMenuAction(menu, QStringLiteral(":/menu_install.png"), tr("Title_InstallApp"),
                   &DuvurAvoriveWidget::onactionClickBatchInstallApp);
-    addMenuAction(menu, QStringLiteral(":/menu_startapp.png"), translate(page, "Title_RunApp"),
+    addMenuAction(menu, QStringLiteral(":/menu_startapp.png"), tr("Title_RunApp"),
                   &DuvurAvoriveWidget::onactionClickBatchRunApp);
-    addMenuAction(menu, QStringLiteral(":/menu_stopapp.png"), translate(page, "Title_StopApp"),
+    addMenuAction(menu, QStringLiteral(":/menu_stopapp.png"), tr("Title_StopApp"),
                   &DuvurAvoriveWidget::onactionClickBatchKillApp);
-    addMenuAction(menu, QStringLiteral(":/menu_uninstall.png"), translate(page, "Title_UninstallApp"),
+    addMenuAction(menu, QStringLiteral(":/menu_uninstall.png"), tr("Title_UninstallApp"),
                   &DuvurAvoriveWidget::onactionClickBatchUninstallApp);
-    addMenuAction(menu, QStringLiteral(":/menu_home.png"), translate(page, "Title_ReturnHome"),
+    addMenuAction(menu, QStringLiteral(":/menu_home.png"), tr("Title_ReturnHome"),
                   &DuvurAvoriveWidget::onactionClickBatchHome);
-    addMenuAction(menu, QStringLiteral(":/menu_cleanup.png"), translate(page, "Title_ClearBackground"),
+    addMenuAction(menu, QStringLiteral(":/menu_cleanup.png"), tr("Title_ClearBackground"),
                   &DuvurAvoriveWidget::onactionClickBatchClearBackground);
     execToolbarMenu(menu, m_appManagerButton);
 }
@@ -111,12 +102,11 @@ void DuvurAvoriveWidget::onbtnClickAppManager()
 void DuvurAvoriveWidget::onbtnClickOperator()
 {
     QMenu *menu = newMenu();
-    const char *const page = "DuvurAvoriveWidget";
-    addMenuAction(menu, QStringLiteral(":/menu_script.png"), translate(page, "Btn_BatchScript"),
+    addMenuAction(menu, QStringLiteral(":/menu_script.png"), tr("Btn_BatchScript"),
                   &DuvurAvoriveWidget::onactionClickBatchRunScript);
-    addMenuAction(menu, QStringLiteral(":/menu_shake.png"), translate(page, "Btn_BatchShake"),
+    addMenuAction(menu, QStringLiteral(":/menu_shake.png"), tr("Btn_BatchShake"),
                   &DuvurAvoriveWidget::onactionClickBatchShake);
-    addMenuAction(menu, QStringLiteral(":/menu_adb.png"), translate(page, "Btn_ConnectADB"),
+    addMenuAction(menu, QStringLiteral(":/menu_adb.png"), tr("Btn_ConnectADB"),
                   &DuvurAvoriveWidget::onactionClickBatchAdb);
     execToolbarMenu(menu, m_batchOperatorButton);
 }
@@ -124,7 +114,7 @@ void DuvurAvoriveWidget::onbtnClickOperator()
 void DuvurAvoriveWidget::onbtnClickSelectReverse()
 {
     QMenu *menu = newMenu();
-    addMenuAction(menu, QString(), translate("DuvurAvoriveWidget", "Btn_SelectReverse"),
+    addMenuAction(menu, QString(), tr("Btn_SelectReverse"),
                   &DuvurAvoriveWidget::reverseSelection);
     execSelectionMenu(menu, m_listMenuButton);
 }
@@ -132,7 +122,7 @@ void DuvurAvoriveWidget::onbtnClickSelectReverse()
 void DuvurAvoriveWidget::onchkClickSelectReverseInPage()
 {
     QMenu *menu = newMenu();
-    addMenuAction(menu, QString(), translate("DuvurAvoriveWidget", "Btn_SelectReverse"),
+    addMenuAction(menu, QString(), tr("Btn_SelectReverse"),
                   &DuvurAvoriveWidget::reverseSelectionInPage);
     execSelectionMenu(menu, m_pageMenuButton);
 }

@@ -24,10 +24,6 @@
 #include <QPushButton>
 
 namespace {
-QString translate(const char *context, const char *key)
-{
-    return QCoreApplication::translate(context, key);
-}
 
 int prevMode()
 {
@@ -78,9 +74,9 @@ int DuvurAvoriveWidget::syncLimit() const
 
 void DuvurAvoriveWidget::showSyncLimitReached()
 {
-    RodeMsgBox box(translate("DuvurAvoriveWidget", "Tips_SelectCountReachLimitForSync").arg(syncLimit()),
+    RodeMsgBox box(tr("Tips_SelectCountReachLimitForSync").arg(syncLimit()),
                    RodeMsgBox::Information, this);
-    box.addButton(translate("DuvurAvoriveWidget", "Btn_OK"), true, false, true);
+    box.addButton(tr("Btn_OK"), true, false, true);
     box.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "phone_page/GetNameDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "phone_page/DialogButtonRow.h"
 
 #include <QLabel>
@@ -8,20 +9,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-} // namespace
-
 GetNameDialog::GetNameDialog(const QString &title, const QString &labelText, QWidget *parent)
     : RodeBaseDialog(parent, title, 1)
 {
     m_label = new QLabel(labelText, m_contentWidget);
-    m_label->setFixedHeight(scaled(28));
+    m_label->setFixedHeight(scaledPixels(28));
     m_nameEdit = new QLineEdit(m_contentWidget);
-    m_nameEdit->setFixedSize(scaled(250), scaled(28));
+    m_nameEdit->setFixedSize(scaledPixels(250), scaledPixels(28));
     m_okButton = DialogButtonRow::makeButton(tr("Btn_OK"), QStringLiteral("greenButton"), m_contentWidget);
     m_cancelButton = DialogButtonRow::makeButton(tr("Btn_Cancel"), QStringLiteral("normalButton"), m_contentWidget);
 

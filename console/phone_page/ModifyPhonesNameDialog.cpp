@@ -1,6 +1,7 @@
 #include "phone_page/ModifyPhonesNameDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "phone_page/DialogButtonRow.h"
 
 #include <QGridLayout>
@@ -10,30 +11,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-} // namespace
-
 ModifyPhonesNameDialog::ModifyPhonesNameDialog(QWidget *parent)
     : RodeBaseDialog(parent, tr("Title_BatchModifyName"), 1)
 {
     auto *prefixLabel = new QLabel(tr("Lb_InputPerfix"), m_contentWidget);
-    prefixLabel->setFixedHeight(scaled(28));
+    prefixLabel->setFixedHeight(scaledPixels(28));
     auto *startLabel = new QLabel(tr("Lb_StartNum"), m_contentWidget);
     m_prefixEdit = new QLineEdit(m_contentWidget);
-    m_prefixEdit->setFixedSize(scaled(150), scaled(28));
+    m_prefixEdit->setFixedSize(scaledPixels(150), scaledPixels(28));
     m_startEdit = new QLineEdit(QStringLiteral("1"), m_contentWidget);
     m_startEdit->setValidator(new QIntValidator(0, 100000, m_startEdit));
-    m_startEdit->setFixedSize(scaled(96), scaled(28));
+    m_startEdit->setFixedSize(scaledPixels(96), scaledPixels(28));
     m_cancelButton = DialogButtonRow::makeButton(tr("Btn_Cancel"), QStringLiteral("normalButton"), m_contentWidget);
     m_okButton = DialogButtonRow::makeButton(tr("Btn_OK"), QStringLiteral("greenButton"), m_contentWidget);
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(scaled(4));
+    grid->setHorizontalSpacing(scaledPixels(4));
     grid->setVerticalSpacing(0);
     grid->addWidget(prefixLabel, 0, 0, Qt::AlignLeft);
     grid->addWidget(startLabel, 0, 1, Qt::AlignLeft);

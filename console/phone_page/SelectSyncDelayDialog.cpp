@@ -2,6 +2,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "config/RodeConfig.h"
 #include "widgets/RodeRadioButton.h"
 
@@ -14,11 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-
 QSpacerItem *spacer()
 {
     return new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -28,7 +24,7 @@ QHBoxLayout *row()
 {
     auto *layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(scaled(4));
+    layout->setSpacing(scaledPixels(4));
     return layout;
 }
 } // namespace
@@ -43,12 +39,12 @@ SelectSyncDelayDialog::SelectSyncDelayDialog(QWidget *parent)
     auto *speedHint = new QLabel(m_contentWidget);
     speedHint->setObjectName(QStringLiteral("lb_setting_tip"));
     speedHint->setToolTip(tr("Tips_SyncSpeed"));
-    speedHint->setFixedSize(scaled(13), scaled(13));
+    speedHint->setFixedSize(scaledPixels(13), scaledPixels(13));
 
     auto radio = [this](const QString &text) {
         auto *button = new RodeRadioButton(m_contentWidget);
         button->setText(text);
-        button->setFixedSize(scaled(120), scaled(28));
+        button->setFixedSize(scaledPixels(120), scaledPixels(28));
         return button;
     };
     m_fast = radio(tr("Btn_SyncFast"));
@@ -63,10 +59,10 @@ SelectSyncDelayDialog::SelectSyncDelayDialog(QWidget *parent)
     m_doNotRemind = new QCheckBox(tr("Chk_DonotRemind"), m_contentWidget);
     m_cancelButton = new QPushButton(tr("Btn_Cancel"), m_contentWidget);
     m_cancelButton->setObjectName(QStringLiteral("normalButton"));
-    m_cancelButton->setFixedSize(scaled(96), scaled(30));
+    m_cancelButton->setFixedSize(scaledPixels(96), scaledPixels(30));
     m_saveButton = new QPushButton(tr("Btn_Save"), m_contentWidget);
     m_saveButton->setObjectName(QStringLiteral("greenButton"));
-    m_saveButton->setFixedSize(scaled(96), scaled(30));
+    m_saveButton->setFixedSize(scaledPixels(96), scaledPixels(30));
 
     QHBoxLayout *options = row();
     options->addWidget(optionLabel);
@@ -84,14 +80,14 @@ SelectSyncDelayDialog::SelectSyncDelayDialog(QWidget *parent)
     buttons->addWidget(m_cancelButton);
 
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(20), scaled(20), scaled(20), scaled(20));
+    layout->setContentsMargins(scaledPixels(20), scaledPixels(20), scaledPixels(20), scaledPixels(20));
     layout->setSpacing(0);
     layout->addLayout(options);
-    layout->addSpacing(scaled(8));
+    layout->addSpacing(scaledPixels(8));
     layout->addLayout(speedRow);
-    layout->addSpacing(scaled(16));
+    layout->addSpacing(scaledPixels(16));
     layout->addWidget(notice);
-    layout->addSpacing(scaled(24));
+    layout->addSpacing(scaledPixels(24));
     layout->addLayout(buttons);
 
     connect(m_saveButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,17 +1,11 @@
 #include "shop/FeatureDetailDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-int scaled(double value)
-{
-    return int(value * gScale);
-}
-} // namespace
 
 FeatureDetailDialog::FeatureDetailDialog(const QString &title, const QString &text, QWidget *parent)
     : RodeBaseDialog(parent, QString(), 1)
@@ -19,22 +13,22 @@ FeatureDetailDialog::FeatureDetailDialog(const QString &title, const QString &te
     setSheetMode();
     m_detailClose = new QPushButton(m_contentWidget);
     m_detailClose->setObjectName(QStringLiteral("payment_button_close"));
-    m_detailClose->setFixedSize(scaled(31), scaled(31));
+    m_detailClose->setFixedSize(scaledPixels(31), scaledPixels(31));
     m_detailTitle = new QLabel(title, m_contentWidget);
     m_detailTitle->setObjectName(QStringLiteral("payment_policy_title"));
     m_detailContent = new QLabel(text, m_contentWidget);
     m_detailContent->setObjectName(QStringLiteral("payment_policy_content"));
     m_actionButton = new QPushButton(tr("Btn_OK"), m_contentWidget);
     m_actionButton->setObjectName(QStringLiteral("greenButton"));
-    m_actionButton->setFixedSize(scaled(120), scaled(35));
+    m_actionButton->setFixedSize(scaledPixels(120), scaledPixels(35));
 
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(44), scaled(42), scaled(44), scaled(35));
+    layout->setContentsMargins(scaledPixels(44), scaledPixels(42), scaledPixels(44), scaledPixels(35));
     layout->setSpacing(0);
     layout->addWidget(m_detailTitle);
-    layout->addSpacing(scaled(10));
+    layout->addSpacing(scaledPixels(10));
     layout->addWidget(m_detailContent);
-    layout->addSpacing(scaled(35));
+    layout->addSpacing(scaledPixels(35));
     layout->addWidget(m_actionButton, 0, Qt::AlignRight);
 
     connect(m_actionButton, &QPushButton::clicked, this, &QDialog::accept);

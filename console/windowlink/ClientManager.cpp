@@ -28,24 +28,24 @@
 #include <atomic>
 
 namespace {
-std::atomic<ClientManager *> s_instance{nullptr};
+std::atomic<ClientManager *> s_clientManager{nullptr};
 } // namespace
 
 ClientManager *ClientManager::getInstance()
 {
-    if (!s_instance.load())
-        s_instance = new ClientManager;
-    return s_instance.load();
+    if (!s_clientManager.load())
+        s_clientManager = new ClientManager;
+    return s_clientManager.load();
 }
 
 ClientManager *ClientManager::getInstanceIfAny()
 {
-    return s_instance.load();
+    return s_clientManager.load();
 }
 
 void ClientManager::release()
 {
-    delete s_instance.exchange(nullptr);
+    delete s_clientManager.exchange(nullptr);
 }
 
 ClientManager::ClientManager()

@@ -13,20 +13,20 @@
 
 namespace {
 constexpr int workerStopMs = 200;
-SynchronizerManager *s_instance = nullptr;
+SynchronizerManager *s_synchronizerManager = nullptr;
 } // namespace
 
 SynchronizerManager *SynchronizerManager::getInstance()
 {
-    if (!s_instance)
-        s_instance = new SynchronizerManager;
-    return s_instance;
+    if (!s_synchronizerManager)
+        s_synchronizerManager = new SynchronizerManager;
+    return s_synchronizerManager;
 }
 
 void SynchronizerManager::release()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    delete s_synchronizerManager;
+    s_synchronizerManager = nullptr;
 }
 
 SynchronizerManager::SynchronizerManager()

@@ -1,6 +1,7 @@
 #include "keymap/ChangeNameDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "keymap/ConfigNameWarning.h"
 
 #include <QHBoxLayout>
@@ -9,40 +10,31 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-int scaled(int k)
-{
-    return int(k * gScale);
-}
-
-} // namespace
-
 ChangeNameDialog::ChangeNameDialog(QWidget *parent)
     : RodeBaseDialog(parent, tr("Lb_Create_Name"), 1)
     , m_nameEdit(new QLineEdit(m_contentWidget))
     , m_saveButton(new QPushButton(tr("Btn_Save"), m_contentWidget))
     , m_cancelButton(new QPushButton(tr("Btn_Cancel"), m_contentWidget))
 {
-    m_contentWidget->setFixedWidth(scaled(350));
+    m_contentWidget->setFixedWidth(scaledPixels(350));
     auto *nameLabel = new QLabel(tr("Lb_Name"), m_contentWidget);
     nameLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_12"));
     m_saveButton->setObjectName(QStringLiteral("greenButton"));
     m_cancelButton->setObjectName(QStringLiteral("normalButton"));
     for (QPushButton *button : {m_saveButton, m_cancelButton})
-        button->setFixedSize(scaled(90), scaled(30));
+        button->setFixedSize(scaledPixels(90), scaledPixels(30));
 
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(60), scaled(20), scaled(60), scaled(20));
-    layout->setSpacing(scaled(20));
+    layout->setContentsMargins(scaledPixels(60), scaledPixels(20), scaledPixels(60), scaledPixels(20));
+    layout->setSpacing(scaledPixels(20));
     auto *nameRow = new QHBoxLayout;
     nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->setSpacing(scaled(10));
+    nameRow->setSpacing(scaledPixels(10));
     nameRow->addWidget(nameLabel, 1);
     nameRow->addWidget(m_nameEdit, 2);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(scaled(4));
+    buttonRow->setSpacing(scaledPixels(4));
     buttonRow->addStretch(0);
     buttonRow->addWidget(m_saveButton);
     buttonRow->addWidget(m_cancelButton);

@@ -1,6 +1,7 @@
 #include "keymap/CreateConfigDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "keymap/ConfigNameWarning.h"
 
 #include <QComboBox>
@@ -11,15 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-int scaled(int k)
-{
-    return int(k * gScale);
-}
-
-} // namespace
-
 CreateConfigDialog::CreateConfigDialog(QWidget *parent)
     : RodeBaseDialog(parent, tr("Lb_Create_Record"), 1)
     , m_nameEdit(new QLineEdit(m_contentWidget))
@@ -27,7 +19,7 @@ CreateConfigDialog::CreateConfigDialog(QWidget *parent)
     , m_createButton(new QPushButton(tr("Btn_New"), m_contentWidget))
     , m_cancelButton(new QPushButton(tr("Btn_Cancel"), m_contentWidget))
 {
-    m_contentWidget->setFixedSize(scaled(350), scaled(180));
+    m_contentWidget->setFixedSize(scaledPixels(350), scaledPixels(180));
     auto *nameLabel = new QLabel(tr("Lb_MapName"), m_contentWidget);
     auto *sourceLabel = new QLabel(tr("Lb_CopyFrom"), m_contentWidget);
     for (QLabel *label : {nameLabel, sourceLabel})
@@ -36,24 +28,24 @@ CreateConfigDialog::CreateConfigDialog(QWidget *parent)
     m_createButton->setObjectName(QStringLiteral("greenButton"));
     m_cancelButton->setObjectName(QStringLiteral("normalButton"));
     for (QPushButton *button : {m_createButton, m_cancelButton})
-        button->setFixedSize(scaled(90), scaled(30));
+        button->setFixedSize(scaledPixels(90), scaledPixels(30));
 
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(scaled(40), scaled(20), scaled(40), scaled(20));
-    layout->setSpacing(scaled(20));
+    layout->setContentsMargins(scaledPixels(40), scaledPixels(20), scaledPixels(40), scaledPixels(20));
+    layout->setSpacing(scaledPixels(20));
     auto *nameRow = new QHBoxLayout;
     nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->setSpacing(scaled(10));
+    nameRow->setSpacing(scaledPixels(10));
     nameRow->addWidget(nameLabel, 1);
     nameRow->addWidget(m_nameEdit, 3);
     auto *sourceRow = new QHBoxLayout;
     sourceRow->setContentsMargins(0, 0, 0, 0);
-    sourceRow->setSpacing(scaled(10));
+    sourceRow->setSpacing(scaledPixels(10));
     sourceRow->addWidget(sourceLabel, 1);
     sourceRow->addWidget(m_sourceCombo, 3);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(scaled(4));
+    buttonRow->setSpacing(scaledPixels(4));
     buttonRow->addStretch(10);
     buttonRow->addWidget(m_createButton);
     buttonRow->addWidget(m_cancelButton);

@@ -27,11 +27,6 @@
 
 namespace {
 
-int scaled(int k)
-{
-    return int(k * gScale);
-}
-
 const int kHintDelayMs = 300;
 
 } // namespace
@@ -89,7 +84,7 @@ PanelMacrosEditFrame::PanelMacrosEditFrame(QWidget *parent)
     scroll->setWidgetResizable(true);
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("macrose_side_scroll"));
-    list->setFixedWidth(304 - 2 * scaled(10) - 2 * scaled(10));
+    list->setFixedWidth(304 - 2 * scaledPixels(10) - 2 * scaledPixels(10));
     auto *listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(5, 5, 5, 5);
     listLayout->setSpacing(10);
@@ -131,11 +126,11 @@ PanelMacrosEditFrame::PanelMacrosEditFrame(QWidget *parent)
     m_quitButton->setFixedSize(96, 30);
 
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(scaled(10), 0, scaled(10), scaled(10));
+    outer->setContentsMargins(scaledPixels(10), 0, scaledPixels(10), scaledPixels(10));
     outer->setSpacing(0);
     outer->addWidget(container);
     auto *inner = new QVBoxLayout(container);
-    inner->setContentsMargins(scaled(10), scaled(4), scaled(10), 0);
+    inner->setContentsMargins(scaledPixels(10), scaledPixels(4), scaledPixels(10), 0);
     inner->setSpacing(0);
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "SetupRunner.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "ui/SetupTexts.h"
 #include "widgets/RodeMsgBox.h"
 
@@ -14,28 +15,21 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-namespace {
-int scaled(int n)
-{
-    return int(n * gScale);
-}
-} // namespace
-
 SetupDialog::SetupDialog(SetupRunner *runner, const QString &title, QWidget *parent)
     : RodeBaseDialog(parent, title, 1)
     , m_runner(runner)
 {
-    setFixedSize(scaled(460), scaled(200));
+    setFixedSize(scaledPixels(460), scaledPixels(200));
     m_stepLabel = new QLabel(m_contentWidget);
     m_stepLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_14"));
     m_stepLabel->setWordWrap(true);
     m_progressBar = new QProgressBar(m_contentWidget);
     m_progressBar->setRange(0, 100);
     m_progressBar->setTextVisible(false);
-    m_progressBar->setFixedHeight(scaled(4));
+    m_progressBar->setFixedHeight(scaledPixels(4));
     m_closeButton = new QPushButton(tr("Btn_Close"), m_contentWidget);
     m_closeButton->setObjectName(QStringLiteral("greenButton"));
-    m_closeButton->setFixedSize(scaled(100), scaled(28));
+    m_closeButton->setFixedSize(scaledPixels(100), scaledPixels(28));
     m_closeButton->setEnabled(false);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -43,7 +37,7 @@ SetupDialog::SetupDialog(SetupRunner *runner, const QString &title, QWidget *par
     buttons->addStretch();
     buttons->addWidget(m_closeButton);
     auto *column = new QVBoxLayout(m_contentWidget);
-    column->setContentsMargins(scaled(24), scaled(16), scaled(24), scaled(16));
+    column->setContentsMargins(scaledPixels(24), scaledPixels(16), scaledPixels(24), scaledPixels(16));
     column->addWidget(m_stepLabel);
     column->addWidget(m_progressBar);
     column->addStretch();

@@ -5,6 +5,7 @@
 #include "adb/AdbRunnable.h"
 #include "adb/AdbThreadPoolManager.h"
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "config/RodeConfig.h"
 #include "platform/TerminalLauncher.h"
 #include "storage/ConfigDBManager.h"
@@ -24,11 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-int scaled(double value)
-{
-    return static_cast<int>(value * gScale);
-}
 
 const QString kResultSeparator = QStringLiteral("======================================\n");
 
@@ -105,16 +101,16 @@ AdbBatchDialog::AdbBatchDialog(QWidget *parent)
 {
     m_link->dialog = this;
     m_resizeEnabled = true;
-    resize(scaled(822), scaled(577));
+    resize(scaledPixels(822), scaledPixels(577));
 
     auto *contentLayout = new QHBoxLayout(m_contentWidget);
-    contentLayout->setContentsMargins(scaled(24), scaled(16), scaled(24), scaled(24));
-    contentLayout->setSpacing(scaled(12));
+    contentLayout->setContentsMargins(scaledPixels(24), scaledPixels(16), scaledPixels(24), scaledPixels(24));
+    contentLayout->setSpacing(scaledPixels(12));
 
     // Left: saved commands.
     auto *leftPanel = new QWidget(m_contentWidget);
     leftPanel->setObjectName(QStringLiteral("adb_command_list"));
-    leftPanel->setFixedWidth(scaled(380));
+    leftPanel->setFixedWidth(scaledPixels(380));
     auto *leftLayout = new QVBoxLayout(leftPanel);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
@@ -129,15 +125,15 @@ AdbBatchDialog::AdbBatchDialog(QWidget *parent)
     m_commandList->setPalette(palette);
     leftLayout->addWidget(m_commandList);
     auto *leftButtons = new QHBoxLayout;
-    leftButtons->setContentsMargins(scaled(12), scaled(12), scaled(12), scaled(12));
-    leftButtons->setSpacing(scaled(12));
+    leftButtons->setContentsMargins(scaledPixels(12), scaledPixels(12), scaledPixels(12), scaledPixels(12));
+    leftButtons->setSpacing(scaledPixels(12));
     leftButtons->addStretch();
     auto *createButton = new QPushButton(tr("Btn_Create"), leftPanel);
     createButton->setObjectName(QStringLiteral("greenButton"));
-    createButton->setFixedSize(scaled(96), scaled(32));
+    createButton->setFixedSize(scaledPixels(96), scaledPixels(32));
     auto *terminalButton = new QPushButton(tr("Btn_OpenCMD"), leftPanel);
     terminalButton->setObjectName(QStringLiteral("adb_command_clear"));
-    terminalButton->setFixedSize(scaled(96), scaled(32));
+    terminalButton->setFixedSize(scaledPixels(96), scaledPixels(32));
     leftButtons->addWidget(createButton);
     leftButtons->addWidget(terminalButton);
     leftLayout->addLayout(leftButtons);
@@ -146,7 +142,7 @@ AdbBatchDialog::AdbBatchDialog(QWidget *parent)
     auto *rightPanel = new QWidget(m_contentWidget);
     auto *rightLayout = new QVBoxLayout(rightPanel);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(scaled(16));
+    rightLayout->setSpacing(scaledPixels(16));
 
     auto makePanel = [rightPanel](const QString &title, QPushButton *&first, const QString &firstText,
                                         const char *firstName, QPushButton *&second, QPlainTextEdit *&field) {
@@ -156,15 +152,15 @@ AdbBatchDialog::AdbBatchDialog(QWidget *parent)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         auto *header = new QHBoxLayout;
-        header->setContentsMargins(scaled(12), scaled(12), scaled(12), scaled(12));
-        header->setSpacing(scaled(12));
+        header->setContentsMargins(scaledPixels(12), scaledPixels(12), scaledPixels(12), scaledPixels(12));
+        header->setSpacing(scaledPixels(12));
         header->addWidget(new QLabel(title, panel));
         first = new QPushButton(firstText, panel);
         first->setObjectName(QLatin1String(firstName));
-        first->setFixedSize(scaled(48), scaled(24));
+        first->setFixedSize(scaledPixels(48), scaledPixels(24));
         second = new QPushButton(tr("Btn_Clear"), panel);
         second->setObjectName(QStringLiteral("adb_command_clear"));
-        second->setFixedSize(scaled(48), scaled(24));
+        second->setFixedSize(scaledPixels(48), scaledPixels(24));
         header->addWidget(first);
         header->addWidget(second);
         layout->addLayout(header);
@@ -264,7 +260,7 @@ void AdbBatchDialog::initList()
 void AdbBatchDialog::addListItem(AdbRecordInfo info)
 {
     auto *item = new QListWidgetItem(m_commandList);
-    item->setSizeHint(QSize(m_commandList->width(), scaled(40)));
+    item->setSizeHint(QSize(m_commandList->width(), scaledPixels(40)));
     auto *row = new AdbListItemWidget(info, m_commandList);
     m_commandList->setItemWidget(item, row);
     connect(row, &AdbListItemWidget::sig_commandSelectCommand, this, &AdbBatchDialog::selectCommand);

@@ -1,6 +1,7 @@
 #include "adb/AdbDetailDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,45 +10,38 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-int scaled(double value)
-{
-    return static_cast<int>(value * gScale);
-}
-} // namespace
-
 AdbDetailDialog::AdbDetailDialog(const QString &title, QWidget *parent)
     : RodeBaseDialog(parent, title, 1)
 {
     auto *layout = new QVBoxLayout(m_contentWidget);
-    const int margin = scaled(24);
+    const int margin = scaledPixels(24);
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(0);
     layout->setAlignment(Qt::AlignCenter);
 
     layout->addWidget(new QLabel(tr("Lb_Adb_Title"), m_contentWidget));
-    layout->addSpacing(scaled(10));
+    layout->addSpacing(scaledPixels(10));
     m_titleField = new QLineEdit(m_contentWidget);
-    m_titleField->setFixedSize(scaled(360), scaled(32));
+    m_titleField->setFixedSize(scaledPixels(360), scaledPixels(32));
     layout->addWidget(m_titleField);
-    layout->addSpacing(scaled(16));
+    layout->addSpacing(scaledPixels(16));
     layout->addWidget(new QLabel(tr("Lb_Adb_Content"), m_contentWidget));
-    layout->addSpacing(scaled(10));
+    layout->addSpacing(scaledPixels(10));
     m_contentField = new QPlainTextEdit(m_contentWidget);
-    m_contentField->setFixedSize(scaled(360), scaled(112));
+    m_contentField->setFixedSize(scaledPixels(360), scaledPixels(112));
     layout->addWidget(m_contentField);
-    layout->addSpacing(scaled(24));
+    layout->addSpacing(scaledPixels(24));
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(scaled(4));
+    buttons->setSpacing(scaledPixels(4));
     buttons->addStretch();
     m_okButton = new QPushButton(tr("Btn_OK"), m_contentWidget);
     m_okButton->setObjectName(QStringLiteral("greenButton"));
-    m_okButton->setFixedSize(scaled(96), scaled(30));
+    m_okButton->setFixedSize(scaledPixels(96), scaledPixels(30));
     auto *cancel = new QPushButton(tr("Btn_Cancel"), m_contentWidget);
     cancel->setObjectName(QStringLiteral("normalButton"));
-    cancel->setFixedSize(scaled(96), scaled(30));
+    cancel->setFixedSize(scaledPixels(96), scaledPixels(30));
     buttons->addWidget(m_okButton);
     buttons->addWidget(cancel);
     buttons->addStretch();

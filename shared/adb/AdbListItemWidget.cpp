@@ -1,17 +1,11 @@
 #include "adb/AdbListItemWidget.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-
-namespace {
-int scaled(double value)
-{
-    return static_cast<int>(value * gScale);
-}
-} // namespace
 
 AdbListItemWidget::AdbListItemWidget(const AdbRecordInfo &record, QWidget *parent)
     : QFrame(parent)
@@ -19,20 +13,20 @@ AdbListItemWidget::AdbListItemWidget(const AdbRecordInfo &record, QWidget *paren
 {
     m_dragMark = new QLabel(this);
     m_dragMark->setObjectName(QStringLiteral("adb_command_dragmark"));
-    m_dragMark->setFixedSize(scaled(14), scaled(14));
+    m_dragMark->setFixedSize(scaledPixels(14), scaledPixels(14));
 
     m_selectButton = new QPushButton(tr("Btn_Select"), this);
     m_selectButton->setObjectName(QStringLiteral("adb_command_textbtn"));
-    m_selectButton->setFixedHeight(scaled(12));
+    m_selectButton->setFixedHeight(scaledPixels(12));
     m_selectButton->setCursor(Qt::PointingHandCursor);
 
     m_editButton = new QPushButton(this);
     m_editButton->setObjectName(QStringLiteral("adb_command_edit"));
-    m_editButton->setFixedSize(scaled(12), scaled(12));
+    m_editButton->setFixedSize(scaledPixels(12), scaledPixels(12));
 
     m_deleteButton = new QPushButton(this);
     m_deleteButton->setObjectName(QStringLiteral("adb_command_delete"));
-    m_deleteButton->setFixedSize(scaled(12), scaled(12));
+    m_deleteButton->setFixedSize(scaledPixels(12), scaledPixels(12));
 
     setToolTip(m_record.title + QLatin1Char('\n') + m_record.content);
 
@@ -73,11 +67,11 @@ void AdbListItemWidget::resizeEvent(QResizeEvent *event)
     QFrame::resizeEvent(event);
     const int h = height();
     auto centredY = [h](QWidget *w) { return (h - w->height()) / 2; };
-    m_dragMark->move(scaled(12), centredY(m_dragMark));
-    m_deleteButton->move(width() - scaled(14) - m_deleteButton->width(), centredY(m_deleteButton));
-    m_editButton->move(m_deleteButton->x() - scaled(10) - m_editButton->width(), centredY(m_editButton));
+    m_dragMark->move(scaledPixels(12), centredY(m_dragMark));
+    m_deleteButton->move(width() - scaledPixels(14) - m_deleteButton->width(), centredY(m_deleteButton));
+    m_editButton->move(m_deleteButton->x() - scaledPixels(10) - m_editButton->width(), centredY(m_editButton));
     m_selectButton->adjustSize();
-    m_selectButton->move(m_editButton->x() - scaled(10) - m_selectButton->width(), centredY(m_selectButton));
+    m_selectButton->move(m_editButton->x() - scaledPixels(10) - m_selectButton->width(), centredY(m_selectButton));
 }
 
 void AdbListItemWidget::paintEvent(QPaintEvent *event)
@@ -86,11 +80,11 @@ void AdbListItemWidget::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.save();
     const QFontMetrics metrics = painter.fontMetrics();
-    const int titleX = scaled(40);
+    const int titleX = scaledPixels(40);
     painter.setPen(QColor(17, 17, 17));
-    painter.drawText(QRect(titleX, 0, scaled(106), height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(m_record.title, Qt::ElideRight, scaled(106)));
-    const int contentX = scaled(158);
+    painter.drawText(QRect(titleX, 0, scaledPixels(106), height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(m_record.title, Qt::ElideRight, scaledPixels(106)));
+    const int contentX = scaledPixels(158);
     const int contentWidth = qMax(0, m_selectButton->x() - contentX);
     painter.setPen(QColor(102, 102, 102));
     painter.drawText(QRect(contentX, 0, contentWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -5,14 +5,14 @@
 #include <atomic>
 
 namespace {
-std::atomic<ConsoleWindow *> replacementInstance{nullptr};
+std::atomic<ConsoleWindow *> g_consoleWindowReplacement{nullptr};
 }
 
 ConsoleWindow::~ConsoleWindow() = default;
 
 ConsoleWindow *ConsoleWindow::instance()
 {
-    if (ConsoleWindow *replacement = replacementInstance.load())
+    if (ConsoleWindow *replacement = g_consoleWindowReplacement.load())
         return replacement;
     static LinuxConsoleWindow system;
     return &system;
@@ -20,5 +20,5 @@ ConsoleWindow *ConsoleWindow::instance()
 
 void ConsoleWindow::setInstance(ConsoleWindow *replacement)
 {
-    replacementInstance.store(replacement);
+    g_consoleWindowReplacement.store(replacement);
 }

@@ -3,20 +3,20 @@
 #include "platform/LinuxCursorController.h"
 
 namespace {
-CursorController *g_replacement = nullptr;
+CursorController *g_cursorControllerReplacement = nullptr;
 }
 
 CursorController::~CursorController() = default;
 
 CursorController *CursorController::instance()
 {
-    if (g_replacement)
-        return g_replacement;
+    if (g_cursorControllerReplacement)
+        return g_cursorControllerReplacement;
     static LinuxCursorController system;
     return &system;
 }
 
 void CursorController::setInstance(CursorController *controller)
 {
-    g_replacement = controller;
+    g_cursorControllerReplacement = controller;
 }

@@ -3,7 +3,7 @@
 #include "platform/LinuxDesktopEntries.h"
 
 namespace {
-DesktopEntries *g_override = nullptr;
+DesktopEntries *g_desktopEntriesReplacement = nullptr;
 const QString ownerKey = QStringLiteral("X-Devod-Owner=");
 
 // Backslashes and line ends as a string value writes them.
@@ -72,12 +72,12 @@ DesktopEntries::~DesktopEntries() = default;
 DesktopEntries *DesktopEntries::instance()
 {
     static LinuxDesktopEntries system;
-    return g_override ? g_override : &system;
+    return g_desktopEntriesReplacement ? g_desktopEntriesReplacement : &system;
 }
 
 void DesktopEntries::setInstance(DesktopEntries *entries)
 {
-    g_override = entries;
+    g_desktopEntriesReplacement = entries;
 }
 
 QString DesktopEntries::execValue(const QStringList &command)

@@ -3,20 +3,20 @@
 #include "platform/LinuxForegroundWindow.h"
 
 namespace {
-ForegroundWindow *g_replacement = nullptr;
+ForegroundWindow *g_foregroundWindowReplacement = nullptr;
 }
 
 ForegroundWindow::~ForegroundWindow() = default;
 
 ForegroundWindow *ForegroundWindow::instance()
 {
-    if (g_replacement)
-        return g_replacement;
+    if (g_foregroundWindowReplacement)
+        return g_foregroundWindowReplacement;
     static LinuxForegroundWindow system;
     return &system;
 }
 
 void ForegroundWindow::setInstance(ForegroundWindow *window)
 {
-    g_replacement = window;
+    g_foregroundWindowReplacement = window;
 }

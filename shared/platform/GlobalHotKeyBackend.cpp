@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 
 namespace {
-GlobalHotKeyBackend *g_override = nullptr;
+GlobalHotKeyBackend *g_globalHotKeyBackendReplacement = nullptr;
 GlobalHotKeyBackend *g_system = nullptr;
 } // namespace
 
@@ -19,8 +19,8 @@ GlobalHotKeyBackend::~GlobalHotKeyBackend() = default;
 
 GlobalHotKeyBackend *GlobalHotKeyBackend::instance()
 {
-    if (g_override)
-        return g_override;
+    if (g_globalHotKeyBackendReplacement)
+        return g_globalHotKeyBackendReplacement;
     if (!g_system)
         g_system = new X11GlobalHotKeyBackend(QString(), QCoreApplication::instance());
     return g_system;
@@ -28,7 +28,7 @@ GlobalHotKeyBackend *GlobalHotKeyBackend::instance()
 
 void GlobalHotKeyBackend::setInstance(GlobalHotKeyBackend *backend)
 {
-    g_override = backend;
+    g_globalHotKeyBackendReplacement = backend;
 }
 
 bool GlobalHotKeyBackend::dispatchMessage(quint32 message, quintptr wParam, qintptr lParam)

@@ -5,14 +5,14 @@
 #include <atomic>
 
 namespace {
-std::atomic<InputMethodContexts *> replacementInstance{nullptr};
+std::atomic<InputMethodContexts *> g_inputMethodContextsReplacement{nullptr};
 }
 
 InputMethodContexts::~InputMethodContexts() = default;
 
 InputMethodContexts *InputMethodContexts::instance()
 {
-    if (InputMethodContexts *replacement = replacementInstance.load())
+    if (InputMethodContexts *replacement = g_inputMethodContextsReplacement.load())
         return replacement;
     static LinuxInputMethodContexts system;
     return &system;
@@ -20,5 +20,5 @@ InputMethodContexts *InputMethodContexts::instance()
 
 void InputMethodContexts::setInstance(InputMethodContexts *replacement)
 {
-    replacementInstance.store(replacement);
+    g_inputMethodContextsReplacement.store(replacement);
 }

@@ -3,7 +3,7 @@
 #include "platform/LinuxInstallerLauncher.h"
 
 namespace {
-InstallerLauncher *g_override = nullptr;
+InstallerLauncher *g_installerLauncherReplacement = nullptr;
 } // namespace
 
 InstallerLauncher::~InstallerLauncher() = default;
@@ -11,10 +11,10 @@ InstallerLauncher::~InstallerLauncher() = default;
 InstallerLauncher *InstallerLauncher::instance()
 {
     static LinuxInstallerLauncher system;
-    return g_override ? g_override : &system;
+    return g_installerLauncherReplacement ? g_installerLauncherReplacement : &system;
 }
 
 void InstallerLauncher::setInstance(InstallerLauncher *launcher)
 {
-    g_override = launcher;
+    g_installerLauncherReplacement = launcher;
 }

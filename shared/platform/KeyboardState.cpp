@@ -5,14 +5,14 @@
 #include <atomic>
 
 namespace {
-std::atomic<KeyboardState *> replacementInstance{nullptr};
+std::atomic<KeyboardState *> g_keyboardStateReplacement{nullptr};
 }
 
 KeyboardState::~KeyboardState() = default;
 
 KeyboardState *KeyboardState::instance()
 {
-    if (KeyboardState *replacement = replacementInstance.load())
+    if (KeyboardState *replacement = g_keyboardStateReplacement.load())
         return replacement;
     static LinuxKeyboardState system;
     return &system;
@@ -20,5 +20,5 @@ KeyboardState *KeyboardState::instance()
 
 void KeyboardState::setInstance(KeyboardState *replacement)
 {
-    replacementInstance.store(replacement);
+    g_keyboardStateReplacement.store(replacement);
 }

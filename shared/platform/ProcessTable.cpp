@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 namespace {
-ProcessTable *g_override = nullptr;
+ProcessTable *g_processTableReplacement = nullptr;
 } // namespace
 
 ProcessTable::~ProcessTable() = default;
@@ -13,12 +13,12 @@ ProcessTable::~ProcessTable() = default;
 ProcessTable *ProcessTable::instance()
 {
     static LinuxProcessTable system;
-    return g_override ? g_override : &system;
+    return g_processTableReplacement ? g_processTableReplacement : &system;
 }
 
 void ProcessTable::setInstance(ProcessTable *table)
 {
-    g_override = table;
+    g_processTableReplacement = table;
 }
 
 uint ProcessTable::currentUser()

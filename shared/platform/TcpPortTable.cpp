@@ -3,7 +3,7 @@
 #include "platform/LinuxTcpPortTable.h"
 
 namespace {
-TcpPortTable *g_override = nullptr;
+TcpPortTable *g_tcpPortTableReplacement = nullptr;
 } // namespace
 
 TcpPortTable::~TcpPortTable() = default;
@@ -11,10 +11,10 @@ TcpPortTable::~TcpPortTable() = default;
 TcpPortTable *TcpPortTable::instance()
 {
     static LinuxTcpPortTable system;
-    return g_override ? g_override : &system;
+    return g_tcpPortTableReplacement ? g_tcpPortTableReplacement : &system;
 }
 
 void TcpPortTable::setInstance(TcpPortTable *table)
 {
-    g_override = table;
+    g_tcpPortTableReplacement = table;
 }

@@ -3,7 +3,7 @@
 #include "platform/LinuxTerminalLauncher.h"
 
 namespace {
-TerminalLauncher *g_override = nullptr;
+TerminalLauncher *g_terminalLauncherReplacement = nullptr;
 } // namespace
 
 TerminalLauncher::~TerminalLauncher() = default;
@@ -11,10 +11,10 @@ TerminalLauncher::~TerminalLauncher() = default;
 TerminalLauncher *TerminalLauncher::instance()
 {
     static LinuxTerminalLauncher system;
-    return g_override ? g_override : &system;
+    return g_terminalLauncherReplacement ? g_terminalLauncherReplacement : &system;
 }
 
 void TerminalLauncher::setInstance(TerminalLauncher *launcher)
 {
-    g_override = launcher;
+    g_terminalLauncherReplacement = launcher;
 }

@@ -3,20 +3,20 @@
 #include "platform/LinuxWindowStacking.h"
 
 namespace {
-WindowStacking *g_replacement = nullptr;
+WindowStacking *g_windowStackingReplacement = nullptr;
 }
 
 WindowStacking::~WindowStacking() = default;
 
 WindowStacking *WindowStacking::instance()
 {
-    if (g_replacement)
-        return g_replacement;
+    if (g_windowStackingReplacement)
+        return g_windowStackingReplacement;
     static LinuxWindowStacking system;
     return &system;
 }
 
 void WindowStacking::setInstance(WindowStacking *stacking)
 {
-    g_replacement = stacking;
+    g_windowStackingReplacement = stacking;
 }

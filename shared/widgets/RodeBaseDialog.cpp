@@ -1,6 +1,7 @@
 #include "widgets/RodeBaseDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "config/RodeResourceConfig.h"
 #include "util/UiHelpers.h"
 #include "widgets/BorderHitTest.h"
@@ -20,11 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-int scaled(int n)
-{
-    return int(n * gScale);
-}
-
 QToolButton *makeTitleButton(QWidget *parent, const char *name, int width, int height)
 {
     auto *button = new QToolButton(parent);
@@ -72,7 +68,7 @@ RodeBaseDialog::RodeBaseDialog(QWidget *parent, const QString &title, int margin
     m_titleWidget->setObjectName(QStringLiteral("frame-title-widget"));
 
     m_frameIconLabel = new QLabel(m_titleWidget);
-    m_frameIconLabel->setFixedHeight(scaled(20));
+    m_frameIconLabel->setFixedHeight(scaledPixels(20));
     m_titleLabel = new RodeLabel(title, m_titleWidget);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setMinimumWidth(1);
@@ -85,9 +81,9 @@ RodeBaseDialog::RodeBaseDialog(QWidget *parent, const QString &title, int margin
     titleLayout->setObjectName(QStringLiteral("title-layout"));
     titleLayout->setContentsMargins(0, 0, 0, 0);
     titleLayout->setSpacing(0);
-    titleLayout->addSpacing(scaled(5));
+    titleLayout->addSpacing(scaledPixels(5));
     titleLayout->addWidget(m_frameIconLabel, 0, Qt::AlignCenter);
-    titleLayout->addSpacing(scaled(3));
+    titleLayout->addSpacing(scaledPixels(3));
     titleLayout->addWidget(m_titleLabel);
     titleLayout->addStretch(1);
     titleLayout->addLayout(m_titleItemLayout);
@@ -129,7 +125,7 @@ RodeBaseDialog::RodeBaseDialog(QWidget *parent, const QString &title, int margin
     m_tipLabel = new QLabel(this);
     m_tipLabel->setObjectName(QStringLiteral("loginwindow_logintip"));
     m_tipLabel->setAlignment(Qt::AlignCenter);
-    m_tipLabel->setFixedHeight(scaled(37));
+    m_tipLabel->setFixedHeight(scaledPixels(37));
     m_tipLabel->hide();
     m_tipTimer = new QTimer(this);
     m_tipTimer->setSingleShot(true);
@@ -430,7 +426,7 @@ void RodeBaseDialog::showTipAnimation(QString strTip)
 
     const QRect from = m_tipLabel->geometry();
     QRect to = from;
-    to.moveTop(scaled(24));
+    to.moveTop(scaledPixels(24));
     m_tipAnimation->setStartValue(from);
     m_tipAnimation->setEndValue(to);
     m_tipAnimation->start();

@@ -17,11 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-int scaled(int n)
-{
-    return int(n * gScale);
-}
-
 QString typeIcon(int msgType)
 {
     switch (msgType) {
@@ -60,8 +55,8 @@ QString getMsgLinkColor(int msgType)
 RodeMsgBox::RodeMsgBox(const QPixmap &icon, const QString &title, const QString &text, int msgType, QWidget *parent)
     : RodeBaseDialog(parent, title, 1)
 {
-    setMinimumWidth(scaled(345));
-    setMaximumWidth(scaled(465));
+    setMinimumWidth(scaledPixels(345));
+    setMaximumWidth(scaledPixels(465));
     if (!icon.isNull())
         setFrameIcon(icon, 0);
     m_msgType = msgType;
@@ -105,16 +100,16 @@ void RodeMsgBox::initUIWithText(QString text)
     setBoxMaximumWidth(maximumWidth());
 
     m_buttonLayout = new QHBoxLayout();
-    m_buttonLayout->setContentsMargins(m_iconLabel->width() + scaled(12), 0, 0, 0);
-    m_buttonLayout->setSpacing(scaled(4));
+    m_buttonLayout->setContentsMargins(m_iconLabel->width() + scaledPixels(12), 0, 0, 0);
+    m_buttonLayout->setSpacing(scaledPixels(4));
     m_buttonLayout->addStretch();
 
     m_textLayout = new QVBoxLayout();
-    m_textLayout->setSpacing(scaled(10));
+    m_textLayout->setSpacing(scaledPixels(10));
     m_textLayout->setContentsMargins(0, 0, 0, 0);
     m_textLayout->setAlignment(Qt::AlignVCenter);
     m_textLayout->addWidget(m_textLabel);
-    m_textSpacer = new QSpacerItem(0, scaled(10), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_textSpacer = new QSpacerItem(0, scaledPixels(10), QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_textLayout->addItem(m_textSpacer);
 
     m_topLayout = new QHBoxLayout();
@@ -122,14 +117,14 @@ void RodeMsgBox::initUIWithText(QString text)
     m_topLayout->setSpacing(0);
     m_topLayout->setAlignment(Qt::AlignVCenter);
     m_topLayout->addLayout(m_iconLayout);
-    m_topLayout->addSpacing(scaled(12));
+    m_topLayout->addSpacing(scaledPixels(12));
     m_topLayout->addLayout(m_textLayout);
 
     auto *contentLayout = new QVBoxLayout(m_contentWidget);
-    contentLayout->setContentsMargins(scaled(30), scaled(20), scaled(30), scaled(20));
+    contentLayout->setContentsMargins(scaledPixels(30), scaledPixels(20), scaledPixels(30), scaledPixels(20));
     contentLayout->setSpacing(0);
     contentLayout->addLayout(m_topLayout);
-    m_buttonSpacer = new QSpacerItem(0, scaled(20), QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_buttonSpacer = new QSpacerItem(0, scaledPixels(20), QSizePolicy::Fixed, QSizePolicy::Fixed);
     contentLayout->addItem(m_buttonSpacer);
     contentLayout->addLayout(m_buttonLayout);
 }
@@ -178,7 +173,7 @@ int RodeMsgBox::stretchIndex() const
 QPushButton *RodeMsgBox::makeButton(const QString &text, bool primary, bool atStart)
 {
     auto *button = new QPushButton(text, m_contentWidget);
-    button->setFixedSize(scaled(90), scaled(28));
+    button->setFixedSize(scaledPixels(90), scaledPixels(28));
     button->setProperty("msgType", m_msgType);
     if (primary) {
         button->setObjectName(QStringLiteral("msg_primary_btn"));
@@ -194,7 +189,7 @@ QPushButton *RodeMsgBox::makeButton(const QString &text, bool primary, bool atSt
     QApplication::style()->polish(button);
     const int textWidth = QFontMetrics(button->font()).boundingRect(text).width();
     if (button->width() < textWidth)
-        button->setFixedWidth(textWidth + scaled(10));
+        button->setFixedWidth(textWidth + scaledPixels(10));
     return button;
 }
 
@@ -278,7 +273,7 @@ void RodeMsgBox::setLeftButtonMode(int mode)
     if (mode != 0)
         m_buttonLayout->setContentsMargins(0, 0, 0, 0);
     else
-        m_buttonLayout->setContentsMargins(m_iconLabel->width() + scaled(12), 0, 0, 0);
+        m_buttonLayout->setContentsMargins(m_iconLabel->width() + scaledPixels(12), 0, 0, 0);
 }
 
 void RodeMsgBox::setSpacerHeight(int height)
