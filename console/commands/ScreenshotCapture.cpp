@@ -2,6 +2,7 @@
 
 #include "commands/CommandHandlerPeers.h"
 #include "commands/ScreenshotFiles.h"
+#include "util/GzipFile.h"
 #include "util/SharedHelpers.h"
 
 #include <QDir>
@@ -101,7 +102,7 @@ private:
             return;
         file->setAutoRemove(false);
         file.reset();
-        ScreenshotFiles::gunzipFile(download, QStringLiteral("%1/%2.png").arg(m_folder, base));
+        gunzipFile(download, QStringLiteral("%1/%2.png").arg(m_folder, base));
         QFile::remove(download);
     }
 

@@ -5,64 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-
-#include <zlib.h>
-
-namespace {
-constexpr int kGunzipChunk = 64 * 1024;
-
-struct InflateStream
-{
-    z_stream stream {};
-    bool ready = false;
-
-    InflateStream()
-    {
-        // 16 above the window bits: a gzip header and trailer, nothing else.
-        ready = inflateInit2(&stream, 15 + 16) == Z_OK;
-    }
-    ~InflateStream()
-    {
-        if (ready)
-            inflateEnd(&stream);
-    }
-};
-
-// Writes what from inflates into out; false on a broken or over-long archive.
-bool inflateInto(QFile &from, QSaveFile &out, qint64 limit)
-{
-    InflateStream inflater;
-    if (!inflater.ready)
-        return false;
-    z_stream &stream = inflater.stream;
-    QByteArray input(kGunzipChunk, Qt::Uninitialized);
-    QByteArray output(kGunzipChunk, Qt::Uninitialized);
-    qint64 written = 0;
-    int result = Z_OK;
-    while (result != Z_STREAM_END) {
-        const qint64 n = from.read(input.data(), input.size());
-        if (n <= 0)
-            return false; // the archive ends early
-        stream.next_in = reinterpret_cast<Bytef *>(input.data());
-        stream.avail_in = uInt(n);
-        do {
-            stream.next_out = reinterpret_cast<Bytef *>(output.data());
-            stream.avail_out = uInt(output.size());
-            result = inflate(&stream, Z_NO_FLUSH);
-            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-                return false;
-            const qint64 produced = output.size() - qint64(stream.avail_out);
-            written += produced;
-            if (written > limit)
-                return false;
-            if (out.write(output.constData(), produced) != produced)
-                return false;
-        } while (stream.avail_out == 0 && result != Z_STREAM_END);
-    }
-    return true;
-}
-} // namespace
 
 namespace ScreenshotFiles {
 
@@ -115,23 +57,6 @@ QByteArray captureCommand(QSize size)
         .arg(size.height())
         .arg(nameOnPhone())
         .toUtf8();
-}
-
-bool gunzipFile(const QString &from, const QString &to, qint64 limit)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    // Written beside the target and renamed at the end: a broken archive
-    // leaves no half picture.
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (!inflateInto(in, out, limit)) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
 }
 
 } // namespace ScreenshotFiles

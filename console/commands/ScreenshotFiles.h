@@ -8,15 +8,13 @@
 
 // The rules of a screen capture taken for the command line: the size the
 // phone is set to, the names of the capture on the phone and in the
-// screenshot folder, and the unpacking of the gzip'd picture.
+// screenshot folder (util/GzipFile.h unpacks the gzip'd picture).
 namespace ScreenshotFiles {
 
 // The picture's size when the phone's resolution list names no entry for its
 // mode or cannot be read.
 inline constexpr int kDefaultWidth = 720;
 inline constexpr int kDefaultHeight = 1280;
-// An unpacked capture never grows past this: a hostile archive cannot fill the disk.
-inline constexpr qint64 kMaxUnpackedBytes = 64 * 1024 * 1024;
 
 QString extension(); // "png.gz"
 QString nameOnPhone(); // "Screenshot.png.gz"
@@ -36,9 +34,5 @@ QSize captureSize(const QByteArray &resolutions, const QJsonValue &currentMode);
 
 // "screencap -w <w> -h <h> -o <name on the phone>".
 QByteArray captureCommand(QSize size);
-
-// Inflates the gzip file from into the file to (replaced only when the whole
-// archive unpacked within limit bytes); false, with no file to, otherwise.
-bool gunzipFile(const QString &from, const QString &to, qint64 limit = kMaxUnpackedBytes);
 
 } // namespace ScreenshotFiles

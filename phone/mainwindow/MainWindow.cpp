@@ -22,6 +22,7 @@
 #include "keymap/KeyMappingCache.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "mainwindow/DownloadScreenshotProcessWidget.h"
+#include "mainwindow/WindowThreadCall.h"
 #include "mainwindow/InputLines.h"
 #include "mainwindow/InputSender.h"
 #include "mainwindow/ToolbarButtons.h"
@@ -96,21 +97,6 @@ void probeImeReply(const QByteArray &reply)
     setPhoneImeOurs(reply.contains(kImeOurs));
 }
 
-// Runs a reply handler's work on the window's thread; dropped when the window
-// is gone.
-void onWindowThread(const QPointer<MainWindow> &guard, std::function<void(MainWindow *)> work)
-{
-    MainWindow *window = guard.data();
-    if (!window)
-        return;
-    QMetaObject::invokeMethod(
-        window,
-        [guard, work] {
-            if (guard)
-                work(guard.data());
-        },
-        Qt::QueuedConnection);
-}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -457,9 +443,6 @@ void MainWindow::prepareToolbarAndWidgets()
     setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
-void MainWindow::onDownloadScreenShootFinished() {}
-bool MainWindow::onQueryForceTransport() { return false; }
-void MainWindow::onRefreshCounterTimeout() {}
 void MainWindow::updateConnectSpeed(int delayMs)
 {
     const int shown = qMin(delayMs, kMaxShownDelayMs);

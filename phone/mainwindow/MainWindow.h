@@ -21,6 +21,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <memory>
 
 class AdbBatchDialog;
 class CameraNotify;
@@ -46,6 +47,7 @@ class QHBoxLayout;
 class QLabel;
 class QMenu;
 class PingService;
+enum class TransferStatus;
 class QPushButton;
 class QCloseEvent;
 class QResizeEvent;
@@ -431,6 +433,33 @@ private:
     QAction *m_toolbarStretch = nullptr;
     QAction *m_toolbarGap = nullptr;
     DownloadScreenshotProcessWidget *m_screenshotProgress = nullptr;
+
+    // Screenshots (MainWindowScreenshot.cpp).
+public slots:
+    void clickScreenshot();
+
+public:
+    // Fetches the picture the phone made; force asks for the phone's forced mode.
+    void downloadScreenshot(const QString &nameOnPhone, const QString &localName, const QString &extension,
+                            bool force);
+    bool isScreenshotInProgress() const { return m_screenshotInProgress; }
+    // The file being written, empty when none; any thread.
+    QString currentScreenshotFile() const;
+    DownloadScreenshotProcessWidget *screenshotProgress() const { return m_screenshotProgress; }
+    QToolButton *screenshotButton() const;
+
+private:
+    struct ScreenshotDownload;
+    void queueScreenshotDownload(const std::shared_ptr<ScreenshotDownload> &download, bool force);
+    void onScreenshotDownload(const std::shared_ptr<ScreenshotDownload> &download, TransferStatus status,
+                              const QByteArray &piece);
+    bool askForceTransport();
+    void endScreenshot(bool saved);
+    void setCurrentScreenshotFile(const QString &path);
+    void showScreenshotButtonState();
+    std::atomic<bool> m_screenshotInProgress{false};
+    mutable QMutex m_screenshotFileMutex;
+    QString m_screenshotFile;
     QTimer *m_firstFrameTimer = nullptr;
     QTimer *m_switchTimer = nullptr;
     QTimer *m_counterTimer = nullptr;

@@ -12,7 +12,6 @@
 #include "input/TipsWidget.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "channels/PhoneEventSink.h"
-#include "mainwindow/DownloadScreenshotProcessWidget.h"
 #include "util/DisplayScale.h"
 #include "video/RenderWidget.h"
 #include "widgets/RodeTitleWidget.h"
@@ -175,11 +174,8 @@ void MainWindow::layoutVideo()
         m_keyMappingWidget->setGeometry(m_videoRect);
         m_keyMappingWidget->resizeItems(layout.u, layout.v, layout.width, layout.height);
     }
-    if (m_screenshotProgress && m_renderWidget) {
-        const QPoint at = m_renderWidget->mapToGlobal(QPoint(m_margin, m_margin));
-        m_screenshotProgress->move(at);
-        m_screenshotProgress->setFixedWidth(m_renderWidget->width());
-    }
+    // The upload progress follows the picture; the screenshot ring stays in its button.
+    placeUploadProgress();
     placePosWidget();
     placeTipsWidget();
     if (m_renderWidget) {

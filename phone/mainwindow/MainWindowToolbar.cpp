@@ -91,6 +91,7 @@ void MainWindow::bindToolbarActions()
         {"actionHome", &MainWindow::clickHome},
         {"actionVolumeup", &MainWindow::clickVolumeup},
         {"actionVolumedown", &MainWindow::clickVolumedown},
+        {"actionScreenshot", &MainWindow::clickScreenshot},
         {"actionUpload", &MainWindow::clickUpload},
         {"actionShake", &MainWindow::clickShake},
         {"actionRoot", &MainWindow::clickRoot},

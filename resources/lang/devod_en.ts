@@ -1106,6 +1106,10 @@
         <translation>Shot</translation>
     </message>
     <message>
+        <source>Tips_ScreenshotSavedInSomeWhere</source>
+        <translation>The screenshot was saved in the &lt;a style="color:%1" href="screenshot"&gt;screenshot folder&lt;/a&gt;.</translation>
+    </message>
+    <message>
         <source>ToolTip_RotatingScreen</source>
         <translation>Rotate the screen</translation>
     </message>
@@ -3353,6 +3357,18 @@ BrandB::Model2::Build.7</translation>
     <message>
         <source>Tips_AreYouSureToRestore</source>
         <translation>Restore this phone to its factory state? Everything on it will be erased.</translation>
+    </message>
+    <message>
+        <source>Tips_PlsWaitUntilScreenshotFinished</source>
+        <translation>A screenshot is on its way. Please wait until it is saved.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouWantToForceTransport</source>
+        <translation>The phone is busy sending another file. Send the screenshot anyway?</translation>
+    </message>
+    <message>
+        <source>Tips_ScreenshotNotSaved</source>
+        <translation>The screenshot could not be saved.</translation>
     </message>
     <message>
         <source>Chk_ComfirmExec</source>

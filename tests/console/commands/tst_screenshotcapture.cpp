@@ -4,6 +4,7 @@
 #include "commands/PhoneCommandHandlers.h"
 #include "commands/ScreenshotCapture.h"
 #include "commands/ScreenshotFiles.h"
+#include "util/GzipFile.h"
 
 #include <QDir>
 #include <QtTest>
@@ -106,7 +107,7 @@ void TestScreenshotCapture::captureSizeFromTheResolutionList()
 
 void TestScreenshotCapture::chainLeavesThePictureAlone()
 {
-    m_peers->download = { PhoneFileChannels::gzip(m_png), "finish" };
+    m_peers->download = { gzipBytes(m_png), "finish" };
     startCapture();
     QCOMPARE(m_peers->events(),
              (QStringList { "host a get_all_resolutions", "config a status/resolution_mode",
@@ -122,7 +123,7 @@ void TestScreenshotCapture::downloadPieces_data()
     QTest::addColumn<int>("downloads");
     QTest::addColumn<bool>("picture");
 
-    const QByteArray gz = PhoneFileChannels::gzip(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, 'p'));
+    const QByteArray gz = gzipBytes(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, 'p'));
     const int half = gz.size() / 2;
     QTest::newRow("in pieces") << QList<QByteArray> { gz.left(half), gz.mid(half), "finish" } << 1 << true;
     QTest::newRow("finish up to a zero byte")
@@ -173,7 +174,7 @@ void TestScreenshotCapture::laterPiecesOfARestartedDownloadAreDropped()
     first("more stale bytes");
     first("finish");
     QCOMPARE(folderFiles(phoneFolder()).filter(".png"), QStringList());
-    second(PhoneFileChannels::gzip(m_png));
+    second(gzipBytes(m_png));
     second("finish");
     m_peers->keptDownloads.clear();
     QCOMPARE(folderFiles(phoneFolder()), QStringList { kPicture });
@@ -184,7 +185,7 @@ void TestScreenshotCapture::unfinishedDownloadLeavesNothing()
 {
     m_peers->keepDownloads = true;
     startCapture();
-    m_peers->keptDownloads.at(0)(PhoneFileChannels::gzip(m_png));
+    m_peers->keptDownloads.at(0)(gzipBytes(m_png));
     // The download service lets go of a download that failed.
     m_peers->keptDownloads.clear();
     QCOMPARE(folderFiles(phoneFolder()), QStringList());
@@ -204,18 +205,18 @@ void TestScreenshotCapture::phoneGoneBeforeTheDownload()
 
 void TestScreenshotCapture::unpackingRefusesBrokenAndHugeArchives()
 {
-    const QString gz = m_app->writeFile("big.png.gz", PhoneFileChannels::gzip(QByteArray(5000, 'x')));
+    const QString gz = m_app->writeFile("big.png.gz", gzipBytes(QByteArray(5000, 'x')));
     const QString out = m_app->filePath("big.png");
-    QVERIFY(!ScreenshotFiles::gunzipFile(gz, out, 4999));
+    QVERIFY(!gunzipFile(gz, out, 4999));
     QVERIFY(!QFile::exists(out));
-    QVERIFY(ScreenshotFiles::gunzipFile(gz, out, 5000));
+    QVERIFY(gunzipFile(gz, out, 5000));
     QCOMPARE(fileBytes(out), QByteArray(5000, 'x'));
 
-    const QByteArray whole = PhoneFileChannels::gzip(QByteArray(5000, 'y'));
+    const QByteArray whole = gzipBytes(QByteArray(5000, 'y'));
     const QString cut = m_app->writeFile("cut.png.gz", whole.left(whole.size() - 12));
-    QVERIFY(!ScreenshotFiles::gunzipFile(cut, m_app->filePath("cut.png")));
+    QVERIFY(!gunzipFile(cut, m_app->filePath("cut.png")));
     QVERIFY(!QFile::exists(m_app->filePath("cut.png")));
-    QCOMPARE(ScreenshotFiles::kMaxUnpackedBytes, qint64(64 * 1024 * 1024));
+    QCOMPARE(kMaxGunzipBytes, qint64(64 * 1024 * 1024));
 }
 
 void TestScreenshotCapture::screenshotVerbStartsEveryPhone()

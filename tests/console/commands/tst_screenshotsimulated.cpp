@@ -5,6 +5,7 @@
 #include "commands/ConsoleCommandPeers.h"
 #include "commands/PhoneCommandHandlers.h"
 #include "commands/ScreenshotFiles.h"
+#include "util/GzipFile.h"
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_model/PhoneManager.h"
 
@@ -83,7 +84,7 @@ void TestScreenshotSimulated::pictureOfTheSimulatedScreen()
     const QByteArray gz = m_phones.files.file(uuid, ScreenshotFiles::nameOnPhone(), 0, &found);
     QVERIFY(found);
     const QString kept = m_folder.writeFile(uuid + QStringLiteral("-kept.png.gz"), gz);
-    QVERIFY(ScreenshotFiles::gunzipFile(kept, m_folder.filePath(uuid + QStringLiteral("-kept.png"))));
+    QVERIFY(gunzipFile(kept, m_folder.filePath(uuid + QStringLiteral("-kept.png"))));
     QFile mine(picture);
     QFile theirs(m_folder.filePath(uuid + QStringLiteral("-kept.png")));
     QVERIFY(mine.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));

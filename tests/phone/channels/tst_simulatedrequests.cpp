@@ -121,6 +121,7 @@ private slots:
     void scriptsGoUpAreListedComeBackAndGo();
     void settingsFollowThePhone();
     void screenCapturesComeDownAsFiles();
+    void forcedOnlyPhoneRefusesTheNormalTransfer();
     void cameraPicturesArrive();
 
 private:
@@ -269,6 +270,7 @@ void TestSimulatedRequests::settingsFollowThePhone()
     QCOMPARE(setting("status", "enable_su").toString(), QStringLiteral("1"));
     QCOMPARE(shell(true, "set_resolution 2"), QByteArray("ok\n"));
     QCOMPARE(setting("status", "resolution_mode").toString(), QStringLiteral("2"));
+    QCOMPARE(shell(true, "set_resolution 0"), QByteArray("ok\n"));
     QVERIFY(setting("key", "all_config").toObject().contains("config_0"));
 }
 
@@ -299,6 +301,37 @@ void TestSimulatedRequests::screenCapturesComeDownAsFiles()
     QVERIFY(missing.wait());
     QCOMPARE(missing.status, TransferStatus::Done);
     QVERIFY(missing.data.isEmpty());
+}
+
+void TestSimulatedRequests::forcedOnlyPhoneRefusesTheNormalTransfer()
+{
+    // The demo phone that sends files only in its forced mode.
+    const QByteArray previous(m_info->uuid, sizeof m_info->uuid);
+    std::memcpy(m_info->uuid, "demo0004", sizeof m_info->uuid);
+    const auto download = [](int mode) {
+        auto outcome = std::make_shared<Outcome>();
+        DownloadFileService::getInstance()->addTask(QStringLiteral("Screenshot.png"), 3, outcome->transfer(), mode);
+        outcome->wait();
+        return outcome;
+    };
+    // Kind 3 names the capture by its name in the picture folder; the
+    // guest's capture has the size of the phone's resolution mode.
+    shell(true, "set_resolution 1");
+    shell(false, "mkdir /data/media/0/Pictures;screencap /data/media/0/Pictures/Screenshot.png");
+    const auto normal = download(2);
+    QCOMPARE(normal->status, TransferStatus::Refused);
+    QVERIFY(normal->data.isEmpty());
+    const auto forced = download(1);
+    QCOMPARE(forced->status, TransferStatus::Done);
+    QCOMPARE(pictureSize(forced->data), QSize(1080, 1920));
+    shell(true, "set_resolution 0");
+    std::memcpy(m_info->uuid, previous.constData(), sizeof m_info->uuid);
+
+    // Other phones send in the normal mode.
+    shell(false, "screencap /data/media/0/Pictures/Screenshot.png");
+    const auto other = download(2);
+    QCOMPARE(other->status, TransferStatus::Done);
+    QCOMPARE(pictureSize(other->data), kSimulatedPhoneSize);
 }
 
 void TestSimulatedRequests::cameraPicturesArrive()

@@ -125,6 +125,12 @@ void PhoneAgentServer::setKindHandler(int kind, KindHandler handler)
     m_handlers.insert(kind, std::move(handler));
 }
 
+void PhoneAgentServer::setStatusRule(int kind, StatusRule rule)
+{
+    QMutexLocker lock(&m_mutex);
+    m_statusRules.insert(kind, std::move(rule));
+}
+
 int PhoneAgentServer::channelCount() const
 {
     QMutexLocker lock(&m_mutex);
@@ -206,17 +212,22 @@ void PhoneAgentServer::onReadable(AgentConnection *c)
     if (state == AgentChannelReader::NeedMore)
         return;
     KindHandler handler;
+    StatusRule rule;
     bool known = false;
     {
         QMutexLocker lock(&m_mutex);
         c->m_uuid = m_phones.value(c->m_reader->phoneId());
         known = !c->m_uuid.isEmpty();
         handler = m_handlers.value(c->kind());
+        rule = m_statusRules.value(c->kind());
     }
     if (!c->m_replied) {
         c->m_replied = true;
-        c->m_socket->write(c->m_reader->statusReply(known ? ChannelProtocol::StatusAccepted : kRefused));
-        if (!known) {
+        qint32 status = known ? ChannelProtocol::StatusAccepted : kRefused;
+        if (known && rule)
+            status = rule(*c);
+        c->m_socket->write(c->m_reader->statusReply(status));
+        if (status != ChannelProtocol::StatusAccepted) {
             c->m_socket->disconnectFromHost();
             return;
         }

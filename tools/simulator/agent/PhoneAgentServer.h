@@ -65,6 +65,10 @@ public:
     void setPasswords(const QList<QByteArray> &passwords);
     void setPhones(const QStringList &uuids);
     void setKindHandler(int kind, KindHandler handler);
+    // The status word a known phone's channel of that kind is answered with
+    // (accepted when no rule is set); any other word closes the channel.
+    using StatusRule = std::function<qint32(const AgentConnection &connection)>;
+    void setStatusRule(int kind, StatusRule rule);
     // 0 picks a free port; returns the port, or 0 when it cannot listen.
     quint16 listen(quint16 port);
     quint16 port() const { return m_port; }
@@ -88,6 +92,7 @@ private:
     QList<QByteArray> m_passwords;
     QHash<QByteArray, QString> m_phones; // packet id -> uuid
     QHash<int, KindHandler> m_handlers;
+    QHash<int, StatusRule> m_statusRules;
     int m_channels = 0;
     // On the agent's thread only.
     QSet<AgentConnection *> m_live;

@@ -6,6 +6,7 @@
 
 #include "channels/ChannelProtocol.h"
 #include "channels/SocketType.h"
+#include "util/GzipFile.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -15,9 +16,14 @@
 #include <QImage>
 #include <QtEndian>
 
-#include <zlib.h>
 
 namespace {
+
+// Downloads of this kind name a file of the phone's picture folder.
+constexpr qint64 kPictureKind = 3;
+const char kPictureFolder[] = "/data/media/0/Pictures";
+// The mode word of a download that asks for the forced mode.
+constexpr quint32 kForcedDownloadMode = 1;
 
 struct DemoScript
 {
@@ -119,12 +125,12 @@ QImage PhoneFileChannels::screenPicture(const PhoneScreenState &state, QSize siz
     return renderPhoneScreen(state).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-bool PhoneFileChannels::capture(const QString &uuid, const QByteArray &line, bool host)
+bool PhoneFileChannels::capture(const QString &uuid, const QByteArray &line, bool host, QSize screen)
 {
     const QList<QByteArray> words = line.simplified().split(' ');
     if (words.value(0) != "screencap")
         return false;
-    QSize size = kSimulatedPhoneSize;
+    QSize size = screen.isEmpty() ? kSimulatedPhoneSize : screen;
     QString path;
     if (host) {
         // "screencap -w <width> -h <height> -o <name>"
@@ -148,18 +154,21 @@ bool PhoneFileChannels::capture(const QString &uuid, const QByteArray &line, boo
     buffer.open(QIODevice::WriteOnly);
     screenPicture(state, size).save(&buffer, "PNG");
     QMutexLocker lock(&m_mutex);
-    m_captures[uuid].insert(path, host ? gzip(png) : png);
+    m_captures[uuid].insert(path, host ? gzipBytes(png) : png);
     return true;
 }
 
 QByteArray PhoneFileChannels::file(const QString &uuid, const QString &path, qint64 kind, bool *found) const
 {
+    const QString capture = kind == kPictureKind && !path.contains(QLatin1Char('/'))
+        ? QStringLiteral("%1/%2").arg(QLatin1String(kPictureFolder), path)
+        : path;
     {
         QMutexLocker lock(&m_mutex);
         const auto phone = m_captures.constFind(uuid);
-        if (phone != m_captures.constEnd() && phone->contains(path)) {
+        if (phone != m_captures.constEnd() && phone->contains(capture)) {
             *found = true;
-            return phone->value(path);
+            return phone->value(capture);
         }
     }
     const QString name = scriptName(path);
@@ -238,19 +247,10 @@ bool PhoneFileChannels::removeScript(const QString &path)
     return !name.isEmpty() && QFile::remove(QDir(UploadFileChannel::scriptsFolder()).filePath(name));
 }
 
-QByteArray PhoneFileChannels::gzip(const QByteArray &bytes)
+qint32 PhoneFileChannels::downloadStatus(const QByteArray &initPacket, bool forcedOnly)
 {
-    z_stream stream {};
-    // 16 above the window bits asks for a gzip header and trailer.
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return QByteArray();
-    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 32, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.truncate(int(stream.total_out));
-    deflateEnd(&stream);
-    return result == Z_STREAM_END ? out : QByteArray();
+    if (!forcedOnly || initPacket.size() < ChannelProtocol::SubKindOffset + 4)
+        return ChannelProtocol::StatusAccepted;
+    const quint32 mode = qFromLittleEndian<quint32>(initPacket.constData() + ChannelProtocol::SubKindOffset);
+    return mode == kForcedDownloadMode ? ChannelProtocol::StatusAccepted : ChannelProtocol::StatusBusy;
 }

@@ -31,9 +31,10 @@ public:
 
     // Keeps a capture when the line is one: "screencap -w <w> -h <h> -o
     // <name>" on the host (a gzip'd PNG of that size) or "screencap <path>"
-    // in the guest (a PNG of the phone's size). Returns whether it was.
-    bool capture(const QString &uuid, const QByteArray &line, bool host);
+    // in the guest (a PNG of the phone's screen size). Returns whether it was.
+    bool capture(const QString &uuid, const QByteArray &line, bool host, QSize screen = kSimulatedPhoneSize);
     // The file a download of that path and kind gets; found false when none.
+    // Kind 3 names a file of the phone's picture folder by its name alone.
     QByteArray file(const QString &uuid, const QString &path, qint64 kind, bool *found) const;
     // The answer to a list request of that kind: the scripts (kind 1), or
     // the phone's cloud store (kind 0), with demo files of every class.
@@ -45,8 +46,10 @@ public:
     // The demo files of a phone's cloud store, written once per phone.
     void seedCloudStore(const QString &uuid);
 
-    // A file as a gzip member, as the phone's screencap writes it.
-    static QByteArray gzip(const QByteArray &bytes);
+    // The status a download's init packet is answered with: -1 for a
+    // normal-mode request to a phone that sends only in the forced mode.
+    static qint32 downloadStatus(const QByteArray &initPacket, bool forcedOnly);
+
     static QImage screenPicture(const PhoneScreenState &state, QSize size);
 
 private:

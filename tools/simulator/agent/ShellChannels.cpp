@@ -28,11 +28,11 @@ void installShellChannels(PhoneAgentServer *server, std::shared_ptr<SimulatedPho
                     for (const QByteArray &command : line.split(';'))
                         phones->applyGuestCommand(c.uuid(), command);
                 }
+                const SimulatedPhone phone = phones->phone(c.uuid());
                 if (files) {
                     for (const QByteArray &command : line.split(';'))
-                        files->capture(c.uuid(), command, host);
+                        files->capture(c.uuid(), command, host, phone.screenSize());
                 }
-                const SimulatedPhone phone = phones->phone(c.uuid());
                 c.send((host ? AgentReplies::hostCommand(line, phone) : AgentReplies::guestCommand(line, phone))
                        + kResultEnd);
             }

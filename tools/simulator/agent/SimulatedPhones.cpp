@@ -44,6 +44,15 @@ QList<SimulatedPhone::Resolution> SimulatedPhone::offeredResolutions()
     };
 }
 
+QSize SimulatedPhone::screenSize() const
+{
+    for (const Resolution &resolution : resolutions) {
+        if (resolution.mode == resolutionMode)
+            return QSize(resolution.width, resolution.height);
+    }
+    return resolutions.isEmpty() ? kSimulatedPhoneSize : QSize(resolutions.first().width, resolutions.first().height);
+}
+
 void SimulatedPhones::load(const SimulatorData &data)
 {
     QHash<QString, SimulatedPhone> phones;
@@ -59,6 +68,7 @@ void SimulatedPhones::load(const SimulatorData &data)
             if (!app.isEmpty())
                 phone.foregroundApp = app.toUtf8();
             phone.orientation = agent.value(QLatin1String("orientation")).toInt(0);
+            phone.forcedDownloadsOnly = agent.value(QLatin1String("forceddownloads")).toBool(false);
             phone.userApps = SimulatedPhone::demoApps(phone.uuid);
             phones.insert(phone.uuid, phone);
         }

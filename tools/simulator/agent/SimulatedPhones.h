@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSize>
 #include <QString>
 
 class SimulatorData;
@@ -43,7 +44,12 @@ struct SimulatedPhone
     // What its properties report: the app in front and the turn (quarter turns).
     QByteArray foregroundApp = "com.android.launcher3";
     int orientation = 0;
+    // Sends files only in the forced mode: a normal download is answered -1
+    // (agent entry "forceddownloads").
+    bool forcedDownloadsOnly = false;
 
+    // The size of the current resolution mode; the first mode's when none matches.
+    QSize screenSize() const;
     QByteArray propertyPrefix() const { return deviceType == 1 ? "sys." : "ro."; }
 
     struct App

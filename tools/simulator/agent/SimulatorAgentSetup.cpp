@@ -2,9 +2,12 @@
 
 #include "AdbEchoChannel.h"
 #include "PhoneAgentServer.h"
+#include "PhoneFileChannels.h"
 #include "ShellChannels.h"
 #include "SimulatedPhones.h"
 #include "SimulatorData.h"
+
+#include "channels/SocketType.h"
 
 #include <QJsonValue>
 
@@ -22,6 +25,9 @@ quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint
     phones->load(*data);
     installShellChannels(agent, phones, files, std::move(log));
     installAdbChannel(agent, phones);
+    agent->setStatusRule(DownloadFileSocket, [phones](const AgentConnection &c) {
+        return PhoneFileChannels::downloadStatus(c.initPacket(), phones->phone(c.uuid()).forcedDownloadsOnly);
+    });
     const quint16 bound = agent->listen(port);
     if (bound == 0)
         return 0;

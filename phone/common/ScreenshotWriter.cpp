@@ -1,0 +1,70 @@
+#include "common/ScreenshotWriter.h"
+
+#include "util/GzipFile.h"
+
+#include <QDebug>
+#include <QFile>
+
+namespace {
+const char kScreenshotGzipSuffix[] = ".gz";
+} // namespace
+
+ScreenshotWriter::ScreenshotWriter(QString path)
+    : m_path(std::move(path))
+{
+}
+
+bool ScreenshotWriter::append(const QByteArray &piece)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_spoilt)
+        return false;
+    QFile file(m_path);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append)
+        && file.write(piece) == piece.size() && file.flush();
+    m_written = true;
+    if (!written) {
+        qDebug().noquote() << QStringLiteral("screenshot: cannot write %1: %2").arg(m_path, file.errorString());
+        m_spoilt = true;
+    }
+    return written;
+}
+
+ScreenshotWriter::Outcome ScreenshotWriter::finish()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_spoilt) {
+        QFile::remove(m_path);
+        return Outcome::WriteFailed;
+    }
+    if (!m_written || QFile(m_path).size() == 0) {
+        QFile::remove(m_path);
+        return Outcome::Empty;
+    }
+    if (!m_path.endsWith(QLatin1String(kScreenshotGzipSuffix))) {
+        m_saved = m_path;
+        return Outcome::Saved;
+    }
+    const QString unpacked = m_path.left(m_path.size() - int(sizeof kScreenshotGzipSuffix - 1));
+    const bool ok = gunzipFile(m_path, unpacked);
+    QFile::remove(m_path);
+    if (!ok) {
+        qDebug().noquote() << QStringLiteral("screenshot: cannot unpack %1").arg(m_path);
+        return Outcome::UnpackFailed;
+    }
+    m_saved = unpacked;
+    return Outcome::Saved;
+}
+
+void ScreenshotWriter::discard()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_written)
+        QFile::remove(m_path);
+}
+
+QString ScreenshotWriter::savedPath() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_saved;
+}
