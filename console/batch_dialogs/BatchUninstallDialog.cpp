@@ -17,7 +17,7 @@
 
 namespace {
 const char kFinishedService[] = "UNINSTALL_APP_FINISHED";
-const char kListService[] = "RECEIVE_APPLIST";
+const char kUninstallListService[] = "RECEIVE_APPLIST";
 } // namespace
 
 BatchUninstallDialog::BatchUninstallDialog(const QList<ItemInfo *> &phones, int mode, QWidget *parent)
@@ -41,7 +41,7 @@ BatchUninstallDialog::BatchUninstallDialog(const QList<ItemInfo *> &phones, int 
     connect(this, &BatchUninstallDialog::sigReceiveAppList, this, &BatchUninstallDialog::onReceiveAppList);
     connect(this, &BatchUninstallDialog::sigUninstallFinished, this,
             &BatchUninstallDialog::onUninstallAppFinished);
-    MessageCenter::defaultCenter()->registerModuleServiceMessage(kListService, "receiveAppList", this);
+    MessageCenter::defaultCenter()->registerModuleServiceMessage(kUninstallListService, "receiveAppList", this);
     MessageCenter::defaultCenter()->registerModuleServiceMessage(kFinishedService, "uninstallAppFinished",
                                                                  this);
     requestPackageList();
@@ -49,7 +49,7 @@ BatchUninstallDialog::BatchUninstallDialog(const QList<ItemInfo *> &phones, int 
 
 BatchUninstallDialog::~BatchUninstallDialog()
 {
-    MessageCenter::defaultCenter()->unregisterModuleServiceMessage(kListService);
+    MessageCenter::defaultCenter()->unregisterModuleServiceMessage(kUninstallListService);
     MessageCenter::defaultCenter()->unregisterModuleServiceMessage(kFinishedService);
 }
 

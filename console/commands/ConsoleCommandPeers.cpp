@@ -32,12 +32,12 @@ QObject *model()
     return PhoneManager::getInstance();
 }
 
-void onGuiThread(std::function<void()> work)
+void onCommandGuiThread(std::function<void()> work)
 {
     QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
 }
 
-void postWaitStatus(const QString &uuid)
+void postCommandWaitStatus(const QString &uuid)
 {
     const QVariant payload(QStringList { uuid });
     MessageCenter::defaultCenter()->postModuleMessage("PREV_DEVICE_WAIT_STATUS", &payload);
@@ -129,18 +129,18 @@ void ConsoleCommandPeers::webRequest(const QString &action, const QString &uuid,
 
 void ConsoleCommandPeers::markWaiting(const QString &uuid, int state)
 {
-    onGuiThread([uuid, state] {
+    onCommandGuiThread([uuid, state] {
         ItemInfo *phone = PhoneManager::getInstance()->findItem(uuid);
         if (!phone)
             return;
         phone->setWaitingStatus(state);
-        postWaitStatus(uuid);
+        postCommandWaitStatus(uuid);
     });
 }
 
 void ConsoleCommandPeers::quitWindow(const QString &uuid)
 {
-    onGuiThread([uuid] {
+    onCommandGuiThread([uuid] {
         if (ClientManager *windows = ClientManager::getInstanceIfAny())
             windows->quitClient(uuid);
     });
@@ -148,7 +148,7 @@ void ConsoleCommandPeers::quitWindow(const QString &uuid)
 
 void ConsoleCommandPeers::refreshItem(const QString &uuid)
 {
-    onGuiThread([uuid] {
+    onCommandGuiThread([uuid] {
         if (gMainWindow && gMainWindow->widget())
             QMetaObject::invokeMethod(gMainWindow->widget(), "sigRefreshItem", Q_ARG(QString, uuid));
     });
@@ -156,7 +156,7 @@ void ConsoleCommandPeers::refreshItem(const QString &uuid)
 
 void ConsoleCommandPeers::refreshRemoteList()
 {
-    onGuiThread([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
+    onCommandGuiThread([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
 }
 
 bool ConsoleCommandPeers::setDeviceType(const QString &uuid, int deviceType)
@@ -206,7 +206,7 @@ QList<ChildAccountInfo> ConsoleCommandPeers::childAccounts()
 
 void ConsoleCommandPeers::refreshChildAccounts()
 {
-    onGuiThread([] {
+    onCommandGuiThread([] {
         if (gMainWindow && gMainWindow->widget())
             QMetaObject::invokeMethod(gMainWindow->widget(), "sigRefreshChildAccount");
     });

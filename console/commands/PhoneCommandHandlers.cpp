@@ -23,7 +23,7 @@
 namespace {
 constexpr int kFeatureGms = 1;
 constexpr int kFeatureProfile = 4;
-constexpr int kFeatureAdb = 64;
+constexpr int kCommandFeatureAdb = 64;
 // Wait states of the phone record.
 constexpr int kWaitRestarting = 0;
 constexpr int kWaitResetting = 3;
@@ -389,7 +389,7 @@ QString PhoneCommandHandlers::handleConnectADB(const QString &phones)
         for (const CommandPhone &phone : list) {
             if (phone.isAbnormal()) {
                 notNormal << phone.uuid;
-            } else if (supportFeature(phone.feature, kFeatureAdb, phone.package.feature_support)) {
+            } else if (supportFeature(phone.feature, kCommandFeatureAdb, phone.package.feature_support)) {
                 // The client hears back once the first phone is connected; the
                 // others connect meanwhile.
                 if (connected.isEmpty())

@@ -12,7 +12,7 @@ namespace {
 const QString kClipboardSeparator = QStringLiteral("#$$#");
 // A command line, its line feed and a terminating zero fit 4096 bytes;
 // sendGuestCommand refuses longer ones.
-constexpr int kMaxCommandBytes = 4096 - 2;
+constexpr int kSyncMaxCommandBytes = 4096 - 2;
 constexpr int kVolumeUp = 115;
 constexpr int kVolumeDown = 114;
 
@@ -71,7 +71,7 @@ QString clipboardServiceCommand(const QString &text)
     const QByteArray base64 = text.toUtf8().toBase64();
     const QString command = QStringLiteral("am startservice -a com.android.launcher3_clip_base64 --es clip \"%1\"")
                                 .arg(QString::fromLatin1(base64));
-    return command.size() > kMaxCommandBytes ? QString() : command;
+    return command.size() > kSyncMaxCommandBytes ? QString() : command;
 }
 
 QString volumeKeyCommand(const QString &command)

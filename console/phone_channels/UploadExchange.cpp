@@ -18,15 +18,15 @@
 #include <cstring>
 
 namespace {
-constexpr char kService[] = "UploadFileService";
+constexpr char kUploadService[] = "UploadFileService";
 constexpr int kMaxPolls = 3000;
 constexpr int kSendWaitSeconds = 15;
 constexpr int kReplyWaitSeconds = 3;
-std::atomic<int> g_pollInterval { 100 };
+std::atomic<int> g_uploadPollInterval { 100 };
 
 void pause()
 {
-    QThread::msleep(ulong(g_pollInterval.load()));
+    QThread::msleep(ulong(g_uploadPollInterval.load()));
 }
 } // namespace
 
@@ -132,7 +132,7 @@ struct UploadExchange::State : ChannelRequestState
 
 void UploadExchange::setPollInterval(int msecs)
 {
-    g_pollInterval = msecs;
+    g_uploadPollInterval = msecs;
 }
 
 UploadExchange::UploadExchange(QList<QByteArray> params, UploadCallback callback, int connectSeconds,
@@ -257,7 +257,7 @@ void UploadExchange::run()
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            qDebug() << QStringLiteral("%1: open file %2 failed").arg(QLatin1String(kService), path);
+            qDebug() << QStringLiteral("%1: open file %2 failed").arg(QLatin1String(kUploadService), path);
             state->reportFailure(Unreadable);
             return;
         }
@@ -333,7 +333,7 @@ void UploadExchange::exchange(AbstractSocketItem *item, int mode, const QString 
         return;
     }
     if (init != 0) {
-        qDebug() << QStringLiteral("%1: init socket failed").arg(QLatin1String(kService));
+        qDebug() << QStringLiteral("%1: init socket failed").arg(QLatin1String(kUploadService));
         closeChannel(item);
         state->reportFailure(-2);
         return;
@@ -373,7 +373,7 @@ void UploadExchange::sendFile(AbstractSocketItem *item, qint64 offset)
     const QString &path = state->path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(offset)) {
-        qDebug() << QStringLiteral("%1: open file %2 failed").arg(QLatin1String(kService), path);
+        qDebug() << QStringLiteral("%1: open file %2 failed").arg(QLatin1String(kUploadService), path);
         closeChannel(item);
         state->reportFailure(Unreadable);
         return;
@@ -403,7 +403,7 @@ void UploadExchange::sendFile(AbstractSocketItem *item, qint64 offset)
         state->report(QByteArray(), sent, state->fileSize);
     }
     file.close();
-    qDebug() << QStringLiteral("%1: finish upload file %2").arg(QLatin1String(kService), path);
+    qDebug() << QStringLiteral("%1: finish upload file %2").arg(QLatin1String(kUploadService), path);
     if (!stopped)
         waitForEnd(kSendWaitSeconds);
     closeChannel(item);

@@ -13,7 +13,7 @@
 #include <QTextDocument>
 
 namespace {
-void repolish(QWidget *widget)
+void repolishRevolving(QWidget *widget)
 {
     QApplication::style()->unpolish(widget);
     QApplication::style()->polish(widget);
@@ -93,9 +93,9 @@ void RevolvingButton::setItems(const QList<Item> &items)
         m_currentIndex = 0;
     const Item &current = m_items.at(m_currentIndex);
     m_iconLabel->setObjectName(current.icon);
-    repolish(m_iconLabel);
+    repolishRevolving(m_iconLabel);
     m_textLabel->setObjectName(objectName());
-    repolish(m_textLabel);
+    repolishRevolving(m_textLabel);
     m_iconLabel->show();
     m_textLabel->show();
     m_textLabel->setText(richText(current));
@@ -120,7 +120,7 @@ void RevolvingButton::setButtonProperty(const char *name, const QVariant &value)
             if (!label)
                 continue;
             label->setProperty(name, value);
-            repolish(label);
+            repolishRevolving(label);
         }
     }
     setProperty(name, value);
@@ -149,7 +149,7 @@ void RevolvingButton::onTimeout()
         m_currentIndex = 0;
         m_iconLabel->show();
         m_iconLabel->setObjectName(m_items.first().icon);
-        repolish(m_iconLabel);
+        repolishRevolving(m_iconLabel);
         m_textLabel->setText(richText(m_items.first()));
         return;
     }

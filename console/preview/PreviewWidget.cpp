@@ -30,7 +30,7 @@
 using PreviewGeometry::scaled;
 
 namespace {
-int prevMode()
+int previewPrevMode()
 {
     return RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::prev_mode).toInt();
 }
@@ -115,7 +115,7 @@ PreviewWidget::PreviewWidget(QWidget *parent)
     page->addWidget(m_bottomBar);
 
     registerRefreshImages(0);
-    m_imageStack->setCurrentWidget(prevMode() == 1 ? m_selectImage : m_addImage);
+    m_imageStack->setCurrentWidget(previewPrevMode() == 1 ? m_selectImage : m_addImage);
 
     connect(m_refreshButton, &QPushButton::clicked, this, &PreviewWidget::onRefreshClicked);
     connect(m_addDeviceButton, &QPushButton::clicked, this, &PreviewWidget::onBtnClickAddDevice);
@@ -147,7 +147,7 @@ void PreviewWidget::setDeviceList(const QList<ItemInfo *> &phones, bool resetPag
     m_body->setVisible(!phones.isEmpty());
     m_emptyFrame->setVisible(phones.isEmpty());
 
-    if (PhoneManager::getInstance()->phoneCount() > 0 && prevMode() == 1) {
+    if (PhoneManager::getInstance()->phoneCount() > 0 && previewPrevMode() == 1) {
         m_hint->setText(tr("Lb_PlsSelectedDevices"));
         m_imageStack->setCurrentWidget(m_selectImage);
         m_addDeviceButton->setCursor(Qt::ArrowCursor);
@@ -317,7 +317,7 @@ void PreviewWidget::onBtnClickAddDevice()
 {
     if (m_filtered)
         return;
-    if (prevMode() == 1 && PhoneManager::getInstance()->phoneCount() > 0)
+    if (previewPrevMode() == 1 && PhoneManager::getInstance()->phoneCount() > 0)
         return;
     if (!UserManager::getInstance()->username.isEmpty()) {
         const QVariant page(QVariantList{0});

@@ -10,7 +10,7 @@
 namespace SettingsRules {
 
 namespace {
-int preferenceInt(const RodeConfigKey &key, const QVariant &fallback, bool *ok)
+int rulesPreferenceInt(const RodeConfigKey &key, const QVariant &fallback, bool *ok)
 {
     return RodeConfig::getInstance()
         ->getRodeConfig(QString::fromLatin1(key.group), QString::fromLatin1(key.key), fallback)
@@ -29,15 +29,15 @@ WindowSize windowSizeFromConfig()
     using namespace ConfigKeys::Preference;
     WindowSize size;
     bool modeReadable = false;
-    size.mode = preferenceInt(windowMode, -1, &modeReadable);
+    size.mode = rulesPreferenceInt(windowMode, -1, &modeReadable);
 
     bool usePreset = true;
     bool ok = false;
     if (size.mode == -1) {
-        int w0 = preferenceInt(defaultWidth, 0, &ok);
+        int w0 = rulesPreferenceInt(defaultWidth, 0, &ok);
         if (!ok)
             w0 = 0;
-        int h0 = preferenceInt(defaultHeight, 0, &ok);
+        int h0 = rulesPreferenceInt(defaultHeight, 0, &ok);
         if (!ok)
             h0 = 0;
         // A width stored without a height comes from an older version.
@@ -50,10 +50,10 @@ WindowSize windowSizeFromConfig()
     }
 
     if (!usePreset && modeReadable) {
-        const int width = preferenceInt(defaultWidth, -1, &ok);
+        const int width = rulesPreferenceInt(defaultWidth, -1, &ok);
         if (ok && width != -1) {
             size.width = width;
-            const int height = preferenceInt(defaultHeight, -1, &ok);
+            const int height = rulesPreferenceInt(defaultHeight, -1, &ok);
             size.height = ok && height != -1 ? height : evenHeightFor(width);
             if (size.mode < 0 || size.mode > 2)
                 size.mode = 0;

@@ -15,7 +15,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<ConsoleServices> &current()
+std::unique_ptr<ConsoleServices> &currentConsoleServices()
 {
     static std::unique_ptr<ConsoleServices> services;
     return services;
@@ -26,14 +26,14 @@ ConsoleServices::~ConsoleServices() = default;
 
 ConsoleServices *ConsoleServices::instance()
 {
-    if (!current())
-        current() = std::make_unique<ConsoleServices>();
-    return current().get();
+    if (!currentConsoleServices())
+        currentConsoleServices() = std::make_unique<ConsoleServices>();
+    return currentConsoleServices().get();
 }
 
 void ConsoleServices::setInstance(ConsoleServices *services)
 {
-    current().reset(services);
+    currentConsoleServices().reset(services);
 }
 
 QString ConsoleServices::userName() const

@@ -33,7 +33,7 @@ QString qobjectText(const char *key)
     return QCoreApplication::translate("QObject", key);
 }
 
-QColor themeColor(const char *name)
+QColor utilsThemeColor(const char *name)
 {
     return getColor(RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QLatin1String(name)).toString());
 }
@@ -60,10 +60,10 @@ void formatRemainingTime(qint64 current, qint64 end, qint64 destroy, QString &te
             if (hours - 24 * days > 0)
                 text += qobjectText("Lb_Hours").arg(hours - 24 * days);
             if (days < RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::leftday_warning).toInt())
-                color = themeColor("warning_color");
+                color = utilsThemeColor("warning_color");
         } else {
             text = largestUnit(d, false);
-            color = themeColor("error_color");
+            color = utilsThemeColor("error_color");
         }
         return;
     }

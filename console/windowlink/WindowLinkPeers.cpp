@@ -8,7 +8,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<WindowLinkPeers> &current()
+std::unique_ptr<WindowLinkPeers> &currentWindowLinkPeers()
 {
     static std::unique_ptr<WindowLinkPeers> peers;
     return peers;
@@ -19,14 +19,14 @@ WindowLinkPeers::~WindowLinkPeers() = default;
 
 WindowLinkPeers *WindowLinkPeers::instance()
 {
-    if (!current())
-        current() = std::make_unique<WindowLinkPeers>();
-    return current().get();
+    if (!currentWindowLinkPeers())
+        currentWindowLinkPeers() = std::make_unique<WindowLinkPeers>();
+    return currentWindowLinkPeers().get();
 }
 
 void WindowLinkPeers::setInstance(WindowLinkPeers *peers)
 {
-    current().reset(peers);
+    currentWindowLinkPeers().reset(peers);
 }
 
 int WindowLinkPeers::enableSingleAdb(const QString &uuid)

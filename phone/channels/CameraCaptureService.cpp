@@ -6,7 +6,7 @@
 #include <QDebug>
 
 namespace {
-constexpr int kPieceSize = 4096;
+constexpr int kCameraPieceSize = 4096;
 } // namespace
 
 CameraCaptureService::CameraCaptureService()
@@ -49,8 +49,8 @@ bool CameraCaptureService::runRequest(QByteArray &picture)
 
     channel->beginToRead();
     qDebug().noquote() << QStringLiteral("%1: start upload file").arg(serviceName());
-    for (int at = 0; at < picture.size() && running(); at += kPieceSize)
-        channel->writeData(picture.constData() + at, unsigned(qMin(kPieceSize, picture.size() - at)), false);
+    for (int at = 0; at < picture.size() && running(); at += kCameraPieceSize)
+        channel->writeData(picture.constData() + at, unsigned(qMin(kCameraPieceSize, picture.size() - at)), false);
     sleepWhileRunning(ChannelTimings::cameraPauseMs);
     qDebug().noquote() << QStringLiteral("%1: finish upload file").arg(serviceName());
     close(channel);

@@ -5,14 +5,14 @@
 #include <atomic>
 
 namespace {
-std::atomic<AudioPlatform *> installed { nullptr };
+std::atomic<AudioPlatform *> installedAudioPlatform { nullptr };
 } // namespace
 
 AudioPlatform::~AudioPlatform() = default;
 
 AudioPlatform *AudioPlatform::instance()
 {
-    if (AudioPlatform *p = installed.load())
+    if (AudioPlatform *p = installedAudioPlatform.load())
         return p;
     static LinuxAudioPlatform system;
     return &system;
@@ -20,5 +20,5 @@ AudioPlatform *AudioPlatform::instance()
 
 void AudioPlatform::setInstance(AudioPlatform *platform)
 {
-    installed.store(platform);
+    installedAudioPlatform.store(platform);
 }

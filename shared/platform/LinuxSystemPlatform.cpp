@@ -7,7 +7,7 @@
 #include <QThread>
 
 namespace {
-constexpr double kBaseDpi = 96.0;
+constexpr double kSystemBaseDpi = 96.0;
 
 QGuiApplication *guiApp()
 {
@@ -73,7 +73,7 @@ bool LinuxSystemPlatform::setProcessDpiAwareness(int level)
 double LinuxSystemPlatform::logicalDpiX() const
 {
     if (!guiApp() || !QGuiApplication::primaryScreen())
-        return kBaseDpi;
+        return kSystemBaseDpi;
     return QGuiApplication::primaryScreen()->logicalDotsPerInchX();
 }
 

@@ -20,7 +20,7 @@ public:
     bool terminate(qint64 pid) override { return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0; }
 };
 
-std::unique_ptr<ProcessControl> &current()
+std::unique_ptr<ProcessControl> &currentProcessControl()
 {
     static std::unique_ptr<ProcessControl> control;
     return control;
@@ -31,12 +31,12 @@ ProcessControl::~ProcessControl() = default;
 
 ProcessControl *ProcessControl::instance()
 {
-    if (!current())
-        current() = std::make_unique<LinuxProcessControl>();
-    return current().get();
+    if (!currentProcessControl())
+        currentProcessControl() = std::make_unique<LinuxProcessControl>();
+    return currentProcessControl().get();
 }
 
 void ProcessControl::setInstance(ProcessControl *control)
 {
-    current().reset(control);
+    currentProcessControl().reset(control);
 }

@@ -5,14 +5,14 @@
 #include <atomic>
 
 namespace {
-std::atomic<SystemPlatform *> installed{nullptr};
+std::atomic<SystemPlatform *> installedSystemPlatform{nullptr};
 } // namespace
 
 SystemPlatform::~SystemPlatform() = default;
 
 SystemPlatform *SystemPlatform::instance()
 {
-    if (SystemPlatform *p = installed.load())
+    if (SystemPlatform *p = installedSystemPlatform.load())
         return p;
     static LinuxSystemPlatform system;
     return &system;
@@ -20,5 +20,5 @@ SystemPlatform *SystemPlatform::instance()
 
 void SystemPlatform::setInstance(SystemPlatform *platform)
 {
-    installed.store(platform);
+    installedSystemPlatform.store(platform);
 }

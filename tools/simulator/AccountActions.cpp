@@ -6,13 +6,13 @@
 #include <QUuid>
 
 namespace {
-const QString kPath = QStringLiteral("/account.php");
+const QString kAccountActionsPath = QStringLiteral("/account.php");
 
 // Result codes of the service that these actions answer with.
 constexpr int kInvalidSmsCode = -8;
 constexpr int kBindThirdPartyFailed = -28;
 
-QJsonObject rc(int code)
+QJsonObject accountRc(int code)
 {
     return QJsonObject{{"rc", code}};
 }
@@ -64,7 +64,7 @@ void setBound(SimulatorData &data, const QString &provider, bool bound)
     data.account().info.insert(boundKey(provider), bound ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QJsonObject loginReply(const SimulatorData &data)
+QJsonObject accountLoginReply(const SimulatorData &data)
 {
     const SimulatorData::Account &account = data.account();
     return QJsonObject{{"rc", 0},
@@ -90,77 +90,77 @@ SimulatorReply htmlPage(const QString &title, const QString &body, const QString
 
 void registerAccountActions(SimulatorRouter *router)
 {
-    router->addAction(kPath, QStringLiteral("rebindphone"),
+    router->addAction(kAccountActionsPath, QStringLiteral("rebindphone"),
                       SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           if (!isSmsCode(request.value(QStringLiteral("oldcode")))
                               || !isSmsCode(request.value(QStringLiteral("smscode"))))
-                              return rc(kInvalidSmsCode);
+                              return accountRc(kInvalidSmsCode);
                           const QString phone = request.value(QStringLiteral("phonenumber"));
                           if (!isPhoneNumber(phone))
-                              return rc(SimulatorRouter::kArgumentInvalid);
+                              return accountRc(SimulatorRouter::kArgumentInvalid);
                           data.account().info.insert(QStringLiteral("phonenumber"), phone);
                           const QString remove = request.value(QStringLiteral("thirdlogintype"));
                           if (remove == QLatin1String("all") || remove == QLatin1String("qq"))
                               setBound(data, QStringLiteral("qq"), false);
                           if (remove == QLatin1String("all") || remove == QLatin1String("wx"))
                               setBound(data, QStringLiteral("wx"), false);
-                          return rc(0);
+                          return accountRc(0);
                       }));
 
-    router->addAction(kPath, QStringLiteral("destroyaccount"),
+    router->addAction(kAccountActionsPath, QStringLiteral("destroyaccount"),
                       SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           if (!isSmsCode(request.value(QStringLiteral("smscode"))))
-                              return rc(kInvalidSmsCode);
+                              return accountRc(kInvalidSmsCode);
                           // Every session of the account ends; nobody knows the new token.
                           data.account().usertoken = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                          return rc(0);
+                          return accountRc(0);
                       }));
 
-    router->addAction(kPath, QStringLiteral("unbindthirdparty"),
+    router->addAction(kAccountActionsPath, QStringLiteral("unbindthirdparty"),
                       SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           if (!isSmsCode(request.value(QStringLiteral("smscode"))))
-                              return rc(kInvalidSmsCode);
+                              return accountRc(kInvalidSmsCode);
                           const QString provider = request.value(QStringLiteral("thirdlogintype"));
                           if (!isProvider(provider) || !isBound(data, provider))
-                              return rc(kBindThirdPartyFailed);
+                              return accountRc(kBindThirdPartyFailed);
                           setBound(data, provider, false);
-                          return rc(0);
+                          return accountRc(0);
                       }));
 
-    router->addAction(kPath, QStringLiteral("bindthirdparty"),
+    router->addAction(kAccountActionsPath, QStringLiteral("bindthirdparty"),
                       SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           const QString provider = request.value(QStringLiteral("thirdlogintype"));
                           if (!isProviderLogin(provider, request.value(QStringLiteral("thirdaccesstoken")),
                                                request.value(QStringLiteral("openid"))))
-                              return rc(kBindThirdPartyFailed);
+                              return accountRc(kBindThirdPartyFailed);
                           if (!isSmsCode(request.value(QStringLiteral("smscode"))))
-                              return rc(kInvalidSmsCode);
+                              return accountRc(kInvalidSmsCode);
                           if (request.value(QStringLiteral("phonenumber"))
                               != data.account().info.value(QStringLiteral("phonenumber")).toString())
-                              return rc(SimulatorRouter::kArgumentInvalid);
+                              return accountRc(SimulatorRouter::kArgumentInvalid);
                           setBound(data, provider, true);
-                          return rc(0);
+                          return accountRc(0);
                       }));
 
     // Its "accesstoken" is the provider's token, not a session.
-    router->addAction(kPath, QStringLiteral("thirdpartylogin"),
+    router->addAction(kAccountActionsPath, QStringLiteral("thirdpartylogin"),
                       [](SimulatorData &data, const SimulatorRequest &request) {
                           const QString provider = request.value(QStringLiteral("thirdlogintype"));
                           if (!isProviderLogin(provider, request.value(QStringLiteral("accesstoken")),
                                                request.value(QStringLiteral("openid"))))
-                              return rc(SimulatorRouter::kArgumentInvalid);
+                              return accountRc(SimulatorRouter::kArgumentInvalid);
                           if (isBound(data, provider))
-                              return loginReply(data);
+                              return accountLoginReply(data);
                           const QString phone = request.value(QStringLiteral("phonenumber"));
                           if (phone.isEmpty())
                               return QJsonObject{{"rc", 0}, {"newaccount", "1"}};
                           if (!isPhoneNumber(phone))
-                              return rc(SimulatorRouter::kArgumentInvalid);
+                              return accountRc(SimulatorRouter::kArgumentInvalid);
                           if (!isSmsCode(request.value(QStringLiteral("smscode"))))
-                              return rc(kInvalidSmsCode);
+                              return accountRc(kInvalidSmsCode);
                           // One account only: the new provider account joins the demo account.
                           setBound(data, provider, true);
-                          return loginReply(data);
+                          return accountLoginReply(data);
                       });
 
     router->addPage(QStringLiteral("/3rd-login-(wx|qq)\\.html"),

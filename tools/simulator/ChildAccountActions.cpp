@@ -6,7 +6,7 @@
 #include <QSet>
 
 namespace {
-const QString kPath = QStringLiteral("/accessctrl.php");
+const QString kChildAccountPath = QStringLiteral("/accessctrl.php");
 
 QString textOr(const QJsonObject &child, const char *key, const QString &fallback)
 {
@@ -66,7 +66,7 @@ QSet<QString> phoneIds(const SimulatorData &data)
 
 void registerChildAccountActions(SimulatorRouter *router)
 {
-    router->addAction(kPath, QStringLiteral("authList"), SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &) {
+    router->addAction(kChildAccountPath, QStringLiteral("authList"), SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &) {
                           QJsonArray records;
                           for (const QJsonValue &child : data.account().children)
                               records.append(listRecord(child.toObject()));
@@ -74,7 +74,7 @@ void registerChildAccountActions(SimulatorRouter *router)
                       }));
 
     // The child's phones become exactly the list sent; ramname names the child by its user name.
-    router->addAction(kPath, QStringLiteral("authorize"), SimulatorRouter::withSession([](SimulatorData &data,
+    router->addAction(kChildAccountPath, QStringLiteral("authorize"), SimulatorRouter::withSession([](SimulatorData &data,
                                                                          const SimulatorRequest &request) {
                           const QString ramname = request.value(QStringLiteral("ramname"));
                           const QStringList uuids =
@@ -98,7 +98,7 @@ void registerChildAccountActions(SimulatorRouter *router)
 
     // A new child: its name, the hash of its password, a user name of the
     // account's and tokens of its own; it may log in at once.
-    router->addAction(kPath, QStringLiteral("registerRam"), SimulatorRouter::withSession([](SimulatorData &data,
+    router->addAction(kChildAccountPath, QStringLiteral("registerRam"), SimulatorRouter::withSession([](SimulatorData &data,
                                                                            const SimulatorRequest &request) {
                           const QString ramname = request.value(QStringLiteral("ramname"));
                           const QString hash = request.value(QStringLiteral("rampassword"));
@@ -118,7 +118,7 @@ void registerChildAccountActions(SimulatorRouter *router)
                       }));
 
     // ramname names the child by its user name, as in authorize.
-    router->addAction(kPath, QStringLiteral("removeRam"), SimulatorRouter::withSession([](SimulatorData &data,
+    router->addAction(kChildAccountPath, QStringLiteral("removeRam"), SimulatorRouter::withSession([](SimulatorData &data,
                                                                          const SimulatorRequest &request) {
                           QJsonArray &children = data.account().children;
                           const int at = childIndex(children, request.value(QStringLiteral("ramname")));
@@ -128,7 +128,7 @@ void registerChildAccountActions(SimulatorRouter *router)
                           return rcOnly(0);
                       }));
 
-    router->addAction(kPath, QStringLiteral("changeRamPass"), SimulatorRouter::withSession([](SimulatorData &data,
+    router->addAction(kChildAccountPath, QStringLiteral("changeRamPass"), SimulatorRouter::withSession([](SimulatorData &data,
                                                                              const SimulatorRequest &request) {
                           QJsonArray &children = data.account().children;
                           const int at = childIndex(children, request.value(QStringLiteral("ramname")));

@@ -10,12 +10,12 @@
 #include <memory>
 
 namespace {
-const QString kAccountPath = QStringLiteral("/account.php");
+const QString kLoginAccountPath = QStringLiteral("/account.php");
 const QString kSmsPath = QStringLiteral("/sendsms.php");
 
 // Service result codes these actions answer with.
 constexpr int kLoginRefused = -4;
-constexpr int kInvalidSmsCode = -8;
+constexpr int kLoginInvalidSmsCode = -8;
 constexpr int kNotRegistered = -34;
 
 // What the actions change while the simulator runs: passwords set anew and
@@ -27,7 +27,7 @@ struct LoginState
     QSet<QString> codesSent;
 };
 
-QJsonObject rc(int code)
+QJsonObject loginRc(int code)
 {
     return QJsonObject{{"rc", code}};
 }
@@ -74,34 +74,34 @@ void registerLoginActions(SimulatorRouter *router)
     router->addAction(kSmsPath, QString(), [state](SimulatorData &data, const SimulatorRequest &request) {
         const QString phone = request.value(QStringLiteral("phonenumber"));
         if (phone.size() != 11 || !phone.startsWith(QLatin1Char('1')))
-            return rc(SimulatorRouter::kArgumentInvalid);
+            return loginRc(SimulatorRouter::kArgumentInvalid);
         if (request.value(QStringLiteral("check")) == QLatin1String("1") && phone != demoPhone(data))
-            return rc(kNotRegistered);
+            return loginRc(kNotRegistered);
         state->codesSent.insert(phone);
-        return rc(0);
+        return loginRc(0);
     });
 
-    router->addAction(kAccountPath, QStringLiteral("login"), [state](SimulatorData &data, const SimulatorRequest &request) {
+    router->addAction(kLoginAccountPath, QStringLiteral("login"), [state](SimulatorData &data, const SimulatorRequest &request) {
         const bool byName = request.has(QStringLiteral("username"));
         const bool known = byName ? request.value(QStringLiteral("username")) == data.account().username
                                   : request.value(QStringLiteral("phonenumber")) == demoPhone(data);
         if (!known)
-            return rc(byName ? kLoginRefused : kNotRegistered);
+            return loginRc(byName ? kLoginRefused : kNotRegistered);
         if (request.value(QStringLiteral("password")) != mainHash(*state, data))
-            return rc(kLoginRefused);
+            return loginRc(kLoginRefused);
         return mainLogin(data);
     });
 
-    router->addAction(kAccountPath, QStringLiteral("smslogin"),
+    router->addAction(kLoginAccountPath, QStringLiteral("smslogin"),
                       [state](SimulatorData &data, const SimulatorRequest &request) {
                           if (!codeAccepted(*state, request))
-                              return rc(kInvalidSmsCode);
+                              return loginRc(kLoginInvalidSmsCode);
                           if (request.value(QStringLiteral("phonenumber")) != demoPhone(data))
-                              return rc(kNotRegistered);
+                              return loginRc(kNotRegistered);
                           return mainLogin(data);
                       });
 
-    router->addAction(kAccountPath, QStringLiteral("ramlogin"), [state](SimulatorData &data, const SimulatorRequest &request) {
+    router->addAction(kLoginAccountPath, QStringLiteral("ramlogin"), [state](SimulatorData &data, const SimulatorRequest &request) {
         const QString name = request.value(QStringLiteral("ramname"));
         for (const QJsonValue &value : data.account().children) {
             const QJsonObject child = value.toObject();
@@ -113,26 +113,26 @@ void registerLoginActions(SimulatorRouter *router)
                 ? sentHash
                 : state->childHashes.value(name, hashAccountPassword(child.value(QLatin1String("password")).toString()));
             if (request.value(QStringLiteral("password")) != hash)
-                return rc(kLoginRefused);
+                return loginRc(kLoginRefused);
             return loginReply(child.value(QLatin1String("username")).toString(),
                               child.value(QLatin1String("usertoken")).toString(),
                               child.value(QLatin1String("accesstoken")).toString());
         }
-        return rc(kLoginRefused);
+        return loginRc(kLoginRefused);
     });
 
     // Resets, changes and first passwords alike: the number, a code sent to it
     // and the new hash.
-    router->addAction(kAccountPath, QStringLiteral("forgotpassword"),
+    router->addAction(kLoginAccountPath, QStringLiteral("forgotpassword"),
                       [state](SimulatorData &data, const SimulatorRequest &request) {
                           const QString password = request.value(QStringLiteral("password"));
                           if (password.isEmpty())
-                              return rc(SimulatorRouter::kArgumentInvalid);
+                              return loginRc(SimulatorRouter::kArgumentInvalid);
                           if (request.value(QStringLiteral("phonenumber")) != demoPhone(data))
-                              return rc(kNotRegistered);
+                              return loginRc(kNotRegistered);
                           if (!codeAccepted(*state, request))
-                              return rc(kInvalidSmsCode);
+                              return loginRc(kLoginInvalidSmsCode);
                           state->mainHash = password;
-                          return rc(0);
+                          return loginRc(0);
                       });
 }

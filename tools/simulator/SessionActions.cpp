@@ -5,7 +5,7 @@
 namespace {
 const QString kAccountPath = QStringLiteral("/account.php");
 
-QJsonObject rc(int code)
+QJsonObject sessionRc(int code)
 {
     return QJsonObject{{"rc", code}};
 }
@@ -17,21 +17,21 @@ void registerSessionActions(SimulatorRouter *router)
                       [](SimulatorData &data, const SimulatorRequest &request) {
                           const bool known = SimulatorRouter::isSession(data, request)
                               || !SimulatorRouter::childSession(data, request).isEmpty();
-                          return rc(known ? 0 : SimulatorRouter::kTokenExpired);
+                          return sessionRc(known ? 0 : SimulatorRouter::kTokenExpired);
                       });
 
     router->addAction(kAccountPath, QStringLiteral("updateMultiLogin"),
                       SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           const QString value = request.value(QStringLiteral("multilogin"));
                           if (value != QLatin1String("0") && value != QLatin1String("1"))
-                              return rc(SimulatorRouter::kArgumentInvalid);
+                              return sessionRc(SimulatorRouter::kArgumentInvalid);
                           data.account().info.insert(QStringLiteral("multilogin"), value);
-                          return rc(0);
+                          return sessionRc(0);
                       }));
 
     router->addAction(kAccountPath, QStringLiteral("updateuserinfo"),
                       SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           data.account().info.insert(QStringLiteral("alias"), request.value(QStringLiteral("alias")));
-                          return rc(0);
+                          return sessionRc(0);
                       }));
 }

@@ -13,7 +13,7 @@ constexpr int kConnectTimeoutMs = 3000;
 constexpr int kReplyTimeoutMs = 5000;
 // The server sends several frames a second; a longer silence is a dead peer.
 constexpr int kFrameSilenceMs = 10000;
-constexpr int kPollMs = 50;
+constexpr int kStreamPollMs = 50;
 constexpr int kPatternIntervalMs = 200;
 constexpr int kPatternPeerId = 1;
 const QSize kPatternSize(360, 640);
@@ -84,7 +84,7 @@ void RtcStream::run()
         runTcp();
         break;
     case RtcTarget::NoPeer:
-        while (pause(kPollMs)) {
+        while (pause(kStreamPollMs)) {
         }
         break;
     case RtcTarget::Invalid:
@@ -101,7 +101,7 @@ bool RtcStream::pause(int ms) const
         const qint64 left = ms - clock.elapsed();
         if (left <= 0)
             return true;
-        QThread::msleep(unsigned(qMin<qint64>(left, kPollMs)));
+        QThread::msleep(unsigned(qMin<qint64>(left, kStreamPollMs)));
     }
     return false;
 }
@@ -136,7 +136,7 @@ void RtcStream::runTcp()
             qWarning() << "rtc: no answer from the peer";
             return;
         }
-        socket.waitForReadyRead(kPollMs);
+        socket.waitForReadyRead(kStreamPollMs);
         buffer += socket.readAll();
     }
     if (m_stop)
@@ -180,7 +180,7 @@ void RtcStream::runTcp()
             qWarning() << "rtc: the peer closed the stream";
             return;
         }
-        if (socket.waitForReadyRead(kPollMs) || socket.bytesAvailable() > 0) {
+        if (socket.waitForReadyRead(kStreamPollMs) || socket.bytesAvailable() > 0) {
             buffer += socket.readAll();
             clock.restart();
         }
