@@ -50,8 +50,9 @@ QString contextOf(const QString &relativePath)
 QList<KeyUse> keysUsedInCode()
 {
     // A key is a word with a capitalised prefix and an underscore: Btn_OK, Lb_Result.
-    static const QRegularExpression trCall(
-        QStringLiteral("\\btr\\(\\s*\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]*)\"(\\s*\\)\\s*\\.arg\\()?"));
+    // "QObject::tr(...)" translates in the named class's context.
+    static const QRegularExpression trCall(QStringLiteral(
+        "(?:\\b([A-Za-z_][A-Za-z0-9_]*)::)?\\btr\\(\\s*\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]*)\"(\\s*\\)\\s*\\.arg\\()?"));
     static const QRegularExpression translateCall(QStringLiteral(
         "\\btranslate\\(\\s*\"([A-Za-z0-9_:]+)\"\\s*,\\s*\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]*)\"(\\s*\\)\\s*\\.arg\\()?"));
     QList<KeyUse> uses;
@@ -59,7 +60,9 @@ QList<KeyUse> keysUsedInCode()
         const QString context = contextOf(source.relativePath);
         for (auto m = trCall.globalMatch(source.text); m.hasNext();) {
             const auto match = m.next();
-            uses.append({context, match.captured(1), source.relativePath, match.capturedLength(2) > 0});
+            const QString named = match.captured(1);
+            uses.append({named.isEmpty() ? context : named, match.captured(2), source.relativePath,
+                         match.capturedLength(3) > 0});
         }
         for (auto m = translateCall.globalMatch(source.text); m.hasNext();) {
             const auto match = m.next();
