@@ -9,14 +9,6 @@
 #include <QPainter>
 #include <QTextOption>
 
-namespace {
-QColor themeColor(const char *name)
-{
-    return getColor(
-        RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QLatin1String(name)).toString());
-}
-} // namespace
-
 MainPageButton::MainPageButton(QWidget *parent)
     : QPushButton(parent)
 {

@@ -54,12 +54,6 @@ QString themeRgba(const char *key)
                              .toString());
 }
 
-void repolish(QWidget *widget)
-{
-    QApplication::style()->unpolish(widget);
-    QApplication::style()->polish(widget);
-}
-
 void deselectPhones(GroupInfo *group)
 {
     for (ItemInfo *item : qAsConst(group->phones))

@@ -3,6 +3,7 @@
 #include "bus/MessageCenter.h"
 #include "config/DevodGlobals.h"
 #include "phone_page/ForwardingLabel.h"
+#include "util/UiHelpers.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -13,12 +14,6 @@
 #include <QTextDocument>
 
 namespace {
-void repolishRevolving(QWidget *widget)
-{
-    QApplication::style()->unpolish(widget);
-    QApplication::style()->polish(widget);
-}
-
 QLabel *makeIconLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -93,9 +88,9 @@ void RevolvingButton::setItems(const QList<Item> &items)
         m_currentIndex = 0;
     const Item &current = m_items.at(m_currentIndex);
     m_iconLabel->setObjectName(current.icon);
-    repolishRevolving(m_iconLabel);
+    repolish(m_iconLabel);
     m_textLabel->setObjectName(objectName());
-    repolishRevolving(m_textLabel);
+    repolish(m_textLabel);
     m_iconLabel->show();
     m_textLabel->show();
     m_textLabel->setText(richText(current));
@@ -120,7 +115,7 @@ void RevolvingButton::setButtonProperty(const char *name, const QVariant &value)
             if (!label)
                 continue;
             label->setProperty(name, value);
-            repolishRevolving(label);
+            repolish(label);
         }
     }
     setProperty(name, value);
@@ -149,7 +144,7 @@ void RevolvingButton::onTimeout()
         m_currentIndex = 0;
         m_iconLabel->show();
         m_iconLabel->setObjectName(m_items.first().icon);
-        repolishRevolving(m_iconLabel);
+        repolish(m_iconLabel);
         m_textLabel->setText(richText(m_items.first()));
         return;
     }

@@ -53,20 +53,9 @@ constexpr int kPingPollTicks = 100;
 } // namespace
 
 namespace {
-QColor previewThemeColor(const char *key)
-{
-    return getColor(RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QLatin1String(key)).toString());
-}
-
 QPixmap themePixmap(const char *path)
 {
     return QPixmap(adjusteResourcePath(QLatin1String(path)));
-}
-
-void repolishPreview(QWidget *widget)
-{
-    QApplication::style()->unpolish(widget);
-    QApplication::style()->polish(widget);
 }
 
 // The bus names the tile serves, in the order it subscribes.
@@ -440,10 +429,10 @@ void PreviewItem::setSizeType(int type)
     const int P = pictureHeight();
     m_progressText->setStyleSheet(
         QStringLiteral("font-size: %1px;").arg(PreviewGeometry::progressFontPixels(P, gScale, getFontFactor())));
-    repolishPreview(m_progressText);
+    repolish(m_progressText);
     m_progressSpacer->setFixedHeight(int(0.1 * P));
     m_progressFrame->setProperty("sizetype", type & 1);
-    repolishPreview(m_progressFrame);
+    repolish(m_progressFrame);
     update();
 }
 
@@ -1262,7 +1251,7 @@ void PreviewItem::paintAddTile(QPainter &painter)
     font.setPixelSize(textPixelSize());
     font.setWeight(75);
     painter.setFont(font);
-    painter.setPen(previewThemeColor("text_theme_color"));
+    painter.setPen(themeColor("text_theme_color"));
     painter.drawText(QRect(0, int(y + image.height() - 1 + 16 * gScale), W, scaled(32, gScale)),
                      Qt::AlignTop | Qt::AlignHCenter, tr("Lb_NoDeviceAdd"));
 }
@@ -1284,15 +1273,15 @@ void PreviewItem::paintExpired(QPainter &painter)
     const auto line = [&](int y, const QString &text) {
         painter.drawText(QRect(0, y, W, h), Qt::AlignTop | Qt::AlignHCenter, text);
     };
-    painter.setPen(previewThemeColor("instruction_color2"));
+    painter.setPen(themeColor("instruction_color2"));
     line(int(0.35 * P), tr("Lb_DataSaveToCloud"));
     line(landscape ? int(0.49 * P) : int(0.47 * P), tr("Lb_DestoryLeftTime"));
     QString remaining;
     QColor unused;
     formatRemainingTime(phone->currenttime, phone->endtime, phone->guest_storage_destroy_time, remaining, unused);
-    painter.setPen(previewThemeColor("t0_text_color"));
+    painter.setPen(themeColor("t0_text_color"));
     line(landscape ? int(0.63 * P) : int(0.59 * P), remaining);
-    painter.setPen(previewThemeColor("text_theme_color3"));
+    painter.setPen(themeColor("text_theme_color3"));
     painter.drawText(renewalTextRect(), Qt::AlignTop | Qt::AlignHCenter, tr("Lb_Renewal"));
 }
 
@@ -1316,8 +1305,8 @@ void PreviewItem::paintPreview(QPainter &painter)
             paintPlayIcon(painter);
         return;
     }
-    painter.fillRect(QRect(0, 0, W, P), previewThemeColor("transparent_black_color3"));
-    painter.setPen(previewThemeColor("t0_text_color"));
+    painter.fillRect(QRect(0, 0, W, P), themeColor("transparent_black_color3"));
+    painter.setPen(themeColor("t0_text_color"));
     if (m_directOpen->shown)
         paintOpenButton(painter, m_directOpen, QStringLiteral(":/oper_normalopen.png"));
     if (m_syncOpen->shown)
@@ -1331,7 +1320,7 @@ void PreviewItem::paintPlayIcon(QPainter &painter)
     const int W = width();
     const int P = pictureHeight();
     painter.fillRect(QRect(0, 0, W, P),
-                     previewThemeColor(isPressed ? "transparent_black_color3" : "transparent_black_color2"));
+                     themeColor(isPressed ? "transparent_black_color3" : "transparent_black_color2"));
     QPixmap icon = themePixmap(isPressed ? ":/oper_play_pressed.png" : ":/oper_play.png");
     if (icon.width() > 0.8 * W)
         icon = icon.scaled(int(0.8 * W), int(0.8 * W), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -1345,7 +1334,7 @@ void PreviewItem::paintOpenButton(QPainter &painter, VirtualButtonItem *button, 
     const int bw = x2 - x1 + 1;
     const int bh = y2 - y1 + 1;
     if (r.contains(mapFromGlobal(QCursor::pos())))
-        painter.fillRect(r, previewThemeColor("transparent_black_color"));
+        painter.fillRect(r, themeColor("transparent_black_color"));
     QFont font = painter.font();
     font.setPixelSize(qMax(1, textPixelSize() - 2));
     painter.setFont(font);

@@ -33,11 +33,6 @@ QString qobjectText(const char *key)
     return QCoreApplication::translate("QObject", key);
 }
 
-QColor utilsThemeColor(const char *name)
-{
-    return getColor(RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QLatin1String(name)).toString());
-}
-
 // "Lb_Days"/"Lb_Hours"/"Lb_Minutes" of the largest unit that is at least 1.
 QString largestUnit(qint64 seconds, bool days)
 {
@@ -60,10 +55,10 @@ void formatRemainingTime(qint64 current, qint64 end, qint64 destroy, QString &te
             if (hours - 24 * days > 0)
                 text += qobjectText("Lb_Hours").arg(hours - 24 * days);
             if (days < RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::leftday_warning).toInt())
-                color = utilsThemeColor("warning_color");
+                color = themeColor("warning_color");
         } else {
             text = largestUnit(d, false);
-            color = utilsThemeColor("error_color");
+            color = themeColor("error_color");
         }
         return;
     }

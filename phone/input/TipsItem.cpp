@@ -7,15 +7,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace {
-
-QColor tipsThemeColor(const char *key)
-{
-    return getColor(RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QLatin1String(key)).toString());
-}
-
-} // namespace
-
 TipsIconItem::TipsIconItem(const QPixmap &pixmap)
     : m_pixmap(pixmap)
 {
@@ -51,16 +42,16 @@ void TipsTextItem::paint(QPainter *painter)
     const int tw = metrics.horizontalAdvance(m_text);
     const int th = metrics.height();
     const QRect rect(x - (tw - 1) / 2, y - (th - 1) / 2, tw, th);
-    const QColor outline = tipsThemeColor("text_outline_color");
+    const QColor outline = themeColor("text_outline_color");
     if (m_highlighted) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, false);
-        QPen pen(tipsThemeColor("text_theme_color2"), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        QPen pen(themeColor("text_theme_color2"), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(rect.adjusted(-6, -6, 6, 6));
         painter->restore();
     }
     drawOutlinedText(painter, rect.left(), rect.top(), rect.right(), rect.bottom(), m_text, m_font, outline,
-                     tipsThemeColor(m_highlighted ? "text_theme_color3" : "t0_text_color"));
+                     themeColor(m_highlighted ? "text_theme_color3" : "t0_text_color"));
 }

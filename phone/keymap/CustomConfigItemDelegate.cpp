@@ -12,11 +12,6 @@
 
 namespace {
 
-QColor themeColor(const char *key)
-{
-    return getColor(RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QLatin1String(key)).toString());
-}
-
 QPixmap picture(const char *path)
 {
     return QPixmap(adjusteResourcePath(QLatin1String(path)));

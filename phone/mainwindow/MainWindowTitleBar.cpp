@@ -12,6 +12,8 @@
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/RodeToolButton.h"
 
+#include "util/UiHelpers.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,12 +21,6 @@
 #include <QToolButton>
 
 namespace {
-
-void repolish(QWidget *widget)
-{
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-}
 
 RodeToolButton *titleButton(const char *name, int width, int height, QWidget *parent)
 {

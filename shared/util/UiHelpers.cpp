@@ -1,5 +1,7 @@
 #include "util/UiHelpers.h"
 
+#include "config/RodeResourceConfig.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDebug>
@@ -7,6 +9,7 @@
 #include <QMimeData>
 #include <QStringList>
 #include <QTextDocument>
+#include <QStyle>
 #include <QWidget>
 
 namespace {
@@ -89,4 +92,15 @@ void setButtonNoHover(QWidget *widget)
                       Qt::NoModifier);
     if (QCoreApplication::instance())
         QCoreApplication::sendEvent(widget, &leave);
+}
+
+QColor themeColor(const char *name)
+{
+    return getColor(RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QLatin1String(name)).toString());
+}
+
+void repolish(QWidget *widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
 }

@@ -11,6 +11,8 @@ class QWidget;
 DEVOD_EXPORT QColor getColor(QString value);
 DEVOD_EXPORT QString getRGBString(QString value);
 DEVOD_EXPORT QString getRGBAString(QString value);
+// A colour of the theme's "QssColor" table.
+DEVOD_EXPORT QColor themeColor(const char *name);
 
 DEVOD_EXPORT QString getClipboardText();
 DEVOD_EXPORT bool isHtmlString(const QString &text);
@@ -21,3 +23,5 @@ DEVOD_EXPORT QString escapeMnemonics(QString text);
 
 // Drops a stale hover look, e.g. after a click opened a window over the button.
 DEVOD_EXPORT void setButtonNoHover(QWidget *widget);
+// Applies the style sheet again after a property the sheet selects on changed.
+DEVOD_EXPORT void repolish(QWidget *widget);

@@ -12,11 +12,6 @@ const QString kAccountActionsPath = QStringLiteral("/account.php");
 constexpr int kInvalidSmsCode = -8;
 constexpr int kBindThirdPartyFailed = -28;
 
-QJsonObject accountRc(int code)
-{
-    return QJsonObject{{"rc", code}};
-}
-
 bool isSmsCode(const QString &code)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{4,8}$"));
@@ -94,37 +89,37 @@ void registerAccountActions(SimulatorRouter *router)
                       SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           if (!isSmsCode(request.value(QStringLiteral("oldcode")))
                               || !isSmsCode(request.value(QStringLiteral("smscode"))))
-                              return accountRc(kInvalidSmsCode);
+                              return SimulatorReply::rcObject(kInvalidSmsCode);
                           const QString phone = request.value(QStringLiteral("phonenumber"));
                           if (!isPhoneNumber(phone))
-                              return accountRc(SimulatorRouter::kArgumentInvalid);
+                              return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
                           data.account().info.insert(QStringLiteral("phonenumber"), phone);
                           const QString remove = request.value(QStringLiteral("thirdlogintype"));
                           if (remove == QLatin1String("all") || remove == QLatin1String("qq"))
                               setBound(data, QStringLiteral("qq"), false);
                           if (remove == QLatin1String("all") || remove == QLatin1String("wx"))
                               setBound(data, QStringLiteral("wx"), false);
-                          return accountRc(0);
+                          return SimulatorReply::rcObject(0);
                       }));
 
     router->addAction(kAccountActionsPath, QStringLiteral("destroyaccount"),
                       SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           if (!isSmsCode(request.value(QStringLiteral("smscode"))))
-                              return accountRc(kInvalidSmsCode);
+                              return SimulatorReply::rcObject(kInvalidSmsCode);
                           // Every session of the account ends; nobody knows the new token.
                           data.account().usertoken = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                          return accountRc(0);
+                          return SimulatorReply::rcObject(0);
                       }));
 
     router->addAction(kAccountActionsPath, QStringLiteral("unbindthirdparty"),
                       SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           if (!isSmsCode(request.value(QStringLiteral("smscode"))))
-                              return accountRc(kInvalidSmsCode);
+                              return SimulatorReply::rcObject(kInvalidSmsCode);
                           const QString provider = request.value(QStringLiteral("thirdlogintype"));
                           if (!isProvider(provider) || !isBound(data, provider))
-                              return accountRc(kBindThirdPartyFailed);
+                              return SimulatorReply::rcObject(kBindThirdPartyFailed);
                           setBound(data, provider, false);
-                          return accountRc(0);
+                          return SimulatorReply::rcObject(0);
                       }));
 
     router->addAction(kAccountActionsPath, QStringLiteral("bindthirdparty"),
@@ -132,14 +127,14 @@ void registerAccountActions(SimulatorRouter *router)
                           const QString provider = request.value(QStringLiteral("thirdlogintype"));
                           if (!isProviderLogin(provider, request.value(QStringLiteral("thirdaccesstoken")),
                                                request.value(QStringLiteral("openid"))))
-                              return accountRc(kBindThirdPartyFailed);
+                              return SimulatorReply::rcObject(kBindThirdPartyFailed);
                           if (!isSmsCode(request.value(QStringLiteral("smscode"))))
-                              return accountRc(kInvalidSmsCode);
+                              return SimulatorReply::rcObject(kInvalidSmsCode);
                           if (request.value(QStringLiteral("phonenumber"))
                               != data.account().info.value(QStringLiteral("phonenumber")).toString())
-                              return accountRc(SimulatorRouter::kArgumentInvalid);
+                              return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
                           setBound(data, provider, true);
-                          return accountRc(0);
+                          return SimulatorReply::rcObject(0);
                       }));
 
     // Its "accesstoken" is the provider's token, not a session.
@@ -148,16 +143,16 @@ void registerAccountActions(SimulatorRouter *router)
                           const QString provider = request.value(QStringLiteral("thirdlogintype"));
                           if (!isProviderLogin(provider, request.value(QStringLiteral("accesstoken")),
                                                request.value(QStringLiteral("openid"))))
-                              return accountRc(SimulatorRouter::kArgumentInvalid);
+                              return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
                           if (isBound(data, provider))
                               return accountLoginReply(data);
                           const QString phone = request.value(QStringLiteral("phonenumber"));
                           if (phone.isEmpty())
                               return QJsonObject{{"rc", 0}, {"newaccount", "1"}};
                           if (!isPhoneNumber(phone))
-                              return accountRc(SimulatorRouter::kArgumentInvalid);
+                              return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
                           if (!isSmsCode(request.value(QStringLiteral("smscode"))))
-                              return accountRc(kInvalidSmsCode);
+                              return SimulatorReply::rcObject(kInvalidSmsCode);
                           // One account only: the new provider account joins the demo account.
                           setBound(data, provider, true);
                           return accountLoginReply(data);

@@ -27,11 +27,6 @@ struct LoginState
     QSet<QString> codesSent;
 };
 
-QJsonObject loginRc(int code)
-{
-    return QJsonObject{{"rc", code}};
-}
-
 QJsonObject loginReply(const QString &username, const QString &usertoken, const QString &accesstoken)
 {
     return QJsonObject{
@@ -74,11 +69,11 @@ void registerLoginActions(SimulatorRouter *router)
     router->addAction(kSmsPath, QString(), [state](SimulatorData &data, const SimulatorRequest &request) {
         const QString phone = request.value(QStringLiteral("phonenumber"));
         if (phone.size() != 11 || !phone.startsWith(QLatin1Char('1')))
-            return loginRc(SimulatorRouter::kArgumentInvalid);
+            return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
         if (request.value(QStringLiteral("check")) == QLatin1String("1") && phone != demoPhone(data))
-            return loginRc(kNotRegistered);
+            return SimulatorReply::rcObject(kNotRegistered);
         state->codesSent.insert(phone);
-        return loginRc(0);
+        return SimulatorReply::rcObject(0);
     });
 
     router->addAction(kLoginAccountPath, QStringLiteral("login"), [state](SimulatorData &data, const SimulatorRequest &request) {
@@ -86,18 +81,18 @@ void registerLoginActions(SimulatorRouter *router)
         const bool known = byName ? request.value(QStringLiteral("username")) == data.account().username
                                   : request.value(QStringLiteral("phonenumber")) == demoPhone(data);
         if (!known)
-            return loginRc(byName ? kLoginRefused : kNotRegistered);
+            return SimulatorReply::rcObject(byName ? kLoginRefused : kNotRegistered);
         if (request.value(QStringLiteral("password")) != mainHash(*state, data))
-            return loginRc(kLoginRefused);
+            return SimulatorReply::rcObject(kLoginRefused);
         return mainLogin(data);
     });
 
     router->addAction(kLoginAccountPath, QStringLiteral("smslogin"),
                       [state](SimulatorData &data, const SimulatorRequest &request) {
                           if (!codeAccepted(*state, request))
-                              return loginRc(kLoginInvalidSmsCode);
+                              return SimulatorReply::rcObject(kLoginInvalidSmsCode);
                           if (request.value(QStringLiteral("phonenumber")) != demoPhone(data))
-                              return loginRc(kNotRegistered);
+                              return SimulatorReply::rcObject(kNotRegistered);
                           return mainLogin(data);
                       });
 
@@ -113,12 +108,12 @@ void registerLoginActions(SimulatorRouter *router)
                 ? sentHash
                 : state->childHashes.value(name, hashAccountPassword(child.value(QLatin1String("password")).toString()));
             if (request.value(QStringLiteral("password")) != hash)
-                return loginRc(kLoginRefused);
+                return SimulatorReply::rcObject(kLoginRefused);
             return loginReply(child.value(QLatin1String("username")).toString(),
                               child.value(QLatin1String("usertoken")).toString(),
                               child.value(QLatin1String("accesstoken")).toString());
         }
-        return loginRc(kLoginRefused);
+        return SimulatorReply::rcObject(kLoginRefused);
     });
 
     // Resets, changes and first passwords alike: the number, a code sent to it
@@ -127,12 +122,12 @@ void registerLoginActions(SimulatorRouter *router)
                       [state](SimulatorData &data, const SimulatorRequest &request) {
                           const QString password = request.value(QStringLiteral("password"));
                           if (password.isEmpty())
-                              return loginRc(SimulatorRouter::kArgumentInvalid);
+                              return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
                           if (request.value(QStringLiteral("phonenumber")) != demoPhone(data))
-                              return loginRc(kNotRegistered);
+                              return SimulatorReply::rcObject(kNotRegistered);
                           if (!codeAccepted(*state, request))
-                              return loginRc(kLoginInvalidSmsCode);
+                              return SimulatorReply::rcObject(kLoginInvalidSmsCode);
                           state->mainHash = password;
-                          return loginRc(0);
+                          return SimulatorReply::rcObject(0);
                       });
 }

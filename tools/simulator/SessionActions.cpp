@@ -5,10 +5,6 @@
 namespace {
 const QString kAccountPath = QStringLiteral("/account.php");
 
-QJsonObject sessionRc(int code)
-{
-    return QJsonObject{{"rc", code}};
-}
 } // namespace
 
 void registerSessionActions(SimulatorRouter *router)
@@ -17,21 +13,21 @@ void registerSessionActions(SimulatorRouter *router)
                       [](SimulatorData &data, const SimulatorRequest &request) {
                           const bool known = SimulatorRouter::isSession(data, request)
                               || !SimulatorRouter::childSession(data, request).isEmpty();
-                          return sessionRc(known ? 0 : SimulatorRouter::kTokenExpired);
+                          return SimulatorReply::rcObject(known ? 0 : SimulatorRouter::kTokenExpired);
                       });
 
     router->addAction(kAccountPath, QStringLiteral("updateMultiLogin"),
                       SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           const QString value = request.value(QStringLiteral("multilogin"));
                           if (value != QLatin1String("0") && value != QLatin1String("1"))
-                              return sessionRc(SimulatorRouter::kArgumentInvalid);
+                              return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
                           data.account().info.insert(QStringLiteral("multilogin"), value);
-                          return sessionRc(0);
+                          return SimulatorReply::rcObject(0);
                       }));
 
     router->addAction(kAccountPath, QStringLiteral("updateuserinfo"),
                       SimulatorRouter::withSession([](SimulatorData &data, const SimulatorRequest &request) {
                           data.account().info.insert(QStringLiteral("alias"), request.value(QStringLiteral("alias")));
-                          return sessionRc(0);
+                          return SimulatorReply::rcObject(0);
                       }));
 }

@@ -40,7 +40,12 @@ SimulatorReply SimulatorReply::json(const QJsonObject &object)
 
 SimulatorReply SimulatorReply::rc(int code)
 {
-    return json(QJsonObject{{"rc", code}});
+    return json(rcObject(code));
+}
+
+QJsonObject SimulatorReply::rcObject(int code)
+{
+    return QJsonObject{{"rc", code}};
 }
 
 SimulatorReply SimulatorReply::notFound()

@@ -37,6 +37,8 @@ struct SimulatorReply
 
     static SimulatorReply json(const QJsonObject &object);
     static SimulatorReply rc(int code);
+    // The body of a reply that carries only its result code.
+    static QJsonObject rcObject(int code);
     static SimulatorReply notFound();
 };
 
