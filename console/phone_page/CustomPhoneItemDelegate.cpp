@@ -9,6 +9,7 @@
 #include "phone_page/PhoneTableView.h"
 #include "shell/ConsoleUtils.h"
 #include "util/DisplayScale.h"
+#include "util/UiHelpers.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -16,7 +17,6 @@
 
 namespace {
 using namespace PhoneRowGeometry;
-using PhoneListRules::themeColor;
 
 void drawImage(QPainter *painter, const QRect &target, const QString &path)
 {
@@ -96,11 +96,11 @@ void CustomPhoneItemDelegate::paintGroup(QPainter *painter, const QStyleOptionVi
     const QRect cell = option.rect;
     const bool syncRuns = PhoneListRules::synchronisationRuns();
     if (group->hovered)
-        painter->fillRect(cell, themeColor(QStringLiteral("t2_hover_color")));
+        painter->fillRect(cell, themeColor("t2_hover_color"));
     if (group->highlighted)
-        painter->fillRect(cell, themeColor(QStringLiteral("payment_background_hover_color")));
+        painter->fillRect(cell, themeColor("payment_background_hover_color"));
     if (syncRuns)
-        painter->fillRect(cell, themeColor(QStringLiteral("controls_disabled_color")));
+        painter->fillRect(cell, themeColor("controls_disabled_color"));
     if (index.column() != 0)
         return;
 
@@ -115,7 +115,7 @@ void CustomPhoneItemDelegate::paintGroup(QPainter *painter, const QStyleOptionVi
     const QString elided = elidedGroupTitle(group, title, metrics);
     if (index.row() == editingRow)
         return;
-    painter->setPen(themeColor(QStringLiteral("text_color")));
+    painter->setPen(themeColor("text_color"));
     painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter, elided);
 
     if (!group->actionsVisible || syncRuns || group->isdefault || !PhoneListRules::actionsAllowed())
@@ -138,7 +138,7 @@ void CustomPhoneItemDelegate::paintPhone(QPainter *painter, const QStyleOptionVi
     const QRect cell = option.rect;
     const int restricted = groupEditDisabled();
     if (item->hovered)
-        painter->fillRect(cell, themeColor(QStringLiteral("t2_hover_color")));
+        painter->fillRect(cell, themeColor("t2_hover_color"));
 
     switch (index.column()) {
     case 0: {
@@ -164,7 +164,7 @@ void CustomPhoneItemDelegate::paintPhone(QPainter *painter, const QStyleOptionVi
             painter->drawText(disc, Qt::AlignCenter, QString::number(item->badgeNumber));
             painter->setFont(previous);
         }
-        QColor pen = themeColor(QStringLiteral("text_color"));
+        QColor pen = themeColor("text_color");
         if (restricted == 0 && PhoneListRules::isBlocked(item))
             pen = Qt::gray;
         painter->setPen(pen);
@@ -197,7 +197,7 @@ void CustomPhoneItemDelegate::paintPhone(QPainter *painter, const QStyleOptionVi
         QColor colour = painter->pen().color();
         QFont font = painter->font();
         if (item->actionsVisible && index.row() != editingRow) {
-            colour = themeColor(QStringLiteral("text_theme_color"));
+            colour = themeColor("text_theme_color");
             font.setUnderline(true);
             text = tr("Lb_Renewal");
         } else {

@@ -1,9 +1,7 @@
 #include "phone_page/PhoneListRules.h"
 
-#include "config/RodeResourceConfig.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/UserManager.h"
-#include "util/UiHelpers.h"
 #include "windowlink/SynchronizerManager.h"
 
 namespace PhoneListRules {
@@ -27,11 +25,6 @@ bool synchronisationRuns()
 bool isBlocked(const ItemInfo *item)
 {
     return item->isAbnormal() || item->isInAssistance() || item->isNoClick();
-}
-
-QColor themeColor(const QString &key)
-{
-    return getColor(RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), key).toString());
 }
 
 } // namespace PhoneListRules

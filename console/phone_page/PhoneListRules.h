@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +16,5 @@ bool synchronisationRuns();
 // A phone in trouble, helped remotely or marked no-click cannot be picked on
 // the normal list.
 bool isBlocked(const ItemInfo *item);
-// The theme colour of the key in the resource group "QssColor".
-QColor themeColor(const QString &key);
 
 } // namespace PhoneListRules

@@ -19,7 +19,7 @@
 using namespace AccountTest;
 
 namespace {
-const QString kSmsPath = QStringLiteral("/v3/sendsms.php");
+const QString kNumberSmsPath = QStringLiteral("/v3/sendsms.php");
 
 QString own(const char *key)
 {
@@ -160,14 +160,14 @@ void TestSetPhoneNumberDialog::getCodeRefusesBadNumbers()
 
 void TestSetPhoneNumberDialog::codeRequestAndCountdown()
 {
-    m_server->setReply(kSmsPath, FakeHttpReply::json({{"rc", 0}}));
+    m_server->setReply(kNumberSmsPath, FakeHttpReply::json({{"rc", 0}}));
     auto *countdown = m_dialog->findChild<SmsCountdown *>();
     countdown->setInterval(5);
     phoneEdit()->setText("13900000002");
 
     QTest::mouseClick(codeButton(), Qt::LeftButton);
-    QVERIFY(m_server->waitForRequests(1, 10000, kSmsPath));
-    const FakeHttpRequest request = m_server->lastRequest(kSmsPath);
+    QVERIFY(m_server->waitForRequests(1, 10000, kNumberSmsPath));
+    const FakeHttpRequest request = m_server->lastRequest(kNumberSmsPath);
     QVERIFY(isSigned(request));
     QCOMPARE(unsignedForm(request),
              (QVariantMap{{"channel", "7c8b0000"}, {"phonenumber", "13900000002"}, {"system", "windows"}}));
@@ -196,7 +196,7 @@ void TestSetPhoneNumberDialog::failedCodeReplyIsShown()
 {
     QFETCH(FakeHttpReply, answer);
     QFETCH(QString, message);
-    m_server->setReply(kSmsPath, answer);
+    m_server->setReply(kNumberSmsPath, answer);
     phoneEdit()->setText("13900000002");
     auto box = answerNextBox(okText());
     QTest::mouseClick(codeButton(), Qt::LeftButton);

@@ -22,7 +22,7 @@
 using namespace AccountTest;
 
 namespace {
-const QString kAccountPath = QStringLiteral("/v3/account.php");
+const QString kLoginAccountPath = QStringLiteral("/v3/account.php");
 
 // Records what the dialog loads; the test plays the page's navigation.
 class FakePage : public ProviderPageView
@@ -197,7 +197,7 @@ void TestThirdPartyLogin::failedExchangeEndsQuietly()
     page()->reach(m_server->url("/3rd-login-wx.html?code=c"));
     QVERIFY(m_server->waitForRequests(1, 10000));
     QTest::qWait(300);
-    QCOMPARE(m_server->requestCount(kAccountPath), 0);
+    QCOMPARE(m_server->requestCount(kLoginAccountPath), 0);
     QCOMPARE(errors.count(), 0);
     QCOMPARE(hostSwitches(), 0);
 }
@@ -220,13 +220,13 @@ void TestThirdPartyLogin::loginRequestFields()
     if (!vid.isEmpty())
         RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::vid, vid);
     m_server->setReply(exchangePath(type, "c"), FakeHttpReply::json(exchangeAnswer("p-token", "p-openid")));
-    m_server->setReply(kAccountPath, FakeHttpReply::stalled());
+    m_server->setReply(kLoginAccountPath, FakeHttpReply::stalled());
     m_dialog->setLoginMode(0, type);
     m_dialog->show();
     page()->reach(m_server->url((type == 1 ? "/3rd-login-qq.html" : "/3rd-login-wx.html") + QString("?code=c")));
 
-    QVERIFY(m_server->waitForRequests(1, 10000, kAccountPath));
-    const FakeHttpRequest request = m_server->lastRequest(kAccountPath);
+    QVERIFY(m_server->waitForRequests(1, 10000, kLoginAccountPath));
+    const FakeHttpRequest request = m_server->lastRequest(kLoginAccountPath);
     QVERIFY(isSigned(request));
     QVariantMap expected{{"action", "thirdpartylogin"}, {"thirdlogintype", type == 1 ? "qq" : "wx"},
                          {"accesstoken", "p-token"},    {"openid", "p-openid"},
@@ -273,7 +273,7 @@ void TestThirdPartyLogin::loginReply()
     QFETCH(QString, username);
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::lastlogintype, 1);
     m_server->setReply(exchangePath(0, "c"), FakeHttpReply::json(exchangeAnswer("p-token", "p-openid")));
-    m_server->setReply(kAccountPath, answer);
+    m_server->setReply(kLoginAccountPath, answer);
     QSignalSpy finished(m_dialog, &ThirdPartyLoginDialog::sigLoginFinished);
     QSignalSpy errors(m_dialog, &ThirdPartyLoginDialog::sigLoginError);
     m_dialog->setLoginMode(0, 0);
@@ -307,14 +307,14 @@ void TestThirdPartyLogin::loginReply()
         QCOMPARE(RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::autologin).toBool(), autoLogin);
         QCOMPARE(RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::lastlogintype).toInt(), 0);
     }
-    QCOMPARE(m_server->requestCount(kAccountPath), 1);
+    QCOMPARE(m_server->requestCount(kLoginAccountPath), 1);
 }
 
 void TestThirdPartyLogin::newAccountRegistersWithPhoneNumber()
 {
     m_server->setReply(exchangePath(1, "c"), FakeHttpReply::json(exchangeAnswer("p-token", "p-openid")));
-    m_server->queueReply(kAccountPath, FakeHttpReply::json({{"rc", 0}, {"newaccount", "1"}}));
-    m_server->queueReply(kAccountPath, FakeHttpReply::json({{"rc", 0}, {"data", QVariantMap{{"username", "new"}}}}));
+    m_server->queueReply(kLoginAccountPath, FakeHttpReply::json({{"rc", 0}, {"newaccount", "1"}}));
+    m_server->queueReply(kLoginAccountPath, FakeHttpReply::json({{"rc", 0}, {"data", QVariantMap{{"username", "new"}}}}));
     QSignalSpy finished(m_dialog, &ThirdPartyLoginDialog::sigLoginFinished);
     m_dialog->setLoginMode(0, 1);
     m_dialog->show();
@@ -330,7 +330,7 @@ void TestThirdPartyLogin::newAccountRegistersWithPhoneNumber()
     QVERIFY(!phone->isVisible());
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
-    const QList<FakeHttpRequest> requests = m_server->requests(kAccountPath);
+    const QList<FakeHttpRequest> requests = m_server->requests(kLoginAccountPath);
     QCOMPARE(requests.size(), 2);
     const QVariantMap second = unsignedForm(requests.at(1));
     QCOMPARE(second.value("thirdlogintype").toString(), QStringLiteral("qq"));
@@ -345,12 +345,12 @@ void TestThirdPartyLogin::failedLoginTransferResends()
 {
     // The second address is a server of its own, so the resend shows where it went.
     FakeHttpServer other;
-    other.setReply(kAccountPath, FakeHttpReply::json({{"rc", 0}, {"data", QVariantMap{{"username", "bob"}}}}));
+    other.setReply(kLoginAccountPath, FakeHttpReply::json({{"rc", 0}, {"data", QVariantMap{{"username", "bob"}}}}));
     gHostList = QStringList{gHostAddress, other.baseUrl().toString()};
     m_server->setReply(exchangePath(0, "c"), FakeHttpReply::json(exchangeAnswer("p-token", "p-openid")));
-    m_server->queueReply(kAccountPath, FakeHttpReply::json({{"rc", 0}, {"newaccount", "1"}}));
+    m_server->queueReply(kLoginAccountPath, FakeHttpReply::json({{"rc", 0}, {"newaccount", "1"}}));
     // Qt tries a dropped request again itself before it reports the failure.
-    m_server->setReply(kAccountPath, FakeHttpReply::dropped());
+    m_server->setReply(kLoginAccountPath, FakeHttpReply::dropped());
     QSignalSpy finished(m_dialog, &ThirdPartyLoginDialog::sigLoginFinished);
     QSignalSpy errors(m_dialog, &ThirdPartyLoginDialog::sigLoginError);
     m_dialog->setLoginMode(0, 0);
@@ -363,10 +363,10 @@ void TestThirdPartyLogin::failedLoginTransferResends()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
     QCOMPARE(errors.count(), 0);
     QCOMPARE(gHostAddress, other.baseUrl().toString());
-    QCOMPARE(m_server->requests(kAccountPath).last().form.value("phonenumber").toString(),
+    QCOMPARE(m_server->requests(kLoginAccountPath).last().form.value("phonenumber").toString(),
              QStringLiteral("13900000009"));
-    QCOMPARE(other.requestCount(kAccountPath), 1);
-    const QVariantMap resent = unsignedForm(other.lastRequest(kAccountPath));
+    QCOMPARE(other.requestCount(kLoginAccountPath), 1);
+    const QVariantMap resent = unsignedForm(other.lastRequest(kLoginAccountPath));
     QCOMPARE(resent.value("phonenumber").toString(), QString());
     QCOMPARE(resent.value("smscode").toString(), QString());
     QCOMPARE(resent.value("accesstoken").toString(), QStringLiteral("p-token"));
@@ -376,7 +376,7 @@ void TestThirdPartyLogin::failedLoginTransferResends()
 void TestThirdPartyLogin::resendsAreBounded()
 {
     m_server->setReply(exchangePath(0, "c"), FakeHttpReply::json(exchangeAnswer("p-token", "p-openid")));
-    m_server->setReply(kAccountPath, FakeHttpReply::empty());
+    m_server->setReply(kLoginAccountPath, FakeHttpReply::empty());
     // One address: every resend comes back to the same server.
     gHostList = QStringList{gHostAddress};
     QSignalSpy errors(m_dialog, &ThirdPartyLoginDialog::sigLoginError);
@@ -386,7 +386,7 @@ void TestThirdPartyLogin::resendsAreBounded()
     QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
     QCOMPARE(errors.at(0).at(0).toInt(), -200);
     QCOMPARE(errors.at(0).at(1).toString(), QStringLiteral("Network error"));
-    QCOMPARE(m_server->requestCount(kAccountPath), 1 + ThirdPartyLoginDialog::kMaxResends);
+    QCOMPARE(m_server->requestCount(kLoginAccountPath), 1 + ThirdPartyLoginDialog::kMaxResends);
     QCOMPARE(m_hostSwitchTimers, 1 + ThirdPartyLoginDialog::kMaxResends);
     QTest::qWait(200);
     QCOMPARE(errors.count(), 1);
@@ -395,12 +395,12 @@ void TestThirdPartyLogin::resendsAreBounded()
 void TestThirdPartyLogin::lateFailureOfAnEarlierRun()
 {
     m_server->setReply(exchangePath(0, "c"), FakeHttpReply::json(exchangeAnswer("p-token", "p-openid")));
-    m_server->setReply(kAccountPath, FakeHttpReply::stalled());
+    m_server->setReply(kLoginAccountPath, FakeHttpReply::stalled());
     QSignalSpy errors(m_dialog, &ThirdPartyLoginDialog::sigLoginError);
     m_dialog->setLoginMode(0, 0);
     m_dialog->show();
     page()->reach(m_server->url("/3rd-login-wx.html?code=c"));
-    QVERIFY(m_server->waitForRequests(1, 10000, kAccountPath));
+    QVERIFY(m_server->waitForRequests(1, 10000, kLoginAccountPath));
 
     m_dialog->setLoginMode(0, 1);
     // The server stops: the stalled request ends without an answer.
@@ -412,7 +412,7 @@ void TestThirdPartyLogin::lateFailureOfAnEarlierRun()
 void TestThirdPartyLogin::bindAsksForCodeAndSends()
 {
     m_server->setReply(exchangePath(1, "c"), FakeHttpReply::json(exchangeAnswer("p-token", "p-openid")));
-    m_server->setReply(kAccountPath, FakeHttpReply::json({{"rc", 0}}));
+    m_server->setReply(kLoginAccountPath, FakeHttpReply::json({{"rc", 0}}));
     QSignalSpy bound(m_dialog, &ThirdPartyLoginDialog::sigBindFinished);
     m_dialog->setLoginMode(1, 1);
     m_dialog->show();
@@ -420,7 +420,7 @@ void TestThirdPartyLogin::bindAsksForCodeAndSends()
 
     SetPhoneNumberDialog *phone = m_dialog->phoneDialog();
     QTRY_VERIFY_WITH_TIMEOUT(phone->isVisible(), 15000);
-    QCOMPARE(m_server->requestCount(kAccountPath), 0);
+    QCOMPARE(m_server->requestCount(kLoginAccountPath), 0);
     QCOMPARE(phone->mode(), 1);
     QLineEdit *number = phone->findChildren<QLineEdit *>().at(0);
     QCOMPARE(number->text(), QStringLiteral("13800000001"));
@@ -429,7 +429,7 @@ void TestThirdPartyLogin::bindAsksForCodeAndSends()
     QTest::mouseClick(phone->findChild<QPushButton *>(QStringLiteral("greenButton_14")), Qt::LeftButton);
 
     QTRY_COMPARE_WITH_TIMEOUT(bound.count(), 1, 15000);
-    const FakeHttpRequest request = m_server->lastRequest(kAccountPath);
+    const FakeHttpRequest request = m_server->lastRequest(kLoginAccountPath);
     QVERIFY(isSigned(request));
     QCOMPARE(unsignedForm(request),
              (QVariantMap{{"action", "bindthirdparty"},   {"thirdlogintype", "qq"}, {"thirdaccesstoken", "p-token"},
@@ -453,7 +453,7 @@ void TestThirdPartyLogin::bindReply()
     QFETCH(FakeHttpReply, answer);
     QFETCH(int, error);
     QFETCH(QString, boxText);
-    m_server->setReply(kAccountPath, answer);
+    m_server->setReply(kLoginAccountPath, answer);
     QSignalSpy bound(m_dialog, &ThirdPartyLoginDialog::sigBindFinished);
     QSignalSpy errors(m_dialog, &ThirdPartyLoginDialog::sigLoginError);
     m_dialog->setLoginMode(1, 0);

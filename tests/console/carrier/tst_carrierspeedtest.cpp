@@ -22,7 +22,7 @@
 namespace {
 const char kUuid[] = "VM0001";
 
-QList<int> repeated(int value, int count)
+QList<int> repeatedSpeeds(int value, int count)
 {
     QList<int> values;
     for (int i = 0; i < count; ++i)
@@ -194,9 +194,9 @@ void TestCarrierSpeedTest::probesAreTimedOnTheKindOfTheMode()
     test.start();
     QVERIFY(finish(test));
 
-    QCOMPARE(reports.times, repeated(7, 100));
-    QCOMPARE(reports.carriers, repeated(2, 100));
-    QCOMPARE(reports.modes, repeated(mode, 100));
+    QCOMPARE(reports.times, repeatedSpeeds(7, 100));
+    QCOMPARE(reports.carriers, repeatedSpeeds(2, 100));
+    QCOMPARE(reports.modes, repeatedSpeeds(mode, 100));
     QCOMPARE(m_agent->sessionCount(), 1);
     const FakePhoneAgent::Session session = m_agent->session(0);
     QCOMPARE(int(session.kind), kind);

@@ -8,10 +8,10 @@
 #include <thread>
 
 namespace {
-using Verb = std::function<QString(PhoneCommandHandlers &)>;
+using PhoneVerb = std::function<QString(PhoneCommandHandlers &)>;
 using Reply = CommandHandlerPeers::Reply;
 } // namespace
-Q_DECLARE_METATYPE(Verb)
+Q_DECLARE_METATYPE(PhoneVerb)
 
 class TestPhoneCommandHandlers : public QObject
 {
@@ -33,7 +33,7 @@ private slots:
 
 void TestPhoneCommandHandlers::commandsPerVerb_data()
 {
-    QTest::addColumn<Verb>("verb");
+    QTest::addColumn<PhoneVerb>("verb");
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QStringList>("events");
 
@@ -43,83 +43,83 @@ void TestPhoneCommandHandlers::commandsPerVerb_data()
                            "download.intent.action.PELKOR_INSTALL --es key_path ";
 
     QTest::newRow("reboot: empty and unknown parts dropped, marks around the reply")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleReboot("a;;x;b"); })
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleReboot("a;;x;b"); })
         << "SUCCESS: reboot command has sent."
         << QStringList { "mark a 4", "host a reboot", "quit a", "mark a 0",
                          "mark b 4", "host b reboot", "quit b", "mark b 0" };
     QTest::newRow("reboot: a phone named twice gets it twice")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleReboot("a;a"); })
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleReboot("a;a"); })
         << "SUCCESS: reboot command has sent."
         << QStringList { "mark a 4", "host a reboot", "quit a", "mark a 0",
                          "mark a 4", "host a reboot", "quit a", "mark a 0" };
-    QTest::newRow("reset") << Verb([](PhoneCommandHandlers &h) { return h.handleReset("b"); })
+    QTest::newRow("reset") << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleReset("b"); })
                            << "SUCCESS: factory reset command has sent."
                            << QStringList { "mark b 4", "host b factory_reset", "quit b", "mark b 3" };
     QTest::newRow("new phone at random without a model")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleNewPhone("a", "Acme", ""); })
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleNewPhone("a", "Acme", ""); })
         << "SUCCESS: replace with new model command has sent."
         << QStringList { "mark a 4", "host a change_profile", "mark a 0" };
     QTest::newRow("new phone with brand and model")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleNewPhone("a", "Acme", "X1"); })
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleNewPhone("a", "Acme", "X1"); })
         << "SUCCESS: replace with new model command has sent."
         << QStringList { "mark a 4", "host a change_profile_ex Acme-X1::Acme::X1", "mark a 0" };
     QTest::newRow("new phone: abnormal and featureless refused, the rest sent")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleNewPhone("sick;plain;a", "", ""); })
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleNewPhone("sick;plain;a", "", ""); })
         << "ERROR: device(s) plain don't support thsi feature and device(s) sick are not in normal operation."
         << QStringList { "mark a 4", "host a change_profile", "mark a 0" };
     QTest::newRow("destory: expired sent, the others named")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleDestory("old;a;old2;b"); })
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleDestory("old;a;old2;b"); })
         << "ERROR: a;b are not expired, can not destory."
         << QStringList { "web deleteexpireguest old-old2 =", "refresh list" };
     QTest::newRow("destory: nothing expired sends nothing")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleDestory("a;b"); })
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleDestory("a;b"); })
         << "ERROR: a;b are not expired, can not destory." << QStringList {};
     QTest::newRow("destory: all expired")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleDestory("old"); })
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleDestory("old"); })
         << "SUCCESS: destory command has sent."
         << QStringList { "web deleteexpireguest old =", "refresh list" };
     QTest::newRow("clone: the source and misfits refused")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleClone("a", "b;a;other;x;plain"); })
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleClone("a", "b;a;other;x;plain"); })
         << "ERROR: a;other;x can not clone with this cloud phone."
         << QStringList { "web clone b-plain guestfrom=a", "refresh list" };
     QTest::newRow("clone: every target refused sends nothing")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleClone("a", "a;other"); })
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleClone("a", "a;other"); })
         << "ERROR: a;other can not clone with this cloud phone." << QStringList {};
     QTest::newRow("clone: unknown source")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleClone("a;b", "b"); }) << "ERROR: invalid uuid."
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleClone("a;b", "b"); }) << "ERROR: invalid uuid."
         << QStringList {};
     QTest::newRow("install: both services, the path escaped inside its quotes")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleInstallApk("a", "/sdcard/Upload/x\"$y.apk"); })
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleInstallApk("a", "/sdcard/Upload/x\"$y.apk"); })
         << "SUCCESS: install app command has sent."
         << QStringList { "guest a " + first + "\"/sdcard/Upload/x\\\"\\$y.apk\"",
                          "guest a " + second + "\"/sdcard/Upload/x\\\"\\$y.apk\"" };
-    QTest::newRow("uninstall") << Verb([](PhoneCommandHandlers &h) {
+    QTest::newRow("uninstall") << PhoneVerb([](PhoneCommandHandlers &h) {
         return h.handleUninstallApk("a;b", "com.example.game");
     }) << "SUCCESS: uninstall app command has sent."
                                << QStringList { "guest a pm uninstall com.example.game &",
                                                 "guest b pm uninstall com.example.game &" };
     QTest::newRow("launch")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleLaunchApp("a", "com.example.game"); })
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleLaunchApp("a", "com.example.game"); })
         << "SUCCESS: start app command has sent."
         << QStringList { "guest a am startservice -n com.android.tools/com.android.tools.ExtraService -a "
                          "com.android.tools_launch --es packageName com.example.game" };
-    QTest::newRow("stop") << Verb([](PhoneCommandHandlers &h) {
+    QTest::newRow("stop") << PhoneVerb([](PhoneCommandHandlers &h) {
         return h.handleStopApp("b", "com.example.game");
     }) << "SUCCESS: stop app command has sent."
                           << QStringList { "guest b am force-stop com.example.game &" };
     QTest::newRow("home refreshes the tile at the reply")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleHome("a"); })
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleHome("a"); })
         << "SUCCESS: home command has sent."
         << QStringList { "guest a am start -a android.intent.action.MAIN -c android.intent.category.HOME",
                          "refresh a" };
-    QTest::newRow("get list") << Verb([](PhoneCommandHandlers &h) { return h.handleGetList(); })
+    QTest::newRow("get list") << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleGetList(); })
                               << "a A\nb B\n"
                               << QStringList {};
 }
 
 void TestPhoneCommandHandlers::commandsPerVerb()
 {
-    QFETCH(Verb, verb);
+    QFETCH(PhoneVerb, verb);
     QFETCH(QString, reply);
     QFETCH(QStringList, events);
     RecordingCommandPeers peers;
@@ -137,14 +137,14 @@ void TestPhoneCommandHandlers::commandsPerVerb()
 
 void TestPhoneCommandHandlers::refusedBeforeAnythingIsSent_data()
 {
-    QTest::addColumn<Verb>("verb");
+    QTest::addColumn<PhoneVerb>("verb");
     QTest::addColumn<bool>("loggedIn");
     QTest::addColumn<QString>("reply");
 
     const QString notLoggedIn = "ERROR: user not login!";
     const QString uuidNeeded = "ERROR: -i/--uuid is needed.";
     const QString wrong = "ERROR: wrong parameter(s).";
-    const QList<QPair<const char *, Verb>> phoneVerbs {
+    const QList<QPair<const char *, PhoneVerb>> phoneVerbs {
         { "reboot", [](PhoneCommandHandlers &h) { return h.handleReboot("x;;y"); } },
         { "reset", [](PhoneCommandHandlers &h) { return h.handleReset("x"); } },
         { "new phone", [](PhoneCommandHandlers &h) { return h.handleNewPhone("x", "", ""); } },
@@ -165,12 +165,12 @@ void TestPhoneCommandHandlers::refusedBeforeAnythingIsSent_data()
         QTest::addRow("no phone: %s", verb.first) << verb.second << true << uuidNeeded;
     }
     QTest::newRow("logged out: get list")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleGetList(); }) << false << notLoggedIn;
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleGetList(); }) << false << notLoggedIn;
     QTest::newRow("logged out: clone")
-        << Verb([](PhoneCommandHandlers &h) { return h.handleClone("a", "b"); }) << false << notLoggedIn;
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleClone("a", "b"); }) << false << notLoggedIn;
 
     const QString longText(5000, QLatin1Char('a'));
-    const QList<QPair<const char *, Verb>> wrongWords {
+    const QList<QPair<const char *, PhoneVerb>> wrongWords {
         { "brand outside the profile characters",
           [](PhoneCommandHandlers &h) { return h.handleNewPhone("a", "Ac me", "X1"); } },
         { "brand with a colon", [](PhoneCommandHandlers &h) { return h.handleNewPhone("a", "A:", "X1"); } },
@@ -194,7 +194,7 @@ void TestPhoneCommandHandlers::refusedBeforeAnythingIsSent_data()
 
 void TestPhoneCommandHandlers::refusedBeforeAnythingIsSent()
 {
-    QFETCH(Verb, verb);
+    QFETCH(PhoneVerb, verb);
     QFETCH(bool, loggedIn);
     QFETCH(QString, reply);
     RecordingCommandPeers peers;

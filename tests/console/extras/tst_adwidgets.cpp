@@ -20,7 +20,7 @@
 #include <QtTest>
 
 namespace {
-QByteArray adsBody(const QStringList &ids)
+QByteArray widgetAdsBody(const QStringList &ids)
 {
     QJsonArray data;
     for (const QString &id : ids)
@@ -82,7 +82,7 @@ void TestAdWidgets::cleanup()
 
 void TestAdWidgets::serveAfterLogin(const QStringList &ids)
 {
-    m_server->setReply(QStringLiteral("/v3/service.php"), FakeHttpReply::rawJson(adsBody(ids)));
+    m_server->setReply(QStringLiteral("/v3/service.php"), FakeHttpReply::rawJson(widgetAdsBody(ids)));
     QSignalSpy filled(AdInfoManager::getInstance(), &AdInfoManager::queryAdInfoAfterLoginFinished);
     AdInfoManager::getInstance()->queryBannerAfterLogin();
     QTRY_COMPARE_WITH_TIMEOUT(filled.count(), 1, 10000);

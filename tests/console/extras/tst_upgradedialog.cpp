@@ -19,7 +19,7 @@
 namespace {
 const QByteArray kInstaller = "#!/bin/sh\necho installed\n";
 
-QString md5Of(const QByteArray &bytes)
+QString upgradeMd5(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
@@ -165,10 +165,10 @@ void TestUpgradeDialog::installsExactlyTheFileWritten_data()
 {
     QTest::addColumn<QString>("md5");
     QTest::addColumn<bool>("starts");
-    QTest::newRow("matching digest") << md5Of(kInstaller) << true;
-    QTest::newRow("upper-case digest") << md5Of(kInstaller).toUpper() << true;
-    QTest::newRow("other digest") << md5Of("something else") << false;
-    QTest::newRow("digest prefix") << md5Of(kInstaller).left(16) << false;
+    QTest::newRow("matching digest") << upgradeMd5(kInstaller) << true;
+    QTest::newRow("upper-case digest") << upgradeMd5(kInstaller).toUpper() << true;
+    QTest::newRow("other digest") << upgradeMd5("something else") << false;
+    QTest::newRow("digest prefix") << upgradeMd5(kInstaller).left(16) << false;
     QTest::newRow("no digest") << QString() << false;
 }
 
@@ -206,7 +206,7 @@ void TestUpgradeDialog::installsExactlyTheFileWritten()
 void TestUpgradeDialog::failedStartKeepsTheConsole()
 {
     FakeInstallerLauncher launcher(false);
-    serveUpdate(QStringLiteral("/setup.sh"), md5Of(kInstaller));
+    serveUpdate(QStringLiteral("/setup.sh"), upgradeMd5(kInstaller));
     m_server->setReply(QStringLiteral("/setup.sh"), FakeHttpReply::text(kInstaller));
     QSignalSpy closing(m_dialog, &UpgradeDialog::sigCloseApp);
     download();
@@ -224,7 +224,7 @@ void TestUpgradeDialog::failedStartKeepsTheConsole()
 void TestUpgradeDialog::progressAndCancel()
 {
     FakeInstallerLauncher launcher;
-    serveUpdate(QStringLiteral("/big.sh"), md5Of(kInstaller));
+    serveUpdate(QStringLiteral("/big.sh"), upgradeMd5(kInstaller));
     m_server->setReply(QStringLiteral("/big.sh"), FakeHttpReply::stalled());
     download();
     QVERIFY(m_dialog->cancelButton()->isVisibleTo(m_dialog));

@@ -39,12 +39,12 @@
 Q_DECLARE_METATYPE(QList<NetworkChecker::Adapter>)
 
 namespace {
-QString mainText(const char *key)
+QString loginStateText(const char *key)
 {
     return QCoreApplication::translate("MainWindow", key);
 }
 
-bool showsText(QWidget *box, const QString &text)
+bool loginStateShows(QWidget *box, const QString &text)
 {
     for (const QLabel *label : box->findChildren<QLabel *>()) {
         if (label->text() == text)
@@ -418,7 +418,7 @@ void TestMainWindowLoginState::heartbeatLoggedInElsewhereLogsOut()
     m_service->server.queueReply(QStringLiteral("/v3/account.php"), FakeHttpReply::rawJson(R"({"rc":-37})"));
     QString boxText;
     auto seen = whenModal([&boxText](QWidget *box) {
-        if (showsText(box, errorCodeText(-37)))
+        if (loginStateShows(box, errorCodeText(-37)))
             boxText = errorCodeText(-37);
     });
     PingManager::getInstance()->onPingTimeout();
@@ -436,14 +436,14 @@ void TestMainWindowLoginState::userMenuOfMainAndChildAccounts_data()
     QTest::newRow("main account") << false
                                   << QStringList{QStringLiteral("block"),
                                                  QStringLiteral("-"),
-                                                 mainText("Action_Account_Manager"),
-                                                 mainText("Action_ChildAccount_Manager"),
-                                                 mainText("Action_RedeemCode"),
-                                                 mainText("Action_PurchaseHistory"),
-                                                 mainText("Btn_Logout")};
+                                                 loginStateText("Action_Account_Manager"),
+                                                 loginStateText("Action_ChildAccount_Manager"),
+                                                 loginStateText("Action_RedeemCode"),
+                                                 loginStateText("Action_PurchaseHistory"),
+                                                 loginStateText("Btn_Logout")};
     QTest::newRow("child account") << true
                                    << QStringList{QStringLiteral("block"), QStringLiteral("-"),
-                                                  mainText("Btn_Logout")};
+                                                  loginStateText("Btn_Logout")};
 }
 
 void TestMainWindowLoginState::userMenuOfMainAndChildAccounts()
@@ -501,7 +501,7 @@ void TestMainWindowLoginState::accountActionsOpenTheirDialogs()
         seen = whenModal([&modal](QWidget *dialog) { modal = dialog; });
     auto accountAction = [this](const char *key) {
         for (QAction *action : m_window->accountMenu()->actions()) {
-            if (action->text() == mainText(key))
+            if (action->text() == loginStateText(key))
                 return action;
         }
         return static_cast<QAction *>(nullptr);
@@ -545,12 +545,12 @@ void TestMainWindowLoginState::accountDialogSuccessSteps_data()
     QTest::addColumn<bool>("refreshAfterBox");
     QTest::addColumn<bool>("loggedOut");
     const QString phone = QLatin1String(SimulatedLoginService::kPhone);
-    QTest::newRow("bound") << "bind" << mainText("Tips_Bind_Success") << true << true << false;
-    QTest::newRow("unbound") << "unbind" << mainText("Tips_UnbindSuccess").arg(phone) << false << true << false;
-    QTest::newRow("new number") << "rebind" << mainText("Tips_RebindPhoneSuccess").arg("13911112222") << false
+    QTest::newRow("bound") << "bind" << loginStateText("Tips_Bind_Success") << true << true << false;
+    QTest::newRow("unbound") << "unbind" << loginStateText("Tips_UnbindSuccess").arg(phone) << false << true << false;
+    QTest::newRow("new number") << "rebind" << loginStateText("Tips_RebindPhoneSuccess").arg("13911112222") << false
                                 << false << false;
     // The logout keeps the number the message names.
-    QTest::newRow("account deleted") << "destroy" << mainText("Tips_DestoryAccountSuccess").arg(phone) << false
+    QTest::newRow("account deleted") << "destroy" << loginStateText("Tips_DestoryAccountSuccess").arg(phone) << false
                                      << false << true;
 }
 
@@ -579,7 +579,7 @@ void TestMainWindowLoginState::accountDialogSuccessSteps()
     int refreshesAtBox = -1;
     QString usernameAtBox = QStringLiteral("unset");
     auto seen = whenModal([&](QWidget *box) {
-        if (showsText(box, tip)) {
+        if (loginStateShows(box, tip)) {
             refreshesAtBox = bus.count(QStringLiteral("REFRESH_USER_INFO"));
             usernameAtBox = UserManager::getInstance()->username;
         }
@@ -619,11 +619,11 @@ void TestMainWindowLoginState::unbindAgainstTheService()
         if (edit->findChild<QPushButton *>())
             edit->setText(QStringLiteral("123456"));
     }
-    MessageBoxAnswerer answerer({MessageBoxAnswerer::press(mainText("Btn_OK"))});
+    MessageBoxAnswerer answerer({MessageBoxAnswerer::press(loginStateText("Btn_OK"))});
     unbind->findChild<QPushButton *>(QStringLiteral("greenButton_14"))->click();
 
     QTRY_COMPARE_WITH_TIMEOUT(answerer.answered(), 1, 20000);
-    QVERIFY(answerer.texts(0).contains(mainText("Tips_UnbindSuccess").arg(QLatin1String(SimulatedLoginService::kPhone))));
+    QVERIFY(answerer.texts(0).contains(loginStateText("Tips_UnbindSuccess").arg(QLatin1String(SimulatedLoginService::kPhone))));
     QTRY_COMPARE(bus.count(QStringLiteral("REFRESH_USER_INFO")), 1);
     QCOMPARE(m_service->lastForm(QStringLiteral("unbindthirdparty")).value("thirdlogintype").toString(),
              QStringLiteral("qq"));
@@ -647,14 +647,14 @@ void TestMainWindowLoginState::wiredNetworkHint()
     RodeConfig *config = RodeConfig::getInstance();
     {
         // Ticking "do not remind" ends the advice for later logins.
-        MessageBoxAnswerer answerer({MessageBoxAnswerer::check(mainText("Chk_DonotRemind"), true, mainText("Btn_OK"))});
+        MessageBoxAnswerer answerer({MessageBoxAnswerer::check(loginStateText("Chk_DonotRemind"), true, loginStateText("Btn_OK"))});
         QVERIFY(autoLogin(false));
         QCOMPARE(answerer.answered(), advised ? 1 : 0);
         if (advised)
-            QVERIFY(answerer.texts(0).contains(mainText("Tips_PleaseChangeToLan")));
+            QVERIFY(answerer.texts(0).contains(loginStateText("Tips_PleaseChangeToLan")));
         QCOMPARE(config->getRodeConfig(ConfigKeys::Preference::useLan).toBool(), !advised);
     }
-    MessageBoxAnswerer again({MessageBoxAnswerer::press(mainText("Btn_OK"))});
+    MessageBoxAnswerer again({MessageBoxAnswerer::press(loginStateText("Btn_OK"))});
     m_window->onLoginFinished();
     QTRY_COMPARE_WITH_TIMEOUT(m_service->server.requestCount(QStringLiteral("/v3/userguest.php")), 2, 20000);
     QCOMPARE(again.answered(), 0);

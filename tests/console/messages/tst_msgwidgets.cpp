@@ -25,17 +25,17 @@
 #include <memory>
 
 namespace {
-const QString kFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kShownTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-QJsonObject message(const QString &id, const QString &title, int displayTime, int daysAgo)
+QJsonObject shownMessage(const QString &id, const QString &title, int displayTime, int daysAgo)
 {
     const QDateTime now = QDateTime::currentDateTime();
     return QJsonObject { { "id", id },
                          { "title", title },
                          { "body", "<i>body</i>" },
                          { "linkurl", "http://127.0.0.1/" },
-                         { "date", now.addDays(-daysAgo).toString(kFormat) },
-                         { "enddate", now.addDays(5).toString(kFormat) },
+                         { "date", now.addDays(-daysAgo).toString(kShownTimeFormat) },
+                         { "enddate", now.addDays(5).toString(kShownTimeFormat) },
                          { "showtimes", "3" },
                          { "status", "1" },
                          { "displayTime", QString::number(displayTime) } };
@@ -118,7 +118,7 @@ private slots:
 
     void boxOpensTheNewestAndDropsTheMark()
     {
-        loadMessages({ message("old", "Old", 0, 3), message("new", "New", 0, 1) });
+        loadMessages({ shownMessage("old", "Old", 0, 3), shownMessage("new", "New", 0, 1) });
         MsgInfo picked;
         QVERIFY(MsgBoxData::getInstance()->getNextNotice(picked));
         QVERIFY(MsgBoxData::getInstance()->getNextNotice(picked));
@@ -147,7 +147,7 @@ private slots:
 
     void noticesScrollStandStillAndCloseOnce()
     {
-        loadMessages({ message("still", "Still", 5000, 1), message("never", "Negative", -300, 1) });
+        loadMessages({ shownMessage("still", "Still", 5000, 1), shownMessage("never", "Negative", -300, 1) });
         MsgPlayWindow window(nullptr);
         window.resize(600, 28);
         window.setIntervals(5, 5, 50, 1);
@@ -175,7 +175,7 @@ private slots:
 
     void wideNoticeScrollsAndPausesUnderTheMouse()
     {
-        loadMessages({ message("wide", "A title much wider than the room the host offers", 5000, 1) });
+        loadMessages({ shownMessage("wide", "A title much wider than the room the host offers", 5000, 1) });
         MsgPlayWindow window(nullptr);
         window.resize(300, 28);
         window.setIntervals(5, 5, 60000, 1000);

@@ -20,8 +20,8 @@
 #include <memory>
 
 namespace {
-const QString kToken = QStringLiteral("phone-token");
-const QByteArray kEnd("## RESULT END ##\n");
+const QString kStreamToken = QStringLiteral("phone-token");
+const QByteArray kStreamResultEnd("## RESULT END ##\n");
 
 // Pieces as the preview callbacks receive them, on the worker threads.
 struct Pictures
@@ -107,8 +107,8 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TempAppFolder>();
-        m_agent = std::make_unique<FakePhoneAgent>(kToken.toUtf8());
-        UserManager::getInstance()->accesstoken = kToken;
+        m_agent = std::make_unique<FakePhoneAgent>(kStreamToken.toUtf8());
+        UserManager::getInstance()->accesstoken = kStreamToken;
         UserManager::getInstance()->newWan = false;
         loadPhones(FakePhoneAgent::refusingPort());
         m_pool = SocketServiceManager::createPool(QStringLiteral("syncPrev"), 0, 16);
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(m_agent->waitForReceived(0, 8));
         QCOMPARE(m_agent->session(0).received, request(1) + request(256));
 
-        const QByteArray picture = QByteArray("\xff\xd8\0\0jpeg\xff\xd9", 10) + kEnd;
+        const QByteArray picture = QByteArray("\xff\xd8\0\0jpeg\xff\xd9", 10) + kStreamResultEnd;
         m_agent->sendPayload(0, picture);
         QTRY_COMPARE(pictures.bytes(), picture);
         const QStringList uuids = pictures.uuids();

@@ -12,8 +12,8 @@
 #include <memory>
 
 namespace {
-const QByteArray kFailure("Not receive complete result or not init success");
-const QByteArray kEnd("## RESULT END ##\n");
+const QByteArray kServiceFailure("Not receive complete result or not init success");
+const QByteArray kServiceResultEnd("## RESULT END ##\n");
 
 // Results as the callbacks deliver them, on the worker threads.
 struct Results
@@ -96,13 +96,13 @@ private slots:
         QTest::addColumn<QList<int>>("split");
         QTest::addColumn<QByteArray>("withReply");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("with the status reply") << QList<int>() << QByteArray("ok\n" + kEnd + "extra") << QByteArray();
-        QTest::newRow("status alone, then all") << QList<int> { 20 } << QByteArray("ok\n" + kEnd) << QByteArray();
-        QTest::newRow("status in pieces") << QList<int> { 3, 9, 5 } << QByteArray("ok\n" + kEnd) << QByteArray();
-        QTest::newRow("marker split") << QList<int> { 20 + 3 + 7, 4 } << QByteArray("ok\n" + kEnd + "x")
+        QTest::newRow("with the status reply") << QList<int>() << QByteArray("ok\n" + kServiceResultEnd + "extra") << QByteArray();
+        QTest::newRow("status alone, then all") << QList<int> { 20 } << QByteArray("ok\n" + kServiceResultEnd) << QByteArray();
+        QTest::newRow("status in pieces") << QList<int> { 3, 9, 5 } << QByteArray("ok\n" + kServiceResultEnd) << QByteArray();
+        QTest::newRow("marker split") << QList<int> { 20 + 3 + 7, 4 } << QByteArray("ok\n" + kServiceResultEnd + "x")
                                       << QByteArray();
-        QTest::newRow("result after the reply") << QList<int>() << QByteArray() << QByteArray("ok\n" + kEnd + "tail");
-        QTest::newRow("two results") << QList<int>() << QByteArray("ok\n" + kEnd + "no\n" + kEnd) << QByteArray();
+        QTest::newRow("result after the reply") << QList<int>() << QByteArray() << QByteArray("ok\n" + kServiceResultEnd + "tail");
+        QTest::newRow("two results") << QList<int>() << QByteArray("ok\n" + kServiceResultEnd + "no\n" + kServiceResultEnd) << QByteArray();
     }
 
     void commandReplyInAnySplit()
@@ -138,7 +138,7 @@ private slots:
                                 results.bytes());
         QVERIFY(m_agent->waitForReceived(0, 17));
         QCOMPARE(m_agent->session(0).received, QByteArray("pm list packages\n"));
-        m_agent->sendPayload(0, "package:a\n" + kEnd);
+        m_agent->sendPayload(0, "package:a\n" + kServiceResultEnd);
         QTRY_COMPARE(results.count(), 1);
         QCOMPARE(results.at(0).toByteArray(), QByteArray("package:a\n"));
         QTRY_COMPARE(statuses(status), (QList<int> { 0, 3 }));
@@ -158,7 +158,7 @@ private slots:
         m_agent->sendRaw(0, m_agent->statusReply(0, 0).left(10));
         m_agent->closeSession(0, false);
         QTRY_COMPARE(results.count(), 1);
-        QCOMPARE(results.at(0).toByteArray(), kFailure);
+        QCOMPARE(results.at(0).toByteArray(), kServiceFailure);
         QTRY_COMPARE(statuses(status), (QList<int> { 0, 4 }));
         QCOMPARE(failed.count(), 1);
     }
@@ -189,7 +189,7 @@ private slots:
         QSignalSpy failed(m_pool, &SocketServiceManager::sig_connectFailed);
         m_pool->addGuestCmdItem("phone-1", m_token, "127.0.0.1", m_agent->port(), "id\n", results.bytes());
         QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 15000);
-        QCOMPARE(results.at(0).toByteArray(), kFailure);
+        QCOMPARE(results.at(0).toByteArray(), kServiceFailure);
         QCOMPARE(m_agent->sessionCount(), 11);
         QTRY_COMPARE(statuses(status).value(11), 2);
         QCOMPARE(statuses(status).count(0), 11);
@@ -236,7 +236,7 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(m_agent->sessionCount(), 2);
         m_agent->replyStatus(0, 0);
-        m_agent->sendPayload(0, kEnd);
+        m_agent->sendPayload(0, kServiceResultEnd);
         QVERIFY(m_agent->waitForSessions(3));
         m_pool->cancelItems(QString(), HostCmdSocket);
         RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Debug::max_socket_count, -1);
@@ -274,7 +274,7 @@ private slots:
                                     "echo a##split####split##echo b\n", results.bytes());
         QVERIFY(m_agent->waitForReceived(0, 13));
         QCOMPARE(m_agent->session(0).received, QByteArray("echo aecho b\n"));
-        m_agent->sendPayload(0, kEnd);
+        m_agent->sendPayload(0, kServiceResultEnd);
         QTRY_COMPARE(results.count(), 1);
     }
 
@@ -322,7 +322,7 @@ private slots:
         makePool()->addDownloadItem("phone-1", m_token, "127.0.0.1", m_agent->port(), QString(256, 'a'), 1, 0,
                                     results.variant());
         QCOMPARE(results.count(), 1);
-        QCOMPARE(results.at(0).toList().value(2).toByteArray(), kFailure);
+        QCOMPARE(results.at(0).toList().value(2).toByteArray(), kServiceFailure);
         QTest::qWait(30);
         QCOMPARE(m_agent->sessionCount(), 0);
     }
@@ -365,7 +365,7 @@ private slots:
         for (int i = 0; i < 150; ++i) {
             Results results;
             m_pool->addHostCmdItem(QStringLiteral("phone-%1").arg(i), m_token, "127.0.0.1", m_agent->port(),
-                                   QString::fromLatin1("ok\n" + kEnd), results.bytes());
+                                   QString::fromLatin1("ok\n" + kServiceResultEnd), results.bytes());
             QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 3000);
             QCOMPARE(results.at(0).toByteArray(), QByteArray("ok\n"));
         }
@@ -382,7 +382,7 @@ private slots:
         Results results;
         QElapsedTimer clock;
         clock.start();
-        const QString echoed = QString::fromLatin1("ok\n" + kEnd);
+        const QString echoed = QString::fromLatin1("ok\n" + kServiceResultEnd);
         m_pool->addHostCmdItem("phone-1", m_token, "127.0.0.1", m_agent->port(), echoed, results.bytes());
         QVERIFY(m_agent->waitForSessions(1));
         m_pool->addHostCmdItem("phone-2", m_token, "127.0.0.1", m_agent->port(), echoed, results.bytes());

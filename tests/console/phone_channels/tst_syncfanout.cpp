@@ -19,13 +19,13 @@
 #include <memory>
 
 namespace {
-const QByteArray kEnd("## INPUT END ##");
+const QByteArray kInputEnd("## INPUT END ##");
 const QByteArray kResultEnd("## RESULT END ##\n");
 const QByteArray kClipService("am startservice -a com.android.launcher3_clip_base64 --es clip \"");
 
 QByteArray inputEntry(const QByteArray &line)
 {
-    return "--VINPUT--" + line + kEnd;
+    return "--VINPUT--" + line + kInputEnd;
 }
 } // namespace
 
@@ -151,16 +151,16 @@ private slots:
         QTest::newRow("input line with its line feed") << "VINPUT" << "KBDPR:29:1\n" << inputEntry("KBDPR:29:1\n");
         QTest::newRow("input line without") << "VINPUT" << "KBDPR:29:1" << inputEntry("KBDPR:29:1\n");
         QTest::newRow("only one line feed dropped") << "VINPUT" << "a\n\n" << inputEntry("a\n\n");
-        QTest::newRow("clipboard as it is") << "CLIPBOARD" << "abc" << QByteArray("--CLIPBOARD--abc" + kEnd);
+        QTest::newRow("clipboard as it is") << "CLIPBOARD" << "abc" << QByteArray("--CLIPBOARD--abc" + kInputEnd);
         QTest::newRow("clipboard keeps its line feed")
-            << "CLIPBOARD" << "abc\n" << QByteArray("--CLIPBOARD--abc\n" + kEnd);
+            << "CLIPBOARD" << "abc\n" << QByteArray("--CLIPBOARD--abc\n" + kInputEnd);
         QTest::newRow("separator inside a text stays one entry")
-            << "CLIPBOARD" << "a##split##b" << QByteArray("--CLIPBOARD--a##split##b" + kEnd);
+            << "CLIPBOARD" << "a##split##b" << QByteArray("--CLIPBOARD--a##split##b" + kInputEnd);
         QTest::newRow("zero byte inside a text")
-            << "CLIPBOARD" << QString::fromUtf8("a\0b", 3) << QByteArray("--CLIPBOARD--a\0b", 16) + kEnd;
-        QTest::newRow("text ending in a hash") << "CLIPBOARD" << "a#" << QByteArray("--CLIPBOARD--a#" + kEnd);
+            << "CLIPBOARD" << QString::fromUtf8("a\0b", 3) << QByteArray("--CLIPBOARD--a\0b", 16) + kInputEnd;
+        QTest::newRow("text ending in a hash") << "CLIPBOARD" << "a#" << QByteArray("--CLIPBOARD--a#" + kInputEnd);
         QTest::newRow("UTF-8") << "CLIPBOARD" << QString::fromUtf8("h\xc3\xa9 \xe4\xbd\xa0")
-                               << QByteArray("--CLIPBOARD--h\xc3\xa9 \xe4\xbd\xa0" + kEnd);
+                               << QByteArray("--CLIPBOARD--h\xc3\xa9 \xe4\xbd\xa0" + kInputEnd);
     }
 
     void entryBytesReachEveryFollower()
@@ -212,7 +212,7 @@ private slots:
         m_sync->slotSyncCommand("vinput", "ignored");
         m_sync->slotSyncCommand("VINPUT", "third");
         const QByteArray first = "0" + inputEntry("first\n");
-        const QByteArray second = "--CLIPBOARD--second" + kEnd;
+        const QByteArray second = "--CLIPBOARD--second" + kInputEnd;
         const QByteArray third = inputEntry("third\n");
         QTRY_VERIFY(syncReceived(0).endsWith(third));
         const QByteArray wire = syncReceived(0);
@@ -379,14 +379,14 @@ private slots:
         QByteArray keys;
         for (const char *keyLine : { "KBDPR:29:1\n", "KBDPR:47:1\n", "KBDRL:47:0\n", "KBDRL:29:0\n" })
             keys += inputEntry(keyLine + QByteArray("\n"));
-        QTRY_VERIFY(syncReceived(0).count(kEnd) == 4);
+        QTRY_VERIFY(syncReceived(0).count(kInputEnd) == 4);
         const QByteArray wire = syncReceived(0);
         // Without the microsecond counts that lead the entries.
         QByteArray plain;
         int from = 0;
         for (int n = 0; n < 4; ++n) {
             const int dashes = wire.indexOf("--VINPUT--", from);
-            const int end = wire.indexOf(kEnd, dashes) + kEnd.size();
+            const int end = wire.indexOf(kInputEnd, dashes) + kInputEnd.size();
             QVERIFY(dashes >= from);
             bool digits = false;
             wire.mid(from, dashes - from).toLongLong(&digits);

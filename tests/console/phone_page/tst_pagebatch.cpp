@@ -63,7 +63,7 @@
 namespace {
 using Profiles = QList<QPair<QString, QString>>;
 
-QJsonObject phone(const QString &uuid, const QString &name, quint16 port, int feature)
+QJsonObject batchPhone(const QString &uuid, const QString &name, quint16 port, int feature)
 {
     return QJsonObject { { "guestuuid", uuid },
                          { "ip", "127.0.0.1" },
@@ -78,22 +78,22 @@ QJsonObject phone(const QString &uuid, const QString &name, quint16 port, int fe
                            QString::number(PhoneFixtures::kNow + 60 * PhoneFixtures::kDay) } };
 }
 
-QJsonObject group(const QString &id, const QString &name, bool isdefault, const QJsonArray &phones)
+QJsonObject batchGroup(const QString &id, const QString &name, bool isdefault, const QJsonArray &phones)
 {
     return QJsonObject {
         { "groupid", id }, { "groupname", name }, { "isdefault", isdefault ? "1" : "0" }, { "list", phones }
     };
 }
 
-ItemInfo *item(const QString &uuid)
+ItemInfo *batchItem(const QString &uuid)
 {
     return PhoneManager::getInstance()->findItem(uuid);
 }
 
-void select(const QStringList &uuids)
+void batchSelect(const QStringList &uuids)
 {
     for (const QString &uuid : { "p1", "p2", "p3", "p4" })
-        item(uuid)->setSelected(uuids.contains(uuid), false);
+        batchItem(uuid)->setSelected(uuids.contains(uuid), false);
 }
 
 QByteArrayList receivedLines(const FakePhoneAgent &agent)
@@ -244,10 +244,10 @@ void TestPageBatch::init()
     model->onReloadPackage(R"([{"module":"std","feature_support":"68"}])");
     // Default {p1 (new profile, ADB), p2 (new profile)}, two {p3 (ADB, other agent), p4 (neither)}.
     const QJsonArray groups {
-        group("1", "Default", true,
-              { phone("p1", "a1", m_agent->port(), 68), phone("p2", "a2", m_agent->port(), 4) }),
-        group("2", "two", false,
-              { phone("p3", "b1", m_otherAgent->port(), 64), phone("p4", "b2", m_agent->port(), 0) }),
+        batchGroup("1", "Default", true,
+              { batchPhone("p1", "a1", m_agent->port(), 68), batchPhone("p2", "a2", m_agent->port(), 4) }),
+        batchGroup("2", "two", false,
+              { batchPhone("p3", "b1", m_otherAgent->port(), 64), batchPhone("p4", "b2", m_agent->port(), 0) }),
     };
     model->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
     m_adbEnabled.clear();
@@ -348,7 +348,7 @@ void TestPageBatch::menusHoldTheirEntries()
     QSignalSpy listed(ChildAccountManager::getInstance(), &ChildAccountManager::sig_refreshChildAccountList);
     ChildAccountManager::getInstance()->requestAccountList();
     QVERIFY(listed.wait(10000));
-    select({ "p1" });
+    batchSelect({ "p1" });
     MenuSeen withChild;
     readNextMenu(&withChild, QStringLiteral("Kiddo"));
     MessageBoxAnswerer cancel({ MessageBoxAnswerer::press("Btn_Cancel") });
@@ -381,30 +381,30 @@ void TestPageBatch::selectionMenuReversesThePage()
     QVERIFY(page);
     const QList<ItemInfo *> onPage = page->previewWidget()->currentPageItems();
     QCOMPARE(PhoneFixtures::uuids(onPage), (QStringList { "p1", "p2" }));
-    select({ "p1", "p3" });
+    batchSelect({ "p1", "p3" });
     MenuSeen seen;
     readNextMenu(&seen, QStringLiteral("Btn_SelectReverse"));
     page->onchkClickSelectReverseInPage();
     QCOMPARE(seen.texts, QStringList { "Btn_SelectReverse" });
     // The page's phones flip; a phone of another page keeps its flag.
-    QTRY_VERIFY(item("p2")->isSelected());
-    QVERIFY(!item("p1")->isSelected());
-    QVERIFY(item("p3")->isSelected());
+    QTRY_VERIFY(batchItem("p2")->isSelected());
+    QVERIFY(!batchItem("p1")->isSelected());
+    QVERIFY(batchItem("p3")->isSelected());
 }
 
 void TestPageBatch::shiftClickSelectsARange()
 {
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
-    page->onSelectItem(item("p2"), QModelIndex());
+    page->onSelectItem(batchItem("p2"), QModelIndex());
     {
         FakeKeyboardState keyboard;
         keyboard.hold(VkShift, 0x2a);
-        page->onSelectItem(item("p4"), QModelIndex());
+        page->onSelectItem(batchItem("p4"), QModelIndex());
     }
     QCOMPARE(PhoneFixtures::uuids(page->selectedPhones()), (QStringList { "p2", "p3", "p4" }));
     // Without Shift the next click only flips its phone.
-    page->onSelectItem(item("p1"), QModelIndex());
+    page->onSelectItem(batchItem("p1"), QModelIndex());
     QCOMPARE(PhoneFixtures::uuids(page->selectedPhones()), (QStringList { "p1", "p2", "p3", "p4" }));
 }
 
@@ -418,7 +418,7 @@ void TestPageBatch::selectAllTakesTheGridList()
             listBox = box;
     }
     QVERIFY(listBox);
-    item("p3")->setSelected(true, false);
+    batchItem("p3")->setSelected(true, false);
     page->onchkClickSelectAll();
     // The grid shows the current group only; the other group's phone is untouched.
     QCOMPARE(PhoneFixtures::uuids(page->selectedPhones()), (QStringList { "p1", "p2", "p3" }));
@@ -432,7 +432,7 @@ void TestPageBatch::restartAsksThenMarksAndReboots()
 {
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
-    select({ "p1", "p2" });
+    batchSelect({ "p1", "p2" });
     {
         MessageBoxAnswerer cancel({ MessageBoxAnswerer::press("Btn_Cancel") });
         page->onactionClickBatchRestart();
@@ -440,20 +440,20 @@ void TestPageBatch::restartAsksThenMarksAndReboots()
     }
     QTest::qWait(100);
     QCOMPARE(m_agent->sessionCount(), 0);
-    QCOMPARE(item("p1")->waitState, -1);
+    QCOMPARE(batchItem("p1")->waitState, -1);
 
     BusSpy bus({ "PREV_DEVICE_WAIT_STATUS" });
     MessageBoxAnswerer ok({ MessageBoxAnswerer::press("Btn_OK") });
     page->onactionClickBatchRestart();
     QVERIFY(ok.texts(0).contains("Tips_AreYouSureToRestartSelectedDevices"));
-    QCOMPARE(item("p1")->waitState, 4);
-    QCOMPARE(item("p2")->waitState, 4);
+    QCOMPARE(batchItem("p1")->waitState, 4);
+    QCOMPARE(batchItem("p2")->waitState, 4);
     QCOMPARE(bus.count("PREV_DEVICE_WAIT_STATUS"), 2);
     QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_agent), (QByteArrayList { "reboot\n", "reboot\n" }), 10000);
     QCOMPARE(m_agent->session(0).kind, quint32(HostCmdSocket));
     // At the reply the phones show restarting.
-    QTRY_COMPARE_WITH_TIMEOUT(item("p1")->waitState, 0, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(item("p2")->waitState, 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p1")->waitState, 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p2")->waitState, 0, 10000);
     QTRY_COMPARE(bus.count("PREV_DEVICE_WAIT_STATUS"), 4);
     QCOMPARE(bus.lastPayload("PREV_DEVICE_WAIT_STATUS").toStringList().size(), 1);
 }
@@ -462,7 +462,7 @@ void TestPageBatch::restoreNeedsTheCheckBox()
 {
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
-    select({ "p2" });
+    batchSelect({ "p2" });
     QList<bool> okEnabled;
     MessageBoxAnswerer answerer({ [&okEnabled](RodeMsgBox *box) {
         QPushButton *ok = buttonWithText(box, "Btn_OK");
@@ -481,18 +481,18 @@ void TestPageBatch::restoreNeedsTheCheckBox()
     QCOMPARE(okEnabled, (QList<bool> { false, true, false }));
     QVERIFY(answerer.texts(0).contains("Tips_AreYouSureToRestoreSelectedDevices"));
     QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_agent), QByteArrayList { "factory_reset\n" }, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(item("p2")->waitState, 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p2")->waitState, 3, 10000);
 }
 
 void TestPageBatch::clearBackgroundByDeviceType()
 {
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
-    select({ "p1", "p2", "p3", "p4" });
-    item("p1")->deviceType = 1;
-    item("p2")->deviceType = 0;
-    item("p4")->deviceType = -1; // its agent answers "1"
-    item("p3")->deviceType = -1; // its agent answers with no number
+    batchSelect({ "p1", "p2", "p3", "p4" });
+    batchItem("p1")->deviceType = 1;
+    batchItem("p2")->deviceType = 0;
+    batchItem("p4")->deviceType = -1; // its agent answers "1"
+    batchItem("p3")->deviceType = -1; // its agent answers with no number
     MessageBoxAnswerer ok({ MessageBoxAnswerer::press("Btn_OK") });
     page->onactionClickBatchClearBackground();
     QVERIFY(ok.texts(0).contains("Tips_ConfirmToKillTheProcess"));
@@ -501,11 +501,11 @@ void TestPageBatch::clearBackgroundByDeviceType()
     const QByteArrayList expected { "get_device_type\n", "setprop \"ro.killall\" \"1\"\n",
                                     "setprop \"sys.killall\" \"1\"\n", "setprop \"sys.killall\" \"1\"\n" };
     QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_agent), expected, 10000);
-    QCOMPARE(item("p4")->deviceType, 1);
+    QCOMPARE(batchItem("p4")->deviceType, 1);
     QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_otherAgent), QByteArrayList { "get_device_type\n" }, 10000);
     QTest::qWait(300);
     QCOMPARE(receivedLines(*m_otherAgent), QByteArrayList { "get_device_type\n" });
-    QCOMPARE(item("p3")->deviceType, -1);
+    QCOMPARE(batchItem("p3")->deviceType, -1);
 }
 
 void TestPageBatch::newPhoneSendsCheckedProfileCodes()
@@ -513,7 +513,7 @@ void TestPageBatch::newPhoneSendsCheckedProfileCodes()
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
     // Only an unsupported phone: the notice, then the dialog with no phone.
-    select({ "p4" });
+    batchSelect({ "p4" });
     Profiles offered { { "none", "" } };
     {
         MessageBoxAnswerer notice({ MessageBoxAnswerer::press("Btn_OK") });
@@ -533,7 +533,7 @@ void TestPageBatch::newPhoneSendsCheckedProfileCodes()
 
     // Two supported phones get the two usable codes in order; the line the
     // phone's shell could misread is rejected by the dialog already.
-    select({ "p1", "p2", "p4" });
+    batchSelect({ "p1", "p2", "p4" });
     QWidget *parent = nullptr;
     auto confirmed = onModalDialog([&parent](QDialog *dialog) {
         auto *profiles = qobject_cast<BatchChangeProfileDialog *>(dialog);
@@ -557,8 +557,8 @@ void TestPageBatch::newPhoneSendsCheckedProfileCodes()
     QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_agent),
                               (QByteArrayList { "change_profile_ex A-B::A::B::C\n", "change_profile_ex X-Y::X::Y\n" }),
                               10000);
-    QTRY_COMPARE_WITH_TIMEOUT(item("p1")->waitState, 0, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(item("p2")->waitState, 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p1")->waitState, 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p2")->waitState, 0, 10000);
     QTRY_COMPARE(bus.count("PREV_DEVICE_WAIT_STATUS"), 4);
     QTest::qWait(200);
     QCOMPARE(answerer.answered(), 2);
@@ -570,7 +570,7 @@ void TestPageBatch::adbFollowsTheSelectionWhileOpen()
     QVERIFY(page);
     auto *dialog = page->findChild<AdbBatchDialog *>();
     QVERIFY(dialog);
-    select({ "p1", "p4" });
+    batchSelect({ "p1", "p4" });
     MessageBoxAnswerer notice({ MessageBoxAnswerer::press("Btn_OK") });
     page->onactionClickBatchAdb();
     QCOMPARE(notice.answered(), 1);
@@ -580,17 +580,17 @@ void TestPageBatch::adbFollowsTheSelectionWhileOpen()
     QVERIFY(dialog->isVisible());
 
     // While it is open the dialog follows the selection without a notice.
-    select({ "p1", "p3", "p4" });
+    batchSelect({ "p1", "p3", "p4" });
     page->selectCountChanged(3);
     QCOMPARE(dialog->deviceInfos(), (Infos { { "p1", "a1" }, { "p3", "b1" } }));
     QCOMPARE(m_adbEnabled, (QStringList { "p1", "p1", "p3" }));
-    select({ "p3" });
+    batchSelect({ "p3" });
     page->selectCountChanged(1);
     QCOMPARE(dialog->deviceInfos(), (Infos { { "p3", "b1" } }));
     QCOMPARE(notice.answered(), 1);
 
     dialog->hide();
-    select({ "p1" });
+    batchSelect({ "p1" });
     page->selectCountChanged(1);
     QCOMPARE(dialog->deviceInfos(), (Infos { { "p3", "b1" } }));
 }
@@ -599,12 +599,12 @@ void TestPageBatch::copyIdsInDisplayOrder()
 {
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
-    item("p4")->setSelected(true, false);
-    item("p1")->setSelected(true, false);
-    item("p3")->setSelected(true, false);
+    batchItem("p4")->setSelected(true, false);
+    batchItem("p1")->setSelected(true, false);
+    batchItem("p3")->setSelected(true, false);
     page->onactionClickBatchGetUuids();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("p1\np3\np4"));
-    select({});
+    batchSelect({});
     page->onactionClickBatchGetUuids();
     QCOMPARE(QApplication::clipboard()->text(), QString());
     // Shake and home with nothing selected send nothing.
@@ -618,7 +618,7 @@ void TestPageBatch::appDialogsGetTheSelection()
 {
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
-    select({ "p2", "p4" });
+    batchSelect({ "p2", "p4" });
     struct Opening
     {
         QString kind;
@@ -706,7 +706,7 @@ void TestPageBatch::batchRenameSendsPrefixAndStart()
         poll->start();
     };
 
-    select({ "p3", "p2" });
+    batchSelect({ "p3", "p2" });
     answer(QString(), QStringLiteral("7"));
     page->onactionClickBatchModifyName();
     QVERIFY(okWithEmptyPrefix);
@@ -720,7 +720,7 @@ void TestPageBatch::batchRenameSendsPrefixAndStart()
     QCOMPARE(request.form.value("position").toString(), QStringLiteral("7"));
 
     // Nothing selected and no start number: still sent, numbered from 1.
-    select({});
+    batchSelect({});
     answer(QStringLiteral("box"), QString());
     page->onactionClickBatchModifyName();
     QTRY_COMPARE_WITH_TIMEOUT(requestsWithAction(*m_server, path, rename).size(), 2, 10000);
@@ -734,8 +734,8 @@ void TestPageBatch::destroyExpiredGoesToTheService()
 {
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
-    item("p3")->status = 3;
-    item("p4")->status = 3;
+    batchItem("p3")->status = 3;
+    batchItem("p4")->status = 3;
     const QString path = QStringLiteral("/v3/userguest.php");
     m_server->setReply(path, FakeHttpReply::json({ { "rc", 0 } }));
     m_service = ModifyGuestService::getInstance();

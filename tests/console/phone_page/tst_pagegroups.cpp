@@ -37,14 +37,14 @@
 #include <memory>
 
 namespace {
-const QString kPath = QStringLiteral("/v3/userguest.php");
+const QString kGuestPath = QStringLiteral("/v3/userguest.php");
 
 QString newGroupText()
 {
     return QCoreApplication::translate("DuvurAvoriveWidget", "Lb_NewGroup");
 }
 
-QJsonObject phone(const QString &uuid, const QString &name)
+QJsonObject groupsPhone(const QString &uuid, const QString &name)
 {
     return QJsonObject { { "guestuuid", uuid },          { "ip", "10.0.0.1" },
                          { "port", "5000" },             { "nametag", name },
@@ -53,7 +53,7 @@ QJsonObject phone(const QString &uuid, const QString &name)
                          { "guest_storage_destroy_time", "1900000000" } };
 }
 
-QJsonObject group(const QString &id, const QString &name, bool isdefault, const QJsonArray &phones)
+QJsonObject groupsGroup(const QString &id, const QString &name, bool isdefault, const QJsonArray &phones)
 {
     return QJsonObject {
         { "groupid", id }, { "groupname", name }, { "isdefault", isdefault ? "1" : "0" }, { "list", phones }
@@ -64,10 +64,10 @@ QJsonObject group(const QString &id, const QString &name, bool isdefault, const 
 QString demoList()
 {
     const QJsonArray groups {
-        group("1", "Default", true, { phone("d1", "desk") }),
-        group("3", "beta", false, { phone("b1", "box"), phone("b2", "car") }),
-        group("4", newGroupText(), false, {}),
-        group("5", newGroupText() + "1", false, { phone("n1", "nine") }),
+        groupsGroup("1", "Default", true, { groupsPhone("d1", "desk") }),
+        groupsGroup("3", "beta", false, { groupsPhone("b1", "box"), groupsPhone("b2", "car") }),
+        groupsGroup("4", newGroupText(), false, {}),
+        groupsGroup("5", newGroupText() + "1", false, { groupsPhone("n1", "nine") }),
     };
     return QString::fromUtf8(QJsonDocument(groups).toJson());
 }
@@ -117,7 +117,7 @@ void cancel(GetNameDialog *dialog)
 QList<FakeHttpRequest> withAction(const FakeHttpServer &server, const QString &action)
 {
     QList<FakeHttpRequest> found;
-    for (const FakeHttpRequest &request : server.requests(kPath)) {
+    for (const FakeHttpRequest &request : server.requests(kGuestPath)) {
         if (request.form.value("action").toString() == action)
             found << request;
     }
@@ -183,7 +183,7 @@ void TestPageGroups::init()
     m_folder = std::make_unique<TempAppFolder>();
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::enableGroup, true);
     m_server = std::make_unique<FakeHttpServer>();
-    m_server->setHandler(kPath, [](const FakeHttpRequest &request) {
+    m_server->setHandler(kGuestPath, [](const FakeHttpRequest &request) {
         if (request.form.value("action").toString() == QLatin1String("addgroupname"))
             return FakeHttpReply::rawJson(R"({"rc":0,"data":{"groupid":77}})");
         return FakeHttpReply::rawJson(R"({"rc":0})");
@@ -280,7 +280,7 @@ void TestPageGroups::addGroupReply()
 {
     QFETCH(QByteArray, reply);
     QFETCH(QString, addedId);
-    m_server->setHandler(kPath, [reply](const FakeHttpRequest &request) {
+    m_server->setHandler(kGuestPath, [reply](const FakeHttpRequest &request) {
         if (request.form.value("action").toString() == QLatin1String("addgroupname"))
             return FakeHttpReply::rawJson(reply);
         return FakeHttpReply::rawJson(R"({"rc":0})");

@@ -39,7 +39,7 @@ namespace {
 constexpr qint64 kNow = PhoneFixtures::kNow;
 constexpr qint64 kDay = PhoneFixtures::kDay;
 
-QJsonObject phone(const QString &uuid, const QString &name, qint64 daysLeft, int status = 0)
+QJsonObject pagePhone(const QString &uuid, const QString &name, qint64 daysLeft, int status = 0)
 {
     return QJsonObject { { "guestuuid", uuid },
                          { "ip", "10.0.0.1" },
@@ -52,7 +52,7 @@ QJsonObject phone(const QString &uuid, const QString &name, qint64 daysLeft, int
                          { "guest_storage_destroy_time", QString::number(kNow + 3 * kDay) } };
 }
 
-QJsonObject group(const QString &id, const QString &name, bool isdefault, const QJsonArray &phones)
+QJsonObject pageGroup(const QString &id, const QString &name, bool isdefault, const QJsonArray &phones)
 {
     return QJsonObject {
         { "groupid", id }, { "groupname", name }, { "isdefault", isdefault ? "1" : "0" }, { "list", phones }
@@ -64,10 +64,10 @@ QJsonObject group(const QString &id, const QString &name, bool isdefault, const 
 QJsonArray demoGroups()
 {
     return QJsonArray {
-        group("1", "Default", true, { phone("d1", "desk", 30) }),
-        group("2", "张三组", false, { phone("z2", "alpha", -1, 3), phone("z1", "zed", 2) }),
-        group("3", "beta", false,
-              { phone("b1", "box ab", 40), phone("b2", "car", 10), phone("b3", "ab car", 20) }),
+        pageGroup("1", "Default", true, { pagePhone("d1", "desk", 30) }),
+        pageGroup("2", "张三组", false, { pagePhone("z2", "alpha", -1, 3), pagePhone("z1", "zed", 2) }),
+        pageGroup("3", "beta", false,
+              { pagePhone("b1", "box ab", 40), pagePhone("b2", "car", 10), pagePhone("b3", "ab car", 20) }),
     };
 }
 
@@ -385,7 +385,7 @@ void TestPhonePage::deviceListRefresh()
     DuvurAvoriveWidget *page = makePage();
     QVERIFY(page);
     const QString path = QStringLiteral("/v3/userguest.php");
-    const QJsonArray fresh { group("1", "Default", true, { phone("n1", "new phone", 30) }) };
+    const QJsonArray fresh { pageGroup("1", "Default", true, { pagePhone("n1", "new phone", 30) }) };
     m_server->setReply(
         path,
         FakeHttpReply::rawJson(

@@ -58,7 +58,7 @@ public:
     void stopAllPreviews() override {}
 };
 
-QJsonObject phone(const QString &uuid)
+QJsonObject syncPhone(const QString &uuid)
 {
     return QJsonObject { { "guestuuid", uuid }, { "ip", "10.0.0.1" }, { "port", "5000" }, { "nametag", uuid },
                          { "module", "std" },   { "status", "0" },     { "currenttime", "1700000000" },
@@ -70,7 +70,7 @@ void loadPhones(int count)
 {
     QJsonArray list;
     for (int i = 0; i < count; ++i)
-        list << phone(QStringLiteral("p%1").arg(i));
+        list << syncPhone(QStringLiteral("p%1").arg(i));
     const QJsonArray groups { QJsonObject {
         { "groupid", "1" }, { "groupname", "Default" }, { "isdefault", "1" }, { "list", list } } };
     PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);

@@ -116,7 +116,7 @@ QVariantList distinctRow(const QVariantList &shape)
     return row;
 }
 
-const QString kShooter = QStringLiteral("com.studio.shooter");
+const QString kConfigShooter = QStringLiteral("com.studio.shooter");
 
 } // namespace
 
@@ -153,7 +153,7 @@ void TestKeyMappingConfig::initTestCase()
     shooter.shootViewDelay = 300;
     shooter.shootViewOffsetX = 10;
     shooter.shootViewEdge = QStringLiteral("5:6:7:8");
-    store.readOnlyFields.insert(kShooter, shooter);
+    store.readOnlyFields.insert(kConfigShooter, shooter);
     KeymapStore::setCurrent(&store);
 }
 
@@ -271,7 +271,7 @@ void TestKeyMappingConfig::shootExtrasLoadOnceFromTheDefaultDatabase()
 {
     const int readsBefore = store.reads(FakeKeymapStore::ReadOnlyKeymapFields);
     KeyMappingConfig c;
-    c.setAppName(kShooter);
+    c.setAppName(kConfigShooter);
     QVERIFY(!c.isShootExtrasLoaded());
     QCOMPARE(c.getShootViewDelay(), 300);
     QVERIFY(c.isShootExtrasLoaded());
@@ -285,7 +285,7 @@ void TestKeyMappingConfig::shootExtrasLoadOnceFromTheDefaultDatabase()
 
     // A second record of the game takes the cached entry.
     KeyMappingConfig again;
-    again.setAppName(kShooter);
+    again.setAppName(kConfigShooter);
     QCOMPARE(again.getWheel(), 0);
     QCOMPARE(store.reads(FakeKeymapStore::ReadOnlyKeymapFields), readsBefore + 1);
 

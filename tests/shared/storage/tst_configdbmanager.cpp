@@ -51,7 +51,7 @@ private:
     bool m_ok = false;
 };
 
-bool plainShell(const QString &sql, QByteArray *output = nullptr)
+bool configPlainShell(const QString &sql, QByteArray *output = nullptr)
 {
     QProcess shell;
     shell.start("sqlite3", {"-batch", "Config.db", sql});
@@ -135,7 +135,7 @@ void TestConfigDBManager::newFileIsEncipheredWithTablesAndSeedRows()
     QFile file("Config.db");
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(16) != QByteArray("SQLite format 3\0", 16));
-    QVERIFY(!plainShell("select count(*) from sqlite_master;"));
+    QVERIFY(!configPlainShell("select count(*) from sqlite_master;"));
 
     RawDb raw;
     QVERIFY(raw.ok());
@@ -164,7 +164,7 @@ void TestConfigDBManager::newFileIsEncipheredWithTablesAndSeedRows()
 void TestConfigDBManager::plainOlderFileIsEncipheredAndRepaired()
 {
     TempAppFolder folder;
-    QVERIFY(plainShell("create table loginInfo(username TEXT, password TEXT, logintime TEXT);"
+    QVERIFY(configPlainShell("create table loginInfo(username TEXT, password TEXT, logintime TEXT);"
                        "insert into loginInfo values('old', 'pw', '1000');"
                        "create table CHILDLOGININFO(username TEXT, password TEXT, logintime TEXT);"
                        "create table currentUser(phonenum TEXT, username TEXT, password TEXT, token TEXT, save boolean);"
@@ -174,7 +174,7 @@ void TestConfigDBManager::plainOlderFileIsEncipheredAndRepaired()
     BusSpy spy({"DATABASE_INIT_ERROR"});
     ConfigDBManager manager;
     QVERIFY2(spy.count("DATABASE_INIT_ERROR") == 0, qPrintable(spy.lastPayload("DATABASE_INIT_ERROR").toString()));
-    QVERIFY(!plainShell("select count(*) from sqlite_master;"));
+    QVERIFY(!configPlainShell("select count(*) from sqlite_master;"));
 
     const auto history = manager.getUserHistoryList();
     QCOMPARE(history.size(), 1);
@@ -201,7 +201,7 @@ void TestConfigDBManager::plainOlderFileIsEncipheredAndRepaired()
 void TestConfigDBManager::emptyCurrentChildGetsSeedRowWithSaveFalse()
 {
     TempAppFolder folder;
-    QVERIFY(plainShell("create table currentChild(username TEXT, password TEXT, token TEXT, save boolean);"));
+    QVERIFY(configPlainShell("create table currentChild(username TEXT, password TEXT, token TEXT, save boolean);"));
     ConfigDBManager manager;
     RawDb raw;
     QCOMPARE(raw.row("select count(*), username, save, childuuid from currentChild"), QString("1||0|NULL"));
@@ -436,7 +436,7 @@ void TestConfigDBManager::currentAccounts()
 void TestConfigDBManager::currentUserWithoutRow()
 {
     TempAppFolder folder;
-    QVERIFY(plainShell("create table currentUser(phonenum TEXT, username TEXT, password TEXT, token TEXT, save boolean);"));
+    QVERIFY(configPlainShell("create table currentUser(phonenum TEXT, username TEXT, password TEXT, token TEXT, save boolean);"));
     ConfigDBManager manager;
     QVERIFY(manager.updateCurrentUserInfo("1", "2", "3", "4", true));
     QString name = "untouched";

@@ -32,7 +32,7 @@ private:
 namespace {
 const QDateTime kNow(QDate(2021, 6, 20), QTime(12, 0, 0));
 
-void touch(const QString &path, const QDateTime &modified)
+void touchAt(const QString &path, const QDateTime &modified)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -186,8 +186,8 @@ void TestDiagnosticLog::cleanupByAge()
     QFETCH(bool, deleted);
     QTemporaryDir dump;
     const QString path = dump.filePath(name);
-    touch(path, kNow.addSecs(-ageSeconds));
-    touch(dump.filePath("keep.dmp"), kNow);
+    touchAt(path, kNow.addSecs(-ageSeconds));
+    touchAt(dump.filePath("keep.dmp"), kNow);
 
     const QStringList removed = DumpFolderCleaner(dump.path(), [] { return kNow; }).run();
     QCOMPARE(QFile::exists(path), !deleted);
@@ -221,8 +221,8 @@ void TestDiagnosticLog::initMinDumpCleansAndCreatesFolder()
     QVERIFY(QFileInfo(folder).isDir());
 
     const QDateTime now = QDateTime::currentDateTime();
-    touch(folder + "old.dmp", now.addDays(-20));
-    touch(folder + "new.dmp", now.addDays(-1));
+    touchAt(folder + "old.dmp", now.addDays(-20));
+    touchAt(folder + "new.dmp", now.addDays(-1));
     InitMinDump();
     QThreadPool::globalInstance()->waitForDone();
     QVERIFY(!QFile::exists(folder + "old.dmp"));

@@ -19,7 +19,7 @@
 #include <QtTest>
 
 namespace {
-class Box : public RodeMsgBox
+class ShownBox : public RodeMsgBox
 {
 public:
     using RodeMsgBox::RodeMsgBox;
@@ -82,7 +82,7 @@ void TestRodeMsgBox::iconAndTitleColourByType()
     QFETCH(int, type);
     QFETCH(QSize, iconSize);
     QFETCH(QString, colour);
-    Box box("Title", "Text", type);
+    ShownBox box("Title", "Text", type);
     QCOMPARE(box.m_iconLabel->size(), iconSize);
     QCOMPARE(getMsgLinkColor(type), colour);
     QVERIFY(box.m_titleWidget->styleSheet().contains(colour));
@@ -91,14 +91,14 @@ void TestRodeMsgBox::iconAndTitleColourByType()
 void TestRodeMsgBox::shortTextSetsMinimumWidth()
 {
     const QString text = "Saved.";
-    Box box("Title", text, 0);
+    ShownBox box("Title", text, 0);
     QCOMPARE(box.maximumWidth(), 465);
     QVERIFY(!box.m_textLabel->wordWrap());
     QCOMPARE(box.minimumWidth(), int(104 + textWidth(text)));
     QCOMPARE(box.m_textLabel->minimumWidth(), int(textWidth(text)));
 
     gScale = 2;
-    Box scaled("Title", text, 0);
+    ShownBox scaled("Title", text, 0);
     gScale = 1;
     QCOMPARE(scaled.maximumWidth(), 930);
     QCOMPARE(scaled.m_iconLabel->width(), 64);
@@ -110,7 +110,7 @@ void TestRodeMsgBox::wideTextWraps()
     QString text = "word";
     while (textWidth(text) < 361)
         text += " word";
-    Box box("Title", text, 1);
+    ShownBox box("Title", text, 1);
     QVERIFY(box.m_textLabel->wordWrap());
     QCOMPARE(box.minimumWidth(), 465);
     QCOMPARE(box.m_textLabel->minimumWidth(), 361);
@@ -128,7 +128,7 @@ void TestRodeMsgBox::wideTextWraps()
 void TestRodeMsgBox::markupMeasuredAsDocument()
 {
     const QString text = "<b>Bold</b> and <i>plain</i>";
-    Box box("Title", text, 0);
+    ShownBox box("Title", text, 0);
     QTextDocument document;
     document.setDefaultFont(QApplication::font());
     document.setHtml(text);
@@ -138,7 +138,7 @@ void TestRodeMsgBox::markupMeasuredAsDocument()
 
 void TestRodeMsgBox::buttonOrder()
 {
-    Box box("Title", "Text", 0);
+    ShownBox box("Title", "Text", 0);
     QPushButton *ok = box.addButton("OK", true, false, true);
     QPushButton *cancel = box.addButton("Cancel", false, false, true);
     QCOMPARE(ok->objectName(), QString("msg_primary_btn"));
@@ -153,7 +153,7 @@ void TestRodeMsgBox::buttonOrder()
     QVERIFY(ok->x() < cancel->x());
     QCOMPARE(cancel->geometry().right(), box.m_buttonLayout->geometry().right());
 
-    Box other("Title", "Text", 0);
+    ShownBox other("Title", "Text", 0);
     QPushButton *ok2 = other.addButton("OK", true, false, true);
     QPushButton *cancel2 = other.addButton("Cancel", false, true, true);
     QCOMPARE(other.m_buttonLayout->indexOf(cancel2), 0);
@@ -173,7 +173,7 @@ void TestRodeMsgBox::buttonOrder()
 
 void TestRodeMsgBox::wideButtonTextWidensButton()
 {
-    Box box("Title", "Text", 0);
+    ShownBox box("Title", "Text", 0);
     const QString text = "Open the settings folder";
     QPushButton *wide = box.addButton(text);
     QCOMPARE(wide->width(), QFontMetrics(wide->font()).boundingRect(text).width() + 10);
@@ -182,13 +182,13 @@ void TestRodeMsgBox::wideButtonTextWidensButton()
 
 void TestRodeMsgBox::closingButtonAndTitleBarClose()
 {
-    Box box("Title", "Text", 0);
+    ShownBox box("Title", "Text", 0);
     QPushButton *ok = box.addButton("OK", true);
     box.addButton("Cancel");
     QCOMPARE(execWith(box, [ok] { ok->click(); }), 0);
     QCOMPARE(box.clickedButton(), ok);
 
-    Box closed("Title", "Text", 0);
+    ShownBox closed("Title", "Text", 0);
     closed.addButton("OK", true);
     QCOMPARE(execWith(closed, [&closed] { closed.getTitleButton(DIALOG_BUTTON_CLOSE)->click(); }), 0);
     QVERIFY(!closed.clickedButton());
@@ -196,7 +196,7 @@ void TestRodeMsgBox::closingButtonAndTitleBarClose()
 
 void TestRodeMsgBox::escapeDoesNothing()
 {
-    Box box("Title", "Text", 0);
+    ShownBox box("Title", "Text", 0);
     QPushButton *ok = box.addButton("OK", true);
     bool stillOpen = false;
     execWith(box, [&] {
@@ -210,7 +210,7 @@ void TestRodeMsgBox::escapeDoesNothing()
 
 void TestRodeMsgBox::callbackButtonKeepsBoxOpen()
 {
-    Box box("Title", "Text", 0);
+    ShownBox box("Title", "Text", 0);
     int calls = 0;
     QPushButton *again = box.addButtonSlot("Again", [&calls] { ++calls; });
     QPushButton *done = box.addButton("Done", true, false, false);
@@ -227,7 +227,7 @@ void TestRodeMsgBox::callbackButtonKeepsBoxOpen()
 
 void TestRodeMsgBox::checkboxesAndLabels()
 {
-    Box first("Title", "Text", 2);
+    ShownBox first("Title", "Text", 2);
     QCOMPARE(first.m_textSpacer->sizeHint().height(), 10);
     QCheckBox *inRow = first.addCheckbox2("Do not ask again", true);
     QCOMPARE(first.m_textSpacer->sizeHint().height(), 10);
@@ -239,7 +239,7 @@ void TestRodeMsgBox::checkboxesAndLabels()
     QCOMPARE(first.m_textSpacer->sizeHint().height(), 0);
     QVERIFY(!under->isChecked());
 
-    Box second("Title", "Text", 0);
+    ShownBox second("Title", "Text", 0);
     QLabel *label = second.addLabel("<a href=\"https://example.org\">Details</a>", false);
     QVERIFY(!label->openExternalLinks());
     QCOMPARE(second.m_textSpacer->sizeHint().height(), 0);
@@ -247,7 +247,7 @@ void TestRodeMsgBox::checkboxesAndLabels()
 
 void TestRodeMsgBox::leftButtonMode()
 {
-    Box box("Title", "Text", 0);
+    ShownBox box("Title", "Text", 0);
     QCOMPARE(box.m_buttonLayout->contentsMargins().left(), 44);
     box.setLeftButtonMode(1);
     QCOMPARE(box.m_buttonLayout->contentsMargins(), QMargins());
@@ -261,7 +261,7 @@ void TestRodeMsgBox::leftButtonMode()
 
 void TestRodeMsgBox::bossKeyDoesNotEndTheQuestion()
 {
-    Box box("Title", "Delete the selected phones?", 1);
+    ShownBox box("Title", "Delete the selected phones?", 1);
     QPushButton *yes = box.addButton("Delete", true);
     bool hiddenWhileAsked = false;
     execWith(box, [&] {

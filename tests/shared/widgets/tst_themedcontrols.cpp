@@ -77,7 +77,7 @@ void checkAutoHideScroll()
     QCOMPARE(view.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
-void sendMouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
+void sendControlMouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, local, w->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &event);
@@ -207,15 +207,15 @@ void TestThemedControls::labelClickTolerance()
     label.show();
     QSignalSpy clicks(&label, &RodeLabel::sigClick);
 
-    sendMouse(&label, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
-    sendMouse(&label, QEvent::MouseMove, QPoint(11, 10), Qt::LeftButton);
-    sendMouse(&label, QEvent::MouseButtonRelease, QPoint(11, 10), Qt::NoButton);
+    sendControlMouse(&label, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    sendControlMouse(&label, QEvent::MouseMove, QPoint(11, 10), Qt::LeftButton);
+    sendControlMouse(&label, QEvent::MouseButtonRelease, QPoint(11, 10), Qt::NoButton);
     QCOMPARE(clicks.count(), 0); // comes 10 ms later
     QTRY_COMPARE(clicks.count(), 1);
 
-    sendMouse(&label, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
-    sendMouse(&label, QEvent::MouseMove, QPoint(11, 11), Qt::LeftButton);
-    sendMouse(&label, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::NoButton);
+    sendControlMouse(&label, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    sendControlMouse(&label, QEvent::MouseMove, QPoint(11, 11), Qt::LeftButton);
+    sendControlMouse(&label, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::NoButton);
     QTest::qWait(50);
     QCOMPARE(clicks.count(), 1);
 }
@@ -367,7 +367,7 @@ void TestThemedControls::menuStaysOpen()
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     QSignalSpy triggered(first, &QAction::triggered);
     const QPoint onFirst = menu.actionGeometry(first).center();
-    sendMouse(&menu, QEvent::MouseButtonRelease, onFirst, Qt::NoButton);
+    sendControlMouse(&menu, QEvent::MouseButtonRelease, onFirst, Qt::NoButton);
     QCOMPARE(triggered.count(), 1);
     QVERIFY(first->isChecked());
     QVERIFY(menu.isVisible());

@@ -18,7 +18,7 @@ private slots:
 };
 
 namespace {
-const QString kSecret = QStringLiteral("simulator-test-secret");
+const QString kInfoSecret = QStringLiteral("simulator-test-secret");
 
 SimulatorRequest accountRequest(const QString &token, const QString &username = QStringLiteral("demo"))
 {
@@ -27,7 +27,7 @@ SimulatorRequest accountRequest(const QString &token, const QString &username = 
                                "accesstoken=" + token, "system=windows" };
     SimulatorRequest request;
     request.path = QStringLiteral("/v3/account.php");
-    request.form = SimulatorRouter::parseForm(signRequestParams(params, kSecret));
+    request.form = SimulatorRouter::parseForm(signRequestParams(params, kInfoSecret));
     return request;
 }
 bool loadDemo(SimulatorData *data)
@@ -42,7 +42,7 @@ void TestAccountInfoActions::servesTheAccountWithoutItsTokens()
 {
     SimulatorData data;
     QVERIFY(loadDemo(&data));
-    SimulatorRouter router(&data, kSecret);
+    SimulatorRouter router(&data, kInfoSecret);
     registerAccountInfoActions(&router);
 
     const QJsonObject reply
@@ -62,7 +62,7 @@ void TestAccountInfoActions::servesAChildItsOwnInformation()
 {
     SimulatorData data;
     QVERIFY(loadDemo(&data));
-    SimulatorRouter router(&data, kSecret);
+    SimulatorRouter router(&data, kInfoSecret);
     registerAccountInfoActions(&router);
 
     const QJsonObject reply = QJsonDocument::fromJson(

@@ -14,8 +14,8 @@
 #include <memory>
 
 namespace {
-const QString kSecret = QStringLiteral("login-test-secret");
-const QString kPhone = QStringLiteral("13800000000");
+const QString kLoginSecret = QStringLiteral("login-test-secret");
+const QString kLoginNumber = QStringLiteral("13800000000");
 } // namespace
 
 // The simulator's login actions as the console's requests reach them.
@@ -47,7 +47,7 @@ void TestLoginActions::init()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QString error;
     QVERIFY2(m_data->load(file.readAll(), &error), qPrintable(error));
-    m_router = std::make_unique<SimulatorRouter>(m_data.get(), kSecret);
+    m_router = std::make_unique<SimulatorRouter>(m_data.get(), kLoginSecret);
     registerLoginActions(m_router.get());
 }
 
@@ -62,7 +62,7 @@ int TestLoginActions::call(const QString &path, const QStringList &keys, QJsonOb
 {
     SimulatorRequest request;
     request.path = QStringLiteral("/v3") + path;
-    request.form = SimulatorRouter::parseForm(signRequestParams(keys, kSecret));
+    request.form = SimulatorRouter::parseForm(signRequestParams(keys, kLoginSecret));
     const QJsonObject reply = QJsonDocument::fromJson(m_router->handle(request).body).object();
     if (data)
         *data = reply.value("data").toObject();
@@ -76,11 +76,11 @@ void TestLoginActions::passwordLogins_data()
     QTest::addColumn<QString>("username");
     const QString demo = hashAccountPassword("demo-pass-1", "30617284");
     const QString child = hashAccountPassword("helper-pass-1", "30617284");
-    QTest::newRow("by number") << QStringList{"action=login", "phonenumber=" + kPhone, "password=" + demo} << 0
+    QTest::newRow("by number") << QStringList{"action=login", "phonenumber=" + kLoginNumber, "password=" + demo} << 0
                                << "demo";
     QTest::newRow("by user name") << QStringList{"action=login", "username=demo", "password=" + demo} << 0 << "demo";
     QTest::newRow("typed password instead of its hash")
-        << QStringList{"action=login", "phonenumber=" + kPhone, "password=demo-pass-1"} << -4 << "";
+        << QStringList{"action=login", "phonenumber=" + kLoginNumber, "password=demo-pass-1"} << -4 << "";
     QTest::newRow("unknown number") << QStringList{"action=login", "phonenumber=13900000000", "password=" + demo}
                                     << -34 << "";
     QTest::newRow("child") << QStringList{"action=ramlogin", "ramname=helper", "password=" + child} << 0
@@ -106,13 +106,13 @@ void TestLoginActions::passwordLogins()
 void TestLoginActions::smsCodesAreNeededAndChecked()
 {
     const QString code = "smscode=" + loginDemoSmsCode();
-    QCOMPARE(call("/account.php", {"action=smslogin", "phonenumber=" + kPhone, code}), -8);
+    QCOMPARE(call("/account.php", {"action=smslogin", "phonenumber=" + kLoginNumber, code}), -8);
     QCOMPARE(call("/sendsms.php", {"phonenumber=1380000000"}), -1);
     QCOMPARE(call("/sendsms.php", {"phonenumber=13900000000", "check=1"}), -34);
-    QCOMPARE(call("/sendsms.php", {"phonenumber=" + kPhone, "check=1"}), 0);
-    QCOMPARE(call("/account.php", {"action=smslogin", "phonenumber=" + kPhone, "smscode=111111"}), -8);
+    QCOMPARE(call("/sendsms.php", {"phonenumber=" + kLoginNumber, "check=1"}), 0);
+    QCOMPARE(call("/account.php", {"action=smslogin", "phonenumber=" + kLoginNumber, "smscode=111111"}), -8);
     QJsonObject data;
-    QCOMPARE(call("/account.php", {"action=smslogin", "phonenumber=" + kPhone, code}, &data), 0);
+    QCOMPARE(call("/account.php", {"action=smslogin", "phonenumber=" + kLoginNumber, code}, &data), 0);
     QCOMPARE(data.value("username").toString(), QStringLiteral("demo"));
     // A code sent to another number logs nobody in.
     QCOMPARE(call("/sendsms.php", {"phonenumber=13900000000"}), 0);
@@ -123,14 +123,14 @@ void TestLoginActions::resetPasswordReplacesTheOldOne()
 {
     const QString code = "smscode=" + loginDemoSmsCode();
     const QString fresh = hashAccountPassword("fresh", "30617284");
-    const QStringList reset{"action=forgotpassword", "phonenumber=" + kPhone, code, "password=" + fresh};
+    const QStringList reset{"action=forgotpassword", "phonenumber=" + kLoginNumber, code, "password=" + fresh};
     QCOMPARE(call("/account.php", reset), -8);
-    QCOMPARE(call("/sendsms.php", {"phonenumber=" + kPhone, "check=1"}), 0);
+    QCOMPARE(call("/sendsms.php", {"phonenumber=" + kLoginNumber, "check=1"}), 0);
     QCOMPARE(call("/account.php", reset), 0);
-    QCOMPARE(call("/account.php", {"action=login", "phonenumber=" + kPhone,
+    QCOMPARE(call("/account.php", {"action=login", "phonenumber=" + kLoginNumber,
                                    "password=" + hashAccountPassword("demo-pass-1", "30617284")}),
              -4);
-    QCOMPARE(call("/account.php", {"action=login", "phonenumber=" + kPhone, "password=" + fresh}), 0);
+    QCOMPARE(call("/account.php", {"action=login", "phonenumber=" + kLoginNumber, "password=" + fresh}), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLoginActions)

@@ -24,8 +24,8 @@
 #include <memory>
 
 namespace {
-const QString kPhone = QStringLiteral("simA0001");
-const QString kToken = QStringLiteral("sim-access");
+const QString kPicturePhone = QStringLiteral("simA0001");
+const QString kPictureToken = QStringLiteral("sim-access");
 } // namespace
 
 // A tile of the console against the simulated phones: the picture stream
@@ -49,20 +49,20 @@ void TestPreviewPictures::initTestCase()
 {
     m_folder = std::make_unique<TempAppFolder>();
     m_agent = std::make_unique<PhoneAgentServer>();
-    m_agent->setPasswords({kToken.toUtf8()});
-    m_agent->setPhones({kPhone});
-    m_pictures.install(m_agent.get(), {{kPhone, QStringLiteral("Farm one")}});
+    m_agent->setPasswords({kPictureToken.toUtf8()});
+    m_agent->setPhones({kPicturePhone});
+    m_pictures.install(m_agent.get(), {{kPicturePhone, QStringLiteral("Farm one")}});
     QVERIFY(m_agent->listen(0) != 0);
 
     TimerManager::getInstance()->setTickInterval(100);
     ThreadPoolManager::getInstance();
     ChannelRequestRunnable::setInitPollInterval(5);
     SocketServiceManager::createPool(QStringLiteral("syncPrev"), 0, 16);
-    UserManager::getInstance()->accesstoken = kToken;
+    UserManager::getInstance()->accesstoken = kPictureToken;
     UserManager::getInstance()->newWan = false;
     gRefreshInterval = 1000;
 
-    const QJsonObject phone{{"guestuuid", kPhone}, {"ip", "127.0.0.1"},
+    const QJsonObject phone{{"guestuuid", kPicturePhone}, {"ip", "127.0.0.1"},
                             {"port", QString::number(m_agent->port())}, {"nametag", "Farm one"}};
     const QJsonArray groups{
         QJsonObject{{"groupid", "1"}, {"groupname", "One"}, {"isdefault", "1"}, {"list", QJsonArray{phone}}}};
@@ -84,12 +84,12 @@ void TestPreviewPictures::cleanupTestCase()
 
 void TestPreviewPictures::tileShowsTheSimulatedPhonesPictures()
 {
-    ItemInfo *phone = PhoneManager::getInstance()->findItem(kPhone);
+    ItemInfo *phone = PhoneManager::getInstance()->findItem(kPicturePhone);
     QVERIFY(phone);
     PreviewItem tile;
     tile.resize(144, 292);
     tile.show();
-    tile.setUuid(kPhone, true);
+    tile.setUuid(kPicturePhone, true);
 
     QTRY_VERIFY_WITH_TIMEOUT(!phone->previewImage().isNull(), 20000);
     const QImage first = phone->previewImage();

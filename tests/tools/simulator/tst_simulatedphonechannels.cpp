@@ -17,16 +17,16 @@
 
 namespace {
 
-const QString kPhone = QStringLiteral("simA0001");
+const QString kChannelPhone = QStringLiteral("simA0001");
 const QString kOther = QStringLiteral("simB0002");
-const QString kToken = QStringLiteral("sim-access");
+const QString kChannelToken = QStringLiteral("sim-access");
 
 // A real channel of the console's kind, with everything it received.
 class Channel
 {
 public:
     Channel(SocketType kind, const QString &phone, quint16 port)
-        : m_item(createSocket(kind, phone, kToken, QStringLiteral("127.0.0.1"), port, nullptr, QVariant()))
+        : m_item(createSocket(kind, phone, kChannelToken, QStringLiteral("127.0.0.1"), port, nullptr, QVariant()))
     {
         QObject::connect(
             m_item, &AbstractSocketItem::onDataReceived, m_item,
@@ -86,8 +86,8 @@ private slots:
     void initTestCase()
     {
         m_agent = std::make_unique<PhoneAgentServer>();
-        m_agent->setPasswords({kToken.toUtf8()});
-        m_agent->setPhones({kPhone, kOther});
+        m_agent->setPasswords({kChannelToken.toUtf8()});
+        m_agent->setPhones({kChannelPhone, kOther});
         m_channels.install(m_agent.get());
         m_port = m_agent->listen(0);
         QVERIFY(m_port > 0);
@@ -113,14 +113,14 @@ private slots:
         SimulatorData data;
         SimulatorRouter router(&data, QStringLiteral("secret"));
         registerPhoneCutAction(&router, m_agent.get());
-        Channel ping(PingSocket, kPhone, m_port);
-        Channel input(VInputSocket, kPhone, m_port);
+        Channel ping(PingSocket, kChannelPhone, m_port);
+        Channel input(VInputSocket, kChannelPhone, m_port);
         Channel other(VInputSocket, kOther, m_port);
         QVERIFY(ping.open() && input.open() && other.open());
 
         SimulatorRequest request;
         request.method = "GET";
-        request.path = QStringLiteral("/sim/cutphone/") + kPhone + alarm;
+        request.path = QStringLiteral("/sim/cutphone/") + kChannelPhone + alarm;
         const SimulatorReply reply = router.handle(request);
         QCOMPARE(reply.status, 200);
         QCOMPARE(QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("cut")).toInt(), 2);
@@ -128,13 +128,13 @@ private slots:
         QCOMPARE(ping.data(), code);
         QVERIFY(!other.dropped());
 
-        request.path = QStringLiteral("/sim/cutphone/") + kPhone + QStringLiteral("/reboot");
+        request.path = QStringLiteral("/sim/cutphone/") + kChannelPhone + QStringLiteral("/reboot");
         QCOMPARE(router.handle(request).status, 404);
     }
 
     void inputLinesAreKeptInOrderPerPhone()
     {
-        Channel input(VInputSocket, kPhone, m_port);
+        Channel input(VInputSocket, kChannelPhone, m_port);
         QVERIFY(input.open());
         // Split across writes, and two lines in one write.
         input.write("MULTI2:2:0:5:100:200:0:1:6:300:");
@@ -142,16 +142,16 @@ private slots:
         input.write("KBDRL:29\nWHEEL:10:20:-120\nRCLICK:1:2\nMULTI2:1:0:5:110:210:1\n");
         const QList<QByteArray> expected{"MULTI2:2:0:5:100:200:0:1:6:300:400:0", "KBDPR:29", "KBDRL:29",
                                          "WHEEL:10:20:-120", "RCLICK:1:2", "MULTI2:1:0:5:110:210:1"};
-        QTRY_COMPARE(m_channels.inputLines(kPhone), expected);
-        QCOMPARE(m_channels.touchPoints(kPhone), QList<QPoint>{QPoint(110, 210)});
+        QTRY_COMPARE(m_channels.inputLines(kChannelPhone), expected);
+        QCOMPARE(m_channels.touchPoints(kChannelPhone), QList<QPoint>{QPoint(110, 210)});
         QVERIFY(m_channels.inputLines(kOther).isEmpty());
 
         // A half line waits for its end.
         input.write("MULTI2:2:0:5:1:2:0:1:6:3:4:0");
         QTest::qWait(50);
-        QCOMPARE(m_channels.inputLines(kPhone).size(), expected.size());
+        QCOMPARE(m_channels.inputLines(kChannelPhone).size(), expected.size());
         input.write("\n");
-        QTRY_COMPARE(m_channels.touchPoints(kPhone), (QList<QPoint>{QPoint(1, 2), QPoint(3, 4)}));
+        QTRY_COMPARE(m_channels.touchPoints(kChannelPhone), (QList<QPoint>{QPoint(1, 2), QPoint(3, 4)}));
     }
 
     void screenDrawsEachFingersPath()
@@ -178,17 +178,17 @@ private slots:
 
     void messagesGreetAndCarryTheClipboardBack()
     {
-        Channel message(MessageSocket, kPhone, m_port);
+        Channel message(MessageSocket, kChannelPhone, m_port);
         Channel otherMessage(MessageSocket, kOther, m_port);
         QVERIFY(message.open());
         QVERIFY(otherMessage.open());
         const QByteArray greeting = "ping##orientation=0##app=com.android.launcher3##" + SimulatedPhoneChannels::kMessageEnd;
         QTRY_COMPARE(message.data(), greeting);
 
-        Channel clipboard(ClipboardSocket, kPhone, m_port);
+        Channel clipboard(ClipboardSocket, kChannelPhone, m_port);
         QVERIFY(clipboard.open());
         clipboard.write("copied text");
-        QTRY_COMPARE(m_channels.clipboard(kPhone), QByteArray("copied text"));
+        QTRY_COMPARE(m_channels.clipboard(kChannelPhone), QByteArray("copied text"));
         const QByteArray back = "ping##clipboard=copied text##" + SimulatedPhoneChannels::kMessageEnd;
         QTRY_COMPARE(message.data(), greeting + back);
 
@@ -197,7 +197,7 @@ private slots:
         clipboard.write("copied text");
         QTest::qWait(100);
         clipboard.write("second");
-        QTRY_COMPARE(m_channels.clipboard(kPhone), QByteArray("second"));
+        QTRY_COMPARE(m_channels.clipboard(kChannelPhone), QByteArray("second"));
         QTRY_COMPARE(message.data(),
                      greeting + back + "ping##clipboard=second##" + SimulatedPhoneChannels::kMessageEnd);
         QCOMPARE(otherMessage.data(), greeting);
@@ -220,7 +220,7 @@ private slots:
 
     void pingTwoIsAnsweredPerCode()
     {
-        Channel ping(Ping2Socket, kPhone, m_port);
+        Channel ping(Ping2Socket, kChannelPhone, m_port);
         QVERIFY(ping.open());
         ping.write("ping");
         QTRY_COMPARE(ping.data(), QByteArray("ping"));
@@ -231,7 +231,7 @@ private slots:
         const qint32 code = qFromLittleEndian<qint32>(ping.data().constData());
         QVERIFY(code != 1 && code != 2);
 
-        Channel oldPing(PingSocket, kPhone, m_port);
+        Channel oldPing(PingSocket, kChannelPhone, m_port);
         QVERIFY(oldPing.open());
         oldPing.write("ping");
         QTest::qWait(50);

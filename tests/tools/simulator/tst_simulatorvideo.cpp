@@ -17,8 +17,8 @@
 
 namespace {
 
-const QString kPhone = QStringLiteral("simA0001");
-const QString kToken = QStringLiteral("sim-access");
+const QString kVideoPhone = QStringLiteral("simA0001");
+const QString kVideoToken = QStringLiteral("sim-access");
 
 // The video library's side of the protocol, blocking.
 class Viewer
@@ -102,13 +102,13 @@ void TestSimulatorVideo::init()
 {
     m_screen = PhoneScreenState();
     m_server = std::make_unique<VideoFrameServer>();
-    m_server->setPhones({{kPhone, QStringLiteral("Phone A")}});
-    m_server->setTokens({kToken});
+    m_server->setPhones({{kVideoPhone, QStringLiteral("Phone A")}});
+    m_server->setTokens({kVideoToken});
     m_server->setFrameInterval(20);
     m_server->setHelloTimeout(200);
     m_server->setScreenSource([this](const QString &uuid) {
         QMutexLocker lock(&m_mutex);
-        return uuid == kPhone ? m_screen : PhoneScreenState();
+        return uuid == kVideoPhone ? m_screen : PhoneScreenState();
     });
     m_port = m_server->listen(0);
     QVERIFY(m_port > 0);
@@ -122,8 +122,8 @@ void TestSimulatorVideo::cleanup()
 void TestSimulatorVideo::framesShowTheInputOfThePhone()
 {
     Viewer viewer(m_port);
-    QVERIFY(viewer.hello(RtcWire::helloLine(kPhone.toLatin1(), getMd5(kToken).toLatin1())));
-    QCOMPARE(viewer.replyLine(), "OK 1 " + kPhone.toLatin1());
+    QVERIFY(viewer.hello(RtcWire::helloLine(kVideoPhone.toLatin1(), getMd5(kVideoToken).toLatin1())));
+    QCOMPARE(viewer.replyLine(), "OK 1 " + kVideoPhone.toLatin1());
     QTRY_COMPARE(m_server->streamCount(), 1);
 
     QImage frame = viewer.nextFrame();
@@ -140,7 +140,7 @@ void TestSimulatorVideo::framesShowTheInputOfThePhone()
     }
     // Frames already on their way may predate the touch.
     QTRY_VERIFY_WITH_TIMEOUT(isTouchRed(viewer.nextFrame().pixelColor(drawn)), 10000);
-    const VideoFrameServer::FrameRecord last = m_server->lastFrame(kPhone);
+    const VideoFrameServer::FrameRecord last = m_server->lastFrame(kVideoPhone);
     QVERIFY(last.number > 1);
     QCOMPARE(last.state.name, QStringLiteral("Phone A"));
     QCOMPARE(last.state.recentLines, QList<QByteArray>{"MULTI2:1:0:5:540:960:0"});
@@ -152,9 +152,9 @@ void TestSimulatorVideo::loginsThatAreRefused_data()
     QTest::addColumn<QByteArray>("hello");
     QTest::addColumn<QByteArray>("reply");
 
-    const QByteArray digest = getMd5(kToken).toLatin1();
+    const QByteArray digest = getMd5(kVideoToken).toLatin1();
     QTest::newRow("unknown phone") << RtcWire::helloLine("nobody00", digest) << QByteArray("NO unknown phone");
-    QTest::newRow("wrong token") << RtcWire::helloLine(kPhone.toLatin1(), getMd5(QStringLiteral("x")).toLatin1())
+    QTest::newRow("wrong token") << RtcWire::helloLine(kVideoPhone.toLatin1(), getMd5(QStringLiteral("x")).toLatin1())
                                  << QByteArray("NO bad token");
     QTest::newRow("not a hello") << QByteArray("GET / HTTP/1.1\r\n") << QByteArray();
     QTest::newRow("endless line") << QByteArray(RtcWire::kMaxLineBytes + 10, 'a') << QByteArray();
@@ -171,7 +171,7 @@ void TestSimulatorVideo::loginsThatAreRefused()
     QCOMPARE(viewer.replyLine(), reply);
     QVERIFY(viewer.closedByServer());
     QCOMPARE(m_server->streamCount(), 0);
-    QCOMPARE(m_server->lastFrame(kPhone).number, 0);
+    QCOMPARE(m_server->lastFrame(kVideoPhone).number, 0);
 }
 
 void TestSimulatorVideo::setupPointsTheAccountAtTheVideo()
@@ -211,13 +211,13 @@ void TestSimulatorVideo::longPhoneIdsAnswerToTheirFirstEight()
     QVERIFY(m_port > 0);
 
     Viewer viewer(m_port);
-    QVERIFY(viewer.hello(RtcWire::helloLine("sim00000", getMd5(kToken).toLatin1())));
+    QVERIFY(viewer.hello(RtcWire::helloLine("sim00000", getMd5(kVideoToken).toLatin1())));
     QCOMPARE(viewer.replyLine(), QByteArray("OK 1 sim00000"));
     QVERIFY(!viewer.nextFrame().isNull());
     QCOMPARE(m_server->lastFrame(longId).state.name, QStringLiteral("Phone 43"));
 
     Viewer whole(m_port);
-    QVERIFY(whole.hello(RtcWire::helloLine(longId.toLatin1(), getMd5(kToken).toLatin1())));
+    QVERIFY(whole.hello(RtcWire::helloLine(longId.toLatin1(), getMd5(kVideoToken).toLatin1())));
     QCOMPARE(whole.replyLine(), QByteArray("NO unknown phone"));
 }
 

@@ -18,7 +18,7 @@
 #include <memory>
 
 namespace {
-const QString kToken = QStringLiteral("sim-access");
+const QString kSyncToken = QStringLiteral("sim-access");
 const QStringList kFollowers { QStringLiteral("simA0001"), QStringLiteral("simB0002") };
 } // namespace
 
@@ -71,7 +71,7 @@ private slots:
         SimulatedPhoneChannels channels;
         PreviewPictureChannel pictures;
         auto agent = std::make_unique<PhoneAgentServer>();
-        agent->setPasswords({ kToken.toUtf8() });
+        agent->setPasswords({ kSyncToken.toUtf8() });
         agent->setPhones(kFollowers);
         channels.install(agent.get());
         pictures.install(agent.get(), {});
@@ -84,12 +84,12 @@ private slots:
             list << QJsonObject { { "guestuuid", uuid }, { "ip", "127.0.0.1" }, { "port", QString::number(port) } };
         const QJsonArray groups { QJsonObject { { "groupid", "1" }, { "isdefault", "1" }, { "list", list } } };
         PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
-        UserManager::getInstance()->accesstoken = kToken;
+        UserManager::getInstance()->accesstoken = kSyncToken;
         SocketServiceManager::createPool("syncOp", -50, 16);
         SyncMultiServiceManager *sync = SyncMultiServiceManager::getInstance();
         QSignalSpy status(sync, &SyncMultiServiceManager::socketStatusChanged);
         for (const QString &uuid : kFollowers)
-            sync->addSyncDevice(uuid, kToken, "127.0.0.1", port);
+            sync->addSyncDevice(uuid, kSyncToken, "127.0.0.1", port);
         QTRY_VERIFY_WITH_TIMEOUT(
             std::count_if(status.begin(), status.end(),
                           [](const QList<QVariant> &args) {
