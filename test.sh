@@ -13,13 +13,14 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 
 build="${BUILD_DIR:-build/asan}"
 jobs="$(nproc)"
-# CI builds the libraries in batches of sources (every compiler run pays a
+# CI builds the libraries in batches of 16 sources (every compiler run pays a
 # fixed start, loading the precompiled header above all) and with line tables
 # only, which is all the sanitizers' reports need. A developer's tree keeps one
 # source per compiler run and full debug information, so an edit recompiles
 # one file and a missing include shows.
 if [[ "${DEVOD_CI:-0}" == 1 ]]; then
-  flavour=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+  flavour=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+    -DCMAKE_C_FLAGS_DEBUG=-g1)
 else
   flavour=(-DCMAKE_UNITY_BUILD=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g -DCMAKE_C_FLAGS_DEBUG=-g)
 fi
@@ -28,4 +29,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEVOD_SANITIZE=ON -DD
 cmake --build "$build" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+# Tests spend a third of their time waiting on peers, timers and child
+# programs: two more than the cores keep a small machine busy.
+ctest --test-dir "$build" --output-on-failure -j "$((jobs + 2))" "$@"

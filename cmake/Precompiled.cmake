@@ -51,3 +51,12 @@ function(project_use_test_pch target)
     target_precompile_headers(${target} REUSE_FROM TestPch)
   endif()
 endfunction()
+
+# A target whose sources include their own moc output (test files do) has an
+# empty moc collection; compiled with the precompiled header it would still
+# pay the header's load, about 2 s a target.
+function(project_plain_moc_collection target)
+  get_target_property(_dir ${target} BINARY_DIR)
+  set_source_files_properties(${_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

@@ -44,7 +44,7 @@ void send(const PhoneAddress &phone, const QByteArray &command,
     sendGuestCommand(phone.uuid.toLocal8Bit().constData(), phone.ip.toLocal8Bit().constData(), phone.port,
                      command.constData(), false, [onReply = std::move(onReply)](QByteArray reply) {
                          QMetaObject::invokeMethod(
-                             qApp, [onReply, reply] { onReply(reply); }, Qt::QueuedConnection);
+                             QCoreApplication::instance(), [onReply, reply] { onReply(reply); }, Qt::QueuedConnection);
                      });
 }
 

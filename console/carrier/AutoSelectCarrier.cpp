@@ -118,7 +118,7 @@ void AutoSelectCarrier::startTest()
             const int version = versionOf(reply);
             // The reply comes on a worker thread.
             QMetaObject::invokeMethod(
-                qApp,
+                QCoreApplication::instance(),
                 [uuid, version] {
                     if (AutoSelectCarrier *carrier = getInstanceIfAny())
                         emit carrier->sigGetVersionNumber(uuid, version);

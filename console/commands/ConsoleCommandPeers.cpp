@@ -34,7 +34,7 @@ QObject *model()
 
 void onCommandGuiThread(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
 void postCommandWaitStatus(const QString &uuid)

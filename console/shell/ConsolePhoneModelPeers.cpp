@@ -27,7 +27,7 @@ void ConsolePhoneModelPeers::retestCarrier()
     // The model calls this with its lock held; the test picks its phone from
     // the model, so it starts once the merge is over, on the GUI thread.
     QMetaObject::invokeMethod(
-        qApp, [] { AutoSelectCarrier::getInstance()->retest(); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [] { AutoSelectCarrier::getInstance()->retest(); }, Qt::QueuedConnection);
 }
 
 void ConsolePhoneModelPeers::pushFeatures()
@@ -35,7 +35,7 @@ void ConsolePhoneModelPeers::pushFeatures()
     // Also called under the model's lock: the push takes the window link's
     // registry lock, so it runs after the merge.
     QMetaObject::invokeMethod(
-        qApp,
+        QCoreApplication::instance(),
         [] {
             if (ClientManager *link = ClientManager::getInstanceIfAny())
                 link->pushFeatures();

@@ -197,7 +197,7 @@ void openLinkUrl(const QString &text)
 void startHostSwitchTimer()
 {
     auto *timer = new TimerThread(5000);
-    QObject::connect(timer, &TimerThread::onTimeout, qApp, [] {
+    QObject::connect(timer, &TimerThread::onTimeout, QCoreApplication::instance(), [] {
         // A login that succeeded meanwhile keeps the address that worked.
         if (ConsoleServices::instance()->userName().isEmpty())
             switchHost();

@@ -207,7 +207,7 @@ QByteArray ClientManager::handleHostCommand(const QString &uuid, const QString &
             uuid, item->getIp(), item->getPort(), command, false, [uuid, doneState](const QString &) {
                 // The answer comes on a worker thread; the rest runs on the GUI thread.
                 QMetaObject::invokeMethod(
-                    qApp,
+                    QCoreApplication::instance(),
                     [uuid, doneState] {
                         if (ClientManager *manager = ClientManager::getInstanceIfAny())
                             manager->onHostCommandDone(uuid, doneState);

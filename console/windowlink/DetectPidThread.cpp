@@ -13,7 +13,7 @@ DetectPidThread::DetectPidThread(qint64 pid, const QString &uuid, QObject *paren
     , m_uuid(uuid)
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { stop(); });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { stop(); });
     MessageCenter::defaultCenter()->registerModuleMessage("CHANGE_DETECT_UUID", "uuidChanged", this);
 }
 
@@ -63,7 +63,7 @@ void DetectPidThread::run()
         return;
     m_running = true;
     // Polled rather than waited on, so that a stop takes effect quickly.
-    while (m_running && !control->executablePath(m_pid).isEmpty())
+    while (m_running && !m_stopRequested && !control->executablePath(m_pid).isEmpty())
         QThread::msleep(pollMs);
     emit clientExited(uuid());
 }

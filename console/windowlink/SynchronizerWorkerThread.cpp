@@ -86,7 +86,8 @@ void SynchronizerWorkerThread::run()
     WindowLinkRequestStream stream = recordStream();
     m_buffer->updateConsumer();
     m_running = true;
-    while (m_running) {
+    // A stop that came between the check above and here must still end the loop.
+    while (m_running && !m_stopRequested) {
         if (m_buffer->isRunning()) {
             const QByteArray bytes = m_buffer->readAll();
             if (!bytes.isEmpty()) {

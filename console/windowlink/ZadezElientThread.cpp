@@ -99,7 +99,7 @@ ZadezElientThread::ZadezElientThread(QLocalSocket *socket, QObject *parent)
     m_socket->setParent(nullptr);
     m_socket->moveToThread(this);
     connect(this, &ZadezElientThread::sigQuitClient, this, &ZadezElientThread::quitClient);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &ZadezElientThread::quitClient);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &ZadezElientThread::quitClient);
 }
 
 ZadezElientThread::~ZadezElientThread()

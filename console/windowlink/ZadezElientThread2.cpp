@@ -81,7 +81,7 @@ ZadezElientThread2::ZadezElientThread2(QLocalSocket *socket, QObject *parent)
     m_socket->setParent(nullptr);
     m_socket->moveToThread(this);
     connect(this, &ZadezElientThread2::sigQuitClient, this, &ZadezElientThread2::quitClient);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &ZadezElientThread2::quitClient);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &ZadezElientThread2::quitClient);
 }
 
 ZadezElientThread2::~ZadezElientThread2()

@@ -163,6 +163,10 @@ void DIJoystickThread::rescanDevices()
         emit attachStateChanged(false, false);
         return;
     }
+    // 0: the open controller is still listed; reopening it would release
+    // every control the player holds.
+    if (result == 0)
+        return;
     restart();
     emit attachStateChanged(true, isXInputName(devices.first().name));
 }

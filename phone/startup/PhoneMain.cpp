@@ -145,8 +145,8 @@ void completeStartup()
 {
     gMainWindow->initialize();
     WindowShakeManager::getInstance()->setWindow(gMainWindow);
-    qApp->installNativeEventFilter(new NativeEventFilter);
-    qApp->installEventFilter(gMainWindow);
+    QCoreApplication::instance()->installNativeEventFilter(new NativeEventFilter);
+    QCoreApplication::instance()->installEventFilter(gMainWindow);
     SynchronizerManager *sync = SynchronizerManager::getInstance();
     if (!sync->name().isEmpty())
         sync->startSync(sync->name());

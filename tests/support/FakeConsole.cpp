@@ -1,4 +1,5 @@
 #include "FakeConsole.h"
+#include "LinkMarkers.h"
 
 #include "config/DevodGlobals.h"
 #include "platform/UserLocalServer.h"
@@ -20,8 +21,8 @@
 #include <memory>
 
 namespace {
-const QByteArray kRequestEnd("## CLIENT COMMAND END ##\n");
-const QByteArray kAnswerEnd("## CONSOLE COMMAND END ##\n");
+using LinkMarkers::kAnswerEnd;
+using LinkMarkers::kRequestEnd;
 
 QString channelName(const char *base, const QString &suffix)
 {

@@ -1,4 +1,5 @@
 #include "FakePhoneWindow.h"
+#include "LinkMarkers.h"
 
 #include "config/DevodGlobals.h"
 #include "platform/UserLocalServer.h"
@@ -13,8 +14,8 @@
 #include <QThread>
 
 namespace {
-const QByteArray kRequestEnd("## CLIENT COMMAND END ##\n");
-const QByteArray kAnswerEnd("## CONSOLE COMMAND END ##\n");
+using LinkMarkers::kAnswerEnd;
+using LinkMarkers::kRequestEnd;
 constexpr int connectTimeoutMs = 2000;
 
 QString channelPath(const char *base, const QString &suffix)

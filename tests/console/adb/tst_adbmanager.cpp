@@ -18,6 +18,7 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QPointer>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -44,6 +45,34 @@ QList<int> expectedPorts(quint16 first, const QVector<quint16> &listed, int coun
             ports.append(p);
     }
     return ports;
+}
+
+// Whether this process listens on the port. Other test programs may take a
+// port in the relay's range the moment it is free, so "can bind" would race.
+bool listensHere(quint16 port)
+{
+    QSet<QString> sockets;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = QFileInfo(fd.symLinkTarget()).fileName();
+        if (name.startsWith(QLatin1String("socket:[")))
+            sockets.insert(name.mid(8, name.size() - 9));
+    }
+    const QString local = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine();
+        while (!file.atEnd()) {
+            const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
+            // local address, state 0A (listen), inode
+            if (fields.size() > 9 && fields.at(1).endsWith(local) && fields.at(3) == QLatin1String("0A")
+                && sockets.contains(fields.at(9)))
+                return true;
+        }
+    }
+    return false;
 }
 
 int openDescriptors()
@@ -216,7 +245,7 @@ void TestAdbManager::batchTakesTheLowestFreePortsOnLoopbackOnly()
     QTRY_COMPARE(adbOnCommands(), 2);
 
     // Each port is a shell into the phone: nobody but this machine reaches it.
-    QVERIFY(!canBind(quint16(expected[0])));
+    QVERIFY(listensHere(quint16(expected[0])));
     for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
         if (address.protocol() != QAbstractSocket::IPv4Protocol || address.isLoopback())
             continue;
@@ -305,7 +334,7 @@ void TestAdbManager::disableNeverWaitsForAdb()
     // adb is still busy with the first: the relay has answered anyway.
     QCOMPARE(emit m_manager->sig_getAdbPort("p1"), 0);
     QVERIFY(clock.elapsed() < 2000);
-    QVERIFY(canBind(quint16(port)));
+    QVERIFY(!listensHere(quint16(port)));
     QTRY_COMPARE(client.socket.state(), QAbstractSocket::UnconnectedState);
     QVERIFY(m_agent->waitForEnded(adbSessions().at(0)));
     QTRY_COMPARE(m_reports->reports.size(), 3);

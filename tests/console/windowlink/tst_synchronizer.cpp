@@ -10,6 +10,7 @@
 #include "channels/SharedCyclicInputSyncBuffer.h"
 
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -33,6 +34,7 @@ private slots:
     void retryOnlyWhileStillASelectedFollower_data();
     void retryOnlyWhileStillASelectedFollower();
     void lastLeaderStopStopsEverything();
+    void stopRightAfterStartEndsTheWorker();
 
 private:
     QString leaderId(const QString &name) const { return m_prefix + name; }
@@ -305,6 +307,23 @@ void TestSynchronizer::lastLeaderStopStopsEverything()
     QTRY_COMPARE(window.pushes().size(), 4);
     QCOMPARE(window.pushes().mid(2), (QStringList{"syncuuid##", "syncuuid##"}));
     QTRY_VERIFY(manager->findChildren<SynchronizerWorkerThread *>().isEmpty());
+}
+
+void TestSynchronizer::stopRightAfterStartEndsTheWorker()
+{
+    // A stop may come at any moment of a new worker's start, before its loop
+    // has begun too: the pauses sweep across the start.
+    SynchronizerManager *manager = SynchronizerManager::getInstance();
+    for (int i = 0; i < 300; ++i) {
+        const QString leader = leaderId(QStringLiteral("R%1").arg(i));
+        manager->startLeader(leader);
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.nsecsElapsed() < i * 1000) {
+        }
+        manager->stopLeader(leader);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(manager->findChildren<SynchronizerWorkerThread *>().isEmpty(), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestSynchronizer)

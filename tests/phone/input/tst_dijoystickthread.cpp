@@ -90,6 +90,11 @@ void TestDIJoystickThread::plugReadAndUnplug()
     backend.setDirect(state);
     QTest::qWait(40);
     QCOMPARE(take(), QStringList());
+    // A rescan that still lists the open controller keeps it open, controls held.
+    thread.rescanDevices();
+    QTest::qWait(40);
+    QCOMPARE(take(), QStringList());
+    QVERIFY(thread.isDeviceOpen());
 
     // Unplugged: every control released, then no controller after the rescan.
     backend.unplug(7);
