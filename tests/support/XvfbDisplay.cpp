@@ -27,11 +27,19 @@ XvfbDisplay::XvfbDisplay()
                         QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24")});
         if (!m_server.waitForStarted(5000))
             break;
+        // Another test's server may have taken the number a moment earlier: the
+        // socket is then there too, and ours exits soon after. Only the lock
+        // file naming our server's pid makes the display ours.
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+        auto ours = [&] {
+            QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
+            return QFile::exists(socket) && lock.open(QIODevice::ReadOnly)
+                && lock.readAll().trimmed().toLongLong() == m_server.processId();
+        };
         QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired() && m_server.state() == QProcess::Running && !QFile::exists(socket))
+        while (!deadline.hasExpired() && m_server.state() == QProcess::Running && !ours())
             QThread::msleep(20);
-        if (m_server.state() == QProcess::Running && QFile::exists(socket)) {
+        if (m_server.state() == QProcess::Running && ours()) {
             m_display = display;
             return;
         }
