@@ -22,8 +22,10 @@ XvfbDisplay::XvfbDisplay()
             continue;
         const QString display = QStringLiteral(":%1").arg(number);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // -noreset: the server would otherwise reset when its last client
+        // leaves (each xdotool run), refusing whoever connects meanwhile.
         m_server.start(QStringLiteral("Xvfb"),
-                       {display, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                       {display, QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                         QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24")});
         if (!m_server.waitForStarted(5000))
             break;
