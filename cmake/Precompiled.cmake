@@ -26,6 +26,15 @@ if(DEVOD_PCH)
     target_precompile_headers(TestPch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/TestPch.h)
     set_target_properties(TestPch PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
   endif()
+
+  # The compiler cache keys a header's precompilation without the headers it
+  # pulls in, so an edited header could come back as its stale precompiled
+  # form; the few donors always compile.
+  foreach(_donor ProductPch CorePch TestPch)
+    if(TARGET ${_donor})
+      set_target_properties(${_donor} PROPERTIES C_COMPILER_LAUNCHER "" CXX_COMPILER_LAUNCHER "")
+    endif()
+  endforeach()
 endif()
 
 # A target of the product (library, program, tool) takes the product's set.
