@@ -24,8 +24,10 @@ if [[ "${DEVOD_CI:-0}" == 1 ]]; then
 else
   flavour=(-DCMAKE_UNITY_BUILD=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g -DCMAKE_C_FLAGS_DEBUG=-g)
 fi
+# clang compiles the sanitizer build in about half the time gcc takes; the
+# product build of ./run.sh stays with gcc, so both compilers keep building it.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEVOD_SANITIZE=ON -DDEVOD_BUILD_TESTS=ON \
-  "${flavour[@]}" >/dev/null
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${flavour[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen

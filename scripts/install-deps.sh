@@ -2,13 +2,12 @@
 # Installs every Debian package the build, the tests and ./run.sh need, and
 # fetches the third-party sources that are not committed. Idempotent: quiet
 # when everything is present; runs apt-get update only when something is missing.
-# With --fuzz it also installs what tools/fuzz.sh needs.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
-  build-essential cmake ninja-build ccache lld pkg-config git ca-certificates
+  build-essential clang libclang-rt-dev cmake ninja-build ccache lld pkg-config git ca-certificates
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qttools5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins
   libqt5webkit5-dev libqt5svg5-dev libqt5sql5-sqlite
@@ -18,10 +17,6 @@ packages=(
   libxcb1-dev libxcb-keysyms1-dev libx11-dev libxi-dev xdotool
   adb aapt p7zip-full
 )
-# Fuzzing builds with clang and its libFuzzer; only tools/fuzz.sh asks for it.
-if [ "${1:-}" = "--fuzz" ] || [ -n "${DEVOD_FUZZ_DEPS:-}" ]; then
-  packages+=(clang libclang-rt-dev)
-fi
 # node and npm fetch the database amalgamation; a machine may already carry
 # its own build of them, which the distribution's npm would conflict with.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

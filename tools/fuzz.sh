@@ -27,7 +27,7 @@ else
 fi
 seconds="${2:-60}"
 
-./scripts/install-deps.sh --fuzz
+./scripts/install-deps.sh
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 build="${FUZZ_BUILD_DIR:-build/fuzz}"

@@ -456,7 +456,7 @@ void TestTileMenu::rowButtonsShopAndPayment()
     first->click();
     QCursor::setPos(addTile.mapToGlobal(QPoint(-5, -5)));
     first->click();
-    QCOMPARE(m_shop.calls, (QVariantList{QVariantList{0}}));
+    QCOMPARE(m_shop.calls, (QVariantList{QVariant(QVariantList{0})}));
     m_shop.calls.clear();
 
     // The expired tile's button counts only on the renewal text.
