@@ -468,7 +468,7 @@ void TestTileMenu::rowButtonsShopAndPayment()
     second->click();
     QCursor::setPos(tile->mapToGlobal(QPoint(1, link.center().y())));
     second->click();
-    QCOMPARE(m_shop.calls, (QVariantList{QVariantList{1, QStringList{"p3"}}}));
+    QCOMPARE(m_shop.calls, (QVariantList{QVariant(QVariantList{1, QStringList{"p3"}})}));
 }
 
 void TestTileMenu::adbSwitchAsksTheRelayAndFollowsItsReports()
