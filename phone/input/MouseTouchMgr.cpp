@@ -16,11 +16,6 @@ QPointF rounded(const QPointF &p)
     return QPointF(qRound(p.x()), qRound(p.y()));
 }
 
-InputHost *host()
-{
-    DevInput *input = DevInput::instance();
-    return input ? input->host() : nullptr;
-}
 } // namespace
 
 MouseTouchMgr *MouseTouchMgr::getInstance()

@@ -167,7 +167,7 @@ PanelMacrosEditFrame::PanelMacrosEditFrame(QWidget *parent)
     inner->addLayout(buttonRow);
 
     connect(m_guideButton, &QPushButton::clicked, this,
-            [this]() { QDesktopServices::openUrl(QUrl(tr("URL_MacrosGuide"), QUrl::TolerantMode)); });
+            []() { QDesktopServices::openUrl(QUrl(tr("URL_MacrosGuide"), QUrl::TolerantMode)); });
     connect(m_saveButton, &QPushButton::clicked, this, [this]() {
         const QVariant text(m_editor->toPlainText());
         MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("KEYMAPPING_EXIT_MACROS", &text);

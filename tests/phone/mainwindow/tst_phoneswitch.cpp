@@ -522,8 +522,9 @@ void TestPhoneSwitch::operatorChangeReloadsTheSamePhone()
     QVERIFY(waitingShown());
     // The console is silent here: the request goes out five times.
     QTRY_COMPARE(asked().size(), 5);
-    QCOMPARE(asked().toSet().values(), QStringList{QStringLiteral("switchnext##%1##a1b2c3d4##a1b2c3d4")
-                                                      .arg(QCoreApplication::applicationPid())});
+    const QStringList requests = asked();
+    QCOMPARE(QSet<QString>(requests.begin(), requests.end()).values(),
+             QStringList{QStringLiteral("switchnext##%1##a1b2c3d4##a1b2c3d4").arg(QCoreApplication::applicationPid())});
 }
 
 void TestPhoneSwitch::resolutionChoiceIsStoredEveryTime()

@@ -199,7 +199,7 @@ void TestScreenshots::lookAt(const QString &moment) const
 int TestScreenshots::nextSession(quint32 kind)
 {
     int found = -1;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (int i = 0; i < agent()->sessionCount() && found < 0; ++i) {
                 const FakePhoneAgent::Session session = agent()->session(i);

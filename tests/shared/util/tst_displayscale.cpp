@@ -220,11 +220,11 @@ void TestDisplayScale::checkScreenDpiFillsMapAndSetsLevel()
     TempAppFolder folder;
     FakeSystemPlatform platform;
     platform.acceptAwareness = false;
-    MonitorRecord wide{101, true, true, 2880, 1920};
-    MonitorRecord unreadable{102, false, true, 1920, 1920};
-    MonitorRecord plain{103, true, true, 1920, 1920};
-    MonitorRecord noSettings{104, true, false, 1920, 1920};
-    MonitorRecord afterStop{105, true, true, 3840, 1920};
+    MonitorRecord wide{101, true, true, 2880, 1920, QRect()};
+    MonitorRecord unreadable{102, false, true, 1920, 1920, QRect()};
+    MonitorRecord plain{103, true, true, 1920, 1920, QRect()};
+    MonitorRecord noSettings{104, true, false, 1920, 1920, QRect()};
+    MonitorRecord afterStop{105, true, true, 3840, 1920, QRect()};
     platform.monitorList = {wide, unreadable, plain, noSettings, afterStop};
     qunsetenv("QT_DEVICE_PIXEL_RATIO");
 
@@ -238,7 +238,7 @@ void TestDisplayScale::checkScreenDpiFillsMapAndSetsLevel()
     QCOMPARE(qgetenv("QT_DEVICE_PIXEL_RATIO"), QByteArray("1"));
 
     // A later enumeration replaces a monitor's earlier value.
-    platform.monitorList = {MonitorRecord{101, true, true, 2400, 1920}};
+    platform.monitorList = {MonitorRecord{101, true, true, 2400, 1920, QRect()}};
     RodeConfig::getInstance()->setRodeConfig("preference", "scale_mode", 1);
     checkScreenDpi();
     QCOMPARE(getScreenScaleByGetDeviceCaps(101), 1.25f);

@@ -81,9 +81,9 @@ QByteArray TestAdbEchoChannel::relayed(const QList<QByteArray> &blocks,
     relay->startThread();
     for (const QByteArray &block : blocks)
         relay->pushData(block);
-    QTest::qWaitFor([&] { return done(answer); }, 10000);
+    (void)QTest::qWaitFor([&] { return done(answer); }, 10000);
     relay->stopThread();
-    QTest::qWaitFor([&] { return relay.isNull(); }, 10000);
+    (void)QTest::qWaitFor([&] { return relay.isNull(); }, 10000);
     return answer;
 }
 
