@@ -6,8 +6,10 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# clang builds the sanitizer tree (gcc the release one); llvm brings the
+# symbolizer that names the functions in clang's sanitizer reports.
 packages=(
-  build-essential clang libclang-rt-dev cmake ninja-build ccache lld pkg-config git ca-certificates
+  build-essential clang libclang-rt-dev llvm cmake ninja-build ccache lld pkg-config git ca-certificates
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qttools5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins
   libqt5webkit5-dev libqt5svg5-dev libqt5sql5-sqlite
