@@ -4,37 +4,30 @@
 # the project's sources.
 option(DEVOD_PCH "Precompile the Qt and standard headers shared by every target" ON)
 
+# A donor target compiles one precompiled set. Never through the compiler
+# cache: it can hand back an earlier version of a precompiled header after a
+# header that it includes has changed.
+function(project_pch_donor name header)
+  add_library(${name} OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pch/PchDonor.cpp)
+  target_link_libraries(${name} PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pch/${header})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON
+    C_COMPILER_LAUNCHER "" CXX_COMPILER_LAUNCHER "")
+endfunction()
+
 if(DEVOD_PCH)
-  add_library(ProductPch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/PchDonor.cpp)
-  target_link_libraries(ProductPch PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network)
-  target_precompile_headers(ProductPch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/ProductPch.h)
-  set_target_properties(ProductPch PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
+  project_pch_donor(ProductPch ProductPch.h)
 
   # Shared core libraries export everything; headers compiled under hidden
   # visibility would make their members' types hidden.
   if(DEVOD_SHARED_CORES)
-    add_library(CorePch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/PchDonor.cpp)
-    target_link_libraries(CorePch PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network)
-    target_precompile_headers(CorePch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/ProductPch.h)
-    set_target_properties(CorePch PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON
-      CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+    project_pch_donor(CorePch ProductPch.h)
+    set_target_properties(CorePch PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
   endif()
 
   if(DEVOD_BUILD_TESTS)
-    add_library(TestPch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/PchDonor.cpp)
-    target_link_libraries(TestPch PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Test)
-    target_precompile_headers(TestPch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/TestPch.h)
-    set_target_properties(TestPch PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
+    project_pch_donor(TestPch TestPch.h Qt5::Test)
   endif()
-
-  # The compiler cache keys a header's precompilation without the headers it
-  # pulls in, so an edited header could come back as its stale precompiled
-  # form; the few donors always compile.
-  foreach(_donor ProductPch CorePch TestPch)
-    if(TARGET ${_donor})
-      set_target_properties(${_donor} PROPERTIES C_COMPILER_LAUNCHER "" CXX_COMPILER_LAUNCHER "")
-    endif()
-  endforeach()
 endif()
 
 # A target of the product (library, program, tool) takes the product's set.

@@ -1,4 +1,5 @@
 #include "windowlink/ClientManager.h"
+#include "LinkMarkers.h"
 #include "windowlink/SynchronizerManager.h"
 #include "windowlink/WindowLinkProtocol.h"
 #include "windowlink/WindowLinkRequestStream.h"
@@ -276,7 +277,7 @@ void TestWindowLink::requestsJoinedAndSplitAcrossWrites()
 {
     auto window = openWindow("p9", false);
     QVERIFY(window);
-    const QByteArray end("## CLIENT COMMAND END ##\n");
+    const QByteArray &end = LinkMarkers::kRequestEnd;
     window->writeRaw("reconnect" + end + "queryadb##p1" + end + "updatescri");
     QTRY_COMPARE(window->answers().size(), 2);
     QCOMPARE(FakePhoneWindow::payloadJson(window->answers().at(0)), QByteArray(R"({"rc":0})"));
@@ -299,7 +300,7 @@ void TestWindowLink::zeroBytesAndSplitCharactersKeepTheRequest()
     auto window = openWindow("p1", false);
     QVERIFY(window);
     QSignalSpy script(manager, &ClientManager::sigRefreshScriptStatus);
-    const QByteArray end("## CLIENT COMMAND END ##\n");
+    const QByteArray &end = LinkMarkers::kRequestEnd;
     const QByteArray name = QStringLiteral("名字").toUtf8();
     window->writeRaw("getinitparam##p1##" + QByteArray(1, '\0') + QByteArray::number(QCoreApplication::applicationPid())
                      + end + "updatescriptstatus##" + name.left(4));

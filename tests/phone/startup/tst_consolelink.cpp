@@ -1,4 +1,5 @@
 #include "FakeConsole.h"
+#include "LinkMarkers.h"
 #include "startup/ConsoleLinkProtocol.h"
 #include "startup/ZadezElientThread.h"
 
@@ -77,7 +78,7 @@ void TestConsoleLink::answersAreCutAtTheMarker_data()
 {
     QTest::addColumn<QList<FakeConsole::Piece>>("pieces");
     QTest::addColumn<QString>("expected");
-    const QByteArray end("## CONSOLE COMMAND END ##\n");
+    const QByteArray &end = LinkMarkers::kAnswerEnd;
     QTest::newRow("one piece, tail after the marker")
         << QList<FakeConsole::Piece>{{"abc" + end + "xyz", 0}} << QStringLiteral("abc");
     QTest::newRow("two pieces, marker in the second")
@@ -111,7 +112,7 @@ void TestConsoleLink::leftoversOfAnAnswerAreDropped()
 {
     const QString suffix = QStringLiteral("left");
     FakeConsole console(suffix);
-    const QByteArray end("## CONSOLE COMMAND END ##\n");
+    const QByteArray &end = LinkMarkers::kAnswerEnd;
     // A late answer to the first request arrives after its time-out.
     console.setPieces(QStringLiteral("slow"), {{"late" + end, 300}});
     console.setAnswer(QStringLiteral("fast"), QStringLiteral("fresh"));

@@ -1,4 +1,5 @@
 #include "FakeConsole.h"
+#include "LinkMarkers.h"
 #include "startup/ConsoleLinkProtocol.h"
 #include "startup/ConsolePushTarget.h"
 #include "startup/ZadezElientThread2.h"
@@ -120,7 +121,7 @@ void TestConsolePushes::cleanup()
 
 void TestConsolePushes::pushesAreServedInOrder()
 {
-    const QByteArray end("## CONSOLE COMMAND END ##\n");
+    const QByteArray &end = LinkMarkers::kAnswerEnd;
     // Answered and unanswered words mixed, two in one write, one split over two.
     m_console->pushBytes("getuuid" + end + "syncuuid##x1;a1b2c3d4;" + end + "feature##1" + end + "gethw");
     m_console->pushBytes("nd" + end + "triggerbosskey##0" + end + "TRIGGERBOSSKEY##abc" + end + "triggerbosskey##1"

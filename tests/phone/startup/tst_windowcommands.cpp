@@ -1,4 +1,5 @@
 #include "startup/ConsolePushStream.h"
+#include "LinkMarkers.h"
 #include "startup/WindowCommands.h"
 
 #include <QtTest>
@@ -60,7 +61,7 @@ void TestWindowCommands::pushesAreCutAtTheMarker_data()
     QTest::addColumn<QList<int>>("servedAfterRead");
     QTest::addColumn<QStringList>("pushes");
 
-    const QByteArray end("## CONSOLE COMMAND END ##\n");
+    const QByteArray &end = LinkMarkers::kAnswerEnd;
     QTest::newRow("two whole and a part in one read")
         << QList<QByteArray>{"getuuid" + end + "savewindowpos" + end + "gethw", "nd" + end} << QList<int>{2, 1}
         << QStringList{"getuuid", "savewindowpos", "gethwnd"};
@@ -96,7 +97,7 @@ void TestWindowCommands::pushesAreCutAtTheMarker()
 void TestWindowCommands::pushWithoutMarkerIsBoundedAndDropped()
 {
     ConsolePushStream stream;
-    const QByteArray end("## CONSOLE COMMAND END ##\n");
+    const QByteArray &end = LinkMarkers::kAnswerEnd;
     const QByteArray flood(4096, 'x');
     for (int i = 0; i < 40; ++i) {
         QVERIFY(stream.append(flood).isEmpty());
