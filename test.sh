@@ -12,7 +12,8 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 
 build="${BUILD_DIR:-build/asan}"
-jobs="$(nproc)"
+# JOBS caps compiles and tests where several trees build on one machine.
+jobs="${JOBS:-$(nproc)}"
 # CI builds the libraries in batches of 16 sources (every compiler run pays a
 # fixed start, loading the precompiled header above all) and with line tables
 # only, which is all the sanitizers' reports need. A developer's tree keeps one
