@@ -34,6 +34,7 @@
 #include "input/ShotTouchMgr.h"
 #include "input/WindowShakeManager.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/EndRequestWatcher.h"
 #include "media/AudioService.h"
 #include "startup/PhoneGlobals.h"
 #include "startup/PhoneLog.h"
@@ -182,6 +183,9 @@ int runPhoneWindow(int &argc, char **argv)
 
     // Owned by the process: exitApp ends it without destructors.
     auto *app = new SingleApplication(argc, argv);
+    // A console that closes asks its windows to end: they end the normal way.
+    auto *endRequest = new EndRequestWatcher(app);
+    QObject::connect(endRequest, &EndRequestWatcher::requested, app, &QCoreApplication::quit);
     QApplication::setStyle(new ResizeMenuIconStyle);
     g_isBackground = app->background;
     loadStyle();
@@ -234,5 +238,9 @@ int runPhoneWindow(int &argc, char **argv)
     DiMouseThread::getInstance()->stop();
     DIJoystickThread::getInstance()->stop();
     stopChannelServices();
+    // What other processes could still see goes first: the single-instance
+    // socket and the synchronisation ring.
+    app->stopLocalServer();
+    SynchronizerManager::getInstance()->stopSync();
     exitApp(0);
 }
