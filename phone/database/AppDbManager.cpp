@@ -336,33 +336,26 @@ QSqlError AppDbManager::initDatabases()
 
     QSqlQuery query(db);
     const QStringList tables = db.tables(QSql::Tables);
-    if (!hasTable(tables, "clipboard")) {
-        createClipboardTable(query);
-        if (!succeeded(query))
-            return query.lastError();
-    }
-    if (!hasTable(tables, "favpos")) {
-        createFavposTable(query);
-        if (!succeeded(query))
-            return query.lastError();
-    }
-    if (hasTable(tables, "joystick")) {
-        const QSqlError error = upgradeJoystickTable(query);
+    // A missing table is created; joystick and keymappings of older layouts are upgraded.
+    const struct
+    {
+        const char *name;
+        void (*create)(QSqlQuery &);
+        QSqlError (AppDbManager::*upgrade)(QSqlQuery &);
+    } steps[] = { { "clipboard", createClipboardTable, nullptr },
+                  { "favpos", createFavposTable, nullptr },
+                  { "joystick", createJoystickTable, &AppDbManager::upgradeJoystickTable },
+                  { "keymappings", createKeymappingsTable, &AppDbManager::upgradeKeymappingsTable } };
+    for (const auto &step : steps) {
+        QSqlError error;
+        if (!hasTable(tables, step.name)) {
+            step.create(query);
+            error = query.lastError();
+        } else if (step.upgrade) {
+            error = (this->*step.upgrade)(query);
+        }
         if (error.type() != QSqlError::NoError)
             return error;
-    } else {
-        createJoystickTable(query);
-        if (!succeeded(query))
-            return query.lastError();
-    }
-    if (hasTable(tables, "keymappings")) {
-        const QSqlError error = upgradeKeymappingsTable(query);
-        if (error.type() != QSqlError::NoError)
-            return error;
-    } else {
-        createKeymappingsTable(query);
-        if (!succeeded(query))
-            return query.lastError();
     }
     if (!hasTable(tables, "keymappings_desc"))
         createKeymapDescTable(query);

@@ -162,7 +162,7 @@ public:
 private:
     QSqlError initDatabases();
     QSqlError upgradeKeymappingsTable(QSqlQuery &query);
-    static QSqlError upgradeJoystickTable(QSqlQuery &query);
+    QSqlError upgradeJoystickTable(QSqlQuery &query);
     static void createClipboardTable(QSqlQuery &query);
     static void createFavposTable(QSqlQuery &query);
     static void createJoystickTable(QSqlQuery &query);

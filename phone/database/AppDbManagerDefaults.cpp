@@ -40,6 +40,18 @@ QList<KeyDescription> readKeyDescriptions(QSqlQuery &query)
     }
     return list;
 }
+// The app's row, else its nearest parent package's (the package being the
+// statement's first value), read under the app's own name.
+bool readKeymapOfNearestPackage(AppDbManager &manager, const QString &appName, KeyMappingConfig *record,
+                                const QString &statement, const QVariantList &rest, const QString &file)
+{
+    for (QString candidate = appName; !candidate.isEmpty();
+         candidate = KeyMappingCache::parentPackageName(candidate)) {
+        if (manager.readKeymapQuery(appName, record, statement, QVariantList { candidate } + rest, file))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 MobaConfig AppDbManager::loadMobaConfig(const QString &pkgName)
@@ -256,16 +268,12 @@ bool AppDbManager::readKeymapQuery(const QString &appName, KeyMappingConfig *rec
 bool AppDbManager::loadFirstKeymap(const QString &appName, KeyMappingConfig *record, const QString &file,
                                    const QString &table)
 {
-    if (!isKeymapTable(table))
-        return false;
-    const QString statement
-        = QStringLiteral("select * from %1 where appName == ? order by mouse_navi desc limit 1;").arg(table);
-    for (QString candidate = appName; !candidate.isEmpty();
-         candidate = KeyMappingCache::parentPackageName(candidate)) {
-        if (readKeymapQuery(appName, record, statement, { candidate }, file))
-            return true;
-    }
-    return false;
+    return isKeymapTable(table)
+        && readKeymapOfNearestPackage(
+               *this, appName, record,
+               QStringLiteral("select * from %1 where appName == ? order by mouse_navi desc limit 1;")
+                   .arg(table),
+               {}, file);
 }
 
 bool AppDbManager::findKeymap(const QString &appName, KeyMappingConfig *record, const QString &file,
@@ -273,18 +281,17 @@ bool AppDbManager::findKeymap(const QString &appName, KeyMappingConfig *record, 
 {
     if (!isKeymapTable(table))
         return false;
-    const QString statement = name.isEmpty()
-        ? QStringLiteral("select * from %1 where appName == ? and mouse_navi == ? limit 1;").arg(table)
-        : QStringLiteral("select * from %1 where appName == ? and name == ? and mouse_navi == ? limit 1;")
-              .arg(table);
-    for (QString candidate = appName; !candidate.isEmpty();
-         candidate = KeyMappingCache::parentPackageName(candidate)) {
-        const QVariantList values = name.isEmpty() ? QVariantList { candidate, mouseNavi }
-                                                   : QVariantList { candidate, name, mouseNavi };
-        if (readKeymapQuery(appName, record, statement, values, file))
-            return true;
+    if (name.isEmpty()) {
+        return readKeymapOfNearestPackage(
+            *this, appName, record,
+            QStringLiteral("select * from %1 where appName == ? and mouse_navi == ? limit 1;").arg(table),
+            { mouseNavi }, file);
     }
-    return false;
+    return readKeymapOfNearestPackage(
+        *this, appName, record,
+        QStringLiteral("select * from %1 where appName == ? and name == ? and mouse_navi == ? limit 1;")
+            .arg(table),
+        { name, mouseNavi }, file);
 }
 
 bool AppDbManager::loadKeymap(const QString &appName, KeyMappingConfig &record, const QString &name,

@@ -12,7 +12,6 @@
 #include <QThread>
 
 namespace {
-constexpr int kDescWriteAttempts = 5;
 // A configuration's texts in a mode that takes any of them.
 constexpr int kAnyConfigurationMode = 2;
 
@@ -31,15 +30,6 @@ QString descNameFilter(const QString &name, QVariantList &values)
     return QStringLiteral("and cfgName == ? ");
 }
 
-bool bindKeymapDescRow(QSqlQuery &query, const KeyMappingConfig &record,
-                       const QVariantList &key = QVariantList())
-{
-    for (const QVariant &value : KeymapDescColumns::rowValues(record))
-        query.addBindValue(value);
-    for (const QVariant &value : key)
-        query.addBindValue(value);
-    return AppDbManager::execWithBusyRetry(query, kDescWriteAttempts);
-}
 } // namespace
 
 QSqlTableModel *AppDbManager::keymapDescModel()
@@ -73,28 +63,23 @@ bool AppDbManager::hasKeymapDesc(const KeyMappingConfig &record)
 
 bool AppDbManager::insertKeymapDesc(const KeyMappingConfig &record)
 {
-    const QStringList columns = KeymapDescColumns::names();
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
     QSqlQuery query = localQuery(keymapDescModel());
-    if (!query.prepare(QStringLiteral("insert into keymappings_desc(%1) values(%2);")
-                           .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
+    if (!query.prepare(insertStatement(QStringLiteral("keymappings_desc"), KeymapDescColumns::names())))
         return false;
-    return bindKeymapDescRow(query, record);
+    return execRowWrite(query, KeymapDescColumns::rowValues(record));
 }
 
 bool AppDbManager::updateKeymapDesc(const KeyMappingConfig &record)
 {
-    const QString set = KeymapDescColumns::names().join(QStringLiteral("=?, ")) + QStringLiteral("=?");
+    const QString set = setClause(KeymapDescColumns::names());
     QSqlQuery query = localQuery(keymapDescModel());
     if (!query.prepare(
             QStringLiteral(
                 "update keymappings_desc set %1 where pkgName == ? and cfgName == ? and operateMode == ?;")
                 .arg(set)))
         return false;
-    return bindKeymapDescRow(
-        query, record,
+    return execRowWrite(
+        query, KeymapDescColumns::rowValues(record),
         { boundText(record.getAppName()), boundText(record.getName()), record.getMouseNavi() });
 }
 

@@ -8,17 +8,6 @@
 #include <QSqlTableModel>
 
 namespace {
-constexpr int kJoystickWriteAttempts = 5;
-
-bool bindJoystickRow(QSqlQuery &query, const JoystickConfig &record, const QVariantList &key = QVariantList())
-{
-    for (const QVariant &value : JoystickColumns::rowValues(record))
-        query.addBindValue(value);
-    for (const QVariant &value : key)
-        query.addBindValue(value);
-    return AppDbManager::execWithBusyRetry(query, kJoystickWriteAttempts);
-}
-
 QString joystickFile(bool fromDefault)
 {
     return QLatin1String(fromDefault ? AppDbFiles::kDefault : AppDbFiles::kLocal);
@@ -106,24 +95,20 @@ QStringList AppDbManager::joystickColumns() const
 
 bool AppDbManager::insertJoystickRow(const JoystickConfig &record)
 {
-    const QStringList columns = JoystickColumns::names();
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
     QSqlQuery query = localQuery(joystickTableModel);
-    if (!query.prepare(QStringLiteral("insert into joystick(%1) values(%2);")
-                           .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
+    if (!query.prepare(insertStatement(QStringLiteral("joystick"), JoystickColumns::names())))
         return false;
-    return bindJoystickRow(query, record);
+    return execRowWrite(query, JoystickColumns::rowValues(record));
 }
 
 bool AppDbManager::updateJoystickRow(const JoystickConfig &record)
 {
-    const QString set = JoystickColumns::names().join(QStringLiteral("=?, ")) + QStringLiteral("=?");
+    const QString set = setClause(JoystickColumns::names());
     QSqlQuery query = localQuery(joystickTableModel);
     if (!query.prepare(QStringLiteral("update joystick set %1 where pkgName == ? and name == ?;").arg(set)))
         return false;
-    return bindJoystickRow(query, record, { boundText(record.pkgName), boundText(record.name) });
+    return execRowWrite(query, JoystickColumns::rowValues(record),
+                        { boundText(record.pkgName), boundText(record.name) });
 }
 
 bool AppDbManager::saveJoystickConfig(const JoystickConfig &record, bool makeCurrent)

@@ -9,8 +9,6 @@
 #include <QSqlTableModel>
 
 namespace {
-constexpr int kKeymapWriteAttempts = 5;
-
 // The list's own spelling of a column, or an empty text for one it lacks.
 QString knownKeymapColumn(const QString &column)
 {
@@ -21,13 +19,19 @@ QString knownKeymapColumn(const QString &column)
     return QString();
 }
 
-bool bindKeymapRow(QSqlQuery &query, const QVariantList &row, const QVariantList &key = QVariantList())
+// One column of the first row that matches; invalid for a column the table
+// does not list.
+QVariant firstKeymapValue(QSqlQuery query, const QString &column, const char *where,
+                          const QVariantList &values)
 {
-    for (const QVariant &value : row)
-        query.addBindValue(value);
-    for (const QVariant &value : key)
-        query.addBindValue(value);
-    return AppDbManager::execWithBusyRetry(query, kKeymapWriteAttempts);
+    const QString known = knownKeymapColumn(column);
+    if (known.isEmpty()
+        || !execBound(query,
+                      QStringLiteral("select %1 from keymappings where %2").arg(known, QLatin1String(where)),
+                      values)
+        || !query.next())
+        return QVariant();
+    return query.value(0);
 }
 } // namespace
 
@@ -38,28 +42,23 @@ QStringList AppDbManager::keymapColumns() const
 
 bool AppDbManager::insertKeymap(const KeyMappingConfig &record)
 {
-    const QStringList columns = KeymapColumns::names();
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
     QSqlQuery query = localQuery(keymapTableModel);
-    if (!query.prepare(QStringLiteral("insert into keymappings(%1) values(%2);")
-                           .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
+    if (!query.prepare(insertStatement(QStringLiteral("keymappings"), KeymapColumns::names())))
         return false;
     KeyMappingConfig row = record;
-    return bindKeymapRow(query, KeymapColumns::rowValues(row));
+    return execRowWrite(query, KeymapColumns::rowValues(row));
 }
 
 bool AppDbManager::updateKeymap(const KeyMappingConfig &record)
 {
-    const QString set = KeymapColumns::names().join(QStringLiteral("=?, ")) + QStringLiteral("=?");
+    const QString set = setClause(KeymapColumns::names());
     QSqlQuery query = localQuery(keymapTableModel);
     if (!query.prepare(
             QStringLiteral("update keymappings set %1 where appName == ? and name == ? and mouse_navi == ?;")
                 .arg(set)))
         return false;
     KeyMappingConfig row = record;
-    return bindKeymapRow(
+    return execRowWrite(
         query, KeymapColumns::rowValues(row),
         { boundText(record.getAppName()), boundText(record.getName()), record.getMouseNavi() });
 }
@@ -124,34 +123,15 @@ bool AppDbManager::loadCurrentKeymap(const QString &appName, KeyMappingConfig *r
 QVariant AppDbManager::keymapField(const QString &appName, const QString &name, int mouseNavi,
                                    const QString &column)
 {
-    const QString known = knownKeymapColumn(column);
-    if (known.isEmpty())
-        return QVariant();
-    QSqlQuery query = localQuery(keymapTableModel);
-    if (!execBound(
-            query,
-            QStringLiteral("select %1 from keymappings where appName == ? and name == ? and mouse_navi == ? "
-                           "limit 1;")
-                .arg(known),
-            { boundText(appName), boundText(name), mouseNavi })
-        || !query.next())
-        return QVariant();
-    return query.value(0);
+    return firstKeymapValue(localQuery(keymapTableModel), column,
+                            "appName == ? and name == ? and mouse_navi == ? limit 1;",
+                            { boundText(appName), boundText(name), mouseNavi });
 }
 
 QVariant AppDbManager::currentKeymapField(const QString &appName, const QString &column)
 {
-    const QString known = knownKeymapColumn(column);
-    if (known.isEmpty())
-        return QVariant();
-    QSqlQuery query = localQuery(keymapTableModel);
-    if (!execBound(
-            query,
-            QStringLiteral("select %1 from keymappings where appName == ? and current == 1;").arg(known),
-            { boundText(appName) })
-        || !query.next())
-        return QVariant();
-    return query.value(0);
+    return firstKeymapValue(localQuery(keymapTableModel), column, "appName == ? and current == 1;",
+                            { boundText(appName) });
 }
 
 bool AppDbManager::updateCurrentKeymapField(const QString &appName, const QString &column,

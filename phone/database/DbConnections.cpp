@@ -1,5 +1,6 @@
 #include "database/DbConnections.h"
 
+#include "database/AppDbManager.h"
 #include "storage/DatabaseHelpers.h"
 #include "storage/SQLiteCipherDriver.h"
 #include "util/AppFolder.h"
@@ -101,6 +102,30 @@ bool execBound(QSqlQuery &query, const QString &statement, const QVariantList &v
 QVariant boundText(const QString &text)
 {
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+QString insertStatement(const QString &table, const QStringList &columns)
+{
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("insert into %1(%2) values(%3);")
+        .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+QString setClause(const QStringList &columns)
+{
+    return columns.join(QStringLiteral("=?, ")) + QStringLiteral("=?");
+}
+
+bool execRowWrite(QSqlQuery &query, const QVariantList &row, const QVariantList &key)
+{
+    constexpr int kRowWriteAttempts = 5;
+    for (const QVariant &value : row)
+        query.addBindValue(value);
+    for (const QVariant &value : key)
+        query.addBindValue(value);
+    return AppDbManager::execWithBusyRetry(query, kRowWriteAttempts);
 }
 
 bool succeeded(const QSqlQuery &query)

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -70,5 +71,12 @@ private:
 bool execBound(QSqlQuery &query, const QString &statement, const QVariantList &values = QVariantList());
 // A text to bind: a null text would be stored as NULL, which no key matches.
 QVariant boundText(const QString &text);
+// "insert into <table>(a,b,...) values(?,?,...);"
+QString insertStatement(const QString &table, const QStringList &columns);
+// "a=?, b=?, ..." for an update of every column.
+QString setClause(const QStringList &columns);
+// Binds a row's values, then its key's, to a prepared insert or update and
+// executes it, up to five times while SQLite answers busy.
+bool execRowWrite(QSqlQuery &query, const QVariantList &row, const QVariantList &key = QVariantList());
 // Whether a prepared or executed statement has no error.
 bool succeeded(const QSqlQuery &query);

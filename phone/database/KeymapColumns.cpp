@@ -55,6 +55,17 @@ QVector<KeymapEntry> buildKeymapEntries()
     const auto addFixed = [&add](const char *name, const char *type, KeymapGetter get) {
         add(QLatin1String(name), type, get);
     };
+    const auto addKeyItem = [&add](int i) {
+        add(
+            KeymapColumns::keyItemColumn(i, "x"), "integer",
+            [](KeymapRecord &r, int n) { return keymapInt(r.getKeyItemX(n)); }, i);
+        add(
+            KeymapColumns::keyItemColumn(i, "y"), "integer",
+            [](KeymapRecord &r, int n) { return keymapInt(r.getKeyItemY(n)); }, i);
+        add(
+            KeymapColumns::keyItemColumn(i, "key"), "int",
+            [](KeymapRecord &r, int n) { return keymapInt(r.getKeyItemKey(n)); }, i);
+    };
 
     addFixed("appName", "varchar(256)", [](KeymapRecord &r, int) { return boundText(r.getAppName()); });
     addFixed("keyMappingEnable", "boolean",
@@ -65,17 +76,8 @@ QVector<KeymapEntry> buildKeymapEntries()
     addFixed("shot_y", "integer", [](KeymapRecord &r, int) { return keymapInt(r.getShotY()); });
     addFixed("shotView_x", "integer", [](KeymapRecord &r, int) { return keymapInt(r.getShotViewX()); });
     addFixed("shotView_y", "integer", [](KeymapRecord &r, int) { return keymapInt(r.getShotViewY()); });
-    for (int i = 0; i < 31; ++i) {
-        add(
-            KeymapColumns::keyItemColumn(i, "x"), "integer",
-            [](KeymapRecord &r, int n) { return keymapInt(r.getKeyItemX(n)); }, i);
-        add(
-            KeymapColumns::keyItemColumn(i, "y"), "integer",
-            [](KeymapRecord &r, int n) { return keymapInt(r.getKeyItemY(n)); }, i);
-        add(
-            KeymapColumns::keyItemColumn(i, "key"), "int",
-            [](KeymapRecord &r, int n) { return keymapInt(r.getKeyItemKey(n)); }, i);
-    }
+    for (int i = 0; i < 31; ++i)
+        addKeyItem(i);
     addFixed("keyItem_32_x", "integer", [](KeymapRecord &, int) { return keymapInt(0); });
     addFixed("keyItem_32_y", "integer", [](KeymapRecord &, int) { return keymapInt(0); });
     addFixed("keyItem_32_key", "int", [](KeymapRecord &, int) { return keymapInt(0); });
@@ -172,17 +174,8 @@ QVector<KeymapEntry> buildKeymapEntries()
              [](KeymapRecord &r, int) { return keymapBool(r.getDrawDependOnDb()); });
     addFixed("precise_match", "boolean",
              [](KeymapRecord &r, int) { return keymapBool(r.getPreciseMatch()); });
-    for (int i = 31; i < KeyMappingConfig::kKeyItemCount; ++i) {
-        add(
-            KeymapColumns::keyItemColumn(i, "x"), "integer",
-            [](KeymapRecord &r, int n) { return keymapInt(r.getKeyItemX(n)); }, i);
-        add(
-            KeymapColumns::keyItemColumn(i, "y"), "integer",
-            [](KeymapRecord &r, int n) { return keymapInt(r.getKeyItemY(n)); }, i);
-        add(
-            KeymapColumns::keyItemColumn(i, "key"), "int",
-            [](KeymapRecord &r, int n) { return keymapInt(r.getKeyItemKey(n)); }, i);
-    }
+    for (int i = 31; i < KeyMappingConfig::kKeyItemCount; ++i)
+        addKeyItem(i);
     addFixed("take_medicine_mode", "int",
              [](KeymapRecord &r, int) { return keymapInt(r.getTakeMedicineMode()); });
     addFixed("mouse_move_mode", "int", [](KeymapRecord &r, int) { return keymapInt(r.getMouseMoveMode()); });
