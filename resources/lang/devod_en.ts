@@ -2393,6 +2393,10 @@
         <source>Lb_Default</source>
         <translation>Default</translation>
     </message>
+    <message>
+        <source>Tips_DatabaseInitializationErrorWithSomeErrInfo</source>
+        <translation>Key mappings cannot be saved: their database could not be opened (error %1): %2</translation>
+    </message>
 </context>
 <context>
     <name>BatchCloneDialog</name>
