@@ -241,6 +241,10 @@ void TestWindowShortcuts::scriptStartWorksFromAnotherWindow()
 {
     MainWindow *window = makeWindow();
     window->show();
+    // The window fits its title items once it has its size; only then is
+    // it left alone in the background.
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::sendPostedEvents();
     QWidget other;
     other.setWindowTitle(QStringLiteral("another window"));
     other.show();
