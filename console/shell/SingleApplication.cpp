@@ -106,7 +106,7 @@ bool SingleApplication::checkRunningInstance()
 void SingleApplication::startLocalServer()
 {
     auto *server = new UserLocalServer(this);
-    connect(server, &QLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
+    connect(server, &UserLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
     // Without a server the console still runs; later starts then open their own.
     server->listenForUser(m_serverName);
     m_server = server;

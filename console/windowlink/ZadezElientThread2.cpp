@@ -3,6 +3,7 @@
 #include "windowlink/WindowLinkProtocol.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QMutexLocker>
@@ -20,10 +21,12 @@ class PushConnection : public QObject
 public:
     PushConnection(QLocalSocket *socket, ZadezElientThread2 *holder)
         : m_socket(socket)
+        , m_holder(holder)
     {
         m_socket->setParent(this);
         connect(m_socket, &QLocalSocket::disconnected, holder, &QThread::quit, Qt::DirectConnection);
         connect(m_socket, &QLocalSocket::errorOccurred, holder, &QThread::quit, Qt::DirectConnection);
+        connect(m_socket, &QLocalSocket::readyRead, this, [this] { discardUnasked(); });
     }
 
     bool usable() const { return m_socket->state() == QLocalSocket::ConnectedState; }
@@ -41,12 +44,16 @@ public:
         if (!usable())
             return QByteArray();
         // Late answers to earlier questions are not this question's answer.
-        m_socket->readAll();
+        discardUnasked();
+        if (!usable())
+            return QByteArray();
+        m_unaskedBytes = 0;
         m_socket->write(WindowLinkProtocol::framePush(command));
         m_socket->flush();
         const QByteArray marker = WindowLinkProtocol::clientEnd().toUtf8();
         QByteArray answer;
         const QDeadlineTimer deadline(ZadezElientThread2::questionTimeoutMs);
+        m_asking = true;
         while (true) {
             answer += m_socket->readAll();
             const int end = answer.indexOf(marker);
@@ -54,9 +61,15 @@ public:
                 answer.truncate(end);
                 break;
             }
+            if (answer.size() > ZadezElientThread2::maxAnswerBytes + marker.size()) {
+                drop();
+                answer.clear();
+                break;
+            }
             if (deadline.hasExpired() || !usable() || !m_socket->waitForReadyRead(int(deadline.remainingTime())))
                 break;
         }
+        m_asking = false;
         return answer;
     }
 
@@ -70,7 +83,26 @@ public:
     }
 
 private:
+    void discardUnasked()
+    {
+        if (m_asking)
+            return;
+        m_unaskedBytes += m_socket->readAll().size();
+        if (m_unaskedBytes > ZadezElientThread2::maxAnswerBytes)
+            drop();
+    }
+
+    void drop()
+    {
+        qWarning("window link: a window sent more than it was asked for; its push connection is dropped");
+        m_socket->abort();
+        m_holder->quit();
+    }
+
     QLocalSocket *m_socket;
+    ZadezElientThread2 *m_holder;
+    qint64 m_unaskedBytes = 0;
+    bool m_asking = false;
 };
 } // namespace
 
@@ -145,7 +177,10 @@ void ZadezElientThread2::run()
     for (int i = 0; i < uuidQuestions && uuid.isEmpty() && connection->usable(); ++i)
         uuid = WindowLinkProtocol::textUpToNul(connection->ask(QStringLiteral("getuuid")));
     emit uuidReceived(uuid);
-    exec();
+    // A connection that never says whose it is would only hold a thread. A
+    // quit before exec is lost: a connection already gone is not waited on.
+    if (!uuid.isEmpty() && connection->usable())
+        exec();
     {
         QMutexLocker lock(&m_mutex);
         m_owner = nullptr;

@@ -51,6 +51,24 @@ QStringList dataFolders()
     return {QStringLiteral("config"), QStringLiteral("scripts"), userScreenshotFolder()};
 }
 
+QStringList settingFiles()
+{
+    return {QStringLiteral("channel.ini"),   QStringLiteral("config.ini"), QStringLiteral("user.bin"),
+            QStringLiteral("Config.db"),     QStringLiteral("Config.db-journal"), QStringLiteral("Cloud.db"),
+            QStringLiteral("RaVadurDef.db")};
+}
+
+bool isInstalledFileName(const QString &name)
+{
+    if (settingFiles().contains(name))
+        return true;
+    for (const PayloadFile &file : payload()) {
+        if (name == QLatin1String(file.name))
+            return true;
+    }
+    return false;
+}
+
 QString userScreenshotFolder()
 {
     return QStringLiteral("Screenshot");
