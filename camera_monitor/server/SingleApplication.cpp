@@ -10,7 +10,6 @@
 #include <QDebug>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QTextStream>
 #include <QThread>
 
 #include <cstdio>
@@ -88,9 +87,8 @@ void SingleApplication::runClient(const QString &request)
         // The server hangs up right after its reply.
         finishClient(m_client->bytesAvailable() > 0 ? m_client->readAll() : QByteArray("ERROR"));
     });
-    QTextStream out(m_client);
-    out << request;
-    out.flush();
+    // UTF-8 whatever the locale: the server reads it so.
+    m_client->write(request.toUtf8());
     m_client->waitForBytesWritten(kRequestWriteMs);
     QTimer::singleShot(ClientReplyMs, this, [this] { finishClient("ERROR"); });
     if (m_client->bytesAvailable() > 0)

@@ -1,4 +1,5 @@
 #include "Brennal.h"
+#include "ScopedEnvironment.h"
 #include "SegmentName.h"
 #include "TestPrograms.h"
 
@@ -53,7 +54,6 @@ class TestBrennal : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void segmentNamesAreQts_data();
     void segmentNamesAreQts();
@@ -66,20 +66,14 @@ private slots:
 
 private:
     QTemporaryDir m_tmp;
-    QByteArray m_oldTmp;
+    ScopedEnvironment m_environment;
 };
 
 void TestBrennal::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
     // Key files and segments of this test only.
-    m_oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
-}
-
-void TestBrennal::cleanupTestCase()
-{
-    qputenv("TMPDIR", m_oldTmp);
+    m_environment.set("TMPDIR", QFile::encodeName(m_tmp.path()));
 }
 
 void TestBrennal::segmentNamesAreQts_data()

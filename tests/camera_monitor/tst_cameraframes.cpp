@@ -1,3 +1,4 @@
+#include "ScopedEnvironment.h"
 #include "capture/CameraVideoDataSurface.h"
 #include "capture/FrameSegment.h"
 #include "capture/FrameSquare.h"
@@ -172,7 +173,6 @@ class TestCameraFrames : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void squareIsUprightAndMirrored_data();
     void squareIsUprightAndMirrored();
@@ -185,19 +185,13 @@ private slots:
 
 private:
     QTemporaryDir m_tmp;
-    QByteArray m_oldTmp;
+    ScopedEnvironment m_environment;
 };
 
 void TestCameraFrames::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
-    m_oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
-}
-
-void TestCameraFrames::cleanupTestCase()
-{
-    qputenv("TMPDIR", m_oldTmp);
+    m_environment.set("TMPDIR", QFile::encodeName(m_tmp.path()));
 }
 
 void TestCameraFrames::squareIsUprightAndMirrored_data()

@@ -1,3 +1,4 @@
+#include "ScopedEnvironment.h"
 #include "TestPrograms.h"
 #include "server/MonitorNames.h"
 
@@ -53,7 +54,7 @@ private:
     bool serverEnds() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    QByteArray m_oldTmp;
+    std::unique_ptr<ScopedEnvironment> m_environment;
 };
 
 void TestSorvickProcess::init()
@@ -64,8 +65,8 @@ void TestSorvickProcess::init()
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("tmp")));
     QFile::setPermissions(m_dir->filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // The test reads the segment under the same key file as the server.
-    m_oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(m_dir->filePath(QStringLiteral("tmp"))));
+    m_environment = std::make_unique<ScopedEnvironment>();
+    m_environment->set("TMPDIR", QFile::encodeName(m_dir->filePath(QStringLiteral("tmp"))));
 }
 
 void TestSorvickProcess::cleanup()
@@ -73,7 +74,7 @@ void TestSorvickProcess::cleanup()
     // A server a failed check left behind was started by this test's client.
     if (const qint64 pid = serverPid())
         ::kill(pid_t(pid), SIGKILL);
-    qputenv("TMPDIR", m_oldTmp);
+    m_environment.reset();
     m_dir.reset();
 }
 

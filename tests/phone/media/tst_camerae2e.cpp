@@ -1,3 +1,4 @@
+#include "ScopedEnvironment.h"
 #include "SimulatedDemoPhones.h"
 #include "TempAppFolder.h"
 #include "TestPrograms.h"
@@ -42,7 +43,7 @@ private:
     std::unique_ptr<TempAppFolder> m_folder;
     QTemporaryDir m_dir;
     QString m_uuid;
-    QByteArray m_oldTmp, m_oldRuntime;
+    ScopedEnvironment m_environment;
 };
 
 void TestCameraEndToEnd::initTestCase()
@@ -51,11 +52,9 @@ void TestCameraEndToEnd::initTestCase()
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("run")) && QDir(m_dir.path()).mkpath(QStringLiteral("tmp")));
     QFile::setPermissions(m_dir.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // The monitor's runtime folder, key files and segment are the test's own.
-    m_oldTmp = qgetenv("TMPDIR");
-    m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("run"))));
-    qputenv("SORVICK_SOURCE", "test");
+    m_environment.set("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
+    m_environment.set("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("run"))));
+    m_environment.set("SORVICK_SOURCE", "test");
     m_folder = std::make_unique<TempAppFolder>();
     QVERIFY(QFile::link(TestPrograms::path(QStringLiteral("Sorvick")), m_folder->filePath(QStringLiteral("Sorvick"))));
 
@@ -78,9 +77,6 @@ void TestCameraEndToEnd::cleanupTestCase()
     QVERIFY(CameraCaptureService::getInstance()->wait(5000));
     ChannelTimings::reset();
     m_folder.reset();
-    qunsetenv("SORVICK_SOURCE");
-    qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
-    qputenv("TMPDIR", m_oldTmp);
 }
 
 QString TestCameraEndToEnd::socketFile() const

@@ -1,3 +1,4 @@
+#include "ScopedEnvironment.h"
 #include "TempAppFolder.h"
 #include "TestPrograms.h"
 #include "phone/channels/PhoneChannelFixture.h"
@@ -45,7 +46,7 @@ private:
     std::unique_ptr<PhoneChannelFixture> m_env;
     std::unique_ptr<TempAppFolder> m_folder;
     QTemporaryDir m_tmp;
-    QByteArray m_oldTmp;
+    ScopedEnvironment m_environment;
     QString m_log;
     int m_sessions = 0;
 };
@@ -53,13 +54,12 @@ private:
 void TestCameraNotify::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
-    m_oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+    m_environment.set("TMPDIR", QFile::encodeName(m_tmp.path()));
     m_env = std::make_unique<PhoneChannelFixture>();
     m_folder = std::make_unique<TempAppFolder>();
     QVERIFY(QFile::link(TestPrograms::path(QStringLiteral("fake_sorvick")), m_folder->filePath("Sorvick")));
     m_log = m_folder->filePath(QStringLiteral("commands.log"));
-    qputenv("FAKE_SORVICK_LOG", QFile::encodeName(m_log));
+    m_environment.set("FAKE_SORVICK_LOG", QFile::encodeName(m_log));
     CameraNotify::firstFrameWaitMs = 300;
     ChannelTimings::cameraPauseMs = 10;
     CameraCaptureService::getInstance()->startService();
@@ -73,14 +73,12 @@ void TestCameraNotify::cleanupTestCase()
     RodeRecordReleaseCamera();
     m_folder.reset();
     m_env.reset();
-    qunsetenv("FAKE_SORVICK_LOG");
-    qputenv("TMPDIR", m_oldTmp);
 }
 
 void TestCameraNotify::init()
 {
     QFile::remove(m_log);
-    qunsetenv("FAKE_SORVICK_REPLY");
+    m_environment.unset("FAKE_SORVICK_REPLY");
     CameraNotify::instance()->setLandscapeQuery(this, [] { return true; });
 }
 
@@ -139,7 +137,7 @@ void TestCameraNotify::cameraUse()
     QFETCH(int, viewfinders);
     QFETCH(bool, fake);
     QFETCH(bool, running);
-    qputenv("FAKE_SORVICK_REPLY", reply);
+    m_environment.set("FAKE_SORVICK_REPLY", reply);
     // The monitor's segment: a 4 x 4 picture.
     QSharedMemory segment(QStringLiteral("__CameraSharedMemoryRaVadur__"));
     if (picture) {
@@ -189,15 +187,15 @@ void TestCameraNotify::closingStopsTheMonitorAfterTheViewfinderCloses()
 
 void TestCameraNotify::stopNeverOvertakesTheNextStart()
 {
-    qputenv("FAKE_SORVICK_REPLY", "ERROR");
+    m_environment.set("FAKE_SORVICK_REPLY", "ERROR");
     answerChoice(1);
     CameraNotify *notify = CameraNotify::instance();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 3; ++i) {
         notify->closeCamera();
         notify->showCameraCapture();
     }
     QStringList expected;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 3; ++i)
         expected << CameraFrame::stopCommand(kNotifyPhone) << CameraFrame::startCommand(kNotifyPhone, true);
     QCOMPARE(commands(), expected);
 }

@@ -1,3 +1,4 @@
+#include "ScopedEnvironment.h"
 #include "TempAppFolder.h"
 
 #include "Brennal.h"
@@ -58,22 +59,20 @@ private slots:
 
 private:
     QTemporaryDir m_tmp;
-    QByteArray m_oldTmp;
+    ScopedEnvironment m_environment;
     std::unique_ptr<TempAppFolder> m_folder;
 };
 
 void TestViewfinder::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
-    m_oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+    m_environment.set("TMPDIR", QFile::encodeName(m_tmp.path()));
     m_folder = std::make_unique<TempAppFolder>();
 }
 
 void TestViewfinder::cleanupTestCase()
 {
     m_folder.reset();
-    qputenv("TMPDIR", m_oldTmp);
 }
 
 void TestViewfinder::cleanup()
