@@ -9,6 +9,7 @@
 #include "util/BoundedCall.h"
 #include "util/ProcessExecution.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -39,7 +40,13 @@ CameraNotify::CameraNotify()
 
 CameraNotify *CameraNotify::instance()
 {
-    static CameraNotify *notify = new CameraNotify;
+    static CameraNotify *notify = [] {
+        auto *made = new CameraNotify;
+        // Its slots run on the GUI thread, whichever thread asked first.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            made->moveToThread(app->thread());
+        return made;
+    }();
     return notify;
 }
 
