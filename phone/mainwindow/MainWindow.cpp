@@ -364,13 +364,7 @@ void MainWindow::makeConnections()
     connect(this, &MainWindow::sigUpdateAdbStatus, this, &MainWindow::onUpdateAdbStatus);
     connect(this, &MainWindow::sigInitResolutionFromServer, this, &MainWindow::onInitResolutionFromServer);
     connect(this, &MainWindow::sigDownloadScreenShootFinished, this, &MainWindow::onDownloadScreenShootFinished);
-    if (!m_cameraNotify)
-        m_cameraNotify = new CameraNotify;
-    m_cameraNotify->setParent(this);
-    connect(m_cameraNotify, &CameraNotify::sig_selectCameraType, this, &MainWindow::onSelectCamera,
-            Qt::BlockingQueuedConnection);
-    connect(m_cameraNotify, &CameraNotify::sig_openViewfinder, this, &MainWindow::onOpenFakeCameraViewfinder);
-    connect(m_cameraNotify, &CameraNotify::sig_closeViewfinder, this, &MainWindow::onCloseFakeCameraViewfinder);
+    connectCameraForwarding();
     connect(this, &MainWindow::sigQueryForceTransport, this, &MainWindow::onQueryForceTransport,
             Qt::BlockingQueuedConnection);
     connect(this, QOverload<QString, int, int>::of(&MainWindow::showTrayMsg), this,

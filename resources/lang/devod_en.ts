@@ -3722,6 +3722,22 @@ BrandB::Model2::Build.7</translation>
         <source>Btn_SendCapture</source>
         <translation>Send</translation>
     </message>
+    <message>
+        <source>Lb_MakeSureOpenCameraApp</source>
+        <translation>Open a camera app on the phone first.</translation>
+    </message>
+    <message>
+        <source>Tips_HorizontalMirror</source>
+        <translation>Mirror left to right</translation>
+    </message>
+    <message>
+        <source>Tips_Clockwise</source>
+        <translation>Turn clockwise</translation>
+    </message>
+    <message>
+        <source>Tips_Anticlockwise</source>
+        <translation>Turn anticlockwise</translation>
+    </message>
 </context>
 <context>
     <name>ChangeResolutionDialog</name>

@@ -26,10 +26,10 @@ const QList<PayloadFile> &payload()
         {"Ziroza", true, true, nullptr},
         {"Crandel", true, true, nullptr},
         {"Quobb", false, true, nullptr},
-        {"Sorvick", false, true, nullptr},
+        {"Sorvick", true, true, nullptr},
         {"libDevod.so", true, false, nullptr},
         {"librtc.so", true, false, nullptr},
-        {"libBrennal.so", false, false, nullptr},
+        {"libBrennal.so", true, false, nullptr},
         {"lang/Cloud.qm", true, false, ":/lang/devod_en.qm"},
         {"RaVadur.png", true, false, ":/win_logo.png"},
     };

@@ -262,7 +262,8 @@ void TestUninstaller::packagedRemovalLeavesThePackagesFiles()
     QVERIFY(Uninstaller(removal(folder)).run().ok());
     QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.sort();
-    QCOMPARE(left, (QStringList{"Crandel", "Marlot", "RaVadur.png", "Ziroza", "lang", "libDevod.so", "librtc.so"}));
+    QCOMPARE(left, (QStringList{"Crandel", "Marlot", "RaVadur.png", "Sorvick", "Ziroza", "lang", "libBrennal.so",
+                                "libDevod.so", "librtc.so"}));
     QVERIFY(QDir(m_sandbox->userMenu()).isEmpty());
 }
 

@@ -99,8 +99,11 @@ QString SetupSandbox::makeSource(const QString &console) const
     const bool ok = copyProgram(TestPrograms::path(console.isEmpty() ? QStringLiteral("Marlot") : console),
                                 source.filePath(QStringLiteral("Marlot")))
         && copyProgram(TestPrograms::path(QStringLiteral("sleeper")), source.filePath(QStringLiteral("Ziroza")))
+        && copyProgram(TestPrograms::path(QStringLiteral("sleeper")), source.filePath(QStringLiteral("Sorvick")))
         && copyProgram(TestPrograms::path(QStringLiteral("Crandel")), source.filePath(QStringLiteral("Crandel")))
         && QFile::copy(TestPrograms::path(QStringLiteral("libDevod.so")), source.filePath(QStringLiteral("libDevod.so")))
-        && QFile::copy(TestPrograms::path(QStringLiteral("librtc.so")), source.filePath(QStringLiteral("librtc.so")));
+        && QFile::copy(TestPrograms::path(QStringLiteral("librtc.so")), source.filePath(QStringLiteral("librtc.so")))
+        && QFile::copy(TestPrograms::path(QStringLiteral("libBrennal.so")),
+                       source.filePath(QStringLiteral("libBrennal.so")));
     return ok ? source.path() : QString();
 }

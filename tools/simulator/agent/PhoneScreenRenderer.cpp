@@ -1,5 +1,7 @@
 #include "PhoneScreenRenderer.h"
 
+#include "PhoneScreenCamera.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPolygon>
@@ -40,6 +42,8 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
         painter.drawText(QRect(8, 120, image.width() - 16, 30), Qt::AlignHCenter,
                          painter.fontMetrics().elidedText(QStringLiteral("clipboard: %1").arg(state.clipboard),
                                                           Qt::ElideRight, image.width() - 16));
+
+    PhoneScreenCamera::draw(painter, state);
 
     font.setFamily(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(16);

@@ -10,8 +10,11 @@
 
 #include "PhoneScreenRenderer.h"
 
+#include <memory>
+
 class AgentConnection;
 class PhoneAgentServer;
+class SimulatedPhones;
 
 // The input, clipboard, message and ping channels of the simulated phones, and
 // the little screen state they leave behind. Handlers run on the agent's
@@ -24,6 +27,8 @@ public:
 
     // The channels stay usable only while this object outlives server.
     void install(PhoneAgentServer *server);
+    // The phones' facts: their device type tells how a camera picture is laid out.
+    void setPhones(std::shared_ptr<const SimulatedPhones> phones);
 
     // Every complete input line received, without its newline, oldest first.
     QList<QByteArray> inputLines(const QString &uuid) const;
@@ -32,8 +37,11 @@ public:
     QByteArray clipboard(const QString &uuid) const;
     // Camera pictures received whole: one per camera channel that carried bytes.
     int cameraPictures(const QString &uuid) const;
+    // The last camera picture, as the phone's camera took it (null before one came).
+    QImage cameraPicture(const QString &uuid) const;
     // What the phone's screen shows now: its touches, its last input lines
-    // and the camera pictures it received.
+    // and the camera pictures it received. A touch on its "Camera" tile asks
+    // the window for the camera ("camera_open" on the message channel).
     PhoneScreenState screenState(const QString &uuid) const;
 
     // Input and clipboard that reach a phone by other channels (the sync
@@ -53,6 +61,7 @@ private:
         QByteArray clipboard;
         QList<AgentConnection *> messageChannels;
         int cameraPictures = 0;
+        QImage cameraPicture;
     };
 
     void onInput(AgentConnection &c);
@@ -65,4 +74,5 @@ private:
 
     mutable QMutex m_mutex;
     QHash<QString, Phone> m_phones;
+    std::shared_ptr<const SimulatedPhones> m_facts;
 };
