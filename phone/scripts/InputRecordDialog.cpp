@@ -489,7 +489,9 @@ void InputRecordDialog::onRunningScriptQueried(const QString &name)
                 if (MainWindow *window = phoneWindow(this))
                     window->showScriptPlayBar(row);
             }
-        } else if (ScriptFilesManager::getInstance()->isLoaded()) {
+        } else if (ScriptFilesManager::getInstance()->isLoaded() && recorder->getStatus() != InputRecord::Recording
+                   && recorder->getStatus() != InputRecord::Paused) {
+            // Stopping resets the recorder: a recording waits for the next report.
             recorder->stopPlay();
             updateWindowText();
         }

@@ -180,6 +180,11 @@ void TestInputRecordDialog::reportsDuringARecordingLeaveIt()
     QCOMPARE(recorder()->getStatus(), int(InputRecord::Recording));
     QCOMPARE(recorder()->getRecordData().name, recording.name);
     QVERIFY(!m_dialog->startButton()->isEnabled());
+    // A script the list does not hold is not stopped while recording: that would end the recording.
+    m_dialog->onRunningScriptQueried(QStringLiteral("gone.mir"));
+    QVERIFY(!m_storage->commandLines().contains("stop_script"));
+    QCOMPARE(recorder()->getStatus(), int(InputRecord::Recording));
+    QVERIFY(!recorder()->recordFilePath().isEmpty());
     m_dialog->pauseButton()->click();
     m_dialog->onRunningScriptQueried(QString());
     QCOMPARE(recorder()->getStatus(), int(InputRecord::Paused));
