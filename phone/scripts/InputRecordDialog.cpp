@@ -2,7 +2,6 @@
 
 #include "bus/MessageCenter.h"
 #include "config/ConfigKeys.h"
-#include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "mainwindow/MainWindow.h"
 #include "scripts/InputRecord.h"
@@ -36,18 +35,6 @@ namespace {
 
 const char kRunScriptService[] = "RUN_CUSTOMSCRIPT";
 const char kNotComplete[] = "Not receive complete result";
-
-int recorderPx(int design)
-{
-    return int(design * gScale);
-}
-
-ShortCutsManager *recorderShortcutTable()
-{
-    if (!ShortCutsManager::_instance)
-        ShortCutsManager::_instance = new ShortCutsManager;
-    return ShortCutsManager::_instance;
-}
 
 QPushButton *recorderButton(const QString &text, const char *objectName)
 {
@@ -128,12 +115,12 @@ InputRecordDialog::~InputRecordDialog()
 
 void InputRecordDialog::buildWindow()
 {
-    setFixedSize(recorderPx(590), recorderPx(460));
+    setFixedSize(scaledPixels(590), scaledPixels(460));
     setMouseTracking(true);
 
     m_settingButton = new QToolButton;
     m_settingButton->setObjectName(QStringLiteral("setting-button"));
-    m_settingButton->setFixedSize(recorderPx(31), recorderPx(31));
+    m_settingButton->setFixedSize(scaledPixels(31), scaledPixels(31));
     insertItemAfterItem(m_settingButton, nullptr);
 
     m_startButton = recorderButton(tr("Btn_StartRecord"), "normalButton");
@@ -147,7 +134,7 @@ void InputRecordDialog::buildWindow()
     m_stopButton->hide();
     m_tipLabel = new QLabel;
     m_tipLabel->setObjectName(QStringLiteral("recordTip"));
-    m_tipLabel->setFixedHeight(recorderPx(29));
+    m_tipLabel->setFixedHeight(scaledPixels(29));
     m_combineButton = recorderButton(tr("Tips_CombineScript"), "normalButton");
     m_combineButton->setToolTip(tr("Tips_CombineScript"));
 
@@ -161,22 +148,22 @@ void InputRecordDialog::buildWindow()
         button->installEventFilter(this);
     }
     for (QPushButton *button : {m_startButton, m_pauseButton, m_stopButton})
-        button->setFixedSize(widest + recorderPx(50), recorderPx(29));
+        button->setFixedSize(widest + scaledPixels(50), scaledPixels(29));
     m_combineButton->setFixedSize(QFontMetrics(m_combineButton->font()).boundingRect(m_combineButton->text()).width()
-                                      + recorderPx(50),
-                                  recorderPx(29));
+                                      + scaledPixels(50),
+                                  scaledPixels(29));
     recorderPictures(m_startButton, ":/btn_start.png", ":/btn_start_disabled.png");
     recorderPictures(m_pauseButton, ":/btn_pause.png", ":/btn_pause_disabled.png");
     recorderPictures(m_stopButton, ":/btn_shut.png", ":/btn_shut_disabled.png");
     recorderPictures(m_combineButton, ":/combine_script.png", ":/combine_script_disabled.png");
 
     auto *topRow = new QWidget;
-    topRow->setFixedHeight(recorderPx(60));
+    topRow->setFixedHeight(scaledPixels(60));
     topRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *top = new QHBoxLayout(topRow);
     top->setAlignment(Qt::AlignVCenter);
-    top->setContentsMargins(recorderPx(30), 0, recorderPx(30), 0);
-    top->setSpacing(recorderPx(10));
+    top->setContentsMargins(scaledPixels(30), 0, scaledPixels(30), 0);
+    top->setSpacing(scaledPixels(10));
     top->addWidget(m_startButton);
     top->addWidget(m_pauseButton);
     top->addWidget(m_stopButton);
@@ -185,18 +172,18 @@ void InputRecordDialog::buildWindow()
     top->addWidget(m_combineButton);
 
     m_scriptList = new InputRecordListView(this);
-    m_scriptList->setMinimumHeight(recorderPx(235));
+    m_scriptList->setMinimumHeight(scaledPixels(235));
 
     m_miniModeBox = new QCheckBox(tr("Action_RuntimeMinimal"));
     m_importButton = recorderButton(tr("Btn_Import"), "normalButton");
-    m_importButton->setFixedSize(recorderPx(85), recorderPx(30));
+    m_importButton->setFixedSize(scaledPixels(85), scaledPixels(30));
     m_exportButton = recorderButton(tr("Btn_Export"), "greenButton");
-    m_exportButton->setFixedSize(recorderPx(85), recorderPx(30));
+    m_exportButton->setFixedSize(scaledPixels(85), scaledPixels(30));
     m_bottomRow = new QWidget;
-    m_bottomRow->setFixedHeight(recorderPx(65));
+    m_bottomRow->setFixedHeight(scaledPixels(65));
     auto *bottom = new QHBoxLayout(m_bottomRow);
-    bottom->setContentsMargins(recorderPx(30), recorderPx(17), recorderPx(30), recorderPx(18));
-    bottom->setSpacing(recorderPx(2));
+    bottom->setContentsMargins(scaledPixels(30), scaledPixels(17), scaledPixels(30), scaledPixels(18));
+    bottom->setSpacing(scaledPixels(2));
     bottom->addWidget(m_miniModeBox);
     bottom->addStretch(10);
     bottom->addWidget(m_importButton);
@@ -215,13 +202,13 @@ void InputRecordDialog::buildHotKeySheet()
     m_hotKeySheet = new RodeBaseDialog(this, QString(), 1);
     m_hotKeySheet->setObjectName(QStringLiteral("nodrag_dialog"));
     m_hotKeySheet->setSheetMode();
-    m_hotKeySheet->setFixedSize(recorderPx(350), recorderPx(230));
+    m_hotKeySheet->setFixedSize(scaledPixels(350), scaledPixels(230));
 
     auto *grid = new QGridLayout;
     grid->setAlignment(Qt::AlignLeft);
-    grid->setContentsMargins(recorderPx(20), recorderPx(30), recorderPx(20), 0);
-    grid->setHorizontalSpacing(recorderPx(10));
-    grid->setVerticalSpacing(recorderPx(15));
+    grid->setContentsMargins(scaledPixels(20), scaledPixels(30), scaledPixels(20), 0);
+    grid->setHorizontalSpacing(scaledPixels(10));
+    grid->setVerticalSpacing(scaledPixels(15));
     const struct
     {
         QString label;
@@ -237,21 +224,21 @@ void InputRecordDialog::buildHotKeySheet()
         auto *label = new QLabel(row.label);
         label->setObjectName(QStringLiteral("RodeLabelText_Regular_12"));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setFixedSize(recorderPx(100), recorderPx(28));
+        label->setFixedSize(scaledPixels(100), scaledPixels(28));
         *row.edit = new ShortCutEdit(nullptr, QString());
-        (*row.edit)->setFixedSize(recorderPx(125), recorderPx(28));
+        (*row.edit)->setFixedSize(scaledPixels(125), scaledPixels(28));
         (*row.edit)->setIndex(row.index);
         grid->addWidget(label, r, 0);
         grid->addWidget(*row.edit, r, 1);
         ++r;
     }
     m_okButton = recorderButton(tr("Btn_OK"), "greenButton");
-    m_okButton->setFixedSize(recorderPx(96), recorderPx(30));
+    m_okButton->setFixedSize(scaledPixels(96), scaledPixels(30));
     m_cancelButton = recorderButton(tr("Btn_Cancel"), "normalButton");
-    m_cancelButton->setFixedSize(recorderPx(96), recorderPx(30));
+    m_cancelButton->setFixedSize(scaledPixels(96), scaledPixels(30));
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(recorderPx(4));
+    buttons->setSpacing(scaledPixels(4));
     buttons->setAlignment(Qt::AlignCenter);
     buttons->addWidget(m_okButton);
     buttons->addWidget(m_cancelButton);
@@ -594,7 +581,7 @@ void InputRecordDialog::onCombineClicked()
 
 void InputRecordDialog::loadShortcutTexts()
 {
-    const ShortCutsManager *table = recorderShortcutTable();
+    const ShortCutsManager *table = ShortCutsManager::instance();
     for (ShortCutEdit *edit : {m_startEdit, m_pauseEdit, m_stopEdit}) {
         edit->setText(ShortCutEdit::complementText(
             table->getShortCutSequcenWithDefault(ShortCutsManager::ShortCutIndex(edit->getIndex()))));
@@ -603,7 +590,7 @@ void InputRecordDialog::loadShortcutTexts()
 
 void InputRecordDialog::onSheetOk()
 {
-    ShortCutsManager *table = recorderShortcutTable();
+    ShortCutsManager *table = ShortCutsManager::instance();
     for (ShortCutEdit *edit : {m_startEdit, m_pauseEdit, m_stopEdit}) {
         const auto index = ShortCutsManager::ShortCutIndex(edit->getIndex());
         table->updateConfig(index, edit->text().remove(QLatin1Char(' ')));

@@ -1,6 +1,6 @@
 #include "scripts/HeaderView.h"
 
-#include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "widgets/headerProxy.h"
 
 #include <QMouseEvent>
@@ -16,12 +16,12 @@ HeaderView::HeaderView(QWidget *parent)
     setSortIndicatorShown(true);
     setSortIndicator(0, Qt::AscendingOrder);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setFixedHeight(int(21 * gScale));
+    setFixedHeight(scaledPixels(21));
     setSectionResizeMode(QHeaderView::Fixed);
     setStretchLastSection(true);
-    resizeSection(0, int(30 * gScale));
-    resizeSection(1, int(180 * gScale));
-    resizeSection(2, int(185 * gScale));
+    resizeSection(0, scaledPixels(30));
+    resizeSection(1, scaledPixels(180));
+    resizeSection(2, scaledPixels(185));
     setSectionsClickable(true);
     auto *arrows = new headerProxy;
     arrows->setParent(this);

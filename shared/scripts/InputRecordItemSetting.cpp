@@ -1,6 +1,6 @@
 #include "scripts/InputRecordItemSetting.h"
 
-#include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "scripts/ScriptSpeedSteps.h"
 #include "shortcuts/ShortCutEdit.h"
 #include "shortcuts/ShortCutsManager.h"
@@ -15,18 +15,6 @@
 #include <QRadioButton>
 
 namespace {
-
-ShortCutsManager *settingShortcutTable()
-{
-    if (!ShortCutsManager::_instance)
-        ShortCutsManager::_instance = new ShortCutsManager;
-    return ShortCutsManager::_instance;
-}
-
-int px(int design)
-{
-    return int(design * gScale);
-}
 
 QLineEdit *numberField(QWidget *parent, const QString &text, int low, int high)
 {
@@ -55,7 +43,7 @@ int rowY(int row)
 
 void place(QWidget *widget, int x, int row, int width, int yOffset = 0, int height = 28)
 {
-    widget->setGeometry(px(x), px(rowY(row) + yOffset), px(width), px(height));
+    widget->setGeometry(scaledPixels(x), scaledPixels(rowY(row) + yOffset), scaledPixels(width), scaledPixels(height));
 }
 
 } // namespace
@@ -67,7 +55,7 @@ InputRecordItemSetting::InputRecordItemSetting(const RecordData &record, QWidget
 {
     setObjectName(QStringLiteral("nodrag_dialog"));
     setSheetMode();
-    setFixedSize(px(450), px(280));
+    setFixedSize(scaledPixels(450), scaledPixels(280));
     QWidget *body = m_contentWidget;
 
     place(rowLabel(body, tr("Lb_PlayMode"), true), 0, 1, 120);
@@ -129,21 +117,21 @@ InputRecordItemSetting::InputRecordItemSetting(const RecordData &record, QWidget
     m_customSpeedEdit->hide();
 
     place(rowLabel(body, tr("Lb_Shortcut"), true), 0, 5, 120);
-    m_shortcutEdit = new ShortCutEdit(body, ShortCutEdit::complementText(settingShortcutTable()->getShortCutSequence(record.name)));
+    m_shortcutEdit = new ShortCutEdit(body, ShortCutEdit::complementText(ShortCutsManager::instance()->getShortCutSequence(record.name)));
     m_shortcutEdit->setKey(record.name);
     place(m_shortcutEdit, 130, 5, 130);
 
-    const int buttonsY = px(280 - 50);
+    const int buttonsY = scaledPixels(280 - 50);
     m_resetButton = new QPushButton(tr("Btn_ResetDefault"), body);
     m_resetButton->setObjectName(QStringLiteral("normalButton"));
-    m_resetButton->setGeometry(px(40), buttonsY, px(96), px(30));
+    m_resetButton->setGeometry(scaledPixels(40), buttonsY, scaledPixels(96), scaledPixels(30));
     m_saveButton = new QPushButton(tr("Btn_Save"), body);
     m_saveButton->setObjectName(QStringLiteral("greenButton"));
     m_saveButton->setDefault(true);
-    m_saveButton->setGeometry(px(450 - 236), buttonsY, px(96), px(30));
+    m_saveButton->setGeometry(scaledPixels(450 - 236), buttonsY, scaledPixels(96), scaledPixels(30));
     m_cancelButton = new QPushButton(tr("Btn_Cancel"), body);
     m_cancelButton->setObjectName(QStringLiteral("normalButton"));
-    m_cancelButton->setGeometry(px(450 - 136), buttonsY, px(96), px(30));
+    m_cancelButton->setGeometry(scaledPixels(450 - 136), buttonsY, scaledPixels(96), scaledPixels(30));
 
     initAccelRates();
 
@@ -278,7 +266,7 @@ void InputRecordItemSetting::onOkButtonClicked()
     m_record.replayAccelRates = chosenSpeed();
     m_record.cycleInfinite = m_endlessButton->isChecked();
     m_record.shortcutKey = m_shortcutEdit->text().remove(QLatin1Char(' '));
-    ShortCutsManager *table = settingShortcutTable();
+    ShortCutsManager *table = ShortCutsManager::instance();
     table->updateConfig(m_record.name, m_record.shortcutKey);
     emit changed();
     updateUI();

@@ -1,6 +1,5 @@
 #include "scripts/InputRecordItemWidget.h"
 
-#include "config/DevodGlobals.h"
 #include "scripts/InputRecordItemSetting.h"
 #include "scripts/ScriptFilesManager.h"
 #include "scripts/ScriptRowHost.h"
@@ -18,11 +17,6 @@ namespace {
 
 constexpr int kRowHeight = 42;
 
-int rowPx(int design)
-{
-    return int(design * gScale);
-}
-
 void registerPictures(QPushButton *button, const char *normal, const char *hover, const char *pressed,
                       const char *disabled)
 {
@@ -39,11 +33,11 @@ InputRecordItemWidget::InputRecordItemWidget(const RecordData &data, QWidget *wi
     , m_record(data)
     , m_window(window)
 {
-    setFixedHeight(rowPx(kRowHeight));
+    setFixedHeight(scaledPixels(kRowHeight));
     setMouseTracking(true);
 
     m_nameEditor = new QLineEdit(this);
-    m_nameEditor->setFixedSize(rowPx(118), rowPx(28));
+    m_nameEditor->setFixedSize(scaledPixels(118), scaledPixels(28));
     placeCentred(m_nameEditor, 30);
     m_nameEditor->hide();
 
@@ -51,13 +45,13 @@ InputRecordItemWidget::InputRecordItemWidget(const RecordData &data, QWidget *wi
     m_nameLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_12"));
     m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_nameLabel->setTextFormat(Qt::PlainText);
-    m_nameLabel->setFixedSize(rowPx(118), rowPx(28));
+    m_nameLabel->setFixedSize(scaledPixels(118), scaledPixels(28));
     placeCentred(m_nameLabel, 30);
     m_nameLabel->ensurePolished();
 
     m_editButton = new QPushButton(this);
     m_editButton->setObjectName(QStringLiteral("editTag"));
-    m_editButton->setFixedSize(rowPx(12), rowPx(12));
+    m_editButton->setFixedSize(scaledPixels(12), scaledPixels(12));
     m_editButton->setToolTip(tr("ToolTip_EditScriptName"));
     m_editButton->hide();
 
@@ -66,28 +60,28 @@ InputRecordItemWidget::InputRecordItemWidget(const RecordData &data, QWidget *wi
                              this);
     m_timeLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_12"));
     m_timeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_timeLabel->setGeometry(rowPx(210), 0, rowPx(185), rowPx(kRowHeight));
+    m_timeLabel->setGeometry(scaledPixels(210), 0, scaledPixels(185), scaledPixels(kRowHeight));
 
     m_playButton = new QPushButton(tr("Btn_Play"), this);
-    m_playButton->setFixedSize(rowPx(97), rowPx(24));
+    m_playButton->setFixedSize(scaledPixels(97), scaledPixels(24));
     m_playButton->setToolTip(tr("ToolTip_Execute"));
     placeCentred(m_playButton, 395);
 
     m_deleteButton = new QPushButton(this);
     m_deleteButton->setObjectName(QStringLiteral("recordItemRemoveBtn"));
-    m_deleteButton->setFixedSize(rowPx(32), rowPx(24));
+    m_deleteButton->setFixedSize(scaledPixels(32), scaledPixels(24));
     m_deleteButton->setToolTip(tr("ToolTip_Delete"));
     placeCentred(m_deleteButton, 494);
 
     m_settingButton = new QPushButton(this);
     m_settingButton->setObjectName(QStringLiteral("recordItemSettingBtn"));
     m_settingButton->setCheckable(true);
-    m_settingButton->setFixedSize(rowPx(32), rowPx(24));
+    m_settingButton->setFixedSize(scaledPixels(32), scaledPixels(24));
     m_settingButton->setToolTip(tr("ToolTip_Setting"));
     placeCentred(m_settingButton, 528);
 
     m_startupMark = new QLabel(this);
-    m_startupMark->setFixedSize(rowPx(14), rowPx(14));
+    m_startupMark->setFixedSize(scaledPixels(14), scaledPixels(14));
     m_startupMark->setToolTip(tr("ToolTip_StartupExecuteScript"));
     placeCentred(m_startupMark, 563);
 
@@ -128,7 +122,7 @@ ScriptRowHost *InputRecordItemWidget::host() const
 
 void InputRecordItemWidget::placeCentred(QWidget *widget, int x)
 {
-    widget->move(rowPx(x), (rowPx(kRowHeight) - widget->height()) / 2);
+    widget->move(scaledPixels(x), (scaledPixels(kRowHeight) - widget->height()) / 2);
 }
 
 void InputRecordItemWidget::setPlayState(int state)
@@ -157,7 +151,7 @@ void InputRecordItemWidget::placeEditButton()
 {
     const int textWidth = m_nameLabel->fontMetrics().boundingRect(m_nameLabel->text()).width();
     const int w = qMin(textWidth, m_nameLabel->maximumWidth());
-    m_editButton->move(m_nameLabel->x() + w + rowPx(15), (height() - m_editButton->height()) / 2);
+    m_editButton->move(m_nameLabel->x() + w + scaledPixels(15), (height() - m_editButton->height()) / 2);
 }
 
 void InputRecordItemWidget::enterEvent(QEvent *event)
@@ -166,7 +160,7 @@ void InputRecordItemWidget::enterEvent(QEvent *event)
     m_hovered = true;
     if (!m_nameLabel->isHidden())
         m_editButton->show();
-    m_nameLabel->setFixedSize(rowPx(118), rowPx(28));
+    m_nameLabel->setFixedSize(scaledPixels(118), scaledPixels(28));
     placeEditButton();
 }
 
@@ -175,7 +169,7 @@ void InputRecordItemWidget::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
     m_hovered = false;
     m_editButton->hide();
-    m_nameLabel->setFixedSize(rowPx(170), rowPx(28));
+    m_nameLabel->setFixedSize(scaledPixels(170), scaledPixels(28));
     placeEditButton();
 }
 

@@ -1,11 +1,11 @@
 #include "scripts/ScriptCombineDialog.h"
 
-#include "config/DevodGlobals.h"
 #include "scripts/ScriptCombiner.h"
 #include "scripts/ScriptDownloadBatch.h"
 #include "scripts/ScriptDstItemWidget.h"
 #include "scripts/ScriptFilesManager.h"
 #include "scripts/ScriptItemSettingWidget.h"
+#include "scripts/ScriptNames.h"
 #include "scripts/ScriptSrcItemWidget.h"
 #include "util/DisplayScale.h"
 #include "widgets/NoFocusFrameStyle.h"
@@ -14,7 +14,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,16 +25,11 @@
 
 namespace {
 
-int combinePx(int design)
-{
-    return int(design * gScale);
-}
-
 QListWidget *combineList(int width)
 {
     auto *list = new QListWidget;
     list->setObjectName(QStringLiteral("combineScriptListView"));
-    list->setFixedSize(combinePx(width), combinePx(270));
+    list->setFixedSize(scaledPixels(width), scaledPixels(270));
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     return list;
@@ -46,16 +40,8 @@ QLabel *combineTitle(const QString &text, int width)
     auto *label = new QLabel(text);
     label->setObjectName(QStringLiteral("RodeLabelText_Regular_12"));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFixedSize(combinePx(width), combinePx(20));
+    label->setFixedSize(scaledPixels(width), scaledPixels(20));
     return label;
-}
-
-QString escapedLines(const QStringList &names)
-{
-    QStringList lines;
-    for (const QString &name : names)
-        lines << name.toHtmlEscaped();
-    return lines.join(QStringLiteral("<br>"));
 }
 
 } // namespace
@@ -64,16 +50,16 @@ ScriptCombineDialog::ScriptCombineDialog(QWidget *parent)
     : RodeBaseDialog(parent, tr("Title_ScriptCombine"), 1)
     , m_idleMs(ScriptDownloadBatch::kDefaultIdleMs)
 {
-    setFixedSize(combinePx(530), combinePx(410));
+    setFixedSize(scaledPixels(530), scaledPixels(410));
     m_sourceLabel = combineTitle(tr("Tips_ScriptList"), 200);
     m_stepLabel = combineTitle(tr("Tips_ScriptAddedList"), 290);
     m_saveButton = new QPushButton(tr("Btn_Save"));
     m_saveButton->setObjectName(QStringLiteral("greenButton"));
-    m_saveButton->setFixedSize(combinePx(96), combinePx(30));
+    m_saveButton->setFixedSize(scaledPixels(96), scaledPixels(30));
     m_saveButton->setEnabled(false);
     m_cancelButton = new QPushButton(tr("Btn_Cancel"));
     m_cancelButton->setObjectName(QStringLiteral("normalButton"));
-    m_cancelButton->setFixedSize(combinePx(96), combinePx(30));
+    m_cancelButton->setFixedSize(scaledPixels(96), scaledPixels(30));
     m_sourceList = combineList(200);
     m_stepList = combineList(290);
     auto *noFocus = new NoFocusFrameStyle;
@@ -81,9 +67,9 @@ ScriptCombineDialog::ScriptCombineDialog(QWidget *parent)
     m_stepList->setStyle(noFocus);
 
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(combinePx(15), combinePx(20), combinePx(15), combinePx(20));
+    layout->setContentsMargins(scaledPixels(15), scaledPixels(20), scaledPixels(15), scaledPixels(20));
     auto *columns = new QHBoxLayout;
-    columns->setSpacing(combinePx(10));
+    columns->setSpacing(scaledPixels(10));
     for (const auto &column : {qMakePair(m_sourceLabel, m_sourceList), qMakePair(m_stepLabel, m_stepList)}) {
         auto *box = new QVBoxLayout;
         box->setContentsMargins(0, 0, 0, 0);
@@ -95,7 +81,7 @@ ScriptCombineDialog::ScriptCombineDialog(QWidget *parent)
     layout->addLayout(columns);
     layout->addStretch();
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(combinePx(4));
+    buttons->setSpacing(scaledPixels(4));
     buttons->addStretch();
     buttons->addWidget(m_saveButton);
     buttons->addWidget(m_cancelButton);
@@ -105,7 +91,7 @@ ScriptCombineDialog::ScriptCombineDialog(QWidget *parent)
     m_waiting = new QWidget(m_contentWidget);
     m_waiting->setObjectName(QStringLiteral("combineScriptListWaiting"));
     auto *waitingLayout = new QVBoxLayout(m_waiting);
-    waitingLayout->setContentsMargins(combinePx(24), combinePx(12), combinePx(24), combinePx(12));
+    waitingLayout->setContentsMargins(scaledPixels(24), scaledPixels(12), scaledPixels(24), scaledPixels(12));
     auto *busy = new RotateAnimLabel(adjusteResourcePath(QStringLiteral(":/progress.png")), m_waiting);
     busy->startAnimation(50);
     m_waitingText = new QLabel;
@@ -212,7 +198,7 @@ void ScriptCombineDialog::openPanelUnder(int row)
         m_panel->hide();
     }
     auto *item = new QListWidgetItem;
-    item->setSizeHint(QSize(combinePx(290), combinePx(140)));
+    item->setSizeHint(QSize(scaledPixels(290), scaledPixels(140)));
     m_stepList->insertItem(row + 1, item);
     m_stepList->setItemWidget(item, m_panel);
     m_panel->show();
@@ -320,13 +306,9 @@ void ScriptCombineDialog::saveCombination()
             [this](int ended, int total) { emit sig_updateCombineText(QStringLiteral("%1/%2").arg(ended).arg(total)); });
     emit sig_updateCombineText(QStringLiteral("0/%1").arg(names.size()));
     batch.start(library->storage(), names);
-    if (!batch.isFinished()) {
-        QEventLoop wait;
-        connect(&batch, &ScriptDownloadBatch::finished, &wait, &QEventLoop::quit);
-        wait.exec();
-    }
+    batch.waitForEnd();
     if (!batch.failed().isEmpty()) {
-        showFailure(tr("Tips_FailedToGetBaseScript") + QStringLiteral("<br>") + escapedLines(batch.failed()));
+        showFailure(tr("Tips_FailedToGetBaseScript") + QStringLiteral("<br>") + ScriptNames::messageLines(batch.failed()));
         return;
     }
     emit sig_downloadBaseScriptFinished();

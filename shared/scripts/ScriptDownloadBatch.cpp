@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -118,6 +119,15 @@ bool ScriptDownloadBatch::start(ScriptStorage *storage, const QStringList &names
         finishIfDone();
     }
     return allQueued;
+}
+
+void ScriptDownloadBatch::waitForEnd()
+{
+    if (m_finished)
+        return;
+    QEventLoop wait;
+    connect(this, &ScriptDownloadBatch::finished, &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 void ScriptDownloadBatch::onEnded(const QString &name, bool ok)

@@ -28,6 +28,8 @@ public:
     // name fails at once). False when the storage refused to queue one; that
     // one counts as failed.
     bool start(ScriptStorage *storage, const QStringList &names);
+    // Runs a nested event loop until the batch has finished.
+    void waitForEnd();
 
     bool isFinished() const { return m_finished; }
     int total() const { return m_names.size(); }

@@ -1,6 +1,6 @@
 #include "scripts/ScriptDstItemWidget.h"
 
-#include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,21 +10,21 @@ ScriptDstItemWidget::ScriptDstItemWidget(const RecordData &data, QWidget *parent
     : QFrame(parent)
     , m_record(data)
 {
-    setFixedSize(int(290 * gScale), int(30 * gScale));
+    setFixedSize(scaledPixels(290), scaledPixels(30));
     m_nameLabel = new QLabel(data.name);
     m_nameLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_12"));
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_settingButton = new QPushButton;
     m_settingButton->setObjectName(QStringLiteral("recordItemSettingBtn_NoBK"));
-    m_settingButton->setFixedSize(int(12 * gScale), int(12 * gScale));
+    m_settingButton->setFixedSize(scaledPixels(12), scaledPixels(12));
     m_settingButton->setToolTip(tr("ToolTip_Setting"));
     m_removeButton = new QPushButton;
     m_removeButton->setObjectName(QStringLiteral("recordItemRemoveBtn_NoBK"));
-    m_removeButton->setFixedSize(int(12 * gScale), int(12 * gScale));
+    m_removeButton->setFixedSize(scaledPixels(12), scaledPixels(12));
     m_removeButton->setToolTip(tr("ToolTip_Delete"));
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(int(10 * gScale), 0, int(10 * gScale), 0);
-    layout->setSpacing(int(10 * gScale));
+    layout->setContentsMargins(scaledPixels(10), 0, scaledPixels(10), 0);
+    layout->setSpacing(scaledPixels(10));
     layout->addWidget(m_nameLabel, 1);
     layout->addStretch();
     layout->addWidget(m_settingButton);

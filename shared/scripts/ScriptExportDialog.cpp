@@ -1,13 +1,13 @@
 #include "scripts/ScriptExportDialog.h"
 
-#include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "scripts/ScriptDownloadBatch.h"
 #include "scripts/ScriptFilesManager.h"
 #include "scripts/ScriptItemWidget.h"
+#include "scripts/ScriptNames.h"
 #include "widgets/RodeMsgBox.h"
 
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QListView>
@@ -22,15 +22,6 @@ QString chooseFolder(QWidget *parent, const QString &caption)
     return QFileDialog::getExistingDirectory(parent, caption, QString(), QFileDialog::ShowDirsOnly);
 }
 
-// Rich text whatever the names hold.
-QString nameLines(const QStringList &names)
-{
-    QStringList escaped;
-    for (const QString &name : names)
-        escaped << name.toHtmlEscaped();
-    return escaped.join(QStringLiteral("<br>"));
-}
-
 } // namespace
 
 ScriptExportDialog::ScriptExportDialog(QWidget *parent)
@@ -38,7 +29,7 @@ ScriptExportDialog::ScriptExportDialog(QWidget *parent)
     , m_folderChooser(chooseFolder)
     , m_idleMs(ScriptDownloadBatch::kDefaultIdleMs)
 {
-    setMinimumSize(int(300 * gScale), int(300 * gScale));
+    setMinimumSize(scaledPixels(300), scaledPixels(300));
     m_listView = new QListView;
     m_listView->setObjectName(QStringLiteral("scriptListView"));
     m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -47,11 +38,11 @@ ScriptExportDialog::ScriptExportDialog(QWidget *parent)
     m_listView->setModel(m_model);
     m_okButton = new QPushButton(tr("Btn_OK"));
     m_okButton->setObjectName(QStringLiteral("greenButton"));
-    m_okButton->setFixedSize(int(96 * gScale), int(30 * gScale));
+    m_okButton->setFixedSize(scaledPixels(96), scaledPixels(30));
     m_selectAll = new QCheckBox(tr("Chk_SelectAll"));
 
     auto *bottom = new QHBoxLayout;
-    const int s20 = int(20 * gScale);
+    const int s20 = scaledPixels(20);
     bottom->setContentsMargins(s20, s20, s20, s20);
     bottom->setSpacing(s20);
     bottom->addWidget(m_selectAll);
@@ -117,11 +108,7 @@ bool ScriptExportDialog::exportScripts(const QString &folder, const QList<Record
     ScriptDownloadBatch batch(folder);
     batch.setIdleTimeout(m_idleMs);
     batch.start(ScriptFilesManager::getInstance()->storage(), names);
-    if (!batch.isFinished()) {
-        QEventLoop wait;
-        connect(&batch, &ScriptDownloadBatch::finished, &wait, &QEventLoop::quit);
-        wait.exec();
-    }
+    batch.waitForEnd();
     if (failed)
         *failed = batch.failed();
     return batch.failed().isEmpty();
@@ -154,7 +141,7 @@ void ScriptExportDialog::onExportScripts()
         box.addButton(tr("Btn_OK"));
         box.exec();
     } else {
-        RodeMsgBox box(tr("Title_Error"), tr("Tips_FailedToExportScript") + QStringLiteral("<br>") + nameLines(failed),
+        RodeMsgBox box(tr("Title_Error"), tr("Tips_FailedToExportScript") + QStringLiteral("<br>") + ScriptNames::messageLines(failed),
                        RodeMsgBox::Error, this);
         box.addButton(tr("Btn_OK"));
         box.exec();

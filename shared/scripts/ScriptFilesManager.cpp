@@ -26,13 +26,6 @@ namespace {
 constexpr int kQueryIntervalMs = 5000;
 const char kSeparator[] = "###";
 
-ShortCutsManager *scriptShortcutTable()
-{
-    if (!ShortCutsManager::_instance)
-        ShortCutsManager::_instance = new ShortCutsManager;
-    return ShortCutsManager::_instance;
-}
-
 QString textUpToNul(const QByteArray &bytes)
 {
     const int nul = bytes.indexOf('\0');
@@ -262,7 +255,7 @@ bool ScriptFilesManager::renameScript(const QString &oldName, const QString &new
         settings.remove(oldName);
     }
     settings.sync();
-    scriptShortcutTable()->renameShortcutByKey(oldName, newName);
+    ShortCutsManager::instance()->renameShortcutByKey(oldName, newName);
     updateShortcuts();
     return true;
 }
@@ -289,7 +282,7 @@ bool ScriptFilesManager::removeScriptFile(RecordData &record)
                                     [&](const RecordData &s) { return s.name == name; });
     if (entry != m_scripts.end())
         m_scripts.erase(entry);
-    scriptShortcutTable()->removeShortcutByKey(name);
+    ShortCutsManager::instance()->removeShortcutByKey(name);
     updateShortcuts();
     return true;
 }
@@ -306,7 +299,7 @@ void ScriptFilesManager::updateShortcuts()
     m_shortcuts.clear();
     if (!m_shortcutParent)
         return;
-    const ShortCutsManager *table = scriptShortcutTable();
+    const ShortCutsManager *table = ShortCutsManager::instance();
     for (const RecordData &script : qAsConst(m_scripts)) {
         if (script.shortcutKey.isEmpty())
             continue;

@@ -1,6 +1,6 @@
 #include "scripts/ScriptItemSettingWidget.h"
 
-#include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 #include "scripts/ScriptSpeedSteps.h"
 
 #include <QHBoxLayout>
@@ -11,11 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-int panelPx(int design)
-{
-    return int(design * gScale);
-}
 
 QLabel *panelLabel(const QString &text)
 {
@@ -30,7 +25,7 @@ QLineEdit *panelNumberField(const QString &text, int low, int high)
     auto *validator = new QIntValidator(low, high, edit);
     validator->setLocale(QLocale::c());
     edit->setValidator(validator);
-    edit->setFixedWidth(panelPx(64));
+    edit->setFixedWidth(scaledPixels(64));
     return edit;
 }
 
@@ -38,7 +33,7 @@ QHBoxLayout *panelRow(const QString &label, const QList<QWidget *> &controls, co
 {
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(panelPx(10));
+    row->setSpacing(scaledPixels(10));
     row->addWidget(panelLabel(label), 1);
     for (QWidget *control : controls)
         row->addWidget(control);
@@ -57,24 +52,24 @@ ScriptItemSettingWidget::ScriptItemSettingWidget(QWidget *parent)
     m_intervalEdit = panelNumberField(QStringLiteral("0"), 0, 999999);
     m_minusButton = new QPushButton;
     m_minusButton->setObjectName(QStringLiteral("accel_minus"));
-    m_minusButton->setFixedSize(panelPx(30), panelPx(24));
+    m_minusButton->setFixedSize(scaledPixels(30), scaledPixels(24));
     m_speedLabel = new QLabel;
-    m_speedLabel->setFixedWidth(panelPx(30));
+    m_speedLabel->setFixedWidth(scaledPixels(30));
     m_speedLabel->setAlignment(Qt::AlignCenter);
     m_plusButton = new QPushButton;
     m_plusButton->setObjectName(QStringLiteral("accel_add"));
-    m_plusButton->setFixedSize(panelPx(30), panelPx(24));
+    m_plusButton->setFixedSize(scaledPixels(30), scaledPixels(24));
     m_delayEdit = panelNumberField(QStringLiteral("0"), 0, 999999);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(panelPx(15), 0, panelPx(15), panelPx(5));
-    layout->setSpacing(panelPx(10));
+    layout->setContentsMargins(scaledPixels(15), 0, scaledPixels(15), scaledPixels(5));
+    layout->setSpacing(scaledPixels(10));
     layout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     auto *separator = new QLabel;
     separator->setObjectName(QStringLiteral("script_combine_separate"));
-    separator->setFixedSize(panelPx(260), 1);
+    separator->setFixedSize(scaledPixels(260), 1);
     layout->addWidget(separator);
-    layout->addSpacing(panelPx(5));
+    layout->addSpacing(scaledPixels(5));
     layout->addLayout(panelRow(tr("Tips_ScriptCombineExecuteCycle"), {m_cyclesEdit}, tr("Tips_ScriptCombineExecuteTime")));
     layout->addLayout(panelRow(tr("Tips_ScriptCombinePeriodDelay"), {m_intervalEdit}, tr("Tips_ScriptCombinePeriodTime")));
     auto *speed = new QWidget;

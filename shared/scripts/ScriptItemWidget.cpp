@@ -1,6 +1,6 @@
 #include "scripts/ScriptItemWidget.h"
 
-#include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@ ScriptItemWidget::ScriptItemWidget(const QString &name, QWidget *parent)
     m_label->setObjectName(QStringLiteral("RodeLabelText_Regular_12"));
     m_label->setTextFormat(Qt::PlainText);
     auto *layout = new QHBoxLayout(this);
-    const int side = int(20 * gScale);
+    const int side = scaledPixels(20);
     layout->setContentsMargins(side, 0, side, 0);
     layout->setSpacing(side);
     layout->addWidget(m_checkBox);

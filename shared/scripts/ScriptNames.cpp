@@ -41,4 +41,12 @@ bool hasScriptSuffix(const QString &name)
     return name.endsWith(QLatin1String(".mir"), Qt::CaseInsensitive) && name.size() > 4;
 }
 
+QString messageLines(const QStringList &names)
+{
+    QStringList lines;
+    for (const QString &name : names)
+        lines << name.toHtmlEscaped();
+    return lines.join(QStringLiteral("<br>"));
+}
+
 } // namespace ScriptNames

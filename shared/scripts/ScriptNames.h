@@ -3,6 +3,7 @@
 #include "devod_global.h"
 
 #include <QString>
+#include <QStringList>
 
 // Rules for the names scripts travel under. The phone's list, its transfer
 // channels and local folders take a plain file name; a name that goes into a
@@ -22,5 +23,7 @@ DEVOD_EXPORT bool isPlainFileName(const QString &name);
 DEVOD_EXPORT bool isCommandName(const QString &name);
 // Whether the name ends in ".mir" (any case).
 DEVOD_EXPORT bool hasScriptSuffix(const QString &name);
+// Names one a line for a message box: rich text, each name escaped.
+DEVOD_EXPORT QString messageLines(const QStringList &names);
 
 } // namespace ScriptNames

@@ -1,6 +1,6 @@
 #include "scripts/ScriptSrcItemWidget.h"
 
-#include "config/DevodGlobals.h"
+#include "util/DisplayScale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,16 +10,16 @@ ScriptSrcItemWidget::ScriptSrcItemWidget(const RecordData &data, QWidget *parent
     : QFrame(parent)
     , m_record(data)
 {
-    setFixedSize(int(200 * gScale), int(30 * gScale));
+    setFixedSize(scaledPixels(200), scaledPixels(30));
     m_nameLabel = new QLabel(data.name);
     m_nameLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_12"));
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_addButton = new QPushButton;
     m_addButton->setObjectName(QStringLiteral("add_script_btn"));
-    m_addButton->setFixedSize(int(12 * gScale), int(12 * gScale));
+    m_addButton->setFixedSize(scaledPixels(12), scaledPixels(12));
     m_addButton->setToolTip(tr("ToolTip_Add"));
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(int(10 * gScale), 0, int(10 * gScale), 0);
+    layout->setContentsMargins(scaledPixels(10), 0, scaledPixels(10), 0);
     layout->setSpacing(0);
     layout->addWidget(m_nameLabel, 1);
     layout->addStretch();
