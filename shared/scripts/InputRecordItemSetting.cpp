@@ -16,7 +16,7 @@
 
 namespace {
 
-QLineEdit *numberField(QWidget *parent, const QString &text, int low, int high)
+QLineEdit *settingNumberField(QWidget *parent, const QString &text, int low, int high)
 {
     auto *edit = new QLineEdit(text, parent);
     auto *validator = new QIntValidator(low, high, edit);
@@ -25,7 +25,7 @@ QLineEdit *numberField(QWidget *parent, const QString &text, int low, int high)
     return edit;
 }
 
-QLabel *rowLabel(QWidget *parent, const QString &text, bool right)
+QLabel *settingRowLabel(QWidget *parent, const QString &text, bool right)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("RodeLabelText_Regular_12"));
@@ -35,15 +35,15 @@ QLabel *rowLabel(QWidget *parent, const QString &text, bool right)
 }
 
 // Rows 1 to 5 of the sheet.
-int rowY(int row)
+int settingRowY(int row)
 {
     static const int kRows[] = {30, 30 + 28 + 6, 30 + 28 + 6 + 40, 30 + 28 + 6 + 80, 30 + 28 + 6 + 120};
     return kRows[row - 1];
 }
 
-void place(QWidget *widget, int x, int row, int width, int yOffset = 0, int height = 28)
+void placeSettingWidget(QWidget *widget, int x, int row, int width, int yOffset = 0, int height = 28)
 {
-    widget->setGeometry(scaledPixels(x), scaledPixels(rowY(row) + yOffset), scaledPixels(width), scaledPixels(height));
+    widget->setGeometry(scaledPixels(x), scaledPixels(settingRowY(row) + yOffset), scaledPixels(width), scaledPixels(height));
 }
 
 } // namespace
@@ -58,68 +58,68 @@ InputRecordItemSetting::InputRecordItemSetting(const RecordData &record, QWidget
     setFixedSize(scaledPixels(450), scaledPixels(280));
     QWidget *body = m_contentWidget;
 
-    place(rowLabel(body, tr("Lb_PlayMode"), true), 0, 1, 120);
+    placeSettingWidget(settingRowLabel(body, tr("Lb_PlayMode"), true), 0, 1, 120);
     m_countButton = new QRadioButton(tr("Btn_CountMode"), body);
-    place(m_countButton, 130, 1, 100);
+    placeSettingWidget(m_countButton, 130, 1, 100);
     m_timeButton = new QRadioButton(tr("Btn_TimeMode"), body);
-    place(m_timeButton, 230, 1, 100);
+    placeSettingWidget(m_timeButton, 230, 1, 100);
     m_endlessButton = new QRadioButton(tr("Btn_InfiniteMode"), body);
-    place(m_endlessButton, 330, 1, 100);
+    placeSettingWidget(m_endlessButton, 330, 1, 100);
     m_modeGroup = new QButtonGroup(this);
     m_modeGroup->addButton(m_countButton);
     m_modeGroup->addButton(m_timeButton);
     m_modeGroup->addButton(m_endlessButton);
 
-    m_countEdit = numberField(body, QStringLiteral("1"), 1, 16777215);
-    place(m_countEdit, 130, 2, 68);
-    m_countUnitLabel = rowLabel(body, tr("Lb_NumOfTimes"), false);
-    place(m_countUnitLabel, 205, 2, 30);
-    m_loopLabel = rowLabel(body, tr("Tips_LoopNonstop"), false);
-    place(m_loopLabel, 130, 2, 290);
-    m_hourEdit = numberField(body, QStringLiteral("0"), 0, 9999);
-    place(m_hourEdit, 130, 2, 68);
-    QLabel *hours = rowLabel(body, tr("Lb_Time_Hour"), false);
-    place(hours, 205, 2, 30);
-    m_minuteEdit = numberField(body, QStringLiteral("0"), 0, 59);
-    place(m_minuteEdit, 230, 2, 68);
-    QLabel *minutes = rowLabel(body, tr("Lb_Time_Minute"), false);
-    place(minutes, 305, 2, 30);
-    m_secondEdit = numberField(body, QStringLiteral("0"), 0, 59);
-    place(m_secondEdit, 330, 2, 68);
-    QLabel *seconds = rowLabel(body, tr("Lb_Time_Second"), false);
-    place(seconds, 405, 2, 30);
+    m_countEdit = settingNumberField(body, QStringLiteral("1"), 1, 16777215);
+    placeSettingWidget(m_countEdit, 130, 2, 68);
+    m_countUnitLabel = settingRowLabel(body, tr("Lb_NumOfTimes"), false);
+    placeSettingWidget(m_countUnitLabel, 205, 2, 30);
+    m_loopLabel = settingRowLabel(body, tr("Tips_LoopNonstop"), false);
+    placeSettingWidget(m_loopLabel, 130, 2, 290);
+    m_hourEdit = settingNumberField(body, QStringLiteral("0"), 0, 9999);
+    placeSettingWidget(m_hourEdit, 130, 2, 68);
+    QLabel *hours = settingRowLabel(body, tr("Lb_Time_Hour"), false);
+    placeSettingWidget(hours, 205, 2, 30);
+    m_minuteEdit = settingNumberField(body, QStringLiteral("0"), 0, 59);
+    placeSettingWidget(m_minuteEdit, 230, 2, 68);
+    QLabel *minutes = settingRowLabel(body, tr("Lb_Time_Minute"), false);
+    placeSettingWidget(minutes, 305, 2, 30);
+    m_secondEdit = settingNumberField(body, QStringLiteral("0"), 0, 59);
+    placeSettingWidget(m_secondEdit, 330, 2, 68);
+    QLabel *seconds = settingRowLabel(body, tr("Lb_Time_Second"), false);
+    placeSettingWidget(seconds, 405, 2, 30);
     m_timeWidgets = {m_hourEdit, hours, m_minuteEdit, minutes, m_secondEdit, seconds};
 
-    place(rowLabel(body, tr("Lb_Interval"), true), 0, 3, 120);
-    m_intervalEdit = numberField(body, QStringLiteral("0"), 0, 999999);
+    placeSettingWidget(settingRowLabel(body, tr("Lb_Interval"), true), 0, 3, 120);
+    m_intervalEdit = settingNumberField(body, QStringLiteral("0"), 0, 999999);
     m_intervalEdit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(m_intervalEdit, 130, 3, 68);
-    place(rowLabel(body, tr("Lb_Time_Second"), false), 205, 3, 30);
+    placeSettingWidget(m_intervalEdit, 130, 3, 68);
+    placeSettingWidget(settingRowLabel(body, tr("Lb_Time_Second"), false), 205, 3, 30);
 
-    place(rowLabel(body, tr("Lb_SpeedUpPlay"), true), 0, 4, 120);
+    placeSettingWidget(settingRowLabel(body, tr("Lb_SpeedUpPlay"), true), 0, 4, 120);
     m_minusButton = new QPushButton(body);
     m_minusButton->setObjectName(QStringLiteral("accel_minus"));
-    place(m_minusButton, 130, 4, 30, 2, 24);
+    placeSettingWidget(m_minusButton, 130, 4, 30, 2, 24);
     m_speedLabel = new QLabel(body);
     m_speedLabel->setAlignment(Qt::AlignCenter);
-    place(m_speedLabel, 160, 4, 30);
+    placeSettingWidget(m_speedLabel, 160, 4, 30);
     m_plusButton = new QPushButton(body);
     m_plusButton->setObjectName(QStringLiteral("accel_add"));
-    place(m_plusButton, 190, 4, 30, 2, 24);
+    placeSettingWidget(m_plusButton, 190, 4, 30, 2, 24);
     m_customSpeedBox = new QCheckBox(tr("Action_Customize"), body);
-    place(m_customSpeedBox, 240, 4, 160);
+    placeSettingWidget(m_customSpeedBox, 240, 4, 160);
     m_customSpeedEdit = new QLineEdit(body);
     auto *speedValidator = new QDoubleValidator(0.1, 99.0, 1, m_customSpeedEdit);
     speedValidator->setNotation(QDoubleValidator::StandardNotation);
     speedValidator->setLocale(QLocale::c());
     m_customSpeedEdit->setValidator(speedValidator);
-    place(m_customSpeedEdit, 130, 4, 96);
+    placeSettingWidget(m_customSpeedEdit, 130, 4, 96);
     m_customSpeedEdit->hide();
 
-    place(rowLabel(body, tr("Lb_Shortcut"), true), 0, 5, 120);
+    placeSettingWidget(settingRowLabel(body, tr("Lb_Shortcut"), true), 0, 5, 120);
     m_shortcutEdit = new ShortCutEdit(body, ShortCutEdit::complementText(ShortCutsManager::instance()->getShortCutSequence(record.name)));
     m_shortcutEdit->setKey(record.name);
-    place(m_shortcutEdit, 130, 5, 130);
+    placeSettingWidget(m_shortcutEdit, 130, 5, 130);
 
     const int buttonsY = scaledPixels(280 - 50);
     m_resetButton = new QPushButton(tr("Btn_ResetDefault"), body);

@@ -29,7 +29,7 @@ QLineEdit *panelNumberField(const QString &text, int low, int high)
     return edit;
 }
 
-QHBoxLayout *panelRow(const QString &label, const QList<QWidget *> &controls, const QString &after)
+QHBoxLayout *settingPanelRow(const QString &label, const QList<QWidget *> &controls, const QString &after)
 {
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -70,8 +70,8 @@ ScriptItemSettingWidget::ScriptItemSettingWidget(QWidget *parent)
     separator->setFixedSize(scaledPixels(260), 1);
     layout->addWidget(separator);
     layout->addSpacing(scaledPixels(5));
-    layout->addLayout(panelRow(tr("Tips_ScriptCombineExecuteCycle"), {m_cyclesEdit}, tr("Tips_ScriptCombineExecuteTime")));
-    layout->addLayout(panelRow(tr("Tips_ScriptCombinePeriodDelay"), {m_intervalEdit}, tr("Tips_ScriptCombinePeriodTime")));
+    layout->addLayout(settingPanelRow(tr("Tips_ScriptCombineExecuteCycle"), {m_cyclesEdit}, tr("Tips_ScriptCombineExecuteTime")));
+    layout->addLayout(settingPanelRow(tr("Tips_ScriptCombinePeriodDelay"), {m_intervalEdit}, tr("Tips_ScriptCombinePeriodTime")));
     auto *speed = new QWidget;
     auto *speedLayout = new QHBoxLayout(speed);
     speedLayout->setContentsMargins(0, 0, 0, 0);
@@ -79,8 +79,8 @@ ScriptItemSettingWidget::ScriptItemSettingWidget(QWidget *parent)
     speedLayout->addWidget(m_minusButton);
     speedLayout->addWidget(m_speedLabel);
     speedLayout->addWidget(m_plusButton);
-    layout->addLayout(panelRow(tr("Tips_AccelerateRate"), {speed}, QString()));
-    layout->addLayout(panelRow(tr("Tips_ScriptCombineDelayTitle"), {m_delayEdit}, tr("Tips_ScriptCombineDelaySecond")));
+    layout->addLayout(settingPanelRow(tr("Tips_AccelerateRate"), {speed}, QString()));
+    layout->addLayout(settingPanelRow(tr("Tips_ScriptCombineDelayTitle"), {m_delayEdit}, tr("Tips_ScriptCombineDelaySecond")));
 
     initAccelRates();
     connect(m_minusButton, &QPushButton::clicked, this, [this] {
