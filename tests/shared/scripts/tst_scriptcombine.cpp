@@ -50,6 +50,19 @@ namespace {
 const QByteArray kWorkedBase("1000000--VINPUT--MULTI2:1:0:0:1:1:0\r\n"
                              "1500000--VINPUT--MULTI2:1:0:-1:-2:-2:2\r\n"
                              "3000000--CLIPBOARD--hello\r\n");
+
+bool writeBaseScript(const QTemporaryDir &folder, const char *name, const QByteArray &bytes)
+{
+    QFile file(folder.filePath(QLatin1String(name)));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+qint64 combineInto(ScriptCombiner *combiner, QByteArray *out, const QVector<ScriptCombiner::Step> &steps)
+{
+    QBuffer device(out);
+    device.open(QIODevice::WriteOnly);
+    return combiner->write(&device, steps);
+}
 } // namespace
 
 void TestScriptCombine::init()
@@ -126,22 +139,15 @@ void TestScriptCombine::timeline()
     QFETCH(int, delay);
     QFETCH(QByteArray, expected);
     QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("base.mir")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(base);
-    file.close();
-    QFile mark(folder.filePath(QStringLiteral("mark.mir")));
-    QVERIFY(mark.open(QIODevice::WriteOnly));
-    mark.write("0--VINPUT--mark\n");
-    mark.close();
+    QVERIFY(writeBaseScript(folder, "base.mir", base));
+    QVERIFY(writeBaseScript(folder, "mark.mir", "0--VINPUT--mark\n"));
 
     ScriptCombiner combiner(folder.path());
     QByteArray out;
-    QBuffer device(&out);
-    QVERIFY(device.open(QIODevice::WriteOnly));
-    const qint64 lines = combiner.write(&device, {{QStringLiteral("base.mir"), cycles, speed, interval, delay},
-                                                  {QStringLiteral("missing.mir"), 3, 1.0f, 100, 100},
-                                                  {QStringLiteral("mark.mir"), 1, 1.0f, 0, 0}});
+    const qint64 lines = combineInto(&combiner, &out,
+                                     {{QStringLiteral("base.mir"), cycles, speed, interval, delay},
+                                      {QStringLiteral("missing.mir"), 3, 1.0f, 100, 100},
+                                      {QStringLiteral("mark.mir"), 1, 1.0f, 0, 0}});
     QCOMPARE(out, expected);
     QCOMPARE(lines, qint64(expected.count('\n')));
 }
@@ -149,18 +155,14 @@ void TestScriptCombine::timeline()
 void TestScriptCombine::eachBaseIsReadOnce()
 {
     QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("base.mir")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("5--VINPUT--a\n");
-    file.close();
+    QVERIFY(writeBaseScript(folder, "base.mir", "5--VINPUT--a\n"));
     ScriptCombiner combiner(folder.path());
     QByteArray out;
-    QBuffer device(&out);
-    QVERIFY(device.open(QIODevice::WriteOnly));
-    combiner.write(&device, {{QStringLiteral("base.mir"), 1, 1.0f, 0, 0},
-                             {QStringLiteral("gone.mir"), 1, 1.0f, 0, 0},
-                             {QStringLiteral("base.mir"), 2, 1.0f, 0, 0},
-                             {QStringLiteral("gone.mir"), 1, 1.0f, 0, 0}});
+    combineInto(&combiner, &out,
+                {{QStringLiteral("base.mir"), 1, 1.0f, 0, 0},
+                 {QStringLiteral("gone.mir"), 1, 1.0f, 0, 0},
+                 {QStringLiteral("base.mir"), 2, 1.0f, 0, 0},
+                 {QStringLiteral("gone.mir"), 1, 1.0f, 0, 0}});
     QCOMPARE(combiner.baseReads(), 2);
     QCOMPARE(out, QByteArray("5--VINPUT--a\n10--VINPUT--a\n15--VINPUT--a\n"));
 }

@@ -334,6 +334,16 @@ void TestProgramTexts::walk_data()
     phone("position", {"click:actionGps"}, "GpsDialog");
     phone("profile", {"click:actionProfile"}, "");
     phone("adb", {"click:actionADB"}, "AdbBatchDialog");
+    // The operation recorder over the simulator's demo scripts.
+    phone("recorder", {"click:actionInputrecord", "hover:InputRecordItemWidget@0"},
+          "InputRecordDialog", "text\tQPushButton\tRecord");
+    phone("recorder hot keys", {"click:actionInputrecord", "click:setting-button"}, "InputRecordDialog");
+    phone("replay settings", {"click:actionInputrecord", "click:recordItemSettingBtn@0"}, "InputRecordItemSetting");
+    phone("script export", {"click:actionInputrecord", "click:text=Export"}, "ScriptExportDialog");
+    phone("script combine",
+          {"click:actionInputrecord", "click:text=Combine", "press:add_script_btn@0", "press:add_script_btn@1",
+           "press:recordItemSettingBtn_NoBK@0", "look:"},
+          "ScriptCombineDialog");
     // Narrow, the title bar's items give way instead of piling up.
     phone("narrow window", {"width:400"}, "");
 }
