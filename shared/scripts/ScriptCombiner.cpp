@@ -15,7 +15,7 @@ ScriptCombiner::ScriptCombiner(const QString &folder)
 {
 }
 
-const QVector<ScriptStep> *ScriptCombiner::base(const QString &name)
+const QVector<ScriptCombiner::Line> *ScriptCombiner::base(const QString &name)
 {
     const auto cached = m_cache.constFind(name);
     if (cached != m_cache.constEnd())
@@ -28,7 +28,12 @@ const QVector<ScriptStep> *ScriptCombiner::base(const QString &name)
         m_missing.insert(name, true);
         return nullptr;
     }
-    return &m_cache.insert(name, readScriptSteps(&file)).value();
+    const QVector<ScriptStep> steps = readScriptSteps(&file);
+    QVector<Line> lines;
+    lines.reserve(steps.size());
+    for (const ScriptStep &step : steps)
+        lines.append({step.time, scriptStepTail(step)});
+    return &m_cache.insert(name, lines).value();
 }
 
 qint64 ScriptCombiner::write(QIODevice *out, const QVector<Step> &steps)
@@ -43,16 +48,17 @@ qint64 ScriptCombiner::write(QIODevice *out, const QVector<Step> &steps)
         return ok;
     };
     for (const Step &step : steps) {
-        const QVector<ScriptStep> *baseLines = base(step.name);
+        const QVector<Line> *baseLines = base(step.name);
         if (!baseLines)
             continue;
         RecordData speed;
         speed.replayAccelRates = step.speed;
         const double factor = double(speed.playSpeed());
         for (int cycle = 0; cycle < step.cycles; ++cycle) {
-            for (const ScriptStep &line : *baseLines) {
+            for (const Line &line : *baseLines) {
                 time += qint64(double(line.time) / factor);
-                appendScriptStep(buffer, line, time);
+                appendScriptTime(buffer, time);
+                buffer += line.tail;
                 ++lines;
                 if (buffer.size() >= kFlushBytes && !flush())
                     return -1;

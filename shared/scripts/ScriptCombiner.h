@@ -34,10 +34,16 @@ public:
     int baseReads() const { return m_reads; }
 
 private:
-    const QVector<ScriptStep> *base(const QString &name);
+    // A base line as written: its time from the line before and the rest.
+    struct Line
+    {
+        qint64 time;
+        QByteArray tail;
+    };
+    const QVector<Line> *base(const QString &name);
 
     QString m_folder;
-    QHash<QString, QVector<ScriptStep>> m_cache;
+    QHash<QString, QVector<Line>> m_cache;
     QHash<QString, bool> m_missing;
     int m_reads = 0;
 };

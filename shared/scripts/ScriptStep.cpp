@@ -58,20 +58,40 @@ QVector<ScriptStep> readScriptSteps(QIODevice *device)
     return parseScriptSteps(device->readAll());
 }
 
-void appendScriptStep(QByteArray &out, const ScriptStep &step, qint64 time)
+void appendScriptTime(QByteArray &out, qint64 time)
 {
-    out += QByteArray::number(time);
-    out += "--";
-    out += ScriptStep::typeWord(step.type);
-    out += "--";
-    out += step.data;
-    out += '\n';
+    // Long scripts write millions of these: no temporary per number.
+    char digits[24];
+    int at = sizeof digits;
+    quint64 magnitude = time < 0 ? 0 - quint64(time) : quint64(time);
+    do {
+        digits[--at] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (time < 0)
+        digits[--at] = '-';
+    out.append(digits + at, int(sizeof digits) - at);
+}
+
+QByteArray scriptStepTail(const ScriptStep &step)
+{
+    const bool known = step.type >= 0 && step.type < int(sizeof kTypeWords / sizeof *kTypeWords);
+    QByteArray tail;
+    tail.reserve(step.data.size() + 16);
+    tail += "--";
+    if (known)
+        tail += kTypeWords[step.type];
+    tail += "--";
+    tail += step.data;
+    tail += '\n';
+    return tail;
 }
 
 QByteArray formatScriptStep(const ScriptStep &step, qint64 time)
 {
     QByteArray line;
-    line.reserve(step.data.size() + 32);
-    appendScriptStep(line, step, time);
+    line.reserve(step.data.size() + 40);
+    appendScriptTime(line, time);
+    line += scriptStepTail(step);
     return line;
 }

@@ -31,5 +31,7 @@ DEVOD_EXPORT QVector<ScriptStep> parseScriptSteps(const QByteArray &bytes);
 DEVOD_EXPORT QVector<ScriptStep> readScriptSteps(QIODevice *device);
 // "<time>--<TYPE>--<data>\n", LF only.
 DEVOD_EXPORT QByteArray formatScriptStep(const ScriptStep &step, qint64 time);
-// The same, appended to out without a temporary.
-DEVOD_EXPORT void appendScriptStep(QByteArray &out, const ScriptStep &step, qint64 time);
+// The parts of a line, for writers that repeat one step at many times:
+// "<time>" and "--<TYPE>--<data>\n".
+DEVOD_EXPORT void appendScriptTime(QByteArray &out, qint64 time);
+DEVOD_EXPORT QByteArray scriptStepTail(const ScriptStep &step);
