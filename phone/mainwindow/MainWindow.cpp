@@ -30,6 +30,7 @@
 #include "media/CameraNotify.h"
 #include "platform/KeyboardState.h"
 #include "platform/ScanCodes.h"
+#include "input/RecordTouchMgr.h"
 #include "scripts/InputRecord.h"
 #include "scripts/ScriptFilesManager.h"
 #include "startup/PhoneGlobals.h"
@@ -141,6 +142,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     registerBusNames();
     connect(this, &MainWindow::sigCloseApp, this, &MainWindow::closeApp);
+    // The script hot keys are this window's.
+    ScriptFilesManager::getInstance()->setShortcutParent(this);
     connect(ScriptFilesManager::getInstance(), &ScriptFilesManager::sig_loadScriptFileFinished, this,
             [](bool, const QString &) { ScriptFilesManager::getInstance()->updateShortcuts(); });
 }
@@ -374,6 +377,8 @@ void MainWindow::makeConnections()
     connect(this, &MainWindow::sigRtcTimeout, this, &MainWindow::onRtcTimeout);
     connect(InputRecord::getInstance(), &InputRecord::sigRecordStatusChanged, this,
             &MainWindow::onUpdateSwitchButtonStatus);
+    connect(InputRecord::getInstance(), &InputRecord::sigPlayKmEnd, RecordTouchMgr::getInstance(),
+            &RecordTouchMgr::onPlayKmEnd, Qt::UniqueConnection);
     if (PingService *ping = gPingService)
         connectPingService(ping, false);
     connect(m_reconnectButton, &QPushButton::clicked, this, &MainWindow::onReconnectClicked);

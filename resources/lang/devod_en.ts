@@ -3789,4 +3789,417 @@ BrandB::Model2::Build.7</translation>
         <translation>Close</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Tips_MyScript</source>
+        <translation>MyScript</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptFilesManager</name>
+    <message>
+        <source>Tips_ScriptNameNeedsSuffix</source>
+        <translation>A script name must end in ".mir".</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptNameNotUsable</source>
+        <translation>A script name may hold only letters, digits, "-", "_" and "." and must not begin with "-" or ".".</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptNameInUse</source>
+        <translation>Another script already has this name.</translation>
+    </message>
+</context>
+<context>
+    <name>HeaderView</name>
+    <message>
+        <source>Btn_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Btn_CreateTime</source>
+        <translation>Create time</translation>
+    </message>
+    <message>
+        <source>Btn_Operate</source>
+        <translation>Operate</translation>
+    </message>
+</context>
+<context>
+    <name>InputRecordItemWidget</name>
+    <message>
+        <source>ToolTip_EditScriptName</source>
+        <translation>Rename the script</translation>
+    </message>
+    <message>
+        <source>Btn_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>ToolTip_Execute</source>
+        <translation>Play the script</translation>
+    </message>
+    <message>
+        <source>ToolTip_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>ToolTip_Setting</source>
+        <translation>Replay settings</translation>
+    </message>
+    <message>
+        <source>ToolTip_StartupExecuteScript</source>
+        <translation>Plays when the phone starts</translation>
+    </message>
+    <message>
+        <source>Btn_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Title_Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToDeleteSomething</source>
+        <translation>Delete the script %1 from the phone?</translation>
+    </message>
+    <message>
+        <source>Title_Setting</source>
+        <translation>settings</translation>
+    </message>
+</context>
+<context>
+    <name>InputRecordItemSetting</name>
+    <message>
+        <source>Lb_PlayMode</source>
+        <translation>Play mode</translation>
+    </message>
+    <message>
+        <source>Btn_CountMode</source>
+        <translation>By count</translation>
+    </message>
+    <message>
+        <source>Btn_TimeMode</source>
+        <translation>By time</translation>
+    </message>
+    <message>
+        <source>Btn_InfiniteMode</source>
+        <translation>Endless</translation>
+    </message>
+    <message>
+        <source>Lb_NumOfTimes</source>
+        <translation>times</translation>
+    </message>
+    <message>
+        <source>Tips_LoopNonstop</source>
+        <translation>Plays again and again until it is stopped</translation>
+    </message>
+    <message>
+        <source>Lb_Time_Hour</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>Lb_Time_Minute</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>Lb_Time_Second</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Lb_Interval</source>
+        <translation>Pause between runs</translation>
+    </message>
+    <message>
+        <source>Lb_SpeedUpPlay</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Action_Customize</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>Lb_Shortcut</source>
+        <translation>Hot key</translation>
+    </message>
+    <message>
+        <source>Btn_ResetDefault</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Btn_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptItemSettingWidget</name>
+    <message>
+        <source>Tips_ScriptCombineExecuteCycle</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptCombineExecuteTime</source>
+        <translation>times</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptCombinePeriodDelay</source>
+        <translation>Pause between cycles</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptCombinePeriodTime</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Tips_AccelerateRate</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptCombineDelayTitle</source>
+        <translation>Pause after this script</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptCombineDelaySecond</source>
+        <translation>s</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptExportDialog</name>
+    <message>
+        <source>Title_SelectScriptBeExport</source>
+        <translation>Export scripts</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Chk_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Tips_PlsSelectScript</source>
+        <translation>Please choose at least one script.</translation>
+    </message>
+    <message>
+        <source>Title_ExportScript</source>
+        <translation>Export the scripts to</translation>
+    </message>
+    <message>
+        <source>Tips_ExportScriptSuccessfully</source>
+        <translation>The scripts were exported.</translation>
+    </message>
+    <message>
+        <source>Title_Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Tips_FailedToExportScript</source>
+        <translation>These scripts could not be exported:</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptSrcItemWidget</name>
+    <message>
+        <source>ToolTip_Add</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptDstItemWidget</name>
+    <message>
+        <source>ToolTip_Setting</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>ToolTip_Delete</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptCombineDialog</name>
+    <message>
+        <source>Title_ScriptCombine</source>
+        <translation>Combine scripts</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptList</source>
+        <translation>Scripts</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptAddedList</source>
+        <translation>Combined in this order</translation>
+    </message>
+    <message>
+        <source>Btn_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Title_Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Tips_FailedToGetBaseScript</source>
+        <translation>These scripts could not be fetched from the phone:</translation>
+    </message>
+    <message>
+        <source>Tips_FailedToCombineScript</source>
+        <translation>The combined script could not be written or sent.</translation>
+    </message>
+</context>
+<context>
+    <name>InputRecordDialog</name>
+    <message>
+        <source>Title_OperationRecorder</source>
+        <translation>Operation recorder</translation>
+    </message>
+    <message>
+        <source>Btn_StartRecord</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>ToolTip_StartRecordOperationScript</source>
+        <translation>Start or resume recording</translation>
+    </message>
+    <message>
+        <source>Btn_PauseRecord</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>ToolTip_PauseRecordOperationScript</source>
+        <translation>Pause the recording</translation>
+    </message>
+    <message>
+        <source>Btn_StopRecord</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>ToolTip_StopRecordOperationScript</source>
+        <translation>Stop and save the recording</translation>
+    </message>
+    <message>
+        <source>Tips_CombineScript</source>
+        <translation>Combine</translation>
+    </message>
+    <message>
+        <source>Action_RuntimeMinimal</source>
+        <translation>Get out of the way while recording or playing</translation>
+    </message>
+    <message>
+        <source>Btn_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Btn_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Lb_StartResume</source>
+        <translation>Start/resume</translation>
+    </message>
+    <message>
+        <source>Lb_Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Lb_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Title_OperationRecorder_ScriptBeingRecorded</source>
+        <translation>Operation recorder - recording</translation>
+    </message>
+    <message>
+        <source>Title_OperationRecorder_ScriptRecordingBeenPaused</source>
+        <translation>Operation recorder - paused</translation>
+    </message>
+    <message>
+        <source>Tips_NoActionHasBeenRecorded</source>
+        <translation>Nothing was recorded.</translation>
+    </message>
+    <message>
+        <source>Title_OperationRecorder_PlayingScriptBySingle</source>
+        <translation>Operation recorder - playing once</translation>
+    </message>
+    <message>
+        <source>Title_OperationRecorder_PlayingScriptByLoop</source>
+        <translation>Operation recorder - playing</translation>
+    </message>
+    <message>
+        <source>Tips_PlayingScript</source>
+        <translation>(playing a script)</translation>
+    </message>
+    <message>
+        <source>Title_Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptIsRunningPlsStopFirst</source>
+        <translation>A script is being recorded or played. Please stop it first.</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptNameNotPlayable</source>
+        <translation>This name cannot be sent to the phone. Rename the script to letters, digits, "-", "_" and "." first.</translation>
+    </message>
+    <message>
+        <source>Title_ImportScript</source>
+        <translation>Import scripts</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptType</source>
+        <translation>Scripts</translation>
+    </message>
+    <message>
+        <source>Tips_ImportScriptSuccessfully</source>
+        <translation>The scripts are being sent to the phone.</translation>
+    </message>
+    <message>
+        <source>Title_Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Tips_FailedToImportScript</source>
+        <translation>Some scripts could not be sent to the phone.</translation>
+    </message>
+    <message>
+        <source>Tips_StartRecord</source>
+        <translation>Start/resume: </translation>
+    </message>
+    <message>
+        <source>Tips_PauseRecord</source>
+        <translation>Pause: </translation>
+    </message>
+    <message>
+        <source>Tips_StopRecord</source>
+        <translation>Stop: </translation>
+    </message>
+</context>
 </TS>

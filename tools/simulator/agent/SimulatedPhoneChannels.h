@@ -45,8 +45,9 @@ public:
     PhoneScreenState screenState(const QString &uuid) const;
 
     // Input and clipboard that reach a phone by other channels (the sync
-    // channel of synchronised operation), taken as the phone's own channels
-    // take them. On the agent's thread.
+    // channel of synchronised operation, a playing script), taken as the
+    // phone's own channels take them. Input from any thread; the clipboard
+    // on the agent's thread.
     void addInputLine(const QString &uuid, const QByteArray &line);
     void setClipboard(const QString &uuid, const QByteArray &text);
 
