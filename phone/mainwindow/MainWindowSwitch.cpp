@@ -174,7 +174,6 @@ void MainWindow::slotTitleClick()
     if (isSyncSource())
         return;
     auto *list = new DeviceSelectWidget(nullptr);
-    connect(list, &DeviceSelectWidget::sig_switchTo, this, [this](const QString &uuid) { switchDevice(uuid, 1); });
     list->loadDeviceList();
     auto *action = new QWidgetAction(this);
     action->setDefaultWidget(list);

@@ -23,6 +23,8 @@ struct PhoneScreenState
     int cameraPictures = 0;
     // The last text its clipboard channel received (a macro's "input").
     QString clipboard;
+    // Restarting after a "reboot": the screen shows only that.
+    bool rebooting = false;
 };
 
 // The simulated phones' resolution, in which touches arrive.

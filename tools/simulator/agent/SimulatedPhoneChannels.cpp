@@ -95,7 +95,14 @@ PhoneScreenState SimulatedPhoneChannels::screenState(const QString &uuid) const
     state.recentLines = phone.lines.mid(qMax(0, phone.lines.size() - kScreenLinesShown));
     state.cameraPictures = phone.cameraPictures;
     state.clipboard = QString::fromUtf8(phone.clipboard);
+    state.rebooting = !phone.rebootEnds.hasExpired();
     return state;
+}
+
+void SimulatedPhoneChannels::startReboot(const QString &uuid, int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_phones[uuid].rebootEnds.setRemainingTime(ms);
 }
 
 void SimulatedPhoneChannels::onCamera(AgentConnection &c)

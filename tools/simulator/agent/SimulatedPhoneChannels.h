@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -41,6 +42,8 @@ public:
     // take them. On the agent's thread.
     void addInputLine(const QString &uuid, const QByteArray &line);
     void setClipboard(const QString &uuid, const QByteArray &text);
+    // The screen shows a restart for the time given.
+    void startReboot(const QString &uuid, int ms);
 
 private:
     struct Phone
@@ -53,6 +56,7 @@ private:
         QByteArray clipboard;
         QList<AgentConnection *> messageChannels;
         int cameraPictures = 0;
+        QDeadlineTimer rebootEnds{0};
     };
 
     void onInput(AgentConnection &c);
