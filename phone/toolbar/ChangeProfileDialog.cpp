@@ -123,7 +123,10 @@ ChangeProfileDialog::ChangeProfileDialog(QWidget *parent)
     m_historyTable = new QTableWidget(content);
     m_historyTable->setObjectName(QStringLiteral("changeprofile_table"));
     m_historyTable->setFixedHeight(px(241));
-    m_historyTable->setStyle(new NoFocusFrameStyle);
+    auto *tableStyle = new NoFocusFrameStyle;
+    // A widget does not own its style.
+    tableStyle->setParent(m_historyTable);
+    m_historyTable->setStyle(tableStyle);
     m_historyTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_historyTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_historyTable->setAutoScroll(false);
@@ -252,8 +255,9 @@ void ChangeProfileDialog::requestDeviceModels()
                           {QStringLiteral("brand"), kCustomize},
                           {QStringLiteral("model"), kCustomize}};
     m_modelCombo->addItem(tr("Lb_Customize"), customize);
+    // A request still under way ends with the dialog.
     auto *request = new NetworkAccessManagerThread(
-        QUrl(gHostAddress + gHostApiVersion + QStringLiteral("/service.php?action=getDeviceModel")), true, nullptr);
+        QUrl(gHostAddress + gHostApiVersion + QStringLiteral("/service.php?action=getDeviceModel")), true, this);
     connect(request, &NetworkAccessManagerThread::requestFinished, this,
             &ChangeProfileDialog::onRequestGetDefaultDeviceListFinished);
     request->start(QThread::InheritPriority);

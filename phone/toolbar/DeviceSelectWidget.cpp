@@ -49,6 +49,8 @@ QList<DeviceListEntry> readDeviceList(const QJsonObject &reply)
 {
     QList<DeviceListEntry> devices;
     for (const QJsonValue &value : reply.value(QStringLiteral("devices")).toArray()) {
+        if (!value.isObject())
+            continue;
         const QJsonObject device = value.toObject();
         DeviceListEntry entry;
         entry.uuid = device.value(QStringLiteral("uuid")).toString();

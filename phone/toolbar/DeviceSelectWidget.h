@@ -19,7 +19,7 @@ struct DeviceListEntry
 };
 
 // The console's "getcurrentlist" answer, read: missing keys read as empty and
-// "cannot switch"; anything but an array of devices gives no entries.
+// "cannot switch"; anything but an array of device objects gives no entries.
 QList<DeviceListEntry> readDeviceList(const QJsonObject &reply);
 
 // Draws one phone row: its name elided before the space of the check mark,

@@ -5,7 +5,6 @@
 #include "config/DororOdirireConfig.h"
 #include "config/RodeConfig.h"
 #include "startup/ConsoleRequest.h"
-#include "startup/SingleApplication.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -203,6 +202,6 @@ void WindowArrangementDialog::onArrange()
     record.autoStart = m_pairs[StartPoint].automatic->isChecked() ? 0 : 1;
     record.autoOffset = m_pairs[Offset].automatic->isChecked() ? 0 : 1;
     settings->saveConfig(record);
-    if (SingleApplication::instance())
-        postConsoleRequest(QStringLiteral("doarrangevms"));
+    // Without a console link nothing is sent.
+    postConsoleRequest(QStringLiteral("doarrangevms"));
 }
