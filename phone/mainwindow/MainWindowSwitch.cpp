@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QTimer>
+#include <QActionEvent>
 #include <QWidgetAction>
 
 namespace {
@@ -180,6 +181,12 @@ void MainWindow::slotTitleClick()
     auto *menu = new NotAutoHideMenu(nullptr);
     m_deviceListMenu = menu;
     connect(list, &DeviceSelectWidget::sig_manualHide, menu, &QMenu::close);
+    // The list grows when the console's answer replaces its busy row: the
+    // menu measures its items again as it does for a changed action.
+    connect(list, &DeviceSelectWidget::sig_loaded, menu, [menu, action] {
+        QActionEvent changed(QEvent::ActionChanged, action);
+        QCoreApplication::sendEvent(menu, &changed);
+    });
     menu->addAction(action);
     menu->exec(m_titleLabel->mapToGlobal(QPoint(0, int(m_titleLabel->height() + gScale))));
     delete menu;

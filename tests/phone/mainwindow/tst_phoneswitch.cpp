@@ -397,9 +397,13 @@ void TestPhoneSwitch::phoneListOffersTheSwitchablePhones()
 void TestPhoneSwitch::titleClickSwitchesToThePickedPhone()
 {
     MainWindow *window = m_fixture->window.get();
-    const QJsonArray devices{QJsonObject{{"uuid", "p1c2k3d4"}, {"nametag", "Picked"}, {"enableswitch", true}}};
+    const QJsonArray devices{QJsonObject{{"uuid", "p1c2k3d4"}, {"nametag", "Picked"}, {"enableswitch", true}},
+                             QJsonObject{{"uuid", "p2"}, {"nametag", "Second"}, {"enableswitch", true}},
+                             QJsonObject{{"uuid", "p3"}, {"nametag", "Third"}, {"enableswitch", true}}};
     m_console->answerAll(QString::fromLatin1(encodeStartText(QJsonObject{{"devices", devices}})));
     bool clicked = false;
+    int menuHeight = 0;
+    int listHeight = 0;
     std::function<void()> pick = [&] {
         QMenu *menu = window->deviceListMenu();
         DeviceSelectWidget *list = menu ? menu->findChild<DeviceSelectWidget *>() : nullptr;
@@ -408,6 +412,8 @@ void TestPhoneSwitch::titleClickSwitchesToThePickedPhone()
             QTimer::singleShot(20, pick);
             return;
         }
+        menuHeight = menu->height();
+        listHeight = list->height();
         // The console stays silent for the switch that follows.
         m_console->answerWith(nullptr);
         clicked = true;
@@ -416,6 +422,9 @@ void TestPhoneSwitch::titleClickSwitchesToThePickedPhone()
     QTimer::singleShot(20, pick);
     window->slotTitleClick();
     QVERIFY(clicked);
+    // The open menu grew with the list from its busy row to three rows.
+    QVERIFY(listHeight > DeviceSelectWidget::listHeight(1));
+    QVERIFY2(menuHeight >= listHeight, qPrintable(QStringLiteral("%1 < %2").arg(menuHeight).arg(listHeight)));
     QVERIFY(!window->deviceListMenu());
     QTRY_VERIFY(asked().contains(QStringLiteral("switchnext##%1##a1b2c3d4##p1c2k3d4")
                                      .arg(QCoreApplication::applicationPid())));
