@@ -5,6 +5,7 @@
 #include "channels/ConfigService.h"
 #include "channels/ShellCommandService.h"
 #include "config/DevodGlobals.h"
+#include "config/VMInfo.h"
 #include "mainwindow/MainWindow.h"
 #include "startup/ConsoleRequest.h"
 #include "startup/PhoneGlobals.h"

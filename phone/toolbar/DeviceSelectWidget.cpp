@@ -1,7 +1,6 @@
 #include "toolbar/DeviceSelectWidget.h"
 
 #include "config/DevodGlobals.h"
-#include "config/RodeResourceConfig.h"
 #include "config/VMInfo.h"
 #include "mainwindow/MainWindow.h"
 #include "startup/ConsoleRequest.h"
@@ -36,12 +35,6 @@ bool looksDisabled(const QModelIndex &index)
     if (index.data(DeviceSelectWidget::kBusyRole).toBool())
         return true;
     return !index.data(DeviceSelectWidget::kSwitchRole).toBool() && !isOwnPhone(index);
-}
-
-QColor themeColor(const char *key)
-{
-    return getColor(
-        RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QLatin1String(key)).toString());
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "phone/mainwindow/ScriptedConsole.h"
+#include "WidgetTestEnv.h"
 
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
@@ -20,6 +21,7 @@ class TestDeviceSelectWidget : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { QVERIFY(WidgetTestEnv::setUp()); }
     void init();
     void cleanup();
 
@@ -169,7 +171,10 @@ void TestDeviceSelectWidget::emptyAnswersAreAskedAgain()
     QSignalSpy loaded(&list, &DeviceSelectWidget::sig_loaded);
     list.loadDeviceList();
     QVERIFY(loaded.wait(10000));
-    QCOMPARE(m_console->asked(), QStringList(asked, QStringLiteral("getcurrentlist##a1b2c3d4")));
+    QStringList expected;
+    for (int i = 0; i < asked; ++i)
+        expected << QStringLiteral("getcurrentlist##a1b2c3d4");
+    QCOMPARE(m_console->asked(), expected);
     QCOMPARE(list.model()->rowCount(), rows);
 }
 

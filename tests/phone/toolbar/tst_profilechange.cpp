@@ -79,10 +79,10 @@ private:
     std::unique_ptr<ChangeProfileDialog> loadedDialog()
     {
         auto dialog = std::make_unique<ChangeProfileDialog>(nullptr);
-        // The list replaces "Customize" at index 0 once it came.
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->modelCombo()->count() > 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->loadingOverlay()->isHidden(), 10000);
-        return dialog;
+        // The list puts its models before "Customize" once it came.
+        const bool loaded = QTest::qWaitFor(
+            [&dialog] { return dialog->modelCombo()->count() > 1 && dialog->loadingOverlay()->isHidden(); }, 10000);
+        return loaded ? std::move(dialog) : nullptr;
     }
     // Confirms the change and waits for the window's end.
     void confirmAndClose(ChangeProfileDialog *dialog, QSignalSpy *closed)
@@ -125,10 +125,19 @@ void TestProfileChange::initTestCase()
 {
     gHostAddress = m_web.baseUrl().toString();
     gHostApiVersion.clear();
+    // The services live for the process, as in the window.
+    for (ChannelServiceThread *service :
+         QList<ChannelServiceThread *>{ConfigService::getInstance(), HostCmdService::getInstance()})
+        service->startService();
 }
 
 void TestProfileChange::cleanupTestCase()
 {
+    for (ChannelServiceThread *service :
+         QList<ChannelServiceThread *>{HostCmdService::getInstance(), ConfigService::getInstance()}) {
+        service->stopService();
+        QVERIFY(service->wait(10000));
+    }
     gHostAddress.clear();
 }
 
@@ -162,20 +171,14 @@ void TestProfileChange::init()
             m_changeGate.tryAcquire(1, 10000);
         return QByteArray("ok\n");
     });
-    for (ChannelServiceThread *service :
-         QList<ChannelServiceThread *>{ConfigService::getInstance(), HostCmdService::getInstance()})
-        service->startService();
     m_console = std::make_unique<ScriptedConsole>();
 }
 
 void TestProfileChange::cleanup()
 {
     m_changeGate.release(10);
-    for (ChannelServiceThread *service :
-         QList<ChannelServiceThread *>{HostCmdService::getInstance(), ConfigService::getInstance()}) {
-        service->stopService();
-        QVERIFY(service->wait(10000));
-    }
+    // Answers still on their way find no dialog.
+    QTest::qWait(50);
     QCoreApplication::sendPostedEvents();
     m_responder.reset();
     m_console.reset();
@@ -269,6 +272,7 @@ void TestProfileChange::modelsWithoutGoogleServices()
 void TestProfileChange::historyFromTheAnswer()
 {
     const auto dialog = loadedDialog();
+    QVERIFY(dialog);
     QTableWidget *table = dialog->historyTable();
     QCOMPARE(table->rowCount(), 4);
     QCOMPARE(table->item(2, 1)->text(), QStringLiteral("Three"));
@@ -331,6 +335,7 @@ void TestProfileChange::identityAnswersOfTheWrongShape()
 void TestProfileChange::radiosEnableTheirPart()
 {
     const auto dialog = loadedDialog();
+    QVERIFY(dialog);
     QTableWidget *table = dialog->historyTable();
     const auto cellsEnabled = [table] { return bool(table->item(0, 1)->flags() & Qt::ItemIsEnabled); };
     dialog->modelRadio()->click();
@@ -361,6 +366,7 @@ void TestProfileChange::commandOfEachChoice()
     QFETCH(QString, choice);
     QFETCH(QString, command);
     const auto dialog = loadedDialog();
+    QVERIFY(dialog);
     if (mode == QLatin1String("history")) {
         dialog->historyRadio()->click();
         dialog->historyTable()->selectRow(choice.toInt());
@@ -378,6 +384,8 @@ void TestProfileChange::commandOfEachChoice()
     }
     QSignalSpy closed(dialog.get(), &ChangeProfileDialog::sigCloseApp);
     confirmAndClose(dialog.get(), &closed);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(hostLines(), (QStringList{command, "reboot"}));
     QCOMPARE(m_console->asked(), QStringList{"host##abcdefgh##restart##0"});
 }
@@ -402,6 +410,7 @@ void TestProfileChange::refusedBeforeAsking()
     QFETCH(QString, model);
     QFETCH(QString, tip);
     const auto dialog = loadedDialog();
+    QVERIFY(dialog);
     dialog->modelRadio()->click();
     dialog->modelCombo()->setCurrentIndex(dialog->modelCombo()->count() - 1);
     dialog->brandEdit()->setText(brand);
@@ -418,6 +427,7 @@ void TestProfileChange::refusedBeforeAsking()
 void TestProfileChange::cancelSendsNothing()
 {
     const auto dialog = loadedDialog();
+    QVERIFY(dialog);
     MessageBoxAnswerer answer({MessageBoxAnswerer::press(QStringLiteral("Btn_Cancel"))});
     dialog->confirmButton()->click();
     QCOMPARE(answer.answered(), 1);
@@ -430,6 +440,7 @@ void TestProfileChange::cancelSendsNothing()
 void TestProfileChange::failedChangeDoesNotRestart()
 {
     const auto dialog = loadedDialog();
+    QVERIFY(dialog);
     // The host-command channel is refused from now on.
     m_phone->info->port = FakePhoneAgent::refusingPort();
     QSignalSpy closed(dialog.get(), &ChangeProfileDialog::sigCloseApp);
@@ -447,6 +458,7 @@ void TestProfileChange::failedChangeDoesNotRestart()
 void TestProfileChange::answerAfterTheDialogClosed()
 {
     auto dialog = loadedDialog();
+    QVERIFY(dialog);
     {
         QMutexLocker lock(&m_mutex);
         m_gateChange = true;
@@ -467,6 +479,7 @@ void TestProfileChange::configAnswerAfterTheDialogClosed()
     for (int i = 0; i < 5; ++i)
         ChangeProfileDialog gone(nullptr);
     const auto dialog = loadedDialog();
+    QVERIFY(dialog);
     QCOMPARE(dialog->historyTable()->rowCount(), 4);
     QTest::qWait(100);
     QCOMPARE(dialog->historyTable()->rowCount(), 4);
@@ -480,6 +493,7 @@ void TestProfileChange::thousandsOfModels()
                                   {"model", "M"}, {"board", "b"}, {"hardware", "h"}, {"gms", "1"}});
     setModels(models);
     const auto dialog = loadedDialog();
+    QVERIFY(dialog);
     QCOMPARE(dialog->modelCombo()->count(), 5001);
     QCOMPARE(dialog->modelCombo()->itemText(4999), QStringLiteral("Model-4999"));
     dialog->show();
