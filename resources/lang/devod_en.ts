@@ -3653,26 +3653,114 @@ BrandB::Model2::Build.7</translation>
     <name>DeviceSelectWidget</name>
     <message>
         <source>Lb_DeviceCannotSwitch</source>
-        <translation>This phone cannot be switched to now</translation>
+        <translation> (cannot switch)</translation>
+    </message>
+    <message>
+        <source>Lb_LoadingDeviceList</source>
+        <translation>Loading the phones…</translation>
     </message>
 </context>
 <context>
     <name>ChangeProfileDialog</name>
     <message>
-        <source>Title_ChangeProfile</source>
-        <translation>New device profile</translation>
+        <source>Lb_ChangeProfile</source>
+        <translation>Device profile</translation>
     </message>
     <message>
-        <source>Tips_AreYouSureToNewPhone</source>
-        <translation>Give this phone new random device parameters? It restarts and the window closes.</translation>
+        <source>Lb_CurrentDisplayName</source>
+        <translation>Model: %1</translation>
+    </message>
+    <message>
+        <source>Lb_CurrentIMEI</source>
+        <translation>IMEI: %1</translation>
+    </message>
+    <message>
+        <source>Lb_CurrentAndroidID</source>
+        <translation>Android ID: %1</translation>
+    </message>
+    <message>
+        <source>Btn_GenRandomParam</source>
+        <translation>New random parameters</translation>
+    </message>
+    <message>
+        <source>Btn_SelectSpecifiedModel</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Btn_RecoverByHistory</source>
+        <translation>An earlier profile</translation>
+    </message>
+    <message>
+        <source>Lb_Brand</source>
+        <translation>Brand</translation>
+    </message>
+    <message>
+        <source>Lb_Device</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Lb_Customize</source>
+        <translation>Customize</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Lb_IMEI</source>
+        <translation>IMEI</translation>
+    </message>
+    <message>
+        <source>Lb_AndroidID</source>
+        <translation>Android ID</translation>
+    </message>
+    <message>
+        <source>Lb_ChangeProfileTip</source>
+        <translation>The phone restarts with its new profile and this window closes. Its apps and files stay.</translation>
+    </message>
+    <message>
+        <source>Btn_ComfirmChangeProfile</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>Btn_OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <source>Btn_Cancel</source>
-        <translation>Cancel</translation>
+        <source>Title_ImportantHint</source>
+        <translation>Important</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToNewPhoneForThisDevice</source>
+        <translation>Give this phone a new profile? It restarts and the window closes.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToRestoreHistoryProfile</source>
+        <translation>Bring back the chosen profile? The phone restarts and the window closes.</translation>
+    </message>
+    <message>
+        <source>Tips_CustomizeProfileMayNotSupportGMS</source>
+        <translation>A customized model may not support Google services. Change the profile anyway?</translation>
+    </message>
+    <message>
+        <source>Tips_ParameterCanNotEmpty</source>
+        <translation>Enter both the brand and the model.</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseSelectHistoryRecord</source>
+        <translation>Choose an earlier profile first.</translation>
+    </message>
+    <message>
+        <source>Tips_ProfileValueRefused</source>
+        <translation>Brand and model may hold only letters, digits, &quot;-&quot;, &quot;_&quot; and &quot;.&quot;.</translation>
+    </message>
+    <message>
+        <source>Tips_ChangeProfileFailed</source>
+        <translation>The phone did not take the new profile. Try again later.</translation>
     </message>
 </context>
 <context>
@@ -3787,6 +3875,58 @@ BrandB::Model2::Build.7</translation>
     <message>
         <source>Btn_Close</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Lb_NumOfWindowPerLine</source>
+        <translation>Per line</translation>
+    </message>
+    <message>
+        <source>Lb_SeparateOfWindow</source>
+        <translation>Gap between windows</translation>
+    </message>
+    <message>
+        <source>Lb_WindowSize</source>
+        <translation>Window size</translation>
+    </message>
+    <message>
+        <source>Lb_StartingPoint</source>
+        <translation>Starting point</translation>
+    </message>
+    <message>
+        <source>Lb_WindowOffset</source>
+        <translation>Window offset</translation>
+    </message>
+    <message>
+        <source>Lb_SeparateX</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Lb_SeparateY</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Lb_Width</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Lb_Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Lb_axisX</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Lb_axisY</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Lb_AutoAdjust</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Conf_Customize</source>
+        <translation>Customize</translation>
     </message>
 </context>
 <context>

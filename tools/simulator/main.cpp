@@ -32,6 +32,8 @@
 
 namespace {
 SimulatorHttpServer *g_server = nullptr;
+// How long a phone shows its restart after "reboot".
+constexpr int kRebootScreenMs = 4000;
 
 void onSignal(int)
 {
@@ -102,6 +104,8 @@ int main(int argc, char *argv[])
                                  std::printf("simulator: phone %s %s command: %s\n", qPrintable(uuid),
                                              host ? "host" : "guest", line.constData());
                                  std::fflush(stdout);
+                                 if (host && line.simplified() == "reboot")
+                                     channels.startReboot(uuid, kRebootScreenMs);
                                  const QByteArray note = AgentReplies::screenNote(host, line);
                                  if (!note.isEmpty())
                                      channels.addInputLine(uuid, note);

@@ -30,6 +30,11 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(28);
     painter.setFont(font);
+    if (state.rebooting) {
+        image.fill(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Rebooting…"));
+        return image;
+    }
     painter.drawText(QRect(0, 16, image.width(), 36), Qt::AlignHCenter, state.name);
     font.setPixelSize(22);
     painter.setFont(font);

@@ -24,6 +24,8 @@ struct PhoneScreenState
     QImage cameraPicture;
     // The last text its clipboard channel received (a macro's "input").
     QString clipboard;
+    // Restarting after a "reboot": the screen shows only that.
+    bool rebooting = false;
 };
 
 // The simulated phones' resolution, in which touches arrive.

@@ -127,7 +127,14 @@ PhoneScreenState SimulatedPhoneChannels::screenState(const QString &uuid) const
         state.cameraPicture = phone.cameraPicture.scaled(PhoneScreenCamera::kInsetRect.size(), Qt::IgnoreAspectRatio,
                                                          Qt::SmoothTransformation);
     state.clipboard = QString::fromUtf8(phone.clipboard);
+    state.rebooting = !phone.rebootEnds.hasExpired();
     return state;
+}
+
+void SimulatedPhoneChannels::startReboot(const QString &uuid, int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_phones[uuid].rebootEnds.setRemainingTime(ms);
 }
 
 void SimulatedPhoneChannels::onCamera(AgentConnection &c)

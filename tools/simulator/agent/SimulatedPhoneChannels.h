@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -50,6 +51,8 @@ public:
     // on the agent's thread.
     void addInputLine(const QString &uuid, const QByteArray &line);
     void setClipboard(const QString &uuid, const QByteArray &text);
+    // The screen shows a restart for the time given.
+    void startReboot(const QString &uuid, int ms);
 
 private:
     struct Phone
@@ -63,6 +66,7 @@ private:
         QList<AgentConnection *> messageChannels;
         int cameraPictures = 0;
         QImage cameraPicture;
+        QDeadlineTimer rebootEnds{0};
     };
 
     void onInput(AgentConnection &c);

@@ -1,4 +1,4 @@
-#include "phone_page/ProfileCommand.h"
+#include "util/ProfileCommand.h"
 
 #include <QStringList>
 
@@ -27,19 +27,32 @@ Outcome build(bool custom, const QString &code, QByteArray *command)
     if (parts.size() < 2)
         return Outcome::Skipped;
     for (const QString &part : parts) {
-        for (const QChar c : part) {
-            if (!isCodeCharacter(c))
-                return Outcome::Refused;
-        }
+        if (!isAllowedPart(part))
+            return Outcome::Refused;
     }
-    QString text = QStringLiteral("change_profile_ex %1").arg(parts.at(0) + QLatin1Char('-') + parts.at(1));
-    for (int i = 0; i < parts.size() && i < kMaxParts; ++i)
-        text += QStringLiteral("::") + parts.at(i);
-    const QByteArray bytes = text.toUtf8();
+    return buildEx(QStringList{parts.at(0) + QLatin1Char('-') + parts.at(1)} + parts.mid(0, kMaxParts), command);
+}
+
+Outcome buildEx(const QStringList &parts, QByteArray *command)
+{
+    for (const QString &part : parts) {
+        if (!isAllowedPart(part))
+            return Outcome::Refused;
+    }
+    const QByteArray bytes = QStringLiteral("change_profile_ex %1").arg(parts.join(QStringLiteral("::"))).toUtf8();
     if (bytes.size() > kMaxCommandBytes)
         return Outcome::Refused;
     *command = bytes;
     return Outcome::Ready;
+}
+
+bool isAllowedPart(const QString &part)
+{
+    for (const QChar c : part) {
+        if (!isCodeCharacter(c))
+            return false;
+    }
+    return true;
 }
 
 bool isSendable(const QString &code)
