@@ -46,7 +46,7 @@ SingleApplication::SingleApplication(int &argc, char **argv)
 void SingleApplication::runServer()
 {
     auto *server = new UserLocalServer(this);
-    connect(server, &QLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
+    connect(server, &UserLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
     if (!server->listenForUser(m_serverName)) {
         qDebug() << "initialize server failed, exiting...";
         m_quitBeforeLoop = true;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QTimer>
 
-class QLocalServer;
+class UserLocalServer;
 class QLocalSocket;
 
 // The console and the phone window have classes of these names; a program
@@ -47,7 +47,7 @@ private:
     void endIfIdle();
 
     bool m_quitBeforeLoop = false;
-    QLocalServer *m_server = nullptr;
+    UserLocalServer *m_server = nullptr;
     QString m_serverName;
     QLocalSocket *m_client = nullptr;
     QTimer m_idle;
