@@ -34,7 +34,10 @@
 #include "input/ShotTouchMgr.h"
 #include "input/WindowShakeManager.h"
 #include "mainwindow/MainWindow.h"
+#include "media/AudioRecordManager.h"
 #include "media/AudioService.h"
+#include "platform/LinuxAudioPlatform.h"
+#include "platform/RtcLibrary.h"
 #include "startup/PhoneGlobals.h"
 #include "startup/PhoneLog.h"
 #include "startup/ServiceFactory.h"
@@ -157,6 +160,21 @@ void completeStartup()
         gMainWindow->clickFullscreen();
     }
 }
+
+// The microphone ring is made before the window and given up at the end:
+// nothing removes a shared-memory segment that a process leaves behind. The
+// video library plays the phone's sound and cannot read the session mute
+// itself, so it is told.
+void startAudio(QCoreApplication *app)
+{
+    AudioService::instance();
+    QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
+        AudioService::instance()->stopService();
+        AudioRecordManager::instance()->detach();
+    });
+    if (auto *session = dynamic_cast<LinuxAudioPlatform *>(AudioPlatform::instance()))
+        session->setMuteListener([](bool muted) { RtcLibrary::instance()->mute(muted); });
+}
 } // namespace
 
 void stopChannelServices()
@@ -211,6 +229,7 @@ int runPhoneWindow(int &argc, char **argv)
         },
         false);
 
+    startAudio(app);
     gMainWindow = new MainWindow(nullptr);
     PhoneEventSink::instance()->setReceiver(gMainWindow);
     VMInfo::get()->maximized = false;
@@ -223,7 +242,6 @@ int runPhoneWindow(int &argc, char **argv)
     ObserveTouchMgr::getInstance();
     MobaAidTouchMgr::getInstance();
     DiMouseThread::getInstance()->start(QThread::InheritPriority);
-    AudioService::instance();
     ComputerMute::get()->InitDevice();
 
     QTimer::singleShot(10, Qt::PreciseTimer, app, completeStartup);

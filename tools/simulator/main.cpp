@@ -105,7 +105,8 @@ int main(int argc, char *argv[])
                                  const QByteArray note = AgentReplies::screenNote(host, line);
                                  if (!note.isEmpty())
                                      channels.addInputLine(uuid, note);
-                             });
+                             },
+                             &channels);
     std::printf("simulator: phone agents on 127.0.0.1:%d\n", agentPort);
     VideoFrameServer video;
     const quint16 videoPort = startSimulatorVideo(&video, &channels, &data, quint16(parser.value(videoOption).toInt()));

@@ -1,5 +1,7 @@
 #include "PhoneScreenRenderer.h"
 
+#include "MicrophoneTile.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPolygon>
@@ -49,6 +51,8 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
     for (int i = first; i < state.recentLines.size(); ++i, y += 24)
         painter.drawText(QRect(8, y, image.width() - 16, 24), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromLatin1(state.recentLines.at(i)));
+
+    drawMicrophoneTile(painter, state.microphoneOpen, state.microphoneLevel);
 
     // Drags, walks and casts show as the paths their fingers took.
     painter.setPen(QPen(kTrailColour, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

@@ -23,6 +23,9 @@ struct PhoneScreenState
     int cameraPictures = 0;
     // The last text its clipboard channel received (a macro's "input").
     QString clipboard;
+    // The phone's microphone, and the level of the desktop sound it hears (0 to 1).
+    bool microphoneOpen = false;
+    double microphoneLevel = 0.0;
 };
 
 // The simulated phones' resolution, in which touches arrive.

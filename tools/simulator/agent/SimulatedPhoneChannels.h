@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 #include "PhoneScreenRenderer.h"
 
 class AgentConnection;
@@ -36,6 +38,13 @@ public:
     // and the camera pictures it received.
     PhoneScreenState screenState(const QString &uuid) const;
 
+    bool microphoneOpen(const QString &uuid) const;
+    // Called on the agent's thread for every finger put down
+    // on a phone's screen, and with the new state whenever a tap on the
+    // "Microphone" tile opens or closes a phone's microphone.
+    void setTouchListener(std::function<void(const QString &uuid)> listener);
+    void setMicrophoneListener(std::function<void(const QString &uuid, bool open)> listener);
+
     // Input and clipboard that reach a phone by other channels (the sync
     // channel of synchronised operation), taken as the phone's own channels
     // take them. On the agent's thread.
@@ -53,6 +62,7 @@ private:
         QByteArray clipboard;
         QList<AgentConnection *> messageChannels;
         int cameraPictures = 0;
+        bool microphoneOpen = false;
     };
 
     void onInput(AgentConnection &c);
@@ -62,7 +72,12 @@ private:
     // Under m_mutex.
     void addInputLineLocked(Phone &phone, const QByteArray &line);
     void setClipboardLocked(Phone &phone, const QByteArray &text);
+    // The fingers put down by a touch line; a tap on the tile switches the microphone.
+    int pressesLocked(Phone &phone, const QString &uuid, const QByteArray &line);
+    void sendMessageLocked(Phone &phone, const QByteArray &message);
 
     mutable QMutex m_mutex;
     QHash<QString, Phone> m_phones;
+    std::function<void(const QString &uuid)> m_touchListener;
+    std::function<void(const QString &uuid, bool open)> m_microphoneListener;
 };
