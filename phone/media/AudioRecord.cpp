@@ -3,9 +3,14 @@
 #include "platform/rtc/MicrophoneRing.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QSharedMemory>
 
+#include <cerrno>
 #include <cstring>
+
+#include <signal.h>
+#include <unistd.h>
 
 AudioRecord::AudioRecord(QObject *parent)
     : QObject(parent)
@@ -44,6 +49,33 @@ bool AudioRecord::open(const QString &key)
     m_ringStart = m_header + MicrophoneRing::kHeaderBytes;
     m_ringEnd = m_header + MicrophoneRing::kSegmentBytes;
     return true;
+}
+
+int AudioRecord::removeLeftovers(const char *projectWord)
+{
+    // key shmid perms size cpid lpid nattch uid ...
+    QFile table(QStringLiteral("/proc/sysvipc/shm"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    // A file of /proc has no size: read to its end.
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    int removed = 0;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+        if (fields.size() < 8 || fields.at(3).toLongLong() != MicrophoneRing::kSegmentBytes
+            || fields.at(6).toInt() != 0 || fields.at(7).toUInt() != getuid())
+            continue;
+        const qint64 creator = fields.at(4).toLongLong();
+        if (creator <= 0 || ::kill(pid_t(creator), 0) == 0 || errno != ESRCH)
+            continue;
+        // Its key names the process that made it; the last to let go removes it.
+        QSharedMemory leftover(MicrophoneRing::key(projectWord, creator));
+        if (leftover.attach(QSharedMemory::ReadOnly)) {
+            leftover.detach();
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 void AudioRecord::detach()

@@ -24,6 +24,9 @@ public:
     bool open(const QString &key);
     // Gives the segment up; the last process to let go removes it.
     void detach();
+    // Removes the rings of this user's windows that ended without letting go
+    // (killed): nobody attaches to them any more. The count removed.
+    static int removeLeftovers(const char *projectWord);
     bool isAttached() const;
 
     void setEnabled(bool enabled) { m_enabled = enabled; }

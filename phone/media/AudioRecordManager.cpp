@@ -18,6 +18,7 @@ AudioRecordManager::AudioRecordManager()
     m_thread.setObjectName(QStringLiteral("AudioRecord"));
     m_record->moveToThread(&m_thread);
     m_thread.start(QThread::InheritPriority);
+    AudioRecord::removeLeftovers(projectName);
     m_record->open(MicrophoneRing::key(projectName, QCoreApplication::applicationPid()));
 }
 

@@ -3,6 +3,8 @@
 #include "media/GuestAudioDevice.h"
 #include "platform/rtc/MicrophoneRing.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QSharedMemory>
 #include <QtTest>
 
@@ -66,6 +68,20 @@ private:
     QSharedMemory m_segment;
 };
 
+// Whether a segment made by the process is listed.
+bool segmentOfCreatorListed(qint64 creator)
+{
+    QFile table(QStringLiteral("/proc/sysvipc/shm"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 4 && fields.at(4).toLongLong() == creator)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 
@@ -82,6 +98,7 @@ private slots:
     void ringWrites();
     void leftoverSegmentIsTakenOverAndCleared();
     void segmentGoesWithTheLastToLetGo();
+    void ringsOfKilledWindowsAreRemoved();
 };
 
 void TestAudioRings::circularBuffer_data()
@@ -247,6 +264,28 @@ void TestAudioRings::segmentGoesWithTheLastToLetGo()
 
     record.setEnabled(true);
     record.write("abcd", 4);
+}
+
+void TestAudioRings::ringsOfKilledWindowsAreRemoved()
+{
+    const char project[] = "AudioRingsLeftover";
+    QProcess killed;
+    killed.start(QStringLiteral(TEST_PROGRAMS_DIR "/leftover_ring"), {QString::fromLatin1(project)});
+    QVERIFY(killed.waitForFinished(30000));
+    QCOMPARE(killed.exitCode(), 0);
+    const qint64 pid = killed.readAllStandardOutput().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    QVERIFY(segmentOfCreatorListed(pid));
+
+    // A ring still held is kept.
+    const QString heldKey = key(project, QCoreApplication::applicationPid());
+    AudioRecord held;
+    QVERIFY(held.open(heldKey));
+
+    QVERIFY(AudioRecord::removeLeftovers(project) >= 1);
+    QVERIFY(!segmentOfCreatorListed(pid));
+    QVERIFY(held.isAttached());
+    QVERIFY(RingReader(heldKey).attach());
 }
 
 QTEST_GUILESS_MAIN(TestAudioRings)

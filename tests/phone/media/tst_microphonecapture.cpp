@@ -46,9 +46,11 @@ public:
         store(header, kReadOffset, w);
         return bytes;
     }
-    // The next stretch of at least the given bytes, once enough came.
+    // The next stretch of at least the given bytes, once enough came; what
+    // waited in the ring before is dropped.
     QByteArray collect(int bytes)
     {
+        take();
         QByteArray heard;
         QDeadlineTimer deadline(kCaptureWaitMs);
         while (heard.size() < bytes && !deadline.hasExpired()) {
@@ -136,7 +138,6 @@ void TestMicrophoneCapture::defaultSourceReachesTheRing()
     QVERIFY(m_reader->take().isEmpty());
 
     m_service->setMicrophoneOpen(true);
-    m_reader->take();
     const QByteArray heard = m_reader->collect(MicrophoneRing::kBytesPerSecond / 2);
     QVERIFY2(carriesTone(heard.mid(heard.size() / 4), 440), describe(heard).constData());
 }
