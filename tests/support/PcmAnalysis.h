@@ -5,22 +5,9 @@
 
 #include <cmath>
 
-// What a test hears in 16-bit stereo PCM: how loud it is and its pitch.
+// The pitch a test hears in 16-bit stereo PCM (its loudness is
+// RtcWire::soundLevel).
 namespace PcmAnalysis {
-
-// Root mean square of the left channel, 0 (silence) to 1 (full scale).
-inline double level(const QByteArray &pcm)
-{
-    const int frames = pcm.size() / 4;
-    if (frames == 0)
-        return 0.0;
-    double sum = 0;
-    for (int i = 0; i < frames; ++i) {
-        const double value = qFromLittleEndian<qint16>(pcm.constData() + i * 4) / 32768.0;
-        sum += value * value;
-    }
-    return std::sqrt(sum / frames);
-}
 
 // The frequency of a pure tone on the left channel, by its rising zero crossings.
 inline double frequency(const QByteArray &pcm, int sampleRate = 44100)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtEndian>
 
+#include <cmath>
+
 // The loopback video protocol between the video library and the simulator's
 // phone agents. The client sends one hello line, the server answers with one
 // line, then both sides send packets: a 4-byte big-endian word and that many
@@ -86,6 +88,21 @@ inline QByteArray framePacket(const QByteArray &jpeg)
     QByteArray packet(4, '\0');
     qToBigEndian<quint32>(quint32(jpeg.size()), packet.data());
     return packet + jpeg;
+}
+
+// Root mean square of the samples of sound in a packet's format, 0 (silence)
+// to 1 (full scale).
+inline double soundLevel(const QByteArray &pcm)
+{
+    const int samples = pcm.size() / 2;
+    if (samples == 0)
+        return 0.0;
+    double sum = 0;
+    for (int i = 0; i < samples; ++i) {
+        const double value = qFromLittleEndian<qint16>(pcm.constData() + i * 2) / 32768.0;
+        sum += value * value;
+    }
+    return std::sqrt(sum / samples);
 }
 
 // pcm holds at most kMaxSoundBytes.

@@ -1,5 +1,6 @@
 #include "PrivatePulseAudio.h"
 #include "PcmAnalysis.h"
+#include "platform/rtc/RtcWire.h"
 #include "media/AudioClock.h"
 #include "media/AudioDeviceProvider.h"
 #include "media/AudioInputPlayer.h"
@@ -299,7 +300,7 @@ void TestAudioPush::forcedFormatIsConvertedForTheRing()
     push.stop();
     const QByteArray heard = m_sink->bytes();
     QVERIFY2(qAbs(PcmAnalysis::frequency(heard) - 1000.0) < 10.0, qPrintable(QString::number(PcmAnalysis::frequency(heard))));
-    QVERIFY(qAbs(PcmAnalysis::level(heard) - 12000 / 32768.0 / std::sqrt(2.0)) < 0.02);
+    QVERIFY(qAbs(RtcWire::soundLevel(heard) - 12000 / 32768.0 / std::sqrt(2.0)) < 0.02);
     // Both sides carry it.
     QCOMPARE(qFromLittleEndian<qint16>(heard.constData() + 400), qFromLittleEndian<qint16>(heard.constData() + 402));
 }

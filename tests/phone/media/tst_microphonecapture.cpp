@@ -1,5 +1,6 @@
 #include "BusSpy.h"
 #include "PcmAnalysis.h"
+#include "platform/rtc/RtcWire.h"
 #include "PrivatePulseAudio.h"
 #include "media/AudioInputPlayer.h"
 #include "media/AudioInputThread.h"
@@ -67,13 +68,13 @@ private:
 // A tone of hz heard in the ring: its pitch and a level well above silence.
 bool carriesTone(const QByteArray &pcm, double hz)
 {
-    return qAbs(PcmAnalysis::frequency(pcm) - hz) < hz * 0.03 && PcmAnalysis::level(pcm) > 0.01;
+    return qAbs(PcmAnalysis::frequency(pcm) - hz) < hz * 0.03 && RtcWire::soundLevel(pcm) > 0.01;
 }
 
 QByteArray describe(const QByteArray &pcm)
 {
     return QByteArray::number(pcm.size()) + " bytes, " + QByteArray::number(PcmAnalysis::frequency(pcm)) + " Hz, level "
-        + QByteArray::number(PcmAnalysis::level(pcm));
+        + QByteArray::number(RtcWire::soundLevel(pcm));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "PcmAnalysis.h"
+#include "platform/rtc/RtcWire.h"
 #include "media/PcmConverter.h"
 
 #include <QtEndian>
@@ -126,7 +127,7 @@ void TestPcmConverter::otherRatesKeepPitchAndLength()
         const int held = 44100 / rate + 2;
         QVERIFY2(out.size() / 4 <= 44100 && out.size() / 4 >= 44100 - held, qPrintable(QString::number(out.size() / 4)));
         QVERIFY2(qAbs(PcmAnalysis::frequency(out) - 1000.0) < 5.0, qPrintable(QString::number(PcmAnalysis::frequency(out))));
-        QVERIFY(qAbs(PcmAnalysis::level(out) - 12000 / 32768.0 / std::sqrt(2.0)) < 0.02);
+        QVERIFY(qAbs(RtcWire::soundLevel(out) - 12000 / 32768.0 / std::sqrt(2.0)) < 0.02);
 
         // Chunks of any size give the same sound.
         PcmConverter chunked(pcmFormat(rate, 1, 16, QAudioFormat::SignedInt));

@@ -174,13 +174,13 @@ QByteArray toneSecond(int hz)
 
 QByteArray describeSound(const QByteArray &pcm)
 {
-    return QByteArray::number(pcm.size()) + " bytes, level " + QByteArray::number(PcmAnalysis::level(pcm)) + ", "
+    return QByteArray::number(pcm.size()) + " bytes, level " + QByteArray::number(RtcWire::soundLevel(pcm)) + ", "
         + QByteArray::number(PcmAnalysis::frequency(pcm)) + " Hz";
 }
 
 bool carriesTone(const QByteArray &pcm, double hz)
 {
-    return pcm.size() >= 4410 * 4 && PcmAnalysis::level(pcm) > 0.05 && qAbs(PcmAnalysis::frequency(pcm) - hz) < hz * 0.03;
+    return pcm.size() >= 4410 * 4 && RtcWire::soundLevel(pcm) > 0.05 && qAbs(PcmAnalysis::frequency(pcm) - hz) < hz * 0.03;
 }
 
 const char kDigest[] = "0123456789abcdef0123456789abcdef";
@@ -487,7 +487,7 @@ void TestRtcLibrary::phoneSoundPlaysUnlessMuted()
     QTest::qWait(1500);
     const QByteArray whileMuted = m_pulse.recorded();
     QVERIFY(whileMuted.size() > 44100 * 4);
-    QVERIFY2(PcmAnalysis::level(whileMuted) < 0.001, qPrintable(QString::number(PcmAnalysis::level(whileMuted))));
+    QVERIFY2(RtcWire::soundLevel(whileMuted) < 0.001, qPrintable(QString::number(RtcWire::soundLevel(whileMuted))));
 
     m_library->mute(false);
     QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));

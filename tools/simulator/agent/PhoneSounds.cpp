@@ -24,16 +24,3 @@ QByteArray PhoneSounds::touchTone()
     }
     return pcm;
 }
-
-double PhoneSounds::level(const QByteArray &pcm)
-{
-    const int samples = pcm.size() / 2;
-    if (samples == 0)
-        return 0.0;
-    double sum = 0;
-    for (int i = 0; i < samples; ++i) {
-        const double value = qFromLittleEndian<qint16>(pcm.constData() + i * 2) / 32768.0;
-        sum += value * value;
-    }
-    return std::sqrt(sum / samples);
-}

@@ -11,7 +11,5 @@ constexpr int kToneMs = 120;
 
 // The short tone a phone plays for each touch it receives.
 QByteArray touchTone();
-// Root mean square of the samples, 0 (silence) to 1 (full scale).
-double level(const QByteArray &pcm);
 
 } // namespace PhoneSounds

@@ -1,6 +1,5 @@
 #include "VideoFrameServer.h"
 
-#include "PhoneSounds.h"
 
 #include "channels/ChannelProtocol.h"
 
@@ -237,7 +236,7 @@ void VideoFrameServer::onPackets(Viewer *viewer)
         QMutexLocker lock(&m_mutex);
         Hearing &hearing = m_hearing[viewer->uuid];
         hearing.bytes += pcm.size();
-        hearing.level = PhoneSounds::level(pcm);
+        hearing.level = RtcWire::soundLevel(pcm);
         hearing.since.start();
     }
     if (got < 0)
