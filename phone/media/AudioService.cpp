@@ -5,6 +5,7 @@
 #include "media/AudioInputThread.h"
 #include "media/AudioRecordManager.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSemaphore>
 
@@ -14,13 +15,24 @@
 namespace {
 // How often a watch waiting for the GUI thread looks whether it is to end.
 constexpr int kHandOverSliceMs = 50;
+
+AudioService *theAudioService = nullptr;
+
+// The process's service outlives the application object: its threads end
+// while the audio plugins they use are still there.
+void stopTheAudioService()
+{
+    theAudioService->stopService();
+}
 } // namespace
 
 AudioService *AudioService::instance()
 {
     static AudioService *service = [] {
         AudioRecordManager::instance()->enable();
-        return new AudioService(AudioEnvironment::system());
+        theAudioService = new AudioService(AudioEnvironment::system());
+        qAddPostRoutine(stopTheAudioService);
+        return theAudioService;
     }();
     return service;
 }
