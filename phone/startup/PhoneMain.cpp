@@ -26,6 +26,7 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
+#include "database/AppDbManager.h"
 #include "input/DIJoystickThread.h"
 #include "input/DiMouseThread.h"
 #include "input/MobaAidTouchMgr.h"
@@ -36,8 +37,10 @@
 #include "mainwindow/MainWindow.h"
 #include "media/AudioRecordManager.h"
 #include "media/AudioService.h"
+#include "platform/EndRequestWatcher.h"
 #include "platform/LinuxAudioPlatform.h"
 #include "platform/RtcLibrary.h"
+#include "startup/DatabaseErrorNotice.h"
 #include "startup/PhoneGlobals.h"
 #include "startup/PhoneLog.h"
 #include "startup/ServiceFactory.h"
@@ -144,7 +147,10 @@ void connectStartupQueries()
     });
 }
 
-void completeStartup()
+// Long enough to read a sentence with an error in it.
+constexpr int kDatabaseErrorTipMs = 15000;
+
+void completeStartup(DatabaseErrorNotice *databaseError)
 {
     gMainWindow->initialize();
     WindowShakeManager::getInstance()->setWindow(gMainWindow);
@@ -155,6 +161,10 @@ void completeStartup()
         sync->startSync(sync->name());
     connectStartupQueries();
     runStartupQueries();
+    databaseError->setPresenter([](const QString &text) {
+        if (gMainWindow)
+            gMainWindow->showTip(text, QString(), kDatabaseErrorTipMs, QString());
+    });
     if (CustomConfig::getInstance()->value(QStringLiteral("save_window_status"), false).toBool() && !g_isBackground) {
         gMainWindow->setToolbarOpenClose(true);
         gMainWindow->clickFullscreen();
@@ -200,6 +210,9 @@ int runPhoneWindow(int &argc, char **argv)
 
     // Owned by the process: exitApp ends it without destructors.
     auto *app = new SingleApplication(argc, argv);
+    // A console that closes asks its windows to end: they end the normal way.
+    auto *endRequest = new EndRequestWatcher(app);
+    QObject::connect(endRequest, &EndRequestWatcher::requested, app, &QCoreApplication::quit);
     QApplication::setStyle(new ResizeMenuIconStyle);
     g_isBackground = app->background;
     loadStyle();
@@ -230,6 +243,10 @@ int runPhoneWindow(int &argc, char **argv)
         false);
 
     startAudio(app);
+    // The key-mapping caches read through the store from the first app change on.
+    auto *databaseError = new DatabaseErrorNotice(app);
+    KeymapStore::setCurrent(AppDbManager::getInstance());
+
     gMainWindow = new MainWindow(nullptr);
     PhoneEventSink::instance()->setReceiver(gMainWindow);
     VMInfo::get()->maximized = false;
@@ -244,7 +261,7 @@ int runPhoneWindow(int &argc, char **argv)
     DiMouseThread::getInstance()->start(QThread::InheritPriority);
     ComputerMute::get()->InitDevice();
 
-    QTimer::singleShot(10, Qt::PreciseTimer, app, completeStartup);
+    QTimer::singleShot(10, Qt::PreciseTimer, app, [databaseError] { completeStartup(databaseError); });
     gStartupDone = true;
     QApplication::exec();
 
@@ -252,5 +269,9 @@ int runPhoneWindow(int &argc, char **argv)
     DiMouseThread::getInstance()->stop();
     DIJoystickThread::getInstance()->stop();
     stopChannelServices();
+    // What other processes could still see goes first: the single-instance
+    // socket and the synchronisation ring.
+    app->stopLocalServer();
+    SynchronizerManager::getInstance()->stopSync();
     exitApp(0);
 }
