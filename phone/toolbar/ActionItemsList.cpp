@@ -3,6 +3,7 @@
 #include "config/DevodGlobals.h"
 #include "mainwindow/ToolbarItems.h"
 #include "util/DisplayScale.h"
+#include "util/UiHelpers.h"
 
 #include <QDataStream>
 #include <QDrag>
@@ -13,6 +14,8 @@
 
 namespace {
 const char kDragFormat[] = "action-icon";
+// Below this a label is no longer read at a glance.
+const int kSmallestLabelPixels = 7;
 
 bool shownInEditor(int id)
 {
@@ -35,28 +38,28 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, option, m_view) + 1;
-        const int room = m_view->gridSize().width() - 2 * margin;
         QFont font = option->font;
-        int pixels = font.pixelSize();
-        const QStringList words = option->text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        auto widest = [&words](const QFont &font) {
-            const QFontMetrics metrics(font);
-            int widest = 0;
-            for (const QString &word : words)
-                widest = qMax(widest, metrics.horizontalAdvance(word));
-            return widest;
-        };
-        if (pixels <= 0 || widest(font) <= room)
+        if (font.pixelSize() <= 0)
             return;
-        while (pixels > 6 && widest(font) > room)
-            font.setPixelSize(--pixels);
+        // Every layout asks every item; the labels are few.
+        const QString key = QString::number(font.pixelSize()) + QLatin1Char(' ') + option->text;
+        auto fitted = m_fitted.find(key);
+        if (fitted == m_fitted.end()) {
+            const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, option, m_view) + 1;
+            const int room = m_view->gridSize().width() - 2 * margin;
+            const QStringList words = option->text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            fitted = m_fitted.insert(key, fittingPixelSize(font, words, room, kSmallestLabelPixels));
+        }
+        if (*fitted == font.pixelSize())
+            return;
+        font.setPixelSize(*fitted);
         option->font = font;
         option->fontMetrics = QFontMetrics(font);
     }
 
 private:
     QListView *m_view;
+    mutable QHash<QString, int> m_fitted;
 };
 
 // The middle of an item: the drop marker moves only while the cursor is in it,
@@ -100,15 +103,16 @@ bool ActionItemsList::isItemSupported(int id)
     return !item || toolbarItemSupported(*item);
 }
 
-QListWidgetItem *ActionItemsList::makeItem(int id) const
+QListWidgetItem *ActionItemsList::makeItem(int id)
 {
     QString icon;
     QString pressedIcon;
     QString tip;
     QString text;
     toolbarItemInfo(unsigned(id), icon, pressedIcon, tip, text);
-    QIcon both;
-    if (!icon.isEmpty()) {
+    // Adding a file reads the picture; an item's icon is read once.
+    QIcon &both = m_icons[id];
+    if (both.isNull() && !icon.isEmpty()) {
         both.addFile(icon, QSize(), QIcon::Normal, QIcon::Off);
         both.addFile(pressedIcon, QSize(), QIcon::Selected, QIcon::Off);
     }
@@ -121,22 +125,20 @@ QListWidgetItem *ActionItemsList::makeItem(int id) const
 
 void ActionItemsList::addActionItem(int id)
 {
-    appendItem(id);
+    addItem(makeItem(id));
+    setRowHidden(count() - 1, !shownInEditor(id));
     emit sigResizeEvent();
-}
-
-void ActionItemsList::appendItem(int id)
-{
-    QListWidgetItem *item = makeItem(id);
-    addItem(item);
-    item->setHidden(!shownInEditor(id));
 }
 
 void ActionItemsList::setItems(const QList<int> &ids)
 {
-    // One fitting for the whole list: each would lay every item out again.
+    // Rows are hidden once all are in, and the list fitted once: hidden rows
+    // are tracked per row, and every insertion would update them all.
+    const int first = count();
     for (int id : ids)
-        appendItem(id);
+        addItem(makeItem(id));
+    for (int row = first; row < count(); ++row)
+        setRowHidden(row, !shownInEditor(item(row)->data(Qt::UserRole).toInt()));
     emit sigResizeEvent();
 }
 
@@ -165,12 +167,11 @@ void ActionItemsList::updateHeight()
     QListWidgetItem *first = nullptr;
     QListWidgetItem *last = nullptr;
     for (int row = 0; row < count(); ++row) {
-        QListWidgetItem *it = item(row);
-        if (it->isHidden())
+        if (isRowHidden(row))
             continue;
         if (!first)
-            first = it;
-        last = it;
+            first = item(row);
+        last = item(row);
     }
     const bool twoRows = first && last != first && visualItemRect(first).top() != visualItemRect(last).top();
     setFixedHeight(int((twoRows ? 96 : 48) * gScale));
@@ -262,7 +263,7 @@ void ActionItemsList::hideUnshownItems()
     for (int row = 0; row < count(); ++row) {
         QListWidgetItem *it = item(row);
         if (it != m_placeholder)
-            it->setHidden(!shownInEditor(it->data(Qt::UserRole).toInt()));
+            setRowHidden(row, !shownInEditor(it->data(Qt::UserRole).toInt()));
     }
 }
 

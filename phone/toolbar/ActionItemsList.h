@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QListWidget>
 
 #include <functional>
@@ -47,8 +49,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    QListWidgetItem *makeItem(int id) const;
-    void appendItem(int id);
+    QListWidgetItem *makeItem(int id);
     void dragCurrentItem();
     void removePlaceholder();
     void hideUnshownItems();
@@ -58,4 +59,5 @@ private:
     QListWidgetItem *m_placeholder = nullptr;
     bool m_pressed = false;
     DragRunner m_dragRunner;
+    QHash<int, QIcon> m_icons;
 };

@@ -40,19 +40,6 @@ int FlowLayout::heightForWidth(int) const
     return 0;
 }
 
-QSize FlowLayout::minimumSize() const
-{
-    int width = -1;
-    int height = -1;
-    for (QLayoutItem *item : m_items) {
-        const QSize size = item->minimumSize();
-        width = qMax(width, size.width());
-        height = qMax(height, size.height());
-    }
-    const int margin = contentsMargins().left();
-    return QSize(width + 2 * margin, height + 2 * margin);
-}
-
 QSize FlowLayout::sizeHint() const
 {
     if (m_flow == RowFlow)
@@ -69,6 +56,11 @@ void FlowLayout::setGeometry(const QRect &rect)
         layoutRows(rect);
     else if (m_flow == ColumnFlow)
         layoutColumns(rect);
+}
+
+QSize FlowLayout::placedSize(QLayoutItem *item) const
+{
+    return hasItemSize() ? QSize(m_itemWidth, m_itemHeight) : item->sizeHint();
 }
 
 QList<QLayoutItem *> FlowLayout::shownItems() const
@@ -91,7 +83,7 @@ void FlowLayout::layoutRows(const QRect &rect)
     int y = rect.y() + m.top();
     int lineHeight = 0;
     for (QLayoutItem *item : shownItems()) {
-        const QSize size = hasItemSize() ? QSize(m_itemWidth, m_itemHeight) : item->sizeHint();
+        const QSize size = placedSize(item);
         const int sx = horizontalSpacingFor(item);
         const int sy = verticalSpacingFor(item);
         if (x + size.width() > right && lineHeight > 0) {
@@ -117,7 +109,7 @@ void FlowLayout::layoutColumns(const QRect &rect)
     int y = y0;
     int columnWidth = 0;
     for (QLayoutItem *item : shownItems()) {
-        const QSize size = hasItemSize() ? QSize(m_itemWidth, m_itemHeight) : item->sizeHint();
+        const QSize size = placedSize(item);
         const int sx = horizontalSpacingFor(item);
         const int sy = verticalSpacingFor(item);
         if (y + size.height() > bottom && columnWidth > 0) {

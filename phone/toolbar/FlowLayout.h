@@ -24,13 +24,14 @@ public:
     Qt::Orientations expandingDirections() const override;
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
-    QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect &rect) override;
 
 private:
     bool hasItemSize() const { return m_itemWidth > 0 && m_itemHeight > 0; }
     QList<QLayoutItem *> shownItems() const;
+    // An item's size in the layout passes (the size hints use the widget's).
+    QSize placedSize(QLayoutItem *item) const;
     void layoutRows(const QRect &rect);
     void layoutColumns(const QRect &rect);
     // Lines of the size hint: rows in row flow, columns in column flow.

@@ -4,6 +4,7 @@
 #include "config/VMInfo.h"
 #include "media/CustomizeToolTipEx.h"
 #include "media/PopMessageManager.h"
+#include "util/UiHelpers.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -127,33 +128,23 @@ void TipToolButton::fitText()
         setStyleSheet(QString());
     // A label wider than the button is broken at the blank that leaves the
     // shorter longest line; a word that still does not fit gets a smaller font.
-    QFont measured = font();
+    const QFont measured = font();
     const int room = width();
-    auto longestOf = [&measured](const QStringList &lines) {
-        const QFontMetrics metrics(measured);
-        int longest = 0;
-        for (const QString &line : lines)
-            longest = qMax(longest, metrics.horizontalAdvance(line));
-        return longest;
-    };
     QStringList lines{m_buttonText};
-    if (longestOf(lines) > room) {
+    if (widestLine(measured, lines) > room) {
         int best = -1;
         for (int at = m_buttonText.indexOf(QLatin1Char(' ')); at > 0; at = m_buttonText.indexOf(QLatin1Char(' '), at + 1)) {
             const QStringList split{m_buttonText.left(at), m_buttonText.mid(at + 1)};
-            const int longest = longestOf(split);
-            if (best < 0 || longest < best) {
-                best = longest;
+            const int widest = widestLine(measured, split);
+            if (best < 0 || widest < best) {
+                best = widest;
                 lines = split;
             }
         }
     }
-    int pixels = measured.pixelSize();
-    if (pixels > 0 && longestOf(lines) > room) {
-        while (pixels > kSmallestTextPixels && longestOf(lines) > room)
-            measured.setPixelSize(--pixels);
-        setStyleSheet(QStringLiteral("font-size: %1px;").arg(pixels));
-    }
+    if (measured.pixelSize() > 0 && widestLine(measured, lines) > room)
+        setStyleSheet(QStringLiteral("font-size: %1px;")
+                          .arg(fittingPixelSize(measured, lines, room, kSmallestTextPixels)));
     const QString shown = lines.join(QLatin1Char('\n'));
     if (text() != shown)
         setText(shown);

@@ -49,19 +49,6 @@ QSize FlowLayout::sizeHint() const
     return QSize(right + margin, bottom + margin);
 }
 
-QSize FlowLayout::minimumSize() const
-{
-    int width = -1;
-    int height = -1;
-    for (QLayoutItem *item : m_items) {
-        const QSize size = item->minimumSize();
-        width = qMax(width, size.width());
-        height = qMax(height, size.height());
-    }
-    const int margin = contentsMargins().left();
-    return QSize(width + 2 * margin, height + 2 * margin);
-}
-
 int FlowLayout::doLayout(const QRect &rect, bool testOnly) const
 {
     int left = 0;

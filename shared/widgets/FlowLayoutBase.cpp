@@ -37,6 +37,19 @@ QLayoutItem *FlowLayoutBase::takeAt(int index)
     return m_items.takeAt(index);
 }
 
+QSize FlowLayoutBase::minimumSize() const
+{
+    int width = -1;
+    int height = -1;
+    for (QLayoutItem *item : m_items) {
+        const QSize size = item->minimumSize();
+        width = qMax(width, size.width());
+        height = qMax(height, size.height());
+    }
+    const int margin = contentsMargins().left();
+    return QSize(width + 2 * margin, height + 2 * margin);
+}
+
 int FlowLayoutBase::horizontalSpacing() const
 {
     return m_hSpace >= 0 ? m_hSpace : spacingFromStyle(QStyle::PM_LayoutHorizontalSpacing);

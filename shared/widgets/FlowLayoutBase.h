@@ -17,6 +17,8 @@ public:
     int count() const override;
     QLayoutItem *itemAt(int index) const override;
     QLayoutItem *takeAt(int index) override;
+    // The largest minimum of the items in each direction, plus the margins.
+    QSize minimumSize() const override;
 
     // The stored spacing, else the parent's; -1 when neither says.
     int horizontalSpacing() const;

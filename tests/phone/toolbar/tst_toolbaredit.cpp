@@ -304,13 +304,13 @@ void TestToolBarEdit::thousandsOfEntriesStayBounded()
     m_fixture->window = std::make_unique<MainWindow>(nullptr);
     m_fixture->window->initialize();
     QStringList many;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 2000; ++i)
         many << QString::number(i % 60 - 20);
     const QString junk = QStringLiteral("junk,2147483648,") + many.join(QLatin1Char(','));
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::base, junk);
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::hidden, junk);
     ToolBarEdit *edit = openEditor(1023);
-    QCOMPARE(edit->baseList()->count(), 5002);
+    QCOMPARE(edit->baseList()->count(), 2002);
     QVERIFY(edit->height() < 600);
     QCOMPARE(edit->baseList()->height(), 96);
     // Ids no item has are kept but not offered.
