@@ -46,7 +46,7 @@ void TipToolButton::setIconOnly()
     m_buttonText.clear();
     setText(QString());
     setProperty("mode", QVariant(0));
-    repolish();
+    repolish(this);
 }
 
 void TipToolButton::setTipText(const QString &title, const QString &content)
@@ -152,12 +152,6 @@ void TipToolButton::fitText()
     const QVariant count(int(lines.size()));
     if (property("lines") != count) {
         setProperty("lines", count);
-        repolish();
+        repolish(this);
     }
-}
-
-void TipToolButton::repolish()
-{
-    style()->unpolish(this);
-    style()->polish(this);
 }

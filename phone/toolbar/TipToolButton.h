@@ -43,7 +43,6 @@ protected:
     bool tipDue() const;
 
 private:
-    void repolish();
     void fitText();
 
     QString m_tipTitle;
