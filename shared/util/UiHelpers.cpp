@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QHoverEvent>
 #include <QMimeData>
 #include <QStringList>
@@ -122,4 +123,18 @@ int fittingPixelSize(QFont font, const QStringList &lines, int room, int smalles
     while (pixels > smallest && widestLine(font, lines) > room)
         font.setPixelSize(--pixels);
     return pixels;
+}
+
+void elideHeaderTexts(QHeaderView *header)
+{
+    QAbstractItemModel *model = header ? header->model() : nullptr;
+    if (!model)
+        return;
+    header->setTextElideMode(Qt::ElideRight);
+    const Qt::Orientation orientation = header->orientation();
+    const int count = orientation == Qt::Horizontal ? model->columnCount() : model->rowCount();
+    for (int section = 0; section < count; ++section) {
+        const QVariant title = model->headerData(section, orientation, Qt::DisplayRole);
+        model->setHeaderData(section, orientation, title, Qt::ToolTipRole);
+    }
 }

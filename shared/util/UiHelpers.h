@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QFont;
+class QHeaderView;
 class QWidget;
 
 // Theme colour values are "RRGGBB" or "RRGGBB:AA" (AA: 00 transparent, FF opaque).
@@ -33,3 +34,7 @@ DEVOD_EXPORT int widestLine(const QFont &font, const QStringList &lines);
 // The font's pixel size, lowered step by step (not below smallest) until the
 // widest line fits the room.
 DEVOD_EXPORT int fittingPixelSize(QFont font, const QStringList &lines, int room, int smallest);
+// For a header whose sections are narrower than their titles: titles end in
+// "…" where they do not fit, and each section's tool tip is its whole title.
+// Call again after the titles change.
+DEVOD_EXPORT void elideHeaderTexts(QHeaderView *header);
