@@ -180,7 +180,9 @@ bool RodeExpandWidget::tipShown() const
 
 bool RodeExpandWidget::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowDeactivate && !m_closed && !tipShown())
+    // Hiding the panel on Esc deactivates it; it lives on until the release,
+    // which must not reach the phone.
+    if (event->type() == QEvent::WindowDeactivate && !m_closed && !m_escapeDown && !tipShown())
         close();
     return QWidget::event(event);
 }
@@ -225,7 +227,7 @@ bool RodeExpandWidget::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::ApplicationStateChange:
         // Creating the panel's window hands on states from before it showed.
-        if (isVisible() && !tipShown()
+        if (isVisible() && !m_escapeDown && !tipShown()
             && static_cast<QApplicationStateChangeEvent *>(event)->applicationState() != Qt::ApplicationActive)
             close();
         break;

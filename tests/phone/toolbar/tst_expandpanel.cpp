@@ -336,6 +336,10 @@ void TestExpandPanel::escapeClosesItWithoutReachingThePhone()
 
     env.sendKey(QEvent::KeyPress, Qt::Key_Escape, 1);
     QVERIFY(panel->isHidden());
+    // On a desktop, hiding the active panel deactivates it before the release comes.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(panel, &deactivate);
+    QCOMPARE(env.window->expandWidget(), panel.data());
     env.sendKey(QEvent::KeyRelease, Qt::Key_Escape, 1);
     QVERIFY(!env.window->expandWidget());
     QTRY_VERIFY(!panel);
