@@ -11,10 +11,10 @@ class QLocalSocket;
 // this thread alone: pushes and questions from any thread are queued to it
 // and written here in the order they were made. On start it asks the window
 // for its phone ("getuuid") and reports the answer with uuidReceived; a
-// window that gives none is dropped. The window speaks only to answer: what
-// it sends between questions is read and thrown away, and a window that
-// sends more than maxAnswerBytes in an answer or between two questions is
-// dropped.
+// window that gives none is dropped. The window speaks only to answer: an
+// answer that comes after its question's time is passed over, what it sends
+// unasked is read and thrown away, and a window that sends more than
+// maxAnswerBytes in an answer or unasked between two questions is dropped.
 class ZadezElientThread2 : public QThread
 {
     Q_OBJECT
