@@ -152,11 +152,14 @@ bool InputRecord::stopRecord(RecordData &out, const QString &path)
         } else if (m_file) {
             m_file->close();
             m_file.reset();
-            // Uploaded under the script's own name.
+            // Uploaded under the script's own name, which in English is the
+            // recording's own file name: that file must not be removed first.
             const QString target = QDir(QFileInfo(m_filePath).path()).filePath(m_current.name);
-            QFile::remove(target);
-            if (QFile::rename(m_filePath, target))
-                m_filePath = target;
+            if (QFileInfo(target) != QFileInfo(m_filePath)) {
+                QFile::remove(target);
+                if (QFile::rename(m_filePath, target))
+                    m_filePath = target;
+            }
             fromRecording = true;
         }
         filePath = m_filePath;

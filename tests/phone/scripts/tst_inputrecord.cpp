@@ -9,11 +9,26 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
 #include <memory>
 #include <thread>
+
+namespace {
+// Gives the script names the English text, which is also the name of the
+// recording's own file.
+class EnglishScriptNames : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *sourceText, const char *, int) const override
+    {
+        return qstrcmp(sourceText, "Tips_MyScript") == 0 ? QStringLiteral("MyScript") : QString();
+    }
+};
+} // namespace
 
 // The recorder on a clock the test moves and a fake script library: what a
 // recording writes and uploads, and the commands a play sends.
@@ -26,6 +41,7 @@ private slots:
     void emptyRecordingUploadsNothing();
     void pausedSpansAreLeftOut();
     void wrongStatesChangeNothing();
+    void stopUploadsUnderTheScriptName_data();
     void stopUploadsUnderTheScriptName();
     void uploadEndLeavesANewRecordingAlone();
     void linesFromTwoThreadsStayWhole();
@@ -140,9 +156,21 @@ void TestInputRecord::wrongStatesChangeNothing()
     QCOMPARE(recorder()->getStatus(), int(InputRecord::Recording));
 }
 
+void TestInputRecord::stopUploadsUnderTheScriptName_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("name differs from the file's") << false;
+    QTest::newRow("name is the file's") << true;
+}
+
 void TestInputRecord::stopUploadsUnderTheScriptName()
 {
+    QFETCH(bool, english);
+    EnglishScriptNames texts;
+    if (english)
+        QCoreApplication::installTranslator(&texts);
     const QString prefix = QObject::tr("Tips_MyScript");
+    QCOMPARE(prefix == QLatin1String("MyScript"), english);
     m_storage->setList((prefix + "1.mir###1###1\n" + prefix + "2.mir###1###1\n").toUtf8());
     ScriptFilesManager::getInstance()->loadFilesInfo(false);
     QVERIFY(recorder()->startRecord());
