@@ -36,6 +36,8 @@ CaptureViewWidget::CaptureViewWidget(bool bUseFake, QWidget *parent)
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_hint = new QLabel(tr("Lb_MakeSureOpenCameraApp"), m_contentWidget);
     m_hint->setObjectName(QStringLiteral("RodeLabelText_Regular_12_Orange"));
+    // Beside the buttons of a 500-px viewfinder the sentence needs two lines.
+    m_hint->setWordWrap(true);
     auto smallButton = [this, s](const char *name, const QString &tip) {
         auto *button = new QPushButton(m_contentWidget);
         button->setObjectName(QLatin1String(name));

@@ -7,7 +7,10 @@
 #include "media/CameraImageWidget.h"
 #include "media/CameraNotify.h"
 #include "media/CaptureViewWidget.h"
+#include "widgets/AppStyle.h"
+#include "widgets/AppTexts.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSharedMemory>
 #include <QSignalSpy>
@@ -56,6 +59,7 @@ private slots:
     void physicalViewShowsTheSegment();
     void virtualViewIsSeeThrough();
     void closeButtonEndsTheCameraUse();
+    void hintIsWholeAtTheOpeningSize();
 
 private:
     QTemporaryDir m_tmp;
@@ -182,6 +186,34 @@ void TestViewfinder::closeButtonEndsTheCameraUse()
     QCOMPARE(closed.count(), 1);
     QVERIFY(!view.isVisible());
     QVERIFY(!CameraNotify::instance()->isRunning());
+}
+
+void TestViewfinder::hintIsWholeAtTheOpeningSize()
+{
+    // With the program's texts and look, at the 500 px square the phone window opens it with.
+    QObject texts;
+    installTexts(&texts);
+    QVERIFY(loadStyle());
+    CaptureViewWidget view(false, nullptr);
+    view.resize(500, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *hint = view.findChild<QLabel *>(QStringLiteral("RodeLabelText_Regular_12_Orange"));
+    QVERIFY(hint);
+    QVERIFY(!hint->text().startsWith(QLatin1String("Lb_")));
+    const QFontMetrics metrics(hint->font());
+    if (hint->wordWrap()) {
+        QVERIFY(hint->heightForWidth(hint->width()) <= hint->height() + 1);
+        for (const QString &word : hint->text().split(QLatin1Char(' ')))
+            QVERIFY2(metrics.horizontalAdvance(word) <= hint->contentsRect().width() + 1, qPrintable(word));
+    } else {
+        QVERIFY2(metrics.horizontalAdvance(hint->text()) <= hint->contentsRect().width() + 1,
+                 qPrintable(QStringLiteral("%1 px of text in %2")
+                                .arg(metrics.horizontalAdvance(hint->text()))
+                                .arg(hint->contentsRect().width())));
+    }
+    QVERIFY(hint->geometry().right() < view.mirrorButton()->geometry().left());
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(TestViewfinder)
