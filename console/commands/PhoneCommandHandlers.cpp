@@ -394,11 +394,13 @@ QString PhoneCommandHandlers::handleListApps(const QString &phones)
     return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
         QStringList lines;
         QSet<QString> seen;
+        int answered = 0;
         for (const CommandPhone &phone : list) {
             bool timedOut = false;
             const QByteArray reply = waitForGuest(phone, PhoneCommandTexts::listPackages(), &timedOut);
             if (timedOut)
                 continue;
+            ++answered;
             for (const QString &line : replyText(reply).split(QLatin1Char('\n'), Qt::KeepEmptyParts)) {
                 // The union of package lines: a list's closing line end adds no line.
                 if (!line.isEmpty() && !seen.contains(line)) {
@@ -407,7 +409,8 @@ QString PhoneCommandHandlers::handleListApps(const QString &phones)
                 }
             }
         }
-        return lines.join(QLatin1Char('\n'));
+        // An empty list means no apps only when some phone said so.
+        return answered == 0 ? CommandReplies::timedOut() : lines.join(QLatin1Char('\n'));
     });
 }
 

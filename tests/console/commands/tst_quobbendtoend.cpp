@@ -132,6 +132,7 @@ private slots:
     void requestsEndWhereTheClientEndsThem();
     void refusedBeforeSending_data();
     void refusedBeforeSending();
+    void floodsLoseNothingSilently();
 
 private:
     std::unique_ptr<FakePhoneAgent> m_a;
@@ -277,6 +278,10 @@ void TestQuobbEndToEnd::emptyResultsAreReplies()
     QCOMPARE(apps.out, QByteArray());
     QCOMPARE(apps.err, QByteArray());
     QCOMPARE(apps.code, 0);
+    // Not when no phone answered.
+    const Run silent = quobb({ "ListApps", "-i", "mute" });
+    QCOMPARE(silent.out, QByteArray("ERROR: operation timed out.\n"));
+    QCOMPARE(silent.code, 1);
 
     PhoneManager::getInstance()->clear();
     const Run none = quobb({ "GetList" });
@@ -327,6 +332,29 @@ void TestQuobbEndToEnd::refusedBeforeSending()
     QVERIFY(!run.err.isEmpty());
     // Anything sent would have reached the server while Quobb ran.
     QCOMPARE(received.size(), 0);
+}
+
+void TestQuobbEndToEnd::floodsLoseNothingSilently()
+{
+    // The silent phone holds every command it is sent: past the pool's room
+    // the rest fail at once, and the reply counts both.
+    SocketServiceManager *pool = SocketServiceManager::pool("guestCommand");
+    pool->setItemLimit(40);
+    QStringList ids;
+    for (int i = 0; i < 60; ++i)
+        ids << "mute";
+    const Run run = quobb({ "home", "-i", ids.join(';') });
+    pool->setItemLimit(SocketServiceManager::kDefaultItemLimit);
+    pool->cancelItems("mute", CommandSocket);
+    // Earlier tests may have left a request of the silent phone in the pool.
+    const QRegularExpression counted(
+        "^ERROR: the command did not reach device\\(s\\) mute \\((\\d+) of 60 commands\\) and device\\(s\\) "
+        "mute did not answer in time \\((\\d+) of 60 commands\\)\\.\n$");
+    const QRegularExpressionMatch match = counted.match(QString::fromUtf8(run.out));
+    QVERIFY2(match.hasMatch(), run.out.constData());
+    QVERIFY(match.captured(1).toInt() >= 20);
+    QCOMPARE(match.captured(1).toInt() + match.captured(2).toInt(), 60);
+    QCOMPARE(run.code, 1);
 }
 
 int main(int argc, char **argv)
