@@ -171,10 +171,11 @@ void SingleApplication::onHandleResults(const QString &receiveData, QLocalSocket
 
     if (!socketDev)
         return;
-    // A client that closed its write side waits for the reply on the half it
-    // kept open; the socket itself has closed.
+    // A client that closed its write side (Quobb) waits for the reply on the
+    // half it kept, after its socket closed itself: the reply goes through the
+    // request's kept descriptor, whenever the request ended.
     auto *request = qobject_cast<LocalRequestThread *>(QThread::currentThread());
-    if (request && request->peerEndedRequest())
+    if (request && request->canWriteToPeer())
         request->writeToPeer(result.hasReply ? upToZeroByte(result.reply) : QByteArray(), closeTimeoutMs);
     else if (result.hasReply)
         emit sigWriteSocket(socketDev, result.reply);

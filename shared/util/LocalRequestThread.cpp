@@ -119,7 +119,6 @@ void LocalRequestThread::onPeerGone()
     if (m_done)
         return;
     m_buffer.append(m_socket->readAll());
-    m_peerEnded = m_peerFd >= 0;
     if (m_buffer.isEmpty())
         abandon(Refusal::Empty);
     else if (m_buffer.size() > m_limits.maxBytes)
@@ -146,9 +145,6 @@ void LocalRequestThread::dispatchOnce()
     m_quiet.stop();
     m_deadline.stop();
     disconnect(m_socket, nullptr, this, nullptr);
-    // The socket is still open and answers itself.
-    if (!m_peerEnded)
-        closeDescriptor(&m_peerFd);
     start();
 }
 
@@ -169,4 +165,6 @@ void LocalRequestThread::abandon(Refusal why)
 void LocalRequestThread::run()
 {
     emit resultReady(QString::fromUtf8(m_buffer), m_socket);
+    // A server that answered through the socket leaves the line to it.
+    closeDescriptor(&m_peerFd);
 }

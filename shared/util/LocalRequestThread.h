@@ -10,7 +10,7 @@
 
 // One connection to a local command server. The request is gathered on the
 // thread that owns the socket: it is complete when the peer closes its end
-// (its write side only, when it waits for a reply: see peerEndedRequest()),
+// (its write side only, when it waits for a reply: see writeToPeer()),
 // sends nothing more for a short while, or isComplete() says so. Only the
 // gathered text is handed to the thread, which emits resultReady there so
 // that slow handlers do not block the socket's thread. A request that grows
@@ -32,12 +32,13 @@ public:
     ~LocalRequestThread() override;
 
     QLocalSocket *socket() const { return m_socket; }
-    // The peer ended its request by closing its write side. The socket has
-    // closed itself then, so the reply goes through writeToPeer().
-    bool peerEndedRequest() const { return m_peerEnded; }
-    // On this thread, once the peer ended its request: writes the reply
-    // (waiting at most timeoutMs for a slow reader) and ends the connection.
-    // False when the peer left or did not read in time.
+    // A peer that waits for a reply may end its request by closing its write
+    // side, and the socket then closes itself: the connection's descriptor is
+    // kept for the reply, until run() returns.
+    bool canWriteToPeer() const { return m_peerFd >= 0; }
+    // On this thread, from resultReady: writes the reply through the kept
+    // descriptor (waiting at most timeoutMs for a slow reader) and lets the
+    // connection go. False when the peer left or did not read in time.
     bool writeToPeer(const QByteArray &bytes, int timeoutMs);
     const Limits &limits() const { return m_limits; }
 
@@ -74,5 +75,4 @@ private:
     bool m_done = false;
     // The connection's descriptor, kept past the socket's own for the reply.
     int m_peerFd = -1;
-    bool m_peerEnded = false;
 };

@@ -353,14 +353,16 @@ void TestPhoneCommandHandlers::everyPhoneGetsItsCommandOrIsNamed_data()
     QTest::addColumn<PhoneVerb>("verb");
     QTest::addColumn<QString>("reply");
 
+    // Named twice, a phone gets its command twice.
+    static const QString named = QStringLiteral("a;b;lost;mute;b;lost");
     const QList<QPair<const char *, PhoneVerb>> verbs {
-        { "reboot", [](PhoneCommandHandlers &h) { return h.handleReboot("a;b;lost;mute;b;lost"); } },
-        { "reset", [](PhoneCommandHandlers &h) { return h.handleReset("a;b;lost;mute;b;lost"); } },
-        { "install", [](PhoneCommandHandlers &h) { return h.handleInstallApk("a;b;lost;mute;b;lost", "/x.apk"); } },
-        { "uninstall", [](PhoneCommandHandlers &h) { return h.handleUninstallApk("a;b;lost;mute;b;lost", "c.d"); } },
-        { "launch", [](PhoneCommandHandlers &h) { return h.handleLaunchApp("a;b;lost;mute;b;lost", "c.d"); } },
-        { "stop", [](PhoneCommandHandlers &h) { return h.handleStopApp("a;b;lost;mute;b;lost", "c.d"); } },
-        { "home", [](PhoneCommandHandlers &h) { return h.handleHome("a;b;lost;mute;b;lost"); } },
+        { "reboot", [](PhoneCommandHandlers &h) { return h.handleReboot(named); } },
+        { "reset", [](PhoneCommandHandlers &h) { return h.handleReset(named); } },
+        { "install", [](PhoneCommandHandlers &h) { return h.handleInstallApk(named, "/x.apk"); } },
+        { "uninstall", [](PhoneCommandHandlers &h) { return h.handleUninstallApk(named, "c.d"); } },
+        { "launch", [](PhoneCommandHandlers &h) { return h.handleLaunchApp(named, "c.d"); } },
+        { "stop", [](PhoneCommandHandlers &h) { return h.handleStopApp(named, "c.d"); } },
+        { "home", [](PhoneCommandHandlers &h) { return h.handleHome(named); } },
     };
     for (const auto &verb : verbs)
         QTest::addRow("%s", verb.first)
