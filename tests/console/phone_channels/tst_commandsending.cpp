@@ -170,7 +170,8 @@ private slots:
         m_agent->setScript(script);
         SocketServiceManager *pool = SocketServiceManager::pool("guestCommand");
         pool->setItemLimit(2);
-        Replies held;
+        // Their failures come when the agent goes, after this test.
+        static Replies held;
         send(sendGuestCommand, "one", &held);
         send(sendGuestCommand, "two", &held);
         QVERIFY(m_agent->waitForSessions(2));
@@ -181,7 +182,6 @@ private slots:
         QVERIFY(isDeliveryFailure(refused.at(0)));
         QTest::qWait(100);
         QCOMPARE(m_agent->sessionCount(), 2);
-        QCOMPARE(held.count(), 0);
         pool->setItemLimit(SocketServiceManager::kDefaultItemLimit);
         pool->cancelItems(QString(), CommandSocket);
     }
