@@ -81,6 +81,11 @@ QuobbRequest usage(const QString &error)
     return request;
 }
 
+QString tooLarge()
+{
+    return QStringLiteral("the request is larger than the console takes (%1 MiB)").arg(kMaxCommandRequestBytes >> 20);
+}
+
 bool takesList(Form form)
 {
     return form != Form::None && form != Form::Name && form != Form::NamePassword;
@@ -179,6 +184,9 @@ QuobbRequest parseQuobbCommandLine(const QStringList &arguments)
         if (n == 0)
             return usage(form);
         request.tokens = QStringList { list, rest.join(QLatin1Char(' ')) };
+        // The phone's shell would run each further line unseen, their output lost.
+        if (request.tokens.last().contains(QLatin1Char('\n')) || request.tokens.last().contains(QLatin1Char('\r')))
+            return usage(QStringLiteral("the command holds a line end; send one line"));
         break;
     case Form::ListArgument:
         if (n != 1)
@@ -211,18 +219,26 @@ QuobbRequest parseQuobbCommandLine(const QStringList &arguments)
         break;
     }
     for (const QString &token : qAsConst(request.tokens)) {
+        // The console refuses a request whose last word is empty as cut short.
+        if (token.isEmpty())
+            return usage(QStringLiteral("an argument is empty; %1").arg(form));
         if (!isWholeCommandField(token))
             return usage(QStringLiteral("\"%1\" cannot be sent: an argument may not begin or end with \"#\" "
                                         "nor hold \"##\"")
                              .arg(token));
     }
+    if (request.requestBytes().size() > kMaxCommandRequestBytes)
+        return usage(tooLarge());
     return request;
 }
 
-void addQuobbPassword(QuobbRequest *request, const QString &password)
+QString addQuobbPassword(QuobbRequest *request, const QString &password)
 {
+    if (password.isEmpty())
+        return QStringLiteral("the password is empty");
     request->tokens << QString::fromLatin1(password.toUtf8().toBase64());
     request->needsPassword = false;
+    return request->requestBytes().size() > kMaxCommandRequestBytes ? tooLarge() : QString();
 }
 
 QString quobbUsage()
@@ -237,7 +253,7 @@ QString quobbUsage()
         "\n  installapp is InstallApk, destroy is Destory.\n"
         "  --timeout SECONDS  give up waiting for the reply (default 600, 0 waits for ever)\n"
         "  -h, --help         show this text\n\n"
-        "Exit codes: 0 done (a SUCCESS: reply, or data), 1 the console refused, 2 wrong command line\n"
+        "Exit codes: 0 done (a SUCCESS: reply, or data, which may be empty), 1 the console refused, 2 wrong command line\n"
         "(nothing sent), 3 no console is running, 4 the console closed without a reply or the\n"
         "time-out passed.\n");
     return text;

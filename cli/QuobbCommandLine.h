@@ -27,8 +27,9 @@ struct QuobbRequest
 };
 
 QuobbRequest parseQuobbCommandLine(const QStringList &arguments);
-// Adds the password (its UTF-8 in base64) as the verb's last token.
-void addQuobbPassword(QuobbRequest *request, const QString &password);
+// Adds the password (its UTF-8 in base64) as the verb's last token; the
+// usage error when the console could not take it (empty, or past its cap).
+QString addQuobbPassword(QuobbRequest *request, const QString &password);
 QString quobbUsage();
 // 0: the console did it or answered with data; 1: it refused.
 int quobbExitCodeForReply(const QuobbRequest &request, const QByteArray &reply);

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 
+#include <sys/socket.h>
+
 namespace {
 constexpr int kConnectMs = 3000;
 
@@ -38,6 +40,8 @@ QuobbOutcome exchangeWithConsole(const QString &socketPath, const QByteArray &re
         if (!socket.waitForBytesWritten(remainingMs(deadline)))
             break;
     }
+    if (socket.state() == QLocalSocket::ConnectedState)
+        ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
     // Read in pieces of what is still allowed: a flood never lands whole.
     socket.setReadBufferSize(qMin<qint64>(maxReplyBytes + 1, 1024 * 1024));
     auto take = [&] {

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-// One request to the console's command server: connect, write the request
-// in one write, keep the connection open (the server takes the request once
-// the line has been quiet) and read until the console closes.
+// One request to the console's command server: connect, write the request,
+// close the write side (the console takes the request whole at that end,
+// never cut by a pause) and read until the console closes.
 struct QuobbOutcome
 {
     // TooLarge: the reply passed the cap; reading stopped there.

@@ -39,7 +39,11 @@ int main(int argc, char *argv[])
             printError(QStringLiteral("no password on standard input"));
             return UsageError;
         }
-        addQuobbPassword(&request, password);
+        const QString refused = addQuobbPassword(&request, password);
+        if (!refused.isEmpty()) {
+            printError(refused);
+            return UsageError;
+        }
     }
 
     const QuobbOutcome outcome = exchangeWithConsole(consoleServerPath(), request.requestBytes(),
@@ -49,6 +53,10 @@ int main(int argc, char *argv[])
         printError(QStringLiteral("no console is running"));
         return NoConsole;
     case QuobbOutcome::ClosedWithoutReply:
+        // The console answers every request Quobb sends; for a data verb nothing
+        // is an empty result (no apps, no phones), not a failure.
+        if (request.repliesWithData())
+            return Done;
         printError(QStringLiteral("the console closed the connection without a reply"));
         return NoReply;
     case QuobbOutcome::TimedOut:

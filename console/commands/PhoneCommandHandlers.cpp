@@ -21,6 +21,8 @@
 #include <memory>
 
 namespace {
+using Reply = CommandHandlerPeers::Reply;
+
 constexpr int kFeatureGms = 1;
 constexpr int kFeatureProfile = 4;
 constexpr int kCommandFeatureAdb = 64;
@@ -82,6 +84,63 @@ QString PhoneCommandHandlers::withPhones(const QString &phones,
     return verb(list);
 }
 
+QString PhoneCommandHandlers::deliverToEach(const QList<CommandPhone> &list, const Send &send)
+{
+    struct Tally
+    {
+        QMutex mutex;
+        QWaitCondition allIn;
+        int pending = 0;
+        QVector<int> outcome; // 0 no answer yet, 1 answered, 2 failed
+    };
+    auto tally = std::make_shared<Tally>();
+    tally->pending = list.size();
+    tally->outcome.fill(0, list.size());
+    for (int i = 0; i < list.size(); ++i) {
+        send(list.at(i), [tally, i](QByteArray reply) {
+            QMutexLocker lock(&tally->mutex);
+            if (tally->outcome.at(i) != 0)
+                return;
+            tally->outcome[i] = isDeliveryFailure(reply) ? 2 : 1;
+            if (--tally->pending == 0)
+                tally->allIn.wakeAll();
+        });
+    }
+    QMutexLocker lock(&tally->mutex);
+    const QDeadlineTimer deadline(m_replyWaitMs);
+    while (tally->pending > 0) {
+        if (!tally->allIn.wait(&tally->mutex, deadline))
+            break;
+    }
+    // A phone named many times is named once, with how many commands it missed.
+    QStringList failed;
+    QStringList silent;
+    int failedCount = 0;
+    int silentCount = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        const int outcome = tally->outcome.at(i);
+        if (outcome == 1)
+            continue;
+        QStringList &names = outcome == 2 ? failed : silent;
+        (outcome == 2 ? failedCount : silentCount) += 1;
+        if (!names.contains(list.at(i).uuid))
+            names << list.at(i).uuid;
+    }
+    // Late answers find the tally still there and change nothing that counts.
+    for (int &outcome : tally->outcome)
+        outcome = qMax(outcome, 1);
+    auto part = [&](const char *text, const QStringList &names, int count) {
+        return names.isEmpty() ? QString()
+                               : QString::fromLatin1(text)
+                                     .arg(names.join(QLatin1Char(';')))
+                                     .arg(count)
+                                     .arg(list.size());
+    };
+    return CommandReplies::refusal(
+        { part("the command did not reach device(s) %1 (%2 of %3 commands)", failed, failedCount),
+          part("device(s) %1 did not answer in time (%2 of %3 commands)", silent, silentCount) });
+}
+
 QByteArray PhoneCommandHandlers::waitForGuest(const CommandPhone &phone, const QByteArray &command,
                                               bool *timedOut)
 {
@@ -132,16 +191,17 @@ QString PhoneCommandHandlers::restart(const QString &phones, const QByteArray &c
 {
     return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
         CommandHandlerPeers *peers = m_peers;
-        for (const CommandPhone &phone : list) {
+        const QString refusal = deliverToEach(list, [&](const CommandPhone &phone, Reply delivered) {
             const QString uuid = phone.uuid;
             // Marked before the send, so that a reply at once cannot be overtaken.
             peers->markWaiting(uuid, kWaitWaiting);
-            peers->sendHost(phone, command, [peers, uuid, stateAtReply](QByteArray) {
+            peers->sendHost(phone, command, [peers, uuid, stateAtReply, delivered](QByteArray reply) {
                 peers->quitWindow(uuid);
                 peers->markWaiting(uuid, stateAtReply);
+                delivered(reply);
             });
-        }
-        return success;
+        });
+        return refusal.isEmpty() ? success : refusal;
     });
 }
 
@@ -250,13 +310,14 @@ QString PhoneCommandHandlers::handleInstallApk(const QString &phones, const QStr
         if (!isOneLine(path) || !commandFitsLine(first) || !commandFitsLine(second))
             return CommandReplies::wrongParameters();
         CommandHandlerPeers *peers = m_peers;
-        for (const CommandPhone &phone : list) {
+        const QString refusal = deliverToEach(list, [&](const CommandPhone &phone, Reply delivered) {
             // The second download service is asked once the first has answered.
-            peers->sendGuest(phone, first, [peers, phone, second](QByteArray) {
+            peers->sendGuest(phone, first, [peers, phone, second, delivered](QByteArray reply) {
+                delivered(reply);
                 peers->sendGuest(phone, second, CommandHandlerPeers::Reply());
             });
-        }
-        return QStringLiteral("SUCCESS: install app command has sent.");
+        });
+        return refusal.isEmpty() ? QStringLiteral("SUCCESS: install app command has sent.") : refusal;
     });
 }
 
@@ -267,9 +328,9 @@ QString PhoneCommandHandlers::packageVerb(const QString &phones, const QString &
         const QByteArray line = command(package).toUtf8();
         if (!BatchAppRules::isPackageName(package) || !commandFitsLine(line))
             return CommandReplies::wrongParameters();
-        for (const CommandPhone &phone : list)
-            m_peers->sendGuest(phone, line, CommandHandlerPeers::Reply());
-        return success;
+        const QString refusal = deliverToEach(
+            list, [&](const CommandPhone &phone, Reply delivered) { m_peers->sendGuest(phone, line, delivered); });
+        return refusal.isEmpty() ? success : refusal;
     });
 }
 
@@ -295,12 +356,14 @@ QString PhoneCommandHandlers::handleHome(const QString &phones)
 {
     return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
         CommandHandlerPeers *peers = m_peers;
-        for (const CommandPhone &phone : list) {
+        const QString refusal = deliverToEach(list, [&](const CommandPhone &phone, Reply delivered) {
             const QString uuid = phone.uuid;
-            peers->sendGuest(phone, PhoneCommandTexts::homeIntent(),
-                             [peers, uuid](QByteArray) { peers->refreshItem(uuid); });
-        }
-        return QStringLiteral("SUCCESS: home command has sent.");
+            peers->sendGuest(phone, PhoneCommandTexts::homeIntent(), [peers, uuid, delivered](QByteArray reply) {
+                peers->refreshItem(uuid);
+                delivered(reply);
+            });
+        });
+        return refusal.isEmpty() ? QStringLiteral("SUCCESS: home command has sent.") : refusal;
     });
 }
 
@@ -331,11 +394,13 @@ QString PhoneCommandHandlers::handleListApps(const QString &phones)
     return withPhones(phones, [&](const QList<CommandPhone> &list) -> QString {
         QStringList lines;
         QSet<QString> seen;
+        int answered = 0;
         for (const CommandPhone &phone : list) {
             bool timedOut = false;
             const QByteArray reply = waitForGuest(phone, PhoneCommandTexts::listPackages(), &timedOut);
             if (timedOut)
                 continue;
+            ++answered;
             for (const QString &line : replyText(reply).split(QLatin1Char('\n'), Qt::KeepEmptyParts)) {
                 // The union of package lines: a list's closing line end adds no line.
                 if (!line.isEmpty() && !seen.contains(line)) {
@@ -344,7 +409,8 @@ QString PhoneCommandHandlers::handleListApps(const QString &phones)
                 }
             }
         }
-        return lines.join(QLatin1Char('\n'));
+        // An empty list means no apps only when some phone said so.
+        return answered == 0 ? CommandReplies::timedOut() : lines.join(QLatin1Char('\n'));
     });
 }
 

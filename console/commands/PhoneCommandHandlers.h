@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/ChildAccountVerbs.h"
+#include "commands/CommandHandlerPeers.h"
 #include "commands/CommandPhone.h"
 #include "shell/CommandLineHandlers.h"
 
@@ -12,8 +13,10 @@ class CommandHandlerPeers;
 
 // The command-line verbs that act on phones. Each runs on the thread of the
 // client's connection, checks the login, resolves its phones, hands one
-// command per phone to the command roads and returns the reply; only ExecCmd
-// and ListApps wait for phones. Callbacks carry copies of what they need,
+// command per phone to the command roads and returns the reply. ExecCmd and
+// ListApps wait for the phones' output; the verbs that send one command per
+// phone wait for its answers, so that the reply names every phone the
+// command did not reach. Callbacks carry copies of what they need,
 // never the request.
 class PhoneCommandHandlers : public CommandLineHandlers
 {
@@ -64,6 +67,11 @@ private:
                     const QString &success);
     QString packageVerb(const QString &phones, const QString &package, QString (*command)(const QString &),
                         const QString &success);
+    using Send = std::function<void(const CommandPhone &, CommandHandlerPeers::Reply)>;
+    // Hands each phone its command through send and waits, at most the reply
+    // wait, for every answer: the refusal naming the phones whose command
+    // failed or is still unanswered, empty when every phone answered.
+    QString deliverToEach(const QList<CommandPhone> &list, const Send &send);
     // The phone's reply as text, or empty with timedOut set when none came in time.
     QByteArray waitForGuest(const CommandPhone &phone, const QByteArray &command, bool *timedOut);
 

@@ -33,8 +33,11 @@ void send(Road road, const char *uuid, const char *ip, int port, const char *com
             : road == Road::HostForPreview    ? "hostCommandForPrev"
                                               : "guestCommand";
         SocketServiceManager *pool = SocketServiceManager::pool(QString::fromLatin1(name));
-        if (!pool)
+        if (!pool) {
+            if (callback)
+                callback(SocketService::failureText());
             return;
+        }
         const QString token = UserManager::getInstance()->accesstoken;
         // UTF-8 both ways, so both roads carry the same bytes.
         if (road == Road::Guest)
@@ -56,6 +59,12 @@ void send(Road road, const char *uuid, const char *ip, int port, const char *com
     }
 }
 } // namespace
+
+bool isDeliveryFailure(const QByteArray &reply)
+{
+    // The senders' failure texts, and the host road's end of waiting.
+    return reply.startsWith("Not receive complete result") || reply == "Timeout";
+}
 
 bool commandFitsLine(const QByteArray &command)
 {

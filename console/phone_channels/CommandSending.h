@@ -18,6 +18,9 @@ void sendHostCommandForPreview(const char *uuid, const char *ip, int port, const
                                CommandCallback callback);
 void sendGuestCommand(const char *uuid, const char *ip, int port, const char *command, bool tryOnly,
                       CommandCallback callback);
+// Whether a callback's bytes are a failure text (no channel, no complete
+// reply, no room in the queue) rather than the phone's answer.
+bool isDeliveryFailure(const QByteArray &reply);
 // Whether the sender takes the command: with its line feed it fits 4095 bytes.
 bool commandFitsLine(const QByteArray &command);
 

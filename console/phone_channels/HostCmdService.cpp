@@ -27,12 +27,17 @@ void HostCmdService::sendCommandForPreview(const QString &uuid, const QString &i
 void HostCmdService::send(int pool, const QString &uuid, const QString &ip, int port, const QByteArray &line,
                           bool tryOnly, Callback callback)
 {
+    const Callback refused = tryOnly ? callback : Callback();
     auto *runnable = new HostCmdServiceRunnable(
         pool,
         {UserManager::getInstance()->accesstoken.toUtf8(), uuid.toUtf8(), ip.toUtf8(), QByteArray::number(port), line},
-        std::move(callback));
-    if (!tryOnly)
+        callback);
+    if (!tryOnly) {
         ThreadPoolManager::getInstance()->start(runnable, 0);
-    else if (!ThreadPoolManager::getInstance()->tryStart(runnable))
+    } else if (!ThreadPoolManager::getInstance()->tryStart(runnable)) {
         delete runnable;
+        // A full pool is a failure the caller hears of, not silence.
+        if (refused)
+            refused(ChannelRequestRunnable::FailureText);
+    }
 }

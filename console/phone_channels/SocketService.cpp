@@ -5,6 +5,7 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "util/Encryptor.h"
+#include "util/RepeatedLogLine.h"
 
 #include <QDebug>
 #include <QtEndian>
@@ -84,6 +85,12 @@ bool SocketService::hasRoom()
     return totalLocked() < m_queueLimit;
 }
 
+int SocketService::itemCount()
+{
+    QMutexLocker lock(&m_listLock);
+    return totalLocked();
+}
+
 int SocketService::waitingCount()
 {
     QMutexLocker lock(&m_listLock);
@@ -131,7 +138,9 @@ void SocketService::forEachItem(const std::function<void(CommandItem *)> &visit)
 
 void SocketService::resendItem(CommandItem *item)
 {
-    qDebug() << item->id << "resendItem" << item->uuid << item->socketType;
+    // A phone that refuses many requests would otherwise fill the log.
+    static RepeatedLogLine resent;
+    resent.log(QStringLiteral("resendItem %1 type %2").arg(item->uuid).arg(item->socketType));
     enqueue(item->resendCopy());
 }
 

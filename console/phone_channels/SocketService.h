@@ -25,6 +25,8 @@ public:
     ~SocketService() override;
 
     bool hasRoom();
+    // Items in any of the lists.
+    int itemCount();
     void enqueue(CommandItem *item);
     void resendItem(CommandItem *item);
     void setItemStatus(CommandItem *item, int socketType, SOCKET_CONNECT_STATUS status);

@@ -5,6 +5,7 @@
 #include "phone_channels/SocketService.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
+#include "util/RepeatedLogLine.h"
 #include "util/SharedHelpers.h"
 
 #include <QByteArrayList>
@@ -128,6 +129,12 @@ void SocketServiceManager::setQueueLimit(int count)
         worker->setQueueLimit(count);
 }
 
+void SocketServiceManager::setItemLimit(int count)
+{
+    QMutexLocker lock(&m_threadsLock);
+    m_itemLimit = count;
+}
+
 void SocketServiceManager::stopServices()
 {
     QMutexLocker lock(&m_threadsLock);
@@ -147,6 +154,16 @@ void SocketServiceManager::sendCommandItem(CommandItem *item)
         // A stopped pool starts no worker: whoever still holds it hears of it.
         if (m_retired) {
             lock.unlock();
+            failAtOnce(item);
+            return;
+        }
+        int held = 0;
+        for (SocketService *worker : qAsConst(m_threads))
+            held += worker->itemCount();
+        if (held >= m_itemLimit) {
+            lock.unlock();
+            static RepeatedLogLine full;
+            full.log(QStringLiteral("pool %1 full: a request failed at once").arg(m_name));
             failAtOnce(item);
             return;
         }

@@ -28,7 +28,12 @@ public:
     static SocketServiceManager *createPool(const QString &name, int sendDelay, int queueLimit);
     static void stopPool(const QString &name);
 
+    // Items the pool holds at most, over all its workers; one past it fails
+    // at once with the failure text, so a flood is refused where it is seen.
+    static constexpr int kDefaultItemLimit = 2048;
+
     QString name() const { return m_name; }
+    void setItemLimit(int count);
     void setSendDelay(int msecs);
     void setQueueLimit(int count);
     void stopServices();
@@ -83,5 +88,6 @@ private:
     bool m_retired = false;
     int m_sendDelay = 0;
     int m_queueLimit = 64;
+    int m_itemLimit = kDefaultItemLimit;
     int m_countdownInterval = 100;
 };

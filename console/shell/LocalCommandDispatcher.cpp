@@ -28,10 +28,11 @@ LocalCommandDispatcher::Result LocalCommandDispatcher::dispatch(const QString &r
     result.code = lookupLocalCommand(t);
     const int n = t.size();
     // The command line's verbs: "a###b" was "a#" and "b", or "a" and "#b",
-    // and neither is acted on.
+    // and neither is acted on. Nor is a request that ends in "##": a pause
+    // ended it before its last word came.
     if (result.code >= LocalCommandExecCmd && result.code <= LocalCommandPasswdChild) {
         for (int i = 1; i < n; ++i) {
-            if (!isWholeCommandField(t.at(i))) {
+            if (!isWholeCommandField(t.at(i)) || (i == n - 1 && t.at(i).isEmpty())) {
                 setText(result, CommandReplies::wrongParameters());
                 return result;
             }

@@ -34,6 +34,12 @@ QString loggableRequest(const QString &request)
     }
     return tokens.join(QStringLiteral("##"));
 }
+
+QByteArray upToZeroByte(const QByteArray &bytes)
+{
+    const int end = bytes.indexOf('\0');
+    return end < 0 ? bytes : bytes.left(end);
+}
 } // namespace
 
 SingleApplication::SingleApplication(int &argc, char **argv)
@@ -165,7 +171,13 @@ void SingleApplication::onHandleResults(const QString &receiveData, QLocalSocket
 
     if (!socketDev)
         return;
-    if (result.hasReply)
+    // A client that closed its write side (Quobb) waits for the reply on the
+    // half it kept, after its socket closed itself: the reply goes through the
+    // request's kept descriptor, whenever the request ended.
+    auto *request = qobject_cast<LocalRequestThread *>(QThread::currentThread());
+    if (request && request->canWriteToPeer())
+        request->writeToPeer(result.hasReply ? upToZeroByte(result.reply) : QByteArray(), closeTimeoutMs);
+    else if (result.hasReply)
         emit sigWriteSocket(socketDev, result.reply);
     emit sigCloseSocket(socketDev);
 }
@@ -174,8 +186,7 @@ void SingleApplication::onWriteSocket(QLocalSocket *socketDev, const QByteArray 
 {
     if (!socketDev || strContent.isEmpty())
         return;
-    const int end = strContent.indexOf('\0');
-    socketDev->write(end < 0 ? strContent : strContent.left(end));
+    socketDev->write(upToZeroByte(strContent));
 }
 
 void SingleApplication::onCloseSocket(QLocalSocket *socketDev)

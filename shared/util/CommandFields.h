@@ -4,6 +4,10 @@
 #include <QLatin1String>
 #include <QString>
 
+// The most a command server takes as one request; a longer one is cut off
+// unanswered, so a client refuses it before sending.
+inline constexpr int kMaxCommandRequestBytes = 1024 * 1024;
+
 // The console's command words travel joined with "##" and are cut there
 // again: a field that begins or ends with "#", or holds "##", would be cut
 // elsewhere than it was joined and reach the console as other fields.

@@ -1,6 +1,24 @@
 #include "util/LocalRequestThread.h"
 
+#include <QDeadlineTimer>
 #include <QString>
+
+#include <cerrno>
+#include <climits>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+void closeDescriptor(int *fd)
+{
+    if (*fd >= 0)
+        ::close(*fd);
+    *fd = -1;
+}
+} // namespace
 
 LocalRequestThread::LocalRequestThread(QLocalSocket *socket, QObject *parent)
     : LocalRequestThread(socket, parent, Limits())
@@ -21,6 +39,10 @@ LocalRequestThread::LocalRequestThread(QLocalSocket *socket, QObject *parent, co
     connect(socket, &QLocalSocket::readyRead, this, &LocalRequestThread::onReadyRead);
     connect(socket, &QLocalSocket::errorOccurred, this, &LocalRequestThread::onErrProcess);
     connect(socket, &QLocalSocket::disconnected, this, &LocalRequestThread::onPeerGone);
+    // Kept before the peer can end its side: the socket closes its descriptor
+    // at that end, and a reply could not be written any more.
+    if (socket->socketDescriptor() >= 0)
+        m_peerFd = ::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
     m_deadline.start();
     // Bytes may have come with the connection itself.
     if (socket->bytesAvailable() > 0)
@@ -31,6 +53,33 @@ LocalRequestThread::~LocalRequestThread()
 {
     quit();
     wait();
+    closeDescriptor(&m_peerFd);
+}
+
+bool LocalRequestThread::writeToPeer(const QByteArray &bytes, int timeoutMs)
+{
+    if (m_peerFd < 0)
+        return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    bool written = true;
+    for (qint64 at = 0; at < bytes.size();) {
+        const ssize_t n
+            = ::send(m_peerFd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            at += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        pollfd wanted { m_peerFd, POLLOUT, 0 };
+        if ((n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || deadline.hasExpired()
+            || ::poll(&wanted, 1, int(qMin<qint64>(deadline.remainingTime(), INT_MAX))) <= 0) {
+            written = false;
+            break;
+        }
+    }
+    closeDescriptor(&m_peerFd);
+    return written;
 }
 
 bool LocalRequestThread::isComplete(const QByteArray &) const
@@ -106,6 +155,7 @@ void LocalRequestThread::abandon(Refusal why)
     m_deadline.stop();
     disconnect(m_socket, nullptr, this, nullptr);
     refuse(why);
+    closeDescriptor(&m_peerFd);
     m_socket->abort();
     m_socket->deleteLater();
     emit abandoned();
@@ -115,4 +165,6 @@ void LocalRequestThread::abandon(Refusal why)
 void LocalRequestThread::run()
 {
     emit resultReady(QString::fromUtf8(m_buffer), m_socket);
+    // A server that answered through the socket leaves the line to it.
+    closeDescriptor(&m_peerFd);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devod_global.h"
+#include "util/CommandFields.h"
 
 #include <QByteArray>
 #include <QLocalSocket>
@@ -8,7 +9,8 @@
 #include <QTimer>
 
 // One connection to a local command server. The request is gathered on the
-// thread that owns the socket: it is complete when the peer closes its end,
+// thread that owns the socket: it is complete when the peer closes its end
+// (its write side only, when it waits for a reply: see writeToPeer()),
 // sends nothing more for a short while, or isComplete() says so. Only the
 // gathered text is handed to the thread, which emits resultReady there so
 // that slow handlers do not block the socket's thread. A request that grows
@@ -19,7 +21,7 @@ class DEVOD_EXPORT LocalRequestThread : public QThread
 public:
     struct Limits
     {
-        int maxBytes = 1024 * 1024;
+        int maxBytes = kMaxCommandRequestBytes;
         int timeoutMs = 10000;
         int quietMs = 50;
     };
@@ -30,6 +32,14 @@ public:
     ~LocalRequestThread() override;
 
     QLocalSocket *socket() const { return m_socket; }
+    // A peer that waits for a reply may end its request by closing its write
+    // side, and the socket then closes itself: the connection's descriptor is
+    // kept for the reply, until run() returns.
+    bool canWriteToPeer() const { return m_peerFd >= 0; }
+    // On this thread, from resultReady: writes the reply through the kept
+    // descriptor (waiting at most timeoutMs for a slow reader) and lets the
+    // connection go. False when the peer left or did not read in time.
+    bool writeToPeer(const QByteArray &bytes, int timeoutMs);
     const Limits &limits() const { return m_limits; }
 
 signals:
@@ -63,4 +73,6 @@ private:
     QTimer m_quiet;
     QTimer m_deadline;
     bool m_done = false;
+    // The connection's descriptor, kept past the socket's own for the reply.
+    int m_peerFd = -1;
 };

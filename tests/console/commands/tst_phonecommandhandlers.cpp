@@ -29,6 +29,8 @@ private slots:
     void switchGmsSendsOnlyAChange();
     void execCmdWaitsForTheOutput();
     void listAppsJoinsThePhonesLists();
+    void everyPhoneGetsItsCommandOrIsNamed_data();
+    void everyPhoneGetsItsCommandOrIsNamed();
 };
 
 void TestPhoneCommandHandlers::commandsPerVerb_data()
@@ -344,6 +346,58 @@ void TestPhoneCommandHandlers::listAppsJoinsThePhonesLists()
     QCOMPARE(peers.events(),
              QStringList({ "guest a pm list packages -m", "guest silent pm list packages -m",
                            "guest b pm list packages -m" }));
+}
+
+void TestPhoneCommandHandlers::everyPhoneGetsItsCommandOrIsNamed_data()
+{
+    QTest::addColumn<PhoneVerb>("verb");
+    QTest::addColumn<QString>("reply");
+
+    // Named twice, a phone gets its command twice.
+    static const QString named = QStringLiteral("a;b;lost;mute;b;lost");
+    const QList<QPair<const char *, PhoneVerb>> verbs {
+        { "reboot", [](PhoneCommandHandlers &h) { return h.handleReboot(named); } },
+        { "reset", [](PhoneCommandHandlers &h) { return h.handleReset(named); } },
+        { "install", [](PhoneCommandHandlers &h) { return h.handleInstallApk(named, "/x.apk"); } },
+        { "uninstall", [](PhoneCommandHandlers &h) { return h.handleUninstallApk(named, "c.d"); } },
+        { "launch", [](PhoneCommandHandlers &h) { return h.handleLaunchApp(named, "c.d"); } },
+        { "stop", [](PhoneCommandHandlers &h) { return h.handleStopApp(named, "c.d"); } },
+        { "home", [](PhoneCommandHandlers &h) { return h.handleHome(named); } },
+    };
+    for (const auto &verb : verbs)
+        QTest::addRow("%s", verb.first)
+            << verb.second
+            << "ERROR: the command did not reach device(s) lost (2 of 6 commands) and device(s) mute did not "
+               "answer in time (1 of 6 commands).";
+}
+
+void TestPhoneCommandHandlers::everyPhoneGetsItsCommandOrIsNamed()
+{
+    QFETCH(PhoneVerb, verb);
+    QFETCH(QString, reply);
+    RecordingCommandPeers peers;
+    for (const char *uuid : { "a", "b", "lost", "mute" })
+        peers.add(uuid);
+    // lost: no channel (the failure text of either road); mute: never answers.
+    bool lostOnce = false;
+    peers.answer = [&lostOnce](const QString &uuid, const QByteArray &, bool *answered) -> QByteArray {
+        if (uuid == "lost") {
+            lostOnce = !lostOnce;
+            return lostOnce ? QByteArray("Not receive complete result or not init success") : QByteArray("Timeout");
+        }
+        *answered = uuid != "mute";
+        return "ok\n";
+    };
+    PhoneCommandHandlers handlers(&peers);
+    handlers.setReplyWaitMs(200);
+    QCOMPARE(verb(handlers), reply);
+    // A late answer changes nothing.
+    for (const Reply &late : qAsConst(peers.kept))
+        late("ok\n");
+
+    peers.answer = nullptr;
+    PhoneCommandHandlers allAnswer(&peers);
+    QVERIFY(verb(allAnswer).startsWith("SUCCESS: "));
 }
 
 QTEST_GUILESS_MAIN(TestPhoneCommandHandlers)

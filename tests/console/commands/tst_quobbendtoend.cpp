@@ -10,15 +10,19 @@
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
+#include "platform/UserLocalServer.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleServices.h"
 #include "shell/SingleApplication.h"
 
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/socket.h>
 
 // The built Quobb against this process's command server, which serves it
 // with the console's own handlers; the phones are fake agents on loopback.
@@ -76,6 +80,32 @@ Run quobb(const QStringList &arguments,
     return run;
 }
 
+// A client of the command server of its own: writes the request in pieces,
+// a pause after each, and either closes its write side or waits.
+QByteArray askInPieces(const QByteArrayList &pieces, int pauseMs, bool closeWriteSide)
+{
+    auto *app = qobject_cast<SingleApplication *>(qApp);
+    QLocalSocket client;
+    client.connectToServer(UserLocalServer::socketPath(app->serverName()));
+    if (!client.waitForConnected(30000))
+        return "<no connection>";
+    for (const QByteArray &piece : pieces) {
+        client.write(piece);
+        client.flush();
+        QTest::qWait(pauseMs);
+    }
+    if (closeWriteSide)
+        ::shutdown(int(client.socketDescriptor()), SHUT_WR);
+    QByteArray reply;
+    QObject::connect(&client, &QLocalSocket::readyRead, [&] { reply += client.readAll(); });
+    QDeadlineTimer deadline(30000);
+    while (client.state() != QLocalSocket::UnconnectedState && !deadline.hasExpired())
+        QTest::qWait(10);
+    if (client.state() != QLocalSocket::UnconnectedState)
+        return "<still open>";
+    return reply + client.readAll();
+}
+
 QByteArrayList receivedLines(const FakePhoneAgent &agent)
 {
     QByteArrayList lines;
@@ -98,6 +128,11 @@ private slots:
     void loggedOutIsRefused();
     void childAccountsFromScripts();
     void noConsoleAndNoReply();
+    void emptyResultsAreReplies();
+    void requestsEndWhereTheClientEndsThem();
+    void refusedBeforeSending_data();
+    void refusedBeforeSending();
+    void floodsLoseNothingSilently();
 
 private:
     std::unique_ptr<FakePhoneAgent> m_a;
@@ -119,7 +154,7 @@ void TestQuobbEndToEnd::initTestCase()
     const auto answer = [](const QByteArray &line) -> QByteArray {
         if (line == "echo hi")
             return "hi\n";
-        if (line == "true")
+        if (line == "true" || line == "pm list packages -m")
             return QByteArray();
         return "ok\n";
     };
@@ -234,6 +269,92 @@ void TestQuobbEndToEnd::noConsoleAndNoReply()
 
     // A wrong command line sends nothing.
     QCOMPARE(quobb({ "reboot" }).code, 2);
+}
+
+void TestQuobbEndToEnd::emptyResultsAreReplies()
+{
+    // A phone without apps of the user's.
+    const Run apps = quobb({ "ListApps", "-i", "a" });
+    QCOMPARE(apps.out, QByteArray());
+    QCOMPARE(apps.err, QByteArray());
+    QCOMPARE(apps.code, 0);
+    // Not when no phone answered.
+    const Run silent = quobb({ "ListApps", "-i", "mute" });
+    QCOMPARE(silent.out, QByteArray("ERROR: operation timed out.\n"));
+    QCOMPARE(silent.code, 1);
+
+    PhoneManager::getInstance()->clear();
+    const Run none = quobb({ "GetList" });
+    loadLocalPhones({ { "a", m_a->port() }, { "b", m_b->port() }, { "mute", m_mute->port() } });
+    QCOMPARE(none.out, QByteArray());
+    QCOMPARE(none.code, 0);
+}
+
+void TestQuobbEndToEnd::requestsEndWhereTheClientEndsThem()
+{
+    // A client that ends its request by closing its write side is answered
+    // on the half it kept.
+    QCOMPARE(askInPieces({ "ExecCmd##a##echo hi" }, 0, true), QByteArray("hi\n"));
+
+    // One that pauses without closing is cut at the pause; a cut that leaves
+    // no last word is refused, and the phone hears nothing.
+    const int before = receivedLines(*m_b).size();
+    QCOMPARE(askInPieces({ "ExecCmd##b##", "echo hi" }, 1000, false), QByteArray("ERROR: wrong parameter(s)."));
+    QCOMPARE(receivedLines(*m_b).size(), before);
+}
+
+void TestQuobbEndToEnd::refusedBeforeSending_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+
+    QTest::newRow("empty password, new child") << QStringList { "CreateChild", "kid" } << QByteArray("\n");
+    QTest::newRow("empty password, new password") << QStringList { "PasswdChild", "kid" } << QByteArray("\n");
+    QTest::newRow("line end in a command") << QStringList { "ExecCmd", "-i", "a", "echo a\nreboot" } << QByteArray();
+    QTest::newRow("carriage return in a command")
+        << QStringList { "ExecCmd", "-i", "a", "echo a\rreboot" } << QByteArray();
+    // Arguments stay under the system's limit for one; together past the console's cap.
+    QStringList huge { "ExecCmd", "-i", "a", "echo" };
+    for (int i = 0; i < 12; ++i)
+        huge << QString(100 * 1024, QLatin1Char('x'));
+    QTest::newRow("request past the cap") << huge << QByteArray();
+    QTest::newRow("empty argument") << QStringList { "LaunchApp", "-i", "a", "" } << QByteArray();
+}
+
+void TestQuobbEndToEnd::refusedBeforeSending()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QSignalSpy received(qobject_cast<SingleApplication *>(qApp), &SingleApplication::commandReceived);
+    const Run run = quobb(arguments, QProcessEnvironment::systemEnvironment(), input);
+    QCOMPARE(run.code, 2);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY(!run.err.isEmpty());
+    // Anything sent would have reached the server while Quobb ran.
+    QCOMPARE(received.size(), 0);
+}
+
+void TestQuobbEndToEnd::floodsLoseNothingSilently()
+{
+    // The silent phone holds every command it is sent: past the pool's room
+    // the rest fail at once, and the reply counts both.
+    SocketServiceManager *pool = SocketServiceManager::pool("guestCommand");
+    pool->setItemLimit(40);
+    QStringList ids;
+    for (int i = 0; i < 60; ++i)
+        ids << "mute";
+    const Run run = quobb({ "home", "-i", ids.join(';') });
+    pool->setItemLimit(SocketServiceManager::kDefaultItemLimit);
+    pool->cancelItems("mute", CommandSocket);
+    // Earlier tests may have left a request of the silent phone in the pool.
+    const QRegularExpression counted(
+        "^ERROR: the command did not reach device\\(s\\) mute \\((\\d+) of 60 commands\\) and device\\(s\\) "
+        "mute did not answer in time \\((\\d+) of 60 commands\\)\\.\n$");
+    const QRegularExpressionMatch match = counted.match(QString::fromUtf8(run.out));
+    QVERIFY2(match.hasMatch(), run.out.constData());
+    QVERIFY(match.captured(1).toInt() >= 20);
+    QCOMPARE(match.captured(1).toInt() + match.captured(2).toInt(), 60);
+    QCOMPARE(run.code, 1);
 }
 
 int main(int argc, char **argv)

@@ -88,14 +88,15 @@ private slots:
         m_folder.reset();
     }
 
-    void missingPoolSendsNothing()
+    void missingPoolFailsAtOnce()
     {
         QVERIFY(!SocketServiceManager::pool("guestCommand"));
         Replies replies;
         send(sendGuestCommand, "pm list packages -m", &replies);
+        QCOMPARE(replies.count(), 1);
+        QCOMPARE(replies.at(0), kFailure);
         QTest::qWait(50);
         QCOMPARE(m_agent->sessionCount(), 0);
-        QCOMPARE(replies.count(), 0);
 
         SocketServiceManager::createPool("guestCommand", -50, 64);
         SocketServiceManager::createPool("hostCommand", -50, 64);
@@ -160,6 +161,29 @@ private slots:
         QCOMPARE(replies.at(0), text);
         QTest::qWait(100);
         QCOMPARE(replies.count(), 1);
+    }
+
+    void fullPoolFailsAtOnce()
+    {
+        FakePhoneAgent::Script script;
+        script.answer = FakePhoneAgent::Script::Stall;
+        m_agent->setScript(script);
+        SocketServiceManager *pool = SocketServiceManager::pool("guestCommand");
+        pool->setItemLimit(2);
+        // Their failures come when the agent goes, after this test.
+        static Replies held;
+        send(sendGuestCommand, "one", &held);
+        send(sendGuestCommand, "two", &held);
+        QVERIFY(m_agent->waitForSessions(2));
+        Replies refused;
+        send(sendGuestCommand, "three", &refused);
+        QTRY_COMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0), kFailure);
+        QVERIFY(isDeliveryFailure(refused.at(0)));
+        QTest::qWait(100);
+        QCOMPARE(m_agent->sessionCount(), 2);
+        pool->setItemLimit(SocketServiceManager::kDefaultItemLimit);
+        pool->cancelItems(QString(), CommandSocket);
     }
 
     void hostReplyThatNeverComesTimesOut()

@@ -105,6 +105,11 @@ void TestLocalCommandDispatcher::replies_data()
     QTest::newRow("list starting with #") << "Reboot###a" << wrong;
     QTest::newRow("exec ending in #") << "ExecCmd##a##echo #" << wrong;
     QTest::newRow("window word keeps no reply") << "getinitparam##abc###1" << noReply;
+    // A pause ended the request before its last word came: nothing runs.
+    QTest::newRow("exec cut before its command") << "ExecCmd##a##" << wrong;
+    QTest::newRow("reboot cut before its list") << "Reboot##" << wrong;
+    QTest::newRow("install cut before its path") << "InstallApk##a##" << wrong;
+    QTest::newRow("getlist with a cut word") << "GetList##" << wrong;
 }
 
 void TestLocalCommandDispatcher::replies()

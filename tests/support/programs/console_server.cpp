@@ -1,6 +1,7 @@
 // console_server obey|ignore: serves the console's command server name
 // ("RodeConsole_<project>") as the running console would. "obey" ends with
-// code 0 on the request "exit"; "ignore" reads it and goes on. Prints "ready"
+// code 0 on the request "exit"; "ignore" reads it and goes on, keeping every
+// connection open even when the client closes its write side. Prints "ready"
 // once listening.
 #include "config/DevodGlobals.h"
 #include "platform/UserLocalServer.h"
@@ -9,6 +10,8 @@
 #include <QLocalSocket>
 
 #include <cstdio>
+
+#include <fcntl.h>
 
 int main(int argc, char **argv)
 {
@@ -19,6 +22,9 @@ int main(int argc, char **argv)
         return 2;
     QObject::connect(&server, &UserLocalServer::newConnection, [&server, obey] {
         while (QLocalSocket *socket = server.nextPendingConnection()) {
+            // The socket closes itself when the client ends its writing; this keeps the line open.
+            if (!obey)
+                ::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
             QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, obey] {
                 if (socket->readAll().startsWith("exit") && obey)
                     QCoreApplication::exit(0);
