@@ -1,58 +1,504 @@
 #include "keymap_editor/KeyMappingWidget.h"
 
+#include "bus/MessageCenter.h"
+#include "common/StyleHelpers.h"
+#include "config/DevodGlobals.h"
+#include "database/AppDbManager.h"
+#include "input/MoveTouchMgr.h"
 #include "input/OverlaySnapshot.h"
+#include "input/ShotTouchMgr.h"
+#include "keymap/KeyMappingCache.h"
+#include "keymap/KeyMappingConfig.h"
+#include "keymap/KeymapStore.h"
+#include "keymap_editor/SideDialog.h"
+#include "keymap_editor/Tips.h"
+#include "keymap_editor/items/KmBaseMgr.h"
+#include "mainwindow/MainWindow.h"
+#include "startup/PhoneGlobals.h"
+#include "util/SharedHelpers.h"
+#include "video/RenderWidget.h"
+
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QMimeData>
+#include <QStyle>
+
+namespace {
+const char kDropFormat[] = "keymappingItemData";
+
+struct BusEntry
+{
+    const char *name;
+    const char *slot;
+    bool service;
+};
+
+// Services of the editor; the rest of its names are served as their parts land.
+const BusEntry kBusEntries[] = {
+    {"KEYMAPPING_QUITALL", "quitAll", true},
+    {"KEYMAPPING_CHECKDIRTY", "checkDirty", true},
+    {"KEYMAPPING_SWITCH_DISPLAY_MODE", "switchDisplayMode", true},
+    {"KEYMAPPING_SWITCH_ON_OFF", "switchKeyMap", true},
+    {"KEYMAPPING_UPDATE_TRANSPARENT", "updateTransparent", true},
+    {"KEYMAPPING_CHANGE_MOUSE_MODE", "updateMouseMoveMode", true},
+    {"KEYMAPPING_SPRINT_MODE", "updateSprintMode", true},
+    {"KEYMAPPING_COPY", "copyCurrentConfig", true},
+    {"KEYMAPPING_UPDATECONFIGNAME", "updateConfigName", true},
+    {"SMART_SCENE_CHANGED", "sceneChanged", false},
+    {"SMART_NOT_LOAD_TEXTURE", "unableLoadTexture", false},
+    {"KEYMAPPING_EDITMACROS", "editMacrosItem", true},
+    {"KEYMAPPING_SHAKEITEMS", "shakeItems", true},
+    {"KEYMAPPING_UPDATETIPS", "updateTips", true},
+    {"KEYMAPPING_FOCUS_ITEM_KEY", "focusItemKey", true},
+    {"KEYMAPPING_SIDE_EDIT_MODE", "sideEditMode", true},
+};
+
+QString hostLanguageCode()
+{
+    return languageCode(int(hostLanguage));
+}
+} // namespace
 
 KeyMappingWidget::KeyMappingWidget(QWidget *parent)
-    : QWidget(parent)
+    // Under X11 without a compositor only a child shows the video through it:
+    // the phone window makes it a child of the video container.
+    : QWidget(parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint)
     , BossKeyProcessor(this)
 {
+    m_window.foregroundApp = [] { return gMainWindow ? gMainWindow->foregroundApp() : QString(); };
+    m_window.windowShown = [this] {
+        QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+        return window && window->isVisible() && !window->isMinimized();
+    };
+    m_window.cursorInRender = [] {
+        if (gMainWindow && gMainWindow->renderWidget())
+            return gMainWindow->renderWidget()->mapFromGlobal(QCursor::pos());
+        return QCursor::pos();
+    };
+
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_MouseTracking);
+    setFocusPolicy(Qt::ClickFocus);
+    m_tipsLabel = new Tips(QString(), this);
+    m_renderRect = geometry();
+    setObjectName(QStringLiteral("CoverWindow"));
+    disableIME(&m_imeContext, winId(), true);
+
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    for (const BusEntry &entry : kBusEntries) {
+        if (entry.service)
+            bus->registerModuleServiceMessage(entry.name, entry.slot, this);
+        else
+            bus->registerModuleMessage(entry.name, entry.slot, this);
+    }
 }
 
 KeyMappingWidget::~KeyMappingWidget()
 {
     if (&KeyMappingEditor::current() == this)
         KeyMappingEditor::setCurrent(nullptr);
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    for (const BusEntry &entry : kBusEntries) {
+        if (entry.service)
+            bus->unregisterModuleServiceMessage(entry.name);
+        else
+            bus->unregisterModuleMessage(entry.name, this);
+    }
+}
+
+void KeyMappingWidget::setWindowQueries(const WindowQueries &queries)
+{
+    m_window = queries;
+}
+
+QString KeyMappingWidget::foregroundPackage() const
+{
+    return m_window.foregroundApp ? m_window.foregroundApp() : QString();
 }
 
 void KeyMappingWidget::setMode(int mode)
 {
-    m_mode = mode;
+    if (m_overlayMode == mode)
+        return;
+    m_overlayMode = mode;
     // The controller thread reads the mode on every poll.
     OverlaySnapshot::setMode(mode);
 }
 
 void KeyMappingWidget::refreshVisibility()
 {
-    if (m_mode == 2 && itemCount() == 0) {
+    if (m_overlayMode == 0)
+        return;
+    if (itemCount() == 0 && m_overlayMode == 2) {
         setMode(0);
         hide();
+        return;
     }
+    if (m_window.windowShown && !m_window.windowShown())
+        return;
+    show();
+    update();
+}
+
+int KeyMappingWidget::operatorMode() const
+{
+    return m_operatorModes.value(KeyMappingCache::instance()->configPackage(foregroundPackage()), 0);
+}
+
+void KeyMappingWidget::setOperatorMode(int mode)
+{
+    m_operatorModes.insert(KeyMappingCache::instance()->configPackage(foregroundPackage()), mode);
+    update();
 }
 
 void KeyMappingWidget::quitAll()
 {
     setMode(0);
+    hide();
+    emit sigModifyToolAndIme();
 }
 
-void KeyMappingWidget::reload(bool notify)
+QVariant KeyMappingWidget::quitAll(QVariant *)
 {
-    Q_UNUSED(notify)
+    if (m_overlayMode == 1)
+        quitAll();
+    return QVariant();
+}
+
+void KeyMappingWidget::saveItems(KeyMappingConfig &out) const
+{
+    const int width = m_renderRect.width();
+    const int height = m_renderRect.height();
+    if (width <= 0 || height <= 0)
+        return;
+    for (KmBaseMgr *item : m_items)
+        item->saveTo(&out, 1440.0 / width, 810.0 / height);
+}
+
+bool KeyMappingWidget::checkDirty() const
+{
+    if (operatorMode() != 0)
+        return true;
+    // Until schemes are built into items the overlay holds nothing of the
+    // user's: an empty overlay has nothing unsaved.
+    if (m_items.isEmpty())
+        return true;
+    KeyMappingConfig stored;
+    KeyMappingCache::instance()->getConfig(m_appName, &stored);
+    KeyMappingConfig built;
+    saveItems(built);
+    return stored.isSame(built);
+}
+
+QVariant KeyMappingWidget::checkDirty(QVariant *)
+{
+    return QVariant(checkDirty());
+}
+
+void KeyMappingWidget::reload(bool releaseMouse)
+{
+    Q_UNUSED(releaseMouse)
 }
 
 void KeyMappingWidget::resizeItems(int x, int y, int width, int height)
 {
-    Q_UNUSED(x)
-    Q_UNUSED(y)
-    Q_UNUSED(width)
-    Q_UNUSED(height)
+    m_renderRect = QRect(x, y, width, height);
 }
 
-void KeyMappingWidget::setCurrentApp(const QString &package, bool notFirst)
+void KeyMappingWidget::setCurrentApp(const QString &package, bool releaseMouse)
 {
-    Q_UNUSED(notFirst)
-    m_package = package;
+    m_appName = KeyMappingCache::instance()->configPackage(package);
+    reload(releaseMouse);
+    emit sigModifyToolAndIme();
 }
 
-void KeyMappingWidget::applyToRuntime()
+void KeyMappingWidget::applyToRuntime() {}
+
+void KeyMappingWidget::loadSettings(const KeyMappingConfig &record)
 {
+    m_version = record.getVersion();
+    m_configName = record.getName();
+    m_naviMode = record.getMouseNavi();
+    m_keyMappingEnable = record.getKeyMappingEnable();
+    m_display = record.getDisplay();
+    m_transparent = record.getTransparent();
+    // Reads the shoot extras of the app on first use.
+    m_drawDependOnDb = KeyMappingConfig(record).getDrawDependOnDb();
+    m_mouseMoveMode = record.getMouseMoveMode();
+    m_sprintMode = record.getSprintMode() != 0;
+    m_groups = record.getGroups();
+}
+
+void KeyMappingWidget::storeRecord(const KeyMappingConfig &record)
+{
+    KeymapStore::current().saveKeymap(record, true);
+    KeyMappingCache::instance()->setConfig(m_appName, record);
+}
+
+void KeyMappingWidget::setSwitch(const QString &column, const QVariant &value)
+{
+    // The row and the cache change together; a failed row write is not shown.
+    AppDbManager::getInstance()->updateCurrentKeymapField(m_appName, column, value);
+    KeyMappingCache::instance()->updateConfigValue(m_appName, column, value);
+}
+
+QVariant KeyMappingWidget::switchDisplayMode(QVariant *value)
+{
+    m_display = !value || value->toInt() != 2;
+    setSwitch(QStringLiteral("display"), m_display);
+    update();
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::switchKeyMap(QVariant *value)
+{
+    const bool on = value && value->toBool();
+    if (on != m_keyMappingEnable) {
+        m_keyMappingEnable = on;
+        setSwitch(QStringLiteral("keyMappingEnable"), on);
+    }
+    update();
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::updateTransparent(QVariant *value)
+{
+    if (!value || !value->canConvert<int>())
+        return QVariant();
+    m_transparent = qBound(0, value->toInt(), 100);
+    setSwitch(QStringLiteral("transparent"), m_transparent);
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::updateMouseMoveMode(QVariant *value)
+{
+    if (!value || !value->canConvert<int>() || m_mouseMoveMode == -1 || value->toInt() == m_mouseMoveMode)
+        return QVariant();
+    m_mouseMoveMode = value->toInt();
+    setSwitch(QStringLiteral("mouse_move_mode"), m_mouseMoveMode);
+    ShotTouchMgr::getInstance()->setMouseMoveMode(m_mouseMoveMode == 1);
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::updateSprintMode(QVariant *value)
+{
+    if (!value || value->toBool() == m_sprintMode)
+        return QVariant();
+    m_sprintMode = value->toBool();
+    setSwitch(QStringLiteral("sprint_mode"), m_sprintMode);
+    MoveTouchMgr::getInstance()->setSprintMode(m_sprintMode);
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::copyCurrentConfig(QVariant *value)
+{
+    const QStringList names = value ? value->toStringList() : QStringList();
+    if (names.size() != 2)
+        return QVariant(false);
+    KeymapStore &store = KeymapStore::current();
+    switch (operatorMode()) {
+    case 0: {
+        KeyMappingConfig record;
+        if (!store.loadKeymap(m_appName, record, names.at(0), m_naviMode, false)
+            && !store.loadKeymap(m_appName, record, names.at(0), m_naviMode, true))
+            return QVariant(false);
+        record.setName(names.at(1));
+        store.saveKeymap(record, false);
+        return QVariant(true);
+    }
+    case 1: {
+        const QString package = KeyMappingCache::instance()->configPackage(foregroundPackage());
+        const QString stored = store.translateConfigName(names.at(0), true);
+        JoystickConfig record;
+        if (!store.loadJoystickConfig(package, stored, record, false)
+            && !store.loadJoystickConfig(package, stored, record, true))
+            return QVariant(false);
+        record.name = names.at(1);
+        return QVariant(AppDbManager::getInstance()->insertJoystickRow(record));
+    }
+    default:
+        return QVariant(true);
+    }
+}
+
+QVariant KeyMappingWidget::updateConfigName(QVariant *value)
+{
+    const QStringList names = value ? value->toStringList() : QStringList();
+    KeyMappingConfig record;
+    if (!KeyMappingCache::instance()->getConfig(m_appName, &record) || names.size() < 2
+        || record.getName() != names.at(0))
+        return QVariant();
+    record.setName(names.at(1));
+    KeyMappingCache::instance()->setConfig(m_appName, record);
+    return QVariant();
+}
+
+void KeyMappingWidget::sceneChanged(QVariant *value)
+{
+    if (!value || !value->canConvert<int>())
+        return;
+    const QString package = KeyMappingCache::instance()->configPackage(foregroundPackage());
+    m_sceneKeyDescriptions = AppDbManager::getInstance()->loadKeyDescription(package, hostLanguageCode(), value->toInt());
+    update();
+}
+
+void KeyMappingWidget::unableLoadTexture(QVariant *) {}
+
+QVariant KeyMappingWidget::editMacrosItem(QVariant *value)
+{
+    if (m_macroEditing)
+        return QVariant();
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    const QVariant on(true);
+    bus->InvokeModuleServiceByMessage("KEYMAPPING_SET_MACRO_EDITMODE", &on);
+    SideDialog *side = SideDialog::instance();
+    side->addPanel(QStringLiteral("PanelMacrosEditFrame"));
+    side->showPanel({QStringLiteral("PanelMacrosEditFrame"), value ? value->toString() : QString()});
+    const QVariant cursor(m_window.cursorInRender ? m_window.cursorInRender() : QPoint());
+    bus->postModuleMessage("UPDATE_CURSOR_POS", &cursor);
+    m_macroEditing = true;
+    m_tipsLabel->hide();
+    update();
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::shakeItems(QVariant *)
+{
+    repaint();
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::updateTips(QVariant *value)
+{
+    if (!m_selectedMgr)
+        return QVariant();
+    const QString text = value ? value->toString() : QString();
+    if (text != m_tipText) {
+        m_tipText = text;
+        showTips(m_selectedMgr, false);
+    }
+    repaint();
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::focusItemKey(QVariant *value)
+{
+    const QVariantList ids = value ? value->toList() : QVariantList();
+    if (ids.size() < 2)
+        return QVariant();
+    KmBaseMgr *item = itemById(ids.at(0).toInt());
+    if (!item)
+        return QVariant();
+    if (m_selectedMgr)
+        m_selectedMgr->clearSelection();
+    m_selectedMgr = item;
+    if (KmBaseItem *sub = item->itemByIndex(ids.at(1).toInt())) {
+        item->select(sub);
+        update();
+    }
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::sideEditMode(QVariant *value)
+{
+    m_sideEditing = value && value->toBool();
+    if (m_sideEditing && m_overlayMode == 2)
+        setMode(1);
+    if (!m_sideEditing) {
+        if (m_conflictMgr)
+            m_conflictMgr->setConflictItem(nullptr);
+        if (m_selectedMgr)
+            m_selectedMgr->clearSelection();
+    }
+    resetEditState();
+    update();
+    return QVariant();
+}
+
+void KeyMappingWidget::resetEditState()
+{
+    m_pressedItem = nullptr;
+    m_pressedHandle = nullptr;
+    m_keyEditItem = nullptr;
+    m_swapItem = nullptr;
+    m_hoverMgr = nullptr;
+    m_movingMgr = nullptr;
+    m_resizingMgr = nullptr;
+    m_selectedMgr = nullptr;
+    m_deleteMgr = nullptr;
+    m_settingMgr = nullptr;
+}
+
+KmBaseMgr *KeyMappingWidget::itemById(int id) const
+{
+    return m_items.value(id, nullptr);
+}
+
+void KeyMappingWidget::addItem(KmBaseMgr *item)
+{
+    item->setParent(this);
+    if (KmBaseMgr *old = m_items.value(item->index(), nullptr); old && old != item)
+        old->deleteLater();
+    m_items.insert(item->index(), item);
+}
+
+bool KeyMappingWidget::takePendingItemPos(QPoint &out)
+{
+    if (m_pendingItemPos.x() == -255 || m_pendingItemPos.y() == -255)
+        return false;
+    out = m_pendingItemPos;
+    m_pendingItemPos = QPoint(-255, -255);
+    return true;
+}
+
+QPoint KeyMappingWidget::defaultItemPos(int id) const
+{
+    if (id != 69)
+        return QPoint();
+    return QPoint(int(width() - 0.163 * height()), int(0.255 * height()));
+}
+
+QPoint KeyMappingWidget::scaleToPixels(double x, double y, const QSize &size)
+{
+    return QPoint(KmBaseMgr::nearest(x * size.width()), KmBaseMgr::nearest(y * size.height()));
+}
+
+void KeyMappingWidget::showTips(KmBaseMgr *item, bool conflict)
+{
+    if (!item || m_tipText.isEmpty())
+        return;
+    m_tipsLabel->setText(m_tipText);
+    m_tipsLabel->setProperty("conflict", conflict);
+    m_tipsLabel->style()->unpolish(m_tipsLabel);
+    m_tipsLabel->style()->polish(m_tipsLabel);
+    m_tipsLabel->adjustSize();
+    const QPoint p = item->tipPosition();
+    if (p.isNull())
+        return;
+    m_tipsLabel->move(p.x() - m_tipsLabel->width() / 2, p.y() - m_tipsLabel->height() / 2);
+    m_tipsLabel->show();
+}
+
+void KeyMappingWidget::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_tipsLabel->hide();
+}
+
+void KeyMappingWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(kDropFormat)))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void KeyMappingWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(kDropFormat)))
+        event->accept();
+    else
+        event->ignore();
 }

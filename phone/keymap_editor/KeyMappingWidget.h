@@ -1,14 +1,30 @@
 #pragma once
 
+#include "database/KeyDescription.h"
 #include "keymap/KeyMappingEditor.h"
+#include "platform/InputMethodContexts.h"
 #include "widgets/BossKeyProcessor.h"
 
+#include <QList>
+#include <QMap>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
-// The key-mapping overlay over the video. Minimal until the editor is built:
-// it holds its mode and no items, and serves the side panels as their
-// KeyMappingEditor.
+#include <functional>
+
+class KeyMappingConfig;
+class KmBaseItem;
+class KmBaseMgr;
+class Tips;
+
+// The key-mapping overlay over the phone picture: it holds the items of one
+// scheme, shows them for editing (mode 1) or as key hints while playing
+// (mode 2), or stays hidden (0). The side panels drive it through its
+// "KEYMAPPING_*" bus services and KeyMappingEditor.
 class KeyMappingWidget : public QWidget, public BossKeyProcessor, public KeyMappingEditor
 {
     Q_OBJECT
@@ -16,38 +32,134 @@ public:
     explicit KeyMappingWidget(QWidget *parent = nullptr);
     ~KeyMappingWidget() override;
 
-    // 0 hidden, 1 edit, 2 play.
-    int mode() const { return m_mode; }
+    // What the overlay asks of the phone window; the window's own answers
+    // unless a test sets others.
+    struct WindowQueries
+    {
+        std::function<QString()> foregroundApp;
+        std::function<bool()> windowShown;
+        // The cursor in the render widget's coordinates.
+        std::function<QPoint()> cursorInRender;
+    };
+    void setWindowQueries(const WindowQueries &queries);
+
+    int mode() const { return m_overlayMode; }
     void setMode(int mode) override;
     void refreshVisibility() override;
-    void quitAll();
-    bool isKeyMappingEnabled() const override { return false; }
-    bool isDisplayEnabled() const override { return false; }
-    int itemCount() const { return 0; }
-    // 0 keyboard and mouse, 1 gamepad.
-    int operatorMode() const override { return m_operatorMode; }
-    // Of the configuration shown: 0 keys, 1 mouse navigation, 2 the third mode.
+    int operatorMode() const override;
+    void setOperatorMode(int mode) override;
+    bool isKeyMappingEnabled() const override { return m_keyMappingEnable; }
+    bool isDisplayEnabled() const override { return m_display; }
+    int transparency() const override { return m_transparent; }
+    int itemCount() const { return m_items.size(); }
+    bool drawDependsOnDb() const { return m_drawDependOnDb; }
+    bool isJoystickAttached() const override { return m_joystickAttached; }
+    bool ignoreEvent() const { return m_macroEditing || m_sideEditing; }
+    void setNeedCheckModify(bool check) override { m_checkModify = check; }
     int naviMode() const { return m_naviMode; }
     int navigationMode() const override { return m_naviMode; }
     QString configName() const { return m_configName; }
-    void reload(bool notify) override;
+    QString appName() const { return m_appName; }
+    int mouseMoveMode() const { return m_mouseMoveMode; }
+    bool sprintMode() const { return m_sprintMode; }
+    QString tipText() const { return m_tipText; }
+    Tips *tipsLabel() const { return m_tipsLabel; }
+    QList<KeyDescription> sceneKeyDescriptions() const { return m_sceneKeyDescriptions; }
+    bool isMacroEditing() const { return m_macroEditing; }
+    bool isSideEditing() const { return m_sideEditing; }
+    KmBaseMgr *selectedItem() const { return m_selectedMgr; }
+
+    void quitAll();
+    // The items written into out, positions in the record frame.
+    void saveItems(KeyMappingConfig &out) const;
+    // True when the items match the stored scheme.
+    bool checkDirty() const;
+    void reload(bool releaseMouse) override;
     void resizeItems(int x, int y, int width, int height);
-    void setCurrentApp(const QString &package, bool notFirst);
+    void setCurrentApp(const QString &package, bool releaseMouse);
     void applyToRuntime();
 
-    // What the side panels use of the editor; the rest keeps the
-    // interface's defaults until the editor is built.
+    // Scheme helpers.
+    void loadSettings(const KeyMappingConfig &record);
+    void storeRecord(const KeyMappingConfig &record) override;
+    // Editing helpers.
+    void resetEditState();
+    KmBaseMgr *itemById(int id) const;
+    // Adds an item the overlay owns from now on; replaces one of the same id.
+    void addItem(KmBaseMgr *item);
+    bool takePendingItemPos(QPoint &out);
+    void setPendingItemPos(const QPoint &pos) { m_pendingItemPos = pos; }
+    QPoint defaultItemPos(int id) const;
+    static QPoint scaleToPixels(double x, double y, const QSize &size);
+    void showTips(KmBaseMgr *item, bool conflict);
+
     QWidget *editorWidget() override { return this; }
-    QString foregroundPackage() const override { return m_package; }
-    void setOperatorMode(int mode) override { m_operatorMode = mode; }
+    QString foregroundPackage() const override;
+
+public slots:
+    QVariant switchDisplayMode(QVariant *value);
+    QVariant switchKeyMap(QVariant *value);
+    QVariant updateTransparent(QVariant *value);
+    QVariant updateMouseMoveMode(QVariant *value);
+    QVariant updateSprintMode(QVariant *value);
+    QVariant copyCurrentConfig(QVariant *value);
+    QVariant updateConfigName(QVariant *value);
+    void sceneChanged(QVariant *value);
+    void unableLoadTexture(QVariant *value);
+    QVariant editMacrosItem(QVariant *value);
+    QVariant shakeItems(QVariant *value);
+    QVariant updateTips(QVariant *value);
+    QVariant focusItemKey(QVariant *value);
+    QVariant sideEditMode(QVariant *value);
+    QVariant quitAll(QVariant *value);
+    QVariant checkDirty(QVariant *value);
+    void needCheckModify(bool check) { m_checkModify = check; }
 
 signals:
     void sigModifyToolAndIme();
 
+protected:
+    void leaveEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+
 private:
-    int m_mode = 0;
-    int m_naviMode = 0;
+    void setSwitch(const QString &column, const QVariant &value);
+
+    ImeContext m_imeContext = 0;
+    bool m_joystickAttached = false;
+    QString m_tipText;
+    Tips *m_tipsLabel = nullptr;
+    KmBaseItem *m_pressedItem = nullptr;
+    KmBaseItem *m_pressedHandle = nullptr;
+    KmBaseItem *m_keyEditItem = nullptr;
+    KmBaseItem *m_swapItem = nullptr;
+    KmBaseMgr *m_hoverMgr = nullptr;
+    KmBaseMgr *m_movingMgr = nullptr;
+    KmBaseMgr *m_resizingMgr = nullptr;
+    KmBaseMgr *m_selectedMgr = nullptr;
+    KmBaseMgr *m_deleteMgr = nullptr;
+    KmBaseMgr *m_settingMgr = nullptr;
+    KmBaseMgr *m_conflictMgr = nullptr;
+    QMap<int, KmBaseMgr *> m_items;
+    QRect m_renderRect;
+    bool m_keyMappingEnable = false;
+    bool m_display = true;
+    QString m_appName;
     QString m_configName;
-    int m_operatorMode = 0;
-    QString m_package;
+    QString m_version;
+    int m_overlayMode = 0;
+    int m_naviMode = 0;
+    bool m_drawDependOnDb = false;
+    bool m_macroEditing = false;
+    bool m_sideEditing = false;
+    int m_transparent = 70;
+    int m_mouseMoveMode = -1;
+    bool m_sprintMode = false;
+    QPoint m_pendingItemPos{-255, -255};
+    QList<KeyDescription> m_sceneKeyDescriptions;
+    QMap<QString, int> m_operatorModes;
+    bool m_checkModify = false;
+    QString m_groups;
+    WindowQueries m_window;
 };
