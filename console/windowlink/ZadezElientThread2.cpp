@@ -1,8 +1,10 @@
 #include "windowlink/ZadezElientThread2.h"
 
+#include "util/LocalSocketLeftovers.h"
 #include "windowlink/WindowLinkProtocol.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QMutexLocker>
@@ -20,10 +22,25 @@ class PushConnection : public QObject
 public:
     PushConnection(QLocalSocket *socket, ZadezElientThread2 *holder)
         : m_socket(socket)
+        , m_holder(holder)
     {
         m_socket->setParent(this);
         connect(m_socket, &QLocalSocket::disconnected, holder, &QThread::quit, Qt::DirectConnection);
-        connect(m_socket, &QLocalSocket::errorOccurred, holder, &QThread::quit, Qt::DirectConnection);
+        // A question the window did not answer in time reports a time-out on
+        // the socket: the window is slow, not gone, and keeps its channel.
+        connect(
+            m_socket, &QLocalSocket::errorOccurred, holder,
+            [holder](QLocalSocket::LocalSocketError error) {
+                if (error != QLocalSocket::SocketTimeoutError)
+                    holder->quit();
+            },
+            Qt::DirectConnection);
+        connect(m_socket, &QLocalSocket::readyRead, this, [this] {
+            if (m_asking)
+                return;
+            m_pending += m_socket->readAll();
+            passOverLateAnswers();
+        });
     }
 
     bool usable() const { return m_socket->state() == QLocalSocket::ConnectedState; }
@@ -36,27 +53,40 @@ public:
         m_socket->flush();
     }
 
+    // A window answers every question, in order, but a slow one may answer
+    // after the question's time ran out: the answers still owed to earlier
+    // questions are passed over, so that none is taken for a later question's.
     QByteArray ask(const QString &command)
     {
         if (!usable())
             return QByteArray();
-        // Late answers to earlier questions are not this question's answer.
-        m_socket->readAll();
+        m_pending += readLocalSocketLeftovers(m_socket);
+        passOverLateAnswers();
+        if (!usable())
+            return QByteArray();
+        m_unaskedBytes = 0;
         m_socket->write(WindowLinkProtocol::framePush(command));
         m_socket->flush();
-        const QByteArray marker = WindowLinkProtocol::clientEnd().toUtf8();
-        QByteArray answer;
+        ++m_owed;
         const QDeadlineTimer deadline(ZadezElientThread2::questionTimeoutMs);
-        while (true) {
-            answer += m_socket->readAll();
-            const int end = answer.indexOf(marker);
-            if (end >= 0) {
-                answer.truncate(end);
+        m_asking = true;
+        QByteArray answer;
+        bool answered = false;
+        while (!answered) {
+            m_pending += m_socket->readAll();
+            while (!answered && m_owed > 0 && takeAnswer(&answer))
+                answered = --m_owed == 0;
+            if (answered)
                 break;
-            }
+            if (!withinBounds())
+                break;
             if (deadline.hasExpired() || !usable() || !m_socket->waitForReadyRead(int(deadline.remainingTime())))
                 break;
         }
+        m_asking = false;
+        if (!answered)
+            return QByteArray(); // the answer stays owed, and a part of one is no answer
+        passOverLateAnswers();
         return answer;
     }
 
@@ -70,7 +100,59 @@ public:
     }
 
 private:
+    bool takeAnswer(QByteArray *answer)
+    {
+        const int end = m_pending.indexOf(marker());
+        if (end < 0)
+            return false;
+        *answer = m_pending.left(end);
+        m_pending.remove(0, end + marker().size());
+        return true;
+    }
+
+    // What comes while no answer is owed was not asked for: it is thrown away,
+    // and counted so that a window cannot make the console read without end.
+    void passOverLateAnswers()
+    {
+        QByteArray late;
+        while (m_owed > 0 && takeAnswer(&late))
+            --m_owed;
+        if (m_owed == 0) {
+            m_unaskedBytes += m_pending.size();
+            m_pending.clear();
+        }
+        withinBounds();
+    }
+
+    bool withinBounds()
+    {
+        // m_pending holds at most one unfinished answer here.
+        if (m_unaskedBytes <= ZadezElientThread2::maxAnswerBytes
+            && m_pending.size() <= ZadezElientThread2::maxAnswerBytes + marker().size())
+            return true;
+        qWarning("window link: a window sent more than it was asked for; its push connection is dropped");
+        m_pending.clear();
+        m_owed = 0;
+        m_socket->abort();
+        m_holder->quit();
+        return false;
+    }
+
+    static const QByteArray &marker()
+    {
+        static const QByteArray end = WindowLinkProtocol::clientEnd().toUtf8();
+        return end;
+    }
+
     QLocalSocket *m_socket;
+    ZadezElientThread2 *m_holder;
+    // Read, not yet taken as an answer.
+    QByteArray m_pending;
+    // Questions asked whose answers have not come yet.
+    int m_owed = 0;
+    // Read since the last question while no answer was owed.
+    qint64 m_unaskedBytes = 0;
+    bool m_asking = false;
 };
 } // namespace
 
@@ -145,7 +227,10 @@ void ZadezElientThread2::run()
     for (int i = 0; i < uuidQuestions && uuid.isEmpty() && connection->usable(); ++i)
         uuid = WindowLinkProtocol::textUpToNul(connection->ask(QStringLiteral("getuuid")));
     emit uuidReceived(uuid);
-    exec();
+    // A connection that never says whose it is would only hold a thread. A
+    // quit before exec is lost: a connection already gone is not waited on.
+    if (!uuid.isEmpty() && connection->usable())
+        exec();
     {
         QMutexLocker lock(&m_mutex);
         m_owner = nullptr;

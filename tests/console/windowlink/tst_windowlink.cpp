@@ -3,6 +3,9 @@
 #include "windowlink/SynchronizerManager.h"
 #include "windowlink/WindowLinkProtocol.h"
 #include "windowlink/WindowLinkRequestStream.h"
+#include "windowlink/ZadezElientThread.h"
+#include "windowlink/ZadezElientThread2.h"
+#include "platform/UserLocalServer.h"
 
 #include "BusSpy.h"
 #include "FakePhoneWindow.h"
@@ -15,8 +18,10 @@
 #include "console/phone_model/FakePhoneModelPeers.h"
 
 #include "util/StartParams.h"
+#include "TestWaits.h"
 
 #include <QDeadlineTimer>
+#include <QLocalSocket>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
@@ -24,9 +29,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
+#include <vector>
 
 using namespace windowlinktest;
 
@@ -90,6 +97,9 @@ private slots:
     void uploadHandsOverEachPath();
     void zeroBytesAndSplitCharactersKeepTheRequest();
     void windowSendingWithoutEndIsDropped();
+    void windowsTogetherHoldNoMoreThanTheirShare();
+    void silentConnectionsAreDropped();
+    void pushConnectionTakesOnlyAnswers();
     void registrationAndRegistry();
     void hostRestartWaitsAndQuitsOnCompletion();
     void quitKillsOnlyProcessesThisConsoleStarted();
@@ -153,7 +163,7 @@ QByteArray TestWindowLink::ask(FakePhoneWindow &window, const QString &request)
 {
     const int before = window.answers().size();
     window.sendRequest(request);
-    if (!QTest::qWaitFor([&] { return window.answers().size() > before; }, 5000))
+    if (!QTest::qWaitFor([&] { return window.answers().size() > before; }, TestWaits::reply))
         return "<no answer>";
     return window.answers().at(before);
 }
@@ -325,6 +335,90 @@ void TestWindowLink::windowSendingWithoutEndIsDropped()
     QCOMPARE(window->answers().size(), 1);
 }
 
+// Each window under its own cap, but many of them: what they hold together
+// is capped too, and the console still serves a window that behaves.
+void TestWindowLink::windowsTogetherHoldNoMoreThanTheirShare()
+{
+    std::vector<std::unique_ptr<FakePhoneWindow>> flooding;
+    const QByteArray block(1000 * 1024, 'x');
+    for (int i = 0; i < 20; ++i) {
+        flooding.push_back(std::make_unique<FakePhoneWindow>(m_suffix, QStringLiteral("f%1").arg(i),
+                                                             FakePhoneWindow::RequestChannelOnly));
+        QVERIFY(flooding.back()->isConnected());
+        flooding.back()->writeRaw(block);
+    }
+    const int mostHeld = int(ZadezElientThread::MaxHeldBytesOfAllWindows / block.size());
+    auto dropped = [&flooding] {
+        return int(std::count_if(flooding.begin(), flooding.end(),
+                                 [](const std::unique_ptr<FakePhoneWindow> &w) { return !w->requestChannelOpen(); }));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(dropped() >= int(flooding.size()) - mostHeld, TestWaits::reply);
+    QVERIFY(ZadezElientThread::heldBytesOfAllWindows() <= ZadezElientThread::MaxHeldBytesOfAllWindows);
+
+    flooding.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(ZadezElientThread::heldBytesOfAllWindows(), qint64(0), TestWaits::reply);
+    auto window = openWindow("p1");
+    QVERIFY(window);
+}
+
+// A request connection that says nothing, and a push connection that never
+// says whose it is, are let go.
+void TestWindowLink::silentConnectionsAreDropped()
+{
+    ClientManager::getInstance()->setFirstRequestTimeout(300);
+    FakePhoneWindow requestOnly(m_suffix, "p1", FakePhoneWindow::RequestChannelOnly);
+    QVERIFY(requestOnly.isConnected());
+    // No uuid to answer with: "getuuid" goes unanswered.
+    FakePhoneWindow nameless(m_suffix, QString(), FakePhoneWindow::PushChannelOnly);
+    QVERIFY(nameless.isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(!requestOnly.requestChannelOpen(), TestWaits::reply);
+    // Four questions of a second each, then the connection goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!nameless.pushChannelOpen(), TestWaits::reply);
+    QStringList questions;
+    for (int i = 0; i < ZadezElientThread2::uuidQuestions; ++i)
+        questions << QStringLiteral("getuuid");
+    QCOMPARE(nameless.pushes(), questions);
+
+    // A window that speaks in time is served as always.
+    auto window = openWindow("p3");
+    QVERIFY(window);
+}
+
+// The window speaks on its push connection only to answer: what it sends
+// besides, or an answer without end, is not kept and costs it the connection.
+void TestWindowLink::pushConnectionTakesOnlyAnswers()
+{
+    const QByteArray clientEnd = WindowLinkProtocol::clientEnd().toUtf8();
+    for (const bool answering : {false, true}) {
+        QLocalSocket push;
+        push.connectToServer(UserLocalServer::socketPath(WindowLinkProtocol::pushServerName(m_suffix)));
+        QVERIFY(push.waitForConnected(TestWaits::channelLinked));
+        QTRY_VERIFY(push.bytesAvailable() > 0);
+        QVERIFY(push.readAll().startsWith("getuuid"));
+        push.write("p1" + clientEnd);
+        QTRY_VERIFY(ClientManager::getInstance()->hasPushChannel("p1"));
+        const QByteArray flood(ZadezElientThread2::maxAnswerBytes / 4, 'z');
+        if (answering) {
+            // An answer that never ends, to a question asked off the GUI thread.
+            std::future<int> handle
+                = std::async(std::launch::async, [] { return ClientManager::getInstance()->queryWindowHandle("p1"); });
+            QTRY_VERIFY(push.bytesAvailable() > 0);
+            for (int i = 0; i < 6 && push.state() == QLocalSocket::ConnectedState; ++i)
+                push.write(flood);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                handle.wait_for(std::chrono::seconds(0)) == std::future_status::ready, TestWaits::reply);
+            QCOMPARE(handle.get(), 0);
+        } else {
+            for (int i = 0; i < 6 && push.state() == QLocalSocket::ConnectedState; ++i) {
+                push.write(flood);
+                push.waitForBytesWritten(1000);
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(push.state(), QLocalSocket::UnconnectedState, TestWaits::reply);
+        QTRY_VERIFY(!ClientManager::getInstance()->hasPushChannel("p1"));
+    }
+}
+
 void TestWindowLink::registrationAndRegistry()
 {
     ClientManager *manager = ClientManager::getInstance();
@@ -384,7 +478,7 @@ void TestWindowLink::quitKillsOnlyProcessesThisConsoleStarted()
     auto stranger = std::make_unique<FakePhoneWindow>(m_suffix, "p1");
     QVERIFY(stranger->isConnected());
     QCOMPARE(FakePhoneWindow::payloadJson(ask(*stranger, "getinitparam##p1##4242")), QByteArray(R"({"rc":0})"));
-    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p1"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p1"), TestWaits::reply);
     ClientManager::getInstance()->quitClient("p1");
     QTRY_VERIFY(!ClientManager::getInstance()->isClientConnected("p1"));
     QTest::qWait(150);
@@ -395,7 +489,7 @@ void TestWindowLink::quitKillsOnlyProcessesThisConsoleStarted()
     auto own = std::make_unique<FakePhoneWindow>(m_suffix, "p2");
     QVERIFY(own->isConnected());
     QCOMPARE(FakePhoneWindow::payloadJson(ask(*own, "getinitparam##p2##4242")), QByteArray(R"({"rc":0})"));
-    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p2"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p2"), TestWaits::reply);
     ClientManager::getInstance()->quitClient("p2");
     QTRY_COMPARE(m_processes->terminatedSoFar(), QList<qint64>{self});
     QVERIFY(!PhoneWindowProcesses::instance()->pids().contains(self));
@@ -521,6 +615,17 @@ void TestWindowLink::questionsReadTheirOwnAnswer()
     QCOMPARE(height, 720);
     QCOMPARE(p1->pushes().mid(2), (QStringList{"gethwnd", "setwindowgeometry##360##100##10##20"}));
 
+    // A window slower than the question's time keeps its channel, and its late
+    // answer is not taken for the next question's.
+    p1->holdAnswers(true);
+    std::thread([&] { handle = manager->queryWindowHandle("p1"); }).join();
+    QCOMPARE(handle, 0);
+    p1->holdAnswers(false);
+    height = 100;
+    std::thread([&] { manager->pushWindowGeometry("p1", 360, height, 10, 20); }).join();
+    QCOMPARE(height, 720);
+    QVERIFY(manager->hasPushChannel("p1"));
+
     p1->setPushAnswer("gethwnd", "abc");
     std::thread([&] { handle = manager->queryWindowHandle("p1"); }).join();
     QCOMPARE(handle, 0);
@@ -556,29 +661,29 @@ void TestWindowLink::builtWindowAnswersThePushWriter()
     window.setProcessEnvironment(TestPrograms::environment(runtime.path()));
     window.setWorkingDirectory(app.path());
     window.start(program, {QStringLiteral("-p"), QString::fromLatin1(encodeStartText(params))});
-    QVERIFY(window.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p1"), 30000);
+    QVERIFY(window.waitForStarted(TestWaits::programShown));
+    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p1"), TestWaits::reply);
 
     // Questions block their caller: asked off this thread.
     auto ready = [](const std::future<int> &f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
     // The channel opens before the window is shown: a loaded machine answers 0 at first.
     int hwnd = 0;
-    QDeadlineTimer shown(30000);
+    QDeadlineTimer shown(TestWaits::programShown);
     while (hwnd <= 0 && !shown.hasExpired()) {
         std::future<int> handle =
             std::async(std::launch::async, [] { return ClientManager::getInstance()->queryWindowHandle("p1"); });
-        QTRY_VERIFY_WITH_TIMEOUT(ready(handle), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ready(handle), TestWaits::reply);
         hwnd = handle.get();
         if (hwnd <= 0)
             QTest::qWait(100);
     }
-    QVERIFY(hwnd > 0);
+    QVERIFY2(hwnd > 0, window.readAllStandardError().right(2000).constData());
     std::future<int> height = std::async(std::launch::async, [] {
         int h = 0;
         ClientManager::getInstance()->pushWindowGeometry("p1", 304, h, 10, 20);
         return h;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(ready(height), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(height), TestWaits::reply);
     const int planned = height.get();
     QVERIFY2(planned > 304, qPrintable(QString::number(planned)));
     // Words the window does not serve leave the channel working.
@@ -586,6 +691,6 @@ void TestWindowLink::builtWindowAnswersThePushWriter()
     ClientManager::getInstance()->pushSaveWindowPos("p1");
     std::future<int> again =
         std::async(std::launch::async, [] { return ClientManager::getInstance()->queryWindowHandle("p1"); });
-    QTRY_VERIFY_WITH_TIMEOUT(ready(again), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(again), TestWaits::reply);
     QCOMPARE(again.get(), hwnd);
 }

@@ -6,6 +6,7 @@
 #include "mainwindow/AppKeymapRefresh.h"
 #include "mainwindow/MainWindow.h"
 #include "scripts/InputRecord.h"
+#include "scripts/InputRecordDialog.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAction>
@@ -182,7 +183,7 @@ void TestKeymapToggle::panelRoomOnTheScreen()
     window()->move(area.x() + windowX, area.y() + 20);
     const QRect before = window()->geometry();
     if (recording)
-        InputRecord::getInstance()->setStatus(InputRecord::Recording);
+        emit window()->inputRecordDialog()->showTitleBarButtons();
     SideDialog *side = SideDialog::instance();
     // The dialog takes the width of the panel it shows.
     side->addPanel(QStringLiteral("PanelKeyMappingFrame"));

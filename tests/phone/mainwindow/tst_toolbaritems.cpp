@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ToolbarItems.h"
 #include "mainwindow/ToolbarStyle.h"
+#include "toolbar/ActionItemsList.h"
 #include "toolbar/ClipboardDialog.h"
 #include "toolbar/RodeExpandWidget.h"
 #include "toolbar/ToolBarEdit.h"
@@ -14,7 +15,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
+#include <QRandomGenerator>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QToolButton>
 #include <QtTest>
 
@@ -30,6 +33,7 @@ private slots:
     void cleanup();
     void repairsTheLists_data();
     void repairsTheLists();
+    void repairIsStable();
     void visibleCount_data();
     void visibleCount();
     void catalogueAndStyle();
@@ -98,15 +102,19 @@ void TestToolbarItems::repairsTheLists_data()
     QTest::newRow("missing default-hidden id")
         << defBase << "19,9,10,11,14,15,8,12,13,17,18" << defBase << "19,9,10,11,14,15,8,12,13,17,18,16";
     QTest::newRow("empty hidden list") << defBase << "" << defBase
-                                       << ",8,9,10,11,12,13,14,15,16,17,18,19";
+                                       << "8,9,10,11,12,13,14,15,16,17,18,19";
+    QTest::newRow("empty entry, empty hidden list") << "1,,2" << "" << "1,,2,0"
+                                                    << "3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
+    QTest::newRow("list ending with a comma") << "1,2," << "" << "1,2,0"
+                                              << "3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
     QTest::newRow("huge id stays, adds nothing") << defBase + ",2147483647" << defHidden
                                                  << defBase + ",2147483647" << defHidden;
     QTest::newRow("negative id only") << "-5" << "" << "-5"
-                                      << ",0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
+                                      << "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
     QTest::newRow("junk counts as item 0") << "junk,1" << "" << "junk,1"
-                                           << ",2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
+                                           << "2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
     QTest::newRow("same number, different text") << "1,01,3" << "" << "1,01,3,0,2"
-                                                  << ",4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
+                                                  << "4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
 }
 
 void TestToolbarItems::repairsTheLists()
@@ -124,6 +132,30 @@ void TestToolbarItems::repairsTheLists()
     const QList<int> in = lists.resetToDefaults ? QList<int>() : parseToolbarIds(base) + parseToolbarIds(hidden);
     for (int id = 0; id < kToolbarItemCount; ++id)
         QVERIFY2(out.count(id) == qMax(1, in.count(id)), qPrintable(QString::number(id)));
+}
+
+// What one start repaired, the next start keeps as it is, whatever the
+// stored texts were.
+void TestToolbarItems::repairIsStable()
+{
+    const QStringList words = {"", "0", "1", "2", "3", "7", "16", "20", "21", "22", "-1", "01", "x", " 4", "2147483647"};
+    QRandomGenerator random(57);
+    auto list = [&] {
+        QStringList entries;
+        const int count = int(random.bounded(12));
+        for (int i = 0; i < count; ++i)
+            entries << words.at(int(random.bounded(words.size())));
+        return entries.join(QLatin1Char(','));
+    };
+    for (int round = 0; round < 5000; ++round) {
+        const QString base = list();
+        const QString hidden = random.bounded(4) == 0 ? QString() : list();
+        const ToolbarLists first = repairToolbarLists(base, hidden);
+        const ToolbarLists second = repairToolbarLists(first.base, first.hidden);
+        const QString what = QStringLiteral("\"%1\" / \"%2\"").arg(base, hidden);
+        QVERIFY2(!second.resetToDefaults, qPrintable(what));
+        QVERIFY2(second.base == first.base && second.hidden == first.hidden, qPrintable(what));
+    }
 }
 
 void TestToolbarItems::visibleCount_data()
@@ -261,11 +293,15 @@ void TestToolbarItems::moreOpensThePanelWithWhatTheToolbarDoesNotShow()
     auto *more = qobject_cast<QToolButton *>(
         m_fixture->window->shapeToolBar()->widgetForAction(m_fixture->window->toolbarAction(QStringLiteral("actionExpandRode"))));
     QVERIFY(more);
+    // The toolbar at the screen's right edge, where the panel beside it need not move to stay on it.
+    const int screenRight = QGuiApplication::primaryScreen()->availableGeometry().right();
+    m_fixture->window->move(screenRight + 1 - m_fixture->window->width(), 0);
     more->click();
     RodeExpandWidget *panel = m_fixture->window->expandWidget();
     QVERIFY(panel && panel->isVisible());
     // The item without room, then the hidden list less what the phone cannot do.
-    QCOMPARE(panel->itemNames(), (QStringList{"actionNextDevice", "actionKillprocess", "actionClipboard"}));
+    QCOMPARE(panel->itemNames(),
+             (QStringList{"actionNextDevice", "actionKillprocess", "actionClipboard", "actionMoreMenu"}));
     QVERIFY(!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::tip_switch).toBool());
     QVERIFY(m_fixture->window->expandNewFeatureDot()->isHidden());
     // Left of the toolbar, at the button's height.
@@ -278,7 +314,7 @@ void TestToolbarItems::moreOpensThePanelWithWhatTheToolbarDoesNotShow()
     QVERIFY(!m_fixture->window->expandWidget());
     QTRY_VERIFY(!first);
 
-    // A resize closes it; a click on an offered item closes it too.
+    // A resize closes it; a click on an offered item leaves it open.
     more->click();
     QVERIFY(m_fixture->window->expandWidget());
     QResizeEvent resize(m_fixture->window->size() + QSize(0, 10), m_fixture->window->size());
@@ -287,7 +323,8 @@ void TestToolbarItems::moreOpensThePanelWithWhatTheToolbarDoesNotShow()
     more->click();
     panel = m_fixture->window->expandWidget();
     panel->findChild<QToolButton *>(QStringLiteral("actionKillprocess"))->click();
-    QVERIFY(!m_fixture->window->expandWidget());
+    QCOMPARE(m_fixture->window->expandWidget(), panel);
+    panel->close();
 
     // A left click outside closes it, a right click does not.
     more->click();
@@ -306,13 +343,13 @@ void TestToolbarItems::editorAndClipboardAreMadeOnce()
     m_fixture->window->clickToolBarEdit();
     ToolBarEdit *edit = m_fixture->window->toolBarEdit();
     QVERIFY(edit && edit->isVisible());
-    QCOMPARE(edit->width(), 480);
+    QCOMPARE(edit->baseList()->width(), 480 - 54);
     QCOMPARE(edit->baseList()->count(), 10);
     QCOMPARE(edit->hiddenList()->count(), 12);
 
     // Saving writes the lists as the editor shows them, unrepaired.
     delete edit->hiddenList()->takeItem(0);
-    edit->save();
+    edit->saveSetting();
     QCOMPARE(RodeConfig::getInstance()->getRodeConfig(ConfigKeys::ToolbarSetting::hidden).toString(),
              QStringLiteral("19,9,10,11,14,15,8,12,13,17,18"));
     // The settings changed behind the editor: the next click shows them.
@@ -320,7 +357,7 @@ void TestToolbarItems::editorAndClipboardAreMadeOnce()
     m_fixture->window->clickToolBarEdit();
     QCOMPARE(m_fixture->window->toolBarEdit(), edit);
     QCOMPARE(edit->baseList()->count(), 2);
-    edit->reset();
+    edit->defaultSetting();
     QCOMPARE(edit->baseList()->count(), 10);
     QCOMPARE(m_fixture->window->toolbarItemIds().size(), 10);
 

@@ -1,5 +1,8 @@
 #include "PhoneScreenRenderer.h"
 
+#include "MicrophoneTile.h"
+#include "PhoneScreenCamera.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPolygon>
@@ -28,6 +31,11 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(28);
     painter.setFont(font);
+    if (state.rebooting) {
+        image.fill(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Rebooting…"));
+        return image;
+    }
     painter.drawText(QRect(0, 16, image.width(), 36), Qt::AlignHCenter, state.name);
     font.setPixelSize(22);
     painter.setFont(font);
@@ -41,6 +49,8 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
                          painter.fontMetrics().elidedText(QStringLiteral("clipboard: %1").arg(state.clipboard),
                                                           Qt::ElideRight, image.width() - 16));
 
+    PhoneScreenCamera::draw(painter, state);
+
     font.setFamily(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(16);
     painter.setFont(font);
@@ -49,6 +59,8 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
     for (int i = first; i < state.recentLines.size(); ++i, y += 24)
         painter.drawText(QRect(8, y, image.width() - 16, 24), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromLatin1(state.recentLines.at(i)));
+
+    drawMicrophoneTile(painter, state.microphoneOpen, state.microphoneLevel);
 
     // Drags, walks and casts show as the paths their fingers took.
     painter.setPen(QPen(kTrailColour, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

@@ -19,10 +19,16 @@ struct PhoneScreenState
     QList<QList<QPoint>> trails;
     // Newest last.
     QList<QByteArray> recentLines;
-    // Camera pictures the phone has received.
+    // Camera pictures the phone has received, and the last of them.
     int cameraPictures = 0;
+    QImage cameraPicture;
     // The last text its clipboard channel received (a macro's "input").
     QString clipboard;
+    // Restarting after a "reboot": the screen shows only that.
+    bool rebooting = false;
+    // The phone's microphone, and the level of the desktop sound it hears (0 to 1).
+    bool microphoneOpen = false;
+    double microphoneLevel = 0.0;
 };
 
 // The simulated phones' resolution, in which touches arrive.

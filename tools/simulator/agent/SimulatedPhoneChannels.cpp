@@ -1,6 +1,9 @@
 #include "SimulatedPhoneChannels.h"
 
+#include "MicrophoneTile.h"
 #include "PhoneAgentServer.h"
+#include "PhoneScreenCamera.h"
+#include "SimulatedPhones.h"
 
 #include "channels/SocketType.h"
 
@@ -18,6 +21,21 @@ QList<QPoint> touchesOf(const QByteArray &line)
         points << QPoint(fields.at(i + 2).toInt(), fields.at(i + 3).toInt());
     return points;
 }
+
+// Whether a finger of the line goes down on the camera tile.
+bool pressesCameraTile(const QByteArray &line)
+{
+    const QList<QByteArray> fields = line.split(':');
+    for (int i = 2; i + 4 < fields.size(); i += 5) {
+        if (fields.at(i + 4).toInt() == 0
+            && PhoneScreenCamera::isTileTouch(QPoint(fields.at(i + 2).toInt(), fields.at(i + 3).toInt())))
+            return true;
+    }
+    return false;
+}
+
+// More than a few pictures' worth on one channel is not one picture.
+constexpr int kMaxPictureBytes = 8 * 1024 * 1024;
 
 // Follows each slot's finger from press through moves to release.
 void addToTrails(QMap<int, QList<QPoint>> &live, QList<QList<QPoint>> &lifted, const QByteArray &line)
@@ -61,6 +79,12 @@ void SimulatedPhoneChannels::install(PhoneAgentServer *server)
     });
 }
 
+void SimulatedPhoneChannels::setPhones(std::shared_ptr<const SimulatedPhones> phones)
+{
+    QMutexLocker lock(&m_mutex);
+    m_facts = std::move(phones);
+}
+
 QList<QByteArray> SimulatedPhoneChannels::inputLines(const QString &uuid) const
 {
     QMutexLocker lock(&m_mutex);
@@ -85,6 +109,30 @@ int SimulatedPhoneChannels::cameraPictures(const QString &uuid) const
     return m_phones.value(uuid).cameraPictures;
 }
 
+QImage SimulatedPhoneChannels::cameraPicture(const QString &uuid) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_phones.value(uuid).cameraPicture;
+}
+
+bool SimulatedPhoneChannels::microphoneOpen(const QString &uuid) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_phones.value(uuid).microphoneOpen;
+}
+
+void SimulatedPhoneChannels::setTouchListener(std::function<void(const QString &uuid)> listener)
+{
+    QMutexLocker lock(&m_mutex);
+    m_touchListener = std::move(listener);
+}
+
+void SimulatedPhoneChannels::setMicrophoneListener(std::function<void(const QString &uuid, bool open)> listener)
+{
+    QMutexLocker lock(&m_mutex);
+    m_microphoneListener = std::move(listener);
+}
+
 PhoneScreenState SimulatedPhoneChannels::screenState(const QString &uuid) const
 {
     QMutexLocker lock(&m_mutex);
@@ -94,33 +142,90 @@ PhoneScreenState SimulatedPhoneChannels::screenState(const QString &uuid) const
     state.trails = phone.liftedTrails + phone.liveTrails.values();
     state.recentLines = phone.lines.mid(qMax(0, phone.lines.size() - kScreenLinesShown));
     state.cameraPictures = phone.cameraPictures;
+    if (!phone.cameraPicture.isNull())
+        state.cameraPicture = phone.cameraPicture.scaled(PhoneScreenCamera::kInsetRect.size(), Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation);
     state.clipboard = QString::fromUtf8(phone.clipboard);
+    state.rebooting = !phone.rebootEnds.hasExpired();
+    state.microphoneOpen = phone.microphoneOpen;
     return state;
+}
+
+void SimulatedPhoneChannels::startReboot(const QString &uuid, int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_phones[uuid].rebootEnds.setRemainingTime(ms);
 }
 
 void SimulatedPhoneChannels::onCamera(AgentConnection &c)
 {
-    // A picture is whatever one channel carries; it counts once the window closes it.
+    // A picture is whatever one channel carries; it counts, and shows, once
+    // the window closes it.
     if (c.buffer().isEmpty())
         return;
-    c.buffer().clear();
+    if (c.buffer().size() > kMaxPictureBytes)
+        c.buffer().clear();
     const QString uuid = c.uuid();
-    c.setOnGone([this, uuid] {
+    AgentConnection *self = &c;
+    c.setOnGone([this, uuid, self] {
+        std::shared_ptr<const SimulatedPhones> facts;
+        {
+            QMutexLocker lock(&m_mutex);
+            facts = m_facts;
+        }
+        const int deviceType = facts ? facts->phone(uuid).deviceType : 1;
+        const QImage picture = PhoneScreenCamera::decodePicture(self->buffer(), deviceType);
         QMutexLocker lock(&m_mutex);
-        ++m_phones[uuid].cameraPictures;
+        Phone &phone = m_phones[uuid];
+        ++phone.cameraPictures;
+        if (!picture.isNull())
+            phone.cameraPicture = picture;
     });
 }
 
 void SimulatedPhoneChannels::onInput(AgentConnection &c)
 {
-    QMutexLocker lock(&m_mutex);
-    Phone &phone = m_phones[c.uuid()];
-    int end;
-    while ((end = c.buffer().indexOf('\n')) >= 0) {
-        const QByteArray line = c.buffer().left(end);
-        c.buffer().remove(0, end + 1);
-        addInputLineLocked(phone, line);
+    int presses = 0;
+    std::function<void(const QString &uuid)> touched;
+    {
+        QMutexLocker lock(&m_mutex);
+        touched = m_touchListener;
+        Phone &phone = m_phones[c.uuid()];
+        int end;
+        while ((end = c.buffer().indexOf('\n')) >= 0) {
+            const QByteArray line = c.buffer().left(end);
+            c.buffer().remove(0, end + 1);
+            addInputLineLocked(phone, line);
+            if (line.startsWith("MULTI2:"))
+                presses += pressesLocked(phone, c.uuid(), line);
+        }
     }
+    for (int i = 0; i < presses && touched; ++i)
+        touched(c.uuid());
+}
+
+int SimulatedPhoneChannels::pressesLocked(Phone &phone, const QString &uuid, const QByteArray &line)
+{
+    const QList<QByteArray> fields = line.split(':');
+    int presses = 0;
+    for (int i = 2; i + 4 < fields.size(); i += 5) {
+        if (fields.at(i + 4).toInt() != 0)
+            continue;
+        ++presses;
+        if (!isOnMicrophoneTile(QPoint(fields.at(i + 2).toInt(), fields.at(i + 3).toInt())))
+            continue;
+        phone.microphoneOpen = !phone.microphoneOpen;
+        sendMessageLocked(phone, phone.microphoneOpen ? "ping##microphone_open##" : "ping##microphone_close##");
+        if (m_microphoneListener)
+            m_microphoneListener(uuid, phone.microphoneOpen);
+    }
+    return presses;
+}
+
+void SimulatedPhoneChannels::sendMessageLocked(Phone &phone, const QByteArray &message)
+{
+    for (AgentConnection *channel : qAsConst(phone.messageChannels))
+        channel->send(message + kMessageEnd);
 }
 
 void SimulatedPhoneChannels::addInputLineLocked(Phone &phone, const QByteArray &line)
@@ -129,6 +234,10 @@ void SimulatedPhoneChannels::addInputLineLocked(Phone &phone, const QByteArray &
     if (line.startsWith("MULTI2:")) {
         phone.touches = touchesOf(line);
         addToTrails(phone.liveTrails, phone.liftedTrails, line);
+        if (pressesCameraTile(line)) {
+            for (AgentConnection *message : qAsConst(phone.messageChannels))
+                message->send("ping##camera_open##" + kMessageEnd);
+        }
     }
 }
 
@@ -162,8 +271,7 @@ void SimulatedPhoneChannels::setClipboardLocked(Phone &phone, const QByteArray &
     phone.clipboard = text;
     // The phone reports its clipboard on the message channel; the trailing two
     // characters are dropped by the window.
-    for (AgentConnection *message : qAsConst(phone.messageChannels))
-        message->send("ping##clipboard=" + text + "##" + kMessageEnd);
+    sendMessageLocked(phone, "ping##clipboard=" + text + "##");
 }
 
 void SimulatedPhoneChannels::onMessage(AgentConnection &c)

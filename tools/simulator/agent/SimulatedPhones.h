@@ -44,9 +44,31 @@ struct SimulatedPhone
     // What its properties report: the app in front and the turn (quarter turns).
     QByteArray foregroundApp = "com.android.launcher3";
     int orientation = 0;
+    // Opened and closed by a tap on the screen's "Microphone" tile.
+    bool microphoneOpen = false;
     // Sends files only in the forced mode: a normal download is answered -1
     // (agent entry "forceddownloads").
     bool forcedDownloadsOnly = false;
+
+    // A device identity as "all_config" reports it.
+    struct Identity
+    {
+        QString displayName;
+        QString imei;
+        QString androidId;
+    };
+    static constexpr int kIdentitiesKept = 21;
+    // The one in use first, then the earlier ones, newest first.
+    QList<Identity> identities;
+    // Identities made so far, for the values of the next.
+    int identitiesMade = 0;
+    // The identity in use and three earlier ones.
+    void setFirstIdentities();
+    // "change_profile" (a new identity), "change_profile <n>" (the earlier
+    // identity n back) and "change_profile_ex <name>::..." (a new identity of
+    // that model): the identity in use moves into the history. False for any
+    // other line.
+    bool changeProfile(const QByteArray &line);
 
     // The size of the current resolution mode; the first mode's when none matches.
     QSize screenSize() const;
@@ -77,6 +99,7 @@ public:
     // A phone not loaded reads as the defaults under its id.
     SimulatedPhone phone(const QString &uuid) const;
     // Applies the host commands that change a setting ("change_plugins %d",
+    // the profile changes,
     // "set_su %d", "set_audio_s2m %d", "set_resolution %d" for an offered mode,
     // "set_scale %d" from 0 to 4,
     // "set_gps %lf %lf");
@@ -86,6 +109,7 @@ public:
     // services' and the xapk activity's installs of "/sdcard/Upload/<file>" add
     // the app the file names, "pm uninstall <name>" removes one.
     void applyGuestCommand(const QString &uuid, const QByteArray &line);
+    void setMicrophoneOpen(const QString &uuid, bool open);
 
 private:
     mutable QMutex m_mutex;
