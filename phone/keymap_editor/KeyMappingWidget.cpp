@@ -4,12 +4,27 @@
 #include "common/StyleHelpers.h"
 #include "config/DevodGlobals.h"
 #include "database/AppDbManager.h"
+#include "input/AttackTouchMgr.h"
+#include "input/DevInput.h"
+#include "input/GAccelTouchMgr.h"
+#include "input/GpsTouchMgr.h"
+#include "input/MacrosTouchMgr.h"
+#include "input/MobaAidTouchMgr.h"
+#include "input/MouseTouchMgr.h"
 #include "input/MoveTouchMgr.h"
+#include "input/ObserveTouchMgr.h"
 #include "input/OverlaySnapshot.h"
+#include "input/RepeatTouchMgr.h"
 #include "input/ShotTouchMgr.h"
+#include "input/SingleTouchMgr.h"
+#include "input/SkillTouchMgr.h"
+#include "input/SwipeTouchMgr.h"
+#include "input/View3dTouchMgr.h"
 #include "keymap/KeyMappingCache.h"
 #include "keymap/KeyMappingConfig.h"
 #include "keymap/KeymapStore.h"
+#include "keymap/MobaConfigCache.h"
+#include "keymap_editor/KmItemFactory.h"
 #include "keymap_editor/SideDialog.h"
 #include "keymap_editor/Tips.h"
 #include "keymap_editor/items/KmBaseMgr.h"
@@ -37,6 +52,10 @@ struct BusEntry
 // Services of the editor; the rest of its names are served as their parts land.
 const BusEntry kBusEntries[] = {
     {"KEYMAPPING_QUITALL", "quitAll", true},
+    {"KEYMAPPING_SWITCHMODE", "switchMode", true},
+    {"KEYMAPPING_SAVE_ALL", "saveAll", true},
+    {"KEYMAPPING_CLEAR_ALL", "clearAll", true},
+    {"KEYMAPPING_EXIT_MACROS", "exitMacrosEdit", true},
     {"KEYMAPPING_CHECKDIRTY", "checkDirty", true},
     {"KEYMAPPING_SWITCH_DISPLAY_MODE", "switchDisplayMode", true},
     {"KEYMAPPING_SWITCH_ON_OFF", "switchKeyMap", true},
@@ -58,6 +77,12 @@ QString hostLanguageCode()
 {
     return languageCode(int(hostLanguage));
 }
+
+// The shown name of a scheme the user never named.
+QString defaultConfigName()
+{
+    return KeymapStore::current().translateConfigName(QStringLiteral("Default"), false);
+}
 } // namespace
 
 KeyMappingWidget::KeyMappingWidget(QWidget *parent)
@@ -75,6 +100,20 @@ KeyMappingWidget::KeyMappingWidget(QWidget *parent)
         if (gMainWindow && gMainWindow->renderWidget())
             return gMainWindow->renderWidget()->mapFromGlobal(QCursor::pos());
         return QCursor::pos();
+    };
+    m_window.releaseInput = [](bool releaseMouse) {
+        if (gMainWindow && gMainWindow->devInput()) {
+            gMainWindow->devInput()->releaseAll(releaseMouse);
+            gMainWindow->devInput()->clearPoints();
+        }
+    };
+    m_window.suspendShortcut = [](int key) {
+        if (gMainWindow)
+            gMainWindow->suspendShortcut(key);
+    };
+    m_window.restoreShortcuts = [] {
+        if (gMainWindow)
+            gMainWindow->restoreShortcuts();
     };
 
     setAcceptDrops(true);
@@ -153,18 +192,15 @@ void KeyMappingWidget::setOperatorMode(int mode)
     update();
 }
 
-void KeyMappingWidget::quitAll()
+void KeyMappingWidget::buildItems(const KeyMappingConfig &record)
 {
-    setMode(0);
-    hide();
-    emit sigModifyToolAndIme();
-}
-
-QVariant KeyMappingWidget::quitAll(QVariant *)
-{
-    if (m_overlayMode == 1)
-        quitAll();
-    return QVariant();
+    KmItemFactory::Context context;
+    context.fx = m_renderRect.width() / 1440.0;
+    context.fy = m_renderRect.height() / 810.0;
+    context.naviMode = m_naviMode;
+    context.arenaGame = MobaConfigCache::instance()->hasPackage(m_appName);
+    context.parent = this;
+    KmItemFactory::build(record, context, [this](KmBaseMgr *item) { addItem(item); });
 }
 
 void KeyMappingWidget::saveItems(KeyMappingConfig &out) const
@@ -175,15 +211,164 @@ void KeyMappingWidget::saveItems(KeyMappingConfig &out) const
         return;
     for (KmBaseMgr *item : m_items)
         item->saveTo(&out, 1440.0 / width, 810.0 / height);
+    KeyMappingConfig stored;
+    if (KeyMappingCache::instance()->getConfig(m_appName, &stored))
+        KmItemFactory::carryUneditable(stored, MobaConfigCache::instance()->hasPackage(m_appName), out);
+}
+
+void KeyMappingWidget::loadCurrentRecord(KeyMappingConfig &record)
+{
+    KeyMappingCache *cache = KeyMappingCache::instance();
+    if (cache->getConfig(m_appName, &record))
+        return;
+    AppDbManager *db = AppDbManager::getInstance();
+    KeymapStore &store = KeymapStore::current();
+    const QString language = hostLanguageCode();
+    if (db->loadCurrentKeymap(m_appName, &record)) {
+        if (!store.loadKeymapDesc(record, language))
+            store.loadDefaultKeymapDesc(record, language, true);
+    } else if (db->loadDefaultKeymap(m_appName, &record, true)) {
+        store.loadDefaultKeymapDesc(record, language, true);
+    } else {
+        record.setAppName(m_appName);
+        record.setName(defaultConfigName());
+        storeRecord(record);
+        return;
+    }
+    cache->setConfig(m_appName, record);
+}
+
+void KeyMappingWidget::reload(bool releaseMouse)
+{
+    clearItems();
+    KeyMappingConfig record;
+    loadCurrentRecord(record);
+    loadSettings(record);
+    buildItems(record);
+    applyToRuntime(true, releaseMouse);
+    update();
+}
+
+void KeyMappingWidget::reloadFromCache(bool keepRuntime)
+{
+    clearItems();
+    KeyMappingConfig record;
+    KeyMappingCache::instance()->getConfig(m_appName, &record);
+    buildItems(record);
+    update();
+    applyToRuntime(!keepRuntime, true);
+}
+
+void KeyMappingWidget::setCurrentApp(const QString &package, bool releaseMouse)
+{
+    ShotTouchMgr::getInstance()->setReloadPending(true);
+    SkillTouchMgr::getInstance()->setReloadPending(true);
+    MoveTouchMgr::getInstance()->setReloadPending(true);
+    m_appName = KeyMappingCache::instance()->configPackage(package);
+    reload(releaseMouse);
+    update();
+    emit sigModifyToolAndIme();
+}
+
+void KeyMappingWidget::applyToRuntime(bool resetRuntime, bool releaseMouse)
+{
+    if (resetRuntime) {
+        if (m_window.releaseInput)
+            m_window.releaseInput(releaseMouse);
+        const ShootExtras extras = KeyMappingCache::instance()->shootExtras(m_appName);
+        ShotTouchMgr::getInstance()->clear();
+        MoveTouchMgr::getInstance()->clear();
+        GpsTouchMgr::getInstance()->clear();
+        GAccelTouchMgr::getInstance()->clear();
+        SkillTouchMgr::getInstance()->clear();
+        ObserveTouchMgr::getInstance()->clear();
+        MacrosTouchMgr::getInstance()->clear();
+        SingleTouchMgr::getInstance()->clear();
+        View3dTouchMgr::getInstance()->clear();
+        MobaAidTouchMgr::getInstance()->clear();
+        AttackTouchMgr::getInstance()->clear();
+        SwipeTouchMgr::getInstance()->clear();
+        RepeatTouchMgr::getInstance()->clear();
+        SingleTouchMgr::getInstance()->setResumeShotOnRelease(false);
+        SingleTouchMgr::getInstance()->setEnterKeyInInputMode(false);
+        ShotTouchMgr::getInstance()->setMouseMoveMode(m_mouseMoveMode == 1);
+        MoveTouchMgr::getInstance()->setSprintMode(m_sprintMode);
+        MouseTouchMgr::getInstance()->setWheelEnabled(extras.wheel != 0);
+    }
+    if (m_window.restoreShortcuts)
+        m_window.restoreShortcuts();
+    if (!m_keyMappingEnable)
+        return;
+    const QPoint origin = m_renderRect.topLeft();
+    for (KmBaseMgr *item : qAsConst(m_items)) {
+        item->applyToRuntime(origin);
+        if (m_window.suspendShortcut) {
+            for (int key : item->keys())
+                m_window.suspendShortcut(key);
+        }
+    }
+}
+
+bool KeyMappingWidget::saveAll()
+{
+    if (operatorMode() == 1) {
+        // Gamepad schemes are saved by the gamepad items, which come later.
+        quitAll();
+        return true;
+    }
+    KeyMappingConfig record;
+    saveItems(record);
+    record.setAppName(m_appName);
+    record.setVersionValue(QVariant(m_version));
+    record.setName(m_configName);
+    record.setKeyMappingEnable(m_keyMappingEnable);
+    record.setDisplay(m_display);
+    record.setTransparent(m_transparent);
+    record.setMouseNavi(m_naviMode);
+    record.setMouseMoveMode(m_mouseMoveMode);
+    record.setModified(!m_checkModify);
+    record.setLanguage(hostLanguageCode());
+    record.setGroups(m_groups);
+    if (!writeRecord(record)) {
+        // Leaving edit mode now would throw the user's edits away unsaved.
+        showOverlayTip(tr("Tips_SaveFailed"));
+        return false;
+    }
+    quitAll();
+    return true;
+}
+
+QVariant KeyMappingWidget::saveAll(QVariant *)
+{
+    saveAll();
+    return QVariant();
+}
+
+void KeyMappingWidget::quitAll()
+{
+    m_checkModify = false;
+    if (operatorMode() == 0)
+        reloadFromCache(false);
+    m_tipsLabel->hide();
+    if (m_display && m_keyMappingEnable && !m_items.isEmpty()) {
+        setMode(2);
+    } else {
+        setMode(0);
+        hide();
+    }
+    emit sigModifyToolAndIme();
+}
+
+QVariant KeyMappingWidget::quitAll(QVariant *)
+{
+    if (m_overlayMode == 1)
+        quitAll();
+    return QVariant();
 }
 
 bool KeyMappingWidget::checkDirty() const
 {
     if (operatorMode() != 0)
-        return true;
-    // Until schemes are built into items the overlay holds nothing of the
-    // user's: an empty overlay has nothing unsaved.
-    if (m_items.isEmpty())
         return true;
     KeyMappingConfig stored;
     KeyMappingCache::instance()->getConfig(m_appName, &stored);
@@ -197,24 +382,112 @@ QVariant KeyMappingWidget::checkDirty(QVariant *)
     return QVariant(checkDirty());
 }
 
-void KeyMappingWidget::reload(bool releaseMouse)
+void KeyMappingWidget::notifyIfModified()
 {
-    Q_UNUSED(releaseMouse)
+    if (!m_checkModify || checkDirty())
+        return;
+    m_checkModify = false;
+    MessageCenter::defaultCenter()->postModuleMessage("SET_RELOAD_ENABLE", nullptr);
+}
+
+void KeyMappingWidget::switchMode(bool byUser)
+{
+    m_naviMode = m_naviMode == 0 ? 1 : 0;
+    KeymapStore &store = KeymapStore::current();
+    const QString language = hostLanguageCode();
+    const QString fallbackName = defaultConfigName();
+    const auto localDescriptions = [&](KeyMappingConfig &r) {
+        if (!store.loadKeymapDesc(r, language))
+            store.loadDefaultKeymapDesc(r, language, true);
+    };
+    KeyMappingConfig record;
+    if (store.loadKeymap(m_appName, record, m_configName, m_naviMode, false)) {
+        localDescriptions(record);
+    } else if (store.loadKeymap(m_appName, record, m_configName, m_naviMode, true)
+               || store.loadKeymap(m_appName, record, QString(), m_naviMode, true)) {
+        store.loadDefaultKeymapDesc(record, language, true);
+    } else if (store.loadKeymap(m_appName, record, fallbackName, m_naviMode, false)) {
+        localDescriptions(record);
+    } else {
+        record.setAppName(m_appName);
+        record.setName(fallbackName);
+        record.setMouseNavi(m_naviMode);
+    }
+    storeRecord(record);
+    loadSettings(record);
+    if (byUser)
+        reloadFromCache(false);
+}
+
+QVariant KeyMappingWidget::switchMode(QVariant *)
+{
+    switchMode(true);
+    return QVariant();
+}
+
+void KeyMappingWidget::clearAll(bool)
+{
+    if (operatorMode() == 0)
+        clearItems();
+    update();
+}
+
+QVariant KeyMappingWidget::clearAll(QVariant *value)
+{
+    clearAll(value && value->toBool());
+    return QVariant();
+}
+
+void KeyMappingWidget::clearItems()
+{
+    m_macroEditing = false;
+    m_sideEditing = false;
+    resetEditState();
+    m_conflictMgr = nullptr;
+    for (KmBaseMgr *item : qAsConst(m_items))
+        item->deleteLater();
+    m_items.clear();
+}
+
+void KeyMappingWidget::exitMacrosEdit(const QVariant &macro)
+{
+    m_macroEditing = false;
+    Q_UNUSED(macro) // macro key items take the text once they land
+    notifyIfModified();
+    m_settingMgr = nullptr;
+}
+
+QVariant KeyMappingWidget::exitMacrosEdit(QVariant *value)
+{
+    exitMacrosEdit(value ? *value : QVariant());
+    return QVariant();
 }
 
 void KeyMappingWidget::resizeItems(int x, int y, int width, int height)
 {
+    const QSize oldSize = m_renderRect.size();
     m_renderRect = QRect(x, y, width, height);
+    if (m_overlayMode == 1) {
+        // Unsaved edits live only in the items: move them, never rebuild.
+        for (KmBaseMgr *item : qAsConst(m_items))
+            item->rescale(oldSize, m_renderRect.size());
+        applyToRuntime(false, true);
+        update();
+        return;
+    }
+    reloadFromCache(true);
 }
 
-void KeyMappingWidget::setCurrentApp(const QString &package, bool releaseMouse)
+void KeyMappingWidget::resetToDefault()
 {
-    m_appName = KeyMappingCache::instance()->configPackage(package);
-    reload(releaseMouse);
-    emit sigModifyToolAndIme();
+    KeyMappingConfig record;
+    if (!KeymapStore::current().loadKeymap(m_appName, record, m_configName, m_naviMode, true))
+        return;
+    KeymapStore::current().loadDefaultKeymapDesc(record, hostLanguageCode(), false);
+    clearItems();
+    buildItems(record);
+    update();
 }
-
-void KeyMappingWidget::applyToRuntime() {}
 
 void KeyMappingWidget::loadSettings(const KeyMappingConfig &record)
 {
@@ -233,8 +506,25 @@ void KeyMappingWidget::loadSettings(const KeyMappingConfig &record)
 
 void KeyMappingWidget::storeRecord(const KeyMappingConfig &record)
 {
-    KeymapStore::current().saveKeymap(record, true);
+    writeRecord(record);
+}
+
+bool KeyMappingWidget::writeRecord(const KeyMappingConfig &record)
+{
+    const bool written = KeymapStore::current().saveKeymap(record, true);
     KeyMappingCache::instance()->setConfig(m_appName, record);
+    return written;
+}
+
+void KeyMappingWidget::showOverlayTip(const QString &text)
+{
+    m_tipsLabel->setText(text);
+    m_tipsLabel->setProperty("conflict", true);
+    m_tipsLabel->style()->unpolish(m_tipsLabel);
+    m_tipsLabel->style()->polish(m_tipsLabel);
+    m_tipsLabel->adjustSize();
+    m_tipsLabel->move((width() - m_tipsLabel->width()) / 2, (height() - m_tipsLabel->height()) / 2);
+    m_tipsLabel->show();
 }
 
 void KeyMappingWidget::setSwitch(const QString &column, const QVariant &value)

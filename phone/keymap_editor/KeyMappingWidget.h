@@ -40,6 +40,12 @@ public:
         std::function<bool()> windowShown;
         // The cursor in the render widget's coordinates.
         std::function<QPoint()> cursorInRender;
+        // Lets go of held keys and fingers (and the mouse when asked) before
+        // the runtime managers are set up anew.
+        std::function<void(bool)> releaseInput;
+        // A mapped key reaches the phone instead of the window's shortcut.
+        std::function<void(int)> suspendShortcut;
+        std::function<void()> restoreShortcuts;
     };
     void setWindowQueries(const WindowQueries &queries);
 
@@ -69,19 +75,33 @@ public:
     bool isSideEditing() const { return m_sideEditing; }
     KmBaseMgr *selectedItem() const { return m_selectedMgr; }
 
-    void quitAll();
+    // Loading, saving and applying schemes.
+    void buildItems(const KeyMappingConfig &record);
     // The items written into out, positions in the record frame.
     void saveItems(KeyMappingConfig &out) const;
+    void reload(bool releaseMouse) override;
+    void reloadFromCache(bool keepRuntime);
+    void setCurrentApp(const QString &package, bool releaseMouse);
+    void applyToRuntime(bool resetRuntime, bool releaseMouse);
+    // False when the row could not be written: the overlay stays in edit mode.
+    bool saveAll();
+    void quitAll();
     // True when the items match the stored scheme.
     bool checkDirty() const;
-    void reload(bool releaseMouse) override;
+    void notifyIfModified();
+    void switchMode(bool byUser);
+    void clearAll(bool byUser) override;
+    void clearItems();
+    void exitMacrosEdit(const QVariant &macro);
     void resizeItems(int x, int y, int width, int height);
-    void setCurrentApp(const QString &package, bool releaseMouse);
-    void applyToRuntime();
+    void resetToDefault() override;
+    QRect renderRect() const { return m_renderRect; }
+    QList<int> itemIds() const { return m_items.keys(); }
 
     // Scheme helpers.
     void loadSettings(const KeyMappingConfig &record);
     void storeRecord(const KeyMappingConfig &record) override;
+    void loadCurrentRecord(KeyMappingConfig &record);
     // Editing helpers.
     void resetEditState();
     KmBaseMgr *itemById(int id) const;
@@ -113,6 +133,10 @@ public slots:
     QVariant sideEditMode(QVariant *value);
     QVariant quitAll(QVariant *value);
     QVariant checkDirty(QVariant *value);
+    QVariant switchMode(QVariant *value);
+    QVariant saveAll(QVariant *value);
+    QVariant clearAll(QVariant *value);
+    QVariant exitMacrosEdit(QVariant *value);
     void needCheckModify(bool check) { m_checkModify = check; }
 
 signals:
@@ -125,6 +149,8 @@ protected:
 
 private:
     void setSwitch(const QString &column, const QVariant &value);
+    bool writeRecord(const KeyMappingConfig &record);
+    void showOverlayTip(const QString &text);
 
     ImeContext m_imeContext = 0;
     bool m_joystickAttached = false;

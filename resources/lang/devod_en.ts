@@ -4374,6 +4374,13 @@ BrandB::Model2::Build.7</translation>
     </message>
 </context>
 <context>
+    <name>KeyMappingWidget</name>
+    <message>
+        <source>Tips_SaveFailed</source>
+        <translation>The key mapping could not be saved. Your changes are still here: try saving again.</translation>
+    </message>
+</context>
+<context>
     <name>KmTouchMgr</name>
     <message>
         <source>Tips_PlsEditKey</source>
