@@ -27,7 +27,13 @@
 #include "keymap_editor/KmItemFactory.h"
 #include "keymap_editor/SideDialog.h"
 #include "keymap_editor/Tips.h"
+#include "common/KeyCodes.h"
+#include "keymap_editor/items/KmAttackMgr.h"
 #include "keymap_editor/items/KmBaseMgr.h"
+#include "keymap_editor/items/KmObserveMgr.h"
+#include "keymap_editor/items/KmShotLaunchMgr.h"
+#include "keymap_editor/items/KmSightMgr.h"
+#include "keymap_editor/items/KmTouchMgr.h"
 #include "mainwindow/MainWindow.h"
 #include "startup/PhoneGlobals.h"
 #include "util/SharedHelpers.h"
@@ -36,7 +42,11 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QMimeData>
+#include <QSet>
 #include <QStyle>
 
 namespace {
@@ -56,6 +66,12 @@ const BusEntry kBusEntries[] = {
     {"KEYMAPPING_SAVE_ALL", "saveAll", true},
     {"KEYMAPPING_CLEAR_ALL", "clearAll", true},
     {"KEYMAPPING_EXIT_MACROS", "exitMacrosEdit", true},
+    {"KEYMAPPING_SELECTED_CLICKMODE", "selectedClickMode", true},
+    {"KEYMAPPING_SELECTED_ATTACK", "selectedAttack", true},
+    {"KEYMAPPING_SELECTED_SHOOTACTION", "selectedShootAction", true},
+    {"KEYMAPPING_SELECTED_OBSERVE", "selectedObserve", true},
+    {"KEYMAPPING_SELECTED_SIGHT", "selectedSight", true},
+    {"KEYMAPPING_MODIFY_ITEM_KEY", "modifyItemKey", true},
     {"KEYMAPPING_CHECKDIRTY", "checkDirty", true},
     {"KEYMAPPING_SWITCH_DISPLAY_MODE", "switchDisplayMode", true},
     {"KEYMAPPING_SWITCH_ON_OFF", "switchKeyMap", true},
@@ -791,4 +807,328 @@ void KeyMappingWidget::dragMoveEvent(QDragMoveEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+QVariant KeyMappingWidget::selectedClickMode(QVariant *)
+{
+    addKeyItem(0);
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedAttack(QVariant *)
+{
+    createSingle(73, QPoint(int(0.75 * width()), int(0.75 * height())),
+                 [this](const QPoint &p) { return new KmAttackMgr(73, p, -2, QString(), this); });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedShootAction(QVariant *)
+{
+    createSingle(61, QPoint(int(0.75 * width()), int(0.75 * height())),
+                 [this](const QPoint &p) { return new KmShotLaunchMgr(61, p, -5, QString(), this); });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedObserve(QVariant *)
+{
+    const QPoint at = MobaConfigCache::instance()->hasPackage(m_appName)
+        ? QPoint(int(0.17 * height()), int(0.17 * height()))
+        : QPoint(int(0.75 * width()), int(0.25 * height()));
+    createSingle(74, at, [this](const QPoint &p) {
+        return new KmObserveMgr(74, p, freeDefaultKey(Qt::Key_Alt), QString(), this);
+    });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedSight(QVariant *)
+{
+    createSingle(75, QPoint(int(0.75 * width()), int(0.25 * height())), [this](const QPoint &p) {
+        return new KmSightMgr(75, p, freeDefaultKey(Qt::Key_Shift), QString(), this);
+    });
+    return QVariant();
+}
+
+void KeyMappingWidget::createSingle(int id, const QPoint &defaultPos,
+                                    const std::function<KmBaseMgr *(const QPoint &)> &make)
+{
+    if (KmBaseMgr *existing = itemById(id)) {
+        existing->shake();
+        return;
+    }
+    QPoint at = defaultPos;
+    const bool dropped = takePendingItemPos(at);
+    if (m_selectedMgr)
+        m_selectedMgr->clearSelection();
+    KmBaseMgr *item = make(at);
+    addItem(item);
+    m_selectedMgr = m_hoverMgr = item;
+    m_keyEditItem = item->itemAt(at);
+    if (!dropped) {
+        // A tool clicked in the panel sticks to the mouse until the button is released.
+        m_movingMgr = item;
+        m_pressedItem = m_keyEditItem;
+        m_lastMousePos = at;
+    }
+    notifyIfModified();
+    QCursor::setPos(mapToGlobal(at));
+    update();
+}
+
+void KeyMappingWidget::addKeyItem(int touchType)
+{
+    if (m_selectedMgr)
+        m_selectedMgr->clearSelection();
+    QPoint at(int(0.5 * width()), int(0.5 * height()));
+    const bool dropped = takePendingItemPos(at);
+    KmBaseMgr *item = unassignedKeyItem(touchType);
+    if (item) {
+        if (dropped)
+            item->moveBy(at - item->center());
+        else
+            at = item->center();
+    } else {
+        const int id = freeKeyItemId();
+        // Script, repeat, recorded and paired keys come with their kinds.
+        if (id < 0 || touchType != 0) {
+            m_selectedMgr = m_hoverMgr = nullptr;
+            return;
+        }
+        item = new KmTouchMgr(id, at, 0, QString(), this);
+        addItem(item);
+    }
+    m_selectedMgr = m_hoverMgr = item;
+    m_keyEditItem = item->itemAt(at);
+    if (m_keyEditItem)
+        item->select(m_keyEditItem);
+    if (!dropped) {
+        m_movingMgr = item;
+        m_pressedItem = m_keyEditItem;
+        m_lastMousePos = at;
+    }
+    QCursor::setPos(mapToGlobal(at));
+    update();
+}
+
+int KeyMappingWidget::freeDefaultKey(int key) const
+{
+    QSet<int> used;
+    for (KmBaseMgr *item : m_items) {
+        for (int k : item->keys())
+            used.insert(k);
+    }
+    if (!used.contains(key))
+        return key;
+    for (int k = Qt::Key_1; k <= Qt::Key_9; ++k) {
+        if (!used.contains(k))
+            return k;
+    }
+    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k) {
+        if (!used.contains(k))
+            return k;
+    }
+    return 0;
+}
+
+KmBaseMgr *KeyMappingWidget::itemUsingKey(int key) const
+{
+    for (KmBaseMgr *item : m_items) {
+        if (item->itemByKey(key))
+            return item;
+    }
+    return nullptr;
+}
+
+KmTouchMgr *KeyMappingWidget::unassignedKeyItem(int touchType) const
+{
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        if (it.key() <= 0)
+            continue;
+        if (it.key() > 50)
+            break;
+        auto *touch = qobject_cast<KmTouchMgr *>(it.value());
+        if (!touch || touch->touchKind() != touchType)
+            continue;
+        const QList<int> keys = touch->keys();
+        if (keys.isEmpty() || keys.contains(0))
+            return touch;
+    }
+    return nullptr;
+}
+
+int KeyMappingWidget::freeKeyItemId() const
+{
+    for (int id = 1; id <= 50; ++id) {
+        if (!m_items.contains(id))
+            return id;
+    }
+    return -1;
+}
+
+bool KeyMappingWidget::checkKeyConflict(int key)
+{
+    if (m_keyEditItem) {
+        m_tipText = m_keyEditItem->tip();
+        showTips(m_selectedMgr, false);
+    }
+    if (m_conflictMgr)
+        m_conflictMgr->setConflictItem(nullptr);
+    KmBaseMgr *user = itemUsingKey(key);
+    KmBaseItem *bound = user ? user->itemByKey(key) : nullptr;
+    if (!bound || bound == m_keyEditItem)
+        return false;
+    if (bound == m_swapItem) {
+        // The same key pressed again after the warning: the two swap keys.
+        if (m_keyEditItem) {
+            const int mine = m_keyEditItem->key();
+            m_keyEditItem->setKey(m_swapItem->key());
+            m_swapItem->setKey(mine);
+        }
+        m_swapItem = nullptr;
+        return false;
+    }
+    switch (bound->conflictKind()) {
+    case 1:
+        m_tipText = tr("Tips_SomeKeyUsedRelpIfPressAgain").arg(bound->keyText());
+        m_swapItem = bound;
+        break;
+    case 2:
+        m_tipText = tr("Tips_SomeKeyUsedPlsChange").arg(bound->keyText());
+        break;
+    default:
+        return false;
+    }
+    showTips(m_selectedMgr, true);
+    user->setConflictItem(bound);
+    m_conflictMgr = user;
+    return true;
+}
+
+void KeyMappingWidget::setEditedKey(int key)
+{
+    if (m_keyEditItem && !checkKeyConflict(key))
+        m_keyEditItem->setKey(key);
+}
+
+QVariant KeyMappingWidget::modifyItemKey(QVariant *value)
+{
+    QList<int> args;
+    for (const QVariant &v : value ? value->toList() : QVariantList())
+        args.append(v.toInt());
+    if (args.size() < 4)
+        return QVariant(0);
+    if (m_conflictMgr)
+        m_conflictMgr->setConflictItem(nullptr);
+    KmBaseMgr *item = itemById(args.at(0));
+    KmBaseItem *sub = item ? item->itemByIndex(args.at(1)) : nullptr;
+    if (!sub)
+        return QVariant(0);
+    const int key = args.at(2);
+    if (args.at(3) == 0 && !sub->acceptsKey())
+        return QVariant(2);
+    if (args.at(3) == 1 && !sub->acceptsMouse())
+        return QVariant(3);
+    if (args.at(3) == 2 && !sub->acceptsWheel())
+        return QVariant(4);
+    m_conflictMgr = itemUsingKey(key);
+    if (m_conflictMgr) {
+        m_conflictMgr->setConflictItem(m_conflictMgr->itemByKey(key));
+        return QVariant(1);
+    }
+    sub->setKey(key);
+    update();
+    return QVariant(5);
+}
+
+void KeyMappingWidget::forwardToWindow(QEvent *copy)
+{
+    if (gMainWindow)
+        QCoreApplication::postEvent(gMainWindow, copy);
+    else
+        delete copy;
+}
+
+void KeyMappingWidget::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (ignoreEvent())
+        return;
+    if (m_overlayMode == 2) {
+        forwardToWindow(new QKeyEvent(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                                      event->nativeVirtualKey(), event->nativeModifiers(), event->text(),
+                                      event->isAutoRepeat(), event->count()));
+        return;
+    }
+    if (operatorMode() == 1 || event->isAutoRepeat())
+        return;
+    if (m_keyEditItem && m_keyEditItem->acceptsKey())
+        setEditedKey(unshiftedKey(event));
+    update();
+}
+
+void KeyMappingWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (ignoreEvent())
+        return;
+    if (m_overlayMode == 2) {
+        forwardToWindow(new QKeyEvent(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                                      event->nativeVirtualKey(), event->nativeModifiers(), event->text(),
+                                      event->isAutoRepeat(), event->count()));
+        return;
+    }
+    notifyIfModified();
+}
+
+void KeyMappingWidget::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    if (ignoreEvent())
+        return;
+    if (m_overlayMode == 2) {
+        forwardToWindow(new QWheelEvent(event->position(), event->globalPosition(), event->pixelDelta(),
+                                        event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
+                                        event->inverted(), event->source()));
+        return;
+    }
+    if (operatorMode() == 1)
+        return;
+    const int delta = event->angleDelta().y();
+    const int key = delta > 0 ? -1 : (delta < 0 ? -3 : 0);
+    if (m_keyEditItem && m_keyEditItem->acceptsWheel())
+        setEditedKey(key);
+    update();
+}
+
+void KeyMappingWidget::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData()->hasFormat(QLatin1String(kDropFormat))) {
+        event->ignore();
+        return;
+    }
+    QByteArray kind = event->mimeData()->data(QLatin1String(kDropFormat));
+    const int end = kind.indexOf('\0');
+    if (end >= 0)
+        kind.truncate(end);
+    m_pendingItemPos = QPoint(KmBaseMgr::nearest(event->posF().x()), KmBaseMgr::nearest(event->posF().y()));
+    // A new kind adds its row; a kind without one creates nothing.
+    using Create = std::function<void()>;
+    const QList<QPair<QByteArray, Create>> actions = {
+        {"normalkey", [this] { addKeyItem(0); }},
+        {"rightattack", [this] { selectedAttack(nullptr); }},
+        {"leftshoot", [this] { selectedShootAction(nullptr); }},
+        {"observe", [this] { selectedObserve(nullptr); }},
+        {"sight", [this] { selectedSight(nullptr); }},
+    };
+    for (const auto &action : actions) {
+        if (action.first == kind) {
+            action.second();
+            break;
+        }
+    }
+    m_pendingItemPos = QPoint(-255, -255);
+    update();
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
 }

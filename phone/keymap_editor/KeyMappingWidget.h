@@ -19,6 +19,7 @@
 class KeyMappingConfig;
 class KmBaseItem;
 class KmBaseMgr;
+class KmTouchMgr;
 class Tips;
 
 // The key-mapping overlay over the phone picture: it holds the items of one
@@ -96,6 +97,18 @@ public:
     void resizeItems(int x, int y, int width, int height);
     void resetToDefault() override;
     QRect renderRect() const { return m_renderRect; }
+
+    // Creating items and giving them keys.
+    void addKeyItem(int touchType);
+    // key when no item uses it, else the first free of 1-9 and A-Z; 0 when none is.
+    int freeDefaultKey(int key) const;
+    KmBaseMgr *itemUsingKey(int key) const;
+    KmTouchMgr *unassignedKeyItem(int touchType) const;
+    int freeKeyItemId() const;
+    // True when the key must not be set now: a conflict is being shown.
+    bool checkKeyConflict(int key);
+    KmBaseItem *keyEditItem() const { return m_keyEditItem; }
+    KmBaseMgr *movingItem() const { return m_movingMgr; }
     QList<int> itemIds() const { return m_items.keys(); }
 
     // Scheme helpers.
@@ -138,6 +151,12 @@ public slots:
     QVariant clearAll(QVariant *value);
     QVariant exitMacrosEdit(QVariant *value);
     void needCheckModify(bool check) { m_checkModify = check; }
+    QVariant selectedClickMode(QVariant *value);
+    QVariant selectedAttack(QVariant *value);
+    QVariant selectedShootAction(QVariant *value);
+    QVariant selectedObserve(QVariant *value);
+    QVariant selectedSight(QVariant *value);
+    QVariant modifyItemKey(QVariant *value);
 
 signals:
     void sigModifyToolAndIme();
@@ -146,10 +165,19 @@ protected:
     void leaveEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void setSwitch(const QString &column, const QVariant &value);
     bool writeRecord(const KeyMappingConfig &record);
+    // The steps every kind that exists once shares; make builds it at a point.
+    void createSingle(int id, const QPoint &defaultPos, const std::function<KmBaseMgr *(const QPoint &)> &make);
+    void setEditedKey(int key);
+    // Play mode hands input on to the window, which feeds the phone.
+    void forwardToWindow(QEvent *copy);
     void showOverlayTip(const QString &text);
 
     ImeContext m_imeContext = 0;
@@ -183,6 +211,7 @@ private:
     int m_mouseMoveMode = -1;
     bool m_sprintMode = false;
     QPoint m_pendingItemPos{-255, -255};
+    QPoint m_lastMousePos;
     QList<KeyDescription> m_sceneKeyDescriptions;
     QMap<QString, int> m_operatorModes;
     bool m_checkModify = false;

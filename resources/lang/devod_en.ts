@@ -4379,6 +4379,14 @@ BrandB::Model2::Build.7</translation>
         <source>Tips_SaveFailed</source>
         <translation>The key mapping could not be saved. Your changes are still here: try saving again.</translation>
     </message>
+    <message>
+        <source>Tips_SomeKeyUsedRelpIfPressAgain</source>
+        <translation>%1 is already used. Press it again to swap the two keys</translation>
+    </message>
+    <message>
+        <source>Tips_SomeKeyUsedPlsChange</source>
+        <translation>%1 is already used by a fixed control. Choose another key</translation>
+    </message>
 </context>
 <context>
     <name>KmTouchMgr</name>

@@ -252,7 +252,16 @@ private slots:
         QVERIFY(otherMessage.open());
         const QByteArray greeting = "ping##orientation=0##app=com.android.launcher3##" + SimulatedPhoneChannels::kMessageEnd;
         QTRY_COMPARE(message.data(), greeting);
-        m_channels.announceApp(kChannelPhone, "com.example.game");
+        // A shell line names the app; the announcement comes from the agent's thread.
+        m_agent->setKindHandler(HostCmdSocket, [this](AgentConnection &c) {
+            if (c.buffer().endsWith('\n')) {
+                m_channels.announceApp(c.uuid(), c.buffer().trimmed());
+                c.buffer().clear();
+            }
+        });
+        Channel shell(HostCmdSocket, kChannelPhone, m_port);
+        QVERIFY(shell.open());
+        shell.write("com.example.game\n");
         const QByteArray started = "ping##app=com.example.game##" + SimulatedPhoneChannels::kMessageEnd;
         QTRY_COMPARE(message.data(), greeting + started);
 
