@@ -33,6 +33,8 @@
 #include "keymap_editor/items/KmObserveMgr.h"
 #include "keymap_editor/items/KmShotLaunchMgr.h"
 #include "keymap_editor/items/KmSightMgr.h"
+#include "keymap_editor/items/KmSwipeMgr.h"
+#include "util/UiHelpers.h"
 #include "keymap_editor/items/KmTouchMgr.h"
 #include "mainwindow/MainWindow.h"
 #include "startup/PhoneGlobals.h"
@@ -44,6 +46,8 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <QMimeData>
 #include <QSet>
@@ -131,6 +135,7 @@ KeyMappingWidget::KeyMappingWidget(QWidget *parent)
         if (gMainWindow)
             gMainWindow->restoreShortcuts();
     };
+    m_window.inputMethodShown = [] { return gMainWindow && gMainWindow->isInputMethodShown(); };
 
     setAcceptDrops(true);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -1131,4 +1136,283 @@ void KeyMappingWidget::dropEvent(QDropEvent *event)
     setFocus(Qt::OtherFocusReason);
     event->setDropAction(Qt::MoveAction);
     event->accept();
+}
+
+void KeyMappingWidget::paintEvent(QPaintEvent *event)
+{
+    if (m_overlayMode == 2 && (!m_keyMappingEnable || (m_window.inputMethodShown && m_window.inputMethodShown())))
+        return;
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (m_overlayMode == 1)
+        painter.fillRect(event->rect(), themeColor("transparent_black_color"));
+    if (operatorMode() != 0)
+        return;
+    QFont font = this->font();
+    font.setWeight(75);
+    if (m_overlayMode == 1) {
+        font.setPixelSize(16);
+        painter.setFont(font);
+        for (KmBaseMgr *item : qAsConst(m_items))
+            item->paintEdit(&painter);
+        if (m_trackPath.elementCount() > 0 && m_trackIsSwipe) {
+            QPen pen(themeColor("keymapping_settingmode_simutrack_color"), 2);
+            pen.setCapStyle(Qt::RoundCap);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(m_trackPath);
+        }
+    } else if (m_overlayMode == 2) {
+        font.setPixelSize(13);
+        painter.setFont(font);
+        for (KmBaseMgr *item : qAsConst(m_items))
+            item->paintHint(&painter, m_transparent);
+    }
+}
+
+KmBaseMgr *KeyMappingWidget::itemUnderPoint(const QPoint &position) const
+{
+    for (KmBaseMgr *item : m_items) {
+        if (item->contains(position))
+            return item;
+    }
+    return nullptr;
+}
+
+int KeyMappingWidget::freeSwipeId() const
+{
+    for (int id = 51; id <= 58; ++id) {
+        if (!m_items.contains(id))
+            return id;
+    }
+    return -1;
+}
+
+void KeyMappingWidget::dragMovingItem(int x, int y)
+{
+    if (!m_pressedItem || !m_pressedItem->movesItem() || !m_movingMgr)
+        return;
+    x = qBound(0, x, width());
+    y = qBound(0, y, height());
+    m_movingMgr->moveBy(QPoint(x - m_lastMousePos.x(), y - m_lastMousePos.y()));
+    m_lastMousePos = QPoint(x, y);
+}
+
+bool KeyMappingWidget::clickSettingButton(const QPoint &position)
+{
+    if (!m_settingMgr || !m_settingMgr->settingButtonRect().contains(position))
+        return false;
+    m_settingMgr->openSetting();
+    update();
+    return true;
+}
+
+QList<QPointF> KeyMappingWidget::trackPoints() const
+{
+    const int n = m_trackPath.elementCount();
+    QList<QPointF> points;
+    if (n == 0)
+        return points;
+    double step = (n + 10) / 20.0;
+    step = step < 1 ? 1.5 : step + 0.5;
+    const QPainterPath::Element first = m_trackPath.elementAt(0);
+    points.append(QPointF(first.x, first.y));
+    double p = step;
+    int index = KmBaseMgr::nearest(p);
+    for (int taken = 0; index < n - 1 && taken < 18; ++taken) {
+        const QPainterPath::Element e = m_trackPath.elementAt(index);
+        points.append(QPointF(int(e.x), int(e.y)));
+        p += step;
+        index = KmBaseMgr::nearest(p);
+    }
+    const QPainterPath::Element last = m_trackPath.elementAt(n - 1);
+    points.append(QPointF(int(last.x), int(last.y)));
+    return points;
+}
+
+bool KeyMappingWidget::releaseOnDelete(const QPoint &position)
+{
+    if (!m_deleteMgr || !m_deleteMgr->deleteButtonRect().contains(position))
+        return false;
+    KmBaseMgr *gone = m_deleteMgr;
+    m_items.remove(gone->index());
+    if (m_conflictMgr == gone)
+        m_conflictMgr = nullptr;
+    gone->deleteLater();
+    m_tipsLabel->hide();
+    resetEditState();
+    update();
+    return true;
+}
+
+void KeyMappingWidget::forwardMouse(QMouseEvent *event)
+{
+    if (!gMainWindow)
+        return;
+    const QPointF local = gMainWindow->mapFromGlobal(event->globalPos());
+    forwardToWindow(new QMouseEvent(event->type(), local, local, event->screenPos(), event->button(),
+                                    event->buttons(), event->modifiers()));
+}
+
+void KeyMappingWidget::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (ignoreEvent())
+        return;
+    if (m_overlayMode == 2) {
+        forwardMouse(event);
+        return;
+    }
+    const QPoint at(KmBaseMgr::nearest(event->localPos().x()), KmBaseMgr::nearest(event->localPos().y()));
+    if (event->button() != Qt::LeftButton) {
+        if (m_keyEditItem && m_keyEditItem->acceptsMouse())
+            setEditedKey(-int(event->button()));
+        update();
+        return;
+    }
+    if (operatorMode() == 1 && m_joystickAttached)
+        return;
+    m_lastMousePos = at;
+    m_pressedItem = nullptr;
+    m_resizingMgr = m_movingMgr = m_settingMgr = m_deleteMgr = nullptr;
+    if (!m_hoverMgr) {
+        m_trackPath = QPainterPath(at);
+        m_trackIsSwipe = false;
+    } else if (m_hoverMgr->deleteButtonRect().contains(at)) {
+        m_deleteMgr = m_hoverMgr;
+    } else if (m_hoverMgr->settingButtonRect().contains(at)) {
+        m_settingMgr = m_hoverMgr;
+    } else if (m_hoverMgr->handleAt(at, m_pressedHandle, m_tipText)) {
+        m_resizingMgr = m_movingMgr = m_hoverMgr;
+    } else {
+        m_pressedItem = m_hoverMgr->itemAt(at);
+        m_movingMgr = m_hoverMgr;
+    }
+    update();
+}
+
+void KeyMappingWidget::updateHoverAt(const QPoint &at)
+{
+    if (m_hoverMgr && !m_hoverMgr->contains(at)) {
+        m_hoverMgr->resetHover();
+        m_hoverMgr = nullptr;
+    }
+    if (!m_hoverMgr)
+        m_hoverMgr = itemUnderPoint(at);
+    QString tip;
+    if (m_hoverMgr) {
+        m_hoverMgr->updateHover(at);
+        const int shape = m_hoverMgr->cursorShapeAt(at);
+        if (shape != m_cursorShape) {
+            setCursor(shape > 0 ? Qt::CursorShape(shape) : Qt::ArrowCursor);
+            m_cursorShape = shape;
+        }
+        tip = m_hoverMgr->toolTipAt(at);
+    } else if (m_cursorShape != -1) {
+        setCursor(Qt::ArrowCursor);
+        m_cursorShape = -1;
+    }
+    if (tip != m_tipText) {
+        m_tipText = tip;
+        m_tipsLabel->hide();
+        showTips(m_hoverMgr, false);
+    }
+}
+
+void KeyMappingWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    const QPoint at(KmBaseMgr::nearest(event->localPos().x()), KmBaseMgr::nearest(event->localPos().y()));
+    if (ignoreEvent()) {
+        const QVariant cursor(at);
+        MessageCenter::defaultCenter()->postModuleMessage("UPDATE_CURSOR_POS", &cursor);
+        return;
+    }
+    if (m_overlayMode == 2) {
+        forwardMouse(event);
+        return;
+    }
+    if (operatorMode() == 1 && m_joystickAttached)
+        return;
+    if (m_resizingMgr) {
+        if (m_pressedHandle)
+            m_resizingMgr->dragHandle(at, m_pressedHandle);
+    } else if (m_movingMgr) {
+        dragMovingItem(at.x(), at.y());
+        showTips(m_movingMgr, false);
+    } else {
+        if (m_trackPath.elementCount() > 0 && m_renderRect.contains(at)) {
+            m_trackPath.lineTo(at);
+            const QPointF start = m_trackPath.elementAt(0);
+            if (m_trackPath.elementCount() > 10 && qAbs(at.x() - start.x()) > 8 && qAbs(at.y() - start.y()) > 8)
+                m_trackIsSwipe = true;
+        }
+        updateHoverAt(at);
+    }
+    update();
+}
+
+void KeyMappingWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (ignoreEvent())
+        return;
+    if (m_overlayMode == 2) {
+        forwardMouse(event);
+        return;
+    }
+    notifyIfModified();
+    if (event->button() != Qt::LeftButton || (operatorMode() == 1 && m_joystickAttached)) {
+        update();
+        return;
+    }
+    const QPoint at(KmBaseMgr::nearest(event->localPos().x()), KmBaseMgr::nearest(event->localPos().y()));
+    if (m_selectedMgr)
+        m_selectedMgr->clearSelection();
+    m_keyEditItem = nullptr;
+    m_pressedHandle = nullptr;
+    m_resizingMgr = nullptr;
+    if (releaseOnDelete(at)) {
+        notifyIfModified();
+        return;
+    }
+    if (clickSettingButton(at))
+        return;
+    if (!m_movingMgr) {
+        const QList<QPointF> points = (m_trackPath.elementCount() == 0) ? QList<QPointF>() : trackPoints();
+        m_trackPath = QPainterPath();
+        KmBaseMgr *made = nullptr;
+        if (!m_trackIsSwipe) {
+            if (qAbs(at.x() - m_lastMousePos.x()) < 5 && qAbs(at.y() - m_lastMousePos.y()) < 5) {
+                if (KmTouchMgr *free = unassignedKeyItem(0)) {
+                    free->moveBy(at - free->center());
+                    made = free;
+                } else if (const int id = freeKeyItemId(); id > 0) {
+                    made = new KmTouchMgr(id, at, 0, QString(), this);
+                    addItem(made);
+                }
+            }
+        } else {
+            m_trackIsSwipe = false;
+            if (const int id = freeSwipeId(); id > 0 && !points.isEmpty()) {
+                made = new KmSwipeMgr(id, points, 0, QString(), this);
+                addItem(made);
+            }
+        }
+        if (made) {
+            m_selectedMgr = made;
+            m_keyEditItem = made->itemAt(at);
+        }
+    } else {
+        if (m_movingMgr->contains(at)) {
+            m_selectedMgr = m_movingMgr;
+            if (m_pressedItem && m_pressedItem->rect().contains(at))
+                m_keyEditItem = m_pressedItem;
+        }
+    }
+    m_movingMgr = nullptr;
+    m_pressedItem = nullptr;
+    if (m_selectedMgr && m_keyEditItem)
+        m_selectedMgr->select(m_keyEditItem);
+    update();
 }

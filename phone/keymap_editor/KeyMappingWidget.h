@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPainterPath>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -47,6 +48,8 @@ public:
         // A mapped key reaches the phone instead of the window's shortcut.
         std::function<void(int)> suspendShortcut;
         std::function<void()> restoreShortcuts;
+        // The phone shows its own input method: play hints would cover it.
+        std::function<bool()> inputMethodShown;
     };
     void setWindowQueries(const WindowQueries &queries);
 
@@ -109,6 +112,15 @@ public:
     bool checkKeyConflict(int key);
     KmBaseItem *keyEditItem() const { return m_keyEditItem; }
     KmBaseMgr *movingItem() const { return m_movingMgr; }
+
+    // Painting and mouse editing.
+    KmBaseMgr *itemUnderPoint(const QPoint &position) const;
+    bool releaseOnDelete(const QPoint &position);
+    void dragMovingItem(int x, int y);
+    bool clickSettingButton(const QPoint &position);
+    // The drawn path sampled into at most 20 points.
+    QList<QPointF> trackPoints() const;
+    int freeSwipeId() const;
     QList<int> itemIds() const { return m_items.keys(); }
 
     // Scheme helpers.
@@ -169,6 +181,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void setSwitch(const QString &column, const QVariant &value);
@@ -178,6 +194,8 @@ private:
     void setEditedKey(int key);
     // Play mode hands input on to the window, which feeds the phone.
     void forwardToWindow(QEvent *copy);
+    void forwardMouse(QMouseEvent *event);
+    void updateHoverAt(const QPoint &position);
     void showOverlayTip(const QString &text);
 
     ImeContext m_imeContext = 0;
@@ -212,6 +230,10 @@ private:
     bool m_sprintMode = false;
     QPoint m_pendingItemPos{-255, -255};
     QPoint m_lastMousePos;
+    // The free-hand path drawn on empty space; empty when none is drawn.
+    QPainterPath m_trackPath;
+    bool m_trackIsSwipe = false;
+    int m_cursorShape = -1;
     QList<KeyDescription> m_sceneKeyDescriptions;
     QMap<QString, int> m_operatorModes;
     bool m_checkModify = false;
