@@ -6,6 +6,7 @@
 // Usage: bench_keymapoverlay [rounds]
 #include "BenchFigures.h"
 
+#include "config/RodeResourceConfig.h"
 #include "input/AttackTouchMgr.h"
 #include "input/GAccelTouchMgr.h"
 #include "input/GpsTouchMgr.h"
@@ -105,6 +106,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 200;
+    // The items' colours come from the theme, as in the phone window.
+    RodeResourceConfig::getInstance()->init(QStringLiteral(":/Default_resource_config.ini"));
 
     KeyMappingCache::instance()->setConfig(kApp, benchScheme());
     KeyMappingWidget *overlay = makeOverlay();
