@@ -291,25 +291,31 @@ void KeyMappingWidget::setCurrentApp(const QString &package, bool releaseMouse)
     emit sigModifyToolAndIme();
 }
 
+void KeyMappingWidget::clearRuntimeManagers()
+{
+    // Cooperate, record and mouse managers keep their state across schemes.
+    ShotTouchMgr::getInstance()->clear();
+    MoveTouchMgr::getInstance()->clear();
+    GpsTouchMgr::getInstance()->clear();
+    GAccelTouchMgr::getInstance()->clear();
+    SkillTouchMgr::getInstance()->clear();
+    ObserveTouchMgr::getInstance()->clear();
+    MacrosTouchMgr::getInstance()->clear();
+    SingleTouchMgr::getInstance()->clear();
+    View3dTouchMgr::getInstance()->clear();
+    MobaAidTouchMgr::getInstance()->clear();
+    AttackTouchMgr::getInstance()->clear();
+    SwipeTouchMgr::getInstance()->clear();
+    RepeatTouchMgr::getInstance()->clear();
+}
+
 void KeyMappingWidget::applyToRuntime(bool resetRuntime, bool releaseMouse)
 {
     if (resetRuntime) {
         if (m_window.releaseInput)
             m_window.releaseInput(releaseMouse);
         const ShootExtras extras = KeyMappingCache::instance()->shootExtras(m_appName);
-        ShotTouchMgr::getInstance()->clear();
-        MoveTouchMgr::getInstance()->clear();
-        GpsTouchMgr::getInstance()->clear();
-        GAccelTouchMgr::getInstance()->clear();
-        SkillTouchMgr::getInstance()->clear();
-        ObserveTouchMgr::getInstance()->clear();
-        MacrosTouchMgr::getInstance()->clear();
-        SingleTouchMgr::getInstance()->clear();
-        View3dTouchMgr::getInstance()->clear();
-        MobaAidTouchMgr::getInstance()->clear();
-        AttackTouchMgr::getInstance()->clear();
-        SwipeTouchMgr::getInstance()->clear();
-        RepeatTouchMgr::getInstance()->clear();
+        clearRuntimeManagers();
         SingleTouchMgr::getInstance()->setResumeShotOnRelease(false);
         SingleTouchMgr::getInstance()->setEnterKeyInInputMode(false);
         ShotTouchMgr::getInstance()->setMouseMoveMode(m_mouseMoveMode == 1);
@@ -960,13 +966,18 @@ KmTouchMgr *KeyMappingWidget::unassignedKeyItem(int touchType) const
     return nullptr;
 }
 
-int KeyMappingWidget::freeKeyItemId() const
+int KeyMappingWidget::freeIdIn(int first, int last) const
 {
-    for (int id = 1; id <= 50; ++id) {
+    for (int id = first; id <= last; ++id) {
         if (!m_items.contains(id))
             return id;
     }
     return -1;
+}
+
+int KeyMappingWidget::freeKeyItemId() const
+{
+    return freeIdIn(1, 50);
 }
 
 bool KeyMappingWidget::checkKeyConflict(int key)
@@ -1052,15 +1063,20 @@ void KeyMappingWidget::forwardToWindow(QEvent *copy)
         delete copy;
 }
 
+QKeyEvent *KeyMappingWidget::copyKeyEvent(const QKeyEvent *event)
+{
+    return new QKeyEvent(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                         event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
+                         event->count());
+}
+
 void KeyMappingWidget::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
     if (ignoreEvent())
         return;
     if (m_overlayMode == 2) {
-        forwardToWindow(new QKeyEvent(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                                      event->nativeVirtualKey(), event->nativeModifiers(), event->text(),
-                                      event->isAutoRepeat(), event->count()));
+        forwardToWindow(copyKeyEvent(event));
         return;
     }
     if (operatorMode() == 1 || event->isAutoRepeat())
@@ -1076,9 +1092,7 @@ void KeyMappingWidget::keyReleaseEvent(QKeyEvent *event)
     if (ignoreEvent())
         return;
     if (m_overlayMode == 2) {
-        forwardToWindow(new QKeyEvent(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                                      event->nativeVirtualKey(), event->nativeModifiers(), event->text(),
-                                      event->isAutoRepeat(), event->count()));
+        forwardToWindow(copyKeyEvent(event));
         return;
     }
     notifyIfModified();
@@ -1181,11 +1195,7 @@ KmBaseMgr *KeyMappingWidget::itemUnderPoint(const QPoint &position) const
 
 int KeyMappingWidget::freeSwipeId() const
 {
-    for (int id = 51; id <= 58; ++id) {
-        if (!m_items.contains(id))
-            return id;
-    }
-    return -1;
+    return freeIdIn(51, 58);
 }
 
 void KeyMappingWidget::dragMovingItem(int x, int y)

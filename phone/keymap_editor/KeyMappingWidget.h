@@ -87,6 +87,8 @@ public:
     void reloadFromCache(bool keepRuntime);
     void setCurrentApp(const QString &package, bool releaseMouse);
     void applyToRuntime(bool resetRuntime, bool releaseMouse);
+    // The runtime touch managers a scheme configures, emptied in order.
+    static void clearRuntimeManagers();
     // False when the row could not be written: the overlay stays in edit mode.
     bool saveAll();
     void quitAll();
@@ -195,6 +197,9 @@ private:
     // Play mode hands input on to the window, which feeds the phone.
     void forwardToWindow(QEvent *copy);
     void forwardMouse(QMouseEvent *event);
+    static QKeyEvent *copyKeyEvent(const QKeyEvent *event);
+    // The lowest id in first..last no item holds; -1 when all are taken.
+    int freeIdIn(int first, int last) const;
     void updateHoverAt(const QPoint &position);
     void showOverlayTip(const QString &text);
 

@@ -7,19 +7,6 @@
 #include "BenchFigures.h"
 
 #include "config/RodeResourceConfig.h"
-#include "input/AttackTouchMgr.h"
-#include "input/GAccelTouchMgr.h"
-#include "input/GpsTouchMgr.h"
-#include "input/MacrosTouchMgr.h"
-#include "input/MobaAidTouchMgr.h"
-#include "input/MoveTouchMgr.h"
-#include "input/ObserveTouchMgr.h"
-#include "input/RepeatTouchMgr.h"
-#include "input/ShotTouchMgr.h"
-#include "input/SingleTouchMgr.h"
-#include "input/SkillTouchMgr.h"
-#include "input/SwipeTouchMgr.h"
-#include "input/View3dTouchMgr.h"
 #include "keymap/KeyMappingCache.h"
 #include "keymap/KeyMappingConfig.h"
 #include "keymap_editor/KeyMappingWidget.h"
@@ -60,23 +47,6 @@ KeyMappingConfig benchScheme()
         r.setSimuTrackPoint(j, QStringLiteral("%1,700,%2,650,%3,600").arg(100 + j * 150).arg(150 + j * 150).arg(200 + j * 150));
     }
     return r;
-}
-
-void clearManagers()
-{
-    ShotTouchMgr::getInstance()->clear();
-    MoveTouchMgr::getInstance()->clear();
-    GpsTouchMgr::getInstance()->clear();
-    GAccelTouchMgr::getInstance()->clear();
-    SkillTouchMgr::getInstance()->clear();
-    ObserveTouchMgr::getInstance()->clear();
-    MacrosTouchMgr::getInstance()->clear();
-    SingleTouchMgr::getInstance()->clear();
-    View3dTouchMgr::getInstance()->clear();
-    MobaAidTouchMgr::getInstance()->clear();
-    AttackTouchMgr::getInstance()->clear();
-    SwipeTouchMgr::getInstance()->clear();
-    RepeatTouchMgr::getInstance()->clear();
 }
 
 KeyMappingWidget *makeOverlay()
@@ -123,7 +93,7 @@ int main(int argc, char **argv)
         rebuild.push_back(msecs([&] { overlay->reloadFromCache(false); }));
         // The replaced items go on the next turn of the event loop, outside the timing.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        floorClear.push_back(msecs(clearManagers));
+        floorClear.push_back(msecs(KeyMappingWidget::clearRuntimeManagers));
     }
     overlay->reloadFromCache(false);
 

@@ -1,4 +1,5 @@
 #include "FakeKeymapStore.h"
+#include "OverlayWindowQueries.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
 
@@ -60,13 +61,7 @@ void OverlayKeysTest::init()
 {
     KeyMappingCache::instance()->removeConfig(kApp);
     m_overlay = std::make_unique<KeyMappingWidget>(nullptr);
-    KeyMappingWidget::WindowQueries queries;
-    queries.foregroundApp = [] { return kApp; };
-    queries.windowShown = [] { return true; };
-    queries.cursorInRender = [] { return QPoint(); };
-    queries.releaseInput = [](bool) {};
-    queries.suspendShortcut = [](int) {};
-    queries.restoreShortcuts = [] {};
+    KeyMappingWidget::WindowQueries queries = overlayWindowQueries(kApp);
     m_overlay->setWindowQueries(queries);
     m_overlay->resize(720, 405);
     m_overlay->resizeItems(0, 0, 720, 405);

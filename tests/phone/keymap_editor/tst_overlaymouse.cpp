@@ -1,4 +1,5 @@
 #include "FakeKeymapStore.h"
+#include "OverlayWindowQueries.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
 
@@ -51,14 +52,7 @@ void OverlayMouseTest::init()
 {
     KeyMappingCache::instance()->removeConfig(kApp);
     m_overlay = std::make_unique<KeyMappingWidget>(nullptr);
-    KeyMappingWidget::WindowQueries queries;
-    queries.foregroundApp = [] { return kApp; };
-    queries.windowShown = [] { return true; };
-    queries.cursorInRender = [] { return QPoint(); };
-    queries.releaseInput = [](bool) {};
-    queries.suspendShortcut = [](int) {};
-    queries.restoreShortcuts = [] {};
-    queries.inputMethodShown = [] { return false; };
+    KeyMappingWidget::WindowQueries queries = overlayWindowQueries(kApp);
     m_overlay->setWindowQueries(queries);
     m_overlay->resize(720, 405);
     m_overlay->resizeItems(0, 0, 720, 405);

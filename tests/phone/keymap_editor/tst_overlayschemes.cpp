@@ -1,5 +1,6 @@
 #include "BusSpy.h"
 #include "FakeKeymapStore.h"
+#include "OverlayWindowQueries.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
 
@@ -125,10 +126,7 @@ void OverlaySchemesTest::init()
     m_restored = 0;
     m_released = 0;
     m_overlay = std::make_unique<KeyMappingWidget>(nullptr);
-    KeyMappingWidget::WindowQueries queries;
-    queries.foregroundApp = [] { return kApp; };
-    queries.windowShown = [] { return true; };
-    queries.cursorInRender = [] { return QPoint(); };
+    KeyMappingWidget::WindowQueries queries = overlayWindowQueries(kApp);
     queries.releaseInput = [this](bool) { ++m_released; };
     queries.suspendShortcut = [this](int key) { m_suspended.append(key); };
     queries.restoreShortcuts = [this] { ++m_restored; };
