@@ -1,58 +1,1428 @@
 #include "keymap_editor/KeyMappingWidget.h"
 
+#include "bus/MessageCenter.h"
+#include "common/StyleHelpers.h"
+#include "config/DevodGlobals.h"
+#include "database/AppDbManager.h"
+#include "input/AttackTouchMgr.h"
+#include "input/DevInput.h"
+#include "input/GAccelTouchMgr.h"
+#include "input/GpsTouchMgr.h"
+#include "input/MacrosTouchMgr.h"
+#include "input/MobaAidTouchMgr.h"
+#include "input/MouseTouchMgr.h"
+#include "input/MoveTouchMgr.h"
+#include "input/ObserveTouchMgr.h"
 #include "input/OverlaySnapshot.h"
+#include "input/RepeatTouchMgr.h"
+#include "input/ShotTouchMgr.h"
+#include "input/SingleTouchMgr.h"
+#include "input/SkillTouchMgr.h"
+#include "input/SwipeTouchMgr.h"
+#include "input/View3dTouchMgr.h"
+#include "keymap/KeyMappingCache.h"
+#include "keymap/KeyMappingConfig.h"
+#include "keymap/KeymapStore.h"
+#include "keymap/MobaConfigCache.h"
+#include "keymap_editor/KmItemFactory.h"
+#include "keymap_editor/SideDialog.h"
+#include "keymap_editor/Tips.h"
+#include "common/KeyCodes.h"
+#include "keymap_editor/items/KmAttackMgr.h"
+#include "keymap_editor/items/KmBaseMgr.h"
+#include "keymap_editor/items/KmObserveMgr.h"
+#include "keymap_editor/items/KmShotLaunchMgr.h"
+#include "keymap_editor/items/KmSightMgr.h"
+#include "keymap_editor/items/KmSwipeMgr.h"
+#include "util/UiHelpers.h"
+#include "keymap_editor/items/KmTouchMgr.h"
+#include "mainwindow/MainWindow.h"
+#include "startup/PhoneGlobals.h"
+#include "util/SharedHelpers.h"
+#include "video/RenderWidget.h"
+
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <QMimeData>
+#include <QSet>
+#include <QStyle>
+
+namespace {
+const char kDropFormat[] = "keymappingItemData";
+
+struct BusEntry
+{
+    const char *name;
+    const char *slot;
+    bool service;
+};
+
+// Services of the editor; the rest of its names are served as their parts land.
+const BusEntry kBusEntries[] = {
+    {"KEYMAPPING_QUITALL", "quitAll", true},
+    {"KEYMAPPING_SWITCHMODE", "switchMode", true},
+    {"KEYMAPPING_SAVE_ALL", "saveAll", true},
+    {"KEYMAPPING_CLEAR_ALL", "clearAll", true},
+    {"KEYMAPPING_EXIT_MACROS", "exitMacrosEdit", true},
+    {"KEYMAPPING_SELECTED_CLICKMODE", "selectedClickMode", true},
+    {"KEYMAPPING_SELECTED_ATTACK", "selectedAttack", true},
+    {"KEYMAPPING_SELECTED_SHOOTACTION", "selectedShootAction", true},
+    {"KEYMAPPING_SELECTED_OBSERVE", "selectedObserve", true},
+    {"KEYMAPPING_SELECTED_SIGHT", "selectedSight", true},
+    {"KEYMAPPING_MODIFY_ITEM_KEY", "modifyItemKey", true},
+    {"KEYMAPPING_CHECKDIRTY", "checkDirty", true},
+    {"KEYMAPPING_SWITCH_DISPLAY_MODE", "switchDisplayMode", true},
+    {"KEYMAPPING_SWITCH_ON_OFF", "switchKeyMap", true},
+    {"KEYMAPPING_UPDATE_TRANSPARENT", "updateTransparent", true},
+    {"KEYMAPPING_CHANGE_MOUSE_MODE", "updateMouseMoveMode", true},
+    {"KEYMAPPING_SPRINT_MODE", "updateSprintMode", true},
+    {"KEYMAPPING_COPY", "copyCurrentConfig", true},
+    {"KEYMAPPING_UPDATECONFIGNAME", "updateConfigName", true},
+    {"SMART_SCENE_CHANGED", "sceneChanged", false},
+    {"SMART_NOT_LOAD_TEXTURE", "unableLoadTexture", false},
+    {"KEYMAPPING_EDITMACROS", "editMacrosItem", true},
+    {"KEYMAPPING_SHAKEITEMS", "shakeItems", true},
+    {"KEYMAPPING_UPDATETIPS", "updateTips", true},
+    {"KEYMAPPING_FOCUS_ITEM_KEY", "focusItemKey", true},
+    {"KEYMAPPING_SIDE_EDIT_MODE", "sideEditMode", true},
+};
+
+QString hostLanguageCode()
+{
+    return languageCode(int(hostLanguage));
+}
+
+// The shown name of a scheme the user never named.
+QString defaultConfigName()
+{
+    return KeymapStore::current().translateConfigName(QStringLiteral("Default"), false);
+}
+} // namespace
 
 KeyMappingWidget::KeyMappingWidget(QWidget *parent)
-    : QWidget(parent)
+    // Under X11 without a compositor only a child shows the video through it:
+    // the phone window makes it a child of the video container.
+    : QWidget(parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint)
     , BossKeyProcessor(this)
 {
+    m_window.foregroundApp = [] { return gMainWindow ? gMainWindow->foregroundApp() : QString(); };
+    m_window.windowShown = [this] {
+        QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+        return window && window->isVisible() && !window->isMinimized();
+    };
+    m_window.cursorInRender = [] {
+        if (gMainWindow && gMainWindow->renderWidget())
+            return gMainWindow->renderWidget()->mapFromGlobal(QCursor::pos());
+        return QCursor::pos();
+    };
+    m_window.releaseInput = [](bool releaseMouse) {
+        if (gMainWindow && gMainWindow->devInput()) {
+            gMainWindow->devInput()->releaseAll(releaseMouse);
+            gMainWindow->devInput()->clearPoints();
+        }
+    };
+    m_window.suspendShortcut = [](int key) {
+        if (gMainWindow)
+            gMainWindow->suspendShortcut(key);
+    };
+    m_window.restoreShortcuts = [] {
+        if (gMainWindow)
+            gMainWindow->restoreShortcuts();
+    };
+    m_window.inputMethodShown = [] { return gMainWindow && gMainWindow->isInputMethodShown(); };
+
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_MouseTracking);
+    setFocusPolicy(Qt::ClickFocus);
+    m_tipsLabel = new Tips(QString(), this);
+    m_renderRect = geometry();
+    setObjectName(QStringLiteral("CoverWindow"));
+    disableIME(&m_imeContext, winId(), true);
+
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    for (const BusEntry &entry : kBusEntries) {
+        if (entry.service)
+            bus->registerModuleServiceMessage(entry.name, entry.slot, this);
+        else
+            bus->registerModuleMessage(entry.name, entry.slot, this);
+    }
 }
 
 KeyMappingWidget::~KeyMappingWidget()
 {
     if (&KeyMappingEditor::current() == this)
         KeyMappingEditor::setCurrent(nullptr);
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    for (const BusEntry &entry : kBusEntries) {
+        if (entry.service)
+            bus->unregisterModuleServiceMessage(entry.name);
+        else
+            bus->unregisterModuleMessage(entry.name, this);
+    }
+}
+
+void KeyMappingWidget::setWindowQueries(const WindowQueries &queries)
+{
+    m_window = queries;
+}
+
+QString KeyMappingWidget::foregroundPackage() const
+{
+    return m_window.foregroundApp ? m_window.foregroundApp() : QString();
 }
 
 void KeyMappingWidget::setMode(int mode)
 {
-    m_mode = mode;
+    if (m_overlayMode == mode)
+        return;
+    m_overlayMode = mode;
     // The controller thread reads the mode on every poll.
     OverlaySnapshot::setMode(mode);
 }
 
 void KeyMappingWidget::refreshVisibility()
 {
-    if (m_mode == 2 && itemCount() == 0) {
+    if (m_overlayMode == 0)
+        return;
+    if (itemCount() == 0 && m_overlayMode == 2) {
         setMode(0);
         hide();
+        return;
     }
+    if (m_window.windowShown && !m_window.windowShown())
+        return;
+    show();
+    update();
+}
+
+int KeyMappingWidget::operatorMode() const
+{
+    return m_operatorModes.value(KeyMappingCache::instance()->configPackage(foregroundPackage()), 0);
+}
+
+void KeyMappingWidget::setOperatorMode(int mode)
+{
+    m_operatorModes.insert(KeyMappingCache::instance()->configPackage(foregroundPackage()), mode);
+    update();
+}
+
+void KeyMappingWidget::buildItems(const KeyMappingConfig &record)
+{
+    KmItemFactory::Context context;
+    context.fx = m_renderRect.width() / 1440.0;
+    context.fy = m_renderRect.height() / 810.0;
+    context.naviMode = m_naviMode;
+    context.arenaGame = MobaConfigCache::instance()->hasPackage(m_appName);
+    context.parent = this;
+    KmItemFactory::build(record, context, [this](KmBaseMgr *item) { addItem(item); });
+}
+
+void KeyMappingWidget::saveItems(KeyMappingConfig &out) const
+{
+    const int width = m_renderRect.width();
+    const int height = m_renderRect.height();
+    if (width <= 0 || height <= 0)
+        return;
+    for (KmBaseMgr *item : m_items)
+        item->saveTo(&out, 1440.0 / width, 810.0 / height);
+    KeyMappingConfig stored;
+    if (KeyMappingCache::instance()->getConfig(m_appName, &stored))
+        KmItemFactory::carryUneditable(stored, MobaConfigCache::instance()->hasPackage(m_appName), out);
+}
+
+void KeyMappingWidget::loadCurrentRecord(KeyMappingConfig &record)
+{
+    KeyMappingCache *cache = KeyMappingCache::instance();
+    if (cache->getConfig(m_appName, &record))
+        return;
+    AppDbManager *db = AppDbManager::getInstance();
+    KeymapStore &store = KeymapStore::current();
+    const QString language = hostLanguageCode();
+    if (db->loadCurrentKeymap(m_appName, &record)) {
+        if (!store.loadKeymapDesc(record, language))
+            store.loadDefaultKeymapDesc(record, language, true);
+    } else if (db->loadDefaultKeymap(m_appName, &record, true)) {
+        store.loadDefaultKeymapDesc(record, language, true);
+    } else {
+        record.setAppName(m_appName);
+        record.setName(defaultConfigName());
+        storeRecord(record);
+        return;
+    }
+    cache->setConfig(m_appName, record);
+}
+
+void KeyMappingWidget::reload(bool releaseMouse)
+{
+    clearItems();
+    KeyMappingConfig record;
+    loadCurrentRecord(record);
+    loadSettings(record);
+    buildItems(record);
+    applyToRuntime(true, releaseMouse);
+    update();
+}
+
+void KeyMappingWidget::reloadFromCache(bool keepRuntime)
+{
+    clearItems();
+    KeyMappingConfig record;
+    KeyMappingCache::instance()->getConfig(m_appName, &record);
+    buildItems(record);
+    update();
+    applyToRuntime(!keepRuntime, true);
+}
+
+void KeyMappingWidget::setCurrentApp(const QString &package, bool releaseMouse)
+{
+    ShotTouchMgr::getInstance()->setReloadPending(true);
+    SkillTouchMgr::getInstance()->setReloadPending(true);
+    MoveTouchMgr::getInstance()->setReloadPending(true);
+    m_appName = KeyMappingCache::instance()->configPackage(package);
+    reload(releaseMouse);
+    update();
+    emit sigModifyToolAndIme();
+}
+
+void KeyMappingWidget::clearRuntimeManagers()
+{
+    // Cooperate, record and mouse managers keep their state across schemes.
+    ShotTouchMgr::getInstance()->clear();
+    MoveTouchMgr::getInstance()->clear();
+    GpsTouchMgr::getInstance()->clear();
+    GAccelTouchMgr::getInstance()->clear();
+    SkillTouchMgr::getInstance()->clear();
+    ObserveTouchMgr::getInstance()->clear();
+    MacrosTouchMgr::getInstance()->clear();
+    SingleTouchMgr::getInstance()->clear();
+    View3dTouchMgr::getInstance()->clear();
+    MobaAidTouchMgr::getInstance()->clear();
+    AttackTouchMgr::getInstance()->clear();
+    SwipeTouchMgr::getInstance()->clear();
+    RepeatTouchMgr::getInstance()->clear();
+}
+
+void KeyMappingWidget::applyToRuntime(bool resetRuntime, bool releaseMouse)
+{
+    if (resetRuntime) {
+        if (m_window.releaseInput)
+            m_window.releaseInput(releaseMouse);
+        const ShootExtras extras = KeyMappingCache::instance()->shootExtras(m_appName);
+        clearRuntimeManagers();
+        SingleTouchMgr::getInstance()->setResumeShotOnRelease(false);
+        SingleTouchMgr::getInstance()->setEnterKeyInInputMode(false);
+        ShotTouchMgr::getInstance()->setMouseMoveMode(m_mouseMoveMode == 1);
+        MoveTouchMgr::getInstance()->setSprintMode(m_sprintMode);
+        MouseTouchMgr::getInstance()->setWheelEnabled(extras.wheel != 0);
+    }
+    if (m_window.restoreShortcuts)
+        m_window.restoreShortcuts();
+    if (!m_keyMappingEnable)
+        return;
+    const QPoint origin = m_renderRect.topLeft();
+    for (KmBaseMgr *item : qAsConst(m_items)) {
+        item->applyToRuntime(origin);
+        if (m_window.suspendShortcut) {
+            for (int key : item->keys())
+                m_window.suspendShortcut(key);
+        }
+    }
+}
+
+bool KeyMappingWidget::saveAll()
+{
+    if (operatorMode() == 1) {
+        // Gamepad schemes are saved by the gamepad items, which come later.
+        quitAll();
+        return true;
+    }
+    KeyMappingConfig record;
+    saveItems(record);
+    record.setAppName(m_appName);
+    record.setVersionValue(QVariant(m_version));
+    record.setName(m_configName);
+    record.setKeyMappingEnable(m_keyMappingEnable);
+    record.setDisplay(m_display);
+    record.setTransparent(m_transparent);
+    record.setMouseNavi(m_naviMode);
+    record.setMouseMoveMode(m_mouseMoveMode);
+    record.setModified(!m_checkModify);
+    record.setLanguage(hostLanguageCode());
+    record.setGroups(m_groups);
+    if (!writeRecord(record)) {
+        // Leaving edit mode now would throw the user's edits away unsaved.
+        showOverlayTip(tr("Tips_SaveFailed"));
+        return false;
+    }
+    quitAll();
+    return true;
+}
+
+QVariant KeyMappingWidget::saveAll(QVariant *)
+{
+    saveAll();
+    return QVariant();
 }
 
 void KeyMappingWidget::quitAll()
 {
-    setMode(0);
+    m_checkModify = false;
+    if (operatorMode() == 0)
+        reloadFromCache(false);
+    m_tipsLabel->hide();
+    if (m_display && m_keyMappingEnable && !m_items.isEmpty()) {
+        setMode(2);
+    } else {
+        setMode(0);
+        hide();
+    }
+    emit sigModifyToolAndIme();
 }
 
-void KeyMappingWidget::reload(bool notify)
+QVariant KeyMappingWidget::quitAll(QVariant *)
 {
-    Q_UNUSED(notify)
+    if (m_overlayMode == 1)
+        quitAll();
+    return QVariant();
+}
+
+bool KeyMappingWidget::checkDirty() const
+{
+    if (operatorMode() != 0)
+        return true;
+    KeyMappingConfig stored;
+    KeyMappingCache::instance()->getConfig(m_appName, &stored);
+    KeyMappingConfig built;
+    saveItems(built);
+    return stored.isSame(built);
+}
+
+QVariant KeyMappingWidget::checkDirty(QVariant *)
+{
+    return QVariant(checkDirty());
+}
+
+void KeyMappingWidget::notifyIfModified()
+{
+    if (!m_checkModify || checkDirty())
+        return;
+    m_checkModify = false;
+    MessageCenter::defaultCenter()->postModuleMessage("SET_RELOAD_ENABLE", nullptr);
+}
+
+void KeyMappingWidget::switchMode(bool byUser)
+{
+    m_naviMode = m_naviMode == 0 ? 1 : 0;
+    KeymapStore &store = KeymapStore::current();
+    const QString language = hostLanguageCode();
+    const QString fallbackName = defaultConfigName();
+    const auto localDescriptions = [&](KeyMappingConfig &r) {
+        if (!store.loadKeymapDesc(r, language))
+            store.loadDefaultKeymapDesc(r, language, true);
+    };
+    KeyMappingConfig record;
+    if (store.loadKeymap(m_appName, record, m_configName, m_naviMode, false)) {
+        localDescriptions(record);
+    } else if (store.loadKeymap(m_appName, record, m_configName, m_naviMode, true)
+               || store.loadKeymap(m_appName, record, QString(), m_naviMode, true)) {
+        store.loadDefaultKeymapDesc(record, language, true);
+    } else if (store.loadKeymap(m_appName, record, fallbackName, m_naviMode, false)) {
+        localDescriptions(record);
+    } else {
+        record.setAppName(m_appName);
+        record.setName(fallbackName);
+        record.setMouseNavi(m_naviMode);
+    }
+    storeRecord(record);
+    loadSettings(record);
+    if (byUser)
+        reloadFromCache(false);
+}
+
+QVariant KeyMappingWidget::switchMode(QVariant *)
+{
+    switchMode(true);
+    return QVariant();
+}
+
+void KeyMappingWidget::clearAll(bool)
+{
+    if (operatorMode() == 0)
+        clearItems();
+    update();
+}
+
+QVariant KeyMappingWidget::clearAll(QVariant *value)
+{
+    clearAll(value && value->toBool());
+    return QVariant();
+}
+
+void KeyMappingWidget::clearItems()
+{
+    m_macroEditing = false;
+    m_sideEditing = false;
+    resetEditState();
+    m_conflictMgr = nullptr;
+    for (KmBaseMgr *item : qAsConst(m_items))
+        item->deleteLater();
+    m_items.clear();
+}
+
+void KeyMappingWidget::exitMacrosEdit(const QVariant &macro)
+{
+    m_macroEditing = false;
+    Q_UNUSED(macro) // macro key items take the text once they land
+    notifyIfModified();
+    m_settingMgr = nullptr;
+}
+
+QVariant KeyMappingWidget::exitMacrosEdit(QVariant *value)
+{
+    exitMacrosEdit(value ? *value : QVariant());
+    return QVariant();
 }
 
 void KeyMappingWidget::resizeItems(int x, int y, int width, int height)
 {
-    Q_UNUSED(x)
-    Q_UNUSED(y)
-    Q_UNUSED(width)
-    Q_UNUSED(height)
+    const QSize oldSize = m_renderRect.size();
+    m_renderRect = QRect(x, y, width, height);
+    if (m_overlayMode == 1) {
+        // Unsaved edits live only in the items: move them, never rebuild.
+        for (KmBaseMgr *item : qAsConst(m_items))
+            item->rescale(oldSize, m_renderRect.size());
+        applyToRuntime(false, true);
+        update();
+        return;
+    }
+    reloadFromCache(true);
 }
 
-void KeyMappingWidget::setCurrentApp(const QString &package, bool notFirst)
+void KeyMappingWidget::resetToDefault()
 {
-    Q_UNUSED(notFirst)
-    m_package = package;
+    KeyMappingConfig record;
+    if (!KeymapStore::current().loadKeymap(m_appName, record, m_configName, m_naviMode, true))
+        return;
+    KeymapStore::current().loadDefaultKeymapDesc(record, hostLanguageCode(), false);
+    clearItems();
+    buildItems(record);
+    update();
 }
 
-void KeyMappingWidget::applyToRuntime()
+void KeyMappingWidget::loadSettings(const KeyMappingConfig &record)
 {
+    m_version = record.getVersion();
+    m_configName = record.getName();
+    m_naviMode = record.getMouseNavi();
+    m_keyMappingEnable = record.getKeyMappingEnable();
+    m_display = record.getDisplay();
+    m_transparent = record.getTransparent();
+    // Reads the shoot extras of the app on first use.
+    m_drawDependOnDb = KeyMappingConfig(record).getDrawDependOnDb();
+    m_mouseMoveMode = record.getMouseMoveMode();
+    m_sprintMode = record.getSprintMode() != 0;
+    m_groups = record.getGroups();
+}
+
+void KeyMappingWidget::storeRecord(const KeyMappingConfig &record)
+{
+    writeRecord(record);
+}
+
+bool KeyMappingWidget::writeRecord(const KeyMappingConfig &record)
+{
+    const bool written = KeymapStore::current().saveKeymap(record, true);
+    KeyMappingCache::instance()->setConfig(m_appName, record);
+    return written;
+}
+
+void KeyMappingWidget::showOverlayTip(const QString &text)
+{
+    m_tipsLabel->setText(text);
+    m_tipsLabel->setProperty("conflict", true);
+    m_tipsLabel->style()->unpolish(m_tipsLabel);
+    m_tipsLabel->style()->polish(m_tipsLabel);
+    m_tipsLabel->adjustSize();
+    m_tipsLabel->move((width() - m_tipsLabel->width()) / 2, (height() - m_tipsLabel->height()) / 2);
+    m_tipsLabel->show();
+}
+
+void KeyMappingWidget::setSwitch(const QString &column, const QVariant &value)
+{
+    // The row and the cache change together; a failed row write is not shown.
+    AppDbManager::getInstance()->updateCurrentKeymapField(m_appName, column, value);
+    KeyMappingCache::instance()->updateConfigValue(m_appName, column, value);
+}
+
+QVariant KeyMappingWidget::switchDisplayMode(QVariant *value)
+{
+    m_display = !value || value->toInt() != 2;
+    setSwitch(QStringLiteral("display"), m_display);
+    update();
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::switchKeyMap(QVariant *value)
+{
+    const bool on = value && value->toBool();
+    if (on != m_keyMappingEnable) {
+        m_keyMappingEnable = on;
+        setSwitch(QStringLiteral("keyMappingEnable"), on);
+    }
+    update();
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::updateTransparent(QVariant *value)
+{
+    if (!value || !value->canConvert<int>())
+        return QVariant();
+    m_transparent = qBound(0, value->toInt(), 100);
+    setSwitch(QStringLiteral("transparent"), m_transparent);
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::updateMouseMoveMode(QVariant *value)
+{
+    if (!value || !value->canConvert<int>() || m_mouseMoveMode == -1 || value->toInt() == m_mouseMoveMode)
+        return QVariant();
+    m_mouseMoveMode = value->toInt();
+    setSwitch(QStringLiteral("mouse_move_mode"), m_mouseMoveMode);
+    ShotTouchMgr::getInstance()->setMouseMoveMode(m_mouseMoveMode == 1);
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::updateSprintMode(QVariant *value)
+{
+    if (!value || value->toBool() == m_sprintMode)
+        return QVariant();
+    m_sprintMode = value->toBool();
+    setSwitch(QStringLiteral("sprint_mode"), m_sprintMode);
+    MoveTouchMgr::getInstance()->setSprintMode(m_sprintMode);
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::copyCurrentConfig(QVariant *value)
+{
+    const QStringList names = value ? value->toStringList() : QStringList();
+    if (names.size() != 2)
+        return QVariant(false);
+    KeymapStore &store = KeymapStore::current();
+    switch (operatorMode()) {
+    case 0: {
+        KeyMappingConfig record;
+        if (!store.loadKeymap(m_appName, record, names.at(0), m_naviMode, false)
+            && !store.loadKeymap(m_appName, record, names.at(0), m_naviMode, true))
+            return QVariant(false);
+        record.setName(names.at(1));
+        store.saveKeymap(record, false);
+        return QVariant(true);
+    }
+    case 1: {
+        const QString package = KeyMappingCache::instance()->configPackage(foregroundPackage());
+        const QString stored = store.translateConfigName(names.at(0), true);
+        JoystickConfig record;
+        if (!store.loadJoystickConfig(package, stored, record, false)
+            && !store.loadJoystickConfig(package, stored, record, true))
+            return QVariant(false);
+        record.name = names.at(1);
+        return QVariant(AppDbManager::getInstance()->insertJoystickRow(record));
+    }
+    default:
+        return QVariant(true);
+    }
+}
+
+QVariant KeyMappingWidget::updateConfigName(QVariant *value)
+{
+    const QStringList names = value ? value->toStringList() : QStringList();
+    KeyMappingConfig record;
+    if (!KeyMappingCache::instance()->getConfig(m_appName, &record) || names.size() < 2
+        || record.getName() != names.at(0))
+        return QVariant();
+    record.setName(names.at(1));
+    KeyMappingCache::instance()->setConfig(m_appName, record);
+    return QVariant();
+}
+
+void KeyMappingWidget::sceneChanged(QVariant *value)
+{
+    if (!value || !value->canConvert<int>())
+        return;
+    const QString package = KeyMappingCache::instance()->configPackage(foregroundPackage());
+    m_sceneKeyDescriptions = AppDbManager::getInstance()->loadKeyDescription(package, hostLanguageCode(), value->toInt());
+    update();
+}
+
+void KeyMappingWidget::unableLoadTexture(QVariant *) {}
+
+QVariant KeyMappingWidget::editMacrosItem(QVariant *value)
+{
+    if (m_macroEditing)
+        return QVariant();
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    const QVariant on(true);
+    bus->InvokeModuleServiceByMessage("KEYMAPPING_SET_MACRO_EDITMODE", &on);
+    SideDialog *side = SideDialog::instance();
+    side->addPanel(QStringLiteral("PanelMacrosEditFrame"));
+    side->showPanel({QStringLiteral("PanelMacrosEditFrame"), value ? value->toString() : QString()});
+    const QVariant cursor(m_window.cursorInRender ? m_window.cursorInRender() : QPoint());
+    bus->postModuleMessage("UPDATE_CURSOR_POS", &cursor);
+    m_macroEditing = true;
+    m_tipsLabel->hide();
+    update();
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::shakeItems(QVariant *)
+{
+    repaint();
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::updateTips(QVariant *value)
+{
+    if (!m_selectedMgr)
+        return QVariant();
+    const QString text = value ? value->toString() : QString();
+    if (text != m_tipText) {
+        m_tipText = text;
+        showTips(m_selectedMgr, false);
+    }
+    repaint();
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::focusItemKey(QVariant *value)
+{
+    const QVariantList ids = value ? value->toList() : QVariantList();
+    if (ids.size() < 2)
+        return QVariant();
+    KmBaseMgr *item = itemById(ids.at(0).toInt());
+    if (!item)
+        return QVariant();
+    if (m_selectedMgr)
+        m_selectedMgr->clearSelection();
+    m_selectedMgr = item;
+    if (KmBaseItem *sub = item->itemByIndex(ids.at(1).toInt())) {
+        item->select(sub);
+        update();
+    }
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::sideEditMode(QVariant *value)
+{
+    m_sideEditing = value && value->toBool();
+    if (m_sideEditing && m_overlayMode == 2)
+        setMode(1);
+    if (!m_sideEditing) {
+        if (m_conflictMgr)
+            m_conflictMgr->setConflictItem(nullptr);
+        if (m_selectedMgr)
+            m_selectedMgr->clearSelection();
+    }
+    resetEditState();
+    update();
+    return QVariant();
+}
+
+void KeyMappingWidget::resetEditState()
+{
+    m_pressedItem = nullptr;
+    m_pressedHandle = nullptr;
+    m_keyEditItem = nullptr;
+    m_swapItem = nullptr;
+    m_hoverMgr = nullptr;
+    m_movingMgr = nullptr;
+    m_resizingMgr = nullptr;
+    m_selectedMgr = nullptr;
+    m_deleteMgr = nullptr;
+    m_settingMgr = nullptr;
+}
+
+KmBaseMgr *KeyMappingWidget::itemById(int id) const
+{
+    return m_items.value(id, nullptr);
+}
+
+void KeyMappingWidget::addItem(KmBaseMgr *item)
+{
+    item->setParent(this);
+    if (KmBaseMgr *old = m_items.value(item->index(), nullptr); old && old != item)
+        old->deleteLater();
+    m_items.insert(item->index(), item);
+}
+
+bool KeyMappingWidget::takePendingItemPos(QPoint &out)
+{
+    if (m_pendingItemPos.x() == -255 || m_pendingItemPos.y() == -255)
+        return false;
+    out = m_pendingItemPos;
+    m_pendingItemPos = QPoint(-255, -255);
+    return true;
+}
+
+QPoint KeyMappingWidget::defaultItemPos(int id) const
+{
+    if (id != 69)
+        return QPoint();
+    return QPoint(int(width() - 0.163 * height()), int(0.255 * height()));
+}
+
+QPoint KeyMappingWidget::scaleToPixels(double x, double y, const QSize &size)
+{
+    return QPoint(KmBaseMgr::nearest(x * size.width()), KmBaseMgr::nearest(y * size.height()));
+}
+
+void KeyMappingWidget::showTips(KmBaseMgr *item, bool conflict)
+{
+    if (!item || m_tipText.isEmpty())
+        return;
+    m_tipsLabel->setText(m_tipText);
+    m_tipsLabel->setProperty("conflict", conflict);
+    m_tipsLabel->style()->unpolish(m_tipsLabel);
+    m_tipsLabel->style()->polish(m_tipsLabel);
+    m_tipsLabel->adjustSize();
+    const QPoint p = item->tipPosition();
+    if (p.isNull())
+        return;
+    m_tipsLabel->move(p.x() - m_tipsLabel->width() / 2, p.y() - m_tipsLabel->height() / 2);
+    m_tipsLabel->show();
+}
+
+void KeyMappingWidget::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_tipsLabel->hide();
+}
+
+void KeyMappingWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(kDropFormat)))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void KeyMappingWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(kDropFormat)))
+        event->accept();
+    else
+        event->ignore();
+}
+
+QVariant KeyMappingWidget::selectedClickMode(QVariant *)
+{
+    addKeyItem(0);
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedAttack(QVariant *)
+{
+    createSingle(73, QPoint(int(0.75 * width()), int(0.75 * height())),
+                 [this](const QPoint &p) { return new KmAttackMgr(73, p, -2, QString(), this); });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedShootAction(QVariant *)
+{
+    createSingle(61, QPoint(int(0.75 * width()), int(0.75 * height())),
+                 [this](const QPoint &p) { return new KmShotLaunchMgr(61, p, -5, QString(), this); });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedObserve(QVariant *)
+{
+    const QPoint at = MobaConfigCache::instance()->hasPackage(m_appName)
+        ? QPoint(int(0.17 * height()), int(0.17 * height()))
+        : QPoint(int(0.75 * width()), int(0.25 * height()));
+    createSingle(74, at, [this](const QPoint &p) {
+        return new KmObserveMgr(74, p, freeDefaultKey(Qt::Key_Alt), QString(), this);
+    });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedSight(QVariant *)
+{
+    createSingle(75, QPoint(int(0.75 * width()), int(0.25 * height())), [this](const QPoint &p) {
+        return new KmSightMgr(75, p, freeDefaultKey(Qt::Key_Shift), QString(), this);
+    });
+    return QVariant();
+}
+
+void KeyMappingWidget::createSingle(int id, const QPoint &defaultPos,
+                                    const std::function<KmBaseMgr *(const QPoint &)> &make)
+{
+    if (KmBaseMgr *existing = itemById(id)) {
+        existing->shake();
+        return;
+    }
+    QPoint at = defaultPos;
+    const bool dropped = takePendingItemPos(at);
+    if (m_selectedMgr)
+        m_selectedMgr->clearSelection();
+    KmBaseMgr *item = make(at);
+    addItem(item);
+    m_selectedMgr = m_hoverMgr = item;
+    m_keyEditItem = item->itemAt(at);
+    if (!dropped) {
+        // A tool clicked in the panel sticks to the mouse until the button is released.
+        m_movingMgr = item;
+        m_pressedItem = m_keyEditItem;
+        m_lastMousePos = at;
+    }
+    notifyIfModified();
+    QCursor::setPos(mapToGlobal(at));
+    update();
+}
+
+void KeyMappingWidget::addKeyItem(int touchType)
+{
+    if (m_selectedMgr)
+        m_selectedMgr->clearSelection();
+    QPoint at(int(0.5 * width()), int(0.5 * height()));
+    const bool dropped = takePendingItemPos(at);
+    KmBaseMgr *item = unassignedKeyItem(touchType);
+    if (item) {
+        if (dropped)
+            item->moveBy(at - item->center());
+        else
+            at = item->center();
+    } else {
+        const int id = freeKeyItemId();
+        // Script, repeat, recorded and paired keys come with their kinds.
+        if (id < 0 || touchType != 0) {
+            m_selectedMgr = m_hoverMgr = nullptr;
+            return;
+        }
+        item = new KmTouchMgr(id, at, 0, QString(), this);
+        addItem(item);
+    }
+    m_selectedMgr = m_hoverMgr = item;
+    m_keyEditItem = item->itemAt(at);
+    if (m_keyEditItem)
+        item->select(m_keyEditItem);
+    if (!dropped) {
+        m_movingMgr = item;
+        m_pressedItem = m_keyEditItem;
+        m_lastMousePos = at;
+    }
+    QCursor::setPos(mapToGlobal(at));
+    update();
+}
+
+int KeyMappingWidget::freeDefaultKey(int key) const
+{
+    QSet<int> used;
+    for (KmBaseMgr *item : m_items) {
+        for (int k : item->keys())
+            used.insert(k);
+    }
+    if (!used.contains(key))
+        return key;
+    for (int k = Qt::Key_1; k <= Qt::Key_9; ++k) {
+        if (!used.contains(k))
+            return k;
+    }
+    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k) {
+        if (!used.contains(k))
+            return k;
+    }
+    return 0;
+}
+
+KmBaseMgr *KeyMappingWidget::itemUsingKey(int key) const
+{
+    for (KmBaseMgr *item : m_items) {
+        if (item->itemByKey(key))
+            return item;
+    }
+    return nullptr;
+}
+
+KmTouchMgr *KeyMappingWidget::unassignedKeyItem(int touchType) const
+{
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        if (it.key() <= 0)
+            continue;
+        if (it.key() > 50)
+            break;
+        auto *touch = qobject_cast<KmTouchMgr *>(it.value());
+        if (!touch || touch->touchKind() != touchType)
+            continue;
+        const QList<int> keys = touch->keys();
+        if (keys.isEmpty() || keys.contains(0))
+            return touch;
+    }
+    return nullptr;
+}
+
+int KeyMappingWidget::freeIdIn(int first, int last) const
+{
+    for (int id = first; id <= last; ++id) {
+        if (!m_items.contains(id))
+            return id;
+    }
+    return -1;
+}
+
+int KeyMappingWidget::freeKeyItemId() const
+{
+    return freeIdIn(1, 50);
+}
+
+bool KeyMappingWidget::checkKeyConflict(int key)
+{
+    if (m_keyEditItem) {
+        m_tipText = m_keyEditItem->tip();
+        showTips(m_selectedMgr, false);
+    }
+    if (m_conflictMgr)
+        m_conflictMgr->setConflictItem(nullptr);
+    KmBaseMgr *user = itemUsingKey(key);
+    KmBaseItem *bound = user ? user->itemByKey(key) : nullptr;
+    if (!bound || bound == m_keyEditItem)
+        return false;
+    if (bound == m_swapItem) {
+        // The same key pressed again after the warning: the two swap keys.
+        if (m_keyEditItem) {
+            const int mine = m_keyEditItem->key();
+            m_keyEditItem->setKey(m_swapItem->key());
+            m_swapItem->setKey(mine);
+        }
+        m_swapItem = nullptr;
+        return false;
+    }
+    switch (bound->conflictKind()) {
+    case 1:
+        m_tipText = tr("Tips_SomeKeyUsedRelpIfPressAgain").arg(bound->keyText());
+        m_swapItem = bound;
+        break;
+    case 2:
+        m_tipText = tr("Tips_SomeKeyUsedPlsChange").arg(bound->keyText());
+        break;
+    default:
+        return false;
+    }
+    showTips(m_selectedMgr, true);
+    user->setConflictItem(bound);
+    m_conflictMgr = user;
+    return true;
+}
+
+void KeyMappingWidget::setEditedKey(int key)
+{
+    if (m_keyEditItem && !checkKeyConflict(key))
+        m_keyEditItem->setKey(key);
+}
+
+QVariant KeyMappingWidget::modifyItemKey(QVariant *value)
+{
+    QList<int> args;
+    for (const QVariant &v : value ? value->toList() : QVariantList())
+        args.append(v.toInt());
+    if (args.size() < 4)
+        return QVariant(0);
+    if (m_conflictMgr)
+        m_conflictMgr->setConflictItem(nullptr);
+    KmBaseMgr *item = itemById(args.at(0));
+    KmBaseItem *sub = item ? item->itemByIndex(args.at(1)) : nullptr;
+    if (!sub)
+        return QVariant(0);
+    const int key = args.at(2);
+    if (args.at(3) == 0 && !sub->acceptsKey())
+        return QVariant(2);
+    if (args.at(3) == 1 && !sub->acceptsMouse())
+        return QVariant(3);
+    if (args.at(3) == 2 && !sub->acceptsWheel())
+        return QVariant(4);
+    m_conflictMgr = itemUsingKey(key);
+    if (m_conflictMgr) {
+        m_conflictMgr->setConflictItem(m_conflictMgr->itemByKey(key));
+        return QVariant(1);
+    }
+    sub->setKey(key);
+    update();
+    return QVariant(5);
+}
+
+void KeyMappingWidget::forwardToWindow(QEvent *copy)
+{
+    if (gMainWindow)
+        QCoreApplication::postEvent(gMainWindow, copy);
+    else
+        delete copy;
+}
+
+QKeyEvent *KeyMappingWidget::copyKeyEvent(const QKeyEvent *event)
+{
+    return new QKeyEvent(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                         event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
+                         event->count());
+}
+
+void KeyMappingWidget::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (ignoreEvent())
+        return;
+    if (m_overlayMode == 2) {
+        forwardToWindow(copyKeyEvent(event));
+        return;
+    }
+    if (operatorMode() == 1 || event->isAutoRepeat())
+        return;
+    if (m_keyEditItem && m_keyEditItem->acceptsKey())
+        setEditedKey(unshiftedKey(event));
+    update();
+}
+
+void KeyMappingWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (ignoreEvent())
+        return;
+    if (m_overlayMode == 2) {
+        forwardToWindow(copyKeyEvent(event));
+        return;
+    }
+    notifyIfModified();
+}
+
+void KeyMappingWidget::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    if (ignoreEvent())
+        return;
+    if (m_overlayMode == 2) {
+        forwardToWindow(new QWheelEvent(event->position(), event->globalPosition(), event->pixelDelta(),
+                                        event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
+                                        event->inverted(), event->source()));
+        return;
+    }
+    if (operatorMode() == 1)
+        return;
+    const int delta = event->angleDelta().y();
+    const int key = delta > 0 ? -1 : (delta < 0 ? -3 : 0);
+    if (m_keyEditItem && m_keyEditItem->acceptsWheel())
+        setEditedKey(key);
+    update();
+}
+
+void KeyMappingWidget::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData()->hasFormat(QLatin1String(kDropFormat))) {
+        event->ignore();
+        return;
+    }
+    QByteArray kind = event->mimeData()->data(QLatin1String(kDropFormat));
+    const int end = kind.indexOf('\0');
+    if (end >= 0)
+        kind.truncate(end);
+    m_pendingItemPos = QPoint(KmBaseMgr::nearest(event->posF().x()), KmBaseMgr::nearest(event->posF().y()));
+    // A new kind adds its row; a kind without one creates nothing.
+    using Create = std::function<void()>;
+    const QList<QPair<QByteArray, Create>> actions = {
+        {"normalkey", [this] { addKeyItem(0); }},
+        {"rightattack", [this] { selectedAttack(nullptr); }},
+        {"leftshoot", [this] { selectedShootAction(nullptr); }},
+        {"observe", [this] { selectedObserve(nullptr); }},
+        {"sight", [this] { selectedSight(nullptr); }},
+    };
+    for (const auto &action : actions) {
+        if (action.first == kind) {
+            action.second();
+            break;
+        }
+    }
+    m_pendingItemPos = QPoint(-255, -255);
+    update();
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void KeyMappingWidget::paintEvent(QPaintEvent *event)
+{
+    if (m_overlayMode == 2 && (!m_keyMappingEnable || (m_window.inputMethodShown && m_window.inputMethodShown())))
+        return;
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (m_overlayMode == 1)
+        painter.fillRect(event->rect(), themeColor("transparent_black_color"));
+    if (operatorMode() != 0)
+        return;
+    QFont font = this->font();
+    font.setWeight(75);
+    if (m_overlayMode == 1) {
+        font.setPixelSize(16);
+        painter.setFont(font);
+        for (KmBaseMgr *item : qAsConst(m_items))
+            item->paintEdit(&painter);
+        if (m_trackPath.elementCount() > 0 && m_trackIsSwipe) {
+            QPen pen(themeColor("keymapping_settingmode_simutrack_color"), 2);
+            pen.setCapStyle(Qt::RoundCap);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(m_trackPath);
+        }
+    } else if (m_overlayMode == 2) {
+        font.setPixelSize(13);
+        painter.setFont(font);
+        for (KmBaseMgr *item : qAsConst(m_items))
+            item->paintHint(&painter, m_transparent);
+    }
+}
+
+KmBaseMgr *KeyMappingWidget::itemUnderPoint(const QPoint &position) const
+{
+    for (KmBaseMgr *item : m_items) {
+        if (item->contains(position))
+            return item;
+    }
+    return nullptr;
+}
+
+int KeyMappingWidget::freeSwipeId() const
+{
+    return freeIdIn(51, 58);
+}
+
+void KeyMappingWidget::dragMovingItem(int x, int y)
+{
+    if (!m_pressedItem || !m_pressedItem->movesItem() || !m_movingMgr)
+        return;
+    x = qBound(0, x, width());
+    y = qBound(0, y, height());
+    m_movingMgr->moveBy(QPoint(x - m_lastMousePos.x(), y - m_lastMousePos.y()));
+    m_lastMousePos = QPoint(x, y);
+}
+
+bool KeyMappingWidget::clickSettingButton(const QPoint &position)
+{
+    if (!m_settingMgr || !m_settingMgr->settingButtonRect().contains(position))
+        return false;
+    m_settingMgr->openSetting();
+    update();
+    return true;
+}
+
+QList<QPointF> KeyMappingWidget::trackPoints() const
+{
+    const int n = m_trackPath.elementCount();
+    QList<QPointF> points;
+    if (n == 0)
+        return points;
+    double step = (n + 10) / 20.0;
+    step = step < 1 ? 1.5 : step + 0.5;
+    const QPainterPath::Element first = m_trackPath.elementAt(0);
+    points.append(QPointF(first.x, first.y));
+    double p = step;
+    int index = KmBaseMgr::nearest(p);
+    for (int taken = 0; index < n - 1 && taken < 18; ++taken) {
+        const QPainterPath::Element e = m_trackPath.elementAt(index);
+        points.append(QPointF(int(e.x), int(e.y)));
+        p += step;
+        index = KmBaseMgr::nearest(p);
+    }
+    const QPainterPath::Element last = m_trackPath.elementAt(n - 1);
+    points.append(QPointF(int(last.x), int(last.y)));
+    return points;
+}
+
+bool KeyMappingWidget::releaseOnDelete(const QPoint &position)
+{
+    if (!m_deleteMgr || !m_deleteMgr->deleteButtonRect().contains(position))
+        return false;
+    KmBaseMgr *gone = m_deleteMgr;
+    m_items.remove(gone->index());
+    if (m_conflictMgr == gone)
+        m_conflictMgr = nullptr;
+    gone->deleteLater();
+    m_tipsLabel->hide();
+    resetEditState();
+    update();
+    return true;
+}
+
+void KeyMappingWidget::forwardMouse(QMouseEvent *event)
+{
+    if (!gMainWindow)
+        return;
+    const QPointF local = gMainWindow->mapFromGlobal(event->globalPos());
+    forwardToWindow(new QMouseEvent(event->type(), local, local, event->screenPos(), event->button(),
+                                    event->buttons(), event->modifiers()));
+}
+
+void KeyMappingWidget::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (ignoreEvent())
+        return;
+    if (m_overlayMode == 2) {
+        forwardMouse(event);
+        return;
+    }
+    const QPoint at(KmBaseMgr::nearest(event->localPos().x()), KmBaseMgr::nearest(event->localPos().y()));
+    if (event->button() != Qt::LeftButton) {
+        if (m_keyEditItem && m_keyEditItem->acceptsMouse())
+            setEditedKey(-int(event->button()));
+        update();
+        return;
+    }
+    if (operatorMode() == 1 && m_joystickAttached)
+        return;
+    m_lastMousePos = at;
+    m_pressedItem = nullptr;
+    m_resizingMgr = m_movingMgr = m_settingMgr = m_deleteMgr = nullptr;
+    if (!m_hoverMgr) {
+        m_trackPath = QPainterPath(at);
+        m_trackIsSwipe = false;
+    } else if (m_hoverMgr->deleteButtonRect().contains(at)) {
+        m_deleteMgr = m_hoverMgr;
+    } else if (m_hoverMgr->settingButtonRect().contains(at)) {
+        m_settingMgr = m_hoverMgr;
+    } else if (m_hoverMgr->handleAt(at, m_pressedHandle, m_tipText)) {
+        m_resizingMgr = m_movingMgr = m_hoverMgr;
+    } else {
+        m_pressedItem = m_hoverMgr->itemAt(at);
+        m_movingMgr = m_hoverMgr;
+    }
+    update();
+}
+
+void KeyMappingWidget::updateHoverAt(const QPoint &at)
+{
+    if (m_hoverMgr && !m_hoverMgr->contains(at)) {
+        m_hoverMgr->resetHover();
+        m_hoverMgr = nullptr;
+    }
+    if (!m_hoverMgr)
+        m_hoverMgr = itemUnderPoint(at);
+    QString tip;
+    if (m_hoverMgr) {
+        m_hoverMgr->updateHover(at);
+        const int shape = m_hoverMgr->cursorShapeAt(at);
+        if (shape != m_cursorShape) {
+            setCursor(shape > 0 ? Qt::CursorShape(shape) : Qt::ArrowCursor);
+            m_cursorShape = shape;
+        }
+        tip = m_hoverMgr->toolTipAt(at);
+    } else if (m_cursorShape != -1) {
+        setCursor(Qt::ArrowCursor);
+        m_cursorShape = -1;
+    }
+    if (tip != m_tipText) {
+        m_tipText = tip;
+        m_tipsLabel->hide();
+        showTips(m_hoverMgr, false);
+    }
+}
+
+void KeyMappingWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    const QPoint at(KmBaseMgr::nearest(event->localPos().x()), KmBaseMgr::nearest(event->localPos().y()));
+    if (ignoreEvent()) {
+        const QVariant cursor(at);
+        MessageCenter::defaultCenter()->postModuleMessage("UPDATE_CURSOR_POS", &cursor);
+        return;
+    }
+    if (m_overlayMode == 2) {
+        forwardMouse(event);
+        return;
+    }
+    if (operatorMode() == 1 && m_joystickAttached)
+        return;
+    if (m_resizingMgr) {
+        if (m_pressedHandle)
+            m_resizingMgr->dragHandle(at, m_pressedHandle);
+    } else if (m_movingMgr) {
+        dragMovingItem(at.x(), at.y());
+        showTips(m_movingMgr, false);
+    } else {
+        if (m_trackPath.elementCount() > 0 && m_renderRect.contains(at)) {
+            m_trackPath.lineTo(at);
+            const QPointF start = m_trackPath.elementAt(0);
+            if (m_trackPath.elementCount() > 10 && qAbs(at.x() - start.x()) > 8 && qAbs(at.y() - start.y()) > 8)
+                m_trackIsSwipe = true;
+        }
+        updateHoverAt(at);
+    }
+    update();
+}
+
+void KeyMappingWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (ignoreEvent())
+        return;
+    if (m_overlayMode == 2) {
+        forwardMouse(event);
+        return;
+    }
+    notifyIfModified();
+    if (event->button() != Qt::LeftButton || (operatorMode() == 1 && m_joystickAttached)) {
+        update();
+        return;
+    }
+    const QPoint at(KmBaseMgr::nearest(event->localPos().x()), KmBaseMgr::nearest(event->localPos().y()));
+    if (m_selectedMgr)
+        m_selectedMgr->clearSelection();
+    m_keyEditItem = nullptr;
+    m_pressedHandle = nullptr;
+    m_resizingMgr = nullptr;
+    if (releaseOnDelete(at)) {
+        notifyIfModified();
+        return;
+    }
+    if (clickSettingButton(at))
+        return;
+    if (!m_movingMgr) {
+        const QList<QPointF> points = (m_trackPath.elementCount() == 0) ? QList<QPointF>() : trackPoints();
+        m_trackPath = QPainterPath();
+        KmBaseMgr *made = nullptr;
+        if (!m_trackIsSwipe) {
+            if (qAbs(at.x() - m_lastMousePos.x()) < 5 && qAbs(at.y() - m_lastMousePos.y()) < 5) {
+                if (KmTouchMgr *free = unassignedKeyItem(0)) {
+                    free->moveBy(at - free->center());
+                    made = free;
+                } else if (const int id = freeKeyItemId(); id > 0) {
+                    made = new KmTouchMgr(id, at, 0, QString(), this);
+                    addItem(made);
+                }
+            }
+        } else {
+            m_trackIsSwipe = false;
+            if (const int id = freeSwipeId(); id > 0 && !points.isEmpty()) {
+                made = new KmSwipeMgr(id, points, 0, QString(), this);
+                addItem(made);
+            }
+        }
+        if (made) {
+            m_selectedMgr = made;
+            m_keyEditItem = made->itemAt(at);
+        }
+    } else {
+        if (m_movingMgr->contains(at)) {
+            m_selectedMgr = m_movingMgr;
+            if (m_pressedItem && m_pressedItem->rect().contains(at))
+                m_keyEditItem = m_pressedItem;
+        }
+    }
+    m_movingMgr = nullptr;
+    m_pressedItem = nullptr;
+    if (m_selectedMgr && m_keyEditItem)
+        m_selectedMgr->select(m_keyEditItem);
+    update();
 }

@@ -1,14 +1,32 @@
 #pragma once
 
+#include "database/KeyDescription.h"
 #include "keymap/KeyMappingEditor.h"
+#include "platform/InputMethodContexts.h"
 #include "widgets/BossKeyProcessor.h"
 
+#include <QList>
+#include <QMap>
+#include <QPainterPath>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
-// The key-mapping overlay over the video. Minimal until the editor is built:
-// it holds its mode and no items, and serves the side panels as their
-// KeyMappingEditor.
+#include <functional>
+
+class KeyMappingConfig;
+class KmBaseItem;
+class KmBaseMgr;
+class KmTouchMgr;
+class Tips;
+
+// The key-mapping overlay over the phone picture: it holds the items of one
+// scheme, shows them for editing (mode 1) or as key hints while playing
+// (mode 2), or stays hidden (0). The side panels drive it through its
+// "KEYMAPPING_*" bus services and KeyMappingEditor.
 class KeyMappingWidget : public QWidget, public BossKeyProcessor, public KeyMappingEditor
 {
     Q_OBJECT
@@ -16,38 +34,214 @@ public:
     explicit KeyMappingWidget(QWidget *parent = nullptr);
     ~KeyMappingWidget() override;
 
-    // 0 hidden, 1 edit, 2 play.
-    int mode() const { return m_mode; }
+    // What the overlay asks of the phone window; the window's own answers
+    // unless a test sets others.
+    struct WindowQueries
+    {
+        std::function<QString()> foregroundApp;
+        std::function<bool()> windowShown;
+        // The cursor in the render widget's coordinates.
+        std::function<QPoint()> cursorInRender;
+        // Lets go of held keys and fingers (and the mouse when asked) before
+        // the runtime managers are set up anew.
+        std::function<void(bool)> releaseInput;
+        // A mapped key reaches the phone instead of the window's shortcut.
+        std::function<void(int)> suspendShortcut;
+        std::function<void()> restoreShortcuts;
+        // The phone shows its own input method: play hints would cover it.
+        std::function<bool()> inputMethodShown;
+    };
+    void setWindowQueries(const WindowQueries &queries);
+
+    int mode() const { return m_overlayMode; }
     void setMode(int mode) override;
     void refreshVisibility() override;
-    void quitAll();
-    bool isKeyMappingEnabled() const override { return false; }
-    bool isDisplayEnabled() const override { return false; }
-    int itemCount() const { return 0; }
-    // 0 keyboard and mouse, 1 gamepad.
-    int operatorMode() const override { return m_operatorMode; }
-    // Of the configuration shown: 0 keys, 1 mouse navigation, 2 the third mode.
+    int operatorMode() const override;
+    void setOperatorMode(int mode) override;
+    bool isKeyMappingEnabled() const override { return m_keyMappingEnable; }
+    bool isDisplayEnabled() const override { return m_display; }
+    int transparency() const override { return m_transparent; }
+    int itemCount() const { return m_items.size(); }
+    bool drawDependsOnDb() const { return m_drawDependOnDb; }
+    bool isJoystickAttached() const override { return m_joystickAttached; }
+    bool ignoreEvent() const { return m_macroEditing || m_sideEditing; }
+    void setNeedCheckModify(bool check) override { m_checkModify = check; }
     int naviMode() const { return m_naviMode; }
     int navigationMode() const override { return m_naviMode; }
     QString configName() const { return m_configName; }
-    void reload(bool notify) override;
-    void resizeItems(int x, int y, int width, int height);
-    void setCurrentApp(const QString &package, bool notFirst);
-    void applyToRuntime();
+    QString appName() const { return m_appName; }
+    int mouseMoveMode() const { return m_mouseMoveMode; }
+    bool sprintMode() const { return m_sprintMode; }
+    QString tipText() const { return m_tipText; }
+    Tips *tipsLabel() const { return m_tipsLabel; }
+    QList<KeyDescription> sceneKeyDescriptions() const { return m_sceneKeyDescriptions; }
+    bool isMacroEditing() const { return m_macroEditing; }
+    bool isSideEditing() const { return m_sideEditing; }
+    KmBaseMgr *selectedItem() const { return m_selectedMgr; }
 
-    // What the side panels use of the editor; the rest keeps the
-    // interface's defaults until the editor is built.
+    // Loading, saving and applying schemes.
+    void buildItems(const KeyMappingConfig &record);
+    // The items written into out, positions in the record frame.
+    void saveItems(KeyMappingConfig &out) const;
+    void reload(bool releaseMouse) override;
+    void reloadFromCache(bool keepRuntime);
+    void setCurrentApp(const QString &package, bool releaseMouse);
+    void applyToRuntime(bool resetRuntime, bool releaseMouse);
+    // The runtime touch managers a scheme configures, emptied in order.
+    static void clearRuntimeManagers();
+    // False when the row could not be written: the overlay stays in edit mode.
+    bool saveAll();
+    void quitAll();
+    // True when the items match the stored scheme.
+    bool checkDirty() const;
+    void notifyIfModified();
+    void switchMode(bool byUser);
+    void clearAll(bool byUser) override;
+    void clearItems();
+    void exitMacrosEdit(const QVariant &macro);
+    void resizeItems(int x, int y, int width, int height);
+    void resetToDefault() override;
+    QRect renderRect() const { return m_renderRect; }
+
+    // Creating items and giving them keys.
+    void addKeyItem(int touchType);
+    // key when no item uses it, else the first free of 1-9 and A-Z; 0 when none is.
+    int freeDefaultKey(int key) const;
+    KmBaseMgr *itemUsingKey(int key) const;
+    KmTouchMgr *unassignedKeyItem(int touchType) const;
+    int freeKeyItemId() const;
+    // True when the key must not be set now: a conflict is being shown.
+    bool checkKeyConflict(int key);
+    KmBaseItem *keyEditItem() const { return m_keyEditItem; }
+    KmBaseMgr *movingItem() const { return m_movingMgr; }
+
+    // Painting and mouse editing.
+    KmBaseMgr *itemUnderPoint(const QPoint &position) const;
+    bool releaseOnDelete(const QPoint &position);
+    void dragMovingItem(int x, int y);
+    bool clickSettingButton(const QPoint &position);
+    // The drawn path sampled into at most 20 points.
+    QList<QPointF> trackPoints() const;
+    int freeSwipeId() const;
+    QList<int> itemIds() const { return m_items.keys(); }
+
+    // Scheme helpers.
+    void loadSettings(const KeyMappingConfig &record);
+    void storeRecord(const KeyMappingConfig &record) override;
+    void loadCurrentRecord(KeyMappingConfig &record);
+    // Editing helpers.
+    void resetEditState();
+    KmBaseMgr *itemById(int id) const;
+    // Adds an item the overlay owns from now on; replaces one of the same id.
+    void addItem(KmBaseMgr *item);
+    bool takePendingItemPos(QPoint &out);
+    void setPendingItemPos(const QPoint &pos) { m_pendingItemPos = pos; }
+    QPoint defaultItemPos(int id) const;
+    static QPoint scaleToPixels(double x, double y, const QSize &size);
+    void showTips(KmBaseMgr *item, bool conflict);
+
     QWidget *editorWidget() override { return this; }
-    QString foregroundPackage() const override { return m_package; }
-    void setOperatorMode(int mode) override { m_operatorMode = mode; }
+    QString foregroundPackage() const override;
+
+public slots:
+    QVariant switchDisplayMode(QVariant *value);
+    QVariant switchKeyMap(QVariant *value);
+    QVariant updateTransparent(QVariant *value);
+    QVariant updateMouseMoveMode(QVariant *value);
+    QVariant updateSprintMode(QVariant *value);
+    QVariant copyCurrentConfig(QVariant *value);
+    QVariant updateConfigName(QVariant *value);
+    void sceneChanged(QVariant *value);
+    void unableLoadTexture(QVariant *value);
+    QVariant editMacrosItem(QVariant *value);
+    QVariant shakeItems(QVariant *value);
+    QVariant updateTips(QVariant *value);
+    QVariant focusItemKey(QVariant *value);
+    QVariant sideEditMode(QVariant *value);
+    QVariant quitAll(QVariant *value);
+    QVariant checkDirty(QVariant *value);
+    QVariant switchMode(QVariant *value);
+    QVariant saveAll(QVariant *value);
+    QVariant clearAll(QVariant *value);
+    QVariant exitMacrosEdit(QVariant *value);
+    void needCheckModify(bool check) { m_checkModify = check; }
+    QVariant selectedClickMode(QVariant *value);
+    QVariant selectedAttack(QVariant *value);
+    QVariant selectedShootAction(QVariant *value);
+    QVariant selectedObserve(QVariant *value);
+    QVariant selectedSight(QVariant *value);
+    QVariant modifyItemKey(QVariant *value);
 
 signals:
     void sigModifyToolAndIme();
 
+protected:
+    void leaveEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
-    int m_mode = 0;
-    int m_naviMode = 0;
+    void setSwitch(const QString &column, const QVariant &value);
+    bool writeRecord(const KeyMappingConfig &record);
+    // The steps every kind that exists once shares; make builds it at a point.
+    void createSingle(int id, const QPoint &defaultPos, const std::function<KmBaseMgr *(const QPoint &)> &make);
+    void setEditedKey(int key);
+    // Play mode hands input on to the window, which feeds the phone.
+    void forwardToWindow(QEvent *copy);
+    void forwardMouse(QMouseEvent *event);
+    static QKeyEvent *copyKeyEvent(const QKeyEvent *event);
+    // The lowest id in first..last no item holds; -1 when all are taken.
+    int freeIdIn(int first, int last) const;
+    void updateHoverAt(const QPoint &position);
+    void showOverlayTip(const QString &text);
+
+    ImeContext m_imeContext = 0;
+    bool m_joystickAttached = false;
+    QString m_tipText;
+    Tips *m_tipsLabel = nullptr;
+    KmBaseItem *m_pressedItem = nullptr;
+    KmBaseItem *m_pressedHandle = nullptr;
+    KmBaseItem *m_keyEditItem = nullptr;
+    KmBaseItem *m_swapItem = nullptr;
+    KmBaseMgr *m_hoverMgr = nullptr;
+    KmBaseMgr *m_movingMgr = nullptr;
+    KmBaseMgr *m_resizingMgr = nullptr;
+    KmBaseMgr *m_selectedMgr = nullptr;
+    KmBaseMgr *m_deleteMgr = nullptr;
+    KmBaseMgr *m_settingMgr = nullptr;
+    KmBaseMgr *m_conflictMgr = nullptr;
+    QMap<int, KmBaseMgr *> m_items;
+    QRect m_renderRect;
+    bool m_keyMappingEnable = false;
+    bool m_display = true;
+    QString m_appName;
     QString m_configName;
-    int m_operatorMode = 0;
-    QString m_package;
+    QString m_version;
+    int m_overlayMode = 0;
+    int m_naviMode = 0;
+    bool m_drawDependOnDb = false;
+    bool m_macroEditing = false;
+    bool m_sideEditing = false;
+    int m_transparent = 70;
+    int m_mouseMoveMode = -1;
+    bool m_sprintMode = false;
+    QPoint m_pendingItemPos{-255, -255};
+    QPoint m_lastMousePos;
+    // The free-hand path drawn on empty space; empty when none is drawn.
+    QPainterPath m_trackPath;
+    bool m_trackIsSwipe = false;
+    int m_cursorShape = -1;
+    QList<KeyDescription> m_sceneKeyDescriptions;
+    QMap<QString, int> m_operatorModes;
+    bool m_checkModify = false;
+    QString m_groups;
+    WindowQueries m_window;
 };

@@ -1,38 +1,228 @@
 #include "keymap_editor/SideDialog.h"
 
+#include "bus/MessageCenter.h"
+#include "config/DevodGlobals.h"
+#include "keymap/PanelKeyMappingFrame.h"
+#include "keymap/PanelMacrosEditFrame.h"
 #include "mainwindow/MainWindow.h"
 #include "startup/PhoneGlobals.h"
+#include "util/SharedHelpers.h"
+#include "widgets/RodeTitleWidget.h"
 
-SideDialog::SideDialog(QWidget *parent)
-    : QWidget(parent)
-{
-}
+#include <QKeyEvent>
+#include <QLayout>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char kKeyMappingPanel[] = "PanelKeyMappingFrame";
+const char kMacrosPanel[] = "PanelMacrosEditFrame";
+} // namespace
 
 SideDialog *SideDialog::instance()
 {
-    static SideDialog *dialog = new SideDialog(gMainWindow);
+    // The window that parents it may go first (tests make several).
+    static QPointer<SideDialog> dialog;
+    if (!dialog) {
+        dialog = new SideDialog(gMainWindow);
+        dialog->accept();
+    }
     return dialog;
 }
 
-void SideDialog::addPanel(const QString &className)
+SideDialog::SideDialog(QWidget *parent)
+    : RodeBaseDialog(parent, QString(), 1)
+    , m_foregroundApp([] { return gMainWindow ? gMainWindow->foregroundApp() : QString(); })
+    , m_fullScreen([] { return gMainWindow && gMainWindow->isFullSrc(); })
 {
-    if (!m_panels.contains(className))
-        m_panels << className;
+    setDrawDirection({HIT_RIGHT, HIT_TOP, HIT_BOTTOM});
+    setEnableDrag(false);
+    setEnableDragBody(false);
+
+    m_closeButton->setObjectName(QStringLiteral("side_close_button"));
+    m_closeButton->setFixedSize(qRound(39 * gScale), qRound(31 * gScale));
+    disconnect(m_closeButton, &QToolButton::clicked, nullptr, nullptr);
+    connect(m_closeButton, &QToolButton::clicked, this, &SideDialog::onbtnCloseClicked);
+
+    delete layout();
+    auto *dialogLayout = new QVBoxLayout(this);
+    dialogLayout->setSpacing(0);
+    dialogLayout->setContentsMargins(0, m_margin, m_margin, m_margin);
+    dialogLayout->addWidget(m_titleWidget);
+    dialogLayout->addWidget(m_contentWidget);
+    m_contentLayout = new QVBoxLayout(m_contentWidget);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_contentLayout->setSpacing(0);
+
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    bus->registerModuleServiceMessage("SIDE_INSERT_TITLEBAR_ITEM", "insertTitleBarItem", this);
+    bus->registerModuleServiceMessage("CHECK_PANEL_IS_SHOWING", "checkPanelIsShowing", this);
 }
 
-void SideDialog::showPanel(const QStringList &request)
+SideDialog::~SideDialog()
 {
-    if (request.size() < 2)
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    bus->unregisterModuleServiceMessage("SIDE_INSERT_TITLEBAR_ITEM");
+    bus->unregisterModuleServiceMessage("CHECK_PANEL_IS_SHOWING");
+}
+
+void SideDialog::setWindowQueries(std::function<QString()> foregroundApp, std::function<bool()> fullScreen)
+{
+    m_foregroundApp = std::move(foregroundApp);
+    m_fullScreen = std::move(fullScreen);
+}
+
+bool SideDialog::addPanel(const QString &name)
+{
+    if (m_panels.contains(name))
+        return true;
+    SideFrame *panel = nullptr;
+    if (name == QLatin1String(kKeyMappingPanel))
+        panel = new PanelKeyMappingFrame(m_contentWidget);
+    else if (name == QLatin1String(kMacrosPanel))
+        panel = new PanelMacrosEditFrame(m_contentWidget);
+    else
+        return false;
+    panel->owner = this;
+    connect(panel, &SideFrame::closeFrame, this, &SideDialog::onbtnCloseClicked);
+    panel->hide();
+    m_panels.insert(name, panel);
+    m_contentLayout->addWidget(panel);
+    return true;
+}
+
+void SideDialog::showPanel(const QStringList &params)
+{
+    if (m_fullScreen && m_fullScreen())
         return;
-    addPanel(request.at(0));
-    m_current = request.at(1) == QLatin1String("show") ? request.at(0) : QString();
+    const QString app = m_foregroundApp ? m_foregroundApp() : QString();
+    if (app != m_rememberedApp) {
+        m_rememberedApp = app;
+        m_currentPanel.clear();
+        m_openedPanels.clear();
+        hideAllPanels();
+    }
+    SideFrame *chosen = nullptr;
+    for (SideFrame *panel : qAsConst(m_panels)) {
+        if (panel->setParams(params) && panel->showRequested) {
+            chosen = panel;
+            break;
+        }
+    }
+    if (!chosen) {
+        if (m_currentPanel.isEmpty()) {
+            hideAllPanels();
+            hide();
+        }
+    } else {
+        if (SideFrame *shown = m_panels.value(m_currentPanel); shown && !shown->isHidden())
+            shown->hide();
+        if (chosen->canClose())
+            showChosen(chosen);
+        if (m_openedPanels.empty() || m_openedPanels.back() != chosen->frameName)
+            m_openedPanels.push_back(chosen->frameName);
+    }
+    announceVisibility();
+}
+
+void SideDialog::showChosen(SideFrame *panel)
+{
+    panel->show();
+    show();
+    setFixedWidth(panel->width());
+    m_currentPanel = panel->frameName;
+    m_closeButton->setVisible(panel->closeButtonVisible);
+    disableIME(&m_imeContext, winId(), !panel->inputMethodEnabled);
+}
+
+void SideDialog::hideAllPanels()
+{
+    for (SideFrame *panel : qAsConst(m_panels)) {
+        if (!panel->isHidden())
+            panel->hide();
+    }
+}
+
+void SideDialog::announceVisibility()
+{
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    if (isVisible())
+        bus->InvokeModuleServiceByMessage("ACTIVATE_MAIN_WINDOW", nullptr);
+    else
+        bus->postModuleMessage("CLOSE_PANEL", nullptr);
+}
+
+void SideDialog::onbtnCloseClicked()
+{
+    if (m_openedPanels.empty()) {
+        MessageCenter::defaultCenter()->postModuleMessage("CLOSE_PANEL", nullptr);
+        hide();
+        return;
+    }
+    const QString last = m_openedPanels.back();
+    m_openedPanels.pop_back();
+    for (SideFrame *panel : qAsConst(m_panels)) {
+        if (panel->frameName == last && panel->canClose()) {
+            panel->hide();
+            break;
+        }
+    }
+    if (!m_openedPanels.empty()) {
+        hideAllPanels();
+        hide();
+        for (auto it = m_openedPanels.rbegin(); it != m_openedPanels.rend(); ++it) {
+            SideFrame *panel = m_panels.value(*it);
+            if (panel && panel->canClose()) {
+                showChosen(panel);
+                break;
+            }
+        }
+    } else {
+        hide();
+        m_currentPanel.clear();
+    }
+    announceVisibility();
+}
+
+QVariant SideDialog::insertTitleBarItem(QVariant *value)
+{
+    if (!value)
+        return QVariant();
+    const QVariantMap map = value->toMap();
+    auto *target = qobject_cast<QWidget *>(map.value(QStringLiteral("target")).value<QObject *>());
+    auto *pretarget = qobject_cast<QWidget *>(map.value(QStringLiteral("pretarget")).value<QObject *>());
+    if (target)
+        insertItemAfterItem(target, pretarget);
+    return QVariant();
+}
+
+QVariant SideDialog::checkPanelIsShowing(QVariant *value)
+{
+    return QVariant(value && value->toString() == m_currentPanel);
 }
 
 bool SideDialog::isKeyMappingPanelClosed() const
 {
-    for (const QString &name : m_panels) {
-        if (name.contains(QLatin1String("PanelKeyMappingFrame")))
+    for (const QString &name : m_openedPanels) {
+        if (name.contains(QLatin1String(kKeyMappingPanel)))
             return false;
     }
     return true;
+}
+
+bool SideDialog::hasVisibleDockedPanel() const
+{
+    for (SideFrame *panel : qAsConst(m_panels)) {
+        if (panel->isVisible())
+            return panel->docked;
+    }
+    return false;
+}
+
+void SideDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    RodeBaseDialog::keyPressEvent(event);
 }

@@ -37,7 +37,6 @@ void MainWindow::createKeyMappingWidget()
     if (m_keyMappingWidget || !m_devInput)
         return;
     m_keyMappingWidget = new KeyMappingWidget(m_renderContainer);
-    m_keyMappingWidget->setObjectName(QStringLiteral("KeyMappingWidget"));
     m_keyMappingWidget->hide();
     KeyMappingEditor::setCurrent(m_keyMappingWidget);
     connect(m_keyMappingWidget, &KeyMappingWidget::sigModifyToolAndIme, this, &MainWindow::modifyToolbarAndIme);

@@ -7,6 +7,7 @@
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
 #include "common/UsageReport.h"
+#include "keymap_editor/SideDialog.h"
 #include "mainwindow/ToolbarItems.h"
 #include "channels/GuestCommands.h"
 #include "toolbar/ClipboardDialog.h"
@@ -159,6 +160,15 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     // The picture follows through the video container's own resize.
     updateToolbarAppearance();
     placeUploadProgress();
+    // The side dialog runs along the window's right edge at its full height.
+    SideDialog *side = SideDialog::instance();
+    if (side->isVisible()) {
+        QPoint at = mapToGlobal(QPoint(width() - 1, 0));
+        if (side->hasVisibleDockedPanel() && m_shapeToolBar->isVisible())
+            at.rx() -= m_shapeToolBar->width();
+        side->setGeometry(QRect(side->isWindow() ? at : side->parentWidget()->mapFromGlobal(at),
+                                QSize(side->width(), height())));
+    }
     emit sigCloseExpandMEnuWidget();
 }
 

@@ -4373,4 +4373,119 @@ BrandB::Model2::Build.7</translation>
         <translation>Stop: </translation>
     </message>
 </context>
+<context>
+    <name>KeyMappingWidget</name>
+    <message>
+        <source>Tips_SaveFailed</source>
+        <translation>The key mapping could not be saved. Your changes are still here: try saving again.</translation>
+    </message>
+    <message>
+        <source>Tips_SomeKeyUsedRelpIfPressAgain</source>
+        <translation>%1 is already used. Press it again to swap the two keys</translation>
+    </message>
+    <message>
+        <source>Tips_SomeKeyUsedPlsChange</source>
+        <translation>%1 is already used by a fixed control. Choose another key</translation>
+    </message>
+</context>
+<context>
+    <name>KmTouchMgr</name>
+    <message>
+        <source>Tips_PlsEditKey</source>
+        <translation>Press the key to use for this point</translation>
+    </message>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>KmAttackMgr</name>
+    <message>
+        <source>Tips_DragToAttackPositionAndAttack</source>
+        <translation>Drag onto the attack button; right-click attacks</translation>
+    </message>
+</context>
+<context>
+    <name>KmShotLaunchMgr</name>
+    <message>
+        <source>Tips_DragToOpenPositionAndShoot</source>
+        <translation>Drag onto the fire button; left-click fires</translation>
+    </message>
+</context>
+<context>
+    <name>KmSightMgr</name>
+    <message>
+        <source>Tips_PressedToSightInfo</source>
+        <translation>Hold the key to view the map</translation>
+    </message>
+</context>
+<context>
+    <name>KmObserveMgr</name>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Tips_ShootMapping</source>
+        <translation>Shooting games</translation>
+    </message>
+    <message>
+        <source>Tips_PressSomeKeyToViewPositionInfo</source>
+        <translation>Hold %1 to look around</translation>
+    </message>
+    <message>
+        <source>Tips_MobaMapping</source>
+        <translation>Arena games</translation>
+    </message>
+    <message>
+        <source>Tips_PressSomeKeyToViewMapInfo</source>
+        <translation>Hold %1 to view the map</translation>
+    </message>
+</context>
+<context>
+    <name>KmMapMgr</name>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Tips_MobaMapping</source>
+        <translation>Arena games</translation>
+    </message>
+    <message>
+        <source>Tips_PressSomeKeyToExpandMap</source>
+        <translation>Hold %1 to open the map</translation>
+    </message>
+</context>
+<context>
+    <name>KmScoreMgr</name>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Tips_MobaMapping</source>
+        <translation>Arena games</translation>
+    </message>
+    <message>
+        <source>Tips_PressSomeKeyToViewScore</source>
+        <translation>Hold %1 to see the scores</translation>
+    </message>
+</context>
+<context>
+    <name>KmSkillCancelMgr</name>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Tips_MobaMapping</source>
+        <translation>Arena games</translation>
+    </message>
+    <message>
+        <source>Tips_PressSomeKeyToCancelSkill</source>
+        <translation>Press %1 to cancel the skill</translation>
+    </message>
+</context>
 </TS>

@@ -5,6 +5,9 @@
 //
 // OUT_DIR/Default_<s>x/<name>.png   each SVG at its own size times s; an SVG in
 //                                   a subfolder keeps it (toolbar_28/x.svg)
+// OUT_DIR/Default_<s>x/<name>.png   each unscaled/<name>.svg at its own size in
+//                                   every folder (pictures whose pixel size
+//                                   layouts rely on at any scale)
 // OUT_DIR/Default_<s>x/<name>.gif   each <name>.gif.svg: one period of a strip
 //                                   that runs to the left, looped endlessly
 // OUT_DIR/Default_<s>x/themes/style.css
@@ -308,10 +311,13 @@ int main(int argc, char **argv)
         if (!out.mkpath(folder + QStringLiteral("/themes")))
             return fail(QStringLiteral("cannot make %1").arg(out.filePath(folder))) ? 0 : 1;
         for (const QString &svg : svgs) {
-            const QString subfolder = QFileInfo(svg).path();
+            const QString unscaledPrefix = QStringLiteral("unscaled/");
+            const bool unscaled = svg.startsWith(unscaledPrefix);
+            const QString name = unscaled ? svg.mid(unscaledPrefix.size()) : svg;
+            const QString subfolder = QFileInfo(name).path();
             if (subfolder != QLatin1String(".") && !out.mkpath(folder + QLatin1Char('/') + subfolder))
                 return fail(QStringLiteral("cannot make %1/%2").arg(out.filePath(folder), subfolder)) ? 0 : 1;
-            const QString base = svg.left(svg.size() - int(qstrlen(".svg")));
+            const QString base = name.left(name.size() - int(qstrlen(".svg")));
             if (svg.endsWith(QLatin1String(".gif.svg"))) {
                 const QString relative = folder + QLatin1Char('/') + base;
                 if (!renderRunningStrip(svgDir.filePath(svg), scale, out.filePath(relative)))
@@ -320,7 +326,7 @@ int main(int argc, char **argv)
                 continue;
             }
             const QString relative = folder + QLatin1Char('/') + base + QStringLiteral(".png");
-            if (!renderPicture(svgDir.filePath(svg), scale, out.filePath(relative)))
+            if (!renderPicture(svgDir.filePath(svg), unscaled ? 1.0 : scale, out.filePath(relative)))
                 return 1;
             entries << relative << out.filePath(relative);
         }

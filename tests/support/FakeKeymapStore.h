@@ -59,6 +59,8 @@ public:
     };
     QList<ConfigRow> keymapRows;
     QList<ConfigRow> joystickRows;
+    // saveKeymap writes nothing and answers false (a full or locked disk).
+    bool saveFails = false;
     // Every loading or changing operation of the panel, in call order, as
     // "name(arg, arg, ...)"; listing and column reads are not logged.
     QStringList calls;
@@ -199,6 +201,8 @@ public:
     {
         log("saveKeymap", {record.getAppName(), record.getName(), QString::number(record.getMouseNavi()),
                            makeCurrent ? "current" : "notcurrent"});
+        if (saveFails)
+            return false;
         if (rowOf(keymapRows, record.getAppName(), record.getName(), record.getMouseNavi(), false) < 0)
             keymapRows.append({record.getAppName(), record.getName(), record.getMouseNavi(), false, false});
         return true;

@@ -1,5 +1,6 @@
 #include "BusServiceStub.h"
 #include "PhoneWindowFixture.h"
+#include "keymap/SideFrame.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "keymap_editor/SideDialog.h"
 #include "mainwindow/AppKeymapRefresh.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -50,8 +52,8 @@ void TestKeymapToggle::init()
 void TestKeymapToggle::cleanup()
 {
     InputRecord::getInstance()->setStatus(InputRecord::Idle);
-    SideDialog::instance()->showPanel({QStringLiteral("PanelKeyMappingFrame"), QStringLiteral("hide")});
-    SideDialog::instance()->hide();
+    // Its panels serve the overlay of this test's window.
+    delete SideDialog::instance();
     m_fixture.reset();
 }
 
@@ -79,9 +81,14 @@ void TestKeymapToggle::buttonTogglesEditAndPanel()
     window()->clickKeymap();
     QCOMPARE(overlay->mode(), 1);
     QCOMPARE(SideDialog::instance()->currentPanelName(), QStringLiteral("PanelKeyMappingFrame"));
+    // The button leaves edit mode; the docked panel goes with its own close button.
     window()->clickKeymap();
     QCOMPARE(overlay->mode(), 0);
+    auto *close = SideDialog::instance()->findChild<QToolButton *>(QStringLiteral("side_close_button"));
+    QVERIFY(close);
+    close->click();
     QVERIFY(SideDialog::instance()->currentPanelName().isEmpty());
+    QVERIFY(!SideDialog::instance()->isVisible());
 }
 
 void TestKeymapToggle::buttonLeavesFullScreenFirst()
@@ -99,6 +106,8 @@ void TestKeymapToggle::buttonLeavesFullScreenFirst()
 void TestKeymapToggle::gamepadButton()
 {
     window()->initialize();
+    // The panel serves the name itself once made: make it before the stub takes it.
+    SideDialog::instance()->addPanel(QStringLiteral("PanelKeyMappingFrame"));
     BusServiceStub bus({QStringLiteral("SELECT_JOY_OPERATE")});
     KeyMappingWidget *overlay = window()->keyMappingWidget();
 
@@ -176,6 +185,9 @@ void TestKeymapToggle::panelRoomOnTheScreen()
     if (recording)
         emit window()->inputRecordDialog()->showTitleBarButtons();
     SideDialog *side = SideDialog::instance();
+    // The dialog takes the width of the panel it shows.
+    side->addPanel(QStringLiteral("PanelKeyMappingFrame"));
+    side->panel(QStringLiteral("PanelKeyMappingFrame"))->setFixedWidth(panelWidth);
     side->resize(panelWidth, 300);
     side->show();
 
@@ -187,8 +199,10 @@ void TestKeymapToggle::panelRoomOnTheScreen()
     QCOMPARE(window()->savedWindowRect() == before, moves);
     if (moves) {
         QVERIFY(after.x() >= area.x());
+        // A docked panel lies over the toolbar.
+        const int covered = side->hasVisibleDockedPanel() ? window()->shapeToolBar()->width() : 0;
         if (!shrinks)
-            QVERIFY(after.x() + after.width() + panelWidth <= area.x() + area.width());
+            QVERIFY(after.x() + after.width() + panelWidth - covered <= area.x() + area.width());
     }
     if (shrinks) {
         QCOMPARE(after.x(), area.x());

@@ -111,11 +111,21 @@ void TestTheme::picturesAtEveryScale()
                               "down.png", "toolbar_28/home_b.png"})
         QVERIFY2(names.contains(named), named);
     QCOMPARE(QImage(":/Default_1x/msg_info.png").size(), QSize(32, 32));
+    // Pictures drawn from svg/unscaled/ keep their pixel size at every scale.
+    QStringList unscaled;
+    const QDir unscaledFolder(QStringLiteral(DEVOD_SOURCE_DIR "/resources/theme/svg/unscaled"));
+    QDirIterator svgs(unscaledFolder.path(), {"*.svg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (svgs.hasNext()) {
+        const QString svg = unscaledFolder.relativeFilePath(svgs.next());
+        unscaled << svg.left(svg.size() - 4) + QStringLiteral(".png");
+    }
+    QVERIFY(unscaled.contains("keymapping/circle.png"));
+    QCOMPARE(QImage(":/Default_3x/keymapping/circle.png").size(), QSize(52, 52));
     for (const QString &name : qAsConst(names)) {
         const QSize base = QImage(":/Default_1x/" + name).size();
         for (const QString &scale : kScales) {
             const QImage image(QStringLiteral(":/Default_%1x/%2").arg(scale, name));
-            const double s = scale.toDouble();
+            const double s = unscaled.contains(name) ? 1.0 : scale.toDouble();
             QVERIFY2(!image.isNull(), qPrintable(scale + "x/" + name));
             QCOMPARE(image.size(), QSize(int(base.width() * s), int(base.height() * s)));
         }

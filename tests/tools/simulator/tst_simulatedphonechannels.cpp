@@ -252,13 +252,25 @@ private slots:
         QVERIFY(otherMessage.open());
         const QByteArray greeting = "ping##orientation=0##app=com.android.launcher3##" + SimulatedPhoneChannels::kMessageEnd;
         QTRY_COMPARE(message.data(), greeting);
+        // A shell line names the app; the announcement comes from the agent's thread.
+        m_agent->setKindHandler(HostCmdSocket, [this](AgentConnection &c) {
+            if (c.buffer().endsWith('\n')) {
+                m_channels.announceApp(c.uuid(), c.buffer().trimmed());
+                c.buffer().clear();
+            }
+        });
+        Channel shell(HostCmdSocket, kChannelPhone, m_port);
+        QVERIFY(shell.open());
+        shell.write("com.example.game\n");
+        const QByteArray started = "ping##app=com.example.game##" + SimulatedPhoneChannels::kMessageEnd;
+        QTRY_COMPARE(message.data(), greeting + started);
 
         Channel clipboard(ClipboardSocket, kChannelPhone, m_port);
         QVERIFY(clipboard.open());
         clipboard.write("copied text");
         QTRY_COMPARE(m_channels.clipboard(kChannelPhone), QByteArray("copied text"));
         const QByteArray back = "ping##clipboard=copied text##" + SimulatedPhoneChannels::kMessageEnd;
-        QTRY_COMPARE(message.data(), greeting + back);
+        QTRY_COMPARE(message.data(), greeting + started + back);
 
         // The same text again changes nothing; other phones hear nothing.
         // Texts carry no separator: let each arrive on its own.
@@ -267,7 +279,7 @@ private slots:
         clipboard.write("second");
         QTRY_COMPARE(m_channels.clipboard(kChannelPhone), QByteArray("second"));
         QTRY_COMPARE(message.data(),
-                     greeting + back + "ping##clipboard=second##" + SimulatedPhoneChannels::kMessageEnd);
+                     greeting + started + back + "ping##clipboard=second##" + SimulatedPhoneChannels::kMessageEnd);
         QCOMPARE(otherMessage.data(), greeting);
         QVERIFY(m_channels.clipboard(kOther).isEmpty());
     }

@@ -302,6 +302,21 @@ private slots:
         QCOMPARE(names(), expected);
     }
 
+    void foregroundAppFollowsAmStart()
+    {
+        const auto front = [this] { return run(true, false, "demo0001", "getprop ro.application"); };
+        QCOMPARE(front(), QByteArray("com.android.launcher3\n"));
+        run(true, false, "demo0001", "am start -n com.example.shooter/.MainActivity");
+        QCOMPARE(front(), QByteArray("com.example.shooter\n"));
+        // An intent's action is not an app.
+        run(true, false, "demo0001", "am start -a android.intent.action.MAIN");
+        QCOMPARE(front(), QByteArray("com.example.shooter\n"));
+        run(true, false, "demo0001", "am start com.example.game &");
+        QCOMPARE(front(), QByteArray("com.example.game\n"));
+        run(true, false, "demo0001", "am start -n com.android.launcher3/.Launcher");
+        QCOMPARE(front(), QByteArray("com.android.launcher3\n"));
+    }
+
     void settingsAnswerAsTexts_data()
     {
         QTest::addColumn<QString>("group");

@@ -288,5 +288,12 @@ void SimulatedPhoneChannels::onMessage(AgentConnection &c)
         QMutexLocker lock(&m_mutex);
         m_phones[uuid].messageChannels.removeAll(self);
     });
-    c.send("ping##orientation=0##app=" + kStartApp + "##" + kMessageEnd);
+    const QByteArray app = m_facts ? m_facts->phone(uuid).foregroundApp : kStartApp;
+    c.send("ping##orientation=0##app=" + app + "##" + kMessageEnd);
+}
+
+void SimulatedPhoneChannels::announceApp(const QString &uuid, const QByteArray &app)
+{
+    QMutexLocker lock(&m_mutex);
+    sendMessageLocked(m_phones[uuid], "ping##app=" + app + "##");
 }

@@ -60,6 +60,9 @@ public:
     // on the agent's thread.
     void addInputLine(const QString &uuid, const QByteArray &line);
     void setClipboard(const QString &uuid, const QByteArray &text);
+    // The phone's message channels hear that the app came to the front; on
+    // the agent's thread (shell lines are read there).
+    void announceApp(const QString &uuid, const QByteArray &app);
     // The screen shows a restart for the time given.
     void startReboot(const QString &uuid, int ms);
 

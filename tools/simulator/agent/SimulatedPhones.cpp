@@ -7,6 +7,21 @@
 #include <QJsonObject>
 
 namespace {
+
+// The package "am start" opens: the one of "-n <package>/<activity>", else
+// the last argument when it is neither an option nor an option's value.
+QByteArray startedApp(const QList<QByteArray> &words)
+{
+    const int component = words.indexOf("-n");
+    if (component >= 0)
+        return words.value(component + 1).split('/').value(0);
+    if (words.size() < 3 || words.at(words.size() - 2).startsWith('-'))
+        return QByteArray();
+    const QByteArray last = words.last();
+    if (last.startsWith('-') || !last.contains('.'))
+        return QByteArray();
+    return last.split('/').value(0);
+}
 // The device type a package decides, -1 when it leaves it to the phone.
 int packageDeviceType(const QJsonArray &modules, const QString &module)
 {
@@ -233,6 +248,12 @@ void SimulatedPhones::setMicrophoneOpen(const QString &uuid, bool open)
         found->microphoneOpen = open;
 }
 
+void SimulatedPhones::setAppListener(std::function<void(const QString &, const QByteArray &)> listener)
+{
+    QMutexLocker lock(&m_mutex);
+    m_appListener = std::move(listener);
+}
+
 void SimulatedPhones::applyGuestCommand(const QString &uuid, const QByteArray &line)
 {
     QMutexLocker lock(&m_mutex);
@@ -240,7 +261,9 @@ void SimulatedPhones::applyGuestCommand(const QString &uuid, const QByteArray &l
     if (found == m_phones.end())
         return;
     QList<SimulatedPhone::App> &apps = found->userApps;
-    const QByteArray command = line.trimmed();
+    QByteArray command = line.trimmed();
+    if (command.endsWith('&'))
+        command = command.left(command.size() - 1).trimmed();
     const QList<QByteArray> words = command.split(' ');
     if (words.value(0) == "pm" && words.value(1) == "uninstall") {
         const QByteArray name = words.value(2);
@@ -255,6 +278,17 @@ void SimulatedPhones::applyGuestCommand(const QString &uuid, const QByteArray &l
     const bool install = command.contains("download.intent.action.PELKOR_INSTALL")
         || command.contains("XapkInstallActivity");
     const QByteArray file = install ? uploadedFile(command) : QByteArray();
+    if (!install && words.value(0) == "am" && words.value(1) == "start") {
+        const QByteArray app = startedApp(words);
+        if (app.isEmpty() || app == found->foregroundApp)
+            return;
+        found->foregroundApp = app;
+        const auto listener = m_appListener;
+        lock.unlock();
+        if (listener)
+            listener(uuid, app);
+        return;
+    }
     if (file.isEmpty())
         return;
     const SimulatedPhone::App app = appOfFile(file);

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class SimulatorData;
 
 // What a simulated phone's agent knows of its phone: the facts it reports
@@ -107,11 +109,16 @@ public:
     void applyHostCommand(const QString &uuid, const QByteArray &line);
     // Applies the guest commands that change the user's apps: the download
     // services' and the xapk activity's installs of "/sdcard/Upload/<file>" add
-    // the app the file names, "pm uninstall <name>" removes one.
+    // the app the file names, "pm uninstall <name>" removes one; "am start"
+    // brings the app it names ("-n <package>/<activity>" or a package) to the
+    // front and tells the app listener.
     void applyGuestCommand(const QString &uuid, const QByteArray &line);
+    // Called without the lock held, on the thread of the command.
+    void setAppListener(std::function<void(const QString &uuid, const QByteArray &app)> listener);
     void setMicrophoneOpen(const QString &uuid, bool open);
 
 private:
     mutable QMutex m_mutex;
     QHash<QString, SimulatedPhone> m_phones;
+    std::function<void(const QString &uuid, const QByteArray &app)> m_appListener;
 };

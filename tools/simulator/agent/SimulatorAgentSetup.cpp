@@ -27,6 +27,7 @@ quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint
     if (channels) {
         channels->setPhones(phones);
         channels->setMicrophoneListener([phones](const QString &uuid, bool open) { phones->setMicrophoneOpen(uuid, open); });
+        phones->setAppListener([channels](const QString &uuid, const QByteArray &app) { channels->announceApp(uuid, app); });
     }
     installShellChannels(agent, phones, files, std::move(log));
     installAdbChannel(agent, phones);

@@ -1,0 +1,188 @@
+#include "keymap_editor/KmItemFactory.h"
+
+#include "keymap/KeyMappingConfig.h"
+#include "keymap_editor/items/KmAttackMgr.h"
+#include "keymap_editor/items/KmMapMgr.h"
+#include "keymap_editor/items/KmObserveMgr.h"
+#include "keymap_editor/items/KmScoreMgr.h"
+#include "keymap_editor/items/KmShotLaunchMgr.h"
+#include "keymap_editor/items/KmSightMgr.h"
+#include "keymap_editor/items/KmSkillCancelMgr.h"
+#include "keymap_editor/items/KmSwipeMgr.h"
+#include "keymap_editor/items/KmTouchMgr.h"
+
+#include <QList>
+#include <QPointF>
+#include <QStringList>
+
+namespace {
+using Record = KeyMappingConfig;
+using Context = KmItemFactory::Context;
+using Sink = KmItemFactory::Sink;
+
+constexpr int kKeySlots = 50;
+constexpr int kTrackSlots = 8;
+constexpr int kRightButton = -2;
+constexpr int kLeftButton = -5;
+
+void buildKeyItems(const Record &r, const Context &c, const Sink &add)
+{
+    for (int i = 1; i <= kKeySlots; ++i) {
+        const int key = r.getKeyItemKey(i - 1);
+        // Script, repeat, recorded and paired keys are not editable yet.
+        if (key == 0 || !r.getKeyItemMacros(i - 1).isEmpty())
+            continue;
+        const QPoint p = c.scaled(r.getKeyItemX(i - 1), r.getKeyItemY(i - 1));
+        add(new KmTouchMgr(i, p, key, r.getKeyItemDesc(i - 1), c.parent));
+    }
+}
+
+void buildAttack(const Record &r, const Context &c, const Sink &add)
+{
+    if (r.getAttackX() != 0 && r.getAttackY() != 0)
+        add(new KmAttackMgr(73, c.scaled(r.getAttackX(), r.getAttackY()), kRightButton, r.getAttackDesc(), c.parent));
+}
+
+void buildShotLaunch(const Record &r, const Context &c, const Sink &add)
+{
+    if (r.getShotX() != 0 && r.getShotY() != 0)
+        add(new KmShotLaunchMgr(61, c.scaled(r.getShotX(), r.getShotY()), kLeftButton, r.getShotLaunchDesc(), c.parent));
+}
+
+void buildTracks(const Record &r, const Context &c, const Sink &add)
+{
+    for (int j = 0; j < kTrackSlots; ++j) {
+        const int key = r.getSimuTrackKey(j);
+        if (key == 0)
+            continue;
+        QList<int> numbers;
+        for (const QString &part : r.getSimuTrackPoint(j).split(QLatin1Char(',')))
+            numbers.append(part.trimmed().toInt());
+        if (numbers.size() % 2)
+            numbers.append(0);
+        QList<QPointF> track;
+        for (int k = 0; k + 1 < numbers.size(); k += 2)
+            track.append(QPointF(c.scaled(numbers.at(k), numbers.at(k + 1))));
+        add(new KmSwipeMgr(51 + j, track, key, r.getSimuTrackDesc(j), c.parent));
+    }
+}
+
+void buildObserve(const Record &r, const Context &c, const Sink &add)
+{
+    if (r.getMapViewKey() != 0)
+        add(new KmObserveMgr(74, c.scaled(r.getMapViewX(), r.getMapViewY()), r.getMapViewKey(), r.getObserveDesc(), c.parent));
+}
+
+void buildSight(const Record &r, const Context &c, const Sink &add)
+{
+    if (r.getSightKey() != 0)
+        add(new KmSightMgr(75, c.scaled(r.getSightX(), r.getSightY()), r.getSightKey(), r.getSightDesc(), c.parent));
+}
+
+void buildSkillCancel(const Record &r, const Context &c, const Sink &add)
+{
+    if (r.getCancelSkillKey() != 0)
+        add(new KmSkillCancelMgr(69, c.scaled(r.getCancelSkillX(), r.getCancelSkillY()), r.getCancelSkillKey(),
+                                 r.getSkillCancelDesc(), c.parent));
+}
+
+void buildArenaAids(const Record &r, const Context &c, const Sink &add)
+{
+    if (!c.arenaGame)
+        return;
+    if (r.getMapKey() != 0)
+        add(new KmMapMgr(76, c.scaled(r.getMapX(), r.getMapY()), r.getMapKey(), c.parent));
+    if (r.getScoreKey() != 0)
+        add(new KmScoreMgr(77, c.scaled(r.getScoreX(), r.getScoreY()), r.getScoreKey(), c.parent));
+}
+
+// In the order items are made from a record; a new kind adds its row here.
+using Builder = void (*)(const Record &, const Context &, const Sink &);
+const Builder kBuilders[] = {
+    buildKeyItems, buildAttack, buildShotLaunch, buildTracks, buildObserve, buildSight, buildSkillCancel, buildArenaAids,
+};
+} // namespace
+
+QPoint KmItemFactory::Context::scaled(double x, double y) const
+{
+    return QPoint(KmBaseMgr::nearest(x * fx), KmBaseMgr::nearest(y * fy));
+}
+
+void KmItemFactory::build(const KeyMappingConfig &record, const Context &context, const Sink &add)
+{
+    for (Builder builder : kBuilders)
+        builder(record, context, add);
+}
+
+void KmItemFactory::carryUneditable(const KeyMappingConfig &r, bool arenaGame, KeyMappingConfig &out)
+{
+    if (!arenaGame) {
+        out.setMapX(r.getMapX());
+        out.setMapY(r.getMapY());
+        out.setMapKey(r.getMapKey());
+        out.setScoreX(r.getScoreX());
+        out.setScoreY(r.getScoreY());
+        out.setScoreKey(r.getScoreKey());
+    }
+    for (int i = 0; i < kKeySlots; ++i) {
+        if (r.getKeyItemKey(i) == 0 || r.getKeyItemMacros(i).isEmpty())
+            continue;
+        out.setKeyItemX(i, r.getKeyItemX(i));
+        out.setKeyItemY(i, r.getKeyItemY(i));
+        out.setKeyItemKey(i, r.getKeyItemKey(i));
+        out.setKeyItemMacros(i, r.getKeyItemMacros(i));
+        out.setKeyItemDesc(i, r.getKeyItemDesc(i));
+    }
+    out.setWasdX(r.getWasdX());
+    out.setWasdY(r.getWasdY());
+    out.setNaviRange(r.getNaviRange());
+    out.setNaviUpKey(r.getNaviUpKey());
+    out.setNaviDownKey(r.getNaviDownKey());
+    out.setNaviLeftKey(r.getNaviLeftKey());
+    out.setNaviRightKey(r.getNaviRightKey());
+    out.setNaviFastMode(r.getNaviFastMode());
+    out.setNaviWasdDesc(r.getNaviWasdDesc());
+    out.setNaviStopKey(r.getNaviStopKey());
+    out.setNaviLockKey(r.getNaviLockKey());
+    out.setNaviStopModulus(r.getNaviStopModulus());
+    out.setNaviLolDesc(r.getNaviLolDesc());
+    out.setNaviStopDesc(r.getNaviStopDesc());
+    out.setNaviLockDesc(r.getNaviLockDesc());
+    out.setShotViewX(r.getShotViewX());
+    out.setShotViewY(r.getShotViewY());
+    out.setShootMode(r.getShootMode());
+    out.setShootViewSen(r.getShootViewSen());
+    out.setShootViewVSen(r.getShootViewVSen());
+    out.setShotAimDesc(r.getShotAimDesc());
+    for (int j = 0; j < 6; ++j) {
+        out.setSkillX(j, r.getSkillX(j));
+        out.setSkillY(j, r.getSkillY(j));
+        out.setSkillKey(j, r.getSkillKey(j));
+        out.setSkillFeatures(j, r.getSkillFeatures(j));
+        out.setSkillRange(j, r.getSkillRange(j));
+        out.setSkillDesc(j, r.getSkillDesc(j));
+    }
+    out.setView3dX(r.getView3dX());
+    out.setView3dY(r.getView3dY());
+    out.setView3dUpKey(r.getView3dUpKey());
+    out.setView3dDownKey(r.getView3dDownKey());
+    out.setView3dLeftKey(r.getView3dLeftKey());
+    out.setView3dRightKey(r.getView3dRightKey());
+    out.setView3dTimeout(r.getView3dTimeout());
+    out.setView3dDesc(r.getView3dDesc());
+    out.setGravityAcclX(r.getGravityAcclX());
+    out.setGravityAcclY(r.getGravityAcclY());
+    out.setTiltUpKey(r.getTiltUpKey());
+    out.setTiltDownKey(r.getTiltDownKey());
+    out.setTiltLeftKey(r.getTiltLeftKey());
+    out.setTiltRightKey(r.getTiltRightKey());
+    out.setGAccelDesc(r.getGAccelDesc());
+    out.setGpsX(r.getGpsX());
+    out.setGpsY(r.getGpsY());
+    out.setGpsRange(r.getGpsRange());
+    out.setGpsNorthKey(r.getGpsNorthKey());
+    out.setGpsSouthKey(r.getGpsSouthKey());
+    out.setGpsWestKey(r.getGpsWestKey());
+    out.setGpsEastKey(r.getGpsEastKey());
+    out.setGpsDesc(r.getGpsDesc());
+}

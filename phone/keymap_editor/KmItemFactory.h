@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+
+class KeyMappingConfig;
+class KmBaseMgr;
+class QObject;
+
+// Turns a stored scheme into editor items, one row per item kind in record
+// order; kinds that are not editable yet pass through saving untouched.
+class KmItemFactory
+{
+public:
+    struct Context
+    {
+        double fx = 1.0; // picture width / 1440
+        double fy = 1.0; // picture height / 810
+        int naviMode = 0;
+        // Map and score keys exist only for arena games.
+        bool arenaGame = false;
+        QObject *parent = nullptr;
+        // P(x, y): a record point in picture pixels.
+        QPoint scaled(double x, double y) const;
+    };
+    using Sink = std::function<void(KmBaseMgr *)>;
+
+    static void build(const KeyMappingConfig &record, const Context &context, const Sink &add);
+    // Copies into out what record holds of kinds the editor cannot show yet,
+    // so that saving the editor's items loses none of it. Outside arena games
+    // that includes the map and score keys.
+    static void carryUneditable(const KeyMappingConfig &record, bool arenaGame, KeyMappingConfig &out);
+};

@@ -1,0 +1,189 @@
+#include "FakeKeymapStore.h"
+#include "OverlayWindowQueries.h"
+#include "TempAppFolder.h"
+#include "WidgetTestEnv.h"
+
+#include "keymap/KeyMappingCache.h"
+#include "keymap_editor/KeyMappingWidget.h"
+#include "keymap_editor/items/KmSwipeMgr.h"
+#include "keymap_editor/items/KmTouchMgr.h"
+
+#include <QImage>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString kApp = QStringLiteral("com.demo.mouse");
+}
+
+class OverlayMouseTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void clickOnEmptySpaceAddsATouchPoint();
+    void dragMovesAnItemWithinTheOverlay();
+    void deleteNeedsTheReleaseOnTheButton();
+    void onlyADiagonalStrokeBecomesASwipe();
+    void playModeLeavesItemsAlone();
+
+private:
+    void mouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button = Qt::LeftButton);
+    void stroke(const QPoint &from, const QPoint &step, int steps);
+
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<FakeKeymapStore> m_store;
+    std::unique_ptr<KeyMappingWidget> m_overlay;
+};
+
+void OverlayMouseTest::initTestCase()
+{
+    QVERIFY(WidgetTestEnv::setUp());
+    m_folder = std::make_unique<TempAppFolder>();
+    QVERIFY(m_folder->isValid());
+    m_store = std::make_unique<FakeKeymapStore>();
+    KeymapStore::setCurrent(m_store.get());
+}
+
+void OverlayMouseTest::init()
+{
+    KeyMappingCache::instance()->removeConfig(kApp);
+    m_overlay = std::make_unique<KeyMappingWidget>(nullptr);
+    KeyMappingWidget::WindowQueries queries = overlayWindowQueries(kApp);
+    m_overlay->setWindowQueries(queries);
+    m_overlay->resize(720, 405);
+    m_overlay->resizeItems(0, 0, 720, 405);
+    m_overlay->setCurrentApp(kApp, true);
+    m_overlay->setMode(1);
+}
+
+void OverlayMouseTest::cleanup()
+{
+    m_overlay.reset();
+}
+
+void OverlayMouseTest::mouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, at, m_overlay->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(m_overlay.get(), &event);
+}
+
+void OverlayMouseTest::stroke(const QPoint &from, const QPoint &step, int steps)
+{
+    mouse(QEvent::MouseMove, from);
+    mouse(QEvent::MouseButtonPress, from);
+    QPoint at = from;
+    for (int i = 0; i < steps; ++i) {
+        at += step;
+        mouse(QEvent::MouseMove, at);
+    }
+    mouse(QEvent::MouseButtonRelease, at);
+}
+
+void OverlayMouseTest::clickOnEmptySpaceAddsATouchPoint()
+{
+    stroke(QPoint(100, 100), QPoint(1, 1), 2);
+    KmBaseMgr *touch = m_overlay->itemById(1);
+    QVERIFY(touch);
+    QCOMPARE(touch->center(), QPoint(102, 102));
+    QCOMPARE(m_overlay->selectedItem(), touch);
+    QVERIFY(m_overlay->keyEditItem());
+    // The next key press keys it; a right click gives a mouse key.
+    mouse(QEvent::MouseButtonPress, QPoint(102, 102), Qt::RightButton);
+    QCOMPARE(touch->keys(), QList<int>{-2});
+
+    // A keyless point is reused by the next click rather than a new one made.
+    touch->itemByIndex(0)->setKey(0);
+    stroke(QPoint(300, 300), QPoint(0, 0), 0);
+    QCOMPARE(m_overlay->itemIds(), QList<int>{1});
+    QCOMPARE(touch->center(), QPoint(300, 300));
+}
+
+void OverlayMouseTest::dragMovesAnItemWithinTheOverlay()
+{
+    auto *touch = new KmTouchMgr(3, QPoint(100, 100), Qt::Key_A, QString(), nullptr);
+    m_overlay->addItem(touch);
+    stroke(QPoint(100, 100), QPoint(40, 0), 3);
+    QCOMPARE(touch->center(), QPoint(220, 100));
+    // Dragged past the edge it stops there.
+    stroke(QPoint(220, 100), QPoint(0, 200), 3);
+    QCOMPARE(touch->center(), QPoint(220, 405));
+    QCOMPARE(m_overlay->itemIds(), QList<int>{3});
+}
+
+void OverlayMouseTest::deleteNeedsTheReleaseOnTheButton()
+{
+    auto *touch = new KmTouchMgr(3, QPoint(100, 100), Qt::Key_A, QString(), nullptr);
+    m_overlay->addItem(touch);
+    mouse(QEvent::MouseMove, QPoint(100, 100));
+    const QPoint button = touch->deleteButtonRect().center();
+    mouse(QEvent::MouseMove, button);
+    mouse(QEvent::MouseButtonPress, button);
+    mouse(QEvent::MouseButtonRelease, QPoint(600, 300));
+    QCOMPARE(m_overlay->itemIds(), QList<int>{3});
+    mouse(QEvent::MouseMove, QPoint(100, 100));
+    mouse(QEvent::MouseMove, button);
+    mouse(QEvent::MouseButtonPress, button);
+    mouse(QEvent::MouseButtonRelease, button);
+    QVERIFY(m_overlay->itemIds().isEmpty());
+}
+
+void OverlayMouseTest::onlyADiagonalStrokeBecomesASwipe()
+{
+    // Long and flat: no swipe, and released far away it is no click either.
+    stroke(QPoint(100, 100), QPoint(10, 0), 30);
+    QVERIFY(m_overlay->itemIds().isEmpty());
+    stroke(QPoint(100, 100), QPoint(5, 5), 30);
+    auto *swipe = qobject_cast<KmSwipeMgr *>(m_overlay->itemById(51));
+    QVERIFY(swipe);
+    const QList<QPointF> track = swipe->track();
+    QVERIFY(track.size() >= 2 && track.size() <= 20);
+    QCOMPARE(track.first(), QPointF(100, 100));
+    QCOMPARE(track.last(), QPointF(250, 250));
+}
+
+void OverlayMouseTest::playModeLeavesItemsAlone()
+{
+    KeyMappingConfig scheme;
+    scheme.setAppName(kApp);
+    scheme.setKeyMappingEnable(true);
+    scheme.setKeyItemKey(0, Qt::Key_Q);
+    scheme.setKeyItemX(0, 200);
+    scheme.setKeyItemY(0, 200);
+    KeyMappingCache::instance()->setConfig(kApp, scheme);
+    m_overlay->setCurrentApp(kApp, true);
+    m_overlay->setMode(2);
+    stroke(QPoint(100, 100), QPoint(0, 0), 0);
+    stroke(QPoint(100, 100), QPoint(40, 0), 3);
+    QCOMPARE(m_overlay->itemIds(), QList<int>{1});
+    QCOMPARE(m_overlay->itemById(1)->center(), QPoint(100, 100));
+
+    // Hints paint while key mapping is on; nothing at all when it is off.
+    const auto painted = [this] {
+        QImage image(m_overlay->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        m_overlay->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) != 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(painted());
+    m_overlay->setMode(0);
+    scheme.setKeyMappingEnable(false);
+    KeyMappingCache::instance()->setConfig(kApp, scheme);
+    m_overlay->setCurrentApp(kApp, true);
+    m_overlay->setMode(2);
+    QVERIFY(!painted());
+}
+
+QTEST_MAIN(OverlayMouseTest)
+#include "tst_overlaymouse.moc"
