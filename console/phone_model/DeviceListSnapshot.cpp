@@ -217,7 +217,9 @@ bool DeviceListSnapshot::read(const QString &listText)
     // The parser reads in wide blocks past the end of the text.
     bytes.reserve(length + int(simdjson::SIMDJSON_PADDING));
     const bool padded = size_t(bytes.capacity()) >= size_t(length) + simdjson::SIMDJSON_PADDING;
-    simdjson::dom::parser parser;
+    // Kept between lists: a fresh parser's buffers are new pages, and faulting
+    // in tens of MiB of them costs more than the parse of a large farm's list.
+    thread_local simdjson::dom::parser parser;
     element document;
     if (parser.parse(bytes.constData(), size_t(length), !padded).get(document) != simdjson::SUCCESS)
         return false;
