@@ -32,7 +32,7 @@ QString listText(const SimulatorData &data)
 void parseOnly(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    simdjson::dom::parser parser;
+    static simdjson::dom::parser parser;
     simdjson::dom::element document;
     if (parser.parse(bytes.constData(), size_t(bytes.size())).get(document) != simdjson::SUCCESS)
         std::fprintf(stderr, "bench_devicelist: the list is no JSON\n");
