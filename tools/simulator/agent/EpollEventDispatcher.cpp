@@ -164,12 +164,17 @@ bool EpollEventDispatcher::fireTimers()
     while (!m_due.empty() && m_due.top().due <= now) {
         const Due next = m_due.top();
         m_due.pop();
-        auto found = m_timers.find(next.id);
-        if (found == m_timers.end() || found->serial != next.serial)
+        const auto found = m_timers.constFind(next.id);
+        if (found == m_timers.cend() || found->serial != next.serial)
             continue;
-        found->due = std::max(now, found->due + std::chrono::milliseconds(found->interval));
-        schedule(next.id, *found);
         fired.push_back(next.id);
+    }
+    // Rescheduled after the walk: a zero interval, or one far behind, is due
+    // again at once and would keep the walk going.
+    for (const int id : fired) {
+        auto found = m_timers.find(id);
+        found->due = std::max(now, found->due + std::chrono::milliseconds(found->interval));
+        schedule(id, *found);
     }
     for (const int id : fired) {
         const auto found = m_timers.constFind(id);
