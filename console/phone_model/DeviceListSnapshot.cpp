@@ -38,7 +38,7 @@ void take(Text *slot, element value)
 // The decimal conversion QString::toInt/toLongLong make: plain digits take
 // the short road; signs, spaces and overflow go through QString's own.
 template <typename Int>
-Int decimal(const Text &text)
+Int textDecimal(const Text &text)
 {
     constexpr size_t safeDigits = sizeof(Int) == 4 ? 9 : 18;
     const std::string_view digits = text.value;
@@ -122,7 +122,7 @@ struct PhoneEntry
     {
         phone->guestuuid = guestuuid.toString();
         phone->ip = ip.toString();
-        phone->port = decimal<int>(port);
+        phone->port = textDecimal<int>(port);
         const QString wan = wan_ip.toString();
         const int first = wan.indexOf(QLatin1Char(';'));
         if (first < 0) {
@@ -133,34 +133,34 @@ struct PhoneEntry
             phone->wan_ip[1] = parts.at(1);
             phone->wan_ip[2] = parts.size() > 2 ? parts.at(2) : parts.at(0);
         }
-        phone->wan_port = decimal<int>(wan_port);
+        phone->wan_port = textDecimal<int>(wan_port);
     }
 
     void readFields(PhoneServerFields *phone) const
     {
         readAddress(phone);
         phone->signal_ip = signal_ip.toString();
-        phone->signal_port = decimal<int>(signal_port);
+        phone->signal_port = textDecimal<int>(signal_port);
         phone->stun = stun.toString();
         phone->nametag = nametag.toString();
         phone->module = module.toString();
         phone->module_name = module_name.toString();
         phone->module_tag = module_tag.toString();
-        phone->endtime = decimal<qint64>(endtime);
-        phone->currenttime = decimal<qint64>(currenttime);
-        phone->guest_storage_destroy_time = decimal<qint64>(guest_storage_destroy_time);
-        phone->feature = decimal<int>(feature);
-        phone->auth = decimal<int>(auth);
-        phone->status = decimal<int>(status);
-        const qint64 authExpire = decimal<qint64>(auth_expire_time);
+        phone->endtime = textDecimal<qint64>(endtime);
+        phone->currenttime = textDecimal<qint64>(currenttime);
+        phone->guest_storage_destroy_time = textDecimal<qint64>(guest_storage_destroy_time);
+        phone->feature = textDecimal<int>(feature);
+        phone->auth = textDecimal<int>(auth);
+        phone->status = textDecimal<int>(status);
+        const qint64 authExpire = textDecimal<qint64>(auth_expire_time);
         if (authExpire > 0) {
             phone->endtime = authExpire;
             phone->guest_storage_destroy_time = authExpire;
         }
-        const int help = decimal<int>(assistance);
+        const int help = textDecimal<int>(assistance);
         phone->askAssistance = help == 1;
         phone->inAssistance = help == 2 ? 1 : 0;
-        phone->noclick = decimal<int>(noclick) != 0;
+        phone->noclick = textDecimal<int>(noclick) != 0;
     }
 };
 
@@ -243,7 +243,7 @@ bool DeviceListSnapshot::read(const QString &listText)
         Group group;
         group.groupid = groupid;
         group.groupname = entry.groupname.toString();
-        group.isdefault = decimal<int>(entry.isdefault) == 1;
+        group.isdefault = textDecimal<int>(entry.isdefault) == 1;
         const int groupIndex = int(groups.size());
         if (entry.hasList) {
             group.phones.reserve(int(entry.list.size()));
