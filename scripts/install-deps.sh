@@ -19,7 +19,7 @@ packages=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   pulseaudio pulseaudio-utils
   libqt5webkit5-dev libqt5svg5-dev libqt5sql5-sqlite
-  libssl-dev libyuv-dev libsdl2-dev libcpp-httplib-dev
+  libssl-dev libyuv-dev libsdl2-dev libcpp-httplib-dev libsimdjson-dev
   xvfb xauth fonts-dejavu-core
   sqlite3 zlib1g-dev
   libxcb1-dev libxcb-keysyms1-dev libx11-dev libxi-dev xdotool

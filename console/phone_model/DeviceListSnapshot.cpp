@@ -1,53 +1,193 @@
 #include "phone_model/DeviceListSnapshot.h"
 
 #include "phone_model/ItemInfo.h"
-#include "phone_model/ServiceJson.h"
 
+#include <QByteArray>
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
+
+#include <simdjson.h>
+
+#include <string_view>
 
 namespace {
-void readAddress(PhoneServerFields *phone, const QJsonObject &object)
+using simdjson::dom::element;
+using simdjson::dom::object;
+
+// Every value the service sends is a JSON string; anything else reads as
+// empty text, as a missing key does.
+struct Text
 {
-    using namespace ServiceJson;
-    phone->guestuuid = text(object, "guestuuid");
-    phone->ip = text(object, "ip");
-    phone->port = toInt(object, "port");
-    const QStringList wan = text(object, "wan_ip").split(QLatin1Char(';'));
-    phone->wan_ip[0] = wan.at(0);
-    phone->wan_ip[1] = wan.size() > 1 ? wan.at(1) : wan.at(0);
-    phone->wan_ip[2] = wan.size() > 2 ? wan.at(2) : wan.at(0);
-    phone->wan_port = toInt(object, "wan_port");
+    std::string_view value;
+    bool present = false;
+
+    QString toString() const
+    {
+        return present ? QString::fromUtf8(value.data(), int(value.size())) : QString();
+    }
+};
+
+void take(Text *slot, element value)
+{
+    std::string_view text;
+    if (value.get_string().get(text) == simdjson::SUCCESS)
+        *slot = Text{text, true};
+    else
+        *slot = Text{};
 }
 
-void readFields(PhoneServerFields *phone, const QJsonObject &object)
+// The decimal conversion QString::toInt/toLongLong make: plain digits take
+// the short road; signs, spaces and overflow go through QString's own.
+template <typename Int>
+Int textDecimal(const Text &text)
 {
-    using namespace ServiceJson;
-    readAddress(phone, object);
-    phone->signal_ip = text(object, "signal_ip");
-    phone->signal_port = toInt(object, "signal_port");
-    phone->stun = text(object, "stun");
-    phone->nametag = text(object, "nametag");
-    phone->module = text(object, "module");
-    phone->module_name = text(object, "module_name");
-    phone->module_tag = text(object, "module_tag");
-    phone->endtime = toInt64(object, "endtime");
-    phone->currenttime = toInt64(object, "currenttime");
-    phone->guest_storage_destroy_time = toInt64(object, "guest_storage_destroy_time");
-    phone->feature = toInt(object, "feature");
-    phone->auth = toInt(object, "auth");
-    phone->status = toInt(object, "status");
-    const qint64 authExpire = toInt64(object, "auth_expire_time");
-    if (authExpire > 0) {
-        phone->endtime = authExpire;
-        phone->guest_storage_destroy_time = authExpire;
+    constexpr size_t safeDigits = sizeof(Int) == 4 ? 9 : 18;
+    const std::string_view digits = text.value;
+    if (!digits.empty() && digits.size() <= safeDigits) {
+        Int result = 0;
+        bool plain = true;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') {
+                plain = false;
+                break;
+            }
+            result = result * 10 + (c - '0');
+        }
+        if (plain)
+            return result;
     }
-    const int assistance = toInt(object, "assistance");
-    phone->askAssistance = assistance == 1;
-    phone->inAssistance = assistance == 2 ? 1 : 0;
-    phone->noclick = toInt(object, "noclick") != 0;
+    if (digits.empty())
+        return 0;
+    if constexpr (sizeof(Int) == 4)
+        return text.toString().toInt();
+    else
+        return text.toString().toLongLong();
 }
+
+// The keys a phone entry may carry; a repeated key keeps its last value.
+struct PhoneEntry
+{
+    Text guestuuid, ip, wan_ip, port, wan_port, signal_ip, signal_port, stun, nametag, module, module_name,
+        module_tag, endtime, currenttime, guest_storage_destroy_time, feature, auth, status, auth_expire_time,
+        assistance, noclick;
+
+    explicit PhoneEntry(element value)
+    {
+        object fields;
+        if (value.get_object().get(fields) != simdjson::SUCCESS)
+            return;
+        for (const auto field : fields) {
+            if (Text *slot = find(field.key))
+                take(slot, field.value);
+        }
+    }
+
+    Text *find(std::string_view key)
+    {
+        struct Key
+        {
+            std::string_view name;
+            Text PhoneEntry::*slot;
+        };
+        static constexpr Key keys[] = {
+            {"guestuuid", &PhoneEntry::guestuuid},
+            {"ip", &PhoneEntry::ip},
+            {"wan_ip", &PhoneEntry::wan_ip},
+            {"port", &PhoneEntry::port},
+            {"wan_port", &PhoneEntry::wan_port},
+            {"signal_ip", &PhoneEntry::signal_ip},
+            {"signal_port", &PhoneEntry::signal_port},
+            {"stun", &PhoneEntry::stun},
+            {"nametag", &PhoneEntry::nametag},
+            {"module", &PhoneEntry::module},
+            {"module_name", &PhoneEntry::module_name},
+            {"module_tag", &PhoneEntry::module_tag},
+            {"endtime", &PhoneEntry::endtime},
+            {"currenttime", &PhoneEntry::currenttime},
+            {"guest_storage_destroy_time", &PhoneEntry::guest_storage_destroy_time},
+            {"feature", &PhoneEntry::feature},
+            {"auth", &PhoneEntry::auth},
+            {"status", &PhoneEntry::status},
+            {"auth_expire_time", &PhoneEntry::auth_expire_time},
+            {"assistance", &PhoneEntry::assistance},
+            {"noclick", &PhoneEntry::noclick},
+        };
+        for (const Key &entry : keys) {
+            if (entry.name == key)
+                return &(this->*entry.slot);
+        }
+        return nullptr;
+    }
+
+    void readAddress(PhoneServerFields *phone) const
+    {
+        phone->guestuuid = guestuuid.toString();
+        phone->ip = ip.toString();
+        phone->port = textDecimal<int>(port);
+        const QString wan = wan_ip.toString();
+        const int first = wan.indexOf(QLatin1Char(';'));
+        if (first < 0) {
+            phone->wan_ip[0] = phone->wan_ip[1] = phone->wan_ip[2] = wan;
+        } else {
+            const QStringList parts = wan.split(QLatin1Char(';'));
+            phone->wan_ip[0] = parts.at(0);
+            phone->wan_ip[1] = parts.at(1);
+            phone->wan_ip[2] = parts.size() > 2 ? parts.at(2) : parts.at(0);
+        }
+        phone->wan_port = textDecimal<int>(wan_port);
+    }
+
+    void readFields(PhoneServerFields *phone) const
+    {
+        readAddress(phone);
+        phone->signal_ip = signal_ip.toString();
+        phone->signal_port = textDecimal<int>(signal_port);
+        phone->stun = stun.toString();
+        phone->nametag = nametag.toString();
+        phone->module = module.toString();
+        phone->module_name = module_name.toString();
+        phone->module_tag = module_tag.toString();
+        phone->endtime = textDecimal<qint64>(endtime);
+        phone->currenttime = textDecimal<qint64>(currenttime);
+        phone->guest_storage_destroy_time = textDecimal<qint64>(guest_storage_destroy_time);
+        phone->feature = textDecimal<int>(feature);
+        phone->auth = textDecimal<int>(auth);
+        phone->status = textDecimal<int>(status);
+        const qint64 authExpire = textDecimal<qint64>(auth_expire_time);
+        if (authExpire > 0) {
+            phone->endtime = authExpire;
+            phone->guest_storage_destroy_time = authExpire;
+        }
+        const int help = textDecimal<int>(assistance);
+        phone->askAssistance = help == 1;
+        phone->inAssistance = help == 2 ? 1 : 0;
+        phone->noclick = textDecimal<int>(noclick) != 0;
+    }
+};
+
+struct GroupEntry
+{
+    Text groupid, groupname, isdefault;
+    simdjson::dom::array list;
+    bool hasList = false;
+
+    explicit GroupEntry(element value)
+    {
+        object fields;
+        if (value.get_object().get(fields) != simdjson::SUCCESS)
+            return;
+        for (const auto field : fields) {
+            if (field.key == "groupid") {
+                take(&groupid, field.value);
+            } else if (field.key == "groupname") {
+                take(&groupname, field.value);
+            } else if (field.key == "isdefault") {
+                take(&isdefault, field.value);
+            } else if (field.key == "list") {
+                hasList = field.value.get_array().get(list) == simdjson::SUCCESS;
+            }
+        }
+    }
+};
 } // namespace
 
 void DeviceListSnapshot::Phone::applyAddressTo(ItemInfo *phone) const
@@ -70,48 +210,53 @@ void DeviceListSnapshot::Phone::applyTo(ItemInfo *phone) const
     phone->badgeNumber = -1;
 }
 
-bool DeviceListSnapshot::read(const QString &listText, const DeviceListSnapshot *previous)
+bool DeviceListSnapshot::read(const QString &listText)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(listText.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
+    QByteArray bytes = listText.toUtf8();
+    const int length = bytes.size();
+    // The parser reads in wide blocks past the end of the text.
+    bytes.reserve(length + int(simdjson::SIMDJSON_PADDING));
+    const bool padded = size_t(bytes.capacity()) >= size_t(length) + simdjson::SIMDJSON_PADDING;
+    // Kept between lists: a fresh parser's buffers are new pages, and faulting
+    // in tens of MiB of them costs more than the parse of a large farm's list.
+    thread_local simdjson::dom::parser parser;
+    element document;
+    if (parser.parse(bytes.constData(), size_t(length), !padded).get(document) != simdjson::SUCCESS)
         return false;
     text = listText;
-    const QJsonArray elements = document.array();
-    for (const QJsonValue &element : elements) {
-        const QJsonObject groupObject = element.toObject();
-        const QString groupid = ServiceJson::text(groupObject, "groupid");
-        const QJsonArray list = groupObject.value(QLatin1String("list")).toArray();
+    simdjson::dom::array elements;
+    if (document.get_array().get(elements) != simdjson::SUCCESS)
+        return true;
+    for (const element value : elements) {
+        const GroupEntry entry(value);
+        const QString groupid = entry.groupid.toString();
         if (groupid == QLatin1String("-1")) {
-            for (const QJsonValue &value : list) {
-                Phone phone;
-                readAddress(&phone.fields, value.toObject());
-                storage.push_back(std::move(phone));
+            if (entry.hasList) {
+                for (const element listed : entry.list) {
+                    Phone phone;
+                    PhoneEntry(listed).readAddress(&phone.fields);
+                    storage.push_back(std::move(phone));
+                }
             }
             continue;
         }
         Group group;
         group.groupid = groupid;
-        group.groupname = ServiceJson::text(groupObject, "groupname");
-        group.isdefault = ServiceJson::toInt(groupObject, "isdefault") == 1;
-        group.phones.reserve(list.size());
+        group.groupname = entry.groupname.toString();
+        group.isdefault = textDecimal<int>(entry.isdefault) == 1;
         const int groupIndex = int(groups.size());
-        for (const QJsonValue &value : list) {
-            Phone phone;
-            phone.object = value.toObject();
-            const QString uuid = ServiceJson::text(phone.object, "guestuuid");
-            const int before = previous ? previous->first.value(uuid, -1) : -1;
-            if (before >= 0 && previous->phones.at(size_t(before)).object == phone.object) {
-                phone.fields = previous->phones.at(size_t(before)).fields;
-            } else {
-                readFields(&phone.fields, phone.object);
+        if (entry.hasList) {
+            group.phones.reserve(int(entry.list.size()));
+            for (const element listed : entry.list) {
+                Phone phone;
+                PhoneEntry(listed).readFields(&phone.fields);
+                phone.group = groupIndex;
+                const int index = int(phones.size());
+                if (!first.contains(phone.fields.guestuuid))
+                    first.insert(phone.fields.guestuuid, index);
+                group.phones.append(index);
+                phones.push_back(std::move(phone));
             }
-            phone.group = groupIndex;
-            const int index = int(phones.size());
-            if (!first.contains(phone.fields.guestuuid))
-                first.insert(phone.fields.guestuuid, index);
-            group.phones.append(index);
-            phones.push_back(std::move(phone));
         }
         groups.push_back(std::move(group));
     }

@@ -3,7 +3,6 @@
 #include "phone_model/PhoneServerFields.h"
 
 #include <QHash>
-#include <QJsonObject>
 #include <QString>
 #include <QVector>
 
@@ -13,9 +12,8 @@ class ItemInfo;
 
 // One device list as the service sent it, read once: its groups in order,
 // each phone's server fields and the first entry of every uuid. The phone
-// model keeps the last one, so an unchanged list is not read again and the
-// unchanged phones of a changed list are not read twice. Plain values: no
-// record is made until a phone is new to the model.
+// model keeps the last one, so an unchanged list is not read again. Plain
+// values: no record is made until a phone is new to the model.
 class DeviceListSnapshot
 {
 public:
@@ -29,7 +27,6 @@ public:
         // The storage group's phone: its address only.
         void applyAddressTo(ItemInfo *phone) const;
 
-        QJsonObject object; // as listed, to tell an unchanged phone
         int group = -1; // index into groups; -1 in the storage group
         PhoneServerFields fields;
     };
@@ -42,9 +39,9 @@ public:
         QVector<int> phones; // indexes into phones, in list order
     };
 
-    // False when the text is no JSON document. previous, when given, lends
-    // the fields of phones it lists exactly as the new text does.
-    bool read(const QString &text, const DeviceListSnapshot *previous);
+    // False when the text is no JSON document; nothing is kept then. A
+    // document that is no array is an empty list.
+    bool read(const QString &text);
 
     QString text;
     std::vector<Group> groups;

@@ -97,7 +97,7 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
     std::shared_ptr<const DeviceListSnapshot> list = m_lastList;
     if (!list || list->text != strData) {
         auto fresh = std::make_shared<DeviceListSnapshot>();
-        if (!fresh->read(strData, m_lastList.get())) {
+        if (!fresh->read(strData)) {
             qDebug() << "device parse error";
             return;
         }

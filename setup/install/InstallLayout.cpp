@@ -27,6 +27,7 @@ const QList<PayloadFile> &payload()
         {"Crandel", true, true, nullptr},
         {"Quobb", false, true, nullptr},
         {"Sorvick", true, true, nullptr},
+        {"libDevodBase.so", true, false, nullptr},
         {"libDevod.so", true, false, nullptr},
         {"librtc.so", true, false, nullptr},
         {"libBrennal.so", true, false, nullptr},
@@ -38,7 +39,7 @@ const QList<PayloadFile> &payload()
 
 QStringList setupProgramFiles()
 {
-    return {QStringLiteral("Crandel"), QStringLiteral("libDevod.so")};
+    return {QStringLiteral("Crandel"), QStringLiteral("libDevod.so"), QStringLiteral("libDevodBase.so")};
 }
 
 QString manifestName()

@@ -143,7 +143,8 @@ void TestCrandelProcess::installTreeAndPackageScripts()
     install.start("cmake", {"--install", build, "--prefix", folder});
     QVERIFY(install.waitForFinished(300000));
     QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
-    for (const char *name : {"Marlot", "Ziroza", "Crandel", "libDevod.so", "librtc.so", "lang/Cloud.qm", "RaVadur.png"})
+    for (const char *name : {"Marlot", "Ziroza", "Crandel", "libDevod.so", "libDevodBase.so", "librtc.so", "lang/Cloud.qm",
+                             "RaVadur.png"})
         QVERIFY2(QFileInfo(QDir(folder).filePath(name)).isFile(), name);
 
     // The installed console finds its libraries and obeys the removal's request.

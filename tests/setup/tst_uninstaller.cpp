@@ -239,7 +239,7 @@ void TestUninstaller::installedSetupRemovesOnlyItsOwnInstallation()
     QVERIFY(fromInside.needsHandOver());
     QStringList left = QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.sort();
-    QCOMPARE(left, (QStringList{"Crandel", "libDevod.so", "uninstall.ini"}));
+    QCOMPARE(left, (QStringList{"Crandel", "libDevod.so", "libDevodBase.so", "uninstall.ini"}));
     QVERIFY(Uninstaller::finishRemoval(own));
     QVERIFY(!QFileInfo::exists(own));
     QVERIFY(QFileInfo::exists(QDir(other).filePath("Marlot")));
@@ -263,7 +263,7 @@ void TestUninstaller::packagedRemovalLeavesThePackagesFiles()
     QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.sort();
     QCOMPARE(left, (QStringList{"Crandel", "Marlot", "RaVadur.png", "Sorvick", "Ziroza", "lang", "libBrennal.so",
-                                "libDevod.so", "librtc.so"}));
+                                "libDevod.so", "libDevodBase.so", "librtc.so"}));
     QVERIFY(QDir(m_sandbox->userMenu()).isEmpty());
 }
 

@@ -102,6 +102,8 @@ QString SetupSandbox::makeSource(const QString &console) const
         && copyProgram(TestPrograms::path(QStringLiteral("sleeper")), source.filePath(QStringLiteral("Sorvick")))
         && copyProgram(TestPrograms::path(QStringLiteral("Crandel")), source.filePath(QStringLiteral("Crandel")))
         && QFile::copy(TestPrograms::path(QStringLiteral("libDevod.so")), source.filePath(QStringLiteral("libDevod.so")))
+        && QFile::copy(TestPrograms::path(QStringLiteral("libDevodBase.so")),
+                       source.filePath(QStringLiteral("libDevodBase.so")))
         && QFile::copy(TestPrograms::path(QStringLiteral("librtc.so")), source.filePath(QStringLiteral("librtc.so")))
         && QFile::copy(TestPrograms::path(QStringLiteral("libBrennal.so")),
                        source.filePath(QStringLiteral("libBrennal.so")));

@@ -40,7 +40,8 @@ QString TestPrograms::install(const QString &name, const QString &folder)
     const QString program = target.filePath(name);
     if (!QFile::copy(path(name), program))
         return {};
-    for (const QString &library : {QStringLiteral("libDevod.so"), QStringLiteral("libBrennal.so")}) {
+    for (const QString &library :
+         {QStringLiteral("libDevodBase.so"), QStringLiteral("libDevod.so"), QStringLiteral("libBrennal.so")}) {
         if (!QFile::link(path(library), target.filePath(library)))
             return {};
     }

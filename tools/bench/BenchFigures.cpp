@@ -13,7 +13,17 @@
 #include <thread>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 namespace BenchFigures {
+
+double peakResidentMiB()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
 
 double percentile(std::vector<double> values, double p)
 {

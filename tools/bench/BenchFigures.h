@@ -19,6 +19,9 @@ double median(const std::vector<double> &values);
 // microseconds.
 std::vector<double> loopbackRoundTrips(int count);
 
+// The process's peak resident memory so far, in MiB.
+double peakResidentMiB();
+
 // MiB per second.
 double rate(qint64 bytes, qint64 nsecs);
 

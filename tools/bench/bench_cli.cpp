@@ -3,7 +3,8 @@
 // "Quobb Reboot" of every phone until its reply and until the last "reboot"
 // line has reached its phone, then "Quobb GetList" of a larger list. Each
 // figure is printed beside the floor of the same run: "Quobb --help", the
-// program's start and end alone.
+// program's start and end alone, itself beside "true", a process's start and
+// end.
 // Usage: bench_cli [phones] [list phones] [rounds]
 #include "BenchFigures.h"
 #include "SimulatorData.h"
@@ -42,13 +43,13 @@ struct Run
 
 // Starts Quobb and keeps this thread's event loop going, which serves the
 // request; the time runs from the start to the program's end.
-Run quobb(const QStringList &arguments)
+Run runProgram(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     Run run;
     QElapsedTimer clock;
     clock.start();
-    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quobb")), arguments);
+    process.start(program, arguments);
     QEventLoop loop;
     QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
                      &QEventLoop::quit);
@@ -64,6 +65,11 @@ Run quobb(const QStringList &arguments)
     run.code = process.exitCode();
     run.out = process.readAllStandardOutput();
     return run;
+}
+
+Run quobb(const QStringList &arguments)
+{
+    return runProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quobb")), arguments);
 }
 
 void loadModel(const SimulatorData &data)
@@ -126,9 +132,10 @@ int main(int argc, char *argv[])
     loadModel(data);
     const QString list = uuidsOf(data).join(QLatin1Char(';'));
 
-    std::vector<double> floors, replies, arrivals;
+    std::vector<double> floors, replies, arrivals, trues;
     bool ok = true;
     for (int round = 0; round < rounds; ++round) {
+        trues.push_back(runProgram(QStringLiteral("true"), {}).msecs);
         const Run floor = quobb({ QStringLiteral("--help") });
         reboots = 0;
         clock.start();
@@ -152,6 +159,9 @@ int main(int argc, char *argv[])
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     const double floor = BenchFigures::median(floors);
+    const double bare = BenchFigures::median(trues);
+    std::printf("median of %d: Quobb --help %.1f ms, true %.1f ms; target within 3 x true: %s\n", rounds, floor,
+                bare, floor < 3 * bare ? "met" : "missed");
     const double reply = BenchFigures::median(replies);
     const double arrival = BenchFigures::median(arrivals);
     std::printf(
@@ -186,8 +196,8 @@ int main(int argc, char *argv[])
         request.join();
         std::printf("GetList handler alone: %.1f ms\n", double(handler.nsecsElapsed()) / 1e6);
     }
-    std::printf("median of %d: GetList of %d phones %.1f ms (floor %.1f ms); target under 200 ms: %s\n",
-                rounds, listPhones, listing, floor, listing < 200 ? "met" : "missed");
+    std::printf("median of %d: GetList of %d phones %.1f ms (floor %.1f ms); target under 150 ms: %s\n",
+                rounds, listPhones, listing, floor, listing < 150 ? "met" : "missed");
     SocketServiceManager::stopPool(QStringLiteral("hostCommand"));
     PhoneManager::getInstance()->clear();
     return ok ? 0 : 1;

@@ -207,8 +207,12 @@ int main(int argc, char *argv[])
     const double pool = BenchFigures::median(pooled);
     std::printf("median: floor %.1f ms, pool %.1f ms, ratio %.2f; workers %d\n", floor, pool, pool / floor,
                 int(SocketServiceManager::pool(QStringLiteral("hostCommand"))->workers().size()));
+    // A large farm may take proportionally longer, never more: 1.5 s at 5,000 phones, 6 s at 20,000.
+    const double target = uuids.size() <= 1000 ? 600 : 0.3 * uuids.size();
+    std::printf("floor per phone %.3f ms (grows with the phones only if the agent side does not scale)\n",
+                floor / uuids.size());
     if (sendDelay == 150 && queueLimit == 64)
-        std::printf("target (the pool's own settings) under 600 ms: %s\n", pool < 600 ? "met" : "missed");
+        std::printf("target (the pool's own settings) under %.0f ms: %s\n", target, pool < target ? "met" : "missed");
     if (sendDelay == 0)
         std::printf("target (send delay 0) under 2.5 x floor: %s\n", pool < 2.5 * floor ? "met" : "missed");
 

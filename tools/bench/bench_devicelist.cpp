@@ -1,5 +1,6 @@
 // Times the load and merges of a large device list into the phone model,
-// each beside a plain parse of the same bytes (the floor), with its target.
+// each beside simdjson's parse of the same bytes (the floor), with its target;
+// then the peak resident memory.
 // Usage: bench_devicelist [phones] [groups] [rounds]
 #include "BenchFigures.h"
 #include "SimulatorData.h"
@@ -14,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -23,6 +26,16 @@ namespace {
 QString listText(const SimulatorData &data)
 {
     return QString::fromUtf8(QJsonDocument(data.guestList()).toJson(QJsonDocument::Indented));
+}
+
+// simdjson's parse of the bytes alone, as the model's reader starts.
+void parseOnly(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    static simdjson::dom::parser parser;
+    simdjson::dom::element document;
+    if (parser.parse(bytes.constData(), size_t(bytes.size())).get(document) != simdjson::SUCCESS)
+        std::fprintf(stderr, "bench_devicelist: the list is no JSON\n");
 }
 
 double timeMsecs(const std::function<void()> &run)
@@ -78,8 +91,8 @@ int main(int argc, char *argv[])
 
     std::vector<double> parseSame, parseNext, first, again, merged;
     for (int round = 0; round < rounds; ++round) {
-        parseSame.push_back(timeMsecs([&] { QJsonDocument::fromJson(same.toUtf8()); }));
-        parseNext.push_back(timeMsecs([&] { QJsonDocument::fromJson(next.toUtf8()); }));
+        parseSame.push_back(timeMsecs([&] { parseOnly(same); }));
+        parseNext.push_back(timeMsecs([&] { parseOnly(next); }));
         model->clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         first.push_back(timeMsecs([&] { model->onReloadConfig(same, true); }));
@@ -87,9 +100,10 @@ int main(int argc, char *argv[])
         merged.push_back(timeMsecs([&] { model->onReloadConfig(next, false); }));
     }
     const double floorSame = BenchFigures::median(parseSame);
-    report("first load into an empty model", first, floorSame, 50);
-    report("merge of the same list", again, floorSame, 25);
-    report("merge of a changed list", merged, BenchFigures::median(parseNext), 50);
-    std::printf("phones after the changed list: %d\n", model->phoneCount());
+    report("first load into an empty model", first, floorSame, 100);
+    report("merge of the same list", again, floorSame, 15);
+    report("merge of a changed list", merged, BenchFigures::median(parseNext), 100);
+    std::printf("phones after the changed list: %d; peak resident memory %.0f MiB (target under 400 MiB)\n",
+                model->phoneCount(), BenchFigures::peakResidentMiB());
     return 0;
 }

@@ -1,6 +1,8 @@
 // Times paging through a large phone list in the preview grid, drawn
-// offscreen; prints the time per page.
+// offscreen; prints the time per page (median and p99 beside their targets)
+// and the peak resident memory.
 // Usage: bench_previewgrid [phones] [groups] [rounds]
+#include "BenchFigures.h"
 #include "SimulatorData.h"
 
 #include "phone_model/GroupInfo.h"
@@ -19,11 +21,16 @@
 #include <vector>
 
 namespace {
-void report(const char *what, std::vector<double> samples)
+void report(const char *what, std::vector<double> samples, bool targeted)
 {
     std::sort(samples.begin(), samples.end());
-    std::printf("%-34s median %8.3f ms   min %8.3f ms   max %8.3f ms\n", what, samples[samples.size() / 2],
+    const double median = BenchFigures::median(samples);
+    const double p99 = BenchFigures::percentile(samples, 0.99);
+    std::printf("%-22s median %7.3f ms  p99 %7.3f ms  min %7.3f ms  max %7.3f ms", what, median, p99,
                 samples.front(), samples.back());
+    if (targeted)
+        std::printf("; target median under 8 ms, p99 under 16 ms: %s", median < 8 && p99 < 16 ? "met" : "missed");
+    std::printf("\n");
 }
 } // namespace
 
@@ -70,7 +77,8 @@ int main(int argc, char *argv[])
             turnAndPaint.push_back(timer.nsecsElapsed() / 1e6);
         }
     }
-    report("page turn", turn);
-    report("page turn and paint", turnAndPaint);
+    report("page turn", turn, false);
+    report("page turn and paint", turnAndPaint, true);
+    std::printf("peak resident memory %.0f MiB; target under 400 MiB\n", BenchFigures::peakResidentMiB());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "PhoneAgentServer.h"
 
+#include "EpollEventDispatcher.h"
 #include "UploadFileChannel.h"
 
 #include "channels/AgentChannelReader.h"
@@ -84,6 +85,8 @@ PhoneAgentServer::PhoneAgentServer()
     installDefaultHandlers();
     m_context = new QObject();
     m_context->moveToThread(&m_thread);
+    // A large farm keeps thousands of channels open on this one thread.
+    m_thread.setEventDispatcher(new EpollEventDispatcher);
     m_thread.start();
 }
 

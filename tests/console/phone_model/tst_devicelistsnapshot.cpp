@@ -1,0 +1,133 @@
+#include "QtDeviceListReader.h"
+
+#include "phone_model/DeviceListSnapshot.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QtTest>
+
+// The device list's reader against the reference read through Qt's JSON
+// classes: the same records for every document both take, and a refusal that
+// leaves nothing behind.
+class TestDeviceListSnapshot : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameRecordsAsQt_data();
+    void sameRecordsAsQt();
+    void refusedCleanly_data();
+    void refusedCleanly();
+    void corpusAgreesWithQt();
+};
+
+namespace {
+void compareWithQt(const QString &text)
+{
+    DeviceListSnapshot fast;
+    DeviceListSnapshot reference;
+    const bool fastRead = fast.read(text);
+    const bool referenceRead = QtDeviceListReader::read(text, &reference);
+    QVERIFY2(fastRead, qPrintable(text.left(200)));
+    QVERIFY(referenceRead);
+    QCOMPARE(fast.text, text);
+    QCOMPARE(QtDeviceListReader::describe(fast), QtDeviceListReader::describe(reference));
+}
+} // namespace
+
+void TestDeviceListSnapshot::sameRecordsAsQt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("groups, storage and every field") << QStringLiteral(R"([
+        {"groupid":"-1","groupname":"storage","list":[{"guestuuid":"s1","ip":"10.0.0.1","port":"7","wan_ip":"w1;w2","wan_port":"8","nametag":"no"}]},
+        {"groupid":"1","groupname":"Default","isdefault":"1","list":[
+          {"guestuuid":"p1","ip":"10.0.0.2","port":"9001","wan_ip":"a;b;c","wan_port":"9002","signal_ip":"s","signal_port":"3478",
+           "stun":"stun:1","nametag":"Tag","module":"std","module_name":"Standard","module_tag":"T","endtime":"1800000000",
+           "currenttime":"1700000000","guest_storage_destroy_time":"1900000000","feature":"6","auth":"1","status":"2",
+           "assistance":"2","noclick":"1","extra":{"nested":[1,2,{"x":null}]}},
+          {"guestuuid":"p2","auth_expire_time":"900","endtime":"100","assistance":"1","wan_ip":"x;;z"},
+          {"guestuuid":"p1","ip":"again"}]},
+        {"groupid":"2","groupname":"Empty","isdefault":"0","list":[]},
+        {"groupid":"3","groupname":"No list"}])");
+    QTest::newRow("escapes and other scripts") << QStringLiteral(
+        R"([{"groupid":"1","groupname":"q\"b\\s\/n\n\t\u00e9\ud83d\ude00 中文","list":[{"guestuuid":"u\u0000v","nametag":"é ✓ 😀","module_tag":""}]}])");
+    QTest::newRow("values of other types") << QStringLiteral(
+        R"([{"groupid":1,"groupname":null,"isdefault":true,"list":{"guestuuid":"x"}},
+            "group as text", 5, null, [],
+            {"groupid":"2","list":[{"guestuuid":"n","port":5000,"wan_ip":["a"],"endtime":1.5,"status":false,"nametag":{}},
+                                   "phone as text", 7, null, [], {}]},
+            {"groupid":"-1","list":[3, {"ip":1}]}])");
+    QTest::newRow("repeated keys keep the last") << QStringLiteral(
+        R"([{"groupid":"1","groupid":"2","list":"none","list":[{"guestuuid":"b","ip":"1","ip":"2","port":"1","port":5}],
+             "groupname":"x","groupname":7}])");
+    QTest::newRow("numbers as text") << QStringLiteral(
+        R"([{"groupid":"1","isdefault":" 1","list":[
+            {"guestuuid":"a","port":" 12","wan_port":"+7","signal_port":"12x","feature":"99999999999","auth":"-5","status":"0x10"},
+            {"guestuuid":"b","port":"007","endtime":"9223372036854775807","currenttime":"9223372036854775808","noclick":"-0",
+             "guest_storage_destroy_time":"-9223372036854775808","feature":"2147483647","auth":"2147483648","status":"1e3"},
+            {"guestuuid":"c","auth_expire_time":"-5","assistance":"02","noclick":"0","port":"１２"}]}])");
+    QTest::newRow("a document that is no array") << QStringLiteral(R"({"groupid":"1","list":[{"guestuuid":"a"}]})");
+    QTest::newRow("empty list, spaces around") << QStringLiteral(" \n[ ]\t");
+    QTest::newRow("deep values the list does not use")
+        << QStringLiteral(R"([{"groupid":"1","list":[{"guestuuid":"d","x":%1%2}]}])")
+               .arg(QString(200, QLatin1Char('[')), QString(200, QLatin1Char(']')));
+}
+
+void TestDeviceListSnapshot::sameRecordsAsQt()
+{
+    QFETCH(QString, text);
+    compareWithQt(text);
+}
+
+// Qt's reader takes a bad escape and a raw control character; they are no
+// JSON, and the whole list is refused.
+void TestDeviceListSnapshot::refusedCleanly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("cut short") << QStringLiteral(R"([{"groupid":"1","list":[{"guestuuid":"a")");
+    QTest::newRow("no JSON") << QStringLiteral("{not json");
+    QTest::newRow("trailing comma") << QStringLiteral(R"([{"groupid":"1"},])");
+    QTest::newRow("text after the document") << QStringLiteral(R"([] [])");
+    QTest::newRow("bad escape") << QStringLiteral(R"([{"groupid":"\x41"}])");
+    QTest::newRow("raw control character") << QStringLiteral("[{\"groupid\":\"a\nb\"}]");
+    QTest::newRow("key without value") << QStringLiteral(R"([{"groupid"}])");
+}
+
+void TestDeviceListSnapshot::refusedCleanly()
+{
+    QFETCH(QString, text);
+    DeviceListSnapshot list;
+    QVERIFY(!list.read(text));
+    QVERIFY(list.text.isNull());
+    QVERIFY(list.groups.empty() && list.phones.empty() && list.storage.empty() && list.first.isEmpty());
+}
+
+// The fuzzers' stored inputs: every one the reader takes gives Qt's records.
+// The reader may refuse what Qt takes (lone surrogates in escapes, numbers out
+// of every range), never the other way round.
+void TestDeviceListSnapshot::corpusAgreesWithQt()
+{
+    int taken = 0;
+    for (const char *folder : {"devicelist", "webreply"}) {
+        QDirIterator files(QStringLiteral(DEVOD_SOURCE_DIR "/tests/fuzz/corpus/") + QLatin1String(folder),
+                           QDir::Files);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            DeviceListSnapshot list;
+            if (!list.read(text))
+                continue;
+            ++taken;
+            DeviceListSnapshot reference;
+            QVERIFY2(QtDeviceListReader::read(text, &reference), qPrintable(file.fileName()));
+            QCOMPARE(QtDeviceListReader::describe(list), QtDeviceListReader::describe(reference));
+        }
+    }
+    QVERIFY(taken > 0);
+}
+
+QTEST_GUILESS_MAIN(TestDeviceListSnapshot)
+#include "tst_devicelistsnapshot.moc"
