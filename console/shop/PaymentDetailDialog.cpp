@@ -52,11 +52,16 @@ PaymentDetailDialog::PaymentDetailDialog(const PaymentDetailInfo &info, QWidget 
     header->setStretchLastSection(true);
     header->setSectionsClickable(false);
     m_table->verticalHeader()->hide();
-    m_table->setStyle(new NoFocusFrameStyle);
+    // A widget does not own its style; the table does here.
+    auto *style = new NoFocusFrameStyle;
+    style->setParent(m_table);
+    m_table->setStyle(style);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setAutoScroll(false);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setShowGrid(false);
+    // The height holds the header and the rows exactly; a frame would make it scroll.
+    m_table->setFrameShape(QFrame::NoFrame);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->verticalHeader()->setDefaultSectionSize(scaledPixels(20));
     m_table->verticalHeader()->setMinimumSectionSize(1);
