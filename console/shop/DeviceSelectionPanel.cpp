@@ -57,7 +57,7 @@ DeviceSelectionPanel::DeviceSelectionPanel(const Options &options, QWidget *page
     m_selectAllBox->setFixedHeight(scaledPixels(options.selectAllHeight));
     // The box only shows the state; its clicks go to the overlay.
     m_selectAllOverlay = new QPushButton(m_selectAllBox);
-    m_selectAllOverlay->setStyleSheet(QStringLiteral("background-color: transparent"));
+    m_selectAllOverlay->setStyleSheet(QStringLiteral("background-color: transparent; border: none;"));
     auto *overlayLayout = new QHBoxLayout(m_selectAllBox);
     overlayLayout->setContentsMargins(0, 0, 0, 0);
     overlayLayout->setSpacing(0);
