@@ -20,17 +20,11 @@ CustomizeToolTipMirror *CustomizeToolTipMirror::getInstance()
 }
 
 CustomizeToolTipMirror::CustomizeToolTipMirror()
-    : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::BypassGraphicsProxyWidget)
+    : QFrame(nullptr)
     , m_textLabel(new QLabel(this))
     , m_hideTimer(new QTimer(this))
 {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setMouseTracking(true);
-    m_textLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_12_Blue"));
-    m_textLabel->setAlignment(Qt::AlignCenter);
-    m_hideTimer->setSingleShot(true);
-    connect(m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
+    setUpSharedTip(this, m_textLabel, m_hideTimer);
     qApp->installEventFilter(this);
 }
 

@@ -5,6 +5,7 @@
 #include "phone_model/GroupInfo.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
+#include "phone_page/PhoneDisplayList.h"
 #include "phone_page/PhoneTableView.h"
 #include "phone_page/customHeaderView.h"
 #include "platform/KeyboardState.h"
@@ -31,8 +32,6 @@
 #include <vector>
 
 namespace {
-constexpr qint64 kDaySeconds = 86400;
-
 QString selectedCountText(int count)
 {
     const QString colour =
@@ -213,7 +212,7 @@ bool DeviceSelectionPanel::passesPhoneFilter(const ItemInfo *phone, const QStrin
         return true;
     if (filterType >= 1 && filterType <= 3) {
         static const int kWithinDays[] = {3, 5, 7};
-        const qint64 days = (phone->endtime - phone->currenttime) / kDaySeconds;
+        const qint64 days = PhoneDisplayList::daysBetween(phone->currenttime, phone->endtime);
         if (days >= kWithinDays[filterType - 1])
             return false;
     }

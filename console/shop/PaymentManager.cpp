@@ -48,24 +48,18 @@ bool shopReplyData(const QByteArray &body, QJsonValue *data)
     return true;
 }
 
-struct ShopSpecification
-{
-    QString gver, cpu, ram, disk;
-};
-
 // The specification is a JSON object written into a string.
-ShopSpecification readSpecification(const QJsonObject &package)
+template <typename Package>
+void readSpecification(const QJsonObject &object, Package &package)
 {
-    ShopSpecification spec;
-    const QJsonValue value = package.value(QLatin1String("specification"));
+    const QJsonValue value = object.value(QLatin1String("specification"));
     if (!value.isString())
-        return spec;
+        return;
     const QJsonObject inner = QJsonDocument::fromJson(value.toString().toUtf8()).object();
-    spec.gver = shopText(inner, "GVER");
-    spec.cpu = shopText(inner, "CPU");
-    spec.ram = shopText(inner, "RAM");
-    spec.disk = shopText(inner, "DISK");
-    return spec;
+    package.gver = shopText(inner, "GVER");
+    package.cpu = shopText(inner, "CPU");
+    package.ram = shopText(inner, "RAM");
+    package.disk = shopText(inner, "DISK");
 }
 
 ShopOption readOption(const QJsonObject &object, const QString &productId, bool withType)
@@ -104,11 +98,7 @@ QList<ShopPackage> readPackages(const QJsonValue &data, bool withApps)
         package.packageName = shopText(object, "package_name");
         package.imageUrl = shopText(object, "image_url");
         package.description = shopText(object, "description");
-        const ShopSpecification spec = readSpecification(object);
-        package.gver = spec.gver;
-        package.cpu = spec.cpu;
-        package.ram = spec.ram;
-        package.disk = spec.disk;
+        readSpecification(object, package);
         for (const QJsonValue &moduleValue : shopArray(object, "module_list")) {
             const QJsonObject moduleObject = moduleValue.toObject();
             ShopModule module;
@@ -234,11 +224,7 @@ void PaymentManager::parseUpgradeList(const QByteArray &body)
         package.packageType = shopText(object, "package_type");
         package.packageName = shopText(object, "package_name");
         package.description = shopText(object, "description");
-        const ShopSpecification spec = readSpecification(object);
-        package.gver = spec.gver;
-        package.cpu = spec.cpu;
-        package.ram = spec.ram;
-        package.disk = spec.disk;
+        readSpecification(object, package);
         package.productId = shopText(object, "productid");
         package.feature = shopTextInt(object, "feature", QString());
         for (const QJsonValue &target : shopArray(object, "allow_upgrade"))
