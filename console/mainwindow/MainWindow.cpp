@@ -38,6 +38,7 @@
 #include "shell/ConsoleMain.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/ServiceResultCodes.h"
+#include "shop/PaymentManager.h"
 #include "shop/FeatureDetailDialog.h"
 #include "shop/PaymentManagerWidget.h"
 #include "shortcuts/BosskeyManager.h"
@@ -849,6 +850,7 @@ void MainWindow::onbtnClickLogout()
         link->quitAllClients();
     MsgBoxData::getInstance()->clear();
     FileManager::getInstance()->clearFileInfo();
+    PaymentManager::getInstance()->clear();
     m_cloudFilesLoaded = false;
     if (m_msgBoxDialog)
         m_msgBoxDialog->hide();

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class ItemInfo;
 
@@ -26,5 +27,7 @@ public:
     bool deletePressed = false;
     bool expanded = false;
     bool highlighted = false;
+    // The shop and redeem lists keep a package's module code here.
+    QVariant tag;
     QList<ItemInfo *> phones;
 };

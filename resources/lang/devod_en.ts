@@ -4488,4 +4488,89 @@ BrandB::Model2::Build.7</translation>
         <translation>Press %1 to cancel the skill</translation>
     </message>
 </context>
+<context>
+    <name>DeviceSelectionPanel</name>
+    <message>
+        <source>Lb_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Lb_Search</source>
+        <translation>Search names or IDs</translation>
+    </message>
+    <message>
+        <source>Lb_SelectDevices</source>
+        <translation>Selected &lt;span style="color:%2"&gt;%1&lt;/span&gt; phones</translation>
+    </message>
+    <message>
+        <source>Action_SortAscending</source>
+        <translation>Ascending</translation>
+    </message>
+    <message>
+        <source>Action_SortDescending</source>
+        <translation>Descending</translation>
+    </message>
+    <message>
+        <source>Action_SortByName</source>
+        <translation>By name</translation>
+    </message>
+    <message>
+        <source>Action_SortByTime</source>
+        <translation>By expiry time</translation>
+    </message>
+    <message>
+        <source>Action_FilterDefault</source>
+        <translation>All phones</translation>
+    </message>
+    <message>
+        <source>Action_FilterExpireInThreeDays</source>
+        <translation>Expiring within 3 days</translation>
+    </message>
+    <message>
+        <source>Action_FilterExpireInFiveDays</source>
+        <translation>Expiring within 5 days</translation>
+    </message>
+    <message>
+        <source>Action_FilterExpireInSevenDays</source>
+        <translation>Expiring within 7 days</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentDetailDialog</name>
+    <message>
+        <source>Lb_ShoppingDetails</source>
+        <translation>Order details</translation>
+    </message>
+    <message>
+        <source>Lb_ProductName</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>Lb_UnitPrice</source>
+        <translation>Unit price</translation>
+    </message>
+    <message>
+        <source>Lb_Quantity</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Lb_Duration</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Lb_TotalPrice</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Lb_TotalPrices</source>
+        <translation>Total:</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentMethodWidget</name>
+    <message>
+        <source>Lb_In_Maintenance</source>
+        <translation>Maintenance</translation>
+    </message>
+</context>
 </TS>

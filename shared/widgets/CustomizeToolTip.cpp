@@ -22,18 +22,12 @@ CustomizeToolTip *CustomizeToolTip::getInstance()
 }
 
 CustomizeToolTip::CustomizeToolTip()
-    : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::BypassGraphicsProxyWidget)
+    : QFrame(nullptr)
     , m_textLabel(new QLabel(this))
     , m_hideTimer(new QTimer(this))
 {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setMouseTracking(true);
-    m_textLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_12_Blue"));
-    m_textLabel->setAlignment(Qt::AlignCenter);
+    setUpSharedTip(this, m_textLabel, m_hideTimer);
     m_textLabel->setWordWrap(true);
-    m_hideTimer->setSingleShot(true);
-    connect(m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
     qApp->installEventFilter(this);
 }
 
@@ -105,6 +99,18 @@ void CustomizeToolTip::paintEvent(QPaintEvent *)
     const QPolygon outline({QPoint(w / 2, 0), QPoint(w / 2 + half, arrow), QPoint(w - 1, arrow), QPoint(w - 1, h - 1),
                             QPoint(0, h - 1), QPoint(0, arrow), QPoint(w / 2 - half, arrow)});
     paintTipOutline(this, outline, themeColor("controls_theme_color"), themeColor("t1_color"));
+}
+
+void setUpSharedTip(QFrame *tip, QLabel *label, QTimer *hideTimer)
+{
+    tip->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::BypassGraphicsProxyWidget);
+    tip->setAttribute(Qt::WA_ShowWithoutActivating);
+    tip->setAttribute(Qt::WA_TranslucentBackground);
+    tip->setMouseTracking(true);
+    label->setObjectName(QStringLiteral("RodeLabelText_Regular_12_Blue"));
+    label->setAlignment(Qt::AlignCenter);
+    hideTimer->setSingleShot(true);
+    QObject::connect(hideTimer, &QTimer::timeout, tip, &QWidget::hide);
 }
 
 void maskTipShape(QWidget *widget, const QRect &box, const QPolygon &arrow)

@@ -40,6 +40,11 @@ private:
     QTimer *m_hideTimer;
 };
 
+// Makes tip a shared balloon: a parentless tool-tip window shown without
+// activation, its label in the theme's tip text style and centred, and a
+// single-shot timer that hides it. The caller installs the event filter.
+DEVOD_EXPORT void setUpSharedTip(QFrame *tip, QLabel *label, QTimer *hideTimer);
+
 // Cuts the widget to its box and arrow, so the corners are see-through also
 // where no compositor blends translucent windows.
 DEVOD_EXPORT void maskTipShape(QWidget *widget, const QRect &box, const QPolygon &arrow);

@@ -64,6 +64,7 @@ public:
 
     QJsonArray guestList() const;
     QJsonArray moduleList() const { return m_modules; }
+    void setModuleList(const QJsonArray &modules) { m_modules = modules; }
     // The agent entry of a phone; empty when the data gives none.
     QJsonObject agentOf(const QString &uuid) const { return m_agents.value(uuid).toObject(); }
 

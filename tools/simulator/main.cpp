@@ -8,6 +8,7 @@
 #include "GuestActions.h"
 #include "LoginActions.h"
 #include "SessionActions.h"
+#include "ShopActions.h"
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
@@ -135,6 +136,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     registerExtrasActions(&router, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    registerShopActions(&router, &data, QStringLiteral("http://127.0.0.1:%1").arg(port));
     std::printf("simulator: listening on http://127.0.0.1:%d (%d phones)\n", port, data.phoneCount());
     std::fflush(stdout);
 

@@ -1,0 +1,7 @@
+#include "shop/PaymentPanel.h"
+
+PaymentPanel::PaymentPanel(PaymentMethodWidget *methodWidget, QWidget *parent)
+    : QWidget(parent)
+    , payMethodWidget(methodWidget)
+{
+}

@@ -1,0 +1,184 @@
+#include "FakeHttpServer.h"
+#include "TempAppFolder.h"
+#include "WidgetTestEnv.h"
+#include "shop/DownloadImageLabel.h"
+#include "shop/PaymentDetailDialog.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QtTest>
+
+// The order details sheet and the game icons with their cache.
+class TestPaymentDetail : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void detailsTable_data();
+    void detailsTable();
+    void longAmountsAreElided();
+    void iconIsDownloadedOnceAndCached();
+    void iconRetriesThreeTimes();
+    void iconThatIsNoPicture();
+    void emptyAddressAsksNothing();
+    void cacheNamesNeverCollide();
+};
+
+namespace {
+QByteArray redSquare()
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+PaymentDetailInfo orderOf(int rows)
+{
+    PaymentDetailInfo info;
+    for (int i = 0; i < rows; ++i)
+        info.payment.append({QStringLiteral("Phone %1").arg(i), "9.90", "1", "30", "9.90"});
+    info.total_amount = QStringLiteral("%1.00").arg(rows * 10);
+    return info;
+}
+} // namespace
+
+void TestPaymentDetail::initTestCase()
+{
+    QVERIFY(WidgetTestEnv::setUp());
+}
+
+void TestPaymentDetail::detailsTable_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("none") << 0 << 45 << false;
+    QTest::newRow("three") << 3 << 45 + 60 << false;
+    QTest::newRow("twenty") << 20 << 45 + 400 << false;
+    QTest::newRow("twenty-five") << 25 << 45 + 400 << true;
+}
+
+void TestPaymentDetail::detailsTable()
+{
+    QFETCH(int, rows);
+    QFETCH(int, height);
+    QFETCH(bool, scrolls);
+    PaymentDetailDialog dialog(orderOf(rows), nullptr);
+    dialog.show();
+    QTableWidget *table = dialog.table();
+    QCOMPARE(table->rowCount(), rows);
+    QCOMPARE(table->height(), height);
+    QCOMPARE(dialog.width(), 450);
+    QTRY_COMPARE(table->verticalScrollBar()->maximum() > 0, scrolls);
+    if (rows) {
+        QCOMPARE(qobject_cast<QLabel *>(table->cellWidget(0, 0))->text(), QString("Phone 0"));
+        QCOMPARE(table->item(rows - 1, 2)->text(), QString("1"));
+    }
+    QCOMPARE(dialog.totalLabel()->text(), orderOf(rows).total_amount);
+    // The round close button sits in the top right corner and rejects.
+    QPushButton *close = dialog.closeButton();
+    QCOMPARE(close->geometry().right(), close->parentWidget()->width() - 1);
+    close->click();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestPaymentDetail::longAmountsAreElided()
+{
+    PaymentDetailInfo info = orderOf(1);
+    info.payment[0].amount = QStringLiteral("123456789012345678901234567890.00");
+    info.total_amount = info.payment[0].amount;
+    PaymentDetailDialog dialog(info, nullptr);
+    const auto *amount = qobject_cast<QLabel *>(dialog.table()->cellWidget(0, 4));
+    for (const QLabel *label : {amount, static_cast<const QLabel *>(dialog.totalLabel())}) {
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= 70);
+        QCOMPARE(label->toolTip(), info.total_amount);
+    }
+}
+
+void TestPaymentDetail::iconIsDownloadedOnceAndCached()
+{
+    TempAppFolder folder;
+    FakeHttpServer server;
+    server.setReply("/icon.png", FakeHttpReply::text(redSquare(), "image/png"));
+    const QString url = server.url("/icon.png").toString();
+    DownloadImageLabel first(url, 0, 40, nullptr);
+    first.setFixedSize(40, 40);
+    QTRY_VERIFY(first.pixmap() && !first.pixmap()->isNull());
+    QCOMPARE(first.pixmap()->size(), QSize(40, 40));
+    QVERIFY(first.cachePath().startsWith(folder.filePath("gameicons/40/")));
+    QTRY_VERIFY(QFile::exists(first.cachePath()));
+
+    // A later label of the same address shows the cached file without asking.
+    DownloadImageLabel second(url, 0, 40, nullptr);
+    QVERIFY(second.pixmap() && !second.pixmap()->isNull());
+    QCOMPARE(server.requestCount("/icon.png"), 1);
+
+    // With a delay the request waits for it.
+    DownloadImageLabel later(server.url("/icon.png?size=23").toString(), 30, 23, nullptr);
+    QCOMPARE(server.requestCount(), 1);
+    QVERIFY(server.waitForRequests(2));
+}
+
+void TestPaymentDetail::iconRetriesThreeTimes()
+{
+    TempAppFolder folder;
+    FakeHttpServer server;
+    server.setReply("/gone.png", FakeHttpReply::empty(404));
+    DownloadImageLabel label(server.url("/gone.png").toString(), 0, 24, nullptr);
+    QTRY_COMPARE(label.retryCount(), DownloadImageLabel::kMaxRetries);
+    QVERIFY(server.waitForRequests(4));
+    // No fifth request follows the last retry.
+    QTest::qWait(200);
+    QCOMPARE(server.requestCount("/gone.png"), 4);
+    QVERIFY(!label.pixmap() || label.pixmap()->isNull());
+    QVERIFY(!QFile::exists(label.cachePath()));
+}
+
+void TestPaymentDetail::iconThatIsNoPicture()
+{
+    TempAppFolder folder;
+    FakeHttpServer server;
+    server.setReply("/fake.png", FakeHttpReply::text("<html>not a picture</html>", "image/png"));
+    DownloadImageLabel label(server.url("/fake.png").toString(), 0, 24, nullptr);
+    QVERIFY(server.waitForRequests(1));
+    QTest::qWait(200);
+    QCOMPARE(server.requestCount(), 1);
+    QCOMPARE(label.retryCount(), 0);
+    QVERIFY(!label.pixmap() || label.pixmap()->isNull());
+    QVERIFY(!QFile::exists(label.cachePath()));
+}
+
+void TestPaymentDetail::emptyAddressAsksNothing()
+{
+    TempAppFolder folder;
+    DownloadImageLabel label(QString(), 0, 24, nullptr);
+    QVERIFY(!label.pixmap() || label.pixmap()->isNull());
+    QCOMPARE(label.retryCount(), 0);
+}
+
+void TestPaymentDetail::cacheNamesNeverCollide()
+{
+    const QStringList urls{"http://a/x/icon.png", "http://b/y/icon.png", "http://a/x/", "http://a/x/..",
+                           "http://a/icon.png?v=2", "http://a/icon.png?v=3"};
+    QSet<QString> names;
+    for (const QString &url : urls) {
+        const QString name = DownloadImageLabel::cacheFileName(url);
+        QVERIFY2(QRegularExpression("^[0-9a-f]{40}\\.png$").match(name).hasMatch(), qPrintable(name));
+        names.insert(name);
+    }
+    QCOMPARE(names.size(), urls.size());
+}
+
+QTEST_MAIN(TestPaymentDetail)
+#include "tst_paymentdetail.moc"

@@ -1,0 +1,126 @@
+#include "ShopActions.h"
+#include "SimulatorRouter.h"
+#include "SimulatorTestData.h"
+
+#include "shop/PaymentManager.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QtTest>
+
+// The simulated shop catalogue, read back by the console's own catalogue.
+class TestShopActions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void productListsFitTheAccount();
+    void upgradeTargetsAndWindowCounts();
+    void payTypesWithoutAction();
+    void iconsArePictures();
+
+private:
+    SimulatorData m_data;
+    std::unique_ptr<SimulatorRouter> m_router;
+};
+
+namespace {
+const QString kShopBase = QStringLiteral("http://127.0.0.1:9");
+
+QByteArray productReply(SimulatorRouter &router, const QString &action, const QString &token = "demo-user-token")
+{
+    return router
+        .handle(SimulatorTestData::signedRequest("/v3/product.php", action, {}, true, token))
+        .body;
+}
+} // namespace
+
+void TestShopActions::init()
+{
+    QString error;
+    QVERIFY2(m_data.load(SimulatorTestData::demoData(), &error), qPrintable(error));
+    m_router = std::make_unique<SimulatorRouter>(&m_data, SimulatorTestData::kSecret);
+    registerShopActions(m_router.get(), &m_data, kShopBase);
+}
+
+void TestShopActions::productListsFitTheAccount()
+{
+    PaymentManager *shop = PaymentManager::getInstance();
+    shop->parseBuyNewList(productReply(*m_router, "buynew"));
+    const QList<ShopPackage> packages = shop->buyNewPackages();
+    QCOMPARE(packages.size(), m_data.moduleList().size());
+    const ShopPackage &first = packages.at(0);
+    QCOMPARE(first.modules.at(0).module, QString("std"));
+    QVERIFY(!first.cpu.isEmpty() && !first.disk.isEmpty());
+    QVERIFY(!first.supportApps.isEmpty());
+    QVERIFY(first.supportApps.at(0).icon.startsWith(kShopBase + "/sim/shop/"));
+    const QList<ShopOption> options = first.modules.at(0).options;
+    QCOMPARE(options.size(), 3);
+    QVERIFY(!options.at(0).enabled);
+    QVERIFY(options.at(1).enabled && options.at(2).enabled);
+    QVERIFY(!options.at(2).markText.isEmpty());
+    QCOMPARE(options.at(2).productId, QString("sim-std"));
+
+    shop->parseRenewList(productReply(*m_router, "renew"));
+    QCOMPARE(shop->renewPackages().size(), packages.size());
+    QVERIFY(shop->renewPackages().at(0).supportApps.isEmpty());
+
+    // A stale session gets the session code, and the console empties its list.
+    shop->parseBuyNewList(productReply(*m_router, "buynew", "stale"));
+    QVERIFY(shop->buyNewPackages().isEmpty());
+
+    // Relative package icons became addresses of the simulator.
+    QCOMPARE(m_data.moduleList().at(0).toObject().value("customized_icon").toString(),
+             kShopBase + "/sim/shop/std.png");
+}
+
+void TestShopActions::upgradeTargetsAndWindowCounts()
+{
+    PaymentManager *shop = PaymentManager::getInstance();
+    shop->parseUpgradeList(productReply(*m_router, "upgrade"));
+    QStringList targets;
+    for (const UpgradePackage &package : shop->upgradePackages())
+        targets += package.allowUpgrade;
+    QVERIFY(targets.contains("pro-1"));
+    QVERIFY(targets.contains("lite-0"));
+
+    shop->parseWindowCountList(productReply(*m_router, "maxconnect"));
+    QCOMPARE(shop->windowCountModules().size(), 1);
+    QCOMPARE(shop->windowCountModules().at(0).options.at(1).type, 10);
+}
+
+void TestShopActions::payTypesWithoutAction()
+{
+    SimulatorRequest request;
+    request.path = QStringLiteral("/v3/appauth.php");
+    request.form = SimulatorRouter::parseForm(
+        signRequestParams(QStringList{"channel=7c8b0000", "system=windows"}, SimulatorTestData::kSecret));
+    PaymentManager *shop = PaymentManager::getInstance();
+    shop->parsePaymentInfo(m_router->handle(request).body);
+    const QMap<QString, PayTypeInfo> types = shop->payTypes();
+    QCOMPARE(types.keys(), QStringList({"ali_pay", "h5_pay", "wx_pay"}));
+    QVERIFY(types["wx_pay"].disabled);
+    QVERIFY(types["ali_pay"].checked);
+
+    // A wrong signature is refused before the table.
+    request.form = SimulatorRouter::parseForm(signRequestParams(QStringList{"channel=1"}, QStringLiteral("other")));
+    QCOMPARE(SimulatorTestData::replyOf(m_router->handle(request)).value("rc").toInt(),
+             SimulatorRouter::kSignatureInvalid);
+}
+
+void TestShopActions::iconsArePictures()
+{
+    SimulatorRequest request;
+    request.method = "GET";
+    for (const QString &name : {"std", "game3"}) {
+        request.path = "/sim/shop/" + name + ".png";
+        const SimulatorReply reply = m_router->handle(request);
+        QCOMPARE(reply.contentType, QByteArray("image/png"));
+        QVERIFY(!QImage::fromData(reply.body).isNull());
+    }
+    request.path = "/sim/shop/unknown.png";
+    QCOMPARE(m_router->handle(request).status, 404);
+}
+
+QTEST_MAIN(TestShopActions)
+#include "tst_shopactions.moc"

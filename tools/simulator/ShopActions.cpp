@@ -1,0 +1,196 @@
+#include "ShopActions.h"
+
+#include "SimulatorRouter.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+const char *const kShopIconColours[] = {"#2c7be5", "#2cb45a", "#e58e2c", "#c0392b", "#8e44ad"};
+
+QByteArray shopIcon(const QColor &colour)
+{
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(4, 4, 56, 56, 12, 12);
+        painter.setBrush(QColor(255, 255, 255, 200));
+        painter.drawEllipse(20, 20, 24, 24);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QJsonObject shopOption(const QString &name, const QString &price, const QString &duration)
+{
+    return QJsonObject{{"name", name}, {"price", price}, {"duration", duration}, {"description", ""},
+                       {"mark_text", ""}, {"mark_text_color", ""}, {"mark_bg_color", ""}, {"enable", "1"}};
+}
+
+// Three durations; the year carries a discount badge, the week is sold out.
+QJsonArray shopOptions(int base)
+{
+    QJsonObject week = shopOption(QStringLiteral("7 days"), QString::number(base / 4.0, 'f', 2), "7");
+    week.insert("enable", "0");
+    week.insert("mark_text", QStringLiteral("Sold out"));
+    week.insert("mark_bg_color", QStringLiteral("999999"));
+    week.insert("mark_text_color", QStringLiteral("FFFFFF"));
+    QJsonObject year = shopOption(QStringLiteral("365 days"), QString::number(base * 10.0, 'f', 2), "365");
+    year.insert("mark_text", QStringLiteral("-17%"));
+    year.insert("mark_bg_color", QStringLiteral("FF5E00"));
+    year.insert("mark_text_color", QStringLiteral("FFFFFF"));
+    return QJsonArray{week, shopOption(QStringLiteral("30 days"), QString::number(base, 'f', 2), "30"), year};
+}
+
+QString specificationOf(const QString &module)
+{
+    const bool pro = module == QLatin1String("pro");
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"GVER", "Android 10"},
+                                                        {"CPU", pro ? "8 cores" : "4 cores"},
+                                                        {"RAM", pro ? "8 GB" : "4 GB"},
+                                                        {"DISK", pro ? "128 GB" : "64 GB"}})
+                                 .toJson(QJsonDocument::Compact));
+}
+
+QJsonArray productPackages(const QJsonArray &modules, const QString &baseUrl, bool withApps)
+{
+    QJsonArray packages;
+    int index = 0;
+    for (const QJsonValue &value : modules) {
+        const QJsonObject module = value.toObject();
+        const QString code = module.value("module").toString();
+        QJsonObject package{{"package_type", module.value("package_type")},
+                            {"package_name", module.value("package_name")},
+                            {"image_url", QStringLiteral("%1/sim/shop/%2.png").arg(baseUrl, code)},
+                            {"description", QStringLiteral("A simulated %1 phone").arg(code)},
+                            {"specification", specificationOf(code)},
+                            {"module_list",
+                             QJsonArray{QJsonObject{{"module", code},
+                                                    {"module_name", module.value("module_name")},
+                                                    {"feature", module.value("feature")},
+                                                    {"notice", ""},
+                                                    {"productid", QStringLiteral("sim-%1").arg(code)},
+                                                    {"option", shopOptions(20 + 10 * index)}}}}};
+        if (withApps) {
+            QJsonArray apps;
+            for (int game = 0; game < 1 + index % 4; ++game)
+                apps.append(QJsonObject{{"name", QStringLiteral("Game %1").arg(game + 1)},
+                                        {"icon", QStringLiteral("%1/sim/shop/game%2.png").arg(baseUrl).arg(game)}});
+            package.insert("support_app", apps);
+        }
+        packages.append(package);
+        ++index;
+    }
+    return packages;
+}
+
+QJsonObject upgradeList(const QJsonArray &modules)
+{
+    QJsonArray packages;
+    for (const QJsonValue &value : modules) {
+        const QJsonObject module = value.toObject();
+        const QString code = module.value("module").toString();
+        packages.append(QJsonObject{{"package_type", module.value("package_type")},
+                                    {"package_name", module.value("package_name")},
+                                    {"description", QStringLiteral("Upgrade of the %1 phone").arg(code)},
+                                    {"specification", specificationOf(code)},
+                                    {"productid", QStringLiteral("sim-up-%1").arg(code)},
+                                    {"feature", module.value("feature")},
+                                    {"allow_upgrade", module.value("allow_upgrade")}});
+    }
+    return QJsonObject{{"package", packages}};
+}
+
+QJsonArray windowCountList()
+{
+    QJsonArray options;
+    for (int count : {5, 10, 20}) {
+        QJsonObject option = shopOption(QStringLiteral("+%1 windows").arg(count), QString::number(count * 2), "30");
+        option.insert("type", QString::number(count));
+        options.append(option);
+    }
+    return QJsonArray{QJsonObject{{"module", "window"},
+                                  {"module_tag", "WIN"},
+                                  {"module_name", "Phone windows"},
+                                  {"description", "Phone windows open at once"},
+                                  {"productid", "sim-window"},
+                                  {"option", options}}};
+}
+
+QJsonObject payTypeTable()
+{
+    return QJsonObject{
+        {"paytype",
+         QJsonObject{{"wx_pay", QJsonObject{{"appid", "wx00112233445566aa"}, {"trade_type", "NATIVE"},
+                                            {"checked", false}, {"disabled", true}}},
+                     {"ali_pay", QJsonObject{{"appid", "2021000000000001"}, {"trade_type", "FACE_TO_FACE_PAYMENT"},
+                                             {"checked", true}, {"disabled", false}}},
+                     {"h5_pay", QJsonObject{{"appid", "h5-sim"}, {"trade_type", "MWEB"}, {"checked", false},
+                                            {"disabled", false}}}}}};
+}
+} // namespace
+
+void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QString &baseUrl)
+{
+    QJsonArray modules = data->moduleList();
+    for (int i = 0; i < modules.size(); ++i) {
+        QJsonObject module = modules.at(i).toObject();
+        const QString icon = module.value("customized_icon").toString();
+        if (icon.startsWith(QLatin1Char('/'))) {
+            module.insert("customized_icon", baseUrl + icon);
+            modules.replace(i, module);
+        }
+    }
+    data->setModuleList(modules);
+
+    auto catalogue = [baseUrl](const QString &action) {
+        return [baseUrl, action](SimulatorData &data, const SimulatorRequest &) {
+            QJsonValue list;
+            if (action == QLatin1String("buynew"))
+                list = productPackages(data.moduleList(), baseUrl, true);
+            else if (action == QLatin1String("renew"))
+                list = productPackages(data.moduleList(), baseUrl, false);
+            else if (action == QLatin1String("maxconnect"))
+                list = windowCountList();
+            else
+                list = upgradeList(data.moduleList());
+            return QJsonObject{{"rc", 0}, {"data", list}};
+        };
+    };
+    for (const char *action : {"buynew", "renew", "maxconnect", "upgrade"})
+        router->addAction(QStringLiteral("/product.php"), QString::fromLatin1(action),
+                          SimulatorRouter::withSession(catalogue(QString::fromLatin1(action))));
+    // The pay types are not tied to an account: no session needed.
+    router->addAction(QStringLiteral("/appauth.php"), QString(), [](SimulatorData &, const SimulatorRequest &) {
+        return QJsonObject{{"rc", 0}, {"data", payTypeTable()}};
+    });
+
+    auto icons = std::make_shared<QHash<QString, QByteArray>>();
+    int colour = 0;
+    for (const QString &name : {QStringLiteral("std"), QStringLiteral("pro"), QStringLiteral("lite"),
+                                QStringLiteral("game0"), QStringLiteral("game1"), QStringLiteral("game2"),
+                                QStringLiteral("game3")})
+        icons->insert(name, shopIcon(QColor(kShopIconColours[colour++ % 5])));
+    router->addPage(QStringLiteral("/sim/shop/([a-z0-9]+)\\.png"),
+                    [icons](SimulatorData &, const SimulatorRequest &, const QRegularExpressionMatch &match) {
+                        const auto icon = icons->constFind(match.captured(1));
+                        if (icon == icons->constEnd())
+                            return SimulatorReply::notFound();
+                        SimulatorReply reply;
+                        reply.body = *icon;
+                        reply.contentType = "image/png";
+                        return reply;
+                    });
+}
