@@ -284,7 +284,8 @@ bool ScriptFilesManager::removeScriptFile(RecordData &record)
         runHere([this, name, answer] {
             qDebug().noquote() << "removeScriptResult: " + QString::fromUtf8(answer);
             m_removedNames.insert(name);
-            loadFilesInfo(false);
+            // Later: the list refresh rebuilds the row that asked for the delete.
+            QMetaObject::invokeMethod(this, [this] { loadFilesInfo(false); }, Qt::QueuedConnection);
         });
     });
     if (!asked)
