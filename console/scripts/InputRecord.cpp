@@ -13,6 +13,9 @@
 
 namespace {
 
+// How long one slice of queued sends and replies may hold the thread.
+constexpr qint64 kSliceNsecs = 4000000;
+
 QString replyText(const QByteArray &reply)
 {
     const int nul = reply.indexOf('\0');
@@ -50,19 +53,45 @@ InputRecord::Target InputRecord::targetOf(const ItemInfo *item)
     return Target{item->guestuuid, item->getIp(), item->getPort()};
 }
 
+void InputRecord::schedule(std::function<void()> work)
+{
+    m_work.enqueue(std::move(work));
+    if (m_drainPending)
+        return;
+    m_drainPending = true;
+    QMetaObject::invokeMethod(this, &InputRecord::drain, Qt::QueuedConnection);
+}
+
+void InputRecord::drain()
+{
+    m_drainPending = false;
+    m_slice.start();
+    while (!m_work.isEmpty() && m_slice.nsecsElapsed() < kSliceNsecs) {
+        const std::function<void()> work = m_work.dequeue();
+        work();
+    }
+    if (!m_work.isEmpty() && !m_drainPending) {
+        m_drainPending = true;
+        // A timer lets input and painting in between the slices.
+        QTimer::singleShot(0, this, &InputRecord::drain);
+    }
+}
+
 void InputRecord::send(const Target &target, const QByteArray &line, Reply reply)
 {
     QPointer<InputRecord> self(this);
-    m_sender(target, line, [self, reply](const QByteArray &text) {
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, reply, text] {
-                if (self)
-                    reply(text);
-            },
-            Qt::QueuedConnection);
+    schedule([self, target, line, reply] {
+        self->m_sender(target, line, [self, reply](const QByteArray &text) {
+            if (!self)
+                return;
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, reply, text] {
+                    if (self)
+                        self->schedule([reply, text] { reply(text); });
+                },
+                Qt::QueuedConnection);
+        });
     });
 }
 

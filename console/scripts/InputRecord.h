@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QQueue>
 #include <QString>
 
 #include <functional>
@@ -16,7 +18,9 @@ class ItemInfo;
 // them, the console only sends each one "stop_script", then asks
 // "query_running_script" until the phone is free (at most eleven times), then
 // sends "run_script". Every reply is handed to this object's thread, so the
-// counters are only touched there; nothing waits on the GUI thread.
+// counters are only touched there; sends and replies are worked off there in
+// slices of a few milliseconds, so a start on thousands of phones never
+// holds the GUI thread for long.
 class InputRecord : public QObject
 {
     Q_OBJECT
@@ -64,8 +68,14 @@ private:
     // The reply runs on this object's thread, and not at all once it is gone.
     void send(const Target &target, const QByteArray &line, Reply reply);
     static void postStatusCheck(const QString &uuid);
+    // Runs work in a later slice on this object's thread.
+    void schedule(std::function<void()> work);
+    void drain();
 
     Sender m_sender;
     int m_retryDelayMs = kRetryDelayMs;
     QMap<QString, int> m_retryCounts;
+    QQueue<std::function<void()>> m_work;
+    bool m_drainPending = false;
+    QElapsedTimer m_slice;
 };

@@ -281,11 +281,13 @@ void TestBatchScriptRun::nothingSentWithoutSelectionOrWithAnUnplayableName()
     QVERIFY(m_runner->startPlay(script("a.mir"), 5));
     m_runner->stopPlay(QString());
     m_runner->stopPlay(QStringLiteral("a.mir"));
+    QTest::qWait(20);
     QVERIFY(m_phones->sent().isEmpty());
 
     m_selected.push_back(makePhone("p1"));
     for (const QString &name : QStringList{"a;reboot.mir", "../x.mir", "-x.mir", QString(300, QLatin1Char('a')) + ".mir"})
         QVERIFY2(!m_runner->startPlay(script(name), 5), qPrintable(name));
+    QTest::qWait(20);
     QVERIFY(m_phones->sent().isEmpty());
 }
 
@@ -293,7 +295,7 @@ void TestBatchScriptRun::lateReplyAfterTheRunnerIsGoneDoesNothing()
 {
     m_selected.push_back(makePhone("p1"));
     QVERIFY(m_runner->startPlay(script("a.mir"), 5));
-    QCOMPARE(m_phones->sent().size(), 1);
+    QTRY_COMPARE(m_phones->sent().size(), 1);
     const InputRecord::Reply reply = m_phones->sent().first().reply;
     m_runner.reset();
     reply("ok\n");
