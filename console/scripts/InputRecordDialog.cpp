@@ -129,6 +129,8 @@ void InputRecordDialog::buildWindow()
     m_scriptList->setMinimumHeight(scaledPixels(235));
     m_scriptList->view()->setObjectName(QStringLiteral("inputrecord_list"));
     m_scriptList->view()->setSelectionMode(QAbstractItemView::NoSelection);
+    // Newest first.
+    m_scriptList->setInitialSort(2, Qt::DescendingOrder);
 
     m_importButton = managerButton(tr("Btn_Import"), "normalButton");
     m_importButton->setFixedSize(scaledPixels(85), scaledPixels(30));
