@@ -241,7 +241,8 @@ void InputRecordDialog::onImportFinished()
     m_importButton->setEnabled(true);
     const QStringList failed = m_import->failed();
     if (failed.isEmpty()) {
-        showMessage(QString(), tr("Tips_ImportScriptSuccessfully"), RodeMsgBox::Information);
+        // Told once every upload has ended, unlike the phone window's import.
+        showMessage(QString(), tr("Tips_ImportScriptFinished"), RodeMsgBox::Information);
     } else {
         showMessage(tr("Title_Error"),
                     tr("Tips_FailedToImportScript") + QStringLiteral("<br>") + ScriptNames::messageLines(failed),

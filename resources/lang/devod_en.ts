@@ -4384,6 +4384,10 @@ BrandB::Model2::Build.7</translation>
         <translation>Stop scripts</translation>
     </message>
     <message>
+        <source>Tips_ImportScriptFinished</source>
+        <translation>The scripts were imported.</translation>
+    </message>
+    <message>
         <source>Tips_SomeDeviceNotSupportThisFunction</source>
         <translation>Some selected phones cannot run scripts. Send the script to all selected phones anyway?</translation>
     </message>

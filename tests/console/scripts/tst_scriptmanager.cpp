@@ -282,7 +282,7 @@ void TestScriptManager::importRefusesNamesAndReportsWhenTransfersEnd()
     m_window->importButton()->click();
     m_storage->endUpload(2, TransferStatus::Done, "ok");
     QTRY_COMPARE(m_shown.size(), 2);
-    QCOMPARE(m_shown.last().text, InputRecordDialog::tr("Tips_ImportScriptSuccessfully"));
+    QCOMPARE(m_shown.last().text, InputRecordDialog::tr("Tips_ImportScriptFinished"));
 }
 
 void TestScriptManager::importTimesOutNamingTheFileThatNeverEnded()
