@@ -12,8 +12,8 @@
 #include "scripts/ScriptFilesManager.h"
 #include "scripts/ScriptImport.h"
 #include "scripts/ScriptNames.h"
+#include "scripts/ScriptWindowParts.h"
 #include "util/DisplayScale.h"
-#include "widgets/ButtonHoverWatcher.h"
 #include "widgets/RodeMsgBox.h"
 
 #include <QCloseEvent>
@@ -29,20 +29,6 @@ namespace {
 
 const char kRunScriptService[] = "RUN_CUSTOMSCRIPT";
 constexpr int kScriptFeature = 0x80;
-
-QPushButton *managerButton(const QString &text, const char *objectName)
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(QLatin1String(objectName));
-    return button;
-}
-
-void managerPictures(QPushButton *button, const char *picture, const char *disabled)
-{
-    const QString normal = adjusteResourcePath(QLatin1String(picture));
-    ButtonHoverWatcher::get()->registerIcon(button, normal, normal, normal,
-                                            adjusteResourcePath(QLatin1String(disabled)));
-}
 
 // Text width plus 50, height 29.
 void fitToText(QPushButton *button)
@@ -107,13 +93,13 @@ void InputRecordDialog::buildWindow()
 {
     setFixedSize(scaledPixels(590), scaledPixels(460));
 
-    m_stopAllButton = managerButton(tr("Btn_StopScript"), "normalButton");
+    m_stopAllButton = ScriptWindowParts::button(tr("Btn_StopScript"), "normalButton");
     fitToText(m_stopAllButton);
-    managerPictures(m_stopAllButton, ":/btn_shut.png", ":/btn_shut_disabled.png");
-    m_combineButton = managerButton(tr("Tips_CombineScript"), "normalButton");
+    ScriptWindowParts::pictures(m_stopAllButton, ":/btn_shut.png", ":/btn_shut_disabled.png");
+    m_combineButton = ScriptWindowParts::button(tr("Tips_CombineScript"), "normalButton");
     m_combineButton->setToolTip(tr("Tips_CombineScript"));
     fitToText(m_combineButton);
-    managerPictures(m_combineButton, ":/combine_script.png", ":/combine_script_disabled.png");
+    ScriptWindowParts::pictures(m_combineButton, ":/combine_script.png", ":/combine_script_disabled.png");
 
     auto *topBar = new QWidget;
     topBar->setFixedHeight(scaledPixels(60));
@@ -132,9 +118,9 @@ void InputRecordDialog::buildWindow()
     // Newest first.
     m_scriptList->setInitialSort(2, Qt::DescendingOrder);
 
-    m_importButton = managerButton(tr("Btn_Import"), "normalButton");
+    m_importButton = ScriptWindowParts::button(tr("Btn_Import"), "normalButton");
     m_importButton->setFixedSize(scaledPixels(85), scaledPixels(30));
-    m_exportButton = managerButton(tr("Btn_Export"), "greenButton");
+    m_exportButton = ScriptWindowParts::button(tr("Btn_Export"), "greenButton");
     m_exportButton->setFixedSize(scaledPixels(85), scaledPixels(30));
     auto *bottomBar = new QWidget;
     bottomBar->setFixedHeight(scaledPixels(65));
@@ -205,22 +191,12 @@ void InputRecordDialog::onPlayRepeatClicked(RecordData &data)
 
 void InputRecordDialog::onRemoveItem(RecordData data)
 {
-    m_scriptList->removeItem(data);
-    for (int i = 0; i < m_recordList.size(); ++i) {
-        if (m_recordList.at(i).name == data.name) {
-            m_recordList.removeAt(i);
-            break;
-        }
-    }
+    ScriptWindowParts::remove(m_scriptList, &m_recordList, data);
 }
 
 void InputRecordDialog::onUpdateScriptList()
 {
-    m_scriptList->clear();
-    m_recordList = ScriptFilesManager::getInstance()->scripts();
-    for (const RecordData &record : qAsConst(m_recordList))
-        m_scriptList->addItem(record, true);
-    m_scriptList->updateSort();
+    ScriptWindowParts::refill(m_scriptList, &m_recordList);
 }
 
 void InputRecordDialog::onImportButtonClicked()
