@@ -16,7 +16,7 @@ namespace {
 // How long one slice of queued sends and replies may hold the thread.
 constexpr qint64 kSliceNsecs = 4000000;
 
-QString replyText(const QByteArray &reply)
+QString scriptReplyText(const QByteArray &reply)
 {
     const int nul = reply.indexOf('\0');
     // The agent ends its answer with a line feed.
@@ -131,7 +131,7 @@ void InputRecord::queryBeforeRun(ItemInfo *item, std::function<void()> run)
 void InputRecord::queryBeforeRun(const Target &target, std::function<void()> run)
 {
     send(target, ScriptCommands::queryRunningScript(), [this, target, run](const QByteArray &reply) {
-        if (replyText(reply).isEmpty()) {
+        if (scriptReplyText(reply).isEmpty()) {
             run();
             return;
         }
@@ -162,7 +162,7 @@ void InputRecord::stopPlay(QString name)
             continue;
         }
         send(target, ScriptCommands::queryRunningScript(), [this, target, name](const QByteArray &reply) {
-            if (replyText(reply) != name)
+            if (scriptReplyText(reply) != name)
                 return;
             // A phone that left the model meanwhile is left alone.
             if (!PhoneManager::getInstance()->findItem(target.uuid))

@@ -34,7 +34,7 @@ struct Shown
     bool withCancel = false;
 };
 
-std::unique_ptr<ItemInfo> makePhone(const QString &uuid, int feature, const QString &module)
+std::unique_ptr<ItemInfo> scriptPhone(const QString &uuid, int feature, const QString &module)
 {
     auto phone = std::make_unique<ItemInfo>();
     phone->guestuuid = uuid;
@@ -161,7 +161,7 @@ void TestScriptManager::unsupportedPhones()
     QFETCH(int, feature);
     QFETCH(QString, module);
     QFETCH(int, count);
-    auto phone = makePhone("p", feature, module);
+    auto phone = scriptPhone("p", feature, module);
     QCOMPARE(InputRecordDialog::unsupportedCount({phone.get()}), count);
 }
 
@@ -170,9 +170,9 @@ void TestScriptManager::playWarnsOnceAndHotKeysPlayLikeTheButton()
     loadList("a.mir###1###1\n");
     InputRecordItemWidget *row = m_window->scriptList()->findItemWidget("a.mir");
     QVERIFY(row);
-    m_selected.push_back(makePhone("ok", 0xc7, "std"));
-    m_selected.push_back(makePhone("old", 0x47, "std"));
-    m_selected.push_back(makePhone("lite", 0xc7, "lite"));
+    m_selected.push_back(scriptPhone("ok", 0xc7, "std"));
+    m_selected.push_back(scriptPhone("old", 0x47, "std"));
+    m_selected.push_back(scriptPhone("lite", 0xc7, "lite"));
 
     m_answerOk = false;
     row->playButton()->click();
@@ -222,7 +222,7 @@ void TestScriptManager::rowStopAndStopAll()
     QCoreApplication::processEvents();
     QVERIFY(m_sent.isEmpty());
 
-    m_selected.push_back(makePhone("p1", 0xc7, "std"));
+    m_selected.push_back(scriptPhone("p1", 0xc7, "std"));
     m_window->stopAllButton()->click();
     QTRY_COMPARE(m_sent.size(), 1);
     QCOMPARE(m_sent.first().second, QByteArray("stop_script"));
