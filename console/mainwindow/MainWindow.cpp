@@ -32,6 +32,7 @@
 #include "phone_model/UserManager.h"
 #include "phone_page/DuvurAvoriveWidget.h"
 #include "platform/ForegroundWindow.h"
+#include "scripts/ConsoleScriptStorage.h"
 #include "scripts/ScriptFilesManager.h"
 #include "settings/SettingsDialog.h"
 #include "shell/ConsoleGlobals.h"
@@ -87,6 +88,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <memory>
 
 namespace {
 // How long after the last message download a return to the console asks again.
@@ -409,8 +411,10 @@ void MainWindow::initConnections()
     connect(MsgBoxData::getInstance(), &MsgBoxData::emitMsgDataDownloaded, this, &MainWindow::onMsgDataDownloaded);
     connect(&m_startupTimer, &QTimer::timeout, this, &MainWindow::onStartupTimer);
     connect(qApp, &QCoreApplication::aboutToQuit, &m_startupTimer, &QTimer::stop);
-    connect(ScriptFilesManager::getInstance(), &ScriptFilesManager::sig_loadScriptFileFinished,
-            ScriptFilesManager::getInstance(), &ScriptFilesManager::updateShortcuts);
+    ScriptFilesManager *scripts = ScriptFilesManager::getInstance();
+    scripts->setStorage(std::make_shared<ConsoleScriptStorage>());
+    scripts->setShortcutParent(this);
+    connect(scripts, &ScriptFilesManager::sig_loadScriptFileFinished, scripts, &ScriptFilesManager::updateShortcuts);
     connect(ShortCutsManager::_instance, &ShortCutsManager::updateShortCutKey, link,
             &ClientManager::pushUpdateShortcut);
     connect(m_settingsDialog, &SettingsDialog::sigRestart, this, &MainWindow::onRestart);
@@ -813,6 +817,7 @@ void MainWindow::onLoginDataReady()
     m_multiLoginSwitch->setChecked(user->multilogin);
     m_cloudFilesLoaded = getStoragePhone() != nullptr;
     FileManager::getInstance()->reloadFileInfo();
+    ScriptFilesManager::getInstance()->loadFilesInfo(false);
     MessageCenter::defaultCenter()->postModuleMessage("USER_LOGIN", nullptr);
     MessageCenter::defaultCenter()->postModuleMessage("UPDATE_DATA", nullptr);
 }
@@ -851,6 +856,7 @@ void MainWindow::onbtnClickLogout()
     MsgBoxData::getInstance()->clear();
     FileManager::getInstance()->clearFileInfo();
     PaymentManager::getInstance()->clear();
+    ScriptFilesManager::getInstance()->clearScripts();
     m_cloudFilesLoaded = false;
     if (m_msgBoxDialog)
         m_msgBoxDialog->hide();

@@ -8,6 +8,7 @@
 #include "phone_model/FileManager.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
+#include "scripts/ScriptFilesManager.h"
 #include "shell/ConsoleUtils.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ void MainWindow::initCloudFiles()
             return;
         m_cloudFilesLoaded = true;
         FileManager::getInstance()->reloadFileInfo();
+        ScriptFilesManager::getInstance()->loadFilesInfo(false);
     });
     // A notice played after the download is a new unread message.
     connect(MsgBoxData::getInstance(), &MsgBoxData::localMessagesChanged, this,

@@ -19,6 +19,7 @@
 #include "preview/PreviewWidget.h"
 #include "scripts/InputRecord.h"
 #include "scripts/InputRecordDialog.h"
+#include "scripts/ScriptFilesManager.h"
 #include "shell/ConsoleMainWindow.h"
 #include "util/DisplayScale.h"
 #include "util/UiHelpers.h"
@@ -603,7 +604,10 @@ void DuvurAvoriveWidget::msgPlayPrep()
 
 void DuvurAvoriveWidget::onactionClickBatchRunScript()
 {
-    m_scriptWindow->reloadAndShow();
+    ScriptFilesManager::getInstance()->loadFilesInfo(false);
+    m_scriptWindow->showNormal();
+    m_scriptWindow->raise();
+    m_scriptWindow->activateWindow();
 }
 
 void DuvurAvoriveWidget::onLogin(QVariant *)

@@ -11,10 +11,10 @@
 #include "scripts/ScriptExportDialog.h"
 #include "scripts/ScriptFilesManager.h"
 #include "scripts/ScriptNames.h"
+#include "scripts/ScriptWindowParts.h"
 #include "shortcuts/ShortCutEdit.h"
 #include "shortcuts/ShortCutsManager.h"
 #include "util/DisplayScale.h"
-#include "widgets/ButtonHoverWatcher.h"
 #include "widgets/RodeMsgBox.h"
 
 #include <QCheckBox>
@@ -35,20 +35,6 @@ namespace {
 
 const char kRunScriptService[] = "RUN_CUSTOMSCRIPT";
 const char kNotComplete[] = "Not receive complete result";
-
-QPushButton *recorderButton(const QString &text, const char *objectName)
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(QLatin1String(objectName));
-    return button;
-}
-
-void recorderPictures(QPushButton *button, const char *picture, const char *disabled)
-{
-    const QString normal = adjusteResourcePath(QLatin1String(picture));
-    ButtonHoverWatcher::get()->registerIcon(button, normal, normal, normal,
-                                            adjusteResourcePath(QLatin1String(disabled)));
-}
 
 QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &filter)
 {
@@ -123,19 +109,19 @@ void InputRecordDialog::buildWindow()
     m_settingButton->setFixedSize(scaledPixels(31), scaledPixels(31));
     insertItemAfterItem(m_settingButton, nullptr);
 
-    m_startButton = recorderButton(tr("Btn_StartRecord"), "normalButton");
+    m_startButton = ScriptWindowParts::button(tr("Btn_StartRecord"), "normalButton");
     m_startButton->setToolTip(tr("ToolTip_StartRecordOperationScript"));
-    m_pauseButton = recorderButton(tr("Btn_PauseRecord"), "normalButton");
+    m_pauseButton = ScriptWindowParts::button(tr("Btn_PauseRecord"), "normalButton");
     m_pauseButton->setToolTip(tr("ToolTip_PauseRecordOperationScript"));
     m_pauseButton->setEnabled(false);
     m_pauseButton->hide();
-    m_stopButton = recorderButton(tr("Btn_StopRecord"), "normalButton");
+    m_stopButton = ScriptWindowParts::button(tr("Btn_StopRecord"), "normalButton");
     m_stopButton->setToolTip(tr("ToolTip_StopRecordOperationScript"));
     m_stopButton->hide();
     m_tipLabel = new QLabel;
     m_tipLabel->setObjectName(QStringLiteral("recordTip"));
     m_tipLabel->setFixedHeight(scaledPixels(29));
-    m_combineButton = recorderButton(tr("Tips_CombineScript"), "normalButton");
+    m_combineButton = ScriptWindowParts::button(tr("Tips_CombineScript"), "normalButton");
     m_combineButton->setToolTip(tr("Tips_CombineScript"));
 
     // One width for the three record buttons: the widest text, polished.
@@ -152,10 +138,10 @@ void InputRecordDialog::buildWindow()
     m_combineButton->setFixedSize(QFontMetrics(m_combineButton->font()).boundingRect(m_combineButton->text()).width()
                                       + scaledPixels(50),
                                   scaledPixels(29));
-    recorderPictures(m_startButton, ":/btn_start.png", ":/btn_start_disabled.png");
-    recorderPictures(m_pauseButton, ":/btn_pause.png", ":/btn_pause_disabled.png");
-    recorderPictures(m_stopButton, ":/btn_shut.png", ":/btn_shut_disabled.png");
-    recorderPictures(m_combineButton, ":/combine_script.png", ":/combine_script_disabled.png");
+    ScriptWindowParts::pictures(m_startButton, ":/btn_start.png", ":/btn_start_disabled.png");
+    ScriptWindowParts::pictures(m_pauseButton, ":/btn_pause.png", ":/btn_pause_disabled.png");
+    ScriptWindowParts::pictures(m_stopButton, ":/btn_shut.png", ":/btn_shut_disabled.png");
+    ScriptWindowParts::pictures(m_combineButton, ":/combine_script.png", ":/combine_script_disabled.png");
 
     auto *topRow = new QWidget;
     topRow->setFixedHeight(scaledPixels(60));
@@ -175,9 +161,9 @@ void InputRecordDialog::buildWindow()
     m_scriptList->setMinimumHeight(scaledPixels(235));
 
     m_miniModeBox = new QCheckBox(tr("Action_RuntimeMinimal"));
-    m_importButton = recorderButton(tr("Btn_Import"), "normalButton");
+    m_importButton = ScriptWindowParts::button(tr("Btn_Import"), "normalButton");
     m_importButton->setFixedSize(scaledPixels(85), scaledPixels(30));
-    m_exportButton = recorderButton(tr("Btn_Export"), "greenButton");
+    m_exportButton = ScriptWindowParts::button(tr("Btn_Export"), "greenButton");
     m_exportButton->setFixedSize(scaledPixels(85), scaledPixels(30));
     m_bottomRow = new QWidget;
     m_bottomRow->setFixedHeight(scaledPixels(65));
@@ -232,9 +218,9 @@ void InputRecordDialog::buildHotKeySheet()
         grid->addWidget(*row.edit, r, 1);
         ++r;
     }
-    m_okButton = recorderButton(tr("Btn_OK"), "greenButton");
+    m_okButton = ScriptWindowParts::button(tr("Btn_OK"), "greenButton");
     m_okButton->setFixedSize(scaledPixels(96), scaledPixels(30));
-    m_cancelButton = recorderButton(tr("Btn_Cancel"), "normalButton");
+    m_cancelButton = ScriptWindowParts::button(tr("Btn_Cancel"), "normalButton");
     m_cancelButton->setFixedSize(scaledPixels(96), scaledPixels(30));
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -503,22 +489,12 @@ void InputRecordDialog::onRunningScriptQueried(const QString &name)
 
 void InputRecordDialog::onUpdateScriptList()
 {
-    m_scriptList->clear();
-    m_recordList = ScriptFilesManager::getInstance()->scripts();
-    for (const RecordData &record : qAsConst(m_recordList))
-        m_scriptList->addItem(record, true);
-    m_scriptList->updateSort();
+    ScriptWindowParts::refill(m_scriptList, &m_recordList);
 }
 
 void InputRecordDialog::onRemoveItem(RecordData data)
 {
-    m_scriptList->removeItem(data);
-    for (int i = 0; i < m_recordList.size(); ++i) {
-        if (m_recordList.at(i).name == data.name) {
-            m_recordList.removeAt(i);
-            break;
-        }
-    }
+    ScriptWindowParts::remove(m_scriptList, &m_recordList, data);
 }
 
 QVariant InputRecordDialog::runScriptByName(QVariant *arg)

@@ -4573,4 +4573,30 @@ BrandB::Model2::Build.7</translation>
         <translation>Maintenance</translation>
     </message>
 </context>
+<context>
+    <name>InputRecordDialog</name>
+    <message>
+        <source>Title_ScriptManager</source>
+        <translation>Script manager</translation>
+    </message>
+    <message>
+        <source>Btn_StopScript</source>
+        <translation>Stop scripts</translation>
+    </message>
+    <message>
+        <source>Tips_ImportScriptFinished</source>
+        <translation>The scripts were imported.</translation>
+    </message>
+    <message>
+        <source>Tips_SomeDeviceNotSupportThisFunction</source>
+        <translation>Some selected phones cannot run scripts. Send the script to all selected phones anyway?</translation>
+    </message>
+</context>
+<context>
+    <name>InputRecordItemWidget</name>
+    <message>
+        <source>ToolTip_Stop</source>
+        <translation>Stop this script on the selected phones</translation>
+    </message>
+</context>
 </TS>

@@ -66,6 +66,15 @@ InputRecordItemWidget::InputRecordItemWidget(const RecordData &data, QWidget *wi
     m_playButton->setFixedSize(scaledPixels(97), scaledPixels(24));
     m_playButton->setToolTip(tr("ToolTip_Execute"));
     placeCentred(m_playButton, 395);
+    if (ScriptRowHost *rowHost = host(); rowHost && rowHost->rowsHaveStopButton()) {
+        placeCentred(m_playButton, 361);
+        m_stopButton = new QPushButton(this);
+        m_stopButton->setObjectName(QStringLiteral("recordItemStopBtn"));
+        m_stopButton->setFixedSize(scaledPixels(32), scaledPixels(24));
+        m_stopButton->setToolTip(tr("ToolTip_Stop"));
+        placeCentred(m_stopButton, 460);
+        connect(m_stopButton, &QPushButton::clicked, this, &InputRecordItemWidget::onStopBtnClicked);
+    }
 
     m_deleteButton = new QPushButton(this);
     m_deleteButton->setObjectName(QStringLiteral("recordItemRemoveBtn"));
@@ -262,6 +271,12 @@ void InputRecordItemWidget::onRemoveBtnClicked()
     RecordData record = m_record;
     if (ScriptFilesManager::getInstance()->removeScriptFile(record))
         emit itemRemoved(record);
+}
+
+void InputRecordItemWidget::onStopBtnClicked()
+{
+    if (ScriptRowHost *window = host())
+        window->stopScriptFromRow(this);
 }
 
 void InputRecordItemWidget::onSettingBtnClicked()

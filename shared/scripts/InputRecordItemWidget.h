@@ -38,6 +38,8 @@ public:
     QPushButton *playButton() const { return m_playButton; }
     QPushButton *settingButton() const { return m_settingButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
+    // Null unless the window's rows have one.
+    QPushButton *stopButton() const { return m_stopButton; }
     bool isHovered() const { return m_hovered; }
 
 signals:
@@ -51,6 +53,7 @@ public slots:
     void onEditBtnClicked();
     void onReplayBtnClicked();
     void onRemoveBtnClicked();
+    void onStopBtnClicked();
     void onEditFinished();
     void onSettingBtnClicked();
     void onSettingClosed();
@@ -74,6 +77,7 @@ private:
     QPushButton *m_playButton = nullptr;
     QPushButton *m_settingButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
     QLabel *m_startupMark = nullptr;
     bool m_hovered = false;
     bool m_finishingEdit = false;

@@ -154,6 +154,15 @@ void InputRecordListView::sortByColumn(int column)
         m_proxy->sort(column, column == 1 ? m_nameOrder : m_timeOrder);
 }
 
+void InputRecordListView::setInitialSort(int column, Qt::SortOrder order)
+{
+    if (column != 1 && column != 2)
+        return;
+    (column == 1 ? m_nameOrder : m_timeOrder) = order;
+    m_sortColumn = column;
+    updateSort();
+}
+
 void InputRecordListView::updateSort()
 {
     if (m_sortColumn == 1 || m_sortColumn == 2) {

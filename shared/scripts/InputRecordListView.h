@@ -39,6 +39,8 @@ public slots:
     void stopItem(const RecordData &itemData);
     void onItemDataChanged(RecordData &itemData);
     void sortByColumn(int column);
+    // The column (1 name, 2 creation time) and order the list starts with.
+    void setInitialSort(int column, Qt::SortOrder order);
     void updateSort();
 
 public:

@@ -123,6 +123,18 @@ void ScriptFilesManager::onListAnswer(bool updateRunningStatus, const QByteArray
     m_scripts = parseScriptList(textUpToNul(answer), settingsPath());
     std::sort(m_scripts.begin(), m_scripts.end(),
               [](const RecordData &a, const RecordData &b) { return a.name < b.name; });
+    if (!m_removedNames.isEmpty()) {
+        // A delete the phone did not carry out keeps the script's settings.
+        QSettings settings(settingsPath(), QSettings::IniFormat);
+        const QStringList groups = settings.childGroups();
+        for (const QString &name : qAsConst(m_removedNames)) {
+            const bool listed = std::any_of(m_scripts.cbegin(), m_scripts.cend(),
+                                            [&](const RecordData &s) { return s.name == name; });
+            if (!listed && groups.contains(name))
+                settings.remove(name);
+        }
+        m_removedNames.clear();
+    }
     if (updateRunningStatus && m_storage) {
         const bool asked = m_storage->hostCommand(
             ScriptCommands::queryRunningScript(),
@@ -269,11 +281,11 @@ bool ScriptFilesManager::removeScriptFile(RecordData &record)
     const bool asked = m_storage->removeScript(name, [this, name](TransferStatus status, const QByteArray &answer) {
         if (status != TransferStatus::Done)
             return;
-        runHere([name, answer] {
+        runHere([this, name, answer] {
             qDebug().noquote() << "removeScriptResult: " + QString::fromUtf8(answer);
-            QSettings settings(settingsPath(), QSettings::IniFormat);
-            if (settings.childGroups().contains(name))
-                settings.remove(name);
+            m_removedNames.insert(name);
+            // Later: the list refresh rebuilds the row that asked for the delete.
+            QMetaObject::invokeMethod(this, [this] { loadFilesInfo(false); }, Qt::QueuedConnection);
         });
     });
     if (!asked)
@@ -327,6 +339,21 @@ QMap<QString, QShortcut *> ScriptFilesManager::shortcutMap() const
             map.insert(it.key(), it.value());
     }
     return map;
+}
+
+void ScriptFilesManager::clearScripts()
+{
+    m_scripts.clear();
+    m_removedNames.clear();
+    m_loaded = false;
+    for (QPointer<QShortcut> &shortcut : m_shortcuts) {
+        if (!shortcut)
+            continue;
+        shortcut->setEnabled(false);
+        shortcut->disconnect(this);
+        shortcut->deleteLater();
+    }
+    m_shortcuts.clear();
 }
 
 void ScriptFilesManager::startQueryTimer()

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -57,6 +58,9 @@ public:
     bool removeScriptFile(RecordData &record);
     void updateShortcuts();
     QMap<QString, QShortcut *> shortcutMap() const;
+    // Forgets the list and the hot keys (logout); settings and hot-key texts
+    // stay for the next account's load.
+    void clearScripts();
     void startQueryTimer();
     // Drops a running-script answer already on its way and starts the period anew.
     void restartQueryTimer();
@@ -94,4 +98,6 @@ private:
     std::atomic<quint32> m_queryGeneration{0};
     std::shared_ptr<ScriptStorage> m_storage;
     QPointer<QWidget> m_shortcutParent;
+    // Deleted on the phone's word; their settings go once a list lacks them.
+    QSet<QString> m_removedNames;
 };

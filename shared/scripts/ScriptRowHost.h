@@ -19,4 +19,8 @@ public:
     virtual bool beginScriptPlay(InputRecordItemWidget *row) = 0;
     // The warning that refuses deleting a script now; empty allows it.
     virtual QString scriptDeleteRefusal() const = 0;
+    // Rows of a window that plays on other phones get a stop button of their
+    // own beside the play button; its click comes here.
+    virtual bool rowsHaveStopButton() const { return false; }
+    virtual void stopScriptFromRow(InputRecordItemWidget *row) { Q_UNUSED(row) }
 };

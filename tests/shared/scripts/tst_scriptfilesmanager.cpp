@@ -261,17 +261,28 @@ void TestScriptFilesManager::removeDropsEntryAtOnceAndGroupAfterAnswer()
     ShortCutsManager::_instance = new ShortCutsManager;
     ShortCutsManager::_instance->updateConfig(QStringLiteral("x.mir"), QStringLiteral("F7"));
 
+    // The phone answers but still lists the script: its settings stay.
+    const int lists = m_storage->listRequests();
     QVERIFY(library()->removeScriptFile(record));
     QCOMPARE(m_storage->removed(), QStringList{"x.mir"});
     // Only the first of two entries of that name.
     QCOMPARE(names(), (QStringList{"x.mir", "y.mir"}));
+    QTRY_COMPARE(m_storage->listRequests(), lists + 1);
     QVERIFY(ShortCutsManager::_instance->getShortCutSequence(QStringLiteral("x.mir")).isEmpty());
+    {
+        QSettings settings(QStringLiteral("scripts/info.ini"), QSettings::IniFormat);
+        QVERIFY(settings.childGroups().contains(QStringLiteral("x.mir")));
+    }
+    // The list that follows the next delete lacks it: the settings go.
+    m_storage->setList("y.mir###1###1\n");
+    QVERIFY(library()->removeScriptFile(record));
+    QTRY_COMPARE(names(), QStringList{"y.mir"});
     QSettings settings(QStringLiteral("scripts/info.ini"), QSettings::IniFormat);
     QVERIFY(!settings.childGroups().contains(QStringLiteral("x.mir")));
 
     m_storage->setRefusing(true);
     QVERIFY(!library()->removeScriptFile(record));
-    QCOMPARE(names(), (QStringList{"x.mir", "y.mir"}));
+    QCOMPARE(names(), QStringList{"y.mir"});
 }
 
 void TestScriptFilesManager::hotKeysInvokeTheRunService()
