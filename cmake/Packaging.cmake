@@ -33,23 +33,38 @@ configure_file(${PROJECT_SOURCE_DIR}/setup/debian/postinst.in ${_scripts}/postin
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 configure_file(${PROJECT_SOURCE_DIR}/setup/debian/prerm.in ${_scripts}/prerm @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+configure_file(${PROJECT_SOURCE_DIR}/setup/debian/postrm.in ${_scripts}/postrm @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_PACKAGE_NAME ravadur)
 set(CPACK_PACKAGE_VENDOR "RaVadur")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Cloud phones on the desktop: console and phone windows")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cloud phones on the desktop: console and phone windows")
+# The summary is the synopsis; this is the text below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The console lists the account's cloud phones with live previews and runs
+operations on many of them at once; the phone window shows one phone's
+screen and passes keyboard, mouse, gamepad, microphone, camera and
+clipboard to it. A command-line client drives the console from scripts.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_FILE_NAME ${PACKAGE_FOLDER_NAME}-${PROJECT_VERSION}-Linux)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "RaVadur desktop team <desktop@localhost>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "RaVadur desktop team <desktop@ravadur.example.com>")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the programs start: the phones' debug bridge, the package reader and
+# the archive tool that reads a package's icons.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "adb, aapt, p7zip-full")
+set(CPACK_STRIP_FILES ON)
 # Our own libraries lie beside the programs, found through their run path.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/bin)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_scripts}/postinst ${_scripts}/prerm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_scripts}/postinst ${_scripts}/prerm ${_scripts}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The Debian package installs into /opt; the setup package holds the folder's content.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackGenerators.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
   "if(CPACK_GENERATOR STREQUAL \"DEB\")\n  set(CPACK_PACKAGING_INSTALL_PREFIX ${PACKAGE_INSTALL_DIR})\nendif()\n")
+configure_file(${PROJECT_SOURCE_DIR}/setup/debian/copyright.in ${_scripts}/copyright @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/setup/debian/changelog.in ${_scripts}/changelog @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/setup/debian/DebianDocs.cmake.in ${_scripts}/DebianDocs.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${_scripts}/DebianDocs.cmake)
 include(CPack)

@@ -27,6 +27,10 @@ SetupOptions SetupOptions::parse(const QStringList &arguments)
     bool hasInsPath = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString argument = arguments.at(i);
+        if (argument == QLatin1String("/?")) {
+            options.help = true;
+            continue;
+        }
         if (argument == QLatin1String("/S")) {
             options.silent = true;
             continue;
@@ -56,6 +60,10 @@ SetupOptions SetupOptions::parse(const QStringList &arguments)
                 fail(argument);
             if (on && options.mode == Install)
                 options.mode = Uninstall;
+            continue;
+        }
+        if (name == QLatin1String("help") || name == QLatin1String("h")) {
+            options.help = true;
             continue;
         }
         if (name == QLatin1String("packaged")) {
@@ -117,4 +125,26 @@ SetupOptions SetupOptions::parse(const QStringList &arguments)
     if (!options.package.isEmpty() && options.sha256.isEmpty())
         fail(QStringLiteral("--sha256"));
     return options;
+}
+
+QString SetupOptions::usage()
+{
+    return QStringLiteral(
+        "Usage: Crandel [options]\n"
+        "Installs the console and the phone window, or removes an installation.\n"
+        "\n"
+        "  --insPath=<folder>     where to install, or what to remove\n"
+        "  --uninstall            remove this installation (or the one --insPath names)\n"
+        "  /U:<folder>            remove the installation in <folder>\n"
+        "  /S                     silent: no window, no question\n"
+        "  --createLnk=<0|1>      make menu entries (default 1)\n"
+        "  --channel=<code>       distribution channel, written to channel.ini\n"
+        "  --androidVer=<text>    kept in config.ini for the console\n"
+        "  --gameId=<text>        kept in config.ini for the console\n"
+        "  --language=<name>      the setup's own language\n"
+        "  --package=<url|file> --sha256=<hex>\n"
+        "                         install from a setup package with that digest\n"
+        "  --help, -h, /?         print this and exit\n"
+        "\n"
+        "Options may also be written -name=value, -name value or --name value.\n");
 }

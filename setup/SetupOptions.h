@@ -31,10 +31,13 @@ struct SetupOptions
     QString package;
     QString sha256;
     bool packaged = false;
+    // --help, -h, /?: the usage is printed and nothing else done.
+    bool help = false;
     qint64 afterPid = 0;
     // Set when the command line cannot be used; says what was wrong.
     QString error;
 
     // arguments without the program itself.
     static SetupOptions parse(const QStringList &arguments);
+    static QString usage();
 };

@@ -41,6 +41,10 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const SetupOptions options = SetupOptions::parse(arguments);
+    if (options.help) {
+        std::fputs(SetupOptions::usage().toLocal8Bit().constData(), stdout);
+        return Done;
+    }
 
     // The remnant cleaner and silent runs need no display: they run from
     // package scripts and after the window has gone.

@@ -174,7 +174,7 @@ void FileBody::layoutFileItems()
         while (m_tiles.size() < end - first) {
             auto *item = new FileItem(m_tileArea);
             item->hide();
-            connect(item, &FileItem::itemSelectChanged, this, &FileBody::itemSelectChanged);
+            connect(item, &FileItem::selectToggled, this, [this, item](bool selected) { onTileToggled(item, selected); });
             m_tiles.append(item);
         }
         // Another pool size puts records on other tiles.
@@ -192,13 +192,26 @@ void FileBody::layoutFileItems()
         item->move(margin + (record % perRow) * stepX, margin + (record / perRow) * stepY);
         item->show();
     }
+    // A list change forgets every slot's record: a tile past the new end
+    // must still go.
     for (int slot = 0; slot < m_tiles.size(); ++slot) {
-        if (used.at(slot) || m_tileRecord.at(slot) < 0)
+        if (used.at(slot) || (m_tileRecord.at(slot) < 0 && m_tiles.at(slot)->isHidden()))
             continue;
         m_tileRecord[slot] = -1;
         m_tiles.at(slot)->hide();
         m_tiles.at(slot)->setFileInfo(nullptr);
     }
+}
+
+void FileBody::onTileToggled(FileItem *item, bool selected)
+{
+    const int slot = m_tiles.indexOf(item);
+    const int record = slot < 0 ? -1 : m_tileRecord.at(slot);
+    if (record < 0 || record >= m_files.size())
+        return;
+    CloudFileInfo *file = m_files.at(record);
+    file->selected = selected;
+    emit itemSelectChanged(file->name);
 }
 
 void FileBody::resizeEvent(QResizeEvent *event)

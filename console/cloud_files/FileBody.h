@@ -57,6 +57,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void onTileToggled(FileItem *item, bool selected);
     void fillTable();
     void fillRow(int row, CloudFileInfo *file);
     int rowAt(QPoint tablePos) const;

@@ -52,11 +52,14 @@ QSize FileItem::tileSize()
     return QSize(scaledPixels(154), scaledPixels(189));
 }
 
-void FileItem::setFileInfo(CloudFileInfo *info)
+void FileItem::setFileInfo(const CloudFileInfo *info)
 {
-    m_info = info;
-    if (!info)
+    m_hasInfo = info != nullptr;
+    if (!info) {
+        m_info = CloudFileInfo();
         return;
+    }
+    m_info = *info;
     const QFileInfo name(info->name);
     const int fileClass = CloudFileList::fileClass(info->name);
     // Class 4 (unfinished) draws as 3; anything else as 4.
@@ -85,7 +88,7 @@ bool FileItem::isCheckBoxShown() const
 void FileItem::applySelection(bool selected)
 {
     m_checkBox->setChecked(selected);
-    m_info->selected = selected;
+    m_info.selected = selected;
     applySelectProperty(selected);
 }
 
@@ -101,10 +104,10 @@ void FileItem::applySelectProperty(bool selected)
 void FileItem::mousePressEvent(QMouseEvent *event)
 {
     QFrame::mousePressEvent(event);
-    if (!m_info || event->button() != Qt::LeftButton)
+    if (!m_hasInfo || event->button() != Qt::LeftButton)
         return;
     applySelection(!m_checkBox->isChecked());
-    emit itemSelectChanged(m_info->name);
+    emit selectToggled(m_info.selected);
 }
 
 void FileItem::enterEvent(QEvent *event)

@@ -8,7 +8,9 @@ class QCheckBox;
 class QLabel;
 
 // One tile of the cloud file page: icon by class, suffix, name, size; a click
-// toggles the record's selection. The body reuses tiles for other records.
+// toggles the tick and says so. The body reuses tiles for other records and
+// owns the records: a tile keeps its own copy, never a pointer a list change
+// could free.
 class FileItem : public QFrame
 {
     Q_OBJECT
@@ -17,13 +19,13 @@ public:
 
     static QSize tileSize();
 
-    // Not owned; null shows nothing.
-    void setFileInfo(CloudFileInfo *info);
-    CloudFileInfo *fileInfo() const { return m_info; }
+    // Copied; null shows nothing and ignores clicks.
+    void setFileInfo(const CloudFileInfo *info);
+    const CloudFileInfo *fileInfo() const { return m_hasInfo ? &m_info : nullptr; }
     bool isCheckBoxShown() const;
 
 signals:
-    void itemSelectChanged(QString strUuid);
+    void selectToggled(bool selected);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -34,7 +36,8 @@ private:
     void applySelection(bool selected);
     void applySelectProperty(bool selected);
 
-    CloudFileInfo *m_info = nullptr;
+    CloudFileInfo m_info;
+    bool m_hasInfo = false;
     QCheckBox *m_checkBox;
     QLabel *m_icon;
     QLabel *m_suffix;

@@ -21,7 +21,7 @@ CloudDefinitions::CloudDefinitions(QObject *parent)
 
 QString CloudDefinitions::databasePath()
 {
-    return AppFolder::filePath(QStringLiteral("RaVadurDef.db"));
+    return AppFolder::dataFilePath(QStringLiteral("RaVadurDef.db"));
 }
 
 QString CloudDefinitions::digestPath()

@@ -80,6 +80,7 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -841,9 +842,10 @@ void MainWindow::onbtnClickLogin()
 void MainWindow::onbtnClickLogout()
 {
     m_lastForegroundProcess = 0;
-    UserManager::getInstance()->clearCredentials();
+    // The menu's close sends the nickname, which needs the live session.
     if (m_userMenu && m_userMenu->isVisible())
         m_userMenu->close();
+    UserManager::getInstance()->clearCredentials();
     m_userButton->hide();
     m_loginButton->show();
     m_childAccountDialog->hide();
@@ -1121,9 +1123,19 @@ void MainWindow::onNikeNameEditFinished()
 {
     if (!m_nickNameEdit)
         return;
+    // A hidden editor losing its focus finishes no edit.
+    if (sender() == m_nickNameEdit && m_nickNameStack->currentWidget() != m_nickNameEdit)
+        return;
     UserManager *user = UserManager::getInstance();
+    if (user->username.isEmpty() || user->usertoken.isEmpty())
+        return;
     user->alias = m_nickNameEdit->text();
-    m_nickNameStack->setCurrentIndex(0);
+    {
+        // Leaving the editor page takes its focus, which would finish the
+        // same edit a second time.
+        const QSignalBlocker quiet(m_nickNameEdit);
+        m_nickNameStack->setCurrentIndex(0);
+    }
     m_nickNameLabel->setText(user->alias);
     m_userButton->setText(escapeMnemonics(user->alias));
     const QByteArray body =

@@ -109,7 +109,10 @@ struct UploadExchange::State : ChannelRequestState
             QMutexLocker lock(&mutex);
             status = reply.status();
         }
-        if (fallback || status >= 0) {
+        if (status == UploadReply::TooLarge) {
+            // The phone refuses and hangs up at once: the refusal is the news.
+            reportEnd("large");
+        } else if (fallback || status >= 0) {
             if (whole || (!fallback && status == UploadReply::NothingToSend))
                 reportEnd(replyText());
             else

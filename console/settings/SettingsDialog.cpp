@@ -854,7 +854,7 @@ void SettingsDialog::onbtnClickRestoreConfig()
     m_editWarningDays->setText(QStringLiteral("5"));
     writePreference(leftday_warning, 5);
 
-    const QString folder = AppFolder::path() + QStringLiteral("/Screenshot/");
+    const QString folder = AppFolder::dataFilePath(QStringLiteral("Screenshot")) + QLatin1Char('/');
     m_editScreenshotFolder->setText(folder);
     writePreference(screenshot_folder, folder);
 

@@ -160,7 +160,7 @@ bool isSmallScreen()
 
 void removeStrayConfigFiles()
 {
-    const QString folder = AppFolder::path();
+    const QString folder = AppFolder::configPath();
     const QString own = QStringLiteral("config.ini");
     const QFileInfoList files =
         QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

@@ -28,7 +28,7 @@ QMutex *connectionNameLock(const QString &name)
 
 QString AppDbFiles::path(const QString &file)
 {
-    return AppFolder::filePath(file);
+    return AppFolder::dataFilePath(file);
 }
 
 QString AppDbFiles::connectOptions(const QString &extra)

@@ -1082,6 +1082,166 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>Tips_Error_NoError</source>
+        <translation>Done.</translation>
+    </message>
+    <message>
+        <source>Tips_Error_Argument_Invalid</source>
+        <translation>The request was not accepted: a value is missing, invalid or already in use.</translation>
+    </message>
+    <message>
+        <source>Tips_Error_Account_Exists</source>
+        <translation>This account already exists.</translation>
+    </message>
+    <message>
+        <source>Tips_Error_Register_Account</source>
+        <translation>The account could not be registered. Please try again.</translation>
+    </message>
+    <message>
+        <source>Tips_Error_Login_Account</source>
+        <translation>The account or password is incorrect.</translation>
+    </message>
+    <message>
+        <source>Tips_Error_Login_Account_Too_Many</source>
+        <translation>Too many failed sign-ins. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Tips_Error_Signature_Invalid</source>
+        <translation>The request could not be verified. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Tips_Error_Change_Password</source>
+        <translation>The password could not be changed.</translation>
+    </message>
+    <message>
+        <source>Tips_Error_Invalid_Smscode</source>
+        <translation>The verification code is incorrect or has expired.</translation>
+    </message>
+    <message>
+        <source>Tips_Error_Bind_Phonenumber</source>
+        <translation>The phone number could not be bound to this account.</translation>
+    </message>
+    <message>
+        <source>Tips_Error_Account_Not_Exists</source>
+        <translation>This account does not exist.</translation>
+    </message>
+    <message>
+        <source>Tips_Error_Account_Has_Phonenumber</source>
+        <translation>This account already has a phone number.</translation>
+    </message>
+    <message>
+        <source>Tips_Mysql_Modify_Error</source>
+        <translation>The service could not save the change. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Tips_Mysql_Query_Error</source>
+        <translation>The service could not look this up. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Tips_Mysql_Query_Empty</source>
+        <translation>Nothing was found.</translation>
+    </message>
+    <message>
+        <source>Tips_Nopaid</source>
+        <translation>The order has not been paid.</translation>
+    </message>
+    <message>
+        <source>Tips_Noresponse</source>
+        <translation>The service did not respond. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Tips_Send_Code_Too_Many</source>
+        <translation>Too many verification codes were requested. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Tips_Price_Refreshed</source>
+        <translation>The prices have changed. Please check the order again.</translation>
+    </message>
+    <message>
+        <source>Tips_Guest_Refreshed</source>
+        <translation>The phone list has changed. Please try again.</translation>
+    </message>
+    <message>
+        <source>Tips_Op_Too_Many</source>
+        <translation>Too many operations at once. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Tips_Server_Is_Under_Maintenance</source>
+        <translation>The service is under maintenance. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Tips_Device_Is_Not_In_NormalRunning</source>
+        <translation>The phone is not running normally.</translation>
+    </message>
+    <message>
+        <source>Tips_Outmigration_Too_Many</source>
+        <translation>The phone has been moved too many times.</translation>
+    </message>
+    <message>
+        <source>Tips_Device_Sold_Out</source>
+        <translation>No phones of this kind are left.</translation>
+    </message>
+    <message>
+        <source>Tips_Device_Almost_Expired</source>
+        <translation>The phone expires soon.</translation>
+    </message>
+    <message>
+        <source>Tips_Device_Is_Cloning</source>
+        <translation>The phone is being copied. Please wait until it finishes.</translation>
+    </message>
+    <message>
+        <source>Tips_Exist_Activate_Device</source>
+        <translation>A phone is already being activated.</translation>
+    </message>
+    <message>
+        <source>Tips_Bind_Thirdparty_Failed</source>
+        <translation>The outside account could not be bound.</translation>
+    </message>
+    <message>
+        <source>Tips_User_Tried</source>
+        <translation>This account has already used its trial.</translation>
+    </message>
+    <message>
+        <source>Tips_Operation_Frequent_Try_Later</source>
+        <translation>Operations are too frequent. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Tips_Setmeal_Type_Error</source>
+        <translation>This plan does not fit the phone.</translation>
+    </message>
+    <message>
+        <source>Tips_No_Free_Phone_Error</source>
+        <translation>No free phone is available right now.</translation>
+    </message>
+    <message>
+        <source>Tips_Setmeal_Not_For_Sale</source>
+        <translation>This plan is not for sale.</translation>
+    </message>
+    <message>
+        <source>Tips_Phone_Number_Not_Registered</source>
+        <translation>This phone number is not registered.</translation>
+    </message>
+    <message>
+        <source>Tips_OperatorTokenExpired</source>
+        <translation>Your sign-in has expired. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Tips_AnotherUserHasLogin</source>
+        <translation>Your account has been signed in on another device. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Tips_AreaForbidden</source>
+        <translation>The service is not available in your area.</translation>
+    </message>
+    <message>
+        <source>Tips_Error_UnKnownError</source>
+        <translation>Something went wrong. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Tips_AccountForbidden</source>
+        <translation>This account has been disabled.</translation>
+    </message>
+    <message>
         <source>Lb_Operation_Back</source>
         <translation>Back</translation>
     </message>

@@ -48,6 +48,7 @@ InstallManifest InstallManifest::read(const QString &folder)
     if (manifest.folder != canonical)
         return {};
     manifest.createdFolder = settings.value(group + QStringLiteral("createdFolder"), false).toBool();
+    manifest.createdParents = qBound(0, settings.value(group + QStringLiteral("createdParents"), 0).toInt(), 64);
     manifest.packaged = settings.value(group + QStringLiteral("packaged"), false).toBool();
     manifest.desktopEntries = settings.value(group + QStringLiteral("desktopEntries")).toStringList();
     manifest.files = settings.value(group + QStringLiteral("files")).toStringList();
@@ -61,6 +62,7 @@ bool InstallManifest::write() const
     QSettings settings(path(folder), QSettings::IniFormat);
     settings.setValue(group + QStringLiteral("folder"), folder);
     settings.setValue(group + QStringLiteral("createdFolder"), createdFolder);
+    settings.setValue(group + QStringLiteral("createdParents"), createdParents);
     settings.setValue(group + QStringLiteral("packaged"), packaged);
     settings.setValue(group + QStringLiteral("desktopEntries"), desktopEntries);
     settings.setValue(group + QStringLiteral("files"), files);

@@ -13,6 +13,9 @@ struct InstallManifest
     // The installation folder as written, links resolved.
     QString folder;
     bool createdFolder = false;
+    // How many folders above it setup made for it (a deep path): removed
+    // with it while empty.
+    int createdParents = 0;
     // Laid out by the package manager, which removes the programs itself.
     bool packaged = false;
     QStringList desktopEntries;

@@ -9,6 +9,7 @@
 #include "util/FileUtils.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,12 +126,17 @@ SetupResult Installer::run()
     const QString target = InstallPathCheck::resolved(requested);
     const InstallManifest earlier = InstallManifest::read(target);
     const bool existed = QFileInfo::exists(target);
+    int missingParents = 0;
+    for (QFileInfo above(QFileInfo(target).path()); !above.exists() && !above.isRoot();
+         above.setFile(above.path()))
+        ++missingParents;
     if (!QDir().mkpath(target))
         return SetupResult::failure(SetupError::PathNotWritable, requested);
 
     InstallManifest manifest;
     manifest.folder = QFileInfo(target).canonicalFilePath();
     manifest.createdFolder = earlier.isValid() ? earlier.createdFolder : !existed;
+    manifest.createdParents = earlier.isValid() ? earlier.createdParents : missingParents;
     manifest.packaged = m_settings.packaged;
     manifest.desktopEntries = earlier.desktopEntries;
     manifest.files = earlier.files;
@@ -153,7 +159,8 @@ SetupResult Installer::run()
     SetupResult result = copyPayload(source);
     if (result.ok())
         result = writeSettings(manifest.folder);
-    if (result.ok())
+    // A package's programs write each user's files in the user's own folders.
+    if (result.ok() && !m_settings.packaged)
         result = makeDataFolders(manifest.folder);
     if (!result.ok()) {
         if (!existed)
@@ -252,14 +259,27 @@ QStringList Installer::writeDesktopEntries(const QString &folder, QStringList *f
     DesktopEntries::Entry console;
     console.id = product;
     console.name = product;
+    // The menu's name belongs to another installation: this one gets names
+    // of its own, so neither replaces the other.
+    QFile taken(QDir(DesktopEntries::instance()->folder(m_settings.administrator)).filePath(product + QStringLiteral(".desktop")));
+    if (taken.size() < 65536 && taken.open(QIODevice::ReadOnly)) {
+        const QString owner = DesktopEntries::ownerOf(QString::fromUtf8(taken.readAll()));
+        if (!owner.isEmpty() && owner != folder) {
+            console.id = product + QLatin1Char('-')
+                + QString::fromLatin1(QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+            console.name = QStringLiteral("%1 (%2)").arg(product, QDir::toNativeSeparators(folder));
+        }
+    }
     console.comment = tr("Lb_SetupConsoleComment");
     console.command = QStringList{dir.filePath(QStringLiteral("Marlot"))};
     console.icon = dir.filePath(InstallLayout::iconName());
     console.owner = folder;
 
     DesktopEntries::Entry removal = console;
-    removal.id = product + QStringLiteral("-uninstall");
+    removal.id = console.id + QStringLiteral("-uninstall");
     removal.name = withDetail(tr("Lb_SetupUninstallEntry"), product);
+    if (console.id != product)
+        removal.name += QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(folder));
     removal.comment.clear();
     removal.command = QStringList{dir.filePath(QStringLiteral("Crandel")), QStringLiteral("--uninstall")};
 

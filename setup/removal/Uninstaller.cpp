@@ -193,7 +193,12 @@ bool Uninstaller::finishRemoval(const QString &folder)
     }
     complete = QFile::remove(InstallManifest::path(manifest.folder)) && complete;
     // Never a folder setup did not make; kept screenshots keep it too.
-    if (manifest.createdFolder && dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+    if (manifest.createdFolder && dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         complete = QDir().rmdir(manifest.folder) && complete;
+        // The folders made for a deep path go too, as long as nothing else lies in them.
+        QString above = QFileInfo(manifest.folder).path();
+        for (int i = 0; complete && i < manifest.createdParents && QDir().rmdir(above); ++i)
+            above = QFileInfo(above).path();
+    }
     return complete;
 }

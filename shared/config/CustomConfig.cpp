@@ -14,7 +14,7 @@ CustomConfig::CustomConfig()
 
 QString CustomConfig::folderPath()
 {
-    return AppFolder::filePath(QStringLiteral("config"));
+    return AppFolder::configFilePath(QStringLiteral("config"));
 }
 
 CustomConfig *CustomConfig::getInstance()
@@ -29,7 +29,7 @@ QString CustomConfig::filePath(const QString &name)
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
         || name == QLatin1String("..") || name == QLatin1String("."))
         return QString();
-    return AppFolder::filePath(QStringLiteral("config/%1.ini").arg(name));
+    return AppFolder::configFilePath(QStringLiteral("config/%1.ini").arg(name));
 }
 
 void CustomConfig::setValue(const QString &name, const QString &key, const QVariant &value)
@@ -37,7 +37,7 @@ void CustomConfig::setValue(const QString &name, const QString &key, const QVari
     const QString path = filePath(name);
     if (path.isEmpty())
         return;
-    QDir().mkpath(AppFolder::filePath(QStringLiteral("config")));
+    QDir().mkpath(folderPath());
     QSettings settings(path, QSettings::IniFormat);
     settings.setValue(QStringLiteral("settings/") + key, value);
 }

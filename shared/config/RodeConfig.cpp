@@ -20,14 +20,20 @@ RodeConfig *RodeConfig::getInstance()
 
 QString RodeConfig::getConfigFilePath() const
 {
-    return AppFolder::filePath(QStringLiteral("config.ini"));
+    return AppFolder::configFilePath(QStringLiteral("config.ini"));
 }
 
 QVariant RodeConfig::getRodeConfig(const QString &group, const QString &key,
                                    const QVariant &defaultValue) const
 {
+    const QString k = keyText(group, key);
     QSettings settings(getConfigFilePath(), QSettings::IniFormat);
-    return settings.value(keyText(group, key), defaultValue);
+    if (settings.contains(k) || !AppFolder::isShared())
+        return settings.value(k, defaultValue);
+    // What the installation was set up with (channel choices, versions)
+    // stands until the user's own settings say otherwise.
+    const QSettings installed(AppFolder::filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
+    return installed.value(k, defaultValue);
 }
 
 void RodeConfig::setRodeConfig(const QString &group, const QString &key, const QVariant &value)

@@ -59,5 +59,10 @@ bool LinuxDesktopEntries::remove(const QString &path, const QString &owner)
     file.close();
     if (owner.isEmpty() || ownerOf(text) != owner)
         return true;
-    return QFile::remove(path);
+    if (!QFile::remove(path))
+        return false;
+    // The shared menu folder may have been made for our entries alone.
+    if (info.absolutePath() == folder(true))
+        QDir().rmdir(info.absolutePath());
+    return true;
 }

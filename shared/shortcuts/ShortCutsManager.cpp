@@ -1,6 +1,7 @@
 #include "shortcuts/ShortCutsManager.h"
 
 #include "config/RodeConfig.h"
+#include "util/AppFolder.h"
 
 #include <QDir>
 #include <QSettings>
@@ -59,6 +60,8 @@ ShortCutsManager::ShortCutsManager()
 
 QString ShortCutsManager::scriptsInfoPath()
 {
+    if (AppFolder::isShared())
+        return AppFolder::dataFilePath(QStringLiteral("scripts/info.ini"));
     return QDir::current().filePath(QStringLiteral("scripts/info.ini"));
 }
 

@@ -5,6 +5,7 @@
 #include "config/RodeConfig.h"
 #include "storage/DatabaseHelpers.h"
 #include "storage/SQLiteCipherDriver.h"
+#include "util/AppFolder.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -64,7 +65,8 @@ ConfigDBManager *ConfigDBManager::getConfigManager()
 
 ConfigDBManager::ConfigDBManager()
     : QObject(nullptr)
-    , m_dbPath(QStringLiteral("Config.db"))
+    // Beside the executable the working folder finds it; elsewhere the user's own.
+    , m_dbPath(AppFolder::isShared() ? AppFolder::dataFilePath(QStringLiteral("Config.db")) : QStringLiteral("Config.db"))
     , m_maxSavedAccount(5)
 {
     bool ok = false;

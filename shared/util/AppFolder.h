@@ -4,9 +4,15 @@
 
 #include <QString>
 
-// The installation folder: where the executables sit and where files said to
-// live "beside the executable" (config.ini, channel.ini, lang/ ...) are found.
-// Every such lookup goes through here so that tests can point it elsewhere.
+// The installation folder: where the executables sit and where the installed
+// files (channel.ini, lang/, the installed config.ini defaults) are found; and
+// where each user's own files go. Every such lookup goes through here so that
+// tests can point it elsewhere.
+//
+// An installation the user may write (their own copy, a build tree) keeps
+// the user's files beside the executable. One the user cannot write, or one a
+// package installed for every user, sends them to the user's own folders,
+// $XDG_CONFIG_HOME/RaVadur and $XDG_DATA_HOME/RaVadur, made mode 0700.
 class DEVOD_EXPORT AppFolder
 {
 public:
@@ -15,4 +21,14 @@ public:
 
     // An empty folder restores the executable's own folder.
     static void setOverride(const QString &folder);
+
+    // True when the user's files do not live in the installation folder.
+    static bool isShared();
+    // Settings: config.ini, config/.
+    static QString configPath();
+    static QString configFilePath(const QString &relative);
+    // Everything else the programs write: databases, the saved login,
+    // screenshots.
+    static QString dataPath();
+    static QString dataFilePath(const QString &relative);
 };

@@ -59,8 +59,8 @@ QByteArray setupLogLine(const QDateTime &localTime, const char *tag, const QByte
     const QTime time = localTime.time();
     QByteArray line = "[lib][";
     line += QByteArray::number(date.month()) + '/' + QByteArray::number(date.day()) + '/'
-        + QByteArray::number(date.year()) + ' ' + QByteArray::number(time.hour()) + ':'
-        + QByteArray::number(time.minute()) + ':' + QByteArray::number(time.second());
+        + QByteArray::number(date.year()) + ' '
+        + QTime(time.hour(), time.minute(), time.second()).toString(QStringLiteral("hh:mm:ss")).toLatin1();
     line += "] ";
     line += tagCopy;
     line += "   ";

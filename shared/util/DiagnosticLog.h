@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-// Appends "[lib][M/D/YYYY h:m:s] tag   data\r\n" to "<data>/<logDir>/setup/<projectName>Setup.log".
+// Appends "[lib][M/D/YYYY hh:mm:ss] tag   data\r\n" to "<data>/<logDir>/setup/<projectName>Setup.log".
 // Does nothing when the file cannot be opened.
 DEVOD_EXPORT void writeLog(const char *tag, const QByteArray &data);
 

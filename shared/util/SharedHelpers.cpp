@@ -55,7 +55,7 @@ QString getScreenshotFolder(const QString &subFolder)
 {
     QString folder = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::screenshot_folder).toString();
     if (folder.isEmpty() || !QDir(folder).exists())
-        folder = AppFolder::path() + QStringLiteral("/Screenshot");
+        folder = AppFolder::dataFilePath(QStringLiteral("Screenshot"));
     if (!subFolder.isEmpty())
         folder += QLatin1Char('/') + subFolder;
     QDir().mkpath(folder);

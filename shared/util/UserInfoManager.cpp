@@ -14,7 +14,7 @@ const int shifts[10] = {17, 42, 5, 73, 29, 88, 11, 60, 34, 91};
 
 QString userFilePath()
 {
-    return AppFolder::filePath(QStringLiteral("user.bin"));
+    return AppFolder::dataFilePath(QStringLiteral("user.bin"));
 }
 } // namespace
 

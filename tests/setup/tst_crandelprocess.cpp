@@ -26,6 +26,7 @@ private slots:
     void installRunRemove();
     void installTreeAndPackageScripts();
     void installsFromCheckedSetupPackage();
+    void helpPrintsUsageWithoutAWindow();
     void hostileFoldersAreRefused_data();
     void hostileFoldersAreRefused();
     void recordPlantedInDocumentsRemovesNothing();
@@ -208,6 +209,27 @@ void TestCrandelProcess::installsFromCheckedSetupPackage()
     QCOMPARE(QFileInfo(QDir(prefix).filePath("Ziroza")).size(), QFileInfo(QDir(source).filePath("Ziroza")).size());
     QVERIFY(InstallManifest::read(prefix).isValid());
     QVERIFY(QDir(m_sandbox->tempFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+void TestCrandelProcess::helpPrintsUsageWithoutAWindow()
+{
+    // No display at all: a window would end the program with an error.
+    QProcessEnvironment env = m_sandbox->environment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    for (const QString &option : {QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("/?")}) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(TestPrograms::path("Crandel"), {option});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray out = process.readAllStandardOutput();
+        QVERIFY2(out.startsWith("Usage: Crandel"), out.constData());
+        QVERIFY(out.contains("--insPath"));
+        QVERIFY(process.readAllStandardError().isEmpty());
+    }
+    QVERIFY(!QFileInfo::exists(m_sandbox->prefix()));
 }
 
 void TestCrandelProcess::hostileFoldersAreRefused_data()

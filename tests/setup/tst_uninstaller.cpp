@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QtTest>
 
 // Removals of an installation whose "console" is a child program serving the
@@ -27,6 +28,7 @@ private slots:
     void installedSetupRemovesOnlyItsOwnInstallation();
     void packagedRemovalLeavesThePackagesFiles();
     void folderSetupDidNotMakeIsKept();
+    void twoInstallationsAndADeepPath();
     void removalTakesOnlyWhatSetupCouldHavePut();
 
 private:
@@ -275,6 +277,38 @@ void TestUninstaller::folderSetupDidNotMakeIsKept()
     QVERIFY(Uninstaller(removal(folder)).run().ok());
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// A second installation of the same user keeps the first one's menu entries
+// and gets its own; the folders made for its deep path go with it.
+void TestUninstaller::twoInstallationsAndADeepPath()
+{
+    const QString first = install(m_sandbox->prefix());
+    QVERIFY(!first.isEmpty());
+    const QString top = QDir(m_sandbox->path()).filePath("deep");
+    QVERIFY(!QFileInfo::exists(top));
+    const QString second = install(top + "/er/still/RaVadur");
+    QVERIFY(!second.isEmpty());
+
+    const QDir menu(m_sandbox->userMenu());
+    const QStringList entries = menu.entryList(QDir::Files);
+    QCOMPARE(entries.size(), 4);
+    QStringList names;
+    for (const QString &entry : entries) {
+        QSettings file(menu.filePath(entry), QSettings::IniFormat);
+        names << file.value("Desktop Entry/Name").toString();
+    }
+    names.removeDuplicates();
+    QCOMPARE(names.size(), 4);
+    QCOMPARE(InstallManifest::read(first).desktopEntries.size(), 2);
+    QCOMPARE(InstallManifest::read(second).desktopEntries.size(), 2);
+
+    QVERIFY(Uninstaller(removal(second)).run().ok());
+    QVERIFY(!QFileInfo::exists(top));
+    QVERIFY(QFileInfo::exists(m_sandbox->path()));
+    QCOMPARE(menu.entryList(QDir::Files), (QStringList{"RaVadur-uninstall.desktop", "RaVadur.desktop"}));
+    QVERIFY(Uninstaller(removal(first)).run().ok());
+    QVERIFY(menu.isEmpty());
 }
 
 // A folder that may be an installation and holds a record naming it: only

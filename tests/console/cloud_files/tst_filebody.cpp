@@ -1,5 +1,6 @@
 #include "WidgetTestEnv.h"
 
+#include "cloud_files/CloudFileList.h"
 #include "cloud_files/FileBody.h"
 #include "cloud_files/FileItem.h"
 
@@ -10,6 +11,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,7 +50,8 @@ private:
             const int column = (item->x() - margin) / (tile.width() + 2 * margin);
             const int row = (item->y() - margin) / (tile.height() + 2 * margin);
             const int index = row * perRow + column;
-            if (index >= files.size() || item->fileInfo() != files.at(index) || !item->isVisible())
+            if (index >= files.size() || !item->fileInfo() || item->fileInfo()->name != files.at(index)->name
+                || !item->isVisible())
                 return QStringLiteral("tile at %1,%2").arg(item->x()).arg(item->y());
             if (item->isCheckBoxShown() != files.at(index)->selected)
                 return QStringLiteral("check box of %1").arg(files.at(index)->name);
@@ -83,7 +87,7 @@ private slots:
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         bool lastShown = false;
         for (FileItem *item : body.tiles())
-            lastShown = lastShown || item->fileInfo() == files.last();
+            lastShown = lastShown || item->fileInfo()->name == files.last()->name;
         QVERIFY(lastShown);
 
         // Another list on the same tiles: no selection carried over, the new one shown.
@@ -102,6 +106,80 @@ private slots:
         QCOMPARE(body.tileArea()->height(), 0);
     }
 
+    // What the page does after every change: the list's records go to the body
+    // whole. The grid must then show exactly them (no tile left over from a
+    // freed record) and every tile must answer a click with its own record.
+    void tilesMatchTheListAfterEveryChange()
+    {
+        FileBody body(nullptr);
+        body.resize(820, 600);
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        QSignalSpy changed(&body, &FileBody::itemSelectChanged);
+        CloudFileList list;
+        auto fileList = [](const QStringList &names) {
+            QList<CloudFileInfo> files;
+            for (const QString &name : names)
+                files << CloudFileInfo { name, 100, QDateTime::fromSecsSinceEpoch(1700000000), false };
+            return files;
+        };
+        list.merge(fileList({ QStringLiteral("a.apk"), QStringLiteral("b.png"), QStringLiteral("c.txt"),
+                              QStringLiteral("d.apk"), QStringLiteral("e.png"), QStringLiteral("f.zip") }));
+        int button = CloudFileList::AllFiles;
+        QString filter;
+
+        struct Step
+        {
+            const char *what;
+            std::function<void()> change;
+            int count;
+        };
+        const std::vector<Step> steps {
+            { "nothing yet", [] {}, 6 },
+            { "last, ticked", [&] { list.all().last()->selected = true; list.remove(QStringLiteral("f.zip")); }, 5 },
+            { "first", [&] { list.remove(QStringLiteral("a.apk")); }, 4 },
+            { "middle", [&] { list.remove(QStringLiteral("c.txt")); }, 3 },
+            { "merge", [&] {
+                  list.merge(fileList({ QStringLiteral("b.png"), QStringLiteral("g.apk"), QStringLiteral("h.png"),
+                                        QStringLiteral("i.apk"), QStringLiteral("j.txt") }));
+              }, 5 },
+            { "filter by class", [&] { button = CloudFileList::ImageFiles; }, 2 },
+            { "filter by text", [&] { button = CloudFileList::AllFiles; filter = QStringLiteral("APK"); }, 2 },
+            { "several while filtered", [&] {
+                  list.remove(QStringLiteral("g.apk"));
+                  list.remove(QStringLiteral("b.png"));
+              }, 1 },
+            { "all of them", [&] { list.clear(); }, 0 },
+        };
+        for (const Step &step : steps) {
+            const QList<CloudFileInfo *> before = list.shown(button, filter, CloudFileList::ByName, Qt::AscendingOrder);
+            body.setFileList(before); // the grid as it stood, ticks included
+            step.change();
+            const QList<CloudFileInfo *> files = list.shown(button, filter, CloudFileList::ByName, Qt::AscendingOrder);
+            body.setFileList(files);
+            QCOMPARE(files.size(), step.count);
+            QList<FileItem *> visible;
+            for (FileItem *tile : body.tileArea()->findChildren<FileItem *>()) {
+                if (tile->isVisible())
+                    visible << tile;
+            }
+            QVERIFY2(visible.size() == files.size(), step.what);
+            QVERIFY2(misplaced(body, files).isEmpty(), step.what);
+            for (FileItem *tile : qAsConst(visible)) {
+                const QString name = tile->fileInfo()->name;
+                const auto record = std::find_if(files.begin(), files.end(),
+                                                 [&](CloudFileInfo *file) { return file->name == name; });
+                QVERIFY2(record != files.end(), step.what);
+                const bool was = (*record)->selected;
+                QTest::mouseClick(tile, Qt::LeftButton);
+                QCOMPARE((*record)->selected, !was);
+                QCOMPARE(changed.takeFirst().at(0).toString(), name);
+                (*record)->selected = was;
+            }
+            QVERIFY(changed.isEmpty());
+        }
+    }
+
     void selectionsInBothViews()
     {
         FileBody body(nullptr);
@@ -112,7 +190,8 @@ private slots:
         QSignalSpy changed(&body, &FileBody::itemSelectChanged);
         body.setFileList(files);
         FileItem *tile = body.tiles().first();
-        CloudFileInfo *record = tile->fileInfo();
+        CloudFileInfo *record = files.first();
+        QCOMPARE(tile->fileInfo()->name, record->name);
         QTest::mouseClick(tile, Qt::LeftButton);
         QVERIFY(record->selected);
         QCOMPARE(changed.takeFirst().at(0).toString(), record->name);

@@ -144,6 +144,8 @@ private slots:
     void heartbeatLoggedInElsewhereLogsOut();
     void userMenuOfMainAndChildAccounts_data();
     void userMenuOfMainAndChildAccounts();
+    void nicknameRequestsOfTheUserMenu_data();
+    void nicknameRequestsOfTheUserMenu();
     void accountActionsOpenTheirDialogs_data();
     void accountActionsOpenTheirDialogs();
     void accountDialogSuccessSteps_data();
@@ -466,6 +468,63 @@ void TestMainWindowLoginState::userMenuOfMainAndChildAccounts()
     QTRY_COMPARE_WITH_TIMEOUT(m_service->count(QStringLiteral("updateuserinfo")), nicknameRequests + 1, 20000);
     QCOMPARE(m_service->lastForm(QStringLiteral("updateuserinfo")).value("alias").toString(),
              UserManager::getInstance()->alias);
+}
+
+void TestMainWindowLoginState::nicknameRequestsOfTheUserMenu_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("logout");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("alias");
+    QTest::newRow("edit, Return, close") << true << false << 2 << "New name";
+    QTest::newRow("log out") << false << true << 1 << "Demo";
+}
+
+// Each request carries the live session: a logout from the menu must not
+// send the nickname after the session was cleared.
+void TestMainWindowLoginState::nicknameRequestsOfTheUserMenu()
+{
+    QFETCH(bool, edit);
+    QFETCH(bool, logout);
+    QFETCH(int, requests);
+    QFETCH(QString, alias);
+    QVERIFY(autoLogin(false));
+    UserManager::getInstance()->alias = QStringLiteral("Demo");
+    const int before = m_service->count(QStringLiteral("updateuserinfo"));
+
+    const bool wantLogout = logout;
+    const bool wantEdit = edit;
+    auto seen = whenMenuOpens([wantEdit, wantLogout](QMenu *menu) -> QAction * {
+        if (wantEdit) {
+            auto *change = menu->findChild<QPushButton *>(QStringLiteral("mainwindow_userinfo_changenike"));
+            auto *editor = menu->findChild<QLineEdit *>(QStringLiteral("mainwindow_userinfo_nikenameedit"));
+            if (change && editor) {
+                change->click();
+                editor->setText(QStringLiteral("New name"));
+                QTest::keyClick(editor, Qt::Key_Return);
+            }
+        }
+        // The menu stays open on a click: the logout runs while it shows.
+        if (wantLogout) {
+            for (QAction *action : menu->actions()) {
+                if (action->text() == loginStateText("Btn_Logout"))
+                    action->trigger();
+            }
+        }
+        return nullptr;
+    });
+    button("user-button")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(*seen, 20000);
+    if (logout)
+        QTRY_VERIFY_WITH_TIMEOUT(dialog()->isVisible(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->count(QStringLiteral("updateuserinfo")), before + requests, 20000);
+    // Nothing more on its way.
+    QTest::qWait(300);
+    QCOMPARE(m_service->count(QStringLiteral("updateuserinfo")), before + requests);
+    const QVariantMap form = m_service->lastForm(QStringLiteral("updateuserinfo"));
+    QCOMPARE(form.value("alias").toString(), alias);
+    QCOMPARE(form.value("username").toString(), QStringLiteral("demo"));
+    QVERIFY(!form.value("accesstoken").toString().isEmpty());
 }
 
 void TestMainWindowLoginState::accountActionsOpenTheirDialogs_data()

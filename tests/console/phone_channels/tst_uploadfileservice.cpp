@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <QtTest>
 
@@ -254,6 +255,40 @@ private slots:
         QTRY_COMPARE(m_reports->outcomes(), outcomes);
         QVERIFY(m_agent->session(0).received.isEmpty());
         TimerManager::getInstance()->setTickInterval(20);
+    }
+
+    // The phone refuses a file over the free room and hangs up at once: the
+    // hang-up may be seen before the answer is polled, and must not pass for
+    // a broken upload.
+    void tooLargeThenHangUpIsTooLarge_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("fresh") << 0;
+        QTest::newRow("resume") << 3;
+    }
+
+    void tooLargeThenHangUpIsTooLarge()
+    {
+        QFETCH(int, mode);
+        const QString path = m_folder->writeFile(QStringLiteral("file.bin"), randomBytes(5000));
+        FakePhoneAgent::Script script;
+        script.answer = FakePhoneAgent::Script::Stall;
+        m_agent->setScript(script);
+        const int poll = 300;
+        UploadFileServiceRunnable::setPollInterval(poll);
+        const auto restore = qScopeGuard([] { UploadFileServiceRunnable::setPollInterval(5); });
+
+        upload(path, mode);
+        QVERIFY(m_agent->waitForInitPacket(0, 20000));
+        m_agent->replyStatus(0, 0);
+        // Past the exchange's next look at the init word, so the answer
+        // lands while it already reads.
+        QTest::qWait(2 * poll);
+        m_agent->sendPayload(0, status('2'));
+        m_agent->closeSession(0, false);
+        QVERIFY(runsDone());
+        QCOMPARE(m_reports->outcomes(), QStringList { "large/0/0" });
+        QVERIFY(m_agent->session(0).received.isEmpty());
     }
 
     void noConnectionIsReported()

@@ -61,19 +61,19 @@ void TestDiagnosticLog::logLine_data()
     QTest::addColumn<QByteArray>("line");
     QTest::newRow("no leading zeros")
         << QDateTime(QDate(2020, 2, 3), QTime(9, 5, 7)) << QByteArray("install") << QByteArray("start")
-        << QByteArray("[lib][2/3/2020 9:5:7] install   start\r\n");
+        << QByteArray("[lib][2/3/2020 09:05:07] install   start\r\n");
     QTest::newRow("two-digit fields")
         << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)) << QByteArray("copy") << QByteArray("ok")
         << QByteArray("[lib][12/31/2024 23:59:58] copy   ok\r\n");
     QTest::newRow("data bytes unchanged")
         << QDateTime(QDate(2020, 1, 1), QTime(0, 0, 0)) << QByteArray("t") << QByteArray("a\0b\r\n", 5)
-        << QByteArray("[lib][1/1/2020 0:0:0] t   a") + QByteArray("\0b\r\n", 4) + "\r\n";
+        << QByteArray("[lib][1/1/2020 00:00:00] t   a") + QByteArray("\0b\r\n", 4) + "\r\n";
     QTest::newRow("empty tag and data")
         << QDateTime(QDate(2020, 1, 1), QTime(0, 0, 0)) << QByteArray() << QByteArray()
-        << QByteArray("[lib][1/1/2020 0:0:0]    \r\n");
+        << QByteArray("[lib][1/1/2020 00:00:00]    \r\n");
     QTest::newRow("tag cut to 63 bytes")
         << QDateTime(QDate(2020, 1, 1), QTime(0, 0, 0)) << QByteArray(80, 'T') << QByteArray("d")
-        << QByteArray("[lib][1/1/2020 0:0:0] ") + QByteArray(63, 'T') + "   d\r\n";
+        << QByteArray("[lib][1/1/2020 00:00:00] ") + QByteArray(63, 'T') + "   d\r\n";
 }
 
 void TestDiagnosticLog::logLine()

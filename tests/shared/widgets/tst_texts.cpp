@@ -8,8 +8,9 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-// Every text key the code asks for (tr("Btn_OK"), translate("Ctx", "Tips_...")
-// ...) must have an English text, or the user sees the bare key.
+// Every text key the code asks for (tr("Btn_OK"), translate("Ctx", "Tips_..."),
+// a table's QT_TRANSLATE_NOOP("Ctx", "Tips_...")) must have an English text,
+// or the user sees the bare key.
 class TestTexts : public QObject
 {
     Q_OBJECT
@@ -54,7 +55,7 @@ QList<KeyUse> keysUsedInCode()
     static const QRegularExpression trCall(QStringLiteral(
         "(?:\\b([A-Za-z_][A-Za-z0-9_]*)::)?\\btr\\(\\s*\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]*)\"(\\s*\\)\\s*\\.arg\\()?"));
     static const QRegularExpression translateCall(QStringLiteral(
-        "\\btranslate\\(\\s*\"([A-Za-z0-9_:]+)\"\\s*,\\s*\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]*)\"(\\s*\\)\\s*\\.arg\\()?"));
+        "\\b(?:translate|QT_TRANSLATE_NOOP)\\(\\s*\"([A-Za-z0-9_:]+)\"\\s*,\\s*\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]*)\"(\\s*\\)\\s*\\.arg\\()?"));
     QList<KeyUse> uses;
     for (const ProductSource &source : productSources()) {
         const QString context = contextOf(source.relativePath);

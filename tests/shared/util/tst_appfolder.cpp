@@ -1,0 +1,134 @@
+#include "util/AppFolder.h"
+
+#include "config/ConfigKeys.h"
+#include "config/CustomConfig.h"
+#include "config/RodeConfig.h"
+#include "storage/ConfigDBManager.h"
+#include "util/UserInfoManager.h"
+
+#include "TempAppFolder.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Where each user's files go: beside the executable in an installation the
+// user may write, in the user's own folders in one installed for everybody.
+class TestAppFolder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void ownInstallationKeepsFilesBeside();
+    void sharedInstallationGivesEachUserTheirOwn_data();
+    void sharedInstallationGivesEachUserTheirOwn();
+
+private:
+    static int modeOf(const QString &path)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
+    static void useUserFolders(const QTemporaryDir &home)
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
+    }
+};
+
+void TestAppFolder::ownInstallationKeepsFilesBeside()
+{
+    TempAppFolder folder;
+    QTemporaryDir home;
+    useUserFolders(home);
+    QVERIFY(!AppFolder::isShared());
+    QCOMPARE(AppFolder::configPath(), folder.path());
+    QCOMPARE(AppFolder::dataPath(), folder.path());
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::autologin, true);
+    QVERIFY(QFile::exists(folder.filePath("config.ini")));
+    QList<QVariant> info{"u", "t", 1};
+    QVERIFY(UserInfoManager::getInstance()->setUserInfo(info));
+    QVERIFY(QFile::exists(folder.filePath("user.bin")));
+    QVERIFY(!QFileInfo::exists(home.filePath("config/RaVadur")));
+    QVERIFY(!QFileInfo::exists(home.filePath("data/RaVadur")));
+}
+
+void TestAppFolder::sharedInstallationGivesEachUserTheirOwn_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("folder the user cannot write") << true;
+    QTest::newRow("folder a package installed") << false;
+}
+
+void TestAppFolder::sharedInstallationGivesEachUserTheirOwn()
+{
+    QFETCH(bool, readOnly);
+    TempAppFolder folder;
+    folder.writeFile("config.ini", "[preference]\nandroidVer=9\ngameId=g7\n");
+    const QByteArray native = QFile::encodeName(folder.path());
+    if (!readOnly)
+        folder.writeFile("uninstall.ini", "[install]\npackaged=true\n");
+    // The superuser writes any folder: another user's is not theirs either.
+    else if (::geteuid() == 0)
+        QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+    else
+        QCOMPARE(::chmod(native.constData(), 0555), 0);
+    const auto restore = qScopeGuard([native] {
+        if (::geteuid() == 0)
+            (void)::chown(native.constData(), 0, 0);
+        ::chmod(native.constData(), 0700);
+    });
+
+    QTemporaryDir first;
+    QTemporaryDir second;
+    RodeConfig *config = RodeConfig::getInstance();
+    for (const QTemporaryDir *home : {&first, &second}) {
+        useUserFolders(*home);
+        QVERIFY(AppFolder::isShared());
+        const QString configFolder = home->filePath("config/RaVadur");
+        const QString dataFolder = home->filePath("data/RaVadur");
+        QCOMPARE(AppFolder::configPath(), configFolder);
+        QCOMPARE(AppFolder::dataPath(), dataFolder);
+        QCOMPARE(modeOf(configFolder), 0700);
+        QCOMPARE(modeOf(dataFolder), 0700);
+
+        // The installed defaults stand until the user's own settings differ.
+        QCOMPARE(config->getRodeConfig(ConfigKeys::Preference::androidVer).toString(), QStringLiteral("9"));
+        QCOMPARE(config->getRodeConfig(ConfigKeys::Preference::autologin).toBool(), false);
+        config->setRodeConfig(ConfigKeys::Preference::autologin, true);
+        config->setRodeConfig(ConfigKeys::Preference::gameId, QStringLiteral("mine"));
+        QCOMPARE(config->getRodeConfig(ConfigKeys::Preference::autologin).toBool(), true);
+        QCOMPARE(config->getRodeConfig(ConfigKeys::Preference::gameId).toString(), QStringLiteral("mine"));
+        QVERIFY(QFile::exists(configFolder + "/config.ini"));
+
+        CustomConfig::getInstance()->setValue(QStringLiteral("phone-1"), QStringLiteral("volume"), 3);
+        QVERIFY(QFile::exists(configFolder + "/config/phone-1.ini"));
+        QList<QVariant> info{"user", "token", 1};
+        QVERIFY(UserInfoManager::getInstance()->setUserInfo(info));
+        QVERIFY(QFile::exists(dataFolder + "/user.bin"));
+        {
+            ConfigDBManager database;
+        }
+        QVERIFY(QFile::exists(dataFolder + "/Config.db"));
+    }
+    // Each user kept their own; the installation gained nothing.
+    QVERIFY(QFile::exists(first.filePath("data/RaVadur/user.bin")));
+    QCOMPARE(QSettings(first.filePath("config/RaVadur/config.ini"), QSettings::IniFormat)
+                 .value("preference/gameId").toString(),
+             QStringLiteral("mine"));
+    QStringList inInstallation = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    inInstallation.sort();
+    QStringList expected{"config.ini"};
+    if (!readOnly)
+        expected << "uninstall.ini";
+    QCOMPARE(inInstallation, expected);
+    QVERIFY(QDir(folder.workingPath()).isEmpty());
+    QCOMPARE(QSettings(folder.filePath("config.ini"), QSettings::IniFormat).value("preference/gameId").toString(),
+             QStringLiteral("g7"));
+}
+
+QTEST_GUILESS_MAIN(TestAppFolder)
+#include "tst_appfolder.moc"
