@@ -1,5 +1,6 @@
 #include "windowlink/ZadezElientThread2.h"
 
+#include "util/LocalSocketLeftovers.h"
 #include "windowlink/WindowLinkProtocol.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,15 @@ public:
     {
         m_socket->setParent(this);
         connect(m_socket, &QLocalSocket::disconnected, holder, &QThread::quit, Qt::DirectConnection);
-        connect(m_socket, &QLocalSocket::errorOccurred, holder, &QThread::quit, Qt::DirectConnection);
+        // A question the window did not answer in time reports a time-out on
+        // the socket: the window is slow, not gone, and keeps its channel.
+        connect(
+            m_socket, &QLocalSocket::errorOccurred, holder,
+            [holder](QLocalSocket::LocalSocketError error) {
+                if (error != QLocalSocket::SocketTimeoutError)
+                    holder->quit();
+            },
+            Qt::DirectConnection);
     }
 
     bool usable() const { return m_socket->state() == QLocalSocket::ConnectedState; }
@@ -36,28 +45,33 @@ public:
         m_socket->flush();
     }
 
+    // A window answers every question, in order, but a slow one may answer
+    // after the question's time ran out: the answers still owed to earlier
+    // questions are passed over, so that none is taken for a later question's.
     QByteArray ask(const QString &command)
     {
         if (!usable())
             return QByteArray();
-        // Late answers to earlier questions are not this question's answer.
-        m_socket->readAll();
+        m_pending += readLocalSocketLeftovers(m_socket);
+        takeOwedAnswers();
+        if (m_owed == 0)
+            m_pending.clear();
         m_socket->write(WindowLinkProtocol::framePush(command));
         m_socket->flush();
-        const QByteArray marker = WindowLinkProtocol::clientEnd().toUtf8();
-        QByteArray answer;
+        ++m_owed;
         const QDeadlineTimer deadline(ZadezElientThread2::questionTimeoutMs);
         while (true) {
-            answer += m_socket->readAll();
-            const int end = answer.indexOf(marker);
-            if (end >= 0) {
-                answer.truncate(end);
-                break;
+            m_pending += m_socket->readAll();
+            QByteArray answer;
+            while (m_owed > 0 && takeAnswer(&answer)) {
+                if (--m_owed == 0)
+                    return answer;
             }
             if (deadline.hasExpired() || !usable() || !m_socket->waitForReadyRead(int(deadline.remainingTime())))
                 break;
         }
-        return answer;
+        // Out of time: the answer stays owed, and a part of one is no answer.
+        return QByteArray();
     }
 
     void finish()
@@ -70,7 +84,29 @@ public:
     }
 
 private:
+    bool takeAnswer(QByteArray *answer)
+    {
+        static const QByteArray marker = WindowLinkProtocol::clientEnd().toUtf8();
+        const int end = m_pending.indexOf(marker);
+        if (end < 0)
+            return false;
+        *answer = m_pending.left(end);
+        m_pending.remove(0, end + marker.size());
+        return true;
+    }
+
+    void takeOwedAnswers()
+    {
+        QByteArray late;
+        while (m_owed > 0 && takeAnswer(&late))
+            --m_owed;
+    }
+
     QLocalSocket *m_socket;
+    // Read, not yet taken as an answer.
+    QByteArray m_pending;
+    // Questions asked whose answers have not come yet.
+    int m_owed = 0;
 };
 } // namespace
 

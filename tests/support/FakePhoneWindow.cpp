@@ -5,6 +5,7 @@
 #include "platform/UserLocalServer.h"
 #include "util/StartCmdCipher.h"
 #include "util/WindowFrameText.h"
+#include "TestWaits.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -16,7 +17,7 @@
 namespace {
 using LinkMarkers::kAnswerEnd;
 using LinkMarkers::kRequestEnd;
-constexpr int connectTimeoutMs = 2000;
+constexpr int connectTimeoutMs = TestWaits::channelLinked;
 
 QString channelPath(const char *base, const QString &suffix)
 {
@@ -46,6 +47,8 @@ struct FakePhoneWindow::Private
     bool minimised = false;
     int questionsLeft = -1; // -1: never gone
     bool silent = false;
+    bool holding = false;
+    QByteArray held;
 
     // Under the mutex. False when the word is not one a framed window answers.
     bool frameAnswer(const QStringList &tokens, QByteArray *answer)
@@ -119,6 +122,11 @@ struct FakePhoneWindow::Private
                     answered = frameAnswer(push.split(QStringLiteral("##")), &answer);
             }
             if (answered || !answer.isEmpty()) {
+                QMutexLocker lock(&mutex);
+                if (holding) {
+                    held += answer + kRequestEnd;
+                    continue;
+                }
                 pushSocket->write(answer + kRequestEnd);
                 pushSocket->flush();
             }
@@ -246,6 +254,21 @@ void FakePhoneWindow::setSilent(bool silent)
 {
     QMutexLocker lock(&d->mutex);
     d->silent = silent;
+}
+
+void FakePhoneWindow::holdAnswers(bool hold)
+{
+    d->onThread(
+        [this, hold] {
+            QMutexLocker lock(&d->mutex);
+            d->holding = hold;
+            if (hold || d->held.isEmpty() || !d->pushSocket)
+                return;
+            d->pushSocket->write(d->held);
+            d->pushSocket->flush();
+            d->held.clear();
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 QStringList FakePhoneWindow::pushes() const

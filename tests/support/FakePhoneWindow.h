@@ -51,6 +51,9 @@ public:
     void vanishAfter(int questions);
     // Answers no question at all, as a hung window.
     void setSilent(bool silent);
+    // Keeps its answers back, as a window too busy to answer in time; once no
+    // longer held, what it kept goes out in order.
+    void holdAnswers(bool hold);
 
     // Every push and question received, without the marker, in order.
     QStringList pushes() const;

@@ -17,6 +17,10 @@ constexpr int channelLinked = 60000;
 // A reply, signal or effect from a peer that is already there: another
 // thread, a loopback server, a child's answer, a timer's tick.
 constexpr int reply = 30000;
+// Many such events in a row that a test can only see the end of: threads
+// opening and closing channels by the hundred, megabytes through a relay, an
+// installation copied into a folder.
+constexpr int batchDone = 300000;
 } // namespace TestWaits
 
 // Qt's own QTRY_* checks wait 5 s, which a loaded sanitizer build misses.

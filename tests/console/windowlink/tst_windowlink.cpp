@@ -15,6 +15,7 @@
 #include "console/phone_model/FakePhoneModelPeers.h"
 
 #include "util/StartParams.h"
+#include "TestWaits.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>
@@ -153,7 +154,7 @@ QByteArray TestWindowLink::ask(FakePhoneWindow &window, const QString &request)
 {
     const int before = window.answers().size();
     window.sendRequest(request);
-    if (!QTest::qWaitFor([&] { return window.answers().size() > before; }, 5000))
+    if (!QTest::qWaitFor([&] { return window.answers().size() > before; }, TestWaits::reply))
         return "<no answer>";
     return window.answers().at(before);
 }
@@ -384,7 +385,7 @@ void TestWindowLink::quitKillsOnlyProcessesThisConsoleStarted()
     auto stranger = std::make_unique<FakePhoneWindow>(m_suffix, "p1");
     QVERIFY(stranger->isConnected());
     QCOMPARE(FakePhoneWindow::payloadJson(ask(*stranger, "getinitparam##p1##4242")), QByteArray(R"({"rc":0})"));
-    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p1"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p1"), TestWaits::reply);
     ClientManager::getInstance()->quitClient("p1");
     QTRY_VERIFY(!ClientManager::getInstance()->isClientConnected("p1"));
     QTest::qWait(150);
@@ -395,7 +396,7 @@ void TestWindowLink::quitKillsOnlyProcessesThisConsoleStarted()
     auto own = std::make_unique<FakePhoneWindow>(m_suffix, "p2");
     QVERIFY(own->isConnected());
     QCOMPARE(FakePhoneWindow::payloadJson(ask(*own, "getinitparam##p2##4242")), QByteArray(R"({"rc":0})"));
-    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p2"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p2"), TestWaits::reply);
     ClientManager::getInstance()->quitClient("p2");
     QTRY_COMPARE(m_processes->terminatedSoFar(), QList<qint64>{self});
     QVERIFY(!PhoneWindowProcesses::instance()->pids().contains(self));
@@ -521,6 +522,17 @@ void TestWindowLink::questionsReadTheirOwnAnswer()
     QCOMPARE(height, 720);
     QCOMPARE(p1->pushes().mid(2), (QStringList{"gethwnd", "setwindowgeometry##360##100##10##20"}));
 
+    // A window slower than the question's time keeps its channel, and its late
+    // answer is not taken for the next question's.
+    p1->holdAnswers(true);
+    std::thread([&] { handle = manager->queryWindowHandle("p1"); }).join();
+    QCOMPARE(handle, 0);
+    p1->holdAnswers(false);
+    height = 100;
+    std::thread([&] { manager->pushWindowGeometry("p1", 360, height, 10, 20); }).join();
+    QCOMPARE(height, 720);
+    QVERIFY(manager->hasPushChannel("p1"));
+
     p1->setPushAnswer("gethwnd", "abc");
     std::thread([&] { handle = manager->queryWindowHandle("p1"); }).join();
     QCOMPARE(handle, 0);
@@ -556,29 +568,29 @@ void TestWindowLink::builtWindowAnswersThePushWriter()
     window.setProcessEnvironment(TestPrograms::environment(runtime.path()));
     window.setWorkingDirectory(app.path());
     window.start(program, {QStringLiteral("-p"), QString::fromLatin1(encodeStartText(params))});
-    QVERIFY(window.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p1"), 30000);
+    QVERIFY(window.waitForStarted(TestWaits::programShown));
+    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p1"), TestWaits::reply);
 
     // Questions block their caller: asked off this thread.
     auto ready = [](const std::future<int> &f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
     // The channel opens before the window is shown: a loaded machine answers 0 at first.
     int hwnd = 0;
-    QDeadlineTimer shown(30000);
+    QDeadlineTimer shown(TestWaits::programShown);
     while (hwnd <= 0 && !shown.hasExpired()) {
         std::future<int> handle =
             std::async(std::launch::async, [] { return ClientManager::getInstance()->queryWindowHandle("p1"); });
-        QTRY_VERIFY_WITH_TIMEOUT(ready(handle), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ready(handle), TestWaits::reply);
         hwnd = handle.get();
         if (hwnd <= 0)
             QTest::qWait(100);
     }
-    QVERIFY(hwnd > 0);
+    QVERIFY2(hwnd > 0, window.readAllStandardError().right(2000).constData());
     std::future<int> height = std::async(std::launch::async, [] {
         int h = 0;
         ClientManager::getInstance()->pushWindowGeometry("p1", 304, h, 10, 20);
         return h;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(ready(height), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(height), TestWaits::reply);
     const int planned = height.get();
     QVERIFY2(planned > 304, qPrintable(QString::number(planned)));
     // Words the window does not serve leave the channel working.
@@ -586,6 +598,6 @@ void TestWindowLink::builtWindowAnswersThePushWriter()
     ClientManager::getInstance()->pushSaveWindowPos("p1");
     std::future<int> again =
         std::async(std::launch::async, [] { return ClientManager::getInstance()->queryWindowHandle("p1"); });
-    QTRY_VERIFY_WITH_TIMEOUT(ready(again), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(again), TestWaits::reply);
     QCOMPARE(again.get(), hwnd);
 }
