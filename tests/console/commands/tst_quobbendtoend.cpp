@@ -13,6 +13,7 @@
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleServices.h"
 #include "shell/SingleApplication.h"
+#include "TestWaits.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,7 +58,7 @@ Run quobb(const QStringList &arguments,
     process.setProcessEnvironment(environment);
     process.start(TestPrograms::path(QStringLiteral("Quobb")), arguments);
     Run run;
-    if (!process.waitForStarted(30000))
+    if (!process.waitForStarted(TestWaits::programShown))
         return run;
     process.write(input);
     process.closeWriteChannel();
@@ -226,7 +227,7 @@ void TestQuobbEndToEnd::noConsoleAndNoReply()
     QProcess console;
     console.setProcessEnvironment(environment);
     QVERIFY(TestPrograms::start(console, "console_server", { "ignore" }));
-    QVERIFY(console.waitForReadyRead(30000));
+    QVERIFY(console.waitForReadyRead(TestWaits::reply));
     const Run silent = quobb({ "getlist", "--timeout", "1" }, environment);
     TestPrograms::stop(console);
     QCOMPARE(silent.code, 4);

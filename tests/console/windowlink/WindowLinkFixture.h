@@ -14,6 +14,7 @@
 #include "windowlink/SyncFanOut.h"
 #include "windowlink/SynchronizerManager.h"
 #include "windowlink/WindowLinkPeers.h"
+#include "TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -73,10 +74,10 @@ inline std::unique_ptr<FakePhoneWindow> openWindow(const QString &suffix, const 
         return nullptr;
     if (registerIt) {
         window->sendRequest(QStringLiteral("getinitparam##%1##%2").arg(uuid).arg(QCoreApplication::applicationPid()));
-        if (!QTest::qWaitFor([&] { return window->answers().size() == 1; }, 5000))
+        if (!QTest::qWaitFor([&] { return window->answers().size() == 1; }, TestWaits::reply))
             return nullptr;
     }
-    if (!QTest::qWaitFor([&] { return ClientManager::getInstance()->hasPushChannel(uuid); }, 10000))
+    if (!QTest::qWaitFor([&] { return ClientManager::getInstance()->hasPushChannel(uuid); }, TestWaits::channelLinked))
         return nullptr;
     return window;
 }

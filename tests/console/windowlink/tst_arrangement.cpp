@@ -5,6 +5,7 @@
 #include "FakePhoneWindow.h"
 #include "FakeSystemPlatform.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WindowLinkFixture.h"
 #include "config/DororOdirireConfig.h"
 #include "console/phone_model/FakePhoneModelPeers.h"
@@ -102,7 +103,7 @@ private:
     std::unique_ptr<FakePhoneWindow> open(const QString &uuid, const QRect &frame, bool minimised = false);
     void saveSettings(const DororOdirireConfigInfo &info);
     // Runs the arrangement as a window's "doarrangevms" does and waits for its end.
-    bool arrangeAndWait(FakePhoneWindow &asker, int timeoutMs = 15000);
+    bool arrangeAndWait(FakePhoneWindow &asker, int timeoutMs = TestWaits::reply);
     OptimizationManager *manager() { return ClientManager::getInstance()->optimizationManager(); }
 
     std::unique_ptr<TempAppFolder> m_folder;
@@ -260,7 +261,9 @@ void TestArrangement::init()
     PhoneModelPeers::setInstance(m_modelPeers);
     loadPhones({ "p4", "p5", "p6", "p7", "p8", "p9" });
     QVERIFY(ClientManager::getInstance()->startServers(m_suffix));
-    manager()->setRowWait(5000);
+    // A row gives up on windows that do not report; those that do report
+    // must never be given up on, however slow the machine.
+    manager()->setRowWait(TestWaits::reply);
 }
 
 void TestArrangement::cleanup()
@@ -290,7 +293,7 @@ bool TestArrangement::arrangeAndWait(FakePhoneWindow &asker, int timeoutMs)
 {
     const int answers = asker.answers().size();
     asker.sendRequest(QStringLiteral("doarrangevms"));
-    if (!QTest::qWaitFor([&] { return asker.answers().size() == answers + 1; }, 5000))
+    if (!QTest::qWaitFor([&] { return asker.answers().size() == answers + 1; }, TestWaits::reply))
         return false;
     // The run starts once the reply is on its way.
     return QTest::qWaitFor([&] { return !manager()->isBusy(); }, timeoutMs);
@@ -344,7 +347,7 @@ void TestArrangement::troubledWindowsAreLeftOut()
     // Gives no height for its width: the row counts the height measured last.
     noHeight->setPushAnswer("setwindowgeometry", "0");
     // A row that waited for the windows it left out would not end in time.
-    manager()->setRowWait(60000);
+    manager()->setRowWait(2 * TestWaits::reply);
     QVERIFY(arrangeAndWait(*p1));
 
     // Row one: p1 (restored), p3 (gone: its cell stays empty), p4. 1601 / 3 = 533.
@@ -412,7 +415,9 @@ void TestArrangement::secondRequestWhileBusyIsIgnored()
     auto p1 = open("p1", QRect(0, 0, 100, 200));
     auto slow = open("p2", QRect(0, 0, 100, 200));
     QVERIFY(p1 && slow);
-    // Its questions go unanswered: the run stays busy a while.
+    // Its questions go unanswered: the run stays busy for the row's wait,
+    // long enough for the steps below on a busy machine.
+    manager()->setRowWait(10000);
     slow->setSilent(true);
     p1->sendRequest(QStringLiteral("doarrangevms"));
     QTRY_COMPARE(p1->answers().size(), 2);
@@ -424,7 +429,7 @@ void TestArrangement::secondRequestWhileBusyIsIgnored()
     QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
     p1->sendRequest(QStringLiteral("doarrangevms"));
     QTRY_COMPARE(p1->answers().size(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(!manager()->isBusy(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!manager()->isBusy(), TestWaits::reply);
     QCOMPARE(p1->pushes().count(QStringLiteral("gethwnd")), 1);
     QCOMPARE(p1->frame(), QRect(0, 0, 400, 800));
 

@@ -6,6 +6,7 @@
 #include "BusSpy.h"
 #include "FakePhoneWindow.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WindowLinkFixture.h"
 #include "channels/SharedCyclicInputSyncBuffer.h"
 
@@ -150,7 +151,7 @@ void TestSynchronizer::leaderDeliversRingRecordsInOrder()
     QVERIFY(QTest::qWaitFor([&] {
         writer.write("PROBE--x\nsynccmd\n");
         return QTest::qWaitFor([&] { return !m_fanOut->recordsSoFar().isEmpty(); }, 50);
-    }, 10000));
+    }, TestWaits::reply));
     writer.write("VINPUT--MULTI2:1\nsynccmd\nCLIPBOARD--par");
     QTest::qWait(40);
     writer.write("t two\nsynccmd\n");
@@ -161,7 +162,7 @@ void TestSynchronizer::leaderDeliversRingRecordsInOrder()
             records.removeFirst();
         return records;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(afterProbes(), expected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(afterProbes(), expected, TestWaits::reply);
     manager->stopLeader(leader);
     writer.stopSync();
 }
@@ -198,7 +199,9 @@ void TestSynchronizer::followerRules()
 void TestSynchronizer::failedFollowerIsRequestedAgainAfterAGrowingPause()
 {
     SynchronizerManager *manager = SynchronizerManager::getInstance();
-    manager->setFollowerRetryPauses(30, 480);
+    // The longest pause is far from the first, so that a first pause that a
+    // busy machine stretched still reads as the first.
+    manager->setFollowerRetryPauses(30, 2000);
     manager->startLeader(leaderId("C"));
     PhoneManager::getInstance()->findItem("p1")->setSelected(true, false);
     QVERIFY(manager->addFollower("p1"));
@@ -212,12 +215,12 @@ void TestSynchronizer::failedFollowerIsRequestedAgainAfterAGrowingPause()
         if (m_fanOut->removed != QStringList{"p1", "p1"} || !m_fanOut->channels.isEmpty()
             || m_fanOut->added.size() != before)
             return qint64(-1);
-        if (!QTest::qWaitFor([&] { return m_fanOut->added.size() > before; }, 10000))
+        if (!QTest::qWaitFor([&] { return m_fanOut->added.size() > before; }, TestWaits::reply))
             return qint64(-1);
         return m_fanOut->addedAt.last() - refusedAt;
     };
     // Timers may fire late under load, never (more than a tick) early.
-    for (int pause : {30, 60, 120, 240, 480, 480}) {
+    for (int pause : {30, 60, 120, 240, 480, 960, 1920, 2000, 2000}) {
         const qint64 waited = refuse();
         QVERIFY2(waited >= pause - 2, qPrintable(QStringLiteral("%1 ms for a pause of %2").arg(waited).arg(pause)));
     }
@@ -228,9 +231,9 @@ void TestSynchronizer::failedFollowerIsRequestedAgainAfterAGrowingPause()
 
     // A channel that held longer than the longest pause had worked: the next
     // refusal waits the first pause again.
-    QTest::qWait(520);
+    QTest::qWait(2040);
     const qint64 waited = refuse();
-    QVERIFY2(waited >= 28 && waited < 400, qPrintable(QString::number(waited)));
+    QVERIFY2(waited >= 28 && waited < 2000, qPrintable(QString::number(waited)));
 }
 
 void TestSynchronizer::retryOnlyWhileStillASelectedFollower_data()
@@ -290,7 +293,7 @@ void TestSynchronizer::lastLeaderStopStopsEverything()
     FakePhoneWindow window(suffix, "p3");
     QVERIFY(window.isConnected());
     QTRY_COMPARE(window.pushes().size(), 1); // "getuuid"
-    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p3"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ClientManager::getInstance()->hasPushChannel("p3"), TestWaits::reply);
 
     SynchronizerManager *manager = SynchronizerManager::getInstance();
     const QString leader = leaderId("D");
@@ -323,7 +326,7 @@ void TestSynchronizer::stopRightAfterStartEndsTheWorker()
         }
         manager->stopLeader(leader);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(manager->findChildren<SynchronizerWorkerThread *>().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(manager->findChildren<SynchronizerWorkerThread *>().isEmpty(), TestWaits::reply);
 }
 
 QTEST_GUILESS_MAIN(TestSynchronizer)

@@ -5,6 +5,7 @@
 #include "channels/ShellCommandService.h"
 
 #include "PhoneChannelFixture.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 
@@ -285,8 +286,8 @@ void TestCommandServices::helpersQueueTheExactLines()
     QCOMPARE(m_env->agent->session(3).received, guestClipboardCommand("hi") + '\n');
     CommandService::getInstance()->stopService();
     HostCmdService::getInstance()->stopService();
-    QVERIFY(CommandService::getInstance()->wait(5000));
-    QVERIFY(HostCmdService::getInstance()->wait(5000));
+    QVERIFY(CommandService::getInstance()->wait(TestWaits::reply));
+    QVERIFY(HostCmdService::getInstance()->wait(TestWaits::reply));
 }
 
 QTEST_GUILESS_MAIN(TestCommandServices)

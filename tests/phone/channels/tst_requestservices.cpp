@@ -8,6 +8,7 @@
 
 #include "PhoneChannelFixture.h"
 #include "StallingListener.h"
+#include "TestWaits.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -468,6 +469,10 @@ void TestRequestServices::failuresReportOnceOrNotAtAll()
     ChannelTimings::initPolls = 20;
     ChannelTimings::transferIdleMs = 150;
     ChannelTimings::configReplyMs = 150;
+    // A stop must not wait for the status time-out: made far longer than the
+    // stop may take on a busy machine.
+    if (failure.startsWith("stop"))
+        ChannelTimings::initPolls = 2 * TestWaits::channelLinked / qMax(1, ChannelTimings::initPollMs.load());
 
     std::unique_ptr<StallingListener> stalling;
     FakePhoneAgent::Script script;
@@ -522,7 +527,7 @@ void TestRequestServices::failuresReportOnceOrNotAtAll()
         else
             QVERIFY(m_env->agent->waitForInitPacket(0));
         // Within a poll step, not after the connect or status time-out.
-        QVERIFY(PhoneChannelFixture::stopAndWait(worker, 1500));
+        QVERIFY(PhoneChannelFixture::stopAndWait(worker, TestWaits::reply));
         QTest::qWait(30);
         QCOMPARE(reports.finalsNow(), expected);
         return;

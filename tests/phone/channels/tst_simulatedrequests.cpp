@@ -12,6 +12,7 @@
 #include "channels/HostCmdService.h"
 #include "channels/UploadFileService.h"
 #include "config/VMInfo.h"
+#include "TestWaits.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -101,7 +102,7 @@ struct Outcome
                 QMutexLocker lock(&mutex);
                 return ended;
             },
-            10000);
+            TestWaits::reply);
     }
 };
 
@@ -171,7 +172,7 @@ void TestSimulatedRequests::cleanupTestCase()
                                          UploadFileService::getInstance(), DownloadFileService::getInstance(),
                                          CommandService::getInstance(), ConfigService::getInstance() }) {
         service->stopService();
-        QVERIFY(service->wait(5000));
+        QVERIFY(service->wait(TestWaits::reply));
     }
     ChannelTimings::reset();
 }
@@ -198,7 +199,7 @@ QByteArray TestSimulatedRequests::shell(bool host, const QByteArray &line)
             QMutexLocker lock(&reply->mutex);
             return reply->done;
         },
-        10000);
+        TestWaits::reply);
     QMutexLocker lock(&reply->mutex);
     return done ? reply->text : QByteArray("<no reply>");
 }

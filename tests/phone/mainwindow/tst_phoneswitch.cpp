@@ -18,6 +18,7 @@
 #include "util/StartCmdCipher.h"
 #include "util/StartParams.h"
 #include "video/RtcSession.h"
+#include "TestWaits.h"
 
 #include <QAction>
 #include <QFile>
@@ -344,7 +345,7 @@ void TestPhoneSwitch::guardDisablesAndComesBack()
     QVERIFY(window->switchTimer()->isActive());
     QCOMPARE(window->switchTimer()->interval(), 3000);
     // A second switch within the three seconds starts the wait again.
-    QTest::qWait(300);
+    QTRY_VERIFY(window->switchTimer()->remainingTime() <= 2900);
     const int before = window->switchTimer()->remainingTime();
     window->setSwitchEnabled(false);
     QVERIFY(window->switchTimer()->remainingTime() > before);
@@ -385,7 +386,7 @@ void TestPhoneSwitch::phoneListOffersTheSwitchablePhones()
     QSignalSpy picked(&list, &DeviceSelectWidget::sig_switchTo);
     QSignalSpy hide(&list, &DeviceSelectWidget::sig_manualHide);
     list.loadDeviceList();
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(TestWaits::reply));
     QListWidget *view = list.listWidget();
     QCOMPARE(view->count(), 3);
     QCOMPARE(view->item(0)->text(), QStringLiteral("One"));

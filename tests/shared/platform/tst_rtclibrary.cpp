@@ -1,5 +1,6 @@
 #include "platform/LinuxRtcLibrary.h"
 #include "platform/rtc/RtcWire.h"
+#include "TestWaits.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -230,13 +231,13 @@ void TestRtcLibrary::loginOutcomes()
     if (disableFilter)
         m_library->disableFilter();
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(server.hellos.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.hellos.size(), 1, TestWaits::reply);
     QCOMPARE(server.hellos.first(), QByteArray("RTC1 a1b2c3d4 ") + kDigest);
     if (peers.isEmpty()) {
         // A refused login ends the library's side of the connection.
-        QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, TestWaits::reply);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), peers, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), peers, TestWaits::reply);
     }
     QCOMPARE(reports.peers(), peers);
     QVERIFY(reports.offGuiThread);
@@ -247,26 +248,26 @@ void TestRtcLibrary::framesArePaintedTurnedAndReportedOnce()
     FakeFrameServer server;
     server.answer = "OK 5 a1b2c3d4\n";
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, TestWaits::reply);
 
     server.sendFrame(halves());
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), TestWaits::reply);
     QVERIFY(near(pixel({70, 70}), Qt::blue));
     QCOMPARE(reports.frames(), 1);
 
     // Turned a quarter clockwise, the left half comes on top.
     m_library->rotation(90);
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({70, 10}), Qt::red), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({70, 10}), Qt::red), TestWaits::reply);
     QVERIFY(near(pixel({10, 70}), Qt::blue));
     m_library->rotation(180);
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::blue), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::blue), TestWaits::reply);
     QVERIFY(near(pixel({70, 70}), Qt::red));
 
     m_library->rotation(0);
     QImage green(80, 80, QImage::Format_RGB32);
     green.fill(Qt::green);
     server.sendFrame(green);
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::green), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::green), TestWaits::reply);
     QCOMPARE(reports.frames(), 1);
     QVERIFY(reports.offGuiThread);
 }
@@ -276,12 +277,12 @@ void TestRtcLibrary::uninitEndsTheStreamAndInitStartsAgain()
     FakeFrameServer server;
     server.answer = "OK 5 a1b2c3d4\n";
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, TestWaits::reply);
     // A second login on the same connection is refused.
     m_library->login(server.url().constData(), 0, kDigest);
 
     m_library->uninit();
-    QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, TestWaits::reply);
     QCOMPARE(server.connections, 1);
     // Without init the library does not log in.
     m_library->login(server.url().constData(), 0, kDigest);
@@ -289,23 +290,23 @@ void TestRtcLibrary::uninitEndsTheStreamAndInitStartsAgain()
     m_library->init();
     server.answer = "OK 6 a1b2c3d4\n";
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), (QList<int>{5, 6}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), (QList<int>{5, 6}), TestWaits::reply);
     QCOMPARE(server.connections, 2);
     server.sendFrame(halves());
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), TestWaits::reply);
     // Every login reports its own first frame.
-    QTRY_COMPARE_WITH_TIMEOUT(reports.frames(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.frames(), 1, TestWaits::reply);
 }
 
 void TestRtcLibrary::clearedCallbacksAreNotCalled()
 {
     FakeFrameServer server;
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(server.hellos.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.hellos.size(), 1, TestWaits::reply);
     m_library->loginCallback(nullptr, nullptr);
     server.sendRaw("OK 9 a1b2c3d4\n");
     server.sendFrame(halves());
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), TestWaits::reply);
     QVERIFY(reports.peers().isEmpty());
     QCOMPARE(reports.frames(), 0);
 }
@@ -315,19 +316,19 @@ void TestRtcLibrary::brokenFrameLengthEndsTheStream()
     FakeFrameServer server;
     server.answer = "OK 5 a1b2c3d4\n";
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, TestWaits::reply);
     server.sendRaw(QByteArray("\x7f\xff\xff\xff", 4));
-    QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, TestWaits::reply);
     QCOMPARE(reports.frames(), 0);
 }
 
 void TestRtcLibrary::patternNeedsNoServer()
 {
     m_library->login("pattern", 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{1}, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.frames(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{1}, TestWaits::reply);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.frames(), 1, TestWaits::reply);
     // Colour bars from white on the left to black on the right.
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({2, 2}), Qt::white), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({2, 2}), Qt::white), TestWaits::reply);
     QVERIFY(near(pixel({77, 2}), Qt::black));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/UserLocalServer.h"
+#include "TestWaits.h"
 
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ bool connects(const QString &name)
 {
     QLocalSocket socket;
     socket.connectToServer(UserLocalServer::socketPath(name));
-    return socket.waitForConnected(2000);
+    return socket.waitForConnected(TestWaits::channelLinked);
 }
 } // namespace
 
@@ -113,8 +114,8 @@ void TestUserLocalServer::clientReachesServerAndSocketIsUserOnly()
 
     QLocalSocket client;
     client.connectToServer(UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur")));
-    QVERIFY(client.waitForConnected(2000));
-    QVERIFY(server.waitForNewConnection(2000));
+    QVERIFY(client.waitForConnected(TestWaits::channelLinked));
+    QVERIFY(server.waitForNewConnection(TestWaits::channelLinked));
     QVERIFY(server.nextPendingConnection());
 
     QVERIFY(!server.listenForUser(QStringLiteral("a/b")));
@@ -129,7 +130,7 @@ void TestUserLocalServer::liveNameIsNeverTakenOver()
     second.close();
     QVERIFY(QFile::exists(first.fullServerName()));
     QVERIFY(connects(QStringLiteral("DuvurAvorive_RaVadur")));
-    QVERIFY(first.waitForNewConnection(2000));
+    QVERIFY(first.waitForNewConnection(TestWaits::channelLinked));
 }
 
 void TestUserLocalServer::deadSocketIsReplaced()
@@ -138,7 +139,7 @@ void TestUserLocalServer::deadSocketIsReplaced()
     UserLocalServer server;
     QVERIFY(server.listenForUser(QStringLiteral("DuvurAvorive2_RaVadur")));
     QVERIFY(connects(QStringLiteral("DuvurAvorive2_RaVadur")));
-    QVERIFY(server.waitForNewConnection(2000));
+    QVERIFY(server.waitForNewConnection(TestWaits::channelLinked));
 }
 
 void TestUserLocalServer::peerOfAnotherUserIsRefused()
@@ -173,7 +174,7 @@ void TestUserLocalServer::peerOfAnotherUserIsRefused()
     QElapsedTimer timer;
     timer.start();
     pid_t done = 0;
-    while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && timer.elapsed() < 5000)
+    while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && timer.elapsed() < TestWaits::reply)
         QTest::qWait(10);
     if (done == 0) {
         ::kill(child, SIGKILL);

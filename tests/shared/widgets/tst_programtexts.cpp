@@ -5,6 +5,7 @@
 #include "SimulatorProcess.h"
 #include "TempAppFolder.h"
 #include "TestPrograms.h"
+#include "TestWaits.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,9 +52,9 @@ void stop(QProcess &program)
     if (program.state() == QProcess::NotRunning)
         return;
     program.terminate();
-    if (!program.waitForFinished(10000)) {
+    if (!program.waitForFinished(TestWaits::programShown)) {
         program.kill();
-        program.waitForFinished(5000);
+        program.waitForFinished(TestWaits::programShown);
     }
 }
 
@@ -95,7 +96,7 @@ QStringList TestProgramTexts::waitForWalks(QProcess &program, const QString &tex
 {
     int seenAt = -1;
     QStringList lines;
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(TestWaits::programShown);
     while (!deadline.hasExpired() && program.state() == QProcess::Running) {
         program.waitForReadyRead(100);
         *log += QString::fromLocal8Bit(program.readAllStandardError());
@@ -184,7 +185,7 @@ void TestProgramTexts::consoleShowsEnglish()
     console.setProcessEnvironment(environment(texts));
     console.setWorkingDirectory(folder.workingPath());
     console.start(program, QStringList());
-    QVERIFY(console.waitForStarted(30000));
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
     QString log;
     const QStringList lines = waitForWalks(console, texts, window, mustShow, 10, &log);
     checkTexts(lines, log, QStringLiteral("Cloud Phone Manager"));
@@ -207,7 +208,7 @@ void TestProgramTexts::phoneWindowShowsEnglish()
     window.setProcessEnvironment(environment(texts));
     window.setWorkingDirectory(folder.path());
     window.start(program, {QStringLiteral("-p"), QStringLiteral("-")});
-    QVERIFY(window.waitForStarted(30000));
+    QVERIFY(window.waitForStarted(TestWaits::programShown));
     const QJsonObject params{{QStringLiteral("uuid"), QStringLiteral("a1b2c3d4")},
                              {QStringLiteral("ip"), QStringLiteral("127.0.0.1")},
                              {QStringLiteral("port"), 9},

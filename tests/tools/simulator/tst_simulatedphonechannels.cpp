@@ -6,6 +6,7 @@
 
 #include "channels/AbstractSocketItem.h"
 #include "channels/SocketFactory.h"
+#include "TestWaits.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,10 +49,10 @@ public:
     }
     bool open()
     {
-        if (!m_item->isSocketConnected(5))
+        if (!m_item->isSocketConnected(TestWaits::channelLinked / 1000))
             return false;
         m_item->sendInitParam();
-        if (!QTest::qWaitFor([this] { return m_item->initStatus() == 0; }, 5000))
+        if (!QTest::qWaitFor([this] { return m_item->initStatus() == 0; }, TestWaits::channelLinked))
             return false;
         m_item->beginToRead();
         return true;
@@ -192,10 +193,10 @@ private slots:
         const QByteArray back = "ping##clipboard=copied text##" + SimulatedPhoneChannels::kMessageEnd;
         QTRY_COMPARE(message.data(), greeting + back);
 
-        // The same text again changes nothing; other phones hear nothing.
-        // Texts carry no separator: let each arrive on its own.
-        clipboard.write("copied text");
-        QTest::qWait(100);
+        // The same text again changes nothing; other phones hear nothing. It
+        // is set directly: texts carry no separator, so two writes in a row
+        // may arrive as one.
+        m_channels.setClipboard(kChannelPhone, "copied text");
         clipboard.write("second");
         QTRY_COMPARE(m_channels.clipboard(kChannelPhone), QByteArray("second"));
         QTRY_COMPARE(message.data(),

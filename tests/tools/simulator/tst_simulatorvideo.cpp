@@ -5,6 +5,7 @@
 #include "agent/VideoFrameServer.h"
 #include "platform/rtc/RtcWire.h"
 #include "util/Md5.h"
+#include "TestWaits.h"
 
 #include <QFile>
 #include <QImage>
@@ -28,18 +29,18 @@ public:
 
     bool hello(const QByteArray &line)
     {
-        if (!m_socket.waitForConnected(5000))
+        if (!m_socket.waitForConnected(TestWaits::channelLinked))
             return false;
         if (line.isEmpty())
             return true;
         m_socket.write(line);
-        return m_socket.waitForBytesWritten(5000);
+        return m_socket.waitForBytesWritten(TestWaits::reply);
     }
     // Empty when the server closed or stayed silent.
     QByteArray replyLine()
     {
         QByteArray line;
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(TestWaits::reply);
         while (RtcWire::takeLine(m_buffer, &line) == 0 && !deadline.hasExpired()) {
             if (!m_socket.waitForReadyRead(100) && m_socket.state() != QAbstractSocket::ConnectedState)
                 break;
@@ -50,7 +51,7 @@ public:
     QImage nextFrame()
     {
         QByteArray jpeg;
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(TestWaits::reply);
         while (RtcWire::takeFrame(m_buffer, &jpeg) == 0 && !deadline.hasExpired()) {
             m_socket.waitForReadyRead(100);
             m_buffer += m_socket.readAll();
@@ -59,7 +60,7 @@ public:
     }
     bool closedByServer()
     {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(TestWaits::reply);
         while (m_socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
             m_socket.waitForReadyRead(100);
         return m_socket.state() != QAbstractSocket::ConnectedState;
@@ -139,7 +140,7 @@ void TestSimulatorVideo::framesShowTheInputOfThePhone()
         m_screen.recentLines = {"MULTI2:1:0:5:540:960:0"};
     }
     // Frames already on their way may predate the touch.
-    QTRY_VERIFY_WITH_TIMEOUT(isTouchRed(viewer.nextFrame().pixelColor(drawn)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(isTouchRed(viewer.nextFrame().pixelColor(drawn)), TestWaits::reply);
     const VideoFrameServer::FrameRecord last = m_server->lastFrame(kVideoPhone);
     QVERIFY(last.number > 1);
     QCOMPARE(last.state.name, QStringLiteral("Phone A"));
