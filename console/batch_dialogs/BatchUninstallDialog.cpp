@@ -86,6 +86,9 @@ void BatchUninstallDialog::onbtnUninstallApp()
     QPushButton *ok = box.addButton(tr("Btn_OK"), true);
     box.addButton(tr("Btn_Cancel"));
     if (m_mode == 0) {
+        // The text is fitted to the narrower box first, or it wraps for a
+        // wider one and loses its last lines.
+        box.setBoxMaximumWidth(int(400 * gScale));
         box.setFixedWidth(int(400 * gScale));
         ok->setEnabled(false);
         QCheckBox *confirm = box.addCheckbox2(tr("Chk_ComfirmExec"), false);

@@ -7,6 +7,7 @@
 #include "util/SharedHelpers.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -21,6 +22,22 @@ CloudDefinitions::CloudDefinitions(QObject *parent)
 QString CloudDefinitions::databasePath()
 {
     return AppFolder::filePath(QStringLiteral("RaVadurDef.db"));
+}
+
+QString CloudDefinitions::digestPath()
+{
+    return databasePath() + QStringLiteral(".md5");
+}
+
+bool CloudDefinitions::isCurrent(const QString &md5)
+{
+    if (!QFile::exists(databasePath()))
+        return false;
+    QFile stored(digestPath());
+    if (stored.open(QIODevice::ReadOnly)
+        && QString::fromLatin1(stored.read(64)).trimmed().compare(md5, Qt::CaseInsensitive) == 0)
+        return true;
+    return fileMatchesMd5(databasePath(), md5);
 }
 
 void CloudDefinitions::requestCloudDefinitions()
@@ -53,7 +70,7 @@ void CloudDefinitions::onCloudDefinitionsReply(QNetworkReply *reply)
         emit replyHandled();
         return;
     }
-    if (fileMatchesMd5(databasePath(), md5)) {
+    if (isCurrent(md5)) {
         emit replyHandled();
         return;
     }
@@ -92,5 +109,12 @@ bool CloudDefinitions::storeDefinitions(const QByteArray &body, const QString &m
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    QSaveFile stored(digestPath());
+    if (stored.open(QIODevice::WriteOnly)) {
+        stored.write(digest.toLatin1());
+        stored.commit();
+    }
+    return true;
 }

@@ -8,8 +8,10 @@ class QNetworkReply;
 
 // Keeps RaVadurDef.db in the installation folder (the phone windows' default
 // key-mapping database) equal to the service's current file: asks for its
-// address and digest, and replaces the file in one step when the digest of
-// the local one differs. Silent: every failure leaves the old file.
+// address and digest, and replaces the file in one step when the local one
+// is not that file. A phone window enciphers a plain file in place, so the
+// digest a file was stored under is kept beside it ("RaVadurDef.db.md5") and
+// counts as the file's. Silent: every failure leaves the old file.
 class CloudDefinitions : public QObject
 {
     Q_OBJECT
@@ -19,10 +21,14 @@ public:
     explicit CloudDefinitions(QObject *parent = nullptr);
 
     static QString databasePath();
+    static QString digestPath();
+    // Whether the local file is the service's file of that digest.
+    static bool isCurrent(const QString &md5);
 
     void requestCloudDefinitions();
     void downloadCloudDefinitions(const QString &url, const QString &md5);
-    // Writes body as the database when its digest is md5; true when replaced.
+    // Writes body as the database when its digest is md5, and the digest
+    // beside it; true when replaced.
     static bool storeDefinitions(const QByteArray &body, const QString &md5);
 
 signals:

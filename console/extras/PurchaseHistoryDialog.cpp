@@ -7,6 +7,7 @@
 #include "shell/ServiceResultCodes.h"
 #include "util/DisplayScale.h"
 #include "util/SharedHelpers.h"
+#include "util/UiHelpers.h"
 #include "web_api/RequestSigner.h"
 #include "web_api/WebApiRequest.h"
 #include "widgets/NoFocusFrameStyle.h"
@@ -68,6 +69,7 @@ PurchaseHistoryDialog::PurchaseHistoryDialog(QWidget *parent)
     auto *headerStyle = new headerProxy;
     headerStyle->setParent(m_header);
     m_header->setStyle(headerStyle);
+    elideHeaderTexts(m_header);
 
     auto *tableStyle = new NoFocusFrameStyle;
     tableStyle->setParent(m_table);

@@ -239,14 +239,17 @@ void MainWindow::initTitleButtons()
     m_linkButton = makeTitleButton("link-button");
     m_linkButton->setFixedSize(m_titleButtonWidth, m_titleButtonHeight);
     m_linkButton->installEventFilter(this);
+    m_linkButton->setToolTip(tr("ToolTip_PhoneApp"));
 
     m_newsButton = makeTitleButton("news-button");
     m_newsButton->setProperty("notifyMode", 0);
     m_newsButton->setFixedSize(m_titleButtonWidth, m_titleButtonHeight);
+    m_newsButton->setToolTip(tr("ToolTip_Messages"));
 
     m_menuButton = makeTitleButton("menu-button");
     m_menuButton->setProperty("notifyMode", 0);
     m_menuButton->setFixedSize(m_titleButtonWidth, m_titleButtonHeight);
+    m_menuButton->setToolTip(tr("ToolTip_Settings"));
 
     QWidget *previous = nullptr;
     for (QPushButton *button : {m_loginButton, m_userButton, m_linkButton, m_newsButton, m_menuButton}) {

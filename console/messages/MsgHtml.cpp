@@ -17,12 +17,14 @@ QString color(const char *key, bool withAlpha)
 QString MsgHtml::buildHtml(const MsgInfo &info, const QString &seeDetails, const QString &installNow)
 {
     const QString font = QString::number(12 + getFontFactor());
-    const QString families = QStringLiteral("'微软雅黑','宋体',Tahoma");
+    // The theme's font first; without a family it has, the web view falls
+    // back to a serif one unlike the rest of the console.
+    const QString families = QStringLiteral("'DejaVu Sans','微软雅黑','宋体',Tahoma,sans-serif");
     QString html = QStringLiteral(
         "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\""
         "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\"><head><style type=\"text/css\">"
         "a{text-decoration:underline;color:%4;background:transparent;font:%1px %7;outline:0px;}"
-        "div{margin-top:10px;margin-left:20px;word-break:break-all;width:400px;background:%3;}"
+        "div{margin-top:10px;margin-left:20px;word-wrap:break-word;width:400px;background:%3;}"
         "p{line-height:100%;color:%2;font:%1px %7;}"
         "h3{color:%2;font:%1px %7;}"
         "::-webkit-scrollbar{background:%5;width:6px;height:6px;}"

@@ -454,12 +454,15 @@ void SocketService::handleConnecting(CommandItem *item, short ev)
             }
             NB::shutdownAndClose(item->sock);
             item->sock = NB::Invalid;
-            if (givenUp)
+            if (givenUp) {
+                // Whoever waits for the reply hears of the failure too.
+                deliverResult(item, failureText());
                 setItemStatus(item, item->socketType, SocketConnectingFailed);
-            else if (isStreamKind(item->socketType))
+            } else if (isStreamKind(item->socketType)) {
                 emit sig_connectFailed(item->uuid, SocketType(item->socketType));
-            else
+            } else {
                 resendItem(item);
+            }
             delete item;
         }
         return;

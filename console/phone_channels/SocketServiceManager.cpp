@@ -26,8 +26,8 @@ QHash<QString, SocketServiceManager *> &pools()
     return map;
 }
 
-// Stopped pools stay until the process ends: callbacks may still be on
-// their way through them.
+// Stopped pools stay while callbacks may still be on their way through their
+// workers; the last worker's end frees its pool.
 QList<SocketServiceManager *> &retiredPools()
 {
     static QList<SocketServiceManager *> list;
@@ -67,10 +67,8 @@ SocketServiceManager *SocketServiceManager::createPool(const QString &name, int 
     pool->setQueueLimit(queueLimit);
     QMutexLocker lock(&poolsLock());
     SocketServiceManager *&slot = pools()[name];
-    if (slot) {
-        slot->stopServices();
-        retiredPools() << slot;
-    }
+    if (slot)
+        slot->retire();
     slot = pool;
     return pool;
 }
@@ -78,10 +76,34 @@ SocketServiceManager *SocketServiceManager::createPool(const QString &name, int 
 void SocketServiceManager::stopPool(const QString &name)
 {
     QMutexLocker lock(&poolsLock());
-    if (SocketServiceManager *pool = pools().take(name)) {
-        pool->stopServices();
-        retiredPools() << pool;
+    if (SocketServiceManager *pool = pools().take(name))
+        pool->retire();
+}
+
+void SocketServiceManager::retire()
+{
+    retiredPools() << this;
+    QMutexLocker lock(&m_threadsLock);
+    m_retired = true;
+    for (SocketService *worker : qAsConst(m_threads))
+        worker->stop();
+    if (m_threads.isEmpty())
+        QMetaObject::invokeMethod(this, &SocketServiceManager::releaseIfRetiredAndIdle, Qt::QueuedConnection);
+}
+
+void SocketServiceManager::releaseIfRetiredAndIdle()
+{
+    {
+        QMutexLocker lock(&m_threadsLock);
+        if (!m_retired || !m_threads.isEmpty())
+            return;
     }
+    {
+        QMutexLocker lock(&poolsLock());
+        if (!retiredPools().removeOne(this))
+            return;
+    }
+    deleteLater();
 }
 
 QList<SocketService *> SocketServiceManager::workers()
@@ -122,6 +144,12 @@ void SocketServiceManager::sendCommandItem(CommandItem *item)
     SocketService *chosen = nullptr;
     {
         QMutexLocker lock(&m_threadsLock);
+        // A stopped pool starts no worker: whoever still holds it hears of it.
+        if (m_retired) {
+            lock.unlock();
+            failAtOnce(item);
+            return;
+        }
         for (SocketService *worker : qAsConst(m_threads)) {
             if (!worker->isStopping() && worker->hasRoom()) {
                 chosen = worker;
@@ -138,9 +166,12 @@ void SocketServiceManager::sendCommandItem(CommandItem *item)
         // A worker that ended is dropped, so no item goes to it; the item
         // operations hold m_threadsLock, so none is using it meanwhile.
         connect(chosen, &QThread::finished, this, [this, chosen] {
-            QMutexLocker lock(&m_threadsLock);
-            if (m_threads.removeOne(chosen))
-                delete chosen;
+            {
+                QMutexLocker lock(&m_threadsLock);
+                if (m_threads.removeOne(chosen))
+                    delete chosen;
+            }
+            releaseIfRetiredAndIdle();
         });
         QMutexLocker lock(&m_threadsLock);
         chosen->setExtraDelay(m_sendDelay);

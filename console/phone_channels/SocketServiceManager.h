@@ -22,7 +22,8 @@ public:
     explicit SocketServiceManager(const QString &name);
     ~SocketServiceManager() override;
 
-    // The console's six pools by name; null until made.
+    // The console's six pools by name; null until made. A pool replaced or
+    // stopped is freed once its last worker has ended.
     static SocketServiceManager *pool(const QString &name);
     static SocketServiceManager *createPool(const QString &name, int sendDelay, int queueLimit);
     static void stopPool(const QString &name);
@@ -72,10 +73,14 @@ private:
     void send(CommandItem *item);
     void failAtOnce(CommandItem *item);
     QList<SocketService *> threadsCopy();
+    // Stops the workers; the pool goes once none is left (pools lock held).
+    void retire();
+    void releaseIfRetiredAndIdle();
 
     QList<SocketService *> m_threads;
     QMutex m_threadsLock;
     QString m_name;
+    bool m_retired = false;
     int m_sendDelay = 0;
     int m_queueLimit = 64;
     int m_countdownInterval = 100;

@@ -21,6 +21,7 @@
 #include "scripts/InputRecordDialog.h"
 #include "shell/ConsoleMainWindow.h"
 #include "util/DisplayScale.h"
+#include "util/UiHelpers.h"
 #include "widgets/ButtonHoverWatcher.h"
 #include "widgets/NotAutoHideMenu.h"
 #include "widgets/RodeSearchEdit.h"
@@ -453,6 +454,8 @@ void DuvurAvoriveWidget::setHeaderLabels()
     if (!labels)
         return;
     labels->setHorizontalHeaderLabels({ tr("Lb_Group"), tr("Lb_Name"), tr("Lb_Level"), tr("Lb_LeftTime") });
+    // The first section keeps the check boxes' narrow width.
+    elideHeaderTexts(m_header);
 }
 
 void DuvurAvoriveWidget::connectListView()

@@ -358,6 +358,13 @@ void DuvurAvoriveWidget::buildViewSettings(QLayout *toolbar)
     m_customDropDown = button("previewitem_customsize_dropdown", false, 10);
     m_verticalButton->setChecked(true);
     m_middleButton->setChecked(true);
+    m_horizontalButton->setToolTip(tr("ToolTip_LandscapeTiles"));
+    m_verticalButton->setToolTip(tr("ToolTip_PortraitTiles"));
+    m_bigButton->setToolTip(tr("ToolTip_LargeTiles"));
+    m_middleButton->setToolTip(tr("ToolTip_MediumTiles"));
+    m_smallButton->setToolTip(tr("ToolTip_SmallTiles"));
+    m_customSizeButton->setToolTip(tr("ToolTip_CustomTiles"));
+    m_customDropDown->setToolTip(tr("ToolTip_SetCustomTiles"));
 
     m_orientationGroup = new QButtonGroup(this);
     m_orientationGroup->setExclusive(true);

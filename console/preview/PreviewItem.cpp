@@ -204,10 +204,12 @@ void PreviewItem::buildChildren()
     m_progressText->setObjectName(QStringLiteral("previewitem_progresstext"));
     m_progressText->setProperty("sizetype", 0);
     m_progressText->setAlignment(Qt::AlignCenter);
+    // The box's width is the tile's: a long status wraps at words and the box grows.
+    m_progressText->setWordWrap(true);
     m_progressSpacer = new QWidget(m_progressBox);
     m_progressLine = new QLabel(m_progressBox);
     m_progressLine->setFixedHeight(scaled(4, gScale));
-    box->addWidget(m_progressText, 0, Qt::AlignHCenter);
+    box->addWidget(m_progressText);
     box->addWidget(m_progressSpacer);
     box->addWidget(m_progressLine, 0, Qt::AlignHCenter);
 
@@ -281,6 +283,7 @@ void PreviewItem::setUuid(const QString &uuid, bool refresh)
     if (strUuid.isEmpty()) {
         emptyTile = true;
         m_controlStack->setToolTip(QString());
+        setToolTip(QString());
         layoutChildren();
     }
     m_controlStack->setVisible(!emptyTile);
@@ -335,6 +338,7 @@ void PreviewItem::setUuid(const QString &uuid, bool refresh)
     noClick = phone->isNoClick();
 
     m_controlStack->setToolTip(phone->nametag);
+    setToolTip(expired ? tr("Lb_DataSaveToCloud") + QLatin1Char('\n') + tr("Lb_DestoryLeftTime") : QString());
     m_controlStack->setCurrentWidget(inAssistance && !expired ? static_cast<QWidget *>(m_cancelAssistButton)
                                                               : m_controlPage);
     m_payButton2->setVisible(expired);
@@ -402,7 +406,10 @@ void PreviewItem::layoutChildren()
     m_payButton->setGeometry(t.firstPayment);
     m_payButton2->setGeometry(t.secondPayment);
     m_progressFrame->setGeometry(t.progressFrame);
-    m_progressBox->setGeometry(t.progressBox);
+    QRect progressBox = t.progressBox;
+    if (QLayout *box = m_progressBox->layout())
+        progressBox.setHeight(qMax(progressBox.height(), box->totalHeightForWidth(progressBox.width())));
+    m_progressBox->setGeometry(progressBox);
 
     m_directOpen->rect = t.directOpen;
     m_syncOpen->rect = t.syncOpen;
@@ -1270,8 +1277,12 @@ void PreviewItem::paintExpired(QPainter &painter)
     font.setPixelSize(textPixelSize());
     painter.setFont(font);
     const int h = scaled(32, gScale);
+    // The lines keep their fixed rows: what does not fit ends in "…", and the
+    // tile's tool tip holds the whole texts.
+    const QFontMetrics metrics(font);
     const auto line = [&](int y, const QString &text) {
-        painter.drawText(QRect(0, y, W, h), Qt::AlignTop | Qt::AlignHCenter, text);
+        painter.drawText(QRect(0, y, W, h), Qt::AlignTop | Qt::AlignHCenter,
+                         metrics.elidedText(text, Qt::ElideRight, W - scaled(8, gScale)));
     };
     painter.setPen(themeColor("instruction_color2"));
     line(int(0.35 * P), tr("Lb_DataSaveToCloud"));

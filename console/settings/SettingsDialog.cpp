@@ -474,6 +474,9 @@ void SettingsDialog::showCentered()
     loadConfig();
     show();
     center(parentWidget());
+    // Shown again while open or behind the main window, it comes to the front.
+    raise();
+    activateWindow();
 }
 
 void SettingsDialog::selectPage(int page)

@@ -14,7 +14,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         return;
     if (type == QtWarningMsg && jpegWatchFlag && text.contains(QLatin1String("Corrupt JPEG data")))
         jpegCorruptFlag = true;
-    if (programLogLevel() > 0)
+    if (programLogs(type))
         writeProgramLogLine(text);
 }
 

@@ -2,11 +2,14 @@
 
 #include "carrier/AutoSelectCarrier.h"
 #include "channels/AbstractSocketItemManager.h"
+#include "channels/SharedCyclicInputSyncBuffer.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowGeometry.h"
+#include "platform/StaleLeftovers.h"
+#include "platform/UserLocalServer.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleLog.h"
 #include "shell/ConsoleMainWindow.h"
@@ -72,6 +75,9 @@ int runConsole(int &argc, char **argv)
     auto app = std::make_unique<SingleApplication>(argc, argv);
     if (app->isRunning())
         exitApp(0);
+    // What a killed console or phone window of this user left behind.
+    StaleLeftovers::removeSockets(UserLocalServer::runtimeFolder());
+    StaleLeftovers::removeSharedMemory(SharedCyclicInputSyncBuffer::segmentName(QString()));
 
     const ConsoleStartupSettings settings = ConsoleStartupSettings::read();
     if (!settings.apiVersion.isEmpty())
@@ -141,6 +147,7 @@ int runConsole(int &argc, char **argv)
     AutoSelectCarrier::release();
     if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Debug::multi_open).toBool())
         killPhoneWindows();
+    services->stopWindowLinks();
 
     if (code == RestartExitCode)
         QProcess::startDetached(QCoreApplication::applicationFilePath(),

@@ -85,6 +85,14 @@ void ConsoleServices::startWindowLinkServers()
         qWarning("window link: the phone-window servers could not listen");
 }
 
+void ConsoleServices::stopWindowLinks()
+{
+    if (SynchronizerManager *synchronizer = SynchronizerManager::getInstanceIfAny())
+        synchronizer->stopAll();
+    if (ClientManager *links = ClientManager::getInstanceIfAny())
+        links->stopServers();
+}
+
 CommandLineHandlers *ConsoleServices::commandLineHandlers()
 {
     // Never destroyed: reply callbacks on worker threads may reach the peers

@@ -42,6 +42,9 @@ public:
     virtual void stopHeartbeat();
     // The window-link servers; started by the first console only.
     virtual void startWindowLinkServers();
+    // At exit: the window-link servers stop (their sockets go) and the
+    // synchroniser lets go of its rings.
+    virtual void stopWindowLinks();
 
     virtual CommandLineHandlers *commandLineHandlers();
 };

@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 PhoneWindowProcesses *PhoneWindowProcesses::instance()
 {
@@ -97,7 +99,7 @@ QList<qint64> PhoneWindowProcesses::pids() const
     return m_pids;
 }
 
-int PhoneWindowProcesses::killAll(const QString &programName)
+int PhoneWindowProcesses::killAll(const QString &programName, int graceMs)
 {
     QList<qint64> pids;
     {
@@ -105,15 +107,30 @@ int PhoneWindowProcesses::killAll(const QString &programName)
         pids.swap(m_pids);
     }
     ProcessControl *control = ProcessControl::instance();
-    int ended = 0;
-    for (qint64 pid : pids) {
-        // The id may have been handed to another program since the window ended.
+    // The id may have been handed to another program since the window ended.
+    auto runsProgram = [&](qint64 pid) {
         const QString program = QFileInfo(control->executablePath(pid)).fileName();
-        if (program.compare(programName, Qt::CaseInsensitive) != 0)
-            continue;
-        if (control->terminate(pid))
-            ++ended;
+        return program.compare(programName, Qt::CaseInsensitive) == 0;
+    };
+    QList<qint64> asked;
+    for (qint64 pid : qAsConst(pids)) {
+        if (runsProgram(pid) && control->askToEnd(pid))
+            asked << pid;
     }
+    const int ended = asked.size();
+    QElapsedTimer waited;
+    waited.start();
+    while (!asked.isEmpty()) {
+        for (int i = asked.size() - 1; i >= 0; --i) {
+            if (!runsProgram(asked.at(i)))
+                asked.removeAt(i);
+        }
+        if (asked.isEmpty() || waited.elapsed() >= graceMs)
+            break;
+        QThread::msleep(20);
+    }
+    for (qint64 pid : qAsConst(asked))
+        control->terminate(pid);
     return ended;
 }
 

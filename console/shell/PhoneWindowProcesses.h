@@ -37,8 +37,10 @@ public:
     QList<qint64> pids() const;
 
     // Ends every registered process that still runs the program (compared by
-    // file name without regard to case); returns how many were ended.
-    int killAll(const QString &programName);
+    // file name without regard to case); returns how many were ended. Each is
+    // asked to end first, so it can clean up; what still runs after graceMs
+    // is ended at once.
+    int killAll(const QString &programName, int graceMs = 3000);
 
 signals:
     void windowStarting(const QString &uuid);

@@ -102,6 +102,14 @@ bool ClientManager::startServers(const QString &suffix)
     return ok;
 }
 
+void ClientManager::stopServers()
+{
+    for (UserLocalServer *server : {requestServer, pushServer}) {
+        if (server)
+            server->close();
+    }
+}
+
 void ClientManager::_newLocalConnection()
 {
     while (QLocalSocket *socket = requestServer->nextPendingConnection()) {

@@ -39,6 +39,8 @@ public:
     // console instance calls it once. False when either could not listen.
     bool startServers();
     bool startServers(const QString &suffix);
+    // Closes both servers, which removes their sockets; links made stay.
+    void stopServers();
     QString requestServerName() const { return m_requestServerName; }
     QString pushServerName() const { return m_pushServerName; }
 

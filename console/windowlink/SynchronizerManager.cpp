@@ -23,6 +23,11 @@ SynchronizerManager *SynchronizerManager::getInstance()
     return s_synchronizerManager;
 }
 
+SynchronizerManager *SynchronizerManager::getInstanceIfAny()
+{
+    return s_synchronizerManager;
+}
+
 void SynchronizerManager::release()
 {
     delete s_synchronizerManager;

@@ -22,6 +22,8 @@ class SynchronizerManager : public QObject
     Q_OBJECT
 public:
     static SynchronizerManager *getInstance();
+    // The manager when one exists; never creates it.
+    static SynchronizerManager *getInstanceIfAny();
     // Stops everything and frees the manager (shut-down and tests).
     static void release();
 

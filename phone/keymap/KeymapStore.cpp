@@ -23,8 +23,8 @@ public:
     QVariant keymapField(const QString &, const QString &, int, const QString &) override { return QVariant(); }
     QVariant joystickField(const QString &, const QString &, const QString &) override { return QVariant(); }
     bool loadKeymap(const QString &, KeyMappingConfig &, const QString &, int, bool) override { return false; }
-    void loadKeymapDesc(KeyMappingConfig &, const QString &) override {}
-    void loadDefaultKeymapDesc(KeyMappingConfig &, const QString &, bool) override {}
+    bool loadKeymapDesc(KeyMappingConfig &, const QString &) override { return false; }
+    bool loadDefaultKeymapDesc(KeyMappingConfig &, const QString &, bool) override { return false; }
     bool loadJoystickConfig(const QString &, const QString &, JoystickConfig &, bool) override { return false; }
     bool saveKeymap(const KeyMappingConfig &, bool) override { return false; }
     bool createJoystickConfig(const QString &, const QString &, bool) override { return false; }

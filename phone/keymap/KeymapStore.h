@@ -60,11 +60,17 @@ public:
     // One column of a local configuration row.
     virtual QVariant keymapField(const QString &package, const QString &name, int mouseNavi, const QString &column) = 0;
     virtual QVariant joystickField(const QString &package, const QString &name, const QString &column) = 0;
-    // An empty name loads the package's first configuration of the mode.
+    // From the default database an empty name loads the package's first
+    // configuration of the mode, and a package without rows its nearest
+    // parent's; the user's database matches the name exactly.
     virtual bool loadKeymap(const QString &package, KeyMappingConfig &record, const QString &name, int mouseNavi,
                             bool fromDefaultDb) = 0;
-    virtual void loadKeymapDesc(KeyMappingConfig &record, const QString &language) = 0;
-    virtual void loadDefaultKeymapDesc(KeyMappingConfig &record, const QString &language, bool save) = 0;
+    // The record's descriptions in the language (or English); true when a
+    // row was read, the record untouched otherwise.
+    virtual bool loadKeymapDesc(KeyMappingConfig &record, const QString &language) = 0;
+    // The same from the default database, trying parent packages; save keeps
+    // what was read in the user's database.
+    virtual bool loadDefaultKeymapDesc(KeyMappingConfig &record, const QString &language, bool save) = 0;
     virtual bool loadJoystickConfig(const QString &package, const QString &name, JoystickConfig &record,
                                     bool fromDefaultDb) = 0;
     virtual bool saveKeymap(const KeyMappingConfig &record, bool makeCurrent) = 0;

@@ -10,7 +10,8 @@ const char kKeymapVersion[] = "1.0";
 AppKeymapRefresh::AppKeymapRefresh()
     : AppKeymapRefresh(
         [](const QString &package, const QString &version) {
-            return AppDbManager::getInstance()->compareWithDefault(package, version);
+            QString defaultVersion = version;
+            return AppDbManager::getInstance()->compareWithDefault(package, &defaultVersion);
         },
         [](const QString &package, const QString &table, const QString &defaultTable) {
             AppDbManager::getInstance()->updateKeymapsFromDefault(package, table, defaultTable);

@@ -700,10 +700,11 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
         return;
     WindowKeyState::instance()->mouseEvent(event);
     QMouseEvent copy = contentCopy(event);
-    if (inputEnabled())
-        DevInput::dispatchMousePress(&copy);
     const QPoint inRender = m_renderWidget->mapFrom(this, event->pos());
-    if (!m_renderWidget->rect().contains(inRender))
+    m_pressInPicture = m_renderWidget->rect().contains(inRender);
+    if (m_pressInPicture && inputEnabled())
+        DevInput::dispatchMousePress(&copy);
+    if (!m_pressInPicture)
         RodeBaseDialog::mousePressEvent(event);
     emit sigMouseClickGlobal(event->globalPos(), event->button());
 }
@@ -714,8 +715,10 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
         return;
     WindowKeyState::instance()->mouseEvent(event);
     QMouseEvent copy = contentCopy(event);
-    if (inputEnabled())
+    if (m_pressInPicture && inputEnabled())
         DevInput::dispatchMouseRelease(&copy);
+    if (event->buttons() == Qt::NoButton)
+        m_pressInPicture = false;
     RodeBaseDialog::mouseReleaseEvent(event);
     m_contentWidget->setFocus();
 }

@@ -101,6 +101,7 @@ public:
     void hideToolbar();
     void fitTitleItems(int windowWidth);
     void setTitleItemsAutoHide(int count);
+    QList<QWidget *> titleItemsInHidingOrder() const;
     void ensureTipsWidget();
     void placeTipsWidget();
     void showTip(const QString &text, const QString &keyText, int ms, const QString &extra);
@@ -476,6 +477,9 @@ private:
     QPropertyAnimation *m_toolbarAnimation = nullptr;
     QPoint m_videoOrigin;
     bool m_initialized = false;
+    // The mouse went down on the phone's picture: only such a press and its
+    // release reach the phone, never a click on the window's own controls.
+    bool m_pressInPicture = false;
     bool m_touchActive = false;
     bool m_phoneInputShown = false;
     int m_heldKeyCount = 0;

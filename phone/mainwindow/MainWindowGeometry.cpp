@@ -85,10 +85,33 @@ PhoneWindowPlacement phoneWindowStartGeometry(const PhoneWindowStartInput &in, c
         // A window saved on a larger screen or near an edge comes back whole.
         placement.window = QRect(keptInside(QRect(in.lastWindowPos, window), area), window);
     } else {
-        placement.window = QRect(area.x() + (area.width() - window.width()) / 2,
-                                 area.y() + (area.height() - window.height()) / 2, window.width(), window.height());
+        const QPoint centred(area.x() + (area.width() - window.width()) / 2,
+                             area.y() + (area.height() - window.height()) / 2);
+        placement.window = QRect(cascadedCorner(centred, window, in.otherWindows, in.titleHeight, area), window);
     }
     return placement;
+}
+
+QPoint cascadedCorner(QPoint start, const QSize &window, const QList<QPoint> &taken, int step, const QRect &area)
+{
+    if (step <= 0)
+        return start;
+    auto isTaken = [&](const QPoint &corner) {
+        for (const QPoint &other : taken) {
+            if (qAbs(other.x() - corner.x()) <= step / 2 && qAbs(other.y() - corner.y()) <= step / 2)
+                return true;
+        }
+        return false;
+    };
+    QPoint corner = start;
+    for (int tries = 0; tries <= taken.size() && isTaken(corner); ++tries) {
+        corner += QPoint(step, step);
+        if (corner.y() + window.height() > area.y() + area.height())
+            corner.setY(qMax(area.y(), area.y() + area.height() - window.height()));
+        if (corner.x() + window.width() > area.x() + area.width())
+            corner.setX(area.x());
+    }
+    return corner;
 }
 
 int evenSize(int x)
@@ -173,6 +196,17 @@ int titleItemsToHide(double displayScale, int extraNeed, int windowWidth, int to
     if (need < room)
         return 0;
     return (need - room + step - 1) / step;
+}
+
+int titleItemsToFit(int fixedNeed, const QList<int> &itemWidths, int room)
+{
+    int need = fixedNeed;
+    for (int width : itemWidths)
+        need += width;
+    int count = 0;
+    while (need > room && count < itemWidths.size())
+        need -= itemWidths.at(count++);
+    return count;
 }
 
 QList<ResolutionInfo> parseResolutionList(const QByteArray &reply, bool *ok)

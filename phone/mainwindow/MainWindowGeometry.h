@@ -50,6 +50,8 @@ struct PhoneWindowStartInput
     int titleHeight = 31;
     // 0 when the toolbar is hidden.
     int toolbarWidth = 42;
+    // Top-left corners of the other phone windows on the desktop.
+    QList<QPoint> otherWindows;
 };
 
 struct PhoneWindowPlacement
@@ -61,8 +63,15 @@ struct PhoneWindowPlacement
 
 // The first placement: on the screen of the saved position when the window
 // size is saved, else centred in an inset of the first screen's available
-// area; the window always fits that area and lies inside it.
+// area, moved on by the title bar's height down and right while another
+// phone window starts there; the window always fits that area and lies
+// inside it.
 PhoneWindowPlacement phoneWindowStartGeometry(const PhoneWindowStartInput &in, const QList<ScreenArea> &screens);
+
+// From start, steps of (step, step) while a corner of `taken` lies within
+// half a step; a window that would leave `area` at the bottom stays on its
+// last row, at the right it starts again at the area's left edge.
+QPoint cascadedCorner(QPoint start, const QSize &window, const QList<QPoint> &taken, int step, const QRect &area);
 
 // (x + 1) / 2 × 2: sizes of the picture are even.
 int evenSize(int x);
@@ -110,6 +119,10 @@ VideoLayout layoutVideoRect(const QSize &room, const QSize &picture, bool fullSc
 
 // How many title-bar items hide so that the rest fit the window.
 int titleItemsToHide(double displayScale, int extraNeed, int windowWidth, int toolbarWidth, int margin);
+// How many of the hideable title-bar items (their widths in hiding order, 0
+// for one hidden anyway) hide so that they and the rest of the bar, which
+// needs fixedNeed, fit into room; all of them when even that is not enough.
+int titleItemsToFit(int fixedNeed, const QList<int> &itemWidths, int room);
 
 struct ResolutionInfo
 {

@@ -12,6 +12,8 @@
 #include "input/TipsWidget.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "channels/PhoneEventSink.h"
+#include "platform/DesktopWindows.h"
+#include "platform/ProcessControl.h"
 #include "util/DisplayScale.h"
 #include "video/RenderWidget.h"
 #include "widgets/RodeTitleWidget.h"
@@ -44,6 +46,21 @@ int rotationOf(const VMInfo *info)
 bool isUpright(int rotation)
 {
     return rotation == 0 || rotation == 180;
+}
+
+// Where the other phone windows on the desktop start: windows of other
+// processes that run this same program.
+QList<QPoint> otherPhoneWindowCorners()
+{
+    QList<QPoint> corners;
+    const QString program = QCoreApplication::applicationFilePath();
+    ProcessControl *processes = ProcessControl::instance();
+    for (const StackedWindow &window : DesktopWindows::instance()->topLevelWindows()) {
+        if (window.visible && !window.ownProcess && window.pid > 0
+            && processes->executablePath(window.pid) == program)
+            corners << window.rect.topLeft();
+    }
+    return corners;
 }
 } // namespace
 
@@ -94,6 +111,8 @@ void MainWindow::adjustWindowGeometry(int mode)
         in.margin = m_margin;
         in.titleHeight = m_titleButtonHeight;
         in.toolbarWidth = shownToolbar;
+        if (!save)
+            in.otherWindows = otherPhoneWindowCorners();
         const PhoneWindowPlacement placement = phoneWindowStartGeometry(in, screenAreas());
         storeContentSize(placement.content);
         applyPlacement(placement);
@@ -218,33 +237,59 @@ void MainWindow::fitTitleItems(int windowWidth)
     const VMInfo *info = VMInfo::get();
     const int toolbar = (info && info->toolbarOpen) ? info->toolbarSize : 0;
     const int recordBarWidth = isScriptRecording() ? m_recordBar->sizeHint().width() : 0;
-    setTitleItemsAutoHide(titleItemsToHide(gScale, recordBarWidth, windowWidth, toolbar, m_margin));
+    int count = titleItemsToHide(gScale, recordBarWidth, windowWidth, toolbar, m_margin);
+    // The fixed need above leaves out the title's own room and the delay
+    // text: what the bar's layout really needs decides too, or the items
+    // are drawn over each other.
+    QLayout *bar = m_titleWidget->layout();
+    if (bar) {
+        bar->invalidate();
+        int fixedNeed = bar->minimumSize().width();
+        QList<int> widths;
+        for (QWidget *item : titleItemsInHidingOrder()) {
+            const bool wanted = !item->isHidden() || item->property("autoHide").toBool();
+            const int width = wanted ? qMax(item->minimumWidth(), item->minimumSizeHint().width()) : 0;
+            if (!item->isHidden())
+                fixedNeed -= width;
+            widths << width;
+        }
+        count = qMax(count, titleItemsToFit(fixedNeed, widths, windowWidth - 2 * m_margin));
+    }
+    setTitleItemsAutoHide(count);
+}
+
+QList<QWidget *> MainWindow::titleItemsInHidingOrder() const
+{
+    static const char *const kOrder[] = {"delaytime-button", "gamepad-button",  "toplevel-button", "align-button",
+                                         "menu-button",      "maximize-button", "minimize-button"};
+    QList<QWidget *> items;
+    for (const char *name : kOrder) {
+        // The frame's own buttons share these names and stay hidden.
+        for (QWidget *candidate : qAsConst(m_titleItems)) {
+            if (candidate->objectName() == QLatin1String(name) && candidate != m_minimizeButton
+                && candidate != m_maximizeButton && candidate != m_restoreButton && candidate != m_closeButton) {
+                items << candidate;
+                break;
+            }
+        }
+    }
+    return items;
 }
 
 void MainWindow::setTitleItemsAutoHide(int count)
 {
-    static const char *const kOrder[] = {"delaytime-button", "gamepad-button",  "toplevel-button", "align-button",
-                                         "menu-button",      "maximize-button", "minimize-button"};
     int hidden = 0;
-    for (const char *name : kOrder) {
-        // The frame's own buttons share these names and stay hidden.
-        QWidget *item = nullptr;
-        for (QWidget *candidate : qAsConst(m_titleItems)) {
-            if (candidate->objectName() == QLatin1String(name) && candidate != m_minimizeButton
-                && candidate != m_maximizeButton && candidate != m_restoreButton && candidate != m_closeButton)
-                item = candidate;
-        }
-        if (!item)
-            continue;
-        const bool hide = hidden < count;
+    for (QWidget *item : titleItemsInHidingOrder()) {
+        const bool hide = hidden++ < count;
         const bool wasAutoHidden = item->property("autoHide").toBool();
-        item->setProperty("autoHide", hide);
         if (hide) {
+            // Only an item this pass hid comes back later: the gamepad and
+            // arrangement buttons keep their own visibility.
+            if (!item->isHidden())
+                item->setProperty("autoHide", true);
             item->hide();
-            ++hidden;
         } else if (wasAutoHidden) {
-            // Only what this pass hid comes back; the gamepad and arrangement
-            // buttons keep their own visibility.
+            item->setProperty("autoHide", false);
             item->show();
         }
     }

@@ -154,6 +154,8 @@ void MainWindow::onResumeToolBar()
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     RodeBaseDialog::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width())
+        fitTitleItems(event->size().width());
     // The picture follows through the video container's own resize.
     updateToolbarAppearance();
     placeUploadProgress();

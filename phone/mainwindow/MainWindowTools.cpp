@@ -53,6 +53,8 @@ public:
     explicit CameraChoiceDialog(QWidget *parent)
         : RodeBaseDialog(parent, QString(), 1)
     {
+        // The frame's title stays empty; the desktop still needs a name for it.
+        setWindowTitle(QCoreApplication::translate("MainWindow", "Title_CameraChoice"));
         const double s = gScale;
         auto *layout = new QVBoxLayout(m_contentWidget);
         layout->setContentsMargins(int(30 * s), int(20 * s), int(30 * s), int(20 * s));

@@ -5,7 +5,7 @@
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const QString text = qFormatLogMessage(type, context, message);
-    if (text.isNull() || programLogLevel() <= 0)
+    if (text.isNull() || !programLogs(type))
         return;
     writeProgramLogLine(text);
 }

@@ -26,6 +26,7 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
+#include "database/AppDbManager.h"
 #include "input/DIJoystickThread.h"
 #include "input/DiMouseThread.h"
 #include "input/MobaAidTouchMgr.h"
@@ -34,7 +35,9 @@
 #include "input/ShotTouchMgr.h"
 #include "input/WindowShakeManager.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/EndRequestWatcher.h"
 #include "media/AudioService.h"
+#include "startup/DatabaseErrorNotice.h"
 #include "startup/PhoneGlobals.h"
 #include "startup/PhoneLog.h"
 #include "startup/ServiceFactory.h"
@@ -141,7 +144,10 @@ void connectStartupQueries()
     });
 }
 
-void completeStartup()
+// Long enough to read a sentence with an error in it.
+constexpr int kDatabaseErrorTipMs = 15000;
+
+void completeStartup(DatabaseErrorNotice *databaseError)
 {
     gMainWindow->initialize();
     WindowShakeManager::getInstance()->setWindow(gMainWindow);
@@ -152,6 +158,10 @@ void completeStartup()
         sync->startSync(sync->name());
     connectStartupQueries();
     runStartupQueries();
+    databaseError->setPresenter([](const QString &text) {
+        if (gMainWindow)
+            gMainWindow->showTip(text, QString(), kDatabaseErrorTipMs, QString());
+    });
     if (CustomConfig::getInstance()->value(QStringLiteral("save_window_status"), false).toBool() && !g_isBackground) {
         gMainWindow->setToolbarOpenClose(true);
         gMainWindow->clickFullscreen();
@@ -182,6 +192,9 @@ int runPhoneWindow(int &argc, char **argv)
 
     // Owned by the process: exitApp ends it without destructors.
     auto *app = new SingleApplication(argc, argv);
+    // A console that closes asks its windows to end: they end the normal way.
+    auto *endRequest = new EndRequestWatcher(app);
+    QObject::connect(endRequest, &EndRequestWatcher::requested, app, &QCoreApplication::quit);
     QApplication::setStyle(new ResizeMenuIconStyle);
     g_isBackground = app->background;
     loadStyle();
@@ -211,6 +224,10 @@ int runPhoneWindow(int &argc, char **argv)
         },
         false);
 
+    // The key-mapping caches read through the store from the first app change on.
+    auto *databaseError = new DatabaseErrorNotice(app);
+    KeymapStore::setCurrent(AppDbManager::getInstance());
+
     gMainWindow = new MainWindow(nullptr);
     PhoneEventSink::instance()->setReceiver(gMainWindow);
     VMInfo::get()->maximized = false;
@@ -226,7 +243,7 @@ int runPhoneWindow(int &argc, char **argv)
     AudioService::instance();
     ComputerMute::get()->InitDevice();
 
-    QTimer::singleShot(10, Qt::PreciseTimer, app, completeStartup);
+    QTimer::singleShot(10, Qt::PreciseTimer, app, [databaseError] { completeStartup(databaseError); });
     gStartupDone = true;
     QApplication::exec();
 
@@ -234,5 +251,9 @@ int runPhoneWindow(int &argc, char **argv)
     DiMouseThread::getInstance()->stop();
     DIJoystickThread::getInstance()->stop();
     stopChannelServices();
+    // What other processes could still see goes first: the single-instance
+    // socket and the synchronisation ring.
+    app->stopLocalServer();
+    SynchronizerManager::getInstance()->stopSync();
     exitApp(0);
 }

@@ -349,6 +349,12 @@ void SingleApplication::applySwitchAnswer(const QString &answer)
         gMainWindow->refreshAfterSwitch();
 }
 
+void SingleApplication::stopLocalServer()
+{
+    if (localServer && localServer->isListening())
+        localServer->close();
+}
+
 void SingleApplication::renameLocalServer()
 {
     serverName = QStringLiteral("%1.exe").arg(QString::fromLocal8Bit(projectName)) + uuid;

@@ -29,6 +29,8 @@ public:
     // and this start prints its answer; else the single-instance server starts.
     void connectToRunningInstance();
     void startLocalServer();
+    // At the end of a normal run: the server closes and its socket goes.
+    void stopLocalServer();
     bool shouldExit() const;
 
     // Blocks the caller until the console answers or the time-out runs out;

@@ -430,6 +430,34 @@
 <context>
     <name>DuvurAvoriveWidget</name>
     <message>
+        <source>ToolTip_LandscapeTiles</source>
+        <translation>Landscape tiles</translation>
+    </message>
+    <message>
+        <source>ToolTip_PortraitTiles</source>
+        <translation>Portrait tiles</translation>
+    </message>
+    <message>
+        <source>ToolTip_LargeTiles</source>
+        <translation>Large tiles</translation>
+    </message>
+    <message>
+        <source>ToolTip_MediumTiles</source>
+        <translation>Medium tiles</translation>
+    </message>
+    <message>
+        <source>ToolTip_SmallTiles</source>
+        <translation>Small tiles</translation>
+    </message>
+    <message>
+        <source>ToolTip_CustomTiles</source>
+        <translation>Tiles of your size</translation>
+    </message>
+    <message>
+        <source>ToolTip_SetCustomTiles</source>
+        <translation>Choose your tile size</translation>
+    </message>
+    <message>
         <source>Lb_SelectAll</source>
         <translation>Select all</translation>
     </message>
@@ -607,7 +635,7 @@
     </message>
     <message>
         <source>Chk_ComfirmExec</source>
-        <translation>I understand that all data on the phones will be erased</translation>
+        <translation>I understand</translation>
     </message>
     <message>
         <source>Tips_AreYouSureToRestartSelectedDevices</source>
@@ -659,6 +687,18 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>ToolTip_PhoneApp</source>
+        <translation>Phone app</translation>
+    </message>
+    <message>
+        <source>ToolTip_Messages</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>ToolTip_Settings</source>
+        <translation>Settings</translation>
+    </message>
     <message>
         <source>Action_WindowSetting</source>
         <translation>Window settings</translation>
@@ -1041,6 +1081,34 @@
 </context>
 <context>
     <name>QObject</name>
+    <message>
+        <source>Lb_Operation_Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Lb_Operation_Home</source>
+        <translation>Home screen</translation>
+    </message>
+    <message>
+        <source>Lb_Show_DPI</source>
+        <translation>Show screen density</translation>
+    </message>
+    <message>
+        <source>Lb_Show_Resolution</source>
+        <translation>Show screen size</translation>
+    </message>
+    <message>
+        <source>Lb_Show_Brand</source>
+        <translation>Show brand</translation>
+    </message>
+    <message>
+        <source>Lb_Show_Model</source>
+        <translation>Show model</translation>
+    </message>
+    <message>
+        <source>Lb_Show_AppInfo</source>
+        <translation>Show window information</translation>
+    </message>
     <message>
         <source>Lb_Day</source>
         <translation> d </translation>
@@ -1585,11 +1653,11 @@
     </message>
     <message>
         <source>Lb_DataSaveToCloud</source>
-        <translation>This phone has expired. Its data is kept in the cloud.</translation>
+        <translation>Expired, data kept</translation>
     </message>
     <message>
         <source>Lb_DestoryLeftTime</source>
-        <translation>Time left before the data is deleted:</translation>
+        <translation>Data deleted in</translation>
     </message>
     <message>
         <source>Btn_OK</source>
@@ -1923,11 +1991,11 @@
     </message>
     <message>
         <source>Btn_VirtualCamera</source>
-        <translation>Virtual</translation>
+        <translation>Desktop picture</translation>
     </message>
     <message>
         <source>Btn_PhysicalCamera</source>
-        <translation>Webcam</translation>
+        <translation>PC camera</translation>
     </message>
     <message>
         <source>Lb_ExitOption</source>
@@ -2324,6 +2392,10 @@
     <message>
         <source>Lb_Default</source>
         <translation>Default</translation>
+    </message>
+    <message>
+        <source>Tips_DatabaseInitializationErrorWithSomeErrInfo</source>
+        <translation>Key mappings cannot be saved: their database could not be opened (error %1): %2</translation>
     </message>
 </context>
 <context>
@@ -3621,12 +3693,16 @@ BrandB::Model2::Build.7</translation>
         <translation>Which camera should the phone use?</translation>
     </message>
     <message>
+        <source>Title_CameraChoice</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
         <source>Btn_Physical</source>
         <translation>PC camera</translation>
     </message>
     <message>
         <source>Btn_Virtual</source>
-        <translation>Picture of the desktop</translation>
+        <translation>Desktop picture</translation>
     </message>
 </context>
 <context>

@@ -44,6 +44,17 @@ const BuiltInCommand kBuiltInCommands[] = {
     {QT_TRANSLATE_NOOP("QObject", "Lb_Show_AppInfo"), "dumpsys window"},
 };
 
+// A built-in command stored by a build that lacked its English text keeps
+// the key as its title; it is shown, and stored again, translated.
+QString builtInTitle(const QString &stored)
+{
+    for (const BuiltInCommand &command : kBuiltInCommands) {
+        if (stored == QLatin1String(command.title))
+            return QObject::tr(command.title);
+    }
+    return stored;
+}
+
 } // namespace
 
 // What the jobs on worker threads may touch. While `dialog` is set, a job may
@@ -253,8 +264,14 @@ void AdbBatchDialog::initList()
     QList<AdbRecordInfo> records;
     db->getAdbCommands(records);
     m_commandList->clear();
-    for (const AdbRecordInfo &record : qAsConst(records))
+    for (AdbRecordInfo &record : records) {
+        const QString title = builtInTitle(record.title);
+        if (title != record.title) {
+            record.title = title;
+            db->updateAdbRecord(record);
+        }
         addListItem(record);
+    }
 }
 
 void AdbBatchDialog::addListItem(AdbRecordInfo info)

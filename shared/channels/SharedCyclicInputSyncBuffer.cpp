@@ -138,6 +138,12 @@ void SharedCyclicInputSyncBuffer::close()
     if (m_segment->isAttached())
         m_segment->detach();
     m_header = nullptr;
+    // The key's semaphore lives as long as the object: a fresh one lets it go,
+    // with its file in the temporary folder when this process made them.
+    if (!m_segment->key().isEmpty()) {
+        delete m_segment;
+        m_segment = new QSharedMemory();
+    }
 }
 
 char *SharedCyclicInputSyncBuffer::ring() const

@@ -1,11 +1,14 @@
 #include "platform/DesktopWindows.h"
 
+#include "platform/X11DesktopWindows.h"
+
+#include <QGuiApplication>
+
 #include <memory>
 
 namespace {
-// Qt sees only this process's windows, which coverage tests skip anyway; other
-// programs' windows are not reachable through it, so the desktop reads as bare.
-class QtDesktopWindows : public DesktopWindows
+// Without an X11 display (offscreen, tests) the desktop reads as bare.
+class BareDesktopWindows : public DesktopWindows
 {
 public:
     QList<StackedWindow> topLevelWindows() const override { return {}; }
@@ -22,8 +25,12 @@ DesktopWindows::~DesktopWindows() = default;
 
 DesktopWindows *DesktopWindows::instance()
 {
-    if (!current())
-        current() = std::make_unique<QtDesktopWindows>();
+    if (!current()) {
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            current() = std::make_unique<X11DesktopWindows>();
+        else
+            current() = std::make_unique<BareDesktopWindows>();
+    }
     return current().get();
 }
 

@@ -19,6 +19,7 @@ struct StackedWindow
     QRect rect;                      // screen coordinates, right/bottom inclusive
     bool hasRegion = false;          // shaped window: region relative to rect's corner
     QRegion region;
+    qint64 pid = 0;                  // the process that made it, 0 when unknown
 };
 
 class DEVOD_EXPORT DesktopWindows

@@ -18,6 +18,7 @@ public:
     }
 
     bool terminate(qint64 pid) override { return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0; }
+    bool askToEnd(qint64 pid) override { return pid > 0 && ::kill(pid_t(pid), SIGTERM) == 0; }
 };
 
 std::unique_ptr<ProcessControl> &currentProcessControl()
@@ -28,6 +29,11 @@ std::unique_ptr<ProcessControl> &currentProcessControl()
 } // namespace
 
 ProcessControl::~ProcessControl() = default;
+
+bool ProcessControl::askToEnd(qint64 pid)
+{
+    return terminate(pid);
+}
 
 ProcessControl *ProcessControl::instance()
 {

@@ -15,6 +15,9 @@ public:
     virtual QString executablePath(qint64 pid) const = 0;
     // Ends the process at once, without giving it a chance to clean up.
     virtual bool terminate(qint64 pid) = 0;
+    // Asks the process to end (SIGTERM): one that listens ends the normal
+    // way. Without a gentler way this is terminate().
+    virtual bool askToEnd(qint64 pid);
 
     static ProcessControl *instance();
     // Takes ownership; null restores the system's own.

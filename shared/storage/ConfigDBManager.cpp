@@ -78,12 +78,8 @@ ConfigDBManager::ConfigDBManager()
 
     const QSqlError error = initDb();
     if (error.type() != QSqlError::NoError) {
-        const QString text = tr("Tips_DatabaseInitializationErrorWithSomeErrInfo");
-        const QString code = QString::number(error.nativeErrorCode().toInt());
-        // Without a translation the tip has no places for the details.
-        const QVariant message = text.contains(QLatin1String("%2"))
-            ? text.arg(code, error.text())
-            : text + QStringLiteral(" (%1) %2").arg(code, error.text());
+        const QVariant message =
+            databaseInitErrorText(tr("Tips_DatabaseInitializationErrorWithSomeErrInfo"), error);
         MessageCenter::defaultCenter()->postModuleMessage("DATABASE_INIT_ERROR", &message);
     }
 

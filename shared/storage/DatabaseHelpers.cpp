@@ -3,6 +3,7 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 
+#include <QSqlError>
 #include <QSqlTableModel>
 
 namespace {
@@ -33,4 +34,12 @@ void fetchAllRows(QSqlTableModel *model)
         return;
     while (model->canFetchMore(QModelIndex()))
         model->fetchMore(QModelIndex());
+}
+
+QString databaseInitErrorText(const QString &tip, const QSqlError &error)
+{
+    const QString code = QString::number(error.nativeErrorCode().toInt());
+    // Without a translation the tip has no places for the details.
+    return tip.contains(QLatin1String("%2")) ? tip.arg(code, error.text())
+                                             : tip + QStringLiteral(" (%1) %2").arg(code, error.text());
 }

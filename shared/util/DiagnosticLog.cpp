@@ -143,6 +143,20 @@ void resetProgramLogLevel()
     cachedProgramLogLevel.store(-1);
 }
 
+bool programLogs(QtMsgType type)
+{
+    switch (type) {
+    case QtWarningMsg:
+    case QtCriticalMsg:
+    case QtFatalMsg:
+        return true;
+    case QtDebugMsg:
+    case QtInfoMsg:
+        break;
+    }
+    return programLogLevel() > 0;
+}
+
 void writeProgramLogLine(const QString &text)
 {
     // Without a console there is no debugger channel to write to on this system.

@@ -22,6 +22,9 @@ DEVOD_EXPORT void InitMinDump();
 // handlers ask for it on every message.
 DEVOD_EXPORT int programLogLevel();
 DEVOD_EXPORT void resetProgramLogLevel();
+// Whether a program's log handler writes a message of that type: warnings and
+// errors always, debug and information lines only at a level above 0.
+DEVOD_EXPORT bool programLogs(QtMsgType type);
 // One formatted line of a program's log handler, written when it logs at all.
 DEVOD_EXPORT void writeProgramLogLine(const QString &text);
 

@@ -99,7 +99,9 @@ PROCESS_DPI_AWARENESS dpiAwarenessFor(int scaleMode, const QList<float> &monitor
 bool win32_SetProcessDpiAware(PROCESS_DPI_AWARENESS level)
 {
     const bool accepted = SystemPlatform::instance()->setProcessDpiAwareness(level);
-    qputenv("QT_DEVICE_PIXEL_RATIO", "1");
+    // Qt must not scale a second time; the older QT_DEVICE_PIXEL_RATIO says the
+    // same but makes Qt warn at every start.
+    qputenv("QT_SCALE_FACTOR", "1");
     return accepted;
 }
 

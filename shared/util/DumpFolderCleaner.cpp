@@ -1,11 +1,11 @@
 #include "util/DumpFolderCleaner.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 
 DumpFolderCleaner::DumpFolderCleaner(const QString &folder, Clock now)
     : m_folder(folder)
@@ -19,8 +19,11 @@ QStringList DumpFolderCleaner::run() const
     if (m_folder.isEmpty())
         return deleted;
     const QDir dir(m_folder);
-    if (!dir.exists()) {
-        std::printf("GetLastError: %d\n", ENOENT);
+    // A dump folder that was never made holds no dumps: nothing to say.
+    if (!dir.exists())
+        return deleted;
+    if (!QFileInfo(m_folder).isReadable()) {
+        qWarning("GetLastError: %d", EACCES);
         return deleted;
     }
     const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System

@@ -18,7 +18,9 @@ bool removeDirectory(const QString &path)
     if (!info.isDir())
         return true;
     QDir dir(info.absoluteFilePath());
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    // Hidden and special entries too: the folder itself must end up empty.
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo &entry : entries) {
         if (entry.isDir() && !entry.isSymLink())
             removeDirectory(entry.absoluteFilePath());

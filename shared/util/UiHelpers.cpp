@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDebug>
+#include <QHeaderView>
 #include <QHoverEvent>
 #include <QMimeData>
 #include <QStringList>
@@ -103,4 +104,18 @@ void repolish(QWidget *widget)
 {
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
+}
+
+void elideHeaderTexts(QHeaderView *header)
+{
+    QAbstractItemModel *model = header ? header->model() : nullptr;
+    if (!model)
+        return;
+    header->setTextElideMode(Qt::ElideRight);
+    const Qt::Orientation orientation = header->orientation();
+    const int count = orientation == Qt::Horizontal ? model->columnCount() : model->rowCount();
+    for (int section = 0; section < count; ++section) {
+        const QVariant title = model->headerData(section, orientation, Qt::DisplayRole);
+        model->setHeaderData(section, orientation, title, Qt::ToolTipRole);
+    }
 }

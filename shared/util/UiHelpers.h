@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+class QHeaderView;
 class QWidget;
 
 // Theme colour values are "RRGGBB" or "RRGGBB:AA" (AA: 00 transparent, FF opaque).
@@ -25,3 +26,7 @@ DEVOD_EXPORT QString escapeMnemonics(QString text);
 DEVOD_EXPORT void setButtonNoHover(QWidget *widget);
 // Applies the style sheet again after a property the sheet selects on changed.
 DEVOD_EXPORT void repolish(QWidget *widget);
+// For a header whose sections are narrower than their titles: titles end in
+// "…" where they do not fit, and each section's tool tip is its whole title.
+// Call again after the titles change.
+DEVOD_EXPORT void elideHeaderTexts(QHeaderView *header);

@@ -171,14 +171,16 @@ public:
         return true;
     }
 
-    void loadKeymapDesc(KeyMappingConfig &record, const QString &language) override
+    bool loadKeymapDesc(KeyMappingConfig &record, const QString &language) override
     {
         log("loadKeymapDesc", {record.getName(), language});
+        return false;
     }
 
-    void loadDefaultKeymapDesc(KeyMappingConfig &record, const QString &language, bool save) override
+    bool loadDefaultKeymapDesc(KeyMappingConfig &record, const QString &language, bool save) override
     {
         log("loadDefaultKeymapDesc", {record.getName(), language, save ? "save" : "nosave"});
+        return false;
     }
 
     bool loadJoystickConfig(const QString &package, const QString &name, JoystickConfig &record,

@@ -11,7 +11,7 @@ bool XvfbDisplay::serverInstalled()
     return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
 }
 
-XvfbDisplay::XvfbDisplay()
+XvfbDisplay::XvfbDisplay(const QSize &screen)
 {
     if (!serverInstalled()) {
         m_error = QStringLiteral("Xvfb is not installed");
@@ -27,7 +27,8 @@ XvfbDisplay::XvfbDisplay()
         // leaves (each xdotool run), refusing whoever connects meanwhile.
         m_server.start(QStringLiteral("Xvfb"),
                        {display, QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24")});
+                        QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
         if (!m_server.waitForStarted(TestWaits::programShown))
             break;
         // Another test's server may have taken the number a moment earlier: the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QSize>
 #include <QString>
 
 // A private X server for one test: Xvfb on the first free display number,
@@ -8,7 +9,8 @@
 class XvfbDisplay
 {
 public:
-    XvfbDisplay();
+    // A screen of that size, 24 bits deep.
+    explicit XvfbDisplay(const QSize &screen = QSize(640, 480));
     ~XvfbDisplay();
     XvfbDisplay(const XvfbDisplay &) = delete;
     XvfbDisplay &operator=(const XvfbDisplay &) = delete;

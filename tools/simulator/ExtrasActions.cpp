@@ -1,16 +1,13 @@
 #include "ExtrasActions.h"
 
+#include "SimulatedDefinitions.h"
 #include "SimulatorRouter.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -24,7 +21,6 @@ struct ExtrasFiles
     QByteArray popup;
     QByteArray qr;
     QByteArray installer;
-    QByteArray definitions;
 };
 
 QByteArray png(const QImage &image)
@@ -60,26 +56,6 @@ QByteArray qrPicture()
         }
     }
     return png(image);
-}
-
-QByteArray definitionsDatabase()
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("RaVadurDef.db"));
-    const QString connection = QStringLiteral("simulator-definitions");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.exec(QStringLiteral("CREATE TABLE version (id INTEGER PRIMARY KEY, value TEXT)"));
-            query.exec(QStringLiteral("INSERT INTO version (value) VALUES ('simulator-1')"));
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("simulator definitions");
 }
 
 QString md5Of(const QByteArray &bytes)
@@ -126,7 +102,6 @@ void registerExtrasActions(SimulatorRouter *router, const QString &baseUrl)
     files->popup = banner(qRgb(0xc0, 0x39, 0x2b));
     files->qr = qrPicture();
     files->installer = QByteArrayLiteral("#!/bin/sh\necho \"simulated installer $*\"\n");
-    files->definitions = definitionsDatabase();
     const QString offeredVersion = qEnvironmentVariable("SIMULATOR_OFFER_UPGRADE");
 
     router->addPage(QStringLiteral("(/v\\d+)?/service\\.php"),
@@ -163,7 +138,7 @@ void registerExtrasActions(SimulatorRouter *router, const QString &baseUrl)
                 return SimulatorReply::json(QJsonObject{
                     {"rc", 0},
                     {"data", QJsonObject{{"dbUrl", baseUrl + QStringLiteral("/sim/RaVadurDef.db")},
-                                         {"dbMd5", md5Of(files->definitions)}}}});
+                                         {"dbMd5", md5Of(simulatedDefinitions())}}}});
             }
             if (action != QLatin1String("RaVadurUpdate"))
                 return SimulatorReply::rc(SimulatorRouter::kArgumentInvalid);
@@ -201,8 +176,8 @@ void registerExtrasActions(SimulatorRouter *router, const QString &baseUrl)
                         return file(files->installer, "application/octet-stream");
                     });
     router->addPage(QStringLiteral("/sim/RaVadurDef\\.db"),
-                    [files](SimulatorData &, const SimulatorRequest &, const QRegularExpressionMatch &) {
-                        return file(files->definitions, "application/octet-stream");
+                    [](SimulatorData &, const SimulatorRequest &, const QRegularExpressionMatch &) {
+                        return file(simulatedDefinitions(), "application/octet-stream");
                     });
 
     router->addAction(QStringLiteral("/getpayment.php"), QStringLiteral("paymentlist"),

@@ -38,23 +38,31 @@ private slots:
 void TestCloudDefinitions::digestDecides_data()
 {
     QTest::addColumn<bool>("localExists");
+    // The digest kept beside the file when it was stored; empty for none.
+    QTest::addColumn<QString>("storedMd5");
     QTest::addColumn<QString>("dbMd5");
     QTest::addColumn<bool>("downloads");
     QTest::addColumn<QByteArray>("result");
-    QTest::newRow("missing file") << false << md5Of(kNew) << true << kNew;
-    QTest::newRow("changed file") << true << md5Of(kNew) << true << kNew;
-    QTest::newRow("current file") << true << md5Of(kOld) << false << kOld;
-    QTest::newRow("current, upper case") << true << md5Of(kOld).toUpper() << false << kOld;
+    QTest::newRow("missing file") << false << QString() << md5Of(kNew) << true << kNew;
+    QTest::newRow("changed file") << true << QString() << md5Of(kNew) << true << kNew;
+    QTest::newRow("current file") << true << QString() << md5Of(kOld) << false << kOld;
+    QTest::newRow("current, upper case") << true << QString() << md5Of(kOld).toUpper() << false << kOld;
+    // A phone window enciphered the stored file in place: still the service's file.
+    QTest::newRow("changed in place since stored") << true << md5Of(kNew) << md5Of(kNew) << false << kOld;
+    QTest::newRow("stored under an older digest") << true << md5Of(kOld) << md5Of(kNew) << true << kNew;
+    QTest::newRow("digest kept, file gone") << false << md5Of(kNew) << md5Of(kNew) << true << kNew;
     // A prefix once counted as a match; now it is no digest at all.
-    QTest::newRow("prefix of current") << true << md5Of(kOld).left(8) << false << kOld;
-    QTest::newRow("prefix, file missing") << false << md5Of(kNew).left(8) << false << QByteArray("<missing>");
-    QTest::newRow("not hex") << true << QString(32, QLatin1Char('z')) << false << kOld;
-    QTest::newRow("empty") << false << QString() << false << QByteArray("<missing>");
+    QTest::newRow("prefix of current") << true << QString() << md5Of(kOld).left(8) << false << kOld;
+    QTest::newRow("prefix, file missing") << false << QString() << md5Of(kNew).left(8) << false
+                                          << QByteArray("<missing>");
+    QTest::newRow("not hex") << true << QString() << QString(32, QLatin1Char('z')) << false << kOld;
+    QTest::newRow("empty") << false << QString() << QString() << false << QByteArray("<missing>");
 }
 
 void TestCloudDefinitions::digestDecides()
 {
     QFETCH(bool, localExists);
+    QFETCH(QString, storedMd5);
     QFETCH(QString, dbMd5);
     QFETCH(bool, downloads);
     QFETCH(QByteArray, result);
@@ -68,6 +76,8 @@ void TestCloudDefinitions::digestDecides()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kOld);
     }
+    if (!storedMd5.isEmpty())
+        folder.writeFile(QStringLiteral("RaVadurDef.db.md5"), storedMd5.toLatin1());
     server.setReply(QStringLiteral("/new_market/service.php"),
                     FakeHttpReply::json({{"rc", 0},
                                          {"data", QVariantMap{{"dbUrl", server.url("/files/def.db").toString()},
@@ -82,6 +92,8 @@ void TestCloudDefinitions::digestDecides()
              QStringLiteral("getRaVadurDef"));
     QCOMPARE(server.requestCount(QStringLiteral("/files/def.db")), downloads ? 1 : 0);
     QCOMPARE(readFile(path), result);
+    if (downloads)
+        QCOMPARE(readFile(CloudDefinitions::digestPath()), md5Of(kNew).toLatin1());
 }
 
 void TestCloudDefinitions::failuresKeepTheOldFile_data()

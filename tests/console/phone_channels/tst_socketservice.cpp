@@ -174,9 +174,27 @@ private slots:
                                results.bytes());
         QTRY_VERIFY_WITH_TIMEOUT(statuses(status).contains(4), TestWaits::reply);
         QCOMPARE(statuses(status).count(0), 11);
+        // The one who sent it hears of the failure once.
+        QTRY_COMPARE(results.count(), 1);
+        QCOMPARE(results.at(0).toByteArray(), kServiceFailure);
         QTest::qWait(50);
-        QCOMPARE(results.count(), 0);
+        QCOMPARE(results.count(), 1);
         QCOMPARE(failed.count(), 0);
+    }
+
+    void replacedAndStoppedPoolsAreFreed()
+    {
+        // One with a worker that ran an item, one that never made a worker.
+        QPointer<SocketServiceManager> used = SocketServiceManager::createPool(QStringLiteral("retiring"), -50, 64);
+        Results results;
+        used->addGuestCmdItem("phone-1", m_token, "127.0.0.1", m_agent->port(), "id\n", results.bytes());
+        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 10000);
+        QPointer<SocketServiceManager> idle = SocketServiceManager::createPool(QStringLiteral("retiring"), -50, 64);
+        QTRY_VERIFY_WITH_TIMEOUT(used.isNull(), 10000);
+        QCOMPARE(SocketServiceManager::pool(QStringLiteral("retiring")), idle.data());
+        SocketServiceManager::stopPool(QStringLiteral("retiring"));
+        QVERIFY(!SocketServiceManager::pool(QStringLiteral("retiring")));
+        QTRY_VERIFY_WITH_TIMEOUT(idle.isNull(), 10000);
     }
 
     void silentPhoneIsGivenUpAfterTenResends()

@@ -18,6 +18,21 @@ public:
         return running.remove(pid) > 0;
     }
 };
+
+// Windows that hear the request to end: the listening ones end by themselves.
+class AskingProcesses : public FakeProcesses
+{
+public:
+    QList<qint64> listening;
+    QList<qint64> asked;
+    bool askToEnd(qint64 pid) override
+    {
+        asked << pid;
+        if (listening.contains(pid))
+            running.remove(pid);
+        return true;
+    }
+};
 } // namespace
 
 class TestPhoneWindowProcesses : public QObject
@@ -26,6 +41,7 @@ class TestPhoneWindowProcesses : public QObject
 private slots:
     void cleanup() { ProcessControl::setInstance(nullptr); }
     void endsOnlyOwnPhoneWindows();
+    void windowsAreAskedBeforeTheyAreEnded();
     void linuxControlSeesAndEndsAChild();
 };
 
@@ -48,6 +64,21 @@ void TestPhoneWindowProcesses::endsOnlyOwnPhoneWindows()
     QCOMPARE(fake->terminated, QList<qint64>({100, 101}));
     QVERIFY(fake->running.contains(200));
     QVERIFY(processes.pids().isEmpty());
+}
+
+void TestPhoneWindowProcesses::windowsAreAskedBeforeTheyAreEnded()
+{
+    auto *fake = new AskingProcesses;
+    fake->running = {{100, "/opt/app/Ziroza"}, {101, "/opt/app/Ziroza"}};
+    fake->listening = {100};
+    ProcessControl::setInstance(fake);
+    PhoneWindowProcesses processes;
+    processes.add(100);
+    processes.add(101);
+    QCOMPARE(processes.killAll("Ziroza", 200), 2);
+    QCOMPARE(fake->asked, QList<qint64>({100, 101}));
+    // Only the one that went on running is ended, once its grace ran out.
+    QCOMPARE(fake->terminated, QList<qint64>({101}));
 }
 
 void TestPhoneWindowProcesses::linuxControlSeesAndEndsAChild()

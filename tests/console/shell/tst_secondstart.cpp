@@ -3,11 +3,12 @@
 #include "shell/ConsoleServices.h"
 #include "shell/SingleApplication.h"
 
+#include "UnixSocketFiles.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 // This process is a second console start: a running console (a bare socket
@@ -25,12 +26,8 @@ int runningConsole = -1;
 
 int listenAsRunningConsole(const QString &path)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr {};
-    addr.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    ::memcpy(addr.sun_path, native.constData(), size_t(native.size()) + 1);
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0 || ::listen(fd, 4) != 0)
+    const int fd = bindUnixSocket(path);
+    if (fd < 0 || ::listen(fd, 4) != 0)
         return -1;
     return fd;
 }

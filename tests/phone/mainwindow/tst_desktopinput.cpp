@@ -36,6 +36,7 @@ private slots:
     void touchOutsideThePictureSendsNothing();
     void longMulti2LineGoesOutWhole();
     void mousePressIsAFinger();
+    void titleBarClicksStayInTheWindow();
     void rightClickIsMapped();
     void ctrlWheelPinches();
     void rotationFollowsTheOrientationLock_data();
@@ -282,6 +283,23 @@ void TestDesktopInput::mousePressIsAFinger()
     QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(m_env->window.get(), &release);
     EXPECT_INPUT(*m_env, "MULTI2:1:0:0:200:400:0\nMULTI2:1:0:0:220:400:1\nMULTI2:1:0:-1:-2:-2:2\n");
+}
+
+void TestDesktopInput::titleBarClicksStayInTheWindow()
+{
+    MainWindow *window = m_env->window.get();
+    // The window's icon and the free space of the title bar.
+    const int titleY = m_env->inWindow(QPoint(0, 0)).y() - 10;
+    for (const QPoint &at : {QPoint(10, titleY), QPoint(window->width() / 2, titleY)}) {
+        QWidget *target = window->childAt(at) ? window->childAt(at) : window;
+        const QPoint local = target->mapFrom(window, at);
+        QMouseEvent press(QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
+    window->clickBack();
+    EXPECT_INPUT(*m_env, kBackLines);
 }
 
 void TestDesktopInput::rightClickIsMapped()

@@ -53,6 +53,8 @@ private slots:
     void exactPlacements();
     void savedPosition_data();
     void savedPosition();
+    void newWindowsCascade_data();
+    void newWindowsCascade();
     void fitNeverGrows();
     void windowTakesItsPlacement();
     void turns_data();
@@ -61,6 +63,8 @@ private slots:
     void videoLayout();
     void titleItemsHide_data();
     void titleItemsHide();
+    void titleItemsFit_data();
+    void titleItemsFit();
     void resolutionList();
     void windowTurnsAndConsoleOrders();
 };
@@ -195,6 +199,42 @@ void TestWindowGeometry::savedPosition()
     in.lastWindowPos = saved;
     const QList<ScreenArea> screens{screenOf(QRect(0, 0, 1600, 1000)), screenOf(QRect(1600, 0, 1600, 1000), 40)};
     QCOMPARE(phoneWindowStartGeometry(in, screens).window, window);
+}
+
+void TestWindowGeometry::newWindowsCascade_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QList<QPoint>>("others");
+    QTest::addColumn<QPoint>("corner");
+
+    // A 534 x 895 window (720 x 1280 at 480 wide, display scale 1.25, title
+    // 39) centred at (532, 51) in the inset (66, 27, 1466, 944) of 1600 x 1000.
+    QTest::newRow("alone: centred") << false << QList<QPoint>() << QPoint(532, 51);
+    QTest::newRow("another one elsewhere") << false << QList<QPoint>{{100, 100}} << QPoint(532, 51);
+    // Down and right by the title bar, kept above the area's bottom.
+    QTest::newRow("one at the centre") << false << QList<QPoint>{{532, 51}} << QPoint(571, 76);
+    QTest::newRow("a window manager's offset") << false << QList<QPoint>{{533, 52}} << QPoint(571, 76);
+    QTest::newRow("two before it") << false << QList<QPoint>{{532, 51}, {571, 76}} << QPoint(610, 76);
+    // A window with a saved place opens there, whoever else is around.
+    QTest::newRow("saved place") << true << QList<QPoint>{{100, 60}} << QPoint(100, 60);
+}
+
+void TestWindowGeometry::newWindowsCascade()
+{
+    QFETCH(bool, saved);
+    QFETCH(QList<QPoint>, others);
+    QFETCH(QPoint, corner);
+    PhoneWindowStartInput in = phone(720, 1280, 480.0 / 720, 1.25);
+    in.saveWindowSize = saved;
+    in.lastWindowPos = QPoint(100, 60);
+    in.otherWindows = others;
+    const PhoneWindowPlacement placed = phoneWindowStartGeometry(in, {screenOf(QRect(0, 0, 1600, 1000))});
+    QCOMPARE(placed.window, QRect(corner, QSize(534, 895)));
+
+    // At the area's right edge the next window starts again at its left.
+    const QRect area(0, 0, 1600, 1000);
+    const QList<QPoint> row{{1000, 0}, {1040, 40}, {1080, 80}};
+    QCOMPARE(cascadedCorner(QPoint(1000, 0), QSize(500, 500), row, 40, area), QPoint(0, 120));
 }
 
 void TestWindowGeometry::fitNeverGrows()
@@ -344,6 +384,33 @@ void TestWindowGeometry::titleItemsHide()
     QFETCH(int, windowWidth);
     QFETCH(int, hidden);
     QCOMPARE(titleItemsToHide(displayScale, 0, windowWidth, int(42 * displayScale), 1), hidden);
+}
+
+void TestWindowGeometry::titleItemsFit_data()
+{
+    // A 400-pixel window at scale 1: delay text 80, gamepad hidden anyway,
+    // pin 31, arrangement hidden anyway, menu, maximize and minimize 31 each.
+    const QList<int> items{80, 0, 31, 0, 31, 31, 31};
+    QTest::addColumn<int>("fixedNeed");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("hidden");
+    QTest::newRow("all fit") << 150 << items << 400 << 0;
+    QTest::newRow("exactly the room") << 150 << items << 354 << 0;
+    // The delay text goes first; an item hidden anyway still counts.
+    QTest::newRow("a pixel short") << 150 << items << 353 << 1;
+    QTest::newRow("the pin follows") << 150 << items << 273 << 3;
+    QTest::newRow("nothing is enough") << 150 << items << 100 << 7;
+    QTest::newRow("no items") << 150 << QList<int>() << 100 << 0;
+}
+
+void TestWindowGeometry::titleItemsFit()
+{
+    QFETCH(int, fixedNeed);
+    QFETCH(QList<int>, widths);
+    QFETCH(int, room);
+    QFETCH(int, hidden);
+    QCOMPARE(titleItemsToFit(fixedNeed, widths, room), hidden);
 }
 
 void TestWindowGeometry::resolutionList()

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -43,6 +44,18 @@ public:
     }
 };
 
+// English for the built-in titles' keys, as the programs' texts hold it.
+class BuiltInTitleTexts : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "QObject") == 0 && qstrcmp(source, "Lb_Show_DPI") == 0)
+            return QStringLiteral("Show screen density");
+        return QString();
+    }
+};
+
 const QString kSeparator = QStringLiteral("======================================\n");
 
 QString block(const QString &tag, const QString &uuid, int port, const QString &command)
@@ -61,6 +74,7 @@ private slots:
     void seedsBuiltInsIntoAnEmptyTable();
     void seedingKeepsTheUsersCommands();
     void deletedBuiltInsAreNotSeededAgain();
+    void keyTitlesOfAnOlderBuildAreTranslated();
     void executeSendsOneBlockPerPhone();
     void emptyPhoneListRunsNothing();
     void executeButtonFollowsTheField();
@@ -198,6 +212,25 @@ void TestAdbBatchDialog::deletedBuiltInsAreNotSeededAgain()
     m_dialog->setDeviceInfos({});
     QCOMPARE(list()->count(), 0);
     QVERIFY(stored().isEmpty());
+}
+
+void TestAdbBatchDialog::keyTitlesOfAnOlderBuildAreTranslated()
+{
+    // A build without the English titles stored their keys.
+    RodeConfig::getInstance()->setRodeConfig("preference", "initadblist", true);
+    ConfigDBManager::getConfigManager()->addAdbRecord("Lb_Show_DPI", "wm density", nullptr);
+    ConfigDBManager::getConfigManager()->addAdbRecord("Lb_Mine", "ls /sdcard", nullptr);
+    BuiltInTitleTexts texts;
+    QCoreApplication::installTranslator(&texts);
+    makeDialog();
+    m_dialog->setDeviceInfos({});
+    QCoreApplication::removeTranslator(&texts);
+    QCOMPARE(row(0)->recordInfo().title, QString("Show screen density"));
+    QCOMPARE(stored().at(0).title, QString("Show screen density"));
+    QCOMPARE(stored().at(0).content, QString("wm density"));
+    // Only the built-ins' keys: the user's own title stays as typed.
+    QCOMPARE(row(1)->recordInfo().title, QString("Lb_Mine"));
+    QCOMPARE(stored().at(1).title, QString("Lb_Mine"));
 }
 
 void TestAdbBatchDialog::executeSendsOneBlockPerPhone()

@@ -1,6 +1,8 @@
 #include "platform/UserLocalServer.h"
 #include "TestWaits.h"
 
+#include "UnixSocketFiles.h"
+
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,19 +20,6 @@ mode_t modeOf(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return st.st_mode & 0777;
-}
-
-// Leaves a socket file behind with nobody listening, as a crashed console does.
-bool plantDeadSocket(const QString &path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr {};
-    addr.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    ::memcpy(addr.sun_path, native.constData(), size_t(native.size()) + 1);
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0;
-    ::close(fd);
-    return bound;
 }
 
 bool connects(const QString &name)

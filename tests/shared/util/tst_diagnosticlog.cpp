@@ -1,7 +1,9 @@
 #include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
 #include "util/DiagnosticLog.h"
 #include "util/DumpFolderCleaner.h"
 #include "FakeConsoleWindow.h"
+#include "TempAppFolder.h"
 
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -24,6 +26,7 @@ private slots:
     void cleanupOfMissingFolderDoesNothing();
     void initMinDumpCleansAndCreatesFolder();
     void initMinDumpNeedsOrganisationFolder();
+    void warningsAreLoggedAtEveryLevel();
 
 private:
     QTemporaryDir m_data;
@@ -227,6 +230,22 @@ void TestDiagnosticLog::initMinDumpCleansAndCreatesFolder()
     QThreadPool::globalInstance()->waitForDone();
     QVERIFY(!QFile::exists(folder + "old.dmp"));
     QVERIFY(QFile::exists(folder + "new.dmp"));
+}
+
+void TestDiagnosticLog::warningsAreLoggedAtEveryLevel()
+{
+    TempAppFolder folder;
+    QVERIFY(folder.isValid());
+    for (int level : {0, 1}) {
+        RodeConfig::getInstance()->setRodeConfig("preference", "debug", level);
+        resetProgramLogLevel();
+        QVERIFY(programLogs(QtWarningMsg));
+        QVERIFY(programLogs(QtCriticalMsg));
+        QVERIFY(programLogs(QtFatalMsg));
+        QCOMPARE(programLogs(QtDebugMsg), level > 0);
+        QCOMPARE(programLogs(QtInfoMsg), level > 0);
+    }
+    resetProgramLogLevel();
 }
 
 QTEST_GUILESS_MAIN(TestDiagnosticLog)

@@ -226,7 +226,7 @@ void TestDisplayScale::checkScreenDpiFillsMapAndSetsLevel()
     MonitorRecord noSettings{104, true, false, 1920, 1920, QRect()};
     MonitorRecord afterStop{105, true, true, 3840, 1920, QRect()};
     platform.monitorList = {wide, unreadable, plain, noSettings, afterStop};
-    qunsetenv("QT_DEVICE_PIXEL_RATIO");
+    qunsetenv("QT_SCALE_FACTOR");
 
     checkScreenDpi();
     QCOMPARE(platform.awarenessRequests, QList<int>{0});
@@ -235,7 +235,8 @@ void TestDisplayScale::checkScreenDpiFillsMapAndSetsLevel()
     QCOMPARE(getScreenScaleByGetDeviceCaps(103), 1.0f);
     QCOMPARE(getScreenScaleByGetDeviceCaps(105), 1.0f);
     // Qt must not scale a second time, whether the system took the level or not.
-    QCOMPARE(qgetenv("QT_DEVICE_PIXEL_RATIO"), QByteArray("1"));
+    QCOMPARE(qgetenv("QT_SCALE_FACTOR"), QByteArray("1"));
+    QVERIFY(qgetenv("QT_DEVICE_PIXEL_RATIO").isEmpty());
 
     // A later enumeration replaces a monitor's earlier value.
     platform.monitorList = {MonitorRecord{101, true, true, 2400, 1920, QRect()}};

@@ -21,7 +21,7 @@ private slots:
     void removeDirectoryEdgeCases();
     void removeDirectoryRemovesTreeButNotParents();
     void removeDirectoryDoesNotFollowLinks();
-    void removeDirectoryKeepsFolderWithHiddenEntries();
+    void removeDirectoryTakesHiddenEntriesToo();
     void dirWritable();
     void windowsPath_data();
     void windowsPath();
@@ -75,16 +75,17 @@ void TestFileUtils::removeDirectoryDoesNotFollowLinks()
     QVERIFY(QFile::exists(outside + "/keep.txt"));
 }
 
-void TestFileUtils::removeDirectoryKeepsFolderWithHiddenEntries()
+void TestFileUtils::removeDirectoryTakesHiddenEntriesToo()
 {
     QTemporaryDir root;
     const QString target = root.filePath("target");
     QVERIFY(QDir().mkpath(target));
     touch(target + "/.hidden");
     touch(target + "/shown");
-    QVERIFY(!removeDirectory(target));
-    QVERIFY(QFile::exists(target + "/.hidden"));
-    QVERIFY(!QFile::exists(target + "/shown"));
+    QVERIFY(QDir().mkpath(target + "/.cache/inner"));
+    touch(target + "/.cache/inner/.state");
+    QVERIFY(removeDirectory(target));
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 void TestFileUtils::dirWritable()

@@ -1,225 +1,400 @@
-#include "storage/ConfigDBManager.h"
 #include "util/StartParams.h"
 
 #include "FakeConsole.h"
 #include "SimulatorProcess.h"
-#include "TempAppFolder.h"
 #include "TestPrograms.h"
 #include "TestWaits.h"
+#include "XvfbDisplay.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Starts the built console and phone window as a user does and reads every
-// text they show (through the widgettexts plugin of tests/support): no text
-// may be a bare key, and no value may go missing from a text.
+// Starts the built console and phone window as a user does, on a screen of a
+// user's size, and walks them through every window and menu a user can reach
+// (the widgettexts plugin of tests/support plays the steps inside the program
+// and reads what it shows). Nothing shown may be a bare text key or have lost
+// a value; no text may be cut by its widget; no window may reach past its
+// screen. One console and one phone window serve every walk.
 class TestProgramTexts : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void consoleShowsEnglish_data();
-    void consoleShowsEnglish();
-    void phoneWindowShowsEnglish();
+    void walk_data();
+    void walk();
+    void outputIsQuiet();
 
 private:
-    QProcessEnvironment environment(const QString &textsFile) const;
-    // Waits until a walk saw windowClass and then `more` further walks;
-    // returns every line the plugin wrote.
-    QStringList waitForWalks(QProcess &program, const QString &textsFile, const QString &windowClass,
-                             const QString &mustShow, int more, QString *log) const;
-    // Fails on a bare key or a missing value; english is one text that must show.
-    void checkTexts(const QStringList &lines, const QString &log, const QString &english) const;
+    struct Program
+    {
+        QProcess process;
+        QString texts;
+        QString steps;
+        QString log;
+        QString output;
+    };
+    QProcessEnvironment environment(const Program &program) const;
+    // Installs the program in a folder of its own with that config.ini and
+    // starts it with the plugin.
+    bool launch(Program &program, const QString &name, const QByteArray &ini, const QStringList &arguments,
+                QString *why);
+    bool startConsole(QString *why);
+    bool startPhoneWindow(QString *why);
+    // Lines of the plugin's file and the program's standard error so far.
+    QStringList linesOf(Program &program);
+    // Waits until a walk showed a window of that class and, when mustShow is
+    // not empty, a text containing it.
+    bool waitForWindow(Program &program, const QString &windowClass, const QString &mustShow);
+    // Plays one walk and returns its lines from "begin" to "done".
+    QStringList play(Program &program, const QString &name, const QString &steps);
 
+    std::unique_ptr<XvfbDisplay> m_display;
     QTemporaryDir m_runtime;
+    QTemporaryDir m_folder;
     QByteArray m_previousRuntime;
     SimulatorProcess m_simulator;
+    std::unique_ptr<FakeConsole> m_link;
+    Program m_console;
+    Program m_phone;
 };
 
 namespace {
 // A key as the code writes it: Btn_OK, Lb_PhoneNumber, ToolTip_Restart.
 const QRegularExpression rawKey(QStringLiteral("\\b[A-Z][A-Za-z0-9]*_[A-Za-z0-9_]+\\b"));
-
-void stop(QProcess &program)
-{
-    if (program.state() == QProcess::NotRunning)
-        return;
-    program.terminate();
-    if (!program.waitForFinished(TestWaits::programShown)) {
-        program.kill();
-        program.waitForFinished(TestWaits::programShown);
-    }
-}
+// A walk opens and closes many windows, a start builds a whole program's
+// windows first: the test sees only the end of either.
+const int walkDeadlineMs = TestWaits::batchDone;
+const int startDeadlineMs = TestWaits::batchDone;
 
 QString readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+void stopProgram(QProcess &program)
+{
+    if (program.state() == QProcess::NotRunning)
+        return;
+    program.terminate();
+    if (!program.waitForFinished(TestWaits::reply))
+        TestPrograms::stop(program);
+}
 } // namespace
 
 void TestProgramTexts::initTestCase()
 {
+    if (!XvfbDisplay::serverInstalled())
+        QSKIP("Xvfb is not installed");
     QVERIFY(m_runtime.isValid());
+    QVERIFY(m_folder.isValid());
     for (const char *program : {"Marlot", "Ziroza", "simulator"})
         QVERIFY2(QFile::exists(TestPrograms::path(QLatin1String(program))), program);
     QVERIFY(QFile::exists(QStringLiteral(TEST_PLUGINS_DIR "/generic/libwidgettexts.so")));
+    m_display = std::make_unique<XvfbDisplay>(QSize(1600, 1000));
+    QVERIFY2(m_display->isRunning(), qPrintable(m_display->errorString()));
     m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     QVERIFY2(m_simulator.start(), qPrintable(m_simulator.output()));
+    QString why;
+    QVERIFY2(startConsole(&why), qPrintable(why));
+    QVERIFY2(startPhoneWindow(&why), qPrintable(why));
 }
 
 void TestProgramTexts::cleanupTestCase()
 {
+    stopProgram(m_console.process);
+    stopProgram(m_phone.process);
+    m_link.reset();
     qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
 }
 
-QProcessEnvironment TestProgramTexts::environment(const QString &textsFile) const
+QProcessEnvironment TestProgramTexts::environment(const Program &program) const
 {
     QProcessEnvironment env = TestPrograms::environment(m_runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), m_display->displayName());
     env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(TEST_PLUGINS_DIR));
     env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("widgettexts"));
-    env.insert(QStringLiteral("WIDGET_TEXTS_FILE"), textsFile);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), QFileInfo(textsFile).absolutePath());
+    env.insert(QStringLiteral("WIDGET_TEXTS_FILE"), program.texts);
+    env.insert(QStringLiteral("WIDGET_TEXTS_STEPS"), program.steps);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QFileInfo(program.texts).absolutePath());
     return env;
 }
 
-QStringList TestProgramTexts::waitForWalks(QProcess &program, const QString &textsFile, const QString &windowClass,
-                                           const QString &mustShow, int more, QString *log) const
+bool TestProgramTexts::launch(Program &program, const QString &name, const QByteArray &ini,
+                              const QStringList &arguments, QString *why)
 {
-    int seenAt = -1;
-    QStringList lines;
-    QDeadlineTimer deadline(TestWaits::programShown);
-    while (!deadline.hasExpired() && program.state() == QProcess::Running) {
-        program.waitForReadyRead(100);
-        *log += QString::fromLocal8Bit(program.readAllStandardError());
-        lines = readAll(textsFile).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        const bool shown = mustShow.isEmpty() || lines.filter(mustShow).size() > 0;
-        for (const QString &line : qAsConst(lines)) {
-            const QStringList fields = line.split(QLatin1Char('\t'));
-            if (fields.value(0) != QLatin1String("walk"))
-                continue;
-            const int walk = fields.value(1).toInt();
-            if (seenAt < 0 && shown && fields.value(2).split(QLatin1Char(' ')).contains(windowClass))
-                seenAt = walk;
-            if (seenAt >= 0 && walk >= seenAt + more)
-                return lines;
-        }
+    const QString folder = m_folder.filePath(name);
+    QDir().mkpath(folder);
+    const QString installed = TestPrograms::install(name, folder);
+    QFile config(QDir(folder).filePath(QStringLiteral("config.ini")));
+    if (installed.isEmpty() || !config.open(QIODevice::WriteOnly) || config.write(ini) != ini.size()) {
+        *why = name + QStringLiteral(" could not be installed");
+        return false;
     }
-    *log += QString::fromLocal8Bit(program.readAllStandardError());
-    return {};
-}
-
-void TestProgramTexts::checkTexts(const QStringList &lines, const QString &log, const QString &english) const
-{
-    QVERIFY2(!lines.isEmpty(), qPrintable(log));
-    QStringList keys;
-    bool sawEnglish = false;
-    for (const QString &line : lines) {
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.value(0) == QLatin1String("walk"))
-            continue;
-        sawEnglish |= fields.value(2) == english;
-        if (rawKey.match(fields.value(2)).hasMatch())
-            keys << line;
-    }
-    QVERIFY2(keys.isEmpty(), qPrintable(QStringLiteral("bare keys shown:\n  ") + keys.join(QStringLiteral("\n  "))));
-    QStringList missing;
-    for (const QString &line : log.split(QLatin1Char('\n'))) {
-        if (line.contains(QLatin1String("QString::arg")))
-            missing << line;
-    }
-    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
-    QVERIFY2(sawEnglish, qPrintable(lines.join(QLatin1Char('\n'))));
-}
-
-void TestProgramTexts::consoleShowsEnglish_data()
-{
-    QTest::addColumn<bool>("savedAccount");
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("mustShow");
-    QTest::newRow("login window") << false << "LoginDialog" << "";
-    // The phone page and the preview grid with the demo account's phones.
-    QTest::newRow("main window after automatic login") << true << "MainWindow" << "\tDefault 1";
-}
-
-void TestProgramTexts::consoleShowsEnglish()
-{
-    QFETCH(bool, savedAccount);
-    QFETCH(QString, window);
-    QFETCH(QString, mustShow);
-    TempAppFolder folder;
-    QVERIFY(folder.isValid());
-    const QString program = TestPrograms::install(QStringLiteral("Marlot"), folder.path());
-    QVERIFY(!program.isEmpty());
-
-    QFile config(folder.filePath(QStringLiteral("config.ini")));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    QByteArray ini = "[preference]\ndebug=1\nhost=" + m_simulator.webAddress().toUtf8() + "\n";
-    if (savedAccount)
-        ini += "autologin=true\nlastlogintype=0\n";
-    ini += "[debug]\nhostlist=" + m_simulator.webAddress().toUtf8() + "\n";
-    QVERIFY(config.write(ini) == ini.size());
     config.close();
-    if (savedAccount) {
-        // The console keeps its accounts in Config.db in its own folder.
-        const QString working = QDir::currentPath();
-        QDir::setCurrent(folder.path());
-        QVERIFY(ConfigDBManager::getConfigManager()->updateCurrentUserInfo(
-            QStringLiteral("13800000000"), QStringLiteral("demo"), QStringLiteral("demo-user-token"),
-            QStringLiteral("demo-channel-token"), true));
-        delete ConfigDBManager::m_pDbManager;
-        QDir::setCurrent(working);
+    program.texts = QDir(folder).filePath(QStringLiteral("texts.txt"));
+    program.steps = QDir(folder).filePath(QStringLiteral("steps.txt"));
+    QFile(program.steps).open(QIODevice::WriteOnly);
+    program.process.setProcessEnvironment(environment(program));
+    program.process.setWorkingDirectory(folder);
+    program.process.start(installed, arguments);
+    if (!program.process.waitForStarted(TestWaits::programShown)) {
+        *why = program.process.errorString();
+        return false;
     }
-
-    const QString texts = folder.filePath(QStringLiteral("texts.txt"));
-    QProcess console;
-    auto guard = qScopeGuard([&console] { stop(console); });
-    console.setProcessEnvironment(environment(texts));
-    console.setWorkingDirectory(folder.workingPath());
-    console.start(program, QStringList());
-    QVERIFY(console.waitForStarted(TestWaits::programShown));
-    QString log;
-    const QStringList lines = waitForWalks(console, texts, window, mustShow, 10, &log);
-    checkTexts(lines, log, QStringLiteral("Cloud Phone Manager"));
+    return true;
 }
 
-void TestProgramTexts::phoneWindowShowsEnglish()
+bool TestProgramTexts::startConsole(QString *why)
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString program = TestPrograms::install(QStringLiteral("Ziroza"), folder.path());
-    QVERIFY(!program.isEmpty());
-    const QString suffix = QStringLiteral("texts");
-    FakeConsole link(suffix);
-    QVERIFY(link.isListening());
-    link.setRegistrationAnswer(0);
+    const QByteArray host = m_simulator.webAddress().toUtf8();
+    const QByteArray ini = "[preference]\ndebug=1\nhost=" + host + "\n[debug]\nhostlist=" + host + "\n";
+    if (!launch(m_console, QStringLiteral("Marlot"), ini, {}, why))
+        return false;
+    if (!waitForWindow(m_console, QStringLiteral("LoginDialog"), QString())) {
+        *why = QStringLiteral("the login window did not show:\n") + m_console.log;
+        return false;
+    }
+    return true;
+}
 
-    const QString texts = folder.filePath(QStringLiteral("texts.txt"));
-    QProcess window;
-    auto guard = qScopeGuard([&window] { stop(window); });
-    window.setProcessEnvironment(environment(texts));
-    window.setWorkingDirectory(folder.path());
-    window.start(program, {QStringLiteral("-p"), QStringLiteral("-")});
-    QVERIFY(window.waitForStarted(TestWaits::programShown));
+bool TestProgramTexts::startPhoneWindow(QString *why)
+{
+    const QString suffix = QStringLiteral("texts");
+    m_link = std::make_unique<FakeConsole>(suffix);
+    if (!m_link->isListening()) {
+        *why = QStringLiteral("the fake console does not listen");
+        return false;
+    }
+    m_link->setRegistrationAnswer(0);
+    // The phone's tools stand on the toolbar, the phone has every feature.
+    const QByteArray ini = "[preference]\ndebug=1\n[toolbarsetting]\nbase=\"0,1,15,18,19,9,14,11\"\n"
+                           "hidden=\"2,3,4,5,6,7,8,10,12,13,16,17,20,21\"\n";
+    if (!launch(m_phone, QStringLiteral("Ziroza"), ini, {QStringLiteral("-p"), QStringLiteral("-")}, why))
+        return false;
     const QJsonObject params{{QStringLiteral("uuid"), QStringLiteral("a1b2c3d4")},
+                             {QStringLiteral("nametag"), QStringLiteral("Texts phone")},
                              {QStringLiteral("ip"), QStringLiteral("127.0.0.1")},
                              {QStringLiteral("port"), 9},
                              {QStringLiteral("token"), QStringLiteral("secret")},
+                             {QStringLiteral("featuresupport"), 0x3ff},
                              {QStringLiteral("suffix"), suffix}};
-    window.write(encodeStartText(params) + '\n');
-    window.closeWriteChannel();
+    m_phone.process.write(encodeStartText(params) + '\n');
+    m_phone.process.closeWriteChannel();
+    if (!waitForWindow(m_phone, QStringLiteral("MainWindow"), QString())) {
+        *why = QStringLiteral("the phone window did not show:\n") + m_phone.log;
+        return false;
+    }
+    return true;
+}
 
-    QString log;
-    const QStringList lines = waitForWalks(window, texts, QStringLiteral("MainWindow"), QString(), 10, &log);
-    checkTexts(lines, log, QStringLiteral("Full screen"));
+QStringList TestProgramTexts::linesOf(Program &program)
+{
+    program.log += QString::fromLocal8Bit(program.process.readAllStandardError());
+    program.output += QString::fromLocal8Bit(program.process.readAllStandardOutput());
+    return readAll(program.texts).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool TestProgramTexts::waitForWindow(Program &program, const QString &windowClass, const QString &mustShow)
+{
+    QDeadlineTimer deadline(startDeadlineMs);
+    while (!deadline.hasExpired() && program.process.state() == QProcess::Running) {
+        program.process.waitForReadyRead(100);
+        const QStringList lines = linesOf(program);
+        const bool shown = mustShow.isEmpty() || !lines.filter(mustShow).isEmpty();
+        for (const QString &line : lines) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (shown && fields.value(0) == QLatin1String("walk")
+                && fields.value(2).split(QLatin1Char(' ')).contains(windowClass))
+                return true;
+        }
+    }
+    linesOf(program);
+    return false;
+}
+
+QStringList TestProgramTexts::play(Program &program, const QString &name, const QString &steps)
+{
+    QFile file(program.steps);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return {};
+    file.write((name + QLatin1Char('\t') + steps + QLatin1Char('\n')).toUtf8());
+    file.close();
+    const QString begin = QStringLiteral("begin\t") + name;
+    const QString done = QStringLiteral("done\t") + name;
+    QDeadlineTimer deadline(walkDeadlineMs);
+    while (!deadline.hasExpired() && program.process.state() == QProcess::Running) {
+        program.process.waitForReadyRead(100);
+        const QStringList lines = linesOf(program);
+        const int from = lines.lastIndexOf(begin);
+        const int to = lines.lastIndexOf(done);
+        if (from >= 0 && to > from)
+            return lines.mid(from, to - from + 1);
+    }
+    return {};
+}
+
+void TestProgramTexts::walk_data()
+{
+    QTest::addColumn<QString>("program");
+    // Steps of the widgettexts plugin, joined by tabs (see the plugin's head).
+    QTest::addColumn<QStringList>("steps");
+    // The class of a window the steps must open; empty when they open none.
+    QTest::addColumn<QString>("opens");
+    // A text the walk must read ("<kind>\t<class>\t<text>"); empty for none.
+    QTest::addColumn<QString>("shows");
+
+    auto console = [](const char *name, const QStringList &steps, const char *opens, const char *shows = "") {
+        QTest::newRow(name) << "console" << steps << opens << shows;
+    };
+    auto phone = [](const char *name, const QStringList &steps, const char *opens, const char *shows = "") {
+        QTest::newRow(name) << "phone" << steps << opens << shows;
+    };
+    // The login window, its pages, and the login itself.
+    console("login window", {}, "", "text\tQLabel\tCloud Phone Manager");
+    console("login help", {"press:help-button"}, "");
+    console("password login page", {"press:text=Password login"}, "");
+    console("child account page", {"press:loginwindow_button_childlogin", "look:", "press:loginwindow_button_back"},
+            "");
+    console("forgotten password page",
+            {"press:text=Password login", "press:text=Forgot password?", "look:", "press:loginwindow_button_back"}, "");
+    console("log in",
+            {"press:text=Password login", "type:QLineEdit@0=13800000000", "type:QLineEdit@1=demo-pass-1",
+             "press:text=I agree to the", "press:text=Log in", "wait:MainWindow"},
+            "");
+    // The main window with the phones, and its title bar.
+    // The icon-only buttons name themselves on hover.
+    console("main window", {}, "", "tooltip\tQPushButton\tMessages");
+    console("settings", {"click:menu-button", "press:text=Operation", "press:text=Other", "press:text=About"},
+            "SettingsDialog");
+    console("messages", {"click:news-button"}, "MsgBoxDialog");
+    console("phone-app code", {"hover:link-button"}, "");
+    console("account menu", {"click:user-button", "menu:Account"}, "QMenu");
+    console("child accounts", {"click:user-button", "menu:Child accounts"}, "ChildAccountDialog");
+    console("purchase history", {"click:user-button", "menu:Purchase history"}, "PurchaseHistoryDialog");
+    console("change password", {"click:user-button", "menu:Account", "menu:Change password"}, "");
+    console("change phone number", {"click:user-button", "menu:Account", "menu:Change phone number"},
+            "RebindPhoneDialog");
+    console("delete account", {"click:user-button", "menu:Account", "menu:Delete account"},
+            "DestoryAccountDialog");
+    console("outside provider", {"click:user-button", "menu:Account", "menu:Bind QQ"}, "ThirdPartyLoginDialog");
+    // The phone page's list and tool bar.
+    console("selection menu", {"click:second_level_button_more@0"}, "QMenu");
+    console("page selection menu", {"click:second_level_button_more@1"}, "QMenu");
+    console("group manager", {"click:text=Manage"}, "QMenu");
+    console("new group", {"click:text=Manage", "menu:New group"}, "GetNameDialog");
+    console("tile size of your own", {"press:previewitem_customsize", "click:previewitem_customsize_dropdown"},
+            "NotAutoHideMenu");
+    console("medium tiles again", {"press:previewitem_middle"}, "");
+    console("phones restart", {"press:previewitem_check@0", "click:text=Phones", "menu:Restart"}, "RodeMsgBox");
+    console("phones restore", {"click:text=Phones", "menu:Restore factory settings"}, "RodeMsgBox");
+    console("phones new hardware", {"click:text=Phones", "menu:New phone"}, "BatchChangeProfileDialog");
+    console("phones to child account", {"click:text=Phones", "menu:Assign to child account"}, "QMenu");
+    console("phones rename", {"click:text=Phones", "menu:Rename in bulk"}, "ModifyPhonesNameDialog");
+    console("install app", {"click:text=Apps", "menu:Install app"}, "BatchInstallDialog");
+    console("start app", {"click:text=Apps", "menu:Start app"}, "BatchRunDialog");
+    console("stop app", {"click:text=Apps", "menu:Stop app"}, "BatchUninstallDialog");
+    console("uninstall app", {"click:text=Apps", "menu:Uninstall app"}, "BatchUninstallDialog");
+    console("batch adb", {"click:text=Batch", "menu:Connect ADB"}, "AdbBatchDialog");
+    console("delete expired", {"click:text=Delete expired"}, "BatchDestoryDialog");
+    console("clone", {"click:text=Clone"}, "BatchCloneDialog");
+    // A tile's menu and what it opens.
+    console("tile menu", {"click:previewitem_more@0"}, "QMenu");
+    console("tile restart", {"click:previewitem_more@0", "menu:Restart"}, "RodeMsgBox");
+    console("tile reset", {"click:previewitem_more@0", "menu:Reset to factory settings"}, "RodeMsgBox");
+    console("tile new hardware", {"click:previewitem_more@0", "menu:Move to new hardware"}, "RodeMsgBox");
+    console("tile group", {"click:previewitem_more@0", "menu:Move to group"}, "QMenu");
+    console("tile child account", {"click:previewitem_more@0", "menu:Assign to child account"}, "");
+    console("tile rename", {"click:previewitem_more@0", "click:previewitem_modifynametag"}, "GetNameDialog");
+    console("last tile menu", {"press:navigator_next", "click:previewitem_more@3"}, "QMenu");
+    // The other pages.
+    console("cloud files", {"press:text=Cloud files"}, "");
+    console("shop", {"press:text=Shop"}, "");
+    console("help", {"press:text=Help"}, "");
+    console("phones again", {"press:text=Phones"}, "");
+
+    // The phone window, its title bar, window menu and tools.
+    phone("phone window", {}, "", "text\tRodeLabel\tTexts phone");
+    phone("window menu", {"click:menu-button"}, "QMenu");
+    phone("window settings", {"click:menu-button", "menu:Window settings"}, "QMenu");
+    phone("window arrangement", {"click:menu-button", "menu:Window settings", "menu:Arrange windows"},
+          "WindowArrangementDialog");
+    phone("line and picture quality", {"click:delaytime-button"}, "NotAutoHideMenu", "text\tQRadioButton\tFluent");
+    phone("phone list", {"click:titleLabel"}, "NotAutoHideMenu");
+    phone("key mapping panel", {"press:actionKeymap", "look:", "press:actionKeymap"}, "");
+    phone("camera choice", {"click:actionCamera"}, "", "text\tQRadioButton\tPC camera");
+    phone("resolution", {"click:actionChangeRes"}, "");
+    phone("clipboard", {"click:actionClipboard"}, "ClipboardDialog");
+    phone("position", {"click:actionGps"}, "GpsDialog");
+    phone("profile", {"click:actionProfile"}, "");
+    phone("adb", {"click:actionADB"}, "AdbBatchDialog");
+    // Narrow, the title bar's items give way instead of piling up.
+    phone("narrow window", {"width:400"}, "");
+}
+
+void TestProgramTexts::walk()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, opens);
+    QFETCH(QString, shows);
+    Program &target = program == QLatin1String("console") ? m_console : m_phone;
+    const QStringList lines = play(target, QString::fromLatin1(QTest::currentDataTag()),
+                                   steps.join(QLatin1Char('\t')));
+    QVERIFY2(!lines.isEmpty(), qPrintable(QStringLiteral("the walk did not end:\n") + target.log));
+
+    QStringList faults;
+    QStringList opened;
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        const QString kind = fields.value(0);
+        if (kind == QLatin1String("opened"))
+            opened << fields.value(1);
+        else if (kind == QLatin1String("cut") && fields.value(1) == QLatin1String("TipToolButton"))
+            continue; // the toolbar's buttons fit their texts with the toolbar's own work
+        else if (kind == QLatin1String("failed") || kind == QLatin1String("cut")
+                 || kind == QLatin1String("overlap") || kind == QLatin1String("offscreen")
+                 || kind == QLatin1String("escape"))
+            faults << line;
+        else if (kind != QLatin1String("walk") && kind != QLatin1String("begin") && kind != QLatin1String("done")
+                 && rawKey.match(fields.value(2)).hasMatch())
+            faults << QStringLiteral("bare key\t") + line;
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    if (!opens.isEmpty())
+        QVERIFY2(opened.contains(opens), qPrintable(lines.join(QLatin1Char('\n'))));
+    if (!shows.isEmpty())
+        QVERIFY2(lines.contains(shows), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+void TestProgramTexts::outputIsQuiet()
+{
+    // Standard output is a user's terminal: the programs print nothing there.
+    // Their log on standard error holds no value gone missing from a text and
+    // no warning of the toolkit about their own doing.
+    const QStringList noise{QStringLiteral("QString::arg"), QStringLiteral("is deprecated"),
+                            QStringLiteral("called with active painter"), QStringLiteral("GetLastError")};
+    QStringList heard;
+    for (Program *program : {&m_console, &m_phone}) {
+        linesOf(*program);
+        if (!program->output.trimmed().isEmpty())
+            heard << QStringLiteral("on standard output: ") + program->output;
+        for (const QString &line : program->log.split(QLatin1Char('\n'))) {
+            for (const QString &word : noise) {
+                if (line.contains(word))
+                    heard << program->process.program() + QStringLiteral(": ") + line;
+            }
+        }
+    }
+    QVERIFY2(heard.isEmpty(), qPrintable(heard.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestProgramTexts)

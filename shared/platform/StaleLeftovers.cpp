@@ -1,0 +1,135 @@
+#include "platform/StaleLeftovers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+const QLatin1String memoryPrefix("qipc_sharedmemory_");
+const QLatin1String semaphorePrefix("qipc_systemsem_");
+
+// Paths of the sockets some process listens on (flag __SO_ACCEPTCON).
+QSet<QString> listeningSockets()
+{
+    QSet<QString> paths;
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return paths;
+    table.readLine();
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() < 8)
+            continue;
+        bool ok = false;
+        const uint flags = fields.at(3).toUInt(&ok, 16);
+        if (ok && (flags & 0x10000u))
+            paths.insert(QFile::decodeName(fields.at(7)));
+    }
+    return paths;
+}
+
+// An entry of this user: a socket, or else a plain file.
+bool ownEntry(const QByteArray &path, bool socket)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || st.st_uid != ::geteuid())
+        return false;
+    return socket ? S_ISSOCK(st.st_mode) : S_ISREG(st.st_mode);
+}
+
+// What QSharedMemory keeps of a key in a file name: its letters only.
+QString keyLetters(const QString &key)
+{
+    QString letters;
+    for (const QChar c : key) {
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            letters += c;
+    }
+    return letters;
+}
+
+// -1: the segment is attached or not ours; 0: there is none; 1: removed.
+int removeUnusedSegment(const QByteArray &file)
+{
+    const key_t key = ::ftok(file.constData(), 'Q');
+    if (key == -1)
+        return -1;
+    const int id = ::shmget(key, 0, 0);
+    if (id == -1)
+        return errno == ENOENT ? 0 : -1;
+    struct shmid_ds state {};
+    if (::shmctl(id, IPC_STAT, &state) != 0 || state.shm_perm.uid != ::geteuid() || state.shm_nattch != 0)
+        return -1;
+    return ::shmctl(id, IPC_RMID, nullptr) == 0 ? 1 : -1;
+}
+
+bool segmentInUse(const QByteArray &file)
+{
+    const key_t key = ::ftok(file.constData(), 'Q');
+    const int id = key == -1 ? -1 : ::shmget(key, 0, 0);
+    struct shmid_ds state {};
+    return id != -1 && ::shmctl(id, IPC_STAT, &state) == 0 && state.shm_nattch != 0;
+}
+
+void removeSemaphore(const QByteArray &file)
+{
+    const key_t key = ::ftok(file.constData(), 'Q');
+    const int id = key == -1 ? -1 : ::semget(key, 1, 0);
+    struct semid_ds state {};
+    if (id != -1 && ::semctl(id, 0, IPC_STAT, &state) == 0 && state.sem_perm.uid == ::geteuid())
+        ::semctl(id, 0, IPC_RMID);
+}
+} // namespace
+
+QStringList StaleLeftovers::removeSockets(const QString &folder)
+{
+    QStringList removed;
+    if (folder.isEmpty())
+        return removed;
+    const QSet<QString> live = listeningSockets();
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::System | QDir::Files | QDir::Hidden)) {
+        const QString path = dir.absoluteFilePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        if (!live.contains(path) && ownEntry(native, true) && ::unlink(native.constData()) == 0)
+            removed << path;
+    }
+    return removed;
+}
+
+QStringList StaleLeftovers::removeSharedMemory(const QString &keyPrefix)
+{
+    QStringList removed;
+    const QString letters = keyLetters(keyPrefix);
+    const QDir temp(QDir::tempPath());
+    const QStringList files = temp.entryList({memoryPrefix + letters + QLatin1Char('*')}, QDir::Files | QDir::System);
+    for (const QString &name : files) {
+        const QString path = temp.absoluteFilePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        if (ownEntry(native, false) && removeUnusedSegment(native) >= 0 && ::unlink(native.constData()) == 0)
+            removed << path;
+    }
+    // A semaphore serves its key's segment: it goes when no process has that attached.
+    const QStringList semaphores
+        = temp.entryList({semaphorePrefix + letters + QLatin1Char('*')}, QDir::Files | QDir::System);
+    for (const QString &name : semaphores) {
+        const QString path = temp.absoluteFilePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        const QString memory = temp.absoluteFilePath(memoryPrefix + name.mid(semaphorePrefix.size()));
+        const QByteArray memoryNative = QFile::encodeName(memory);
+        if (!ownEntry(native, false) || (QFile::exists(memory) && segmentInUse(memoryNative)))
+            continue;
+        removeSemaphore(native);
+        if (::unlink(native.constData()) == 0)
+            removed << path;
+    }
+    return removed;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// A Unix stream socket bound to a file at path: its descriptor, or -1.
+inline int bindUnixSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    if (fd < 0 || size_t(native.size()) >= sizeof(address.sun_path)) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()) + 1);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Leaves a socket file behind with nobody listening, as a killed program does.
+inline bool plantDeadSocket(const QString &path)
+{
+    const int fd = bindUnixSocket(path);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
