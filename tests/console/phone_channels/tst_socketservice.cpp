@@ -188,13 +188,13 @@ private slots:
         QPointer<SocketServiceManager> used = SocketServiceManager::createPool(QStringLiteral("retiring"), -50, 64);
         Results results;
         used->addGuestCmdItem("phone-1", m_token, "127.0.0.1", m_agent->port(), "id\n", results.bytes());
-        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, TestWaits::reply);
         QPointer<SocketServiceManager> idle = SocketServiceManager::createPool(QStringLiteral("retiring"), -50, 64);
-        QTRY_VERIFY_WITH_TIMEOUT(used.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(used.isNull(), TestWaits::reply);
         QCOMPARE(SocketServiceManager::pool(QStringLiteral("retiring")), idle.data());
         SocketServiceManager::stopPool(QStringLiteral("retiring"));
         QVERIFY(!SocketServiceManager::pool(QStringLiteral("retiring")));
-        QTRY_VERIFY_WITH_TIMEOUT(idle.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle.isNull(), TestWaits::reply);
     }
 
     void silentPhoneIsGivenUpAfterTenResends()
