@@ -198,8 +198,10 @@ void TestPhoneProcess::refusedRegistrationEnds()
 void TestPhoneProcess::goodStartRunsUntilTheConsoleGoes_data()
 {
     QTest::addColumn<bool>("throughStdin");
-    QTest::newRow("parameters on standard input") << true;
+    // The shared window first: it ends here, and a second window of its phone
+    // would be refused while it runs.
     QTest::newRow("parameters on the command line") << false;
+    QTest::newRow("parameters on standard input") << true;
 }
 
 void TestPhoneProcess::goodStartRunsUntilTheConsoleGoes()
@@ -231,7 +233,7 @@ void TestPhoneProcess::goodStartRunsUntilTheConsoleGoes()
     QTRY_VERIFY(console.pushConnections() >= 1);
 
     // Still running a while after registering: the start was accepted.
-    QVERIFY2(!process.waitForFinished(1500), process.readAllStandardError().right(3000).constData());
+    QVERIFY(!process.waitForFinished(1500));
     console.dropRequestClients();
     QVERIFY(process.waitForFinished(TestWaits::programShown));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
