@@ -44,6 +44,12 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
+# Without a camera the camera monitor publishes its synthetic picture instead.
+if [ -z "${SORVICK_SOURCE:-}" ] && ! compgen -G "/dev/video*" >/dev/null; then
+  export SORVICK_SOURCE=test
+  echo "No camera (/dev/video*) found: the PC camera is a synthetic moving picture (SORVICK_SOURCE=test)."
+fi
+
 "$bin/simulator" --port 0 --agent-port 0 --video-port 0 >"$log" 2>&1 &
 sim_pid=$!
 

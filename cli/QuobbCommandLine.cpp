@@ -1,5 +1,7 @@
 #include "QuobbCommandLine.h"
 
+#include "util/CommandFields.h"
+
 namespace {
 
 enum class Form {
@@ -209,8 +211,10 @@ QuobbRequest parseQuobbCommandLine(const QStringList &arguments)
         break;
     }
     for (const QString &token : qAsConst(request.tokens)) {
-        if (token.contains(QLatin1String("##")))
-            return usage(QStringLiteral("an argument holding \"##\" cannot be sent"));
+        if (!isWholeCommandField(token))
+            return usage(QStringLiteral("\"%1\" cannot be sent: an argument may not begin or end with \"#\" "
+                                        "nor hold \"##\"")
+                             .arg(token));
     }
     return request;
 }

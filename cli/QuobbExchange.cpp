@@ -20,7 +20,8 @@ QString consoleServerPath()
     return UserLocalServer::socketPath(QStringLiteral("RodeConsole_") + QString::fromLocal8Bit(projectName));
 }
 
-QuobbOutcome exchangeWithConsole(const QString &socketPath, const QByteArray &request, qint64 timeoutMs)
+QuobbOutcome exchangeWithConsole(const QString &socketPath, const QByteArray &request, qint64 timeoutMs,
+                                 qint64 maxReplyBytes)
 {
     QuobbOutcome outcome;
     if (socketPath.isEmpty())
@@ -37,11 +38,21 @@ QuobbOutcome exchangeWithConsole(const QString &socketPath, const QByteArray &re
         if (!socket.waitForBytesWritten(remainingMs(deadline)))
             break;
     }
+    // Read in pieces of what is still allowed: a flood never lands whole.
+    socket.setReadBufferSize(qMin<qint64>(maxReplyBytes + 1, 1024 * 1024));
+    auto take = [&] {
+        outcome.reply += socket.read(maxReplyBytes + 1 - outcome.reply.size());
+        return outcome.reply.size() <= maxReplyBytes;
+    };
     while (socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
-        if (socket.waitForReadyRead(remainingMs(deadline)))
-            outcome.reply += socket.readAll();
+        if (socket.waitForReadyRead(remainingMs(deadline)) && !take())
+            break;
     }
-    outcome.reply += socket.readAll();
+    if (!take()) {
+        outcome.kind = QuobbOutcome::TooLarge;
+        outcome.reply.truncate(int(maxReplyBytes));
+        return outcome;
+    }
     if (socket.state() == QLocalSocket::ConnectedState)
         outcome.kind = QuobbOutcome::TimedOut;
     else

@@ -8,12 +8,18 @@
 // the line has been quiet) and read until the console closes.
 struct QuobbOutcome
 {
-    enum Kind { Replied, NoConsole, ClosedWithoutReply, TimedOut };
+    // TooLarge: the reply passed the cap; reading stopped there.
+    enum Kind { Replied, NoConsole, ClosedWithoutReply, TimedOut, TooLarge };
     Kind kind = NoConsole;
     QByteArray reply;
 };
 
+// More than a list of every phone or any phone's output: a reply past this is
+// not one the console meant.
+inline constexpr qint64 kMaxQuobbReplyBytes = 64 * 1024 * 1024;
+
 // timeoutMs 0 waits for ever.
-QuobbOutcome exchangeWithConsole(const QString &socketPath, const QByteArray &request, qint64 timeoutMs);
+QuobbOutcome exchangeWithConsole(const QString &socketPath, const QByteArray &request, qint64 timeoutMs,
+                                 qint64 maxReplyBytes = kMaxQuobbReplyBytes);
 // The path of the console's command server for this user.
 QString consoleServerPath();

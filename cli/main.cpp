@@ -54,6 +54,9 @@ int main(int argc, char *argv[])
     case QuobbOutcome::TimedOut:
         printError(QStringLiteral("no reply within %1 s").arg(request.timeoutSeconds));
         return NoReply;
+    case QuobbOutcome::TooLarge:
+        printError(QStringLiteral("the reply is larger than %1 MiB; nothing is printed").arg(kMaxQuobbReplyBytes >> 20));
+        return NoReply;
     case QuobbOutcome::Replied:
         break;
     }

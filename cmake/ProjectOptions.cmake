@@ -21,6 +21,23 @@ elseif(DEVOD_SANITIZE)
   add_link_options(${_san})
 endif()
 
+# The project word is exported by Devod and by the camera frame library alike,
+# with the same value; a process that loads both binds one definition, and an
+# instrumented one would poison the memory beside the other or stop the
+# process in the sanitizers' one-definition check. Sources that define it go
+# uninstrumented as far as their globals go, each compiled on its own.
+function(project_uninstrumented_globals)
+  if(NOT (DEVOD_SANITIZE OR DEVOD_FUZZ))
+    return()
+  endif()
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(_option -mllvm -asan-globals=0)
+  else()
+    set(_option "--param=asan-globals=0")
+  endif()
+  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${_option}" SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # Globs a folder tree's sources so that new files need no list edit.
 function(project_glob_sources out)
   set(_all)

@@ -1,6 +1,6 @@
 #include "batch_dialogs/ProfileCodes.h"
 
-#include "phone_page/ProfileCommand.h"
+#include "util/ProfileCommand.h"
 
 namespace ProfileCodes {
 namespace {

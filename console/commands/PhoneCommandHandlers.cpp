@@ -8,7 +8,7 @@
 #include "commands/ScreenshotCapture.h"
 #include "phone_channels/CommandSending.h"
 #include "phone_channels/PhoneCommandTexts.h"
-#include "phone_page/ProfileCommand.h"
+#include "util/ProfileCommand.h"
 #include "util/SharedHelpers.h"
 
 #include <QDeadlineTimer>

@@ -30,10 +30,11 @@ QByteArray pieceWord(const QByteArray &piece)
 class CaptureDownload
 {
 public:
-    CaptureDownload(CommandHandlerPeers *peers, QString uuid, QString localName)
+    CaptureDownload(CommandHandlerPeers *peers, QString uuid, QString localName, qint64 maxBytes)
         : m_peers(peers)
         , m_uuid(std::move(uuid))
         , m_localName(std::move(localName))
+        , m_maxBytes(maxBytes)
     {
     }
 
@@ -63,6 +64,7 @@ private:
             m_folderKnown = true;
         }
         m_file = std::make_unique<QTemporaryFile>(m_folder + QStringLiteral("/.capture-XXXXXX"));
+        m_bytes = 0;
         return m_file->open();
     }
 
@@ -85,7 +87,8 @@ private:
             begin(self);
             return;
         }
-        if (m_file->write(piece) != piece.size())
+        m_bytes += piece.size();
+        if (m_bytes > m_maxBytes || m_file->write(piece) != piece.size())
             m_file.reset();
     }
 
@@ -109,7 +112,9 @@ private:
     CommandHandlerPeers *m_peers;
     const QString m_uuid;
     const QString m_localName;
+    const qint64 m_maxBytes;
     QMutex m_mutex;
+    qint64 m_bytes = 0;
     QString m_folder;
     bool m_folderKnown = false;
     std::unique_ptr<QTemporaryFile> m_file;
@@ -121,23 +126,23 @@ private:
 
 namespace ScreenshotCapture {
 
-void start(CommandHandlerPeers *peers, const CommandPhone &phone, std::function<QDateTime()> now)
+void start(CommandHandlerPeers *peers, const CommandPhone &phone, std::function<QDateTime()> now, qint64 maxBytes)
 {
     // The phone's id names its folder: it must stay one folder.
     const QString &folderName = phone.uuid;
     if (folderName.isEmpty() || folderName == QLatin1String(".") || folderName == QLatin1String("..")
         || folderName.contains(QLatin1Char('/')) || folderName.contains(QLatin1Char('\\')))
         return;
-    peers->sendHost(phone, "get_all_resolutions", [peers, phone, now](QByteArray resolutions) {
+    peers->sendHost(phone, "get_all_resolutions", [peers, phone, now, maxBytes](QByteArray resolutions) {
         peers->getConfig(phone, QStringLiteral("status"), QStringLiteral("resolution_mode"),
-                         [peers, phone, now, resolutions](QJsonValue mode) {
+                         [peers, phone, now, maxBytes, resolutions](QJsonValue mode) {
                              const QSize size = ScreenshotFiles::captureSize(resolutions, mode);
                              const QString localName = ScreenshotFiles::localName(now());
                              peers->sendHostForPreview(
                                  phone, ScreenshotFiles::captureCommand(size),
-                                 [peers, uuid = phone.uuid, localName](QByteArray) {
+                                 [peers, uuid = phone.uuid, localName, maxBytes](QByteArray) {
                                      CaptureDownload::begin(
-                                         std::make_shared<CaptureDownload>(peers, uuid, localName));
+                                         std::make_shared<CaptureDownload>(peers, uuid, localName, maxBytes));
                                  });
                          });
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/CommandPhone.h"
+#include "util/SharedHelpers.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -19,9 +20,11 @@ class CommandHandlerPeers;
 namespace ScreenshotCapture {
 
 // Starts the chain; peers must outlive every callback. now gives the
-// capture's time (local), taken once the size is known.
+// capture's time (local), taken once the size is known. A download that
+// brings more than maxBytes is dropped.
 void start(CommandHandlerPeers *peers, const CommandPhone &phone,
-           std::function<QDateTime()> now = &QDateTime::currentDateTime);
+           std::function<QDateTime()> now = &QDateTime::currentDateTime,
+           qint64 maxBytes = kMaxScreenshotDownloadBytes);
 
 // How often one capture's download may be asked for again by its phone.
 inline constexpr int kMaxDownloadRestarts = 5;

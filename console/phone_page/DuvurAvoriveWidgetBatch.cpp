@@ -16,7 +16,7 @@
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_page/ModifyPhonesNameDialog.h"
-#include "phone_page/ProfileCommand.h"
+#include "util/ProfileCommand.h"
 #include "preview/PreviewWidget.h"
 #include "shell/ConsoleMainWindow.h"
 #include "util/SharedHelpers.h"

@@ -3,6 +3,7 @@
 #include "commands/CommandReplies.h"
 #include "shell/CommandLineHandlers.h"
 #include "shell/LocalCommandTable.h"
+#include "util/CommandFields.h"
 
 #include <QStringList>
 
@@ -26,6 +27,16 @@ LocalCommandDispatcher::Result LocalCommandDispatcher::dispatch(const QString &r
     const QStringList t = request.split(QStringLiteral("##"), Qt::KeepEmptyParts);
     result.code = lookupLocalCommand(t);
     const int n = t.size();
+    // The command line's verbs: "a###b" was "a#" and "b", or "a" and "#b",
+    // and neither is acted on.
+    if (result.code >= LocalCommandExecCmd && result.code <= LocalCommandPasswdChild) {
+        for (int i = 1; i < n; ++i) {
+            if (!isWholeCommandField(t.at(i))) {
+                setText(result, CommandReplies::wrongParameters());
+                return result;
+            }
+        }
+    }
 
     // Words whose handler takes the first token (and maybe the second) once the
     // request has `needed` tokens; anything shorter gets the uuid error.

@@ -5,7 +5,7 @@
 #include "shell/ConsoleServices.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/ConsoleMainWindow.h"
-#include "shell/LocalClientThread.h"
+#include "util/LocalRequestThread.h"
 #include "shell/LocalCommandDispatcher.h"
 #include "widgets/WindowHelpers.h"
 
@@ -67,8 +67,8 @@ SingleApplication::SingleApplication(int &argc, char **argv)
 SingleApplication::~SingleApplication()
 {
     // Requests still running finish before the objects they use go away.
-    const QList<LocalClientThread *> threads = findChildren<LocalClientThread *>(QString(), Qt::FindDirectChildrenOnly);
-    for (LocalClientThread *thread : threads)
+    const QList<LocalRequestThread *> threads = findChildren<LocalRequestThread *>(QString(), Qt::FindDirectChildrenOnly);
+    for (LocalRequestThread *thread : threads)
         thread->wait();
 }
 
@@ -106,7 +106,7 @@ bool SingleApplication::checkRunningInstance()
 void SingleApplication::startLocalServer()
 {
     auto *server = new UserLocalServer(this);
-    connect(server, &QLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
+    connect(server, &UserLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
     // Without a server the console still runs; later starts then open their own.
     server->listenForUser(m_serverName);
     m_server = server;
@@ -125,8 +125,8 @@ bool SingleApplication::hasStartCommand() const
 void SingleApplication::_newLocalConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        auto *client = new LocalClientThread(socket, this);
-        connect(client, &LocalClientThread::resultReady, this, &SingleApplication::onHandleResults,
+        auto *client = new LocalRequestThread(socket, this);
+        connect(client, &LocalRequestThread::resultReady, this, &SingleApplication::onHandleResults,
                 Qt::DirectConnection);
         connect(client, &QThread::finished, client, &QObject::deleteLater, Qt::QueuedConnection);
     }

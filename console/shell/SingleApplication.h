@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-class QLocalServer;
+class UserLocalServer;
 class QLocalSocket;
 
 // The console's application object. It keeps one console per user running: a
@@ -56,7 +56,7 @@ private:
     void startLocalServer();
 
     bool m_running = false;
-    QLocalServer *m_server = nullptr;
+    UserLocalServer *m_server = nullptr;
     QString m_serverName;
     QStringList m_arguments;
     QStringList m_startArguments;

@@ -87,14 +87,16 @@ bool ClientManager::startServers(const QString &suffix)
 
     delete requestServer;
     requestServer = new UserLocalServer(this);
-    connect(requestServer, &QLocalServer::newConnection, this, &ClientManager::_newLocalConnection);
+    requestServer->setMaxConnections(MaxWindowConnections);
+    connect(requestServer, &UserLocalServer::newConnection, this, &ClientManager::_newLocalConnection);
     bool ok = requestServer->listenForUser(m_requestServerName);
     if (!ok)
         qWarning() << "window link: cannot listen on" << m_requestServerName << requestServer->errorString();
 
     delete pushServer;
     pushServer = new UserLocalServer(this);
-    connect(pushServer, &QLocalServer::newConnection, this, &ClientManager::_newLocalConnection2);
+    pushServer->setMaxConnections(MaxWindowConnections);
+    connect(pushServer, &UserLocalServer::newConnection, this, &ClientManager::_newLocalConnection2);
     if (!pushServer->listenForUser(m_pushServerName)) {
         qWarning() << "window link: cannot listen on" << m_pushServerName << pushServer->errorString();
         ok = false;
@@ -114,6 +116,7 @@ void ClientManager::_newLocalConnection()
 {
     while (QLocalSocket *socket = requestServer->nextPendingConnection()) {
         auto *reader = new ZadezElientThread(socket, this);
+        reader->setFirstRequestTimeout(m_firstRequestTimeoutMs);
         m_readers.insert(reader);
         connect(reader, &ZadezElientThread::resultReady, this, &ClientManager::onHandleResults,
                 Qt::QueuedConnection);

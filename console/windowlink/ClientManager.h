@@ -1,6 +1,7 @@
 #pragma once
 
 #include "windowlink/WindowEntry.h"
+#include "windowlink/ZadezElientThread.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -80,6 +81,11 @@ public:
 
     // How long a quit gives a window process to end by itself (3000 ms).
     void setKillDelay(int msecs) { m_killDelayMs = msecs; }
+    // How long a new request connection may stay silent (30 s).
+    void setFirstRequestTimeout(int msecs) { m_firstRequestTimeoutMs = msecs; }
+
+    // Connections each server holds at once; more windows than this are refused.
+    static constexpr int MaxWindowConnections = 128;
 
 signals:
     void phoneIsRunning(const QString &strUuid);
@@ -138,5 +144,6 @@ private:
     // Work a request does once its reply is on its way.
     std::function<void()> m_afterReply;
     int m_killDelayMs = 3000;
+    int m_firstRequestTimeoutMs = ZadezElientThread::DefaultFirstRequestTimeoutMs;
     OptimizationManager *m_optimizationManager = nullptr;
 };

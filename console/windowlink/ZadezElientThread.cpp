@@ -7,10 +7,15 @@
 #include <QDebug>
 #include <QLocalSocket>
 #include <QMutexLocker>
+#include <QTimer>
 
 #include <sys/socket.h>
 
+#include <atomic>
+
 namespace {
+std::atomic<qint64> s_heldBytesOfAllWindows{0};
+
 qint64 socketPeerPid(QLocalSocket *socket)
 {
     struct ucred cred {};
@@ -25,7 +30,7 @@ qint64 socketPeerPid(QLocalSocket *socket)
 class RequestConnection : public QObject
 {
 public:
-    RequestConnection(QLocalSocket *socket, ZadezElientThread *reader)
+    RequestConnection(QLocalSocket *socket, ZadezElientThread *reader, int firstRequestTimeoutMs)
         : m_socket(socket)
         , m_reader(reader)
     {
@@ -33,6 +38,15 @@ public:
         connect(m_socket, &QLocalSocket::readyRead, this, [this] { readRequests(); });
         connect(m_socket, &QLocalSocket::disconnected, this, [this] { m_reader->quit(); });
         connect(m_socket, &QLocalSocket::errorOccurred, this, [this] { m_reader->quit(); });
+        m_silence.setSingleShot(true);
+        m_silence.setInterval(firstRequestTimeoutMs);
+        connect(&m_silence, &QTimer::timeout, this, [this] { drop("has said nothing since it connected"); });
+    }
+
+    ~RequestConnection() override
+    {
+        m_requests = WindowLinkRequestStream();
+        account();
     }
 
     void start()
@@ -41,6 +55,7 @@ public:
             m_reader->quit();
             return;
         }
+        m_silence.start();
         readRequests();
     }
 
@@ -66,14 +81,38 @@ public:
 private:
     void readRequests()
     {
-        if (!m_requests.feed(m_socket->readAll())) {
-            qWarning() << "window link: a window sent more than" << WindowLinkRequestStream::MaxHeldBytes
-                       << "bytes without their turn; its connection is dropped";
-            m_socket->abort();
-            m_reader->quit();
+        const QByteArray bytes = m_socket->readAll();
+        if (bytes.isEmpty())
+            return;
+        m_silence.stop();
+        if (!m_requests.feed(bytes)) {
+            drop("sent more than its share without their turn");
+            return;
+        }
+        if (!account()) {
+            drop("holds more than all windows together may");
             return;
         }
         handOver();
+    }
+
+    // Brings the common count up to what this connection holds; false when
+    // that passes the cap of all windows.
+    bool account()
+    {
+        const qint64 held = m_requests.heldBytes();
+        const qint64 total = s_heldBytesOfAllWindows.fetch_add(held - m_counted) + held - m_counted;
+        m_counted = held;
+        return total <= ZadezElientThread::MaxHeldBytesOfAllWindows;
+    }
+
+    void drop(const char *why)
+    {
+        qWarning().noquote() << "window link: a window" << why << "- its connection is dropped";
+        m_requests = WindowLinkRequestStream();
+        account();
+        m_socket->abort();
+        m_reader->quit();
     }
 
     void handOver()
@@ -87,6 +126,8 @@ private:
     QLocalSocket *m_socket;
     ZadezElientThread *m_reader;
     WindowLinkRequestStream m_requests;
+    qint64 m_counted = 0;
+    QTimer m_silence;
     bool m_waiting = false;
 };
 } // namespace
@@ -144,9 +185,14 @@ void ZadezElientThread::quitClient()
     emit killRequested(target);
 }
 
+qint64 ZadezElientThread::heldBytesOfAllWindows()
+{
+    return s_heldBytesOfAllWindows.load();
+}
+
 void ZadezElientThread::run()
 {
-    auto *connection = new RequestConnection(m_socket, this);
+    auto *connection = new RequestConnection(m_socket, this, m_firstRequestTimeoutMs);
     m_socket = nullptr;
     {
         QMutexLocker lock(&m_mutex);

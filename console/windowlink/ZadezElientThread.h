@@ -18,6 +18,12 @@ class ZadezElientThread : public QThread
 {
     Q_OBJECT
 public:
+    // What all windows' connections may hold together, waiting for a marker or
+    // for their turn; a connection whose bytes pass it is dropped.
+    static constexpr qint64 MaxHeldBytesOfAllWindows = 16 * 1024 * 1024;
+    // A connection that has sent nothing this long after it was made is dropped.
+    static constexpr int DefaultFirstRequestTimeoutMs = 30000;
+
     // Takes the accepted socket (living on the caller's thread); the caller
     // connects the signals, then starts the thread.
     ZadezElientThread(QLocalSocket *socket, QObject *parent);
@@ -33,6 +39,11 @@ public:
     // Any thread: writes the answer of the request last handed over, then
     // hands over the next one.
     void deliverReply(const QByteArray &reply);
+
+    // Before start.
+    void setFirstRequestTimeout(int msecs) { m_firstRequestTimeoutMs = msecs; }
+    // Bytes held by every window's connection at this moment.
+    static qint64 heldBytesOfAllWindows();
 
 signals:
     // One complete request, without its marker. Exactly one deliverReply must
@@ -56,4 +67,5 @@ private:
     qint64 m_pid = 0;
     QObject *m_owner = nullptr; // lives on this thread while it runs
     bool m_quitting = false;
+    int m_firstRequestTimeoutMs = DefaultFirstRequestTimeoutMs;
 };

@@ -4,6 +4,7 @@
 #include "windowlink/WindowLinkProtocol.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QMutexLocker>
@@ -21,6 +22,7 @@ class PushConnection : public QObject
 public:
     PushConnection(QLocalSocket *socket, ZadezElientThread2 *holder)
         : m_socket(socket)
+        , m_holder(holder)
     {
         m_socket->setParent(this);
         connect(m_socket, &QLocalSocket::disconnected, holder, &QThread::quit, Qt::DirectConnection);
@@ -33,6 +35,12 @@ public:
                     holder->quit();
             },
             Qt::DirectConnection);
+        connect(m_socket, &QLocalSocket::readyRead, this, [this] {
+            if (m_asking)
+                return;
+            m_pending += m_socket->readAll();
+            passOverLateAnswers();
+        });
     }
 
     bool usable() const { return m_socket->state() == QLocalSocket::ConnectedState; }
@@ -53,25 +61,33 @@ public:
         if (!usable())
             return QByteArray();
         m_pending += readLocalSocketLeftovers(m_socket);
-        takeOwedAnswers();
-        if (m_owed == 0)
-            m_pending.clear();
+        passOverLateAnswers();
+        if (!usable())
+            return QByteArray();
+        m_unaskedBytes = 0;
         m_socket->write(WindowLinkProtocol::framePush(command));
         m_socket->flush();
         ++m_owed;
         const QDeadlineTimer deadline(ZadezElientThread2::questionTimeoutMs);
-        while (true) {
+        m_asking = true;
+        QByteArray answer;
+        bool answered = false;
+        while (!answered) {
             m_pending += m_socket->readAll();
-            QByteArray answer;
-            while (m_owed > 0 && takeAnswer(&answer)) {
-                if (--m_owed == 0)
-                    return answer;
-            }
+            while (!answered && m_owed > 0 && takeAnswer(&answer))
+                answered = --m_owed == 0;
+            if (answered)
+                break;
+            if (!withinBounds())
+                break;
             if (deadline.hasExpired() || !usable() || !m_socket->waitForReadyRead(int(deadline.remainingTime())))
                 break;
         }
-        // Out of time: the answer stays owed, and a part of one is no answer.
-        return QByteArray();
+        m_asking = false;
+        if (!answered)
+            return QByteArray(); // the answer stays owed, and a part of one is no answer
+        passOverLateAnswers();
+        return answer;
     }
 
     void finish()
@@ -86,27 +102,57 @@ public:
 private:
     bool takeAnswer(QByteArray *answer)
     {
-        static const QByteArray marker = WindowLinkProtocol::clientEnd().toUtf8();
-        const int end = m_pending.indexOf(marker);
+        const int end = m_pending.indexOf(marker());
         if (end < 0)
             return false;
         *answer = m_pending.left(end);
-        m_pending.remove(0, end + marker.size());
+        m_pending.remove(0, end + marker().size());
         return true;
     }
 
-    void takeOwedAnswers()
+    // What comes while no answer is owed was not asked for: it is thrown away,
+    // and counted so that a window cannot make the console read without end.
+    void passOverLateAnswers()
     {
         QByteArray late;
         while (m_owed > 0 && takeAnswer(&late))
             --m_owed;
+        if (m_owed == 0) {
+            m_unaskedBytes += m_pending.size();
+            m_pending.clear();
+        }
+        withinBounds();
+    }
+
+    bool withinBounds()
+    {
+        // m_pending holds at most one unfinished answer here.
+        if (m_unaskedBytes <= ZadezElientThread2::maxAnswerBytes
+            && m_pending.size() <= ZadezElientThread2::maxAnswerBytes + marker().size())
+            return true;
+        qWarning("window link: a window sent more than it was asked for; its push connection is dropped");
+        m_pending.clear();
+        m_owed = 0;
+        m_socket->abort();
+        m_holder->quit();
+        return false;
+    }
+
+    static const QByteArray &marker()
+    {
+        static const QByteArray end = WindowLinkProtocol::clientEnd().toUtf8();
+        return end;
     }
 
     QLocalSocket *m_socket;
+    ZadezElientThread2 *m_holder;
     // Read, not yet taken as an answer.
     QByteArray m_pending;
     // Questions asked whose answers have not come yet.
     int m_owed = 0;
+    // Read since the last question while no answer was owed.
+    qint64 m_unaskedBytes = 0;
+    bool m_asking = false;
 };
 } // namespace
 
@@ -181,7 +227,10 @@ void ZadezElientThread2::run()
     for (int i = 0; i < uuidQuestions && uuid.isEmpty() && connection->usable(); ++i)
         uuid = WindowLinkProtocol::textUpToNul(connection->ask(QStringLiteral("getuuid")));
     emit uuidReceived(uuid);
-    exec();
+    // A connection that never says whose it is would only hold a thread. A
+    // quit before exec is lost: a connection already gone is not waited on.
+    if (!uuid.isEmpty() && connection->usable())
+        exec();
     {
         QMutexLocker lock(&m_mutex);
         m_owner = nullptr;

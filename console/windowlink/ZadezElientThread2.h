@@ -10,13 +10,18 @@ class QLocalSocket;
 // The holder of one phone window's push connection. The socket belongs to
 // this thread alone: pushes and questions from any thread are queued to it
 // and written here in the order they were made. On start it asks the window
-// for its phone ("getuuid") and reports the answer with uuidReceived.
+// for its phone ("getuuid") and reports the answer with uuidReceived; a
+// window that gives none is dropped. The window speaks only to answer: an
+// answer that comes after its question's time is passed over, what it sends
+// unasked is read and thrown away, and a window that sends more than
+// maxAnswerBytes in an answer or unasked between two questions is dropped.
 class ZadezElientThread2 : public QThread
 {
     Q_OBJECT
 public:
     static constexpr int questionTimeoutMs = 1000;
     static constexpr int uuidQuestions = 4;
+    static constexpr int maxAnswerBytes = 64 * 1024;
 
     // Takes the accepted socket (living on the caller's thread); the caller
     // connects the signals, then starts the thread.

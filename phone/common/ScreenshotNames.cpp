@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace {
 const char kScreenshotPhoneFolder[] = "/data/media/0/Pictures";
 const QSize kScreenshotDefaultScreen(720, 1280);
@@ -40,8 +42,13 @@ QString ScreenshotNames::localPath(const QString &folder, const QString &localNa
 
 int ScreenshotNames::progressPercent(qint64 bytes, QSize screen)
 {
-    const qint64 expected = qint64(screen.width()) * screen.height() * 4 / 10;
+    if (screen.width() <= 0 || screen.height() <= 0)
+        return 0;
+    // Width × height × 4 / 10, exactly, without passing 64 bits.
+    const qint64 pixels = qint64(screen.width()) * screen.height();
+    const qint64 expected = pixels / 10 * 4 + pixels % 10 * 4 / 10;
     if (expected <= 0)
         return 0;
-    return int(double(bytes) * 100 / double(expected));
+    const double percent = double(bytes) * 100 / double(expected);
+    return int(qBound(0.0, percent, double(std::numeric_limits<int>::max())));
 }

@@ -29,6 +29,7 @@ struct ScreenshotNames
     static QString localPath(const QString &folder, const QString &localName, const QString &extension);
 
     // Percent of the expected size (screen width × height × 4 / 10 bytes);
-    // above 100 for a larger file, 0 when the screen is empty.
+    // above 100 for a larger file (at most the largest int), 0 when a side
+    // of the screen is 0 or less.
     static int progressPercent(qint64 bytes, QSize screen);
 };

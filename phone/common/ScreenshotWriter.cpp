@@ -9,8 +9,9 @@ namespace {
 const char kScreenshotGzipSuffix[] = ".gz";
 } // namespace
 
-ScreenshotWriter::ScreenshotWriter(QString path)
+ScreenshotWriter::ScreenshotWriter(QString path, qint64 maxBytes)
     : m_path(std::move(path))
+    , m_maxBytes(maxBytes)
 {
 }
 
@@ -19,6 +20,14 @@ bool ScreenshotWriter::append(const QByteArray &piece)
     QMutexLocker lock(&m_mutex);
     if (m_spoilt)
         return false;
+    m_bytes += piece.size();
+    if (m_bytes > m_maxBytes) {
+        qDebug().noquote() << QStringLiteral("screenshot: more than %1 bytes for %2").arg(m_maxBytes).arg(m_path);
+        m_spoilt = true;
+        m_tooLarge = true;
+        QFile::remove(m_path);
+        return false;
+    }
     QFile file(m_path);
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append)
         && file.write(piece) == piece.size() && file.flush();
@@ -35,7 +44,7 @@ ScreenshotWriter::Outcome ScreenshotWriter::finish()
     QMutexLocker lock(&m_mutex);
     if (m_spoilt) {
         QFile::remove(m_path);
-        return Outcome::WriteFailed;
+        return m_tooLarge ? Outcome::TooLarge : Outcome::WriteFailed;
     }
     if (!m_written || QFile(m_path).size() == 0) {
         QFile::remove(m_path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/SharedHelpers.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
@@ -15,11 +17,13 @@ public:
         Empty, // nothing arrived
         WriteFailed, // a piece could not be written
         UnpackFailed, // the archive is broken or too large
+        TooLarge, // more arrived than maxBytes
     };
 
     // path is where the pieces go: "<folder>/<base>.png" or ".png.gz"; a
-    // gzip'd download is unpacked beside it as "<base>.png".
-    explicit ScreenshotWriter(QString path);
+    // gzip'd download is unpacked beside it as "<base>.png". The pieces
+    // together may hold at most maxBytes.
+    explicit ScreenshotWriter(QString path, qint64 maxBytes = kMaxScreenshotDownloadBytes);
 
     QString path() const { return m_path; }
     // Appends a piece: open, write, flush, close. False, and the screenshot
@@ -33,8 +37,11 @@ public:
 
 private:
     const QString m_path;
+    const qint64 m_maxBytes;
     mutable QMutex m_mutex;
+    qint64 m_bytes = 0;
     bool m_written = false;
     bool m_spoilt = false;
+    bool m_tooLarge = false;
     QString m_saved;
 };

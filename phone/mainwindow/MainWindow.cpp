@@ -30,6 +30,7 @@
 #include "media/CameraNotify.h"
 #include "platform/KeyboardState.h"
 #include "platform/ScanCodes.h"
+#include "input/RecordTouchMgr.h"
 #include "scripts/InputRecord.h"
 #include "scripts/ScriptFilesManager.h"
 #include "startup/PhoneGlobals.h"
@@ -141,6 +142,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     registerBusNames();
     connect(this, &MainWindow::sigCloseApp, this, &MainWindow::closeApp);
+    // The script hot keys are this window's.
+    ScriptFilesManager::getInstance()->setShortcutParent(this);
     connect(ScriptFilesManager::getInstance(), &ScriptFilesManager::sig_loadScriptFileFinished, this,
             [](bool, const QString &) { ScriptFilesManager::getInstance()->updateShortcuts(); });
 }
@@ -364,13 +367,7 @@ void MainWindow::makeConnections()
     connect(this, &MainWindow::sigUpdateAdbStatus, this, &MainWindow::onUpdateAdbStatus);
     connect(this, &MainWindow::sigInitResolutionFromServer, this, &MainWindow::onInitResolutionFromServer);
     connect(this, &MainWindow::sigDownloadScreenShootFinished, this, &MainWindow::onDownloadScreenShootFinished);
-    if (!m_cameraNotify)
-        m_cameraNotify = new CameraNotify;
-    m_cameraNotify->setParent(this);
-    connect(m_cameraNotify, &CameraNotify::sig_selectCameraType, this, &MainWindow::onSelectCamera,
-            Qt::BlockingQueuedConnection);
-    connect(m_cameraNotify, &CameraNotify::sig_openViewfinder, this, &MainWindow::onOpenFakeCameraViewfinder);
-    connect(m_cameraNotify, &CameraNotify::sig_closeViewfinder, this, &MainWindow::onCloseFakeCameraViewfinder);
+    connectCameraForwarding();
     connect(this, &MainWindow::sigQueryForceTransport, this, &MainWindow::onQueryForceTransport,
             Qt::BlockingQueuedConnection);
     connect(this, QOverload<QString, int, int>::of(&MainWindow::showTrayMsg), this,
@@ -380,6 +377,8 @@ void MainWindow::makeConnections()
     connect(this, &MainWindow::sigRtcTimeout, this, &MainWindow::onRtcTimeout);
     connect(InputRecord::getInstance(), &InputRecord::sigRecordStatusChanged, this,
             &MainWindow::onUpdateSwitchButtonStatus);
+    connect(InputRecord::getInstance(), &InputRecord::sigPlayKmEnd, RecordTouchMgr::getInstance(),
+            &RecordTouchMgr::onPlayKmEnd, Qt::UniqueConnection);
     if (PingService *ping = gPingService)
         connectPingService(ping, false);
     connect(m_reconnectButton, &QPushButton::clicked, this, &MainWindow::onReconnectClicked);

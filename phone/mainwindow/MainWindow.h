@@ -69,8 +69,6 @@ class TipsWidget;
 extern bool phoneImeOurs;
 bool isPhoneImeOurs();
 
-// The camera monitor's stop command for a phone, as compact JSON.
-QString cameraStopCommand(const QString &phoneId);
 
 // 0 below 100 ms, 1 below 300 ms, 2 from there: the delay label's "level".
 int delayLevel(int delayMs);
@@ -473,7 +471,6 @@ private:
 
     DevInput *m_devInput = nullptr;
     KeyMappingWidget *m_keyMappingWidget = nullptr;
-    CameraNotify *m_cameraNotify = nullptr;
     QPropertyAnimation *m_toolbarAnimation = nullptr;
     QPoint m_videoOrigin;
     bool m_initialized = false;
@@ -661,10 +658,13 @@ public:
     AdbBatchDialog *adbDialog() const { return m_adbDialog; }
     CaptureViewWidget *viewfinder() const;
     WindowArrangementDialog *windowArrangementDialog() const { return m_winArrangeDialog; }
-    CameraNotify *cameraNotify() const { return m_cameraNotify; }
+    CameraNotify *cameraNotify() const;
 
 private:
     void startToolJobs();
+    // The camera controller's signals to the window, its picture-shape query
+    // and the phone's own camera requests.
+    void connectCameraForwarding();
     void applyResolutionMode(int mode);
 
     GpsDialog *m_gpsDialog = nullptr;

@@ -11,6 +11,7 @@
 #include "channels/GuestCommands.h"
 #include "input/DevInput.h"
 #include "mainwindow/CloseWatchdog.h"
+#include "media/CameraFrame.h"
 #include "media/CameraNotify.h"
 #include "media/PopMessageManager.h"
 #include "platform/RtcLibrary.h"
@@ -21,8 +22,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QThread>
 
@@ -30,12 +29,6 @@ namespace {
 constexpr int kPendingInputWaitMs = 100;
 constexpr int kPendingInputWaits = 10;
 } // namespace
-
-QString cameraStopCommand(const QString &phoneId)
-{
-    const QJsonObject command{{QStringLiteral("cmd"), 6}, {QStringLiteral("vmName"), phoneId}};
-    return QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact));
-}
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
@@ -75,10 +68,10 @@ void MainWindow::closeApp()
     m_closing = true;
     saveWindowForNextStart();
 
-    if (!m_cameraNotify)
-        m_cameraNotify = new CameraNotify;
-    if (m_cameraNotify->isRunning())
-        m_cameraNotify->stopCameraMonitor(cameraStopCommand(getVmUuid()));
+    CameraNotify *camera = CameraNotify::instance();
+    if (camera->isRunning())
+        camera->stopCameraMonitor(CameraFrame::stopCommand(getVmUuid()));
+    camera->releaseFrames();
 
     releaseAllKeys();
     for (int i = 0; i < kPendingInputWaits; ++i) {

@@ -48,6 +48,17 @@ bool isUpright(int rotation)
     return rotation == 0 || rotation == 180;
 }
 
+// Hidden or shown items post their layout request for later: the nested
+// layouts' cached sizes are dropped now so the bar is measured as it is.
+void invalidateWithNested(QLayout *layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout *nested = layout->itemAt(i)->layout())
+            invalidateWithNested(nested);
+    }
+    layout->invalidate();
+}
+
 // Where the other phone windows on the desktop start: windows of other
 // processes that run this same program.
 QList<QPoint> otherPhoneWindowCorners()
@@ -243,7 +254,7 @@ void MainWindow::fitTitleItems(int windowWidth)
     // are drawn over each other.
     QLayout *bar = m_titleWidget->layout();
     if (bar) {
-        bar->invalidate();
+        invalidateWithNested(bar);
         int fixedNeed = bar->minimumSize().width();
         QList<int> widths;
         for (QWidget *item : titleItemsInHidingOrder()) {

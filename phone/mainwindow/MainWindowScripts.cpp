@@ -160,6 +160,10 @@ void MainWindow::ensureInputRecordDialog()
     connect(m_inputRecordDialog, &InputRecordDialog::restoreWindowText, this, [this] { setFrameTitle(m_titleText); });
     connect(m_inputRecordDialog, &InputRecordDialog::showTitleBarButtons, this, &MainWindow::showRecordBar);
     connect(m_inputRecordDialog, &InputRecordDialog::sigUpdateShortcut, this, &MainWindow::applyScriptShortcutKeys);
+    connect(m_inputRecordDialog, &InputRecordDialog::inputRecordClosed, this, [this] {
+        m_inputRecordDialog->deleteLater();
+        m_inputRecordDialog = nullptr;
+    });
     ScriptFilesManager::getInstance()->startQueryTimer();
 }
 

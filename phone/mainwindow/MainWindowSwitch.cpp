@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QTimer>
+#include <QActionEvent>
 #include <QWidgetAction>
 
 namespace {
@@ -174,13 +175,18 @@ void MainWindow::slotTitleClick()
     if (isSyncSource())
         return;
     auto *list = new DeviceSelectWidget(nullptr);
-    connect(list, &DeviceSelectWidget::sig_switchTo, this, [this](const QString &uuid) { switchDevice(uuid, 1); });
     list->loadDeviceList();
     auto *action = new QWidgetAction(this);
     action->setDefaultWidget(list);
     auto *menu = new NotAutoHideMenu(nullptr);
     m_deviceListMenu = menu;
     connect(list, &DeviceSelectWidget::sig_manualHide, menu, &QMenu::close);
+    // The list grows when the console's answer replaces its busy row: the
+    // menu measures its items again as it does for a changed action.
+    connect(list, &DeviceSelectWidget::sig_loaded, menu, [menu, action] {
+        QActionEvent changed(QEvent::ActionChanged, action);
+        QCoreApplication::sendEvent(menu, &changed);
+    });
     menu->addAction(action);
     menu->exec(m_titleLabel->mapToGlobal(QPoint(0, int(m_titleLabel->height() + gScale))));
     delete menu;

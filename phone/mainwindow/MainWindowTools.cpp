@@ -7,6 +7,7 @@
 #include "adb/AdbBatchDialog.h"
 #include "channels/ConfigService.h"
 #include "channels/GuestCommands.h"
+#include "channels/PhoneEventSink.h"
 #include "common/UsageReport.h"
 #include "config/ConfigKeys.h"
 #include "config/CustomConfig.h"
@@ -21,6 +22,7 @@
 #include "startup/SingleApplication.h"
 #include "toolbar/ChangeResolutionDialog.h"
 #include "toolbar/WindowArrangementDialog.h"
+#include "video/RenderWidget.h"
 #include "widgets/RodeMsgBox.h"
 #include "widgets/RodeTitleWidget.h"
 
@@ -125,13 +127,33 @@ int MainWindow::onGetAdbPort(QString strUuid)
     return reply.value(QStringLiteral("port")).toInt(0);
 }
 
+CameraNotify *MainWindow::cameraNotify() const
+{
+    return CameraNotify::instance();
+}
+
+void MainWindow::connectCameraForwarding()
+{
+    CameraNotify *camera = CameraNotify::instance();
+    connect(camera, &CameraNotify::sig_selectCameraType, this, &MainWindow::onSelectCamera,
+            Qt::BlockingQueuedConnection);
+    connect(camera, &CameraNotify::sig_openViewfinder, this, &MainWindow::onOpenFakeCameraViewfinder);
+    connect(camera, &CameraNotify::sig_closeViewfinder, this, &MainWindow::onCloseFakeCameraViewfinder);
+    QPointer<MainWindow> self(this);
+    camera->setLandscapeQuery(this, [self] {
+        const QWidget *picture = self ? self->renderWidget() : nullptr;
+        return picture && picture->width() > picture->height();
+    });
+    // The phone's own camera request: the choice waits for the user, which
+    // must hold neither the message channel nor the GUI thread.
+    PhoneEventSink::instance()->setCameraRequestHandler(
+        [] { QThreadPool::globalInstance()->start([] { CameraNotify::instance()->showCameraCapture(); }); });
+}
+
 void MainWindow::clickCamera()
 {
     reportClickEvent(QStringLiteral("cloud-camera"));
-    if (!m_cameraNotify)
-        return;
-    CameraNotify *camera = m_cameraNotify;
-    QThreadPool::globalInstance()->start([camera] { camera->showCameraCapture(); });
+    QThreadPool::globalInstance()->start([] { CameraNotify::instance()->showCameraCapture(); });
 }
 
 int MainWindow::onSelectCamera()
@@ -159,8 +181,8 @@ void MainWindow::onOpenFakeCameraViewfinder(bool bUseFake)
     }
     auto *viewfinder = new CaptureViewWidget(bUseFake, this);
     m_viewfinder = viewfinder;
-    if (m_cameraNotify)
-        connect(viewfinder, &CaptureViewWidget::sig_viewfinderCapture, m_cameraNotify, &CameraNotify::onCapturePic);
+    connect(viewfinder, &CaptureViewWidget::sig_viewfinderCapture, CameraNotify::instance(),
+            &CameraNotify::onCapturePic);
     viewfinder->setGeometry(QRect(viewfinder->pos(), QSize(kViewfinderSide, kViewfinderSide)));
     viewfinder->center(this);
     viewfinder->show();

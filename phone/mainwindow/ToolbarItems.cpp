@@ -158,7 +158,11 @@ ToolbarLists repairToolbarLists(const QString &base, const QString &hidden)
             continue;
         const bool toBase = id < largest && !kDefaultHidden.contains(id);
         QString &list = toBase ? out.base : out.hidden;
-        list += QLatin1Char(',') + QString::number(id);
+        // Never an empty entry: two of them would count as a repeat and reset
+        // both lists at the next start.
+        if (!list.isEmpty() && !list.endsWith(QLatin1Char(',')))
+            list += QLatin1Char(',');
+        list += QString::number(id);
     }
     return out;
 }

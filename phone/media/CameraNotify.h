@@ -1,33 +1,79 @@
 #pragma once
 
+#include <QImage>
+#include <QMutex>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
+#include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 
-// The camera forwarding controller. Minimal until media forwarding is built:
-// it asks for the camera kind and opens the viewfinder, but never forwards.
+// The camera forwarding controller, one per phone window: asks which camera
+// the phone gets, starts the camera monitor for the PC's camera and waits for
+// its first picture, opens the viewfinder, and sends the pictures the user
+// chooses to the phone's camera channel.
 class CameraNotify : public QObject
 {
     Q_OBJECT
 public:
-    CameraNotify() = default;
+    static constexpr int MonitorStartMs = 1000;
+    static constexpr int MonitorFinishMs = 15000;
+    static constexpr int FramePollMs = 10;
+    // How long an accepted start waits for the first picture (tests shorten it).
+    static std::atomic<int> firstFrameWaitMs;
+
+    // Made on first use, never destroyed.
+    static CameraNotify *instance();
 
     bool isRunning() const { return m_running.load(); }
-    // On a pool thread: asks for the kind (-1 cancel, 1 PC camera, 0 picture)
-    // through a blocking connection, then opens the viewfinder.
+
+    // Never on the GUI thread: it asks the user through a blocking signal,
+    // runs the monitor and waits for the first picture.
     void showCameraCapture();
-    bool stopCameraMonitor(const QString &json);
+    // GUI thread: closes the viewfinder; the stop command runs on a worker.
+    void closeCamera();
+    // Starts the monitor with the command and does not wait; false when it
+    // cannot be started.
+    bool stopCameraMonitor(const QString &command);
+    // Runs the monitor with the command and waits for its answer (at most
+    // MonitorStartMs to start, MonitorFinishMs to end); false when it did not
+    // start or end in time.
+    bool runCameraMonitor(const QString &command, QString *output);
+    // Converts one picture of the phone's camera size and queues it.
+    void sendFrame(const QImage &picture);
+    // Lets go of the frame segment before the window ends: the process ends
+    // without unloading the frame library, and the last to let go removes it.
+    void releaseFrames();
+
+    // The phone picture's shape for the start command, asked on context's
+    // thread (the GUI thread owns the widget).
+    void setLandscapeQuery(QObject *context, std::function<bool()> query);
 
 signals:
+    // -1 no camera, 1 the PC's camera, any other value the virtual camera.
     int sig_selectCameraType();
     void sig_openViewfinder(bool bUseFake);
     void sig_closeViewfinder();
 
 public slots:
-    void onCapturePic(const QPixmap &pixmap);
+    void onCapturePic(const QPixmap &pixMap);
 
 private:
+    CameraNotify();
+
+    // One command after another, in the order given: a stop sent on closing
+    // never overtakes the start of the next use.
+    QString runInOrder(const QString &command);
+    void queueInOrder(const QString &command);
+    bool waitForFirstFrame();
+    bool pictureIsLandscape();
+
     std::atomic<bool> m_running{false};
+    QThreadPool m_monitorQueue;
+    QMutex m_queryLock;
+    QPointer<QObject> m_queryContext;
+    std::function<bool()> m_landscapeQuery;
 };

@@ -49,6 +49,8 @@
 #include "video/RtcSession.h"
 #include "widgets/ResizeMenuIconStyle.h"
 #include "channels/AbstractSocketItemManager.h"
+#include "scripts/PhoneScriptStorage.h"
+#include "scripts/ScriptFilesManager.h"
 
 #include <QTimer>
 
@@ -102,6 +104,8 @@ void startChannelServices()
     CameraCaptureService::getInstance()->startService();
     HostCmdService::getInstance()->startService();
     FileManagerService::getInstance()->startService();
+    // The script library lives on the phone these services reach.
+    ScriptFilesManager::getInstance()->setStorage(std::make_shared<PhoneScriptStorage>());
 }
 
 namespace {

@@ -255,7 +255,7 @@ void SingleApplication::startLocalServer()
 {
     serverCreated = true;
     localServer = new UserLocalServer(this);
-    connect(localServer, &QLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
+    connect(localServer, &UserLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
     // A leftover name nobody answers on is taken over by the server itself;
     // one that answers was found above.
     if (!localServer->listenForUser(serverName))

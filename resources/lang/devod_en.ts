@@ -3653,26 +3653,114 @@ BrandB::Model2::Build.7</translation>
     <name>DeviceSelectWidget</name>
     <message>
         <source>Lb_DeviceCannotSwitch</source>
-        <translation>This phone cannot be switched to now</translation>
+        <translation> (cannot switch)</translation>
+    </message>
+    <message>
+        <source>Lb_LoadingDeviceList</source>
+        <translation>Loading the phones…</translation>
     </message>
 </context>
 <context>
     <name>ChangeProfileDialog</name>
     <message>
-        <source>Title_ChangeProfile</source>
-        <translation>New device profile</translation>
+        <source>Lb_ChangeProfile</source>
+        <translation>Device profile</translation>
     </message>
     <message>
-        <source>Tips_AreYouSureToNewPhone</source>
-        <translation>Give this phone new random device parameters? It restarts and the window closes.</translation>
+        <source>Lb_CurrentDisplayName</source>
+        <translation>Model: %1</translation>
+    </message>
+    <message>
+        <source>Lb_CurrentIMEI</source>
+        <translation>IMEI: %1</translation>
+    </message>
+    <message>
+        <source>Lb_CurrentAndroidID</source>
+        <translation>Android ID: %1</translation>
+    </message>
+    <message>
+        <source>Btn_GenRandomParam</source>
+        <translation>New random parameters</translation>
+    </message>
+    <message>
+        <source>Btn_SelectSpecifiedModel</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Btn_RecoverByHistory</source>
+        <translation>An earlier profile</translation>
+    </message>
+    <message>
+        <source>Lb_Brand</source>
+        <translation>Brand</translation>
+    </message>
+    <message>
+        <source>Lb_Device</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Lb_Customize</source>
+        <translation>Customize</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Lb_IMEI</source>
+        <translation>IMEI</translation>
+    </message>
+    <message>
+        <source>Lb_AndroidID</source>
+        <translation>Android ID</translation>
+    </message>
+    <message>
+        <source>Lb_ChangeProfileTip</source>
+        <translation>The phone restarts with its new profile and this window closes. Its apps and files stay.</translation>
+    </message>
+    <message>
+        <source>Btn_ComfirmChangeProfile</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>Btn_OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <source>Btn_Cancel</source>
-        <translation>Cancel</translation>
+        <source>Title_ImportantHint</source>
+        <translation>Important</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToNewPhoneForThisDevice</source>
+        <translation>Give this phone a new profile? It restarts and the window closes.</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToRestoreHistoryProfile</source>
+        <translation>Bring back the chosen profile? The phone restarts and the window closes.</translation>
+    </message>
+    <message>
+        <source>Tips_CustomizeProfileMayNotSupportGMS</source>
+        <translation>A customized model may not support Google services. Change the profile anyway?</translation>
+    </message>
+    <message>
+        <source>Tips_ParameterCanNotEmpty</source>
+        <translation>Enter both the brand and the model.</translation>
+    </message>
+    <message>
+        <source>Tips_PleaseSelectHistoryRecord</source>
+        <translation>Choose an earlier profile first.</translation>
+    </message>
+    <message>
+        <source>Tips_ProfileValueRefused</source>
+        <translation>Brand and model may hold only letters, digits, &quot;-&quot;, &quot;_&quot; and &quot;.&quot;.</translation>
+    </message>
+    <message>
+        <source>Tips_ChangeProfileFailed</source>
+        <translation>The phone did not take the new profile. Try again later.</translation>
     </message>
 </context>
 <context>
@@ -3721,6 +3809,22 @@ BrandB::Model2::Build.7</translation>
     <message>
         <source>Btn_SendCapture</source>
         <translation>Send</translation>
+    </message>
+    <message>
+        <source>Lb_MakeSureOpenCameraApp</source>
+        <translation>Open a camera app on the phone first.</translation>
+    </message>
+    <message>
+        <source>Tips_HorizontalMirror</source>
+        <translation>Mirror left to right</translation>
+    </message>
+    <message>
+        <source>Tips_Clockwise</source>
+        <translation>Turn clockwise</translation>
+    </message>
+    <message>
+        <source>Tips_Anticlockwise</source>
+        <translation>Turn anticlockwise</translation>
     </message>
 </context>
 <context>
@@ -3771,6 +3875,471 @@ BrandB::Model2::Build.7</translation>
     <message>
         <source>Btn_Close</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Lb_NumOfWindowPerLine</source>
+        <translation>Per line</translation>
+    </message>
+    <message>
+        <source>Lb_SeparateOfWindow</source>
+        <translation>Gap between windows</translation>
+    </message>
+    <message>
+        <source>Lb_WindowSize</source>
+        <translation>Window size</translation>
+    </message>
+    <message>
+        <source>Lb_StartingPoint</source>
+        <translation>Starting point</translation>
+    </message>
+    <message>
+        <source>Lb_WindowOffset</source>
+        <translation>Window offset</translation>
+    </message>
+    <message>
+        <source>Lb_SeparateX</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Lb_SeparateY</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Lb_Width</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Lb_Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Lb_axisX</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Lb_axisY</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Lb_AutoAdjust</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Conf_Customize</source>
+        <translation>Customize</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Tips_MyScript</source>
+        <translation>MyScript</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptFilesManager</name>
+    <message>
+        <source>Tips_ScriptNameNeedsSuffix</source>
+        <translation>A script name must end in ".mir".</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptNameNotUsable</source>
+        <translation>A script name may hold only letters, digits, "-", "_" and "." and must not begin with "-" or ".".</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptNameInUse</source>
+        <translation>Another script already has this name.</translation>
+    </message>
+</context>
+<context>
+    <name>HeaderView</name>
+    <message>
+        <source>Btn_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Btn_CreateTime</source>
+        <translation>Create time</translation>
+    </message>
+    <message>
+        <source>Btn_Operate</source>
+        <translation>Operate</translation>
+    </message>
+</context>
+<context>
+    <name>InputRecordItemWidget</name>
+    <message>
+        <source>ToolTip_EditScriptName</source>
+        <translation>Rename the script</translation>
+    </message>
+    <message>
+        <source>Btn_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>ToolTip_Execute</source>
+        <translation>Play the script</translation>
+    </message>
+    <message>
+        <source>ToolTip_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>ToolTip_Setting</source>
+        <translation>Replay settings</translation>
+    </message>
+    <message>
+        <source>ToolTip_StartupExecuteScript</source>
+        <translation>Plays when the phone starts</translation>
+    </message>
+    <message>
+        <source>Btn_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Title_Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Tips_AreYouSureToDeleteSomething</source>
+        <translation>Delete the script %1 from the phone?</translation>
+    </message>
+    <message>
+        <source>Title_Setting</source>
+        <translation>settings</translation>
+    </message>
+</context>
+<context>
+    <name>InputRecordItemSetting</name>
+    <message>
+        <source>Lb_PlayMode</source>
+        <translation>Play mode</translation>
+    </message>
+    <message>
+        <source>Btn_CountMode</source>
+        <translation>By count</translation>
+    </message>
+    <message>
+        <source>Btn_TimeMode</source>
+        <translation>By time</translation>
+    </message>
+    <message>
+        <source>Btn_InfiniteMode</source>
+        <translation>Endless</translation>
+    </message>
+    <message>
+        <source>Lb_NumOfTimes</source>
+        <translation>times</translation>
+    </message>
+    <message>
+        <source>Tips_LoopNonstop</source>
+        <translation>Plays again and again until it is stopped</translation>
+    </message>
+    <message>
+        <source>Lb_Time_Hour</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>Lb_Time_Minute</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>Lb_Time_Second</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Lb_Interval</source>
+        <translation>Pause between runs</translation>
+    </message>
+    <message>
+        <source>Lb_SpeedUpPlay</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Action_Customize</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>Lb_Shortcut</source>
+        <translation>Hot key</translation>
+    </message>
+    <message>
+        <source>Btn_ResetDefault</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Btn_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptItemSettingWidget</name>
+    <message>
+        <source>Tips_ScriptCombineExecuteCycle</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptCombineExecuteTime</source>
+        <translation>times</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptCombinePeriodDelay</source>
+        <translation>Pause between cycles</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptCombinePeriodTime</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Tips_AccelerateRate</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptCombineDelayTitle</source>
+        <translation>Pause after this script</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptCombineDelaySecond</source>
+        <translation>s</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptExportDialog</name>
+    <message>
+        <source>Title_SelectScriptBeExport</source>
+        <translation>Export scripts</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Chk_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Tips_PlsSelectScript</source>
+        <translation>Please choose at least one script.</translation>
+    </message>
+    <message>
+        <source>Title_ExportScript</source>
+        <translation>Export the scripts to</translation>
+    </message>
+    <message>
+        <source>Tips_ExportScriptSuccessfully</source>
+        <translation>The scripts were exported.</translation>
+    </message>
+    <message>
+        <source>Title_Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Tips_FailedToExportScript</source>
+        <translation>These scripts could not be exported:</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptSrcItemWidget</name>
+    <message>
+        <source>ToolTip_Add</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptDstItemWidget</name>
+    <message>
+        <source>ToolTip_Setting</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>ToolTip_Delete</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptCombineDialog</name>
+    <message>
+        <source>Title_ScriptCombine</source>
+        <translation>Combine scripts</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptList</source>
+        <translation>Scripts</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptAddedList</source>
+        <translation>Combined in this order</translation>
+    </message>
+    <message>
+        <source>Btn_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Title_Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Tips_FailedToGetBaseScript</source>
+        <translation>These scripts could not be fetched from the phone:</translation>
+    </message>
+    <message>
+        <source>Tips_FailedToCombineScript</source>
+        <translation>The combined script could not be written or sent.</translation>
+    </message>
+</context>
+<context>
+    <name>InputRecordDialog</name>
+    <message>
+        <source>Title_OperationRecorder</source>
+        <translation>Operation recorder</translation>
+    </message>
+    <message>
+        <source>Btn_StartRecord</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>ToolTip_StartRecordOperationScript</source>
+        <translation>Start or resume recording</translation>
+    </message>
+    <message>
+        <source>Btn_PauseRecord</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>ToolTip_PauseRecordOperationScript</source>
+        <translation>Pause the recording</translation>
+    </message>
+    <message>
+        <source>Btn_StopRecord</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>ToolTip_StopRecordOperationScript</source>
+        <translation>Stop and save the recording</translation>
+    </message>
+    <message>
+        <source>Tips_CombineScript</source>
+        <translation>Combine</translation>
+    </message>
+    <message>
+        <source>Action_RuntimeMinimal</source>
+        <translation>Get out of the way while recording or playing</translation>
+    </message>
+    <message>
+        <source>Btn_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Btn_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Lb_StartResume</source>
+        <translation>Start/resume</translation>
+    </message>
+    <message>
+        <source>Lb_Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Lb_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Title_OperationRecorder_ScriptBeingRecorded</source>
+        <translation>Operation recorder - recording</translation>
+    </message>
+    <message>
+        <source>Title_OperationRecorder_ScriptRecordingBeenPaused</source>
+        <translation>Operation recorder - paused</translation>
+    </message>
+    <message>
+        <source>Tips_NoActionHasBeenRecorded</source>
+        <translation>Nothing was recorded.</translation>
+    </message>
+    <message>
+        <source>Title_OperationRecorder_PlayingScriptBySingle</source>
+        <translation>Operation recorder - playing once</translation>
+    </message>
+    <message>
+        <source>Title_OperationRecorder_PlayingScriptByLoop</source>
+        <translation>Operation recorder - playing</translation>
+    </message>
+    <message>
+        <source>Tips_PlayingScript</source>
+        <translation>(playing a script)</translation>
+    </message>
+    <message>
+        <source>Title_Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptIsRunningPlsStopFirst</source>
+        <translation>A script is being recorded or played. Please stop it first.</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptNameNotPlayable</source>
+        <translation>This name cannot be sent to the phone. Rename the script to letters, digits, "-", "_" and "." first.</translation>
+    </message>
+    <message>
+        <source>Title_ImportScript</source>
+        <translation>Import scripts</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptType</source>
+        <translation>Scripts</translation>
+    </message>
+    <message>
+        <source>Tips_ImportScriptSuccessfully</source>
+        <translation>The scripts are being sent to the phone.</translation>
+    </message>
+    <message>
+        <source>Title_Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Tips_FailedToImportScript</source>
+        <translation>Some scripts could not be sent to the phone.</translation>
+    </message>
+    <message>
+        <source>Tips_StartRecord</source>
+        <translation>Start/resume: </translation>
+    </message>
+    <message>
+        <source>Tips_PauseRecord</source>
+        <translation>Pause: </translation>
+    </message>
+    <message>
+        <source>Tips_StopRecord</source>
+        <translation>Stop: </translation>
     </message>
 </context>
 </TS>

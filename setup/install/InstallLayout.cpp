@@ -26,10 +26,10 @@ const QList<PayloadFile> &payload()
         {"Ziroza", true, true, nullptr},
         {"Crandel", true, true, nullptr},
         {"Quobb", false, true, nullptr},
-        {"Sorvick", false, true, nullptr},
+        {"Sorvick", true, true, nullptr},
         {"libDevod.so", true, false, nullptr},
         {"librtc.so", true, false, nullptr},
-        {"libBrennal.so", false, false, nullptr},
+        {"libBrennal.so", true, false, nullptr},
         {"lang/Cloud.qm", true, false, ":/lang/devod_en.qm"},
         {"RaVadur.png", true, false, ":/win_logo.png"},
     };
@@ -49,6 +49,24 @@ QString manifestName()
 QStringList dataFolders()
 {
     return {QStringLiteral("config"), QStringLiteral("scripts"), userScreenshotFolder()};
+}
+
+QStringList settingFiles()
+{
+    return {QStringLiteral("channel.ini"),   QStringLiteral("config.ini"), QStringLiteral("user.bin"),
+            QStringLiteral("Config.db"),     QStringLiteral("Config.db-journal"), QStringLiteral("Cloud.db"),
+            QStringLiteral("RaVadurDef.db")};
+}
+
+bool isInstalledFileName(const QString &name)
+{
+    if (settingFiles().contains(name))
+        return true;
+    for (const PayloadFile &file : payload()) {
+        if (name == QLatin1String(file.name))
+            return true;
+    }
+    return false;
 }
 
 QString userScreenshotFolder()

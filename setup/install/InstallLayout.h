@@ -30,6 +30,12 @@ QStringList setupProgramFiles();
 QString manifestName();
 // Folders the programs write into below the installation folder.
 QStringList dataFolders();
+// Files setup writes besides the payload, and those the programs write
+// beside themselves while they run.
+QStringList settingFiles();
+// Whether setup could have put a file of that name into an installation:
+// a removal removes no other file, whatever its record says.
+bool isInstalledFileName(const QString &name);
 // The user's screenshots: kept by a removal unless the user asks.
 QString userScreenshotFolder();
 // "<local data>/<log folder>": logs and dumps of the user.

@@ -10,6 +10,26 @@ namespace {
 const QString group = QStringLiteral("install/");
 } // namespace
 
+QStringList InstallManifest::removableFiles() const
+{
+    QStringList names;
+    for (const QString &name : files) {
+        if (InstallLayout::isInstalledFileName(name) && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+QStringList InstallManifest::removableDataFolders() const
+{
+    QStringList names;
+    for (const QString &name : dataFolders) {
+        if (InstallLayout::dataFolders().contains(name) && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
 QString InstallManifest::path(const QString &folder)
 {
     return QDir(folder).filePath(InstallLayout::manifestName());
@@ -30,6 +50,8 @@ InstallManifest InstallManifest::read(const QString &folder)
     manifest.createdFolder = settings.value(group + QStringLiteral("createdFolder"), false).toBool();
     manifest.packaged = settings.value(group + QStringLiteral("packaged"), false).toBool();
     manifest.desktopEntries = settings.value(group + QStringLiteral("desktopEntries")).toStringList();
+    manifest.files = settings.value(group + QStringLiteral("files")).toStringList();
+    manifest.dataFolders = settings.value(group + QStringLiteral("dataFolders")).toStringList();
     manifest.version = settings.value(group + QStringLiteral("version")).toString();
     return manifest;
 }
@@ -41,6 +63,8 @@ bool InstallManifest::write() const
     settings.setValue(group + QStringLiteral("createdFolder"), createdFolder);
     settings.setValue(group + QStringLiteral("packaged"), packaged);
     settings.setValue(group + QStringLiteral("desktopEntries"), desktopEntries);
+    settings.setValue(group + QStringLiteral("files"), files);
+    settings.setValue(group + QStringLiteral("dataFolders"), dataFolders);
     settings.setValue(group + QStringLiteral("version"), version);
     settings.sync();
     return settings.status() == QSettings::NoError;

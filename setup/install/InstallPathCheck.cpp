@@ -4,8 +4,13 @@
 #include "util/FileUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 bool isInsideOrSame(const QString &folder, const QString &candidate)
@@ -133,4 +138,25 @@ SetupResult InstallPathCheck::check(const QString &path, qint64 neededMiB)
     if (getDiskFreeSpace(existing) < neededMiB)
         return SetupResult::failure(SetupError::PathNoSpace, clean);
     return {};
+}
+
+bool InstallPathCheck::reachedWithoutLinks(const QString &root, const QString &relative)
+{
+    if (root.isEmpty() || relative.isEmpty() || QDir::isAbsolutePath(relative))
+        return false;
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    }
+    QString path = root;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        path += QLatin1Char('/') + parts.at(i);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return errno == ENOENT;
+        if (!S_ISDIR(st.st_mode))
+            return false;
+    }
+    return true;
 }

@@ -26,4 +26,10 @@ public:
     static QString resolved(const QString &path);
     // The deepest folder of the path that exists.
     static QString existingAncestor(const QString &path);
+
+    // Whether root/relative is reached through real folders alone: relative
+    // is a plain relative path without "." or "..", and every part of it but
+    // the last is a folder that is no link, or missing. The last part may be
+    // anything, a link included: it is never followed.
+    static bool reachedWithoutLinks(const QString &root, const QString &relative);
 };

@@ -23,10 +23,11 @@ constexpr qint64 kMiB = 1024 * 1024;
 
 QString sourceOf(const QString &sourceFolder, const InstallLayout::PayloadFile &file)
 {
-    const QString path = QDir(sourceFolder).filePath(QLatin1String(file.name));
+    const QString name = QLatin1String(file.name);
+    const QString path = QDir(sourceFolder).filePath(name);
     const QFileInfo info(path);
-    // A link could bring in any file of the machine.
-    if (info.isFile() && !info.isSymLink())
+    // A link, of the file or of a folder on its way, could bring in any file of the machine.
+    if (InstallPathCheck::reachedWithoutLinks(sourceFolder, name) && info.isFile() && !info.isSymLink())
         return path;
     if (!file.resource)
         return QString();
@@ -37,14 +38,32 @@ QString sourceOf(const QString &sourceFolder, const InstallLayout::PayloadFile &
     return QFile::exists(resource) ? resource : QString();
 }
 
+// The folders on the way to root/relative, made where missing; a link in
+// the way is replaced by a folder, never followed.
+bool makeFoldersWithoutLinks(const QString &root, const QString &relative)
+{
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    QString path = root;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        path += QLatin1Char('/') + parts.at(i);
+        const QFileInfo folder(path);
+        if (folder.isSymLink() && !QFile::remove(path))
+            return false;
+        if (!QDir().mkdir(path) && !(QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()))
+            return false;
+    }
+    return InstallPathCheck::reachedWithoutLinks(root, relative);
+}
+
 // Whole or not at all: a reinstall over a running program never leaves half a file.
-bool copyFile(const QString &from, const QString &to, bool executable)
+bool copyFile(const QString &from, const QString &root, const QString &relative, bool executable)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    if (!QDir().mkpath(QFileInfo(to).path()))
+    if (!makeFoldersWithoutLinks(root, relative))
         return false;
+    const QString to = QDir(root).filePath(relative);
     // A link in the way is replaced, never written through.
     if (QFileInfo(to).isSymLink() && !QFile::remove(to))
         return false;
@@ -114,6 +133,18 @@ SetupResult Installer::run()
     manifest.createdFolder = earlier.isValid() ? earlier.createdFolder : !existed;
     manifest.packaged = m_settings.packaged;
     manifest.desktopEntries = earlier.desktopEntries;
+    manifest.files = earlier.files;
+    manifest.dataFolders = earlier.dataFolders;
+    // Recorded before they are written, so that a half-done installation is removed whole.
+    for (const InstallLayout::PayloadFile &file : InstallLayout::payload())
+        manifest.files << QLatin1String(file.name);
+    manifest.files << InstallLayout::settingFiles();
+    manifest.files.removeDuplicates();
+    for (const QString &name : InstallLayout::dataFolders()) {
+        if (!QFileInfo::exists(QDir(target).filePath(name)))
+            manifest.dataFolders << name;
+    }
+    manifest.dataFolders.removeDuplicates();
     manifest.version = QCoreApplication::applicationVersion();
     // Recorded first, so that a half-done installation can still be removed.
     if (!manifest.write())
@@ -151,15 +182,17 @@ SetupResult Installer::copyPayload(const QString &source)
     const QList<InstallLayout::PayloadFile> &files = InstallLayout::payload();
     for (int i = 0; i < files.size(); ++i) {
         const InstallLayout::PayloadFile &file = files.at(i);
-        const QString to = QDir(target).filePath(QLatin1String(file.name));
+        const QString name = QLatin1String(file.name);
+        const QString to = QDir(target).filePath(name);
         // In place, the files the package laid out stay; only what it cannot carry is written.
-        if (inPlace && QFileInfo(to).isFile())
+        if (inPlace && InstallPathCheck::reachedWithoutLinks(target, name) && QFileInfo(to).isFile()
+            && !QFileInfo(to).isSymLink())
             continue;
         const QString from = sourceOf(source, file);
         if (from.isEmpty())
             continue;
-        emit progress(10 + 70 * i / files.size(), withDetail(tr("Lb_SetupCopying"), QLatin1String(file.name)));
-        if (!copyFile(from, to, file.executable))
+        emit progress(10 + 70 * i / files.size(), withDetail(tr("Lb_SetupCopying"), name));
+        if (!copyFile(from, target, name, file.executable))
             return SetupResult::failure(SetupError::CopyFailed, to);
     }
     return {};

@@ -1,9 +1,12 @@
 #include "install/PackageSource.h"
 
+#include "install/PackageListing.h"
+#include "util/FileUtils.h"
 #include "util/ProcessExecution.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +15,8 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 namespace {
 constexpr int kUnpackTimeoutMs = 10 * 60 * 1000;
 
@@ -19,6 +24,22 @@ bool holdsPrograms(const QString &folder)
 {
     const QFileInfo console(QDir(folder).filePath(QStringLiteral("Marlot")));
     return console.isFile() && !console.isSymLink();
+}
+
+// What was unpacked is plain folders and files, each file with one name.
+bool onlyPlainEntries(const QString &folder)
+{
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QByteArray path = QFile::encodeName(it.next());
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0)
+            return false;
+        if (!S_ISDIR(st.st_mode) && !(S_ISREG(st.st_mode) && st.st_nlink == 1))
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -108,6 +129,12 @@ SetupResult PackageSource::download(const QUrl &url, const QString &path)
 
 SetupResult PackageSource::unpack(const QString &file, const QString &folder, QString *programFolder)
 {
+    // Links, special files and names leaving the folder are refused before
+    // anything is unpacked: a link could bring an outside file into the
+    // installation.
+    PackageListing listing;
+    if (!PackageListing::listFile(file, &listing))
+        return SetupResult::failure(SetupError::PackageBroken, QStringLiteral("%1: %2").arg(file, listing.problem()));
     // Only into a new folder: nothing else can be mistaken for the package.
     if (QFileInfo::exists(folder) || !QDir().mkpath(folder))
         return SetupResult::failure(SetupError::WriteFailed, folder);
@@ -121,6 +148,11 @@ SetupResult PackageSource::unpack(const QString &file, const QString &folder, QS
     int exitCode = -1;
     if (!execCommandEx(arguments, output, &exitCode, 30000, kUnpackTimeoutMs) || exitCode != 0)
         return SetupResult::failure(SetupError::PackageBroken, file);
+    // Should tar read the stream otherwise than the listing did.
+    if (!onlyPlainEntries(folder)) {
+        removeDirectory(folder);
+        return SetupResult::failure(SetupError::PackageBroken, file);
+    }
 
     if (holdsPrograms(folder)) {
         *programFolder = folder;

@@ -2,6 +2,7 @@
 
 #include "install/InstallLayout.h"
 #include "install/InstallManifest.h"
+#include "install/InstallPathCheck.h"
 #include "platform/DesktopEntries.h"
 #include "platform/ProcessTable.h"
 #include "platform/UserLocalServer.h"
@@ -34,22 +35,33 @@ bool waitUntilGone(const QString &folder, int waitMs, int pollMs)
     return true;
 }
 
-// One entry of the folder: a link or file is unlinked, a folder emptied by
-// the shared rules (links inside removed as links, never followed).
-bool removeEntry(const QFileInfo &entry)
+// One file the record names: reached through real folders only, removed as
+// it is (a link as a link). Missing is removed.
+bool removeRecordedFile(const QString &folder, const QString &name)
 {
-    if (entry.isDir() && !entry.isSymLink())
-        return removeDirectory(entry.absoluteFilePath());
-    return QFile::remove(entry.absoluteFilePath());
+    if (!InstallPathCheck::reachedWithoutLinks(folder, name))
+        return false;
+    const QFileInfo file(QDir(folder).filePath(name));
+    if (!file.exists() && !file.isSymLink())
+        return true;
+    if (file.isDir() && !file.isSymLink())
+        return false;
+    return QFile::remove(file.absoluteFilePath());
 }
 
 bool isPayload(const QString &name)
 {
     for (const InstallLayout::PayloadFile &file : InstallLayout::payload()) {
-        if (QString::fromLatin1(file.name).section(QLatin1Char('/'), 0, 0) == name)
+        if (name == QLatin1String(file.name))
             return true;
     }
     return false;
+}
+
+// The removal's own folder check: the same places as an installation's.
+SetupResult checkRemovalPlace(const QString &folder)
+{
+    return InstallPathCheck::checkPlace(folder, QDir::homePath(), false);
 }
 } // namespace
 
@@ -61,6 +73,11 @@ Uninstaller::Uninstaller(const Settings &settings, QObject *parent)
 
 SetupResult Uninstaller::run()
 {
+    // A record is a plain file anyone may write: it never makes a system,
+    // home or desktop folder an installation.
+    const SetupResult place = checkRemovalPlace(m_settings.folder);
+    if (!place.ok())
+        return place;
     const InstallManifest manifest = InstallManifest::read(m_settings.folder);
     if (!manifest.isValid())
         return SetupResult::failure(SetupError::NotInstalled, m_settings.folder);
@@ -83,7 +100,7 @@ SetupResult Uninstaller::run()
 
     emit progress(60, tr("Lb_SetupRemovingFiles"));
     const bool inside = own.isValid() && !manifest.packaged;
-    complete = removeContents(inside, manifest.packaged) && complete;
+    complete = removeInstalled(manifest, inside, manifest.packaged) && complete;
     if (m_settings.removeUserData) {
         const QString data = InstallLayout::userDataFolder();
         if (!data.isEmpty())
@@ -120,32 +137,50 @@ SetupResult Uninstaller::stopProcesses()
     return {};
 }
 
-bool Uninstaller::removeContents(bool keepSetupFiles, bool keepPayload)
+bool Uninstaller::removeInstalled(const InstallManifest &manifest, bool keepSetupFiles, bool keepPayload)
 {
-    const QDir folder(m_folder);
     const QStringList setupFiles = InstallLayout::setupProgramFiles();
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     bool complete = true;
-    for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
-        if (name == InstallLayout::manifestName())
-            continue;
+    QStringList parents;
+    // A record names what setup put there; anything else stays, whatever it says.
+    for (const QString &name : manifest.removableFiles()) {
         if (keepSetupFiles && setupFiles.contains(name))
             continue;
         if (keepPayload && isPayload(name))
             continue;
+        complete = removeRecordedFile(m_folder, name) && complete;
+        if (name.contains(QLatin1Char('/')))
+            parents << name.section(QLatin1Char('/'), 0, -2);
+    }
+    for (const QString &name : manifest.removableDataFolders()) {
+        const QFileInfo folder(QDir(m_folder).filePath(name));
+        if (!folder.exists() && !folder.isSymLink())
+            continue;
+        if (folder.isSymLink()) {
+            complete = QFile::remove(folder.absoluteFilePath()) && complete;
+            continue;
+        }
         // Screenshots are the user's; the empty folder setup made is not.
         if (!m_settings.removeUserData && name == InstallLayout::userScreenshotFolder()
-            && !QDir(entry.absoluteFilePath()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            && !QDir(folder.absoluteFilePath()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
             continue;
-        complete = removeEntry(entry) && complete;
+        complete = removeDirectory(folder.absoluteFilePath()) && complete;
+    }
+    // The folders the payload's files lay in go once they are empty.
+    parents.removeDuplicates();
+    for (const QString &parent : qAsConst(parents)) {
+        const QString path = QDir(m_folder).filePath(parent);
+        if (InstallPathCheck::reachedWithoutLinks(m_folder, parent) && QFileInfo(path).isDir()
+            && !QFileInfo(path).isSymLink() && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            QDir().rmdir(path);
     }
     return complete;
 }
 
 bool Uninstaller::finishRemoval(const QString &folder)
 {
+    if (!checkRemovalPlace(folder).ok())
+        return false;
     const InstallManifest manifest = InstallManifest::read(folder);
     if (!manifest.isValid())
         return false;

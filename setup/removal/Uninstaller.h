@@ -5,13 +5,17 @@
 #include <QObject>
 #include <QString>
 
+struct InstallManifest;
+
 // The steps of a removal: the console is asked to exit through its command
 // server, then, after a bounded wait, the installation's remaining processes
 // of this user are ended by id; the menu entries, the installed files and the
 // settings kept in the folder go. The user's data (screenshots, logs) stays
-// unless asked for. Only a folder with a valid installation record is touched,
-// and only inside it: links are removed as links, and the folder itself only
-// when setup created it. Blocking; run it off the GUI thread.
+// unless asked for. Only a folder that could be an installation folder and
+// holds a valid record is touched, and only what the record names as setup's
+// own: links are removed as links and never followed, other files stay, and
+// the folder itself goes only when setup created it and nothing else is
+// left. Blocking; run it off the GUI thread.
 class Uninstaller : public QObject
 {
     Q_OBJECT
@@ -46,7 +50,7 @@ signals:
 
 private:
     SetupResult stopProcesses();
-    bool removeContents(bool keepSetupFiles, bool keepPayload);
+    bool removeInstalled(const InstallManifest &manifest, bool keepSetupFiles, bool keepPayload);
 
     Settings m_settings;
     QString m_folder;

@@ -10,5 +10,4 @@ QString gDefinedScale;
 double gScale = 1.0;
 quint32 hostLanguage = 0xFFFFFFFFu;
 const char *logDir = "Quenvale";
-const char *projectName = "RaVadur";
 bool g_isBackground = false;

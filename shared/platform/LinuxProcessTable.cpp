@@ -44,6 +44,20 @@ LinuxProcessTable::LinuxProcessTable(const QString &procRoot)
 {
 }
 
+bool LinuxProcessTable::statusUid(const QByteArray &status, uint *uid)
+{
+    for (const QByteArray &line : status.split('\n')) {
+        if (!line.startsWith("Uid:"))
+            continue;
+        bool found = false;
+        const uint value = line.mid(4).simplified().split(' ').value(0).toUInt(&found);
+        if (found)
+            *uid = value;
+        return found;
+    }
+    return false;
+}
+
 bool LinuxProcessTable::find(qint64 pid, Entry *entry) const
 {
     if (pid <= 0)
@@ -59,17 +73,8 @@ bool LinuxProcessTable::find(qint64 pid, Entry *entry) const
     if (!status.open(QIODevice::ReadOnly))
         return false;
     // Files of /proc report no size: read them whole rather than up to an end they do not know.
-    const QList<QByteArray> lines = status.readAll().split('\n');
-    bool found = false;
     uint uid = 0;
-    for (const QByteArray &line : lines) {
-        if (!line.startsWith("Uid:"))
-            continue;
-        const QList<QByteArray> fields = line.mid(4).simplified().split(' ');
-        uid = fields.value(0).toUInt(&found);
-        break;
-    }
-    if (!found)
+    if (!statusUid(status.readAll(), &uid))
         return false;
     entry->pid = pid;
     entry->uid = uid;

@@ -17,6 +17,10 @@ public:
     bool isRunning(const Entry &entry) const override;
     bool terminate(const Entry &entry) override;
 
+    // The real user id of a /proc/<pid>/status text: the first field of its
+    // "Uid:" line; false when there is none.
+    static bool statusUid(const QByteArray &status, uint *uid);
+
 private:
     QString m_procRoot;
 };

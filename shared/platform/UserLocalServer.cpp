@@ -2,17 +2,35 @@
 
 #include "config/DevodGlobals.h"
 
+#include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 constexpr int probeTimeoutMs = 1000;
+constexpr int listenBacklog = 128;
+// Accepts per wake-up, so that a flood of peers cannot hold the event loop.
+constexpr int acceptsPerRound = 256;
+constexpr int outOfDescriptorsPauseMs = 200;
+constexpr int listenRetryMs = 1000;
 
 bool answers(const QString &path)
 {
@@ -22,11 +40,49 @@ bool answers(const QString &path)
     probe.abort();
     return connected;
 }
+
+int openSpare()
+{
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+// Descriptors this process may still open; -1 when that cannot be told.
+qint64 freeDescriptors()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return -1;
+    if (limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<qint64>::max();
+    DIR *folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return errno == EMFILE || errno == ENFILE ? 0 : -1;
+    qint64 open = 0;
+    while (const dirent *entry = ::readdir(folder)) {
+        if (entry->d_name[0] != '.')
+            ++open;
+    }
+    ::closedir(folder);
+    // The listing's own descriptor is counted but free again.
+    return qint64(limit.rlim_cur) - (open - 1);
+}
+
+bool sameFile(const QByteArray &path, dev_t device, ino_t inode)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_dev == device && st.st_ino == inode;
+}
 } // namespace
 
 UserLocalServer::UserLocalServer(QObject *parent)
-    : QLocalServer(parent)
+    : QObject(parent)
+    , m_live(std::make_shared<std::atomic<int>>(0))
 {
+}
+
+UserLocalServer::~UserLocalServer()
+{
+    close();
 }
 
 QString UserLocalServer::runtimeFolder()
@@ -61,18 +117,219 @@ QString UserLocalServer::socketPath(const QString &name)
 
 bool UserLocalServer::listenForUser(const QString &name)
 {
+    close();
     const QString path = socketPath(name);
-    if (path.isEmpty() || name.contains(QLatin1Char('/')))
+    if (path.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('/'))) {
+        m_error = QStringLiteral("no private runtime folder for %1").arg(name);
         return false;
-    if (!listen(path)) {
-        if (serverError() != QAbstractSocket::AddressInUseError || answers(path))
-            return false;
-        QLocalServer::removeServer(path);
-        if (!listen(path))
-            return false;
     }
-    ::chmod(QFile::encodeName(path).constData(), 0600);
+    m_path = path;
+    int error = 0;
+    if (!bindPath(&error) && error == EADDRINUSE) {
+        struct stat st {};
+        const QByteArray native = QFile::encodeName(path);
+        if (answers(path) || ::lstat(native.constData(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
+            m_error = QStringLiteral("%1 is in use").arg(path);
+            m_path.clear();
+            return false;
+        }
+        ::unlink(native.constData());
+        bindPath(&error);
+    }
+    if (m_listenFd < 0) {
+        m_error = QStringLiteral("cannot listen on %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+        m_path.clear();
+        return false;
+    }
+    if (m_spareFd < 0)
+        m_spareFd = openSpare();
+    m_name = name;
+    m_error.clear();
     return true;
+}
+
+bool UserLocalServer::bindPath(int *error)
+{
+    const QByteArray native = QFile::encodeName(m_path);
+    sockaddr_un address {};
+    if (size_t(native.size()) >= sizeof(address.sun_path)) {
+        *error = ENAMETOOLONG;
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()) + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        *error = errno;
+        return false;
+    }
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
+        *error = errno;
+        ::close(fd);
+        return false;
+    }
+    struct stat st {};
+    if (::chmod(native.constData(), 0600) != 0 || ::lstat(native.constData(), &st) != 0
+        || ::listen(fd, listenBacklog) != 0) {
+        *error = errno;
+        ::close(fd);
+        ::unlink(native.constData());
+        return false;
+    }
+    m_listenFd = fd;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &UserLocalServer::acceptPending);
+    return true;
+}
+
+void UserLocalServer::closeListening()
+{
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_listenFd >= 0)
+        ::close(m_listenFd);
+    m_listenFd = -1;
+    if (!m_name.isEmpty()) {
+        const QByteArray native = QFile::encodeName(m_path);
+        if (sameFile(native, m_device, m_inode))
+            ::unlink(native.constData());
+    }
+    if (m_spareFd >= 0)
+        ::close(m_spareFd);
+    m_spareFd = -1;
+}
+
+void UserLocalServer::close()
+{
+    if (m_retry)
+        m_retry->stop();
+    closeListening();
+    m_name.clear();
+    m_path.clear();
+}
+
+QLocalSocket *UserLocalServer::nextPendingConnection()
+{
+    return m_pending.isEmpty() ? nullptr : m_pending.dequeue();
+}
+
+bool UserLocalServer::waitForNewConnection(int msecs)
+{
+    const QDeadlineTimer deadline(msecs);
+    while (m_pending.isEmpty() && m_listenFd >= 0) {
+        pollfd wanted {m_listenFd, POLLIN, 0};
+        const int ready = ::poll(&wanted, 1, int(deadline.remainingTime()));
+        if (ready > 0)
+            acceptPending();
+        else if (ready == 0 || (ready < 0 && errno != EINTR))
+            break;
+    }
+    return !m_pending.isEmpty();
+}
+
+bool UserLocalServer::refuseWithSpare()
+{
+    if (m_spareFd < 0) {
+        // Another part of the process took the spare's place: wait for room.
+        pauseAccepting(outOfDescriptorsPauseMs);
+        return false;
+    }
+    ::close(m_spareFd);
+    const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+    m_spareFd = openSpare();
+    return fd >= 0;
+}
+
+void UserLocalServer::pauseAccepting(int msecs)
+{
+    if (m_notifier)
+        m_notifier->setEnabled(false);
+    if (!m_retry) {
+        m_retry = new QTimer(this);
+        m_retry->setSingleShot(true);
+        connect(m_retry, &QTimer::timeout, this, [this] {
+            if (m_listenFd < 0) {
+                listenAgain();
+                return;
+            }
+            if (m_spareFd < 0)
+                m_spareFd = openSpare();
+            if (m_notifier)
+                m_notifier->setEnabled(true);
+        });
+    }
+    m_retry->start(msecs);
+}
+
+void UserLocalServer::listenAgain()
+{
+    // The spare's descriptor goes too: making the socket may need it.
+    closeListening();
+    int error = 0;
+    const bool bound = bindPath(&error);
+    m_spareFd = openSpare();
+    if (bound) {
+        qWarning().noquote() << "local server: listening again on" << m_path;
+        return;
+    }
+    m_error = QStringLiteral("cannot listen on %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(error)));
+    pauseAccepting(listenRetryMs);
+}
+
+void UserLocalServer::acceptPending()
+{
+    bool added = false;
+    for (int round = 0; round < acceptsPerRound && m_listenFd >= 0; ++round) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            if (error == EINTR || error == ECONNABORTED || error == EPROTO)
+                continue;
+            if (error == EAGAIN || error == EWOULDBLOCK)
+                break;
+            // The descriptor is asked for before the queue is looked at: a
+            // refusal that finds nobody waiting ends the round.
+            if (error == EMFILE || error == ENFILE) {
+                if (refuseWithSpare())
+                    continue;
+                break;
+            }
+            if (error == ENOBUFS || error == ENOMEM) {
+                pauseAccepting(outOfDescriptorsPauseMs);
+                break;
+            }
+            qWarning().noquote() << "local server: accept failed on" << m_path << std::strerror(error);
+            listenAgain();
+            break;
+        }
+        if (!isSameUserPeer(fd) || m_live->load() >= m_maxConnections) {
+            ::close(fd);
+            continue;
+        }
+        const qint64 left = freeDescriptors();
+        if (left >= 0 && left < kDescriptorHeadroom) {
+            ::close(fd);
+            continue;
+        }
+        auto *socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+            ::close(fd);
+            delete socket;
+            continue;
+        }
+        m_live->fetch_add(1);
+        std::shared_ptr<std::atomic<int>> live = m_live;
+        // Any thread: the socket may have moved to its reader's.
+        connect(socket, &QObject::destroyed, [live] { live->fetch_sub(1); });
+        m_pending.enqueue(socket);
+        added = true;
+    }
+    if (added)
+        emit newConnection();
 }
 
 bool UserLocalServer::sendAndHangUp(const QString &name, const QByteArray &request, int connectMs, int writeMs)
@@ -102,13 +359,4 @@ bool UserLocalServer::isSameUserPeer(qintptr socketDescriptor)
     if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
         return false;
     return cred.uid == ::geteuid();
-}
-
-void UserLocalServer::incomingConnection(quintptr socketDescriptor)
-{
-    if (!isSameUserPeer(qintptr(socketDescriptor))) {
-        ::close(int(socketDescriptor));
-        return;
-    }
-    QLocalServer::incomingConnection(socketDescriptor);
 }

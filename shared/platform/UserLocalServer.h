@@ -2,22 +2,60 @@
 
 #include "devod_global.h"
 
-#include <QLocalServer>
+#include <QObject>
+#include <QQueue>
 #include <QString>
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <memory>
+
+class QLocalSocket;
+class QSocketNotifier;
+class QTimer;
 
 // A local server only the same user can reach: its socket lives in a per-user
 // runtime folder (0700) with user-only access, peers of another user are
 // refused on accept, and a socket name that still answers is never taken over.
 // Clients connect to socketPath(name).
-class DEVOD_EXPORT UserLocalServer : public QLocalServer
+//
+// Any local program of the user may connect, so the server stays reachable
+// whatever its peers do: it holds at most maxConnections() at once (one counts
+// until its socket is deleted, wherever that lives) and closes those beyond;
+// it closes a new one too while the process has fewer than
+// kDescriptorHeadroom descriptors left, so that serving it can never be what
+// exhausts them; a spare descriptor lets it refuse a peer even when none is
+// left, and an accept error never ends the listening.
+class DEVOD_EXPORT UserLocalServer : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kDefaultMaxConnections = 64;
+    static constexpr int kDescriptorHeadroom = 48;
+
     explicit UserLocalServer(QObject *parent = nullptr);
+    ~UserLocalServer() override;
 
     // False when the name is served by a live server, or when no safe runtime
     // folder exists; a leftover socket nobody answers on is replaced.
     bool listenForUser(const QString &name);
+    // Stops listening and removes the socket file while it is still this one.
+    void close();
+    bool isListening() const { return m_listenFd >= 0; }
+    QString fullServerName() const { return m_path; }
+    QString errorString() const { return m_error; }
+
+    void setMaxConnections(int count) { m_maxConnections = count; }
+    int maxConnections() const { return m_maxConnections; }
+    // Accepted connections whose socket still exists.
+    int connectionCount() const { return m_live->load(); }
+
+    bool hasPendingConnections() const { return !m_pending.isEmpty(); }
+    // The next accepted connection, a child of the server; null when none waits.
+    QLocalSocket *nextPendingConnection();
+    // Waits up to msecs for a connection to accept; true when one waits.
+    bool waitForNewConnection(int msecs);
 
     // $XDG_RUNTIME_DIR/<project>, else <temp>/<project>-<uid>; created 0700 when
     // missing. Empty when the folder is not a real folder owned by this user.
@@ -31,6 +69,31 @@ public:
     // True when the connected socket's peer runs as this process's user.
     static bool isSameUserPeer(qintptr socketDescriptor);
 
-protected:
-    void incomingConnection(quintptr socketDescriptor) override;
+signals:
+    void newConnection();
+
+private:
+    bool bindPath(int *error);
+    void acceptPending();
+    // The listening socket failed: it is made anew, now or a little later.
+    void listenAgain();
+    // Accepts one waiting peer on the spare's descriptor and closes it.
+    bool refuseWithSpare();
+    void pauseAccepting(int msecs);
+    // The listening socket, its file while it is this server's own, and the spare.
+    void closeListening();
+
+    QString m_name;
+    QString m_path;
+    QString m_error;
+    int m_listenFd = -1;
+    // The socket file this server made: only that one is ever removed.
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    int m_spareFd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer *m_retry = nullptr;
+    int m_maxConnections = kDefaultMaxConnections;
+    std::shared_ptr<std::atomic<int>> m_live;
+    QQueue<QLocalSocket *> m_pending;
 };

@@ -51,9 +51,7 @@ void BosskeyManager::stopThread()
 
 QString BosskeyManager::getBosskeySequence(bool &enabled)
 {
-    if (!ShortCutsManager::_instance)
-        ShortCutsManager::_instance = new ShortCutsManager;
-    ShortCutsManager *table = ShortCutsManager::_instance;
+    ShortCutsManager *table = ShortCutsManager::instance();
     table->loadShortCutsKey();
     enabled = table->getShortCutEnable(ShortCutsManager::BossKey);
     return table->getShortCutSequcenWithDefault(ShortCutsManager::BossKey)

@@ -15,9 +15,7 @@ const char kKeyProperty[] = "ShortCutKey";
 
 ShortCutsManager *shortcutTable()
 {
-    if (!ShortCutsManager::_instance)
-        ShortCutsManager::_instance = new ShortCutsManager;
-    return ShortCutsManager::_instance;
+    return ShortCutsManager::instance();
 }
 
 } // namespace

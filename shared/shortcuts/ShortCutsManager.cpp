@@ -7,6 +7,13 @@
 
 ShortCutsManager *ShortCutsManager::_instance = nullptr;
 
+ShortCutsManager *ShortCutsManager::instance()
+{
+    if (!_instance)
+        _instance = new ShortCutsManager;
+    return _instance;
+}
+
 namespace {
 
 const QString kScriptShortcutKey = QStringLiteral("shortcutKey");

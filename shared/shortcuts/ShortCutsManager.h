@@ -46,6 +46,8 @@ public:
 
     // Null until the first user constructs the manager; never deleted.
     static ShortCutsManager *_instance;
+    // _instance, made when it is still null.
+    static ShortCutsManager *instance();
 
     void loadShortCutsKey();
     bool saveConfig(ShortCutIndex index);

@@ -22,6 +22,15 @@ QMap<MonitorHandle, float> &screenScaleMap()
     return map;
 }
 
+// Wider than any screen: a width read from config.ini is kept within it, so
+// that its 16:9 height stays a number.
+constexpr int kMaxConfiguredWidth = 16384;
+
+int configuredWidth(int width)
+{
+    return qBound(0, width, kMaxConfiguredWidth);
+}
+
 int roundHalfAwayFromZero(double value)
 {
     return int(std::lround(value));
@@ -160,7 +169,7 @@ void getPreferredSize(int &mode, int &width, int &height)
 
     if (mode == -1) {
         // Settings of an older version kept only a width.
-        const int oldWidth = config->getRodeConfig(group, widthKey, 0).toInt();
+        const int oldWidth = configuredWidth(config->getRodeConfig(group, widthKey, 0).toInt());
         const int oldHeight = config->getRodeConfig(group, heightKey, 0).toInt();
         if (oldHeight == 0 && oldWidth > 0) {
             width = oldWidth;
@@ -193,8 +202,8 @@ void getPreferredSize(int &mode, int &width, int &height)
         return sizeFromScreen(mode, width, height);
     int customHeight = config->getRodeConfig(group, heightKey, -1).toInt(&ok);
     if (!ok || customHeight == -1)
-        customHeight = height16x9(customWidth);
-    width = customWidth;
+        customHeight = height16x9(configuredWidth(customWidth));
+    width = configuredWidth(customWidth);
     height = customHeight;
     if (mode == -1)
         return sizeFromScreen(mode, width, height);

@@ -26,8 +26,10 @@ struct GzipInflateStream
     }
 };
 
-// Writes what from inflates into out; false on a broken or over-long archive.
-bool inflateGzipInto(QFile &from, QSaveFile &out, qint64 limit)
+// Hands what from inflates to sink; false on a broken or over-long archive.
+// With allMembers, members that follow the first are inflated too.
+bool inflateGzip(QFile &from, const std::function<bool(const char *, qint64)> &sink, qint64 limit,
+                 bool allMembers)
 {
     GzipInflateStream inflater;
     if (!inflater.ready)
@@ -37,12 +39,22 @@ bool inflateGzipInto(QFile &from, QSaveFile &out, qint64 limit)
     QByteArray output(kGunzipChunkBytes, Qt::Uninitialized);
     qint64 written = 0;
     int result = Z_OK;
-    while (result != Z_STREAM_END) {
-        const qint64 n = from.read(input.data(), input.size());
-        if (n <= 0)
-            return false; // the archive ends early
-        stream.next_in = reinterpret_cast<Bytef *>(input.data());
-        stream.avail_in = uInt(n);
+    while (true) {
+        if (stream.avail_in == 0) {
+            const qint64 n = from.read(input.data(), input.size());
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return result == Z_STREAM_END; // the archive ends early, or here
+            stream.next_in = reinterpret_cast<Bytef *>(input.data());
+            stream.avail_in = uInt(n);
+        }
+        if (result == Z_STREAM_END) {
+            if (!allMembers)
+                return true;
+            if (inflateReset(&stream) != Z_OK)
+                return false;
+        }
         do {
             stream.next_out = reinterpret_cast<Bytef *>(output.data());
             stream.avail_out = uInt(output.size());
@@ -53,11 +65,13 @@ bool inflateGzipInto(QFile &from, QSaveFile &out, qint64 limit)
             written += produced;
             if (written > limit)
                 return false;
-            if (out.write(output.constData(), produced) != produced)
+            if (produced > 0 && !sink(output.constData(), produced))
                 return false;
         } while (stream.avail_out == 0 && result != Z_STREAM_END);
+        // Z_BUF_ERROR with input left means no progress at all.
+        if (result == Z_BUF_ERROR && stream.avail_in > 0)
+            return false;
     }
-    return true;
 }
 } // namespace
 
@@ -71,11 +85,18 @@ bool gunzipFile(const QString &from, const QString &to, qint64 limit)
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    if (!inflateGzipInto(in, out, limit)) {
+    const auto write = [&out](const char *data, qint64 size) { return out.write(data, size) == size; };
+    if (!inflateGzip(in, write, limit, false)) {
         out.cancelWriting();
         return false;
     }
     return out.commit();
+}
+
+bool gunzipInto(const QString &from, const std::function<bool(const char *, qint64)> &sink, qint64 limit)
+{
+    QFile in(from);
+    return in.open(QIODevice::ReadOnly) && inflateGzip(in, sink, limit, true);
 }
 
 QByteArray gzipBytes(const QByteArray &bytes)

@@ -20,6 +20,9 @@ DEVOD_EXPORT void switchHost();
 // preference/screenshot_folder when that folder exists, else "Screenshot" in
 // the installation folder; plus subFolder when given. Created when missing.
 DEVOD_EXPORT QString getScreenshotFolder(const QString &subFolder);
+// What one screenshot's download may bring, gzip'd or plain: no picture of a
+// phone's screen comes near it, and a phone that sends more is not believed.
+inline constexpr qint64 kMaxScreenshotDownloadBytes = 64 * 1024 * 1024;
 
 // True when features and feature share a flag, and filter is -1 or shares a
 // flag with feature.

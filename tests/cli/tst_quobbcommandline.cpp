@@ -87,6 +87,12 @@ void TestQuobbCommandLine::usageErrors_data()
     QTest::newRow("gms neither on nor off") << QStringList { "switchgms", "-i", "a", "ON" };
     QTest::newRow("\"##\" cannot travel") << QStringList { "execcmd", "-i", "a", "echo", "a##b" };
     QTest::newRow("\"##\" in the list") << QStringList { "reboot", "-i", "a##b" };
+    // The console would cut "src###dst" into "src" and "#dst".
+    QTest::newRow("word ending in #") << QStringList { "clone", "-i", "src#", "dst" };
+    QTest::newRow("word starting with #") << QStringList { "clone", "-i", "src", "#dst" };
+    QTest::newRow("child name ending in #") << QStringList { "createchild", "bob#" };
+    QTest::newRow("list ending in #") << QStringList { "reboot", "-i", "a;b#" };
+    QTest::newRow("command ending in #") << QStringList { "execcmd", "-i", "a", "echo", "#" };
     QTest::newRow("time-out not a number") << QStringList { "getlist", "--timeout", "soon" };
     QTest::newRow("negative time-out") << QStringList { "getlist", "--timeout", "-1" };
 }

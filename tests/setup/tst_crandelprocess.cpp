@@ -29,6 +29,7 @@ private slots:
     void installsFromCheckedSetupPackage();
     void hostileFoldersAreRefused_data();
     void hostileFoldersAreRefused();
+    void recordPlantedInDocumentsRemovesNothing();
 
 private:
     int crandel(const QString &program, const QStringList &arguments, QByteArray *errors = nullptr);
@@ -214,7 +215,7 @@ void TestCrandelProcess::hostileFoldersAreRefused_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::newRow("install into /") << QStringList{"/S", "--insPath=/"} << 1;
-    QTest::newRow("install into the home folder") << QStringList{"/S", "--insPath=" + QDir::homePath()} << 1;
+    QTest::newRow("install into the home folder") << QStringList{"/S", "--insPath=%H"} << 1;
     QTest::newRow("install into a system folder") << QStringList{"/S", "-insPath", "/usr/lib"} << 1;
     QTest::newRow("remove a folder that is no installation") << QStringList{"/S", "/U:%1"} << 1;
     QTest::newRow("unknown option") << QStringList{"/S", "--format"} << 2;
@@ -226,11 +227,33 @@ void TestCrandelProcess::hostileFoldersAreRefused()
     // A folder of the user's own files.
     const QString folder = QFileInfo(m_marker).path();
     arguments.replaceInStrings("%1", folder);
+    arguments.replaceInStrings("%H", QDir::homePath());
     QByteArray errors;
     QTEST(crandel(TestPrograms::path("Crandel"), arguments, &errors), "exitCode");
     QVERIFY(!errors.trimmed().isEmpty());
     QVERIFY(!errors.contains("Tips_"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"marker.txt"});
+}
+
+// Anyone may write a record naming the folder it lies in; a removal of the
+// user's documents still removes nothing.
+void TestCrandelProcess::recordPlantedInDocumentsRemovesNothing()
+{
+    const QString documents = QDir(m_sandbox->home()).filePath("Documents");
+    QVERIFY(QDir().mkpath(documents));
+    QFile letter(QDir(documents).filePath("letter.txt"));
+    QVERIFY(letter.open(QIODevice::WriteOnly));
+    letter.close();
+    InstallManifest planted;
+    planted.folder = QFileInfo(documents).canonicalFilePath();
+    planted.createdFolder = true;
+    QVERIFY(planted.write());
+
+    QByteArray errors;
+    QCOMPARE(crandel(TestPrograms::path("Crandel"), {"/S", "--uninstall", "--insPath=" + documents}, &errors), 1);
+    QVERIFY(!errors.trimmed().isEmpty());
+    QVERIFY(letter.exists());
+    QVERIFY(QFileInfo::exists(InstallManifest::path(documents)));
 }
 
 QTEST_GUILESS_MAIN(TestCrandelProcess)

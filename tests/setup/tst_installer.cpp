@@ -14,6 +14,14 @@
 
 #include <sys/stat.h>
 
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
 class TestInstaller : public QObject
 {
     Q_OBJECT
@@ -26,6 +34,7 @@ private slots:
     void refusalsCreateNothing_data();
     void refusalsCreateNothing();
     void administratorDataFoldersAreSharedButSticky();
+    void linksNeverBringOutsideFilesIn();
 
 private:
     Installer::Settings settings() const;
@@ -170,6 +179,39 @@ void TestInstaller::administratorDataFoldersAreSharedButSticky()
     QCOMPARE(::stat(QFile::encodeName(QDir(s.folder).filePath("Marlot")).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0022, mode_t(0));
     QVERIFY(QFileInfo::exists(QDir(m_sandbox->systemMenu()).filePath("RaVadur.desktop")));
+}
+
+// A folder link in the source, or one left in the installation folder,
+// leads outside: nothing is read or written through it.
+void TestInstaller::linksNeverBringOutsideFilesIn()
+{
+    const QString outside = QDir(m_sandbox->path()).filePath("outside");
+    QVERIFY(QDir().mkpath(outside));
+    const QString secret = QDir(outside).filePath("Cloud.qm");
+    {
+        QFile file(secret);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the user's own file");
+    }
+    QVERIFY(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(QDir(QDir(m_source).filePath("lang")).removeRecursively());
+    QVERIFY(QFile::link(outside, QDir(m_source).filePath("lang")));
+
+    for (const bool linkInTarget : {false, true}) {
+        const Installer::Settings s = settings();
+        if (linkInTarget) {
+            QVERIFY(QFile::remove(QDir(s.folder).filePath("lang/Cloud.qm")) && QDir(s.folder).rmdir("lang"));
+            QVERIFY(QFile::link(outside, QDir(s.folder).filePath("lang")));
+        }
+        const SetupResult result = Installer(s).run();
+        QVERIFY2(result.ok(), qPrintable(result.detail));
+        const QFileInfo installed(QDir(s.folder).filePath("lang/Cloud.qm"));
+        QVERIFY(installed.isFile() && !installed.isSymLink());
+        QVERIFY(!QFileInfo(QDir(s.folder).filePath("lang")).isSymLink());
+        QVERIFY(readAll(installed.filePath()) != "the user's own file");
+        QCOMPARE(QDir(outside).entryList(QDir::Files | QDir::Hidden), QStringList{"Cloud.qm"});
+        QCOMPARE(readAll(secret), QByteArray("the user's own file"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestInstaller)

@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "TarBuilder.h"
 #include "install/PackageSource.h"
 #include "TestWaits.h"
 
@@ -21,6 +22,8 @@ private slots:
     void fetches();
     void localFileIsCheckedToo();
     void silentServerTimesOut();
+    void unsafePackagesAreNeverUnpacked_data();
+    void unsafePackagesAreNeverUnpacked();
 
 private:
     QTemporaryDir m_root;
@@ -122,6 +125,62 @@ void TestPackageSource::silentServerTimesOut()
              int(SetupError::DownloadFailed));
     // Well before the default idle time-out.
     QVERIFY(timer.elapsed() < PackageSource::kDefaultIdleTimeoutMs / 2);
+}
+
+void TestPackageSource::unsafePackagesAreNeverUnpacked_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<bool>("safe");
+    // Where a hostile package points: nothing may appear here.
+    const QByteArray outside = QFile::encodeName(QDir(m_root.path()).filePath("outside"));
+    QVERIFY(QDir().mkpath(QString::fromLocal8Bit(outside)));
+    const QByteArray top = "RaVadur-1.0.0-Linux/";
+    auto programs = [&top] { return TarBuilder().folder(top).file(top + "Marlot", "console"); };
+
+    QTest::newRow("plain package") << programs().file(top + "lang/Cloud.qm").gzipped() << true;
+    QTest::newRow("long name in an extended header")
+        << programs().pax({{"path", top + QByteArray(120, 'n')}}).file("short").gzipped() << true;
+    QTest::newRow("folder link to outside") << programs().symlink(top + "lang", outside).gzipped() << false;
+    QTest::newRow("file link to outside") << programs().symlink(top + "libDevod.so", outside + "/x").gzipped() << false;
+    QTest::newRow("link, then a file through it")
+        << programs().symlink(top + "lang", outside).file(top + "lang/Cloud.qm").gzipped() << false;
+    QTest::newRow("link chain")
+        << programs().symlink(top + "a", "b").symlink(top + "b", outside).gzipped() << false;
+    QTest::newRow("hard link") << programs().hardLink(top + "Ziroza", top + "Marlot").gzipped() << false;
+    QTest::newRow("device") << programs().entry(top + "tty", '3').gzipped() << false;
+    QTest::newRow("climbing name") << programs().file(top + "../../escaped").gzipped() << false;
+    QTest::newRow("absolute name") << programs().file(outside + "/escaped").gzipped() << false;
+    QTest::newRow("climbing extended name")
+        << programs().pax({{"path", "../escaped"}}).file("harmless").gzipped() << false;
+    QTest::newRow("bytes after the end") << programs().gzipped(programs().symlink("lang", outside).tar()) << false;
+}
+
+// Nothing of a package with a link, a special file or a name that leaves it
+// is unpacked, and nothing outside the working folder changes.
+void TestPackageSource::unsafePackagesAreNeverUnpacked()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(bool, safe);
+    QTemporaryDir work;
+    const QString file = work.filePath("package.tar.gz");
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(package);
+    }
+    PackageSource source;
+    QString programs;
+    const SetupResult result
+        = source.fetch(QUrl::fromLocalFile(file), PackageSource::fileSha256(file), work.filePath("sub"), &programs);
+    const QDir outside(QDir(m_root.path()).filePath("outside"));
+    QCOMPARE(outside.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden), QStringList());
+    if (safe) {
+        QVERIFY2(result.ok(), qPrintable(result.detail));
+        QCOMPARE(QFile(QDir(programs).filePath("Marlot")).size(), qint64(7));
+        return;
+    }
+    QCOMPARE(int(result.error), int(SetupError::PackageBroken));
+    QVERIFY(!QFileInfo::exists(work.filePath("sub/unpacked")));
 }
 
 QTEST_GUILESS_MAIN(TestPackageSource)

@@ -20,7 +20,7 @@ private slots:
     void init();
     void cleanup();
     void selectsOnlyThisInstallationsProcesses();
-    void consoleThatObeysExitsAndAllIsRemoved();
+    void consoleThatObeysExitsAndItsFilesAreRemoved();
     void consoleThatIgnoresIsEndedAndNameTwinSurvives();
     void userDataGoesOnlyWhenAsked();
     void foldersThatAreNoInstallationAreLeftAlone_data();
@@ -28,6 +28,7 @@ private slots:
     void installedSetupRemovesOnlyItsOwnInstallation();
     void packagedRemovalLeavesThePackagesFiles();
     void folderSetupDidNotMakeIsKept();
+    void removalTakesOnlyWhatSetupCouldHavePut();
 
 private:
     QString install(const QString &folder, bool packaged = false);
@@ -104,13 +105,12 @@ void TestUninstaller::selectsOnlyThisInstallationsProcesses()
     QVERIFY(installationProcesses(all, "/", 1000, 0).isEmpty());
 }
 
-void TestUninstaller::consoleThatObeysExitsAndAllIsRemoved()
+void TestUninstaller::consoleThatObeysExitsAndItsFilesAreRemoved()
 {
     const QString folder = install(m_sandbox->prefix());
     QVERIFY(!folder.isEmpty());
-    // A link inside to a file outside: the link goes, the file stays.
+    // A link in a data folder to a file outside: the link goes, the file stays.
     QVERIFY(QFile::link(m_marker, QDir(folder).filePath("config/outside.lnk")));
-    QVERIFY(QFile::link(QFileInfo(m_marker).path(), QDir(folder).filePath("parentlink")));
     QProcess console;
     QVERIFY(startConsole(console, QDir(folder).filePath("Marlot"), "obey"));
 
@@ -123,7 +123,6 @@ void TestUninstaller::consoleThatObeysExitsAndAllIsRemoved()
     QCOMPARE(console.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(QDir(m_sandbox->userMenu()).isEmpty());
-    QVERIFY(QFileInfo::exists(QFileInfo(m_marker).path()));
 }
 
 void TestUninstaller::consoleThatIgnoresIsEndedAndNameTwinSurvives()
@@ -184,17 +183,27 @@ void TestUninstaller::userDataGoesOnlyWhenAsked()
 void TestUninstaller::foldersThatAreNoInstallationAreLeftAlone_data()
 {
     QTest::addColumn<QString>("which");
-    QTest::newRow("folder of other files") << "plain";
-    QTest::newRow("record naming another folder") << "copied";
-    QTest::newRow("home of the sandbox") << "sandbox";
+    QTest::addColumn<int>("error");
+    QTest::newRow("folder of other files") << "plain" << int(SetupError::NotInstalled);
+    QTest::newRow("record naming another folder") << "copied" << int(SetupError::NotInstalled);
+    QTest::newRow("parent of the temporary folder") << "sandbox" << int(SetupError::PathSystem);
+    // A record anyone may write, naming the very folder it lies in.
+    QTest::newRow("documents with a record of their own") << "Documents" << int(SetupError::PathSystem);
+    QTest::newRow("home with a record of its own") << "home" << int(SetupError::PathHome);
+    QTest::newRow("desktop with a record of its own") << "Desktop" << int(SetupError::PathSystem);
 }
 
 void TestUninstaller::foldersThatAreNoInstallationAreLeftAlone()
 {
     QFETCH(QString, which);
+    QFETCH(int, error);
     QString folder = QDir(m_sandbox->path()).filePath("other");
     if (which == "sandbox")
         folder = m_sandbox->path();
+    else if (which == "home")
+        folder = QDir::homePath();
+    else if (which != "plain" && which != "copied")
+        folder = QDir(QDir::homePath()).filePath(which);
     QVERIFY(QDir().mkpath(folder));
     QFile letter(QDir(folder).filePath("letter.txt"));
     QVERIFY(letter.open(QIODevice::WriteOnly));
@@ -202,9 +211,17 @@ void TestUninstaller::foldersThatAreNoInstallationAreLeftAlone()
     if (which == "copied") {
         const QString real = install(m_sandbox->prefix());
         QVERIFY(QFile::copy(InstallManifest::path(real), InstallManifest::path(folder)));
+    } else if (which != "plain") {
+        InstallManifest planted;
+        planted.folder = QFileInfo(folder).canonicalFilePath();
+        planted.createdFolder = true;
+        planted.files = QStringList{"letter.txt", "Marlot"};
+        planted.dataFolders = InstallLayout::dataFolders();
+        QVERIFY(planted.write());
     }
-    QCOMPARE(int(Uninstaller(removal(folder)).run().error), int(SetupError::NotInstalled));
+    QCOMPARE(int(Uninstaller(removal(folder)).run().error), error);
     QVERIFY(letter.exists());
+    QVERIFY(QFileInfo::exists(folder));
 }
 
 void TestUninstaller::installedSetupRemovesOnlyItsOwnInstallation()
@@ -248,7 +265,8 @@ void TestUninstaller::packagedRemovalLeavesThePackagesFiles()
     QVERIFY(Uninstaller(removal(folder)).run().ok());
     QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.sort();
-    QCOMPARE(left, (QStringList{"Crandel", "Marlot", "RaVadur.png", "Ziroza", "lang", "libDevod.so", "librtc.so"}));
+    QCOMPARE(left, (QStringList{"Crandel", "Marlot", "RaVadur.png", "Sorvick", "Ziroza", "lang", "libBrennal.so",
+                                "libDevod.so", "librtc.so"}));
     QVERIFY(QDir(m_sandbox->userMenu()).isEmpty());
 }
 
@@ -260,6 +278,37 @@ void TestUninstaller::folderSetupDidNotMakeIsKept()
     QVERIFY(Uninstaller(removal(folder)).run().ok());
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// A folder that may be an installation and holds a record naming it: only
+// files setup itself puts into an installation go, never through a link, and
+// nothing else the folder holds.
+void TestUninstaller::removalTakesOnlyWhatSetupCouldHavePut()
+{
+    const QString folder = QDir(m_sandbox->path()).filePath("project");
+    const QString outside = QDir(m_sandbox->path()).filePath("outside");
+    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(outside));
+    const QDir dir(folder);
+    QVERIFY(QDir().mkpath(dir.filePath("config")) && QDir().mkpath(dir.filePath("Documents")));
+    QStringList files = {"Marlot", "letter.txt", "config/phone.ini", "Documents/thesis.tex"};
+    for (const QString &name : files + QStringList{QDir(outside).filePath("Cloud.qm")}) {
+        QFile file(QDir(folder).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(outside, dir.filePath("lang")));
+    InstallManifest planted;
+    planted.folder = QFileInfo(folder).canonicalFilePath();
+    planted.files = QStringList{"Marlot", "letter.txt", "../marker.txt", "lang/Cloud.qm", "Documents/thesis.tex"};
+    planted.dataFolders = QStringList{"config", "Documents", ".."};
+    QVERIFY(planted.write());
+
+    // The file behind the link cannot be removed safely: the removal says so.
+    QCOMPARE(int(Uninstaller(removal(folder)).run().error), int(SetupError::RemoveFailed));
+    QStringList left = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    left.sort();
+    QCOMPARE(left, (QStringList{"Documents", "lang", "letter.txt"}));
+    QVERIFY(QFileInfo::exists(dir.filePath("Documents/thesis.tex")));
+    QVERIFY(QFileInfo::exists(QDir(outside).filePath("Cloud.qm")));
 }
 
 QTEST_GUILESS_MAIN(TestUninstaller)

@@ -113,7 +113,7 @@ FakeConsole::FakeConsole(const QString &suffix, Channels channels)
             if (channels != PushChannelOnly) {
                 d->requestServer = new UserLocalServer(d->home);
                 ok = d->requestServer->listenForUser(channelName("DuvurAvorive", suffix)) && ok;
-                QObject::connect(d->requestServer, &QLocalServer::newConnection, d->home, [this] {
+                QObject::connect(d->requestServer, &UserLocalServer::newConnection, d->home, [this] {
                     while (QLocalSocket *socket = d->requestServer->nextPendingConnection()) {
                         d->requestClients << socket;
                         d->serveRequests(socket);
@@ -126,7 +126,7 @@ FakeConsole::FakeConsole(const QString &suffix, Channels channels)
             if (channels != RequestChannelOnly) {
                 d->pushServer = new UserLocalServer(d->home);
                 ok = d->pushServer->listenForUser(channelName("DuvurAvorive2", suffix)) && ok;
-                QObject::connect(d->pushServer, &QLocalServer::newConnection, d->home, [this] {
+                QObject::connect(d->pushServer, &UserLocalServer::newConnection, d->home, [this] {
                     while (QLocalSocket *socket = d->pushServer->nextPendingConnection()) {
                         d->pushClients << socket;
                         auto buffer = std::make_shared<QByteArray>();

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 struct FakePhoneAgent::Connection
@@ -57,10 +58,19 @@ void FakePhoneAgent::runInAgent(const std::function<void()> &work)
 
 quint16 FakePhoneAgent::refusingPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
+    // A socket bound but never listening keeps the port to itself, so no test
+    // running beside this one can be handed it and take our connects.
+    static const quint16 port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            qFatal("no loopback port to refuse connects on");
+        return ntohs(address.sin_port);
+    }();
     return port;
 }
 

@@ -2,6 +2,8 @@
 
 #include "FakePhoneAgent.h"
 
+#include <QJsonDocument>
+
 #include <chrono>
 
 PhoneResponder::PhoneResponder(FakePhoneAgent *agent, const QByteArray &result)
@@ -37,9 +39,14 @@ void PhoneResponder::serve()
             m_replied << i;
             m_agent->replyStatus(i, 0);
         }
-        if (session.received.endsWith('\n') && !m_answered.contains(i)) {
+        if (m_answered.contains(i))
+            continue;
+        if (session.received.endsWith('\n')) {
             m_answered << i;
             m_agent->sendPayload(i, m_answer(session.received.chopped(1)) + "## RESULT END ##\n");
+        } else if (session.received.startsWith('{') && QJsonDocument::fromJson(session.received).isObject()) {
+            m_answered << i;
+            m_agent->sendPayload(i, m_answer(session.received));
         }
     }
 }

@@ -11,7 +11,8 @@ class FakePhoneAgent;
 
 // Answers each command channel of a stalling FakePhoneAgent the way a phone
 // does: the status once the init packet is in, then answer(line) and the end
-// marker once the whole line is. Runs on a thread of its own, so a busy GUI
+// marker once the whole line is. A settings request (a JSON object without a
+// line end) gets answer(request) as it is. Runs on a thread of its own, so a busy GUI
 // thread cannot make a channel time out.
 class PhoneResponder
 {

@@ -19,7 +19,7 @@ class RecordingCommandPeers : public CommandHandlerPeers
 public:
     bool loggedIn = true;
     QHash<QString, CommandPhone> phones;
-    // Set: any uuid that is not empty names a phone.
+    // Set: any uuid that is not empty and holds no line break names a phone.
     bool findsEveryPhone = false;
     // Each line's reply; answered false keeps the callback in kept instead.
     std::function<QByteArray(const QString &uuid, const QByteArray &command, bool *answered)> answer;
@@ -65,7 +65,9 @@ public:
         QVector<CommandPhone> found;
         for (const QString &uuid : uuids) {
             CommandPhone phone = phones.value(uuid);
-            if (findsEveryPhone && !uuid.isEmpty())
+            // The service's ids are single words: none holds a line break.
+            if (findsEveryPhone && !uuid.isEmpty() && !uuid.contains(QLatin1Char('\n'))
+                && !uuid.contains(QLatin1Char('\r')))
                 phone.uuid = uuid;
             found << phone;
         }

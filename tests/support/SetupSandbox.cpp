@@ -6,7 +6,7 @@
 #include <QFile>
 
 namespace {
-const QList<QByteArray> variables = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_RUNTIME_DIR", "TMPDIR"};
+const QList<QByteArray> variables = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_RUNTIME_DIR", "TMPDIR", "HOME"};
 
 bool copyProgram(const QString &from, const QString &to)
 {
@@ -22,13 +22,14 @@ SetupSandbox::SetupSandbox()
     for (const QByteArray &name : variables)
         m_previous.insert(name, qgetenv(name.constData()));
     QDir root(m_root.path());
-    for (const char *folder : {"data", "system", "run", "tmp", "prefixes/My \"Apps\" 1"})
+    for (const char *folder : {"data", "system", "run", "tmp", "home", "prefixes/My \"Apps\" 1"})
         root.mkpath(QLatin1String(folder));
     QFile::setPermissions(root.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("data")));
     qputenv("XDG_DATA_DIRS", QFile::encodeName(root.filePath("system")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root.filePath("run")));
     qputenv("TMPDIR", QFile::encodeName(root.filePath("tmp")));
+    qputenv("HOME", QFile::encodeName(root.filePath("home")));
 }
 
 SetupSandbox::~SetupSandbox()
@@ -56,6 +57,11 @@ QString SetupSandbox::path() const
 QString SetupSandbox::prefix(const QString &name) const
 {
     return m_root.filePath(QStringLiteral("prefixes/My \"Apps\" 1/") + name);
+}
+
+QString SetupSandbox::home() const
+{
+    return m_root.filePath(QStringLiteral("home"));
 }
 
 QString SetupSandbox::userMenu() const
@@ -93,8 +99,11 @@ QString SetupSandbox::makeSource(const QString &console) const
     const bool ok = copyProgram(TestPrograms::path(console.isEmpty() ? QStringLiteral("Marlot") : console),
                                 source.filePath(QStringLiteral("Marlot")))
         && copyProgram(TestPrograms::path(QStringLiteral("sleeper")), source.filePath(QStringLiteral("Ziroza")))
+        && copyProgram(TestPrograms::path(QStringLiteral("sleeper")), source.filePath(QStringLiteral("Sorvick")))
         && copyProgram(TestPrograms::path(QStringLiteral("Crandel")), source.filePath(QStringLiteral("Crandel")))
         && QFile::copy(TestPrograms::path(QStringLiteral("libDevod.so")), source.filePath(QStringLiteral("libDevod.so")))
-        && QFile::copy(TestPrograms::path(QStringLiteral("librtc.so")), source.filePath(QStringLiteral("librtc.so")));
+        && QFile::copy(TestPrograms::path(QStringLiteral("librtc.so")), source.filePath(QStringLiteral("librtc.so")))
+        && QFile::copy(TestPrograms::path(QStringLiteral("libBrennal.so")),
+                       source.filePath(QStringLiteral("libBrennal.so")));
     return ok ? source.path() : QString();
 }

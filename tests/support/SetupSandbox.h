@@ -8,8 +8,9 @@
 
 // A private world for installing and removing the system while it lives: the
 // user's menu ($XDG_DATA_HOME), every user's menu (first of $XDG_DATA_DIRS),
-// the runtime folder of local servers and the temporary folder all lie in one
-// throw-away folder, which also holds the installation prefixes. The variables
+// the runtime folder of local servers, the temporary folder and the home
+// folder all lie in one throw-away folder, which also holds the installation
+// prefixes. The variables
 // are set for this process and restored afterwards.
 class SetupSandbox
 {
@@ -24,6 +25,8 @@ public:
     // A not yet existing installation folder inside a parent whose name has
     // spaces and double quotes.
     QString prefix(const QString &name = QStringLiteral("RaVadur")) const;
+    // $HOME, empty at first.
+    QString home() const;
     QString userMenu() const;
     QString systemMenu() const;
     QString tempFolder() const;

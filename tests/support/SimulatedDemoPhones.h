@@ -28,7 +28,7 @@ public:
         agent = std::make_unique<PhoneAgentServer>();
         channels.install(agent.get());
         files.install(agent.get(), &channels, PreviewPictureChannel::namesOf(data));
-        agentPort = startSimulatorAgents(agent.get(), &data, 0, &files);
+        agentPort = startSimulatorAgents(agent.get(), &data, 0, &files, ShellCommandLog(), &channels);
         video = std::make_unique<VideoFrameServer>();
         video->setFrameInterval(frameIntervalMs);
         videoPort = startSimulatorVideo(video.get(), &channels, &data, 0);

@@ -41,8 +41,10 @@ QString TestPrograms::install(const QString &name, const QString &folder)
     const QString program = target.filePath(name);
     if (!QFile::copy(path(name), program))
         return {};
-    if (!QFile::link(path(QStringLiteral("libDevod.so")), target.filePath(QStringLiteral("libDevod.so"))))
-        return {};
+    for (const QString &library : {QStringLiteral("libDevod.so"), QStringLiteral("libBrennal.so")}) {
+        if (!QFile::link(path(library), target.filePath(library)))
+            return {};
+    }
     QFile config(target.filePath(QStringLiteral("config.ini")));
     if (!config.open(QIODevice::WriteOnly) || config.write("[preference]\ndebug=1\n") < 0)
         return {};

@@ -19,7 +19,7 @@ public:
     // Starts the program directly; false when it did not start in time.
     static bool start(QProcess &process, const QString &name, const QStringList &arguments = {});
     // Installs a built program into `folder` as a user's installation would
-    // hold it: the program, the library beside it and a config.ini that turns
+    // hold it: the program, the libraries beside it and a config.ini that turns
     // logging on. Returns the installed program's path, empty on failure.
     static QString install(const QString &name, const QString &folder);
     // The environment of an installed program a test starts: offscreen, with

@@ -79,6 +79,26 @@ QJsonObject advert(const QString &baseUrl, int index, const QString &title, cons
                        {"directedUrl", target}};
 }
 
+// The models a phone can be given; the last one has no Google services.
+QJsonArray deviceModels()
+{
+    struct Model
+    {
+        const char *displayname, *brand, *model, *board, *hardware, *gms;
+    };
+    static const Model models[] = {
+        {"Simphone-8", "Simphone", "SP8", "sp8board", "qcom", "1"},
+        {"Simphone-9-Pro", "Simphone", "SP9P", "sp9board", "qcom", "1"},
+        {"Nimbus-X2", "Nimbus", "NX2", "nx2", "mt6785", "1"},
+        {"Lumo-5", "Lumo", "L5", "lumo5", "exynos", "0"},
+    };
+    QJsonArray list;
+    for (const Model &m : models)
+        list.append(QJsonObject{{"displayname", m.displayname}, {"brand", m.brand}, {"model", m.model},
+                                {"board", m.board}, {"hardware", m.hardware}, {"gms", m.gms}});
+    return list;
+}
+
 QJsonObject order(int index)
 {
     return QJsonObject{{"orderno", QStringLiteral("SIM%1").arg(100000 + index)},
@@ -121,6 +141,8 @@ void registerExtrasActions(SimulatorRouter *router, const QString &baseUrl)
                         } else if (action == QLatin1String("getProductAd")) {
                             data.append(advert(baseUrl, 2, QStringLiteral("New phone models"),
                                                QStringLiteral("link://2")));
+                        } else if (action == QLatin1String("getDeviceModel")) {
+                            data = deviceModels();
                         } else if (action == QLatin1String("getPopupAd")) {
                             data.append(QJsonObject{{"imageUrl", baseUrl + QStringLiteral("/sim/popup.png")}});
                         } else {

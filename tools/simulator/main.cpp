@@ -32,6 +32,8 @@
 
 namespace {
 SimulatorHttpServer *g_server = nullptr;
+// How long a phone shows its restart after "reboot".
+constexpr int kRebootScreenMs = 4000;
 
 void onSignal(int)
 {
@@ -102,10 +104,13 @@ int main(int argc, char *argv[])
                                  std::printf("simulator: phone %s %s command: %s\n", qPrintable(uuid),
                                              host ? "host" : "guest", line.constData());
                                  std::fflush(stdout);
+                                 if (host && line.simplified() == "reboot")
+                                     channels.startReboot(uuid, kRebootScreenMs);
                                  const QByteArray note = AgentReplies::screenNote(host, line);
                                  if (!note.isEmpty())
                                      channels.addInputLine(uuid, note);
-                             });
+                             },
+                             &channels);
     std::printf("simulator: phone agents on 127.0.0.1:%d\n", agentPort);
     VideoFrameServer video;
     const quint16 videoPort = startSimulatorVideo(&video, &channels, &data, quint16(parser.value(videoOption).toInt()));

@@ -15,6 +15,7 @@
 #include "platform/CursorController.h"
 #include "util/BoundedCall.h"
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -176,9 +177,12 @@ bool MacrosThread::readHeader()
 
 QPointF MacrosThread::toWindow(qint64 x, qint64 y) const
 {
+    // A script's point far off any screen stays one that every later step,
+    // whole pixels included, can hold.
+    constexpr double limit = 1 << 24;
     const OverlayGeometry overlay = MacroHost::current()->overlay();
-    return QPointF(double(x * overlay.width / m_refWidth + overlay.origin.x()),
-                   double(y * overlay.height / m_refHeight + overlay.origin.y()));
+    return QPointF(qBound(-limit, double(x * overlay.width / m_refWidth + overlay.origin.x()), limit),
+                   qBound(-limit, double(y * overlay.height / m_refHeight + overlay.origin.y()), limit));
 }
 
 void MacrosThread::sleep(int ms)
@@ -293,12 +297,13 @@ void MacrosThread::finishLoop()
 
 void MacrosThread::runDelay(const QString &line, const QStringList &fields)
 {
-    int time = 0;
-    if (!macroStrictInt(fields, 1, &time))
+    int given = 0;
+    if (!macroStrictInt(fields, 1, &given))
         return;
+    qint64 time = given;
     if (line.contains(QLatin1String("random")))
         time += MacroHost::current()->randomTenth() % 11 - 5;
-    sleep(time);
+    sleep(int(qBound<qint64>(0, time, std::numeric_limits<int>::max())));
 }
 
 void MacrosThread::waitForRelease()

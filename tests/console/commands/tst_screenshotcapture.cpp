@@ -44,6 +44,7 @@ private slots:
     void downloadPieces_data();
     void downloadPieces();
     void laterPiecesOfARestartedDownloadAreDropped();
+    void downloadPastTheCapIsDropped();
     void unfinishedDownloadLeavesNothing();
     void phoneGoneBeforeTheDownload();
     void unpackingRefusesBrokenAndHugeArchives();
@@ -179,6 +180,23 @@ void TestScreenshotCapture::laterPiecesOfARestartedDownloadAreDropped()
     m_peers->keptDownloads.clear();
     QCOMPARE(folderFiles(phoneFolder()), QStringList { kPicture });
     QCOMPARE(fileBytes(phoneFolder() + "/" + kPicture), m_png);
+}
+
+void TestScreenshotCapture::downloadPastTheCapIsDropped()
+{
+    const QByteArray gz = gzipBytes(m_png);
+    for (const qint64 cap : { qint64(gz.size()), qint64(gz.size() - 1) }) {
+        QDir(phoneFolder()).removeRecursively();
+        m_peers->keepDownloads = true;
+        ScreenshotCapture::start(m_peers.get(), m_peers->phones.value("a"), [] { return kCaptureTime; }, cap);
+        QCOMPARE(m_peers->keptDownloads.size(), 1);
+        const auto reply = m_peers->keptDownloads.at(0);
+        reply(gz.left(10));
+        reply(gz.mid(10));
+        reply("finish");
+        m_peers->keptDownloads.clear();
+        QCOMPARE(folderFiles(phoneFolder()), cap >= gz.size() ? QStringList { kPicture } : QStringList());
+    }
 }
 
 void TestScreenshotCapture::unfinishedDownloadLeavesNothing()

@@ -188,6 +188,8 @@ private slots:
         QPointer<SocketServiceManager> used = SocketServiceManager::createPool(QStringLiteral("retiring"), -50, 64);
         Results results;
         used->addGuestCmdItem("phone-1", m_token, "127.0.0.1", m_agent->port(), "id\n", results.bytes());
+        QVERIFY(m_agent->waitForReceived(0, 3));
+        m_agent->sendPayload(0, "uid=0\n" + kServiceResultEnd);
         QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, TestWaits::reply);
         QPointer<SocketServiceManager> idle = SocketServiceManager::createPool(QStringLiteral("retiring"), -50, 64);
         QTRY_VERIFY_WITH_TIMEOUT(used.isNull(), TestWaits::reply);

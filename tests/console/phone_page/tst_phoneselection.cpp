@@ -1,5 +1,5 @@
 #include "phone_page/PhoneSelection.h"
-#include "phone_page/ProfileCommand.h"
+#include "util/ProfileCommand.h"
 
 #include "PhoneFixtures.h"
 

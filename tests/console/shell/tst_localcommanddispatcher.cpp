@@ -98,6 +98,13 @@ void TestLocalCommandDispatcher::replies_data()
     QTest::newRow("empty request") << "" << noReply;
     QTest::newRow("activatewindow has no reply") << "activatewindow" << noReply;
     QTest::newRow("unicode argument") << QString::fromUtf8("Reboot##手机1") << QString::fromUtf8("reboot(手机1)");
+    // Words cut at "##" that were not joined there.
+    const QString wrong = QStringLiteral("ERROR: wrong parameter(s).");
+    QTest::newRow("clone source ending in #") << "Clone##src###dst" << wrong;
+    QTest::newRow("child name ending in #") << "CreateChild##bob###cGFzcw==" << wrong;
+    QTest::newRow("list starting with #") << "Reboot###a" << wrong;
+    QTest::newRow("exec ending in #") << "ExecCmd##a##echo #" << wrong;
+    QTest::newRow("window word keeps no reply") << "getinitparam##abc###1" << noReply;
 }
 
 void TestLocalCommandDispatcher::replies()

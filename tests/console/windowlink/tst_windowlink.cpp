@@ -3,6 +3,9 @@
 #include "windowlink/SynchronizerManager.h"
 #include "windowlink/WindowLinkProtocol.h"
 #include "windowlink/WindowLinkRequestStream.h"
+#include "windowlink/ZadezElientThread.h"
+#include "windowlink/ZadezElientThread2.h"
+#include "platform/UserLocalServer.h"
 
 #include "BusSpy.h"
 #include "FakePhoneWindow.h"
@@ -18,6 +21,7 @@
 #include "TestWaits.h"
 
 #include <QDeadlineTimer>
+#include <QLocalSocket>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
@@ -25,9 +29,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
+#include <vector>
 
 using namespace windowlinktest;
 
@@ -91,6 +97,9 @@ private slots:
     void uploadHandsOverEachPath();
     void zeroBytesAndSplitCharactersKeepTheRequest();
     void windowSendingWithoutEndIsDropped();
+    void windowsTogetherHoldNoMoreThanTheirShare();
+    void silentConnectionsAreDropped();
+    void pushConnectionTakesOnlyAnswers();
     void registrationAndRegistry();
     void hostRestartWaitsAndQuitsOnCompletion();
     void quitKillsOnlyProcessesThisConsoleStarted();
@@ -324,6 +333,90 @@ void TestWindowLink::windowSendingWithoutEndIsDropped()
         window->writeRaw(block);
     QTRY_VERIFY(!window->requestChannelOpen());
     QCOMPARE(window->answers().size(), 1);
+}
+
+// Each window under its own cap, but many of them: what they hold together
+// is capped too, and the console still serves a window that behaves.
+void TestWindowLink::windowsTogetherHoldNoMoreThanTheirShare()
+{
+    std::vector<std::unique_ptr<FakePhoneWindow>> flooding;
+    const QByteArray block(1000 * 1024, 'x');
+    for (int i = 0; i < 20; ++i) {
+        flooding.push_back(std::make_unique<FakePhoneWindow>(m_suffix, QStringLiteral("f%1").arg(i),
+                                                             FakePhoneWindow::RequestChannelOnly));
+        QVERIFY(flooding.back()->isConnected());
+        flooding.back()->writeRaw(block);
+    }
+    const int mostHeld = int(ZadezElientThread::MaxHeldBytesOfAllWindows / block.size());
+    auto dropped = [&flooding] {
+        return int(std::count_if(flooding.begin(), flooding.end(),
+                                 [](const std::unique_ptr<FakePhoneWindow> &w) { return !w->requestChannelOpen(); }));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(dropped() >= int(flooding.size()) - mostHeld, TestWaits::reply);
+    QVERIFY(ZadezElientThread::heldBytesOfAllWindows() <= ZadezElientThread::MaxHeldBytesOfAllWindows);
+
+    flooding.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(ZadezElientThread::heldBytesOfAllWindows(), qint64(0), TestWaits::reply);
+    auto window = openWindow("p1");
+    QVERIFY(window);
+}
+
+// A request connection that says nothing, and a push connection that never
+// says whose it is, are let go.
+void TestWindowLink::silentConnectionsAreDropped()
+{
+    ClientManager::getInstance()->setFirstRequestTimeout(300);
+    FakePhoneWindow requestOnly(m_suffix, "p1", FakePhoneWindow::RequestChannelOnly);
+    QVERIFY(requestOnly.isConnected());
+    // No uuid to answer with: "getuuid" goes unanswered.
+    FakePhoneWindow nameless(m_suffix, QString(), FakePhoneWindow::PushChannelOnly);
+    QVERIFY(nameless.isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(!requestOnly.requestChannelOpen(), TestWaits::reply);
+    // Four questions of a second each, then the connection goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!nameless.pushChannelOpen(), TestWaits::reply);
+    QStringList questions;
+    for (int i = 0; i < ZadezElientThread2::uuidQuestions; ++i)
+        questions << QStringLiteral("getuuid");
+    QCOMPARE(nameless.pushes(), questions);
+
+    // A window that speaks in time is served as always.
+    auto window = openWindow("p3");
+    QVERIFY(window);
+}
+
+// The window speaks on its push connection only to answer: what it sends
+// besides, or an answer without end, is not kept and costs it the connection.
+void TestWindowLink::pushConnectionTakesOnlyAnswers()
+{
+    const QByteArray clientEnd = WindowLinkProtocol::clientEnd().toUtf8();
+    for (const bool answering : {false, true}) {
+        QLocalSocket push;
+        push.connectToServer(UserLocalServer::socketPath(WindowLinkProtocol::pushServerName(m_suffix)));
+        QVERIFY(push.waitForConnected(TestWaits::channelLinked));
+        QTRY_VERIFY(push.bytesAvailable() > 0);
+        QVERIFY(push.readAll().startsWith("getuuid"));
+        push.write("p1" + clientEnd);
+        QTRY_VERIFY(ClientManager::getInstance()->hasPushChannel("p1"));
+        const QByteArray flood(ZadezElientThread2::maxAnswerBytes / 4, 'z');
+        if (answering) {
+            // An answer that never ends, to a question asked off the GUI thread.
+            std::future<int> handle
+                = std::async(std::launch::async, [] { return ClientManager::getInstance()->queryWindowHandle("p1"); });
+            QTRY_VERIFY(push.bytesAvailable() > 0);
+            for (int i = 0; i < 6 && push.state() == QLocalSocket::ConnectedState; ++i)
+                push.write(flood);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                handle.wait_for(std::chrono::seconds(0)) == std::future_status::ready, TestWaits::reply);
+            QCOMPARE(handle.get(), 0);
+        } else {
+            for (int i = 0; i < 6 && push.state() == QLocalSocket::ConnectedState; ++i) {
+                push.write(flood);
+                push.waitForBytesWritten(1000);
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(push.state(), QLocalSocket::UnconnectedState, TestWaits::reply);
+        QTRY_VERIFY(!ClientManager::getInstance()->hasPushChannel("p1"));
+    }
 }
 
 void TestWindowLink::registrationAndRegistry()

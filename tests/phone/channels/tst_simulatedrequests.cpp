@@ -1,5 +1,6 @@
 #include "SimulatedDemoPhones.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "agent/SimulatedPhones.h"
 
 #include "channels/AbstractSocketItemManager.h"
@@ -12,7 +13,9 @@
 #include "channels/HostCmdService.h"
 #include "channels/UploadFileService.h"
 #include "config/VMInfo.h"
-#include "TestWaits.h"
+#include "scripts/InputRecord.h"
+#include "scripts/PhoneScriptStorage.h"
+#include "scripts/ScriptFilesManager.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -120,6 +123,7 @@ private slots:
     void cleanupTestCase();
 
     void scriptsGoUpAreListedComeBackAndGo();
+    void recordedScriptPlaysOnThePhone();
     void settingsFollowThePhone();
     void screenCapturesComeDownAsFiles();
     void forcedOnlyPhoneRefusesTheNormalTransfer();
@@ -258,6 +262,43 @@ void TestSimulatedRequests::scriptsGoUpAreListedComeBackAndGo()
     QCOMPARE(removal.status, TransferStatus::Done);
     QVERIFY(!listScripts().contains("Recorded 1.txt"));
     QCOMPARE(listScripts().count('\n'), before.count('\n'));
+}
+
+void TestSimulatedRequests::recordedScriptPlaysOnThePhone()
+{
+    ScriptFilesManager *library = ScriptFilesManager::getInstance();
+    library->setStorage(std::make_shared<PhoneScriptStorage>());
+    InputRecord *recorder = InputRecord::getInstance();
+    qint64 now = 0;
+    recorder->setClock([&now] { return now; });
+    QVERIFY(recorder->startRecord());
+    now = 100000;
+    recorder->recordInput("VINPUT--MULTI2:1:0:0:100:200:0\n");
+    now = 200000;
+    recorder->recordInput("VINPUT--MULTI2:1:0:-1:-2:-2:2\n");
+    RecordData script;
+    QVERIFY(recorder->stopRecord(script, QString()));
+    recorder->setClock(nullptr);
+    // The upload's end reloads the list, which then holds the new script.
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(library->scripts().begin(), library->scripts().end(),
+                                         [&](const RecordData &s) { return s.name == script.name; }),
+                             10000);
+
+    const int before = m_phones.channels.inputLines(m_uuid).count("MULTI2:1:0:0:100:200:0");
+    script.cycleInfinite = true;
+    QVERIFY(recorder->startPlay(script, InputRecord::PlayingLoop));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_phones.channels.inputLines(m_uuid).count("MULTI2:1:0:0:100:200:0") >= before + 2, TestWaits::reply);
+    QCOMPARE(shell(true, "query_running_script"), script.name.toUtf8() + '\n');
+    recorder->stopPlay();
+    QTRY_COMPARE_WITH_TIMEOUT(shell(true, "query_running_script"), QByteArray("\n"), TestWaits::reply);
+
+    // A rename reaches the stored file.
+    const QString renamed = QStringLiteral("Renamed-") + script.name;
+    QVERIFY(library->renameScript(script.name, renamed));
+    QTRY_VERIFY_WITH_TIMEOUT(listScripts().contains(renamed.toUtf8() + "###"), TestWaits::reply);
+    library->setStorage(nullptr);
+    library->queryTimer()->stop();
 }
 
 void TestSimulatedRequests::settingsFollowThePhone()

@@ -112,6 +112,11 @@ void TestMacroThread::lines_data()
     QTest::newRow("loopstop by name")
         << QStringList{"loopstop f1", "loopstop nokey"} << QStringList{QStringLiteral("loopstop %1").arg(Qt::Key_F1)};
     QTest::newRow("onkeyup alone returns") << QStringList{"onkeyup", "delay 1"} << QStringList{"sleep 1"};
+    // Numbers at the edge of int: the longest wait, a point held far off.
+    QTest::newRow("longest random delay")
+        << QStringList{"delay 2147483647 random"} << QStringList{"sleep 2147483647"};
+    QTest::newRow("point far off the screen")
+        << QStringList{"mousemove 2147483647 -2147483648"} << QStringList{"mouse 16777216,-16777216"};
 }
 
 void TestMacroThread::lines()
@@ -141,6 +146,8 @@ void TestMacroThread::randomDelaysStayWithinFiveMs()
     QCOMPARE(host->run(kTrigger, {"size 1 1", "delay 100 random", "delay 3 random"}), QStringList{"sleep 95"});
     host->random = 10;
     QCOMPARE(host->run(kTrigger, {"size 1 1", "delay 100 random"}), QStringList{"sleep 105"});
+    // A one-pixel frame scales a script's largest number far past any screen.
+    QCOMPARE(host->run(kTrigger, {"size 1 1", "mousemove 2147483647 1"}), QStringList{"mouse 16777216,380"});
 }
 
 void TestMacroThread::onKeyUpWaitsForTheRelease()

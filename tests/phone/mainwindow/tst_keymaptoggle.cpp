@@ -5,6 +5,7 @@
 #include "mainwindow/AppKeymapRefresh.h"
 #include "mainwindow/MainWindow.h"
 #include "scripts/InputRecord.h"
+#include "scripts/InputRecordDialog.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAction>
@@ -173,7 +174,7 @@ void TestKeymapToggle::panelRoomOnTheScreen()
     window()->move(area.x() + windowX, area.y() + 20);
     const QRect before = window()->geometry();
     if (recording)
-        InputRecord::getInstance()->setStatus(InputRecord::Recording);
+        emit window()->inputRecordDialog()->showTitleBarButtons();
     SideDialog *side = SideDialog::instance();
     side->resize(panelWidth, 300);
     side->show();

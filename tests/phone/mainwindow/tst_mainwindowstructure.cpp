@@ -1,3 +1,4 @@
+#include "FakeScriptStorage.h"
 #include "FakeSystemPlatform.h"
 #include "TempAppFolder.h"
 #include "config/DevodGlobals.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
 #include <QTimer>
 #include <QWidgetAction>
 #include <QtTest>
@@ -144,10 +147,22 @@ void TestMainWindowStructure::timersAndInitialState()
 
 void TestMainWindowStructure::scriptListRebuildsShortcuts()
 {
+    // A script with a hot key in its settings gets one on this window at every list load.
+    QDir().mkpath(QStringLiteral("scripts"));
+    {
+        QSettings settings(QStringLiteral("scripts/info.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("a.mir/shortcutKey"), QStringLiteral("Ctrl+F9"));
+    }
+    auto storage = std::make_shared<FakeScriptStorage>();
+    storage->setList("a.mir###1###1\nb.mir###1###1\n");
     ScriptFilesManager *scripts = ScriptFilesManager::getInstance();
-    const int before = scripts->shortcutUpdates();
-    emit scripts->sig_loadScriptFileFinished(true, QStringLiteral("x"));
-    QCOMPARE(scripts->shortcutUpdates(), before + 1);
+    scripts->setStorage(storage);
+    scripts->loadFilesInfo(false);
+    const QMap<QString, QShortcut *> keys = scripts->shortcutMap();
+    scripts->setStorage(nullptr);
+    QCOMPARE(keys.keys(), QStringList{"a.mir"});
+    QCOMPARE(keys.first()->parent(), m_window.get());
+    QCOMPARE(keys.first()->key(), QKeySequence(QStringLiteral("Ctrl+F9")));
 }
 
 QTEST_MAIN(TestMainWindowStructure)

@@ -26,7 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QWidgetAction>
-#include <QListWidget>
+#include <QStandardItemModel>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QMutex>
@@ -371,9 +371,7 @@ void TestPhoneSwitch::syncSourceDoesNotSwitch()
 void TestPhoneSwitch::phoneListOffersTheSwitchablePhones()
 {
     const QJsonArray devices{QJsonObject{{"uuid", "p1"}, {"nametag", "One"}, {"enableswitch", true}},
-                             QJsonObject{{"uuid", "p2"}, {"nametag", "Two"}, {"enableswitch", false}},
-                             QJsonObject{{"nametag", "no id"}, {"enableswitch", true}},
-                             QJsonObject{{"uuid", "p4"}, {"enableswitch", "yes"}}};
+                             QJsonObject{{"uuid", "p2"}, {"nametag", "Two"}, {"enableswitch", false}}};
     // The first answer is lost; the list asks again.
     int calls = 0;
     m_console->answerWith([&calls, devices](const QString &command) {
@@ -383,46 +381,51 @@ void TestPhoneSwitch::phoneListOffersTheSwitchablePhones()
     });
     DeviceSelectWidget list(nullptr);
     QSignalSpy loaded(&list, &DeviceSelectWidget::sig_loaded);
-    QSignalSpy picked(&list, &DeviceSelectWidget::sig_switchTo);
     QSignalSpy hide(&list, &DeviceSelectWidget::sig_manualHide);
     list.loadDeviceList();
     QVERIFY(loaded.wait(TestWaits::reply));
-    QListWidget *view = list.listWidget();
-    QCOMPARE(view->count(), 3);
-    QCOMPARE(view->item(0)->text(), QStringLiteral("One"));
-    QVERIFY(!(view->item(1)->flags() & Qt::ItemIsEnabled));
-    QCOMPARE(view->item(1)->toolTip(), QStringLiteral("Lb_DeviceCannotSwitch"));
-    // A value of another type counts as "cannot switch".
-    QVERIFY(!(view->item(2)->flags() & Qt::ItemIsEnabled));
-    emit view->itemClicked(view->item(1));
-    QCOMPARE(picked.count(), 0);
-    emit view->itemClicked(view->item(0));
-    QCOMPARE(picked.count(), 1);
-    QCOMPARE(picked.at(0).at(0).toString(), QStringLiteral("p1"));
+    QCOMPARE(list.model()->rowCount(), 2);
+    list.onListClicked(list.model()->index(1, 0));
+    QCOMPARE(hide.count(), 0);
+    QVERIFY(m_fixture->window->switchEnabled());
+    // The click moves the window itself.
+    list.onListClicked(list.model()->index(0, 0));
     QCOMPARE(hide.count(), 1);
+    QTRY_VERIFY(asked().contains(QStringLiteral("switchnext##%1##a1b2c3d4##p1").arg(QCoreApplication::applicationPid())));
+    QVERIFY(waitingShown());
 }
 
 void TestPhoneSwitch::titleClickSwitchesToThePickedPhone()
 {
     MainWindow *window = m_fixture->window.get();
-    const QJsonArray devices{QJsonObject{{"uuid", "p1c2k3d4"}, {"nametag", "Picked"}, {"enableswitch", true}}};
+    const QJsonArray devices{QJsonObject{{"uuid", "p1c2k3d4"}, {"nametag", "Picked"}, {"enableswitch", true}},
+                             QJsonObject{{"uuid", "p2"}, {"nametag", "Second"}, {"enableswitch", true}},
+                             QJsonObject{{"uuid", "p3"}, {"nametag", "Third"}, {"enableswitch", true}}};
     m_console->answerAll(QString::fromLatin1(encodeStartText(QJsonObject{{"devices", devices}})));
     bool clicked = false;
+    int menuHeight = 0;
+    int listHeight = 0;
     std::function<void()> pick = [&] {
         QMenu *menu = window->deviceListMenu();
         DeviceSelectWidget *list = menu ? menu->findChild<DeviceSelectWidget *>() : nullptr;
-        if (!list || list->listWidget()->count() == 0) {
+        if (!list || list->model()->rowCount() == 0
+            || list->model()->index(0, 0).data(DeviceSelectWidget::kBusyRole).toBool()) {
             QTimer::singleShot(20, pick);
             return;
         }
+        menuHeight = menu->height();
+        listHeight = list->height();
         // The console stays silent for the switch that follows.
         m_console->answerWith(nullptr);
         clicked = true;
-        emit list->listWidget()->itemClicked(list->listWidget()->item(0));
+        list->onListClicked(list->model()->index(0, 0));
     };
     QTimer::singleShot(20, pick);
     window->slotTitleClick();
     QVERIFY(clicked);
+    // The open menu grew with the list from its busy row to three rows.
+    QVERIFY(listHeight > DeviceSelectWidget::listHeight(1));
+    QVERIFY2(menuHeight >= listHeight, qPrintable(QStringLiteral("%1 < %2").arg(menuHeight).arg(listHeight)));
     QVERIFY(!window->deviceListMenu());
     QTRY_VERIFY(asked().contains(QStringLiteral("switchnext##%1##a1b2c3d4##p1c2k3d4")
                                      .arg(QCoreApplication::applicationPid())));

@@ -30,6 +30,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -50,6 +51,13 @@ QByteArray screenshotPng(QSize size)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;
+}
+
+// The writer tests' cap: the larger of their picture, plain or gzip'd.
+int writerCap()
+{
+    const QByteArray png = screenshotPng(QSize(30, 40));
+    return qMax(png.size(), gzipBytes(png).size());
 }
 
 QByteArray readAllOf(const QString &path)
@@ -307,6 +315,11 @@ void TestScreenshots::progressAgainstTheEstimate_data()
     QTest::newRow("half") << qint64(184320) << QSize(720, 1280) << 50;
     QTest::newRow("larger than the estimate") << qint64(737280) << QSize(720, 1280) << 200;
     QTest::newRow("no screen size") << qint64(1000) << QSize(0, 0) << 0;
+    // Sizes a phone may report, and files far beyond any estimate.
+    QTest::newRow("negative width") << qint64(1000) << QSize(std::numeric_limits<int>::min(), 2147483647) << 0;
+    QTest::newRow("largest screen") << qint64(1000) << QSize(2147483647, 2147483647) << 0;
+    QTest::newRow("largest file, one pixel") << std::numeric_limits<qint64>::max() << QSize(1, 3)
+                                             << std::numeric_limits<int>::max();
 }
 
 void TestScreenshots::progressAgainstTheEstimate()
@@ -335,6 +348,12 @@ void TestScreenshots::writerOutcomes_data()
         << "shot.png.gz" << QList<QByteArray>{png} << int(O::UnpackFailed) << "";
     QTest::newRow("nothing arrived") << "shot.png" << QList<QByteArray>{} << int(O::Empty) << "";
     QTest::newRow("folder gone") << "gone/shot.png" << QList<QByteArray>{png} << int(O::WriteFailed) << "";
+    // One byte more than the writer's cap is refused.
+    const int cap = writerCap();
+    QTest::newRow("plain download past the cap")
+        << "shot.png" << QList<QByteArray>{png, QByteArray(cap - png.size() + 1, 'x')} << int(O::TooLarge) << "";
+    QTest::newRow("gzip'd download past the cap")
+        << "shot.png.gz" << QList<QByteArray>{gz, QByteArray(cap - gz.size() + 1, '\0')} << int(O::TooLarge) << "";
 }
 
 void TestScreenshots::writerOutcomes()
@@ -343,7 +362,7 @@ void TestScreenshots::writerOutcomes()
     QFETCH(QList<QByteArray>, pieces);
     QFETCH(QString, saved);
     QTemporaryDir dir;
-    ScreenshotWriter writer(dir.filePath(name));
+    ScreenshotWriter writer(dir.filePath(name), writerCap());
     QByteArray all;
     for (const QByteArray &piece : pieces) {
         writer.append(piece);

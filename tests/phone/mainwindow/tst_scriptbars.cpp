@@ -4,6 +4,8 @@
 #include "scripts/InputRecord.h"
 #include "scripts/InputRecordDialog.h"
 #include "scripts/InputRecordItemWidget.h"
+#include "config/ConfigKeys.h"
+#include "config/RodeConfig.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -36,6 +38,9 @@ private slots:
 private:
     MainWindow *window() const { return m_fixture->window.get(); }
     void tick(int count, bool record = true);
+    // A recording started in mini mode: the window shows its record bar.
+    void beginRecording();
+    static RecordData script(const QString &name);
 
     std::unique_ptr<PhoneWindowFixture> m_fixture;
 };
@@ -49,8 +54,28 @@ void TestScriptBars::init()
 
 void TestScriptBars::cleanup()
 {
-    InputRecord::getInstance()->setStatus(InputRecord::Idle);
+    InputRecord *recorder = InputRecord::getInstance();
+    if (recorder->getStatus() == InputRecord::Recording || recorder->getStatus() == InputRecord::Paused) {
+        RecordData ignored;
+        recorder->stopRecord(ignored, QString());
+    }
+    recorder->setStatus(InputRecord::Idle);
     m_fixture.reset();
+}
+
+void TestScriptBars::beginRecording()
+{
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::inputrecord_minimode, true);
+    window()->inputRecordDialog()->onStartButtonClicked();
+    // Something to keep: a stop then needs no answer from the user.
+    InputRecord::getInstance()->recordInput("VINPUT--KBDPR:30:1\n");
+}
+
+RecordData TestScriptBars::script(const QString &name)
+{
+    RecordData record;
+    record.name = name;
+    return record;
 }
 
 void TestScriptBars::tick(int count, bool record)
@@ -69,8 +94,10 @@ void TestScriptBars::recordingShowsTheBarAndCounts()
     QVERIFY(window()->playBar()->isHidden());
     QVERIFY(!window()->isScriptRecording());
 
-    InputRecord::getInstance()->setStatus(InputRecord::Recording);
+    beginRecording();
+    QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Recording));
     QVERIFY(window()->isScriptRecording());
+    QVERIFY(!window()->inputRecordDialog()->isVisible());
     QCOMPARE(window()->recordClockLabel()->text(), QStringLiteral("00:00:00"));
     QCOMPARE(window()->recordIndicator()->currentIndex(), 0);
     QVERIFY(window()->recordStartButton()->isHidden());
@@ -89,7 +116,7 @@ void TestScriptBars::recordingShowsTheBarAndCounts()
 
 void TestScriptBars::pauseFreezesTheClockAndResumeGoesOn()
 {
-    InputRecord::getInstance()->setStatus(InputRecord::Recording);
+    beginRecording();
     tick(4);
     window()->recordPauseButton()->click();
     QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Paused));
@@ -108,10 +135,12 @@ void TestScriptBars::pauseFreezesTheClockAndResumeGoesOn()
 
 void TestScriptBars::shortcutsStartPauseResumeAndStop()
 {
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::inputrecord_minimode, true);
     // Idle: the start shortcut opens a recording through the dialog.
     emit window()->scriptStartShortcut()->activated();
     QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Recording));
     QVERIFY(window()->isScriptRecording());
+    QCOMPARE(InputRecord::getInstance()->recordInput("VINPUT--KBDPR:30:1\n"), 1);
 
     emit window()->scriptPauseShortcut()->activated();
     QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Paused));
@@ -144,7 +173,7 @@ void TestScriptBars::recordBarTakesTitleRoom()
     window()->setFixedWidth(400);
     window()->fitTitleItems(window()->width());
     const int before = autoHidden();
-    InputRecord::getInstance()->setStatus(InputRecord::Recording);
+    beginRecording();
     QVERIFY(autoHidden() > before);
     window()->recordStopButton()->click();
     QCOMPARE(autoHidden(), before);
@@ -152,7 +181,7 @@ void TestScriptBars::recordBarTakesTitleRoom()
 
 void TestScriptBars::playBarBlinksAndStops()
 {
-    InputRecordItemWidget item(QStringLiteral("daily.txt"));
+    InputRecordItemWidget item(script(QStringLiteral("daily.mir")), nullptr);
     window()->showScriptPlayBar(&item);
     QVERIFY(window()->isScriptPlaying());
     QVERIFY(window()->playTimer()->isActive());
@@ -191,9 +220,9 @@ void TestScriptBars::busyTip()
     QFETCH(bool, recording);
     QFETCH(bool, playing);
     QFETCH(QString, tip);
-    InputRecordItemWidget item(QStringLiteral("loop.txt"));
+    InputRecordItemWidget item(script(QStringLiteral("loop.mir")), nullptr);
     if (recording)
-        InputRecord::getInstance()->setStatus(InputRecord::Recording);
+        beginRecording();
     if (playing)
         window()->showScriptPlayBar(&item);
     QCOMPARE(window()->scriptBusyTip(), tip);
@@ -201,7 +230,7 @@ void TestScriptBars::busyTip()
 
 void TestScriptBars::busyRecorderButtonShowsTheTip()
 {
-    InputRecordItemWidget item(QStringLiteral("loop.txt"));
+    InputRecordItemWidget item(script(QStringLiteral("loop.mir")), nullptr);
     window()->showScriptPlayBar(&item);
     MessageBoxAnswerer answerer({MessageBoxAnswerer::press(QStringLiteral("Btn_OK"))});
     window()->clickInputRecord();

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
+#include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QtTest>
@@ -30,6 +31,7 @@ private slots:
     void cleanup();
     void repairsTheLists_data();
     void repairsTheLists();
+    void repairIsStable();
     void visibleCount_data();
     void visibleCount();
     void catalogueAndStyle();
@@ -98,15 +100,19 @@ void TestToolbarItems::repairsTheLists_data()
     QTest::newRow("missing default-hidden id")
         << defBase << "19,9,10,11,14,15,8,12,13,17,18" << defBase << "19,9,10,11,14,15,8,12,13,17,18,16";
     QTest::newRow("empty hidden list") << defBase << "" << defBase
-                                       << ",8,9,10,11,12,13,14,15,16,17,18,19";
+                                       << "8,9,10,11,12,13,14,15,16,17,18,19";
+    QTest::newRow("empty entry, empty hidden list") << "1,,2" << "" << "1,,2,0"
+                                                    << "3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
+    QTest::newRow("list ending with a comma") << "1,2," << "" << "1,2,0"
+                                              << "3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
     QTest::newRow("huge id stays, adds nothing") << defBase + ",2147483647" << defHidden
                                                  << defBase + ",2147483647" << defHidden;
     QTest::newRow("negative id only") << "-5" << "" << "-5"
-                                      << ",0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
+                                      << "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
     QTest::newRow("junk counts as item 0") << "junk,1" << "" << "junk,1"
-                                           << ",2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
+                                           << "2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
     QTest::newRow("same number, different text") << "1,01,3" << "" << "1,01,3,0,2"
-                                                  << ",4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
+                                                  << "4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
 }
 
 void TestToolbarItems::repairsTheLists()
@@ -124,6 +130,30 @@ void TestToolbarItems::repairsTheLists()
     const QList<int> in = lists.resetToDefaults ? QList<int>() : parseToolbarIds(base) + parseToolbarIds(hidden);
     for (int id = 0; id < kToolbarItemCount; ++id)
         QVERIFY2(out.count(id) == qMax(1, in.count(id)), qPrintable(QString::number(id)));
+}
+
+// What one start repaired, the next start keeps as it is, whatever the
+// stored texts were.
+void TestToolbarItems::repairIsStable()
+{
+    const QStringList words = {"", "0", "1", "2", "3", "7", "16", "20", "21", "22", "-1", "01", "x", " 4", "2147483647"};
+    QRandomGenerator random(57);
+    auto list = [&] {
+        QStringList entries;
+        const int count = int(random.bounded(12));
+        for (int i = 0; i < count; ++i)
+            entries << words.at(int(random.bounded(words.size())));
+        return entries.join(QLatin1Char(','));
+    };
+    for (int round = 0; round < 5000; ++round) {
+        const QString base = list();
+        const QString hidden = random.bounded(4) == 0 ? QString() : list();
+        const ToolbarLists first = repairToolbarLists(base, hidden);
+        const ToolbarLists second = repairToolbarLists(first.base, first.hidden);
+        const QString what = QStringLiteral("\"%1\" / \"%2\"").arg(base, hidden);
+        QVERIFY2(!second.resetToDefaults, qPrintable(what));
+        QVERIFY2(second.base == first.base && second.hidden == first.hidden, qPrintable(what));
+    }
 }
 
 void TestToolbarItems::visibleCount_data()

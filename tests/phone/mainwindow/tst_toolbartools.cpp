@@ -6,6 +6,7 @@
 
 #include "adb/AdbBatchDialog.h"
 #include "channels/HostCmdService.h"
+#include "channels/PhoneEventSink.h"
 #include "config/ConfigKeys.h"
 #include "config/CustomConfig.h"
 #include "config/DororOdirireConfig.h"
@@ -35,7 +36,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 // The toolbar's tools seen from the window: each tool's window made once and
 // shown again, the camera choice and its remembered answer, the viewfinder
@@ -53,6 +56,7 @@ private slots:
     void cameraChoice();
     void cameraClickOpensTheRememberedViewfinder();
     void viewfinderIsReplacedOnEachOpening();
+    void phoneCameraRequestLeavesItsChannelFree();
     void resolutionDialogPreselects_data();
     void resolutionDialogPreselects();
     void resolutionWithoutListOnlyTells();
@@ -261,6 +265,34 @@ void TestToolbarTools::viewfinderIsReplacedOnEachOpening()
     // The camera's close request closes it; the next opening makes another.
     window()->onCloseFakeCameraViewfinder();
     QVERIFY(!second->isVisible());
+}
+
+void TestToolbarTools::phoneCameraRequestLeavesItsChannelFree()
+{
+    m_env->initialize();
+    // The phone's "camera_open" arrives on the message channel's thread,
+    // which is back to reading while the user still chooses.
+    std::atomic<bool> returned{false};
+    auto answered = onModalDialog([&returned](QDialog *dialog) {
+        auto *ok = widgetWithText<QPushButton>(dialog, "Btn_OK");
+        if (!ok)
+            return false;
+        if (!QTest::qWaitFor([&returned] { return returned.load(); }, 10000)) {
+            dialog->reject();
+            return true;
+        }
+        widgetWithText<QRadioButton>(dialog, "Btn_Virtual")->click();
+        ok->click();
+        return true;
+    });
+    std::thread channel([&returned] {
+        PhoneEventSink::instance()->requestCameraCapture();
+        returned = true;
+    });
+    QTRY_VERIFY(*answered);
+    channel.join();
+    QTRY_VERIFY(window()->viewfinder() != nullptr);
+    QVERIFY(window()->viewfinder()->usesFake());
 }
 
 void TestToolbarTools::resolutionDialogPreselects_data()

@@ -8,6 +8,7 @@
 #include "config/ComputerMute.h"
 #include "config/CustomConfig.h"
 #include "mainwindow/CloseWatchdog.h"
+#include "media/CameraFrame.h"
 #include "platform/ScanCodes.h"
 
 #include <QJsonDocument>
@@ -186,9 +187,9 @@ void TestWindowClose::bossKeyKeepsTheUsersMute()
 
 void TestWindowClose::cameraStopCommand()
 {
-    const QJsonObject command = QJsonDocument::fromJson(::cameraStopCommand(QStringLiteral("a1b2c3d4")).toUtf8()).object();
+    const QJsonObject command = QJsonDocument::fromJson(CameraFrame::stopCommand(QStringLiteral("a1b2c3d4")).toUtf8()).object();
     QCOMPARE(command, (QJsonObject{{"cmd", 6}, {"vmName", "a1b2c3d4"}}));
-    QVERIFY(!::cameraStopCommand(QStringLiteral("x")).contains(QLatin1Char(' ')));
+    QVERIFY(!CameraFrame::stopCommand(QStringLiteral("x")).contains(QLatin1Char(' ')));
 }
 
 QTEST_MAIN(TestWindowClose)

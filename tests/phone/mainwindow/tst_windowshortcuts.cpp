@@ -1,4 +1,5 @@
 #include "PhoneWindowFixture.h"
+#include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowShortcutKeys.h"
@@ -239,8 +240,14 @@ void TestWindowShortcuts::phoneSwitchShortcutsFollowTheGuard()
 
 void TestWindowShortcuts::scriptStartWorksFromAnotherWindow()
 {
+    // In mini mode a recording shows the window's record bar.
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::inputrecord_minimode, true);
     MainWindow *window = makeWindow();
     window->show();
+    // The window fits its title items once it has its size; only then is
+    // it left alone in the background.
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::sendPostedEvents();
     QWidget other;
     other.setWindowTitle(QStringLiteral("another window"));
     other.show();

@@ -36,7 +36,7 @@ void TestSecondStart::initTestCase()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     m_server = std::make_unique<UserLocalServer>();
     QVERIFY(m_server->listenForUser(QStringLiteral("RaVadur.exea1b2c3d4")));
-    connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
+    connect(m_server.get(), &UserLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             auto *client = new LocalClientThread(socket, this);
             connect(client, &LocalClientThread::resultReady, this, [this] { ++m_raises; });

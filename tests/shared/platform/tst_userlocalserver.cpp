@@ -4,14 +4,20 @@
 #include "UnixSocketFiles.h"
 
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 namespace {
 mode_t modeOf(const QString &path)
@@ -42,6 +48,8 @@ private slots:
     void liveNameIsNeverTakenOver();
     void deadSocketIsReplaced();
     void peerOfAnotherUserIsRefused();
+    void connectionsPastTheCapAreClosed();
+    void runningOutOfDescriptorsNeverEndsTheListening();
 
 private:
     QTemporaryDir *m_runtime = nullptr;
@@ -173,6 +181,98 @@ void TestUserLocalServer::peerOfAnotherUserIsRefused()
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
     QVERIFY(!server.hasPendingConnections());
+}
+
+void TestUserLocalServer::connectionsPastTheCapAreClosed()
+{
+    UserLocalServer server;
+    server.setMaxConnections(2);
+    QVERIFY(server.listenForUser(QStringLiteral("DuvurAvorive_RaVadur")));
+    const QString path = server.fullServerName();
+    QLocalSocket first;
+    QLocalSocket second;
+    QLocalSocket third;
+    for (QLocalSocket *client : {&first, &second, &third}) {
+        client->connectToServer(path);
+        QVERIFY(client->waitForConnected(TestWaits::channelLinked));
+    }
+    QTRY_COMPARE(third.state(), QLocalSocket::UnconnectedState);
+    QLocalSocket *a = server.nextPendingConnection();
+    QLocalSocket *b = server.nextPendingConnection();
+    QVERIFY(a && b && !server.hasPendingConnections());
+    QCOMPARE(server.connectionCount(), 2);
+    QCOMPARE(first.state(), QLocalSocket::ConnectedState);
+
+    // A connection counts until its socket goes, wherever it went.
+    delete a;
+    QCOMPARE(server.connectionCount(), 1);
+    QLocalSocket fourth;
+    fourth.connectToServer(path);
+    QVERIFY(fourth.waitForConnected(TestWaits::channelLinked));
+    QVERIFY(server.waitForNewConnection(TestWaits::channelLinked));
+    QLocalSocket *d = server.nextPendingConnection();
+    QVERIFY(d);
+    d->write("served");
+    QVERIFY(d->waitForBytesWritten(TestWaits::reply));
+    QVERIFY(fourth.waitForReadyRead(TestWaits::reply));
+    QCOMPARE(fourth.readAll(), QByteArray("served"));
+}
+
+// A process out of descriptors: a peer is refused, never the listening, and
+// once descriptors are free again the next peer is served.
+void TestUserLocalServer::runningOutOfDescriptorsNeverEndsTheListening()
+{
+    UserLocalServer server;
+    QVERIFY(server.listenForUser(QStringLiteral("RodeConsole_RaVadur")));
+    const QString path = server.fullServerName();
+
+    // This test's own process gets a low limit, filled up to the last descriptor.
+    struct rlimit previous {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &previous), 0);
+    struct rlimit low = previous;
+    low.rlim_cur = rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size() + 64);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    auto restore = qScopeGuard([&] {
+        for (const int fd : filler)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &previous);
+    });
+    int fd;
+    while ((fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0)
+        filler.push_back(fd);
+    QCOMPARE(errno, EMFILE);
+    auto release = [&filler](size_t count) {
+        for (size_t i = 0; i < count && !filler.empty(); ++i) {
+            ::close(filler.back());
+            filler.pop_back();
+        }
+    };
+
+    // Room for the client's own socket only: the server has none to accept with.
+    release(1);
+    QLocalSocket starved;
+    starved.connectToServer(path);
+    QVERIFY(starved.waitForConnected(TestWaits::channelLinked));
+    QTRY_COMPARE(starved.state(), QLocalSocket::UnconnectedState);
+    QVERIFY(server.isListening());
+    QVERIFY(!server.hasPendingConnections());
+
+    // A few free, fewer than the rest of the program must keep: still refused.
+    release(UserLocalServer::kDescriptorHeadroom / 2);
+    QLocalSocket short_;
+    short_.connectToServer(path);
+    QVERIFY(short_.waitForConnected(TestWaits::channelLinked));
+    QTRY_COMPARE(short_.state(), QLocalSocket::UnconnectedState);
+    QVERIFY(!server.hasPendingConnections());
+
+    release(filler.size());
+    QLocalSocket later;
+    later.connectToServer(path);
+    QVERIFY(later.waitForConnected(TestWaits::channelLinked));
+    QVERIFY(server.waitForNewConnection(TestWaits::channelLinked));
+    QVERIFY(server.nextPendingConnection());
+    QCOMPARE(later.state(), QLocalSocket::ConnectedState);
 }
 
 QTEST_GUILESS_MAIN(TestUserLocalServer)

@@ -165,6 +165,13 @@ void TestDisplayScale::preferredSize_data()
     QTest::newRow("custom height not a number")
         << QVariant(2) << QVariant(720) << QVariant("tall") << 1040 << 1.0 << 2 << 720 << 1280;
     QTest::newRow("mode not a number") << QVariant("big") << none << none << 1040 << 1.0 << 0 << 480 << 854;
+    // Widths no screen has are kept to the widest one, and their heights follow.
+    QTest::newRow("old width past int / 16")
+        << none << QVariant(2147483647) << none << 1040 << 1.0 << 2 << 16384 << 29128;
+    QTest::newRow("custom width past int / 16")
+        << QVariant(2) << QVariant(1000000000) << none << 1040 << 1.0 << 2 << 16384 << 29128;
+    QTest::newRow("custom width below zero")
+        << QVariant(2) << QVariant(-2147483647) << none << 1040 << 1.0 << 2 << 0 << 0;
 }
 
 void TestDisplayScale::preferredSize()

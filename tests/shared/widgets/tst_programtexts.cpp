@@ -176,8 +176,8 @@ bool TestProgramTexts::startPhoneWindow(QString *why)
     }
     m_link->setRegistrationAnswer(0);
     // The phone's tools stand on the toolbar, the phone has every feature.
-    const QByteArray ini = "[preference]\ndebug=1\n[toolbarsetting]\nbase=\"0,1,15,18,19,9,14,11\"\n"
-                           "hidden=\"2,3,4,5,6,7,8,10,12,13,16,17,20,21\"\n";
+    const QByteArray ini = "[preference]\ndebug=1\n[toolbarsetting]\nbase=\"0,1,15,18,19,9,14,11,10\"\n"
+                           "hidden=\"2,3,4,5,6,7,8,12,13,16,17,20,21\"\n";
     if (!launch(m_phone, QStringLiteral("Ziroza"), ini, {QStringLiteral("-p"), QStringLiteral("-")}, why))
         return false;
     const QJsonObject params{{QStringLiteral("uuid"), QStringLiteral("a1b2c3d4")},
@@ -336,6 +336,11 @@ void TestProgramTexts::walk_data()
     phone("position", {"click:actionGps"}, "GpsDialog");
     phone("profile", {"click:actionProfile"}, "");
     phone("adb", {"click:actionADB"}, "AdbBatchDialog");
+    // The operation recorder (this phone is not reached: its script list stays empty).
+    phone("recorder", {"click:actionInputrecord"}, "InputRecordDialog", "text\tQPushButton\tRecord");
+    phone("recorder hot keys", {"click:actionInputrecord", "click:setting-button"}, "InputRecordDialog");
+    phone("script export", {"click:actionInputrecord", "click:text=Export"}, "ScriptExportDialog");
+    phone("script combine", {"click:actionInputrecord", "click:text=Combine"}, "ScriptCombineDialog");
     // Narrow, the title bar's items give way instead of piling up.
     phone("narrow window", {"width:400"}, "");
 }

@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     UserLocalServer server;
     if (!server.listenForUser(QStringLiteral("RodeConsole_") + QString::fromLatin1(projectName)))
         return 2;
-    QObject::connect(&server, &QLocalServer::newConnection, [&server, obey] {
+    QObject::connect(&server, &UserLocalServer::newConnection, [&server, obey] {
         while (QLocalSocket *socket = server.nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, obey] {
                 if (socket->readAll().startsWith("exit") && obey)

@@ -2,6 +2,7 @@
 #include "SimulatorRouter.h"
 #include "agent/PhoneAgentServer.h"
 #include "agent/PhoneCutAction.h"
+#include "agent/PhoneScreenCamera.h"
 #include "agent/SimulatedPhoneChannels.h"
 
 #include "channels/AbstractSocketItem.h"
@@ -20,6 +21,7 @@ namespace {
 
 const QString kChannelPhone = QStringLiteral("simA0001");
 const QString kOther = QStringLiteral("simB0002");
+const QString kCameraPhone = QStringLiteral("simC0003");
 const QString kChannelToken = QStringLiteral("sim-access");
 
 // A real channel of the console's kind, with everything it received.
@@ -88,7 +90,7 @@ private slots:
     {
         m_agent = std::make_unique<PhoneAgentServer>();
         m_agent->setPasswords({kChannelToken.toUtf8()});
-        m_agent->setPhones({kChannelPhone, kOther});
+        m_agent->setPhones({kChannelPhone, kOther, kCameraPhone});
         m_channels.install(m_agent.get());
         m_port = m_agent->listen(0);
         QVERIFY(m_port > 0);
@@ -131,6 +133,69 @@ private slots:
 
         request.path = QStringLiteral("/sim/cutphone/") + kChannelPhone + QStringLiteral("/reboot");
         QCOMPARE(router.handle(request).status, 404);
+    }
+
+    // The camera app of the simulated screen: a press on its tile asks the
+    // window for the camera; a picture the camera channel brings shows.
+    void cameraTileAndPictures()
+    {
+        Channel message(MessageSocket, kCameraPhone, m_port);
+        Channel input(VInputSocket, kCameraPhone, m_port);
+        QVERIFY(message.open() && input.open());
+        const QByteArray request = "ping##camera_open##" + SimulatedPhoneChannels::kMessageEnd;
+        const QPoint tile = PhoneScreenCamera::kTileRect.center() * 2;
+        auto line = [](QPoint at, int phase) {
+            return QByteArray("MULTI2:1:0:1:") + QByteArray::number(at.x()) + ':' + QByteArray::number(at.y()) + ':'
+                + QByteArray::number(phase) + '\n';
+        };
+        // Moves and lifts on the tile, and presses elsewhere, ask nothing.
+        input.write(line(QPoint(600, 1200), 0) + line(tile, 1) + line(tile, 2));
+        QTRY_COMPARE(m_channels.inputLines(kCameraPhone).size(), 3);
+        input.write(line(tile, 0) + line(tile, 2));
+        QTRY_VERIFY(message.data().contains(request));
+        QCOMPARE(message.data().count(request), 1);
+
+        const int before = m_channels.cameraPictures(kCameraPhone);
+        {
+            Channel camera(CameraCaptureSocket, kCameraPhone, m_port);
+            QVERIFY(camera.open());
+            // I420 red: the window's picture for a phone of device type 1.
+            const int luma = 720 * 720;
+            camera.write(QByteArray(luma, char(82)) + QByteArray(luma / 4, char(90)) + QByteArray(luma / 4, char(240))
+                         + QByteArray(luma * 3 / 2, '\0'));
+        }
+        QTRY_COMPARE(m_channels.cameraPictures(kCameraPhone), before + 1);
+        const QColor seen = m_channels.cameraPicture(kCameraPhone).pixelColor(360, 360);
+        QVERIFY2(seen.red() > 240 && seen.green() < 15 && seen.blue() < 15, qPrintable(seen.name()));
+        QCOMPARE(m_channels.screenState(kCameraPhone).cameraPicture.size(), PhoneScreenCamera::kInsetRect.size());
+    }
+
+    void cameraPicturesDecodeByDeviceType_data()
+    {
+        QTest::addColumn<int>("deviceType");
+        QTest::addColumn<QByteArray>("chroma");
+        QTest::addColumn<bool>("decoded");
+        const int quarter = 720 * 720 / 4;
+        QTest::newRow("1: I420") << 1 << QByteArray(quarter, char(90)) + QByteArray(quarter, char(240)) << true;
+        QByteArray interleaved;
+        for (int i = 0; i < quarter; ++i)
+            interleaved += QByteArray("\xf0\x5a", 2);
+        QTest::newRow("0: NV21") << 0 << interleaved << true;
+        QTest::newRow("-1: NV21") << -1 << interleaved << true;
+        QTest::newRow("short: not a picture") << 1 << QByteArray(quarter, char(90)) << false;
+    }
+
+    void cameraPicturesDecodeByDeviceType()
+    {
+        QFETCH(int, deviceType);
+        QFETCH(QByteArray, chroma);
+        QFETCH(bool, decoded);
+        const QImage picture = PhoneScreenCamera::decodePicture(QByteArray(720 * 720, char(82)) + chroma, deviceType);
+        QCOMPARE(!picture.isNull(), decoded);
+        if (!decoded)
+            return;
+        const QColor seen = picture.pixelColor(719, 719);
+        QVERIFY2(seen.red() > 240 && seen.green() < 15 && seen.blue() < 15, qPrintable(seen.name()));
     }
 
     void inputLinesAreKeptInOrderPerPhone()

@@ -340,6 +340,40 @@ private slots:
         }
     }
 
+    void profileChangesKeepTheHistory()
+    {
+        const QString uuid = QStringLiteral("demo0008");
+        const auto names = [this, uuid] {
+            const QJsonObject identities = setting(uuid, "key", "all_config").toObject();
+            QStringList shown;
+            for (int slot = 0; identities.contains(QStringLiteral("config_%1").arg(slot)); ++slot)
+                shown << identities.value(QStringLiteral("config_%1").arg(slot)).toObject().value("display_name").toString();
+            return shown;
+        };
+        const QStringList first = names();
+        QCOMPARE(first.size(), 4);
+        QCOMPARE(run(true, true, uuid, "change_profile"), QByteArray("ok\n"));
+        QStringList now = names();
+        QCOMPARE(now.size(), 5);
+        QVERIFY(!first.contains(now.at(0)));
+        QCOMPARE(now.mid(1), first);
+        QCOMPARE(run(true, true, uuid, "change_profile_ex Lumo-5::Lumo::L5::lumo5::exynos"), QByteArray("ok\n"));
+        now = names();
+        QCOMPARE(now.at(0), QStringLiteral("Lumo-5"));
+        // An earlier identity comes back; the one in use goes into the history.
+        const QString third = now.at(3);
+        run(true, true, uuid, "change_profile 3");
+        QCOMPARE(names().at(0), third);
+        QCOMPARE(names().at(1), QStringLiteral("Lumo-5"));
+        QCOMPARE(names().size(), 6);
+        // Slots it does not have change nothing.
+        run(true, true, uuid, "change_profile 40");
+        QCOMPARE(names().at(0), third);
+        for (int i = 0; i < 30; ++i)
+            run(true, true, uuid, "change_profile");
+        QCOMPARE(names().size(), 21);
+    }
+
     void settingsFollowTheHostCommands()
     {
         const QString uuid = QStringLiteral("demo0007");

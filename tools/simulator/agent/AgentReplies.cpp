@@ -96,16 +96,16 @@ QJsonValue statusValue(const QString &key, const SimulatedPhone &phone)
     return QString();
 }
 
-// The identity in use ("config_0") and three earlier ones.
+// The identity in use ("config_0") and the earlier ones.
 QJsonObject identities(const SimulatedPhone &phone)
 {
     QJsonObject all;
-    const QString tail = phone.uuid.right(4);
-    for (int slot = 0; slot < 4; ++slot) {
+    for (int slot = 0; slot < phone.identities.size(); ++slot) {
+        const SimulatedPhone::Identity &identity = phone.identities.at(slot);
         all.insert(QStringLiteral("config_%1").arg(slot),
-                   QJsonObject{{"display_name", QStringLiteral("SIM-%1 v%2").arg(tail).arg(slot)},
-                               {"imei", QStringLiteral("8600000%1%2").arg(tail).arg(slot, 4, 10, QLatin1Char('0'))},
-                               {"android_id", QStringLiteral("a1d0%1%2").arg(tail).arg(slot, 8, 16, QLatin1Char('0'))}});
+                   QJsonObject{{"display_name", identity.displayName},
+                               {"imei", identity.imei},
+                               {"android_id", identity.androidId}});
     }
     return all;
 }
@@ -196,6 +196,8 @@ QByteArray screenNote(bool host, const QByteArray &line)
             return "resolution mode " + value;
         if (word == "set_scale")
             return "picture quality " + value;
+        if (word == "change_profile" || word == "change_profile_ex")
+            return "new device profile";
         return QByteArray();
     }
     // Volume up and down are keys 115 and 114 of the phone's first input device.

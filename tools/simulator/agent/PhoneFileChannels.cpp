@@ -2,6 +2,7 @@
 
 #include "PhoneAgentServer.h"
 #include "SimulatedPhoneChannels.h"
+#include "SimulatedScriptPlayer.h"
 #include "UploadFileChannel.h"
 
 #include "channels/ChannelProtocol.h"
@@ -25,17 +26,29 @@ const char kPictureFolder[] = "/data/media/0/Pictures";
 // The mode word of a download that asks for the forced mode.
 constexpr quint32 kForcedDownloadMode = 1;
 
+// Demo scripts in the script file format: taps and a swipe on the phone's
+// screen, one with a clipboard text.
 struct DemoScript
 {
     const char *name;
-    int seconds;
     const char *body;
 };
 
 const DemoScript kDemoScripts[] = {
-    { "Daily sign-in", 42, "tap 360 640\nwait 1000\n" },
-    { "Collect rewards###v2", 95, "tap 120 300\nwait 500\ntap 600 300\n" },
-    { "Warm-up", 12, "swipe 100 1000 600 1000 300\n" },
+    {"Daily_sign-in.mir", "400000--VINPUT--MULTI2:1:0:0:360:900:0\n"
+                          "500000--VINPUT--MULTI2:1:0:-1:-2:-2:2\n"
+                          "1400000--VINPUT--MULTI2:1:0:1:200:400:0\n"
+                          "1500000--VINPUT--MULTI2:1:0:-1:-2:-2:2\n"
+                          "2200000--CLIPBOARD--signed in\n"},
+    {"Swipe_left.mir", "300000--VINPUT--MULTI2:1:0:2:600:640:0\n"
+                       "400000--VINPUT--MULTI2:1:0:2:450:640:1\n"
+                       "500000--VINPUT--MULTI2:1:0:2:300:640:1\n"
+                       "600000--VINPUT--MULTI2:1:0:2:150:640:1\n"
+                       "700000--VINPUT--MULTI2:1:0:-1:-2:-2:2\n"},
+    {"Warm-up.mir", "200000--VINPUT--KBDPR:30:1\n"
+                    "300000--VINPUT--KBDRL:30:0\n"
+                    "900000--VINPUT--MULTI2:1:0:3:360:640:0\n"
+                    "1000000--VINPUT--MULTI2:1:0:-1:-2:-2:2\n"},
 };
 
 QString textField(const QByteArray &packet, int offset)
@@ -65,21 +78,32 @@ QByteArray readFile(const QString &path, bool *found)
 } // namespace
 
 PhoneFileChannels::PhoneFileChannels()
+    : m_player(std::make_unique<SimulatedScriptPlayer>(UploadFileChannel::scriptsFolder()))
 {
     QDir().mkpath(UploadFileChannel::scriptsFolder());
     const QDir folder(UploadFileChannel::scriptsFolder());
     for (const DemoScript &script : kDemoScripts) {
         const QString name = QString::fromUtf8(script.name);
-        m_scriptSeconds.insert(name, script.seconds);
         QFile file(folder.filePath(name));
         if (!file.exists() && file.open(QIODevice::WriteOnly))
             file.write(script.body);
     }
 }
 
-void PhoneFileChannels::install(PhoneAgentServer *server, const SimulatedPhoneChannels *screens,
+PhoneFileChannels::~PhoneFileChannels() = default;
+
+bool PhoneFileChannels::scriptCommand(const QString &uuid, const QByteArray &line, QByteArray *reply)
+{
+    return m_player->hostCommand(uuid, line, reply);
+}
+
+void PhoneFileChannels::install(PhoneAgentServer *server, SimulatedPhoneChannels *screens,
                                 const QHash<QString, QString> &names)
 {
+    // A played clipboard text shows on the screen beside the input lines.
+    m_player->setSink([screens](const QString &uuid, const QByteArray &type, const QByteArray &data) {
+        screens->addInputLine(uuid, type == "VINPUT" ? data : type.toLower() + ' ' + data);
+    });
     {
         QMutexLocker lock(&m_mutex);
         m_source = [screens, names](const QString &uuid) {
@@ -201,7 +225,7 @@ QByteArray PhoneFileChannels::list(const QString &uuid, int kind)
     QMutexLocker lock(&m_mutex);
     for (const QFileInfo &script : scripts) {
         lines += script.fileName().toUtf8() + "###" + QByteArray::number(script.size()) + "###"
-            + QByteArray::number(m_scriptSeconds.value(script.fileName())) + "\n";
+            + QByteArray::number(script.lastModified().toSecsSinceEpoch()) + "\n";
     }
     return lines;
 }

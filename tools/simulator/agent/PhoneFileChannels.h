@@ -9,25 +9,32 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class PhoneAgentServer;
 class SimulatedPhoneChannels;
+class SimulatedScriptPlayer;
 
 // What the simulated phones hold as files, and the channels that reach them:
 // downloads serve a phone's screen captures and what was uploaded to it (the
 // account's scripts to every phone); the file manager lists and deletes the
 // scripts (kind 1) and the phone's cloud store (kind 0, its uploads and demo
-// files of every class) as "name###bytes###seconds" lines. Handlers run on the agent's thread; the rest may be called from any.
+// files of every class) as "name###bytes###seconds" lines; the scripts play
+// on the phones' screens (SimulatedScriptPlayer). Handlers run on the agent's
+// thread; the rest may be called from any.
 class PhoneFileChannels
 {
 public:
     PhoneFileChannels();
+    ~PhoneFileChannels();
 
     // Captures show the screens of screens, named by names (phone uuid to
     // name tag); the channels stay usable only while this object and screens
     // outlive server.
-    void install(PhoneAgentServer *server, const SimulatedPhoneChannels *screens,
+    void install(PhoneAgentServer *server, SimulatedPhoneChannels *screens,
                  const QHash<QString, QString> &names);
+    // The answer to a script command on the host channel; false for any other line.
+    bool scriptCommand(const QString &uuid, const QByteArray &line, QByteArray *reply);
 
     // Keeps a capture when the line is one: "screencap -w <w> -h <h> -o
     // <name>" on the host (a gzip'd PNG of that size) or "screencap <path>"
@@ -56,6 +63,6 @@ private:
     mutable QMutex m_mutex;
     std::function<PhoneScreenState(const QString &uuid)> m_source;
     QHash<QString, QHash<QString, QByteArray>> m_captures; // uuid -> path -> bytes
-    QHash<QString, int> m_scriptSeconds; // demo scripts' lengths
+    std::unique_ptr<SimulatedScriptPlayer> m_player;
     QSet<QString> m_seededStores;
 };

@@ -1,5 +1,7 @@
 #include "PhoneScreenRenderer.h"
 
+#include "PhoneScreenCamera.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPolygon>
@@ -28,6 +30,11 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(28);
     painter.setFont(font);
+    if (state.rebooting) {
+        image.fill(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Rebooting…"));
+        return image;
+    }
     painter.drawText(QRect(0, 16, image.width(), 36), Qt::AlignHCenter, state.name);
     font.setPixelSize(22);
     painter.setFont(font);
@@ -40,6 +47,8 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
         painter.drawText(QRect(8, 120, image.width() - 16, 30), Qt::AlignHCenter,
                          painter.fontMetrics().elidedText(QStringLiteral("clipboard: %1").arg(state.clipboard),
                                                           Qt::ElideRight, image.width() - 16));
+
+    PhoneScreenCamera::draw(painter, state);
 
     font.setFamily(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(16);

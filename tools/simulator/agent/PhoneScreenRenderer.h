@@ -19,10 +19,13 @@ struct PhoneScreenState
     QList<QList<QPoint>> trails;
     // Newest last.
     QList<QByteArray> recentLines;
-    // Camera pictures the phone has received.
+    // Camera pictures the phone has received, and the last of them.
     int cameraPictures = 0;
+    QImage cameraPicture;
     // The last text its clipboard channel received (a macro's "input").
     QString clipboard;
+    // Restarting after a "reboot": the screen shows only that.
+    bool rebooting = false;
 };
 
 // The simulated phones' resolution, in which touches arrive.

@@ -33,8 +33,10 @@ void installShellChannels(PhoneAgentServer *server, std::shared_ptr<SimulatedPho
                     for (const QByteArray &command : line.split(';'))
                         files->capture(c.uuid(), command, host, phone.screenSize());
                 }
-                c.send((host ? AgentReplies::hostCommand(line, phone) : AgentReplies::guestCommand(line, phone))
-                       + kResultEnd);
+                QByteArray reply;
+                if (!host || !files || !files->scriptCommand(c.uuid(), line, &reply))
+                    reply = host ? AgentReplies::hostCommand(line, phone) : AgentReplies::guestCommand(line, phone);
+                c.send(reply + kResultEnd);
             }
         };
     };

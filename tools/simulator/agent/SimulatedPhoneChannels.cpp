@@ -1,6 +1,8 @@
 #include "SimulatedPhoneChannels.h"
 
 #include "PhoneAgentServer.h"
+#include "PhoneScreenCamera.h"
+#include "SimulatedPhones.h"
 
 #include "channels/SocketType.h"
 
@@ -18,6 +20,21 @@ QList<QPoint> touchesOf(const QByteArray &line)
         points << QPoint(fields.at(i + 2).toInt(), fields.at(i + 3).toInt());
     return points;
 }
+
+// Whether a finger of the line goes down on the camera tile.
+bool pressesCameraTile(const QByteArray &line)
+{
+    const QList<QByteArray> fields = line.split(':');
+    for (int i = 2; i + 4 < fields.size(); i += 5) {
+        if (fields.at(i + 4).toInt() == 0
+            && PhoneScreenCamera::isTileTouch(QPoint(fields.at(i + 2).toInt(), fields.at(i + 3).toInt())))
+            return true;
+    }
+    return false;
+}
+
+// More than a few pictures' worth on one channel is not one picture.
+constexpr int kMaxPictureBytes = 8 * 1024 * 1024;
 
 // Follows each slot's finger from press through moves to release.
 void addToTrails(QMap<int, QList<QPoint>> &live, QList<QList<QPoint>> &lifted, const QByteArray &line)
@@ -61,6 +78,12 @@ void SimulatedPhoneChannels::install(PhoneAgentServer *server)
     });
 }
 
+void SimulatedPhoneChannels::setPhones(std::shared_ptr<const SimulatedPhones> phones)
+{
+    QMutexLocker lock(&m_mutex);
+    m_facts = std::move(phones);
+}
+
 QList<QByteArray> SimulatedPhoneChannels::inputLines(const QString &uuid) const
 {
     QMutexLocker lock(&m_mutex);
@@ -85,6 +108,12 @@ int SimulatedPhoneChannels::cameraPictures(const QString &uuid) const
     return m_phones.value(uuid).cameraPictures;
 }
 
+QImage SimulatedPhoneChannels::cameraPicture(const QString &uuid) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_phones.value(uuid).cameraPicture;
+}
+
 PhoneScreenState SimulatedPhoneChannels::screenState(const QString &uuid) const
 {
     QMutexLocker lock(&m_mutex);
@@ -94,20 +123,43 @@ PhoneScreenState SimulatedPhoneChannels::screenState(const QString &uuid) const
     state.trails = phone.liftedTrails + phone.liveTrails.values();
     state.recentLines = phone.lines.mid(qMax(0, phone.lines.size() - kScreenLinesShown));
     state.cameraPictures = phone.cameraPictures;
+    if (!phone.cameraPicture.isNull())
+        state.cameraPicture = phone.cameraPicture.scaled(PhoneScreenCamera::kInsetRect.size(), Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation);
     state.clipboard = QString::fromUtf8(phone.clipboard);
+    state.rebooting = !phone.rebootEnds.hasExpired();
     return state;
+}
+
+void SimulatedPhoneChannels::startReboot(const QString &uuid, int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_phones[uuid].rebootEnds.setRemainingTime(ms);
 }
 
 void SimulatedPhoneChannels::onCamera(AgentConnection &c)
 {
-    // A picture is whatever one channel carries; it counts once the window closes it.
+    // A picture is whatever one channel carries; it counts, and shows, once
+    // the window closes it.
     if (c.buffer().isEmpty())
         return;
-    c.buffer().clear();
+    if (c.buffer().size() > kMaxPictureBytes)
+        c.buffer().clear();
     const QString uuid = c.uuid();
-    c.setOnGone([this, uuid] {
+    AgentConnection *self = &c;
+    c.setOnGone([this, uuid, self] {
+        std::shared_ptr<const SimulatedPhones> facts;
+        {
+            QMutexLocker lock(&m_mutex);
+            facts = m_facts;
+        }
+        const int deviceType = facts ? facts->phone(uuid).deviceType : 1;
+        const QImage picture = PhoneScreenCamera::decodePicture(self->buffer(), deviceType);
         QMutexLocker lock(&m_mutex);
-        ++m_phones[uuid].cameraPictures;
+        Phone &phone = m_phones[uuid];
+        ++phone.cameraPictures;
+        if (!picture.isNull())
+            phone.cameraPicture = picture;
     });
 }
 
@@ -129,6 +181,10 @@ void SimulatedPhoneChannels::addInputLineLocked(Phone &phone, const QByteArray &
     if (line.startsWith("MULTI2:")) {
         phone.touches = touchesOf(line);
         addToTrails(phone.liveTrails, phone.liftedTrails, line);
+        if (pressesCameraTile(line)) {
+            for (AgentConnection *message : qAsConst(phone.messageChannels))
+                message->send("ping##camera_open##" + kMessageEnd);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -10,8 +11,11 @@
 
 #include "PhoneScreenRenderer.h"
 
+#include <memory>
+
 class AgentConnection;
 class PhoneAgentServer;
+class SimulatedPhones;
 
 // The input, clipboard, message and ping channels of the simulated phones, and
 // the little screen state they leave behind. Handlers run on the agent's
@@ -24,6 +28,8 @@ public:
 
     // The channels stay usable only while this object outlives server.
     void install(PhoneAgentServer *server);
+    // The phones' facts: their device type tells how a camera picture is laid out.
+    void setPhones(std::shared_ptr<const SimulatedPhones> phones);
 
     // Every complete input line received, without its newline, oldest first.
     QList<QByteArray> inputLines(const QString &uuid) const;
@@ -32,15 +38,21 @@ public:
     QByteArray clipboard(const QString &uuid) const;
     // Camera pictures received whole: one per camera channel that carried bytes.
     int cameraPictures(const QString &uuid) const;
+    // The last camera picture, as the phone's camera took it (null before one came).
+    QImage cameraPicture(const QString &uuid) const;
     // What the phone's screen shows now: its touches, its last input lines
-    // and the camera pictures it received.
+    // and the camera pictures it received. A touch on its "Camera" tile asks
+    // the window for the camera ("camera_open" on the message channel).
     PhoneScreenState screenState(const QString &uuid) const;
 
     // Input and clipboard that reach a phone by other channels (the sync
-    // channel of synchronised operation), taken as the phone's own channels
-    // take them. On the agent's thread.
+    // channel of synchronised operation, a playing script), taken as the
+    // phone's own channels take them. Input from any thread; the clipboard
+    // on the agent's thread.
     void addInputLine(const QString &uuid, const QByteArray &line);
     void setClipboard(const QString &uuid, const QByteArray &text);
+    // The screen shows a restart for the time given.
+    void startReboot(const QString &uuid, int ms);
 
 private:
     struct Phone
@@ -53,6 +65,8 @@ private:
         QByteArray clipboard;
         QList<AgentConnection *> messageChannels;
         int cameraPictures = 0;
+        QImage cameraPicture;
+        QDeadlineTimer rebootEnds{0};
     };
 
     void onInput(AgentConnection &c);
@@ -65,4 +79,5 @@ private:
 
     mutable QMutex m_mutex;
     QHash<QString, Phone> m_phones;
+    std::shared_ptr<const SimulatedPhones> m_facts;
 };

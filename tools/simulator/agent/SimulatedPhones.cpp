@@ -70,6 +70,7 @@ void SimulatedPhones::load(const SimulatorData &data)
             phone.orientation = agent.value(QLatin1String("orientation")).toInt(0);
             phone.forcedDownloadsOnly = agent.value(QLatin1String("forceddownloads")).toBool(false);
             phone.userApps = SimulatedPhone::demoApps(phone.uuid);
+            phone.setFirstIdentities();
             phones.insert(phone.uuid, phone);
         }
     }
@@ -85,6 +86,7 @@ SimulatedPhone SimulatedPhones::phone(const QString &uuid) const
         return *found;
     SimulatedPhone unknown;
     unknown.uuid = uuid;
+    unknown.setFirstIdentities();
     return unknown;
 }
 
@@ -96,7 +98,8 @@ void SimulatedPhones::applyHostCommand(const QString &uuid, const QByteArray &li
     if (found == m_phones.end())
         return;
     SimulatedPhone &phone = *found;
-    if (numberAfter(line, "change_plugins", &value)) {
+    if (phone.changeProfile(line)) {
+    } else if (numberAfter(line, "change_plugins", &value)) {
         if (value >= 0)
             phone.pluginMask = value;
     } else if (numberAfter(line, "set_su", &value)) {
@@ -122,6 +125,48 @@ void SimulatedPhones::applyHostCommand(const QString &uuid, const QByteArray &li
                 phone.resolutionMode = value;
         }
     }
+}
+
+namespace {
+SimulatedPhone::Identity madeIdentity(const QString &uuid, int number, const QString &model)
+{
+    const QString tail = uuid.right(4);
+    return {model.isEmpty() ? QStringLiteral("SIM-%1 v%2").arg(tail).arg(number) : model,
+            QStringLiteral("8600000%1%2").arg(tail).arg(number, 4, 10, QLatin1Char('0')),
+            QStringLiteral("a1d0%1%2").arg(tail).arg(number, 8, 16, QLatin1Char('0'))};
+}
+} // namespace
+
+void SimulatedPhone::setFirstIdentities()
+{
+    identities.clear();
+    for (identitiesMade = 0; identitiesMade < 4; ++identitiesMade)
+        identities.prepend(madeIdentity(uuid, identitiesMade, QString()));
+}
+
+bool SimulatedPhone::changeProfile(const QByteArray &line)
+{
+    const QList<QByteArray> words = line.simplified().split(' ');
+    const QByteArray word = words.value(0);
+    Identity next;
+    if (word == "change_profile" && words.size() == 1) {
+        next = madeIdentity(uuid, identitiesMade++, QString());
+    } else if (word == "change_profile" && words.size() == 2) {
+        bool ok = false;
+        const int slot = words.at(1).toInt(&ok);
+        if (!ok || slot < 1 || slot >= identities.size())
+            return true;
+        next = identities.takeAt(slot);
+    } else if (word == "change_profile_ex" && words.size() == 2) {
+        const QString model = QString::fromUtf8(words.at(1)).section(QStringLiteral("::"), 0, 0);
+        next = madeIdentity(uuid, identitiesMade++, model);
+    } else {
+        return false;
+    }
+    identities.prepend(next);
+    while (identities.size() > kIdentitiesKept)
+        identities.removeLast();
+    return true;
 }
 
 QList<SimulatedPhone::App> SimulatedPhone::demoApps(const QString &uuid)

@@ -48,6 +48,26 @@ struct SimulatedPhone
     // (agent entry "forceddownloads").
     bool forcedDownloadsOnly = false;
 
+    // A device identity as "all_config" reports it.
+    struct Identity
+    {
+        QString displayName;
+        QString imei;
+        QString androidId;
+    };
+    static constexpr int kIdentitiesKept = 21;
+    // The one in use first, then the earlier ones, newest first.
+    QList<Identity> identities;
+    // Identities made so far, for the values of the next.
+    int identitiesMade = 0;
+    // The identity in use and three earlier ones.
+    void setFirstIdentities();
+    // "change_profile" (a new identity), "change_profile <n>" (the earlier
+    // identity n back) and "change_profile_ex <name>::..." (a new identity of
+    // that model): the identity in use moves into the history. False for any
+    // other line.
+    bool changeProfile(const QByteArray &line);
+
     // The size of the current resolution mode; the first mode's when none matches.
     QSize screenSize() const;
     QByteArray propertyPrefix() const { return deviceType == 1 ? "sys." : "ro."; }
@@ -77,6 +97,7 @@ public:
     // A phone not loaded reads as the defaults under its id.
     SimulatedPhone phone(const QString &uuid) const;
     // Applies the host commands that change a setting ("change_plugins %d",
+    // the profile changes,
     // "set_su %d", "set_audio_s2m %d", "set_resolution %d" for an offered mode,
     // "set_scale %d" from 0 to 4,
     // "set_gps %lf %lf");

@@ -4,6 +4,7 @@
 #include "PhoneAgentServer.h"
 #include "PhoneFileChannels.h"
 #include "ShellChannels.h"
+#include "SimulatedPhoneChannels.h"
 #include "SimulatedPhones.h"
 #include "SimulatorData.h"
 
@@ -12,7 +13,7 @@
 #include <QJsonValue>
 
 quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint16 port, PhoneFileChannels *files,
-                             ShellCommandLog log)
+                             ShellCommandLog log, SimulatedPhoneChannels *channels)
 {
     agent->setPasswords({data->account().accesstoken.toUtf8()});
     QStringList uuids;
@@ -23,6 +24,8 @@ quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint
     agent->setPhones(uuids);
     auto phones = std::make_shared<SimulatedPhones>();
     phones->load(*data);
+    if (channels)
+        channels->setPhones(phones);
     installShellChannels(agent, phones, files, std::move(log));
     installAdbChannel(agent, phones);
     agent->setStatusRule(DownloadFileSocket, [phones](const AgentConnection &c) {

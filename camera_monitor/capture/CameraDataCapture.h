@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCamera>
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+
+class CameraSource;
+class CameraVideoDataSurface;
+
+// Opens the default camera and hands its frames to the video surface that
+// publishes them. Lives on the camera manager's worker thread; onStart, onStop
+// and shutdown run there, cameraState() may be read from any thread.
+class CameraDataCapture : public QObject
+{
+    Q_OBJECT
+public:
+    CameraDataCapture();
+    ~CameraDataCapture() override;
+
+    QCamera::State cameraState() const { return m_state.load(); }
+    // The picture's side in the segment (0 while none is published); worker thread.
+    int publishedSide() const;
+
+signals:
+    void sig_cameraError(QCamera::Error errCode, const QString &strErr);
+    void sig_cameraStateChanged(QCamera::State stat);
+
+public slots:
+    // False when there is no camera to start.
+    bool onStart(bool isLandscape);
+    void onStop();
+    // Lets go of the camera and the segment, for the end of the process.
+    void shutdown();
+
+private:
+    void onSourceState(QCamera::State state);
+
+    std::unique_ptr<CameraSource> m_camera;
+    std::unique_ptr<CameraVideoDataSurface> m_surface;
+    std::atomic<QCamera::State> m_state{QCamera::UnloadedState};
+};

@@ -1,0 +1,70 @@
+#include "capture/FrameSegment.h"
+
+#include <QDebug>
+#include <QtEndian>
+
+#include <cmath>
+
+FrameSegment::FrameSegment(const QString &key)
+    : m_memory(key)
+{
+}
+
+FrameSegment::~FrameSegment()
+{
+    release();
+}
+
+int FrameSegment::sideFitting(qint64 segmentBytes)
+{
+    const qint64 pixels = (segmentBytes - HeaderBytes) / 4;
+    if (pixels <= 0)
+        return 0;
+    qint64 side = qint64(std::sqrt(double(pixels)));
+    while (side * side > pixels)
+        --side;
+    while ((side + 1) * (side + 1) <= pixels)
+        ++side;
+    return int(side);
+}
+
+bool FrameSegment::prepare(int side)
+{
+    release();
+    if (side <= 0)
+        return false;
+    const qint64 wanted = HeaderBytes + qint64(side) * side * 4;
+    if (wanted > INT_MAX)
+        return false;
+    if (!m_memory.create(int(wanted), QSharedMemory::ReadWrite)) {
+        if (m_memory.error() != QSharedMemory::AlreadyExists) {
+            qDebug().noquote() << "CameraVideoDataSurface::initSharedMemory create memory size: " << wanted
+                               << ",failed! :" << m_memory.errorString();
+            return false;
+        }
+        if (!m_memory.attach(QSharedMemory::ReadWrite)) {
+            qDebug().noquote() << "CameraVideoDataSurface::initSharedMemory attach failed: " << m_memory.errorString();
+            return false;
+        }
+    }
+    const int fitting = qMin(side, sideFitting(m_memory.size()));
+    if (fitting <= 0) {
+        m_memory.detach();
+        return false;
+    }
+    auto *base = static_cast<uchar *>(m_memory.data());
+    qToLittleEndian<qint32>(fitting, base);
+    qToLittleEndian<qint32>(fitting, base + 4);
+    qToLittleEndian<qint32>(fitting * fitting * 4, base + 8);
+    m_side = fitting;
+    m_pixels = base + HeaderBytes;
+    return true;
+}
+
+void FrameSegment::release()
+{
+    m_side = 0;
+    m_pixels = nullptr;
+    if (m_memory.isAttached())
+        m_memory.detach();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The phones that use the camera, as a request sees them.
+class CameraUsers
+{
+public:
+    virtual ~CameraUsers() = default;
+    // True when the phone is a user of a running camera afterwards.
+    virtual bool startCamera(const QString &vmName, bool isLandscape) = 0;
+    // Stops the camera after the last user.
+    virtual void stopCamera(const QString &vmName) = 0;
+};

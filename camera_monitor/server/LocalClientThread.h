@@ -1,0 +1,31 @@
+#pragma once
+
+#include "util/LocalRequestThread.h"
+
+namespace sorvick {
+
+// Reads one request from one connection to the camera monitor: gathered until
+// it is a whole JSON document, the peer pauses or ends; a flood is answered
+// as an invalid parameter.
+class LocalClientThread : public LocalRequestThread
+{
+    Q_OBJECT
+public:
+    static constexpr int MaxRequestBytes = 64 * 1024;
+    static constexpr int RequestTimeoutMs = 10000;
+    // Whole requests are handed on at once; only what never parses waits this.
+    static constexpr int QuietMs = 500;
+    static constexpr int ReplyWriteMs = 500;
+
+    LocalClientThread(QLocalSocket *socket, QObject *parent);
+
+    // On the socket's thread: writes the reply and waits a moment for it to
+    // leave. The bytes written, -1 on failure.
+    qint64 writeReply(const QString &text);
+
+protected:
+    bool isComplete(const QByteArray &gathered) const override;
+    void refuse(Refusal why) override;
+};
+
+} // namespace sorvick

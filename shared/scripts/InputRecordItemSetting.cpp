@@ -1,0 +1,297 @@
+#include "scripts/InputRecordItemSetting.h"
+
+#include "util/DisplayScale.h"
+#include "scripts/ScriptSpeedSteps.h"
+#include "shortcuts/ShortCutEdit.h"
+#include "shortcuts/ShortCutsManager.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDoubleValidator>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QLineEdit *settingNumberField(QWidget *parent, const QString &text, int low, int high)
+{
+    auto *edit = new QLineEdit(text, parent);
+    auto *validator = new QIntValidator(low, high, edit);
+    validator->setLocale(QLocale::c());
+    edit->setValidator(validator);
+    return edit;
+}
+
+QLabel *settingRowLabel(QWidget *parent, const QString &text, bool right)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("RodeLabelText_Regular_12"));
+    if (right)
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+// Rows 1 to 5 of the sheet.
+int settingRowY(int row)
+{
+    static const int kRows[] = {30, 30 + 28 + 6, 30 + 28 + 6 + 40, 30 + 28 + 6 + 80, 30 + 28 + 6 + 120};
+    return kRows[row - 1];
+}
+
+void placeSettingWidget(QWidget *widget, int x, int row, int width, int yOffset = 0, int height = 28)
+{
+    widget->setGeometry(scaledPixels(x), scaledPixels(settingRowY(row) + yOffset), scaledPixels(width), scaledPixels(height));
+}
+
+} // namespace
+
+InputRecordItemSetting::InputRecordItemSetting(const RecordData &record, QWidget *parent)
+    : RodeBaseDialog(parent, QString(), 1)
+    , m_timeMode(record.replayTime != 0)
+    , m_record(record)
+{
+    setObjectName(QStringLiteral("nodrag_dialog"));
+    setSheetMode();
+    setFixedSize(scaledPixels(450), scaledPixels(280));
+    QWidget *body = m_contentWidget;
+
+    placeSettingWidget(settingRowLabel(body, tr("Lb_PlayMode"), true), 0, 1, 120);
+    m_countButton = new QRadioButton(tr("Btn_CountMode"), body);
+    placeSettingWidget(m_countButton, 130, 1, 100);
+    m_timeButton = new QRadioButton(tr("Btn_TimeMode"), body);
+    placeSettingWidget(m_timeButton, 230, 1, 100);
+    m_endlessButton = new QRadioButton(tr("Btn_InfiniteMode"), body);
+    placeSettingWidget(m_endlessButton, 330, 1, 100);
+    m_modeGroup = new QButtonGroup(this);
+    m_modeGroup->addButton(m_countButton);
+    m_modeGroup->addButton(m_timeButton);
+    m_modeGroup->addButton(m_endlessButton);
+
+    m_countEdit = settingNumberField(body, QStringLiteral("1"), 1, 16777215);
+    placeSettingWidget(m_countEdit, 130, 2, 68);
+    m_countUnitLabel = settingRowLabel(body, tr("Lb_NumOfTimes"), false);
+    placeSettingWidget(m_countUnitLabel, 205, 2, 30);
+    m_loopLabel = settingRowLabel(body, tr("Tips_LoopNonstop"), false);
+    placeSettingWidget(m_loopLabel, 130, 2, 290);
+    m_hourEdit = settingNumberField(body, QStringLiteral("0"), 0, 9999);
+    placeSettingWidget(m_hourEdit, 130, 2, 68);
+    QLabel *hours = settingRowLabel(body, tr("Lb_Time_Hour"), false);
+    placeSettingWidget(hours, 205, 2, 30);
+    m_minuteEdit = settingNumberField(body, QStringLiteral("0"), 0, 59);
+    placeSettingWidget(m_minuteEdit, 230, 2, 68);
+    QLabel *minutes = settingRowLabel(body, tr("Lb_Time_Minute"), false);
+    placeSettingWidget(minutes, 305, 2, 30);
+    m_secondEdit = settingNumberField(body, QStringLiteral("0"), 0, 59);
+    placeSettingWidget(m_secondEdit, 330, 2, 68);
+    QLabel *seconds = settingRowLabel(body, tr("Lb_Time_Second"), false);
+    placeSettingWidget(seconds, 405, 2, 30);
+    m_timeWidgets = {m_hourEdit, hours, m_minuteEdit, minutes, m_secondEdit, seconds};
+
+    placeSettingWidget(settingRowLabel(body, tr("Lb_Interval"), true), 0, 3, 120);
+    m_intervalEdit = settingNumberField(body, QStringLiteral("0"), 0, 999999);
+    m_intervalEdit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    placeSettingWidget(m_intervalEdit, 130, 3, 68);
+    placeSettingWidget(settingRowLabel(body, tr("Lb_Time_Second"), false), 205, 3, 30);
+
+    placeSettingWidget(settingRowLabel(body, tr("Lb_SpeedUpPlay"), true), 0, 4, 120);
+    m_minusButton = new QPushButton(body);
+    m_minusButton->setObjectName(QStringLiteral("accel_minus"));
+    placeSettingWidget(m_minusButton, 130, 4, 30, 2, 24);
+    m_speedLabel = new QLabel(body);
+    m_speedLabel->setAlignment(Qt::AlignCenter);
+    placeSettingWidget(m_speedLabel, 160, 4, 30);
+    m_plusButton = new QPushButton(body);
+    m_plusButton->setObjectName(QStringLiteral("accel_add"));
+    placeSettingWidget(m_plusButton, 190, 4, 30, 2, 24);
+    m_customSpeedBox = new QCheckBox(tr("Action_Customize"), body);
+    placeSettingWidget(m_customSpeedBox, 240, 4, 160);
+    m_customSpeedEdit = new QLineEdit(body);
+    auto *speedValidator = new QDoubleValidator(0.1, 99.0, 1, m_customSpeedEdit);
+    speedValidator->setNotation(QDoubleValidator::StandardNotation);
+    speedValidator->setLocale(QLocale::c());
+    m_customSpeedEdit->setValidator(speedValidator);
+    placeSettingWidget(m_customSpeedEdit, 130, 4, 96);
+    m_customSpeedEdit->hide();
+
+    placeSettingWidget(settingRowLabel(body, tr("Lb_Shortcut"), true), 0, 5, 120);
+    m_shortcutEdit = new ShortCutEdit(body, ShortCutEdit::complementText(ShortCutsManager::instance()->getShortCutSequence(record.name)));
+    m_shortcutEdit->setKey(record.name);
+    placeSettingWidget(m_shortcutEdit, 130, 5, 130);
+
+    const int buttonsY = scaledPixels(280 - 50);
+    m_resetButton = new QPushButton(tr("Btn_ResetDefault"), body);
+    m_resetButton->setObjectName(QStringLiteral("normalButton"));
+    m_resetButton->setGeometry(scaledPixels(40), buttonsY, scaledPixels(96), scaledPixels(30));
+    m_saveButton = new QPushButton(tr("Btn_Save"), body);
+    m_saveButton->setObjectName(QStringLiteral("greenButton"));
+    m_saveButton->setDefault(true);
+    m_saveButton->setGeometry(scaledPixels(450 - 236), buttonsY, scaledPixels(96), scaledPixels(30));
+    m_cancelButton = new QPushButton(tr("Btn_Cancel"), body);
+    m_cancelButton->setObjectName(QStringLiteral("normalButton"));
+    m_cancelButton->setGeometry(scaledPixels(450 - 136), buttonsY, scaledPixels(96), scaledPixels(30));
+
+    initAccelRates();
+
+    for (QRadioButton *mode : {m_countButton, m_timeButton, m_endlessButton})
+        connect(mode, &QRadioButton::clicked, this, &InputRecordItemSetting::applyModeVisibility);
+    connect(m_customSpeedBox, &QCheckBox::clicked, this, &InputRecordItemSetting::applyCustomSpeedVisibility);
+    for (QLineEdit *field : {m_countEdit, m_hourEdit, m_minuteEdit, m_secondEdit})
+        connect(field, &QLineEdit::editingFinished, this, &InputRecordItemSetting::onReplayEditFinished);
+    connect(m_minusButton, &QPushButton::clicked, this, [this] {
+        if (m_accelIndex > 0)
+            --m_accelIndex;
+        updateAccelUIValue();
+    });
+    connect(m_plusButton, &QPushButton::clicked, this, [this] {
+        if (m_accelIndex >= 0 && m_accelIndex < m_accelRates.size() - 1)
+            ++m_accelIndex;
+        updateAccelUIValue();
+    });
+    connect(m_saveButton, &QPushButton::clicked, this, &InputRecordItemSetting::onOkButtonClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_resetButton, &QPushButton::clicked, this, &InputRecordItemSetting::onReset);
+
+    hide();
+    setFocus();
+    m_countButton->click();
+    updateUI();
+}
+
+int InputRecordItemSetting::initAccelRates()
+{
+    return ScriptSpeedSteps::fill(m_accelRates);
+}
+
+void InputRecordItemSetting::applyModeVisibility()
+{
+    const bool count = m_countButton->isChecked();
+    m_countEdit->setVisible(count);
+    m_countUnitLabel->setVisible(count);
+    for (QWidget *widget : qAsConst(m_timeWidgets))
+        widget->setVisible(m_timeButton->isChecked());
+    m_loopLabel->setVisible(m_endlessButton->isChecked());
+}
+
+void InputRecordItemSetting::applyCustomSpeedVisibility()
+{
+    const bool custom = m_customSpeedBox->isChecked();
+    m_customSpeedEdit->setVisible(custom);
+    m_minusButton->setVisible(!custom);
+    m_plusButton->setVisible(!custom);
+    m_speedLabel->setVisible(!custom);
+}
+
+void InputRecordItemSetting::updateUI()
+{
+    if (m_record.cycleInfinite)
+        m_endlessButton->click();
+    else if (m_timeMode)
+        m_timeButton->click();
+    else
+        m_countButton->click();
+    m_hourEdit->setText(QString::number(m_record.replayTime / 3600));
+    m_minuteEdit->setText(QString::number((m_record.replayTime % 3600) / 60));
+    m_secondEdit->setText(QString::number(m_record.replayTime % 60));
+    m_countEdit->setText(QString::number(m_record.replayCycles));
+    m_intervalEdit->setText(QString::number(m_record.replayInterval));
+    m_accelIndex = ScriptSpeedSteps::indexOfSpeed(m_accelRates, m_record.replayAccelRates);
+    updateAccelUIValue();
+}
+
+void InputRecordItemSetting::updateAccelUIValue()
+{
+    if (m_accelIndex < 0) {
+        if (!m_customSpeedBox->isChecked())
+            m_customSpeedBox->click();
+        m_customSpeedEdit->setText(ScriptSpeedSteps::text(m_record.replayAccelRates));
+        m_accelIndex = ScriptSpeedSteps::indexNear(m_accelRates, double(int(m_record.replayAccelRates)));
+    } else {
+        const float value = m_accelRates.at(m_accelIndex);
+        m_speedLabel->setText(ScriptSpeedSteps::label(value));
+        m_customSpeedEdit->setText(ScriptSpeedSteps::text(value));
+    }
+    m_minusButton->setEnabled(m_accelIndex > 0);
+    m_plusButton->setEnabled(m_accelIndex >= 0 && m_accelIndex < m_accelRates.size() - 1);
+}
+
+void InputRecordItemSetting::onReplayEditFinished()
+{
+    for (QLineEdit *field : {m_hourEdit, m_minuteEdit, m_secondEdit, m_intervalEdit}) {
+        if (field->text().isEmpty())
+            field->setText(QStringLiteral("0"));
+    }
+    if (m_countEdit->text().isEmpty())
+        m_countEdit->setText(QStringLiteral("1"));
+}
+
+float InputRecordItemSetting::chosenSpeed() const
+{
+    bool ok = false;
+    float speed = 0.0f;
+    if (m_customSpeedBox->isChecked())
+        speed = m_customSpeedEdit->text().toFloat(&ok);
+    else if (m_accelIndex >= 0 && m_accelIndex < m_accelRates.size())
+        return m_accelRates.at(m_accelIndex);
+    else
+        speed = m_speedLabel->text().mid(1).toFloat(&ok);
+    // No speed at all is no speed to play at: the one stored stays.
+    if (ok && speed > 0.0f)
+        return speed;
+    return m_record.playSpeed();
+}
+
+void InputRecordItemSetting::onOkButtonClicked()
+{
+    m_record.replayTime = 0;
+    m_record.replayCycles = 0;
+    m_record.replayInterval = 0;
+    m_timeMode = m_timeButton->isChecked();
+    onReplayEditFinished();
+    if (!m_timeMode) {
+        bool ok = false;
+        const int count = m_countEdit->text().toInt(&ok);
+        if (ok && count != 0)
+            m_record.replayCycles = count;
+    } else {
+        m_record.replayTime
+            = m_hourEdit->text().toInt() * 3600 + m_minuteEdit->text().toInt() * 60 + m_secondEdit->text().toInt();
+    }
+    bool ok = false;
+    const int interval = m_intervalEdit->text().toInt(&ok);
+    if (ok && interval != 0)
+        m_record.replayInterval = interval;
+    m_record.replayAccelRates = chosenSpeed();
+    m_record.cycleInfinite = m_endlessButton->isChecked();
+    m_record.shortcutKey = m_shortcutEdit->text().remove(QLatin1Char(' '));
+    ShortCutsManager *table = ShortCutsManager::instance();
+    table->updateConfig(m_record.name, m_record.shortcutKey);
+    emit changed();
+    updateUI();
+    table->saveConfig(m_record.name);
+    close();
+}
+
+void InputRecordItemSetting::onReset()
+{
+    const QString name = m_record.name;
+    const QString shortcutKey = m_record.shortcutKey;
+    m_record = RecordData();
+    m_record.name = name;
+    m_record.shortcutKey = shortcutKey;
+    updateUI();
+}
+
+void InputRecordItemSetting::mousePressEvent(QMouseEvent *event)
+{
+    onReplayEditFinished();
+    RodeBaseDialog::mousePressEvent(event);
+}
+
+void InputRecordItemSetting::closeEvent(QCloseEvent *event)
+{
+    emit closed();
+    RodeBaseDialog::closeEvent(event);
+}

@@ -1,0 +1,3 @@
+#include "scripts/ScriptRowHost.h"
+
+ScriptRowHost::~ScriptRowHost() = default;

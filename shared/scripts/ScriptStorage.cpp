@@ -1,0 +1,3 @@
+#include "scripts/ScriptStorage.h"
+
+ScriptStorage::~ScriptStorage() = default;

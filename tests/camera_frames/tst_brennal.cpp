@@ -1,0 +1,256 @@
+#include "Brennal.h"
+#include "ScopedEnvironment.h"
+#include "SegmentName.h"
+#include "TestPrograms.h"
+
+#include <QSharedMemory>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <dlfcn.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
+
+namespace {
+
+const QString kRealKey = QStringLiteral("__CameraSharedMemoryRaVadur__");
+
+QString fakeKey(const QString &name)
+{
+    return QStringLiteral("__FakeCameraSharedMemoryRaVadur__") + name;
+}
+
+// A segment as the camera monitor writes it: the header, then width x height
+// pixels of one colour; room for extra pixels beyond them.
+bool writeSegment(QSharedMemory &memory, int width, int height, quint32 colour, int extraPixels = 0)
+{
+    const int pixels = width * height + extraPixels;
+    if (!memory.create(12 + pixels * 4))
+        return false;
+    auto *base = static_cast<uchar *>(memory.data());
+    qToLittleEndian<qint32>(width, base);
+    qToLittleEndian<qint32>(height, base + 4);
+    qToLittleEndian<qint32>(width * height * 4, base + 8);
+    for (int i = 0; i < pixels; ++i)
+        qToLittleEndian<quint32>(colour, base + 12 + i * 4);
+    return true;
+}
+
+bool segmentExists(key_t key)
+{
+    return shmget(key, 0, 0) != -1;
+}
+
+} // namespace
+
+// The camera frame library against segments that Qt's QSharedMemory makes, as
+// the camera monitor does: the names it derives, what it maps and reports,
+// its result codes, and that the last process to let go removes the segment.
+class TestBrennal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void segmentNamesAreQts_data();
+    void segmentNamesAreQts();
+    void mapsTheMonitorsPicture_data();
+    void mapsTheMonitorsPicture();
+    void codesFollowTheLastInitialisation();
+    void headerLargerThanTheMappingReadsEmpty();
+    void lastToLetGoRemovesTheSegment();
+    void exportsByName();
+
+private:
+    QTemporaryDir m_tmp;
+    ScopedEnvironment m_environment;
+};
+
+void TestBrennal::initTestCase()
+{
+    QVERIFY(m_tmp.isValid());
+    // Key files and segments of this test only.
+    m_environment.set("TMPDIR", QFile::encodeName(m_tmp.path()));
+}
+
+void TestBrennal::segmentNamesAreQts_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("tmpdir");
+    const QList<QPair<const char *, QString>> keys{
+        {"camera key", kRealKey},
+        {"fake, no name", fakeKey(QString())},
+        {"fake, awkward name", fakeKey(QStringLiteral("ä é/x\\y 1_2.jpg"))},
+        {"no letters", QStringLiteral("1234_5678-90")},
+        {"empty", QString()},
+    };
+    // Qt takes the canonical path of an existing folder, and none of a missing one.
+    const QString linked = m_tmp.filePath(QStringLiteral("linked"));
+    QFile::link(m_tmp.path(), linked);
+    QDir(m_tmp.path()).mkpath(QStringLiteral("in side"));
+    const QList<QByteArray> folders{QByteArray(),
+                                    "/tmp/",
+                                    QFile::encodeName(m_tmp.path()) + "//./in side/../",
+                                    QFile::encodeName(linked),
+                                    ".",
+                                    QFile::encodeName(m_tmp.filePath(QStringLiteral("missing")))};
+    for (const auto &key : keys) {
+        for (const QByteArray &folder : folders)
+            QTest::addRow("%s, TMPDIR '%s'", key.first, folder.constData()) << key.second << folder;
+    }
+}
+
+void TestBrennal::segmentNamesAreQts()
+{
+    QFETCH(QString, key);
+    QFETCH(QByteArray, tmpdir);
+    if (tmpdir.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    const QString ours = QString::fromStdString(brennal::nativeKeyPath(key.toUtf8().toStdString()));
+    const QString qts = QSharedMemory(key).nativeKey();
+    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+    QCOMPARE(ours, qts);
+}
+
+void TestBrennal::mapsTheMonitorsPicture_data()
+{
+    QTest::addColumn<int>("fake");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("camera; the name is not used") << 0 << QStringLiteral("ignored") << kRealKey;
+    QTest::newRow("fake, awkward name") << 1 << QStringLiteral("ä 1_2/x") << fakeKey(QStringLiteral("ä 1_2/x"));
+    QTest::newRow("fake kind 7") << 7 << QStringLiteral("n") << fakeKey(QStringLiteral("n"));
+}
+
+void TestBrennal::mapsTheMonitorsPicture()
+{
+    QFETCH(int, fake);
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QSharedMemory monitor(key);
+    QVERIFY(writeSegment(monitor, 3, 2, 0xFF112233u));
+    QCOMPARE(RodeRecordInitCamera(name.toUtf8().constData(), fake), 0);
+    int32_t width = 0;
+    int32_t height = 0;
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
+    QCOMPARE(width, 3);
+    QCOMPARE(height, 2);
+    intptr_t address = 0;
+    QCOMPARE(RodeGetCameraDataPointer(&address), 0);
+    const auto *pixels = reinterpret_cast<const uchar *>(address);
+    QCOMPARE(std::memcmp(pixels, static_cast<const char *>(monitor.data()) + 12, 3 * 2 * 4), 0);
+    // The monitor writes in place; the reader sees it without mapping again.
+    qToLittleEndian<quint32>(0xFFABCDEFu, static_cast<uchar *>(monitor.data()) + 12);
+    QCOMPARE(qFromLittleEndian<quint32>(pixels), 0xFFABCDEFu);
+    // Mapping the same segment again keeps it.
+    QCOMPARE(RodeRecordInitCamera(name.toUtf8().constData(), fake), 0);
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
+    QCOMPARE(width, 3);
+    RodeRecordReleaseCamera();
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 7);
+    QCOMPARE(RodeGetCameraDataPointer(&address), 7);
+}
+
+void TestBrennal::codesFollowTheLastInitialisation()
+{
+    int32_t width = -5;
+    int32_t height = -5;
+    intptr_t address = 0;
+    // Nothing mapped yet, and releasing then does nothing.
+    RodeRecordReleaseCamera();
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 7);
+    QCOMPARE(RodeGetCameraDataPointer(&address), 7);
+    QCOMPARE(width, -5);
+    QCOMPARE(RodeRecordInitCamera("", 0), 2);
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 7);
+
+    QSharedMemory monitor(kRealKey);
+    QVERIFY(writeSegment(monitor, 2, 2, 0xFF00FF00u));
+    QCOMPARE(RodeRecordInitCamera("", 0), 0);
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
+    // A fake kind with no segment: its codes, although the camera stays mapped.
+    QCOMPARE(RodeRecordInitCamera("nobody", 1), 2);
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 7);
+    QCOMPARE(RodeGetCameraDataPointer(&address), 7);
+    RodeRecordReleaseCamera();
+    RodeRecordReleaseCamera();
+    // Back to the camera: its mapping was kept.
+    QCOMPARE(RodeRecordInitCamera("", 0), 0);
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
+    QCOMPARE(width, 2);
+    RodeRecordReleaseCamera();
+    RodeRecordReleaseCamera();
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 7);
+}
+
+void TestBrennal::headerLargerThanTheMappingReadsEmpty()
+{
+    QSharedMemory monitor(kRealKey);
+    QVERIFY(writeSegment(monitor, 4, 4, 0xFF000000u));
+    auto *base = static_cast<uchar *>(monitor.data());
+    QCOMPARE(RodeRecordInitCamera("", 0), 0);
+    int32_t width = 0;
+    int32_t height = 0;
+    const QList<QPair<qint32, qint32>> claims{{5, 4}, {100, 100}, {65536, 65536}, {INT32_MAX, 2}};
+    for (const auto &claim : claims) {
+        qToLittleEndian<qint32>(claim.first, base);
+        qToLittleEndian<qint32>(claim.second, base + 4);
+        width = height = -1;
+        QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
+        QCOMPARE(width, 0);
+        QCOMPARE(height, 0);
+    }
+    qToLittleEndian<qint32>(2, base);
+    qToLittleEndian<qint32>(8, base + 4);
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
+    QCOMPARE(width, 2);
+    QCOMPARE(height, 8);
+    RodeRecordReleaseCamera();
+}
+
+void TestBrennal::lastToLetGoRemovesTheSegment()
+{
+    for (const bool readerLast : {true, false}) {
+        QSharedMemory monitor(kRealKey);
+        QVERIFY(writeSegment(monitor, 1, 1, 0xFFFFFFFFu));
+        const QString keyFile = monitor.nativeKey();
+        const key_t key = ftok(QFile::encodeName(keyFile).constData(), 'Q');
+        QVERIFY(key != -1);
+        QCOMPARE(RodeRecordInitCamera("", 0), 0);
+        if (readerLast) {
+            monitor.detach();
+            QVERIFY(segmentExists(key));
+            RodeRecordReleaseCamera();
+        } else {
+            RodeRecordReleaseCamera();
+            QVERIFY(segmentExists(key));
+            monitor.detach();
+        }
+        QVERIFY(!segmentExists(key));
+        QVERIFY(!QFileInfo::exists(keyFile));
+    }
+}
+
+void TestBrennal::exportsByName()
+{
+    void *library = dlopen(QFile::encodeName(TestPrograms::path(QStringLiteral("libBrennal.so"))).constData(),
+                           RTLD_NOW | RTLD_NOLOAD);
+    QVERIFY(library);
+    for (const char *name : {"projectName", "projectNameString"}) {
+        const auto *word = static_cast<const char *const *>(dlsym(library, name));
+        QVERIFY2(word, name);
+        QCOMPARE(*word, "RaVadur");
+    }
+    for (const char *name :
+         {"RodeRecordInitCamera", "RodeGetCameraResolution", "RodeGetCameraDataPointer", "RodeRecordReleaseCamera"})
+        QVERIFY2(dlsym(library, name), name);
+    dlclose(library);
+}
+
+QTEST_GUILESS_MAIN(TestBrennal)
+#include "tst_brennal.moc"

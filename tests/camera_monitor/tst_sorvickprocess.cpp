@@ -1,0 +1,265 @@
+#include "ScopedEnvironment.h"
+#include "TestPrograms.h"
+#include "server/MonitorNames.h"
+
+#include <QLocalSocket>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/socket.h>
+
+#include <csignal>
+
+namespace {
+constexpr int kProcessMs = 30000;
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray output;
+};
+} // namespace
+
+// The built camera monitor as the phone windows run it: each start a client
+// that hands its one command to the server (started by the first client) and
+// prints the answer; the server owns the synthetic camera, publishes its
+// picture in the frame segment and ends once nobody uses it, leaving neither
+// its socket file nor the segment behind. Runtime and temporary folders are
+// the test's own.
+class TestSorvickProcess : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void noArgumentDoesNothing();
+    void phonesShareOneCamera();
+    void refusalsEndAnIdleServer_data();
+    void refusalsEndAnIdleServer();
+    void noCameraAnswersError();
+    void requestsInPiecesAndFloods();
+
+private:
+    QProcessEnvironment environment(bool testSource) const;
+    Run run(const QString &request, bool testSource = true) const;
+    QString socketFile() const;
+    QString keyFile() const;
+    // The server's process id through the socket, 0 when none answers.
+    qint64 serverPid() const;
+    bool serverEnds() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScopedEnvironment> m_environment;
+};
+
+void TestSorvickProcess::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("run")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("tmp")));
+    QFile::setPermissions(m_dir->filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The test reads the segment under the same key file as the server.
+    m_environment = std::make_unique<ScopedEnvironment>();
+    m_environment->set("TMPDIR", QFile::encodeName(m_dir->filePath(QStringLiteral("tmp"))));
+}
+
+void TestSorvickProcess::cleanup()
+{
+    // A server a failed check left behind was started by this test's client.
+    if (const qint64 pid = serverPid())
+        ::kill(pid_t(pid), SIGKILL);
+    m_environment.reset();
+    m_dir.reset();
+}
+
+QProcessEnvironment TestSorvickProcess::environment(bool testSource) const
+{
+    QProcessEnvironment env = TestPrograms::environment(m_dir->filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("TMPDIR"), m_dir->filePath(QStringLiteral("tmp")));
+    if (testSource)
+        env.insert(QStringLiteral("SORVICK_SOURCE"), QStringLiteral("test"));
+    else
+        env.remove(QStringLiteral("SORVICK_SOURCE"));
+    return env;
+}
+
+Run TestSorvickProcess::run(const QString &request, bool testSource) const
+{
+    QProcess client;
+    client.setProcessEnvironment(environment(testSource));
+    client.setProcessChannelMode(QProcess::SeparateChannels);
+    client.start(TestPrograms::path(QStringLiteral("Sorvick")),
+                 request.isNull() ? QStringList() : QStringList{request});
+    Run result;
+    if (!client.waitForFinished(kProcessMs)) {
+        TestPrograms::stop(client);
+        return result;
+    }
+    result.exitCode = client.exitCode();
+    result.output = client.readAllStandardOutput();
+    return result;
+}
+
+QString TestSorvickProcess::socketFile() const
+{
+    return m_dir->filePath(QStringLiteral("run/RaVadur/") + MonitorNames::serverName());
+}
+
+QString TestSorvickProcess::keyFile() const
+{
+    return QSharedMemory(MonitorNames::segmentKey()).nativeKey();
+}
+
+qint64 TestSorvickProcess::serverPid() const
+{
+    if (!m_dir || !QFileInfo::exists(socketFile()))
+        return 0;
+    QLocalSocket probe;
+    probe.connectToServer(socketFile());
+    if (!probe.waitForConnected(1000))
+        return 0;
+    struct ucred peer {};
+    socklen_t length = sizeof peer;
+    const bool known = ::getsockopt(int(probe.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0;
+    probe.abort();
+    return known ? qint64(peer.pid) : 0;
+}
+
+bool TestSorvickProcess::serverEnds() const
+{
+    return QTest::qWaitFor([this] { return !QFileInfo::exists(socketFile()); }, kProcessMs);
+}
+
+void TestSorvickProcess::noArgumentDoesNothing()
+{
+    const Run result = run(QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, QByteArray());
+    QVERIFY(!QFileInfo::exists(socketFile()));
+}
+
+void TestSorvickProcess::phonesShareOneCamera()
+{
+    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"phone-a\"}").output, QByteArray("SUCCESS"));
+    const qint64 server = serverPid();
+    QVERIFY(server > 0);
+    // The server keeps none of the client's standard streams.
+    for (int fd = 0; fd <= 2; ++fd)
+        QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(server).arg(fd)), QString("/dev/null"));
+
+    // The synthetic camera's 1280 x 720 picture: a 720 square, moving.
+    const key_t key = ftok(QFile::encodeName(keyFile()).constData(), 'Q');
+    QVERIFY(key != -1);
+    auto reader = std::make_unique<QSharedMemory>(MonitorNames::segmentKey());
+    QSharedMemory &segment = *reader;
+    QVERIFY(segment.attach(QSharedMemory::ReadOnly));
+    const auto *base = static_cast<const uchar *>(segment.constData());
+    QCOMPARE(segment.size(), 12 + 720 * 720 * 4);
+    QCOMPARE(qFromLittleEndian<qint32>(base), 720);
+    QCOMPARE(qFromLittleEndian<qint32>(base + 4), 720);
+    QCOMPARE(qFromLittleEndian<qint32>(base + 8), 720 * 720 * 4);
+    const QByteArray first(reinterpret_cast<const char *>(base + 12), 720 * 720 * 4);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QByteArray(reinterpret_cast<const char *>(base + 12), 720 * 720 * 4) != first, TestWaits::reply);
+    // Mirrored: the red mark of the picture's top-left corner is at the top right.
+    const QColor corner = QColor::fromRgba(qFromLittleEndian<quint32>(base + 12 + (720 - 10) * 4));
+    QVERIFY2(corner.red() > 200 && corner.green() < 60, qPrintable(corner.name()));
+
+    QCOMPARE(run("{\"cmd\":\"5\",\"vmName\":\"phone-b\"}").output, QByteArray("SUCCESS"));
+    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"phone-a\"}").output, QByteArray("SUCCESS"));
+    QCOMPARE(serverPid(), server);
+    QCOMPARE(run("{\"cmd\":6,\"vmName\":\"phone-a\"}").output, QByteArray("FINISHED"));
+    // Phone B still uses the camera.
+    QCOMPARE(serverPid(), server);
+    QCOMPARE(run("{\"cmd\":6,\"vmName\":\"phone-b\"}").output, QByteArray("FINISHED"));
+    QVERIFY(serverEnds());
+    // The server let go of the segment; this reader is the last and removes it.
+    QVERIFY(shmget(key, 0, 0) != -1);
+    segment.detach();
+    QVERIFY(shmget(key, 0, 0) == -1);
+    QVERIFY(!QFileInfo::exists(keyFile()));
+    // The reader's lock goes with it: nothing of the camera stays.
+    reader.reset();
+    QVERIFY(QDir(m_dir->filePath(QStringLiteral("tmp"))).isEmpty());
+}
+
+void TestSorvickProcess::refusalsEndAnIdleServer_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("empty name") << "{\"cmd\":5,\"vmName\":\"\"}" << QByteArray("ERROR: invalid vmName !");
+    QTest::newRow("cmd 7") << "{\"cmd\":7,\"vmName\":\"a\"}" << QByteArray("ERROR: invalid cmdId !");
+    QTest::newRow("no cmd") << "{\"vmName\":\"a\"}" << QByteArray("ERROR: invalid cmdId !");
+    QTest::newRow("not JSON") << "abc" << QByteArray("ERROR: paramter invalid !");
+    QTest::newRow("stop of a stranger") << "{\"cmd\":6,\"vmName\":\"nobody\"}" << QByteArray("FINISHED");
+}
+
+void TestSorvickProcess::refusalsEndAnIdleServer()
+{
+    QFETCH(QString, request);
+    QFETCH(QByteArray, reply);
+    const Run result = run(request);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, reply);
+    QVERIFY(serverEnds());
+    QVERIFY(!QFileInfo::exists(keyFile()));
+}
+
+void TestSorvickProcess::noCameraAnswersError()
+{
+    if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty())
+        QSKIP("this machine has a camera");
+    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}", false).output, QByteArray("ERROR"));
+    QVERIFY(serverEnds());
+    QVERIFY(!QFileInfo::exists(keyFile()));
+}
+
+void TestSorvickProcess::requestsInPiecesAndFloods()
+{
+    QProcess server;
+    server.setProcessEnvironment(environment(true));
+    server.start(TestPrograms::path(QStringLiteral("Sorvick")), {QStringLiteral("##START_SERVER##")});
+    QVERIFY(server.waitForStarted(kProcessMs));
+    // Not probed: a connection that ends without a request ends an idle server.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketFile()), kProcessMs);
+
+    // A request in pieces is gathered whole.
+    QLocalSocket split;
+    split.connectToServer(socketFile());
+    QVERIFY(split.waitForConnected(kProcessMs));
+    for (const QByteArray &piece : {QByteArray("{\"cmd\":5,"), QByteArray("\"vmName\":\"pie"), QByteArray("ce\"}")}) {
+        split.write(piece);
+        QVERIFY(split.flush() || split.bytesToWrite() == 0);
+        QTest::qWait(5);
+    }
+    QVERIFY(split.waitForReadyRead(kProcessMs));
+    QCOMPARE(split.readAll(), QByteArray("SUCCESS"));
+
+    // A flood is refused without being parsed.
+    QLocalSocket flood;
+    flood.connectToServer(socketFile());
+    QVERIFY(flood.waitForConnected(kProcessMs));
+    flood.write(QByteArray(64 * 1024 + 1, '['));
+    QVERIFY(flood.waitForReadyRead(kProcessMs));
+    QCOMPARE(flood.readAll(), QByteArray("ERROR: paramter invalid !"));
+
+    QLocalSocket stop;
+    stop.connectToServer(socketFile());
+    QVERIFY(stop.waitForConnected(kProcessMs));
+    stop.write("{\"cmd\":6,\"vmName\":\"piece\"}");
+    QVERIFY(stop.waitForReadyRead(kProcessMs));
+    QCOMPARE(stop.readAll(), QByteArray("FINISHED"));
+    QVERIFY(server.waitForFinished(kProcessMs));
+    QCOMPARE(server.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(socketFile()));
+    QVERIFY(!QFileInfo::exists(keyFile()));
+}
+
+QTEST_GUILESS_MAIN(TestSorvickProcess)
+#include "tst_sorvickprocess.moc"

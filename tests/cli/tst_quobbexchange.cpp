@@ -1,0 +1,117 @@
+#include "QuobbExchange.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+// A console on a thread of its own: it reads the request, then writes the
+// reply, and either hangs up or goes on writing it until the client leaves.
+class ScriptedConsole
+{
+public:
+    ScriptedConsole(const QString &path, QByteArray reply, bool endless)
+        : m_reply(std::move(reply))
+        , m_endless(endless)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, native.constData(), size_t(native.size()) + 1);
+        m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+            || ::listen(m_listen, 4) != 0)
+            return;
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~ScriptedConsole()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listen);
+    }
+    bool isListening() const { return m_thread.joinable(); }
+
+private:
+    void serve()
+    {
+        pollfd wanted {m_listen, POLLIN, 0};
+        while (!m_stop && ::poll(&wanted, 1, 50) == 0) {
+        }
+        if (m_stop)
+            return;
+        const int client = ::accept(m_listen, nullptr, nullptr);
+        char request[256];
+        if (::read(client, request, sizeof request) > 0) {
+            do {
+                for (int at = 0; at < m_reply.size() && !m_stop;) {
+                    const ssize_t n = ::send(client, m_reply.constData() + at, size_t(m_reply.size() - at), MSG_NOSIGNAL);
+                    if (n <= 0) {
+                        m_stop = true;
+                        break;
+                    }
+                    at += int(n);
+                }
+            } while (m_endless && !m_stop);
+        }
+        ::close(client);
+    }
+
+    QByteArray m_reply;
+    bool m_endless;
+    int m_listen = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stop {false};
+};
+} // namespace
+
+class TestQuobbExchange : public QObject
+{
+    Q_OBJECT
+private slots:
+    void replyIsCapped_data();
+    void replyIsCapped();
+};
+
+void TestQuobbExchange::replyIsCapped_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("endless");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("at the cap") << QByteArray(4096, 'a') << false << int(QuobbOutcome::Replied);
+    QTest::newRow("one byte past it") << QByteArray(4097, 'a') << false << int(QuobbOutcome::TooLarge);
+    QTest::newRow("a flood that never ends") << QByteArray(64 * 1024, 'b') << true << int(QuobbOutcome::TooLarge);
+}
+
+void TestQuobbExchange::replyIsCapped()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, endless);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("console"));
+    ScriptedConsole console(path, reply, endless);
+    QVERIFY(console.isListening());
+    QElapsedTimer timer;
+    timer.start();
+    const QuobbOutcome outcome = exchangeWithConsole(path, "GetList", 60000, 4096);
+    QTEST(int(outcome.kind), "kind");
+    // Given up at the cap, not at the time-out.
+    QVERIFY(timer.elapsed() < 30000);
+    if (outcome.kind == QuobbOutcome::Replied)
+        QCOMPARE(outcome.reply, reply);
+    else
+        QVERIFY(outcome.reply.size() <= 4096);
+}
+
+QTEST_GUILESS_MAIN(TestQuobbExchange)
+#include "tst_quobbexchange.moc"

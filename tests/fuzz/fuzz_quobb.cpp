@@ -1,0 +1,32 @@
+// Quobb's command line, its words split at zero bytes as a shell hands them
+// over, and a console's reply to what it sends.
+#include "FuzzSupport.h"
+
+#include "QuobbCommandLine.h"
+
+#include <QStringList>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzSupport::ensureApplication();
+    const QByteArray bytes = FuzzSupport::bytes(data, size);
+    QStringList arguments;
+    for (const QByteArray &word : bytes.split('\0'))
+        arguments << QString::fromUtf8(word);
+    QuobbRequest request = parseQuobbCommandLine(arguments);
+    if (request.status == QuobbRequest::Send) {
+        if (request.needsPassword)
+            addQuobbPassword(&request, arguments.last());
+        // The console cuts at "##": it must find the very words that were joined.
+        const QStringList cut = QString::fromUtf8(request.requestBytes()).split(QStringLiteral("##"));
+        if (cut != QStringList{request.verb} + request.tokens)
+            FuzzSupport::fail("a request the console would cut into other words");
+        if (request.timeoutSeconds < 0)
+            FuzzSupport::fail("a negative time-out");
+    }
+    // Any reply maps to done or refused.
+    const int code = quobbExitCodeForReply(request, bytes);
+    if (code != 0 && code != 1)
+        FuzzSupport::fail("an exit code for a reply other than 0 or 1");
+    return 0;
+}
