@@ -344,8 +344,9 @@ void TestPhoneSwitch::guardDisablesAndComesBack()
     QCOMPARE(bus.lastPayload(QStringLiteral("ENABLE_SWITCH")), QVariant(false));
     QVERIFY(window->switchTimer()->isActive());
     QCOMPARE(window->switchTimer()->interval(), 3000);
-    // A second switch within the three seconds starts the wait again.
-    QTRY_VERIFY(window->switchTimer()->remainingTime() <= 2900);
+    // A second switch within the three seconds starts the wait again. A coarse
+    // timer may start up to 5% short, so the first wait must have run further.
+    QTRY_VERIFY(window->switchTimer()->remainingTime() < 2800);
     const int before = window->switchTimer()->remainingTime();
     window->setSwitchEnabled(false);
     QVERIFY(window->switchTimer()->remainingTime() > before);
