@@ -240,7 +240,9 @@ void PreviewWidget::updateSelectCount()
     } else {
         m_selectionLabel->clear();
     }
-    repaint();
+    // A resize sent while the window is being grabbed lands here: a painting
+    // now would start inside that grab's painting.
+    update();
     emit sigSelectCountChanged(count);
 }
 

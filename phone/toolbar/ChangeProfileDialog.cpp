@@ -87,7 +87,11 @@ ChangeProfileDialog::ChangeProfileDialog(QWidget *parent)
     for (int i = 0; i < 3; ++i) {
         m_headLabels[i] = new QLabel(tr(kHeadTemplates[i]).arg(QString()), content);
         m_headLabels[i]->setObjectName(QStringLiteral("changeprofile_head"));
-        m_headLabels[i]->setFixedSize(px(200), px(44));
+        // Three labels 200 wide would not fit between the margins:
+        // they share the row evenly instead of lying over each other.
+        m_headLabels[i]->setFixedHeight(px(44));
+        m_headLabels[i]->setMinimumWidth(0);
+        m_headLabels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
     m_randomRadio = new QRadioButton(tr("Btn_GenRandomParam"), content);
     m_modelRadio = new QRadioButton(tr("Btn_SelectSpecifiedModel"), content);
@@ -177,8 +181,7 @@ ChangeProfileDialog::ChangeProfileDialog(QWidget *parent)
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(0);
     for (QLabel *label : m_headLabels)
-        head->addWidget(label);
-    head->addStretch(1);
+        head->addWidget(label, 1);
     layout->addLayout(head);
     layout->addSpacing(px(15));
     layout->addWidget(m_randomRadio);

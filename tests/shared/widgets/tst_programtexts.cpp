@@ -285,7 +285,6 @@ void TestProgramTexts::walk_data()
             "RebindPhoneDialog");
     console("delete account", {"click:user-button", "menu:Account", "menu:Delete account"},
             "DestoryAccountDialog");
-    console("outside provider", {"click:user-button", "menu:Account", "menu:Bind QQ"}, "ThirdPartyLoginDialog");
     // The phone page's list and tool bar.
     console("selection menu", {"click:second_level_button_more@0"}, "QMenu");
     console("page selection menu", {"click:second_level_button_more@1"}, "QMenu");
@@ -320,6 +319,9 @@ void TestProgramTexts::walk_data()
     console("shop", {"press:text=Shop"}, "");
     console("help", {"press:text=Help"}, "");
     console("phones again", {"press:text=Phones"}, "");
+    // Last of the console's: the simulated provider approves at once, and the
+    // binding dialog that follows may open after the walk has closed this one.
+    console("outside provider", {"click:user-button", "menu:Account", "menu:Bind QQ"}, "ThirdPartyLoginDialog");
 
     // The phone window, its title bar, window menu and tools.
     phone("phone window", {}, "", "text\tRodeLabel\tTexts phone");
