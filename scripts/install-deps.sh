@@ -9,12 +9,15 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # clang builds the sanitizer tree (gcc the release one); llvm brings the
 # symbolizer that names the functions in clang's sanitizer reports. The camera
 # monitor reaches the camera through Qt Multimedia's camerabin, which needs
-# GStreamer's v4l2src (good) and camerabin (bad) elements.
+# GStreamer's v4l2src (good) and camerabin (bad) elements. The microphone and
+# phone-sound tests run a private PulseAudio daemon (pactl and parec come with
+# its utilities).
 packages=(
   build-essential clang libclang-rt-dev llvm cmake ninja-build ccache lld pkg-config git ca-certificates
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qttools5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  pulseaudio pulseaudio-utils
   libqt5webkit5-dev libqt5svg5-dev libqt5sql5-sqlite
   libssl-dev libyuv-dev libsdl2-dev libcpp-httplib-dev
   xvfb xauth fonts-dejavu-core

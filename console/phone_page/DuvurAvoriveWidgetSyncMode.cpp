@@ -9,15 +9,14 @@
 #include "preview/PreviewWidget.h"
 #include "shell/ConsoleGlobals.h"
 #include "windowlink/ClientManager.h"
+#include "widgets/CustomizeToolTip.h"
 #include "windowlink/SynchronizerManager.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolTip>
 
 namespace {
-constexpr int kTipMsecs = 5000;
 
 int runSyncDelayDialog(QWidget *parent)
 {
@@ -41,9 +40,9 @@ void DuvurAvoriveWidget::showSyncNeedsSelection()
     const int w = m_syncSwitch->width();
     const int h = m_syncSwitch->height();
     const QPoint centre = m_syncSwitch->mapToGlobal(QPoint((w - 1) / 2, (h - 1) / 2));
-    QToolTip::showText(QPoint(centre.x(), centre.y() + h / 2),
-                       QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SyncNeedSelectDevice"), m_syncSwitch,
-                       QRect(), kTipMsecs);
+    CustomizeToolTip::getInstance()->showTip(centre.x(), centre.y() + h / 2,
+                                             QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SyncNeedSelectDevice"),
+                                             -1, Qt::AlignLeft);
 }
 
 void DuvurAvoriveWidget::onbtnClickSwitchSyncMode()

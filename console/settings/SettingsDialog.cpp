@@ -14,6 +14,7 @@
 #include "util/FileUtils.h"
 #include "util/SharedHelpers.h"
 #include "util/UiHelpers.h"
+#include "widgets/CustomizeToolTip.h"
 #include "widgets/RodeLabel.h"
 #include "widgets/RodeMsgBox.h"
 #include "widgets/RodePushButton.h"
@@ -32,7 +33,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -548,8 +548,7 @@ void SettingsDialog::onTipButtonClicked()
     const int w = m_syncTip->width();
     const int h = m_syncTip->height();
     const QPoint p = m_syncTip->mapToGlobal(QPoint((w - 1) / 2, (h - 1) / 2));
-    // The console's painted tip is not built yet; the toolkit's tip stands in.
-    QToolTip::showText(QPoint(p.x(), p.y() + h / 2), tr("Tips_SyncSpeed"), m_syncTip);
+    CustomizeToolTip::getInstance()->showTip(p.x(), p.y() + h / 2, tr("Tips_SyncSpeed"), -1, Qt::AlignLeft);
 }
 
 void SettingsDialog::onbtnClickChangeScreenshotFolder()

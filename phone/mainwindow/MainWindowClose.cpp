@@ -126,8 +126,9 @@ void MainWindow::onInputTimeout()
 
 void MainWindow::onShowTrayMsg(QString info, int delayMs, int type)
 {
+    // A pop-up lives its own 10 s, whatever the sender asks.
     Q_UNUSED(delayMs)
-    PopMessageManager::instance()->showTrayMessage(type, QString(), m_titleLabel->text(), info);
+    PopMessageManager::instance()->showTrayMessage(type, m_titleText, info);
 }
 
 void MainWindow::onShowTrayMsg(QString info, int delayMs)

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <QWidgetAction>
 
 namespace {
 constexpr int kFeatureImeCheckMs = 1000;
@@ -79,9 +80,11 @@ void MainWindow::showFeatureState(const char *actionName, bool on, const char *o
     const QString status = QLatin1String(on ? onWord : offWord);
     const QString title = QCoreApplication::translate("QObject", tipTitle);
     const QString content = tr(on ? tipOn : tipOff);
-    auto *button = qobject_cast<TipToolButton *>(m_shapeToolBar->widgetForAction(action));
+    // The button exists while its item waits in the overflow panel too.
+    auto *widgetAction = qobject_cast<QWidgetAction *>(action);
+    auto *button = qobject_cast<TipToolButton *>(widgetAction ? widgetAction->defaultWidget() : nullptr);
     action->setProperty("status", status);
-    action->setProperty("tips", QStringList{title, content, button ? button->text() : action->text()});
+    action->setProperty("tips", QStringList{title, content, button ? button->buttonText() : action->text()});
     if (!button)
         return;
     button->setProperty("status", status);

@@ -35,8 +35,11 @@
 #include "input/ShotTouchMgr.h"
 #include "input/WindowShakeManager.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/EndRequestWatcher.h"
+#include "media/AudioRecordManager.h"
 #include "media/AudioService.h"
+#include "platform/EndRequestWatcher.h"
+#include "platform/LinuxAudioPlatform.h"
+#include "platform/RtcLibrary.h"
 #include "startup/DatabaseErrorNotice.h"
 #include "startup/PhoneGlobals.h"
 #include "startup/PhoneLog.h"
@@ -171,6 +174,21 @@ void completeStartup(DatabaseErrorNotice *databaseError)
         gMainWindow->clickFullscreen();
     }
 }
+
+// The microphone ring is made before the window and given up at the end:
+// nothing removes a shared-memory segment that a process leaves behind. The
+// video library plays the phone's sound and cannot read the session mute
+// itself, so it is told.
+void startAudio(QCoreApplication *app)
+{
+    AudioService::instance();
+    QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
+        AudioService::instance()->stopService();
+        AudioRecordManager::instance()->detach();
+    });
+    if (auto *session = dynamic_cast<LinuxAudioPlatform *>(AudioPlatform::instance()))
+        session->setMuteListener([](bool muted) { RtcLibrary::instance()->mute(muted); });
+}
 } // namespace
 
 void stopChannelServices()
@@ -228,6 +246,7 @@ int runPhoneWindow(int &argc, char **argv)
         },
         false);
 
+    startAudio(app);
     // The key-mapping caches read through the store from the first app change on.
     auto *databaseError = new DatabaseErrorNotice(app);
     KeymapStore::setCurrent(AppDbManager::getInstance());
@@ -244,7 +263,6 @@ int runPhoneWindow(int &argc, char **argv)
     ObserveTouchMgr::getInstance();
     MobaAidTouchMgr::getInstance();
     DiMouseThread::getInstance()->start(QThread::InheritPriority);
-    AudioService::instance();
     ComputerMute::get()->InitDevice();
 
     QTimer::singleShot(10, Qt::PreciseTimer, app, [databaseError] { completeStartup(databaseError); });

@@ -30,7 +30,7 @@ public:
     ~ChangeProfileDialog() override;
 
     // The models of the service's answer, in its order, each a map of its six
-    // texts; those without the phone's Google services left out while the
+    // texts; those the phone's services plug-in does not support left out while the
     // phone's plug-in is on. Empty for a failed or malformed answer.
     static QList<QVariantMap> readDeviceModels(const QByteArray &body, bool gmsPluginOn);
     // True for the texts the host-command channel hands over instead of a reply.

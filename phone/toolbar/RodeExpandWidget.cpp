@@ -1,68 +1,135 @@
 #include "toolbar/RodeExpandWidget.h"
 
 #include "config/ConfigKeys.h"
+#include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ToolbarItems.h"
-#include "toolbar/TipToolButton.h"
+#include "media/CustomizeToolTipEx.h"
+#include "media/PopMessageManager.h"
+#include "toolbar/FlowLayout.h"
+#include "toolbar/TipToolButtonEx.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QPointer>
-#include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleOption>
+
+#include <algorithm>
+
+namespace {
+const int kItemsPerColumn = 6;
+
+bool isEscape(const QEvent *event)
+{
+    return static_cast<const QKeyEvent *>(event)->key() == Qt::Key_Escape;
+}
+} // namespace
 
 RodeExpandWidget::RodeExpandWidget(const QList<QAction *> &toolbarActions, MainWindow *window)
-    : QWidget(window, Qt::Tool | Qt::FramelessWindowHint)
+    : QWidget(window)
+    , m_toolbarActions(toolbarActions)
     , m_window(window)
-    , m_layout(new QVBoxLayout(this))
+    , m_layout(new Ziroza::FlowLayout(this, Ziroza::FlowLayout::ColumnFlow, Ziroza::FlowLayout::FromLeft,
+                                      kItemsPerColumn, 0, 0, 0))
 {
     setObjectName(QStringLiteral("RodeExpandWidget"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_StyledBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    const VMInfo *info = VMInfo::get();
+    const double s = gScale;
+    m_layout->setItemSize(QSize(info ? info->toolbarSize : int(39 * s), info ? info->buttonSize : int(37 * s)));
 
-    // First the configured items the toolbar has no room for, in toolbar
-    // order, then the hidden list in its own order.
-    for (QAction *action : toolbarActions) {
-        const ToolbarItem *item = toolbarItemNamed(action->objectName());
-        if (item && !action->isVisible() && toolbarItemSupported(*item))
-            addItem(action);
-    }
-    const QString hidden = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::ToolbarSetting::hidden).toString();
-    for (int id : parseToolbarIds(hidden)) {
+    const QHash<QAction *, MainWindow::ToolbarSlot> bound = window->toolbarActionSlots();
+    QHash<QAction *, MainWindow::ToolbarSlot> remaining = bound;
+    // What the phone cannot do stays out of the panel, as it stays off the
+    // toolbar; the system keys live on the toolbar only.
+    QStringList excluded{QStringLiteral("actionHome"), QStringLiteral("actionRecentapp"), QStringLiteral("actionBack")};
+    for (int id = 0; id < kToolbarItemCount; ++id) {
         const ToolbarItem *item = toolbarItem(id);
-        if (item && toolbarItemSupported(*item))
-            addItem(window->toolbarAction(QLatin1String(item->actionName)));
+        if (!toolbarItemSupported(*item))
+            excluded << QLatin1String(item->actionName);
     }
+
+    for (QAction *action : m_toolbarActions) {
+        if (!bound.contains(action))
+            continue;
+        remaining.remove(action);
+        if (!action->isVisible() && !excluded.contains(action->objectName()))
+            addButton(action);
+    }
+
+    QList<QAction *> rest = remaining.keys();
+    const QList<QAction *> ordered = orderedActions(rest);
+    for (QAction *action : ordered)
+        rest.removeAll(action);
+    std::sort(rest.begin(), rest.end(),
+              [](const QAction *a, const QAction *b) { return a->objectName() < b->objectName(); });
+    for (QAction *action : ordered + rest) {
+        if (!excluded.contains(action->objectName()))
+            addButton(action);
+    }
+    addEditButton();
+
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose);
+    qApp->installEventFilter(this);
 }
 
-void RodeExpandWidget::addItem(QAction *action)
+QList<QAction *> RodeExpandWidget::orderedActions(const QList<QAction *> &actions)
 {
-    if (!action || m_names.contains(action->objectName()))
+    RodeConfig *config = RodeConfig::getInstance();
+    QString text = config->getRodeConfig(ConfigKeys::ToolbarSetting::base).toString().trimmed();
+    if (!text.endsWith(QLatin1Char(',')))
+        text += QLatin1Char(',');
+    text += config->getRodeConfig(ConfigKeys::ToolbarSetting::hidden).toString();
+
+    QList<QAction *> ordered;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const ToolbarItem *item = toolbarItem(part.toInt(&ok, 10));
+        if (!ok || !item)
+            continue;
+        const QLatin1String name(item->actionName);
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [name](const QAction *action) { return action->objectName() == name; });
+        if (found != actions.end())
+            ordered << *found;
+    }
+    return ordered;
+}
+
+void RodeExpandWidget::addButton(QAction *action)
+{
+    // Stored lists may repeat an id; the panel offers each item once.
+    if (m_names.contains(action->objectName()))
         return;
-    m_names << action->objectName();
+    const MainWindow::ToolbarSlot slot = m_window->toolbarActionSlots().value(action);
     const QStringList tips = action->property("tips").toStringList();
-    auto *button = new TipToolButton(this);
+    auto *button = new TipToolButtonEx;
     button->setObjectName(action->objectName());
     button->setProperty("status", action->property("status"));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setIcon(action->icon());
-    button->setButtonText(tips.value(2).isEmpty() ? tips.value(0) : tips.value(2));
     button->setTipText(tips.value(0), tips.value(1));
-    const VMInfo *info = VMInfo::get();
-    if (info)
-        button->setFixedHeight(info->buttonSizeDefault);
-    const MainWindow::ToolbarSlot slot = m_window->toolbarActionSlots().value(action);
-    QPointer<MainWindow> window(m_window);
-    connect(button, &QAbstractButton::clicked, this, [this, window, slot] {
-        close();
-        if (window && slot)
-            (window.data()->*slot)();
-    });
+    button->setButtonText(tips.value(2));
+    if (slot)
+        connect(button, &QAbstractButton::clicked, m_window, slot);
     m_layout->addWidget(button);
+    m_names << action->objectName();
+}
+
+void RodeExpandWidget::addEditButton()
+{
+    auto *button = new TipToolButtonEx;
+    button->setObjectName(QStringLiteral("actionMoreMenu"));
+    button->setTipText(tr("ToolTip_Add"), QString());
+    button->setButtonText(tr("ToolBtn_Add"));
+    connect(button, &QAbstractButton::clicked, m_window, &MainWindow::clickToolBarEdit);
+    m_layout->addWidget(button);
+    m_names << button->objectName();
 }
 
 QStringList RodeExpandWidget::itemNames() const
@@ -70,18 +137,28 @@ QStringList RodeExpandWidget::itemNames() const
     return m_names;
 }
 
-void RodeExpandWidget::popupBeside(QPoint top, QPoint bottom)
+void RodeExpandWidget::popupBeside(QPoint buttonTop, QPoint belowButton)
 {
     setFixedSize(sizeHint());
-    const VMInfo *info = VMInfo::get();
-    const int toolbarWidth = info ? info->toolbarSize : 0;
-    QPoint at(m_window->width() - width() - toolbarWidth, top.y());
-    if (at.y() + height() > m_window->height()) {
-        at.setY(bottom.y() - height() + 1);
-        if (at.y() < 0)
-            at.setY((m_window->height() - height()) / 2);
+    if (m_window) {
+        const int w = m_window->width();
+        const int h = m_window->height();
+        const VMInfo *info = VMInfo::get();
+        const int toolbarWidth = info ? info->toolbarSize : int(39 * gScale);
+        const int x = w - width() - toolbarWidth;
+        int y = buttonTop.y();
+        if (buttonTop.y() + height() > h - 1) {
+            if (belowButton.y() - height() >= 0)
+                y = belowButton.y() - height() + 1;
+            else
+                y = (h - height()) / 2;
+        }
+        QPoint at = m_window->mapToGlobal(QPoint(x, y));
+        // A small window near the screen's edge must not push the panel off it.
+        if (QScreen *screen = currentScreen(m_window->mapToGlobal(QPoint(x + width(), buttonTop.y()))))
+            at = keptInside(QRect(at, size()), screen->availableGeometry());
+        move(at);
     }
-    move(m_window->mapToGlobal(at));
     show();
 }
 
@@ -92,12 +169,90 @@ void RodeExpandWidget::onCloseWidget()
 
 void RodeExpandWidget::onMouseClickGlobal(QPoint globalPos, Qt::MouseButtons btn)
 {
-    if ((btn & Qt::LeftButton) && !frameGeometry().contains(globalPos))
+    if ((btn & Qt::LeftButton) && !QRect(0, 0, width(), height()).contains(mapFromGlobal(globalPos)))
         close();
+}
+
+bool RodeExpandWidget::tipShown() const
+{
+    return PopMessageManager::instance()->sharedTip()->isVisible();
+}
+
+bool RodeExpandWidget::event(QEvent *event)
+{
+    // Hiding the panel on Esc deactivates it; it lives on until the release,
+    // which must not reach the phone.
+    if (event->type() == QEvent::WindowDeactivate && !m_closed && !m_escapeDown && !tipShown())
+        close();
+    return QWidget::event(event);
+}
+
+bool RodeExpandWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Esc belongs to the open panel, not to a window shortcut.
+        if ((isVisible() || m_escapeDown) && isEscape(event)) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (isEscape(event) && (isVisible() || m_escapeDown)) {
+            hide();
+            m_escapeDown = true;
+            return true;
+        }
+        if (m_escapeDown)
+            close();
+        break;
+    case QEvent::KeyRelease:
+        if (m_escapeDown && isEscape(event)) {
+            if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+                close();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress: {
+        if (m_escapeDown) {
+            close();
+            break;
+        }
+        // Presses on the main window come through its own signal.
+        auto *widget = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (widget && widget->window() != this && widget->window() != m_window && isVisible())
+            onMouseClickGlobal(press->globalPos(), press->button());
+        break;
+    }
+    case QEvent::ApplicationStateChange:
+        // Creating the panel's window hands on states from before it showed.
+        if (isVisible() && !m_escapeDown && !tipShown()
+            && static_cast<QApplicationStateChangeEvent *>(event)->applicationState() != Qt::ApplicationActive)
+            close();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RodeExpandWidget::closeEvent(QCloseEvent *event)
 {
-    emit sigAboutToDestroy();
+    // A closed panel waits for its deletion and may still be deactivated;
+    // the window must not forget a newer panel for it.
+    if (!m_closed) {
+        m_closed = true;
+        qApp->removeEventFilter(this);
+        emit sigAboutToDestroy();
+    }
     QWidget::closeEvent(event);
+}
+
+void RodeExpandWidget::paintEvent(QPaintEvent *)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }

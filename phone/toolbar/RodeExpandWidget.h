@@ -2,26 +2,32 @@
 
 #include <QList>
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 class MainWindow;
 class QAction;
-class QVBoxLayout;
 
-// The overflow panel beside the toolbar: one button for every item the
-// toolbar does not show, either for lack of room or because the user keeps
-// it in the hidden list. Built once from the state at opening; it deletes
-// itself when it closes.
+namespace Ziroza {
+class FlowLayout;
+}
+
+// The overflow panel beside the toolbar: a grid of buttons, six to a column,
+// for the shown items the toolbar has no room for, then the other items the
+// phone supports, then the button that opens the toolbar editor. Built from
+// the state at opening; it deletes itself when it closes.
 class RodeExpandWidget : public QWidget
 {
     Q_OBJECT
 public:
     RodeExpandWidget(const QList<QAction *> &toolbarActions, MainWindow *window);
 
-    // Shows the panel left of the toolbar at the height of the clicked
-    // button; both points are in window coordinates.
-    void popupBeside(QPoint top, QPoint bottom);
-    // Object names of the offered items, top to bottom.
+    // Shows the panel left of the toolbar, its top level with the clicked
+    // button (both points in window coordinates), kept on the screen.
+    void popupBeside(QPoint buttonTop, QPoint belowButton);
+    // The actions of the list the toolbar settings name, in their order.
+    static QList<QAction *> orderedActions(const QList<QAction *> &actions);
+    // Object names of the panel's buttons in layout order.
     QStringList itemNames() const;
 
 public slots:
@@ -32,12 +38,22 @@ signals:
     void sigAboutToDestroy();
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void addItem(QAction *action);
+    void addButton(QAction *action);
+    void addEditButton();
+    bool tipShown() const;
 
+    QList<QAction *> m_toolbarActions;
     MainWindow *m_window;
-    QVBoxLayout *m_layout;
+    Ziroza::FlowLayout *m_layout;
     QStringList m_names;
+    // Esc was pressed: the panel is hidden and closes at its release, so the
+    // phone sees neither.
+    bool m_escapeDown = false;
+    bool m_closed = false;
 };

@@ -1,15 +1,20 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/RodeBaseDialog.h"
 
+#include <QList>
+
+class ActionItemsList;
 class MainWindow;
-class QListWidget;
+class QGroupBox;
+class QListWidgetItem;
+class QPushButton;
 
-// The toolbar editor: the items on the toolbar and those kept in the
-// overflow panel, as the user's two lists in config.ini hold them. Saving
-// writes the lists as shown; resetting writes the defaults. Moving items
-// between the lists comes with the editor's own work.
-class ToolBarEdit : public QDialog
+// The toolbar editor: the items the toolbar shows and those kept in the
+// overflow panel, as two icon grids the user drags items within and
+// between. Nothing is written before Save or Reset; Reset writes the
+// defaults and stays open.
+class ToolBarEdit : public RodeBaseDialog
 {
     Q_OBJECT
 public:
@@ -17,14 +22,31 @@ public:
 
     // Refills both lists from the settings.
     void loadSetting();
-    void save();
-    void reset();
 
-    QListWidget *baseList() const { return m_base; }
-    QListWidget *hiddenList() const { return m_hidden; }
+    ActionItemsList *baseList() const { return m_baseList; }
+    ActionItemsList *hiddenList() const { return m_hiddenList; }
+    QPushButton *saveButton() const { return m_saveButton; }
+    QPushButton *resetButton() const { return m_resetButton; }
+
+public slots:
+    void saveSetting();
+    void defaultSetting();
+    void sltCancel();
+    void sltItemSelectChanged(QListWidgetItem *item);
+    void sltResizeEvent();
 
 private:
+    QWidget *buildPart(const QString &label, ActionItemsList *list, QGroupBox **box, int spacing);
+
+    QList<int> m_baseIds;
+    QList<int> m_hiddenIds;
     MainWindow *m_window;
-    QListWidget *m_base;
-    QListWidget *m_hidden;
+    QWidget *m_content;
+    QGroupBox *m_baseBox = nullptr;
+    QGroupBox *m_hiddenBox = nullptr;
+    QPushButton *m_saveButton;
+    QPushButton *m_resetButton;
+    QWidget *m_bottom;
+    ActionItemsList *m_baseList;
+    ActionItemsList *m_hiddenList;
 };

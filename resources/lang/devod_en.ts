@@ -2764,12 +2764,43 @@ BrandB::Model2::Build.7</translation>
 <context>
     <name>ToolBarEdit</name>
     <message>
+        <source>Title_CustomToolbar</source>
+        <translation>Customize the toolbar</translation>
+    </message>
+    <message>
+        <source>Tips_DragDropIcon</source>
+        <translation>Drag the icons within and between the two lists.</translation>
+    </message>
+    <message>
+        <source>Toolbar_Show</source>
+        <translation>On the toolbar</translation>
+    </message>
+    <message>
+        <source>Toolbar_Hide</source>
+        <translation>In the More panel</translation>
+    </message>
+    <message>
+        <source>Btn_ResetDefault</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
         <source>Btn_Save</source>
         <translation>Save</translation>
     </message>
     <message>
-        <source>Btn_Reset</source>
-        <translation>Reset</translation>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>RodeExpandWidget</name>
+    <message>
+        <source>ToolTip_Add</source>
+        <translation>Customize the toolbar</translation>
+    </message>
+    <message>
+        <source>ToolBtn_Add</source>
+        <translation>Edit</translation>
     </message>
 </context>
 <context>

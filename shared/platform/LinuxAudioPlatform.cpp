@@ -13,6 +13,17 @@ HRESULT LinuxAudioPlatform::getSessionMute(bool *muted)
 
 HRESULT LinuxAudioPlatform::setSessionMute(bool muted)
 {
-    m_muted.store(muted);
+    QMutexLocker lock(&m_listenerMutex);
+    const bool was = m_muted.exchange(muted);
+    if (was != muted && m_listener)
+        m_listener(muted);
     return kOk;
+}
+
+void LinuxAudioPlatform::setMuteListener(MuteListener listener)
+{
+    QMutexLocker lock(&m_listenerMutex);
+    m_listener = std::move(listener);
+    if (m_listener)
+        m_listener(m_muted.load());
 }

@@ -41,6 +41,7 @@ const LinuxRtcLibrary::Functions &LinuxRtcLibrary::functions()
     resolve(found.render, "rtc_render");
     resolve(found.handle, "rtc_handle");
     resolve(found.rotation, "rtc_rotation");
+    resolve(found.mute, "rtc_mute");
     resolve(found.uninit, "rtc_uninit");
     // A library with a part of the interface is not used at all.
     if (complete)
@@ -94,6 +95,12 @@ void LinuxRtcLibrary::rotation(int degrees)
 {
     if (auto f = functions().rotation)
         f(degrees);
+}
+
+void LinuxRtcLibrary::mute(bool muted)
+{
+    if (auto f = functions().mute)
+        f(muted ? 1 : 0);
 }
 
 void LinuxRtcLibrary::uninit()

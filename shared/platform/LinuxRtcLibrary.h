@@ -26,6 +26,7 @@ public:
     void render() override;
     void handle() override;
     void rotation(int degrees) override;
+    void mute(bool muted) override;
     void uninit() override;
 
 private:
@@ -39,6 +40,7 @@ private:
         int (*render)() = nullptr;
         int (*handle)() = nullptr;
         int (*rotation)(int) = nullptr;
+        int (*mute)(int) = nullptr;
         int (*uninit)() = nullptr;
     };
     const Functions &functions();

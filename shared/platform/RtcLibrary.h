@@ -25,6 +25,8 @@ public:
     virtual void render() = 0;
     virtual void handle() = 0;
     virtual void rotation(int degrees) = 0;
+    // Silences the phone's sound; any thread.
+    virtual void mute(bool muted) = 0;
     virtual void uninit() = 0;
 
     static RtcLibrary *instance();

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDebug>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHoverEvent>
 #include <QMimeData>
@@ -104,6 +106,23 @@ void repolish(QWidget *widget)
 {
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
+}
+
+int widestLine(const QFont &font, const QStringList &lines)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString &line : lines)
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+int fittingPixelSize(QFont font, const QStringList &lines, int room, int smallest)
+{
+    int pixels = font.pixelSize();
+    while (pixels > smallest && widestLine(font, lines) > room)
+        font.setPixelSize(--pixels);
+    return pixels;
 }
 
 void elideHeaderTexts(QHeaderView *header)

@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
+class QFont;
 class QHeaderView;
 class QWidget;
 
@@ -26,6 +28,12 @@ DEVOD_EXPORT QString escapeMnemonics(QString text);
 DEVOD_EXPORT void setButtonNoHover(QWidget *widget);
 // Applies the style sheet again after a property the sheet selects on changed.
 DEVOD_EXPORT void repolish(QWidget *widget);
+
+// The width of the widest of the lines in the font.
+DEVOD_EXPORT int widestLine(const QFont &font, const QStringList &lines);
+// The font's pixel size, lowered step by step (not below smallest) until the
+// widest line fits the room.
+DEVOD_EXPORT int fittingPixelSize(QFont font, const QStringList &lines, int room, int smallest);
 // For a header whose sections are narrower than their titles: titles end in
 // "…" where they do not fit, and each section's tool tip is its whole title.
 // Call again after the titles change.

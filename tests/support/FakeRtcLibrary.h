@@ -7,7 +7,7 @@
 
 // A video library that records its calls, one word each ("init",
 // "disable_filter", "callbacks" or "callbacks:null", "login:<url>:<n>:<digest>",
-// "wnd", "render", "handle", "rotation:<degrees>", "uninit"), and lets a test
+// "wnd", "render", "handle", "rotation:<degrees>", "mute:<0|1>", "uninit"), and lets a test
 // make the callbacks it was given. Installs itself for its lifetime.
 class FakeRtcLibrary : public RtcLibrary
 {
@@ -25,6 +25,7 @@ public:
     void render() override { record(QStringLiteral("render")); }
     void handle() override { record(QStringLiteral("handle")); }
     void rotation(int degrees) override { record(QStringLiteral("rotation:%1").arg(degrees)); }
+    void mute(bool muted) override { record(QStringLiteral("mute:%1").arg(muted ? 1 : 0)); }
     void uninit() override { record(QStringLiteral("uninit")); }
 
     QStringList calls() const;

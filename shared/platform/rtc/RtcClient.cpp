@@ -58,7 +58,7 @@ int RtcClient::login(const char *url, const char *digest)
     }
     m_stream = std::make_unique<RtcStream>(
         target, QByteArray(digest ? digest : ""), filterPeers, [this](int peerId) { onPeer(peerId); },
-        [this](const QImage &frame) { onFrame(frame); });
+        [this](const QImage &frame) { onFrame(frame); }, [this] { return m_muted.load(); });
     m_stream->start();
     return target.kind == RtcTarget::Invalid ? -1 : 0;
 }
@@ -107,6 +107,12 @@ int RtcClient::rotation(int degrees)
     QMutexLocker lock(&m_mutex);
     if (m_surface)
         m_surface->postRepaint();
+    return 0;
+}
+
+int RtcClient::mute(bool muted)
+{
+    m_muted = muted;
     return 0;
 }
 

@@ -27,6 +27,7 @@ public:
     int render();
     int handle();
     int rotation(int degrees);
+    int mute(bool muted);
     int uninit();
 
 private:
@@ -57,5 +58,6 @@ private:
     rtc_first_frame_callback m_onFirstFrame = nullptr;
 
     std::atomic<int> m_rotation{0};
+    std::atomic<bool> m_muted{false};
     std::unique_ptr<RtcStream> m_stream;
 };

@@ -1,5 +1,7 @@
 #include "RtcStream.h"
 
+#include "RtcSoundPlayer.h"
+#include "RtcSoundRing.h"
 #include "RtcWire.h"
 
 #include <QDebug>
@@ -8,12 +10,20 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 constexpr int kConnectTimeoutMs = 3000;
 constexpr int kReplyTimeoutMs = 5000;
 // The server sends several frames a second; a longer silence is a dead peer.
 constexpr int kFrameSilenceMs = 10000;
 constexpr int kStreamPollMs = 50;
+// The microphone ring is read this often while connected.
+constexpr int kSoundPollMs = 20;
+// The window makes its ring at start; until then it is looked for this often.
+constexpr int kRingAttachRetryMs = 1000;
+// A peer this far behind misses microphone sound rather than piling it up.
+constexpr qint64 kMaxUnsentSoundBytes = 256 * 1024;
 constexpr int kPatternIntervalMs = 200;
 constexpr int kPatternPeerId = 1;
 const QSize kPatternSize(360, 640);
@@ -59,12 +69,13 @@ RtcTarget RtcTarget::fromUrl(const QByteArray &url)
 }
 
 RtcStream::RtcStream(const RtcTarget &target, const QByteArray &digest, bool filterPeers, PeerSink onPeer,
-                     FrameSink onFrame)
+                     FrameSink onFrame, MuteSource muted)
     : m_target(target)
     , m_digest(digest)
     , m_filterPeers(filterPeers)
     , m_onPeer(std::move(onPeer))
     , m_onFrame(std::move(onFrame))
+    , m_muted(std::move(muted))
 {
 }
 
@@ -156,20 +167,44 @@ void RtcStream::runTcp()
     }
     m_onPeer(reply.peerId);
 
+    RtcSoundRing microphone;
+    QElapsedTimer attachClock;
+    std::unique_ptr<RtcSoundPlayer> phoneSound;
     clock.restart();
     while (!m_stop) {
-        QByteArray frame;
-        const int taken = RtcWire::takeFrame(buffer, &frame);
+        if (!microphone.isAttached() && (!attachClock.isValid() || attachClock.elapsed() >= kRingAttachRetryMs)) {
+            attachClock.start();
+            microphone.attach();
+        }
+        if (microphone.isAttached() && socket.bytesToWrite() < kMaxUnsentSoundBytes) {
+            const QByteArray pcm = microphone.take(RtcWire::kMaxSoundBytes);
+            if (!pcm.isEmpty()) {
+                socket.write(RtcWire::soundPacket(pcm));
+                socket.flush();
+            }
+        }
+
+        RtcWire::Packet kind;
+        QByteArray payload;
+        const int taken = RtcWire::takePacket(buffer, &kind, &payload);
         if (taken < 0) {
             qWarning() << "rtc: broken frame stream";
             return;
         }
+        if (taken > 0 && kind == RtcWire::Packet::Sound) {
+            if (!phoneSound) {
+                phoneSound = std::make_unique<RtcSoundPlayer>(m_muted);
+                phoneSound->start();
+            }
+            phoneSound->play(payload);
+            continue;
+        }
         if (taken > 0) {
             QImage image;
-            if (image.loadFromData(frame, "JPEG"))
+            if (image.loadFromData(payload, "JPEG"))
                 m_onFrame(image);
             else
-                qWarning() << "rtc: undecodable frame of" << frame.size() << "bytes";
+                qWarning() << "rtc: undecodable frame of" << payload.size() << "bytes";
             continue;
         }
         if (clock.elapsed() > kFrameSilenceMs) {
@@ -180,7 +215,7 @@ void RtcStream::runTcp()
             qWarning() << "rtc: the peer closed the stream";
             return;
         }
-        if (socket.waitForReadyRead(kStreamPollMs) || socket.bytesAvailable() > 0) {
+        if (socket.waitForReadyRead(kSoundPollMs) || socket.bytesAvailable() > 0) {
             buffer += socket.readAll();
             clock.restart();
         }

@@ -21,16 +21,18 @@ struct RtcTarget
 };
 
 // The library's own thread for one login: connects, reports the peer and
-// decodes frames. Every wait is bounded and looks at the stop flag often, so
-// that stopping takes a fraction of a second.
+// decodes frames; while connected it sends this process's microphone ring to
+// the phone and plays the phone's sound. Every wait is bounded and looks at
+// the stop flag often, so that stopping takes a fraction of a second.
 class RtcStream : public QThread
 {
 public:
     using PeerSink = std::function<void(int peerId)>;
     using FrameSink = std::function<void(const QImage &frame)>;
+    using MuteSource = std::function<bool()>;
 
     RtcStream(const RtcTarget &target, const QByteArray &digest, bool filterPeers, PeerSink onPeer,
-              FrameSink onFrame);
+              FrameSink onFrame, MuteSource muted);
     ~RtcStream() override;
 
     void stop() { m_stop = true; }
@@ -49,5 +51,6 @@ private:
     const bool m_filterPeers;
     const PeerSink m_onPeer;
     const FrameSink m_onFrame;
+    const MuteSource m_muted;
     std::atomic<bool> m_stop{false};
 };

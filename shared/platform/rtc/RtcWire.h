@@ -5,15 +5,24 @@
 #include <QString>
 #include <QtEndian>
 
+#include <cmath>
+
 // The loopback video protocol between the video library and the simulator's
 // phone agents. The client sends one hello line, the server answers with one
-// line, then streams frames: a 4-byte big-endian length and that many bytes of
-// JPEG. Header-only so that the library and the simulator share it without
+// line, then both sides send packets: a 4-byte big-endian word and that many
+// bytes. The server streams JPEG frames, whose word is their length; sound goes
+// both ways (the desktop microphone to the phone, the phone's sound back) as
+// packets whose word has the top bit set above the length, 16-bit stereo PCM at
+// 44100 Hz. Header-only so that the library and the simulator share it without
 // the library depending on anything but Qt.
 namespace RtcWire {
 
 constexpr int kMaxLineBytes = 256;
 constexpr int kMaxFrameBytes = 8 * 1024 * 1024;
+constexpr int kMaxSoundBytes = 256 * 1024;
+constexpr quint32 kSoundBit = 0x80000000u;
+
+enum class Packet { Frame, Sound };
 
 // "RTC1 <phone id> <token digest>\n"
 inline QByteArray helloLine(const QByteArray &phoneId, const QByteArray &digest)
@@ -81,6 +90,29 @@ inline QByteArray framePacket(const QByteArray &jpeg)
     return packet + jpeg;
 }
 
+// Root mean square of the samples of sound in a packet's format, 0 (silence)
+// to 1 (full scale).
+inline double soundLevel(const QByteArray &pcm)
+{
+    const int samples = pcm.size() / 2;
+    if (samples == 0)
+        return 0.0;
+    double sum = 0;
+    for (int i = 0; i < samples; ++i) {
+        const double value = qFromLittleEndian<qint16>(pcm.constData() + i * 2) / 32768.0;
+        sum += value * value;
+    }
+    return std::sqrt(sum / samples);
+}
+
+// pcm holds at most kMaxSoundBytes.
+inline QByteArray soundPacket(const QByteArray &pcm)
+{
+    QByteArray packet(4, '\0');
+    qToBigEndian<quint32>(kSoundBit | quint32(pcm.size()), packet.data());
+    return packet + pcm;
+}
+
 // Takes one line off the front of the buffer. 0: no complete line yet,
 // 1: a line, -1: the line is longer than any the protocol sends.
 inline int takeLine(QByteArray &buffer, QByteArray *line)
@@ -95,18 +127,22 @@ inline int takeLine(QByteArray &buffer, QByteArray *line)
     return 1;
 }
 
-// Takes one frame off the front of the buffer. 0: incomplete, 1: a frame,
-// -1: a length no frame may have (the stream cannot be trusted further).
-inline int takeFrame(QByteArray &buffer, QByteArray *frame)
+// Takes one packet off the front of the buffer. 0: incomplete, 1: a packet,
+// -1: a length no packet of its kind may have (the stream cannot be trusted
+// further).
+inline int takePacket(QByteArray &buffer, Packet *kind, QByteArray *payload)
 {
     if (buffer.size() < 4)
         return 0;
-    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
-    if (length == 0 || length > quint32(kMaxFrameBytes))
+    const quint32 word = qFromBigEndian<quint32>(buffer.constData());
+    const bool sound = (word & kSoundBit) != 0;
+    const quint32 length = word & ~kSoundBit;
+    if (length == 0 || length > quint32(sound ? kMaxSoundBytes : kMaxFrameBytes))
         return -1;
     if (quint32(buffer.size()) - 4 < length)
         return 0;
-    *frame = buffer.mid(4, int(length));
+    *kind = sound ? Packet::Sound : Packet::Frame;
+    *payload = buffer.mid(4, int(length));
     buffer.remove(0, int(length) + 4);
     return 1;
 }

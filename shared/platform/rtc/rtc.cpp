@@ -43,6 +43,11 @@ int rtc_rotation(int degrees)
     return RtcClient::instance().rotation(degrees);
 }
 
+int rtc_mute(int muted)
+{
+    return RtcClient::instance().mute(muted != 0);
+}
+
 int rtc_uninit(void)
 {
     return RtcClient::instance().uninit();

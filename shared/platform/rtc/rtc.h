@@ -3,8 +3,8 @@
 // The video client library's C interface, as the phone window loads it by
 // name. Every call returns 0 when it was carried out and -1 when it was
 // refused (the window ignores the results). Calls are made on the GUI thread;
-// the two callbacks come from the library's own thread. rtc_rotation alone may
-// be called from any thread.
+// the two callbacks come from the library's own thread. rtc_rotation and
+// rtc_mute may be called from any thread.
 
 #include <stdint.h>
 
@@ -39,6 +39,9 @@ RTC_API int rtc_render(void);
 RTC_API int rtc_handle(void);
 // Clockwise degrees the picture is turned by: 0, 90, 180 or 270.
 RTC_API int rtc_rotation(int degrees);
+// Non-zero silences the phone's sound (the process's audio session is muted);
+// kept across connections.
+RTC_API int rtc_mute(int muted);
 // Ends the connection and waits for the library's thread; rtc_init may follow.
 RTC_API int rtc_uninit(void);
 

@@ -10,6 +10,7 @@
 #include "phone_page/SelectSyncDelayDialog.h"
 #include "preview/PreviewWidget.h"
 #include "shell/ConsoleGlobals.h"
+#include "widgets/CustomizeToolTip.h"
 #include "widgets/RodeRadioButton.h"
 #include "windowlink/ClientManager.h"
 #include "windowlink/SyncFanOut.h"
@@ -28,7 +29,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolTip>
 #include <QTranslator>
 #include <QtTest>
 
@@ -293,8 +293,14 @@ void TestSyncMode::nothingSelectedShowsTheTip()
     QVERIFY(!page->syncSwitch()->isChecked());
     QVERIFY(!page->isSyncModeOn());
     QCOMPARE(asked, 0);
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Lb_SyncNeedSelectDevice"));
-    QToolTip::hideText();
+    CustomizeToolTip *tip = CustomizeToolTip::getInstance();
+    QVERIFY(tip->isVisible());
+    QCOMPARE(tip->textLabel()->text(), QStringLiteral("Lb_SyncNeedSelectDevice"));
+    // Hung below the switch's middle.
+    const QPoint below = page->syncSwitch()->mapToGlobal(
+        QPoint((page->syncSwitch()->width() - 1) / 2, (page->syncSwitch()->height() - 1) / 2 + page->syncSwitch()->height() / 2));
+    QCOMPARE(tip->pos(), QPoint(below.x() - tip->width() / 2, below.y()));
+    tip->hide();
 }
 
 void TestSyncMode::switchingOnClosesTheSelectedWindows()

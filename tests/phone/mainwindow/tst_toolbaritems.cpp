@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ToolbarItems.h"
 #include "mainwindow/ToolbarStyle.h"
+#include "toolbar/ActionItemsList.h"
 #include "toolbar/ClipboardDialog.h"
 #include "toolbar/RodeExpandWidget.h"
 #include "toolbar/ToolBarEdit.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QToolButton>
 #include <QtTest>
 
@@ -291,11 +293,15 @@ void TestToolbarItems::moreOpensThePanelWithWhatTheToolbarDoesNotShow()
     auto *more = qobject_cast<QToolButton *>(
         m_fixture->window->shapeToolBar()->widgetForAction(m_fixture->window->toolbarAction(QStringLiteral("actionExpandRode"))));
     QVERIFY(more);
+    // The toolbar at the screen's right edge, where the panel beside it need not move to stay on it.
+    const int screenRight = QGuiApplication::primaryScreen()->availableGeometry().right();
+    m_fixture->window->move(screenRight + 1 - m_fixture->window->width(), 0);
     more->click();
     RodeExpandWidget *panel = m_fixture->window->expandWidget();
     QVERIFY(panel && panel->isVisible());
     // The item without room, then the hidden list less what the phone cannot do.
-    QCOMPARE(panel->itemNames(), (QStringList{"actionNextDevice", "actionKillprocess", "actionClipboard"}));
+    QCOMPARE(panel->itemNames(),
+             (QStringList{"actionNextDevice", "actionKillprocess", "actionClipboard", "actionMoreMenu"}));
     QVERIFY(!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::tip_switch).toBool());
     QVERIFY(m_fixture->window->expandNewFeatureDot()->isHidden());
     // Left of the toolbar, at the button's height.
@@ -308,7 +314,7 @@ void TestToolbarItems::moreOpensThePanelWithWhatTheToolbarDoesNotShow()
     QVERIFY(!m_fixture->window->expandWidget());
     QTRY_VERIFY(!first);
 
-    // A resize closes it; a click on an offered item closes it too.
+    // A resize closes it; a click on an offered item leaves it open.
     more->click();
     QVERIFY(m_fixture->window->expandWidget());
     QResizeEvent resize(m_fixture->window->size() + QSize(0, 10), m_fixture->window->size());
@@ -317,7 +323,8 @@ void TestToolbarItems::moreOpensThePanelWithWhatTheToolbarDoesNotShow()
     more->click();
     panel = m_fixture->window->expandWidget();
     panel->findChild<QToolButton *>(QStringLiteral("actionKillprocess"))->click();
-    QVERIFY(!m_fixture->window->expandWidget());
+    QCOMPARE(m_fixture->window->expandWidget(), panel);
+    panel->close();
 
     // A left click outside closes it, a right click does not.
     more->click();
@@ -336,13 +343,13 @@ void TestToolbarItems::editorAndClipboardAreMadeOnce()
     m_fixture->window->clickToolBarEdit();
     ToolBarEdit *edit = m_fixture->window->toolBarEdit();
     QVERIFY(edit && edit->isVisible());
-    QCOMPARE(edit->width(), 480);
+    QCOMPARE(edit->baseList()->width(), 480 - 54);
     QCOMPARE(edit->baseList()->count(), 10);
     QCOMPARE(edit->hiddenList()->count(), 12);
 
     // Saving writes the lists as the editor shows them, unrepaired.
     delete edit->hiddenList()->takeItem(0);
-    edit->save();
+    edit->saveSetting();
     QCOMPARE(RodeConfig::getInstance()->getRodeConfig(ConfigKeys::ToolbarSetting::hidden).toString(),
              QStringLiteral("19,9,10,11,14,15,8,12,13,17,18"));
     // The settings changed behind the editor: the next click shows them.
@@ -350,7 +357,7 @@ void TestToolbarItems::editorAndClipboardAreMadeOnce()
     m_fixture->window->clickToolBarEdit();
     QCOMPARE(m_fixture->window->toolBarEdit(), edit);
     QCOMPARE(edit->baseList()->count(), 2);
-    edit->reset();
+    edit->defaultSetting();
     QCOMPARE(edit->baseList()->count(), 10);
     QCOMPARE(m_fixture->window->toolbarItemIds().size(), 10);
 

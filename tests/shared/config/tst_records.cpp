@@ -181,6 +181,9 @@ void TestRecords::computerMuteOverFakeAudio()
 void TestRecords::computerMuteOverProcessAudio()
 {
     LinuxAudioPlatform audio;
+    // An output of the process that cannot read the flag hears each change once.
+    QList<bool> heard;
+    audio.setMuteListener([&heard](bool muted) { heard << muted; });
     AudioPlatform::setInstance(&audio);
     ComputerMute *mute = ComputerMute::get();
     QCOMPARE(ComputerMute::get(), mute);
@@ -190,8 +193,11 @@ void TestRecords::computerMuteOverProcessAudio()
     QCOMPARE(mute->SetDeviceMute(1), AudioPlatform::kOk);
     QVERIFY(audio.isMuted());
     QCOMPARE(mute->GetDeviceState(), 1);
+    QCOMPARE(mute->SetDeviceMute(1), AudioPlatform::kOk);
     mute->SetDeviceMute(0);
     QVERIFY(!audio.isMuted());
+    QCOMPARE(heard, (QList<bool>{false, true, false}));
+    audio.setMuteListener(nullptr);
     AudioPlatform::setInstance(nullptr);
 }
 

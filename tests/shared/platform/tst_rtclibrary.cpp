@@ -1,16 +1,22 @@
+#include "PcmAnalysis.h"
+#include "PrivatePulseAudio.h"
+#include "config/DevodGlobals.h"
 #include "platform/LinuxRtcLibrary.h"
+#include "platform/rtc/MicrophoneRing.h"
 #include "platform/rtc/RtcWire.h"
 #include "TestWaits.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QMutex>
+#include <QSharedMemory>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QWidget>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -104,14 +110,21 @@ public:
                 m_sockets << socket;
                 ++connections;
                 connect(socket, &QTcpSocket::disconnected, this, [this] { ++disconnections; });
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-                    m_buffer += socket->readAll();
+                auto buffer = std::make_shared<QByteArray>();
+                auto helloSeen = std::make_shared<bool>(false);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, helloSeen] {
+                    *buffer += socket->readAll();
                     QByteArray line;
-                    if (RtcWire::takeLine(m_buffer, &line) == 1) {
+                    if (!*helloSeen && RtcWire::takeLine(*buffer, &line) == 1) {
+                        *helloSeen = true;
                         hellos << line;
                         if (!answer.isNull())
                             socket->write(answer);
                     }
+                    RtcWire::Packet kind;
+                    QByteArray payload;
+                    while (*helloSeen && RtcWire::takePacket(*buffer, &kind, &payload) == 1)
+                        heard += payload;
                 });
             }
         });
@@ -129,6 +142,7 @@ public:
                 socket->write(packet);
         }
     }
+    void sendSound(const QByteArray &pcm) { sendRaw(RtcWire::soundPacket(pcm)); }
     void sendRaw(const QByteArray &bytes)
     {
         for (QTcpSocket *socket : qAsConst(m_sockets))
@@ -137,14 +151,38 @@ public:
 
     QByteArray answer;
     QList<QByteArray> hellos;
+    // The microphone sound the library sent.
+    QByteArray heard;
     int connections = 0;
     int disconnections = 0;
 
 private:
     QTcpServer m_server;
     QList<QTcpSocket *> m_sockets;
-    QByteArray m_buffer;
 };
+
+// One second of a tone, 16-bit stereo at 44100 Hz.
+QByteArray toneSecond(int hz)
+{
+    QByteArray pcm(44100 * 4, '\0');
+    for (int i = 0; i < 44100; ++i) {
+        const auto value = qint16(std::lround(12000 * std::sin(2 * M_PI * hz * i / 44100)));
+        qToLittleEndian<qint16>(value, pcm.data() + i * 4);
+        qToLittleEndian<qint16>(value, pcm.data() + i * 4 + 2);
+    }
+    return pcm;
+}
+
+QByteArray describeSound(const QByteArray &pcm)
+{
+    return QByteArray::number(pcm.size()) + " bytes, level " + QByteArray::number(RtcWire::soundLevel(pcm)) + ", "
+        + QByteArray::number(PcmAnalysis::frequency(pcm)) + " Hz";
+}
+
+bool carriesTone(const QByteArray &pcm, double hz)
+{
+    return pcm.size() >= 4410 * 4 && RtcWire::soundLevel(pcm) > 0.05 && qAbs(PcmAnalysis::frequency(pcm) - hz) < hz * 0.03;
+}
 
 const char kDigest[] = "0123456789abcdef0123456789abcdef";
 
@@ -168,16 +206,23 @@ private slots:
     void patternNeedsNoServer();
     void noPeerNeverConnects();
     void missingLibraryDoesNothing();
+    void packetKinds_data();
+    void packetKinds();
+    void microphoneRingGoesToThePeer();
+    void phoneSoundPlaysUnlessMuted();
 
 private:
     QColor pixel(QPoint at);
 
+    PrivatePulseAudio m_pulse;
     std::unique_ptr<LinuxRtcLibrary> m_library;
     std::unique_ptr<QWidget> m_window;
 };
 
 void TestRtcLibrary::initTestCase()
 {
+    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
+    m_pulse.useInThisProcess();
     m_library = std::make_unique<LinuxRtcLibrary>(QStringLiteral(TEST_PROGRAMS_DIR "/librtc.so"));
     QVERIFY2(m_library->isLoaded(), "librtc.so is not built");
 }
@@ -351,6 +396,105 @@ void TestRtcLibrary::missingLibraryDoesNothing()
     missing.loginCallback(onPeerId, onFirstFrame);
     missing.login("pattern", 0, kDigest);
     missing.uninit();
+}
+
+void TestRtcLibrary::packetKinds_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("sound");
+    QTest::addColumn<QByteArray>("payload");
+
+    QTest::newRow("frame") << RtcWire::framePacket("jpeg") << 1 << false << QByteArray("jpeg");
+    QTest::newRow("frame bytes unchanged") << QByteArray::fromHex("00000002abcd") << 1 << false
+                                           << QByteArray::fromHex("abcd");
+    QTest::newRow("sound") << QByteArray::fromHex("80000004 01020304") << 1 << true << QByteArray::fromHex("01020304");
+    QTest::newRow("incomplete sound") << QByteArray::fromHex("80000004 0102") << 0 << false << QByteArray();
+    QTest::newRow("incomplete word") << QByteArray::fromHex("8000") << 0 << false << QByteArray();
+    QTest::newRow("empty sound") << QByteArray::fromHex("80000000") << -1 << false << QByteArray();
+    QTest::newRow("sound over its limit") << RtcWire::soundPacket(QByteArray(RtcWire::kMaxSoundBytes + 1, 'x')) << -1
+                                          << false << QByteArray();
+    QTest::newRow("sound at its limit") << RtcWire::soundPacket(QByteArray(RtcWire::kMaxSoundBytes, 'x')) << 1 << true
+                                        << QByteArray(RtcWire::kMaxSoundBytes, 'x');
+}
+
+void TestRtcLibrary::packetKinds()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(int, result);
+    QFETCH(bool, sound);
+    QFETCH(QByteArray, payload);
+
+    RtcWire::Packet kind = RtcWire::Packet::Frame;
+    QByteArray taken;
+    QCOMPARE(RtcWire::takePacket(stream, &kind, &taken), result);
+    QCOMPARE(taken, payload);
+    if (result == 1) {
+        QCOMPARE(kind == RtcWire::Packet::Sound, sound);
+        QVERIFY(stream.isEmpty());
+    }
+}
+
+void TestRtcLibrary::microphoneRingGoesToThePeer()
+{
+    using namespace MicrophoneRing;
+    // The window's ring, as the window makes it.
+    QSharedMemory ring(key(projectName, QCoreApplication::applicationPid()));
+    QVERIFY(ring.create(kSegmentBytes));
+    memset(ring.data(), 0, size_t(kSegmentBytes));
+    char *header = static_cast<char *>(ring.data());
+    // Sound from before the connection is not sent.
+    const int before = kRingBytes - 6;
+    memset(header + kHeaderBytes + before - 100, 'o', 100);
+    store(header, kWriteOffset, before);
+
+    FakeFrameServer server;
+    server.answer = "OK 5 a1b2c3d4\n";
+    m_library->login(server.url().constData(), 0, kDigest);
+    QTRY_COMPARE_WITH_TIMEOUT(load(header, kReadyOffset), 1, 10000);
+    QCOMPARE(load(header, kReadOffset), before);
+
+    // Written across the ring's end, as the window writes.
+    const QByteArray sound = "microphone sound";
+    memcpy(header + kHeaderBytes + before, sound.constData(), 6);
+    memcpy(header + kHeaderBytes, sound.constData() + 6, size_t(sound.size() - 6));
+    store(header, kWriteOffset, sound.size() - 6);
+    QTRY_COMPARE_WITH_TIMEOUT(server.heard, sound, 10000);
+    QCOMPARE(load(header, kReadOffset), sound.size() - 6);
+
+    // An ended connection no longer listens.
+    m_library->uninit();
+    QCOMPARE(load(header, kReadyOffset), 0);
+    ring.detach();
+}
+
+void TestRtcLibrary::phoneSoundPlaysUnlessMuted()
+{
+    FakeFrameServer server;
+    server.answer = "OK 5 a1b2c3d4\n";
+    m_library->login(server.url().constData(), 0, kDigest);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, 10000);
+
+    QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));
+    server.sendSound(toneSecond(440));
+    QByteArray heard;
+    QTRY_VERIFY2_WITH_TIMEOUT(carriesTone(heard = m_pulse.recorded().right(4410 * 4), 440), describeSound(heard).constData(), 20000);
+
+    // Muted, nothing of a whole second of tone reaches the speaker.
+    m_library->mute(true);
+    QTest::qWait(100);
+    QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));
+    server.sendSound(toneSecond(660));
+    QTest::qWait(1500);
+    const QByteArray whileMuted = m_pulse.recorded();
+    QVERIFY(whileMuted.size() > 44100 * 4);
+    QVERIFY2(RtcWire::soundLevel(whileMuted) < 0.001, qPrintable(QString::number(RtcWire::soundLevel(whileMuted))));
+
+    m_library->mute(false);
+    QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));
+    server.sendSound(toneSecond(880));
+    QTRY_VERIFY2_WITH_TIMEOUT(carriesTone(heard = m_pulse.recorded().right(4410 * 4), 880), describeSound(heard).constData(), 20000);
+    m_pulse.stopRecording();
 }
 
 QTEST_MAIN(TestRtcLibrary)

@@ -1,9 +1,12 @@
 #include "SimulatorData.h"
 #include "SimulatorRouter.h"
+#include "SimulatorTestData.h"
+#include "agent/MicrophoneTile.h"
 #include "agent/PhoneAgentServer.h"
 #include "agent/PhoneCutAction.h"
 #include "agent/PhoneScreenCamera.h"
 #include "agent/SimulatedPhoneChannels.h"
+#include "agent/SimulatorAgentSetup.h"
 
 #include "channels/AbstractSocketItem.h"
 #include "channels/SocketFactory.h"
@@ -28,8 +31,8 @@ const QString kChannelToken = QStringLiteral("sim-access");
 class Channel
 {
 public:
-    Channel(SocketType kind, const QString &phone, quint16 port)
-        : m_item(createSocket(kind, phone, kChannelToken, QStringLiteral("127.0.0.1"), port, nullptr, QVariant()))
+    Channel(SocketType kind, const QString &phone, quint16 port, const QString &token = kChannelToken)
+        : m_item(createSocket(kind, phone, token, QStringLiteral("127.0.0.1"), port, nullptr, QVariant()))
     {
         QObject::connect(
             m_item, &AbstractSocketItem::onDataReceived, m_item,
@@ -302,6 +305,62 @@ private slots:
         oldPing.write("ping");
         QTest::qWait(50);
         QVERIFY(oldPing.data().isEmpty());
+    }
+
+    // A tap on the screen's tile opens the phone's microphone, the next one
+    // closes it: the phone says so on its message channel, shows it, and
+    // answers its property by it. Every finger put down is heard.
+    void microphoneTileOpensAndCloses()
+    {
+        SimulatorData data;
+        QString error;
+        QVERIFY2(data.load(SimulatorTestData::demoData(), &error), qPrintable(error));
+        SimulatedPhoneChannels screens; // outlives the agent
+        PhoneAgentServer agent;
+        screens.install(&agent);
+        const quint16 port = startSimulatorAgents(&agent, &data, 0, nullptr, ShellCommandLog(), &screens);
+        QVERIFY(port > 0);
+        auto touches = std::make_shared<std::atomic<int>>(0);
+        screens.setTouchListener([touches](const QString &) { ++*touches; });
+
+        const QString phone = QStringLiteral("demo0000");
+        const QString token = data.account().accesstoken;
+        Channel message(MessageSocket, phone, port, token);
+        Channel input(VInputSocket, phone, port, token);
+        QVERIFY(message.open() && input.open());
+        const QByteArray greeting = "ping##orientation=0##app=com.android.launcher3##" + SimulatedPhoneChannels::kMessageEnd;
+        QTRY_COMPARE(message.data(), greeting);
+        const auto tap = [](QPoint at) {
+            return "MULTI2:1:0:5:" + QByteArray::number(at.x()) + ':' + QByteArray::number(at.y())
+                + ":0\nMULTI2:1:0:-1:-1:-1:2\n";
+        };
+        const auto property = [&] {
+            Channel shell(CommandSocket, phone, port, token);
+            if (!shell.open())
+                return QByteArray("no channel");
+            shell.write("getprop sys.microphone\n");
+            if (!QTest::qWaitFor([&] { return shell.data().contains("## RESULT END ##"); }, 10000))
+                return QByteArray("no answer");
+            return shell.data();
+        };
+        const QByteArray opened = "ping##microphone_open##" + SimulatedPhoneChannels::kMessageEnd;
+        const QByteArray closed = "ping##microphone_close##" + SimulatedPhoneChannels::kMessageEnd;
+
+        input.write(tap(kMicrophoneTilePhoneRect.center()));
+        QTRY_COMPARE(message.data(), greeting + opened);
+        QVERIFY(screens.screenState(phone).microphoneOpen);
+        QCOMPARE(property(), QByteArray("1\n## RESULT END ##\n"));
+
+        // Elsewhere, or moving onto the tile, changes nothing.
+        input.write(tap(QPoint(10, 10)));
+        input.write("MULTI2:1:0:5:10:10:0\nMULTI2:1:0:5:" + QByteArray::number(kMicrophoneTilePhoneRect.center().x())
+                    + ':' + QByteArray::number(kMicrophoneTilePhoneRect.center().y()) + ":1\nMULTI2:1:0:-1:-1:-1:2\n");
+        input.write(tap(kMicrophoneTilePhoneRect.center()));
+        QTRY_COMPARE(message.data(), greeting + opened + closed);
+        QVERIFY(!screens.microphoneOpen(phone));
+        QCOMPARE(property(), QByteArray("0\n## RESULT END ##\n"));
+        QTRY_COMPARE(touches->load(), 4);
+        screens.setTouchListener(nullptr);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "SimulatorData.h"
+#include "agent/MicrophoneTile.h"
 #include "agent/PhoneScreenRenderer.h"
+#include "agent/PhoneSounds.h"
 #include "agent/SimulatedPhoneChannels.h"
 #include "agent/SimulatorVideoSetup.h"
 #include "agent/VideoFrameServer.h"
@@ -48,15 +50,13 @@ public:
         }
         return line;
     }
-    QImage nextFrame()
+    QImage nextFrame() { return QImage::fromData(nextPacket(RtcWire::Packet::Frame), "JPEG"); }
+    QByteArray nextSound() { return nextPacket(RtcWire::Packet::Sound); }
+    void sendSound(const QByteArray &pcm) { send(RtcWire::soundPacket(pcm)); }
+    void send(const QByteArray &bytes)
     {
-        QByteArray jpeg;
-        QDeadlineTimer deadline(TestWaits::reply);
-        while (RtcWire::takeFrame(m_buffer, &jpeg) == 0 && !deadline.hasExpired()) {
-            m_socket.waitForReadyRead(100);
-            m_buffer += m_socket.readAll();
-        }
-        return QImage::fromData(jpeg, "JPEG");
+        m_socket.write(bytes);
+        m_socket.waitForBytesWritten(TestWaits::reply);
     }
     bool closedByServer()
     {
@@ -67,6 +67,26 @@ public:
     }
 
 private:
+    // The next packet of the kind; the others on the way are skipped.
+    QByteArray nextPacket(RtcWire::Packet wanted)
+    {
+        QDeadlineTimer deadline(TestWaits::reply);
+        while (!deadline.hasExpired()) {
+            RtcWire::Packet kind;
+            QByteArray payload;
+            const int got = RtcWire::takePacket(m_buffer, &kind, &payload);
+            if (got < 0)
+                break;
+            if (got > 0 && kind == wanted)
+                return payload;
+            if (got == 0) {
+                m_socket.waitForReadyRead(100);
+                m_buffer += m_socket.readAll();
+            }
+        }
+        return QByteArray();
+    }
+
     QTcpSocket m_socket;
     QByteArray m_buffer;
 };
@@ -91,6 +111,8 @@ private slots:
     void loginsThatAreRefused();
     void setupPointsTheAccountAtTheVideo();
     void longPhoneIdsAnswerToTheirFirstEight();
+    void soundGoesBothWays();
+    void tileShowsTheMicrophoneAndItsLevel();
 
 private:
     mutable QMutex m_mutex;
@@ -220,6 +242,56 @@ void TestSimulatorVideo::longPhoneIdsAnswerToTheirFirstEight()
     Viewer whole(m_port);
     QVERIFY(whole.hello(RtcWire::helloLine(longId.toLatin1(), getMd5(kVideoToken).toLatin1())));
     QCOMPARE(whole.replyLine(), QByteArray("NO unknown phone"));
+}
+
+void TestSimulatorVideo::soundGoesBothWays()
+{
+    Viewer viewer(m_port);
+    QVERIFY(viewer.hello(RtcWire::helloLine(kVideoPhone.toLatin1(), getMd5(kVideoToken).toLatin1())));
+    QCOMPARE(viewer.replyLine(), "OK 1 " + kVideoPhone.toLatin1());
+    QTRY_COMPARE(m_server->streamCount(), 1);
+
+    // The phone's sound, between the frames.
+    const QByteArray tone = PhoneSounds::touchTone();
+    QCOMPARE(tone.size(), 44100 * PhoneSounds::kToneMs / 1000 * 4);
+    m_server->sendSound(QStringLiteral("nobody00"), tone);
+    m_server->sendSound(kVideoPhone, tone);
+    QCOMPARE(viewer.nextSound(), tone);
+    QVERIFY(!viewer.nextFrame().isNull());
+
+    // The desktop microphone: its level shows on the frames until it falls silent.
+    viewer.sendSound(tone);
+    QTRY_COMPARE(m_server->soundReceived(kVideoPhone), qint64(tone.size()));
+    QTRY_VERIFY(m_server->lastFrame(kVideoPhone).state.microphoneLevel > 0.1);
+    viewer.sendSound(QByteArray(8820, '\0'));
+    QTRY_COMPARE(m_server->lastFrame(kVideoPhone).state.microphoneLevel, 0.0);
+    viewer.sendSound(tone);
+    QTRY_VERIFY(m_server->lastFrame(kVideoPhone).state.microphoneLevel > 0.1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->lastFrame(kVideoPhone).state.microphoneLevel, 0.0, TestWaits::reply);
+
+    // Only sound comes from a viewer.
+    viewer.send(RtcWire::framePacket("jpeg"));
+    QVERIFY(viewer.closedByServer());
+}
+
+void TestSimulatorVideo::tileShowsTheMicrophoneAndItsLevel()
+{
+    QCOMPARE(microphoneBarShare(0.0), 0.0);
+    QCOMPARE(microphoneBarShare(0.001), 0.0);
+    QCOMPARE(microphoneBarShare(1.0), 1.0);
+    QVERIFY(qAbs(microphoneBarShare(0.01) - 1.0 / 3) < 1e-9);
+
+    PhoneScreenState state;
+    const QRect tile(framePointOf(kMicrophoneTilePhoneRect.topLeft()),
+                     framePointOf(kMicrophoneTilePhoneRect.bottomRight()));
+    const QPoint barMiddle(tile.center().x(), tile.bottom() - 18);
+    const auto green = [](const QColor &c) { return c.green() > 150 && c.red() < 120; };
+    QVERIFY(!green(renderPhoneScreen(state).pixelColor(barMiddle)));
+    state.microphoneOpen = true;
+    state.microphoneLevel = 0.5;
+    QVERIFY(green(renderPhoneScreen(state).pixelColor(barMiddle)));
+    QVERIFY(isOnMicrophoneTile(kMicrophoneTilePhoneRect.center()));
+    QVERIFY(!isOnMicrophoneTile(QPoint(100, 100)));
 }
 
 QTEST_MAIN(TestSimulatorVideo)

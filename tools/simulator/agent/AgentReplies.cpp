@@ -29,7 +29,7 @@ QList<QPair<QByteArray, QByteArray>> propertiesOf(const SimulatedPhone &phone)
         {"ro.serialno", phone.uuid.toUtf8()},
         {own + "orientation", QByteArray::number(phone.orientation)},
         {own + "application", phone.foregroundApp},
-        {own + "microphone", "0"},
+        {own + "microphone", phone.microphoneOpen ? "1" : "0"},
         {own + "showinput", "0"},
         {own + "killall", "0"},
         {own + "shake", "0"},

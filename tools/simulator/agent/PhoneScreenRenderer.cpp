@@ -1,5 +1,6 @@
 #include "PhoneScreenRenderer.h"
 
+#include "MicrophoneTile.h"
 #include "PhoneScreenCamera.h"
 
 #include <QFont>
@@ -58,6 +59,8 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
     for (int i = first; i < state.recentLines.size(); ++i, y += 24)
         painter.drawText(QRect(8, y, image.width() - 16, 24), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromLatin1(state.recentLines.at(i)));
+
+    drawMicrophoneTile(painter, state.microphoneOpen, state.microphoneLevel);
 
     // Drags, walks and casts show as the paths their fingers took.
     painter.setPen(QPen(kTrailColour, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

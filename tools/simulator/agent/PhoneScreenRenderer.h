@@ -26,6 +26,9 @@ struct PhoneScreenState
     QString clipboard;
     // Restarting after a "reboot": the screen shows only that.
     bool rebooting = false;
+    // The phone's microphone, and the level of the desktop sound it hears (0 to 1).
+    bool microphoneOpen = false;
+    double microphoneLevel = 0.0;
 };
 
 // The simulated phones' resolution, in which touches arrive.

@@ -1,5 +1,6 @@
 #include "SimulatedPhoneChannels.h"
 
+#include "MicrophoneTile.h"
 #include "PhoneAgentServer.h"
 #include "PhoneScreenCamera.h"
 #include "SimulatedPhones.h"
@@ -114,6 +115,24 @@ QImage SimulatedPhoneChannels::cameraPicture(const QString &uuid) const
     return m_phones.value(uuid).cameraPicture;
 }
 
+bool SimulatedPhoneChannels::microphoneOpen(const QString &uuid) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_phones.value(uuid).microphoneOpen;
+}
+
+void SimulatedPhoneChannels::setTouchListener(std::function<void(const QString &uuid)> listener)
+{
+    QMutexLocker lock(&m_mutex);
+    m_touchListener = std::move(listener);
+}
+
+void SimulatedPhoneChannels::setMicrophoneListener(std::function<void(const QString &uuid, bool open)> listener)
+{
+    QMutexLocker lock(&m_mutex);
+    m_microphoneListener = std::move(listener);
+}
+
 PhoneScreenState SimulatedPhoneChannels::screenState(const QString &uuid) const
 {
     QMutexLocker lock(&m_mutex);
@@ -128,6 +147,7 @@ PhoneScreenState SimulatedPhoneChannels::screenState(const QString &uuid) const
                                                          Qt::SmoothTransformation);
     state.clipboard = QString::fromUtf8(phone.clipboard);
     state.rebooting = !phone.rebootEnds.hasExpired();
+    state.microphoneOpen = phone.microphoneOpen;
     return state;
 }
 
@@ -165,14 +185,47 @@ void SimulatedPhoneChannels::onCamera(AgentConnection &c)
 
 void SimulatedPhoneChannels::onInput(AgentConnection &c)
 {
-    QMutexLocker lock(&m_mutex);
-    Phone &phone = m_phones[c.uuid()];
-    int end;
-    while ((end = c.buffer().indexOf('\n')) >= 0) {
-        const QByteArray line = c.buffer().left(end);
-        c.buffer().remove(0, end + 1);
-        addInputLineLocked(phone, line);
+    int presses = 0;
+    std::function<void(const QString &uuid)> touched;
+    {
+        QMutexLocker lock(&m_mutex);
+        touched = m_touchListener;
+        Phone &phone = m_phones[c.uuid()];
+        int end;
+        while ((end = c.buffer().indexOf('\n')) >= 0) {
+            const QByteArray line = c.buffer().left(end);
+            c.buffer().remove(0, end + 1);
+            addInputLineLocked(phone, line);
+            if (line.startsWith("MULTI2:"))
+                presses += pressesLocked(phone, c.uuid(), line);
+        }
     }
+    for (int i = 0; i < presses && touched; ++i)
+        touched(c.uuid());
+}
+
+int SimulatedPhoneChannels::pressesLocked(Phone &phone, const QString &uuid, const QByteArray &line)
+{
+    const QList<QByteArray> fields = line.split(':');
+    int presses = 0;
+    for (int i = 2; i + 4 < fields.size(); i += 5) {
+        if (fields.at(i + 4).toInt() != 0)
+            continue;
+        ++presses;
+        if (!isOnMicrophoneTile(QPoint(fields.at(i + 2).toInt(), fields.at(i + 3).toInt())))
+            continue;
+        phone.microphoneOpen = !phone.microphoneOpen;
+        sendMessageLocked(phone, phone.microphoneOpen ? "ping##microphone_open##" : "ping##microphone_close##");
+        if (m_microphoneListener)
+            m_microphoneListener(uuid, phone.microphoneOpen);
+    }
+    return presses;
+}
+
+void SimulatedPhoneChannels::sendMessageLocked(Phone &phone, const QByteArray &message)
+{
+    for (AgentConnection *channel : qAsConst(phone.messageChannels))
+        channel->send(message + kMessageEnd);
 }
 
 void SimulatedPhoneChannels::addInputLineLocked(Phone &phone, const QByteArray &line)
@@ -218,8 +271,7 @@ void SimulatedPhoneChannels::setClipboardLocked(Phone &phone, const QByteArray &
     phone.clipboard = text;
     // The phone reports its clipboard on the message channel; the trailing two
     // characters are dropped by the window.
-    for (AgentConnection *message : qAsConst(phone.messageChannels))
-        message->send("ping##clipboard=" + text + "##" + kMessageEnd);
+    sendMessageLocked(phone, "ping##clipboard=" + text + "##");
 }
 
 void SimulatedPhoneChannels::onMessage(AgentConnection &c)

@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 #include "PhoneScreenRenderer.h"
 
 #include <memory>
@@ -45,6 +47,13 @@ public:
     // the window for the camera ("camera_open" on the message channel).
     PhoneScreenState screenState(const QString &uuid) const;
 
+    bool microphoneOpen(const QString &uuid) const;
+    // Called on the agent's thread for every finger put down
+    // on a phone's screen, and with the new state whenever a tap on the
+    // "Microphone" tile opens or closes a phone's microphone.
+    void setTouchListener(std::function<void(const QString &uuid)> listener);
+    void setMicrophoneListener(std::function<void(const QString &uuid, bool open)> listener);
+
     // Input and clipboard that reach a phone by other channels (the sync
     // channel of synchronised operation, a playing script), taken as the
     // phone's own channels take them. Input from any thread; the clipboard
@@ -67,6 +76,7 @@ private:
         int cameraPictures = 0;
         QImage cameraPicture;
         QDeadlineTimer rebootEnds{0};
+        bool microphoneOpen = false;
     };
 
     void onInput(AgentConnection &c);
@@ -76,8 +86,13 @@ private:
     // Under m_mutex.
     void addInputLineLocked(Phone &phone, const QByteArray &line);
     void setClipboardLocked(Phone &phone, const QByteArray &text);
+    // The fingers put down by a touch line; a tap on the tile switches the microphone.
+    int pressesLocked(Phone &phone, const QString &uuid, const QByteArray &line);
+    void sendMessageLocked(Phone &phone, const QByteArray &message);
 
     mutable QMutex m_mutex;
     QHash<QString, Phone> m_phones;
     std::shared_ptr<const SimulatedPhones> m_facts;
+    std::function<void(const QString &uuid)> m_touchListener;
+    std::function<void(const QString &uuid, bool open)> m_microphoneListener;
 };

@@ -225,6 +225,14 @@ QByteArray uploadedFile(const QByteArray &command)
 }
 } // namespace
 
+void SimulatedPhones::setMicrophoneOpen(const QString &uuid, bool open)
+{
+    QMutexLocker lock(&m_mutex);
+    auto found = m_phones.find(uuid);
+    if (found != m_phones.end())
+        found->microphoneOpen = open;
+}
+
 void SimulatedPhones::applyGuestCommand(const QString &uuid, const QByteArray &line)
 {
     QMutexLocker lock(&m_mutex);

@@ -44,6 +44,8 @@ struct SimulatedPhone
     // What its properties report: the app in front and the turn (quarter turns).
     QByteArray foregroundApp = "com.android.launcher3";
     int orientation = 0;
+    // Opened and closed by a tap on the screen's "Microphone" tile.
+    bool microphoneOpen = false;
     // Sends files only in the forced mode: a normal download is answered -1
     // (agent entry "forceddownloads").
     bool forcedDownloadsOnly = false;
@@ -107,6 +109,7 @@ public:
     // services' and the xapk activity's installs of "/sdcard/Upload/<file>" add
     // the app the file names, "pm uninstall <name>" removes one.
     void applyGuestCommand(const QString &uuid, const QByteArray &line);
+    void setMicrophoneOpen(const QString &uuid, bool open);
 
 private:
     mutable QMutex m_mutex;

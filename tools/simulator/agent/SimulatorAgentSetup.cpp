@@ -24,8 +24,10 @@ quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint
     agent->setPhones(uuids);
     auto phones = std::make_shared<SimulatedPhones>();
     phones->load(*data);
-    if (channels)
+    if (channels) {
         channels->setPhones(phones);
+        channels->setMicrophoneListener([phones](const QString &uuid, bool open) { phones->setMicrophoneOpen(uuid, open); });
+    }
     installShellChannels(agent, phones, files, std::move(log));
     installAdbChannel(agent, phones);
     agent->setStatusRule(DownloadFileSocket, [phones](const AgentConnection &c) {

@@ -1,12 +1,13 @@
 #include "SimulatorVideoSetup.h"
 
+#include "PhoneSounds.h"
 #include "SimulatedPhoneChannels.h"
 #include "SimulatorData.h"
 #include "VideoFrameServer.h"
 
 #include <QJsonValue>
 
-quint16 startSimulatorVideo(VideoFrameServer *video, const SimulatedPhoneChannels *channels, SimulatorData *data,
+quint16 startSimulatorVideo(VideoFrameServer *video, SimulatedPhoneChannels *channels, SimulatorData *data,
                             quint16 port)
 {
     QHash<QString, QString> names;
@@ -18,6 +19,9 @@ quint16 startSimulatorVideo(VideoFrameServer *video, const SimulatedPhoneChannel
     video->setPhones(names);
     video->setTokens({data->account().accesstoken});
     video->setScreenSource([channels](const QString &uuid) { return channels->screenState(uuid); });
+    const QByteArray tone = PhoneSounds::touchTone();
+    const VideoFrameServer::SoundSender play = video->soundSender();
+    channels->setTouchListener([play, tone](const QString &uuid) { play(uuid, tone); });
     const quint16 bound = video->listen(port);
     if (bound == 0)
         return 0;

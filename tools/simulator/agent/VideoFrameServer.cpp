@@ -1,5 +1,6 @@
 #include "VideoFrameServer.h"
 
+
 #include "channels/ChannelProtocol.h"
 
 #include "platform/rtc/RtcWire.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr int kJpegQuality = 80;
 // A viewer this far behind misses frames rather than piling them up.
 constexpr qint64 kMaxUnsentBytes = 2 * 1024 * 1024;
+// A microphone that sent nothing this long shows no level.
+constexpr int kLevelHoldMs = 500;
 
 QByteArray encodeJpeg(const QImage &image)
 {
@@ -31,6 +34,7 @@ QByteArray encodeJpeg(const QImage &image)
 
 VideoFrameServer::VideoFrameServer()
 {
+    m_soundRoute->server = this;
     m_thread.setObjectName(QStringLiteral("VideoFrameServer"));
     m_context = new QObject;
     m_context->moveToThread(&m_thread);
@@ -39,6 +43,10 @@ VideoFrameServer::VideoFrameServer()
 
 VideoFrameServer::~VideoFrameServer()
 {
+    {
+        QMutexLocker lock(&m_soundRoute->mutex);
+        m_soundRoute->server = nullptr;
+    }
     runInServer([this] {
         const QList<Viewer *> viewers = std::exchange(m_viewers, {});
         for (Viewer *viewer : viewers) {
@@ -128,6 +136,36 @@ VideoFrameServer::FrameRecord VideoFrameServer::lastFrame(const QString &uuid) c
     return m_lastFrames.value(uuid);
 }
 
+qint64 VideoFrameServer::soundReceived(const QString &uuid) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_hearing.value(uuid).bytes;
+}
+
+VideoFrameServer::SoundSender VideoFrameServer::soundSender() const
+{
+    const std::shared_ptr<SoundRoute> route = m_soundRoute;
+    return [route](const QString &uuid, const QByteArray &pcm) {
+        QMutexLocker lock(&route->mutex);
+        if (route->server)
+            route->server->sendSound(uuid, pcm);
+    };
+}
+
+void VideoFrameServer::sendSound(const QString &uuid, const QByteArray &pcm)
+{
+    const QByteArray packet = RtcWire::soundPacket(pcm.left(RtcWire::kMaxSoundBytes));
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, uuid, packet] {
+            for (Viewer *viewer : qAsConst(m_viewers)) {
+                if (viewer->uuid == uuid && viewer->socket->bytesToWrite() <= kMaxUnsentBytes)
+                    viewer->socket->write(packet);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void VideoFrameServer::onAccept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
@@ -146,11 +184,11 @@ void VideoFrameServer::onAccept()
 
 void VideoFrameServer::onReadable(Viewer *viewer)
 {
+    viewer->buffer += viewer->socket->readAll();
     if (!viewer->uuid.isEmpty()) {
-        viewer->socket->readAll(); // the stream runs one way
+        onPackets(viewer);
         return;
     }
-    viewer->buffer += viewer->socket->readAll();
     QByteArray line;
     const int got = RtcWire::takeLine(viewer->buffer, &line);
     if (got == 0)
@@ -180,6 +218,29 @@ void VideoFrameServer::onReadable(Viewer *viewer)
     }
     viewer->uuid = uuid;
     viewer->socket->write(RtcWire::acceptLine(m_nextPeerId++, phoneId));
+    if (!viewer->buffer.isEmpty())
+        onPackets(viewer);
+}
+
+void VideoFrameServer::onPackets(Viewer *viewer)
+{
+    RtcWire::Packet kind;
+    QByteArray pcm;
+    int got;
+    while ((got = RtcWire::takePacket(viewer->buffer, &kind, &pcm)) > 0) {
+        // Only sound comes this way.
+        if (kind != RtcWire::Packet::Sound) {
+            drop(viewer);
+            return;
+        }
+        QMutexLocker lock(&m_mutex);
+        Hearing &hearing = m_hearing[viewer->uuid];
+        hearing.bytes += pcm.size();
+        hearing.level = RtcWire::soundLevel(pcm);
+        hearing.since.start();
+    }
+    if (got < 0)
+        drop(viewer);
 }
 
 void VideoFrameServer::drop(Viewer *viewer)
@@ -213,6 +274,12 @@ void VideoFrameServer::sendFrames()
             PhoneScreenState state = source ? source(viewer->uuid) : PhoneScreenState();
             state.name = names.value(viewer->uuid);
             state.clock = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+            {
+                QMutexLocker lock(&m_mutex);
+                const Hearing hearing = m_hearing.value(viewer->uuid);
+                state.microphoneLevel =
+                    hearing.since.isValid() && hearing.since.elapsed() < kLevelHoldMs ? hearing.level : 0.0;
+            }
             const QByteArray jpeg = encodeJpeg(renderPhoneScreen(state));
             packets.insert(viewer->uuid, RtcWire::framePacket(jpeg));
             QMutexLocker lock(&m_mutex);

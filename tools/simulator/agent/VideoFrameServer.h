@@ -3,6 +3,7 @@
 #include "PhoneScreenRenderer.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -11,6 +12,7 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
 
 class QTcpServer;
 class QTcpSocket;
@@ -19,8 +21,10 @@ class QTimer;
 // The simulated phones' video: a loopback server that the video library logs
 // in to ("tcp://127.0.0.1:<port>/<phone id>") and that streams each phone's
 // screen as JPEG frames a few times a second. The phone is told by the first 8
-// characters of its id, as the phone window and the agents know it. Runs on
-// its own thread.
+// characters of its id, as the phone window and the agents know it. The
+// desktop microphone arrives on the same connection, and the level of what
+// it carries shows on the phone's screen; the phone's own sound goes back on
+// it. Runs on its own thread.
 class VideoFrameServer
 {
 public:
@@ -53,6 +57,14 @@ public:
     // Any thread.
     int streamCount() const;
     FrameRecord lastFrame(const QString &uuid) const;
+    // Microphone sound received for the phone, in bytes.
+    qint64 soundReceived(const QString &uuid) const;
+    // Plays 16-bit stereo PCM at 44100 Hz on the phone: sent to every viewer
+    // of the phone.
+    void sendSound(const QString &uuid, const QByteArray &pcm);
+    // sendSound for those that may outlive the server: does nothing once it is gone.
+    using SoundSender = std::function<void(const QString &uuid, const QByteArray &pcm)>;
+    SoundSender soundSender() const;
 
 private:
     struct Viewer
@@ -64,9 +76,17 @@ private:
 
     void onAccept();
     void onReadable(Viewer *viewer);
+    void onPackets(Viewer *viewer);
     void drop(Viewer *viewer);
     void sendFrames();
     void runInServer(const std::function<void()> &work);
+
+    struct SoundRoute
+    {
+        QMutex mutex;
+        VideoFrameServer *server = nullptr;
+    };
+    const std::shared_ptr<SoundRoute> m_soundRoute = std::make_shared<SoundRoute>();
 
     QThread m_thread;
     QObject *m_context = nullptr;
@@ -85,4 +105,12 @@ private:
     ScreenSource m_source;
     QHash<QString, FrameRecord> m_lastFrames;
     int m_streams = 0;
+
+    struct Hearing
+    {
+        qint64 bytes = 0;
+        double level = 0.0;
+        QElapsedTimer since; // the last sound
+    };
+    QHash<QString, Hearing> m_hearing;
 };

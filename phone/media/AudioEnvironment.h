@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class AudioClock;
+class AudioDeviceProvider;
+class AudioSourceFactory;
+
+// What the microphone forwarding reaches outside itself: the input devices,
+// the recordings, the push thread's clock, where the sound goes, and how often
+// the devices are looked at. system() is the phone window's; tests replace parts.
+struct AudioEnvironment
+{
+    std::shared_ptr<AudioDeviceProvider> devices;
+    std::shared_ptr<AudioSourceFactory> sources;
+    std::shared_ptr<AudioClock> clock;
+    // Called on the push thread with each chunk.
+    std::function<void(const char *data, int len)> sink;
+    int watchIntervalMs = 2000;
+
+    // The system's devices and recordings, the steady clock, the shared-memory ring.
+    static AudioEnvironment system();
+};

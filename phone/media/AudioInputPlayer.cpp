@@ -1,0 +1,59 @@
+#include "media/AudioInputPlayer.h"
+
+#include "media/AudioDeviceProvider.h"
+#include "media/AudioSource.h"
+#include "media/GuestAudioDevice.h"
+#include "media/PcmConverter.h"
+
+#include <QDebug>
+
+AudioInputPlayer::AudioInputPlayer(const AudioEnvironment &environment)
+    : m_environment(environment)
+{
+}
+
+AudioInputPlayer::~AudioInputPlayer()
+{
+    onStopPlay();
+}
+
+void AudioInputPlayer::onStartPlay()
+{
+    if (!m_device)
+        m_device = new GuestAudioDevice(kRingBytes, this);
+    onStopPlay();
+
+    const QAudioDeviceInfo input = m_environment.devices->defaultInputDevice();
+    if (input.isNull()) {
+        emit sig_updateInputDevice(input, false);
+        return;
+    }
+    QAudioFormat format = PcmConverter::targetFormat();
+    if (!input.isFormatSupported(format)) {
+        qDebug() << "default format not supported try to use nearest";
+        format = input.nearestFormat(format);
+    }
+    m_recording = m_environment.sources->create(input, format, kRingBytes);
+    GuestAudioDevice *device = m_device;
+    device->setSourceFormat(m_recording->format());
+    device->open(QIODevice::ReadWrite);
+    if (!m_recording->start(device)) {
+        emit sig_updateInputDevice(input, false);
+        return;
+    }
+    m_capturing = true;
+    emit sig_updateInputDevice(input, true);
+}
+
+void AudioInputPlayer::onStopPlay()
+{
+    m_capturing = false;
+    if (m_recording) {
+        m_recording->stop();
+        m_recording.reset();
+    }
+    if (GuestAudioDevice *device = m_device) {
+        device->close();
+        device->clear();
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "media/AudioEnvironment.h"
+
+#include <QAudioDeviceInfo>
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+
+class AudioSource;
+class GuestAudioDevice;
+
+// Opens the default input device and records it into a GuestAudioDevice, on a
+// thread of its own (the recording's writes run there). device() and
+// isCapturing() may be read from any thread.
+class AudioInputPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kRingBytes = 40960;
+
+    explicit AudioInputPlayer(const AudioEnvironment &environment);
+    ~AudioInputPlayer() override;
+
+    // Null until the first start.
+    GuestAudioDevice *device() const { return m_device.load(); }
+    bool isCapturing() const { return m_capturing.load(); }
+
+signals:
+    void sig_updateInputDevice(const QAudioDeviceInfo &deviceInfo, bool bEnable);
+
+public slots:
+    void onStartPlay();
+    void onStopPlay();
+
+private:
+    const AudioEnvironment m_environment;
+    std::atomic<GuestAudioDevice *> m_device{nullptr};
+    std::unique_ptr<AudioSource> m_recording;
+    std::atomic<bool> m_capturing{false};
+};

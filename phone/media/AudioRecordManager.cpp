@@ -1,0 +1,43 @@
+#include "media/AudioRecordManager.h"
+
+#include "config/DevodGlobals.h"
+#include "media/AudioRecord.h"
+#include "platform/rtc/MicrophoneRing.h"
+
+#include <QCoreApplication>
+
+AudioRecordManager *AudioRecordManager::instance()
+{
+    static AudioRecordManager *manager = new AudioRecordManager;
+    return manager;
+}
+
+AudioRecordManager::AudioRecordManager()
+    : m_record(new AudioRecord)
+{
+    m_thread.setObjectName(QStringLiteral("AudioRecord"));
+    m_record->moveToThread(&m_thread);
+    m_thread.start(QThread::InheritPriority);
+    AudioRecord::removeLeftovers(projectName);
+    m_record->open(MicrophoneRing::key(projectName, QCoreApplication::applicationPid()));
+}
+
+void AudioRecordManager::enable()
+{
+    m_record->setEnabled(true);
+}
+
+void AudioRecordManager::disable()
+{
+    m_record->setEnabled(false);
+}
+
+void AudioRecordManager::write(const char *data, int len)
+{
+    m_record->write(data, len);
+}
+
+void AudioRecordManager::detach()
+{
+    m_record->detach();
+}

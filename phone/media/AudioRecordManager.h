@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QThread>
+
+class AudioRecord;
+
+// The process's microphone ring, keyed by the project word and the process
+// id. Made on first use and kept until the process ends; writes arrive as
+// direct calls from the push thread.
+class AudioRecordManager : public QObject
+{
+    Q_OBJECT
+public:
+    static AudioRecordManager *instance();
+
+    void enable();
+    void disable();
+    void write(const char *data, int len);
+    // At the application's end: SysV keeps a segment nobody removes.
+    void detach();
+
+    AudioRecord *record() const { return m_record; }
+
+private:
+    AudioRecordManager();
+
+    AudioRecord *m_record;
+    QThread m_thread;
+};

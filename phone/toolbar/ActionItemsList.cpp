@@ -1,0 +1,349 @@
+#include "toolbar/ActionItemsList.h"
+
+#include "config/DevodGlobals.h"
+#include "mainwindow/ToolbarItems.h"
+#include "util/DisplayScale.h"
+#include "util/UiHelpers.h"
+
+#include <QDataStream>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+const char kDragFormat[] = "action-icon";
+// Below this a label is no longer read at a glance.
+const int kSmallestLabelPixels = 7;
+
+bool shownInEditor(int id)
+{
+    // An id no item has stays in its list but offers nothing to drag.
+    return toolbarItem(id) && ActionItemsList::isItemSupported(id);
+}
+
+// Wraps a label at its blanks; a word wider than the cell gets a smaller
+// font rather than being cut.
+class FittingItemDelegate : public QStyledItemDelegate
+{
+public:
+    explicit FittingItemDelegate(QListView *view)
+        : QStyledItemDelegate(view)
+        , m_view(view)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        QFont font = option->font;
+        if (font.pixelSize() <= 0)
+            return;
+        // Every layout asks every item; the labels are few.
+        const QString key = QString::number(font.pixelSize()) + QLatin1Char(' ') + option->text;
+        auto fitted = m_fitted.find(key);
+        if (fitted == m_fitted.end()) {
+            const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, option, m_view) + 1;
+            const int room = m_view->gridSize().width() - 2 * margin;
+            const QStringList words = option->text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            fitted = m_fitted.insert(key, fittingPixelSize(font, words, room, kSmallestLabelPixels));
+        }
+        if (*fitted == font.pixelSize())
+            return;
+        font.setPixelSize(*fitted);
+        option->font = font;
+        option->fontMetrics = QFontMetrics(font);
+    }
+
+private:
+    QListView *m_view;
+    mutable QHash<QString, int> m_fitted;
+};
+
+// The middle of an item: the drop marker moves only while the cursor is in it,
+// so it does not flicker at the borders.
+QRect hotZone(QRect rect)
+{
+    rect.setLeft(rect.left() + rect.width() / 6);
+    rect.setTop(rect.top() + rect.height() / 6);
+    rect.setWidth(rect.width() * 2 / 3);
+    rect.setHeight(rect.height() * 2 / 3);
+    return rect;
+}
+} // namespace
+
+ActionItemsList::ActionItemsList(QWidget *parent, int width)
+    : QListWidget(parent)
+    , m_dragRunner([](QDrag *drag) { return drag->exec(Qt::MoveAction); })
+{
+    const double s = gScale;
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setDragEnabled(true);
+    setViewMode(QListView::IconMode);
+    setIconSize(QSize(int(19 * s), int(23 * s)));
+    setSpacing(int(3 * s));
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setMouseTracking(true);
+    setFixedWidth(int(width * s));
+    setMaximumHeight(int(96 * s));
+    setGridSize(QSize(int(42 * s), int(52 * s)));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
+    // Labels of two words take two lines in their cell rather than being cut.
+    setWordWrap(true);
+    setItemDelegate(new FittingItemDelegate(this));
+}
+
+bool ActionItemsList::isItemSupported(int id)
+{
+    const ToolbarItem *item = toolbarItem(id);
+    return !item || toolbarItemSupported(*item);
+}
+
+QListWidgetItem *ActionItemsList::makeItem(int id)
+{
+    QString icon;
+    QString pressedIcon;
+    QString tip;
+    QString text;
+    toolbarItemInfo(unsigned(id), icon, pressedIcon, tip, text);
+    // Adding a file reads the picture; an item's icon is read once.
+    QIcon &both = m_icons[id];
+    if (both.isNull() && !icon.isEmpty()) {
+        both.addFile(icon, QSize(), QIcon::Normal, QIcon::Off);
+        both.addFile(pressedIcon, QSize(), QIcon::Selected, QIcon::Off);
+    }
+    auto *item = new QListWidgetItem(both, text);
+    item->setToolTip(tip);
+    item->setData(Qt::UserRole, id);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
+    return item;
+}
+
+void ActionItemsList::addActionItem(int id)
+{
+    addItem(makeItem(id));
+    setRowHidden(count() - 1, !shownInEditor(id));
+    emit sigResizeEvent();
+}
+
+void ActionItemsList::setItems(const QList<int> &ids)
+{
+    // Rows are hidden once all are in, and the list fitted once: hidden rows
+    // are tracked per row, and every insertion would update them all.
+    const int first = count();
+    for (int id : ids)
+        addItem(makeItem(id));
+    for (int row = first; row < count(); ++row)
+        setRowHidden(row, !shownInEditor(item(row)->data(Qt::UserRole).toInt()));
+    emit sigResizeEvent();
+}
+
+QList<int> ActionItemsList::itemIds() const
+{
+    QList<int> ids;
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem *it = item(row);
+        if (it != m_placeholder)
+            ids << it->data(Qt::UserRole).toInt();
+    }
+    return ids;
+}
+
+void ActionItemsList::clearItems()
+{
+    for (int row = count() - 1; row >= 0; --row)
+        delete takeItem(row);
+    m_placeholder = nullptr;
+    clear();
+    emit sigResizeEvent();
+}
+
+void ActionItemsList::updateHeight()
+{
+    QListWidgetItem *first = nullptr;
+    QListWidgetItem *last = nullptr;
+    for (int row = 0; row < count(); ++row) {
+        if (isRowHidden(row))
+            continue;
+        if (!first)
+            first = item(row);
+        last = item(row);
+    }
+    const bool twoRows = first && last != first && visualItemRect(first).top() != visualItemRect(last).top();
+    setFixedHeight(int((twoRows ? 96 : 48) * gScale));
+}
+
+void ActionItemsList::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+    QListWidget::mousePressEvent(event);
+}
+
+void ActionItemsList::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_pressed = false;
+    QListWidget::mouseReleaseEvent(event);
+}
+
+void ActionItemsList::leaveEvent(QEvent *event)
+{
+    m_pressed = false;
+    removePlaceholder();
+    clearSelection();
+    QListWidget::leaveEvent(event);
+}
+
+void ActionItemsList::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed) {
+        dragCurrentItem();
+        return;
+    }
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem *it = item(row);
+        it->setSelected(visualItemRect(it).contains(event->pos()));
+    }
+    QListWidget::mouseMoveEvent(event);
+}
+
+void ActionItemsList::dragCurrentItem()
+{
+    // The drag loop takes the release; a later move must not start another drag.
+    m_pressed = false;
+    QListWidgetItem *dragged = currentItem();
+    if (!dragged || dragged == m_placeholder)
+        return;
+    const int id = dragged->data(Qt::UserRole).toInt();
+    dragged->setHidden(true);
+    QByteArray bytes;
+    {
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << qint32(id);
+    }
+    auto *data = new QMimeData;
+    data->setData(QLatin1String(kDragFormat), bytes);
+
+    const double s = gScale;
+    QString icon;
+    QString pressedIcon;
+    QString tip;
+    QString text;
+    toolbarItemInfo(unsigned(id), icon, pressedIcon, tip, text);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(QPixmap(pressedIcon).scaled(int(19 * s), int(23 * s), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    drag->setHotSpot(QPoint(int(19 * s * 0.5), int(23 * s * 0.5)));
+
+    const Qt::DropAction done = m_dragRunner(drag);
+    drag->deleteLater();
+    if (done == Qt::MoveAction) {
+        delete takeItem(row(dragged));
+        removePlaceholder();
+    } else {
+        dragged->setHidden(!shownInEditor(id));
+    }
+    emit sigResizeEvent();
+}
+
+void ActionItemsList::removePlaceholder()
+{
+    if (!m_placeholder)
+        return;
+    delete takeItem(row(m_placeholder));
+    m_placeholder = nullptr;
+}
+
+void ActionItemsList::hideUnshownItems()
+{
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem *it = item(row);
+        if (it != m_placeholder)
+            setRowHidden(row, !shownInEditor(it->data(Qt::UserRole).toInt()));
+    }
+}
+
+bool ActionItemsList::readDroppedId(const QMimeData *data, int *id)
+{
+    const QByteArray bytes = data->data(QLatin1String(kDragFormat));
+    if (bytes.size() != int(sizeof(qint32)))
+        return false;
+    QDataStream stream(bytes);
+    qint32 value = 0;
+    stream >> value;
+    if (stream.status() != QDataStream::Ok || !toolbarItem(value))
+        return false;
+    *id = value;
+    return true;
+}
+
+void ActionItemsList::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(kDragFormat))) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        removePlaceholder();
+    } else {
+        event->ignore();
+    }
+    emit sigResizeEvent();
+}
+
+void ActionItemsList::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!event->mimeData()->hasFormat(QLatin1String(kDragFormat))) {
+        event->ignore();
+        emit sigResizeEvent();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    const int rows = count();
+    for (int row = 0; row < rows; ++row) {
+        if (!hotZone(visualItemRect(item(row))).contains(event->pos()))
+            continue;
+        removePlaceholder();
+        auto *marker = new QListWidgetItem(QIcon(adjusteResourcePath(QStringLiteral(":/transparent.png"))), QString());
+        marker->setFlags(Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
+        insertItem(qMin(row, count()), marker);
+        m_placeholder = marker;
+        break;
+    }
+    emit sigResizeEvent();
+}
+
+void ActionItemsList::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    removePlaceholder();
+    event->accept();
+    emit sigResizeEvent();
+}
+
+void ActionItemsList::dropEvent(QDropEvent *event)
+{
+    int id = 0;
+    if (!event->mimeData()->hasFormat(QLatin1String(kDragFormat)) || !readDroppedId(event->mimeData(), &id)) {
+        event->ignore();
+        removePlaceholder();
+        emit sigResizeEvent();
+        return;
+    }
+    bool placed = false;
+    for (int row = 0; row < count() && !placed; ++row) {
+        if (visualItemRect(item(row)).contains(event->pos())) {
+            insertItem(row, makeItem(id));
+            placed = true;
+        }
+    }
+    if (!placed)
+        addActionItem(id);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    hideUnshownItems();
+    removePlaceholder();
+    emit sigResizeEvent();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QListWidget>
+
+#include <functional>
+
+class QDrag;
+
+// One list of the toolbar editor: the items as an icon grid the user drags
+// within and between lists. A drag carries the item id as "action-icon"
+// (one big-endian 32-bit integer); the target inserts the item, the source
+// removes it once the drag reports a move. Items the phone does not support
+// are kept in place but not shown.
+class ActionItemsList : public QListWidget
+{
+    Q_OBJECT
+public:
+    // Runs a drag to its end and returns what the target did.
+    using DragRunner = std::function<Qt::DropAction(QDrag *)>;
+
+    ActionItemsList(QWidget *parent, int width);
+
+    void addActionItem(int id);
+    void setItems(const QList<int> &ids);
+    // Every id in row order, hidden ones included, the drop marker not.
+    QList<int> itemIds() const;
+    void clearItems();
+    // One row or two, as the shown items need.
+    void updateHeight();
+    static bool isItemSupported(int id);
+
+    QListWidgetItem *dropPlaceholder() const { return m_placeholder; }
+    // Tests run drags without the desktop's drag loop, which blocks.
+    void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
+
+signals:
+    void sigResizeEvent();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QListWidgetItem *makeItem(int id);
+    void dragCurrentItem();
+    void removePlaceholder();
+    void hideUnshownItems();
+    // Whether a drag or drop event carries an item id; reads it into id.
+    static bool readDroppedId(const QMimeData *data, int *id);
+
+    QListWidgetItem *m_placeholder = nullptr;
+    bool m_pressed = false;
+    DragRunner m_dragRunner;
+    QHash<int, QIcon> m_icons;
+};

@@ -1,0 +1,199 @@
+#include "BusSpy.h"
+#include "PcmAnalysis.h"
+#include "platform/rtc/RtcWire.h"
+#include "PrivatePulseAudio.h"
+#include "media/AudioInputPlayer.h"
+#include "media/AudioInputThread.h"
+#include "media/AudioRecord.h"
+#include "media/AudioService.h"
+#include "platform/rtc/MicrophoneRing.h"
+
+#include <QPointer>
+#include <QSharedMemory>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+constexpr int kCaptureWaitMs = 30000;
+constexpr int kShortWatchMs = 200;
+
+// The ring's reader, as the video library is: ready while attached, owns r.
+class MicrophoneRingReader
+{
+public:
+    explicit MicrophoneRingReader(const QString &key)
+        : m_segment(key)
+    {
+    }
+    bool attach()
+    {
+        if (!m_segment.attach())
+            return false;
+        using namespace MicrophoneRing;
+        store(m_segment.data(), kReadOffset, load(m_segment.data(), kWriteOffset));
+        store(m_segment.data(), kReadyOffset, 1);
+        return true;
+    }
+    QByteArray take()
+    {
+        using namespace MicrophoneRing;
+        char *header = static_cast<char *>(m_segment.data());
+        const qint32 w = load(header, kWriteOffset);
+        const qint32 r = load(header, kReadOffset);
+        QByteArray bytes;
+        for (qint32 at = r; at != w; at = (at + 1) % kRingBytes)
+            bytes += header[kHeaderBytes + at];
+        store(header, kReadOffset, w);
+        return bytes;
+    }
+    // The next stretch of at least the given bytes, once enough came; what
+    // waited in the ring before is dropped.
+    QByteArray collect(int bytes)
+    {
+        take();
+        QByteArray heard;
+        QDeadlineTimer deadline(kCaptureWaitMs);
+        while (heard.size() < bytes && !deadline.hasExpired()) {
+            heard += take();
+            QTest::qWait(20);
+        }
+        return heard;
+    }
+
+private:
+    QSharedMemory m_segment;
+};
+
+// A tone of hz heard in the ring: its pitch and a level well above silence.
+bool carriesTone(const QByteArray &pcm, double hz)
+{
+    return qAbs(PcmAnalysis::frequency(pcm) - hz) < hz * 0.03 && RtcWire::soundLevel(pcm) > 0.01;
+}
+
+QByteArray describe(const QByteArray &pcm)
+{
+    return QByteArray::number(pcm.size()) + " bytes, " + QByteArray::number(PcmAnalysis::frequency(pcm)) + " Hz, level "
+        + QByteArray::number(RtcWire::soundLevel(pcm));
+}
+
+} // namespace
+
+// The microphone forwarding over the system's audio: a private sound server
+// whose default source is a sine, recorded, pushed into a ring in shared
+// memory and read back as the video library reads it.
+class TestMicrophoneCapture : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void defaultSourceReachesTheRing();
+    void newDefaultSourceRestartsWithinOnePass();
+    void removingAnotherSourceOnlyTells();
+
+private:
+    PrivatePulseAudio m_pulse;
+    std::unique_ptr<AudioRecord> m_record;
+    std::unique_ptr<MicrophoneRingReader> m_reader;
+    std::unique_ptr<AudioService> m_service;
+};
+
+void TestMicrophoneCapture::initTestCase()
+{
+    QVERIFY2(m_pulse.start(440), qPrintable(m_pulse.error()));
+    m_pulse.useInThisProcess();
+
+    const QString key = MicrophoneRing::key("MicrophoneCaptureTest", QCoreApplication::applicationPid());
+    m_record = std::make_unique<AudioRecord>();
+    QVERIFY(m_record->open(key));
+    m_record->setEnabled(true);
+    m_reader = std::make_unique<MicrophoneRingReader>(key);
+    QVERIFY(m_reader->attach());
+
+    AudioEnvironment environment = AudioEnvironment::system();
+    AudioRecord *record = m_record.get();
+    environment.sink = [record](const char *data, int len) { record->write(data, len); };
+    environment.watchIntervalMs = kShortWatchMs;
+    m_service = std::make_unique<AudioService>(environment);
+}
+
+void TestMicrophoneCapture::cleanupTestCase()
+{
+    m_service.reset();
+    m_reader.reset();
+    m_record.reset();
+}
+
+void TestMicrophoneCapture::defaultSourceReachesTheRing()
+{
+    QSignalSpy restarts(m_service.get(), &AudioService::sig_restartInputRecord);
+    m_service->restartService();
+    // The first pass finds the default source and records it.
+    QTRY_COMPARE_WITH_TIMEOUT(restarts.count(), 1, kCaptureWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->pushThread()->player()->isCapturing(), kCaptureWaitMs);
+
+    // Closed, the phone's microphone hears nothing.
+    m_reader->take();
+    QTest::qWait(300);
+    QVERIFY(m_reader->take().isEmpty());
+
+    m_service->setMicrophoneOpen(true);
+    const QByteArray heard = m_reader->collect(MicrophoneRing::kBytesPerSecond / 2);
+    QVERIFY2(carriesTone(heard.mid(heard.size() / 4), 440), describe(heard).constData());
+}
+
+void TestMicrophoneCapture::newDefaultSourceRestartsWithinOnePass()
+{
+    BusSpy bus({QStringLiteral("CHANGE_DEFAULT_MIC")});
+    QSignalSpy restarts(m_service.get(), &AudioService::sig_restartInputRecord);
+    QPointer<AudioInputThread> before = m_service->pushThread();
+    const int module = m_pulse.addSineSource(QStringLiteral("headset"), 880);
+    QVERIFY(module >= 0);
+    QVERIFY(m_pulse.setDefaultSource(QStringLiteral("headset")));
+
+    QTRY_COMPARE_WITH_TIMEOUT(restarts.count(), 1, kCaptureWaitMs);
+    QVERIFY(bus.count(QStringLiteral("CHANGE_DEFAULT_MIC")) >= 1);
+    QVERIFY(!bus.lastPayload(QStringLiteral("CHANGE_DEFAULT_MIC")).isValid());
+    QVERIFY(before.isNull());
+    // The open microphone stays open and now hears the new source.
+    QVERIFY(m_service->pushThread()->isGateOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->pushThread()->player()->isCapturing(), kCaptureWaitMs);
+    QByteArray heard;
+    QTRY_VERIFY2_WITH_TIMEOUT(carriesTone(heard = m_reader->collect(MicrophoneRing::kBytesPerSecond / 4), 880),
+                              describe(heard).constData(), kCaptureWaitMs);
+    // One pass later nothing more happens.
+    QTest::qWait(3 * kShortWatchMs);
+    QCOMPARE(restarts.count(), 1);
+
+    m_pulse.setDefaultSource(QStringLiteral("tone"));
+    QTRY_COMPARE_WITH_TIMEOUT(restarts.count(), 2, kCaptureWaitMs);
+    // The watch counts devices: it sees the removal before anything else changes.
+    bus.clear();
+    QVERIFY(m_pulse.unloadModule(module));
+    QTRY_VERIFY_WITH_TIMEOUT(bus.count(QStringLiteral("CHANGE_DEFAULT_MIC")) >= 1, kCaptureWaitMs);
+}
+
+void TestMicrophoneCapture::removingAnotherSourceOnlyTells()
+{
+    BusSpy bus({QStringLiteral("CHANGE_DEFAULT_MIC")});
+    const int module = m_pulse.addSineSource(QStringLiteral("spare"), 660);
+    QVERIFY(module >= 0);
+    // Added: the count changed.
+    QTRY_VERIFY_WITH_TIMEOUT(bus.count(QStringLiteral("CHANGE_DEFAULT_MIC")) >= 1, kCaptureWaitMs);
+    QTest::qWait(3 * kShortWatchMs);
+    bus.clear();
+
+    QSignalSpy restarts(m_service.get(), &AudioService::sig_restartInputRecord);
+    QPointer<AudioInputThread> recording = m_service->pushThread();
+    QVERIFY(m_pulse.unloadModule(module));
+    QTRY_COMPARE_WITH_TIMEOUT(bus.count(QStringLiteral("CHANGE_DEFAULT_MIC")), 1, kCaptureWaitMs);
+    QTest::qWait(3 * kShortWatchMs);
+    QCOMPARE(bus.count(QStringLiteral("CHANGE_DEFAULT_MIC")), 1);
+    QCOMPARE(restarts.count(), 0);
+    QVERIFY(recording);
+    QVERIFY(carriesTone(m_reader->collect(MicrophoneRing::kBytesPerSecond / 4), 440));
+}
+
+QTEST_GUILESS_MAIN(TestMicrophoneCapture)
+#include "tst_microphonecapture.moc"

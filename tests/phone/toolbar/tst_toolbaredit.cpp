@@ -1,0 +1,327 @@
+#include "WidgetTestEnv.h"
+#include "phone/mainwindow/PhoneWindowFixture.h"
+
+#include "config/ConfigKeys.h"
+#include "config/RodeConfig.h"
+#include "mainwindow/ToolbarItems.h"
+#include "toolbar/ActionItemsList.h"
+#include "toolbar/ToolBarEdit.h"
+#include "widgets/AppStyle.h"
+#include "widgets/RodeToolBar.h"
+
+#include <QDataStream>
+#include <QDrag>
+#include <QGroupBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// What a drop onto the list at the position did, as the drag loop would report it.
+Qt::DropAction dropOnList(ActionItemsList *list, const QMimeData *data, QPoint at)
+{
+    QWidget *target = list->viewport();
+    QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return Qt::IgnoreAction;
+    QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+QByteArray idBytes(qint32 id)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << id;
+    return bytes;
+}
+
+QString storedList(const char *key)
+{
+    return RodeConfig::getInstance()->getRodeConfig(QStringLiteral("toolbarsetting"), QLatin1String(key)).toString();
+}
+} // namespace
+
+// The toolbar editor: both lists from the settings, dragging within and
+// between them, save and reset, and what hostile settings or drops do.
+class TestToolBarEdit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void loadsBothListsAsStored();
+    void listsAreOneOrTwoRowsHigh_data();
+    void listsAreOneOrTwoRowsHigh();
+    void draggingMovesItems_data();
+    void draggingMovesItems();
+    void saveWritesWhatItShowsAndResetStaysOpen();
+    void hostileDropsAreIgnored_data();
+    void hostileDropsAreIgnored();
+    void thousandsOfEntriesStayBounded();
+
+private:
+    ToolBarEdit *openEditor(int features);
+    // Drags the item at the row of one list to the middle of a cell of a list.
+    void drag(ActionItemsList *from, int row, ActionItemsList *to, QPoint at);
+    QPoint cellCentre(ActionItemsList *list, int row) const;
+
+    std::unique_ptr<PhoneWindowFixture> m_fixture;
+};
+
+void TestToolBarEdit::initTestCase()
+{
+    QVERIFY(WidgetTestEnv::setUp());
+    QVERIFY(applyStyleSheetFile(styleSheetPath(1)));
+}
+
+void TestToolBarEdit::init()
+{
+    m_fixture = std::make_unique<PhoneWindowFixture>();
+}
+
+void TestToolBarEdit::cleanup()
+{
+    m_fixture.reset();
+}
+
+ToolBarEdit *TestToolBarEdit::openEditor(int features)
+{
+    m_fixture->info->featuresupport = features;
+    if (!m_fixture->window) {
+        m_fixture->window = std::make_unique<MainWindow>(nullptr);
+        m_fixture->window->initialize();
+    }
+    m_fixture->window->clickToolBarEdit();
+    ToolBarEdit *edit = m_fixture->window->toolBarEdit();
+    return edit;
+}
+
+QPoint TestToolBarEdit::cellCentre(ActionItemsList *list, int row) const
+{
+    return list->visualItemRect(list->item(row)).center();
+}
+
+void TestToolBarEdit::drag(ActionItemsList *from, int row, ActionItemsList *to, QPoint at)
+{
+    from->setDragRunner([to, at](QDrag *running) { return dropOnList(to, running->mimeData(), at); });
+    const QPoint pressAt = cellCentre(from, row);
+    QTest::mousePress(from->viewport(), Qt::LeftButton, Qt::NoModifier, pressAt);
+    QMouseEvent move(QEvent::MouseMove, pressAt + QPoint(8, 0), from->viewport()->mapToGlobal(pressAt + QPoint(8, 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(from->viewport(), &move);
+}
+
+void TestToolBarEdit::loadsBothListsAsStored()
+{
+    ToolBarEdit *edit = openEditor(0);
+    QVERIFY(edit->isVisible());
+    QCOMPARE(edit->baseList()->itemIds(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 20, 21}));
+    QCOMPARE(edit->hiddenList()->itemIds(), (QList<int>{16, 19, 9, 10, 11, 14, 15, 8, 12, 13, 17, 18}));
+    // Without feature bits only two of the overflow items show.
+    QStringList shown;
+    for (int row = 0; row < edit->hiddenList()->count(); ++row) {
+        if (!edit->hiddenList()->item(row)->isHidden())
+            shown << edit->hiddenList()->item(row)->text();
+    }
+    QCOMPARE(shown, (QStringList{QObject::tr("ToolBtn_CleanBackgroundProcesses"), QObject::tr("ToolBtn_ClipboardContent")}));
+    QListWidgetItem *item = edit->baseList()->item(0);
+    QCOMPARE(item->toolTip(), QObject::tr("ToolTip_SwitchFullScreen"));
+    QCOMPARE(item->data(Qt::UserRole).toInt(), 0);
+    QCOMPARE(item->flags(), Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
+    QVERIFY(!item->icon().isNull());
+    QCOMPARE(edit->baseList()->width(), 426);
+    QVERIFY(edit->testAttribute(Qt::WA_SetStyle));
+    QCOMPARE(edit->findChild<QStyle *>()->objectName().toLower(), QStringLiteral("fusion"));
+
+    // Cancel and the next opening drop what was not saved.
+    delete edit->baseList()->takeItem(0);
+    for (QPushButton *button : edit->findChildren<QPushButton *>()) {
+        if (button->text() == QCoreApplication::translate("ToolBarEdit", "Btn_Cancel"))
+            button->click();
+    }
+    QVERIFY(!edit->isVisible());
+    QCOMPARE(storedList("base"), defaultToolbarBaseItems());
+    QCOMPARE(openEditor(0), edit);
+    QCOMPARE(edit->baseList()->count(), 10);
+}
+
+void TestToolBarEdit::listsAreOneOrTwoRowsHigh_data()
+{
+    QTest::addColumn<int>("features");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<int>("baseHeight");
+    QTest::addColumn<int>("hiddenHeight");
+    QTest::newRow("defaults, no features") << 0 << defaultToolbarBaseItems() << 48 << 48;
+    QTest::newRow("defaults, every feature") << 1023 << defaultToolbarBaseItems() << 48 << 96;
+    QTest::newRow("one item") << 0 << "0" << 48 << 48;
+    QTest::newRow("nothing") << 0 << "" << 48 << 48;
+}
+
+void TestToolBarEdit::listsAreOneOrTwoRowsHigh()
+{
+    QFETCH(int, features);
+    QFETCH(QString, base);
+    QFETCH(int, baseHeight);
+    QFETCH(int, hiddenHeight);
+    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+    m_fixture->window->initialize();
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::base, base);
+    ToolBarEdit *edit = openEditor(features);
+    QCOMPARE(edit->baseList()->height(), baseHeight);
+    QCOMPARE(edit->hiddenList()->height(), hiddenHeight);
+    QCOMPARE(edit->baseList()->parentWidget()->height(), baseHeight + 20);
+    QCOMPARE(edit->hiddenList()->parentWidget()->height(), hiddenHeight + 20);
+    QVERIFY(qobject_cast<QGroupBox *>(edit->hiddenList()->parentWidget()));
+}
+
+void TestToolBarEdit::draggingMovesItems_data()
+{
+    QTest::addColumn<bool>("withinBase");
+    QTest::addColumn<int>("fromRow");
+    QTest::addColumn<int>("toCell");  // the cell the cursor is over when dropped, -1 the empty room after the last
+    QTest::addColumn<QList<int>>("wantBase");
+    QTest::addColumn<QList<int>>("wantHidden");
+    const QList<int> hidden{16, 19, 9, 10, 11, 14, 15, 8, 12, 13, 17, 18};
+    QTest::newRow("forward within the toolbar list")
+        << true << 0 << 3 << QList<int>{1, 2, 3, 0, 4, 5, 6, 7, 20, 21} << hidden;
+    QTest::newRow("backward within the toolbar list")
+        << true << 5 << 1 << QList<int>{0, 5, 1, 2, 3, 4, 6, 7, 20, 21} << hidden;
+    QTest::newRow("from the panel list onto an item")
+        << false << 1 << 2 << QList<int>{0, 1, 19, 2, 3, 4, 5, 6, 7, 20, 21}
+        << QList<int>{16, 9, 10, 11, 14, 15, 8, 12, 13, 17, 18};
+    QTest::newRow("from the panel list after the last")
+        << false << 0 << -1 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 20, 21, 16}
+        << QList<int>{19, 9, 10, 11, 14, 15, 8, 12, 13, 17, 18};
+}
+
+void TestToolBarEdit::draggingMovesItems()
+{
+    QFETCH(bool, withinBase);
+    QFETCH(int, fromRow);
+    QFETCH(int, toCell);
+    QFETCH(QList<int>, wantBase);
+    QFETCH(QList<int>, wantHidden);
+    ToolBarEdit *edit = openEditor(0);
+    ActionItemsList *base = edit->baseList();
+    ActionItemsList *from = withinBase ? base : edit->hiddenList();
+    // Cells are where the items stand before the drag starts.
+    const QPoint at = toCell >= 0 ? cellCentre(base, toCell) : QPoint(base->viewport()->width() - 3, 5);
+    drag(from, fromRow, base, at);
+    QCOMPARE(base->itemIds(), wantBase);
+    QCOMPARE(edit->hiddenList()->itemIds(), wantHidden);
+    QVERIFY(!base->dropPlaceholder() && !edit->hiddenList()->dropPlaceholder());
+    for (ActionItemsList *list : {base, edit->hiddenList()}) {
+        for (int row = 0; row < list->count(); ++row) {
+            const int id = list->item(row)->data(Qt::UserRole).toInt();
+            QCOMPARE(list->item(row)->isHidden(), !ActionItemsList::isItemSupported(id));
+        }
+    }
+
+    // A drag the target refuses leaves every item where it was.
+    const QList<int> before = base->itemIds();
+    base->setDragRunner([](QDrag *) { return Qt::IgnoreAction; });
+    QTest::mousePress(base->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(base, 0));
+    QMouseEvent move(QEvent::MouseMove, cellCentre(base, 0) + QPoint(8, 0), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(base->viewport(), &move);
+    QCOMPARE(base->itemIds(), before);
+    QVERIFY(!base->item(0)->isHidden());
+}
+
+void TestToolBarEdit::saveWritesWhatItShowsAndResetStaysOpen()
+{
+    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+    m_fixture->window->initialize();
+    // An item the phone cannot do keeps its place, unseen.
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::base, QStringLiteral("8,0,1"));
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::hidden,
+                                             QStringLiteral("2,3,4,5,6,7,9,10,11,12,13,14,15,16,17,18,19,20,21"));
+    ToolBarEdit *edit = openEditor(0);
+    QVERIFY(edit->baseList()->item(0)->isHidden());
+    drag(edit->hiddenList(), 0, edit->baseList(), cellCentre(edit->baseList(), 2));
+    QCOMPARE(edit->baseList()->itemIds(), (QList<int>{8, 0, 2, 1}));
+
+    edit->saveButton()->click();
+    QVERIFY(!edit->isVisible());
+    QCOMPARE(storedList("base"), QStringLiteral("8,0,2,1"));
+    QCOMPARE(storedList("hidden"), QStringLiteral("3,4,5,6,7,9,10,11,12,13,14,15,16,17,18,19,20,21"));
+    QCOMPARE(m_fixture->window->toolbarItemIds(), (QList<int>{8, 0, 2, 1}));
+    QCOMPARE(m_fixture->window->shapeToolBar()->actions().value(2),
+             m_fixture->window->toolbarAction(QStringLiteral("actionVolumeup")));
+
+    // Moving every item off the toolbar is the user's choice, kept as saved.
+    edit = openEditor(1023);
+    for (int moves = 0; moves < 30 && edit->baseList()->count() > 0; ++moves)
+        drag(edit->baseList(), 0, edit->hiddenList(), QPoint(edit->hiddenList()->viewport()->width() - 3, 60));
+    QCOMPARE(edit->baseList()->count(), 0);
+    edit->saveSetting();
+    QCOMPARE(storedList("base"), QString());
+    QVERIFY(m_fixture->window->toolbarItemIds().isEmpty());
+
+    edit = openEditor(0);
+    edit->resetButton()->click();
+    QVERIFY(edit->isVisible());
+    QCOMPARE(storedList("base"), defaultToolbarBaseItems());
+    QCOMPARE(storedList("hidden"), defaultToolbarHiddenItems());
+    QCOMPARE(edit->baseList()->itemIds(), parseToolbarIds(defaultToolbarBaseItems()));
+    QCOMPARE(m_fixture->window->toolbarItemIds(), parseToolbarIds(defaultToolbarBaseItems()));
+}
+
+void TestToolBarEdit::hostileDropsAreIgnored_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("short") << "action-icon" << QByteArray("\0\0", 2);
+    QTest::newRow("too long") << "action-icon" << idBytes(3) + 'x';
+    QTest::newRow("no item") << "action-icon" << idBytes(22);
+    QTest::newRow("negative") << "action-icon" << idBytes(-1);
+    QTest::newRow("another format") << "text/plain" << QByteArray("3");
+}
+
+void TestToolBarEdit::hostileDropsAreIgnored()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, bytes);
+    ToolBarEdit *edit = openEditor(0);
+    ActionItemsList *base = edit->baseList();
+    QMimeData data;
+    data.setData(format, bytes);
+    QCOMPARE(dropOnList(base, &data, cellCentre(base, 1)), Qt::IgnoreAction);
+    QCOMPARE(base->itemIds(), parseToolbarIds(defaultToolbarBaseItems()));
+    QVERIFY(!base->dropPlaceholder());
+}
+
+void TestToolBarEdit::thousandsOfEntriesStayBounded()
+{
+    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+    m_fixture->window->initialize();
+    QStringList many;
+    for (int i = 0; i < 2000; ++i)
+        many << QString::number(i % 60 - 20);
+    const QString junk = QStringLiteral("junk,2147483648,") + many.join(QLatin1Char(','));
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::base, junk);
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::hidden, junk);
+    ToolBarEdit *edit = openEditor(1023);
+    QCOMPARE(edit->baseList()->count(), 2002);
+    QVERIFY(edit->height() < 600);
+    QCOMPARE(edit->baseList()->height(), 96);
+    // Ids no item has are kept but not offered.
+    for (int row = 0; row < 60; ++row) {
+        const int id = edit->baseList()->item(row)->data(Qt::UserRole).toInt();
+        QCOMPARE(edit->baseList()->item(row)->isHidden(), !toolbarItem(id));
+    }
+    // Saved back as read, in place (junk read as item 0).
+    edit->saveSetting();
+    QCOMPARE(storedList("base"), QStringLiteral("0,0,") + many.join(QLatin1Char(',')));
+}
+
+QTEST_MAIN(TestToolBarEdit)
+#include "tst_toolbaredit.moc"
