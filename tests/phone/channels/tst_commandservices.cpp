@@ -139,7 +139,11 @@ void TestCommandServices::failuresAlwaysReachTheHandler()
 {
     QFETCH(QString, failure);
     QFETCH(QByteArray, expected);
-    ChannelTimings::initPolls = 20;
+    // A short status wait only where its end is what is tested: elsewhere
+    // the agent's reply must win the race against it.
+    ChannelTimings::initPolls = failure == "no status"
+        ? 20
+        : TestWaits::channelLinked / qMax(1, ChannelTimings::initPollMs.load());
     ChannelTimings::replyTimeoutMs = 200;
     FakePhoneAgent::Script script;
     if (failure == "refused connect")

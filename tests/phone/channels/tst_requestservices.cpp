@@ -466,13 +466,14 @@ void TestRequestServices::failuresReportOnceOrNotAtAll()
     QFETCH(QString, service);
     QFETCH(QString, failure);
     QFETCH(QStringList, expected);
-    ChannelTimings::initPolls = 20;
     ChannelTimings::transferIdleMs = 150;
     ChannelTimings::configReplyMs = 150;
-    // A stop must not wait for the status time-out: made far longer than the
-    // stop may take on a busy machine.
-    if (failure.startsWith("stop"))
-        ChannelTimings::initPolls = 2 * TestWaits::channelLinked / qMax(1, ChannelTimings::initPollMs.load());
+    // The status wait is short only where its end is what is tested. Every
+    // other case races it with the agent's reply or close (or with a stop),
+    // so there it is a deadline for the agent, not a guess at its speed.
+    ChannelTimings::initPolls = failure == "no status"
+        ? 20
+        : 2 * TestWaits::channelLinked / qMax(1, ChannelTimings::initPollMs.load());
 
     std::unique_ptr<StallingListener> stalling;
     FakePhoneAgent::Script script;

@@ -7,6 +7,7 @@
 #include "media/AudioRecord.h"
 #include "media/AudioService.h"
 #include "platform/rtc/MicrophoneRing.h"
+#include "TestWaits.h"
 
 #include <QPointer>
 #include <QSharedMemory>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kCaptureWaitMs = 30000;
+constexpr int kCaptureWaitMs = TestWaits::reply;
 constexpr int kShortWatchMs = 200;
 
 // The ring's reader, as the video library is: ready while attached, owns r.

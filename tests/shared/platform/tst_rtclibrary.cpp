@@ -451,7 +451,7 @@ void TestRtcLibrary::microphoneRingGoesToThePeer()
     FakeFrameServer server;
     server.answer = "OK 5 a1b2c3d4\n";
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(load(header, kReadyOffset), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(load(header, kReadyOffset), 1, TestWaits::reply);
     QCOMPARE(load(header, kReadOffset), before);
 
     // Written across the ring's end, as the window writes.
@@ -459,7 +459,7 @@ void TestRtcLibrary::microphoneRingGoesToThePeer()
     memcpy(header + kHeaderBytes + before, sound.constData(), 6);
     memcpy(header + kHeaderBytes, sound.constData() + 6, size_t(sound.size() - 6));
     store(header, kWriteOffset, sound.size() - 6);
-    QTRY_COMPARE_WITH_TIMEOUT(server.heard, sound, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.heard, sound, TestWaits::reply);
     QCOMPARE(load(header, kReadOffset), sound.size() - 6);
 
     // An ended connection no longer listens.
@@ -473,27 +473,31 @@ void TestRtcLibrary::phoneSoundPlaysUnlessMuted()
     FakeFrameServer server;
     server.answer = "OK 5 a1b2c3d4\n";
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, TestWaits::reply);
 
     QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));
     server.sendSound(toneSecond(440));
     QByteArray heard;
-    QTRY_VERIFY2_WITH_TIMEOUT(carriesTone(heard = m_pulse.recorded().right(4410 * 4), 440), describeSound(heard).constData(), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(carriesTone(heard = m_pulse.recorded().right(4410 * 4), 440), describeSound(heard).constData(), TestWaits::reply);
 
     // Muted, nothing of a whole second of tone reaches the speaker.
     m_library->mute(true);
-    QTest::qWait(100);
+    // The output closes at the player's next feed: the speaker falling silent
+    // shows it, however late that feed comes.
+    QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));
+    QTRY_VERIFY2_WITH_TIMEOUT(RtcWire::soundLevel(heard = m_pulse.recorded().right(4410 * 4)) < 0.001,
+                              describeSound(heard).constData(), TestWaits::reply);
     QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));
     server.sendSound(toneSecond(660));
-    QTest::qWait(1500);
+    // A second and a half of what the speaker played, counted in samples.
+    QTRY_VERIFY_WITH_TIMEOUT(m_pulse.recorded().size() > 44100 * 4 * 3 / 2, TestWaits::reply);
     const QByteArray whileMuted = m_pulse.recorded();
-    QVERIFY(whileMuted.size() > 44100 * 4);
     QVERIFY2(RtcWire::soundLevel(whileMuted) < 0.001, qPrintable(QString::number(RtcWire::soundLevel(whileMuted))));
 
     m_library->mute(false);
     QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));
     server.sendSound(toneSecond(880));
-    QTRY_VERIFY2_WITH_TIMEOUT(carriesTone(heard = m_pulse.recorded().right(4410 * 4), 880), describeSound(heard).constData(), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(carriesTone(heard = m_pulse.recorded().right(4410 * 4), 880), describeSound(heard).constData(), TestWaits::reply);
     m_pulse.stopRecording();
 }
 

@@ -339,7 +339,7 @@ private slots:
             if (!shell.open())
                 return QByteArray("no channel");
             shell.write("getprop sys.microphone\n");
-            if (!QTest::qWaitFor([&] { return shell.data().contains("## RESULT END ##"); }, 10000))
+            if (!QTest::qWaitFor([&] { return shell.data().contains("## RESULT END ##"); }, TestWaits::reply))
                 return QByteArray("no answer");
             return shell.data();
         };
