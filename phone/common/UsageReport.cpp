@@ -3,18 +3,53 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 
 namespace {
 constexpr int kDeliveryTimeoutMs = 10000;
+
+// Report threads still delivering. A click just before the end would leave
+// one reading the settings of an application that is gone: the end stops
+// their waits and joins them first.
+struct ReportThreads
+{
+    QMutex mutex;
+    QSet<QThread *> running;
+    bool joinAtEnd = false;
+};
+
+ReportThreads &reportThreads()
+{
+    static ReportThreads threads;
+    return threads;
 }
+
+void joinReportThreads()
+{
+    ReportThreads &threads = reportThreads();
+    QSet<QThread *> running;
+    {
+        QMutexLocker lock(&threads.mutex);
+        running = threads.running;
+        threads.joinAtEnd = false;
+    }
+    // Ends the delivery loop, or keeps it from starting.
+    for (QThread *thread : qAsConst(running))
+        thread->quit();
+    for (QThread *thread : qAsConst(running))
+        thread->wait();
+}
+} // namespace
 
 UsageRecord::UsageRecord()
     : fields(FieldCount, QStringLiteral("-1"))
@@ -83,7 +118,20 @@ void reportClickEvent(const QString &eventName)
     UsageRecord record;
     record.fields[UsageRecord::Module] = eventName;
     record.fields[UsageRecord::Operation] = QStringLiteral("click");
-    QThread *thread = QThread::create([record] { sendUsageReport(record); });
+    ReportThreads &threads = reportThreads();
+    QThread *thread = QThread::create([record, &threads] {
+        sendUsageReport(record);
+        QMutexLocker lock(&threads.mutex);
+        threads.running.remove(QThread::currentThread());
+    });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    {
+        QMutexLocker lock(&threads.mutex);
+        threads.running.insert(thread);
+        if (!threads.joinAtEnd && QCoreApplication::instance()) {
+            threads.joinAtEnd = true;
+            qAddPostRoutine(joinReportThreads);
+        }
+    }
     thread->start();
 }

@@ -29,7 +29,8 @@ struct UsageRecord
 QJsonObject buildUsageReport(const UsageRecord &record);
 
 // Reports a click on a window action. Returns at once: the report is built
-// and delivered on a thread of its own, and nothing waits for it.
+// and delivered on a thread of its own, which only the application's end
+// stops and waits for.
 void reportClickEvent(const QString &eventName);
 // Thread body: builds the report and delivers it.
 void sendUsageReport(const UsageRecord &record);

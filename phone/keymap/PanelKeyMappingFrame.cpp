@@ -527,7 +527,7 @@ void PanelKeyMappingFrame::refreshModeState()
     m_mappingSwitch->setChecked(mapping);
     setControlsEnabled(mapping);
     m_showModeSwitch->setChecked(m_editor.isDisplayEnabled());
-    m_opacitySlider->setValue(m_editor.transparency());
+    showStoredOpacity();
     if (operatorMode == 1) {
         for (QWidget *widget : {static_cast<QWidget *>(m_wasdRadio), static_cast<QWidget *>(m_lolRadio),
                                 static_cast<QWidget *>(m_baseTabButton), static_cast<QWidget *>(m_advancedTabButton)})
@@ -550,6 +550,16 @@ void PanelKeyMappingFrame::refreshModeState()
                             static_cast<QWidget *>(m_baseTabButton), static_cast<QWidget *>(m_advancedTabButton)})
         widget->show();
     m_keyModeButton->setChecked(true);
+}
+
+void PanelKeyMappingFrame::showStoredOpacity()
+{
+    // Only a value the user set is sent; one being dragged belonged to what
+    // was shown before.
+    const QSignalBlocker quiet(m_opacitySlider);
+    m_opacitySlider->setValue(m_editor.transparency());
+    m_opacityValueLabel->setText(QString::number(m_opacitySlider->value()) + QLatin1Char('%'));
+    m_opacityTimer->stop();
 }
 
 void PanelKeyMappingFrame::setControlsEnabled(bool on)
@@ -578,7 +588,7 @@ void PanelKeyMappingFrame::switchNavigationMode(int mode)
         refreshConfigList();
     }
     m_showModeSwitch->setChecked(m_editor.isDisplayEnabled());
-    m_opacitySlider->setValue(m_editor.transparency());
+    showStoredOpacity();
 }
 
 void PanelKeyMappingFrame::layoutTools(const QStringList &modeList)

@@ -60,6 +60,8 @@ public:
     void setControlsEnabled(bool on);
     void switchNavigationMode(int mode);
     void layoutTools(const QStringList &modeList);
+    // Shows the editor's opacity without sending it back as a change.
+    void showStoredOpacity();
 
     // Configuration operations.
     void refreshConfigList();

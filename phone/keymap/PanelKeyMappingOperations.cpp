@@ -210,7 +210,7 @@ void PanelKeyMappingFrame::reloadCurrentConfig()
     m_editor.storeRecord(record);
     m_editor.reload(true);
     m_showModeSwitch->setChecked(m_editor.isDisplayEnabled());
-    m_opacitySlider->setValue(m_editor.transparency());
+    showStoredOpacity();
 }
 
 void PanelKeyMappingFrame::createConfig()

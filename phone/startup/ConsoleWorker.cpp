@@ -1,6 +1,7 @@
 #include "startup/ConsoleWorker.h"
 
 #include "startup/ConsoleLinkProtocol.h"
+#include "util/LocalSocketLeftovers.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -46,7 +47,7 @@ QString ConsoleWorker::sendCommand(const QString &command, int timeoutMs)
         return QString();
     }
     // Whatever is left belongs to earlier answers.
-    m_socket->readAll();
+    readLocalSocketLeftovers(m_socket);
 
     const QByteArray request = ConsoleLinkProtocol::frameRequest(command);
     if (m_socket->write(request) <= 0) {

@@ -175,19 +175,21 @@ void completeStartup(DatabaseErrorNotice *databaseError)
     }
 }
 
-// The microphone ring is made before the window and given up at the end:
-// nothing removes a shared-memory segment that a process leaves behind. The
-// video library plays the phone's sound and cannot read the session mute
-// itself, so it is told.
-void startAudio(QCoreApplication *app)
+// The microphone ring is made before the window and given up at the end
+// (stopAudio): nothing removes a shared-memory segment that a process leaves
+// behind. The video library plays the phone's sound and cannot read the
+// session mute itself, so it is told.
+void startAudio()
 {
     AudioService::instance();
-    QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
-        AudioService::instance()->stopService();
-        AudioRecordManager::instance()->detach();
-    });
     if (auto *session = dynamic_cast<LinuxAudioPlatform *>(AudioPlatform::instance()))
         session->setMuteListener([](bool muted) { RtcLibrary::instance()->mute(muted); });
+}
+
+void stopAudio()
+{
+    AudioService::instance()->stopService();
+    AudioRecordManager::instance()->detach();
 }
 } // namespace
 
@@ -246,7 +248,7 @@ int runPhoneWindow(int &argc, char **argv)
         },
         false);
 
-    startAudio(app);
+    startAudio();
     // The key-mapping caches read through the store from the first app change on.
     auto *databaseError = new DatabaseErrorNotice(app);
     KeymapStore::setCurrent(AppDbManager::getInstance());
@@ -277,5 +279,8 @@ int runPhoneWindow(int &argc, char **argv)
     // socket and the synchronisation ring.
     app->stopLocalServer();
     SynchronizerManager::getInstance()->stopSync();
+    // Last: it waits for the device watch, which may be inside a slow call
+    // to the sound server, and the close watchdog must not cut the stops above.
+    stopAudio();
     exitApp(0);
 }

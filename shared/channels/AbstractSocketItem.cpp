@@ -308,6 +308,12 @@ int AbstractSocketItem::initStatus() const
     return m_socket == -1 ? 1 : m_status.load();
 }
 
+int AbstractSocketItem::heldBytes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_reading ? 0 : m_buffer.size();
+}
+
 void AbstractSocketItem::beginToRead()
 {
     QMutexLocker lock(&m_mutex);

@@ -53,6 +53,8 @@ public:
     // Hands on what arrived with or after the reply, then every later piece.
     // Must not be called from a slot connected to onDataReceived.
     void beginToRead();
+    // What arrived and waits for beginToRead.
+    int heldBytes() const;
     // One receive pass; a group runs them for its channels, and in mode 0
     // the channel's own loop on the global pool does.
     void readData();
@@ -122,7 +124,7 @@ private:
     std::atomic<bool> m_exiting { false };
     std::atomic<bool> m_closed { false };
     QByteArray m_replyCollector;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     int m_receiveMode = 0;
 
     // A pass and the owner's close never overlap, so a pass never reads from

@@ -165,7 +165,8 @@ void TestSorvickProcess::phonesShareOneCamera()
     QCOMPARE(qFromLittleEndian<qint32>(base + 4), 720);
     QCOMPARE(qFromLittleEndian<qint32>(base + 8), 720 * 720 * 4);
     const QByteArray first(reinterpret_cast<const char *>(base + 12), 720 * 720 * 4);
-    QTRY_VERIFY_WITH_TIMEOUT(QByteArray(reinterpret_cast<const char *>(base + 12), 720 * 720 * 4) != first, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QByteArray(reinterpret_cast<const char *>(base + 12), 720 * 720 * 4) != first, TestWaits::reply);
     // Mirrored: the red mark of the picture's top-left corner is at the top right.
     const QColor corner = QColor::fromRgba(qFromLittleEndian<quint32>(base + 12 + (720 - 10) * 4));
     QVERIFY2(corner.red() > 200 && corner.green() < 60, qPrintable(corner.name()));

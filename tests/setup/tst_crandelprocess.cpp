@@ -4,6 +4,7 @@
 #include "install/InstallManifest.h"
 #include "install/PackageSource.h"
 #include "platform/UserLocalServer.h"
+#include "TestWaits.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ private slots:
 
 private:
     int crandel(const QString &program, const QStringList &arguments, QByteArray *errors = nullptr);
-    bool waitForConsoleServer(QProcess &console, int timeoutMs = 60000);
+    bool waitForConsoleServer(QProcess &console, int timeoutMs = TestWaits::programShown);
     QProcessEnvironment consoleEnvironment() const;
 
     std::unique_ptr<SetupSandbox> m_sandbox;
@@ -60,7 +61,7 @@ int TestCrandelProcess::crandel(const QString &program, const QStringList &argum
     QProcess process;
     process.setProcessEnvironment(m_sandbox->environment());
     process.start(program, arguments);
-    if (!process.waitForFinished(120000))
+    if (!process.waitForFinished(TestWaits::programShown))
         return -1;
     if (errors)
         *errors = process.readAllStandardError();
@@ -111,7 +112,7 @@ void TestCrandelProcess::installRunRemove()
     QProcess console;
     console.setProcessEnvironment(consoleEnvironment());
     console.start(QDir(prefix).filePath("Marlot"), QStringList());
-    QVERIFY(console.waitForStarted(30000));
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
     QVERIFY2(waitForConsoleServer(console), console.readAllStandardError().constData());
     // Its first requests carry the channel code of its own channel.ini.
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -122,16 +123,16 @@ void TestCrandelProcess::installRunRemove()
             }
             return false;
         }(),
-        30000);
+        TestWaits::programShown);
 
     const QString installedSetup = QDir(prefix).filePath("Crandel");
     QCOMPARE(crandel(installedSetup, {"/S", "--uninstall"}, &errors), 0);
     // The console was asked and went by itself.
-    QVERIFY(console.waitForFinished(30000));
+    QVERIFY(console.waitForFinished(TestWaits::programShown));
     QCOMPARE(console.exitStatus(), QProcess::NormalExit);
     QCOMPARE(console.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(prefix), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(QDir(m_sandbox->tempFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(prefix), TestWaits::reply);
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(m_sandbox->tempFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot), TestWaits::reply);
     QVERIFY(QDir(m_sandbox->userMenu()).isEmpty());
 }
 
@@ -142,7 +143,7 @@ void TestCrandelProcess::installTreeAndPackageScripts()
     const QString build = QFileInfo(QStringLiteral(TEST_PROGRAMS_DIR)).path();
     QProcess install;
     install.start("cmake", {"--install", build, "--prefix", folder});
-    QVERIFY(install.waitForFinished(300000));
+    QVERIFY(install.waitForFinished(TestWaits::batchDone));
     QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
     for (const char *name : {"Marlot", "Ziroza", "Crandel", "libDevod.so", "libDevodBase.so", "librtc.so", "lang/Cloud.qm",
                              "RaVadur.png"})
@@ -152,10 +153,10 @@ void TestCrandelProcess::installTreeAndPackageScripts()
     QProcess console;
     console.setProcessEnvironment(consoleEnvironment());
     console.start(QDir(folder).filePath("Marlot"), QStringList());
-    QVERIFY(console.waitForStarted(30000));
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
     QVERIFY2(waitForConsoleServer(console), console.readAllStandardError().constData());
-    QVERIFY(UserLocalServer::sendAndHangUp("RodeConsole_RaVadur", "exit", 5000, 5000));
-    QVERIFY(console.waitForFinished(30000));
+    QVERIFY(UserLocalServer::sendAndHangUp("RodeConsole_RaVadur", "exit", TestWaits::channelLinked, TestWaits::reply));
+    QVERIFY(console.waitForFinished(TestWaits::programShown));
     QCOMPARE(console.exitCode(), 0);
 
     auto script = [&](const QString &name, const QString &action) {
@@ -166,7 +167,7 @@ void TestCrandelProcess::installTreeAndPackageScripts()
         QProcess sh;
         sh.setProcessEnvironment(m_sandbox->environment());
         sh.start("sh", {"-c", text, name, action});
-        return sh.waitForFinished(120000) ? sh.exitCode() : -1;
+        return sh.waitForFinished(TestWaits::programShown) ? sh.exitCode() : -1;
     };
     QCOMPARE(script("postinst", "configure"), 0);
     const QString menu = ::geteuid() == 0 ? m_sandbox->systemMenu() : m_sandbox->userMenu();
@@ -190,7 +191,7 @@ void TestCrandelProcess::installsFromCheckedSetupPackage()
     const QString package = QDir(m_sandbox->path()).filePath("setup.tar.gz");
     QProcess tar;
     tar.start("tar", {"-czf", package, "-C", source, "."});
-    QVERIFY(tar.waitForFinished(120000) && tar.exitCode() == 0);
+    QVERIFY(tar.waitForFinished(TestWaits::programShown) && tar.exitCode() == 0);
     const QString digest = PackageSource::fileSha256(package);
 
     const QString prefix = m_sandbox->prefix();

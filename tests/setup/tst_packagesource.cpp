@@ -1,6 +1,7 @@
 #include "FakeHttpServer.h"
 #include "TarBuilder.h"
 #include "install/PackageSource.h"
+#include "TestWaits.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -46,7 +47,7 @@ void TestPackageSource::initTestCase()
     }
     QProcess tar;
     tar.start("tar", {"-czf", root.filePath("package.tar.gz"), "-C", root.filePath("pkg"), "RaVadur-1.0.0-Linux"});
-    QVERIFY(tar.waitForFinished(30000) && tar.exitCode() == 0);
+    QVERIFY(tar.waitForFinished(TestWaits::programShown) && tar.exitCode() == 0);
     QFile package(root.filePath("package.tar.gz"));
     QVERIFY(package.open(QIODevice::ReadOnly));
     m_package = package.readAll();
@@ -122,7 +123,8 @@ void TestPackageSource::silentServerTimesOut()
     timer.start();
     QCOMPARE(int(source.fetch(server.url("/slow.tar.gz"), m_digest, work.path(), &programs).error),
              int(SetupError::DownloadFailed));
-    QVERIFY(timer.elapsed() < 2500);
+    // Well before the default idle time-out.
+    QVERIFY(timer.elapsed() < PackageSource::kDefaultIdleTimeoutMs / 2);
 }
 
 void TestPackageSource::unsafePackagesAreNeverUnpacked_data()

@@ -4,6 +4,7 @@
 #include "install/Installer.h"
 #include "removal/InstallationProcesses.h"
 #include "removal/Uninstaller.h"
+#include "TestWaits.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,7 @@ bool TestUninstaller::startConsole(QProcess &process, const QString &program, co
 {
     process.setProcessEnvironment(m_sandbox->environment());
     process.start(program, {mode});
-    return process.waitForStarted(30000) && process.waitForReadyRead(30000)
+    return process.waitForStarted(TestWaits::programShown) && process.waitForReadyRead(TestWaits::reply)
         && process.readAllStandardOutput().startsWith("ready");
 }
 
@@ -83,8 +84,10 @@ Uninstaller::Settings TestUninstaller::removal(const QString &folder) const
     Uninstaller::Settings settings;
     settings.folder = folder;
     settings.ownFolder = QCoreApplication::applicationDirPath();
-    settings.consoleExitWaitMs = 10000;
-    settings.processEndWaitMs = 5000;
+    // Waits for a program's end: only a program that ignores the request
+    // waits them out.
+    settings.consoleExitWaitMs = TestWaits::reply;
+    settings.processEndWaitMs = TestWaits::reply;
     settings.pollMs = 20;
     return settings;
 }
@@ -117,7 +120,7 @@ void TestUninstaller::consoleThatObeysExitsAndItsFilesAreRemoved()
     const SetupResult result = uninstaller.run();
     QVERIFY2(result.ok(), qPrintable(result.detail));
     QVERIFY(!uninstaller.needsHandOver());
-    QVERIFY(console.waitForFinished(5000));
+    QVERIFY(console.waitForFinished(TestWaits::programShown));
     QCOMPARE(console.exitStatus(), QProcess::NormalExit);
     QCOMPARE(console.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(folder));
@@ -132,7 +135,7 @@ void TestUninstaller::consoleThatIgnoresIsEndedAndNameTwinSurvives()
     QVERIFY(startConsole(console, QDir(folder).filePath("Marlot"), "ignore"));
     QProcess window;
     window.start(QDir(folder).filePath("Ziroza"), QStringList());
-    QVERIFY(window.waitForStarted(10000));
+    QVERIFY(window.waitForStarted(TestWaits::programShown));
     // The same program under the same name outside the installation.
     const QString twinFolder = QDir(m_sandbox->path()).filePath("elsewhere");
     QVERIFY(QDir().mkpath(twinFolder));
@@ -140,19 +143,19 @@ void TestUninstaller::consoleThatIgnoresIsEndedAndNameTwinSurvives()
         QVERIFY(QFile::copy(QDir(m_source).filePath(name), QDir(twinFolder).filePath(name)));
     QProcess twin;
     twin.start(QDir(twinFolder).filePath("Ziroza"), QStringList());
-    QVERIFY(twin.waitForStarted(10000));
+    QVERIFY(twin.waitForStarted(TestWaits::programShown));
 
     Uninstaller::Settings settings = removal(folder);
     settings.consoleExitWaitMs = 300;
     const SetupResult result = Uninstaller(settings).run();
     QVERIFY2(result.ok(), qPrintable(result.detail));
-    QVERIFY(console.waitForFinished(5000));
+    QVERIFY(console.waitForFinished(TestWaits::programShown));
     QCOMPARE(console.exitStatus(), QProcess::CrashExit);
-    QVERIFY(window.waitForFinished(5000));
+    QVERIFY(window.waitForFinished(TestWaits::programShown));
     QCOMPARE(twin.state(), QProcess::Running);
     QVERIFY(!QFileInfo::exists(folder));
     twin.kill();
-    twin.waitForFinished(5000);
+    twin.waitForFinished(TestWaits::programShown);
 }
 
 void TestUninstaller::userDataGoesOnlyWhenAsked()

@@ -47,6 +47,7 @@ struct FakeConsole::Private
     QStringList requests;
     int requestConnections = 0;
     int pushConnections = 0;
+    int piecesSent = 0;
 
     void serveRequests(QLocalSocket *socket)
     {
@@ -75,11 +76,14 @@ struct FakeConsole::Private
         QPointer<QLocalSocket> target(socket);
         for (const Piece &piece : pieces) {
             at += piece.delayMs;
-            QTimer::singleShot(at, socket, [target, bytes = piece.bytes] {
+            QTimer::singleShot(at, socket, [this, target, bytes = piece.bytes] {
                 if (target && target->state() == QLocalSocket::ConnectedState) {
                     target->write(bytes);
                     target->flush();
                 }
+                QMutexLocker lock(&mutex);
+                ++piecesSent;
+                changed.wakeAll();
             });
         }
     }
@@ -204,6 +208,11 @@ int FakeConsole::pushConnections() const
 bool FakeConsole::waitForRequests(int count, int timeoutMs) const
 {
     return d->waitFor([this, count] { return d->requests.size() >= count; }, timeoutMs);
+}
+
+bool FakeConsole::waitForPiecesSent(int count, int timeoutMs) const
+{
+    return d->waitFor([this, count] { return d->piecesSent >= count; }, timeoutMs);
 }
 
 bool FakeConsole::waitForRequestConnections(int count, int timeoutMs) const

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "TestWaits.h"
+
 // The console's side of a phone window's two local channels, served on a
 // thread of its own so that a test may block in a request against it. It
 // listens as UserLocalServer does (the runtime folder of $XDG_RUNTIME_DIR) on
@@ -45,8 +47,10 @@ public:
     int requestConnections() const;
     int pushConnections() const;
     // Waits (without needing the caller's event loop) until the count is reached.
-    bool waitForRequests(int count, int timeoutMs = 5000) const;
-    bool waitForRequestConnections(int count, int timeoutMs = 5000) const;
+    bool waitForRequests(int count, int timeoutMs = TestWaits::reply) const;
+    bool waitForRequestConnections(int count, int timeoutMs = TestWaits::channelLinked) const;
+    // Until this many scripted pieces have gone out (or found their client gone).
+    bool waitForPiecesSent(int count, int timeoutMs = TestWaits::reply) const;
     // Closes every request-channel connection, as a console that ends does.
     void dropRequestClients();
 
@@ -56,8 +60,8 @@ public:
     void pushBytes(const QByteArray &bytes);
     // The windows' answers to pushes, without their end marker, in order.
     QStringList pushAnswers() const;
-    bool waitForPushAnswers(int count, int timeoutMs = 5000) const;
-    bool waitForPushConnections(int count, int timeoutMs = 5000) const;
+    bool waitForPushAnswers(int count, int timeoutMs = TestWaits::reply) const;
+    bool waitForPushConnections(int count, int timeoutMs = TestWaits::channelLinked) const;
 
 private:
     struct Private;

@@ -2,6 +2,7 @@
 
 #include "FakeHttpReply.h"
 #include "FakeHttpRequest.h"
+#include "TestWaits.h"
 
 #include <QList>
 #include <QString>
@@ -60,7 +61,7 @@ public:
     void clearRequests();
     // Runs the caller's event loop until this many requests have been
     // recorded (on the path, when given) or the time is up.
-    bool waitForRequests(int count, int timeoutMsecs = 5000, const QString &path = QString()) const;
+    bool waitForRequests(int count, int timeoutMsecs = TestWaits::reply, const QString &path = QString()) const;
 
 private:
     struct Private;

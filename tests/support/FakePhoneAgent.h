@@ -8,6 +8,7 @@
 #include <QWaitCondition>
 
 #include <functional>
+#include "TestWaits.h"
 #include <memory>
 
 class QTcpServer;
@@ -65,10 +66,10 @@ public:
 
     int sessionCount() const;
     Session session(int index) const;
-    bool waitForSessions(int count, int msecs = 5000) const;
-    bool waitForInitPacket(int index, int msecs = 5000) const;
-    bool waitForReceived(int index, int bytes, int msecs = 5000) const;
-    bool waitForEnded(int index, int msecs = 5000) const;
+    bool waitForSessions(int count, int msecs = TestWaits::channelLinked) const;
+    bool waitForInitPacket(int index, int msecs = TestWaits::channelLinked) const;
+    bool waitForReceived(int index, int bytes, int msecs = TestWaits::reply) const;
+    bool waitForEnded(int index, int msecs = TestWaits::reply) const;
 
     // The 20-byte reply for a session: 16-byte IV and the enciphered word.
     // Advances the session's send cipher, so send what it returns.

@@ -1,4 +1,5 @@
 #include "PrivatePulseAudio.h"
+#include "TestWaits.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,8 +8,8 @@
 #include <QThread>
 
 namespace {
-constexpr int kStartMs = 15000;
-constexpr int kCommandMs = 10000;
+constexpr int kStartMs = TestWaits::programShown;
+constexpr int kCommandMs = TestWaits::reply;
 } // namespace
 
 PrivatePulseAudio::PrivatePulseAudio()

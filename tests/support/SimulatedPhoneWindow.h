@@ -8,6 +8,7 @@
 #include "mainwindow/MainWindow.h"
 #include "startup/PhoneGlobals.h"
 #include "video/RenderWidget.h"
+#include "TestWaits.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -38,7 +39,7 @@ inline void stopInputService()
     if (QPointer<VInputService> input{gVInputService.get()}) {
         gVInputService = nullptr;
         input->stopService();
-        QTRY_VERIFY_WITH_TIMEOUT(input.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(input.isNull(), TestWaits::reply);
     }
 }
 

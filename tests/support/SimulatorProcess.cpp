@@ -1,6 +1,7 @@
 #include "SimulatorProcess.h"
 
 #include "TestPrograms.h"
+#include "TestWaits.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -10,9 +11,9 @@ SimulatorProcess::~SimulatorProcess()
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
+    if (!m_process.waitForFinished(TestWaits::programShown)) {
         m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(TestWaits::programShown);
     }
 }
 
@@ -24,7 +25,7 @@ bool SimulatorProcess::start(const QStringList &arguments)
         return false;
     // The web API's banner comes last.
     static const QRegularExpression banner(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+) \\((\\d+) phones\\)"));
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(TestWaits::programShown);
     while (!deadline.hasExpired()) {
         if (!m_process.canReadLine() && !m_process.waitForReadyRead(int(deadline.remainingTime())))
             return false;

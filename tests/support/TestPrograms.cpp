@@ -1,4 +1,5 @@
 #include "TestPrograms.h"
+#include "TestWaits.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ QString TestPrograms::quote(const QString &argument)
 bool TestPrograms::start(QProcess &process, const QString &name, const QStringList &arguments)
 {
     process.start(path(name), arguments);
-    return process.waitForStarted(30000);
+    return process.waitForStarted(TestWaits::programShown);
 }
 
 QString TestPrograms::install(const QString &name, const QString &folder)
@@ -67,5 +68,5 @@ void TestPrograms::stop(QProcess &process)
     if (process.state() == QProcess::NotRunning)
         return;
     process.kill();
-    process.waitForFinished(5000);
+    process.waitForFinished(TestWaits::programShown);
 }

@@ -1,3 +1,4 @@
+#include "TestWaits.h"
 #include "XvfbDisplay.h"
 
 #include <QDeadlineTimer>
@@ -28,7 +29,7 @@ XvfbDisplay::XvfbDisplay(const QSize &screen)
                        {display, QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                         QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
-        if (!m_server.waitForStarted(5000))
+        if (!m_server.waitForStarted(TestWaits::programShown))
             break;
         // Another test's server may have taken the number a moment earlier: the
         // socket is then there too, and ours exits soon after. Only the lock
@@ -39,7 +40,7 @@ XvfbDisplay::XvfbDisplay(const QSize &screen)
             return QFile::exists(socket) && lock.open(QIODevice::ReadOnly)
                 && lock.readAll().trimmed().toLongLong() == m_server.processId();
         };
-        QDeadlineTimer deadline(5000);
+        QDeadlineTimer deadline(TestWaits::programShown);
         while (!deadline.hasExpired() && m_server.state() == QProcess::Running && !ours())
             QThread::msleep(20);
         if (m_server.state() == QProcess::Running && ours()) {
@@ -48,7 +49,7 @@ XvfbDisplay::XvfbDisplay(const QSize &screen)
         }
         // Lost a race for the number with another server: try the next one.
         m_server.kill();
-        m_server.waitForFinished(2000);
+        m_server.waitForFinished(TestWaits::programShown);
     }
     m_error = QStringLiteral("could not start Xvfb");
 }
@@ -57,9 +58,9 @@ XvfbDisplay::~XvfbDisplay()
 {
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
-        if (!m_server.waitForFinished(3000)) {
+        if (!m_server.waitForFinished(TestWaits::programShown)) {
             m_server.kill();
-            m_server.waitForFinished(2000);
+            m_server.waitForFinished(TestWaits::programShown);
         }
     }
 }

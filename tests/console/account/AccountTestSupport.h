@@ -6,6 +6,7 @@
 
 #include "FakeHttpRequest.h"
 #include "FakeHttpServer.h"
+#include "TestWaits.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -64,12 +65,12 @@ struct BoxAnswer
 
 // Answers the next message box that runs modally: clicks the button with this
 // text, or closes the box from its title bar when the text is empty. Gives up
-// after 20 s.
+// after a reply's wait.
 inline std::shared_ptr<BoxAnswer> answerNextBox(const QString &button)
 {
     auto answer = std::make_shared<BoxAnswer>();
     auto *timer = new QTimer(qApp);
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(TestWaits::reply);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, button, deadline] {
         auto *box = qobject_cast<RodeMsgBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) {

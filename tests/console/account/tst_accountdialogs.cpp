@@ -10,6 +10,7 @@
 #include "BusSpy.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QCheckBox>
@@ -225,7 +226,7 @@ void TestAccountDialogs::codeRequestNumberAndCheck()
     m_server->setReply(kSmsPath, FakeHttpReply::json({{"rc", 0}}));
 
     QTest::mouseClick(dialog.codeButton(which), Qt::LeftButton);
-    QVERIFY(m_server->waitForRequests(1, 10000, kSmsPath));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kSmsPath));
     const FakeHttpRequest request = m_server->lastRequest(kSmsPath);
     QVERIFY(isSigned(request));
     QVariantMap expected{{"channel", "7c8b0000"}, {"phonenumber", number}, {"system", "windows"}};
@@ -234,7 +235,7 @@ void TestAccountDialogs::codeRequestNumberAndCheck()
     QCOMPARE(unsignedForm(request), expected);
 
     // The count shows at once, and only on the button that asked.
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.codeButton(which)->text(), waitingText(59), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.codeButton(which)->text(), waitingText(59), TestWaits::reply);
     QVERIFY(!dialog.codeButton(which)->isEnabled());
     if (kind == "rebind") {
         QVERIFY(dialog.codeButton(1 - which)->isEnabled());
@@ -306,7 +307,7 @@ void TestAccountDialogs::failedCodeReplyKeepsButton()
     m_server->setReply(kSmsPath, answer);
 
     QTest::mouseClick(dialog.codeButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(tipOf(dialog.frame.get()), tip, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(tipOf(dialog.frame.get()), tip, TestWaits::reply);
     QVERIFY(dialog.codeButton()->isEnabled());
     QCOMPARE(dialog.codeButton()->text(), idleText());
 }
@@ -323,10 +324,10 @@ void TestAccountDialogs::countdownRunsOnWhileClosed()
     m_server->setReply(kSmsPath, FakeHttpReply::json({{"rc", 0}}));
 
     QTest::mouseClick(dialog.codeButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.codeButton()->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.codeButton()->isEnabled(), TestWaits::reply);
     dialog.frame->hide();
     dialog.setCurrentPhone(kOwnNumber);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.codeButton()->isEnabled(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.codeButton()->isEnabled(), TestWaits::reply);
     QCOMPARE(dialog.codeButton()->text(), idleText());
     QVERIFY(!countdown->isRunning());
 }
@@ -371,7 +372,7 @@ void TestAccountDialogs::rebindRequest()
     dialog.code(1)->setText("2222");
     m_server->setReply(kAccountPath, FakeHttpReply::stalled());
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
-    QVERIFY(m_server->waitForRequests(1, 10000, kAccountPath));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kAccountPath));
     const FakeHttpRequest request = m_server->lastRequest(kAccountPath);
     QVERIFY(isSigned(request));
     QVariantMap expected{{"accesstoken", "user-token"}, {"action", "rebindphone"}, {"channel", "7c8b0000"},
@@ -431,7 +432,7 @@ void TestAccountDialogs::successClosesBeforeSignal()
     if (kind == "destroy")
         box = answerNextBox(dialog.tr("Btn_OK"));
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(emitted.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(emitted.size(), 1, TestWaits::reply);
     const QString expected = kind == "rebind" ? QStringLiteral("13900000002")
         : kind == "destroy"                   ? QStringLiteral("destroyed")
                                               : QString::number(providerType);
@@ -476,7 +477,7 @@ void TestAccountDialogs::serviceErrorsOnlyTip()
     if (kind == "destroy")
         box = answerNextBox(dialog.tr("Btn_OK"));
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(tipOf(dialog.frame.get()), errorCodeText(rc), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(tipOf(dialog.frame.get()), errorCodeText(rc), TestWaits::reply);
     QVERIFY(dialog.frame->isVisible());
     QVERIFY(!succeeded);
     QCOMPARE(dialog.code(0)->text(), QStringLiteral("2222"));
@@ -507,7 +508,7 @@ void TestAccountDialogs::destroyNeedsConfirmation()
     QVERIFY(box->seen);
     QCOMPARE(box->text, dialog.tr("Tips_AreYouSureToDestoryThisAccount"));
     if (sends) {
-        QVERIFY(m_server->waitForRequests(1, 10000, kAccountPath));
+        QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kAccountPath));
     } else {
         QTest::qWait(100);
         QCOMPARE(m_server->requestCount(), 0);

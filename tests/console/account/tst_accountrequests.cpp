@@ -7,6 +7,7 @@
 #include "AccountTestSupport.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -146,14 +147,14 @@ void TestAccountRequests::postedFormIsSignedAndEncoded()
     m_server->setReply("/v3/account.php", FakeHttpReply::json({{"rc", 0}}));
     QNetworkAccessManager manager;
     QNetworkReply *reply = postSignedForm(&manager, "/account.php", destroyAccountParams("a&b=c d+é"));
-    QVERIFY(m_server->waitForRequests(1, 10000, "/v3/account.php"));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, "/v3/account.php"));
     const FakeHttpRequest request = m_server->lastRequest();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.header("content-type"), QByteArray("application/x-www-form-urlencoded"));
     QVERIFY(isSigned(request));
     QCOMPARE(unsignedForm(request).value("smscode").toString(), QString::fromUtf8("a&b=c d+é"));
     QCOMPARE(reply->request().transferTimeout(), kAccountRequestTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), TestWaits::reply);
     reply->deleteLater();
 }
 
@@ -188,7 +189,7 @@ void TestAccountRequests::replyOutcome()
     m_server->setReply("/v3/account.php", answer);
     QNetworkAccessManager manager;
     QNetworkReply *reply = postSignedForm(&manager, "/account.php", destroyAccountParams("1"));
-    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), TestWaits::reply);
     const AccountReplyOutcome result = readAccountReply(reply, true);
     QCOMPARE(result.isSuccess(), success);
     QCOMPARE(result.message, message);

@@ -3,6 +3,7 @@
 #include "config/DevodGlobals.h"
 
 #include "FakeHttpServer.h"
+#include "TestWaits.h"
 
 #include <QWebPage>
 #include <QWebSettings>
@@ -45,10 +46,10 @@ void TestProviderWebPage::codeFromTheCallbackIsExchanged()
     QCOMPARE(page->webView()->page()->linkDelegationPolicy(), QWebPage::DelegateExternalLinks);
     dialog.show();
 
-    QVERIFY(service.waitForRequests(1, 30000, "/3rd-login-wx2-abc123.html"));
+    QVERIFY(service.waitForRequests(1, TestWaits::reply, "/3rd-login-wx2-abc123.html"));
     QCOMPARE(service.lastRequest("/3rd-login-wx2-abc123.html").method, QByteArray("GET"));
     QVERIFY(provider.requestCount("/authorize") >= 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), TestWaits::reply);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QTest::qWait(200);
     int exchanges = 0;

@@ -6,6 +6,7 @@
 #include "AccountTestSupport.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QLabel>
@@ -166,18 +167,18 @@ void TestSetPhoneNumberDialog::codeRequestAndCountdown()
     phoneEdit()->setText("13900000002");
 
     QTest::mouseClick(codeButton(), Qt::LeftButton);
-    QVERIFY(m_server->waitForRequests(1, 10000, kNumberSmsPath));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kNumberSmsPath));
     const FakeHttpRequest request = m_server->lastRequest(kNumberSmsPath);
     QVERIFY(isSigned(request));
     QCOMPARE(unsignedForm(request),
              (QVariantMap{{"channel", "7c8b0000"}, {"phonenumber", "13900000002"}, {"system", "windows"}}));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!codeButton()->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!codeButton()->isEnabled(), TestWaits::reply);
     // Clearing the fields or a new mode leaves the count alone.
     m_dialog->clearInputs();
     m_dialog->setMode(1);
     QVERIFY(!codeButton()->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(codeButton()->isEnabled(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(codeButton()->isEnabled(), TestWaits::reply);
     QCOMPARE(codeButton()->text(), QCoreApplication::translate("SmsCountdown", "Btn_GetVerificationCode"));
     QCOMPARE(hostSwitches(), 0);
 }
@@ -200,7 +201,7 @@ void TestSetPhoneNumberDialog::failedCodeReplyIsShown()
     phoneEdit()->setText("13900000002");
     auto box = answerNextBox(okText());
     QTest::mouseClick(codeButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(box->seen, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(box->seen, TestWaits::reply);
     QCOMPARE(box->text, message);
     QVERIFY(codeButton()->isEnabled());
     QCOMPARE(hostSwitches(), 0);

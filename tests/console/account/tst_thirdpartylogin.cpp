@@ -9,6 +9,7 @@
 #include "AccountTestSupport.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QLabel>
@@ -170,7 +171,7 @@ void TestThirdPartyLogin::onlyTheCallbackClosesAndExchanges()
     page()->reach(m_server->url(start + "?state=1&code=c0de"));
     QVERIFY(!m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-    QVERIFY(m_server->waitForRequests(1, 10000));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply));
     const FakeHttpRequest request = m_server->lastRequest();
     QCOMPARE(request.method, QByteArray("GET"));
     QCOMPARE(request.path, exchangePath(type, "c0de"));
@@ -195,7 +196,7 @@ void TestThirdPartyLogin::failedExchangeEndsQuietly()
     m_dialog->setLoginMode(0, 0);
     m_dialog->show();
     page()->reach(m_server->url("/3rd-login-wx.html?code=c"));
-    QVERIFY(m_server->waitForRequests(1, 10000));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply));
     QTest::qWait(300);
     QCOMPARE(m_server->requestCount(kLoginAccountPath), 0);
     QCOMPARE(errors.count(), 0);
@@ -225,7 +226,7 @@ void TestThirdPartyLogin::loginRequestFields()
     m_dialog->show();
     page()->reach(m_server->url((type == 1 ? "/3rd-login-qq.html" : "/3rd-login-wx.html") + QString("?code=c")));
 
-    QVERIFY(m_server->waitForRequests(1, 10000, kLoginAccountPath));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kLoginAccountPath));
     const FakeHttpRequest request = m_server->lastRequest(kLoginAccountPath);
     QVERIFY(isSigned(request));
     QVariantMap expected{{"action", "thirdpartylogin"}, {"thirdlogintype", type == 1 ? "qq" : "wx"},
@@ -282,7 +283,7 @@ void TestThirdPartyLogin::loginReply()
     page()->reach(m_server->url("/3rd-login-wx.html?code=c"));
 
     SetPhoneNumberDialog *phone = m_dialog->phoneDialog();
-    QTRY_VERIFY_WITH_TIMEOUT(finished.count() + errors.count() + int(phone->isVisible()) == 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() + errors.count() + int(phone->isVisible()) == 1, TestWaits::reply);
     QTest::qWait(50);
     QCOMPARE(finished.count() + errors.count() + int(phone->isVisible()), 1);
     QCOMPARE(UserManager::getInstance()->username, username);
@@ -321,7 +322,7 @@ void TestThirdPartyLogin::newAccountRegistersWithPhoneNumber()
     page()->reach(m_server->url("/3rd-login-qq.html?code=c"));
 
     SetPhoneNumberDialog *phone = m_dialog->phoneDialog();
-    QTRY_VERIFY_WITH_TIMEOUT(phone->isVisible(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(phone->isVisible(), TestWaits::reply);
     const QList<QLineEdit *> edits = phone->findChildren<QLineEdit *>();
     QVERIFY(edits.at(0)->isEnabled());
     QTest::keyClicks(edits.at(0), "13900000009");
@@ -329,7 +330,7 @@ void TestThirdPartyLogin::newAccountRegistersWithPhoneNumber()
     QTest::mouseClick(phone->findChild<QPushButton *>(QStringLiteral("greenButton_14")), Qt::LeftButton);
     QVERIFY(!phone->isVisible());
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply);
     const QList<FakeHttpRequest> requests = m_server->requests(kLoginAccountPath);
     QCOMPARE(requests.size(), 2);
     const QVariantMap second = unsignedForm(requests.at(1));
@@ -356,11 +357,11 @@ void TestThirdPartyLogin::failedLoginTransferResends()
     m_dialog->setLoginMode(0, 0);
     m_dialog->show();
     page()->reach(m_server->url("/3rd-login-wx.html?code=c"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->phoneDialog()->isVisible(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->phoneDialog()->isVisible(), TestWaits::reply);
 
     // The registration fails in transfer and is sent again, without number and code, to the other host.
     emit m_dialog->phoneDialog()->sigRegisterByPhoneNumberAndSmsCode("13900000009", "8888");
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply);
     QCOMPARE(errors.count(), 0);
     QCOMPARE(gHostAddress, other.baseUrl().toString());
     QCOMPARE(m_server->requests(kLoginAccountPath).last().form.value("phonenumber").toString(),
@@ -383,7 +384,7 @@ void TestThirdPartyLogin::resendsAreBounded()
     m_dialog->setLoginMode(0, 0);
     m_dialog->show();
     page()->reach(m_server->url("/3rd-login-wx.html?code=c"));
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestWaits::reply);
     QCOMPARE(errors.at(0).at(0).toInt(), -200);
     QCOMPARE(errors.at(0).at(1).toString(), QStringLiteral("Network error"));
     QCOMPARE(m_server->requestCount(kLoginAccountPath), 1 + ThirdPartyLoginDialog::kMaxResends);
@@ -400,12 +401,12 @@ void TestThirdPartyLogin::lateFailureOfAnEarlierRun()
     m_dialog->setLoginMode(0, 0);
     m_dialog->show();
     page()->reach(m_server->url("/3rd-login-wx.html?code=c"));
-    QVERIFY(m_server->waitForRequests(1, 10000, kLoginAccountPath));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kLoginAccountPath));
 
     m_dialog->setLoginMode(0, 1);
     // The server stops: the stalled request ends without an answer.
     m_server.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestWaits::reply);
     QCOMPARE(errors.at(0).at(0).toInt(), -200);
 }
 
@@ -419,7 +420,7 @@ void TestThirdPartyLogin::bindAsksForCodeAndSends()
     page()->reach(m_server->url("/3rd-login-qq.html?code=c"));
 
     SetPhoneNumberDialog *phone = m_dialog->phoneDialog();
-    QTRY_VERIFY_WITH_TIMEOUT(phone->isVisible(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(phone->isVisible(), TestWaits::reply);
     QCOMPARE(m_server->requestCount(kLoginAccountPath), 0);
     QCOMPARE(phone->mode(), 1);
     QLineEdit *number = phone->findChildren<QLineEdit *>().at(0);
@@ -428,7 +429,7 @@ void TestThirdPartyLogin::bindAsksForCodeAndSends()
     QTest::keyClicks(phone->findChildren<QLineEdit *>().at(1), "4321");
     QTest::mouseClick(phone->findChild<QPushButton *>(QStringLiteral("greenButton_14")), Qt::LeftButton);
 
-    QTRY_COMPARE_WITH_TIMEOUT(bound.count(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(bound.count(), 1, TestWaits::reply);
     const FakeHttpRequest request = m_server->lastRequest(kLoginAccountPath);
     QVERIFY(isSigned(request));
     QCOMPARE(unsignedForm(request),
@@ -462,12 +463,12 @@ void TestThirdPartyLogin::bindReply()
         box = answerNextBox(QCoreApplication::translate("AccountDialogFrame", "Btn_OK"));
     m_dialog->requestThirdPartyBind("wx", "p-token", "p-openid", "13800000001", "4321");
     if (box) {
-        QTRY_VERIFY_WITH_TIMEOUT(box->seen, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(box->seen, TestWaits::reply);
         QCOMPARE(box->text, boxText);
         QTest::qWait(50);
         QCOMPARE(errors.count(), 0);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestWaits::reply);
         QCOMPARE(errors.at(0).at(0).toInt(), error);
         QCOMPARE(errors.at(0).at(1).toString(), QStringLiteral("Network error"));
     }

@@ -12,6 +12,7 @@
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleGlobals.h"
+#include "TestWaits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -254,7 +255,7 @@ void TestAdbManager::batchTakesTheLowestFreePortsOnLoopbackOnly()
         QVERIFY2(!outside.waitForConnected(2000), qPrintable(address.toString()));
     }
     Client local(expected[0]);
-    QVERIFY(local.socket.waitForConnected(5000));
+    QVERIFY(local.socket.waitForConnected(TestWaits::channelLinked));
 }
 
 void TestAdbManager::enablingAnOpenPhoneChangesNothing()
@@ -323,7 +324,7 @@ void TestAdbManager::disableNeverWaitsForAdb()
     const int port = enableSingle("p1");
     QVERIFY(port > 0);
     Client client(port);
-    QVERIFY(client.socket.waitForConnected(5000));
+    QVERIFY(client.socket.waitForConnected(TestWaits::channelLinked));
     QTRY_COMPARE(adbSessions().size(), 1);
 
     m_adb->holdDisconnects(true);
@@ -342,7 +343,7 @@ void TestAdbManager::disableNeverWaitsForAdb()
     QVERIFY(m_manager->adbUuids().isEmpty());
 
     m_adb->holdDisconnects(false);
-    QVERIFY(m_manager->waitForDisconnects(30000));
+    QVERIFY(m_manager->waitForDisconnects(TestWaits::reply));
     QCOMPARE(m_adb->callsWith("disconnect"),
              (QList<QStringList>{{"disconnect", QStringLiteral("127.0.0.1:%1").arg(port)},
                                  {"disconnect", "127.0.0.1:0"}}));
@@ -351,7 +352,7 @@ void TestAdbManager::disableNeverWaitsForAdb()
     m_manager->setDisconnectTimeout(300);
     m_adb->holdDisconnects(true);
     emit m_manager->sig_disableAdb({"p2"});
-    QVERIFY(m_manager->waitForDisconnects(5000));
+    QVERIFY(m_manager->waitForDisconnects(TestWaits::reply));
     m_adb->holdDisconnects(false);
 }
 
@@ -366,7 +367,8 @@ void TestAdbManager::disableAllClosesEveryPortInUuidOrder()
     QTRY_COMPARE(m_reports->reports.size(), 3);
     QCOMPARE(m_reports->reports, (QList<QStringList>{{"p1", ""}, {"p2", ""}, {"p3", ""}}));
     QVERIFY(m_manager->adbUuids().isEmpty());
-    QVERIFY(m_manager->waitForDisconnects(30000));
+    // Three adb runs in a row.
+    QVERIFY(m_manager->waitForDisconnects(TestWaits::batchDone));
     QCOMPARE(m_adb->callsWith("disconnect").size(), 3);
 }
 
@@ -374,16 +376,16 @@ void TestAdbManager::oneClientAtATimeOldestFirst()
 {
     const int port = enableSingle("p1");
     Client first(port);
-    QVERIFY(first.socket.waitForConnected(5000));
+    QVERIFY(first.socket.waitForConnected(TestWaits::channelLinked));
     first.socket.write("first");
     QTRY_COMPARE(first.received, QByteArray("first"));
 
     // Accepted by the system, but not relayed while the first is served.
     Client second(port);
-    QVERIFY(second.socket.waitForConnected(5000));
+    QVERIFY(second.socket.waitForConnected(TestWaits::channelLinked));
     second.socket.write("second");
     Client third(port);
-    QVERIFY(third.socket.waitForConnected(5000));
+    QVERIFY(third.socket.waitForConnected(TestWaits::channelLinked));
     third.socket.write("third");
     QTest::qWait(200);
     QCOMPARE(adbSessions().size(), 1);
@@ -411,7 +413,7 @@ void TestAdbManager::eitherSideEndsRelayAndSocket()
     QFETCH(QString, closer);
     const int port = enableSingle("p1");
     Client client(port);
-    QVERIFY(client.socket.waitForConnected(5000));
+    QVERIFY(client.socket.waitForConnected(TestWaits::channelLinked));
     client.socket.write("host:version");
     QTRY_COMPARE(client.received, QByteArray("host:version"));
     QCOMPARE(relays().size(), 1);
@@ -433,7 +435,7 @@ void TestAdbManager::eitherSideEndsRelayAndSocket()
         return;
     }
     Client next(port);
-    QVERIFY(next.socket.waitForConnected(5000));
+    QVERIFY(next.socket.waitForConnected(TestWaits::channelLinked));
     next.socket.write("again");
     QTRY_COMPARE(next.received, QByteArray("again"));
 }
@@ -443,14 +445,14 @@ void TestAdbManager::connectCloseCyclesLeakNothing()
     const int port = enableSingle("p1");
     auto cycle = [port](int n) {
         Client client(port);
-        if (!client.socket.waitForConnected(5000))
+        if (!client.socket.waitForConnected(TestWaits::channelLinked))
             return false;
         const QByteArray text = "cycle " + QByteArray::number(n);
         client.socket.write(text);
-        if (!QTest::qWaitFor([&] { return client.received == text; }, 5000))
+        if (!QTest::qWaitFor([&] { return client.received == text; }, TestWaits::reply))
             return false;
         client.socket.disconnectFromHost();
-        return QTest::qWaitFor([&] { return client.socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
+        return QTest::qWaitFor([&] { return client.socket.state() == QAbstractSocket::UnconnectedState; }, TestWaits::reply);
     };
     QVERIFY(cycle(0));
     QTRY_VERIFY(relays().at(0).isNull());
@@ -464,7 +466,9 @@ void TestAdbManager::connectCloseCyclesLeakNothing()
         QTRY_VERIFY(relay.isNull());
     for (int session : adbSessions())
         QTRY_VERIFY(m_agent->session(session).ended);
-    QTRY_COMPARE(openDescriptors(), baseline);
+    // Descriptors of earlier cases may still be closing when the baseline is
+    // taken; a leak only ever adds.
+    QTRY_VERIFY2(openDescriptors() <= baseline, qPrintable(QString::number(openDescriptors())));
 }
 
 QTEST_GUILESS_MAIN(TestAdbManager)

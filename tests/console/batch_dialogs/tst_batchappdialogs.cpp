@@ -19,6 +19,7 @@
 #include "MessageBoxAnswerer.h"
 #include "PhoneResponder.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QCheckBox>
@@ -197,7 +198,7 @@ void TestBatchAppDialogs::installRunsEachPhoneThroughTheCheckedFiles()
     QVERIFY(dialog.isRunning());
     QVERIFY(!dialog.actionButton()->isEnabled());
     QVERIFY(!table->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isRunning(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isRunning(), TestWaits::reply);
 
     const QByteArray first = "am startservice -n com.pelkor.download/.DownloadService -a "
                              "download.intent.action.PELKOR_INSTALL --es key_path ";
@@ -235,7 +236,7 @@ void TestBatchAppDialogs::uninstallMergesListsAndAsksForTheTick()
     });
     BatchUninstallDialog dialog({ p1->item.get(), p2->item.get() }, 0, nullptr);
     QTableWidget *table = dialog.itemTable();
-    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 3, TestWaits::reply);
     QTest::qWait(50);
     QVERIFY(dialog.loadingIndicator()->isHidden());
     QStringList keys = rowKeys(table);
@@ -270,7 +271,7 @@ void TestBatchAppDialogs::uninstallMergesListsAndAsksForTheTick()
     QVERIFY(okWasOff);
     QVERIFY(okFollowsTheBox);
     QVERIFY(dialog.isRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isRunning(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isRunning(), TestWaits::reply);
     // Both phones get every checked package, one after the other, in key order.
     // The top row first (rows come in the order the phones answered), then key order.
     const QString top = rowKeys(table).first();
@@ -290,7 +291,7 @@ void TestBatchAppDialogs::stopSendsForceStop()
         return packageAnswer("package:com.a.one###One###1###0\n", line);
     });
     BatchUninstallDialog dialog({ p1->item.get() }, 1, nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.itemTable()->rowCount(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.itemTable()->rowCount(), 1, TestWaits::reply);
     dialog.onItemClicked(dialog.itemTable()->item(0, 1));
     QVERIFY(dialog.selectionCountLabel()->text().contains("Lb_SelectApp"));
     bool hasTick = true;
@@ -303,7 +304,7 @@ void TestBatchAppDialogs::stopSendsForceStop()
     } });
     dialog.onbtnUninstallApp();
     QVERIFY(!hasTick);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isRunning(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isRunning(), TestWaits::reply);
     QCOMPARE(p1->lines(), (QByteArrayList { "pm list packages -m", "am force-stop com.a.one &" }));
     QVERIFY(qobject_cast<ProgressStatusWidget *>(dialog.itemTable()->cellWidget(0, 2))
                 ->text()
@@ -317,7 +318,7 @@ void TestBatchAppDialogs::runLaunchesTheFirstArrivedPackage()
     });
     auto p2 = makePhone("p2", nullptr);
     BatchRunDialog dialog({ p1->item.get(), p2->item.get() }, nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.packageList()->count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.packageList()->count(), 2, TestWaits::reply);
     QCOMPARE(dialog.chosenPackage(), QString("com.a.one"));
     dialog.onItemClicked(dialog.packageList()->item(1));
     QCOMPARE(dialog.chosenPackage(), QString("com.a.two"));
@@ -328,8 +329,8 @@ void TestBatchAppDialogs::runLaunchesTheFirstArrivedPackage()
     QCOMPARE(dialog.pendingLaunches().keys(), (QStringList { "p1", "p2" }));
     const QByteArray launch = "am startservice -n com.android.tools/com.android.tools.ExtraService -a "
                               "com.android.tools_launch --es packageName com.a.two";
-    QTRY_VERIFY_WITH_TIMEOUT(p1->lines().contains(launch), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.pendingLaunches().keys(), QStringList { "p2" }, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(p1->lines().contains(launch), TestWaits::reply);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.pendingLaunches().keys(), QStringList { "p2" }, TestWaits::reply);
     // The silent phone stays pending.
     QTest::qWait(200);
     QCOMPARE(dialog.pendingLaunches().keys(), QStringList { "p2" });
@@ -346,11 +347,11 @@ void TestBatchAppDialogs::resultsAfterTheDialogIsGoneReachNothing()
         dialog->onItemClicked(dialog->itemTable()->item(0, 0));
         MessageBoxAnswerer answer({ MessageBoxAnswerer::press("Btn_OK") });
         dialog->onbtnInstallApp();
-        QVERIFY(p1->agent->waitForInitPacket(0, 10000));
+        QVERIFY(p1->agent->waitForInitPacket(0, TestWaits::channelLinked));
     }
     // The phone answers now: the second command still goes out, with the address it carried.
     p1->responder = std::make_unique<PhoneResponder>(p1->agent.get(), QByteArray("Success"));
-    QTRY_COMPARE_WITH_TIMEOUT(p1->lines().size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(p1->lines().size(), 2, TestWaits::reply);
     QVERIFY(p1->lines().at(1).startsWith("am startservice -n com.android.download/"));
     // Its result arrives with no dialog to take it.
     QTest::qWait(300);

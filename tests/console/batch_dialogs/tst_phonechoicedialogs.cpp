@@ -11,6 +11,7 @@
 #include "FakeHttpServer.h"
 #include "MessageBoxAnswerer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QAbstractButton>
@@ -161,7 +162,7 @@ void TestPhoneChoiceDialogs::cleanup()
 {
     if (m_service) {
         m_service->stopService();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_service, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_service, TestWaits::reply);
     }
     PhoneManager::getInstance()->clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -294,12 +295,12 @@ void TestPhoneChoiceDialogs::cloneAsksBeforeSending()
 
     MessageBoxAnswerer ok({ MessageBoxAnswerer::press("Btn_OK") });
     dialog.cloneButton()->click();
-    QVERIFY(m_server->waitForRequests(1, 10000, kPath));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kPath));
     const FakeHttpRequest request = m_server->lastRequest(kPath);
     QCOMPARE(request.form.value("action").toString(), QStringLiteral("clone"));
     QCOMPARE(request.form.value("guestuuid").toString(), QStringLiteral("a2-b1"));
     QCOMPARE(request.form.value("guestfrom").toString(), QStringLiteral("a1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), TestWaits::reply);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
@@ -333,7 +334,7 @@ void TestPhoneChoiceDialogs::cloneReply()
 
     MessageBoxAnswerer answers({ MessageBoxAnswerer::press("Btn_OK"), MessageBoxAnswerer::press("Btn_OK") });
     dialog.cloneButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(bus.count("REFRESH_REMOTE_LIST"), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(bus.count("REFRESH_REMOTE_LIST"), 1, TestWaits::reply);
     QCOMPARE(bus.posts().at(0).thread, dialog.thread());
     QTRY_VERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -360,12 +361,12 @@ void TestPhoneChoiceDialogs::replyAfterCloseReachesOnlyTheBus()
         MessageBoxAnswerer ok({ MessageBoxAnswerer::press("Btn_OK") });
         dialog->cloneButton()->click();
     }
-    QVERIFY(m_server->waitForRequests(1, 10000, kPath));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kPath));
     dialog->reject();
     dialog.reset();
 
     m_server->releaseStalled();
-    QTRY_COMPARE_WITH_TIMEOUT(bus.count("REFRESH_REMOTE_LIST"), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(bus.count("REFRESH_REMOTE_LIST"), 1, TestWaits::reply);
     QTest::qWait(100);
     QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(nullptr));
 }

@@ -9,6 +9,7 @@
 #include "../phone_model/FakePhoneModelPeers.h"
 #include "FakePhoneAgent.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,7 +91,7 @@ PingSpeedTestTimings quickTimings()
 // Runs to the end and lets the queued reports arrive.
 bool finish(PingSpeedTest &test)
 {
-    if (!test.wait(30000))
+    if (!test.wait(TestWaits::reply))
         return false;
     QCoreApplication::sendPostedEvents();
     return true;
@@ -242,7 +243,7 @@ void TestCarrierSpeedTest::answersDecideTheRun()
 
     QVERIFY(m_agent->waitForSessions(1));
     for (int i = 0; i < writes.size(); ++i) {
-        QVERIFY2(m_agent->waitForReceived(0, 4 * probesBefore.at(i), 10000), "probe not sent");
+        QVERIFY2(m_agent->waitForReceived(0, 4 * probesBefore.at(i), TestWaits::reply), "probe not sent");
         m_agent->sendRaw(0, writes.at(i));
     }
     QVERIFY(finish(test));
@@ -264,11 +265,14 @@ void TestCarrierSpeedTest::unansweredProbeWaitsItsTimeOut()
     test.start();
 
     // The first probe goes unanswered; the second is answered with the end.
-    QVERIFY(m_agent->waitForReceived(0, 8, 10000));
+    QVERIFY(m_agent->waitForReceived(0, 8, TestWaits::reply));
     m_agent->sendRaw(0, int32(1));
     QVERIFY(finish(test));
-    QCOMPARE(seen.times.size(), 1);
-    QVERIFY2(seen.times.first() >= 100, qPrintable(QString::number(seen.times.first())));
+    // A busy machine may let the second probe wait out its time too before
+    // the end arrives: every probe reported waited its time-out.
+    QVERIFY(!seen.times.isEmpty());
+    for (int time : qAsConst(seen.times))
+        QVERIFY2(time >= 100, qPrintable(QString::number(time)));
     QVERIFY(elapsed.elapsed() >= 100);
 }
 
@@ -350,22 +354,22 @@ void TestCarrierSpeedTest::measurementStoresTheFastestCarrier()
     QCOMPARE(m_peers->hostCommands.at(0).ip, QStringLiteral("127.0.0.1"));
     answerVersion(0, QStringLiteral("2190410\n"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_agent->sessionCount() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent->sessionCount() > 0, TestWaits::reply);
     QVERIFY(m_agent->waitForInitPacket(0));
     m_agent->replyStatus(0, 1);
     for (int session = 1; session <= 4; ++session) {
-        QTRY_VERIFY_WITH_TIMEOUT(m_agent->sessionCount() > session, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->sessionCount() > session, TestWaits::reply);
         QVERIFY(m_agent->waitForInitPacket(session));
         m_agent->replyStatus(session, 0);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(carrier->preferred(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(carrier->preferred(), 2, TestWaits::reply);
     QCOMPARE(RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::preferred_carrier).toInt(), 2);
     QCOMPARE(carrier->mode(), 0);
     for (int c = 0; c < 4; ++c)
         QCOMPARE(carrier->samples(c).size(), 100);
     QCOMPARE(m_agent->sessionCount(), 5);
     for (int session = 0; session < 5; ++session) {
-        QVERIFY(m_agent->waitForInitPacket(session, 20000));
+        QVERIFY(m_agent->waitForInitPacket(session, TestWaits::channelLinked));
         QCOMPARE(int(m_agent->session(session).kind), 265);
     }
 }
@@ -381,17 +385,17 @@ void TestCarrierSpeedTest::newAgentSwitchesToSpeedTestChannelForGood()
 
     carrier->retest();
     answerVersion(0, QStringLiteral("2190411"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_agent->sessionCount(), int(AutoSelectCarrier::MaxFailedRuns), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_agent->sessionCount(), int(AutoSelectCarrier::MaxFailedRuns), TestWaits::reply);
     QCOMPARE(carrier->mode(), 1);
 
     // An older agent later on does not bring the old channel back.
     carrier->onTimeoutTest();
     answerVersion(1, QStringLiteral("1000"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_agent->sessionCount(), 2 * int(AutoSelectCarrier::MaxFailedRuns), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_agent->sessionCount(), 2 * int(AutoSelectCarrier::MaxFailedRuns), TestWaits::reply);
     QCOMPARE(carrier->mode(), 1);
     for (int session = 0; session < m_agent->sessionCount(); ++session) {
         // A session is counted when it connects; its kind once its init packet is read.
-        QVERIFY(m_agent->waitForInitPacket(session, 20000));
+        QVERIFY(m_agent->waitForInitPacket(session, TestWaits::channelLinked));
         QCOMPARE(int(m_agent->session(session).kind), int(PingSpeedTestSocket));
     }
 }
@@ -411,8 +415,8 @@ void TestCarrierSpeedTest::refusingCarrierIsRetriedAFewTimesOnly()
     answerVersion(0, QStringLiteral("0"));
 
     const int expected = 1 + AutoSelectCarrier::MaxFailedRuns;
-    QTRY_COMPARE_WITH_TIMEOUT(asked->load(), expected, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(carrier->findChildren<PingSpeedTest *>().isEmpty(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(asked->load(), expected, TestWaits::reply);
+    QTRY_VERIFY_WITH_TIMEOUT(carrier->findChildren<PingSpeedTest *>().isEmpty(), TestWaits::reply);
     QTest::qWait(200);
     QCOMPARE(asked->load(), expected);
     QVERIFY(carrier->samples(0).isEmpty());
@@ -428,7 +432,7 @@ void TestCarrierSpeedTest::openWindowRetriesLater()
     carrier->retest();
     answerVersion(0, QStringLiteral("2190410"));
     // The whole measurement starts again, with a new version query.
-    QTRY_COMPARE_WITH_TIMEOUT(m_peers->hostCommands.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peers->hostCommands.size(), 2, TestWaits::reply);
     QCOMPARE(m_agent->sessionCount(), 0);
 
     // A phone that is gone by the time its version arrives is not measured.

@@ -9,6 +9,7 @@
 #include "ConsoleSignIn.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QNetworkReply>
@@ -74,7 +75,7 @@ bool TestChildAccountManager::fetch(const FakeHttpReply &reply)
     auto *network = manager->findChild<QNetworkAccessManager *>();
     QSignalSpy finished(network, &QNetworkAccessManager::finished);
     manager->requestAccountList();
-    return QTest::qWaitFor([&] { return finished.count() == 1; }, 20000);
+    return QTest::qWaitFor([&] { return finished.count() == 1; }, TestWaits::reply);
 }
 
 void TestChildAccountManager::listRequestAndRecords()

@@ -8,6 +8,7 @@
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
+#include "TestWaits.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -133,11 +134,11 @@ private slots:
         phone.port = agent.port();
         PhoneManager::getInstance()->storagePhone = &phone;
         manager->reloadFileInfo();
-        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, TestWaits::reply);
         PhoneManager::getInstance()->storagePhone = nullptr;
         QCOMPARE(describe(manager->fileInfoList), QStringLiteral("game.apk|2048|2020-09-13T12:26:40Z"));
         QCOMPARE(agent.session(0).kind, quint32(FileManagerSocket));
-        QVERIFY(ThreadPoolManager::getInstance()->pool(FileManagerSocket)->waitForDone(20000));
+        QVERIFY(ThreadPoolManager::getInstance()->pool(FileManagerSocket)->waitForDone(TestWaits::reply));
     }
 };
 

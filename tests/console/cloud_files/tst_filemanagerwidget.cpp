@@ -12,6 +12,7 @@
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "widgets/RodeMsgBox.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 
@@ -54,8 +55,8 @@ private slots:
         file.close();
         MessageBoxAnswerer answers({ MessageBoxAnswerer::press("Btn_OK"), MessageBoxAnswerer::press("Btn_Cancel") });
         page.onUploadFile(path, true);
-        QTRY_COMPARE_WITH_TIMEOUT(answers.answered(), 2, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!UploadFileManager::getInstance()->isRunning(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.answered(), 2, TestWaits::reply);
+        QTRY_VERIFY_WITH_TIMEOUT(!UploadFileManager::getInstance()->isRunning(), TestWaits::reply);
         QTest::qWait(200);
         QCOMPARE(m_agent->sessionCount(), 2);
         QVERIFY(!page.progressShown());

@@ -13,6 +13,7 @@
 #include "phone_channels/ThreadPoolManager.h"
 #include "phone_model/UserManager.h"
 #include "windowlink/SynchronizerManager.h"
+#include "TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -39,7 +40,7 @@ private:
     }
     static bool idle()
     {
-        return QTest::qWaitFor([] { return !UploadFileManager::getInstance()->isRunning(); }, 20000);
+        return QTest::qWaitFor([] { return !UploadFileManager::getInstance()->isRunning(); }, TestWaits::reply);
     }
 
 private slots:
@@ -175,7 +176,7 @@ private slots:
             sync->stopLeader(leader);
             window.stopSync();
         }
-        QVERIFY(QTest::qWaitFor([this] { return !m_reports->outcomes().isEmpty(); }, 20000));
+        QVERIFY(QTest::qWaitFor([this] { return !m_reports->outcomes().isEmpty(); }, TestWaits::reply));
         const qint64 elapsed = clock.elapsed();
         TimerManager::getInstance()->setTickInterval(20);
         QCOMPARE(m_reports->outcomes(), QStringList { "/-1/-1" });
@@ -184,7 +185,7 @@ private slots:
         if (leads)
             QVERIFY2(elapsed < 45 * Second, qPrintable(QString::number(elapsed)));
         if (!queue)
-            QVERIFY(ThreadPoolManager::getInstance()->pool(UploadFileSocket)->waitForDone(20000));
+            QVERIFY(ThreadPoolManager::getInstance()->pool(UploadFileSocket)->waitForDone(TestWaits::reply));
     }
 
     void exitJoinsAWorkerThatWaits()

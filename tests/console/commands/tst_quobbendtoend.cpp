@@ -14,6 +14,7 @@
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleServices.h"
 #include "shell/SingleApplication.h"
+#include "TestWaits.h"
 
 #include <QLocalSocket>
 #include <QProcess>
@@ -61,7 +62,7 @@ Run quobb(const QStringList &arguments,
     process.setProcessEnvironment(environment);
     process.start(TestPrograms::path(QStringLiteral("Quobb")), arguments);
     Run run;
-    if (!process.waitForStarted(30000))
+    if (!process.waitForStarted(TestWaits::programShown))
         return run;
     process.write(input);
     process.closeWriteChannel();
@@ -261,7 +262,7 @@ void TestQuobbEndToEnd::noConsoleAndNoReply()
     QProcess console;
     console.setProcessEnvironment(environment);
     QVERIFY(TestPrograms::start(console, "console_server", { "ignore" }));
-    QVERIFY(console.waitForReadyRead(30000));
+    QVERIFY(console.waitForReadyRead(TestWaits::reply));
     const Run silent = quobb({ "getlist", "--timeout", "1" }, environment);
     TestPrograms::stop(console);
     QCOMPARE(silent.code, 4);

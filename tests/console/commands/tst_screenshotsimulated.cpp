@@ -8,6 +8,7 @@
 #include "util/GzipFile.h"
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_model/PhoneManager.h"
+#include "TestWaits.h"
 
 #include <QDir>
 #include <QImage>
@@ -66,14 +67,14 @@ void TestScreenshotSimulated::pictureOfTheSimulatedScreen()
     QVERIFY(phone.isFound());
     auto switched = std::make_shared<QAtomicInt>(0);
     m_peers.sendHost(phone, "set_resolution 2", [switched](QByteArray) { switched->storeRelease(1); });
-    QTRY_VERIFY_WITH_TIMEOUT(switched->loadAcquire(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(switched->loadAcquire(), TestWaits::reply);
 
     PhoneCommandHandlers handlers(&m_peers);
     QCOMPARE(handlers.handleScreenshot(uuid),
              QString("SUCCESS: screenshot command has sent."));
 
     const QDir folder(m_folder.filePath(QStringLiteral("Screenshot/") + uuid));
-    QTRY_VERIFY_WITH_TIMEOUT(folder.entryList({ "*.png" }, QDir::Files).size() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(folder.entryList({ "*.png" }, QDir::Files).size() == 1, TestWaits::reply);
     // Nothing else stays: no download, no temporary file.
     QTRY_COMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), 1);
     const QString picture = folder.filePath(folder.entryList({ "*.png" }, QDir::Files).value(0));

@@ -5,6 +5,7 @@
 #include "phone_model/UserManager.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -148,7 +149,7 @@ void TestAdInfoManager::retries()
     AdInfoManager manager;
     QSignalSpy spy(&manager, &AdInfoManager::queryAdInfoAfterLoginFinished);
     manager.queryBannerAfterLogin();
-    QVERIFY(server.waitForRequests(requests, 15000));
+    QVERIFY(server.waitForRequests(requests, TestWaits::reply));
     // Room for a request that should not come.
     QTest::qWait(300);
     QCOMPARE(server.requestCount(), requests);
@@ -192,9 +193,9 @@ void TestAdInfoManager::requestAddresses()
     server.setReply(QStringLiteral("/v3/service.php"), FakeHttpReply::rawJson(adsBody({})));
     AdInfoManager manager;
     manager.queryBannerBeforeLogin();
-    QVERIFY(server.waitForRequests(1, 10000));
+    QVERIFY(server.waitForRequests(1, TestWaits::reply));
     manager.queryProductAd();
-    QVERIFY(server.waitForRequests(2, 10000));
+    QVERIFY(server.waitForRequests(2, TestWaits::reply));
 
     const QList<FakeHttpRequest> requests = server.requests();
     QCOMPARE(requests.at(0).method, QByteArray("GET"));

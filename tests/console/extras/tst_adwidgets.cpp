@@ -9,6 +9,7 @@
 #include "widgets/RodeLabel.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QAction>
@@ -85,7 +86,7 @@ void TestAdWidgets::serveAfterLogin(const QStringList &ids)
     m_server->setReply(QStringLiteral("/v3/service.php"), FakeHttpReply::rawJson(widgetAdsBody(ids)));
     QSignalSpy filled(AdInfoManager::getInstance(), &AdInfoManager::queryAdInfoAfterLoginFinished);
     AdInfoManager::getInstance()->queryBannerAfterLogin();
-    QTRY_COMPARE_WITH_TIMEOUT(filled.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(filled.count(), 1, TestWaits::reply);
 }
 
 void TestAdWidgets::picturesAreAssignedAndPlaced()
@@ -107,7 +108,7 @@ void TestAdWidgets::picturesAreAssignedAndPlaced()
     QVERIFY(front->isVisible());
 
     // The fade puts the front picture last and hidden.
-    QTRY_COMPARE_WITH_TIMEOUT(advert->items().last(), front, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(advert->items().last(), front, TestWaits::reply);
     QVERIFY(front->isHidden());
     QCOMPARE(advert->rotationTimer()->interval(), 30000);
 }

@@ -2,6 +2,7 @@
 #include "extras/CloudDefinitions.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
@@ -86,7 +87,7 @@ void TestCloudDefinitions::digestDecides()
     CloudDefinitions definitions;
     QSignalSpy handled(&definitions, &CloudDefinitions::replyHandled);
     definitions.requestCloudDefinitions();
-    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, TestWaits::reply);
     QCOMPARE(server.lastRequest(QStringLiteral("/new_market/service.php")).query.value("action").toString(),
              QStringLiteral("getRaVadurDef"));
     QCOMPARE(server.requestCount(QStringLiteral("/files/def.db")), downloads ? 1 : 0);
@@ -124,7 +125,7 @@ void TestCloudDefinitions::failuresKeepTheOldFile()
     CloudDefinitions definitions;
     QSignalSpy handled(&definitions, &CloudDefinitions::replyHandled);
     definitions.requestCloudDefinitions();
-    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, TestWaits::reply);
     QCOMPARE(readFile(CloudDefinitions::databasePath()), kOld);
     // Nothing is left beside it.
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"RaVadurDef.db"});

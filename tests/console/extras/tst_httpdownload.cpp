@@ -4,6 +4,7 @@
 #include "extras/HttpDownload.h"
 #include "extras/HttpDownloadController.h"
 #include "FakeHttpServer.h"
+#include "TestWaits.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -136,7 +137,7 @@ void TestHttpDownload::downloadsWithProgressAndCompletion()
 
     Run run;
     start(&run, server.url(QStringLiteral("/files/client.bin")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_recorder.finishedFiles.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder.finishedFiles.size(), 1, TestWaits::reply);
     QTRY_COMPARE(run.finished, 1);
     const QString path = m_dir.filePath(QStringLiteral("client.bin"));
     QCOMPARE(m_recorder.finishedFiles.first(), path);
@@ -158,7 +159,7 @@ void TestHttpDownload::redirectChainWritesUnderTheLastName()
 
     Run run;
     start(&run, server.url(QStringLiteral("/start/first.bin")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_recorder.finishedFiles.size() + run.errors.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder.finishedFiles.size() + run.errors.size(), 1, TestWaits::reply);
     QCOMPARE(run.errors, QList<QNetworkReply::NetworkError>());
     QCOMPARE(m_recorder.finishedFiles.first(), m_dir.filePath(QStringLiteral("final.bin")));
     QFile final(m_recorder.finishedFiles.first());
@@ -176,7 +177,7 @@ void TestHttpDownload::redirectLimitEndsWithError()
 
     Run run;
     start(&run, server.url(QStringLiteral("/loop.bin")));
-    QTRY_COMPARE_WITH_TIMEOUT(run.errors.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.errors.size(), 1, TestWaits::reply);
     QCOMPARE(run.errors.first(),
              QNetworkReply::TooManyRedirectsError);
     QCOMPARE(server.requestCount(), HttpDownload::kMaxRedirects + 1);
@@ -202,7 +203,7 @@ void TestHttpDownload::cancelPostsEventsAndNoCompletion()
 
     Run run;
     start(&run, server.url(QStringLiteral("/slow.bin")));
-    QVERIFY(server.waitForRequests(1, 10000));
+    QVERIFY(server.waitForRequests(1, TestWaits::reply));
     QMetaObject::invokeMethod(run.download, &HttpDownload::cancelDownload, Qt::QueuedConnection);
     QMetaObject::invokeMethod(run.download, &HttpDownload::cancelDownload, Qt::QueuedConnection);
     QTRY_COMPARE(m_recorder.cancels, 2);
@@ -220,7 +221,7 @@ void TestHttpDownload::stalledDownloadTimesOut()
 
     Run run;
     start(&run, server.url(QStringLiteral("/stuck.bin")), 300);
-    QTRY_COMPARE_WITH_TIMEOUT(run.errors.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.errors.size(), 1, TestWaits::reply);
     QCOMPARE(run.errors.first(), QNetworkReply::TimeoutError);
     QVERIFY(m_recorder.finishedFiles.isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "shell/ConsoleUtils.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QBuffer>
@@ -49,7 +50,7 @@ void TestNoticeDialogs::qrImageIsShownAtItsSizeWithTheLogo()
     server.setReply(QStringLiteral("/qr.png"), FakeHttpReply::text(pngOf(37, 53, Qt::darkCyan), "image/png"));
     QRCodeDialog dialog(nullptr);
     dialog.setQrCodeUrl(server.url(QStringLiteral("/qr.png")).toString());
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.image().isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.image().isNull(), TestWaits::reply);
     QCOMPARE(dialog.image().size(), QSize(200, 200));
     QCOMPARE(dialog.caption()->text(), QRCodeDialog::tr("Lb_ScanInsToPhone"));
     QVERIFY(dialog.busyOverlay()->isHidden());
@@ -71,7 +72,7 @@ void TestNoticeDialogs::qrImageRetriesThenGivesUp()
     server.setReply(QStringLiteral("/qr.png"), FakeHttpReply::empty(503));
     QRCodeDialog dialog(nullptr);
     dialog.setQrCodeUrl(server.url(QStringLiteral("/qr.png")).toString());
-    QVERIFY(server.waitForRequests(1 + QRCodeDialog::kMaxRetries, 10000));
+    QVERIFY(server.waitForRequests(1 + QRCodeDialog::kMaxRetries, TestWaits::reply));
     QTest::qWait(300);
     QCOMPARE(server.requestCount(), 1 + QRCodeDialog::kMaxRetries);
     QVERIFY(!dialog.busyOverlay()->isHidden());

@@ -4,6 +4,7 @@
 #include "preview/PageNavigator.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QLabel>
@@ -106,13 +107,13 @@ void TestPurchaseHistory::pagesAreRequestedAndShown()
     QTRY_COMPARE(table->rowCount(), 1);
     QCOMPARE(cellText(table, 0, 1), QStringLiteral("P2-0"));
     m_dialog->refreshButton()->click();
-    QVERIFY(m_server->waitForRequests(3, 10000));
+    QVERIFY(m_server->waitForRequests(3, TestWaits::reply));
     QCOMPARE(m_server->lastRequest().form.value("position").toString(), QStringLiteral("2"));
     QTRY_COMPARE(table->rowCount(), 1);
 
     // Opening again starts at the first page.
     m_dialog->showFirstPage();
-    QVERIFY(m_server->waitForRequests(4, 10000));
+    QVERIFY(m_server->waitForRequests(4, TestWaits::reply));
     QCOMPARE(m_server->lastRequest().form.value("position").toString(), QStringLiteral("0"));
     QTRY_COMPARE(table->rowCount(), 3);
 }
@@ -132,7 +133,7 @@ void TestPurchaseHistory::transferErrorsAreRetriedThreeTimes()
     m_server->setHandler(QStringLiteral("/v3/getpayment.php"),
                          [](const FakeHttpRequest &) { return FakeHttpReply::empty(); });
     m_dialog->showFirstPage();
-    QVERIFY(m_server->waitForRequests(4, 10000));
+    QVERIFY(m_server->waitForRequests(4, TestWaits::reply));
     QTest::qWait(300);
     QCOMPARE(m_server->requestCount(), 4);
     QVERIFY(!m_dialog->busyOverlay()->isHidden());

@@ -7,6 +7,7 @@
 #include "FakeHttpServer.h"
 #include "FakeInstallerLauncher.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QCryptographicHash>
@@ -113,7 +114,7 @@ void TestUpgradeDialog::download()
 {
     QSignalSpy found(m_dialog, &UpgradeDialog::sigFindUpgrade);
     m_dialog->checkUpgrade();
-    QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, TestWaits::reply);
     m_dialog->downloadButton()->click();
 }
 
@@ -136,7 +137,7 @@ void TestUpgradeDialog::checkReplies()
     m_server->setReply(QStringLiteral("/new_market/service.php"), FakeHttpReply::rawJson(body));
     QSignalSpy found(m_dialog, &UpgradeDialog::sigFindUpgrade);
     m_dialog->checkUpgrade();
-    QVERIFY(m_server->waitForRequests(1, 10000));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply));
     const FakeHttpRequest request = m_server->lastRequest();
     QCOMPARE(request.query.value("action").toString(), QStringLiteral("RaVadurUpdate"));
     QCOMPARE(request.query.value("client_version").toString(), QStringLiteral("1.6.7"));
@@ -186,7 +187,7 @@ void TestUpgradeDialog::installsExactlyTheFileWritten()
     download();
 
     if (starts) {
-        QTRY_COMPARE_WITH_TIMEOUT(closing.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(closing.count(), 1, TestWaits::reply);
         QCOMPARE(launcher.starts().size(), 1);
         const FakeInstallerLauncher::Start start = launcher.starts().first();
         QCOMPARE(start.filePath, QDir(m_dialog->downloadFolder()).filePath(QStringLiteral("setup-1.7.0.sh")));
@@ -195,7 +196,7 @@ void TestUpgradeDialog::installsExactlyTheFileWritten()
         QVERIFY(m_dialog->downloadFolder().startsWith(QDir::tempPath()));
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(m_dialog->statusLabel()->text(), UpgradeDialog::tr("Lb_InstallerDigestMismatch"),
-                                  10000);
+                                  TestWaits::reply);
         QVERIFY(launcher.starts().isEmpty());
         QCOMPARE(closing.count(), 0);
         QVERIFY(m_dialog->downloadButton()->isVisibleTo(m_dialog));
@@ -210,7 +211,7 @@ void TestUpgradeDialog::failedStartKeepsTheConsole()
     m_server->setReply(QStringLiteral("/setup.sh"), FakeHttpReply::text(kInstaller));
     QSignalSpy closing(m_dialog, &UpgradeDialog::sigCloseApp);
     download();
-    QTRY_COMPARE_WITH_TIMEOUT(launcher.starts().size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher.starts().size(), 1, TestWaits::reply);
     QCOMPARE(m_dialog->statusLabel()->text(), UpgradeDialog::tr("Lb_InstallerStartFailed"));
     QCOMPARE(closing.count(), 0);
     QVERIFY(m_dialog->installButton()->isEnabled());
@@ -236,7 +237,7 @@ void TestUpgradeDialog::progressAndCancel()
     m_dialog->onDownloadProgress(80, 0);
     QCOMPARE(m_dialog->progressBar()->value(), 25);
 
-    QVERIFY(m_server->waitForRequests(2, 10000));
+    QVERIFY(m_server->waitForRequests(2, TestWaits::reply));
     m_dialog->cancelButton()->click();
     QVERIFY(m_dialog->downloadButton()->isVisibleTo(m_dialog));
     QVERIFY(!m_dialog->progressBar()->isVisibleTo(m_dialog));

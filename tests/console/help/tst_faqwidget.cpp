@@ -3,6 +3,7 @@
 #include "help/WebViewSetup.h"
 
 #include "FakeHttpServer.h"
+#include "TestWaits.h"
 
 #include <QDesktopServices>
 #include <QSignalSpy>
@@ -97,10 +98,10 @@ void TestFaqWidget::eachShowingLoadsAfresh()
     page.setPageUrl(server.url("/help/faq.html"));
     QSignalSpy loaded(page.webView(), &QWebView::loadFinished);
     page.show();
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, TestWaits::reply);
     page.hide();
     page.show();
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, TestWaits::reply);
     QCOMPARE(server.requestCount("/help/faq.html"), 2);
 }
 
@@ -115,13 +116,13 @@ void TestFaqWidget::clickedLinkOpensOutside()
     page.setPageUrl(server.url("/help/faq.html"));
     QSignalSpy loaded(page.webView(), &QWebView::loadFinished);
     page.show();
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, TestWaits::reply);
     m_catcher.urls.clear();
 
     const QRect link = page.webView()->page()->mainFrame()->findFirstElement("#out").geometry();
     QVERIFY(!link.isEmpty());
     QTest::mouseClick(page.webView(), Qt::LeftButton, Qt::NoModifier, link.center());
-    QTRY_COMPARE_WITH_TIMEOUT(m_catcher.urls.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_catcher.urls.size(), 1, TestWaits::reply);
     QCOMPARE(m_catcher.urls.first(), QUrl("https://www.service.test/more"));
     QCOMPARE(page.webView()->url(), server.url("/help/faq.html"));
 }

@@ -13,6 +13,7 @@
 #include "shell/ServiceResultCodes.h"
 #include "widgets/RodeMsgBox.h"
 
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QApplication>
@@ -112,7 +113,7 @@ void TestLoginDialog::passwordLoginThroughTheWindow()
     QCOMPARE(dialog.mainPage()->accountBox()->currentText(), QStringLiteral("13800000000"));
     QTest::keyClicks(dialog.mainPage()->passwordEdit(), SimulatedLoginService::kPassword);
     QTest::keyClick(dialog.mainPage()->passwordEdit(), Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply);
     // The shell hides the window; the dialog itself stays as it was.
     QVERIFY(dialog.isVisible());
     QCOMPARE(UserManager::getInstance()->username, QStringLiteral("demo"));
@@ -133,7 +134,7 @@ void TestLoginDialog::failedLoginShowsItsTipAndStays()
     dialog.childPage()->passwordEdit()->setText(QStringLiteral("wrong"));
     dialog.childPage()->loginButton()->click();
     auto *tip = dialog.findChild<QLabel *>("loginwindow_logintip");
-    QTRY_COMPARE_WITH_TIMEOUT(tip->text(), errorCodeText(-4), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(tip->text(), errorCodeText(-4), TestWaits::reply);
     QVERIFY(tip->isVisible());
     QCOMPARE(dialog.pageStack()->currentWidget(), dialog.childPage());
     QCOMPARE(finished.count(), 0);
@@ -162,7 +163,7 @@ void TestLoginDialog::agreementPromptGatesTheLogin()
     dialog.mainPage()->loginButton()->click();
     QVERIFY(dialog.mainPage()->agreeBox()->isChecked());
     QVERIFY(RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::agreeregisterpolicy).toBool());
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply);
 }
 
 void TestLoginDialog::advertRowSetsTheHeight()

@@ -14,6 +14,7 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "shell/ServiceResultCodes.h"
+#include "TestWaits.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -117,7 +118,7 @@ void TestLoginPages::passwordLoginKeepsOnlyTheHashAndReusesIt()
     page->autoLoginBox()->setChecked(true);
     page->loginButton()->click();
     QVERIFY(!page->loginButton()->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply);
     QVERIFY(page->loginButton()->isEnabled());
     QCOMPARE(errors.count(), 0);
 
@@ -148,7 +149,7 @@ void TestLoginPages::passwordLoginKeepsOnlyTheHashAndReusesIt()
     QVERIFY(page->savePasswordBox()->isChecked());
     QVERIFY(page->autoLoginBox()->isChecked());
     page->loginButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(again.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(again.count(), 1, TestWaits::reply);
     QCOMPARE(m_service->count("login"), 2);
     QCOMPARE(m_service->lastForm("login").value("password").toString(), kDemoHash);
     QCOMPARE(m_service->lastForm("login").value("lasttoken").toString(), QStringLiteral("demo-channel-token"));
@@ -157,7 +158,7 @@ void TestLoginPages::passwordLoginKeepsOnlyTheHashAndReusesIt()
     QSignalSpy refused(page.get(), &MainLoginWidget::sigLoginError);
     retype(page->passwordEdit(), QStringLiteral("secret"));
     page->loginButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, TestWaits::reply);
     QCOMPARE(m_service->lastForm("login").value("password").toString(),
              QStringLiteral("951386b221ca62c4fb960316133b3993"));
 }
@@ -173,7 +174,7 @@ void TestLoginPages::failedLoginWritesNothing()
     page.passwordEdit()->setText(QStringLiteral("wrong"));
     page.savePasswordBox()->setChecked(true);
     QTest::keyClick(page.accountBox()->lineEdit(), Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestWaits::reply);
     QCOMPARE(errors.at(0).at(0).toInt(), -4);
     QCOMPARE(errors.at(0).at(1).toString(), errorCodeText(-4));
     QVERIFY(page.loginButton()->isEnabled());
@@ -195,7 +196,7 @@ void TestLoginPages::unsavedPasswordIsForgotten()
     page.passwordEdit()->setText(SimulatedLoginService::kPassword);
     page.savePasswordBox()->setChecked(false);
     page.loginButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply);
     QVERIFY(page.passwordEdit()->text().isEmpty());
     QCOMPARE(historyNames(ConfigDBManager::getConfigManager()->getUserHistoryList()),
              QStringList{QStringLiteral("13800000000=")});
@@ -212,13 +213,13 @@ void TestLoginPages::smsLoginForgetsASavedPassword()
     QCOMPARE(page.mode(), 0);
     page.setAccountText(SimulatedLoginService::kPhone);
     page.getCodeButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(page.countdown()->isRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(page.countdown()->isRunning(), TestWaits::reply);
     QVERIFY(!page.getCodeButton()->isEnabled());
     QVERIFY(!m_service->server.lastRequest("/v3/sendsms.php").form.contains("check"));
 
     page.smsCodeEdit()->setText(QStringLiteral(" ") + loginDemoSmsCode());
     page.loginButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply);
     QCOMPARE(tips.count(), 0);
     QCOMPARE(m_service->lastForm("smslogin").value("smscode").toString(), loginDemoSmsCode());
     QVERIFY(page.smsCodeEdit()->text().isEmpty());
@@ -240,7 +241,7 @@ void TestLoginPages::newNumberAsksForAPassword()
     page.setAccountText(QStringLiteral("13911112222"));
     page.smsCodeEdit()->setText(QStringLiteral("1357"));
     page.loginButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(registered.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(registered.count(), 1, TestWaits::reply);
     QCOMPARE(registered.at(0), (QList<QVariant>{"13911112222", "1357"}));
     QCOMPARE(finished.count(), 0);
 }
@@ -320,7 +321,7 @@ void TestLoginPages::childLoginHistoryOnlyAfterSuccess()
     page.passwordEdit()->setText(QStringLiteral("wrong"));
     page.savePasswordBox()->setChecked(true);
     page.loginButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestWaits::reply);
     QCOMPARE(errors.at(0).at(0).toInt(), -4);
     QVERIFY(ConfigDBManager::getConfigManager()->getChildHistoryList().isEmpty());
     const QVariantMap refused = m_service->lastForm("ramlogin");
@@ -330,7 +331,7 @@ void TestLoginPages::childLoginHistoryOnlyAfterSuccess()
     page.passwordEdit()->setText(SimulatedLoginService::kChildPassword);
     page.autoLoginBox()->setChecked(true);
     page.loginButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply);
     QCOMPARE(historyNames(ConfigDBManager::getConfigManager()->getChildHistoryList()),
              QStringList{QStringLiteral("helper=") + kChildHash});
     QString name, childuuid, usertoken, accesstoken;
@@ -357,12 +358,12 @@ void TestLoginPages::resetPasswordThenLogInWithIt()
     QSignalSpy modified(&page, &PasswordWidget::sigModifyFinished);
     page.phoneEdit()->setText(SimulatedLoginService::kPhone);
     page.getCodeButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(page.countdown()->isRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(page.countdown()->isRunning(), TestWaits::reply);
     QCOMPARE(m_service->server.lastRequest("/v3/sendsms.php").form.value("check").toString(), QStringLiteral("1"));
     page.codeEdit()->setText(loginDemoSmsCode());
     page.passwordEdit()->setText(QStringLiteral("new-pass-2"));
     page.okButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(modified.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(modified.count(), 1, TestWaits::reply);
     QCOMPARE(modified.at(0), (QList<QVariant>{"13800000000", "new-pass-2"}));
     QCOMPARE(tips.count(), 1);
     QCOMPARE(tips.at(0).at(0).toString(), text("PasswordWidget", "Tips_ModifyPasswordSuccess"));
@@ -380,7 +381,7 @@ void TestLoginPages::resetPasswordThenLogInWithIt()
     login.setAccountText(SimulatedLoginService::kPhone);
     login.passwordEdit()->setText(QStringLiteral("new-pass-2"));
     login.loginButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply);
 }
 
 void TestLoginPages::firstPasswordIsSavedOnlyWhenTheServiceTookIt()
@@ -388,7 +389,7 @@ void TestLoginPages::firstPasswordIsSavedOnlyWhenTheServiceTookIt()
     // The number got its code through an SMS login before this page opens.
     QNetworkAccessManager manager;
     QNetworkReply *code = sendSmsCodeRequest(&manager, SimulatedLoginService::kPhone, false);
-    QTRY_VERIFY_WITH_TIMEOUT(code->isFinished(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(code->isFinished(), TestWaits::reply);
     delete code;
 
     ConfigDBManager *db = ConfigDBManager::getConfigManager();
@@ -403,7 +404,7 @@ void TestLoginPages::firstPasswordIsSavedOnlyWhenTheServiceTookIt()
     QSignalSpy finished(&page, &PasswordWidget::sigLoginFinished);
     page.passwordEdit()->setText(QStringLiteral("first-pass"));
     page.okButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(tips.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(tips.count(), 1, TestWaits::reply);
     QCOMPARE(tips.at(0).at(0).toString(), errorCodeText(-8));
     QVERIFY(db->getUserHistoryList().isEmpty());
     QCOMPARE(m_service->lastForm("forgotpassword").value("resettoken").toString(), QStringLiteral("0"));
@@ -411,7 +412,7 @@ void TestLoginPages::firstPasswordIsSavedOnlyWhenTheServiceTookIt()
 
     page.setSmsCode(loginDemoSmsCode());
     page.okButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply);
     QCOMPARE(tips.count(), 1);
     QCOMPARE(historyNames(db->getUserHistoryList()),
              QStringList{QStringLiteral("13800000000=") + hashAccountPassword("first-pass")});
@@ -462,7 +463,7 @@ void TestLoginPages::passwordPageInputChecks()
     QSignalSpy tips(&page, &PasswordWidget::sigShowLoginTip);
     page.okButton()->click();
     if (tip.isEmpty()) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->count("forgotpassword"), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->count("forgotpassword"), 1, TestWaits::reply);
         QCOMPARE(m_service->lastForm("forgotpassword").value("phonenumber").toString(), handed);
         return;
     }

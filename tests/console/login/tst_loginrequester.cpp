@@ -5,6 +5,7 @@
 #include "LoginTestFixture.h"
 
 #include "shell/ServiceResultCodes.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 
@@ -78,7 +79,7 @@ void TestLoginRequester::failedTransfersResendOnTheNextHostThenGiveUp()
     QSignalSpy errors(&requester, &LoginRequester::sigLoginError);
     QSignalSpy arrived(&requester, &LoginRequester::sigReplyArrived);
     requester.send({LoginRequest::ByPhone, "13800000000", "h"});
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestWaits::reply);
     QCOMPARE(errors.at(0).at(0).toInt(), -200);
     QCOMPARE(errors.at(0).at(1).toString(), QStringLiteral("Network error"));
     QCOMPARE(m_first->requestCount(kAccount), 2);
@@ -99,9 +100,9 @@ void TestLoginRequester::resendIsTheSameRequest()
     QSignalSpy succeeded(&requester, &LoginRequester::sigLoginSucceeded);
     // A password request kept earlier must not come back in place of this one.
     requester.send({LoginRequest::ByPhone, "13800000000", "old-hash"});
-    QTRY_COMPARE_WITH_TIMEOUT(succeeded.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(succeeded.count(), 1, TestWaits::reply);
     requester.send({LoginRequest::BySmsCode, "13900000000", "2468"});
-    QTRY_COMPARE_WITH_TIMEOUT(succeeded.count(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(succeeded.count(), 2, TestWaits::reply);
     const QList<FakeHttpRequest> second = m_second->requests(kAccount);
     QCOMPARE(second.size(), 2);
     QCOMPARE(second.last().form.value("action").toString(), QStringLiteral("smslogin"));
@@ -130,7 +131,7 @@ void TestLoginRequester::answersAreNeverResent()
     requester.setLoginTimeout(600000);
     QSignalSpy errors(&requester, &LoginRequester::sigLoginError);
     requester.send({LoginRequest::Child, "helper", "h"});
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestWaits::reply);
     QCOMPARE(errors.at(0).at(0).toInt(), code);
     QCOMPARE(errors.at(0).at(1).toString(), text);
     QTest::qWait(100);
@@ -147,9 +148,9 @@ void TestLoginRequester::newAttemptCountsAgain()
     requester.setLoginTimeout(600000);
     QSignalSpy errors(&requester, &LoginRequester::sigLoginError);
     requester.send({LoginRequest::ByPhone, "13800000000", "h"});
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestWaits::reply);
     requester.send({LoginRequest::ByPhone, "13800000000", "h"});
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 2, TestWaits::reply);
     QCOMPARE(m_first->requestCount() + m_second->requestCount(), 8);
 }
 
@@ -161,7 +162,7 @@ void TestLoginRequester::loginTimeoutOnlyWhileNobodyIsLoggedIn()
     requester->setLoginTimeout(50);
     QSignalSpy timedOut(requester.get(), &LoginRequester::sigLoginTimedOut);
     requester->send({LoginRequest::ByPhone, "13800000000", "h"});
-    QTRY_COMPARE_WITH_TIMEOUT(timedOut.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(timedOut.count(), 1, TestWaits::reply);
     QCOMPARE(gHostAddress, gHostList.last());
 
     UserManager::getInstance()->username = QStringLiteral("someone");
@@ -200,7 +201,7 @@ void TestLoginRequester::smsCodeReplies()
     QSignalSpy ok(&requester, &SmsCodeRequester::sigCodeSent);
     QSignalSpy failed(&requester, &SmsCodeRequester::sigCodeFailed);
     QVERIFY(requester.request("13800000000"));
-    QTRY_COMPARE_WITH_TIMEOUT(ok.count() + failed.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ok.count() + failed.count(), 1, TestWaits::reply);
     QCOMPARE(ok.count(), sent ? 1 : 0);
     if (!sent)
         QCOMPARE(failed.at(0).at(0).toString(), message);
@@ -246,7 +247,7 @@ void TestLoginRequester::passwordReplyNeverSwitchesHost()
         {-200, "Network error"}, {-201, "Parse error"}, {-8, errorCodeText(-8)}, {0, ""}};
     for (int i = 0; i < expected.size(); ++i) {
         client.send("13800000000", "h", "2468", false);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), i + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), i + 1, TestWaits::reply);
         QCOMPARE(finished.at(i).at(0).toInt(), expected.at(i).first);
         QCOMPARE(finished.at(i).at(1).toString(), expected.at(i).second);
     }

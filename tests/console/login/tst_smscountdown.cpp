@@ -1,6 +1,7 @@
 #include "login/SmsCountdown.h"
 
 #include "LoginTestFixture.h"
+#include "TestWaits.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -53,7 +54,7 @@ void TestSmsCountdown::timerDrivesTheTicks()
     countdown->setInterval(1);
     countdown->start();
     QVERIFY(!button.isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(button.isEnabled(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(button.isEnabled(), TestWaits::reply);
     QCOMPARE(countdown->remaining(), 0);
     QVERIFY(!countdown->isRunning());
 }

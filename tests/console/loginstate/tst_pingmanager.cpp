@@ -5,6 +5,7 @@
 
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -71,7 +72,7 @@ bool TestPingManager::beatAndWait()
     // The worker's thread ends just after its reply is handled; a heartbeat
     // before then would be skipped as busy.
     auto *worker = m_ping->findChild<QThread *>();
-    return QTest::qWaitFor([&] { return m_ping->pendingCount == before && !worker->isRunning(); }, 20000);
+    return QTest::qWaitFor([&] { return m_ping->pendingCount == before && !worker->isRunning(); }, TestWaits::reply);
 }
 
 void TestPingManager::loggedOutSendsNothing()
@@ -145,7 +146,7 @@ void TestPingManager::sixthUnansweredSendSwitchesHost()
         m_ping->onPingTimeout();
         QCOMPARE(m_ping->pendingCount, i);
     }
-    QVERIFY(m_server->waitForRequests(1, 20000, m_path));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, m_path));
     QCOMPARE(gHostAddress, m_server->baseUrl().toString());
 
     m_ping->onPingTimeout();
@@ -182,6 +183,8 @@ void TestPingManager::hungReplyTimesOutAndHeartbeatsGoOn()
     QVERIFY(beatAndWait());
     QCOMPARE(m_ping->failureCount, 1);
 
+    // The next beat is answered: a busy machine must not time it out too.
+    m_ping->setRequestTimeout(TestWaits::reply);
     m_server->setReply(m_path, FakeHttpReply::rawJson(R"({"rc":0})"));
     QSignalSpy finished(m_ping.get(), &PingManager::onPingFinished);
     QVERIFY(beatAndWait());
@@ -197,7 +200,7 @@ void TestPingManager::timerSendsAtTheInjectedInterval()
     m_server->setReply(m_path, FakeHttpReply::rawJson(R"({"rc":0})"));
     m_ping->setInterval(50);
     m_ping->timer.start();
-    QVERIFY(m_server->waitForRequests(2, 20000, m_path));
+    QVERIFY(m_server->waitForRequests(2, TestWaits::reply, m_path));
     m_ping->timer.stop();
 }
 

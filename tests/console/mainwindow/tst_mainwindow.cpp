@@ -30,6 +30,7 @@
 #include "console/windowlink/WindowLinkFixture.h"
 #include "TempAppFolder.h"
 #include "ModalDialogWatch.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QApplication>
@@ -85,8 +86,8 @@ public:
             return;
         window->sendRequest(QStringLiteral("getinitparam##p1##%1").arg(QCoreApplication::applicationPid()));
         m_ready = QTest::qWaitFor([] { return ClientManager::getInstance()->runningUuids() == QStringList{"p1"}; },
-                                  10000)
-            && QTest::qWaitFor([this] { return !window->pushes().isEmpty(); }, 10000);
+                                  TestWaits::reply)
+            && QTest::qWaitFor([this] { return !window->pushes().isEmpty(); }, TestWaits::reply);
     }
     ~ConnectedPhoneWindow()
     {

@@ -16,6 +16,7 @@
 #include "shortcuts/BosskeyManager.h"
 
 #include "FakeGlobalHotKeyBackend.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QComboBox>
@@ -78,7 +79,7 @@ void TestMainWindowLogin::passwordLoginLandsInTheMainWindow()
 
     // The window comes up with the login; the user button once the account information is in.
     auto *userButton = window->findChild<QPushButton *>(QStringLiteral("user-button"));
-    QTRY_VERIFY_WITH_TIMEOUT(!userButton->isHidden(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!userButton->isHidden(), TestWaits::reply);
     QVERIFY(window->isVisible());
     QVERIFY(!dialog->isVisible());
     QCOMPARE(UserManager::getInstance()->username, QStringLiteral("demo"));
@@ -88,7 +89,7 @@ void TestMainWindowLogin::passwordLoginLandsInTheMainWindow()
     QCOMPARE(userButton->text(), user->alias.isEmpty() ? user->username : user->alias);
     QCOMPARE(window->pageEntries().first().button->isChecked(), true);
     // Then the phone list, asked for with the login's own token.
-    QTRY_VERIFY_WITH_TIMEOUT(!PhoneManager::getInstance()->groupList().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!PhoneManager::getInstance()->groupList().isEmpty(), TestWaits::reply);
     QCOMPARE(service.lastForm(QStringLiteral("getuserguest")).value("accesstoken").toString(),
              service.data().account().usertoken);
     QVERIFY(PingManager::getInstance()->timer.isActive());

@@ -22,6 +22,7 @@
 #include "FakeGlobalHotKeyBackend.h"
 #include "MessageBoxAnswerer.h"
 #include "ModalDialogWatch.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QAction>
@@ -226,7 +227,7 @@ bool TestMainWindowLoginState::autoLogin(bool child)
     // Both replies shown: account information, then the phone list.
     return QTest::qWaitFor([this] { return m_service->server.requestCount(QStringLiteral("/v3/userguest.php")) == 1
                                          && !button("user-button")->isHidden(); },
-                           20000);
+                           TestWaits::reply);
 }
 
 void TestMainWindowLoginState::autoLoginWithSavedTokens_data()
@@ -316,7 +317,7 @@ void TestMainWindowLoginState::accountInformationTypeRules()
     user->username = QStringLiteral("demo");
     user->usertoken = QStringLiteral("demo-user-token");
     m_window->onLoginFinished();
-    QTRY_VERIFY_WITH_TIMEOUT(!button("user-button")->isHidden(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!button("user-button")->isHidden(), TestWaits::reply);
 
     QVariant actual;
     if (field == QLatin1String("isram"))
@@ -366,7 +367,7 @@ void TestMainWindowLoginState::failedAccountFetchShowsLoginAndKeepsRecord()
     user->phonenumber = QStringLiteral("13800000000");
     m_window->onLoginFinished();
 
-    QTRY_VERIFY_WITH_TIMEOUT(dialog()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog()->isVisible(), TestWaits::reply);
     // Not a logout: the name and tokens stay until the next login.
     QCOMPARE(user->username, QStringLiteral("demo"));
     QCOMPARE(user->alias, QStringLiteral("Kept"));
@@ -409,7 +410,7 @@ void TestMainWindowLoginState::savedAccountWithoutNameEntersOnce()
     m_window->startLogin();
 
     // The service refuses the empty name; the login dialog follows.
-    QTRY_VERIFY_WITH_TIMEOUT(dialog()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog()->isVisible(), TestWaits::reply);
     QTest::qWait(200);
     QCOMPARE(m_service->count(QStringLiteral("getuserinfo")), 1);
 }
@@ -424,7 +425,7 @@ void TestMainWindowLoginState::heartbeatLoggedInElsewhereLogsOut()
             boxText = errorCodeText(-37);
     });
     PingManager::getInstance()->onPingTimeout();
-    QTRY_VERIFY_WITH_TIMEOUT(*seen, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(*seen, TestWaits::reply);
     QCOMPARE(boxText, errorCodeText(-37));
     QVERIFY(UserManager::getInstance()->username.isEmpty());
     QVERIFY(!PingManager::getInstance()->timer.isActive());
@@ -465,7 +466,7 @@ void TestMainWindowLoginState::userMenuOfMainAndChildAccounts()
         QCOMPARE(opened->phoneText, QStringLiteral("138****0000"));
 
     // Closing the menu sends the nickname, unchanged.
-    QTRY_COMPARE_WITH_TIMEOUT(m_service->count(QStringLiteral("updateuserinfo")), nicknameRequests + 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->count(QStringLiteral("updateuserinfo")), nicknameRequests + 1, TestWaits::reply);
     QCOMPARE(m_service->lastForm(QStringLiteral("updateuserinfo")).value("alias").toString(),
              UserManager::getInstance()->alias);
 }
@@ -681,7 +682,7 @@ void TestMainWindowLoginState::unbindAgainstTheService()
     MessageBoxAnswerer answerer({MessageBoxAnswerer::press(loginStateText("Btn_OK"))});
     unbind->findChild<QPushButton *>(QStringLiteral("greenButton_14"))->click();
 
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.answered(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answered(), 1, TestWaits::reply);
     QVERIFY(answerer.texts(0).contains(loginStateText("Tips_UnbindSuccess").arg(QLatin1String(SimulatedLoginService::kPhone))));
     QTRY_COMPARE(bus.count(QStringLiteral("REFRESH_USER_INFO")), 1);
     QCOMPARE(m_service->lastForm(QStringLiteral("unbindthirdparty")).value("thirdlogintype").toString(),
@@ -715,7 +716,7 @@ void TestMainWindowLoginState::wiredNetworkHint()
     }
     MessageBoxAnswerer again({MessageBoxAnswerer::press(loginStateText("Btn_OK"))});
     m_window->onLoginFinished();
-    QTRY_COMPARE_WITH_TIMEOUT(m_service->server.requestCount(QStringLiteral("/v3/userguest.php")), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->server.requestCount(QStringLiteral("/v3/userguest.php")), 2, TestWaits::reply);
     QCOMPARE(again.answered(), 0);
 }
 

@@ -17,6 +17,7 @@
 
 #include "FakeGlobalHotKeyBackend.h"
 #include "ModalDialogWatch.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QAction>
@@ -110,7 +111,7 @@ void TestUserTexts::initTestCase()
     m_window->startLogin();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible() && PhoneManager::getInstance()->findItem(phone)
                                  && !ChildAccountManager::getInstance()->accountList().isEmpty(),
-                             20000);
+                             TestWaits::programShown);
 }
 
 void TestUserTexts::cleanupTestCase()
@@ -174,7 +175,7 @@ void TestUserTexts::namesShowAsWritten()
     QFETCH(QString, name);
     QString text;
     // The tiles are laid out after the list arrived.
-    QTRY_VERIFY_WITH_TIMEOUT(!(text = textAt(place, name)).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(text = textAt(place, name)).isEmpty(), TestWaits::reply);
     QCOMPARE(drawn(text), name);
     QVERIFY2(QKeySequence::mnemonic(text).isEmpty(), qPrintable(text));
 }

@@ -10,6 +10,7 @@
 #include "messages/MsgListWidget.h"
 #include "messages/MsgPlayWindow.h"
 #include "phone_model/UserManager.h"
+#include "TestWaits.h"
 
 #include <QJsonArray>
 #include <QListView>
@@ -169,7 +170,7 @@ private slots:
         QTRY_VERIFY(window.isPlaying());
         QCOMPARE(window.currentMessage().newsid, QStringLiteral("never"));
         QCOMPARE(window.currentMessage().displaytime, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isPlaying(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isPlaying(), TestWaits::reply);
         QCOMPARE(shown.last().at(0).toBool(), false);
     }
 

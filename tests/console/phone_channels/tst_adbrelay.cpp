@@ -9,6 +9,7 @@
 #include "phone_channels/AdbThread.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
+#include "TestWaits.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -64,7 +65,7 @@ struct LocalSide
         });
         QObject::connect(&client, &QTcpSocket::readyRead, &client, [this] { fromPhone += client.readAll(); });
         client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-        return client.waitForConnected(5000);
+        return client.waitForConnected(TestWaits::channelLinked);
     }
 };
 } // namespace
@@ -162,7 +163,7 @@ private slots:
         LocalSide local;
         QVERIFY(local.open());
         local.client.write(data);
-        QTRY_VERIFY_WITH_TIMEOUT(local.fromPhone.size() >= data.size(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(local.fromPhone.size() >= data.size(), TestWaits::batchDone);
         QCOMPARE(m_agent->session(0).received, data);
         QVERIFY(local.fromPhone == data);
         local.client.disconnectFromHost();
@@ -186,7 +187,7 @@ private slots:
         const QByteArray data = noise(1 << 20, 4);
         const quint64 before = rounds();
         m_agent->sendPayload(0, data);
-        QTRY_VERIFY_WITH_TIMEOUT(local.fromPhone.size() >= data.size(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(local.fromPhone.size() >= data.size(), TestWaits::batchDone);
         QVERIFY2(rounds() - before < 128, qPrintable(QString::number(rounds() - before)));
         QVERIFY(local.fromPhone == data);
         local.client.disconnectFromHost();
@@ -210,11 +211,11 @@ private slots:
         // client's bytes wait on our side.
         QTRY_VERIFY_WITH_TIMEOUT(local.connection && local.connection->isReadingPaused()
                                      && local.relay->queuedBlocks() >= 4,
-                                 60000);
+                                 TestWaits::batchDone);
         QVERIFY(local.client.bytesToWrite() > 0);
 
         m_agent->setReadingPaused(0, false);
-        QTRY_VERIFY_WITH_TIMEOUT(m_agent->session(0).received.size() >= data.size(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->session(0).received.size() >= data.size(), TestWaits::batchDone);
         QVERIFY(m_agent->session(0).received == data);
         QVERIFY(ready.count() >= 1);
         QVERIFY(!local.connection->isReadingPaused());

@@ -12,6 +12,7 @@
 #include "phone_channels/TimerManager.h"
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleGlobals.h"
+#include "TestWaits.h"
 
 #include <QJsonValue>
 #include <QtTest>
@@ -192,7 +193,7 @@ private slots:
         Replies replies;
         send(sendHostCommand, "get_device_type", &replies);
         QVERIFY(m_agent->waitForReceived(0, 16));
-        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, TestWaits::reply);
         QCOMPARE(replies.at(0), QByteArray("Timeout"));
         QVERIFY(m_agent->waitForEnded(0));
     }
@@ -227,8 +228,8 @@ private slots:
         QCOMPARE(pools->pool(19)->activeThreadCount(), 1);
         m_agent->closeSession(0, true);
         m_agent->closeSession(1, true);
-        QVERIFY(pools->pool(10)->waitForDone(5000));
-        QVERIFY(pools->pool(19)->waitForDone(5000));
+        QVERIFY(pools->pool(10)->waitForDone(TestWaits::reply));
+        QVERIFY(pools->pool(19)->waitForDone(TestWaits::reply));
     }
 
     void tooLongLineIsRefused_data()
@@ -328,7 +329,7 @@ private slots:
         QVERIFY(m_agent->waitForInitPacket(0));
         QCOMPARE(m_agent->session(0).kind, quint32(QueryNowSocket));
         QVERIFY(m_agent->waitForEnded(0));
-        QVERIFY(ThreadPoolManager::getInstance()->pool(QueryNowSocket)->waitForDone(5000));
+        QVERIFY(ThreadPoolManager::getInstance()->pool(QueryNowSocket)->waitForDone(TestWaits::reply));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "config/RodeConfig.h"
 #include "phone_channels/SocketService.h"
 #include "phone_channels/SocketServiceManager.h"
+#include "TestWaits.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -171,7 +172,7 @@ private slots:
         QSignalSpy failed(m_pool, &SocketServiceManager::sig_connectFailed);
         m_pool->addHostCmdItem("phone-1", m_token, "127.0.0.1", FakePhoneAgent::refusingPort(), "reboot\n",
                                results.bytes());
-        QTRY_VERIFY_WITH_TIMEOUT(statuses(status).contains(4), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(statuses(status).contains(4), TestWaits::reply);
         QCOMPARE(statuses(status).count(0), 11);
         // The one who sent it hears of the failure once.
         QTRY_COMPARE(results.count(), 1);
@@ -189,13 +190,13 @@ private slots:
         used->addGuestCmdItem("phone-1", m_token, "127.0.0.1", m_agent->port(), "id\n", results.bytes());
         QVERIFY(m_agent->waitForReceived(0, 3));
         m_agent->sendPayload(0, "uid=0\n" + kServiceResultEnd);
-        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, TestWaits::reply);
         QPointer<SocketServiceManager> idle = SocketServiceManager::createPool(QStringLiteral("retiring"), -50, 64);
-        QTRY_VERIFY_WITH_TIMEOUT(used.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(used.isNull(), TestWaits::reply);
         QCOMPARE(SocketServiceManager::pool(QStringLiteral("retiring")), idle.data());
         SocketServiceManager::stopPool(QStringLiteral("retiring"));
         QVERIFY(!SocketServiceManager::pool(QStringLiteral("retiring")));
-        QTRY_VERIFY_WITH_TIMEOUT(idle.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle.isNull(), TestWaits::reply);
     }
 
     void silentPhoneIsGivenUpAfterTenResends()
@@ -208,7 +209,7 @@ private slots:
         QSignalSpy status(m_pool, &SocketServiceManager::sig_socketStatusChanged);
         QSignalSpy failed(m_pool, &SocketServiceManager::sig_connectFailed);
         m_pool->addGuestCmdItem("phone-1", m_token, "127.0.0.1", m_agent->port(), "id\n", results.bytes());
-        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, TestWaits::reply);
         QCOMPARE(results.at(0).toByteArray(), kServiceFailure);
         QCOMPARE(m_agent->sessionCount(), 11);
         QTRY_COMPARE(statuses(status).value(11), 2);
@@ -386,7 +387,7 @@ private slots:
             Results results;
             m_pool->addHostCmdItem(QStringLiteral("phone-%1").arg(i), m_token, "127.0.0.1", m_agent->port(),
                                    QString::fromLatin1("ok\n" + kServiceResultEnd), results.bytes());
-            QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, TestWaits::reply);
             QCOMPARE(results.at(0).toByteArray(), QByteArray("ok\n"));
         }
         QCOMPARE(m_pool->workers().size(), 1);
@@ -397,8 +398,9 @@ private slots:
         FakePhoneAgent::Script script;
         script.echo = true;
         m_agent->setScript(script);
-        // Pause after starting connects: 50 + 950 ms.
-        makePool(100)->setSendDelay(950);
+        // Pause after starting connects: 50 + 4950 ms, far longer than a
+        // loopback reply takes on a busy machine.
+        makePool(100)->setSendDelay(4950);
         Results results;
         QElapsedTimer clock;
         clock.start();
@@ -407,11 +409,11 @@ private slots:
         QVERIFY(m_agent->waitForSessions(1));
         m_pool->addHostCmdItem("phone-2", m_token, "127.0.0.1", m_agent->port(), echoed, results.bytes());
         // The first reply does not wait out the pause...
-        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 3000);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE(results.count(), 1);
+        QCOMPARE(m_agent->sessionCount(), 1);
         // ...but the next connect does.
         QVERIFY(m_agent->waitForSessions(2));
-        QVERIFY2(clock.elapsed() >= 995, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 4995, qPrintable(QString::number(clock.elapsed())));
         QTRY_COMPARE(results.count(), 2);
     }
 

@@ -9,6 +9,7 @@
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleGlobals.h"
+#include "TestWaits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,7 +77,7 @@ private:
                 return false;
         }
         for (const QString &uuid : uuids) {
-            if (!QTest::qWaitFor([&] { return connected(uuid); }, 10000))
+            if (!QTest::qWaitFor([&] { return connected(uuid); }, TestWaits::channelLinked))
                 return false;
         }
         return true;
@@ -138,7 +139,7 @@ private slots:
             a.reset();
         // No command of this test may reach an agent of the next one that
         // happens to listen on the same port.
-        QTRY_VERIFY_WITH_TIMEOUT(poolsIdle(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(poolsIdle(), TestWaits::reply);
         PhoneManager::getInstance()->clear();
         m_folder.reset();
     }
@@ -292,10 +293,10 @@ private slots:
         ItemInfo *phone = PhoneManager::getInstance()->findItem(uuid);
         m_sync->addSyncDevice(uuid, "phone-token", phone->getIp(), phone->getPort());
         if (closeLater) {
-            QTRY_VERIFY_WITH_TIMEOUT(connected(uuid), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(connected(uuid), TestWaits::reply);
             agent(0).closeSession(0, true);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(broken.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(broken.count(), 1, TestWaits::reply);
         QCOMPARE(broken.at(0).at(0).toString(), uuid);
         QTRY_VERIFY(!m_sync->syncUuidList().contains(uuid));
     }

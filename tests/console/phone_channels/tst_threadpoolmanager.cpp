@@ -2,6 +2,7 @@
 #include "phone_channels/BaseRunnable.h"
 #include "phone_channels/ThreadPoolManager.h"
 #include "phone_channels/TimerManager.h"
+#include "TestWaits.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -165,7 +166,7 @@ private slots:
         for (BlockingRunnable *r : qAsConst(queued))
             QVERIFY(!BaseRunnable::isAlive(r));
         gate.release(80);
-        QVERIFY(pool->waitForDone(10000));
+        QVERIFY(pool->waitForDone(TestWaits::reply));
     }
 
     void logoutEmptiesEveryQueue()
@@ -190,8 +191,8 @@ private slots:
             QVERIFY(!BaseRunnable::isAlive(r));
         QCOMPARE(manager->pool(2)->activeThreadCount(), 40);
         gate.release(80);
-        QVERIFY(manager->pool(2)->waitForDone(10000));
-        QVERIFY(manager->pool(10)->waitForDone(10000));
+        QVERIFY(manager->pool(2)->waitForDone(TestWaits::reply));
+        QVERIFY(manager->pool(10)->waitForDone(TestWaits::reply));
         QCOMPARE(started.available(), 0);
     }
 };

@@ -10,6 +10,7 @@
 #include "phone_channels/UploadFileServiceRunnable.h"
 #include "channels/UploadReply.h"
 #include "phone_model/UserManager.h"
+#include "TestWaits.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -49,7 +50,7 @@ private:
                                                      m_reports->callback(), kind);
     }
 
-    static bool runsDone() { return ThreadPoolManager::getInstance()->pool(UploadFileSocket)->waitForDone(20000); }
+    static bool runsDone() { return ThreadPoolManager::getInstance()->pool(UploadFileSocket)->waitForDone(TestWaits::reply); }
 
 private slots:
     void initTestCase()
@@ -133,7 +134,7 @@ private slots:
         m_agent->setScript(script);
 
         upload(path, 0, 0, 7);
-        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "stored/0/0" }, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "stored/0/0" }, TestWaits::reply);
         QCOMPARE(m_reports->progress(), (QList<qint64> { 4096, 8192, 12288, 12388 }));
         QCOMPARE(m_reports->snapshot().first().text, QByteArray("hashing"));
         QCOMPARE(m_reports->snapshot().first().done, qint64(bytes.size()));
@@ -159,7 +160,7 @@ private slots:
         m_agent->setScript(script);
 
         upload(path, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "ok/0/0" }, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "ok/0/0" }, TestWaits::reply);
         QVERIFY(m_reports->progress().isEmpty());
         const FakePhoneAgent::Session s = m_agent->session(0);
         QCOMPARE(s.initPacket.mid(552, 32), QByteArray("d41d8cd98f00b204e9800998ecf8427e"));
@@ -198,7 +199,7 @@ private slots:
         m_agent->setScript(script);
 
         upload(path, 3);
-        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), outcomes, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), outcomes, TestWaits::reply);
         QVERIFY(runsDone());
         QCOMPARE(m_agent->session(0).received, bytes.mid(int(start)));
         QCOMPARE(qFromLittleEndian<qint64>(m_agent->session(0).initPacket.constData() + 24), qint64(3));
@@ -250,7 +251,7 @@ private slots:
 
         upload(path, mode);
         // The completion waits count on this thread's timer ticks.
-        QTRY_VERIFY_WITH_TIMEOUT(m_agent->sessionCount() == 1 && m_agent->session(0).ended, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->sessionCount() == 1 && m_agent->session(0).ended, TestWaits::reply);
         QVERIFY(runsDone());
         QTRY_COMPARE(m_reports->outcomes(), outcomes);
         QVERIFY(m_agent->session(0).received.isEmpty());
@@ -295,7 +296,7 @@ private slots:
     {
         const QString path = m_folder->writeFile(QStringLiteral("file.bin"), randomBytes(100));
         upload(path, 0, FakePhoneAgent::refusingPort());
-        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "/-1/-1" }, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "/-1/-1" }, TestWaits::reply);
     }
 
     void closeBeforeTheInitReply()
@@ -306,7 +307,7 @@ private slots:
         m_agent->setScript(script);
 
         upload(path, 0);
-        QVERIFY(m_agent->waitForInitPacket(0, 20000));
+        QVERIFY(m_agent->waitForInitPacket(0, TestWaits::channelLinked));
         m_agent->closeSession(0, true);
         // One closing report per run.
         QVERIFY(runsDone());
@@ -324,14 +325,14 @@ private slots:
         m_agent->setScript(stall);
 
         upload(path, 3);
-        QVERIFY(m_agent->waitForInitPacket(0, 20000));
+        QVERIFY(m_agent->waitForInitPacket(0, TestWaits::channelLinked));
         FakePhoneAgent::Script fresh;
         fresh.payloadWithReply = status('0', "fresh");
         fresh.closeAfterReceived = bytes.size();
         m_agent->setScript(fresh);
         m_agent->closeSession(0, true);
 
-        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "fresh/0/0" }, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "fresh/0/0" }, TestWaits::reply);
         QCOMPARE(m_agent->sessionCount(), 2);
         QCOMPARE(qFromLittleEndian<qint64>(m_agent->session(1).initPacket.constData() + 24), qint64(0));
         QCOMPARE(m_agent->session(1).received, bytes);
@@ -353,14 +354,14 @@ private slots:
         m_reports->onReport = [agent, reports](const Report &r) {
             if (!r.text.isEmpty() || r.done != 8192)
                 return;
-            agent->waitForEnded(0, 20000);
-            QDeadlineTimer deadline(20000);
+            agent->waitForEnded(0, TestWaits::reply);
+            QDeadlineTimer deadline(TestWaits::reply);
             while (!reports->outcomes().contains(QStringLiteral("break/0/0")) && !deadline.hasExpired())
                 QThread::msleep(5);
         };
 
         upload(path, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "break/0/0" }, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "break/0/0" }, TestWaits::reply);
         QVERIFY(runsDone());
         QCOMPARE(m_reports->outcomes(), QStringList { "break/0/0" });
         // The break's entry does not cancel the next upload of the file.
@@ -387,7 +388,7 @@ private slots:
         UploadFileService::getInstance()->cancelUpload(path);
 
         upload(path, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "/0/0" }, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "/0/0" }, TestWaits::reply);
         QVERIFY(runsDone());
         QCOMPARE(m_agent->sessionCount(), sessions);
         QVERIFY(!UploadFileService::getInstance()->isCancelled(path));
@@ -407,10 +408,10 @@ private slots:
         };
 
         upload(path, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "/0/0" }, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_reports->outcomes(), QStringList { "/0/0" }, TestWaits::reply);
         QVERIFY(runsDone());
         QCOMPARE(m_reports->progress().last(), qint64(64 * 1024));
-        QVERIFY(m_agent->waitForEnded(0, 20000));
+        QVERIFY(m_agent->waitForEnded(0, TestWaits::reply));
         QCOMPARE(m_agent->session(0).received, bytes.left(64 * 1024));
         QCOMPARE(m_reports->outcomes(), QStringList { "/0/0" });
     }

@@ -14,6 +14,7 @@
 #include "FakeHttpServer.h"
 #include "MessageBoxAnswerer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QNetworkAccessManager>
@@ -98,7 +99,7 @@ void TestChildAssignment::init()
 void TestChildAssignment::cleanup()
 {
     // Let the child-list requests end before the server goes.
-    QTRY_COMPARE_WITH_TIMEOUT(liveReplies(ChildAccountManager::getInstance()), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(liveReplies(ChildAccountManager::getInstance()), 0, TestWaits::reply);
     m_page.reset();
     PhoneManager::getInstance()->clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -124,7 +125,7 @@ bool TestChildAssignment::assignAndWait(const ChildAccountInfo &account)
         spies << std::make_shared<QSignalSpy>(network, &QNetworkAccessManager::finished);
     const int before = m_server->requestCount(kPath);
     m_page->assignSelectedToChildAccount(account);
-    if (!m_server->waitForRequests(before + 1, 20000, kPath))
+    if (!m_server->waitForRequests(before + 1, TestWaits::reply, kPath))
         return false;
     // The spies follow the page's own slot, so a count means the reply was handled.
     return QTest::qWaitFor(
@@ -134,7 +135,7 @@ bool TestChildAssignment::assignAndWait(const ChildAccountInfo &account)
                 finished += spy->count();
             return finished > 0;
         },
-        20000);
+        TestWaits::reply);
 }
 
 void TestChildAssignment::requestCarriesTheExtendedList_data()
@@ -227,7 +228,7 @@ void TestChildAssignment::replyHandling()
     // The child list is asked for again exactly when the reply was understood.
     QCOMPARE(liveReplies(children), refetch ? 1 : 0);
     if (refetch) {
-        QVERIFY(m_server->waitForRequests(2, 20000, kPath));
+        QVERIFY(m_server->waitForRequests(2, TestWaits::reply, kPath));
         QCOMPARE(m_server->lastRequest(kPath).form.value("action").toString(), QStringLiteral("authList"));
     }
 }

@@ -38,6 +38,7 @@
 #include "PhoneResponder.h"
 #include "ProfileImportAnswer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QAction>
@@ -96,13 +97,17 @@ void batchSelect(const QStringList &uuids)
         batchItem(uuid)->setSelected(uuids.contains(uuid), false);
 }
 
+// What the page's commands sent, without the tiles' own script queries: a
+// shown tile asks its phone a while after it appears and then on a period,
+// which a slow machine reaches within a test.
 QByteArrayList receivedLines(const FakePhoneAgent &agent)
 {
     QByteArrayList lines;
     // A channel given up before its status reply (a slow machine) carries no line.
     for (int i = 0; i < agent.sessionCount(); ++i) {
-        if (!agent.session(i).received.isEmpty())
-            lines << agent.session(i).received;
+        const QByteArray received = agent.session(i).received;
+        if (!received.isEmpty() && received != "query_running_script\n")
+            lines << received;
     }
     std::sort(lines.begin(), lines.end());
     return lines;
@@ -262,7 +267,7 @@ void TestPageBatch::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (m_service) {
         m_service->stopService();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_service, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_service, TestWaits::reply);
     }
     m_responder.reset();
     m_otherResponder.reset();
@@ -347,7 +352,7 @@ void TestPageBatch::menusHoldTheirEntries()
                                               R"("alias":"Kiddo","list":["p4"]}]})"));
     QSignalSpy listed(ChildAccountManager::getInstance(), &ChildAccountManager::sig_refreshChildAccountList);
     ChildAccountManager::getInstance()->requestAccountList();
-    QVERIFY(listed.wait(10000));
+    QVERIFY(listed.wait(TestWaits::reply));
     batchSelect({ "p1" });
     MenuSeen withChild;
     readNextMenu(&withChild, QStringLiteral("Kiddo"));
@@ -439,7 +444,7 @@ void TestPageBatch::restartAsksThenMarksAndReboots()
         QCOMPARE(cancel.answered(), 1);
     }
     QTest::qWait(100);
-    QCOMPARE(m_agent->sessionCount(), 0);
+    QCOMPARE(receivedLines(*m_agent), QByteArrayList());
     QCOMPARE(batchItem("p1")->waitState, -1);
 
     BusSpy bus({ "PREV_DEVICE_WAIT_STATUS" });
@@ -449,11 +454,11 @@ void TestPageBatch::restartAsksThenMarksAndReboots()
     QCOMPARE(batchItem("p1")->waitState, 4);
     QCOMPARE(batchItem("p2")->waitState, 4);
     QCOMPARE(bus.count("PREV_DEVICE_WAIT_STATUS"), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_agent), (QByteArrayList { "reboot\n", "reboot\n" }), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_agent), (QByteArrayList { "reboot\n", "reboot\n" }), TestWaits::reply);
     QCOMPARE(m_agent->session(0).kind, quint32(HostCmdSocket));
     // At the reply the phones show restarting.
-    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p1")->waitState, 0, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p2")->waitState, 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p1")->waitState, 0, TestWaits::reply);
+    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p2")->waitState, 0, TestWaits::reply);
     QTRY_COMPARE(bus.count("PREV_DEVICE_WAIT_STATUS"), 4);
     QCOMPARE(bus.lastPayload("PREV_DEVICE_WAIT_STATUS").toStringList().size(), 1);
 }
@@ -480,8 +485,8 @@ void TestPageBatch::restoreNeedsTheCheckBox()
     page->onactionClickBatchRestore();
     QCOMPARE(okEnabled, (QList<bool> { false, true, false }));
     QVERIFY(answerer.texts(0).contains("Tips_AreYouSureToRestoreSelectedDevices"));
-    QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_agent), QByteArrayList { "factory_reset\n" }, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p2")->waitState, 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_agent), QByteArrayList { "factory_reset\n" }, TestWaits::reply);
+    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p2")->waitState, 3, TestWaits::reply);
 }
 
 void TestPageBatch::clearBackgroundByDeviceType()
@@ -500,9 +505,9 @@ void TestPageBatch::clearBackgroundByDeviceType()
     // The probed phone's command follows its reply, on the GUI thread: wait with the loop running.
     const QByteArrayList expected { "get_device_type\n", "setprop \"ro.killall\" \"1\"\n",
                                     "setprop \"sys.killall\" \"1\"\n", "setprop \"sys.killall\" \"1\"\n" };
-    QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_agent), expected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_agent), expected, TestWaits::reply);
     QCOMPARE(batchItem("p4")->deviceType, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_otherAgent), QByteArrayList { "get_device_type\n" }, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_otherAgent), QByteArrayList { "get_device_type\n" }, TestWaits::reply);
     QTest::qWait(300);
     QCOMPARE(receivedLines(*m_otherAgent), QByteArrayList { "get_device_type\n" });
     QCOMPARE(batchItem("p3")->deviceType, -1);
@@ -556,9 +561,9 @@ void TestPageBatch::newPhoneSendsCheckedProfileCodes()
 
     QTRY_COMPARE_WITH_TIMEOUT(receivedLines(*m_agent),
                               (QByteArrayList { "change_profile_ex A-B::A::B::C\n", "change_profile_ex X-Y::X::Y\n" }),
-                              10000);
-    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p1")->waitState, 0, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p2")->waitState, 0, 10000);
+                              TestWaits::reply);
+    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p1")->waitState, 0, TestWaits::reply);
+    QTRY_COMPARE_WITH_TIMEOUT(batchItem("p2")->waitState, 0, TestWaits::reply);
     QTRY_COMPARE(bus.count("PREV_DEVICE_WAIT_STATUS"), 4);
     QTest::qWait(200);
     QCOMPARE(answerer.answered(), 2);
@@ -611,7 +616,7 @@ void TestPageBatch::copyIdsInDisplayOrder()
     page->onactionClickBatchShake();
     page->onactionClickBatchHome();
     QTest::qWait(100);
-    QCOMPARE(m_agent->sessionCount(), 0);
+    QCOMPARE(receivedLines(*m_agent), QByteArrayList());
 }
 
 void TestPageBatch::appDialogsGetTheSelection()
@@ -712,7 +717,7 @@ void TestPageBatch::batchRenameSendsPrefixAndStart()
     QVERIFY(okWithEmptyPrefix);
     // The reply's list refresh goes to the same path: pick the renames.
     const QString rename = QStringLiteral("modifynametag");
-    QTRY_COMPARE_WITH_TIMEOUT(requestsWithAction(*m_server, path, rename).size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsWithAction(*m_server, path, rename).size(), 1, TestWaits::reply);
     FakeHttpRequest request = requestsWithAction(*m_server, path, rename).at(0);
     QCOMPARE(request.form.value("guestuuid").toString(), QStringLiteral("p2-p3"));
     QVERIFY(request.form.contains("nametag"));
@@ -723,7 +728,7 @@ void TestPageBatch::batchRenameSendsPrefixAndStart()
     batchSelect({});
     answer(QStringLiteral("box"), QString());
     page->onactionClickBatchModifyName();
-    QTRY_COMPARE_WITH_TIMEOUT(requestsWithAction(*m_server, path, rename).size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsWithAction(*m_server, path, rename).size(), 2, TestWaits::reply);
     request = requestsWithAction(*m_server, path, rename).at(1);
     QCOMPARE(request.form.value("guestuuid").toString(), QString());
     QCOMPARE(request.form.value("nametag").toString(), QStringLiteral("box"));
@@ -769,11 +774,11 @@ void TestPageBatch::destroyExpiredGoesToTheService()
     chooseAll();
     MessageBoxAnswerer ok({ MessageBoxAnswerer::press("Btn_OK") });
     page->onactionClickBatchDestoryExpiredPhone();
-    QVERIFY(m_server->waitForRequests(1, 10000, path));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, path));
     const FakeHttpRequest request = m_server->requests(path).first();
     QCOMPARE(request.form.value("action").toString(), QStringLiteral("deleteexpireguest"));
     QCOMPARE(request.form.value("guestuuid").toString(), QStringLiteral("p3-p4"));
-    QTRY_COMPARE_WITH_TIMEOUT(bus.count("REFRESH_REMOTE_LIST"), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(bus.count("REFRESH_REMOTE_LIST"), 1, TestWaits::reply);
     QCOMPARE(bus.posts().at(0).thread, page->thread());
 }
 

@@ -18,6 +18,7 @@
 #include "ModalDialogWatch.h"
 #include "PhoneFixtures.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QApplication>
@@ -175,7 +176,7 @@ void TestPageGroups::cleanupTestCase()
 {
     QPointer<ModifyGuestService> service = ModifyGuestService::getInstance();
     service->stopService();
-    QTRY_VERIFY_WITH_TIMEOUT(!service, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!service, TestWaits::reply);
 }
 
 void TestPageGroups::init()
@@ -226,7 +227,7 @@ bool TestPageGroups::drainGuestQueue()
     auto done = std::make_shared<std::atomic<bool>>(false);
     ModifyGuestService::getInstance()->addRequest("noop", QString(), QString(), QString(),
                                                   [done](const QByteArray &) { *done = true; });
-    if (!QTest::qWaitFor([&done] { return done->load(); }, 20000))
+    if (!QTest::qWaitFor([&done] { return done->load(); }, TestWaits::reply))
         return false;
     // Signals the callbacks emitted towards the page were queued before the flag was set.
     QCoreApplication::processEvents();
@@ -248,7 +249,7 @@ void TestPageGroups::addGroupProposesAFreeName()
     QCOMPARE(answer.proposed(), newGroupText() + "2");
 
     // The spy counts on the service's thread; the page adds the group on its own.
-    QTRY_VERIFY_WITH_TIMEOUT(PhoneManager::getInstance()->findGroup("77"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(PhoneManager::getInstance()->findGroup("77"), TestWaits::reply);
     QCOMPARE(finished.count(), 1);
     const QList<FakeHttpRequest> sent = withAction(*m_server, "addgroupname");
     QCOMPARE(sent.size(), 1);
@@ -262,7 +263,7 @@ void TestPageGroups::addGroupProposesAFreeName()
     QVERIFY(added->phones.isEmpty());
     QVERIFY(shownGroup(page, "77"));
     // The service's list is asked for again.
-    QTRY_VERIFY_WITH_TIMEOUT(!withAction(*m_server, "getuserguest").isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!withAction(*m_server, "getuserguest").isEmpty(), TestWaits::reply);
 }
 
 void TestPageGroups::addGroupReply_data()
@@ -373,7 +374,7 @@ void TestPageGroups::renameGroup()
         QCOMPARE(renames.at(0).form.value("groupid").toString(), groupId);
         QCOMPARE(renames.at(0).form.value("groupname").toString(), newName);
         QCOMPARE(model->findGroup(groupId)->groupname, newName);
-        QTRY_VERIFY_WITH_TIMEOUT(!withAction(*m_server, "getuserguest").isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!withAction(*m_server, "getuserguest").isEmpty(), TestWaits::reply);
     }
     QCOMPARE(shownGroup(page, groupId)->groupname, shownName);
     if (gone)

@@ -21,6 +21,7 @@
 #include "FakeHttpServer.h"
 #include "PhoneFixtures.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QCheckBox>
@@ -334,7 +335,7 @@ void TestPhonePage::dataMessagesFromWorkerCoalesce()
     });
     worker.join();
     QCOMPARE(rebuilds.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(rebuilds.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rebuilds.count(), 1, TestWaits::reply);
     QTest::qWait(600);
     QCOMPARE(rebuilds.count(), 1);
 }
@@ -398,7 +399,7 @@ void TestPhonePage::deviceListRefresh()
         page->refreshButton()->click();
     QCOMPARE(page->refreshCounter(), 2);
     QVERIFY(page->refreshButton()->property("refreshing").toBool());
-    QTRY_VERIFY_WITH_TIMEOUT(model->findItem("n1"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(model->findItem("n1"), TestWaits::reply);
     QCOMPARE(m_server->requestCount(path), 1);
     QCOMPARE(m_server->lastRequest(path).form.value("action").toString(), QStringLiteral("getuserguest"));
     QTRY_COMPARE(PhoneFixtures::uuids(page->listView()->groupList().value(0)->phones), QStringList { "n1" });
@@ -406,7 +407,7 @@ void TestPhonePage::deviceListRefresh()
     // A reply without a result code loads nothing.
     m_server->setReply(path, FakeHttpReply::rawJson(R"({"data":{"guest_list":[]}})"));
     page->queryRemoteDeviceList();
-    QVERIFY(m_server->waitForRequests(2, 10000, path));
+    QVERIFY(m_server->waitForRequests(2, TestWaits::reply, path));
     QTest::qWait(300);
     QVERIFY(model->findItem("n1"));
 
@@ -414,7 +415,7 @@ void TestPhonePage::deviceListRefresh()
     std::thread worker(
         [] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
     worker.join();
-    QVERIFY(m_server->waitForRequests(3, 10000, path));
+    QVERIFY(m_server->waitForRequests(3, TestWaits::reply, path));
 
     // No reload while a name is being edited.
     page->listView()->editGroup("Default");
@@ -441,7 +442,7 @@ void TestPhonePage::accountInformation()
                                                              { "maxPayNew", "x" } } } }));
     BusSpy bus({ "REFRESH_USER_INFO_FINISHED", "UPDATE_USERINFO_FINISHED", "REQUEST_USER_LOGOUT" });
     post("REFRESH_USER_INFO", QString("win-1"));
-    QTRY_COMPARE_WITH_TIMEOUT(bus.count("UPDATE_USERINFO_FINISHED"), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(bus.count("UPDATE_USERINFO_FINISHED"), 1, TestWaits::reply);
     QCOMPARE(bus.postedNames(), (QStringList { "REFRESH_USER_INFO_FINISHED", "UPDATE_USERINFO_FINISHED" }));
     QCOMPARE(user->alias, QStringLiteral("alice"));
     QCOMPARE(user->maxConnect, 7);
@@ -462,7 +463,7 @@ void TestPhonePage::accountInformation()
         const int before = m_server->requestCount(path);
         m_server->setReply(path, FakeHttpReply::rawJson(body));
         page->queryUserInfo();
-        QVERIFY(m_server->waitForRequests(before + 1, 10000, path));
+        QVERIFY(m_server->waitForRequests(before + 1, TestWaits::reply, path));
         QTest::qWait(300);
         QCOMPARE(user->maxConnect, 7);
         QCOMPARE(user->alias, QStringLiteral("alice"));
@@ -472,7 +473,7 @@ void TestPhonePage::accountInformation()
     // A session error logs out without a message box of its own.
     m_server->setReply(path, FakeHttpReply::json({ { "rc", -37 } }));
     page->queryUserInfo();
-    QTRY_COMPARE_WITH_TIMEOUT(bus.count("REQUEST_USER_LOGOUT"), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(bus.count("REQUEST_USER_LOGOUT"), 1, TestWaits::reply);
     QCOMPARE(user->maxConnect, 7);
 
     // A child account without rights loses the group manager.

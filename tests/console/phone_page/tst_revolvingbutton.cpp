@@ -2,6 +2,7 @@
 #include "phone_page/RevolvingButton.h"
 
 #include "BusSpy.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QLabel>
@@ -40,6 +41,8 @@ void TestRevolvingButton::showsItemsAndSlidesInTurn()
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     QVERIFY(button.rotationTimer()->isActive());
     QCOMPARE(button.rotationTimer()->interval(), 5000);
+    // The ticks below are the test's own: a slow machine would add the timer's.
+    button.rotationTimer()->stop();
     button.setItems({ item("A", 1), item("B", 2), item("C", 3) });
     QCOMPARE(button.textLabel()->text(), QStringLiteral("1|orange|5|black|A"));
     QCOMPARE(button.iconLabel()->objectName(), QStringLiteral("icon_A"));
@@ -51,7 +54,7 @@ void TestRevolvingButton::showsItemsAndSlidesInTurn()
     for (const QString &name : expected) {
         button.onTimeout();
         QVERIFY(button.isSliding());
-        QTRY_VERIFY_WITH_TIMEOUT(!button.isSliding(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!button.isSliding(), TestWaits::reply);
         QVERIFY(button.textLabel()->text().endsWith(QLatin1Char('|') + name));
         QCOMPARE(button.iconLabel()->objectName(), QStringLiteral("icon_") + name);
         QCOMPARE(button.textLabel()->geometry(), home);
@@ -62,7 +65,7 @@ void TestRevolvingButton::showsItemsAndSlidesInTurn()
     button.onTimeout();
     button.onTimeout();
     QCOMPARE(button.currentIndex(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(!button.isSliding(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!button.isSliding(), TestWaits::reply);
     QVERIFY(button.textLabel()->text().endsWith(QLatin1String("|C")));
     QCOMPARE(button.findChildren<ForwardingLabel *>().size(), 1);
 

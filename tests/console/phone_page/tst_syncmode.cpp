@@ -21,6 +21,7 @@
 #include "FakePhoneWindow.h"
 #include "MessageBoxAnswerer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QJsonArray>
@@ -319,7 +320,7 @@ void TestSyncMode::switchingOnClosesTheSelectedWindows()
         QVERIFY(window->isConnected());
         window->sendRequest(QStringLiteral("getinitparam##%1##%2").arg(uuid).arg(QCoreApplication::applicationPid()));
         QTRY_COMPARE(window->answers().size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(manager->hasPushChannel(uuid), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(manager->hasPushChannel(uuid), TestWaits::reply);
     }
 
     page->syncSwitch()->click();

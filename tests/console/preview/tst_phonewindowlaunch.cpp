@@ -4,6 +4,7 @@
 #include "PreviewFixture.h"
 #include "TempAppFolder.h"
 #include "TestPrograms.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 #include "bus/MessageCenter.h"
 #include "config/ConfigKeys.h"
@@ -144,7 +145,7 @@ void TestPhoneWindowLaunch::cleanup()
     };
     for (QProcess *window : held())
         window->kill();
-    QTRY_VERIFY_WITH_TIMEOUT(held().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(held().isEmpty(), TestWaits::reply);
     QVERIFY(PhoneWindowProcesses::instance()->pids().isEmpty());
     clearPhones();
     SynchronizerManager::getInstance()->stopAll();
@@ -339,7 +340,7 @@ void TestPhoneWindowLaunch::clickStartsTheWindowWithTheTextOnStandardInput()
     auto tile = boundTile(uuidOf(2));
     QSignalSpy refreshed(tile.get(), &PreviewItem::needRefresh);
     release(tile.get(), QPoint(70, 100));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), TestWaits::reply);
 
     const StartRecord record = readRecord(m_record);
     QCOMPARE(record.arguments, (QStringList{"-p", "-"}));
@@ -350,7 +351,7 @@ void TestPhoneWindowLaunch::clickStartsTheWindowWithTheTextOnStandardInput()
     QCOMPARE(params.value("syncopen").toBool(), false);
 
     // The end of the process refreshes the tile and drops the process.
-    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, TestWaits::reply);
     QTRY_VERIFY(windows(uuidOf(2)).isEmpty());
     QVERIFY(PhoneWindowProcesses::instance()->pids().isEmpty());
 
@@ -359,9 +360,9 @@ void TestPhoneWindowLaunch::clickStartsTheWindowWithTheTextOnStandardInput()
     gDefinedScale = QStringLiteral("1.5");
     gScale = 1.5;
     tile->openPhoneWindow(false);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), TestWaits::reply);
     QCOMPARE(readRecord(m_record).arguments, (QStringList{"-p", "-", "-s", "1.5"}));
-    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 2, TestWaits::reply);
 }
 
 void TestPhoneWindowLaunch::syncOpenStartsTheLeaderFirst()
@@ -371,7 +372,7 @@ void TestPhoneWindowLaunch::syncOpenStartsTheLeaderFirst()
     tile->setSyncMode(true);
     m_phones.at(0)->setSelected(true, false);
     tile->openPhoneWindow(true);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), TestWaits::reply);
     const QJsonObject params = decoded(readRecord(m_record).input);
     QCOMPARE(params.value("syncopen").toBool(), true);
     QCOMPARE(params.value("syncuuids").toString(), uuidOf(1));
@@ -382,7 +383,7 @@ void TestPhoneWindowLaunch::syncOpenStartsTheLeaderFirst()
     SynchronizerManager::getInstance()->stopAll();
     m_phones.at(0)->setSelected(false, false);
     tile->openPhoneWindow(true);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), TestWaits::reply);
     const QJsonObject second = decoded(readRecord(m_record).input);
     QCOMPARE(second.value("syncopen").toBool(), true);
     QCOMPARE(second.value("syncuuids").toString(), QString());
@@ -455,7 +456,7 @@ void TestPhoneWindowLaunch::reopenMessage()
     m_phones.at(0)->setSelected(true, false);
     const QVariant reopen(QVariantList{uuidOf(1), true});
     MessageCenter::defaultCenter()->postModuleMessage("DEVICE_REOPEN", &reopen);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), TestWaits::reply);
     QCOMPARE(decoded(readRecord(m_record).input).value("syncopen").toBool(), true);
     QCOMPARE(starts(uuidOf(1)), 1);
     QCOMPARE(starts(uuidOf(2)), 0);
@@ -467,7 +468,7 @@ void TestPhoneWindowLaunch::windowOutlivesItsTile()
     qputenv("RECORD_START_HOLD", "1");
     auto tile = boundTile(uuidOf(1));
     tile->openPhoneWindow(false);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), TestWaits::reply);
     QCOMPARE(windows(uuidOf(1)).size(), 1);
     QPointer<QProcess> window = windows(uuidOf(1)).at(0);
     QTRY_COMPARE(PhoneWindowProcesses::instance()->pids(), QList<qint64>{window->processId()});
@@ -483,7 +484,7 @@ void TestPhoneWindowLaunch::windowOutlivesItsTile()
     QSignalSpy shownRefreshed(shown.get(), &PreviewItem::needRefresh);
     QSignalSpy otherRefreshed(other.get(), &PreviewItem::needRefresh);
     window->terminate();
-    QTRY_COMPARE_WITH_TIMEOUT(shownRefreshed.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownRefreshed.count(), 1, TestWaits::reply);
     QCOMPARE(otherRefreshed.count(), 0);
     QVERIFY(windows(uuidOf(1)).isEmpty());
     QVERIFY(PhoneWindowProcesses::instance()->pids().isEmpty());
@@ -497,14 +498,14 @@ void TestPhoneWindowLaunch::secondOpenOfARunningPhoneStartsAgain()
     auto tile = boundTile(uuidOf(1));
     QSignalSpy refreshed(tile.get(), &PreviewItem::needRefresh);
     tile->openPhoneWindow(false);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), TestWaits::reply);
     QProcess *first = windows(uuidOf(1)).at(0);
 
     // The new window finds the running one on its own; the console starts
     // it all the same and keeps the first.
     const QString secondRecord = recordTo(QStringLiteral("second.txt"));
     tile->openPhoneWindow(false);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(secondRecord), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(secondRecord), TestWaits::reply);
     QCOMPARE(decoded(readRecord(secondRecord).input).value("uuid").toString(), uuidOf(1));
     const QList<QProcess *> both = windows(uuidOf(1));
     QCOMPARE(both.size(), 2);
@@ -512,13 +513,13 @@ void TestPhoneWindowLaunch::secondOpenOfARunningPhoneStartsAgain()
 
     QProcess *second = both.at(0) == first ? both.at(1) : both.at(0);
     second->terminate();
-    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, TestWaits::reply);
     QCOMPARE(windows(uuidOf(1)), QList<QProcess *>{first});
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(PhoneWindowProcesses::instance()->pids(), QList<qint64>{first->processId()});
 
     first->terminate();
-    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 2, TestWaits::reply);
     QVERIFY(windows(uuidOf(1)).isEmpty());
 }
 

@@ -10,6 +10,7 @@
 #include "preview/PhoneWindowLaunch.h"
 #include "shell/ConsoleUtils.h"
 #include "util/StartParams.h"
+#include "TestWaits.h"
 
 #include <QFile>
 #include <QProcess>
@@ -96,7 +97,7 @@ void TestPhoneWindowVideo::openedWindowShowsItsPhonesPicture()
     window.setWorkingDirectory(m_folder.workingPath());
     const QJsonObject params = PhoneWindowLaunch::buildStartParams(*phone, 0, false, {});
     window.start(PhoneWindowLaunch::windowProgram(), PhoneWindowLaunch::windowArguments(gDefinedScale, gScale));
-    QVERIFY(window.waitForStarted(30000));
+    QVERIFY(window.waitForStarted(TestWaits::programShown));
     window.write(encodeStartText(params) + '\n');
     window.closeWriteChannel();
 
@@ -106,7 +107,7 @@ void TestPhoneWindowVideo::openedWindowShowsItsPhonesPicture()
         return log.contains(line);
     };
     QTRY_VERIFY2_WITH_TIMEOUT(logged("First frame received") || window.state() == QProcess::NotRunning,
-                              log.constData(), 60000);
+                              log.constData(), TestWaits::programShown);
     QVERIFY2(logged("First frame received"), log.constData());
     QVERIFY2(!log.contains("unusable signalling URL"), log.constData());
 
@@ -120,7 +121,7 @@ void TestPhoneWindowVideo::openedWindowShowsItsPhonesPicture()
     }
 
     console.dropRequestClients();
-    QVERIFY(window.waitForFinished(30000));
+    QVERIFY(window.waitForFinished(TestWaits::programShown));
     QCOMPARE(window.exitCode(), 0);
 }
 

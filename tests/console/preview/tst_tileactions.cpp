@@ -6,6 +6,7 @@
 #include "MessageBoxAnswerer.h"
 #include "PreviewFixture.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 #include "bus/MessageCenter.h"
 #include "channels/SocketType.h"
@@ -175,12 +176,12 @@ void TestTileActions::restartWaitsThenRestarts()
     QVERIFY(bus.count(QStringLiteral("PREV_DEVICE_WAIT_STATUS")) >= 1);
 
     // The reply turns it into restarting.
-    QTRY_COMPARE_WITH_TIMEOUT(phone->waitState, 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(phone->waitState, 0, TestWaits::reply);
     QVERIFY(phone->waitCountdown <= 10);
     QTRY_VERIFY(bus.count(QStringLiteral("PREV_DEVICE_WAIT_STATUS")) >= 2);
     QCOMPARE(bus.lastPayload(QStringLiteral("PREV_DEVICE_WAIT_STATUS")).toStringList(), QStringList{uuidOf(1)});
     // The agent may record the bytes just after it replied.
-    QTRY_COMPARE_WITH_TIMEOUT(sessionsWith("reboot\n"), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(sessionsWith("reboot\n"), 1, TestWaits::reply);
     QCOMPARE(m_agent->session(0).kind, quint32(HostCmdSocket));
     QCOMPARE(m_phones.at(1)->waitState, -1);
 }
@@ -214,8 +215,8 @@ void TestTileActions::restoreNeedsTheConfirmationTicked()
     QVERIFY(disabledAtFirst);
     QVERIFY(followsTheBox);
     QVERIFY(m_phones.at(1)->waitState == 4 || m_phones.at(1)->waitState == 3);
-    QTRY_COMPARE_WITH_TIMEOUT(m_phones.at(1)->waitState, 3, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(sessionsWith("factory_reset\n"), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_phones.at(1)->waitState, 3, TestWaits::reply);
+    QTRY_COMPARE_WITH_TIMEOUT(sessionsWith("factory_reset\n"), 1, TestWaits::reply);
 }
 
 void TestTileActions::cancelledBoxesSendNothing()
@@ -280,8 +281,8 @@ void TestTileActions::destroyAndCancelAssistanceAskTheService()
         tile->onactClickDestory();
         QVERIFY(answerer.texts(0).contains(QStringLiteral("Tips_AreYouSureToDeleteThisDevice")));
     }
-    QVERIFY(m_server->waitForRequests(1, 10000, kGuestPath));
-    QTRY_COMPARE_WITH_TIMEOUT(bus.count(QStringLiteral("REFRESH_REMOTE_LIST")), 1, 10000);
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kGuestPath));
+    QTRY_COMPARE_WITH_TIMEOUT(bus.count(QStringLiteral("REFRESH_REMOTE_LIST")), 1, TestWaits::reply);
     FakeHttpRequest request = m_server->lastRequest(kGuestPath);
     QCOMPARE(request.form.value("action").toString(), QStringLiteral("deleteexpireguest"));
     QCOMPARE(request.form.value("guestuuid").toString(), uuidOf(2));
@@ -293,24 +294,24 @@ void TestTileActions::destroyAndCancelAssistanceAskTheService()
         tile->onbtnClickCancelRemoteAssistance();
         QVERIFY(answerer.texts(0).contains(QStringLiteral("Tips_AreYouSureToCancelRemoteAssistance")));
     }
-    QVERIFY(m_server->waitForRequests(2, 10000, kGuestPath));
+    QVERIFY(m_server->waitForRequests(2, TestWaits::reply, kGuestPath));
     request = m_server->lastRequest(kGuestPath);
     QCOMPARE(request.form.value("action").toString(), QStringLiteral("cancelassistance"));
     QCOMPARE(request.form.value("guestuuid").toString(), uuidOf(2));
-    QTRY_COMPARE_WITH_TIMEOUT(bus.count(QStringLiteral("REFRESH_REMOTE_LIST")), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(bus.count(QStringLiteral("REFRESH_REMOTE_LIST")), 2, TestWaits::reply);
     // The check runs on the GUI thread: wait with its events flowing.
-    QTRY_VERIFY_WITH_TIMEOUT(m_agent->sessionCount() == 1 && !m_agent->session(0).initPacket.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent->sessionCount() == 1 && !m_agent->session(0).initPacket.isEmpty(), TestWaits::reply);
     // The kind word the second ping channel puts on the wire.
     QCOMPARE(m_agent->session(0).kind, 265u);
     // The phone answered: the check lets the channel go.
-    QTRY_VERIFY_WITH_TIMEOUT(m_agent->session(0).ended, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent->session(0).ended, TestWaits::reply);
 }
 
 void TestTileActions::scriptBarFollowsTheReplies()
 {
     m_agent->setScript(replying("/sdcard/scripts/farm.daily.js\n"));
     auto tile = boundTile(1, 100);
-    QTRY_VERIFY_WITH_TIMEOUT(!tile->scriptBar()->isHidden(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tile->scriptBar()->isHidden(), TestWaits::reply);
     QCOMPARE(tile->scriptLabel()->text(), QStringLiteral("Running: farm"));
     QCOMPARE(m_phones.at(0)->runningScript, QStringLiteral("/sdcard/scripts/farm.daily.js"));
 
@@ -321,8 +322,8 @@ void TestTileActions::scriptBarFollowsTheReplies()
     m_agent = std::make_unique<FakePhoneAgent>("phone-token");
     m_agent->setScript(replying("\n"));
     m_phones.at(0)->port = m_agent->port();
-    QTRY_VERIFY_WITH_TIMEOUT(tile->scriptBar()->isHidden(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(sessionsWith("query_running_script\n") >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(tile->scriptBar()->isHidden(), TestWaits::reply);
+    QTRY_VERIFY_WITH_TIMEOUT(sessionsWith("query_running_script\n") >= 1, TestWaits::reply);
 }
 
 void TestTileActions::stopDropsTheReplyOfAQueryUnderWay()
@@ -336,18 +337,18 @@ void TestTileActions::stopDropsTheReplyOfAQueryUnderWay()
     QVERIFY(!tile->scriptBar()->isHidden());
 
     tile->onTimeoutScript();
-    QVERIFY(m_agent->waitForInitPacket(0, 10000));
+    QVERIFY(m_agent->waitForInitPacket(0, TestWaits::channelLinked));
     tile->stopScriptButton()->click();
     QVERIFY(tile->scriptBar()->isHidden());
-    QVERIFY(m_agent->waitForInitPacket(1, 10000));
+    QVERIFY(m_agent->waitForInitPacket(1, TestWaits::channelLinked));
 
     // The query's answer comes after the stop: it is dropped.
     m_agent->replyStatus(0, 0);
     m_agent->sendPayload(0, "/s/old.js\n" + kEnd);
     m_agent->replyStatus(1, 0);
-    QVERIFY(m_agent->waitForReceived(1, 12, 10000));
+    QVERIFY(m_agent->waitForReceived(1, 12, TestWaits::reply));
     QVERIFY(m_agent->session(1).received.startsWith("stop_script\n"));
-    QVERIFY(m_agent->waitForReceived(0, 21, 10000));
+    QVERIFY(m_agent->waitForReceived(0, 21, TestWaits::reply));
     QTest::qWait(200);
     QVERIFY(tile->scriptBar()->isHidden());
     QVERIFY(m_phones.at(0)->runningScript.isEmpty());
@@ -379,7 +380,7 @@ void TestTileActions::requestedCheckComesAfterTheDelay()
     MessageCenter::defaultCenter()->postModuleMessage("PREV_CHECK_SCRIPT_STATUS", &uuid);
     QTest::qWait(50);
     QCOMPARE(m_agent->sessionCount(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!tile->scriptBar()->isHidden(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tile->scriptBar()->isHidden(), TestWaits::reply);
     QCOMPARE(m_agent->sessionCount(), 1);
     QVERIFY(other->scriptBar()->isHidden());
 }

@@ -24,6 +24,7 @@
 #include "web_api/ModifyGuestService.h"
 #include "windowlink/ClientManager.h"
 #include "windowlink/SynchronizerManager.h"
+#include "TestWaits.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -178,18 +179,18 @@ void TestTileMenu::init()
     ChildAccountManager *children = ChildAccountManager::getInstance();
     QSignalSpy listed(children, &ChildAccountManager::sig_refreshChildAccountList);
     children->requestAccountList();
-    QVERIFY(listed.wait(20000));
+    QVERIFY(listed.wait(TestWaits::reply));
     m_server->clearRequests();
     m_shop.calls.clear();
 }
 
 void TestTileMenu::cleanup()
 {
-    QTRY_COMPARE_WITH_TIMEOUT(ChildAccountManager::getInstance()->findChildren<QNetworkReply *>().size(), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ChildAccountManager::getInstance()->findChildren<QNetworkReply *>().size(), 0, TestWaits::reply);
     if (AdbManager *adb = AdbManager::getInstanceIfAny()) {
         adb->disableAllAdb();
         QTRY_VERIFY(adb->adbUuids().isEmpty());
-        QVERIFY(adb->waitForDisconnects(30000));
+        QVERIFY(adb->waitForDisconnects(TestWaits::reply));
     }
     PhoneManager::getInstance()->clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -509,7 +510,7 @@ void TestTileMenu::adbSwitchAsksTheRelayAndFollowsItsReports()
     QCOMPARE(disables.count(), 1);
     QTRY_COMPARE(tile->adbLabel()->text(), text("Lb_AdbConnect"));
     QCOMPARE(emit adb->sig_getAdbPort("p1"), 0);
-    QVERIFY(adb->waitForDisconnects(30000));
+    QVERIFY(adb->waitForDisconnects(TestWaits::reply));
     QCOMPARE(m_adb->callsWith("disconnect").size(), 1);
 }
 
@@ -533,7 +534,7 @@ void TestTileMenu::childAccountToggleSendsTheNewList()
         entryNamed(tile->distributeMenu(), child)->toggle();
         return nullptr;
     }));
-    QVERIFY(m_server->waitForRequests(1, 20000, kAccess));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kAccess));
     QVariantMap form = m_server->requests(kAccess).at(0).form;
     form.remove("sign");
     const QString username = child == "Aid" ? "alice.aid" : "alice.kid";
@@ -541,7 +542,7 @@ void TestTileMenu::childAccountToggleSendsTheNewList()
                                 {"guestuuid", guestuuid}, {"username", "alice"}, {"accesstoken", "user-token"},
                                 {"system", "windows"}}));
     // The answer refreshes the child accounts, so the next menu shows it.
-    QVERIFY(m_server->waitForRequests(2, 20000, kAccess));
+    QVERIFY(m_server->waitForRequests(2, TestWaits::reply, kAccess));
     QCOMPARE(m_server->lastRequest(kAccess).form.value("action").toString(), QStringLiteral("authList"));
 }
 
@@ -569,10 +570,10 @@ void TestTileMenu::assignmentReplyReachesOnlyItsTile()
     {
         MessageBoxAnswerer boxes({MessageBoxAnswerer::press(text("Btn_OK"))});
         QVERIFY(toggleAid(tile.get()));
-        QVERIFY(answered.wait(20000));
+        QVERIFY(answered.wait(TestWaits::reply));
         QCOMPARE(boxes.answered(), 1);
         QVERIFY(boxes.texts(0).contains(errorCodeText(-6)));
-        QVERIFY(m_server->waitForRequests(2, 20000, kAccess));
+        QVERIFY(m_server->waitForRequests(2, TestWaits::reply, kAccess));
     }
 
     // Bound to another phone before the answer: nothing shows on it, the
@@ -582,15 +583,15 @@ void TestTileMenu::assignmentReplyReachesOnlyItsTile()
     QVERIFY(toggleAid(tile.get()));
     tile->setUuid("p2", false);
     *gate = true;
-    QVERIFY(answered.wait(20000));
-    QVERIFY(m_server->waitForRequests(4, 20000, kAccess));
+    QVERIFY(answered.wait(TestWaits::reply));
+    QVERIFY(m_server->waitForRequests(4, TestWaits::reply, kAccess));
     QCOMPARE(boxes.answered(), 0);
 
     // Gone before the answer: nothing at all.
     *gate = false;
     tile->setUuid("p1", false);
     QVERIFY(toggleAid(tile.get()));
-    QVERIFY(m_server->waitForRequests(5, 20000, kAccess));
+    QVERIFY(m_server->waitForRequests(5, TestWaits::reply, kAccess));
     tile.reset();
     *gate = true;
     QTest::qWait(300);
@@ -626,7 +627,7 @@ void TestTileMenu::groupMoveAsksThenMoves()
     QCOMPARE(model->groupNameOf("p1"), kOddGroup);
     QVERIFY(!model->findItem("p1")->isSelected());
     QCOMPARE(bus.count("UPDATE_DATA"), 1);
-    QVERIFY(m_server->waitForRequests(1, 20000, kGuest));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kGuest));
     const FakeHttpRequest request = m_server->lastRequest(kGuest);
     QCOMPARE(request.form.value("action").toString(), QStringLiteral("modifygroupname"));
     QCOMPARE(request.form.value("guestuuid").toString(), QStringLiteral("p1"));

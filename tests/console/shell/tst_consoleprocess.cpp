@@ -1,5 +1,6 @@
 #include "platform/UserLocalServer.h"
 #include "TestPrograms.h"
+#include "TestWaits.h"
 
 #include <QLocalSocket>
 #include <QProcess>
@@ -24,7 +25,7 @@ private slots:
 
 private:
     QProcessEnvironment consoleEnvironment() const;
-    bool waitForLog(const QString &line, int timeoutMs = 10000);
+    bool waitForLog(const QString &line, int timeoutMs = TestWaits::reply);
     QByteArray request(const QByteArray &bytes, bool *closed = nullptr);
 
     QTemporaryDir m_app;
@@ -57,14 +58,14 @@ void TestConsoleProcess::initTestCase()
     m_first.setProcessEnvironment(consoleEnvironment());
     m_first.setProcessChannelMode(QProcess::SeparateChannels);
     m_first.start(m_program, QStringList());
-    QVERIFY(m_first.waitForStarted(30000));
+    QVERIFY(m_first.waitForStarted(TestWaits::programShown));
 
     const QString path = UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur"));
     QVERIFY(path.startsWith(m_runtime.path()));
     QElapsedTimer timer;
     timer.start();
     bool up = false;
-    while (!up && timer.elapsed() < 20000 && m_first.state() == QProcess::Running) {
+    while (!up && timer.elapsed() < TestWaits::programShown && m_first.state() == QProcess::Running) {
         QLocalSocket probe;
         probe.connectToServer(path);
         up = probe.waitForConnected(200);
@@ -82,9 +83,9 @@ void TestConsoleProcess::cleanupTestCase()
 {
     if (m_first.state() != QProcess::NotRunning) {
         m_first.terminate();
-        if (!m_first.waitForFinished(5000)) {
+        if (!m_first.waitForFinished(TestWaits::programShown)) {
             m_first.kill();
-            m_first.waitForFinished(5000);
+            m_first.waitForFinished(TestWaits::programShown);
         }
     }
     qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
@@ -119,7 +120,7 @@ void TestConsoleProcess::secondStartForwardsWordsAndEnds()
     QProcess second;
     second.setProcessEnvironment(consoleEnvironment());
     second.start(m_program, arguments);
-    QVERIFY(second.waitForFinished(20000));
+    QVERIFY(second.waitForFinished(TestWaits::programShown));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QVERIFY2(waitForLog(QStringLiteral("local command: ") + received), qPrintable(m_firstLog));
@@ -130,14 +131,14 @@ QByteArray TestConsoleProcess::request(const QByteArray &bytes, bool *closed)
 {
     QLocalSocket client;
     client.connectToServer(UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur")));
-    if (!client.waitForConnected(5000))
+    if (!client.waitForConnected(TestWaits::channelLinked))
         return "<no connection>";
     client.write(bytes);
-    client.waitForBytesWritten(2000);
+    client.waitForBytesWritten(TestWaits::reply);
     QByteArray reply;
     QElapsedTimer timer;
     timer.start();
-    while (client.state() == QLocalSocket::ConnectedState && timer.elapsed() < 10000) {
+    while (client.state() == QLocalSocket::ConnectedState && timer.elapsed() < TestWaits::reply) {
         client.waitForReadyRead(100);
         reply += client.readAll();
     }
@@ -171,16 +172,16 @@ void TestConsoleProcess::requestInPiecesIsGathered()
 {
     QLocalSocket client;
     client.connectToServer(UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur")));
-    QVERIFY(client.waitForConnected(5000));
+    QVERIFY(client.waitForConnected(TestWaits::channelLinked));
     // Cut inside the UTF-8 bytes of a character.
     const QByteArray whole = QString::fromUtf8("CreateChild##子账号").toUtf8();
     client.write(whole.left(whole.size() - 2));
     client.flush();
-    client.waitForBytesWritten(1000);
+    client.waitForBytesWritten(TestWaits::reply);
     QTest::qWait(10);
     client.write(whole.mid(whole.size() - 2));
-    client.waitForBytesWritten(1000);
-    QVERIFY(client.waitForDisconnected(10000) || client.bytesAvailable() > 0);
+    client.waitForBytesWritten(TestWaits::reply);
+    QVERIFY(client.waitForDisconnected(TestWaits::reply) || client.bytesAvailable() > 0);
     QCOMPARE(client.readAll(), QByteArray("ERROR: -i/--uuid is needed."));
     QVERIFY(waitForLog(QString::fromUtf8("local command: CreateChild##子账号")));
 }
@@ -189,7 +190,7 @@ void TestConsoleProcess::silentClientDoesNotBlockOthers()
 {
     QLocalSocket silent;
     silent.connectToServer(UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur")));
-    QVERIFY(silent.waitForConnected(5000));
+    QVERIFY(silent.waitForConnected(TestWaits::channelLinked));
     // Others are served while it stays silent.
     QCOMPARE(request("GetList"), QByteArray("ERROR: user not login!"));
     QVERIFY(silent.state() == QLocalSocket::ConnectedState);
@@ -209,11 +210,11 @@ void TestConsoleProcess::startCommandServedOnceAtStart()
     QProcess console;
     console.setProcessEnvironment(env);
     console.start(m_program, {QStringLiteral("GetList")});
-    QVERIFY(console.waitForStarted(30000));
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
     QString log;
     QElapsedTimer timer;
     timer.start();
-    while (!log.contains(QLatin1String("local command: GetList")) && timer.elapsed() < 20000
+    while (!log.contains(QLatin1String("local command: GetList")) && timer.elapsed() < TestWaits::programShown
            && console.state() == QProcess::Running) {
         console.waitForReadyRead(100);
         log += QString::fromLocal8Bit(console.readAllStandardError());
@@ -222,9 +223,9 @@ void TestConsoleProcess::startCommandServedOnceAtStart()
     // No connection to answer: the console just keeps running.
     QVERIFY(!console.waitForFinished(300));
     console.terminate();
-    if (!console.waitForFinished(5000)) {
+    if (!console.waitForFinished(TestWaits::programShown)) {
         console.kill();
-        console.waitForFinished(5000);
+        console.waitForFinished(TestWaits::programShown);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "shell/ConsoleMain.h"
 #include "widgets/AppStyle.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QApplication>
 #include <QThread>
@@ -101,7 +102,7 @@ void TestConsoleStartup::jpegFlagsPerThreadAndWarningsOnly()
         otherSawIt = jpegCorrupt();
     }));
     other->start();
-    QVERIFY(other->wait(5000));
+    QVERIFY(other->wait(TestWaits::reply));
     QVERIFY(otherSawIt);
     QVERIFY(!jpegCorrupt());
 

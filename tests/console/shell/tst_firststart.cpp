@@ -3,6 +3,7 @@
 #include "shell/ConsoleMainWindow.h"
 #include "shell/ConsoleServices.h"
 #include "shell/SingleApplication.h"
+#include "TestWaits.h"
 
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -84,7 +85,7 @@ void TestFirstStart::activateShowsLoginUntilLoggedIn()
     services->token = QStringLiteral("token");
     QLocalSocket client;
     client.connectToServer(UserLocalServer::socketPath(app->serverName()));
-    QVERIFY(client.waitForConnected(2000));
+    QVERIFY(client.waitForConnected(TestWaits::channelLinked));
     client.write("activatewindow");
     QTRY_VERIFY(window.window.isVisible());
     QTRY_VERIFY(client.state() == QLocalSocket::UnconnectedState);
@@ -101,7 +102,7 @@ void TestFirstStart::moveWindowRunsOnGuiThread()
     gMainWindow = &window;
     QLocalSocket client;
     client.connectToServer(UserLocalServer::socketPath(app->serverName()));
-    QVERIFY(client.waitForConnected(2000));
+    QVERIFY(client.waitForConnected(TestWaits::channelLinked));
     client.write("movewindow##40##-7");
     QTRY_COMPARE(window.moves, QList<QPoint>({QPoint(40, -7)}));
     QTRY_VERIFY(client.state() == QLocalSocket::UnconnectedState);

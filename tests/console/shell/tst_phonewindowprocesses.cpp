@@ -1,5 +1,6 @@
 #include "platform/ProcessControl.h"
 #include "shell/PhoneWindowProcesses.h"
+#include "TestWaits.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -84,7 +85,7 @@ void TestPhoneWindowProcesses::linuxControlSeesAndEndsAChild()
 {
     QProcess child;
     child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    QVERIFY(child.waitForStarted(30000));
+    QVERIFY(child.waitForStarted(TestWaits::programShown));
     ProcessControl *control = ProcessControl::instance();
     QCOMPARE(QFileInfo(control->executablePath(child.processId())).fileName(), QStringLiteral("sleep"));
     PhoneWindowProcesses processes;
@@ -93,7 +94,7 @@ void TestPhoneWindowProcesses::linuxControlSeesAndEndsAChild()
     QCOMPARE(child.state(), QProcess::Running);
     processes.add(child.processId());
     QCOMPARE(processes.killAll("SLEEP"), 1);
-    QVERIFY(child.waitForFinished(30000));
+    QVERIFY(child.waitForFinished(TestWaits::programShown));
     QVERIFY(control->executablePath(999999999).isEmpty());
 }
 

@@ -6,6 +6,7 @@
 
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QMutex>
 #include <QPointer>
@@ -38,23 +39,32 @@ RequestParams checkedFields(const QByteArray &body)
 }
 
 // Runs a real event loop, so that the service thread's account reads are
-// answered at once (QTRY_ sleeps between event passes).
-bool waitUntil(const std::function<bool()> &done, int timeoutMsecs)
+// answered at once (QTRY_ sleeps between event passes), until count() reaches
+// target. Every step counts as an event of its own: a busy machine takes long
+// for a thousand replies, never long for one.
+bool waitForCount(const std::function<int()> &count, int target)
 {
     QEventLoop loop;
     QTimer poll;
+    QTimer stalled;
+    stalled.setSingleShot(true);
+    int seen = count();
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
+        const int now = count();
+        if (now >= target) {
             loop.quit();
+        } else if (now != seen) {
+            seen = now;
+            stalled.start(TestWaits::reply);
+        }
     });
+    QObject::connect(&stalled, &QTimer::timeout, &loop, &QEventLoop::quit);
     poll.start(5);
-    QTimer::singleShot(timeoutMsecs, &loop, &QEventLoop::quit);
+    stalled.start(TestWaits::reply);
     loop.exec();
-    return done();
+    return count() == target;
 }
 
-// Callbacks come from other threads; the test reads under the lock. The
-// state outlives a failed test whose service thread still answers.
 struct Replies
 {
     struct State
@@ -125,7 +135,7 @@ void TestModifyGuestService::cleanup()
         m_server->setReply(kPath, FakeHttpReply::json({{"rc", 0}}));
         m_server->releaseStalled();
         m_service->stopService();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_service, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_service, TestWaits::reply);
     }
     m_server.reset();
     m_folder.reset();
@@ -196,7 +206,7 @@ void TestModifyGuestService::keysAndValuesSplit()
     QFETCH(QStringList, extra);
     ModifyGuestService *service = startService();
     QVERIFY(service->addRequest("act", uuid, keys, values, nullptr));
-    QVERIFY(m_server->waitForRequests(1, 5000, kPath));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kPath));
     QStringList fields;
     for (const auto &pair : checkedFields(m_server->lastRequest(kPath).body)) {
         if (!QStringList{"accesstoken", "action", "channel", "system", "username"}.contains(pair.first))
@@ -243,7 +253,7 @@ void TestModifyGuestService::stalledAttemptsTimeOut()
     m_server->setReply(kPath, FakeHttpReply::stalled());
     Replies replies;
     QVERIFY(service->addRequest("a", "", "", "", replies.callback()));
-    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, TestWaits::reply);
     QCOMPARE(replies.data.at(0), QByteArray());
     // A busy server may record the last attempt after the client gave it up.
     QTRY_COMPARE(m_server->requestCount(kPath), ModifyGuestService::kAttempts);
@@ -255,7 +265,7 @@ void TestModifyGuestService::waitingLimit()
     m_server->setReply(kPath, FakeHttpReply::stalled());
     Replies replies;
     QVERIFY(service->addRequest("first", "", "", "", replies.callback()));
-    QVERIFY(m_server->waitForRequests(1, 5000, kPath));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kPath));
     for (int i = 0; i < ModifyGuestService::kMaxWaiting; ++i)
         QVERIFY(service->addRequest("wait", "", "", "", replies.callback()));
     bool dropped = true;
@@ -263,12 +273,12 @@ void TestModifyGuestService::waitingLimit()
 
     // Once the thread has taken the waiting requests, new ones are accepted.
     m_server->releaseStalled();
-    QVERIFY(m_server->waitForRequests(2, 5000, kPath));
+    QVERIFY(m_server->waitForRequests(2, TestWaits::reply, kPath));
     QVERIFY(service->addRequest("again", "", "", "", replies.callback()));
 
     m_server->setReply(kPath, FakeHttpReply::json({{"rc", 0}}));
     m_server->releaseStalled();
-    QVERIFY(waitUntil([&] { return replies.count() == ModifyGuestService::kMaxWaiting + 2; }, 60000));
+    QVERIFY(waitForCount([&] { return replies.count(); }, ModifyGuestService::kMaxWaiting + 2));
     QVERIFY(dropped);
 }
 
@@ -304,7 +314,7 @@ void TestModifyGuestService::oneOffTimesOut()
     m_server->setReply(kPath, FakeHttpReply::stalled());
     Replies replies;
     QVERIFY(service->requestOnce("getuserguest", "", "", "", replies.callback()));
-    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, TestWaits::reply);
     QCOMPARE(replies.data.at(0), QByteArray());
     QCOMPARE(m_server->requestCount(kPath), 1);
 }
@@ -315,7 +325,7 @@ void TestModifyGuestService::stopSendsWhatWaitsThenDeletesItself()
     m_server->setReply(kPath, FakeHttpReply::stalled());
     Replies replies;
     QVERIFY(service->addRequest("first", "", "", "", replies.callback()));
-    QVERIFY(m_server->waitForRequests(1, 5000, kPath));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kPath));
     QVERIFY(service->addRequest("second", "", "", "", replies.callback()));
     QVERIFY(service->addRequest("third", "", "", "", replies.callback()));
     service->stopService();

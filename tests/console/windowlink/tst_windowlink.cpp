@@ -411,7 +411,7 @@ void TestWindowLink::pushConnectionTakesOnlyAnswers()
         } else {
             for (int i = 0; i < 6 && push.state() == QLocalSocket::ConnectedState; ++i) {
                 push.write(flood);
-                push.waitForBytesWritten(1000);
+                push.waitForBytesWritten(TestWaits::reply);
             }
         }
         QTRY_COMPARE_WITH_TIMEOUT(push.state(), QLocalSocket::UnconnectedState, TestWaits::reply);

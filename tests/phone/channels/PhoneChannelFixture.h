@@ -7,6 +7,7 @@
 #include "config/VMInfo.h"
 
 #include "FakePhoneAgent.h"
+#include "TestWaits.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -42,7 +43,7 @@ public:
 
     // Stops a service and waits until its thread has ended and it deleted itself.
     template <typename Service>
-    static bool stopAndWait(Service *service, int msecs = 5000)
+    static bool stopAndWait(Service *service, int msecs = TestWaits::reply)
     {
         QPointer<Service> guard(service);
         service->stopService();

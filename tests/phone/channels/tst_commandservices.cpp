@@ -5,6 +5,7 @@
 #include "channels/ShellCommandService.h"
 
 #include "PhoneChannelFixture.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 
@@ -138,7 +139,11 @@ void TestCommandServices::failuresAlwaysReachTheHandler()
 {
     QFETCH(QString, failure);
     QFETCH(QByteArray, expected);
-    ChannelTimings::initPolls = 20;
+    // A short status wait only where its end is what is tested: elsewhere
+    // the agent's reply must win the race against it.
+    ChannelTimings::initPolls = failure == "no status"
+        ? 20
+        : TestWaits::channelLinked / qMax(1, ChannelTimings::initPollMs.load());
     ChannelTimings::replyTimeoutMs = 200;
     FakePhoneAgent::Script script;
     if (failure == "refused connect")
@@ -285,8 +290,8 @@ void TestCommandServices::helpersQueueTheExactLines()
     QCOMPARE(m_env->agent->session(3).received, guestClipboardCommand("hi") + '\n');
     CommandService::getInstance()->stopService();
     HostCmdService::getInstance()->stopService();
-    QVERIFY(CommandService::getInstance()->wait(5000));
-    QVERIFY(HostCmdService::getInstance()->wait(5000));
+    QVERIFY(CommandService::getInstance()->wait(TestWaits::reply));
+    QVERIFY(HostCmdService::getInstance()->wait(TestWaits::reply));
 }
 
 QTEST_GUILESS_MAIN(TestCommandServices)

@@ -11,6 +11,7 @@
 #include "media/AudioInputThread.h"
 #include "media/AudioRecordManager.h"
 #include "media/AudioService.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 
@@ -71,12 +72,12 @@ void TestMicrophoneTile::tapsOnTheTileOpenAndCloseTheMicrophone()
     const QByteArray tap = "MULTI2:1:0:5:" + QByteArray::number(tile.x()) + ':' + QByteArray::number(tile.y())
         + ":0\nMULTI2:1:0:-1:-1:-1:2\n";
     QVERIFY(input->enqueue(tap.constData()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_phones.channels.microphoneOpen(m_uuid), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(audio->pushThread() && audio->pushThread()->isGateOpen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_phones.channels.microphoneOpen(m_uuid), TestWaits::reply);
+    QTRY_VERIFY_WITH_TIMEOUT(audio->pushThread() && audio->pushThread()->isGateOpen(), TestWaits::reply);
 
     QVERIFY(input->enqueue(tap.constData()));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_phones.channels.microphoneOpen(m_uuid), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(audio->pushThread() && !audio->pushThread()->isGateOpen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_phones.channels.microphoneOpen(m_uuid), TestWaits::reply);
+    QTRY_VERIFY_WITH_TIMEOUT(audio->pushThread() && !audio->pushThread()->isGateOpen(), TestWaits::reply);
 
     QVERIFY(PhoneChannelFixture::stopAndWait(input));
     QVERIFY(PhoneChannelFixture::stopAndWait(messages));

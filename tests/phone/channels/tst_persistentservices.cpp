@@ -7,6 +7,7 @@
 
 #include "BusSpy.h"
 #include "PhoneChannelFixture.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 
@@ -198,7 +199,7 @@ void TestPersistentServices::stoppedWhileConnectingEnds()
     QSignalSpy started(input, &QThread::started);
     video->startService();
     input->startService();
-    QVERIFY(started.count() || started.wait());
+    QVERIFY(started.count() || started.wait(TestWaits::reply));
     QTest::qWait(60);
     QCOMPARE(input->status(), int(PersistentChannelService::Connecting));
     QVERIFY(PhoneChannelFixture::stopAndWait(input));

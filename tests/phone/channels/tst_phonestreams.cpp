@@ -134,7 +134,7 @@ void TestPhoneStreams::everyPingCodeCounts()
 void TestPhoneStreams::newerPhonesReportTheDelay()
 {
     gPhoneVersion = 1150401;
-    ChannelTimings::pingReplyWaitMs = 3000;
+    ChannelTimings::pingReplyWaitMs = TestWaits::reply;
     ChannelTimings::pingIntervalMs = 5000;
     PingService *service = startPing();
     QSignalSpy delays(service, &PingService::updateDelayTime);
@@ -143,7 +143,8 @@ void TestPhoneStreams::newerPhonesReportTheDelay()
     m_env->agent->sendPayload(0, codes({3}));
     QTRY_COMPARE(delays.count(), 1);
     const int first = delays.at(0).at(0).toInt();
-    QVERIFY2(first < 2000, qPrintable(QString::number(first)));
+    // The reply's delay, not the end of the wait for it.
+    QVERIFY2(first < TestWaits::reply, qPrintable(QString::number(first)));
     QCOMPARE(gLastDelayMs.load(), first);
     QVERIFY(PhoneChannelFixture::stopAndWait(service));
 

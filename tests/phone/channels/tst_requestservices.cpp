@@ -8,6 +8,7 @@
 
 #include "PhoneChannelFixture.h"
 #include "StallingListener.h"
+#include "TestWaits.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -465,9 +466,14 @@ void TestRequestServices::failuresReportOnceOrNotAtAll()
     QFETCH(QString, service);
     QFETCH(QString, failure);
     QFETCH(QStringList, expected);
-    ChannelTimings::initPolls = 20;
     ChannelTimings::transferIdleMs = 150;
     ChannelTimings::configReplyMs = 150;
+    // The status wait is short only where its end is what is tested. Every
+    // other case races it with the agent's reply or close (or with a stop),
+    // so there it is a deadline for the agent, not a guess at its speed.
+    ChannelTimings::initPolls = failure == "no status"
+        ? 20
+        : 2 * TestWaits::channelLinked / qMax(1, ChannelTimings::initPollMs.load());
 
     std::unique_ptr<StallingListener> stalling;
     FakePhoneAgent::Script script;
@@ -522,7 +528,7 @@ void TestRequestServices::failuresReportOnceOrNotAtAll()
         else
             QVERIFY(m_env->agent->waitForInitPacket(0));
         // Within a poll step, not after the connect or status time-out.
-        QVERIFY(PhoneChannelFixture::stopAndWait(worker, 1500));
+        QVERIFY(PhoneChannelFixture::stopAndWait(worker, TestWaits::reply));
         QTest::qWait(30);
         QCOMPARE(reports.finalsNow(), expected);
         return;

@@ -1,5 +1,6 @@
 #include "SimulatedDemoPhones.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "agent/SimulatedPhones.h"
 
 #include "channels/AbstractSocketItemManager.h"
@@ -104,7 +105,7 @@ struct Outcome
                 QMutexLocker lock(&mutex);
                 return ended;
             },
-            10000);
+            TestWaits::reply);
     }
 };
 
@@ -175,7 +176,7 @@ void TestSimulatedRequests::cleanupTestCase()
                                          UploadFileService::getInstance(), DownloadFileService::getInstance(),
                                          CommandService::getInstance(), ConfigService::getInstance() }) {
         service->stopService();
-        QVERIFY(service->wait(5000));
+        QVERIFY(service->wait(TestWaits::reply));
     }
     ChannelTimings::reset();
 }
@@ -202,7 +203,7 @@ QByteArray TestSimulatedRequests::shell(bool host, const QByteArray &line)
             QMutexLocker lock(&reply->mutex);
             return reply->done;
         },
-        10000);
+        TestWaits::reply);
     QMutexLocker lock(&reply->mutex);
     return done ? reply->text : QByteArray("<no reply>");
 }
@@ -286,15 +287,16 @@ void TestSimulatedRequests::recordedScriptPlaysOnThePhone()
     const int before = m_phones.channels.inputLines(m_uuid).count("MULTI2:1:0:0:100:200:0");
     script.cycleInfinite = true;
     QVERIFY(recorder->startPlay(script, InputRecord::PlayingLoop));
-    QTRY_VERIFY_WITH_TIMEOUT(m_phones.channels.inputLines(m_uuid).count("MULTI2:1:0:0:100:200:0") >= before + 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_phones.channels.inputLines(m_uuid).count("MULTI2:1:0:0:100:200:0") >= before + 2, TestWaits::reply);
     QCOMPARE(shell(true, "query_running_script"), script.name.toUtf8() + '\n');
     recorder->stopPlay();
-    QTRY_COMPARE_WITH_TIMEOUT(shell(true, "query_running_script"), QByteArray("\n"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(shell(true, "query_running_script"), QByteArray("\n"), TestWaits::reply);
 
     // A rename reaches the stored file.
     const QString renamed = QStringLiteral("Renamed-") + script.name;
     QVERIFY(library->renameScript(script.name, renamed));
-    QTRY_VERIFY_WITH_TIMEOUT(listScripts().contains(renamed.toUtf8() + "###"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(listScripts().contains(renamed.toUtf8() + "###"), TestWaits::reply);
     library->setStorage(nullptr);
     library->queryTimer()->stop();
 }

@@ -1,6 +1,7 @@
 #include "TempAppFolder.h"
 #include "common/PackageHelpers.h"
 #include "util/ProcessExecution.h"
+#include "TestWaits.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -76,7 +77,7 @@ bool makeArchive(const QString &folder, const QString &archive, const QMap<QStri
     QProcess process;
     process.setWorkingDirectory(content.path());
     process.start("7za", QStringList{"a", "-tzip", QDir(folder).absoluteFilePath(archive)} + names);
-    return process.waitForFinished(10000) && process.exitCode() == 0;
+    return process.waitForFinished(TestWaits::programShown) && process.exitCode() == 0;
 }
 
 QStringList entriesOf(const QString &archive)

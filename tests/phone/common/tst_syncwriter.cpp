@@ -1,5 +1,6 @@
 #include "channels/SharedCyclicInputSyncBuffer.h"
 #include "common/SynchronizerManager.h"
+#include "TestWaits.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -107,7 +108,7 @@ void TestSyncWriter::recordsFromManyThreadsStayWhole()
         threads.back()->start();
     }
     for (auto &thread : threads)
-        QVERIFY(thread->wait(30000));
+        QVERIFY(thread->wait(TestWaits::reply));
 
     const QList<QByteArray> pieces = m_reader->readAll().split('\n');
     QVector<int> next(kThreads, 0);

@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include "TestWaits.h"
+
 #include <QtTest>
 
 #include <atomic>
@@ -397,7 +399,7 @@ void TestAppDbStartup::writesWaitForAnotherWindowsLock()
         }
         QSqlDatabase::removeDatabase(name);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(locked || release, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(locked || release, TestWaits::reply);
     QVERIFY(locked);
 
     KeyMappingConfig record;

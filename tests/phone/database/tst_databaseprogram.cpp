@@ -3,6 +3,7 @@
 #include "DatabaseFixture.h"
 #include "FakeConsole.h"
 #include "TestPrograms.h"
+#include "TestWaits.h"
 
 #include <QJsonObject>
 #include <QProcess>
@@ -63,7 +64,7 @@ QByteArray TestDatabaseProgram::runWindow(const TempAppFolder &folder, const QSt
     // Started from elsewhere: the files belong in the installation folder.
     window.setWorkingDirectory(folder.workingPath());
     window.start(program, { QStringLiteral("-p"), QStringLiteral("-") });
-    if (!window.waitForStarted(30000))
+    if (!window.waitForStarted(TestWaits::programShown))
         return QByteArray();
     const QJsonObject params { { QStringLiteral("uuid"), QStringLiteral("a1b2c3d4") },
                                { QStringLiteral("ip"), QStringLiteral("127.0.0.1") },
@@ -73,7 +74,7 @@ QByteArray TestDatabaseProgram::runWindow(const TempAppFolder &folder, const QSt
     window.write(encodeStartText(params) + '\n');
     window.closeWriteChannel();
     QByteArray log;
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(TestWaits::programShown);
     bool up = false;
     while (!deadline.hasExpired() && window.state() == QProcess::Running) {
         log += window.readAllStandardError();
@@ -85,7 +86,7 @@ QByteArray TestDatabaseProgram::runWindow(const TempAppFolder &folder, const QSt
     if (!up)
         return QByteArray();
     console.dropRequestClients();
-    window.waitForFinished(30000);
+    window.waitForFinished(TestWaits::programShown);
     return log + window.readAllStandardError();
 }
 

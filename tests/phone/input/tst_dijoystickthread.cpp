@@ -3,6 +3,7 @@
 #include "input/DIJoystickThread.h"
 #include "input/JoystickMgr.h"
 #include "input/OverlaySnapshot.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 
@@ -184,7 +185,7 @@ void TestDIJoystickThread::stopEndsThePollAtOnce()
     timer.start();
     thread.stop();
     QVERIFY(thread.isFinished());
-    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(timer.elapsed() < TestWaits::reply);
     QVERIFY(!thread.isDeviceOpen());
     QVERIFY(!backend.started);
 }

@@ -2,6 +2,7 @@
 #include "FakeRelativeMouseSource.h"
 #include "InputTestFixture.h"
 #include "input/DiMouseThread.h"
+#include "TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -106,7 +107,7 @@ void TestDiMouseThread::stopsWithinOneWait()
     DiMouseThread failing(&broken);
     failing.setInputReady(true);
     failing.start();
-    QVERIFY(failing.wait(5000));
+    QVERIFY(failing.wait(TestWaits::reply));
     QCOMPARE(broken.waits.load(), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "input/MacrosTouchMgr.h"
 #include "input/OverlaySnapshot.h"
 #include "mainwindow/MainWindow.h"
+#include "TestWaits.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -100,11 +101,14 @@ void TestMacroPadPhone::macroTouchesAndTypesOnThePhone()
                        .arg(overlay.height / 2));
     QVERIFY(MacrosTouchMgr::getInstance()->keyPress(Qt::Key_M, false));
     QTRY_COMPARE_WITH_TIMEOUT(m_phones.channels.screenState(m_uuid).clipboard,
-                              QStringLiteral("hello from a macro // kept"), 10000);
-    const QPoint press = lastPress();
-    QVERIFY2(qAbs(press.x() - 360) <= 2 && qAbs(press.y() - 640) <= 2,
-             qPrintable(QStringLiteral("%1,%2").arg(press.x()).arg(press.y())));
-    QTRY_VERIFY_WITH_TIMEOUT(m_phones.channels.inputLines(m_uuid).last().endsWith(":2"), 10000);
+                              QStringLiteral("hello from a macro // kept"), TestWaits::reply);
+    // The touch and the text travel on channels of their own: either may land first.
+    const auto pressed = [this] {
+        const QPoint press = lastPress();
+        return qAbs(press.x() - 360) <= 2 && qAbs(press.y() - 640) <= 2;
+    };
+    QTRY_VERIFY2(pressed(), qPrintable(QStringLiteral("%1,%2").arg(lastPress().x()).arg(lastPress().y())));
+    QTRY_VERIFY_WITH_TIMEOUT(m_phones.channels.inputLines(m_uuid).last().endsWith(":2"), TestWaits::reply);
     QTRY_VERIFY(!MacrosTouchMgr::getInstance()->isRunning(Qt::Key_M));
 }
 
@@ -123,10 +127,10 @@ void TestMacroPadPhone::gamepadButtonTapsThePhone()
     state.buttons[0] = 0x80;
     pad.setDirect(state);
     // A quarter across and three quarters down the picture, on the phone too.
-    QTRY_VERIFY_WITH_TIMEOUT((lastPress() - QPoint(180, 960)).manhattanLength() <= 4, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((lastPress() - QPoint(180, 960)).manhattanLength() <= 4, TestWaits::reply);
     state.buttons[0] = 0;
     pad.setDirect(state);
-    QTRY_VERIFY_WITH_TIMEOUT(m_phones.channels.inputLines(m_uuid).last().endsWith(":2"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_phones.channels.inputLines(m_uuid).last().endsWith(":2"), TestWaits::reply);
     thread.stop();
 }
 

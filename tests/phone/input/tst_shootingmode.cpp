@@ -16,6 +16,7 @@
 #include "input/ShotTouchMgr.h"
 #include "mainwindow/MainWindow.h"
 #include "startup/PhoneGlobals.h"
+#include "TestWaits.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -74,7 +75,7 @@ void TestShootingMode::cleanupTestCase()
     ShotTouchMgr::getInstance()->clear();
     m_window.reset();
     DIJoystickThread::getInstance()->stop();
-    DIJoystickThread::getInstance()->wait(5000);
+    DIJoystickThread::getInstance()->wait(TestWaits::reply);
     stopInputService();
     ChannelTimings::reset();
     m_phones.video.reset();
@@ -105,7 +106,7 @@ void TestShootingMode::mouseMovesDragTheViewOnThePhone()
     // centre, then right by 0.6 × 10 window pixels per step, the same in phone
     // pixels each time.
     QList<QPoint> path;
-    QTRY_VERIFY_WITH_TIMEOUT((path = m_phones.channels.screenState(m_uuid).trails.value(0)).size() == 5, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((path = m_phones.channels.screenState(m_uuid).trails.value(0)).size() == 5, TestWaits::reply);
     const int step = path.at(1).x() - path.first().x();
     QVERIFY(step > 0);
     for (int i = 1; i < path.size(); ++i) {
@@ -117,7 +118,7 @@ void TestShootingMode::mouseMovesDragTheViewOnThePhone()
     QVERIFY(shot->keyPress(Qt::Key_Q, false));
     QTRY_VERIFY_WITH_TIMEOUT(m_phones.channels.screenState(m_uuid).trails.size() == 1
                                  && m_phones.channels.inputLines(m_uuid).last().endsWith(":2"),
-                             10000);
+                             TestWaits::reply);
 }
 
 QTEST_MAIN(TestShootingMode)

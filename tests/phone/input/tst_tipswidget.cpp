@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -50,6 +51,22 @@ protected:
         }
     }
 };
+
+// The banner's slide and hide timers; right after a tip is shown only the
+// slide runs. Their ticks are counted, never the time between them.
+struct TipsTimers
+{
+    QTimer *slide = nullptr;
+    QTimer *hide = nullptr;
+};
+
+TipsTimers tipsTimers(TipsWidget &tips)
+{
+    TipsTimers timers;
+    for (QTimer *timer : tips.findChildren<QTimer *>())
+        (timer->isActive() ? timers.slide : timers.hide) = timer;
+    return timers;
+}
 
 } // namespace
 
@@ -181,10 +198,25 @@ void TestTipsWidget::slidesStaysAndHides()
     tips.showTips(QStringLiteral("Hi"), QString(), 300, QString());
     QVERIFY(tips.isVisible());
     QCOMPARE(tips.step(), 1);
-    QTRY_COMPARE(tips.step(), 20);
-    QVERIFY(tips.isShowingTip());
-    // A new tip while sliding would keep the step; this one is shown, then goes.
-    QTRY_VERIFY(!tips.isVisible());
+    const TipsTimers timers = tipsTimers(tips);
+    QVERIFY(timers.slide && timers.hide);
+    QList<int> slid;
+    bool showingThroughout = true;
+    connect(timers.slide, &QTimer::timeout, &tips, [&] {
+        slid << tips.step();
+        showingThroughout &= tips.isShowingTip();
+    });
+    bool hidden = false;
+    connect(timers.hide, &QTimer::timeout, &tips, [&] { hidden = true; });
+    QTRY_VERIFY(hidden);
+    // Nineteen steps in, then one more tick starts the stay at the last step.
+    QList<int> expected;
+    for (int step = 2; step <= 20; ++step)
+        expected << step;
+    expected << 20;
+    QCOMPARE(slid, expected);
+    QVERIFY(showingThroughout);
+    QVERIFY(!tips.isVisible());
     QCOMPARE(tips.step(), 1);
     QVERIFY(!tips.isShowingTip());
 }
@@ -194,18 +226,31 @@ void TestTipsWidget::newTipWhileShownRestartsTheSlide()
     TipsWidget tips;
     tips.resize(800, 450);
     tips.showTips(QStringLiteral("One"), QString(), 5000, QString());
-    QTRY_COMPARE(tips.step(), 20);
-    QTest::qWait(30);
-    tips.showTips(QStringLiteral("Two"), QString(), 5000, QString());
-    QCOMPARE(tips.step(), 1);
-    QCOMPARE(tips.lastMessage(), QStringLiteral("Two"));
-    QVERIFY(tips.isVisible());
-    QTest::qWait(50);
-    const int during = tips.step();
-    QVERIFY(during > 1 && during < 20);
-    // While sliding, a new text keeps the step.
-    tips.showTips(QStringLiteral("Three"), QString(), 5000, QString());
-    QVERIFY(tips.step() >= during);
+    const TipsTimers timers = tipsTimers(tips);
+    QVERIFY(timers.slide && timers.hide);
+    // A new tip during the stay starts again; one while sliding keeps the
+    // step. Both are given from the slide's own ticks.
+    struct Seen
+    {
+        int stepAfterTwo = 0;
+        bool hideStoppedByTwo = false;
+        int stepAfterThree = 0;
+    } seen;
+    connect(timers.slide, &QTimer::timeout, &tips, [&] {
+        if (!seen.stepAfterTwo && timers.hide->isActive()) {
+            tips.showTips(QStringLiteral("Two"), QString(), 5000, QString());
+            seen.stepAfterTwo = tips.step();
+            seen.hideStoppedByTwo = !timers.hide->isActive() && tips.isVisible();
+        } else if (seen.stepAfterTwo && !seen.stepAfterThree && tips.step() == 5) {
+            tips.showTips(QStringLiteral("Three"), QString(), 5000, QString());
+            seen.stepAfterThree = tips.step();
+        }
+    });
+    QTRY_VERIFY(seen.stepAfterThree);
+    QCOMPARE(seen.stepAfterTwo, 1);
+    QVERIFY(seen.hideStoppedByTwo);
+    QCOMPARE(seen.stepAfterThree, 5);
+    QCOMPARE(tips.lastMessage(), QStringLiteral("Three"));
 }
 
 void TestTipsWidget::inputGoesToTheMainWindow()

@@ -1,8 +1,10 @@
 #include "config/VMInfo.h"
 #include "input/WindowShakeManager.h"
+#include "TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -74,7 +76,7 @@ void TestWindowShake::shakeMovesTheWindowInASquare()
     QSignalSpy moves(&manager, &WindowShakeManager::sigMoveWindow);
     QSignalSpy finished(&manager, &WindowShakeManager::shakeFinished);
     QVERIFY(manager.shake());
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWaits::reply));
     QCOMPARE(moves.count(), 40);
     const QPoint corners[] = {{5, 0}, {5, 5}, {0, 5}, {0, 0}};
     for (int i = 0; i < 40; ++i)
@@ -93,17 +95,28 @@ void TestWindowShake::secondRequestWhileShakingIsRefused()
     window.setGeometry(10, 10, 100, 100);
     manager.setWindow(&window);
     QSignalSpy finished(&manager, &WindowShakeManager::shakeFinished);
+    // The shake holds at its first step until the second request was made.
+    QSemaphore asked;
+    bool held = false;
+    connect(
+        &manager, &WindowShakeManager::sigMoveWindow, &manager,
+        [&asked, &held](int, int) {
+            if (!held)
+                held = asked.tryAcquire(1, TestWaits::reply);
+        },
+        Qt::DirectConnection);
+    QVERIFY(manager.shake());
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(manager.shake());
-    QTest::qWait(100);
     QVERIFY(!manager.shake());
-    // The refusal does not wait for the running shake.
-    QVERIFY(timer.elapsed() < 1000);
-    QVERIFY(finished.wait(5000));
+    // The refusal does not wait for the running shake, which waits for it.
+    QVERIFY(timer.elapsed() < TestWaits::reply);
+    asked.release();
+    QVERIFY(finished.wait(TestWaits::reply));
+    QVERIFY(held);
     QTRY_VERIFY(!manager.isShaking());
     QVERIFY(manager.shake());
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWaits::reply));
 }
 
 void TestWindowShake::noWindowNoShake()

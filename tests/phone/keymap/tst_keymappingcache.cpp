@@ -2,6 +2,7 @@
 
 #include "keymap/KeyMappingCache.h"
 #include "keymap/MobaConfigCache.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 
@@ -378,7 +379,7 @@ void TestKeyMappingCache::firstUseFromManyThreadsReadsOnce()
         threads.last()->start();
     }
     for (QThread *thread : threads) {
-        QVERIFY(thread->wait(10000));
+        QVERIFY(thread->wait(TestWaits::reply));
         delete thread;
     }
     for (auto op : {FakeKeymapStore::AliasTable, FakeKeymapStore::TchsAlgorithm,

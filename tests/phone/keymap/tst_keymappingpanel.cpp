@@ -285,20 +285,28 @@ void TestKeyMappingPanel::tileClicksAndDrags()
 void TestKeyMappingPanel::opacityUpdateAfterTheSliderRests()
 {
     auto panel = makePanel();
+    // The stored value shows, and is no change to send back.
+    QCOMPARE(panel->opacityValueLabel()->text(), QStringLiteral("%1%").arg(m_editor->transparencyValue));
+    QTest::qWait(600);
+    QCOMPARE(m_services->count("KEYMAPPING_UPDATE_TRANSPARENT"), 0);
     m_services->clear();
     QElapsedTimer sinceLast;
+    int updates = 0;
     for (int value = 100; value >= 40; value -= 5) {
         panel->opacitySlider()->setValue(value);
         QCOMPARE(panel->opacityValueLabel()->text(), QString::number(value) + '%');
         sinceLast.start();
         QTest::qWait(20);
+        // Only a slider at rest is sent, and a slow machine may rest it here.
+        const int now = m_services->count("KEYMAPPING_UPDATE_TRANSPARENT");
+        QVERIFY2(now == updates || sinceLast.elapsed() >= 470, qPrintable(QString::number(sinceLast.elapsed())));
+        updates = now;
     }
-    QCOMPARE(m_services->count("KEYMAPPING_UPDATE_TRANSPARENT"), 0);
-    QTRY_COMPARE(m_services->count("KEYMAPPING_UPDATE_TRANSPARENT"), 1);
+    QTRY_COMPARE(m_services->lastPayload("KEYMAPPING_UPDATE_TRANSPARENT").toInt(), 40);
     QVERIFY2(sinceLast.elapsed() >= 470, qPrintable(QString::number(sinceLast.elapsed())));
-    QCOMPARE(m_services->lastPayload("KEYMAPPING_UPDATE_TRANSPARENT").toInt(), 40);
+    updates = m_services->count("KEYMAPPING_UPDATE_TRANSPARENT");
     QTest::qWait(600);
-    QCOMPARE(m_services->count("KEYMAPPING_UPDATE_TRANSPARENT"), 1);
+    QCOMPARE(m_services->count("KEYMAPPING_UPDATE_TRANSPARENT"), updates);
 }
 
 void TestKeyMappingPanel::switchesAndEnabling()

@@ -18,6 +18,7 @@
 #include "FakeSystemPlatform.h"
 #include "TempAppFolder.h"
 #include "phone/channels/PhoneChannelFixture.h"
+#include "TestWaits.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -60,7 +61,7 @@ public:
     {
         window.reset();
         DIJoystickThread::getInstance()->stop();
-        DIJoystickThread::getInstance()->wait(5000);
+        DIJoystickThread::getInstance()->wait(TestWaits::reply);
         SynchronizerManager::getInstance()->stopSync();
         ring.close();
         VInputService *input = gVInputService;
@@ -143,13 +144,13 @@ public:
 #define EXPECT_INPUT(env, lines)                                                                                   \
     do {                                                                                                           \
         const QByteArray expectedLines(lines);                                                                     \
-        QTRY_COMPARE_WITH_TIMEOUT((env).newInput(), expectedLines, 10000);                                         \
+        QTRY_COMPARE_WITH_TIMEOUT((env).newInput(), expectedLines, TestWaits::reply);                                         \
         (env).inputMark += expectedLines.size();                                                                   \
     } while (0)
 
 #define EXPECT_CLIPBOARD(env, text)                                                                                \
     do {                                                                                                           \
         const QByteArray expectedText(text);                                                                       \
-        QTRY_COMPARE_WITH_TIMEOUT((env).newClipboard(), expectedText, 10000);                                      \
+        QTRY_COMPARE_WITH_TIMEOUT((env).newClipboard(), expectedText, TestWaits::reply);                                      \
         (env).clipboardMark += expectedText.size();                                                                \
     } while (0)

@@ -4,6 +4,7 @@
 #include "mainwindow/InputLines.h"
 #include "mainwindow/InputSender.h"
 
+#include "TestWaits.h"
 #include "WindowInputFixture.h"
 
 #include <QClipboard>
@@ -145,7 +146,7 @@ void TestClipboardIme::otherKeyboardPastesThroughThePhoneClipboard()
     m_env->channels->agent->setScript(script);
     QTest::qWait(1200);
     CommandService::getInstance()->startService();
-    QTRY_VERIFY_WITH_TIMEOUT(!isPhoneImeOurs(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isPhoneImeOurs(), TestWaits::reply);
     // The command service is one per process and runs its queue in order:
     // commands earlier tests left in it (the advanced paste's own phone) run
     // now, and their paste keys go out on the input channel. A marker sent from
@@ -153,17 +154,17 @@ void TestClipboardIme::otherKeyboardPastesThroughThePhoneClipboard()
     // starts.
     const QByteArray marker = InputLines::keyRelease(1, 0);
     QVERIFY(sendGuestCmd("true", [marker](const QByteArray &) { sendVInput(marker, false); }, false));
-    QTRY_VERIFY_WITH_TIMEOUT(m_env->newInput().endsWith(marker), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->newInput().endsWith(marker), TestWaits::reply);
     m_env->inputMark = m_env->receivedOn(VInputSocket).size();
 
     QInputMethodEvent event = composition(QStringLiteral("ab"), QStringLiteral("c"), 1);
     QApplication::sendEvent(m_env->window.get(), &event);
     EXPECT_INPUT(*m_env, "KBDPR:29:1\nKBDPR:47:1\nKBDRL:47:0\nKBDRL:29:0\n");
-    QTRY_VERIFY_WITH_TIMEOUT(m_env->receivedOn(CommandSocket).contains(guestClipboardCommand("ab") + '\n'), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->receivedOn(CommandSocket).contains(guestClipboardCommand("ab") + '\n'), TestWaits::reply);
     QCOMPARE(m_env->newClipboard(), QByteArray());
 
     CommandService::getInstance()->stopService();
-    QVERIFY(CommandService::getInstance()->wait(5000));
+    QVERIFY(CommandService::getInstance()->wait(TestWaits::reply));
 }
 
 QTEST_MAIN(TestClipboardIme)

@@ -6,6 +6,7 @@
 #include "mainwindow/InputSender.h"
 #include "platform/ScanCodes.h"
 
+#include "TestWaits.h"
 #include "WindowInputFixture.h"
 
 #include <QMouseEvent>
@@ -317,7 +318,7 @@ void TestDesktopInput::ctrlWheelPinches()
     QVERIFY(m_env->window->devInput()->isZooming());
     // A second turn during the pinch changes nothing.
     QApplication::sendEvent(m_env->window.get(), &wheel);
-    QTRY_VERIFY_WITH_TIMEOUT(m_env->newInput().contains(":2\n") && !m_env->window->devInput()->isZooming(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->newInput().contains(":2\n") && !m_env->window->devInput()->isZooming(), TestWaits::reply);
     const QList<QByteArray> lines = m_env->newInput().split('\n');
     QVERIFY(lines.first().startsWith("MULTI2:2:0:0:"));
     QVERIFY2(lines.first().endsWith(":0"), m_env->newInput().constData());
@@ -354,7 +355,7 @@ void TestDesktopInput::rotationFollowsTheOrientationLock()
     // The picture turns a moment after the phone reported it.
     QCOMPARE(int(m_env->channels->info->orientation), 0);
     if (degrees != 0) {
-        QTRY_COMPARE_WITH_TIMEOUT(int(m_env->channels->info->orientation), degrees, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_env->channels->info->orientation), degrees, TestWaits::reply);
     } else {
         QTest::qWait(500);
         QCOMPARE(int(m_env->channels->info->orientation), 0);

@@ -14,6 +14,7 @@
 #include "startup/ConsoleRequest.h"
 #include "util/StartParams.h"
 #include "widgets/RodeMsgBox.h"
+#include "TestWaits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -107,7 +108,7 @@ void TestDeviceOperations::cleanup()
     QThreadPool::globalInstance()->waitForDone();
     m_window.reset();
     HostCmdService::getInstance()->stopService();
-    QVERIFY(HostCmdService::getInstance()->wait(5000));
+    QVERIFY(HostCmdService::getInstance()->wait(TestWaits::reply));
     m_console.reset();
     SynchronizerManager::getInstance()->setName(QString());
     m_channels.reset();
@@ -173,7 +174,7 @@ void TestDeviceOperations::hostOperations()
     if (!syncName.isEmpty() && operation != "wipe")
         QVERIFY(boxes.texts(0).contains("Lb_YouAreInSyncMode"));
     if (closes) {
-        QTRY_COMPARE_WITH_TIMEOUT(closing.count(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(closing.count(), 1, TestWaits::reply);
         QCOMPARE(boxes.answered(), steps.size());
     } else {
         // The refusal is shown and the window stays.

@@ -18,6 +18,7 @@
 #include "util/StartCmdCipher.h"
 #include "util/StartParams.h"
 #include "video/RtcSession.h"
+#include "TestWaits.h"
 
 #include <QAction>
 #include <QFile>
@@ -343,8 +344,9 @@ void TestPhoneSwitch::guardDisablesAndComesBack()
     QCOMPARE(bus.lastPayload(QStringLiteral("ENABLE_SWITCH")), QVariant(false));
     QVERIFY(window->switchTimer()->isActive());
     QCOMPARE(window->switchTimer()->interval(), 3000);
-    // A second switch within the three seconds starts the wait again.
-    QTest::qWait(300);
+    // A second switch within the three seconds starts the wait again. A coarse
+    // timer may start up to 5% short, so the first wait must have run further.
+    QTRY_VERIFY(window->switchTimer()->remainingTime() < 2800);
     const int before = window->switchTimer()->remainingTime();
     window->setSwitchEnabled(false);
     QVERIFY(window->switchTimer()->remainingTime() > before);
@@ -382,7 +384,7 @@ void TestPhoneSwitch::phoneListOffersTheSwitchablePhones()
     QSignalSpy loaded(&list, &DeviceSelectWidget::sig_loaded);
     QSignalSpy hide(&list, &DeviceSelectWidget::sig_manualHide);
     list.loadDeviceList();
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(TestWaits::reply));
     QCOMPARE(list.model()->rowCount(), 2);
     list.onListClicked(list.model()->index(1, 0));
     QCOMPARE(hide.count(), 0);

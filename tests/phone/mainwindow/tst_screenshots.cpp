@@ -20,6 +20,7 @@
 #include "util/GzipFile.h"
 #include "util/SharedHelpers.h"
 #include "video/RtcSession.h"
+#include "TestWaits.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -153,7 +154,7 @@ void TestScreenshots::cleanupTestCase()
     for (ChannelServiceThread *service : QList<ChannelServiceThread *>{
              DownloadFileService::getInstance(), HostCmdService::getInstance(), CommandService::getInstance()}) {
         service->stopService();
-        QVERIFY(service->wait(5000));
+        QVERIFY(service->wait(TestWaits::reply));
     }
 }
 
@@ -223,7 +224,7 @@ int TestScreenshots::nextSession(quint32 kind)
             }
             return found >= 0;
         },
-        10000);
+        TestWaits::reply);
     return found;
 }
 

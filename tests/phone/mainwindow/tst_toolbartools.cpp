@@ -18,8 +18,10 @@
 #include "toolbar/WindowArrangementDialog.h"
 #include "util/StartParams.h"
 #include "widgets/RodeTitleWidget.h"
+#include "TestWaits.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -140,11 +143,11 @@ void TestToolbarTools::init()
 
 void TestToolbarTools::cleanup()
 {
-    QThreadPool::globalInstance()->waitForDone(10000);
+    QThreadPool::globalInstance()->waitForDone(TestWaits::reply);
     QCoreApplication::sendPostedEvents();
     m_env->window.reset();
     HostCmdService::getInstance()->stopService();
-    QVERIFY(HostCmdService::getInstance()->wait(5000));
+    QVERIFY(HostCmdService::getInstance()->wait(TestWaits::reply));
     delete ConfigDBManager::m_pDbManager;
     m_console.reset();
     m_env.reset();
@@ -363,8 +366,20 @@ void TestToolbarTools::resolutionChange()
     settings->setValue("res_height", 2);
     const QMap<QString, QPair<int, int>> sizes{{"HD", {720, 1280}}, {"Full HD", {1080, 1920}}, {"Low", {540, 960}}};
     const QMap<QString, int> modes{{"HD", 1}, {"Full HD", 2}, {"Low", 3}};
-    m_console->answerAll(console.isEmpty() ? QString() : portReply(0, 0));
+    // The close waits from the console's answer: timed from the question,
+    // which comes before it, on the asking thread.
+    auto askedAt = std::make_shared<QElapsedTimer>();
+    const QString answer = console.isEmpty() ? QString() : portReply(0, 0);
+    m_console->answerWith([askedAt, answer](const QString &command) {
+        if (command.contains(QLatin1String("fake_restart")))
+            askedAt->start();
+        return answer;
+    });
     QSignalSpy closing(window(), &MainWindow::sigCloseApp);
+    qint64 closedAfter = -1;
+    const QMetaObject::Connection timing = connect(window(), &MainWindow::sigCloseApp, this,
+                                                   [askedAt, &closedAfter] { closedAfter = askedAt->elapsed(); });
+    auto forget = qScopeGuard([timing] { disconnect(timing); });
 
     auto handled = onModalDialog([choose, dialogOk](QDialog *dialog) {
         auto *resolution = qobject_cast<ChangeResolutionDialog *>(dialog);
@@ -403,10 +418,9 @@ void TestToolbarTools::resolutionChange()
     // Once the phone answered, the console restarts the phone; the window
     // closes a second later, whatever the console said.
     QTRY_COMPARE(m_console->asked(), QStringList{"host##abcdefgh##fake_restart##1"});
-    QCOMPARE(closing.count(), 0);
-    QTest::qWait(500);
-    QCOMPARE(closing.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(closing.count(), 1, 3000);
+    QTRY_COMPARE(closing.count(), 1);
+    // A coarse timer may end up to 5 % early.
+    QVERIFY2(closedAfter >= 950, qPrintable(QString::number(closedAfter)));
 }
 
 void TestToolbarTools::adbPortHandler_data()
@@ -452,7 +466,7 @@ void TestToolbarTools::adbWindowRunsOnThePortTheConsoleGives()
     }
     field->setPlainText("wm size");
     widgetWithText<QPushButton>(dialog, "Btn_Execute")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(adb.callsWith("shell").size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(adb.callsWith("shell").size(), 1, TestWaits::reply);
     QCOMPARE(adb.callsWith("shell").first(), (QStringList{"-s", "127.0.0.1:5602", "shell", "wm size"}));
     QCOMPARE(m_console->asked(), QStringList{"adbenable##abcdefgh"});
 
@@ -467,18 +481,19 @@ void TestToolbarTools::slowConsoleHoldsTheAskerOnlyForItsWait()
 {
     auto release = std::make_shared<QSemaphore>();
     m_console->answerWith([release](const QString &) {
-        release->tryAcquire(1, 10000);
+        release->tryAcquire(1, TestWaits::reply);
         return portReply(0, 5555);
     });
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(askConsoleWithin("adbenable##abcdefgh", 100), QString());
-    QVERIFY(clock.elapsed() < 2000);
+    // Not held for the console's whole silence.
+    QVERIFY(clock.elapsed() < TestWaits::reply);
     release->release();
     // Answered in time, the answer is handed over.
     m_console->answerAll(portReply(0, 5556));
     QJsonObject reply;
-    QVERIFY(readConsoleReply(askConsoleWithin("adbenable##abcdefgh", 5000), &reply));
+    QVERIFY(readConsoleReply(askConsoleWithin("adbenable##abcdefgh", TestWaits::reply), &reply));
     QCOMPARE(reply.value("port").toInt(), 5556);
 }
 

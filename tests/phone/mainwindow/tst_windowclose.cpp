@@ -3,6 +3,7 @@
 #include "FakeChannelServices.h"
 #include "FakeRtcLibrary.h"
 #include "MessageBoxAnswerer.h"
+#include "TestWaits.h"
 #include "WindowInputFixture.h"
 #include "config/ComputerMute.h"
 #include "config/CustomConfig.h"
@@ -56,7 +57,7 @@ void TestWindowClose::cleanup()
 {
     // The watchdog of a close must have run before the next test starts one.
     if (m_env->window->isClosing()) {
-        QTRY_VERIFY_WITH_TIMEOUT(m_watchdogRuns->load() >= 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_watchdogRuns->load() >= 1, TestWaits::reply);
         // The close asked the event loop to end: an application loop run once
         // clears that, or every later exec() would return at once.
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -128,7 +129,7 @@ void TestWindowClose::closeReleasesKeysAndEndsTheVideo()
     QCOMPARE(m_rtc->calls(), QStringList{"uninit"});
     // The watchdog waits its second before it ends the process.
     QCOMPARE(m_watchdogRuns->load(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_watchdogRuns->load(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_watchdogRuns->load(), 1, TestWaits::reply);
     // A second close request finds the first under way.
     window->closeApp();
     QTest::qWait(1300);

@@ -7,6 +7,7 @@
 #include "media/AudioInputThread.h"
 #include "media/AudioService.h"
 #include "media/AudioSource.h"
+#include "TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -20,8 +21,7 @@
 
 namespace {
 
-// Generous: the sound server and the threads share a busy machine.
-constexpr int kPushWaitMs = 20000;
+constexpr int kPushWaitMs = TestWaits::reply;
 
 // A clock whose sleeps only move its tick; each is written down beside the
 // chunks the sink receives, and still yields a moment, so a loop on it does not spin.

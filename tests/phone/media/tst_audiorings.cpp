@@ -2,6 +2,7 @@
 #include "media/CircularBuffer.h"
 #include "media/GuestAudioDevice.h"
 #include "platform/rtc/MicrophoneRing.h"
+#include "TestWaits.h"
 
 #include <QFile>
 #include <QProcess>
@@ -271,7 +272,7 @@ void TestAudioRings::ringsOfKilledWindowsAreRemoved()
     const char project[] = "AudioRingsLeftover";
     QProcess killed;
     killed.start(QStringLiteral(TEST_PROGRAMS_DIR "/leftover_ring"), {QString::fromLatin1(project)});
-    QVERIFY(killed.waitForFinished(30000));
+    QVERIFY(killed.waitForFinished(TestWaits::reply));
     QCOMPARE(killed.exitCode(), 0);
     const qint64 pid = killed.readAllStandardOutput().trimmed().toLongLong();
     QVERIFY(pid > 0);

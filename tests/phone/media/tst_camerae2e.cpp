@@ -102,11 +102,11 @@ void TestCameraEndToEnd::cameraPictureReachesThePhone()
         CaptureViewWidget viewfinder(false, nullptr);
         connect(&viewfinder, &CaptureViewWidget::sig_viewfinderCapture, notify, &CameraNotify::onCapturePic);
         viewfinder.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!viewfinder.frameView()->currentPicture().isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewfinder.frameView()->currentPicture().isNull(), TestWaits::reply);
         QCOMPARE(viewfinder.frameView()->currentPicture().size(), QSize(720, 720));
         viewfinder.sendButton()->click();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!m_phones.channels.cameraPicture(m_uuid).isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_phones.channels.cameraPicture(m_uuid).isNull(), TestWaits::reply);
     const QImage received = m_phones.channels.cameraPicture(m_uuid);
     // The camera's red mark, top left in its own picture, shows top right:
     // the picture is mirrored as a camera facing the user is; its ground,
@@ -122,7 +122,7 @@ void TestCameraEndToEnd::cameraPictureReachesThePhone()
     QCOMPARE(closed.count(), 1);
     // The monitor stops the camera and ends, leaving no socket file; the
     // segment lives while this window holds it, and goes with it.
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(socketFile()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(socketFile()), TestWaits::reply);
     QVERIFY(shmget(key, 0, 0) != -1);
     RodeRecordReleaseCamera();
     QVERIFY(shmget(key, 0, 0) == -1);

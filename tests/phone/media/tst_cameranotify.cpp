@@ -254,7 +254,7 @@ void TestCameraNotify::picturesReachThePhone()
     }
     const int luma = 720 * 720;
     QVERIFY(m_env->agent->waitForSessions(m_sessions + 1));
-    QVERIFY(m_env->agent->waitForReceived(m_sessions, luma * 3, 10000));
+    QVERIFY(m_env->agent->waitForReceived(m_sessions, luma * 3, TestWaits::reply));
     const FakePhoneAgent::Session session = m_env->agent->session(m_sessions++);
     QCOMPARE(session.kind, quint32(CameraCaptureSocket));
     const QByteArray frame = session.received;

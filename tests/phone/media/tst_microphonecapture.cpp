@@ -7,6 +7,7 @@
 #include "media/AudioRecord.h"
 #include "media/AudioService.h"
 #include "platform/rtc/MicrophoneRing.h"
+#include "TestWaits.h"
 
 #include <QPointer>
 #include <QSharedMemory>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kCaptureWaitMs = 30000;
+constexpr int kCaptureWaitMs = TestWaits::reply;
 constexpr int kShortWatchMs = 200;
 
 // The ring's reader, as the video library is: ready while attached, owns r.
@@ -139,8 +140,13 @@ void TestMicrophoneCapture::defaultSourceReachesTheRing()
     QVERIFY(m_reader->take().isEmpty());
 
     m_service->setMicrophoneOpen(true);
-    const QByteArray heard = m_reader->collect(MicrophoneRing::kBytesPerSecond / 2);
-    QVERIFY2(carriesTone(heard.mid(heard.size() / 4), 440), describe(heard).constData());
+    // A stretch the reader took whole: on a busy machine the writer may lap
+    // this reader, and a stretch with a gap reads as another pitch.
+    QByteArray heard;
+    QTRY_VERIFY2_WITH_TIMEOUT(carriesTone((heard = m_reader->collect(MicrophoneRing::kBytesPerSecond / 2))
+                                              .mid(MicrophoneRing::kBytesPerFrame * (MicrophoneRing::kSampleRate / 8)),
+                                          440),
+                              describe(heard).constData(), kCaptureWaitMs);
 }
 
 void TestMicrophoneCapture::newDefaultSourceRestartsWithinOnePass()

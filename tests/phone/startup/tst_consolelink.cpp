@@ -2,6 +2,7 @@
 #include "LinkMarkers.h"
 #include "startup/ConsoleLinkProtocol.h"
 #include "startup/ZadezElientThread.h"
+#include "TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QLocalSocket>
@@ -56,7 +57,7 @@ std::unique_ptr<ZadezElientThread> TestConsoleLink::connectTo(const QString &suf
 {
     auto *socket = new QLocalSocket;
     socket->connectToServer(ConsoleLinkProtocol::requestServerPath(suffix));
-    if (!socket->waitForConnected(2000)) {
+    if (!socket->waitForConnected(TestWaits::channelLinked)) {
         delete socket;
         return nullptr;
     }
@@ -78,33 +79,37 @@ void TestConsoleLink::answersAreCutAtTheMarker_data()
 {
     QTest::addColumn<QList<FakeConsole::Piece>>("pieces");
     QTest::addColumn<QString>("expected");
+    // The request's own time-out: only a silence has to wait it out, which
+    // leaves the part that came ample time to arrive.
+    QTest::addColumn<int>("timeoutMs");
     const QByteArray &end = LinkMarkers::kAnswerEnd;
     QTest::newRow("one piece, tail after the marker")
-        << QList<FakeConsole::Piece>{{"abc" + end + "xyz", 0}} << QStringLiteral("abc");
+        << QList<FakeConsole::Piece>{{"abc" + end + "xyz", 0}} << QStringLiteral("abc") << TestWaits::reply;
     QTest::newRow("two pieces, marker in the second")
         << QList<FakeConsole::Piece>{{"first half ", 0}, {"second half" + end, 50}}
-        << QStringLiteral("first half second half");
+        << QStringLiteral("first half second half") << TestWaits::reply;
     QTest::newRow("marker split across pieces")
-        << QList<FakeConsole::Piece>{{"ok## CONSOLE COM", 0}, {"MAND END ##\n", 50}} << QStringLiteral("ok");
+        << QList<FakeConsole::Piece>{{"ok## CONSOLE COM", 0}, {"MAND END ##\n", 50}} << QStringLiteral("ok") << TestWaits::reply;
     QTest::newRow("zero byte ends the text") << QList<FakeConsole::Piece>{{QByteArray("ab\0cd", 5) + end, 0}}
-                                             << QStringLiteral("ab");
+                                             << QStringLiteral("ab") << TestWaits::reply;
     QTest::newRow("part of an answer, then silence")
-        << QList<FakeConsole::Piece>{{"par", 0}} << QStringLiteral("par");
+        << QList<FakeConsole::Piece>{{"par", 0}} << QStringLiteral("par") << 3000;
     QTest::newRow("UTF-8 text") << QList<FakeConsole::Piece>{{QStringLiteral("名字").toUtf8() + end, 0}}
-                                << QStringLiteral("名字");
+                                << QStringLiteral("名字") << TestWaits::reply;
 }
 
 void TestConsoleLink::answersAreCutAtTheMarker()
 {
     QFETCH(QList<FakeConsole::Piece>, pieces);
     QFETCH(QString, expected);
+    QFETCH(int, timeoutMs);
     const QString suffix = QStringLiteral("cut%1").arg(++m_suffix);
     FakeConsole console(suffix);
     QVERIFY(console.isListening());
     console.setPieces(QStringLiteral("getcurrentlist"), pieces);
     auto link = connectTo(suffix);
     QVERIFY(link);
-    QCOMPARE(link->sendCommandToConsole(QStringLiteral("getcurrentlist##a1b2c3d4"), 400), expected);
+    QCOMPARE(link->sendCommandToConsole(QStringLiteral("getcurrentlist##a1b2c3d4"), timeoutMs), expected);
     QCOMPARE(console.requests(), QStringList{QStringLiteral("getcurrentlist##a1b2c3d4")});
 }
 
@@ -119,8 +124,8 @@ void TestConsoleLink::leftoversOfAnAnswerAreDropped()
     auto link = connectTo(suffix);
     QVERIFY(link);
     QCOMPARE(link->sendCommandToConsole(QStringLiteral("slow"), 100), QString());
-    QTest::qWait(400);
-    QCOMPARE(link->sendCommandToConsole(QStringLiteral("fast"), 2000), QStringLiteral("fresh"));
+    QVERIFY(console.waitForPiecesSent(1));
+    QCOMPARE(link->sendCommandToConsole(QStringLiteral("fast"), TestWaits::reply), QStringLiteral("fresh"));
 }
 
 void TestConsoleLink::silenceEndsAfterTheTimeOut()
@@ -133,7 +138,7 @@ void TestConsoleLink::silenceEndsAfterTheTimeOut()
     timer.start();
     QCOMPARE(link->sendCommandToConsole(QStringLiteral("doarrangevms"), 250), QString());
     QVERIFY(timer.elapsed() >= 240);
-    QVERIFY(timer.elapsed() < 3000);
+    QVERIFY(timer.elapsed() < TestWaits::reply);
     QVERIFY(console.waitForRequests(1));
 }
 
@@ -141,7 +146,8 @@ void TestConsoleLink::secondRequestWaitsForTheFirstAnswer()
 {
     const QString suffix = QStringLiteral("serial");
     FakeConsole console(suffix);
-    console.setAnswer(QStringLiteral("first"), QStringLiteral("answer one"), 400);
+    // Answered late enough that the check below runs while the first waits.
+    console.setAnswer(QStringLiteral("first"), QStringLiteral("answer one"), 2000);
     console.setAnswer(QStringLiteral("second"), QStringLiteral("answer two"));
     auto link = connectTo(suffix);
     QVERIFY(link);
@@ -149,11 +155,11 @@ void TestConsoleLink::secondRequestWaitsForTheFirstAnswer()
     QString one, two;
     std::atomic<bool> oneDone{false};
     std::thread first([&] {
-        one = link->sendCommandToConsole(QStringLiteral("first"), 3000);
+        one = link->sendCommandToConsole(QStringLiteral("first"), TestWaits::reply);
         oneDone = true;
     });
     QVERIFY(console.waitForRequests(1));
-    std::thread second([&] { two = link->sendCommandToConsole(QStringLiteral("second"), 3000); });
+    std::thread second([&] { two = link->sendCommandToConsole(QStringLiteral("second"), TestWaits::reply); });
     // While the first waits for its answer the second must not reach the console.
     QVERIFY(!console.waitForRequests(2, 200));
     QVERIFY(!oneDone);
@@ -173,7 +179,7 @@ void TestConsoleLink::lostLinkIsReported()
     QSignalSpy lost(link.get(), &ZadezElientThread::disconnected);
     QVERIFY(console.waitForRequestConnections(1));
     console.dropRequestClients();
-    QTRY_VERIFY_WITH_TIMEOUT(lost.count() >= 1, 30000); // may come before a wait() starts
+    QTRY_VERIFY_WITH_TIMEOUT(lost.count() >= 1, TestWaits::reply); // may come before a wait() starts
     QCOMPARE(link->sendCommandToConsole(QStringLiteral("getuuid"), 200), QString());
 }
 

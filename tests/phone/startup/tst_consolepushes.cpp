@@ -3,6 +3,7 @@
 #include "startup/ConsoleLinkProtocol.h"
 #include "startup/ConsolePushTarget.h"
 #include "startup/ZadezElientThread2.h"
+#include "TestWaits.h"
 
 #include <QLocalSocket>
 #include <QPointer>
@@ -107,7 +108,7 @@ void TestConsolePushes::init()
     QVERIFY(m_console->isListening());
     auto *socket = new QLocalSocket;
     socket->connectToServer(ConsoleLinkProtocol::pushServerPath(suffix));
-    QVERIFY(socket->waitForConnected(2000));
+    QVERIFY(socket->waitForConnected(TestWaits::channelLinked));
     m_target = RecordingTarget();
     m_thread = new ZadezElientThread2(QStringLiteral("a1b2c3d4"), socket, QCoreApplication::instance(), &m_target);
     QVERIFY(m_console->waitForPushConnections(1));
@@ -224,7 +225,7 @@ void TestConsolePushes::lostChannelEndsTheThread()
     QPointer<ZadezElientThread2> thread = m_thread;
     m_console.reset();
     // The thread ends and deletes itself; nothing waits on it for ever.
-    QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), TestWaits::reply);
 }
 
 QTEST_GUILESS_MAIN(TestConsolePushes)

@@ -1,9 +1,11 @@
 #include "FakeConsole.h"
 #include "TestPrograms.h"
 #include "util/StartParams.h"
+#include "util/WindowFrameText.h"
+#include "TestWaits.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -86,26 +88,27 @@ void TestPhoneClose::closeKeepsTheWindowForTheNextStart()
     window.setProcessEnvironment(TestPrograms::environment(m_runtime.path()));
     window.setWorkingDirectory(m_app.path());
     window.start(m_program, arguments(suffix));
-    QVERIFY(window.waitForStarted(30000));
-    QVERIFY(console.waitForPushConnections(1, 20000));
-    // A loaded machine builds the window a while after its channels open.
-    QElapsedTimer waited;
-    waited.start();
-    bool built = false;
-    for (int asked = 1; !built && waited.elapsed() < 30000; ++asked) {
-        console.push(QStringLiteral("gethwnd"));
-        QVERIFY(console.waitForPushAnswers(asked, 10000));
-        built = console.pushAnswers().constLast().toLongLong() > 0;
-        if (!built)
+    QVERIFY(window.waitForStarted(TestWaits::programShown));
+    QVERIFY(console.waitForPushConnections(1));
+    // A loaded machine builds the window a while after its channels open, and
+    // restores full screen in a second step after that: ask until the window
+    // shows what it kept (the offscreen platform's screen is 800 x 600).
+    const QByteArray fullFrame = WindowFrameText{QRect(0, 0, 800, 600), false}.format();
+    QDeadlineTimer shown(TestWaits::programShown);
+    bool ready = false;
+    for (int asked = 1; !ready && !shown.hasExpired(); ++asked) {
+        console.push(QStringLiteral("getwindowrect"));
+        QVERIFY(console.waitForPushAnswers(asked));
+        const QByteArray frame = console.pushAnswers().constLast().toLatin1();
+        ready = !frame.isEmpty() && (frame == fullFrame) == fullScreen;
+        if (!ready)
             QTest::qWait(100);
     }
-    QVERIFY(built);
-    // Past the second construction step, which restores full screen.
-    QTest::qWait(1000);
+    QVERIFY(ready);
 
     // The console going away closes the window through its close sequence.
     console.dropRequestClients();
-    QVERIFY(window.waitForFinished(20000));
+    QVERIFY(window.waitForFinished(TestWaits::programShown));
     QCOMPARE(window.exitStatus(), QProcess::NormalExit);
     QCOMPARE(window.exitCode(), 0);
 

@@ -1,6 +1,7 @@
 #include "FakeConsole.h"
 #include "TestPrograms.h"
 #include "util/StartParams.h"
+#include "TestWaits.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -26,20 +27,26 @@ private slots:
     void refusedStartsEndWithMinusOne_data();
     void refusedStartsEndWithMinusOne();
     void refusedRegistrationEnds();
+    void consolePushesReachTheWindow();
+    void secondStartsHandOver();
     void goodStartRunsUntilTheConsoleGoes_data();
     void goodStartRunsUntilTheConsoleGoes();
-    void secondStartsHandOver();
-    void consolePushesReachTheWindow();
 
 private:
     QJsonObject params(const QString &suffix, const QString &uuid = QStringLiteral("a1b2c3d4")) const;
     void start(QProcess &process, const QStringList &arguments, const QByteArray &input = QByteArray());
+    void startSharedWindow();
+    QString askSharedWindow(const QString &question, const QString &busy = QStringLiteral("<none>"));
     QStringList serviceLines(const QByteArray &log, const QString &word) const;
 
     QTemporaryDir m_app;
     QTemporaryDir m_runtime;
     QByteArray m_previousRuntime;
     QString m_program;
+    // The window the pushes, the second starts and the console's end share:
+    // a start costs most of a case on a loaded machine.
+    std::unique_ptr<FakeConsole> m_sharedConsole;
+    std::unique_ptr<QProcess> m_sharedWindow;
 };
 
 void TestPhoneProcess::initTestCase()
@@ -58,6 +65,10 @@ void TestPhoneProcess::initTestCase()
 
 void TestPhoneProcess::cleanupTestCase()
 {
+    if (m_sharedWindow)
+        TestPrograms::stop(*m_sharedWindow);
+    m_sharedWindow.reset();
+    m_sharedConsole.reset();
     qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
 }
 
@@ -75,12 +86,47 @@ void TestPhoneProcess::start(QProcess &process, const QStringList &arguments, co
     process.setProcessEnvironment(TestPrograms::environment(m_runtime.path()));
     process.setWorkingDirectory(m_app.path());
     process.start(m_program, arguments);
-    QVERIFY(process.waitForStarted(30000));
+    QVERIFY(process.waitForStarted(TestWaits::programShown));
     if (!input.isNull()) {
         process.write(input);
-        process.waitForBytesWritten(5000);
+        process.waitForBytesWritten(TestWaits::reply);
         process.closeWriteChannel();
     }
+}
+
+// Started on the command line when no case has started it yet (or a failed
+// case ended it); registered and linked on both channels on return.
+void TestPhoneProcess::startSharedWindow()
+{
+    if (m_sharedWindow && m_sharedWindow->state() == QProcess::Running)
+        return;
+    if (m_sharedWindow)
+        TestPrograms::stop(*m_sharedWindow);
+    m_sharedWindow.reset();
+    const QString suffix = QStringLiteral("shared");
+    m_sharedConsole = std::make_unique<FakeConsole>(suffix);
+    QVERIFY(m_sharedConsole->isListening());
+    m_sharedConsole->setRegistrationAnswer(0);
+    m_sharedWindow = std::make_unique<QProcess>();
+    start(*m_sharedWindow, {QStringLiteral("-p"), QString::fromLatin1(encodeStartText(params(suffix)))});
+    QVERIFY(m_sharedConsole->waitForRequests(1, TestWaits::programShown));
+    QVERIFY(m_sharedConsole->waitForPushConnections(1));
+}
+
+// The shared window's answer to one push; asked again while it is `busy`.
+QString TestPhoneProcess::askSharedWindow(const QString &question, const QString &busy)
+{
+    FakeConsole &console = *m_sharedConsole;
+    const QDeadlineTimer deadline(TestWaits::programShown);
+    QString answer = busy;
+    while (answer == busy && !deadline.hasExpired()) {
+        const int asked = console.pushAnswers().size();
+        console.push(question);
+        if (!console.waitForPushAnswers(asked + 1))
+            return QStringLiteral("<no answer>");
+        answer = console.pushAnswers().at(asked);
+    }
+    return answer;
 }
 
 QStringList TestPhoneProcess::serviceLines(const QByteArray &log, const QString &word) const
@@ -128,7 +174,7 @@ void TestPhoneProcess::refusedStartsEndWithMinusOne()
         arguments << QStringLiteral("-p") << QString::fromLatin1(encodeStartText(params(suffix, uuid)));
     QProcess process;
     start(process, arguments);
-    QVERIFY(process.waitForFinished(30000));
+    QVERIFY(process.waitForFinished(TestWaits::programShown));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 255);
     // A refused window never gets as far as its services.
@@ -143,7 +189,7 @@ void TestPhoneProcess::refusedRegistrationEnds()
     console.setRegistrationAnswer(-2);
     QProcess process;
     start(process, {QStringLiteral("-p"), QStringLiteral("-")}, encodeStartText(params(suffix)) + '\n');
-    QVERIFY(process.waitForFinished(30000));
+    QVERIFY(process.waitForFinished(TestWaits::programShown));
     QCOMPARE(process.exitCode(), 255);
     QVERIFY(console.waitForRequests(1));
     QVERIFY(console.requests().constFirst().startsWith(QStringLiteral("getinitparam##a1b2c3d4##")));
@@ -152,37 +198,44 @@ void TestPhoneProcess::refusedRegistrationEnds()
 void TestPhoneProcess::goodStartRunsUntilTheConsoleGoes_data()
 {
     QTest::addColumn<bool>("throughStdin");
-    QTest::newRow("parameters on standard input") << true;
+    // The shared window first: it ends here, and a second window of its phone
+    // would be refused while it runs.
     QTest::newRow("parameters on the command line") << false;
+    QTest::newRow("parameters on standard input") << true;
 }
 
 void TestPhoneProcess::goodStartRunsUntilTheConsoleGoes()
 {
     QFETCH(bool, throughStdin);
-    const QString suffix = throughStdin ? QStringLiteral("good1") : QStringLiteral("good2");
-    FakeConsole console(suffix);
-    QVERIFY(console.isListening());
-    console.setRegistrationAnswer(0);
+    // Parameters on the command line: the shared window, which the cases
+    // before have kept running.
+    std::unique_ptr<FakeConsole> ownConsole;
+    QProcess ownProcess;
+    auto stop = qScopeGuard([&ownProcess] { TestPrograms::stop(ownProcess); });
+    if (throughStdin) {
+        const QString suffix = QStringLiteral("good1");
+        ownConsole = std::make_unique<FakeConsole>(suffix);
+        QVERIFY(ownConsole->isListening());
+        ownConsole->setRegistrationAnswer(0);
+        start(ownProcess, {QStringLiteral("-p"), QStringLiteral("-")}, encodeStartText(params(suffix)) + '\n');
+        QVERIFY(ownConsole->waitForRequests(1, TestWaits::programShown));
+    } else {
+        startSharedWindow();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    FakeConsole &console = throughStdin ? *ownConsole : *m_sharedConsole;
+    QProcess &process = throughStdin ? ownProcess : *m_sharedWindow;
 
-    QProcess process;
-    // A failed check must not leave the window running.
-    auto stop = qScopeGuard([&process] { TestPrograms::stop(process); });
-    const QByteArray text = encodeStartText(params(suffix));
-    if (throughStdin)
-        start(process, {QStringLiteral("-p"), QStringLiteral("-")}, text + '\n');
-    else
-        start(process, {QStringLiteral("-p"), QString::fromLatin1(text)});
-
-    QVERIFY(console.waitForRequests(1, 20000));
     const QString registration = console.requests().constFirst();
     QVERIFY2(registration.startsWith(QStringLiteral("getinitparam##a1b2c3d4##")), qPrintable(registration));
     QVERIFY(registration.section(QStringLiteral("##"), 2).toLongLong() > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(console.pushConnections(), 1, 10000);
+    QTRY_VERIFY(console.pushConnections() >= 1);
 
     // Still running a while after registering: the start was accepted.
     QVERIFY(!process.waitForFinished(1500));
     console.dropRequestClients();
-    QVERIFY(process.waitForFinished(30000));
+    QVERIFY(process.waitForFinished(TestWaits::programShown));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 
@@ -206,16 +259,11 @@ void TestPhoneProcess::goodStartRunsUntilTheConsoleGoes()
 
 void TestPhoneProcess::secondStartsHandOver()
 {
-    const QString suffix = QStringLiteral("second");
-    FakeConsole console(suffix);
-    QVERIFY(console.isListening());
-    console.setRegistrationAnswer(0);
-    const QString text = QString::fromLatin1(encodeStartText(params(suffix)));
-
-    QProcess first;
-    auto stop = qScopeGuard([&first] { TestPrograms::stop(first); });
-    start(first, {QStringLiteral("-p"), text});
-    QVERIFY(console.waitForPushConnections(1, 20000));
+    startSharedWindow();
+    if (QTest::currentTestFailed())
+        return;
+    QProcess &first = *m_sharedWindow;
+    const QString text = QString::fromLatin1(encodeStartText(params(QStringLiteral("shared"))));
 
     const struct
     {
@@ -233,63 +281,43 @@ void TestPhoneProcess::secondStartsHandOver()
         QProcess second;
         auto stopSecond = qScopeGuard([&second] { TestPrograms::stop(second); });
         start(second, QStringList{QStringLiteral("-p"), text} + c.arguments);
-        QVERIFY(second.waitForFinished(30000));
+        QVERIFY(second.waitForFinished(TestWaits::programShown));
         QCOMPARE(second.exitCode(), 255);
         QCOMPARE(second.readAllStandardOutput(), c.printed);
     }
-    QCOMPARE(first.state(), QProcess::Running);
     // Every second start registered as a window of its own, and was refused
-    // by finding the first.
-    console.dropRequestClients();
-    QVERIFY(first.waitForFinished(30000));
-    QCOMPARE(first.exitCode(), 0);
+    // by finding the first, which runs on.
+    QCOMPARE(first.state(), QProcess::Running);
 }
 
 void TestPhoneProcess::consolePushesReachTheWindow()
 {
-    const QString suffix = QStringLiteral("pushes");
-    FakeConsole console(suffix);
-    QVERIFY(console.isListening());
-    console.setRegistrationAnswer(0);
-    QProcess process;
-    auto stop = qScopeGuard([&process] { TestPrograms::stop(process); });
-    start(process, {QStringLiteral("-p"), QString::fromLatin1(encodeStartText(params(suffix)))});
-    QVERIFY(console.waitForPushConnections(1, 20000));
+    startSharedWindow();
+    if (QTest::currentTestFailed())
+        return;
+    FakeConsole &console = *m_sharedConsole;
 
-    // "0" is the true answer while the window is still being built (slow
-    // under a loaded sanitizer build), so ask until it exists.
-    int asked = 0;
-    QDeadlineTimer windowBuilt(60000);
-    do {
-        console.push(QStringLiteral("gethwnd"));
-        QVERIFY(console.waitForPushAnswers(++asked, 20000));
-    } while (console.pushAnswers().constLast() == QLatin1String("0") && !windowBuilt.hasExpired());
-    QVERIFY2(console.pushAnswers().constLast().toLongLong() > 0, qPrintable(console.pushAnswers().constLast()));
-
-    console.push(QStringLiteral("getuuid"));
+    // Answered on the push channel's own thread.
+    QCOMPARE(askSharedWindow(QStringLiteral("getuuid")), QStringLiteral("a1b2c3d4"));
     console.push(QStringLiteral("feature##1"));
-    console.push(QStringLiteral("gethwnd"));
-    console.push(QStringLiteral("setwindowgeometry##304##0##10##20"));
-    console.push(QStringLiteral("setwindowgeometry##0##400##10##20"));
-    console.push(QStringLiteral("savewindowpos"));
-    console.push(QStringLiteral("getuuid"));
-    QVERIFY(console.waitForPushAnswers(asked + 5, 20000));
-    const QStringList answers = console.pushAnswers().mid(asked);
-    QCOMPARE(answers.at(0), QStringLiteral("a1b2c3d4"));
-    QVERIFY2(answers.at(1).toLongLong() > 0, qPrintable(answers.at(1)));
+    // The window's own answers need its GUI thread, which a loaded machine
+    // may keep from them past the window's bound on them ("0" is also the
+    // true answer while the window is still being built): asked until they come.
+    const QString handle = askSharedWindow(QStringLiteral("gethwnd"), QStringLiteral("0"));
+    QVERIFY2(handle.toLongLong() > 0, qPrintable(handle));
+    const QString height = askSharedWindow(QStringLiteral("setwindowgeometry##304##0##10##20"), QStringLiteral("-1"));
     // The height follows the upright picture's aspect (the frame's sizes
     // depend on the display scale the window found).
-    QVERIFY2(answers.at(2).toInt() > 304 + 100, qPrintable(answers.at(2)));
-    QCOMPARE(answers.at(3), QStringLiteral("-1"));
-    QCOMPARE(answers.at(4), QStringLiteral("a1b2c3d4"));
+    QVERIFY2(height.toInt() > 304 + 100, qPrintable(height));
+    QCOMPARE(askSharedWindow(QStringLiteral("setwindowgeometry##0##400##10##20")), QStringLiteral("-1"));
+    console.push(QStringLiteral("savewindowpos"));
+    // Pushes are taken in order: the words without an answer did not hold up the rest.
+    QCOMPARE(askSharedWindow(QStringLiteral("getuuid")), QStringLiteral("a1b2c3d4"));
 
     // The arrangement's words: the window moves itself, keeping its size.
-    console.push(QStringLiteral("placewindow##40##50"));
-    console.push(QStringLiteral("restorewindow"));
-    console.push(QStringLiteral("getwindowrect"));
-    QVERIFY(console.waitForPushAnswers(asked + 8, 20000));
-    QCOMPARE(console.pushAnswers().mid(asked + 5),
-             (QStringList{"1", "1", QStringLiteral("40,50,304,%1,0").arg(answers.at(2))}));
+    QCOMPARE(askSharedWindow(QStringLiteral("placewindow##40##50"), QString()), QStringLiteral("1"));
+    QCOMPARE(askSharedWindow(QStringLiteral("restorewindow"), QString()), QStringLiteral("1"));
+    QCOMPARE(askSharedWindow(QStringLiteral("getwindowrect"), QString()), QStringLiteral("40,50,304,%1,0").arg(height));
 }
 
 QTEST_GUILESS_MAIN(TestPhoneProcess)

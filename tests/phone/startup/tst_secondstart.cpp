@@ -1,5 +1,6 @@
 #include "platform/UserLocalServer.h"
 #include "startup/LocalClientThread.h"
+#include "TestWaits.h"
 
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -53,7 +54,7 @@ QByteArray TestSecondStart::exchange(const QByteArray &request, bool *closed)
 {
     QLocalSocket socket;
     socket.connectToServer(UserLocalServer::socketPath(QStringLiteral("RaVadur.exea1b2c3d4")));
-    if (!QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000))
+    if (!QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, TestWaits::channelLinked))
         return "not connected";
     socket.write(request);
     socket.flush();
@@ -63,7 +64,7 @@ QByteArray TestSecondStart::exchange(const QByteArray &request, bool *closed)
             answer += socket.readAll();
             return socket.state() == QLocalSocket::UnconnectedState;
         },
-        5000);
+        TestWaits::reply);
     return answer + socket.readAll();
 }
 

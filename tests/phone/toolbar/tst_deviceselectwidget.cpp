@@ -56,7 +56,7 @@ private:
         m_console->answerAll(answer);
         QSignalSpy loaded(list, &DeviceSelectWidget::sig_loaded);
         list->loadDeviceList();
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(TestWaits::reply));
     }
 
     std::unique_ptr<VMInfo> m_info;
@@ -71,7 +71,7 @@ void TestDeviceSelectWidget::init()
 
 void TestDeviceSelectWidget::cleanup()
 {
-    QThreadPool::globalInstance()->waitForDone(10000);
+    QThreadPool::globalInstance()->waitForDone(TestWaits::reply);
     m_console.reset();
     m_info.reset();
 }
@@ -170,7 +170,7 @@ void TestDeviceSelectWidget::emptyAnswersAreAskedAgain()
     DeviceSelectWidget list(nullptr);
     QSignalSpy loaded(&list, &DeviceSelectWidget::sig_loaded);
     list.loadDeviceList();
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(TestWaits::reply));
     QStringList expected;
     for (int i = 0; i < asked; ++i)
         expected << QStringLiteral("getcurrentlist##a1b2c3d4");
@@ -218,7 +218,7 @@ void TestDeviceSelectWidget::busyRowShowsWhileTheConsoleThinks()
     list.onListClicked(busy);
     QCOMPARE(hide.count(), 0);
     release.release();
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(TestWaits::reply));
     QCOMPARE(list.model()->rowCount(), 3);
     QVERIFY(!list.model()->index(0, 0).data(DeviceSelectWidget::kBusyRole).toBool());
 }

@@ -81,7 +81,8 @@ private:
         auto dialog = std::make_unique<ChangeProfileDialog>(nullptr);
         // The list puts its models before "Customize" once it came.
         const bool loaded = QTest::qWaitFor(
-            [&dialog] { return dialog->modelCombo()->count() > 1 && dialog->loadingOverlay()->isHidden(); }, 10000);
+            [&dialog] { return dialog->modelCombo()->count() > 1 && dialog->loadingOverlay()->isHidden(); },
+            TestWaits::reply);
         return loaded ? std::move(dialog) : nullptr;
     }
     // Confirms the change and waits for the window's end.
@@ -168,7 +169,7 @@ void TestProfileChange::init()
             gate = m_gateChange && line.startsWith("change_profile");
         }
         if (gate)
-            m_changeGate.tryAcquire(1, 10000);
+            m_changeGate.tryAcquire(1, TestWaits::reply);
         return QByteArray("ok\n");
     });
     m_console = std::make_unique<ScriptedConsole>();
@@ -236,7 +237,7 @@ void TestProfileChange::modelList()
     m_web.setReply(QStringLiteral("/service.php"), reply);
     ChangeProfileDialog dialog(nullptr);
     // The request ends, and its thread with it, once the answer was read.
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.findChild<NetworkAccessManagerThread *>(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.findChild<NetworkAccessManagerThread *>(), TestWaits::reply);
     QCOMPARE(dialog.modelCombo()->count(), entries.size());
     QStringList shown;
     for (int i = 0; i < dialog.modelCombo()->count(); ++i)
@@ -325,7 +326,7 @@ void TestProfileChange::identityAnswersOfTheWrongShape()
         m_identities = QJsonDocument(QJsonObject{{"result", result}}).toJson(QJsonDocument::Compact);
     }
     ChangeProfileDialog dialog(nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.loadingOverlay()->isHidden(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.loadingOverlay()->isHidden(), TestWaits::reply);
     QCOMPARE(dialog.historyTable()->rowCount(), rows);
     QCOMPARE(dialog.historyRadio()->isEnabled(), historyOffered);
     if (rows == 1)
@@ -447,7 +448,7 @@ void TestProfileChange::failedChangeDoesNotRestart()
     MessageBoxAnswerer answer({MessageBoxAnswerer::press(QStringLiteral("Btn_OK")),
                                MessageBoxAnswerer::press(QStringLiteral("Btn_OK"))});
     dialog->confirmButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(answer.answered(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(answer.answered(), 2, TestWaits::reply);
     QVERIFY(answer.texts(1).contains(QStringLiteral("Tips_ChangeProfileFailed")));
     QVERIFY(dialog->confirmButton()->isEnabled());
     QVERIFY(closed.isEmpty());
@@ -465,12 +466,12 @@ void TestProfileChange::answerAfterTheDialogClosed()
     }
     MessageBoxAnswerer answer({MessageBoxAnswerer::press(QStringLiteral("Btn_OK"))});
     dialog->confirmButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(hostLines().size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(hostLines().size(), 1, TestWaits::reply);
     dialog.reset();
     m_changeGate.release();
     // The phone took the change: it restarts and the console hears of it.
-    QTRY_COMPARE_WITH_TIMEOUT(hostLines(), (QStringList{"change_profile", "reboot"}), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_console->asked(), QStringList{"host##abcdefgh##restart##0"}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(hostLines(), (QStringList{"change_profile", "reboot"}), TestWaits::reply);
+    QTRY_COMPARE_WITH_TIMEOUT(m_console->asked(), QStringList{"host##abcdefgh##restart##0"}, TestWaits::reply);
 }
 
 void TestProfileChange::configAnswerAfterTheDialogClosed()

@@ -11,6 +11,7 @@
 #include "util/Md5.h"
 #include "video/RenderWidget.h"
 #include "video/RtcSession.h"
+#include "TestWaits.h"
 
 #include <QFile>
 #include <QLabel>
@@ -94,7 +95,7 @@ void TestRtcSession::init()
 
 void TestRtcSession::cleanup()
 {
-    QThreadPool::globalInstance()->waitForDone(10000);
+    QThreadPool::globalInstance()->waitForDone(TestWaits::reply);
     if (gWebRtcService) {
         QVERIFY(PhoneChannelFixture::stopAndWait(gWebRtcService));
         gWebRtcService = nullptr;
@@ -248,7 +249,7 @@ void TestRtcSession::newPeerIdStartsOneSignallingService()
     QCoreApplication::processEvents();
     QCOMPARE(gWebRtcService, first.data());
     // Once connected, the service turns the picture to the phone's orientation.
-    QTRY_VERIFY_WITH_TIMEOUT(m_library->calls().contains(QStringLiteral("rotation:0")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_library->calls().contains(QStringLiteral("rotation:0")), TestWaits::reply);
 }
 
 void TestRtcSession::firstFrameHidesTheWaitingPanelOnce()
@@ -309,7 +310,7 @@ void TestRtcSession::knownPeerAsksNothing()
     m_env->info->peerId = 4;
     QTRY_COMPARE(timeouts.count(), 1);
     QCoreApplication::processEvents();
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(TestWaits::reply));
     QVERIFY(requests().isEmpty());
     QCOMPARE(m_window->restartCount().load(), 3);
 }

@@ -16,6 +16,7 @@
 #include "startup/PhoneGlobals.h"
 #include "video/RenderWidget.h"
 #include "video/RtcSession.h"
+#include "TestWaits.h"
 
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -108,12 +109,12 @@ void TestVideoRoundTrip::cleanupTestCase()
     gMainWindow = nullptr;
     m_window.reset();
     DIJoystickThread::getInstance()->stop();
-    DIJoystickThread::getInstance()->wait(5000);
+    DIJoystickThread::getInstance()->wait(TestWaits::reply);
     stopInputService();
     if (QPointer<WebRtcService> signalling = gWebRtcService) {
         gWebRtcService = nullptr;
         signalling->stopService();
-        QTRY_VERIFY_WITH_TIMEOUT(signalling.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(signalling.isNull(), TestWaits::reply);
     }
     RtcLibrary::setInstance(nullptr);
     ChannelTimings::reset();
@@ -125,8 +126,8 @@ void TestVideoRoundTrip::cleanupTestCase()
 void TestVideoRoundTrip::keyPressReachesThePhoneAndComesBackInItsPicture()
 {
     // The phone's screen is up: its name at the top, the waiting panel gone.
-    QTRY_VERIFY_WITH_TIMEOUT(brightPixels(picture(), kNameTop, kNameBottom) > 20, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->firstFrameShown(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(brightPixels(picture(), kNameTop, kNameBottom) > 20, TestWaits::reply);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->firstFrameShown(), TestWaits::reply);
     QVERIFY(m_info->peerId != 0);
     QVERIFY(m_phones.channels.inputLines(m_uuid).isEmpty());
     QCOMPARE(brightPixels(picture(), kNewestLineTop, kNewestLineBottom), 0);
@@ -137,9 +138,9 @@ void TestVideoRoundTrip::keyPressReachesThePhoneAndComesBackInItsPicture()
     QApplication::sendEvent(m_window.get(), &release);
 
     const QList<QByteArray> expected{"KBDPR:30:1", "KBDRL:30:0"};
-    QTRY_COMPARE_WITH_TIMEOUT(m_phones.channels.inputLines(m_uuid), expected, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_phones.video->lastFrame(m_uuid).state.recentLines == expected, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(brightPixels(picture(), kNewestLineTop, kNewestLineBottom) > 20, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_phones.channels.inputLines(m_uuid), expected, TestWaits::reply);
+    QTRY_VERIFY_WITH_TIMEOUT(m_phones.video->lastFrame(m_uuid).state.recentLines == expected, TestWaits::reply);
+    QTRY_VERIFY_WITH_TIMEOUT(brightPixels(picture(), kNewestLineTop, kNewestLineBottom) > 20, TestWaits::reply);
 }
 
 QTEST_MAIN(TestVideoRoundTrip)

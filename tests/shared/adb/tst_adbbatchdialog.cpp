@@ -6,6 +6,7 @@
 #include "storage/ConfigDBManager.h"
 #include "FakeAdb.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -110,7 +111,7 @@ void TestAdbBatchDialog::init()
 void TestAdbBatchDialog::cleanup()
 {
     m_dialog.reset();
-    QThreadPool::globalInstance()->waitForDone(10000);
+    QThreadPool::globalInstance()->waitForDone(TestWaits::reply);
     QCoreApplication::sendPostedEvents();
     m_host.reset();
     delete ConfigDBManager::m_pDbManager;
@@ -242,7 +243,7 @@ void TestAdbBatchDialog::executeSendsOneBlockPerPhone()
     button("Btn_Execute")->click();
     QVERIFY(commandField()->toPlainText().isEmpty());
 
-    QTRY_COMPARE_WITH_TIMEOUT(resultArea()->toPlainText().count("Lb_Command"), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(resultArea()->toPlainText().count("Lb_Command"), 2, TestWaits::reply);
     const QString text = resultArea()->toPlainText();
     QVERIFY2(text.contains(block("Phone 1", "p1", 5601, command)), qPrintable(text));
     // No port from the host: adb is asked about 127.0.0.1:0 all the same.
@@ -260,7 +261,7 @@ void TestAdbBatchDialog::emptyPhoneListRunsNothing()
     commandField()->setPlainText("wm size");
     button("Btn_Execute")->click();
     QVERIFY(commandField()->toPlainText().isEmpty());
-    QThreadPool::globalInstance()->waitForDone(10000);
+    QThreadPool::globalInstance()->waitForDone(TestWaits::reply);
     QCoreApplication::sendPostedEvents();
     QVERIFY(m_adb->callsWith("shell").isEmpty());
     QVERIFY(!resultArea()->toPlainText().contains("Lb_Command"));
@@ -359,13 +360,13 @@ void TestAdbBatchDialog::draggedOrderIsStored()
 void TestAdbBatchDialog::serverStartVerdict()
 {
     makeDialog();
-    QTRY_VERIFY_WITH_TIMEOUT(!resultArea()->toPlainText().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!resultArea()->toPlainText().isEmpty(), TestWaits::reply);
     QCOMPARE(resultArea()->toPlainText(), "Lb_StartAdbServer_Success\n" + kSeparator);
     m_dialog.reset();
 
     m_adb->setStartServerAnswer("cannot bind 'tcp:5037'\n");
     makeDialog();
-    QTRY_VERIFY_WITH_TIMEOUT(!resultArea()->toPlainText().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!resultArea()->toPlainText().isEmpty(), TestWaits::reply);
     QCOMPARE(resultArea()->toPlainText(), "Lb_CheckAdbServer_Failed\n" + kSeparator);
     button("Btn_Clear", 1)->click();
     QVERIFY(resultArea()->toPlainText().isEmpty());
@@ -382,7 +383,7 @@ void TestAdbBatchDialog::openTerminalAndConnectEveryPhone()
     button("Btn_OpenCMD")->click();
     TerminalLauncher::setInstance(nullptr);
     QCOMPARE(terminal.folders, QStringList{QDir::currentPath()});
-    QTRY_COMPARE_WITH_TIMEOUT(m_adb->callsWith("connect").size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_adb->callsWith("connect").size(), 1, TestWaits::reply);
     QCOMPARE(m_adb->callsWith("connect").at(0), QStringList({"connect", "127.0.0.1:5702"}));
     QCOMPARE(m_adb->callsWith("get-state").size(), 2);
 }
@@ -394,7 +395,7 @@ void TestAdbBatchDialog::dialogDestroyedWhileJobsRun()
     m_dialog->setDeviceInfos({{"p1", "Phone 1"}, {"p2", "Phone 2"}});
     m_dialog->processAdbCommand({"sleep 200", "wm size"});
     m_dialog.reset();
-    QThreadPool::globalInstance()->waitForDone(10000);
+    QThreadPool::globalInstance()->waitForDone(TestWaits::reply);
     QTest::qWait(600); // let the tasks already queued report into nothing
 }
 

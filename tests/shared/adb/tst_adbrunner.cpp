@@ -4,6 +4,7 @@
 #include "util/ProcessExecution.h"
 #include "FakeAdb.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -18,29 +19,43 @@ struct Report
     QByteArray output;
 };
 
-// Collects the reports of tasks from the pool threads.
+// Collects the reports of tasks from the pool threads. A task may report
+// after a failed check has left the test: it writes into a state it shares.
 class Reports
 {
 public:
     AdbRunnable::ResultCallback callback()
     {
-        return [this](const QByteArray &uuid, const QByteArray &tag, const QByteArray &line, const QByteArray &out) {
-            QMutexLocker lock(&m_mutex);
-            m_reports.append({QString::fromUtf8(uuid), QString::fromUtf8(tag), QString::fromUtf8(line), out});
-            m_arrived.release();
+        return [state = m_state](const QByteArray &uuid, const QByteArray &tag, const QByteArray &line,
+                                 const QByteArray &out) {
+            QMutexLocker lock(&state->mutex);
+            state->reports.append({QString::fromUtf8(uuid), QString::fromUtf8(tag), QString::fromUtf8(line), out});
+            state->arrived.release();
         };
     }
-    bool waitFor(int count, int msecs = 20000) { return m_arrived.tryAcquire(count, msecs); }
+    // Each report is an event of its own: msecs is the wait for the next one.
+    bool waitFor(int count, int msecs = TestWaits::reply)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (!m_state->arrived.tryAcquire(1, msecs))
+                return false;
+        }
+        return true;
+    }
     QList<Report> all()
     {
-        QMutexLocker lock(&m_mutex);
-        return m_reports;
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->reports;
     }
 
 private:
-    QMutex m_mutex;
-    QList<Report> m_reports;
-    QSemaphore m_arrived;
+    struct State
+    {
+        QMutex mutex;
+        QList<Report> reports;
+        QSemaphore arrived;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 QStringList shellCall(int port, const QString &command)
@@ -199,13 +214,13 @@ void TestAdbRunner::logoutDropsQueuedTasks()
     for (int i = 0; i < total; ++i)
         manager->addTask(QString::number(i), 8000 + i, "tag", "gate", reports.callback());
     // Every thread waits in a shell step; the last five tasks wait in the queue.
-    QTRY_COMPARE_WITH_TIMEOUT(m_adb->callsWith("shell").size(), AdbThreadPoolManager::kMaxThreads, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_adb->callsWith("shell").size(), AdbThreadPoolManager::kMaxThreads, TestWaits::reply);
     MessageCenter::defaultCenter()->postModuleMessage("USER_LOGOUT", nullptr);
     QFile gate(QDir(m_folder->path()).filePath("gate"));
     QVERIFY(gate.open(QIODevice::WriteOnly));
     gate.close();
 
-    QVERIFY(reports.waitFor(AdbThreadPoolManager::kMaxThreads, 30000));
+    QVERIFY(reports.waitFor(AdbThreadPoolManager::kMaxThreads, TestWaits::reply));
     QVERIFY(!reports.waitFor(1, 1000));
     QCOMPARE(reports.all().size(), AdbThreadPoolManager::kMaxThreads);
 }
@@ -228,7 +243,7 @@ void TestAdbRunner::stopEndsShellStepsThatFilledTheirOutput()
     // The flood registers its process only once its output is full; the quiet
     // command is never registered and ends by itself.
     int arrived = 0;
-    while (arrived < 2 && timer.elapsed() < 15000) {
+    while (arrived < 2 && timer.elapsed() < TestWaits::reply) {
         terminateWaitedThread();
         if (reports.waitFor(1, 50))
             ++arrived;

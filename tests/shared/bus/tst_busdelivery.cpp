@@ -1,5 +1,6 @@
 #include "bus/MessageCenter.h"
 #include "BusSpy.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 
@@ -78,7 +79,7 @@ void TestBusDelivery::workerThreadPostRunsOnPosterThread()
         answer = MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("GET_SELECT_DEVICES", nullptr);
     }));
     worker->start();
-    QVERIFY(worker->wait(10000));
+    QVERIFY(worker->wait(TestWaits::reply));
 
     const QList<BusSpy::Post> posts = spy.posts();
     QCOMPARE(posts.size(), 1);

@@ -4,6 +4,7 @@
 #include "channels/SocketFactory.h"
 
 #include "FakePhoneAgent.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 
@@ -16,13 +17,13 @@ AbstractSocketItem *connectedChannel(const FakePhoneAgent &agent, SocketType kin
     AbstractSocketItem *item
         = createSocket(kind, QStringLiteral("phone-0123456789"), QString::fromLatin1(agent.password()),
                        QStringLiteral("127.0.0.1"), agent.port(), nullptr, QVariant());
-    item->isSocketConnected(5);
+    item->isSocketConnected(TestWaits::channelLinked / 1000);
     return item;
 }
 
 bool waitDeleted(const QList<QPointer<AbstractSocketItem>> &items)
 {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(TestWaits::reply);
     for (;;) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         bool all = true;
@@ -162,7 +163,7 @@ void TestAbstractSocketGroup::channelsCreatedAndExitedFromManyThreads()
                     // Some owners exit before the reply, some right after it,
                     // some while data is still streaming in.
                     const int style = (round * 7 + t + k) % 3;
-                    QDeadlineTimer deadline(5000);
+                    QDeadlineTimer deadline(TestWaits::reply);
                     while (style > 0 && item->initStatus() == -1 && !deadline.hasExpired())
                         QThread::msleep(1);
                     if (style == 2) {
@@ -176,7 +177,7 @@ void TestAbstractSocketGroup::channelsCreatedAndExitedFromManyThreads()
                     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 }
             }
-            QDeadlineTimer deadline(10000);
+            QDeadlineTimer deadline(TestWaits::reply);
             while (destroyed < created && !deadline.hasExpired()) {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 QThread::msleep(2);
@@ -185,7 +186,7 @@ void TestAbstractSocketGroup::channelsCreatedAndExitedFromManyThreads()
         threads.last()->start();
     }
     for (QThread *thread : qAsConst(threads)) {
-        QVERIFY(thread->wait(60000));
+        QVERIFY(thread->wait(TestWaits::batchDone));
         delete thread;
     }
     QCOMPARE(created.load(), Threads * Rounds * PerRound);

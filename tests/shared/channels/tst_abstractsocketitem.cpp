@@ -4,6 +4,7 @@
 
 #include "FakePhoneAgent.h"
 #include "StallingListener.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 
@@ -104,7 +105,7 @@ bool exitAndWaitDeleted(AbstractSocketItem *item)
 {
     QPointer<AbstractSocketItem> guard(item);
     item->exitSocket();
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(TestWaits::reply);
     while (guard && !deadline.hasExpired()) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qWait(5);
@@ -162,7 +163,7 @@ AbstractSocketItem *TestAbstractSocketItem::open(FakePhoneAgent &agent, SocketTy
     AbstractSocketItem *item
         = createSocket(kind, QStringLiteral("phone-0123456789"), QString::fromLatin1(agent.password()),
                        QStringLiteral("127.0.0.1"), agent.port(), parent, QVariant());
-    if (item && item->isSocketConnected(5))
+    if (item && item->isSocketConnected(TestWaits::channelLinked / 1000))
         item->sendInitParam();
     return item;
 }
@@ -249,8 +250,7 @@ void TestAbstractSocketItem::payloadIsHeldUntilBeginToReadAndSliced()
     AbstractSocketItem *item = open(*m_agent, CommandSocket);
     Probe probe(item);
     QTRY_COMPARE(item->initStatus(), 0);
-    // Time for all 10000 bytes to reach the channel's buffer.
-    QTest::qWait(400);
+    QTRY_COMPARE(item->heldBytes(), 10000);
     QVERIFY(probe.pieceSizes().isEmpty());
     item->beginToRead();
     QCOMPARE(probe.pieceSizes(), (QList<int> { 4096, 4096, 1808 }));
@@ -428,7 +428,7 @@ void TestAbstractSocketItem::stalledConnectTimesOutAndFreesItsPoolThread()
     waiting->waitSocketConnected(-1);
     QTRY_COMPARE(pool->activeThreadCount(), busyBefore + 1);
     QVERIFY(exitAndWaitDeleted(waiting));
-    QTRY_COMPARE_WITH_TIMEOUT(pool->activeThreadCount(), busyBefore, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->activeThreadCount(), busyBefore, TestWaits::reply);
 }
 
 void TestAbstractSocketItem::modeZeroLoopWorksAndSurvivesTheSwitch()
@@ -514,7 +514,7 @@ void TestAbstractSocketItem::destroyedThroughItsParentWhileReceiving()
     QElapsedTimer timer;
     timer.start();
     delete parent;
-    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(timer.elapsed() < TestWaits::reply);
 }
 
 void TestAbstractSocketItem::descriptorsAbove1024Work()

@@ -1,4 +1,5 @@
 #include "channels/SharedCyclicInputSyncBuffer.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 
@@ -188,7 +189,7 @@ void TestSharedCyclicInputSyncBuffer::secondProcessKeepsTheHeader()
     QProcess peer;
     peer.start(QStringLiteral(TEST_PROGRAMS_DIR "/syncringpeer"), { id, QStringLiteral("from the peer") });
     // A child under the sanitizers on a loaded machine can take many seconds to start.
-    QVERIFY(peer.waitForFinished(60000));
+    QVERIFY(peer.waitForFinished(TestWaits::programShown));
     QCOMPARE(peer.exitCode(), 0);
     QCOMPARE(peer.readAllStandardOutput().trimmed(),
              QByteArray("running=1 leader=") + id.toLatin1().left(8).toHex() + " offset=3");

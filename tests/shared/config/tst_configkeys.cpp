@@ -1,6 +1,7 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 
@@ -19,7 +20,7 @@ QString runTool(const QStringList &args, const QString &program = kTool)
     env.insert("LD_LIBRARY_PATH", TEST_PROGRAMS_DIR);
     tool.setProcessEnvironment(env);
     tool.start(program, args);
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+    if (!tool.waitForFinished(TestWaits::programShown) || tool.exitCode() != 0)
         return QStringLiteral("<failed: %1>").arg(QString::fromLocal8Bit(tool.readAllStandardError()));
     if (QFile::exists(QDir(elsewhere.path()).filePath("config.ini")))
         return QStringLiteral("<wrote into its working folder>");

@@ -23,7 +23,7 @@ void TestEndRequestWatcher::terminationBecomesARequest()
         QVERIFY(!second.isWatching());
         QSignalSpy requested(&watcher, &EndRequestWatcher::requested);
         QCOMPARE(::raise(SIGTERM), 0);
-        QVERIFY(requested.wait(10000));
+        QVERIFY(requested.wait(TestWaits::reply));
         QCOMPARE(requested.count(), 1);
     }
     // Gone, it hands the signal back: a new watcher can take it again.

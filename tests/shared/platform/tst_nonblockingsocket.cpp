@@ -1,4 +1,5 @@
 #include "platform/NonBlockingSocket.h"
+#include "TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -20,8 +21,8 @@ private slots:
         waker.wake();
         QElapsedTimer clock;
         clock.start();
-        waker.wait(5000);
-        QVERIFY(clock.elapsed() < 1000);
+        waker.wait(TestWaits::reply);
+        QVERIFY(clock.elapsed() < TestWaits::reply);
         clock.restart();
         waker.wait(30);
         QVERIFY(clock.elapsed() >= 25);

@@ -1,5 +1,6 @@
 #include "TestPrograms.h"
 #include "platform/LinuxProcessTable.h"
+#include "TestWaits.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -28,7 +29,7 @@ void TestProcessTable::seesChildWithItsProgramAndUser()
     QVERIFY(listed);
     QVERIFY(table.isRunning(entry));
     child.kill();
-    QVERIFY(child.waitForFinished(5000));
+    QVERIFY(child.waitForFinished(TestWaits::programShown));
     QVERIFY(!table.isRunning(entry));
     QVERIFY(!table.find(entry.pid, &entry));
 }
@@ -50,7 +51,7 @@ void TestProcessTable::endsOnlyTheProcessItWasShown()
     QVERIFY(!child.waitForFinished(200));
 
     QVERIFY(table.terminate(entry));
-    QVERIFY(child.waitForFinished(5000));
+    QVERIFY(child.waitForFinished(TestWaits::programShown));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QVERIFY(!table.terminate(entry));
 }

@@ -1,4 +1,5 @@
 #include "FakeCursorController.h"
+#include "TestWaits.h"
 #include "XvfbDisplay.h"
 #include "platform/X11RelativeMouseSource.h"
 
@@ -31,7 +32,7 @@ private:
         QProcess run;
         run.setProcessEnvironment(env);
         run.start(m_xdotool, args);
-        QVERIFY(run.waitForFinished(30000));
+        QVERIFY(run.waitForFinished(TestWaits::programShown));
         QCOMPARE(run.exitCode(), 0);
     }
     // Sums movement until dx, dy are reached or a few seconds pass.
@@ -40,7 +41,7 @@ private:
         QPoint sum;
         QElapsedTimer clock;
         clock.start();
-        while (sum != want && clock.elapsed() < 5000) {
+        while (sum != want && clock.elapsed() < TestWaits::reply) {
             RelativeMouseMove move;
             if (source.waitMove(500, &move))
                 sum += QPoint(move.dx, move.dy);
@@ -113,8 +114,8 @@ void TestRelativeMouse::wakeEndsAWait()
     });
     waker->start();
     RelativeMouseMove move;
-    QVERIFY(!source.waitMove(10000, &move));
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(!source.waitMove(TestWaits::reply, &move));
+    QVERIFY(clock.elapsed() < TestWaits::reply);
     waker->wait();
     delete waker;
 }

@@ -4,6 +4,7 @@
 #include "platform/LinuxRtcLibrary.h"
 #include "platform/rtc/MicrophoneRing.h"
 #include "platform/rtc/RtcWire.h"
+#include "TestWaits.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -275,13 +276,13 @@ void TestRtcLibrary::loginOutcomes()
     if (disableFilter)
         m_library->disableFilter();
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(server.hellos.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.hellos.size(), 1, TestWaits::reply);
     QCOMPARE(server.hellos.first(), QByteArray("RTC1 a1b2c3d4 ") + kDigest);
     if (peers.isEmpty()) {
         // A refused login ends the library's side of the connection.
-        QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, TestWaits::reply);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), peers, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), peers, TestWaits::reply);
     }
     QCOMPARE(reports.peers(), peers);
     QVERIFY(reports.offGuiThread);
@@ -292,26 +293,26 @@ void TestRtcLibrary::framesArePaintedTurnedAndReportedOnce()
     FakeFrameServer server;
     server.answer = "OK 5 a1b2c3d4\n";
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, TestWaits::reply);
 
     server.sendFrame(halves());
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), TestWaits::reply);
     QVERIFY(near(pixel({70, 70}), Qt::blue));
     QCOMPARE(reports.frames(), 1);
 
     // Turned a quarter clockwise, the left half comes on top.
     m_library->rotation(90);
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({70, 10}), Qt::red), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({70, 10}), Qt::red), TestWaits::reply);
     QVERIFY(near(pixel({10, 70}), Qt::blue));
     m_library->rotation(180);
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::blue), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::blue), TestWaits::reply);
     QVERIFY(near(pixel({70, 70}), Qt::red));
 
     m_library->rotation(0);
     QImage green(80, 80, QImage::Format_RGB32);
     green.fill(Qt::green);
     server.sendFrame(green);
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::green), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::green), TestWaits::reply);
     QCOMPARE(reports.frames(), 1);
     QVERIFY(reports.offGuiThread);
 }
@@ -321,12 +322,12 @@ void TestRtcLibrary::uninitEndsTheStreamAndInitStartsAgain()
     FakeFrameServer server;
     server.answer = "OK 5 a1b2c3d4\n";
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, TestWaits::reply);
     // A second login on the same connection is refused.
     m_library->login(server.url().constData(), 0, kDigest);
 
     m_library->uninit();
-    QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, TestWaits::reply);
     QCOMPARE(server.connections, 1);
     // Without init the library does not log in.
     m_library->login(server.url().constData(), 0, kDigest);
@@ -334,23 +335,23 @@ void TestRtcLibrary::uninitEndsTheStreamAndInitStartsAgain()
     m_library->init();
     server.answer = "OK 6 a1b2c3d4\n";
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), (QList<int>{5, 6}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), (QList<int>{5, 6}), TestWaits::reply);
     QCOMPARE(server.connections, 2);
     server.sendFrame(halves());
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), TestWaits::reply);
     // Every login reports its own first frame.
-    QTRY_COMPARE_WITH_TIMEOUT(reports.frames(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.frames(), 1, TestWaits::reply);
 }
 
 void TestRtcLibrary::clearedCallbacksAreNotCalled()
 {
     FakeFrameServer server;
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(server.hellos.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.hellos.size(), 1, TestWaits::reply);
     m_library->loginCallback(nullptr, nullptr);
     server.sendRaw("OK 9 a1b2c3d4\n");
     server.sendFrame(halves());
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), TestWaits::reply);
     QVERIFY(reports.peers().isEmpty());
     QCOMPARE(reports.frames(), 0);
 }
@@ -360,19 +361,19 @@ void TestRtcLibrary::brokenFrameLengthEndsTheStream()
     FakeFrameServer server;
     server.answer = "OK 5 a1b2c3d4\n";
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, TestWaits::reply);
     server.sendRaw(QByteArray("\x7f\xff\xff\xff", 4));
-    QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, TestWaits::reply);
     QCOMPARE(reports.frames(), 0);
 }
 
 void TestRtcLibrary::patternNeedsNoServer()
 {
     m_library->login("pattern", 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{1}, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.frames(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{1}, TestWaits::reply);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.frames(), 1, TestWaits::reply);
     // Colour bars from white on the left to black on the right.
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({2, 2}), Qt::white), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({2, 2}), Qt::white), TestWaits::reply);
     QVERIFY(near(pixel({77, 2}), Qt::black));
 }
 
@@ -450,7 +451,7 @@ void TestRtcLibrary::microphoneRingGoesToThePeer()
     FakeFrameServer server;
     server.answer = "OK 5 a1b2c3d4\n";
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(load(header, kReadyOffset), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(load(header, kReadyOffset), 1, TestWaits::reply);
     QCOMPARE(load(header, kReadOffset), before);
 
     // Written across the ring's end, as the window writes.
@@ -458,7 +459,7 @@ void TestRtcLibrary::microphoneRingGoesToThePeer()
     memcpy(header + kHeaderBytes + before, sound.constData(), 6);
     memcpy(header + kHeaderBytes, sound.constData() + 6, size_t(sound.size() - 6));
     store(header, kWriteOffset, sound.size() - 6);
-    QTRY_COMPARE_WITH_TIMEOUT(server.heard, sound, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.heard, sound, TestWaits::reply);
     QCOMPARE(load(header, kReadOffset), sound.size() - 6);
 
     // An ended connection no longer listens.
@@ -472,27 +473,31 @@ void TestRtcLibrary::phoneSoundPlaysUnlessMuted()
     FakeFrameServer server;
     server.answer = "OK 5 a1b2c3d4\n";
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, TestWaits::reply);
 
     QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));
     server.sendSound(toneSecond(440));
     QByteArray heard;
-    QTRY_VERIFY2_WITH_TIMEOUT(carriesTone(heard = m_pulse.recorded().right(4410 * 4), 440), describeSound(heard).constData(), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(carriesTone(heard = m_pulse.recorded().right(4410 * 4), 440), describeSound(heard).constData(), TestWaits::reply);
 
     // Muted, nothing of a whole second of tone reaches the speaker.
     m_library->mute(true);
-    QTest::qWait(100);
+    // The output closes at the player's next feed: the speaker falling silent
+    // shows it, however late that feed comes.
+    QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));
+    QTRY_VERIFY2_WITH_TIMEOUT(RtcWire::soundLevel(heard = m_pulse.recorded().right(4410 * 4)) < 0.001,
+                              describeSound(heard).constData(), TestWaits::reply);
     QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));
     server.sendSound(toneSecond(660));
-    QTest::qWait(1500);
+    // A second and a half of what the speaker played, counted in samples.
+    QTRY_VERIFY_WITH_TIMEOUT(m_pulse.recorded().size() > 44100 * 4 * 3 / 2, TestWaits::reply);
     const QByteArray whileMuted = m_pulse.recorded();
-    QVERIFY(whileMuted.size() > 44100 * 4);
     QVERIFY2(RtcWire::soundLevel(whileMuted) < 0.001, qPrintable(QString::number(RtcWire::soundLevel(whileMuted))));
 
     m_library->mute(false);
     QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));
     server.sendSound(toneSecond(880));
-    QTRY_VERIFY2_WITH_TIMEOUT(carriesTone(heard = m_pulse.recorded().right(4410 * 4), 880), describeSound(heard).constData(), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(carriesTone(heard = m_pulse.recorded().right(4410 * 4), 880), describeSound(heard).constData(), TestWaits::reply);
     m_pulse.stopRecording();
 }
 

@@ -1,4 +1,5 @@
 #include "platform/SdlGamepadBackend.h"
+#include "TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -151,7 +152,7 @@ void TestSdlGamepadBackend::virtualPadsAreMovedThroughTheOwnerThread()
     QTRY_COMPARE(pressed.load(), 0);
     running = false;
     owned.wake();
-    QVERIFY(reader->wait(5000));
+    QVERIFY(reader->wait(TestWaits::reply));
     delete reader;
 }
 

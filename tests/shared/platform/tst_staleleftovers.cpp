@@ -58,7 +58,7 @@ void TestStaleLeftovers::sharedMemoryNobodyAttachedGoes()
 
     QProcess killed;
     killed.start(TestPrograms::path(QStringLiteral("ipcleftover")), {prefix + QStringLiteral("one")});
-    QVERIFY(killed.waitForFinished(30000));
+    QVERIFY(killed.waitForFinished(TestWaits::reply));
     QCOMPARE(killed.exitCode(), 0);
     QSharedMemory live(prefix + QStringLiteral("two"));
     QVERIFY(live.create(4096));

@@ -1,4 +1,5 @@
 #include "platform/UserLocalServer.h"
+#include "TestWaits.h"
 
 #include "UnixSocketFiles.h"
 
@@ -31,7 +32,7 @@ bool connects(const QString &name)
 {
     QLocalSocket socket;
     socket.connectToServer(UserLocalServer::socketPath(name));
-    return socket.waitForConnected(2000);
+    return socket.waitForConnected(TestWaits::channelLinked);
 }
 } // namespace
 
@@ -110,8 +111,8 @@ void TestUserLocalServer::clientReachesServerAndSocketIsUserOnly()
 
     QLocalSocket client;
     client.connectToServer(UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur")));
-    QVERIFY(client.waitForConnected(2000));
-    QVERIFY(server.waitForNewConnection(2000));
+    QVERIFY(client.waitForConnected(TestWaits::channelLinked));
+    QVERIFY(server.waitForNewConnection(TestWaits::channelLinked));
     QVERIFY(server.nextPendingConnection());
 
     QVERIFY(!server.listenForUser(QStringLiteral("a/b")));
@@ -126,7 +127,7 @@ void TestUserLocalServer::liveNameIsNeverTakenOver()
     second.close();
     QVERIFY(QFile::exists(first.fullServerName()));
     QVERIFY(connects(QStringLiteral("DuvurAvorive_RaVadur")));
-    QVERIFY(first.waitForNewConnection(2000));
+    QVERIFY(first.waitForNewConnection(TestWaits::channelLinked));
 }
 
 void TestUserLocalServer::deadSocketIsReplaced()
@@ -135,7 +136,7 @@ void TestUserLocalServer::deadSocketIsReplaced()
     UserLocalServer server;
     QVERIFY(server.listenForUser(QStringLiteral("DuvurAvorive2_RaVadur")));
     QVERIFY(connects(QStringLiteral("DuvurAvorive2_RaVadur")));
-    QVERIFY(server.waitForNewConnection(2000));
+    QVERIFY(server.waitForNewConnection(TestWaits::channelLinked));
 }
 
 void TestUserLocalServer::peerOfAnotherUserIsRefused()
@@ -170,7 +171,7 @@ void TestUserLocalServer::peerOfAnotherUserIsRefused()
     QElapsedTimer timer;
     timer.start();
     pid_t done = 0;
-    while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && timer.elapsed() < 5000)
+    while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && timer.elapsed() < TestWaits::reply)
         QTest::qWait(10);
     if (done == 0) {
         ::kill(child, SIGKILL);
@@ -193,7 +194,7 @@ void TestUserLocalServer::connectionsPastTheCapAreClosed()
     QLocalSocket third;
     for (QLocalSocket *client : {&first, &second, &third}) {
         client->connectToServer(path);
-        QVERIFY(client->waitForConnected(2000));
+        QVERIFY(client->waitForConnected(TestWaits::channelLinked));
     }
     QTRY_COMPARE(third.state(), QLocalSocket::UnconnectedState);
     QLocalSocket *a = server.nextPendingConnection();
@@ -207,13 +208,13 @@ void TestUserLocalServer::connectionsPastTheCapAreClosed()
     QCOMPARE(server.connectionCount(), 1);
     QLocalSocket fourth;
     fourth.connectToServer(path);
-    QVERIFY(fourth.waitForConnected(2000));
-    QVERIFY(server.waitForNewConnection(2000));
+    QVERIFY(fourth.waitForConnected(TestWaits::channelLinked));
+    QVERIFY(server.waitForNewConnection(TestWaits::channelLinked));
     QLocalSocket *d = server.nextPendingConnection();
     QVERIFY(d);
     d->write("served");
-    QVERIFY(d->waitForBytesWritten(2000));
-    QVERIFY(fourth.waitForReadyRead(2000));
+    QVERIFY(d->waitForBytesWritten(TestWaits::reply));
+    QVERIFY(fourth.waitForReadyRead(TestWaits::reply));
     QCOMPARE(fourth.readAll(), QByteArray("served"));
 }
 
@@ -252,7 +253,7 @@ void TestUserLocalServer::runningOutOfDescriptorsNeverEndsTheListening()
     release(1);
     QLocalSocket starved;
     starved.connectToServer(path);
-    QVERIFY(starved.waitForConnected(2000));
+    QVERIFY(starved.waitForConnected(TestWaits::channelLinked));
     QTRY_COMPARE(starved.state(), QLocalSocket::UnconnectedState);
     QVERIFY(server.isListening());
     QVERIFY(!server.hasPendingConnections());
@@ -261,15 +262,15 @@ void TestUserLocalServer::runningOutOfDescriptorsNeverEndsTheListening()
     release(UserLocalServer::kDescriptorHeadroom / 2);
     QLocalSocket short_;
     short_.connectToServer(path);
-    QVERIFY(short_.waitForConnected(2000));
+    QVERIFY(short_.waitForConnected(TestWaits::channelLinked));
     QTRY_COMPARE(short_.state(), QLocalSocket::UnconnectedState);
     QVERIFY(!server.hasPendingConnections());
 
     release(filler.size());
     QLocalSocket later;
     later.connectToServer(path);
-    QVERIFY(later.waitForConnected(2000));
-    QVERIFY(server.waitForNewConnection(5000));
+    QVERIFY(later.waitForConnected(TestWaits::channelLinked));
+    QVERIFY(server.waitForNewConnection(TestWaits::channelLinked));
     QVERIFY(server.nextPendingConnection());
     QCOMPARE(later.state(), QLocalSocket::ConnectedState);
 }

@@ -353,7 +353,7 @@ void TestScriptFilesManager::answersFromOtherThreadsArriveOnTheGuiThread()
             [&seen] { seen = QThread::currentThread(); }, Qt::DirectConnection);
     library()->loadFilesInfo(false);
     std::thread([this] { m_storage->answerLists("z.mir###1###1\n"); }).join();
-    QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList{"z.mir"}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList{"z.mir"}, TestWaits::reply);
     QCOMPARE(seen, gui);
 }
 

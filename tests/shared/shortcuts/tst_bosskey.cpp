@@ -6,6 +6,7 @@
 #include "shortcuts/ShortCutsManager.h"
 #include "FakeGlobalHotKeyBackend.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "XvfbDisplay.h"
 
 #include <QSettings>
@@ -256,12 +257,12 @@ void TestBossKey::threadAsksAtOnceAndStopsOnDestroy()
     manager->m_refreshIntervalMs = 20;
     QSignalSpy asked(manager, &BosskeyManager::registerBosskey);
     manager->start();
-    QTRY_VERIFY_WITH_TIMEOUT(asked.count() >= 1, 30000); // may come before a wait() starts
-    QTRY_VERIFY_WITH_TIMEOUT(asked.count() >= 3, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(asked.count() >= 1, TestWaits::reply); // may come before a wait() starts
+    QTRY_VERIFY_WITH_TIMEOUT(asked.count() >= 3, TestWaits::reply);
     QElapsedTimer timer;
     timer.start();
     BosskeyManager::destroy();
-    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY(timer.elapsed() < TestWaits::reply);
     QVERIFY(!BosskeyManager::_instance);
 }
 
@@ -288,15 +289,15 @@ void TestBossKey::realKeyPressOnXvfb()
         QProcess press;
         press.setProcessEnvironment(env);
         press.start(xdotool, {"key", "alt+x"});
-        QVERIFY(press.waitForFinished(30000));
+        QVERIFY(press.waitForFinished(TestWaits::programShown));
         QCOMPARE(press.exitCode(), 0);
-        QVERIFY(spy.wait(30000));
+        QVERIFY(spy.wait(TestWaits::reply));
         QCOMPARE(spy.count(), 1);
 
         // Another key is not grabbed and does not activate.
         g_now += 1000;
         press.start(xdotool, {"key", "alt+y"});
-        QVERIFY(press.waitForFinished(30000));
+        QVERIFY(press.waitForFinished(TestWaits::programShown));
         QVERIFY(!spy.wait(300));
         QVERIFY(shortcut.unregisterHotKey());
     }

@@ -2,6 +2,7 @@
 
 #include "BusSpy.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 #include <QSqlDatabase>
@@ -26,7 +27,7 @@ void TestConfigDBCrash::killedWriterLosesNoCommittedRow()
         child.setWorkingDirectory(folder.workingPath());
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(TEST_PROGRAMS_DIR "/configdb_save_stream"), {folder.path()});
-        QVERIFY2(child.waitForStarted(30000), qPrintable(child.errorString()));
+        QVERIFY2(child.waitForStarted(TestWaits::programShown), qPrintable(child.errorString()));
 
         // Kill it at a different point of its stream each round.
         const int wanted = 20 + round * 17;
@@ -34,8 +35,8 @@ void TestConfigDBCrash::killedWriterLosesNoCommittedRow()
         QByteArray pending;
         QElapsedTimer timer;
         timer.start();
-        while (seen < wanted && timer.elapsed() < 60000) {
-            if (!child.waitForReadyRead(1000) && child.state() != QProcess::Running)
+        while (seen < wanted && timer.elapsed() < TestWaits::programShown) {
+            if (!child.waitForReadyRead(TestWaits::reply) && child.state() != QProcess::Running)
                 break;
             pending += child.readAllStandardOutput();
             int newline;
@@ -47,7 +48,7 @@ void TestConfigDBCrash::killedWriterLosesNoCommittedRow()
         }
         QCOMPARE(child.state(), QProcess::Running);
         child.kill();
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForFinished(TestWaits::programShown));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         QCOMPARE(seen >= wanted, true);
     }

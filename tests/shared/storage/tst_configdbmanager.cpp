@@ -5,6 +5,7 @@
 #include "BusSpy.h"
 #include "bus/MessageCenter.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 #include <QSqlDatabase>
@@ -55,7 +56,7 @@ bool configPlainShell(const QString &sql, QByteArray *output = nullptr)
 {
     QProcess shell;
     shell.start("sqlite3", {"-batch", "Config.db", sql});
-    if (!shell.waitForFinished(30000))
+    if (!shell.waitForFinished(TestWaits::programShown))
         return false;
     if (output)
         *output = shell.readAllStandardOutput().trimmed();

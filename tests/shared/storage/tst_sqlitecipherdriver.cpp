@@ -1,4 +1,5 @@
 #include "storage/SQLiteCipherDriver.h"
+#include "TestWaits.h"
 
 #include <QtTest>
 #include <QSqlDatabase>
@@ -63,7 +64,7 @@ bool plainShell(const QString &file, const QString &sql, QByteArray *output = nu
 {
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, sql});
-    if (!shell.waitForFinished(30000))
+    if (!shell.waitForFinished(TestWaits::programShown))
         return false;
     if (output)
         *output = shell.readAllStandardOutput().trimmed();
@@ -794,7 +795,7 @@ void TestSQLiteCipherDriver::livesBesideQtsOwnSqlite()
     // None of the codec's SQLite is visible outside the library.
     QProcess nm;
     nm.start("nm", {"-D", "--defined-only", QString(TEST_PROGRAMS_DIR) + "/libDevod.so"});
-    QVERIFY(nm.waitForFinished(30000));
+    QVERIFY(nm.waitForFinished(TestWaits::programShown));
     QCOMPARE(nm.exitCode(), 0);
     const QByteArray symbols = nm.readAllStandardOutput();
     QVERIFY(symbols.contains("SQLiteCipherDriver"));

@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QHttpMultiPart>
@@ -29,7 +30,7 @@ private slots:
     void stoppingWithAStalledRequestDoesNotHang();
 
 private:
-    std::unique_ptr<QNetworkReply> finish(QNetworkReply *reply, int timeoutMsecs = 5000);
+    std::unique_ptr<QNetworkReply> finish(QNetworkReply *reply, int timeoutMsecs = TestWaits::reply);
     QNetworkAccessManager m_manager;
 };
 
@@ -198,7 +199,7 @@ void TestFakeHttpServer::stalledReplyWaitsForRelease()
     FakeHttpServer server;
     server.setReply("/hang", FakeHttpReply::stalled());
     QNetworkReply *raw = m_manager.get(QNetworkRequest(server.url("/hang")));
-    QVERIFY(server.waitForRequests(1, 5000, "/hang"));
+    QVERIFY(server.waitForRequests(1, TestWaits::reply, "/hang"));
     QTest::qWait(50);
     QVERIFY(!raw->isFinished());
 
@@ -210,16 +211,15 @@ void TestFakeHttpServer::stalledReplyWaitsForRelease()
 
 void TestFakeHttpServer::stoppingWithAStalledRequestDoesNotHang()
 {
+    std::unique_ptr<QNetworkReply> reply;
+    auto server = std::make_unique<FakeHttpServer>();
+    server->setReply("/hang", FakeHttpReply::stalled());
+    reply.reset(m_manager.get(QNetworkRequest(server->url("/hang"))));
+    QVERIFY(server->waitForRequests(1));
     QElapsedTimer clock;
     clock.start();
-    std::unique_ptr<QNetworkReply> reply;
-    {
-        FakeHttpServer server;
-        server.setReply("/hang", FakeHttpReply::stalled());
-        reply.reset(m_manager.get(QNetworkRequest(server.url("/hang"))));
-        QVERIFY(server.waitForRequests(1));
-    }
-    QVERIFY(clock.elapsed() < 3000);
+    server.reset();
+    QVERIFY(clock.elapsed() < TestWaits::reply);
     reply->abort();
 }
 

@@ -1,6 +1,7 @@
 #include "util/NetworkAccessManagerThread.h"
 
 #include "FakeHttpServer.h"
+#include "TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QNetworkReply>
@@ -86,7 +87,7 @@ void TestNetworkAccessManagerThread::postSendsFormBody()
     QSignalSpy finished(thread, &QThread::finished);
     thread->start();
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // may come before a wait() starts
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply); // may come before a wait() starts
     QCOMPARE(seen.calls, 1);
     QCOMPARE(seen.status.toInt(), 200);
     const FakeHttpRequest sent = m_server.lastRequest("/api/order");
@@ -135,7 +136,7 @@ void TestNetworkAccessManagerThread::repliesReachTheReceiver()
     QSignalSpy finished(thread, &QThread::finished);
     thread->start();
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // may come before a wait() starts
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply); // may come before a wait() starts
     QCOMPARE(seen.calls, 1);
     QCOMPARE(int(seen.error), error);
     QCOMPARE(seen.status, status);
@@ -156,9 +157,9 @@ void TestNetworkAccessManagerThread::stalledServerEndsAtTheTimeout()
     clock.start();
     thread->start();
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // may come before a wait() starts
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply); // may come before a wait() starts
     QVERIFY(clock.elapsed() >= 190);
-    QVERIFY(clock.elapsed() < 3000);
+    QVERIFY(clock.elapsed() < NetworkAccessManagerThread::kDefaultTimeoutMsecs / 2);
     QCOMPARE(seen.calls, 1);
     QCOMPARE(seen.error, QNetworkReply::OperationCanceledError);
     m_server.releaseStalled();
@@ -192,7 +193,7 @@ void TestNetworkAccessManagerThread::reusedThreadSendsEachNewRequest()
         thread.setPostParam(request, body);
         const int before = finished.count();
         thread.start();
-        QTRY_VERIFY_WITH_TIMEOUT(finished.count() > before, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() > before, TestWaits::reply);
         QCOMPARE(seen.body, body);
     }
     QCOMPARE(seen.calls, 2);
@@ -206,7 +207,7 @@ void TestNetworkAccessManagerThread::threadWithoutRequestPostsAnEmptyRequest()
     watch(thread, seen);
     QSignalSpy finished(thread, &QThread::finished);
     thread->start();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // may come before a wait() starts
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply); // may come before a wait() starts
     QCOMPARE(seen.calls, 1);
     QVERIFY(seen.error != QNetworkReply::NoError);
 }
@@ -221,7 +222,7 @@ void TestNetworkAccessManagerThread::destroyingARunningThreadAbandonsTheRequest(
         auto *thread = new NetworkAccessManagerThread(m_server.url("/hang"), false, &owner);
         watch(thread, seen);
         thread->start();
-        QVERIFY(m_server.waitForRequests(1, 5000, "/hang"));
+        QVERIFY(m_server.waitForRequests(1, TestWaits::reply, "/hang"));
     }
     QCoreApplication::processEvents();
     QCOMPARE(seen.calls, 0);
@@ -238,14 +239,14 @@ void TestNetworkAccessManagerThread::quittingApplicationAbandonsRequests()
     watch(&thread, seen);
     QSignalSpy finished(&thread, &QThread::finished);
     thread.start();
-    QVERIFY(m_server.waitForRequests(1, 5000, "/hang"));
+    QVERIFY(m_server.waitForRequests(1, TestWaits::reply, "/hang"));
 
     QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // may come before a wait() starts
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply); // may come before a wait() starts
     QCOMPARE(seen.calls, 0);
 
     thread.start();
-    QVERIFY(thread.wait(30000));
+    QVERIFY(thread.wait(TestWaits::reply));
     QCoreApplication::processEvents();
     QCOMPARE(m_server.requestCount("/hang"), 1);
     m_server.releaseStalled();

@@ -3,6 +3,7 @@
 #include "FakeProcessLauncher.h"
 #include "TempAppFolder.h"
 #include "TestPrograms.h"
+#include "TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -156,8 +157,10 @@ void TestProcessExecution::zeroOutputSizeReturnsWhileRunning()
     clock.start();
     Buffer buffer(16);
     int exitCode = -1;
-    QCOMPARE(runLine(TestPrograms::commandLine("sleeper", {"300"}), buffer, 0, &exitCode), 1);
-    QVERIFY(clock.elapsed() < 250);
+    // The child outlives the call by far; it ends by itself.
+    QCOMPARE(runLine(TestPrograms::commandLine("sleeper", {QString::number(TestWaits::reply)}), buffer, 0, &exitCode),
+             1);
+    QVERIFY(clock.elapsed() < TestWaits::reply);
     QCOMPARE(exitCode, 259);
     QCOMPARE(buffer.written(), QByteArray());
 }
@@ -259,7 +262,7 @@ void TestProcessExecution::terminateEndsOnlyRegisteredWaits()
     // then a stop finds nothing to end, so it is repeated.
     QElapsedTimer clock;
     clock.start();
-    while (!registered.done && clock.elapsed() < 10000) {
+    while (!registered.done && clock.elapsed() < TestWaits::reply) {
         terminateWaitedThread();
         QThread::msleep(10);
     }

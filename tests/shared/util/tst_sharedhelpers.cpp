@@ -4,6 +4,7 @@
 #include "FakeInputMethodContexts.h"
 #include "FakeSystemPlatform.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -343,7 +344,7 @@ void TestSharedHelpers::exitAppSkipsHandlers()
     QFETCH(int, code);
     QProcess child;
     child.start(QStringLiteral(TEST_PROGRAMS_DIR "/exitapp_child"), {QString::number(code)});
-    QVERIFY(child.waitForFinished(30000));
+    QVERIFY(child.waitForFinished(TestWaits::programShown));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), code & 0xff); // the system keeps the low byte
     QCOMPARE(child.readAllStandardOutput(), QByteArray());

@@ -1,4 +1,5 @@
 #include "util/TimerThread.h"
+#include "TestWaits.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -36,7 +37,7 @@ void TestTimerThread::firesWithMarkAndDeletesItself()
     QSignalSpy finished(timer.data(), &TimerThread::onThreadFinished);
     timer->start();
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // it may have fired before a wait() could start
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply); // it may have fired before a wait() could start
     QCOMPARE(timeout.count(), 1);
     QCOMPARE(timeout.at(0).at(0).toString(), QString("login"));
     QCOMPARE(finished.at(0).at(0).toString(), QString("login"));
@@ -60,7 +61,7 @@ void TestTimerThread::cancelWhileWaitingSuppressesOnlyTimeout()
     QVERIFY(!timer->isExpired());
     timer->cancelSignal();
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // it may have fired before a wait() could start
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply); // it may have fired before a wait() could start
     QVERIFY(clock.elapsed() >= 1490);
     QVERIFY(*expiredAtFinish);
     QCOMPARE(timeout.count(), 0);
@@ -78,7 +79,7 @@ void TestTimerThread::cancelAfterTimeoutChangesNothing()
     }, Qt::DirectConnection);
     QSignalSpy finished(timer, &TimerThread::onThreadFinished);
     timer->start();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // it may have fired before a wait() could start
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply); // it may have fired before a wait() could start
     QVERIFY(expiredAfterCancel);
 }
 
@@ -89,7 +90,7 @@ void TestTimerThread::cancelBeforeStartIsForgotten()
     QSignalSpy finished(timer, &TimerThread::onThreadFinished);
     timer->cancelSignal();
     timer->start();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000); // it may have fired before a wait() could start
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWaits::reply); // it may have fired before a wait() could start
     QCOMPARE(timeout.count(), 1);
 }
 

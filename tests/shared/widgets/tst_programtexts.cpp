@@ -3,6 +3,7 @@
 #include "FakeConsole.h"
 #include "SimulatorProcess.h"
 #include "TestPrograms.h"
+#include "TestWaits.h"
 #include "XvfbDisplay.h"
 
 #include <QDir>
@@ -66,9 +67,10 @@ private:
 namespace {
 // A key as the code writes it: Btn_OK, Lb_PhoneNumber, ToolTip_Restart.
 const QRegularExpression rawKey(QStringLiteral("\\b[A-Z][A-Za-z0-9]*_[A-Za-z0-9_]+\\b"));
-// A busy machine runs the programs with sanitizers: each walk may take long.
-const int walkDeadlineMs = 180000;
-const int startDeadlineMs = 180000;
+// A walk opens and closes many windows, a start builds a whole program's
+// windows first: the test sees only the end of either.
+const int walkDeadlineMs = TestWaits::batchDone;
+const int startDeadlineMs = TestWaits::batchDone;
 
 QString readAll(const QString &path)
 {
@@ -81,7 +83,7 @@ void stopProgram(QProcess &program)
     if (program.state() == QProcess::NotRunning)
         return;
     program.terminate();
-    if (!program.waitForFinished(10000))
+    if (!program.waitForFinished(TestWaits::reply))
         TestPrograms::stop(program);
 }
 } // namespace
@@ -144,7 +146,7 @@ bool TestProgramTexts::launch(Program &program, const QString &name, const QByte
     program.process.setProcessEnvironment(environment(program));
     program.process.setWorkingDirectory(folder);
     program.process.start(installed, arguments);
-    if (!program.process.waitForStarted(30000)) {
+    if (!program.process.waitForStarted(TestWaits::programShown)) {
         *why = program.process.errorString();
         return false;
     }

@@ -5,6 +5,7 @@
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/WindowHelpers.h"
 #include "FakeWindowStacking.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include <QApplication>
@@ -298,7 +299,7 @@ void TestRodeBaseDialog::tipSameTextIgnoredOtherRestarts()
     QCOMPARE(dialog.m_tipLabel->text(), QString("Copied to the clipboard"));
     QCOMPARE(dialog.m_tipLabel->y(), -37);
     QCOMPARE(dialog.m_tipAnimation->state(), QAbstractAnimation::Running);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.m_tipLabel->isVisible(), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.m_tipLabel->isVisible(), TestWaits::reply);
     QVERIFY(!dialog.m_maskWidget->isVisible());
 }
 

@@ -6,6 +6,8 @@
 
 #include <QtTest/QtTest>
 
+#include "../TestWaits.h"
+
 namespace TestGroup {
 using Run = int (*)(int argc, char *argv[]);
 // `file` is the test file's __FILE__; its base name is the test's name in

@@ -8,6 +8,7 @@
 #include "phone_channels/AdbThread.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
+#include "TestWaits.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -81,9 +82,9 @@ QByteArray TestAdbEchoChannel::relayed(const QList<QByteArray> &blocks,
     relay->startThread();
     for (const QByteArray &block : blocks)
         relay->pushData(block);
-    (void)QTest::qWaitFor([&] { return done(answer); }, 10000);
+    (void)QTest::qWaitFor([&] { return done(answer); }, TestWaits::reply);
     relay->stopThread();
-    (void)QTest::qWaitFor([&] { return relay.isNull(); }, 10000);
+    (void)QTest::qWaitFor([&] { return relay.isNull(); }, TestWaits::reply);
     return answer;
 }
 

@@ -15,6 +15,7 @@
 #include "shell/ConsoleGlobals.h"
 #include "windowlink/ClientManager.h"
 #include "windowlink/SynchronizerManager.h"
+#include "TestWaits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -91,13 +92,13 @@ void TestPreviewPictures::tileShowsTheSimulatedPhonesPictures()
     tile.show();
     tile.setUuid(kPicturePhone, true);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!phone->previewImage().isNull(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!phone->previewImage().isNull(), TestWaits::reply);
     const QImage first = phone->previewImage();
     // 144 x 256 picture area at a one-second pace: 0.7 of the smaller side.
     QCOMPARE(first.size(), QSize(100, 177));
 
     // The phone's pictures move on; the tile keeps asking.
-    QTRY_VERIFY_WITH_TIMEOUT(phone->previewImage() != first, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(phone->previewImage() != first, TestWaits::reply);
 }
 
 QTEST_MAIN(TestPreviewPictures)

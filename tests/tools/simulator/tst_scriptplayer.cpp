@@ -87,7 +87,7 @@ void TestScriptPlayer::playsStepsInTimeAndLoops()
     QFETCH(int, count);
     QFETCH(int, atLeastMs);
     QCOMPARE(command("run_script taps.mir " + options), QByteArray("ok\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_player->running(QStringLiteral("p1")).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_player->running(QStringLiteral("p1")).isEmpty(), TestWaits::reply);
     const QList<QByteArray> played = steps();
     QCOMPARE(played.size(), count);
     for (int i = 0; i < played.size(); ++i)
@@ -103,7 +103,7 @@ void TestScriptPlayer::namesTheScriptUntilItEndsOrStops()
     QCOMPARE(command("query_running_script"), QByteArray("taps.mir\n"));
     // Only that phone plays.
     QCOMPARE(command("query_running_script", QStringLiteral("p2")), QByteArray("\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(steps().size() >= 4, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(steps().size() >= 4, TestWaits::reply);
     QCOMPARE(command("stop_script"), QByteArray("ok\n"));
     QCOMPARE(command("query_running_script"), QByteArray("\n"));
     const int stopped = steps().size();
@@ -117,7 +117,7 @@ void TestScriptPlayer::playingAgainReplacesThePlay()
     command("run_script taps.mir --speed=1.0 --loop_type=2 --loop_value=0 --loop_delay=0");
     command("run_script other.mir --speed=1.0 --loop_type=0 --loop_value=1 --loop_delay=0");
     QCOMPARE(command("query_running_script"), QByteArray("other.mir\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_player->running(QStringLiteral("p1")).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_player->running(QStringLiteral("p1")).isEmpty(), TestWaits::reply);
     QCOMPARE(steps().last(), QByteArray("p1 VINPUT o"));
 }
 

@@ -10,6 +10,7 @@
 
 #include "channels/AbstractSocketItem.h"
 #include "channels/SocketFactory.h"
+#include "TestWaits.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,10 +54,10 @@ public:
     }
     bool open()
     {
-        if (!m_item->isSocketConnected(5))
+        if (!m_item->isSocketConnected(TestWaits::channelLinked / 1000))
             return false;
         m_item->sendInitParam();
-        if (!QTest::qWaitFor([this] { return m_item->initStatus() == 0; }, 5000))
+        if (!QTest::qWaitFor([this] { return m_item->initStatus() == 0; }, TestWaits::channelLinked))
             return false;
         m_item->beginToRead();
         return true;
@@ -272,10 +273,10 @@ private slots:
         const QByteArray back = "ping##clipboard=copied text##" + SimulatedPhoneChannels::kMessageEnd;
         QTRY_COMPARE(message.data(), greeting + started + back);
 
-        // The same text again changes nothing; other phones hear nothing.
-        // Texts carry no separator: let each arrive on its own.
-        clipboard.write("copied text");
-        QTest::qWait(100);
+        // The same text again changes nothing; other phones hear nothing. It
+        // is set directly: texts carry no separator, so two writes in a row
+        // may arrive as one.
+        m_channels.setClipboard(kChannelPhone, "copied text");
         clipboard.write("second");
         QTRY_COMPARE(m_channels.clipboard(kChannelPhone), QByteArray("second"));
         QTRY_COMPARE(message.data(),
@@ -350,7 +351,7 @@ private slots:
             if (!shell.open())
                 return QByteArray("no channel");
             shell.write("getprop sys.microphone\n");
-            if (!QTest::qWaitFor([&] { return shell.data().contains("## RESULT END ##"); }, 10000))
+            if (!QTest::qWaitFor([&] { return shell.data().contains("## RESULT END ##"); }, TestWaits::reply))
                 return QByteArray("no answer");
             return shell.data();
         };

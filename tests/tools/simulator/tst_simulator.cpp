@@ -16,6 +16,7 @@
 #include "SimulatorProcess.h"
 #include "SimulatorTestData.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -331,7 +332,7 @@ void TestSimulator::executableServesOnFreePort()
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     request.setTransferTimeout(5000);
     QNetworkReply *reply = manager->post(request, signRequestParams(params, kSecret).body);
-    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), TestWaits::reply);
     const WebApiReply parsed = WebApiReply::parse(reply->readAll());
     delete reply;
     QVERIFY(parsed.isSuccess());
@@ -341,7 +342,7 @@ void TestSimulator::executableServesOnFreePort()
     QNetworkRequest page(QUrl(simulator.webAddress() + QStringLiteral("/3rd-login-wx.html")));
     page.setTransferTimeout(5000);
     reply = manager->get(page);
-    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), TestWaits::reply);
     QCOMPARE(reply->error(), QNetworkReply::NoError);
     QVERIFY(reply->readAll().contains("/3rd-login-wx.html?code="));
     delete reply;

@@ -19,6 +19,7 @@
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsolePhoneModelPeers.h"
+#include "TestWaits.h"
 
 #include <QMutex>
 #include <QJsonArray>
@@ -80,7 +81,7 @@ private:
         const bool arrived = QTest::qWaitFor([&] {
             QMutexLocker lock(&mutex);
             return !replies.isEmpty();
-        }, 10000);
+        }, TestWaits::reply);
         return arrived ? replies.first() : QByteArray("<none>");
     }
 
@@ -96,7 +97,7 @@ private:
         const bool arrived = QTest::qWaitFor([&] {
             QMutexLocker lock(&mutex);
             return !results.isEmpty();
-        }, 10000);
+        }, TestWaits::reply);
         return arrived ? results.first() : QJsonValue(QJsonValue::Undefined);
     }
 

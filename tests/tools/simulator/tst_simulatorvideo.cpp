@@ -7,6 +7,7 @@
 #include "agent/VideoFrameServer.h"
 #include "platform/rtc/RtcWire.h"
 #include "util/Md5.h"
+#include "TestWaits.h"
 
 #include <QFile>
 #include <QImage>
@@ -30,18 +31,18 @@ public:
 
     bool hello(const QByteArray &line)
     {
-        if (!m_socket.waitForConnected(5000))
+        if (!m_socket.waitForConnected(TestWaits::channelLinked))
             return false;
         if (line.isEmpty())
             return true;
         m_socket.write(line);
-        return m_socket.waitForBytesWritten(5000);
+        return m_socket.waitForBytesWritten(TestWaits::reply);
     }
     // Empty when the server closed or stayed silent.
     QByteArray replyLine()
     {
         QByteArray line;
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(TestWaits::reply);
         while (RtcWire::takeLine(m_buffer, &line) == 0 && !deadline.hasExpired()) {
             if (!m_socket.waitForReadyRead(100) && m_socket.state() != QAbstractSocket::ConnectedState)
                 break;
@@ -55,11 +56,11 @@ public:
     void send(const QByteArray &bytes)
     {
         m_socket.write(bytes);
-        m_socket.waitForBytesWritten(5000);
+        m_socket.waitForBytesWritten(TestWaits::reply);
     }
     bool closedByServer()
     {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(TestWaits::reply);
         while (m_socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
             m_socket.waitForReadyRead(100);
         return m_socket.state() != QAbstractSocket::ConnectedState;
@@ -69,7 +70,7 @@ private:
     // The next packet of the kind; the others on the way are skipped.
     QByteArray nextPacket(RtcWire::Packet wanted)
     {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(TestWaits::reply);
         while (!deadline.hasExpired()) {
             RtcWire::Packet kind;
             QByteArray payload;
@@ -161,7 +162,7 @@ void TestSimulatorVideo::framesShowTheInputOfThePhone()
         m_screen.recentLines = {"MULTI2:1:0:5:540:960:0"};
     }
     // Frames already on their way may predate the touch.
-    QTRY_VERIFY_WITH_TIMEOUT(isTouchRed(viewer.nextFrame().pixelColor(drawn)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(isTouchRed(viewer.nextFrame().pixelColor(drawn)), TestWaits::reply);
     const VideoFrameServer::FrameRecord last = m_server->lastFrame(kVideoPhone);
     QVERIFY(last.number > 1);
     QCOMPARE(last.state.name, QStringLiteral("Phone A"));
@@ -266,7 +267,7 @@ void TestSimulatorVideo::soundGoesBothWays()
     QTRY_COMPARE(m_server->lastFrame(kVideoPhone).state.microphoneLevel, 0.0);
     viewer.sendSound(tone);
     QTRY_VERIFY(m_server->lastFrame(kVideoPhone).state.microphoneLevel > 0.1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->lastFrame(kVideoPhone).state.microphoneLevel, 0.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->lastFrame(kVideoPhone).state.microphoneLevel, 0.0, TestWaits::reply);
 
     // Only sound comes from a viewer.
     viewer.send(RtcWire::framePacket("jpeg"));

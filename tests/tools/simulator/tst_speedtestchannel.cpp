@@ -3,6 +3,7 @@
 
 #include "channels/AbstractSocketItem.h"
 #include "channels/SocketFactory.h"
+#include "TestWaits.h"
 
 #include <QMutex>
 #include <QPointer>
@@ -28,7 +29,7 @@ void TestSpeedTestChannel::everyProbeGetsAnOrdinaryAnswer()
     AbstractSocketItem *channel =
         createSocket(PingSpeedTestSocket, "VM000001", "token", "127.0.0.1", port, nullptr, QVariant());
     QVERIFY(channel);
-    QVERIFY(channel->isSocketConnected(10));
+    QVERIFY(channel->isSocketConnected(TestWaits::channelLinked / 1000));
     QMutex mutex;
     QByteArray received;
     connect(
@@ -39,7 +40,7 @@ void TestSpeedTestChannel::everyProbeGetsAnOrdinaryAnswer()
         },
         Qt::DirectConnection);
     channel->sendInitParam();
-    QTRY_COMPARE_WITH_TIMEOUT(channel->initStatus(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(channel->initStatus(), 0, TestWaits::reply);
     channel->beginToRead();
 
     channel->writeData("pingping", 8, false);
@@ -47,14 +48,14 @@ void TestSpeedTestChannel::everyProbeGetsAnOrdinaryAnswer()
         QMutexLocker lock(&mutex);
         return received;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(bytes().size(), 8, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(bytes().size(), 8, TestWaits::reply);
     // Two little-endian zeros: neither the end (1) nor a failure (2).
     QCOMPARE(bytes(), QByteArray(8, '\0'));
 
     QObject::disconnect(channel, nullptr, nullptr, nullptr);
     QPointer<AbstractSocketItem> gone(channel);
     channel->exitSocket();
-    QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), TestWaits::reply);
 }
 
 QTEST_GUILESS_MAIN(TestSpeedTestChannel)

@@ -4,6 +4,7 @@
 #include "agent/SyncCommandChannel.h"
 
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_channels/SyncMultiServiceManager.h"
 #include "phone_model/PhoneManager.h"
@@ -96,7 +97,7 @@ private slots:
                               return args.at(2).value<SOCKET_CONNECT_STATUS>() == SocketStatusReplyRead;
                           })
                 == 2,
-            10000);
+            TestWaits::channelLinked);
 
         sync->slotSyncCommand("VINPUT", "MULTI2:1:0:5:110:210:1\n");
         sync->slotSyncCommand("CLIPBOARD", "copied");

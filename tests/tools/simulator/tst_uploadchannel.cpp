@@ -8,6 +8,7 @@
 #include "phone_channels/UploadFileService.h"
 #include "phone_channels/UploadFileServiceRunnable.h"
 #include "phone_model/UserManager.h"
+#include "TestWaits.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -55,7 +56,7 @@ private:
     {
         UploadFileService::getInstance()->uploadFile(m_uuid, QStringLiteral("127.0.0.1"), port, path, mode,
                                                      outcome->callback(), 0);
-        QVERIFY(ThreadPoolManager::getInstance()->pool(UploadFileSocket)->waitForDone(30000));
+        QVERIFY(ThreadPoolManager::getInstance()->pool(UploadFileSocket)->waitForDone(TestWaits::reply));
     }
 
 private slots:
