@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keymap_editor/KeyMappingWidget.h"
+#include "bus/MessageCenter.h"
 
 // What a key-mapping overlay asks of a phone window, answered without one:
 // app is in front, the window is shown, nothing is held, no shortcut or input
@@ -16,4 +17,10 @@ inline KeyMappingWidget::WindowQueries overlayWindowQueries(const QString &app)
     queries.restoreShortcuts = [] {};
     queries.inputMethodShown = [] { return false; };
     return queries;
+}
+
+// One of the overlay's bus services, called as the panel and the window call it.
+inline QVariant invokeOverlayService(const char *name, const QVariant &value = QVariant())
+{
+    return MessageCenter::defaultCenter()->InvokeModuleServiceByMessage(name, &value);
 }

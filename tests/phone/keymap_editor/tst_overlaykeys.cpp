@@ -15,12 +15,7 @@
 #include <memory>
 
 namespace {
-const QString kApp = QStringLiteral("com.demo.keys");
-
-QVariant invoke(const char *name, const QVariant &value = QVariant())
-{
-    return MessageCenter::defaultCenter()->InvokeModuleServiceByMessage(name, &value);
-}
+const QString kKeysApp = QStringLiteral("com.demo.keys");
 } // namespace
 
 class OverlayKeysTest : public QObject
@@ -59,13 +54,13 @@ void OverlayKeysTest::initTestCase()
 
 void OverlayKeysTest::init()
 {
-    KeyMappingCache::instance()->removeConfig(kApp);
+    KeyMappingCache::instance()->removeConfig(kKeysApp);
     m_overlay = std::make_unique<KeyMappingWidget>(nullptr);
-    KeyMappingWidget::WindowQueries queries = overlayWindowQueries(kApp);
+    KeyMappingWidget::WindowQueries queries = overlayWindowQueries(kKeysApp);
     m_overlay->setWindowQueries(queries);
     m_overlay->resize(720, 405);
     m_overlay->resizeItems(0, 0, 720, 405);
-    m_overlay->setCurrentApp(kApp, true);
+    m_overlay->setCurrentApp(kKeysApp, true);
     m_overlay->setMode(1);
 }
 
@@ -123,16 +118,16 @@ void OverlayKeysTest::dropsCreateTheToolsKind()
 
 void OverlayKeysTest::clickedToolFollowsTheMouseAndIsReused()
 {
-    invoke("KEYMAPPING_SELECTED_CLICKMODE");
+    invokeOverlayService("KEYMAPPING_SELECTED_CLICKMODE");
     KmBaseMgr *first = m_overlay->itemById(1);
     QVERIFY(first);
     QCOMPARE(first->center(), QPoint(360, 202));
     QCOMPARE(m_overlay->movingItem(), first);
     // A key item still without a key is taken again instead of a new one.
-    invoke("KEYMAPPING_SELECTED_CLICKMODE");
+    invokeOverlayService("KEYMAPPING_SELECTED_CLICKMODE");
     QCOMPARE(m_overlay->itemIds(), QList<int>{1});
 
-    invoke("KEYMAPPING_SELECTED_SHOOTACTION");
+    invokeOverlayService("KEYMAPPING_SELECTED_SHOOTACTION");
     QCOMPARE(m_overlay->itemById(61)->keys(), QList<int>{-5});
     QCOMPARE(m_overlay->itemById(61)->center(), QPoint(540, 303));
 
@@ -140,7 +135,7 @@ void OverlayKeysTest::clickedToolFollowsTheMouseAndIsReused()
     for (int id = 2; id <= 50; ++id)
         touchWithKey(id, QPoint(id, id), Qt::Key_F1 + id);
     first->itemByIndex(0)->setKey(Qt::Key_F1);
-    invoke("KEYMAPPING_SELECTED_CLICKMODE");
+    invokeOverlayService("KEYMAPPING_SELECTED_CLICKMODE");
     QCOMPARE(m_overlay->itemIds().size(), 51);
     QVERIFY(!m_overlay->selectedItem());
 }
@@ -149,9 +144,9 @@ void OverlayKeysTest::defaultKeysAvoidUsedOnes()
 {
     touchWithKey(1, QPoint(10, 10), Qt::Key_Alt);
     touchWithKey(2, QPoint(20, 20), Qt::Key_1);
-    invoke("KEYMAPPING_SELECTED_OBSERVE");
+    invokeOverlayService("KEYMAPPING_SELECTED_OBSERVE");
     QCOMPARE(m_overlay->itemById(74)->keys(), QList<int>{Qt::Key_2});
-    invoke("KEYMAPPING_SELECTED_SIGHT");
+    invokeOverlayService("KEYMAPPING_SELECTED_SIGHT");
     QCOMPARE(m_overlay->itemById(75)->keys(), QList<int>{Qt::Key_Shift});
     QCOMPARE(m_overlay->freeDefaultKey(Qt::Key_F5), int(Qt::Key_F5));
 }
@@ -174,7 +169,7 @@ void OverlayKeysTest::usedKeySwapsOnTheSecondPress()
     QCOMPARE(a->keys(), QList<int>{0});
 
     // A fixed control's key must be changed; it is never taken over.
-    invoke("KEYMAPPING_SELECTED_SIGHT");
+    invokeOverlayService("KEYMAPPING_SELECTED_SIGHT");
     drop("normalkey", QPointF(300, 300));
     QCOMPARE(a->center(), QPoint(300, 300));
     press(Qt::Key_Shift);
@@ -200,7 +195,7 @@ void OverlayKeysTest::pressesThatAssignNothing()
     QCOMPARE(touch->keys(), QList<int>{-3});
 
     // While the side panel edits, input is left alone.
-    invoke("KEYMAPPING_SIDE_EDIT_MODE", true);
+    invokeOverlayService("KEYMAPPING_SIDE_EDIT_MODE", true);
     press(Qt::Key_L);
     QCOMPARE(touch->keys(), QList<int>{-3});
 }
@@ -224,13 +219,13 @@ void OverlayKeysTest::modifyItemKeyAnswersACode()
     QFETCH(int, code);
     QFETCH(int, keyAfter);
     KmTouchMgr *touch = touchWithKey(1, QPoint(50, 50), Qt::Key_A);
-    invoke("KEYMAPPING_SELECTED_OBSERVE");
+    invokeOverlayService("KEYMAPPING_SELECTED_OBSERVE");
     m_overlay->itemById(74)->itemByIndex(0)->setKey(Qt::Key_V);
-    QCOMPARE(invoke("KEYMAPPING_MODIFY_ITEM_KEY", args), QVariant(code));
+    QCOMPARE(invokeOverlayService("KEYMAPPING_MODIFY_ITEM_KEY", args), QVariant(code));
     QCOMPARE(touch->keys(), QList<int>{keyAfter});
     // Keyboard-only and fixed-key sub-items refuse the other kinds.
-    QCOMPARE(invoke("KEYMAPPING_MODIFY_ITEM_KEY", QVariantList{74, 0, -2, 1}), QVariant(3));
-    QCOMPARE(invoke("KEYMAPPING_MODIFY_ITEM_KEY", QVariantList{74, 0, -1, 2}), QVariant(4));
+    QCOMPARE(invokeOverlayService("KEYMAPPING_MODIFY_ITEM_KEY", QVariantList{74, 0, -2, 1}), QVariant(3));
+    QCOMPARE(invokeOverlayService("KEYMAPPING_MODIFY_ITEM_KEY", QVariantList{74, 0, -1, 2}), QVariant(4));
 }
 
 QTEST_MAIN(OverlayKeysTest)

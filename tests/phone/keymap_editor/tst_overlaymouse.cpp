@@ -14,7 +14,7 @@
 #include <memory>
 
 namespace {
-const QString kApp = QStringLiteral("com.demo.mouse");
+const QString kMouseApp = QStringLiteral("com.demo.mouse");
 }
 
 class OverlayMouseTest : public QObject
@@ -50,13 +50,13 @@ void OverlayMouseTest::initTestCase()
 
 void OverlayMouseTest::init()
 {
-    KeyMappingCache::instance()->removeConfig(kApp);
+    KeyMappingCache::instance()->removeConfig(kMouseApp);
     m_overlay = std::make_unique<KeyMappingWidget>(nullptr);
-    KeyMappingWidget::WindowQueries queries = overlayWindowQueries(kApp);
+    KeyMappingWidget::WindowQueries queries = overlayWindowQueries(kMouseApp);
     m_overlay->setWindowQueries(queries);
     m_overlay->resize(720, 405);
     m_overlay->resizeItems(0, 0, 720, 405);
-    m_overlay->setCurrentApp(kApp, true);
+    m_overlay->setCurrentApp(kMouseApp, true);
     m_overlay->setMode(1);
 }
 
@@ -150,13 +150,13 @@ void OverlayMouseTest::onlyADiagonalStrokeBecomesASwipe()
 void OverlayMouseTest::playModeLeavesItemsAlone()
 {
     KeyMappingConfig scheme;
-    scheme.setAppName(kApp);
+    scheme.setAppName(kMouseApp);
     scheme.setKeyMappingEnable(true);
     scheme.setKeyItemKey(0, Qt::Key_Q);
     scheme.setKeyItemX(0, 200);
     scheme.setKeyItemY(0, 200);
-    KeyMappingCache::instance()->setConfig(kApp, scheme);
-    m_overlay->setCurrentApp(kApp, true);
+    KeyMappingCache::instance()->setConfig(kMouseApp, scheme);
+    m_overlay->setCurrentApp(kMouseApp, true);
     m_overlay->setMode(2);
     stroke(QPoint(100, 100), QPoint(0, 0), 0);
     stroke(QPoint(100, 100), QPoint(40, 0), 3);
@@ -179,8 +179,8 @@ void OverlayMouseTest::playModeLeavesItemsAlone()
     QVERIFY(painted());
     m_overlay->setMode(0);
     scheme.setKeyMappingEnable(false);
-    KeyMappingCache::instance()->setConfig(kApp, scheme);
-    m_overlay->setCurrentApp(kApp, true);
+    KeyMappingCache::instance()->setConfig(kMouseApp, scheme);
+    m_overlay->setCurrentApp(kMouseApp, true);
     m_overlay->setMode(2);
     QVERIFY(!painted());
 }

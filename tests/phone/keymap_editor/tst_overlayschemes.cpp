@@ -19,13 +19,8 @@
 #include <memory>
 
 namespace {
-const QString kApp = QStringLiteral("com.demo.schemes");
+const QString kSchemesApp = QStringLiteral("com.demo.schemes");
 const QString kArena = QStringLiteral("com.demo.arena");
-
-QVariant invoke(const char *name, const QVariant &value = QVariant())
-{
-    return MessageCenter::defaultCenter()->InvokeModuleServiceByMessage(name, &value);
-}
 
 // A scheme with one item of every kind the editor builds, and a script key it
 // cannot show yet.
@@ -120,13 +115,13 @@ void OverlaySchemesTest::init()
     m_store->calls.clear();
     m_store->keymapRows.clear();
     m_store->saveFails = false;
-    KeyMappingCache::instance()->removeConfig(kApp);
+    KeyMappingCache::instance()->removeConfig(kSchemesApp);
     KeyMappingCache::instance()->removeConfig(kArena);
     m_suspended.clear();
     m_restored = 0;
     m_released = 0;
     m_overlay = std::make_unique<KeyMappingWidget>(nullptr);
-    KeyMappingWidget::WindowQueries queries = overlayWindowQueries(kApp);
+    KeyMappingWidget::WindowQueries queries = overlayWindowQueries(kSchemesApp);
     queries.releaseInput = [this](bool) { ++m_released; };
     queries.suspendShortcut = [this](int key) { m_suspended.append(key); };
     queries.restoreShortcuts = [this] { ++m_restored; };
@@ -153,7 +148,7 @@ void OverlaySchemesTest::recordBecomesOneItemPerFilledSlot_data()
     QTest::addColumn<QList<int>>("ids");
     // Slot 6 holds a repeat key: kept in the record, not shown yet. The GPS
     // item is not editable yet either.
-    QTest::newRow("plain game") << kApp << QList<int>{1, 51, 52, 61, 69, 73, 74, 75};
+    QTest::newRow("plain game") << kSchemesApp << QList<int>{1, 51, 52, 61, 69, 73, 74, 75};
     QTest::newRow("arena game adds map and score") << kArena << QList<int>{1, 51, 52, 61, 69, 73, 74, 75, 76, 77};
 }
 
@@ -195,9 +190,9 @@ void OverlaySchemesTest::savedItemsMatchTheStoredScheme()
     QCOMPARE(saved.getGpsY(), 300);
     QCOMPARE(saved.getSimuTrackPoint(0), QStringLiteral("10,20,30,0"));
     QVERIFY(m_overlay->checkDirty());
-    QVERIFY(invoke("KEYMAPPING_CHECKDIRTY").toBool());
+    QVERIFY(invokeOverlayService("KEYMAPPING_CHECKDIRTY").toBool());
     // Outside arena games the map and score keys are kept, though not shown.
-    showScheme(kApp, sampleScheme(kApp));
+    showScheme(kSchemesApp, sampleScheme(kSchemesApp));
     KeyMappingConfig plain;
     m_overlay->saveItems(plain);
     QCOMPARE(plain.getMapKey(), int(Qt::Key_M));
@@ -210,7 +205,7 @@ void OverlaySchemesTest::savedItemsMatchTheStoredScheme()
 
 void OverlaySchemesTest::firstEditAnnouncesTheChangeOnce()
 {
-    showScheme(kApp, sampleScheme(kApp));
+    showScheme(kSchemesApp, sampleScheme(kSchemesApp));
     BusSpy spy({QStringLiteral("SET_RELOAD_ENABLE")});
     m_overlay->setNeedCheckModify(true);
     m_overlay->notifyIfModified();
@@ -224,7 +219,7 @@ void OverlaySchemesTest::firstEditAnnouncesTheChangeOnce()
 
 void OverlaySchemesTest::applyPushesKeysAndSuspendsShortcuts()
 {
-    showScheme(kApp, sampleScheme(kApp));
+    showScheme(kSchemesApp, sampleScheme(kSchemesApp));
     QCOMPARE(m_released, 1);
     QVERIFY(m_restored >= 1);
     QList<QPointF> points;
@@ -235,10 +230,10 @@ void OverlaySchemesTest::applyPushesKeysAndSuspendsShortcuts()
         QVERIFY2(m_suspended.contains(key), qPrintable(QString::number(key)));
 
     // With key mapping off the managers are cleared and nothing is pushed.
-    KeyMappingConfig off = sampleScheme(kApp);
+    KeyMappingConfig off = sampleScheme(kSchemesApp);
     off.setKeyMappingEnable(false);
     m_suspended.clear();
-    showScheme(kApp, off);
+    showScheme(kSchemesApp, off);
     QVERIFY(!SingleTouchMgr::getInstance()->findKeyPoints(Qt::Key_Q, &points));
     QVERIFY(m_suspended.isEmpty());
     QCOMPARE(m_overlay->itemIds().size(), 8);
@@ -246,29 +241,29 @@ void OverlaySchemesTest::applyPushesKeysAndSuspendsShortcuts()
 
 void OverlaySchemesTest::saveStoresAndLeavesEditMode()
 {
-    showScheme(kApp, sampleScheme(kApp));
+    showScheme(kSchemesApp, sampleScheme(kSchemesApp));
     m_overlay->setMode(1);
     m_overlay->setNeedCheckModify(true);
     m_overlay->itemById(1)->moveBy(QPoint(50, 0));
-    invoke("KEYMAPPING_SAVE_ALL");
+    invokeOverlayService("KEYMAPPING_SAVE_ALL");
 
     KeyMappingConfig cached;
-    QVERIFY(KeyMappingCache::instance()->getConfig(kApp, &cached));
+    QVERIFY(KeyMappingCache::instance()->getConfig(kSchemesApp, &cached));
     QCOMPARE(cached.getKeyItemX(0), 300);
     QCOMPARE(cached.getName(), QStringLiteral("Mine"));
     QVERIFY(cached.getKeyMappingEnable());
     QCOMPARE(cached.getKeyItemMacros(5), QStringLiteral("repeat:abc"));
     // Saved while a change was still awaited: not counted as modified.
     QVERIFY(!cached.getModified());
-    QVERIFY(m_store->calls.contains(QStringLiteral("saveKeymap(%1, Mine, 0, current)").arg(kApp)));
+    QVERIFY(m_store->calls.contains(QStringLiteral("saveKeymap(%1, Mine, 0, current)").arg(kSchemesApp)));
     QCOMPARE(m_overlay->mode(), 2);
     QCOMPARE(m_overlay->itemById(1)->center(), QPoint(150, 50));
 
     // Nothing to show in play: the overlay hides.
     KeyMappingConfig empty;
-    empty.setAppName(kApp);
+    empty.setAppName(kSchemesApp);
     empty.setKeyMappingEnable(true);
-    showScheme(kApp, empty);
+    showScheme(kSchemesApp, empty);
     m_overlay->setMode(1);
     QVERIFY(m_overlay->saveAll());
     QCOMPARE(m_overlay->mode(), 0);
@@ -277,7 +272,7 @@ void OverlaySchemesTest::saveStoresAndLeavesEditMode()
 
 void OverlaySchemesTest::failedSaveKeepsTheEdits()
 {
-    showScheme(kApp, sampleScheme(kApp));
+    showScheme(kSchemesApp, sampleScheme(kSchemesApp));
     m_overlay->setMode(1);
     m_overlay->itemById(1)->moveBy(QPoint(50, 0));
     m_store->saveFails = true;
@@ -290,7 +285,7 @@ void OverlaySchemesTest::failedSaveKeepsTheEdits()
 
 void OverlaySchemesTest::resizeKeepsUnsavedEdits()
 {
-    showScheme(kApp, sampleScheme(kApp));
+    showScheme(kSchemesApp, sampleScheme(kSchemesApp));
     m_overlay->setMode(1);
     m_overlay->itemById(1)->moveBy(QPoint(50, 0));
     m_overlay->resizeItems(0, 0, 1440, 810);
@@ -304,54 +299,54 @@ void OverlaySchemesTest::resizeKeepsUnsavedEdits()
 
 void OverlaySchemesTest::servicesActByMode()
 {
-    showScheme(kApp, sampleScheme(kApp));
+    showScheme(kSchemesApp, sampleScheme(kSchemesApp));
     m_overlay->itemById(1)->moveBy(QPoint(50, 0));
     // Quitting is only for edit mode.
     m_overlay->setMode(2);
-    invoke("KEYMAPPING_QUITALL");
+    invokeOverlayService("KEYMAPPING_QUITALL");
     QCOMPARE(m_overlay->itemById(1)->center(), QPoint(150, 50));
     m_overlay->setMode(1);
-    invoke("KEYMAPPING_QUITALL");
+    invokeOverlayService("KEYMAPPING_QUITALL");
     QCOMPARE(m_overlay->itemById(1)->center(), QPoint(100, 50));
     QCOMPARE(m_overlay->mode(), 2);
 
     // Clearing in gamepad mode leaves the keyboard items.
     m_overlay->setOperatorMode(1);
-    invoke("KEYMAPPING_CLEAR_ALL", true);
+    invokeOverlayService("KEYMAPPING_CLEAR_ALL", true);
     QCOMPARE(m_overlay->itemIds().size(), 8);
     QVERIFY(m_overlay->checkDirty());
     m_overlay->setOperatorMode(0);
-    invoke("KEYMAPPING_CLEAR_ALL", true);
+    invokeOverlayService("KEYMAPPING_CLEAR_ALL", true);
     QVERIFY(m_overlay->itemIds().isEmpty());
     QVERIFY(!m_overlay->checkDirty());
     m_overlay->setOperatorMode(2);
     QVERIFY(m_overlay->checkDirty());
 
     // Leaving the macro editor ends macro editing.
-    invoke("KEYMAPPING_EXIT_MACROS", QStringLiteral("KEY A"));
+    invokeOverlayService("KEYMAPPING_EXIT_MACROS", QStringLiteral("KEY A"));
     QVERIFY(!m_overlay->isMacroEditing());
 }
 
 void OverlaySchemesTest::switchModeStoresTheOtherModesScheme()
 {
-    showScheme(kApp, sampleScheme(kApp));
-    m_store->keymapRows.append({kApp, QStringLiteral("Arena"), 1, true, false});
+    showScheme(kSchemesApp, sampleScheme(kSchemesApp));
+    m_store->keymapRows.append({kSchemesApp, QStringLiteral("Arena"), 1, true, false});
     m_store->calls.clear();
-    invoke("KEYMAPPING_SWITCHMODE");
+    invokeOverlayService("KEYMAPPING_SWITCHMODE");
     QCOMPARE(m_overlay->naviMode(), 1);
     QCOMPARE(m_overlay->configName(), QStringLiteral("Arena"));
     QCOMPARE(m_store->calls,
-             (QStringList{QStringLiteral("loadKeymap(%1, Mine, 1, local)").arg(kApp),
-                          QStringLiteral("loadKeymap(%1, Mine, 1, default)").arg(kApp),
-                          QStringLiteral("loadKeymap(%1, , 1, default)").arg(kApp),
+             (QStringList{QStringLiteral("loadKeymap(%1, Mine, 1, local)").arg(kSchemesApp),
+                          QStringLiteral("loadKeymap(%1, Mine, 1, default)").arg(kSchemesApp),
+                          QStringLiteral("loadKeymap(%1, , 1, default)").arg(kSchemesApp),
                           QStringLiteral("loadDefaultKeymapDesc(Arena, en, save)"),
-                          QStringLiteral("saveKeymap(%1, Arena, 1, current)").arg(kApp)}));
+                          QStringLiteral("saveKeymap(%1, Arena, 1, current)").arg(kSchemesApp)}));
     KeyMappingConfig cached;
-    QVERIFY(KeyMappingCache::instance()->getConfig(kApp, &cached));
+    QVERIFY(KeyMappingCache::instance()->getConfig(kSchemesApp, &cached));
     QCOMPARE(cached.getMouseNavi(), 1);
 
     // Back to mode 0 with no scheme anywhere: a new empty one.
-    invoke("KEYMAPPING_SWITCHMODE");
+    invokeOverlayService("KEYMAPPING_SWITCHMODE");
     QCOMPARE(m_overlay->naviMode(), 0);
     QVERIFY(m_overlay->itemIds().isEmpty());
     QVERIFY(!m_overlay->configName().isEmpty());
@@ -370,7 +365,7 @@ void OverlaySchemesTest::schemeIsLoadedFromTheFirstSourceThatHasOne()
     KeyMappingCache::instance()->removeConfig(QStringLiteral("com.demo.unknown"));
 
     // Reset takes the default database's scheme of the same name, or nothing.
-    showScheme(kApp, sampleScheme(kApp));
+    showScheme(kSchemesApp, sampleScheme(kSchemesApp));
     m_overlay->resetToDefault();
     QCOMPARE(m_overlay->itemIds().size(), 8);
 }

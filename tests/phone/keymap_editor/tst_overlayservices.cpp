@@ -1,6 +1,7 @@
 #include "BusServiceStub.h"
 #include "BusSpy.h"
 #include "FakeKeymapStore.h"
+#include "OverlayWindowQueries.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
 
@@ -17,17 +18,12 @@
 #include <memory>
 
 namespace {
-const QString kApp = QStringLiteral("com.demo.overlay");
-
-QVariant invoke(const char *name, const QVariant &value)
-{
-    return MessageCenter::defaultCenter()->InvokeModuleServiceByMessage(name, &value);
-}
+const QString kOverlayApp = QStringLiteral("com.demo.overlay");
 
 KeyMappingConfig cached()
 {
     KeyMappingConfig record;
-    KeyMappingCache::instance()->getConfig(kApp, &record);
+    KeyMappingCache::instance()->getConfig(kOverlayApp, &record);
     return record;
 }
 } // namespace
@@ -71,16 +67,16 @@ void OverlayServicesTest::init()
 {
     m_store = std::make_unique<FakeKeymapStore>();
     KeymapStore::setCurrent(m_store.get());
-    KeyMappingCache::instance()->removeConfig(kApp);
+    KeyMappingCache::instance()->removeConfig(kOverlayApp);
     m_overlay = std::make_unique<KeyMappingWidget>(nullptr);
     KeyMappingWidget::WindowQueries queries;
-    queries.foregroundApp = [] { return kApp; };
+    queries.foregroundApp = [] { return kOverlayApp; };
     queries.windowShown = [this] { return m_windowShown; };
     queries.cursorInRender = [] { return QPoint(12, 34); };
     m_overlay->setWindowQueries(queries);
     m_overlay->resize(720, 405);
     m_windowShown = true;
-    m_overlay->setCurrentApp(kApp, true);
+    m_overlay->setCurrentApp(kOverlayApp, true);
 }
 
 void OverlayServicesTest::cleanup()
@@ -116,18 +112,18 @@ void OverlayServicesTest::switchServicesWriteTheCacheToo()
         bool display;
     };
     for (const Case &c : {Case{2, false}, Case{1, true}, Case{0, true}, Case{7, true}, Case{2, false}}) {
-        invoke("KEYMAPPING_SWITCH_DISPLAY_MODE", c.value);
+        invokeOverlayService("KEYMAPPING_SWITCH_DISPLAY_MODE", c.value);
         QCOMPARE(m_overlay->isDisplayEnabled(), c.display);
         QCOMPARE(cached().getDisplay(), c.display);
     }
 
-    invoke("KEYMAPPING_SWITCH_ON_OFF", true);
+    invokeOverlayService("KEYMAPPING_SWITCH_ON_OFF", true);
     QVERIFY(m_overlay->isKeyMappingEnabled());
     QVERIFY(cached().getKeyMappingEnable());
-    invoke("KEYMAPPING_UPDATE_TRANSPARENT", 40);
+    invokeOverlayService("KEYMAPPING_UPDATE_TRANSPARENT", 40);
     QCOMPARE(m_overlay->transparency(), 40);
     QCOMPARE(cached().getTransparent(), 40);
-    invoke("KEYMAPPING_SPRINT_MODE", true);
+    invokeOverlayService("KEYMAPPING_SPRINT_MODE", true);
     QVERIFY(m_overlay->sprintMode());
     QCOMPARE(cached().getSprintMode(), 1);
 
@@ -139,17 +135,17 @@ void OverlayServicesTest::switchServicesWriteTheCacheToo()
 void OverlayServicesTest::mouseMoveModeWaitsForALoadedScheme()
 {
     for (const QVariant &value : {QVariant(0), QVariant(1), QVariant(5)}) {
-        invoke("KEYMAPPING_CHANGE_MOUSE_MODE", value);
+        invokeOverlayService("KEYMAPPING_CHANGE_MOUSE_MODE", value);
         QCOMPARE(m_overlay->mouseMoveMode(), -1);
     }
     KeyMappingConfig record;
     record.setMouseMoveMode(0);
     m_overlay->loadSettings(record);
-    invoke("KEYMAPPING_CHANGE_MOUSE_MODE", 1);
+    invokeOverlayService("KEYMAPPING_CHANGE_MOUSE_MODE", 1);
     QCOMPARE(m_overlay->mouseMoveMode(), 1);
     QCOMPARE(cached().getMouseMoveMode(), 1);
     // Values of the wrong type change nothing.
-    invoke("KEYMAPPING_CHANGE_MOUSE_MODE", QVariant::fromValue(QPoint(1, 2)));
+    invokeOverlayService("KEYMAPPING_CHANGE_MOUSE_MODE", QVariant::fromValue(QPoint(1, 2)));
     QCOMPARE(m_overlay->mouseMoveMode(), 1);
 }
 
@@ -169,24 +165,24 @@ void OverlayServicesTest::copyNeedsExactlyTwoNames()
     QFETCH(QVariant, names);
     QFETCH(bool, copied);
     KeyMappingConfig mine;
-    mine.setAppName(kApp);
+    mine.setAppName(kOverlayApp);
     mine.setName(QStringLiteral("Mine"));
     QVERIFY(m_store->saveKeymap(mine, false));
-    QCOMPARE(invoke("KEYMAPPING_COPY", names), QVariant(copied));
+    QCOMPARE(invokeOverlayService("KEYMAPPING_COPY", names), QVariant(copied));
     KeyMappingConfig copy;
-    QCOMPARE(m_store->loadKeymap(kApp, copy, QStringLiteral("Copy"), 0, false), copied);
+    QCOMPARE(m_store->loadKeymap(kOverlayApp, copy, QStringLiteral("Copy"), 0, false), copied);
 }
 
 void OverlayServicesTest::renameTouchesOnlyTheCachedScheme()
 {
     KeyMappingConfig record;
     record.setName(QStringLiteral("Old"));
-    KeyMappingCache::instance()->setConfig(kApp, record);
-    invoke("KEYMAPPING_UPDATECONFIGNAME", QStringList{"Other", "New"});
+    KeyMappingCache::instance()->setConfig(kOverlayApp, record);
+    invokeOverlayService("KEYMAPPING_UPDATECONFIGNAME", QStringList{"Other", "New"});
     QCOMPARE(cached().getName(), QStringLiteral("Old"));
-    invoke("KEYMAPPING_UPDATECONFIGNAME", QStringList{"Old"});
+    invokeOverlayService("KEYMAPPING_UPDATECONFIGNAME", QStringList{"Old"});
     QCOMPARE(cached().getName(), QStringLiteral("Old"));
-    invoke("KEYMAPPING_UPDATECONFIGNAME", QStringList{"Old", "New"});
+    invokeOverlayService("KEYMAPPING_UPDATECONFIGNAME", QStringList{"Old", "New"});
     QCOMPARE(cached().getName(), QStringLiteral("New"));
     QVERIFY(m_overlay->configName() != QStringLiteral("New"));
 }
@@ -194,21 +190,21 @@ void OverlayServicesTest::renameTouchesOnlyTheCachedScheme()
 void OverlayServicesTest::focusAndTipsFollowTheSelectedItem()
 {
     // No selection: tips change nothing.
-    invoke("KEYMAPPING_UPDATETIPS", QStringLiteral("hello"));
+    invokeOverlayService("KEYMAPPING_UPDATETIPS", QStringLiteral("hello"));
     QVERIFY(m_overlay->tipText().isEmpty());
 
     auto *touch = new KmTouchMgr(4, QPoint(100, 100), Qt::Key_A, QString(), nullptr);
     m_overlay->addItem(touch);
-    invoke("KEYMAPPING_FOCUS_ITEM_KEY", QVariantList{9, 0});
+    invokeOverlayService("KEYMAPPING_FOCUS_ITEM_KEY", QVariantList{9, 0});
     QVERIFY(!m_overlay->selectedItem());
-    invoke("KEYMAPPING_FOCUS_ITEM_KEY", QVariantList{4});
+    invokeOverlayService("KEYMAPPING_FOCUS_ITEM_KEY", QVariantList{4});
     QVERIFY(!m_overlay->selectedItem());
-    invoke("KEYMAPPING_FOCUS_ITEM_KEY", QVariantList{4, 3});
+    invokeOverlayService("KEYMAPPING_FOCUS_ITEM_KEY", QVariantList{4, 3});
     QCOMPARE(m_overlay->selectedItem(), touch);
     QVERIFY(touch->isSelected());
 
     m_overlay->show();
-    invoke("KEYMAPPING_UPDATETIPS", QStringLiteral("Press a key"));
+    invokeOverlayService("KEYMAPPING_UPDATETIPS", QStringLiteral("Press a key"));
     QCOMPARE(m_overlay->tipText(), QStringLiteral("Press a key"));
     Tips *tips = m_overlay->tipsLabel();
     QCOMPARE(tips->text(), QStringLiteral("Press a key"));
@@ -229,12 +225,12 @@ void OverlayServicesTest::sideEditingTurnsPlayIntoEdit()
     auto *touch = new KmTouchMgr(1, QPoint(50, 50), Qt::Key_A, QString(), nullptr);
     m_overlay->addItem(touch);
     m_overlay->setMode(2);
-    invoke("KEYMAPPING_SIDE_EDIT_MODE", true);
+    invokeOverlayService("KEYMAPPING_SIDE_EDIT_MODE", true);
     QCOMPARE(m_overlay->mode(), 1);
     QVERIFY(m_overlay->ignoreEvent());
-    invoke("KEYMAPPING_FOCUS_ITEM_KEY", QVariantList{1, 0});
+    invokeOverlayService("KEYMAPPING_FOCUS_ITEM_KEY", QVariantList{1, 0});
     touch->setConflictItem(touch->circle());
-    invoke("KEYMAPPING_SIDE_EDIT_MODE", false);
+    invokeOverlayService("KEYMAPPING_SIDE_EDIT_MODE", false);
     QVERIFY(!m_overlay->ignoreEvent());
     QVERIFY(!touch->isSelected());
     QVERIFY(!m_overlay->selectedItem());
@@ -270,12 +266,12 @@ void OverlayServicesTest::macroEditingOpensTheEditorOnce()
     BusServiceStub services({"KEYMAPPING_SET_MACRO_EDITMODE", "ACTIVATE_MAIN_WINDOW", "KEYMAPPING_CHECKDIRTY",
                              "RESTORE_WINDOW_STATUS"});
     BusSpy posts({"UPDATE_CURSOR_POS"});
-    invoke("KEYMAPPING_EDITMACROS", QStringLiteral("tap 1 2"));
+    invokeOverlayService("KEYMAPPING_EDITMACROS", QStringLiteral("tap 1 2"));
     QVERIFY(m_overlay->isMacroEditing());
     QVERIFY(m_overlay->ignoreEvent());
     QCOMPARE(services.count("KEYMAPPING_SET_MACRO_EDITMODE"), 1);
     QCOMPARE(posts.lastPayload("UPDATE_CURSOR_POS"), QVariant(QPoint(12, 34)));
-    invoke("KEYMAPPING_EDITMACROS", QStringLiteral("again"));
+    invokeOverlayService("KEYMAPPING_EDITMACROS", QStringLiteral("again"));
     QCOMPARE(services.count("KEYMAPPING_SET_MACRO_EDITMODE"), 1);
 }
 
