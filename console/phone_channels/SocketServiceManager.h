@@ -30,7 +30,8 @@ public:
 
     // Items the pool holds at most, over all its workers; one past it fails
     // at once with the failure text, so a flood is refused where it is seen.
-    static constexpr int kDefaultItemLimit = 2048;
+    // Room for one command to every phone of the largest farms (20,000).
+    static constexpr int kDefaultItemLimit = 32768;
 
     QString name() const { return m_name; }
     void setItemLimit(int count);

@@ -212,9 +212,9 @@ int main(int argc, char *argv[])
     std::printf("floor per phone %.3f ms (grows with the phones only if the agent side does not scale)\n",
                 floor / uuids.size());
     if (sendDelay == 150 && queueLimit == 64)
-        std::printf("target (the pool's own settings) under %.0f ms: %s\n", target, pool < target ? "met" : "missed");
+        std::printf("target (the pool's own settings) under %.0f ms: %s\n", target, pool > 0 && pool < target ? "met" : "missed");
     if (sendDelay == 0)
-        std::printf("target (send delay 0) under 2.5 x floor: %s\n", pool < 2.5 * floor ? "met" : "missed");
+        std::printf("target (send delay 0) under 2.5 x floor: %s\n", pool > 0 && pool < 2.5 * floor ? "met" : "missed");
 
     // One phone on its own, after the pool's pause has run out.
     std::vector<double> single;
