@@ -230,9 +230,14 @@ void TestSorvickProcess::requestsInPiecesAndFloods()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketFile()), kProcessMs);
 
     // A request in pieces is gathered whole.
+    // The socket's file is there a moment before the server listens on it:
+    // a refused connection is tried again, a pending one waited for.
     QLocalSocket split;
-    split.connectToServer(socketFile());
-    QVERIFY(split.waitForConnected(kProcessMs));
+    QVERIFY(QTest::qWaitFor([&] {
+        if (split.state() == QLocalSocket::UnconnectedState)
+            split.connectToServer(socketFile());
+        return split.waitForConnected(100);
+    }, kProcessMs));
     for (const QByteArray &piece : {QByteArray("{\"cmd\":5,"), QByteArray("\"vmName\":\"pie"), QByteArray("ce\"}")}) {
         split.write(piece);
         QVERIFY(split.flush() || split.bytesToWrite() == 0);
