@@ -48,7 +48,7 @@ bool shopReplyData(const QByteArray &body, QJsonValue *data)
     return true;
 }
 
-// The specification is a JSON object written into a string.
+// A package's hardware field is a JSON object written into a string.
 template <typename Package>
 void readSpecification(const QJsonObject &object, Package &package)
 {
