@@ -121,7 +121,7 @@ void TestPaymentManager::buyNewReadingRules()
         QCOMPARE(option.type, 0);
         QVERIFY2(option.enabled == enabled.value(option.name), qPrintable(option.name));
     }
-    // A specification that is an object, or no JSON inside its string, gives nothing.
+    // A hardware field that is an object, or no JSON inside its string, gives nothing.
     for (int i : {1, 2})
         QVERIFY(packages.at(i).gver.isEmpty() && packages.at(i).cpu.isEmpty());
 
