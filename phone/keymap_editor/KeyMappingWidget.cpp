@@ -108,8 +108,9 @@ QString defaultConfigName()
 } // namespace
 
 KeyMappingWidget::KeyMappingWidget(QWidget *parent)
-    // Under X11 without a compositor only a child shows the video through it:
-    // the phone window makes it a child of the video container.
+    // Under X11 without a compositor only a widget drawn in the video's own
+    // window shows the picture through it: the phone window makes it a child
+    // of the render widget.
     : QWidget(parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint)
     , BossKeyProcessor(this)
 {
@@ -146,7 +147,10 @@ KeyMappingWidget::KeyMappingWidget(QWidget *parent)
     m_tipsLabel = new Tips(QString(), this);
     m_renderRect = geometry();
     setObjectName(QStringLiteral("CoverWindow"));
-    disableIME(&m_imeContext, winId(), true);
+    // No native window of its own (see the window's placement): the IME is
+    // kept off through the widget and the window it is drawn in.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    disableIME(&m_imeContext, effectiveWinId(), true);
 
     MessageCenter *bus = MessageCenter::defaultCenter();
     for (const BusEntry &entry : kBusEntries) {
