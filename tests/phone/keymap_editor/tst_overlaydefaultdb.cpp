@@ -11,7 +11,6 @@
 #include "keymap_editor/items/KmBaseMgr.h"
 #include "storage/DatabaseHelpers.h"
 
-#include <QImage>
 #include <QtTest>
 
 #include <memory>
@@ -28,20 +27,6 @@ insert into keymappings(appName, name, version, shot_x, shot_y, map_view_key, ma
 insert into keydescription(pkgName, scene, language, itemName, content)
   values('com.example.scenes', 3, 'en', 'SP_SHOOT&$&SP_OBSERVE&$&SP_CROSS&$&SP_SHIFT', 'Fire, look around, run');
 )";
-
-bool paintsIn(QWidget *widget, const QRect &area)
-{
-    QImage image(widget->size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (qAlpha(image.pixel(x, y)) != 0)
-                return true;
-        }
-    }
-    return false;
-}
 } // namespace
 
 // The overlay against the real databases: the shipped default database in the
