@@ -34,6 +34,8 @@
 #include "keymap_editor/items/KmShotLaunchMgr.h"
 #include "keymap_editor/items/KmSightMgr.h"
 #include "keymap_editor/items/KmSwipeMgr.h"
+#include "util/DisplayScale.h"
+#include "util/PixmapStretch.h"
 #include "util/UiHelpers.h"
 #include "keymap_editor/items/KmTouchMgr.h"
 #include "mainwindow/MainWindow.h"
@@ -106,8 +108,9 @@ QString defaultConfigName()
 } // namespace
 
 KeyMappingWidget::KeyMappingWidget(QWidget *parent)
-    // Under X11 without a compositor only a child shows the video through it:
-    // the phone window makes it a child of the video container.
+    // Under X11 without a compositor only a widget drawn in the video's own
+    // window shows the picture through it: the phone window makes it a child
+    // of the render widget.
     : QWidget(parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint)
     , BossKeyProcessor(this)
 {
@@ -144,7 +147,10 @@ KeyMappingWidget::KeyMappingWidget(QWidget *parent)
     m_tipsLabel = new Tips(QString(), this);
     m_renderRect = geometry();
     setObjectName(QStringLiteral("CoverWindow"));
-    disableIME(&m_imeContext, winId(), true);
+    // No native window of its own (see the window's placement): the IME is
+    // kept off through the widget and the window it is drawn in.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    disableIME(&m_imeContext, effectiveWinId(), true);
 
     MessageCenter *bus = MessageCenter::defaultCenter();
     for (const BusEntry &entry : kBusEntries) {
@@ -1181,7 +1187,94 @@ void KeyMappingWidget::paintEvent(QPaintEvent *event)
         painter.setFont(font);
         for (KmBaseMgr *item : qAsConst(m_items))
             item->paintHint(&painter, m_transparent);
+        if (m_naviMode == 2 && !m_sceneKeyDescriptions.isEmpty())
+            paintSceneHints(&painter);
     }
+}
+
+QStringList KeyMappingWidget::sceneHintTexts(const QStringList &tokens) const
+{
+    const auto keyOf = [this](int id) {
+        KmBaseMgr *item = itemById(id);
+        return item ? QStringList{item->keyText(0)} : QStringList();
+    };
+    QStringList texts;
+    for (const QString &token : tokens) {
+        QStringList replaced;
+        if (token == QLatin1String("SP_CROSS")) {
+            // Up, left, down, right: the order the keys lie on the keyboard.
+            if (KmBaseMgr *pad = itemById(59))
+                replaced = QStringList{pad->keyText(1), pad->keyText(3), pad->keyText(2), pad->keyText(4)};
+        } else if (token == QLatin1String("SP_OBSERVE")) {
+            replaced = keyOf(74);
+        } else if (token == QLatin1String("SP_SHOOT")) {
+            replaced = keyOf(61);
+        } else if (token == QLatin1String("SP_AIM")) {
+            replaced = keyOf(62);
+        } else if (token == QLatin1String("SP_SHIFT")) {
+            replaced = QStringList{QStringLiteral("Shift")};
+        } else {
+            replaced = QStringList{token};
+        }
+        // A token whose item this scheme lacks is left out, never shown raw.
+        texts += replaced;
+    }
+    return texts;
+}
+
+QPixmap KeyMappingWidget::keyCapPixmap(const QString &keyText)
+{
+    QPixmap cap(adjusteResourcePath(QStringLiteral(":/keymapping/circle_min.png")));
+    const QString small = mouseSmallIconPath(keyText);
+    if (!cap.isNull() && !small.isEmpty()) {
+        QPainter over(&cap);
+        over.drawPixmap(0, 0, QPixmap(adjusteResourcePath(small)));
+    }
+    return cap;
+}
+
+void KeyMappingWidget::paintSceneHints(QPainter *painter)
+{
+    painter->save();
+    QFont font = painter->font();
+    font.setPixelSize(13);
+    painter->setFont(font);
+    const QFontMetrics metrics(font);
+    const double opacity = transparencyToOpacity(m_transparent);
+    QColor outline = KmBaseMgr::outlineColor();
+    outline.setAlphaF(outline.alphaF() * opacity);
+    QColor fill = KmBaseMgr::textColor();
+    fill.setAlphaF(fill.alphaF() * opacity);
+    const QPixmap circle =
+        pixmapWithOpacity(QPixmap(adjusteResourcePath(QStringLiteral(":/keymapping/circle_min.png"))), m_transparent);
+    const int x0 = int(20 * gScale);
+    const int lineStep = int(32 * gScale);
+    // The lines grow upwards from three quarters of the picture's height.
+    int baseline = (height() - 2 * m_renderRect.y()) * 3 / 4;
+    for (int line = m_sceneKeyDescriptions.size() - 1; line >= 0; --line) {
+        int x = x0;
+        for (const QString &text : sceneHintTexts(m_sceneKeyDescriptions.at(line).itemNames)) {
+            if (text.isEmpty())
+                continue;
+            if (isMouseKeyText(text)) {
+                const QPixmap cap = pixmapWithOpacity(keyCapPixmap(text), m_transparent);
+                painter->drawPixmap(x, baseline - cap.height(), cap);
+                x += cap.width() + 4;
+                continue;
+            }
+            const int w = metrics.horizontalAdvance(text) + 12;
+            const int h = circle.isNull() ? metrics.height() + 6 : circle.height();
+            const QRect target(x, baseline - h, w, h);
+            if (!circle.isNull())
+                painter->drawPixmap(target, stretchPixmap(circle.width() / 2 - 1, h / 2 - 1, circle.width() / 2 - 1,
+                                                          h / 2 - 1, circle, target.size()));
+            drawOutlinedText(painter, target.left(), target.top(), target.right(), target.bottom(), text, font, outline,
+                             fill);
+            x += w + 4;
+        }
+        baseline -= lineStep;
+    }
+    painter->restore();
 }
 
 KmBaseMgr *KeyMappingWidget::itemUnderPoint(const QPoint &position) const

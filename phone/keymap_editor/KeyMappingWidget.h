@@ -8,10 +8,12 @@
 #include <QList>
 #include <QMap>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -122,6 +124,10 @@ public:
     bool clickSettingButton(const QPoint &position);
     // The drawn path sampled into at most 20 points.
     QList<QPointF> trackPoints() const;
+    // One scene hint line's texts, its key tokens replaced by the items' keys.
+    QStringList sceneHintTexts(const QStringList &tokens) const;
+    // The small hint circle with the small picture of a mouse key over it.
+    static QPixmap keyCapPixmap(const QString &keyText);
     int freeSwipeId() const;
     QList<int> itemIds() const { return m_items.keys(); }
 
@@ -202,6 +208,7 @@ private:
     int freeIdIn(int first, int last) const;
     void updateHoverAt(const QPoint &position);
     void showOverlayTip(const QString &text);
+    void paintSceneHints(QPainter *painter);
 
     ImeContext m_imeContext = 0;
     bool m_joystickAttached = false;

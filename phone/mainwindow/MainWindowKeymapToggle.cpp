@@ -36,8 +36,11 @@ void MainWindow::createKeyMappingWidget()
     // Its items hand their touches to the input store.
     if (m_keyMappingWidget || !m_devInput)
         return;
-    m_keyMappingWidget = new KeyMappingWidget(m_renderContainer);
+    // Drawn in the picture's own window: without a compositor a window of its
+    // own over the video could not let the picture show through.
+    m_keyMappingWidget = new KeyMappingWidget(m_renderWidget);
     m_keyMappingWidget->hide();
+    m_renderWidget->setOverlay(m_keyMappingWidget);
     KeyMappingEditor::setCurrent(m_keyMappingWidget);
     connect(m_keyMappingWidget, &KeyMappingWidget::sigModifyToolAndIme, this, &MainWindow::modifyToolbarAndIme);
 }

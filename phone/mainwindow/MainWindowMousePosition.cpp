@@ -51,12 +51,11 @@ void MainWindow::showMousePosition(const QPoint &contentPos)
 void MainWindow::moveEvent(QMoveEvent *event)
 {
     RodeBaseDialog::moveEvent(event);
-    // A child overlay moves with the window by itself; as a window of its own
+    // A child overlay moves with the picture by itself; as a window of its own
     // it is placed on the screen.
-    if (KeyMappingWidget *overlay = keyMappingWidget()) {
-        const QPoint at = m_contentWidget->mapToGlobal(m_videoOffset);
-        overlay->move(overlay->isWindow() ? at : overlay->parentWidget()->mapFromGlobal(at));
-    }
+    KeyMappingWidget *overlay = keyMappingWidget();
+    if (overlay && overlay->isWindow())
+        overlay->move(m_contentWidget->mapToGlobal(m_videoOffset));
     // The upload progress is a child at the foot of the picture.
     placeUploadProgress();
     placePosWidget();

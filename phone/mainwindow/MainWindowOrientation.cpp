@@ -201,7 +201,8 @@ void MainWindow::layoutVideo()
 
     m_videoOrigin = m_renderContainer->pos() + m_videoOffset;
     if (m_keyMappingWidget) {
-        m_keyMappingWidget->setGeometry(m_videoRect);
+        // The render widget's top-left corner is the picture's.
+        m_keyMappingWidget->setGeometry(QRect(QPoint(0, 0), m_videoRect.size()));
         m_keyMappingWidget->resizeItems(layout.u, layout.v, layout.width, layout.height);
     }
     // The upload progress follows the picture; the screenshot ring stays in its button.

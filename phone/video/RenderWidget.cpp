@@ -3,16 +3,45 @@
 #include "platform/RtcLibrary.h"
 #include "video/RtcSession.h"
 
+#include <QEvent>
+#include <QWindow>
+
 #include <xcb/xcb.h>
 
 RenderWidget::RenderWidget(QWidget *parent)
     : QWidget(parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setInputTransparent(true);
     // Only this widget (and its siblings, to keep the panels above it) needs
     // a native window of its own.
     setAttribute(Qt::WA_DontCreateNativeAncestors);
     RtcLibrary::instance()->wnd(winId());
+}
+
+void RenderWidget::setOverlay(QWidget *overlay)
+{
+    if (m_overlay)
+        m_overlay->removeEventFilter(this);
+    m_overlay = overlay;
+    if (overlay)
+        overlay->installEventFilter(this);
+    setInputTransparent(!overlay || !overlay->isVisible());
+}
+
+bool RenderWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_overlay && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        setInputTransparent(event->type() == QEvent::Hide);
+    return QWidget::eventFilter(watched, event);
+}
+
+void RenderWidget::setInputTransparent(bool on)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, on);
+    // The native window lets the pointer through to the one below only by
+    // its flag; the attribute alone is read when the window is made.
+    if (QWindow *native = windowHandle())
+        native->setFlag(Qt::WindowTransparentForInput, on);
 }
 
 bool RenderWidget::nativeEventFilter(const QByteArray &eventType, void *message, long *result)

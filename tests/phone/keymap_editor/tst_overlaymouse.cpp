@@ -164,18 +164,7 @@ void OverlayMouseTest::playModeLeavesItemsAlone()
     QCOMPARE(m_overlay->itemById(1)->center(), QPoint(100, 100));
 
     // Hints paint while key mapping is on; nothing at all when it is off.
-    const auto painted = [this] {
-        QImage image(m_overlay->size(), QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        m_overlay->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (qAlpha(image.pixel(x, y)) != 0)
-                    return true;
-            }
-        }
-        return false;
-    };
+    const auto painted = [this] { return paintsIn(m_overlay.get(), m_overlay->rect()); };
     QVERIFY(painted());
     m_overlay->setMode(0);
     scheme.setKeyMappingEnable(false);

@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QDateTime>
 #include <QtTest>
 
 #include <algorithm>
@@ -316,6 +317,29 @@ private slots:
         QCOMPARE(front(), QByteArray("com.example.game\n"));
         run(true, false, "demo0001", "am start -n com.android.launcher3/.Launcher");
         QCOMPARE(front(), QByteArray("com.android.launcher3\n"));
+    }
+
+    // The demo games are shown on phones a user can open: running, not expired.
+    void demoGamesRunOnPhonesThatOpen()
+    {
+        QStringList games;
+        for (const QString &uuid : demoUuids()) {
+            const QString app = m_data.agentOf(uuid).value("app").toString();
+            if (app != QLatin1String("com.example.game") && app != QLatin1String("com.example.shooter"))
+                continue;
+            games << app;
+            for (const SimulatorData::Group &group : m_data.groups()) {
+                for (const QJsonObject &phone : group.phones) {
+                    if (phone.value("guestuuid").toString() != uuid)
+                        continue;
+                    QCOMPARE(phone.value("status").toString(), QStringLiteral("0"));
+                    QVERIFY2(phone.value("endtime").toString().toLongLong() > QDateTime::currentSecsSinceEpoch(),
+                             qPrintable(uuid));
+                }
+            }
+        }
+        games.sort();
+        QCOMPARE(games, (QStringList{"com.example.game", "com.example.shooter"}));
     }
 
     void settingsAnswerAsTexts_data()
