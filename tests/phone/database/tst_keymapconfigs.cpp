@@ -10,7 +10,7 @@
 using namespace DatabaseFixture;
 
 namespace {
-const QString kApp = QStringLiteral("com.test.app");
+const QString kConfigApp = QStringLiteral("com.test.app");
 
 // A local row of the app with the given version; the rest as the table's
 // defaults make it.
@@ -64,27 +64,27 @@ void TestKeymapConfigs::configurationsAreManagedWhole()
     AppDbManager manager;
     // Names typed by the user reach the database as they are.
     const QString quoted = QStringLiteral("Tom's \"best\"; drop table keymappings;--");
-    addLocalRow(folder, kApp, QStringLiteral("Mine"), 0, "1.0");
-    addLocalRow(folder, kApp, QStringLiteral("Mine"), 1, "1.0");
-    addLocalRow(folder, kApp, QStringLiteral("Race"), 0, "1.0");
+    addLocalRow(folder, kConfigApp, QStringLiteral("Mine"), 0, "1.0");
+    addLocalRow(folder, kConfigApp, QStringLiteral("Mine"), 1, "1.0");
+    addLocalRow(folder, kConfigApp, QStringLiteral("Race"), 0, "1.0");
     addLocalRow(folder, QStringLiteral("com.other"), QStringLiteral("Mine"), 0, "1.0");
 
-    QVERIFY(manager.hasKeymap(kApp));
+    QVERIFY(manager.hasKeymap(kConfigApp));
     QVERIFY(!manager.hasKeymap(QStringLiteral("com.none")));
     QVERIFY(!manager.hasKeymap(QStringLiteral("' or 1=1 --")));
 
-    QVERIFY(manager.renameKeymap(kApp, QStringLiteral("Mine"), quoted, 0));
-    QCOMPARE(sorted(manager.keymapNames(kApp, false, 0)), sorted({ quoted, QStringLiteral("Race") }));
-    QCOMPARE(manager.keymapNames(kApp, false, 1), QStringList { QStringLiteral("Mine") });
+    QVERIFY(manager.renameKeymap(kConfigApp, QStringLiteral("Mine"), quoted, 0));
+    QCOMPARE(sorted(manager.keymapNames(kConfigApp, false, 0)), sorted({ quoted, QStringLiteral("Race") }));
+    QCOMPARE(manager.keymapNames(kConfigApp, false, 1), QStringList { QStringLiteral("Mine") });
 
-    QVERIFY(manager.deleteKeymap(kApp, quoted, 0));
-    QCOMPARE(manager.keymapNames(kApp, false, 0), QStringList { QStringLiteral("Race") });
-    QCOMPARE(manager.keymapNames(kApp, false, 1), QStringList { QStringLiteral("Mine") });
+    QVERIFY(manager.deleteKeymap(kConfigApp, quoted, 0));
+    QCOMPARE(manager.keymapNames(kConfigApp, false, 0), QStringList { QStringLiteral("Race") });
+    QCOMPARE(manager.keymapNames(kConfigApp, false, 1), QStringList { QStringLiteral("Mine") });
 
-    QVERIFY(manager.deleteAllKeymaps(kApp));
-    QVERIFY(!manager.hasKeymap(kApp));
+    QVERIFY(manager.deleteAllKeymaps(kConfigApp));
+    QVERIFY(!manager.hasKeymap(kConfigApp));
     QVERIFY(manager.hasKeymap(QStringLiteral("com.other")));
-    QVERIFY(manager.deleteAllKeymaps(kApp));
+    QVERIFY(manager.deleteAllKeymaps(kConfigApp));
 }
 
 void TestKeymapConfigs::namesFallBackToParentPackages()
@@ -147,24 +147,24 @@ void TestKeymapConfigs::compareWithDefault()
     if (!defaultVersion.isNull())
         extra += QStringLiteral("insert into keymappings(appName, name, mouse_navi, version, precise_match) "
                                 "values('%1', 'Default', 0, '%2', %3);\n")
-                     .arg(kApp, defaultVersion)
+                     .arg(kConfigApp, defaultVersion)
                      .arg(preciseMatch ? 1 : 0);
     if (ratioRow) {
         for (const char *table : { "keymappings_16_10", "keymappings_3_2", "keymappings_2_1" })
-            extra += QStringLiteral("insert into %1 values('%2', '1.0');\n").arg(QLatin1String(table), kApp);
+            extra += QStringLiteral("insert into %1 values('%2', '1.0');\n").arg(QLatin1String(table), kConfigApp);
     }
     QVERIFY(buildDefaults(folder, extra));
     AppDbManager manager;
     if (!localVersion.isNull())
-        addLocalRow(folder, kApp, QStringLiteral("Mine"), 0, localVersion);
+        addLocalRow(folder, kConfigApp, QStringLiteral("Mine"), 0, localVersion);
     VMInfo info("a1b2c3d4", "127.0.0.1", 1, QString(), 1.0);
     info.phoneWidth = screen.width();
     info.phoneHeight = screen.height();
 
     QString version = QStringLiteral("1.0");
-    QCOMPARE(manager.compareWithDefault(kApp, &version), expected);
+    QCOMPARE(manager.compareWithDefault(kConfigApp, &version), expected);
     QCOMPARE(version, receivedVersion);
-    QCOMPARE(manager.compareWithDefault(kApp, nullptr), expected);
+    QCOMPARE(manager.compareWithDefault(kConfigApp, nullptr), expected);
 }
 
 void TestKeymapConfigs::refreshTakesNewDefaultsAndKeepsUserSettings()

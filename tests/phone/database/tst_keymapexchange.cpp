@@ -8,9 +8,9 @@
 using namespace DatabaseFixture;
 
 namespace {
-const QString kApp = QStringLiteral("com.example.game");
+const QString kExchangeApp = QStringLiteral("com.example.game");
 
-bool run(const QString &path, const QString &statement)
+bool execOn(const QString &path, const QString &statement)
 {
     bool ok = false;
     rows(path, statement, getDatabasePassword(), &ok);
@@ -21,7 +21,7 @@ bool run(const QString &path, const QString &statement)
 // own positions, and a row of another app.
 bool addExchangeRows(const QString &local)
 {
-    return run(local,
+    return execOn(local,
                QStringLiteral("insert into keymappings(appName, name, mouse_navi, current, keyItem_1_x, transparent, "
                               "version) values "
                               "('com.example.game', 'Race', 0, 1, 11, 50, '1.2'), "
@@ -59,7 +59,7 @@ void TestKeymapExchange::exportWritesModesZeroAndOne()
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("out"))));
     const QString file = folder.writeFile(QStringLiteral("out/it's mine.db"), QByteArray("older file"));
 
-    QVERIFY(manager.exportKeymaps(kApp, file));
+    QVERIFY(manager.exportKeymaps(kExchangeApp, file));
     QCOMPARE(rows(file, QStringLiteral("select name, mouse_navi, current, keyItem_1_x, version from keymappings;")),
              (QList<QVariantList> { { "Race", 0, 1, 11, "1.2" }, { "Race", 1, 0, 12, "1.2" } }));
     QCOMPARE(columnsOf(file, QStringLiteral("keymappings")), columnsOf(localPath(folder), QStringLiteral("keymappings")));
@@ -84,7 +84,7 @@ void TestKeymapExchange::importAddsUnmarkedCopiesUnderNewNames()
     const QString local = localPath(folder);
     QVERIFY(addExchangeRows(local));
     const QString file = folder.filePath(QStringLiteral("game.db"));
-    QVERIFY(manager.exportKeymaps(kApp, file));
+    QVERIFY(manager.exportKeymaps(kExchangeApp, file));
     const QList<QVariantList> before = localRows(local);
 
     for (int i = 0; i < 3; ++i)
@@ -96,13 +96,13 @@ void TestKeymapExchange::importAddsUnmarkedCopiesUnderNewNames()
     const QStringList suffixes { imported, imported + "(1)", imported + "(1)(2)" };
     QList<QVariantList> expected;
     for (const QString &suffix : suffixes) {
-        expected << QVariantList { kApp, "Race" + suffix, 0, 0, 11, 50 };
-        expected << QVariantList { kApp, "Race" + suffix, 1, 0, 12, 60 };
+        expected << QVariantList { kExchangeApp, "Race" + suffix, 0, 0, 11, 50 };
+        expected << QVariantList { kExchangeApp, "Race" + suffix, 1, 0, 12, 60 };
     }
     QCOMPARE(after.mid(before.size()), expected);
     // The app keeps its one marked configuration.
     QCOMPARE(scalar(local, QStringLiteral("select count(*) from keymappings where appName == '%1' and current == 1;")
-                               .arg(kApp)),
+                               .arg(kExchangeApp)),
              QVariant(1));
     QVERIFY(!QSqlDatabase::database().tables().contains(QStringLiteral("keymappings_temp")));
 }
@@ -114,7 +114,7 @@ void TestKeymapExchange::importAdaptsToOtherLayouts()
     AppDbManager manager;
     const QString local = localPath(folder);
     const QString imported = QLatin1Char('(') + AppDbManager::tr("Tips_Import_DB") + QLatin1Char(')');
-    QVERIFY(run(local, QStringLiteral("insert into keymappings(appName, name, mouse_navi) values('com.old', 'A', 0), "
+    QVERIFY(execOn(local, QStringLiteral("insert into keymappings(appName, name, mouse_navi) values('com.old', 'A', 0), "
                                       "('com.old', 'A%1', 0);")
                            .arg(imported)));
     // An older installation's file lacks most columns and has one of its own;
@@ -174,12 +174,12 @@ void TestKeymapExchange::badFilesAreRefused()
         QVERIFY(buildFile(file, sql, key));
     const QByteArray fileBefore = bytesOf(file);
 
-    QVERIFY(!manager.importKeymaps(kApp, file));
+    QVERIFY(!manager.importKeymaps(kExchangeApp, file));
     QVERIFY(!manager.lastExchangeError().isEmpty());
     QCOMPARE(localRows(local), before);
     QCOMPARE(bytesOf(file), fileBefore);
     QVERIFY(!QSqlDatabase::database().tables().contains(QStringLiteral("keymappings_temp")));
-    QVERIFY(!manager.importKeymaps(kApp, folder.filePath(QStringLiteral("missing.db"))));
+    QVERIFY(!manager.importKeymaps(kExchangeApp, folder.filePath(QStringLiteral("missing.db"))));
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("missing.db"))));
 }
 
@@ -192,11 +192,11 @@ void TestKeymapExchange::failedExportKeepsTheFormerFile()
     {
         AppDbManager manager;
         QVERIFY(addExchangeRows(localPath(folder)));
-        QVERIFY(manager.exportKeymaps(kApp, file));
+        QVERIFY(manager.exportKeymaps(kExchangeApp, file));
         exported = bytesOf(file);
         // Without the user's database there is nothing to copy.
         QVERIFY(QFile::remove(localPath(folder)));
-        QVERIFY(!manager.exportKeymaps(kApp, file));
+        QVERIFY(!manager.exportKeymaps(kExchangeApp, file));
         QVERIFY(!manager.lastExchangeError().isEmpty());
     }
     QCOMPARE(bytesOf(file), exported);
