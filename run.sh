@@ -50,7 +50,9 @@ if [ -z "${SORVICK_SOURCE:-}" ] && ! compgen -G "/dev/video*" >/dev/null; then
   echo "No camera (/dev/video*) found: the PC camera is a synthetic moving picture (SORVICK_SOURCE=test)."
 fi
 
-"$bin/simulator" --port 0 --agent-port 0 --video-port 0 >"$log" 2>&1 &
+# SIMULATOR_ARGS adds simulator options, e.g. "--definitions-major 3".
+# shellcheck disable=SC2086
+"$bin/simulator" --port 0 --agent-port 0 --video-port 0 ${SIMULATOR_ARGS:-} >"$log" 2>&1 &
 sim_pid=$!
 
 port=""

@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlTableModel>
@@ -461,10 +462,24 @@ bool AppDbManager::execWithBusyRetry(QSqlQuery &query, int attempts)
     return false;
 }
 
-void AppDbManager::detachDatabase(QSqlQuery &query, const QString &alias)
+namespace {
+bool isIdentifier(const QString &name)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (identifier.match(alias).hasMatch())
+    return identifier.match(name).hasMatch();
+}
+} // namespace
+
+bool AppDbManager::attachDatabase(QSqlQuery &query, const QString &path, const QString &alias)
+{
+    if (!isIdentifier(alias) || !QFileInfo(path).isFile())
+        return false;
+    return execBound(query, QStringLiteral("attach database ? as %1").arg(alias), { path });
+}
+
+void AppDbManager::detachDatabase(QSqlQuery &query, const QString &alias)
+{
+    if (isIdentifier(alias))
         query.exec(QStringLiteral("detach %1").arg(alias));
 }
 
@@ -490,56 +505,4 @@ int compareVersion(const QString &first, const QString &second)
     if (a.first < b.first)
         return 1;
     return a.second < b.second ? 2 : 0;
-}
-
-// ---- Configuration management, export and import (issue 67)
-
-bool AppDbManager::hasKeymap(const QString &)
-{
-    return false;
-}
-
-bool AppDbManager::deleteAllKeymaps(const QString &)
-{
-    return false;
-}
-
-bool AppDbManager::deleteKeymap(const QString &, const QString &, int)
-{
-    return false;
-}
-
-bool AppDbManager::renameKeymap(const QString &, const QString &, const QString &, int)
-{
-    return false;
-}
-
-QStringList AppDbManager::keymapNames(const QString &, bool, int)
-{
-    return QStringList();
-}
-
-int AppDbManager::compareWithDefault(const QString &, QString *)
-{
-    return 0;
-}
-
-int AppDbManager::updateKeymapsFromDefault(const QString &, const QString &, const QString &)
-{
-    return -1;
-}
-
-bool AppDbManager::createTableFromDefault(const QString &)
-{
-    return false;
-}
-
-bool AppDbManager::exportKeymaps(const QString &, const QString &)
-{
-    return false;
-}
-
-bool AppDbManager::importKeymaps(const QString &, const QString &)
-{
-    return false;
 }

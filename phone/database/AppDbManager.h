@@ -1,6 +1,8 @@
 #pragma once
 
+#include "database/ClipboardInfo.h"
 #include "database/KeyDescription.h"
+#include "database/PositionInfo.h"
 #include "keymap/JoystickConfig.h"
 #include "keymap/KeymapStore.h"
 #include "keymap/MobaConfig.h"
@@ -50,6 +52,9 @@ public:
     // (each attempt waits the driver's busy time-out first), at most attempts
     // times in all.
     static bool execWithBusyRetry(QSqlQuery &query, int attempts);
+    // Attaches an existing file (never makes one) under alias; SQLite opens
+    // it with the key of the query's own database.
+    static bool attachDatabase(QSqlQuery &query, const QString &path, const QString &alias);
     static void detachDatabase(QSqlQuery &query, const QString &alias);
     // For a column an upgrade added: every default row whose value differs
     // from defaultValue gives it to the local rows of its app and of the apps
@@ -143,21 +148,53 @@ public:
     // The app's shipped configuration, stored locally as current when asked.
     bool loadDefaultKeymap(const QString &appName, KeyMappingConfig *record, bool storeLocally);
 
-    // ---- configuration management, export and import: until that work
-    // (issue 67) fills them they answer as an empty store does
+    // ---- configuration management of the keymappings rows
     bool hasKeymap(const QString &appName) override;
     bool deleteAllKeymaps(const QString &appName) override;
     bool deleteKeymap(const QString &appName, const QString &name, int mouseNavi) override;
+    // Renaming onto a name the app already has is the caller's to prevent.
     bool renameKeymap(const QString &appName, const QString &oldName, const QString &newName,
                       int mouseNavi) override;
+    // Names as stored; those of the default database come from the nearest
+    // package that has any, the local ones from the app alone.
     QStringList keymapNames(const QString &appName, bool fromDefault, int mouseNavi) override;
-    // 1 when the default database holds a newer major version for the app.
+    // The name column of every row the statement gives on file.
+    QStringList queryKeymapNames(const QString &statement, const QVariantList &values, const QString &file);
+    QStringList findKeymapNames(const QString &appName, const QString &file, const QString &table,
+                                int mouseNavi);
+    // 1: the app has rows and the default database a newer major version;
+    // 2: no rows, the default is marked precise_match and none fits the
+    // screen's ratio; 0: nothing to do; -1: a failure, or no default for the
+    // screen's ratio. defaultVersion (may be null) receives the default's
+    // version, "1.0" when it has none.
     int compareWithDefault(const QString &appName, QString *defaultVersion);
+    // Gives the app's rows the default rows' items while keeping the user's
+    // own settings, and every row of the app the default version. All or
+    // nothing: 0 when some row was refreshed, -1 when none was or a statement
+    // failed (then everything stays as it was, to be tried again).
     int updateKeymapsFromDefault(const QString &appName, const QString &defaultTable,
                                  const QString &localTable);
     bool createTableFromDefault(const QString &table);
+
+    // ---- exchange files: one app's configurations of modes 0 and 1, keyed
+    // like the user's database
     bool exportKeymaps(const QString &appName, const QString &path) override;
+    // Every configuration of the file, under new names, unmarked; all or
+    // nothing. The package filters nothing.
     bool importKeymaps(const QString &appName, const QString &path) override;
+    // Why the last export or import failed, for the log and the user.
+    QString lastExchangeError() const { return m_exchangeError; }
+
+    // ---- clipboard history and favourite map positions
+    bool insertClipboard(ClipboardInfo &info);
+    bool updateClipboard(const ClipboardInfo &info);
+    bool deleteClipboard(const QString &id);
+    QList<ClipboardInfo> clipboardList();
+    bool insertPos(const PositionInfo &info);
+    bool updatePos(const PositionInfo &info);
+    bool deletePos(const QString &pointId);
+    // An empty phone id gives the positions of every phone.
+    QList<PositionInfo> getPositionInfo(const QString &vmName);
 
 private:
     QSqlError initDatabases();
@@ -180,6 +217,8 @@ private:
     QSqlTableModel *joystickTableModel = nullptr;
     QSqlTableModel *keymapDescTableModel = nullptr;
     const QString localDbPath;
+
+    QString m_exchangeError;
 
     QMutex m_appListsMutex;
     // [fromDefault][mode]

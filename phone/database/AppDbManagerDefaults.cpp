@@ -10,14 +10,6 @@
 #include <QSqlQuery>
 
 namespace {
-// Both files hold configurations in tables of these names.
-bool isKeymapTable(const QString &table)
-{
-    static const QStringList tables { QStringLiteral("keymappings"), QStringLiteral("keymappings_16_10"),
-                                      QStringLiteral("keymappings_3_2"), QStringLiteral("keymappings_2_1") };
-    return tables.contains(table);
-}
-
 bool isDatabaseFile(const QString &file)
 {
     return file == QLatin1String(AppDbFiles::kLocal) || file == QLatin1String(AppDbFiles::kDefault);
@@ -268,7 +260,7 @@ bool AppDbManager::readKeymapQuery(const QString &appName, KeyMappingConfig *rec
 bool AppDbManager::loadFirstKeymap(const QString &appName, KeyMappingConfig *record, const QString &file,
                                    const QString &table)
 {
-    return isKeymapTable(table)
+    return KeymapColumns::isKeymapTable(table)
         && readKeymapOfNearestPackage(
                *this, appName, record,
                QStringLiteral("select * from %1 where appName == ? order by mouse_navi desc limit 1;")
@@ -279,7 +271,7 @@ bool AppDbManager::loadFirstKeymap(const QString &appName, KeyMappingConfig *rec
 bool AppDbManager::findKeymap(const QString &appName, KeyMappingConfig *record, const QString &file,
                               const QString &table, const QString &name, int mouseNavi)
 {
-    if (!isKeymapTable(table))
+    if (!KeymapColumns::isKeymapTable(table))
         return false;
     if (name.isEmpty()) {
         return readKeymapOfNearestPackage(

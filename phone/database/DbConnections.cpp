@@ -132,3 +132,26 @@ bool succeeded(const QSqlQuery &query)
 {
     return query.lastError().type() == QSqlError::NoError;
 }
+
+SqlTransaction::SqlTransaction(QSqlQuery &query)
+    : m_query(query)
+    , m_open(query.exec(QStringLiteral("begin immediate;")))
+{
+}
+
+SqlTransaction::~SqlTransaction()
+{
+    if (m_open) {
+        m_query.finish();
+        m_query.exec(QStringLiteral("rollback;"));
+    }
+}
+
+bool SqlTransaction::commit()
+{
+    m_query.finish();
+    if (!m_open || !m_query.exec(QStringLiteral("commit;")))
+        return false;
+    m_open = false;
+    return true;
+}

@@ -80,3 +80,20 @@ QString setClause(const QStringList &columns);
 bool execRowWrite(QSqlQuery &query, const QVariantList &row, const QVariantList &key = QVariantList());
 // Whether a prepared or executed statement has no error.
 bool succeeded(const QSqlQuery &query);
+
+// "begin immediate" on the query's connection, rolled back unless committed.
+class SqlTransaction
+{
+public:
+    explicit SqlTransaction(QSqlQuery &query);
+    ~SqlTransaction();
+    SqlTransaction(const SqlTransaction &) = delete;
+    SqlTransaction &operator=(const SqlTransaction &) = delete;
+
+    bool isOpen() const { return m_open; }
+    bool commit();
+
+private:
+    QSqlQuery &m_query;
+    bool m_open;
+};

@@ -326,3 +326,10 @@ void KeymapColumns::readRow(const SqlRow &row, const QString &appName, KeyMappin
                                      v("shoot_view_offset_y"), v("shoot_view_edge"), v("shoot_view_edge_ex"));
     }
 }
+
+bool KeymapColumns::isKeymapTable(const QString &table)
+{
+    static const QStringList tables { QStringLiteral("keymappings"), QStringLiteral("keymappings_16_10"),
+                                      QStringLiteral("keymappings_3_2"), QStringLiteral("keymappings_2_1") };
+    return tables.contains(table);
+}

@@ -42,4 +42,8 @@ QVariantList rowValues(KeyMappingConfig &record);
 void readRow(const SqlRow &row, const QString &appName, KeyMappingConfig *record, bool fromDefault);
 
 QString keyItemColumn(int index, const char *part);
+
+// Tables that hold configurations in either file: keymappings and the
+// default database's tables by screen ratio.
+bool isKeymapTable(const QString &table);
 } // namespace KeymapColumns

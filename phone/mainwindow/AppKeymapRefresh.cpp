@@ -9,12 +9,11 @@ const char kKeymapVersion[] = "1.0";
 
 AppKeymapRefresh::AppKeymapRefresh()
     : AppKeymapRefresh(
-        [](const QString &package, const QString &version) {
-            QString defaultVersion = version;
-            return AppDbManager::getInstance()->compareWithDefault(package, &defaultVersion);
+        [](const QString &package, QString *version) {
+            return AppDbManager::getInstance()->compareWithDefault(package, version);
         },
         [](const QString &package, const QString &table, const QString &defaultTable) {
-            AppDbManager::getInstance()->updateKeymapsFromDefault(package, table, defaultTable);
+            return AppDbManager::getInstance()->updateKeymapsFromDefault(package, table, defaultTable);
         })
 {
 }
@@ -41,6 +40,7 @@ bool AppKeymapRefresh::markFirstTime(const QString &package)
 
 void AppKeymapRefresh::compareAndUpdate(const QString &configPackage)
 {
-    if (m_compare(configPackage, QLatin1String(kKeymapVersion)) == 1)
+    QString version = QLatin1String(kKeymapVersion);
+    if (m_compare(configPackage, &version) == 1)
         m_update(configPackage, QLatin1String(kKeymapTable), QLatin1String(kKeymapTable));
 }

@@ -11,8 +11,10 @@
 class AppKeymapRefresh
 {
 public:
-    using Compare = std::function<int(const QString &package, const QString &version)>;
-    using Update = std::function<void(const QString &package, const QString &table, const QString &defaultTable)>;
+    // The version holds the one assumed and receives the default's.
+    using Compare = std::function<int(const QString &package, QString *version)>;
+    // 0 when some configuration was refreshed, -1 otherwise.
+    using Update = std::function<int(const QString &package, const QString &table, const QString &defaultTable)>;
 
     // Over the phone window's database manager.
     AppKeymapRefresh();

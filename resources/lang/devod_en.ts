@@ -2557,6 +2557,10 @@
         <source>Tips_DatabaseInitializationErrorWithSomeErrInfo</source>
         <translation>Key mappings cannot be saved: their database could not be opened (error %1): %2</translation>
     </message>
+    <message>
+        <source>Tips_Import_DB</source>
+        <translation>Imported</translation>
+    </message>
 </context>
 <context>
     <name>BatchCloneDialog</name>

@@ -9,6 +9,7 @@
 #include "LoginActions.h"
 #include "SessionActions.h"
 #include "ShopActions.h"
+#include "SimulatedDefinitions.h"
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
@@ -73,8 +74,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption videoOption(QStringLiteral("video-port"),
                                          QStringLiteral("Phone video's port on 127.0.0.1; 0 picks a free one."),
                                          QStringLiteral("port"), QStringLiteral("18082"));
-    parser.addOptions({portOption, dataOption, phonesOption, groupsOption, secretOption, agentOption, videoOption});
+    const QCommandLineOption definitionsOption(
+        QStringLiteral("definitions-major"),
+        QStringLiteral("Serve the key-mapping definitions as major version <n>.0 with moved items."),
+        QStringLiteral("n"));
+    parser.addOptions({portOption, dataOption, phonesOption, groupsOption, secretOption, agentOption, videoOption,
+                       definitionsOption});
     parser.process(app);
+    if (parser.isSet(definitionsOption))
+        setSimulatedDefinitionsMajor(parser.value(definitionsOption).toInt());
 
     QFile file(parser.value(dataOption));
     if (!file.open(QIODevice::ReadOnly)) {

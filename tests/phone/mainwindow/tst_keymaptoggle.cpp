@@ -215,12 +215,13 @@ void TestKeymapToggle::defaultsComparedOncePerApp()
     QStringList updated;
     int answer = 1;
     AppKeymapRefresh refresh(
-        [&](const QString &package, const QString &version) {
-            compared << package + QLatin1Char('@') + version;
+        [&](const QString &package, QString *version) {
+            compared << package + QLatin1Char('@') + *version;
             return answer;
         },
         [&](const QString &package, const QString &table, const QString &defaultTable) {
             updated << package + QLatin1Char(':') + table + QLatin1Char(':') + defaultTable;
+            return 0;
         });
     auto bringToFront = [&](const QString &package, const QString &configPackage) {
         if (refresh.markFirstTime(package))

@@ -4,6 +4,8 @@
 
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
+#include "storage/DatabaseHelpers.h"
+#include "storage/SQLiteCipherDriver.h"
 #include "phone_model/GroupInfo.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
@@ -24,6 +26,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -67,6 +72,7 @@ private slots:
     void childSessionSeesLentPhones();
     void clientAgainstSimulatorEndToEnd();
     void executableServesOnFreePort();
+    void definitionsServedAsNewerRelease();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -347,6 +353,40 @@ void TestSimulator::executableServesOnFreePort()
     QVERIFY(reply->readAll().contains("/3rd-login-wx.html?code="));
     delete reply;
     manager.reset();
+}
+
+void TestSimulator::definitionsServedAsNewerRelease()
+{
+    SimulatorProcess simulator;
+    QVERIFY2(simulator.start({"--definitions-major", "3"}), qPrintable(simulator.output()));
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(QUrl(simulator.webAddress() + QStringLiteral("/sim/RaVadurDef.db")));
+    request.setTransferTimeout(5000);
+    QNetworkReply *reply = manager->get(request);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), TestWaits::reply);
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("RaVadurDef.db"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reply->readAll());
+    file.close();
+    delete reply;
+    manager.reset();
+
+    QStringList versions;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(new SQLiteCipherDriver, QStringLiteral("served"));
+        db.setDatabaseName(path);
+        db.setPassword(getDatabasePassword());
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("select distinct version from keymappings;")));
+        while (query.next())
+            versions << query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("served"));
+    QCOMPARE(versions, QStringList { QStringLiteral("3.0") });
 }
 
 QTEST_GUILESS_MAIN(TestSimulator)
