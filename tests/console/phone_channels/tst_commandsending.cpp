@@ -88,6 +88,8 @@ private slots:
         m_agent.reset();
         // A runnable still winding down from one test would count in the
         // next test's pool checks, and may still call back into its replies.
+        // Never join the pool threads (waitForDone): a channel let go after
+        // its thread ended would never be deleted.
         ThreadPoolManager *pools = ThreadPoolManager::getInstance();
         for (int i = 0; i < ThreadPoolManager::PoolCount; ++i)
             QTRY_COMPARE_WITH_TIMEOUT(pools->pool(i)->activeThreadCount(), 0, TestWaits::reply);
@@ -233,8 +235,8 @@ private slots:
         QCOMPARE(pools->pool(19)->activeThreadCount(), 1);
         m_agent->closeSession(0, true);
         m_agent->closeSession(1, true);
-        QVERIFY(pools->pool(10)->waitForDone(TestWaits::reply));
-        QVERIFY(pools->pool(19)->waitForDone(TestWaits::reply));
+        QTRY_COMPARE(pools->pool(10)->activeThreadCount(), 0);
+        QTRY_COMPARE(pools->pool(19)->activeThreadCount(), 0);
     }
 
     void tooLongLineIsRefused_data()
@@ -334,7 +336,7 @@ private slots:
         QVERIFY(m_agent->waitForInitPacket(0));
         QCOMPARE(m_agent->session(0).kind, quint32(QueryNowSocket));
         QVERIFY(m_agent->waitForEnded(0));
-        QVERIFY(ThreadPoolManager::getInstance()->pool(QueryNowSocket)->waitForDone(TestWaits::reply));
+        QTRY_COMPARE(ThreadPoolManager::getInstance()->pool(QueryNowSocket)->activeThreadCount(), 0);
     }
 };
 
