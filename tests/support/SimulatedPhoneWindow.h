@@ -33,14 +33,20 @@ inline std::unique_ptr<VMInfo> simulatedPhoneInfo(const SimulatedDemoPhones &pho
     return info;
 }
 
-// The input service stops itself; wait until it is gone.
+// A channel service stops itself; wait until it is gone, or its thread may
+// still be releasing its channel after the application object has ended.
+template <typename Service>
+void stopPhoneService(ServicePointer<Service> &global)
+{
+    if (QPointer<Service> service{global.take()}) {
+        service->stopService();
+        QTRY_VERIFY_WITH_TIMEOUT(service.isNull(), TestWaits::reply);
+    }
+}
+
 inline void stopInputService()
 {
-    if (QPointer<VInputService> input{gVInputService.get()}) {
-        gVInputService = nullptr;
-        input->stopService();
-        QTRY_VERIFY_WITH_TIMEOUT(input.isNull(), TestWaits::reply);
-    }
+    stopPhoneService(gVInputService);
 }
 
 // The window shown and started as the program does, its picture filling its

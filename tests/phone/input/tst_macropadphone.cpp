@@ -68,10 +68,7 @@ void TestMacroPadPhone::cleanupTestCase()
     JoystickMgr::getInstance()->clear();
     m_window.reset();
     DIJoystickThread::getInstance()->stop();
-    if (ClipboardService *clipboard = gClipboardService) {
-        gClipboardService = nullptr;
-        clipboard->stopService();
-    }
+    stopPhoneService(gClipboardService);
     stopInputService();
     ChannelTimings::reset();
     m_phones.video.reset();
