@@ -86,7 +86,8 @@ void TestShopActions::upgradeTargetsAndWindowCounts()
 
     shop->parseWindowCountList(productReply(*m_router, "maxconnect"));
     QCOMPARE(shop->windowCountModules().size(), 1);
-    QCOMPARE(shop->windowCountModules().at(0).options.at(1).type, 10);
+    QCOMPARE(shop->windowCountModules().at(0).options.at(1).type, 1);
+    QCOMPARE(shop->windowCountModules().at(0).options.at(2).type, 2);
 }
 
 void TestShopActions::payTypesWithoutAction()
