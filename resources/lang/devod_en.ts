@@ -4900,7 +4900,7 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     <name>PaymentFeatureWidget</name>
     <message>
         <source>Lb_Short_Root</source>
-        <translation>Root access</translation>
+        <translation>Root</translation>
     </message>
     <message>
         <source>Lb_RootDetailTitle</source>
@@ -4972,7 +4972,7 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     </message>
     <message>
         <source>Lb_Short_OperationRecord</source>
-        <translation>Recording</translation>
+        <translation>Record</translation>
     </message>
     <message>
         <source>Lb_OperationRecordDetailTitle</source>
@@ -5008,7 +5008,7 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     </message>
     <message>
         <source>Lb_Short_SetResolution</source>
-        <translation>Resolution</translation>
+        <translation>Screen</translation>
     </message>
     <message>
         <source>Lb_SetResolutionDetailTitle</source>

@@ -138,6 +138,7 @@ QJsonArray windowCountList()
     for (const auto &entry : kOptions) {
         QJsonObject option = shopOption(QString::fromLatin1(entry.name), QString::number(entry.price), "30");
         option.insert("type", QString::fromLatin1(entry.type));
+        option.insert("description", QStringLiteral("30 days"));
         options.append(option);
     }
     return QJsonArray{QJsonObject{{"module", "window"},
