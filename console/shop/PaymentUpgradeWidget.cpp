@@ -592,21 +592,24 @@ void PaymentUpgradeWidget::preselectDevice(const QVariantList &argument)
     if (!phone)
         return;
     const QString type = packageTypeOfModel(phone->module);
+    bool chosen = false;
     for (QAbstractButton *button : qAsConst(m_packageButtons)) {
         auto *tile = qobject_cast<SetmealItemWidget *>(button);
         if (tile && tile != m_customButton && tile->package().packageType == type) {
             clickWithoutAnimation(tile);
+            chosen = true;
             break;
         }
     }
-    // A custom package's phones are reached through its model's tile.
-    if (m_customButton && m_customButton->isChecked()) {
-        for (QAbstractButton *tile : qAsConst(m_customTiles)) {
-            if (tile->property("module").toString() == phone->module) {
-                tile->click();
-                break;
-            }
-        }
+    // A package with its own icon is chosen through its tile under Custom.
+    for (int i = 0; !chosen && i < m_customTiles.size(); ++i) {
+        auto *tile = static_cast<CustomSetmealItemWidget *>(m_customTiles.at(i));
+        if (tile->package().packageType != type)
+            continue;
+        m_customButton->setChecked(true);
+        m_customPanel->show();
+        tile->click();
+        chosen = true;
     }
     for (GroupInfo *group : m_devicePanel->sourceGroups()) {
         group->expanded = false;

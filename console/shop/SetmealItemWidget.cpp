@@ -69,8 +69,8 @@ void SetmealItemWidget::updateLayout(bool animate)
     const QSize target(geometry.width, height());
 
     if (animate && m_animationEnabled) {
-        // Unparented: the group and its steps delete themselves when done.
-        auto *group = new QParallelAnimationGroup;
+        // Deletes itself when done, or goes with the tile that dies first.
+        auto *group = new QParallelAnimationGroup(this);
         group->addAnimation(animation(this, "minimumSize", size(), target));
         group->addAnimation(animation(this, "maximumSize", size(), target));
         group->addAnimation(animation(m_nameLabel, "geometry", m_nameLabel->geometry(), geometry.nameRect));

@@ -326,6 +326,14 @@ void TestUpgradePage::jumpChecksThePhone()
     QVERIFY(shop.pendingArgument().isEmpty());
     QTRY_COMPARE(shop.priceLabel()->text(), QString("Total: 25.00"));
 
+    // A phone of a package with its own icon is reached under Custom.
+    const QString standard = phonesOf("std", 2).last();
+    argument = QVariantList{2, QStringList{standard}};
+    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("JUMP_TO_PAYMENT", &argument);
+    QTRY_COMPARE(shop.upgradePage()->selectedUuids(), QStringList{standard});
+    QVERIFY(shop.upgradePage()->customButton()->isChecked());
+    QVERIFY(shop.upgradePage()->customPanel()->isVisible());
+
     // A price from the page not shown changes nothing.
     argument = QVariantList{3};
     m_server->setReply(kCalc, FakeHttpReply::stalled());
