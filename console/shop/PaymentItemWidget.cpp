@@ -56,16 +56,7 @@ PaymentItemWidget::PaymentItemWidget(const ShopOption &option, QWidget *parent)
     rightLayout->addWidget(m_priceLabel, 0, Qt::AlignHCenter);
     rightLayout->addWidget(m_contentLabel, 0, Qt::AlignHCenter);
     rightLayout->addStretch();
-    auto *separatorColumn = new QVBoxLayout;
-    separatorColumn->setContentsMargins(0, 1, 0, 1);
-    separatorColumn->setSpacing(0);
-    separatorColumn->addWidget(separator);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(left);
-    layout->addLayout(separatorColumn);
-    layout->addWidget(right);
+    layOutCard(this, left, separator, right);
 
     m_busyOverlay = new QWidget(this);
     m_busyOverlay->hide();
@@ -75,6 +66,20 @@ PaymentItemWidget::PaymentItemWidget(const ShopOption &option, QWidget *parent)
     spinner->startAnimation(50);
 
     setOption(option);
+}
+
+void PaymentItemWidget::layOutCard(QWidget *tile, QWidget *left, QWidget *separator, QWidget *right)
+{
+    auto *separatorColumn = new QVBoxLayout;
+    separatorColumn->setContentsMargins(0, 1, 0, 1);
+    separatorColumn->setSpacing(0);
+    separatorColumn->addWidget(separator);
+    auto *layout = new QHBoxLayout(tile);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(left);
+    layout->addLayout(separatorColumn);
+    layout->addWidget(right);
 }
 
 QString PaymentItemWidget::badgeStyleSheet()

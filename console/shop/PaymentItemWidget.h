@@ -26,6 +26,9 @@ public:
     QLabel *contentLabel() const { return m_contentLabel; }
     QWidget *busyOverlay() const { return m_busyOverlay; }
 
+    // The card of an option or upgrade tile: a left pane, a dashed line and
+    // the price pane.
+    static void layOutCard(QWidget *tile, QWidget *left, QWidget *separator, QWidget *right);
     // The badge's style sheet at the current display scale.
     static QString badgeStyleSheet();
 

@@ -1,6 +1,7 @@
 #include "shop/UpgradeItemWidget.h"
 
 #include "config/DevodGlobals.h"
+#include "shop/PaymentItemWidget.h"
 #include "util/DisplayScale.h"
 #include "bus/MessageCenter.h"
 #include "widgets/FlowLayout.h"
@@ -75,16 +76,7 @@ UpgradeItemWidget::UpgradeItemWidget(const UpgradePackage &package, QWidget *par
     rightLayout->addWidget(m_averagePriceLabel, 0, Qt::AlignHCenter);
     rightLayout->addWidget(m_averageDescriptionLabel, 0, Qt::AlignHCenter);
     rightLayout->addStretch();
-    auto *separatorColumn = new QVBoxLayout;
-    separatorColumn->setContentsMargins(0, 1, 0, 1);
-    separatorColumn->setSpacing(0);
-    separatorColumn->addWidget(separator);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_leftPane);
-    layout->addLayout(separatorColumn);
-    layout->addWidget(m_rightPane);
+    PaymentItemWidget::layOutCard(this, m_leftPane, separator, m_rightPane);
 
     MessageCenter::defaultCenter()->registerModuleMessage("START_CALC_PRICE", "onStartCalcSinglePrice", this);
 }
