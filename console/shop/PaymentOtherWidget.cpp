@@ -23,25 +23,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-template<typename Tile>
-void releaseTiles(QList<Tile *> &tiles)
-{
-    for (Tile *tile : qAsConst(tiles)) {
-        tile->setParent(nullptr);
-        tile->deleteLater();
-    }
-    tiles.clear();
-}
-
-QLabel *namedLabel(const QString &text, const char *name, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-} // namespace
-
 PaymentOtherWidget::PaymentOtherWidget(PaymentMethodWidget *methodWidget, QWidget *parent)
     : PaymentPanel(methodWidget, parent)
 {
@@ -173,7 +154,7 @@ void PaymentOtherWidget::clearOptionItems()
 {
     m_optionButtons->deleteLater();
     m_optionButtons = new QButtonGroup(this);
-    releaseTiles(m_optionItems);
+    releaseWidgets(m_optionItems);
 }
 
 void PaymentOtherWidget::clearAllItems()
@@ -181,7 +162,7 @@ void PaymentOtherWidget::clearAllItems()
     clearOptionItems();
     m_groupButtons->deleteLater();
     m_groupButtons = new QButtonGroup(this);
-    releaseTiles(m_groupItems);
+    releaseWidgets(m_groupItems);
 }
 
 void PaymentOtherWidget::buildGroupItems()

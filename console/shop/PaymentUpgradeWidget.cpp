@@ -36,30 +36,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-QLabel *namedLabel(const QString &text, const char *name, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
-template<typename Button>
-void releaseButtons(QList<Button *> &buttons)
-{
-    for (Button *button : qAsConst(buttons)) {
-        button->setParent(nullptr);
-        button->deleteLater();
-    }
-    buttons.clear();
-}
-
-QString packageTypeOfModel(const QString &model)
-{
-    return PhoneManager::getInstance()->getPackageInfo(model).package_type;
-}
-} // namespace
-
 PaymentUpgradeWidget::PaymentUpgradeWidget(PaymentMethodWidget *methodWidget, QWidget *parent)
     : PaymentPanel(methodWidget, parent)
 {
@@ -262,7 +238,7 @@ void PaymentUpgradeWidget::refreshUpgradeAvailability()
         for (const ItemInfo *phone : group->phones) {
             if (phone->isExpired())
                 continue;
-            const QString type = packageTypeOfModel(phone->module);
+            const QString type = UpgradeRules::accountPackageType(phone->module);
             found = std::any_of(packages.cbegin(), packages.cend(), [&type](const UpgradePackage &package) {
                 return package.packageType == type && !package.allowUpgrade.isEmpty();
             });
@@ -307,7 +283,7 @@ void PaymentUpgradeWidget::clearUpgradeItems()
     QMutexLocker lock(&m_pageMutex);
     m_upgradeItemGroup->deleteLater();
     m_upgradeItemGroup = new QButtonGroup(this);
-    releaseButtons(m_upgradeItems);
+    releaseWidgets(m_upgradeItems);
 }
 
 void PaymentUpgradeWidget::clearPackageButtons()
@@ -316,8 +292,8 @@ void PaymentUpgradeWidget::clearPackageButtons()
     m_packageButtonGroup = new QButtonGroup(this);
     m_customTileGroup->deleteLater();
     m_customTileGroup = new QButtonGroup(this);
-    releaseButtons(m_packageButtons);
-    releaseButtons(m_customTiles);
+    releaseWidgets(m_packageButtons);
+    releaseWidgets(m_customTiles);
     m_customButton = nullptr;
 }
 
@@ -348,7 +324,7 @@ void PaymentUpgradeWidget::rebuildFromUpgradeList()
     QList<UpgradePackage> pairs;
     for (const UpgradePackage &package : packages) {
         for (const GroupInfo *group : groups) {
-            if (packageTypeOfModel(group->tag.toString()) == package.packageType) {
+            if (UpgradeRules::accountPackageType(group->tag.toString()) == package.packageType) {
                 UpgradePackage pair = package;
                 pair.module = group->tag.toString();
                 pairs.append(pair);
@@ -362,7 +338,7 @@ void PaymentUpgradeWidget::rebuildFromUpgradeList()
         int count = 0;
         for (const GroupInfo *group : groups) {
             const QString model = group->tag.toString();
-            if (packageTypeOfModel(model) != pair.packageType || !UpgradeRules::hasOtherTarget(pair.allowUpgrade, model))
+            if (UpgradeRules::accountPackageType(model) != pair.packageType || !UpgradeRules::hasOtherTarget(pair.allowUpgrade, model))
                 continue;
             if (model == pair.module)
                 count += int(std::count_if(group->phones.cbegin(), group->phones.cend(),
@@ -514,7 +490,7 @@ void PaymentUpgradeWidget::layoutUpgradeItems()
     const ItemInfo *phone = firstSelectedPhone();
     if (!phone)
         return;
-    const QString phoneType = packageTypeOfModel(phone->module);
+    const QString phoneType = UpgradeRules::accountPackageType(phone->module);
     const QStringList targets = UpgradeRules::upgradeTargets(PaymentManager::getInstance()->upgradePackages(),
                                                              phoneType, phone->module,
                                                              UpgradeRules::accountPackageTypes());
@@ -545,7 +521,7 @@ void PaymentUpgradeWidget::onRefreshUpgradeItem()
         return;
     m_featureStrip->setFeatureMask(tile->package().feature);
     const bool keep = UpgradeRules::keepDataAllowed(PaymentManager::getInstance()->upgradePackages(),
-                                                    packageTypeOfModel(phone->module), tile->package().packageType,
+                                                    UpgradeRules::accountPackageType(phone->module), tile->package().packageType,
                                                     UpgradeRules::accountPackageTypes());
     m_keepDataCheck->setVisible(keep);
     if (keep)
@@ -568,7 +544,7 @@ void PaymentUpgradeWidget::refreshCustomPackageButton()
     for (const GroupInfo *group : m_devicePanel->displayGroups()) {
         if (!group->highlighted)
             continue;
-        const QString type = packageTypeOfModel(group->tag.toString());
+        const QString type = UpgradeRules::accountPackageType(group->tag.toString());
         if (!PhoneManager::getInstance()->customizedIcon(type).isEmpty()) {
             for (const ShopPackage &candidate : PaymentManager::getInstance()->buyNewPackages()) {
                 if (candidate.packageType == type) {
@@ -591,7 +567,7 @@ void PaymentUpgradeWidget::preselectDevice(const QVariantList &argument)
     const ItemInfo *phone = PhoneManager::getInstance()->findItem(uuid);
     if (!phone)
         return;
-    const QString type = packageTypeOfModel(phone->module);
+    const QString type = UpgradeRules::accountPackageType(phone->module);
     bool chosen = false;
     for (QAbstractButton *button : qAsConst(m_packageButtons)) {
         auto *tile = qobject_cast<SetmealItemWidget *>(button);

@@ -6,9 +6,14 @@
 
 namespace UpgradeRules {
 
+QString accountPackageType(const QString &model)
+{
+    return PhoneManager::getInstance()->getPackageInfo(model).package_type;
+}
+
 PackageTypeOf accountPackageTypes()
 {
-    return [](const QString &model) { return PhoneManager::getInstance()->getPackageInfo(model).package_type; };
+    return &accountPackageType;
 }
 
 QString targetModel(const QString &element)

@@ -15,6 +15,7 @@ namespace UpgradeRules {
 
 // The package type of a phone model (the account's package list).
 using PackageTypeOf = std::function<QString(const QString &model)>;
+QString accountPackageType(const QString &model);
 PackageTypeOf accountPackageTypes();
 
 QString targetModel(const QString &element);

@@ -42,7 +42,7 @@ private slots:
 };
 
 namespace {
-ShopPackage package(const QString &name, const QString &description)
+ShopPackage shopPackage(const QString &name, const QString &description)
 {
     ShopPackage p;
     p.packageName = name;
@@ -77,8 +77,8 @@ void TestShopTiles::initTestCase()
 void TestShopTiles::packageTileWidth()
 {
     QWidget strip;
-    auto *plain = new SetmealItemWidget(package("Basic", QString()), &strip);
-    auto *described = new SetmealItemWidget(package("Pro", "Eight cores"), &strip);
+    auto *plain = new SetmealItemWidget(shopPackage("Basic", QString()), &strip);
+    auto *described = new SetmealItemWidget(shopPackage("Pro", "Eight cores"), &strip);
     for (SetmealItemWidget *tile : {plain, described}) {
         tile->setFixedHeight(80);
         tile->updateLayout(false);
@@ -111,7 +111,7 @@ void TestShopTiles::packageTileWidth()
 
 void TestShopTiles::packageTileNameAndHover()
 {
-    SetmealItemWidget tile(package("Basic", "tip"), nullptr);
+    SetmealItemWidget tile(shopPackage("Basic", "tip"), nullptr);
     tile.setCount(3);
     QCOMPARE(tile.nameLabel()->text(), QString("Basic(3)"));
     tile.setCount(0);

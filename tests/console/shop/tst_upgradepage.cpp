@@ -33,8 +33,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(PaymentDetailInfo)
-
 // The upgrade page over the simulator's demo account and catalogue, its
 // prices from a scripted web API, and the shop page that holds it.
 class TestUpgradePage : public QObject

@@ -23,8 +23,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(PaymentDetailInfo)
-
 // The window-count page against a scripted web API.
 class TestWindowCountPage : public QObject
 {
@@ -54,7 +52,7 @@ private:
 };
 
 namespace {
-const QString kCalc = QStringLiteral("/v3/calc.php");
+const QString kWindowCalc = QStringLiteral("/v3/calc.php");
 
 QJsonObject option(const QString &name, const QString &duration, const QString &type)
 {
@@ -62,7 +60,7 @@ QJsonObject option(const QString &name, const QString &duration, const QString &
                        {"mark_text", ""}, {"enable", "1"}, {"type", type}};
 }
 
-QByteArray priceBody(const QString &total)
+QByteArray windowPriceBody(const QString &total)
 {
     return QJsonDocument(QJsonObject{{"rc", 0}, {"data", QJsonObject{{"total_amount", total}}}}).toJson();
 }
@@ -125,7 +123,7 @@ void TestWindowCountPage::buildList(const QJsonArray &options)
 
 void TestWindowCountPage::tilesFlowAndTheFirstOptionIsPriced()
 {
-    m_server->setReply(kCalc, FakeHttpReply::rawJson(priceBody("9.90")));
+    m_server->setReply(kWindowCalc, FakeHttpReply::rawJson(windowPriceBody("9.90")));
     QSignalSpy prices(m_page, &PaymentOtherWidget::updateTotalPriceText);
     QSignalSpy loading(m_page, &PaymentOtherWidget::prepareQueryTotalPrice);
     m_window->show();
@@ -138,7 +136,7 @@ void TestWindowCountPage::tilesFlowAndTheFirstOptionIsPriced()
     QTRY_COMPARE(prices.count(), 1);
     QCOMPARE(loading.count(), 1);
     QCOMPARE(prices.first().first().value<PaymentDetailInfo>().total_amount, QString("9.90"));
-    const FakeHttpRequest request = m_server->lastRequest(kCalc);
+    const FakeHttpRequest request = m_server->lastRequest(kWindowCalc);
     QCOMPARE(form(request, "action"), QString("maxconnect"));
     QCOMPARE(form(request, "productid"), QString("w1"));
     QCOMPARE(form(request, "duration"), QString("30"));
@@ -155,7 +153,7 @@ void TestWindowCountPage::tilesFlowAndTheFirstOptionIsPriced()
     groups.at(1)->click();
     QVERIFY(m_page->optionItems().isEmpty());
     QTest::qWait(200);
-    QCOMPARE(m_server->requestCount(kCalc), 1);
+    QCOMPARE(m_server->requestCount(kWindowCalc), 1);
 }
 
 void TestWindowCountPage::emptyListPlacesTheHeader()
@@ -169,17 +167,17 @@ void TestWindowCountPage::emptyListPlacesTheHeader()
 
 void TestWindowCountPage::failuresAreResentThreeTimes()
 {
-    m_server->setReply(kCalc, FakeHttpReply::empty(500));
+    m_server->setReply(kWindowCalc, FakeHttpReply::empty(500));
     QSignalSpy prices(m_page, &PaymentOtherWidget::updateTotalPriceText);
     buildList({option("+5", "30", "1")});
-    QVERIFY(m_server->waitForRequests(4, TestWaits::reply, kCalc));
+    QVERIFY(m_server->waitForRequests(4, TestWaits::reply, kWindowCalc));
     QTRY_COMPARE(m_page->retryCount(), 3);
     QTest::qWait(300);
-    QCOMPARE(m_server->requestCount(kCalc), 4);
+    QCOMPARE(m_server->requestCount(kWindowCalc), 4);
     QCOMPARE(prices.count(), 0);
 
     // A reply with a body starts the count again.
-    m_server->setReply(kCalc, FakeHttpReply::rawJson(priceBody("1.00")));
+    m_server->setReply(kWindowCalc, FakeHttpReply::rawJson(windowPriceBody("1.00")));
     m_page->requestTotalPrice(1);
     QTRY_COMPARE(prices.count(), 1);
     QCOMPARE(m_page->retryCount(), 0);
@@ -187,11 +185,11 @@ void TestWindowCountPage::failuresAreResentThreeTimes()
 
 void TestWindowCountPage::olderReplyIsDropped()
 {
-    m_server->queueReply(kCalc, FakeHttpReply::rawJson(priceBody("old")).delayed(1500));
-    m_server->queueReply(kCalc, FakeHttpReply::rawJson(priceBody("new")));
+    m_server->queueReply(kWindowCalc, FakeHttpReply::rawJson(windowPriceBody("old")).delayed(1500));
+    m_server->queueReply(kWindowCalc, FakeHttpReply::rawJson(windowPriceBody("new")));
     QSignalSpy prices(m_page, &PaymentOtherWidget::updateTotalPriceText);
     buildList({option("+5", "30", "1"), option("+10", "90", "1")});
-    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kCalc));
+    QVERIFY(m_server->waitForRequests(1, TestWaits::reply, kWindowCalc));
     m_page->optionItems().at(1)->click();
     QTRY_COMPARE(prices.count(), 1);
     QCOMPARE(prices.first().first().value<PaymentDetailInfo>().total_amount, QString("new"));
@@ -201,8 +199,8 @@ void TestWindowCountPage::olderReplyIsDropped()
 
 void TestWindowCountPage::refusedOrRcLessReplyShowsNoPrice()
 {
-    m_server->queueReply(kCalc, FakeHttpReply::rawJson(R"({"data":{"total_amount":"5.00"}})"));
-    m_server->queueReply(kCalc, FakeHttpReply::rawJson("not json"));
+    m_server->queueReply(kWindowCalc, FakeHttpReply::rawJson(R"({"data":{"total_amount":"5.00"}})"));
+    m_server->queueReply(kWindowCalc, FakeHttpReply::rawJson("not json"));
     QSignalSpy prices(m_page, &PaymentOtherWidget::updateTotalPriceText);
     buildList({option("+5", "30", "1")});
     QTRY_COMPARE(prices.count(), 1);
@@ -248,7 +246,7 @@ void TestWindowCountPage::payParams()
     QFETCH(QString, answer);
     QFETCH(QString, message);
     QFETCH(bool, ordered);
-    m_server->setReply(kCalc, FakeHttpReply::rawJson(priceBody("9.90")));
+    m_server->setReply(kWindowCalc, FakeHttpReply::rawJson(windowPriceBody("9.90")));
     loadPhones(phones);
     buildList({option("+5", "30", type)});
     MessageBoxAnswerer answerer(answer.isEmpty() ? QList<MessageBoxAnswerer::Step>{}
