@@ -251,6 +251,8 @@ void DeviceSelectionPanel::refreshDeviceList()
     const bool enableGroup = RodeConfig::getInstance()
                                  ->getRodeConfig(QStringLiteral("preference"), QStringLiteral("enableGroup"), true)
                                  .toBool();
+    if (m_hooks.beforeRefresh)
+        m_hooks.beforeRefresh();
     qDeleteAll(m_displayGroups);
     m_displayGroups.clear();
     const bool numbering = m_options.viewMode == 2;

@@ -41,6 +41,8 @@ public:
     // The page's steps, all optional.
     struct Hooks
     {
+        // First of every refresh.
+        std::function<void()> beforeRefresh;
         // A group of the loaded phones that may be listed at all.
         std::function<bool(const GroupInfo *)> groupFilter;
         // A phone that may be listed at all (before search and expiry filter).

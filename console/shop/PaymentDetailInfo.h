@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 struct PaymentDetailRow
@@ -31,3 +32,5 @@ struct PaymentDetailInfo
 
     bool isEmpty() const;
 };
+
+Q_DECLARE_METATYPE(PaymentDetailInfo)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class PaymentMethodWidget;
+class QLabel;
 class QPushButton;
 
 // Base of the shop's pages: the page's own selection button, which the shop
@@ -17,4 +19,20 @@ public:
     QPushButton *panelButton = nullptr;
     // Not owned.
     PaymentMethodWidget *payMethodWidget = nullptr;
+
+protected:
+    // The pages' labels are styled by their object names.
+    static QLabel *namedLabel(const QString &text, const char *name, QWidget *parent);
+
+    // Tiles go at once from the page and are deleted when control returns
+    // (one may be the sender of the click being handled).
+    template<typename Widget>
+    static void releaseWidgets(QList<Widget *> &widgets)
+    {
+        for (Widget *widget : qAsConst(widgets)) {
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        widgets.clear();
+    }
 };

@@ -4763,4 +4763,264 @@ BrandB::Model2::Build.7</translation>
         <translation>Stop this script on the selected phones</translation>
     </message>
 </context>
+<context>
+    <name>PaymentOtherWidget</name>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_UserOther</source>
+        <translation>Window count</translation>
+    </message>
+    <message>
+        <source>Lb_MaxWindowCount</source>
+        <translation>How many phone windows may be open at once</translation>
+    </message>
+    <message>
+        <source>Lb_MaxWindowCountDetailContent</source>
+        <translation>The window count is how many phone windows your account may keep open at the same time.
+Raising it lets you watch and control more phones at once; lowering it takes effect at the end of the period.</translation>
+    </message>
+    <message>
+        <source>Lb_MaxWindowCountDetailTitle</source>
+        <translation>Phone windows open at once</translation>
+    </message>
+    <message>
+        <source>Lb_UpgradeSelectSetmeal</source>
+        <translation>Choose a period</translation>
+    </message>
+    <message>
+        <source>Lb_UpgradeWindowCount</source>
+        <translation>Window count</translation>
+    </message>
+    <message>
+        <source>Lb_UpgradeWindowCountTip</source>
+        <translation>What is the window count?</translation>
+    </message>
+    <message>
+        <source>Lb_UpgradeWindowCountTip1</source>
+        <translation>Now: %1 windows</translation>
+    </message>
+    <message>
+        <source>Lb_UpgradeWindowCountTip2</source>
+        <translation>Now: %1 windows until %2</translation>
+    </message>
+    <message>
+        <source>Tips_ConfirmDowngradeWindowCount</source>
+        <translation>Lower the number of phone windows open at once? Windows beyond the new number close.</translation>
+    </message>
+    <message>
+        <source>Tips_ConfirmUpgradeWindowCount</source>
+        <translation>Raise the number of phone windows open at once?</translation>
+    </message>
+    <message>
+        <source>Tips_DeviceLessThanThree</source>
+        <translation>The window count can be changed from 6 phones on.</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentUpgradeWidget</name>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_UpdateFeature</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>Lb_ClearDataWarning</source>
+        <translation>The data of the chosen phones will be cleared by the upgrade.</translation>
+    </message>
+    <message>
+        <source>Lb_CustonSetmeal</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>Lb_NoDeviceAdd</source>
+        <translation>Buy phones</translation>
+    </message>
+    <message>
+        <source>Lb_NoDevicesNeedUpgrade</source>
+        <translation>None of your phones can be upgraded.</translation>
+    </message>
+    <message>
+        <source>Lb_NotSelectDevices</source>
+        <translation>Select the phones to upgrade on the left.</translation>
+    </message>
+    <message>
+        <source>Lb_SaveData</source>
+        <translation>Keep the phones' data</translation>
+    </message>
+    <message>
+        <source>Tips_UpgradeDevicesCountReachLimit</source>
+        <translation>One order can upgrade at most %1 phones.</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeItemWidget</name>
+    <message>
+        <source>Lb_AverageCompensation</source>
+        <translation>per phone</translation>
+    </message>
+    <message>
+        <source>Lb_UpgradeTo</source>
+        <translation>Upgrade to %1</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentManagerWidget</name>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_Pay</source>
+        <translation>Pay</translation>
+    </message>
+    <message>
+        <source>Lb_DeductPrice</source>
+        <translation>Deducted: %1</translation>
+    </message>
+    <message>
+        <source>Lb_PriceLoading</source>
+        <translation>Calculating the price…</translation>
+    </message>
+    <message>
+        <source>Lb_TotalPrices</source>
+        <translation>Total:</translation>
+    </message>
+    <message>
+        <source>Tips_PlsPayInMainAccount</source>
+        <translation>Please pay with the main account.</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentFeatureWidget</name>
+    <message>
+        <source>Lb_Short_Root</source>
+        <translation>Root</translation>
+    </message>
+    <message>
+        <source>Lb_RootDetailTitle</source>
+        <translation>Root access</translation>
+    </message>
+    <message>
+        <source>Lb_RootDetailContent</source>
+        <translation>The phone runs with root access, so apps that need it work.</translation>
+    </message>
+    <message>
+        <source>Lb_Short_GMS</source>
+        <translation>Google</translation>
+    </message>
+    <message>
+        <source>Lb_GMSDetailTitle</source>
+        <translation>Google services</translation>
+    </message>
+    <message>
+        <source>Lb_GMSDetailContent</source>
+        <translation>Google services are installed, so apps that need them run.</translation>
+    </message>
+    <message>
+        <source>Lb_Short_Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Lb_ProfileDetailTitle</source>
+        <translation>Profile change</translation>
+    </message>
+    <message>
+        <source>Lb_ProfileDetailContent</source>
+        <translation>Change the phone's device profile: maker, model and identifiers.</translation>
+    </message>
+    <message>
+        <source>Lb_Short_GPS</source>
+        <translation>GPS</translation>
+    </message>
+    <message>
+        <source>Lb_GPSDetailTitle</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>Lb_GPSDetailContent</source>
+        <translation>Set the location the phone reports to its apps.</translation>
+    </message>
+    <message>
+        <source>Lb_Short_Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Lb_CameraDetailTitle</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Lb_CameraDetailContent</source>
+        <translation>Use the computer's camera or a picture as the phone's camera.</translation>
+    </message>
+    <message>
+        <source>Lb_Short_ADB</source>
+        <translation>ADB</translation>
+    </message>
+    <message>
+        <source>Lb_ADBDetailTitle</source>
+        <translation>ADB</translation>
+    </message>
+    <message>
+        <source>Lb_ADBDetailContent</source>
+        <translation>Connect to the phone with the Android debug bridge.</translation>
+    </message>
+    <message>
+        <source>Lb_Short_OperationRecord</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Lb_OperationRecordDetailTitle</source>
+        <translation>Operation recording</translation>
+    </message>
+    <message>
+        <source>Lb_OperationRecordDetailContent</source>
+        <translation>Record a sequence of taps and keys and play it back.</translation>
+    </message>
+    <message>
+        <source>Lb_Short_AudioS2M</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Lb_AudioS2MDetailTitle</source>
+        <translation>Audio to microphone</translation>
+    </message>
+    <message>
+        <source>Lb_AudioS2MDetailContent</source>
+        <translation>Send the computer's sound into the phone's microphone.</translation>
+    </message>
+    <message>
+        <source>Lb_Short_XPosed</source>
+        <translation>XPosed</translation>
+    </message>
+    <message>
+        <source>Lb_XPosedDetailTitle</source>
+        <translation>XPosed</translation>
+    </message>
+    <message>
+        <source>Lb_XPosedDetailContent</source>
+        <translation>The XPosed framework is installed for modules that need it.</translation>
+    </message>
+    <message>
+        <source>Lb_Short_SetResolution</source>
+        <translation>Screen</translation>
+    </message>
+    <message>
+        <source>Lb_SetResolutionDetailTitle</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>Lb_SetResolutionDetailContent</source>
+        <translation>Change the phone's screen resolution.</translation>
+    </message>
+</context>
 </TS>

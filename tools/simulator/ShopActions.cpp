@@ -7,6 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QSet>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -96,29 +99,46 @@ QJsonArray productPackages(const QJsonArray &modules, const QString &baseUrl, bo
     return packages;
 }
 
-QJsonObject upgradeList(const QJsonArray &modules)
+double upgradePrice(const QJsonArray &modules, const QString &productId);
+
+// With phones: each package also carries the average price per phone and a
+// notice, as the upgrade page's tiles show them.
+QJsonObject upgradeList(const QJsonArray &modules, bool priced)
 {
     QJsonArray packages;
-    for (const QJsonValue &value : modules) {
-        const QJsonObject module = value.toObject();
+    for (int i = 0; i < modules.size(); ++i) {
+        const QJsonObject module = modules.at(i).toObject();
         const QString code = module.value("module").toString();
-        packages.append(QJsonObject{{"package_type", module.value("package_type")},
-                                    {"package_name", module.value("package_name")},
-                                    {"description", QStringLiteral("Upgrade of the %1 phone").arg(code)},
-                                    {"specification", specificationOf(code)},
-                                    {"productid", QStringLiteral("sim-up-%1").arg(code)},
-                                    {"feature", module.value("feature")},
-                                    {"allow_upgrade", module.value("allow_upgrade")}});
+        QJsonObject package{{"package_type", module.value("package_type")},
+                            {"package_name", module.value("package_name")},
+                            {"description", QStringLiteral("Upgrade of the %1 phone").arg(code)},
+                            {"specification", specificationOf(code)},
+                            {"productid", QStringLiteral("sim-up-%1").arg(code)},
+                            {"feature", module.value("feature")},
+                            {"allow_upgrade", module.value("allow_upgrade")}};
+        if (priced) {
+            package.insert("avg_price", QString::number(upgradePrice(modules, package.value("productid").toString()), 'f', 2));
+            package.insert("notice", i == 1 ? QStringLiteral("10% off this month") : QString());
+        }
+        packages.append(package);
     }
     return QJsonObject{{"package", packages}};
 }
 
+// Type 1 raises the account's maximum, type 2 lowers it.
 QJsonArray windowCountList()
 {
     QJsonArray options;
-    for (int count : {5, 10, 20}) {
-        QJsonObject option = shopOption(QStringLiteral("+%1 windows").arg(count), QString::number(count * 2), "30");
-        option.insert("type", QString::number(count));
+    const struct
+    {
+        const char *name;
+        int price;
+        const char *type;
+    } kOptions[] = {{"+5 windows", 10, "1"}, {"+10 windows", 18, "1"}, {"-5 windows", 0, "2"}};
+    for (const auto &entry : kOptions) {
+        QJsonObject option = shopOption(QString::fromLatin1(entry.name), QString::number(entry.price), "30");
+        option.insert("type", QString::fromLatin1(entry.type));
+        option.insert("description", QStringLiteral("30 days"));
         options.append(option);
     }
     return QJsonArray{QJsonObject{{"module", "window"},
@@ -129,6 +149,68 @@ QJsonArray windowCountList()
                                   {"option", options}}};
 }
 
+QJsonObject priceData(const QString &name, double price, int count, const QString &duration)
+{
+    const QString total = QString::number(price * count, 'f', 2);
+    return QJsonObject{{"payment", QJsonArray{QJsonObject{{"name", name},
+                                                          {"price", QString::number(price, 'f', 2)},
+                                                          {"count", QString::number(count)},
+                                                          {"duration", duration},
+                                                          {"amount", total}}}},
+                       {"total_amount", total},
+                       {"deduct", ""},
+                       {"subject", name},
+                       {"payconfig", QJsonObject{{"ctrl", 0}, {"msg", ""}}},
+                       {"is_free", 0}};
+}
+
+// What upgrading one phone to the module costs: the upgrade's monthly
+// difference, so a dearer target costs more.
+double upgradePrice(const QJsonArray &modules, const QString &productId)
+{
+    for (int i = 0; i < modules.size(); ++i) {
+        if (QStringLiteral("sim-up-%1").arg(modules.at(i).toObject().value("module").toString()) == productId)
+            return 12.5 + 7.5 * i;
+    }
+    return -1;
+}
+
+QStringList knownPhones(const SimulatorData &data, const QString &joined)
+{
+    QSet<QString> known;
+    for (const QJsonValue &group : data.guestList()) {
+        for (const QJsonValue &phone : group.toObject().value("list").toArray())
+            known.insert(phone.toObject().value("guestuuid").toString());
+    }
+    QStringList uuids = joined.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    uuids.erase(std::remove_if(uuids.begin(), uuids.end(), [&known](const QString &uuid) { return !known.contains(uuid); }),
+                uuids.end());
+    return uuids;
+}
+
+QJsonObject calcReply(SimulatorData &data, const SimulatorRequest &request)
+{
+    const QString productId = request.value("productid");
+    if (request.value("action") == QLatin1String("maxconnect")) {
+        for (const QJsonValue &module : windowCountList()) {
+            for (const QJsonValue &value : module.toObject().value("option").toArray()) {
+                const QJsonObject option = value.toObject();
+                if (module.toObject().value("productid").toString() == productId
+                    && option.value("duration").toString() == request.value("duration"))
+                    return QJsonObject{{"rc", 0},
+                                       {"data", priceData(option.value("name").toString(),
+                                                          option.value("price").toString().toDouble(), 1,
+                                                          request.value("duration"))}};
+            }
+        }
+        return QJsonObject{{"rc", -1}};
+    }
+    const QStringList uuids = knownPhones(data, request.value("guestuuid"));
+    const double price = upgradePrice(data.moduleList(), productId);
+    if (uuids.isEmpty() || price < 0)
+        return QJsonObject{{"rc", -1}};
+    return QJsonObject{{"rc", 0}, {"data", priceData(QStringLiteral("Upgrade"), price, uuids.size(), "")}};
+}
 QJsonObject payTypeTable()
 {
     return QJsonObject{
@@ -156,7 +238,7 @@ void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QSt
     data->setModuleList(modules);
 
     auto catalogue = [baseUrl](const QString &action) {
-        return [baseUrl, action](SimulatorData &data, const SimulatorRequest &) {
+        return [baseUrl, action](SimulatorData &data, const SimulatorRequest &request) {
             QJsonValue list;
             if (action == QLatin1String("buynew"))
                 list = productPackages(data.moduleList(), baseUrl, true);
@@ -165,13 +247,16 @@ void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QSt
             else if (action == QLatin1String("maxconnect"))
                 list = windowCountList();
             else
-                list = upgradeList(data.moduleList());
+                list = upgradeList(data.moduleList(), !knownPhones(data, request.value("guestuuid")).isEmpty());
             return QJsonObject{{"rc", 0}, {"data", list}};
         };
     };
     for (const char *action : {"buynew", "renew", "maxconnect", "upgrade"})
         router->addAction(QStringLiteral("/product.php"), QString::fromLatin1(action),
                           SimulatorRouter::withSession(catalogue(QString::fromLatin1(action))));
+    for (const char *action : {"maxconnect", "upgrade"})
+        router->addAction(QStringLiteral("/calc.php"), QString::fromLatin1(action),
+                          SimulatorRouter::withSession(calcReply));
     // The pay types are not tied to an account: no session needed.
     router->addAction(QStringLiteral("/appauth.php"), QString(), [](SimulatorData &, const SimulatorRequest &) {
         return QJsonObject{{"rc", 0}, {"data", payTypeTable()}};

@@ -17,6 +17,7 @@ private slots:
     void productListsFitTheAccount();
     void upgradeTargetsAndWindowCounts();
     void payTypesWithoutAction();
+    void pricesOfTheShopPages();
     void iconsArePictures();
 
 private:
@@ -86,7 +87,49 @@ void TestShopActions::upgradeTargetsAndWindowCounts()
 
     shop->parseWindowCountList(productReply(*m_router, "maxconnect"));
     QCOMPARE(shop->windowCountModules().size(), 1);
-    QCOMPARE(shop->windowCountModules().at(0).options.at(1).type, 10);
+    QCOMPARE(shop->windowCountModules().at(0).options.at(1).type, 1);
+    QCOMPARE(shop->windowCountModules().at(0).options.at(2).type, 2);
+}
+
+void TestShopActions::pricesOfTheShopPages()
+{
+    auto reply = [this](const QString &path, const QString &action, const QStringList &fields) {
+        return SimulatorTestData::replyOf(m_router->handle(
+            SimulatorTestData::signedRequest(path, action, fields, true, "demo-user-token")));
+    };
+    // The window-count price of one option, without a count.
+    QJsonObject price = reply("/v3/calc.php", "maxconnect", {"productid=sim-window", "duration=30"});
+    QCOMPARE(price.value("rc").toInt(), 0);
+    QCOMPARE(price.value("data").toObject().value("total_amount").toString(), QString("10.00"));
+    QCOMPARE(reply("/v3/calc.php", "maxconnect", {"productid=none", "duration=30"}).value("rc").toInt(), -1);
+
+    // The upgrade total grows with the phones; unknown phones do not count.
+    const QString one = reply("/v3/calc.php", "upgrade", {"productid=sim-up-pro", "guestuuid=demo0000"})
+                            .value("data").toObject().value("total_amount").toString();
+    const QString two =
+        reply("/v3/calc.php", "upgrade", {"productid=sim-up-pro", "guestuuid=demo0000-demo0001-nobody"})
+            .value("data").toObject().value("total_amount").toString();
+    QCOMPARE(two.toDouble(), 2 * one.toDouble());
+    QCOMPARE(reply("/v3/calc.php", "upgrade", {"productid=sim-up-pro", "guestuuid=nobody"}).value("rc").toInt(), -1);
+
+    // With phones the upgrade list carries each package's average price and notice.
+    const QJsonArray plain =
+        reply("/v3/product.php", "upgrade", {}).value("data").toObject().value("package").toArray();
+    QVERIFY(!plain.first().toObject().contains("avg_price"));
+    const QJsonArray priced = reply("/v3/product.php", "upgrade", {"guestuuid=demo0000-demo0001"})
+                                  .value("data").toObject().value("package").toArray();
+    QCOMPARE(priced.size(), plain.size());
+    for (const QJsonValue &package : priced)
+        QVERIFY(package.toObject().value("avg_price").toString().toDouble() > 0);
+    QVERIFY(!priced.at(1).toObject().value("notice").toString().isEmpty());
+
+    // The demo's upgrades both keep and clear data.
+    PaymentManager *shop = PaymentManager::getInstance();
+    shop->parseUpgradeList(productReply(*m_router, "upgrade"));
+    QStringList targets;
+    for (const UpgradePackage &package : shop->upgradePackages())
+        targets += package.allowUpgrade;
+    QVERIFY(targets.contains("std-1") && targets.contains("pro-0"));
 }
 
 void TestShopActions::payTypesWithoutAction()

@@ -1,0 +1,98 @@
+#include "shop/ShopOrderParams.h"
+
+#include "phone_model/UserManager.h"
+#include "shell/ServiceResultCodes.h"
+#include "util/SharedHelpers.h"
+#include "web_api/WebApiReply.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace ShopOrderParams {
+
+namespace {
+QString pair(const char *key, const QString &value)
+{
+    return QLatin1String(key) + QLatin1Char('=') + value;
+}
+
+QStringList accountParams()
+{
+    const UserManager *user = UserManager::getInstance();
+    return {pair("channel", getChannel()), pair("username", user->username), pair("accesstoken", user->usertoken),
+            pair("system", QStringLiteral("windows"))};
+}
+
+QString text(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isString() ? value.toString() : QString();
+}
+} // namespace
+
+QString joinSorted(QStringList params)
+{
+    std::sort(params.begin(), params.end());
+    return params.join(QLatin1Char('&'));
+}
+
+QStringList windowCountPriceParams(const ShopOption &option)
+{
+    return QStringList{pair("action", QStringLiteral("maxconnect")), pair("productid", option.productId),
+                       pair("duration", option.duration)}
+        + accountParams();
+}
+
+QString windowCountOrderParams(const ShopOption &option, int count, const QString &amount, const PayFields &pay)
+{
+    return joinSorted(QStringList{pair("action", QStringLiteral("maxconnect")), pair("appid", pay.appId),
+                                  pair("productid", option.productId), pair("paytype", pay.payType),
+                                  pair("count", QString::number(count)), pair("duration", option.duration),
+                                  pair("amount", amount), pair("trade_type", pay.tradeType)}
+                      + accountParams());
+}
+
+QStringList upgradePriceParams(const QStringList &uuids, const QString &productId)
+{
+    QStringList params{pair("action", QStringLiteral("upgrade")), pair("guestuuid", uuids.join(QLatin1Char('-')))};
+    if (!productId.isEmpty())
+        params << pair("productid", productId);
+    return params + accountParams();
+}
+
+QString upgradeOrderParams(const QStringList &uuids, const QString &productId, const QString &amount, int restore,
+                           const PayFields &pay)
+{
+    QStringList params = upgradePriceParams(uuids, QString());
+    params << pair("productid", productId) << pair("appid", pay.appId) << pair("paytype", pay.payType)
+           << pair("trade_type", pay.tradeType) << pair("count", QString::number(uuids.size()))
+           << pair("amount", amount) << pair("restore", QString::number(restore));
+    return joinSorted(params);
+}
+
+PriceReply readPriceReply(const QByteArray &body, PaymentDetailInfo *info)
+{
+    *info = PaymentDetailInfo();
+    const WebApiReply reply = WebApiReply::parse(body);
+    if (!reply.isObject())
+        return PriceReply::NotJson;
+    if (!reply.isSuccess()) {
+        if (reply.hasRc())
+            checkSessionError(reply.rc());
+        return PriceReply::Refused;
+    }
+    *info = PaymentDetailInfo::fromReplyData(reply.data());
+    return PriceReply::Priced;
+}
+
+QList<AveragePrice> readAveragePrices(const QJsonValue &data)
+{
+    QList<AveragePrice> prices;
+    for (const QJsonValue &value : data.toObject().value(QLatin1String("package")).toArray()) {
+        const QJsonObject package = value.toObject();
+        prices.append({text(package, "productid"), text(package, "avg_price"), text(package, "notice")});
+    }
+    return prices;
+}
+
+} // namespace ShopOrderParams

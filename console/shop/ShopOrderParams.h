@@ -1,0 +1,51 @@
+#pragma once
+
+#include "shop/PaymentDetailInfo.h"
+#include "shop/ShopRecords.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The parameter texts of the window-count and upgrade pages' price requests
+// and orders, and the reading of their replies. The logged-in account comes
+// from UserManager; texts are "key=value", values as they are.
+namespace ShopOrderParams {
+
+struct PayFields
+{
+    QString appId;
+    QString payType;
+    QString tradeType;
+};
+
+QString joinSorted(QStringList params);
+
+QStringList windowCountPriceParams(const ShopOption &option);
+QString windowCountOrderParams(const ShopOption &option, int count, const QString &amount, const PayFields &pay);
+
+// Without a product id: the per-option average prices of /product.php.
+QStringList upgradePriceParams(const QStringList &uuids, const QString &productId);
+QString upgradeOrderParams(const QStringList &uuids, const QString &productId, const QString &amount, int restore,
+                           const PayFields &pay);
+
+enum class PriceReply
+{
+    NotJson,
+    // Not an integer rc of 0; the session reaction has run for a real code.
+    Refused,
+    Priced
+};
+PriceReply readPriceReply(const QByteArray &body, PaymentDetailInfo *info);
+
+struct AveragePrice
+{
+    QString productId;
+    QString avgPrice;
+    QString notice;
+};
+// The "package" array of a per-option price reply's data.
+QList<AveragePrice> readAveragePrices(const QJsonValue &data);
+
+} // namespace ShopOrderParams

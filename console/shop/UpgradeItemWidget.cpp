@@ -1,0 +1,126 @@
+#include "shop/UpgradeItemWidget.h"
+
+#include "config/DevodGlobals.h"
+#include "shop/PaymentItemWidget.h"
+#include "util/DisplayScale.h"
+#include "bus/MessageCenter.h"
+#include "widgets/FlowLayout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+QLabel *chip(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("upgradeitem_contenttext"));
+    label->setFixedHeight(scaledPixels(24));
+    label->setVisible(!text.isEmpty());
+    return label;
+}
+} // namespace
+
+UpgradeItemWidget::UpgradeItemWidget(const UpgradePackage &package, QWidget *parent)
+    : QPushButton(parent)
+    , m_package(package)
+{
+    setCheckable(true);
+    m_leftPane = new QWidget(this);
+    m_leftPane->setObjectName(QStringLiteral("paymentitem_borderwithseparate"));
+    auto *separator = new QLabel(this);
+    separator->setObjectName(QStringLiteral("paymentitem_separate"));
+    separator->setFixedWidth(1);
+    m_rightPane = new QWidget(this);
+    m_rightPane->setFixedWidth(scaledPixels(94));
+
+    m_titleLabel = new QLabel(tr("Lb_UpgradeTo").arg(package.packageName), m_leftPane);
+    m_titleLabel->setObjectName(QStringLiteral("upgradeitem_headtext"));
+    m_titleLabel->setFixedHeight(scaledPixels(24));
+    m_noticeLabel = new QLabel(m_leftPane);
+    m_noticeLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_12"));
+    m_noticeLabel->setFixedHeight(scaledPixels(24));
+
+    m_chipContainer = new QWidget(m_leftPane);
+    m_descriptionChip = chip(package.description, m_chipContainer);
+    m_gverChip = chip(package.gver, m_chipContainer);
+    m_cpuChip = chip(package.cpu, m_chipContainer);
+    m_ramChip = chip(package.ram, m_chipContainer);
+    m_diskChip = chip(package.disk, m_chipContainer);
+    m_chipLayout = new FlowLayout(m_chipContainer, 0, scaledPixels(8), scaledPixels(8));
+    for (QLabel *label : {m_gverChip, m_cpuChip, m_ramChip, m_diskChip, m_descriptionChip}) {
+        if (!label->text().isEmpty())
+            m_chipLayout->addWidget(label);
+    }
+
+    m_averagePriceLabel = new QLabel(m_rightPane);
+    m_averagePriceLabel->setObjectName(QStringLiteral("upgradeitem_average_price"));
+    m_averagePriceLabel->setFixedHeight(scaledPixels(24));
+    m_averageDescriptionLabel = new QLabel(tr("Lb_AverageCompensation"), m_rightPane);
+    m_averageDescriptionLabel->setObjectName(QStringLiteral("upgradeitem_average_description"));
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(0);
+    titleRow->addWidget(m_titleLabel, 0, Qt::AlignVCenter);
+    titleRow->addWidget(m_noticeLabel, 0, Qt::AlignVCenter);
+    titleRow->addStretch();
+    auto *leftLayout = new QVBoxLayout(m_leftPane);
+    leftLayout->setContentsMargins(scaledPixels(24), scaledPixels(14), scaledPixels(24), scaledPixels(14));
+    leftLayout->addLayout(titleRow);
+    leftLayout->addSpacing(scaledPixels(10));
+    leftLayout->addWidget(m_chipContainer);
+    auto *rightLayout = new QVBoxLayout(m_rightPane);
+    rightLayout->setContentsMargins(0, scaledPixels(14), 0, 0);
+    rightLayout->setSpacing(scaledPixels(12));
+    rightLayout->addWidget(m_averagePriceLabel, 0, Qt::AlignHCenter);
+    rightLayout->addWidget(m_averageDescriptionLabel, 0, Qt::AlignHCenter);
+    rightLayout->addStretch();
+    PaymentItemWidget::layOutCard(this, m_leftPane, separator, m_rightPane);
+
+    MessageCenter::defaultCenter()->registerModuleMessage("START_CALC_PRICE", "onStartCalcSinglePrice", this);
+}
+
+UpgradeItemWidget::~UpgradeItemWidget()
+{
+    MessageCenter::defaultCenter()->unregisterModuleMessage("START_CALC_PRICE", this);
+}
+
+QList<QLabel *> UpgradeItemWidget::chips() const
+{
+    return {m_gverChip, m_cpuChip, m_ramChip, m_diskChip, m_descriptionChip};
+}
+
+void UpgradeItemWidget::setAveragePrice(const QString &text)
+{
+    m_averagePriceLabel->setText(text);
+}
+
+void UpgradeItemWidget::setNotice(const QString &text)
+{
+    m_noticeLabel->setText(text.isEmpty() ? QString() : QStringLiteral(" - ") + text);
+}
+
+void UpgradeItemWidget::onStartCalcSinglePrice(QVariant *)
+{
+    m_averagePriceLabel->clear();
+    m_noticeLabel->clear();
+}
+
+void UpgradeItemWidget::updateHeight()
+{
+    m_chipContainer->setFixedHeight(qMax(scaledPixels(24), m_chipLayout->sizeHint().height()));
+    setFixedHeight(int(2 * 14 * gScale + m_titleLabel->height() + 10 * gScale + m_chipContainer->height()));
+}
+
+void UpgradeItemWidget::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    updateHeight();
+}
+
+void UpgradeItemWidget::showEvent(QShowEvent *event)
+{
+    QPushButton::showEvent(event);
+    updateHeight();
+}

@@ -1,0 +1,349 @@
+#include "WidgetTestEnv.h"
+#include "bus/MessageCenter.h"
+#include "config/DevodGlobals.h"
+#include "shop/CustomSetmealPanel.h"
+#include "shop/FeatureDetailDialog.h"
+#include "shop/MaskLabel.h"
+#include "shop/PaymentFeatureWidget.h"
+#include "shop/PaymentItemWidget.h"
+#include "shop/SetmealItemWidget.h"
+#include "shop/TipButton.h"
+#include "shop/UpgradeItemWidget.h"
+#include "widgets/CustomizeToolTip.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+// The shop's tiles, feature strip and tip button.
+class TestShopTiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void packageTileWidth();
+    void packageTileNameAndHover();
+    void optionTile();
+    void badgeStyleAtTwoScales();
+    void customPanelRows_data();
+    void customPanelRows();
+    void upgradeTileChipsAndPrices();
+    void maskShape();
+    void featureMask();
+    void textTagsGoFirst();
+    void arrowsFollowTheScroll();
+    void tipButtonDialogAndHint();
+};
+
+namespace {
+ShopPackage shopPackage(const QString &name, const QString &description)
+{
+    ShopPackage p;
+    p.packageName = name;
+    p.description = description;
+    return p;
+}
+
+int textWidth(const QLabel *label)
+{
+    return QFontMetrics(label->font()).boundingRect(label->text()).width();
+}
+
+QString enableOf(QWidget *widget)
+{
+    return widget->property("enable").toString();
+}
+
+QString textOf(QWidget *widget)
+{
+    return static_cast<QPushButton *>(widget)->text();
+}
+} // namespace
+
+void TestShopTiles::initTestCase()
+{
+    QVERIFY(WidgetTestEnv::setUp());
+    auto *english = new QTranslator(this);
+    QVERIFY(english->load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(english);
+}
+
+void TestShopTiles::packageTileWidth()
+{
+    QWidget strip;
+    auto *plain = new SetmealItemWidget(shopPackage("Basic", QString()), &strip);
+    auto *described = new SetmealItemWidget(shopPackage("Pro", "Eight cores"), &strip);
+    for (SetmealItemWidget *tile : {plain, described}) {
+        tile->setFixedHeight(80);
+        tile->updateLayout(false);
+    }
+    strip.show();
+    const int folded = textWidth(described->nameLabel()) + 2 * 38;
+    QCOMPARE(described->width(), folded);
+
+    // No description: checking keeps the folded width, the tip has none.
+    plain->setAnimationEnabled(false);
+    plain->click();
+    QCOMPARE(plain->width(), textWidth(plain->nameLabel()) + 2 * 38);
+    QCOMPARE(plain->tipLabel()->width(), 0);
+
+    // Animated: the width grows over the animation, not at once.
+    described->click();
+    const int unfolded = textWidth(described->nameLabel()) + 2 * 38 + textWidth(described->tipLabel()) + 8 + 24;
+    QVERIFY(described->width() < unfolded);
+    QTRY_COMPARE(described->width(), unfolded);
+    QCOMPARE(described->tipLabel()->width(), textWidth(described->tipLabel()) + 24);
+    QCOMPARE(described->tipLabel()->x(), 38 + textWidth(described->nameLabel()) + 8);
+
+    // Unchecking folds the tip back; without animation at once.
+    described->setAnimationEnabled(false);
+    described->click();
+    QVERIFY(!described->isChecked());
+    QCOMPARE(described->width(), folded);
+    QCOMPARE(described->tipLabel()->width(), 0);
+}
+
+void TestShopTiles::packageTileNameAndHover()
+{
+    SetmealItemWidget tile(shopPackage("Basic", "tip"), nullptr);
+    tile.setCount(3);
+    QCOMPARE(tile.nameLabel()->text(), QString("Basic(3)"));
+    tile.setCount(0);
+    QCOMPARE(tile.nameLabel()->text(), QString("Basic"));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&tile, &enter);
+    QVERIFY(tile.nameLabel()->property("toggle").toBool());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&tile, &leave);
+    QVERIFY(!tile.nameLabel()->property("toggle").toBool());
+}
+
+void TestShopTiles::optionTile()
+{
+    ShopOption option;
+    option.name = "30 days";
+    option.price = "9.90";
+    option.markText = "-17%";
+    option.markBgColor = "FF5E00";
+    PaymentItemWidget tile(option, nullptr);
+    tile.show();
+    QVERIFY(tile.isEnabled());
+    QVERIFY(tile.badge()->isVisible());
+    QCOMPARE(tile.badge()->color(), QColor(0xFF, 0x5E, 0x00));
+    option.enabled = false;
+    option.markText.clear();
+    tile.setOption(option);
+    QVERIFY(!tile.isEnabled());
+    QVERIFY(tile.badge()->isHidden());
+    tile.showBusy();
+    QVERIFY(tile.busyOverlay()->isVisible());
+    QCOMPARE(tile.busyOverlay()->geometry(), tile.rect());
+    tile.hideBusy();
+    QVERIFY(tile.busyOverlay()->isHidden());
+}
+
+void TestShopTiles::badgeStyleAtTwoScales()
+{
+    const double scale = gScale;
+    QCOMPARE(PaymentItemWidget::badgeStyleSheet(),
+             QString("padding-left: 5px;padding-right: 11px;background-color: transparent;font-size: 13px;"));
+    gScale = 1.25;
+    QCOMPARE(PaymentItemWidget::badgeStyleSheet(),
+             QString("padding-left: 6.25px;padding-right: 13.75px;background-color: transparent;font-size: 16px;"));
+    gScale = scale;
+}
+
+void TestShopTiles::customPanelRows_data()
+{
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<QList<QPoint>>("positions");
+    QTest::addColumn<int>("height");
+    // Panel 300 wide, tiles 48 high, gap 16.
+    QTest::newRow("none") << QList<int>{} << QList<QPoint>{} << 0;
+    QTest::newRow("one row") << QList<int>{100, 100} << QList<QPoint>{{0, 16}, {116, 16}} << 16 + 48 + 16;
+    // After the second (100) the next slot starts at 232: 232 + 100 > 300 ends
+    // the row, though the narrow third tile would fit.
+    QTest::newRow("row ends by the tile just placed")
+        << QList<int>{100, 100, 40} << QList<QPoint>{{0, 16}, {116, 16}, {0, 80}} << 80 + 48 + 16;
+    QTest::newRow("last tile closes its row")
+        << QList<int>{200} << QList<QPoint>{{0, 16}} << 16 + 48 + 16;
+}
+
+void TestShopTiles::customPanelRows()
+{
+    QFETCH(QList<int>, widths);
+    QFETCH(QList<QPoint>, positions);
+    QFETCH(int, height);
+    CustomSetmealPanel panel(nullptr);
+    panel.resize(300, 10);
+    QList<QWidget *> items;
+    for (int width : widths) {
+        auto *item = new QWidget;
+        item->setFixedSize(width, 48);
+        items << item;
+    }
+    panel.setItems(items);
+    QCOMPARE(panel.height(), height);
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items.at(i)->parentWidget(), &panel);
+        QCOMPARE(items.at(i)->pos(), positions.at(i));
+    }
+}
+
+void TestShopTiles::upgradeTileChipsAndPrices()
+{
+    UpgradePackage upgrade;
+    upgrade.packageName = "Pro phone";
+    upgrade.gver = "Android 10";
+    upgrade.ram = "8 GB";
+    upgrade.disk = "128 GB";
+    auto first = std::make_unique<UpgradeItemWidget>(upgrade, nullptr);
+    first->resize(600, 100);
+    first->show();
+    QCOMPARE(first->titleLabel()->text(), QString("Upgrade to Pro phone"));
+    const QList<QLabel *> chips = first->chips();
+    QVERIFY(chips.at(1)->isHidden());
+    // The flow closes the gap of the missing cpu chip.
+    QCOMPARE(chips.at(2)->x(), chips.at(0)->geometry().right() + 1 + 8);
+    QCOMPARE(first->height(), 2 * 14 + 24 + 10 + first->chipContainer()->height());
+
+    auto second = std::make_unique<UpgradeItemWidget>(upgrade, nullptr);
+    for (UpgradeItemWidget *tile : {first.get(), second.get()}) {
+        tile->setAveragePrice("12.50");
+        tile->setNotice("off");
+    }
+    QCOMPARE(first->noticeLabel()->text(), QString(" - off"));
+    first->setNotice(QString());
+    QVERIFY(first->noticeLabel()->text().isEmpty());
+    // A destroyed tile is off the bus; the others blank their prices.
+    first.reset();
+    MessageCenter::defaultCenter()->postModuleMessage("START_CALC_PRICE", nullptr);
+    QVERIFY(second->averagePriceLabel()->text().isEmpty());
+    QVERIFY(second->noticeLabel()->text().isEmpty());
+}
+
+void TestShopTiles::maskShape()
+{
+    QImage tag(10, 4, QImage::Format_ARGB32);
+    tag.fill(Qt::transparent);
+    for (int y = 0; y < 4; ++y) {
+        tag.setPixelColor(0, y, QColor(0, 0, 0, 100));
+        tag.setPixelColor(9, y, QColor(0, 0, 0, 255));
+    }
+    // Wider: the first column stretches left of the whole tag.
+    QImage wide = MaskLabel::shapeFor(tag, QSize(25, 4)).toImage();
+    QCOMPARE(qAlpha(wide.pixel(0, 1)), 100);
+    QCOMPARE(qAlpha(wide.pixel(14, 1)), 100);
+    QCOMPARE(qAlpha(wide.pixel(15, 1)), 100);
+    QCOMPARE(qAlpha(wide.pixel(24, 1)), 255);
+    // Narrower: only the tag's right end.
+    QImage narrow = MaskLabel::shapeFor(tag, QSize(3, 4)).toImage();
+    QCOMPARE(qAlpha(narrow.pixel(0, 1)), 0);
+    QCOMPARE(qAlpha(narrow.pixel(2, 1)), 255);
+}
+
+void TestShopTiles::featureMask()
+{
+    PaymentFeatureWidget strip(nullptr);
+    strip.resize(900, 80);
+    strip.setTexts("Android 10", QString(), QString(), QString());
+    strip.setFeatureMask(0x14);
+    QStringList enabled;
+    for (const auto &item : strip.items()) {
+        if (enableOf(item.second) == "1")
+            enabled << textOf(item.second);
+    }
+    QCOMPARE(enabled, (QStringList{"Android 10", "Root", "Profile"}));
+    strip.setFeatureMask(-1);
+    for (const auto &item : strip.items())
+        QCOMPARE(enableOf(item.second), QString("0"));
+}
+
+void TestShopTiles::textTagsGoFirst()
+{
+    PaymentFeatureWidget strip(nullptr);
+    strip.resize(2000, 80);
+    strip.show();
+    strip.setTexts("one", QString(), "three", QString());
+    const QList<PaymentFeatureWidget::Item> items = strip.items();
+    QCOMPARE(items.at(0).first, -1);
+    QCOMPARE(textOf(items.at(0).second), QString("one"));
+    QCOMPARE(textOf(items.at(1).second), QString("three"));
+    QCOMPARE(items.at(2).first, 16);
+    QCOMPARE(items.size(), 12);
+    QVERIFY(strip.textButtons().at(1)->isHidden());
+    QCOMPARE(items.at(1).second->x(), 51 + 16);
+    strip.setTexts(QString(), "two", QString(), QString());
+    QCOMPARE(strip.items().size(), 11);
+    QCOMPARE(textOf(strip.items().first().second), QString("two"));
+}
+
+void TestShopTiles::arrowsFollowTheScroll()
+{
+    PaymentFeatureWidget strip(nullptr);
+    strip.resize(300, 80);
+    strip.show();
+    QTRY_VERIFY(strip.nextButton()->isVisible());
+    QVERIFY(!strip.prevButton()->isVisible());
+    strip.onbtnClickNext();
+    QTRY_VERIFY(strip.prevButton()->isVisible());
+    QVERIFY(strip.nextButton()->isVisible());
+    QScrollBar *bar = strip.scrollArea()->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    strip.onbtnClickNext();
+    QTRY_VERIFY(!strip.nextButton()->isVisible());
+    QVERIFY(strip.prevButton()->isVisible());
+    // A wheel turn towards the user scrolls back by one step.
+    const int end = bar->value();
+    QWheelEvent wheel(QPointF(10, 10), strip.scrollArea()->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(strip.scrollArea()->viewport(), &wheel);
+    QCOMPARE(bar->value(), end - 40);
+}
+
+void TestShopTiles::tipButtonDialogAndHint()
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *tag = new TipButton(QString(), QString(), &window);
+    auto *icon = new TipButton("Title", "Content", &window);
+    icon->setTipText("hint");
+    icon->setGeometry(100, 100, 40, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    tag->click();
+    QVERIFY(!tag->detailDialog());
+    icon->click();
+    QPointer<FeatureDetailDialog> dialog = icon->detailDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->titleText()->text(), QString("Title"));
+    // The sheet is open: resting on the button shows no hint.
+    CustomizeToolTip::getInstance()->hide();
+    QCursor::setPos(icon->mapToGlobal(QPoint(20, 20)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), icon->mapToGlobal(QPoint(20, 20)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(icon, &move);
+    QVERIFY(icon->hoverTimer()->isActive());
+    QCOMPARE(icon->hoverTimer()->interval(), 100);
+    icon->onTimeoutShowTip();
+    QVERIFY(!CustomizeToolTip::getInstance()->isVisible());
+
+    dialog->reject();
+    icon->click();
+    QCOMPARE(icon->detailDialog(), dialog.data());
+    dialog->reject();
+    if (QCursor::pos() != icon->mapToGlobal(QPoint(20, 20)))
+        QSKIP("this platform does not move the cursor");
+    icon->onTimeoutShowTip();
+    QVERIFY(CustomizeToolTip::getInstance()->isVisible());
+}
+
+QTEST_MAIN(TestShopTiles)
+#include "tst_shoptiles.moc"
