@@ -170,6 +170,13 @@ public slots:
     QVariant selectedShootAction(QVariant *value);
     QVariant selectedObserve(QVariant *value);
     QVariant selectedSight(QVariant *value);
+    QVariant selectedMove(QVariant *value);
+    QVariant selectedMacros(QVariant *value);
+    QVariant selectedRepeatTouch(QVariant *value);
+    QVariant selectedRecord(QVariant *value);
+    QVariant selectedCooperateTouch(QVariant *value);
+    QVariant selectedTouchSlide(QVariant *value);
+    QVariant selectedShootViewDir(QVariant *value);
     QVariant modifyItemKey(QVariant *value);
 
 signals:
@@ -200,6 +207,9 @@ private:
     static QKeyEvent *copyKeyEvent(const QKeyEvent *event);
     // The lowest id in first..last no item holds; -1 when all are taken.
     int freeIdIn(int first, int last) const;
+    bool hasSkillItem() const;
+    // A new keyless key item of a touch type; null for an unknown type.
+    KmBaseMgr *makeKeyItem(int id, int touchType, const QPoint &at);
     void updateHoverAt(const QPoint &position);
     void showOverlayTip(const QString &text);
 

@@ -30,6 +30,7 @@ public:
     static void build(const KeyMappingConfig &record, const Context &context, const Sink &add);
     // Copies into out what record holds of kinds the editor cannot show yet,
     // so that saving the editor's items loses none of it. Outside arena games
-    // that includes the map and score keys.
-    static void carryUneditable(const KeyMappingConfig &record, bool arenaGame, KeyMappingConfig &out);
+    // that includes the map and score keys, and always the fields of the
+    // other navigation mode's pad.
+    static void carryUneditable(const KeyMappingConfig &record, bool arenaGame, int naviMode, KeyMappingConfig &out);
 };
