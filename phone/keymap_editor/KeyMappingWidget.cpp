@@ -31,6 +31,8 @@
 #include "keymap_editor/items/KmAttackMgr.h"
 #include "keymap_editor/items/KmBaseMgr.h"
 #include "keymap_editor/items/KmCooperateMgr.h"
+#include "keymap_editor/items/KmGpsMgr.h"
+#include "keymap_editor/items/KmGravityMgr.h"
 #include "keymap_editor/items/KmLOLNaviMgr.h"
 #include "keymap_editor/items/KmMacrosMgr.h"
 #include "keymap_editor/items/KmObserveMgr.h"
@@ -44,6 +46,7 @@
 #include "keymap_editor/items/KmSwipeMgr.h"
 #include "util/UiHelpers.h"
 #include "keymap_editor/items/KmTouchMgr.h"
+#include "keymap_editor/items/KmView3DMgr.h"
 #include "keymap_editor/items/KmWASDNaviMgr.h"
 #include "mainwindow/MainWindow.h"
 #include "startup/PhoneGlobals.h"
@@ -85,6 +88,9 @@ const BusEntry kBusEntries[] = {
     {"KEYMAPPING_SELECTED_OBSERVE", "selectedObserve", true},
     {"KEYMAPPING_SELECTED_SIGHT", "selectedSight", true},
     {"KEYMAPPING_SELECTED_MOVE", "selectedMove", true},
+    {"KEYMAPPING_SELECTED_3DVIEW", "selected3dView", true},
+    {"KEYMAPPING_SELECTED_GPS", "selectedGps", true},
+    {"KEYMAPPING_SELECTED_GRAVITYTILT", "selectedGravityTilt", true},
     {"KEYMAPPING_SELECTED_MACROS", "selectedMacros", true},
     {"KEYMAPPING_SELECTED_REPEAT", "selectedRepeatTouch", true},
     {"KEYMAPPING_SELECTED_RECORD", "selectedRecord", true},
@@ -911,7 +917,7 @@ QVariant KeyMappingWidget::selectedMove(QVariant *)
     if (m_naviMode == 1) {
         createSingle(60, at, [this](const QPoint &p) {
             const int stop = freeDefaultKey(Qt::Key_S);
-            const int lock = freeDefaultKey(Qt::Key_V);
+            const int lock = freeDefaultKey(Qt::Key_V, {stop});
             return new KmLOLNaviMgr(60, p, stop, lock, 1.5f, QString(), QString(), QString(), this);
         });
         return QVariant();
@@ -920,6 +926,36 @@ QVariant KeyMappingWidget::selectedMove(QVariant *)
         const auto key = [this](int k) { return itemUsingKey(k) ? 0 : k; };
         return new KmWASDNaviMgr(59, p, key(Qt::Key_W), key(Qt::Key_S), key(Qt::Key_A), key(Qt::Key_D), 70, 0,
                                  QString(), this);
+    });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selected3dView(QVariant *)
+{
+    createSingle(70, QPoint(int(0.5 * width()), int(0.5 * height())), [this](const QPoint &p) {
+        QList<int> keys;
+        for (int arrow : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right})
+            keys.append(freeDefaultKey(arrow, keys));
+        return new KmView3DMgr(70, p, keys.at(0), keys.at(1), keys.at(2), keys.at(3), 10, QString(), this);
+    });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedGps(QVariant *)
+{
+    createSingle(71, QPoint(int(0.25 * width()), int(0.75 * height())), [this](const QPoint &p) {
+        const auto key = [this](int k) { return itemUsingKey(k) ? 0 : k; };
+        return new KmGpsMgr(71, p, key(Qt::Key_W), key(Qt::Key_S), key(Qt::Key_A), key(Qt::Key_D), 70, QString(), this);
+    });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedGravityTilt(QVariant *)
+{
+    createSingle(72, QPoint(int(0.5 * width()), int(0.5 * height())), [this](const QPoint &p) {
+        const auto key = [this](int k) { return itemUsingKey(k) ? 0 : k; };
+        return new KmGravityMgr(72, p, key(Qt::Key_W), key(Qt::Key_S), key(Qt::Key_A), key(Qt::Key_D), QString(),
+                                this);
     });
     return QVariant();
 }
@@ -1040,7 +1076,12 @@ KmBaseMgr *KeyMappingWidget::makeKeyItem(int id, int touchType, const QPoint &at
 
 int KeyMappingWidget::freeDefaultKey(int key) const
 {
-    QSet<int> used;
+    return freeDefaultKey(key, {});
+}
+
+int KeyMappingWidget::freeDefaultKey(int key, const QList<int> &chosen) const
+{
+    QSet<int> used(chosen.cbegin(), chosen.cend());
     for (KmBaseMgr *item : m_items) {
         for (int k : item->keys())
             used.insert(k);
@@ -1255,6 +1296,9 @@ void KeyMappingWidget::dropEvent(QDropEvent *event)
         {"normalkey", [this] { addKeyItem(0); }},
         {"smartmagic", [this] { selectedTouchSlide(nullptr); }},
         {"quasiheart", [this] { selectedShootViewDir(nullptr); }},
+        {"sensor", [this] { selectedGravityTilt(nullptr); }},
+        {"3dview", [this] { selected3dView(nullptr); }},
+        {"gps", [this] { selectedGps(nullptr); }},
         {"macros", [this] { addKeyItem(2); }},
         {"repeat", [this] { addKeyItem(3); }},
         {"record", [this] { addKeyItem(4); }},

@@ -107,6 +107,8 @@ public:
     void addKeyItem(int touchType);
     // key when no item uses it, else the first free of 1-9 and A-Z; 0 when none is.
     int freeDefaultKey(int key) const;
+    // As above, also avoiding keys chosen for an item not made yet.
+    int freeDefaultKey(int key, const QList<int> &chosen) const;
     KmBaseMgr *itemUsingKey(int key) const;
     KmTouchMgr *unassignedKeyItem(int touchType) const;
     int freeKeyItemId() const;
@@ -171,6 +173,9 @@ public slots:
     QVariant selectedObserve(QVariant *value);
     QVariant selectedSight(QVariant *value);
     QVariant selectedMove(QVariant *value);
+    QVariant selected3dView(QVariant *value);
+    QVariant selectedGps(QVariant *value);
+    QVariant selectedGravityTilt(QVariant *value);
     QVariant selectedMacros(QVariant *value);
     QVariant selectedRepeatTouch(QVariant *value);
     QVariant selectedRecord(QVariant *value);

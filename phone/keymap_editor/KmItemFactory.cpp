@@ -3,6 +3,8 @@
 #include "keymap/KeyMappingConfig.h"
 #include "keymap_editor/items/KmAttackMgr.h"
 #include "keymap_editor/items/KmCooperateMgr.h"
+#include "keymap_editor/items/KmGpsMgr.h"
+#include "keymap_editor/items/KmGravityMgr.h"
 #include "keymap_editor/items/KmLOLNaviMgr.h"
 #include "keymap_editor/items/KmMacrosMgr.h"
 #include "keymap_editor/items/KmMapMgr.h"
@@ -17,6 +19,7 @@
 #include "keymap_editor/items/KmSkillMgr.h"
 #include "keymap_editor/items/KmSwipeMgr.h"
 #include "keymap_editor/items/KmTouchMgr.h"
+#include "keymap_editor/items/KmView3DMgr.h"
 #include "keymap_editor/items/KmWASDNaviMgr.h"
 
 #include <QList>
@@ -81,6 +84,34 @@ void buildPad(const Record &r, const Context &c, const Sink &add)
     const double range = std::ceil(qBound(70.0, double(r.getNaviRange()), 1e6) * c.fx);
     add(new KmWASDNaviMgr(59, p, r.getNaviUpKey(), r.getNaviDownKey(), r.getNaviLeftKey(), r.getNaviRightKey(),
                           int(qBound(1.0, range, 1e6)), r.getNaviFastMode(), r.getNaviWasdDesc(), c.parent));
+}
+
+void buildView3d(const Record &r, const Context &c, const Sink &add)
+{
+    if (r.getView3dX() == 0 && r.getView3dY() == 0)
+        return;
+    // Held within int: the runtime bounds it again.
+    const int interval = int(qBound(-1e6, double(r.getView3dTimeout()), 1e6));
+    add(new KmView3DMgr(70, c.scaled(r.getView3dX(), r.getView3dY()), r.getView3dUpKey(), r.getView3dDownKey(),
+                        r.getView3dLeftKey(), r.getView3dRightKey(), interval, r.getView3dDesc(), c.parent));
+}
+
+void buildTilt(const Record &r, const Context &c, const Sink &add)
+{
+    if (r.getGravityAcclX() == 0 && r.getGravityAcclY() == 0)
+        return;
+    add(new KmGravityMgr(72, c.scaled(r.getGravityAcclX(), r.getGravityAcclY()), r.getTiltUpKey(), r.getTiltDownKey(),
+                         r.getTiltLeftKey(), r.getTiltRightKey(), r.getGAccelDesc(), c.parent));
+}
+
+void buildGps(const Record &r, const Context &c, const Sink &add)
+{
+    if (r.getGpsX() == 0 && r.getGpsY() == 0)
+        return;
+    // Unlike the pad's, a small stored range stays small; a huge one is held.
+    const double range = std::ceil(qBound(-1e6, r.getGpsRange() * c.fx, 1e6));
+    add(new KmGpsMgr(71, c.scaled(r.getGpsX(), r.getGpsY()), r.getGpsNorthKey(), r.getGpsSouthKey(),
+                     r.getGpsWestKey(), r.getGpsEastKey(), int(range), r.getGpsDesc(), c.parent));
 }
 
 void buildAttack(const Record &r, const Context &c, const Sink &add)
@@ -162,7 +193,7 @@ void buildArenaAids(const Record &r, const Context &c, const Sink &add)
 // In the order items are made from a record; a new kind adds its row here.
 using Builder = void (*)(const Record &, const Context &, const Sink &);
 const Builder kBuilders[] = {
-    buildKeyItems, buildPad, buildAttack, buildShotLaunch, buildAim, buildSkills, buildTracks, buildObserve, buildSight,
+    buildKeyItems, buildPad, buildView3d, buildTilt, buildGps, buildAttack, buildShotLaunch, buildAim, buildSkills, buildTracks, buildObserve, buildSight,
     buildSkillCancel, buildArenaAids,
 };
 } // namespace
@@ -205,27 +236,4 @@ void KmItemFactory::carryUneditable(const KeyMappingConfig &r, bool arenaGame, i
         out.setScoreY(r.getScoreY());
         out.setScoreKey(r.getScoreKey());
     }
-    out.setView3dX(r.getView3dX());
-    out.setView3dY(r.getView3dY());
-    out.setView3dUpKey(r.getView3dUpKey());
-    out.setView3dDownKey(r.getView3dDownKey());
-    out.setView3dLeftKey(r.getView3dLeftKey());
-    out.setView3dRightKey(r.getView3dRightKey());
-    out.setView3dTimeout(r.getView3dTimeout());
-    out.setView3dDesc(r.getView3dDesc());
-    out.setGravityAcclX(r.getGravityAcclX());
-    out.setGravityAcclY(r.getGravityAcclY());
-    out.setTiltUpKey(r.getTiltUpKey());
-    out.setTiltDownKey(r.getTiltDownKey());
-    out.setTiltLeftKey(r.getTiltLeftKey());
-    out.setTiltRightKey(r.getTiltRightKey());
-    out.setGAccelDesc(r.getGAccelDesc());
-    out.setGpsX(r.getGpsX());
-    out.setGpsY(r.getGpsY());
-    out.setGpsRange(r.getGpsRange());
-    out.setGpsNorthKey(r.getGpsNorthKey());
-    out.setGpsSouthKey(r.getGpsSouthKey());
-    out.setGpsWestKey(r.getGpsWestKey());
-    out.setGpsEastKey(r.getGpsEastKey());
-    out.setGpsDesc(r.getGpsDesc());
 }

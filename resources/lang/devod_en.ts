@@ -4911,6 +4911,95 @@ BrandB::Model2::Build.7</translation>
     </message>
 </context>
 <context>
+    <name>KmGpsMgr</name>
+    <message>
+        <source>Tips_GPS</source>
+        <translation>Drag onto the place to walk from</translation>
+    </message>
+    <message>
+        <source>Tips_SetGpsNorth</source>
+        <translation>Press the key that walks north</translation>
+    </message>
+    <message>
+        <source>Tips_SetGpsSouth</source>
+        <translation>Press the key that walks south</translation>
+    </message>
+    <message>
+        <source>Tips_SetGpsWest</source>
+        <translation>Press the key that walks west</translation>
+    </message>
+    <message>
+        <source>Tips_SetGpsEast</source>
+        <translation>Press the key that walks east</translation>
+    </message>
+    <message>
+        <source>Tips_AdjustGps</source>
+        <translation>Drag to change the walking speed: %1</translation>
+    </message>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>KmGravityMgr</name>
+    <message>
+        <source>Tips_SetGravitySensing</source>
+        <translation>Keys that tilt the phone</translation>
+    </message>
+    <message>
+        <source>Tips_SetTiltUp</source>
+        <translation>Press the key that tilts the phone forward</translation>
+    </message>
+    <message>
+        <source>Tips_SetTiltDown</source>
+        <translation>Press the key that tilts the phone back</translation>
+    </message>
+    <message>
+        <source>Tips_SetTiltLeft</source>
+        <translation>Press the key that tilts the phone left</translation>
+    </message>
+    <message>
+        <source>Tips_SetTiltRight</source>
+        <translation>Press the key that tilts the phone right</translation>
+    </message>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>KmView3DMgr</name>
+    <message>
+        <source>Tips_3D_View</source>
+        <translation>Drag onto the middle of the view; the keys turn the camera</translation>
+    </message>
+    <message>
+        <source>SetKeyMoveForward</source>
+        <translation>Press the key that moves forward</translation>
+    </message>
+    <message>
+        <source>SetKeyMoveBack</source>
+        <translation>Press the key that moves back</translation>
+    </message>
+    <message>
+        <source>SetKeyMoveLeft</source>
+        <translation>Press the key that moves left</translation>
+    </message>
+    <message>
+        <source>SetKeyMoveRight</source>
+        <translation>Press the key that moves right</translation>
+    </message>
+    <message>
+        <source>Tips_AdjustSensitivity</source>
+        <translation>Drag to change how fast the view turns</translation>
+    </message>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
     <name>DeviceSelectionPanel</name>
     <message>
         <source>Lb_SelectAll</source>

@@ -2,17 +2,15 @@
 
 #include "bus/MessageCenter.h"
 #include "common/KeyCodes.h"
-#include "common/WindowGeometryHelpers.h"
 #include "input/MoveTouchMgr.h"
 #include "keymap/KeyMappingConfig.h"
+#include "keymap_editor/items/KmRangeSquare.h"
 #include "util/DisplayScale.h"
 
 #include <QPainter>
 
-#include <cmath>
 
 namespace {
-constexpr int kMinRange = 70;
 const int kVehicleTypeId = qRegisterMetaType<VehicleData>("VehicleData");
 
 KmBaseItem *keyItem(int key, const QString &tip)
@@ -89,18 +87,12 @@ bool KmWASDNaviMgr::complete() const
     return m_center && m_up && m_down && m_left && m_right && m_range && m_mode;
 }
 
-void KmWASDNaviMgr::placeRange(const QPoint &c)
-{
-    const int r = range();
-    m_range->setRect(QRect(c.x() - (2 * r - 1) / 2, c.y() - (2 * r - 1) / 2, 2 * r, 2 * r));
-}
-
 void KmWASDNaviMgr::moveTo(const QPoint &p)
 {
     if (!complete())
         return;
     m_center->setRect(centeredRect(p, m_center->icon().size()));
-    placeRange(p);
+    KmRangeSquare::place(m_range, p, range());
     m_up->setRect(QRect(p.x() - 19, p.y() - 55, 40, 40));
     m_down->setRect(QRect(p.x() - 19, p.y() + 17, 40, 40));
     m_left->setRect(QRect(p.x() - 55, p.y() - 19, 40, 40));
@@ -118,13 +110,8 @@ void KmWASDNaviMgr::moveBy(const QPoint &offset)
 
 void KmWASDNaviMgr::dragHandle(const QPoint &position, KmBaseItem *handle)
 {
-    if (!m_range || handle != m_range)
-        return;
-    const QPoint c = rectCenter(m_range->rect());
-    const double d = std::ceil(maxAxisDistance(position, c));
-    // Far beyond any screen: keep the square's side within int.
-    m_range->setValue(qBound(kMinRange, int(qMin(d, 1e6)), 1000000));
-    placeRange(c);
+    if (m_range && handle == m_range)
+        KmRangeSquare::drag(m_range, position);
 }
 
 void KmWASDNaviMgr::paintEdit(QPainter *painter)
@@ -234,19 +221,9 @@ void KmWASDNaviMgr::applyToRuntime(const QPoint &origin)
     move->setWasdMode(mode());
 }
 
-bool KmWASDNaviMgr::onRangeEdge(const QPoint &p) const
-{
-    if (!m_range)
-        return false;
-    const QRect r = m_range->rect();
-    const int t = int(std::ceil(m_range->value().toFloat() * 4.5 / 70.0));
-    const bool inner = r.left() + t < p.x() && p.x() < r.right() - t && r.top() + t < p.y() && p.y() < r.bottom() - t;
-    return !inner;
-}
-
 bool KmWASDNaviMgr::handleAt(const QPoint &position, KmBaseItem *&handle, QString &tip)
 {
-    if (!onRangeEdge(position))
+    if (!KmRangeSquare::onEdge(m_range, position))
         return false;
     handle = m_range;
     tip = m_range->tip();
@@ -260,14 +237,7 @@ bool KmWASDNaviMgr::contains(const QPoint &position) const
 
 int KmWASDNaviMgr::cursorShapeAt(const QPoint &p) const
 {
-    if (!onRangeEdge(p))
-        return -1;
-    const QPoint c = rectCenter(m_range->rect());
-    const int dx = p.x() - c.x();
-    const int dy = p.y() - c.y();
-    if (std::abs(dx) + std::abs(dy) > 2 * range() - 6)
-        return dx * dy > 0 ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
-    return std::abs(dy) < std::abs(dx) + 3 ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+    return KmRangeSquare::cursorShape(m_range, p);
 }
 
 KmBaseItem *KmWASDNaviMgr::itemByKey(int key) const

@@ -35,8 +35,6 @@ public:
     int selectedDirection() const { return m_selectedDirection; }
     bool vehicleMode() const { return m_vehicleMode; }
     QList<QPoint> vehiclePoints() const { return m_vehiclePoints; }
-    // Whether p lies on the edge band of the range square, or beyond it.
-    bool onRangeEdge(const QPoint &p) const;
 
     void moveTo(const QPoint &position) override;
     void moveBy(const QPoint &offset) override;
@@ -69,7 +67,6 @@ public slots:
 private:
     QString modeTip() const;
     bool complete() const;
-    void placeRange(const QPoint &c);
 
     KmBaseItem *m_center = nullptr;
     KmBaseItem *m_up = nullptr;

@@ -2,14 +2,25 @@
 #include "WidgetTestEnv.h"
 
 #include "bus/MessageCenter.h"
+#include "input/CooperateTouchMgr.h"
+#include "input/MacrosTouchMgr.h"
 #include "input/MoveTouchMgr.h"
+#include "input/RepeatTouchMgr.h"
 #include "input/ShotTouchMgr.h"
 #include "input/SkillTouchMgr.h"
+#include "input/View3dTouchMgr.h"
 #include "keymap/KeyMappingConfig.h"
 #include "keymap_editor/KmItemFactory.h"
+#include "keymap_editor/items/KmCooperateMgr.h"
+#include "keymap_editor/items/KmGpsMgr.h"
+#include "keymap_editor/items/KmGravityMgr.h"
 #include "keymap_editor/items/KmLOLNaviMgr.h"
+#include "keymap_editor/items/KmMacrosMgr.h"
+#include "keymap_editor/items/KmRecordMgr.h"
+#include "keymap_editor/items/KmRepeatMgr.h"
 #include "keymap_editor/items/KmShotAimMgr.h"
 #include "keymap_editor/items/KmSkillMgr.h"
+#include "keymap_editor/items/KmView3DMgr.h"
 #include "keymap_editor/items/KmWASDNaviMgr.h"
 #include "keymap_editor/items/SkillFeatureFrame.h"
 #include "widgets/RodeCheckBox.h"
@@ -105,6 +116,13 @@ private slots:
     void skillPopupHintWaitsAndSurvivesDeletion();
     void keylessSkillStillReachesTheRuntime();
     void outOfRangeValuesStayDrawable();
+    void keyTextsComeBackAsTheirKinds_data();
+    void keyTextsComeBackAsTheirKinds();
+    void scriptKeysWithoutScriptVanish();
+    void repeatCountStaysWithinItsSteps();
+    void cooperatePointsMoveOneAtATime();
+    void gpsAndTiltCountKeysTheirOwnWays();
+    void viewIntervalSliderAndRuntimeBound();
 
 private:
     std::unique_ptr<QWidget> m_overlay;
@@ -202,6 +220,37 @@ void KmGameItemsTest::recordsRoundTripThroughTheItems_data()
     skills.setSkillFeatures(4, 0x25);
     skills.setSkillRange(4, 0.3f);
     QTest::newRow("skills, one on the right button, bit 5 in mouse navigation") << 1 << skills;
+
+    KeyMappingConfig sensors;
+    sensors.setGpsX(200);
+    sensors.setGpsY(600);
+    sensors.setGpsNorthKey(Qt::Key_I);
+    sensors.setGpsSouthKey(Qt::Key_K);
+    sensors.setGpsWestKey(0);
+    sensors.setGpsEastKey(Qt::Key_L);
+    // A stored range below the drag minimum stays as it is.
+    sensors.setGpsRange(40);
+    sensors.setGpsDesc(QStringLiteral("walk"));
+    sensors.setGravityAcclX(700);
+    sensors.setGravityAcclY(400);
+    sensors.setTiltUpKey(Qt::Key_Up);
+    sensors.setTiltDownKey(Qt::Key_Down);
+    sensors.setTiltLeftKey(Qt::Key_Left);
+    sensors.setTiltRightKey(0);
+    sensors.setGAccelDesc(QStringLiteral("tilt"));
+    QTest::newRow("gps and tilt") << 0 << sensors;
+
+    KeyMappingConfig view;
+    view.setView3dX(1000);
+    view.setView3dY(300);
+    view.setView3dUpKey(Qt::Key_Up);
+    view.setView3dDownKey(Qt::Key_Down);
+    view.setView3dLeftKey(Qt::Key_Left);
+    view.setView3dRightKey(Qt::Key_Right);
+    // Outside the slider: kept as stored.
+    view.setView3dTimeout(0);
+    view.setView3dDesc(QStringLiteral("look"));
+    QTest::newRow("3d view") << 0 << view;
 }
 
 void KmGameItemsTest::recordsRoundTripThroughTheItems()
@@ -220,6 +269,8 @@ void KmGameItemsTest::recordsRoundTripThroughTheItems()
         QCOMPARE(saved.getSkillFeatures(j), record.getSkillFeatures(j));
         QCOMPARE(saved.getSkillKey(j), record.getSkillKey(j));
     }
+    QCOMPARE(saved.getGpsRange(), record.getGpsRange());
+    QCOMPARE(saved.getView3dTimeout(), record.getView3dTimeout());
     qDeleteAll(items);
 }
 
@@ -600,6 +651,198 @@ void KmGameItemsTest::outOfRangeValuesStayDrawable()
     QCOMPARE(lol.handleItem()->rect().top(), lol.dockItem()->rect().top() + 67);
     painter.end();
     qDeleteAll(items);
+}
+
+void KmGameItemsTest::keyTextsComeBackAsTheirKinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("savedText");
+    QTest::newRow("macro") << "press 10 10\nrelease" << "KmMacrosMgr" << "press 10 10\nrelease";
+    QTest::newRow("repeat") << "repeat:12" << "KmRepeatMgr" << "repeat:12";
+    QTest::newRow("repeat without a number") << "repeat:fast" << "KmRepeatMgr" << "repeat:5";
+    QTest::newRow("recorded script") << "record:boss fight" << "KmRecordMgr" << "record:boss fight";
+    // The release point is in record coordinates, scaled like the press point.
+    QTest::newRow("key pair") << "cooperate:900,500" << "KmCooperateMgr" << "cooperate:900,500";
+    QTest::newRow("key pair without a release point") << "cooperate:77" << "KmCooperateMgr" << "cooperate:0,0";
+    // Prefixes are case-sensitive.
+    QTest::newRow("upper-case prefix is a macro") << "Repeat:3" << "KmMacrosMgr" << "Repeat:3";
+    // A macro that begins like another kind is kept behind a line break.
+    QTest::newRow("macro that looks like a repeat key") << "\nrepeat:3" << "KmMacrosMgr" << "\nrepeat:3";
+}
+
+void KmGameItemsTest::keyTextsComeBackAsTheirKinds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kind);
+    QFETCH(QString, savedText);
+    KeyMappingConfig record;
+    record.setKeyItemX(4, 300);
+    record.setKeyItemY(4, 200);
+    record.setKeyItemKey(4, Qt::Key_J);
+    record.setKeyItemMacros(4, text);
+    record.setKeyItemDesc(4, QStringLiteral("five"));
+    const QList<KmBaseMgr *> items = buildHalf(record, 0, m_overlay.get());
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first()->index(), 5);
+    QCOMPARE(QString::fromLatin1(items.first()->metaObject()->className()), kind);
+    const KeyMappingConfig saved = saveAll(items);
+    QCOMPARE(saved.getKeyItemMacros(4), savedText);
+    QCOMPARE(saved.getKeyItemX(4), 300);
+    QCOMPARE(saved.getKeyItemDesc(4), QStringLiteral("five"));
+    qDeleteAll(items);
+}
+
+void KmGameItemsTest::scriptKeysWithoutScriptVanish()
+{
+    MacrosTouchMgr::getInstance()->clear();
+    KmMacrosMgr macro(3, QPoint(100, 100), Qt::Key_M, QString(), QString(), nullptr);
+    KmRecordMgr recorded(4, QPoint(200, 100), Qt::Key_N, QString(), QString(), nullptr);
+    KeyMappingConfig out;
+    macro.saveTo(&out, 1, 1);
+    recorded.saveTo(&out, 1, 1);
+    QCOMPARE(out.getKeyItemKey(2), 0);
+    QCOMPARE(out.getKeyItemKey(3), 0);
+    macro.applyToRuntime(QPoint());
+    QVERIFY(!MacrosTouchMgr::getInstance()->isMapped(Qt::Key_M));
+    // The editor's text replaces the script; the runtime gets it as it is.
+    macro.setMacroScript(QStringLiteral("repeat:2"));
+    macro.saveTo(&out, 1, 1);
+    QCOMPARE(out.getKeyItemMacros(2), QStringLiteral("\nrepeat:2"));
+    macro.applyToRuntime(QPoint());
+    QVERIFY(MacrosTouchMgr::getInstance()->isMapped(Qt::Key_M));
+    // The buttons stand right of the circle: delete at its top, setting at its bottom.
+    QCOMPARE(macro.deleteButtonRect(), QRect(QPoint(127, 77), QPoint(146, 96)));
+    QCOMPARE(macro.settingButtonRect(), QRect(QPoint(128, 105), QPoint(144, 124)));
+    QCOMPARE(recorded.settingButtonRect(), QRect(QPoint(228, 107), QPoint(245, 124)));
+    QVERIFY(macro.contains(QPoint(140, 120)));
+    QCOMPARE(macro.toolTipAt(QPoint(140, 120)), macro.tr("Tips_ClickEditMacros"));
+}
+
+void KmGameItemsTest::repeatCountStaysWithinItsSteps()
+{
+    KmRepeatMgr repeat(2, QPoint(300, 300), Qt::Key_R, 99, QString(), nullptr);
+    QCOMPARE(repeat.upArrow()->rect(), QRect(QPoint(251, 275), QPoint(268, 292)));
+    QCOMPARE(repeat.downArrow()->rect(), QRect(QPoint(251, 309), QPoint(268, 326)));
+    repeat.select(repeat.upArrow());
+    repeat.select(repeat.upArrow());
+    QCOMPARE(repeat.count(), 100);
+    QVERIFY(repeat.isSelected());
+    KmRepeatMgr low(3, QPoint(300, 300), Qt::Key_T, 2, QString(), nullptr);
+    low.select(low.downArrow());
+    low.select(low.downArrow());
+    QCOMPARE(low.count(), 1);
+    // Stored counts outside 1-100 are kept but tapped at 5 a second.
+    QCOMPARE(KmRepeatMgr::runtimeRate(0), 5);
+    QCOMPARE(KmRepeatMgr::runtimeRate(250), 5);
+    QCOMPARE(KmRepeatMgr::runtimeRate(100), 100);
+    repeat.applyToRuntime(QPoint(5, 5));
+    QVERIFY(RepeatTouchMgr::getInstance()->isMapped(Qt::Key_R));
+    QVERIFY(repeat.toolTipAt(QPoint(300, 300)).endsWith(repeat.tr("Tips_PressedToTouchRepeatedly").arg(100)));
+    QCOMPARE(repeat.itemAt(KmBaseMgr::rectCenter(repeat.downArrow()->rect())), repeat.downArrow());
+}
+
+void KmGameItemsTest::cooperatePointsMoveOneAtATime()
+{
+    KmCooperateMgr pair(9, Qt::Key_P, QPoint(200, 200), QPoint(250, 250), QString(), nullptr);
+    QCOMPARE(pair.pressRect(), QRect(171, 171, 60, 60));
+    // Nothing hovered: no tip place, no delete button, nothing moves.
+    QCOMPARE(pair.tipPosition(), QPoint());
+    QVERIFY(pair.deleteButtonRect().isNull());
+    pair.moveBy(QPoint(10, 10));
+    QCOMPARE(pair.pressRect(), QRect(171, 171, 60, 60));
+    // The circles overlap: no chain.
+    QPoint start;
+    QPoint end;
+    QVERIFY(!pair.chainEnds(start, end));
+
+    pair.updateHover(QPoint(260, 260));
+    QCOMPARE(pair.hoverPart(), 2);
+    QCOMPARE(pair.itemAt(QPoint(260, 260))->rect(), pair.releaseRect());
+    pair.moveBy(QPoint(200, 0));
+    QCOMPARE(KmBaseMgr::rectCenter(pair.releaseRect()), QPoint(450, 250));
+    QCOMPARE(KmBaseMgr::rectCenter(pair.pressRect()), QPoint(200, 200));
+    QVERIFY(pair.chainEnds(start, end));
+    QCOMPARE(pair.toolTipAt(QPoint(450, 250)), pair.tr("Tips_PlsEditKey_ReleaseTrigger"));
+    QCOMPARE(pair.tipPosition(), QPoint(450, 306));
+    // The key takes no wheel steps.
+    QVERIFY(!pair.itemByKey(Qt::Key_P)->acceptsWheel());
+
+    KeyMappingConfig out;
+    pair.saveTo(&out, 2.0, 2.0);
+    QCOMPARE(out.getKeyItemX(8), 400);
+    QCOMPARE(out.getKeyItemMacros(8), QStringLiteral("cooperate:900,500"));
+    pair.applyToRuntime(QPoint(10, 10));
+    QVERIFY(CooperateTouchMgr::getInstance()->isMapped(Qt::Key_P));
+}
+
+void KmGameItemsTest::gpsAndTiltCountKeysTheirOwnWays()
+{
+    KmGpsMgr gps(71, QPoint(300, 300), Qt::Key_I, Qt::Key_K, Qt::Key_J, Qt::Key_L, 70, QString(), nullptr);
+    QCOMPARE(gps.centerItem()->rect().size(), QSize(110, 110));
+    // The side panel counts north, west, south, east.
+    QCOMPARE(gps.itemByIndex(1)->key(), int(Qt::Key_J));
+    QCOMPARE(gps.itemByIndex(2)->key(), int(Qt::Key_K));
+    QCOMPARE(gps.rangeText(), gps.tr("Tips_AdjustGps").arg(2));
+    gps.dragHandle(QPoint(400, 300), gps.rangeItem());
+    QCOMPARE(gps.range(), 100);
+    QCOMPARE(gps.rangeText(), gps.tr("Tips_AdjustGps").arg(17));
+    gps.dragHandle(QPoint(300, 300), gps.rangeItem());
+    QCOMPARE(gps.range(), 70);
+    QCOMPARE(gps.cursorShapeAt(QPoint(367, 300)), int(Qt::SizeHorCursor));
+    KmBaseItem *handle = nullptr;
+    QString tip;
+    QVERIFY(gps.handleAt(QPoint(300, 369), handle, tip));
+    QCOMPARE(tip, gps.rangeText());
+
+    KmGravityMgr tilt(72, QPoint(300, 300), Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, 0, QString(), nullptr);
+    QCOMPARE(tilt.directionItem(0)->rect().topLeft(), QPoint(275, 204));
+    QCOMPARE(tilt.directionItem(1)->rect().topLeft(), QPoint(275, 346));
+    QCOMPARE(tilt.directionItem(2)->rect().topLeft(), QPoint(204, 275));
+    QCOMPARE(tilt.directionItem(3)->rect().topLeft(), QPoint(346, 275));
+    QCOMPARE(tilt.itemByIndex(1), tilt.directionItem(2));
+    // The tip sits below the down key; the delete button sticks out 4 px.
+    QCOMPARE(tilt.tipPosition(), QPoint(300, 397 + 26));
+    QCOMPARE(tilt.deleteButtonRect().right(), tilt.mainItem()->rect().right() + 4);
+    QCOMPARE(tilt.keys(), (QList<int>{Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, 0}));
+    tilt.select(tilt.directionItem(2));
+    QCOMPARE(tilt.selectedDirection(), 3);
+}
+
+void KmGameItemsTest::viewIntervalSliderAndRuntimeBound()
+{
+    KmView3DMgr view(70, QPoint(500, 300), Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, 10, QString(),
+                     nullptr);
+    QCOMPARE(view.dockOffset(), QPoint(82, 9));
+    const QRect dock = view.dockItem()->rect();
+    // A new item: a quarter of the travel down, 75 %.
+    QCOMPARE(view.cursorItem()->rect().top(), dock.top() + 55 / 4);
+    QCOMPARE(KmView3DMgr::sensitivityPercent(view.interval()), 75);
+    view.dragHandle(QPoint(0, dock.top() - 10), view.cursorItem());
+    QCOMPARE(view.interval(), 5);
+    view.dragHandle(QPoint(0, dock.bottom() + 10), view.cursorItem());
+    QCOMPARE(view.interval(), 25);
+    QCOMPARE(KmView3DMgr::sensitivityPercent(25), 0);
+    // The direction areas win over the picture below them; the index counts W, A, S, D.
+    QCOMPARE(view.itemAt(QPoint(500 - 36, 300)), view.directionItem(2));
+    QCOMPARE(view.itemByIndex(2), view.directionItem(1));
+    view.select(view.directionItem(2));
+    QCOMPARE(view.viewPicture(), QStringLiteral(":/keymapping/3D_view_left.png"));
+    view.clearSelection();
+    QCOMPARE(view.viewPicture(), QStringLiteral(":/keymapping/3D_view.png"));
+    QVERIFY(!view.directionItem(0)->acceptsMouse());
+
+    // A stored interval of 0 or less never reaches the step timer as it is.
+    QCOMPARE(KmView3DMgr::runtimeInterval(0), 5);
+    QCOMPARE(KmView3DMgr::runtimeInterval(-40), 5);
+    QCOMPARE(KmView3DMgr::runtimeInterval(400), 25);
+    QCOMPARE(KmView3DMgr::runtimeInterval(12), 12);
+    KmView3DMgr zero(70, QPoint(500, 300), Qt::Key_Up, 0, 0, 0, 0, QString(), nullptr);
+    zero.applyToRuntime(QPoint());
+    QVERIFY(View3dTouchMgr::getInstance()->isMapped(Qt::Key_Up));
+    KeyMappingConfig out;
+    zero.saveTo(&out, 1, 1);
+    QCOMPARE(out.getView3dTimeout(), 0);
 }
 
 QTEST_MAIN(KmGameItemsTest)

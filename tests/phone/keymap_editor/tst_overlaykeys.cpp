@@ -8,6 +8,7 @@
 #include "keymap_editor/KeyMappingWidget.h"
 #include "keymap_editor/Tips.h"
 #include "keymap_editor/items/KmCooperateMgr.h"
+#include "keymap_editor/items/KmGpsMgr.h"
 #include "keymap_editor/items/KmMacrosMgr.h"
 #include "keymap_editor/items/KmRepeatMgr.h"
 #include "keymap_editor/items/KmShotAimMgr.h"
@@ -36,6 +37,7 @@ private slots:
     void defaultKeysAvoidUsedOnes();
     void gameToolsTakeTheirDefaults();
     void keyToolsMakeTheirKinds();
+    void sensorToolsAvoidUsedKeys();
     void usedKeySwapsOnTheSecondPress();
     void pressesThatAssignNothing();
     void modifyItemKeyAnswersACode_data();
@@ -214,6 +216,24 @@ void OverlayKeysTest::keyToolsMakeTheirKinds()
     QCOMPARE(m_overlay->itemById(2)->keys(), QList<int>{Qt::Key_K});
     invokeOverlayService("KEYMAPPING_SELECTED_REPEAT");
     QCOMPARE(m_overlay->itemIds().size(), 5);
+}
+
+void OverlayKeysTest::sensorToolsAvoidUsedKeys()
+{
+    invokeOverlayService("KEYMAPPING_SELECTED_MOVE");
+    for (int key : {int(Qt::Key_Up), int(Qt::Key_Down), int(Qt::Key_Left), int(Qt::Key_Right)})
+        touchWithKey(key - Qt::Key_Left + 1, QPoint(key - Qt::Key_Left, 5), key);
+    // The pad holds W, S, A and D: the GPS keys stay empty; the arrows are
+    // taken too, so the 3D view gets free digits instead.
+    drop("gps", QPointF(100, 300));
+    QCOMPARE(m_overlay->itemById(71)->keys(), (QList<int>{0, 0, 0, 0}));
+    QCOMPARE(qobject_cast<KmGpsMgr *>(m_overlay->itemById(71))->range(), 70);
+    drop("3dview", QPointF(360, 200));
+    QCOMPARE(m_overlay->itemById(70)->keys(), (QList<int>{Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4}));
+    drop("3dview", QPointF(10, 10));
+    QVERIFY(m_overlay->itemById(70)->isShaking());
+    drop("sensor", QPointF(360, 200));
+    QCOMPARE(m_overlay->itemById(72)->keys(), (QList<int>{0, 0, 0, 0}));
 }
 
 void OverlayKeysTest::usedKeySwapsOnTheSecondPress()
