@@ -238,26 +238,15 @@ QString KmGpsMgr::toolTipAt(const QPoint &position) const
 
 QPoint KmGpsMgr::tipPosition() const
 {
-    if (!m_center)
-        return QPoint();
-    return QPoint(rectCenter(m_center->rect()).x(), m_center->rect().bottom() + 26);
+    return tipBelow(m_center);
 }
 
 QRect KmGpsMgr::deleteButtonRect() const
 {
-    if (!m_center)
-        return QRect();
-    const QRect r = m_center->rect();
-    const QSize size = deleteButtonSize();
-    return QRect(QPoint(r.right() - 2 - size.width() + 1, r.top() + 2), size);
+    return cornerDeleteButton(m_center);
 }
 
 QList<int> KmGpsMgr::keys() const
 {
-    QList<int> out;
-    for (KmBaseItem *item : {m_north, m_south, m_west, m_east}) {
-        if (item)
-            out.append(item->key());
-    }
-    return out;
+    return keysOf({m_north, m_south, m_west, m_east});
 }

@@ -195,9 +195,7 @@ QString KmGravityMgr::toolTipAt(const QPoint &position) const
 
 QPoint KmGravityMgr::tipPosition() const
 {
-    if (!m_down)
-        return QPoint();
-    return QPoint(rectCenter(m_down->rect()).x(), m_down->rect().bottom() + 26);
+    return tipBelow(m_down);
 }
 
 QRect KmGravityMgr::deleteButtonRect() const
@@ -211,10 +209,5 @@ QRect KmGravityMgr::deleteButtonRect() const
 
 QList<int> KmGravityMgr::keys() const
 {
-    QList<int> out;
-    for (KmBaseItem *item : {m_up, m_down, m_left, m_right}) {
-        if (item)
-            out.append(item->key());
-    }
-    return out;
+    return keysOf({m_up, m_down, m_left, m_right});
 }

@@ -285,26 +285,15 @@ QString KmLOLNaviMgr::toolTipAt(const QPoint &position) const
 
 QPoint KmLOLNaviMgr::tipPosition() const
 {
-    if (!m_main)
-        return QPoint();
-    return QPoint(rectCenter(m_main->rect()).x(), m_main->rect().bottom() + 26);
+    return tipBelow(m_main);
 }
 
 QRect KmLOLNaviMgr::deleteButtonRect() const
 {
-    if (!m_main)
-        return QRect();
-    const QRect r = m_main->rect();
-    const QSize size = deleteButtonSize();
-    return QRect(QPoint(r.right() - 2 - size.width() + 1, r.top() + 2), size);
+    return cornerDeleteButton(m_main);
 }
 
 QList<int> KmLOLNaviMgr::keys() const
 {
-    QList<int> out;
-    for (KmBaseItem *item : {m_main, m_stop, m_lock}) {
-        if (item)
-            out.append(item->key());
-    }
-    return out;
+    return keysOf({m_main, m_stop, m_lock});
 }

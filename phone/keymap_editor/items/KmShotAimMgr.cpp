@@ -301,18 +301,12 @@ QString KmShotAimMgr::keyText(int) const
 
 QPoint KmShotAimMgr::tipPosition() const
 {
-    if (!m_aim)
-        return QPoint();
-    return QPoint(rectCenter(m_aim->rect()).x(), m_aim->rect().bottom() + 26);
+    return tipBelow(m_aim);
 }
 
 QRect KmShotAimMgr::deleteButtonRect() const
 {
-    if (!m_aim)
-        return QRect();
-    const QRect r = m_aim->rect();
-    const QSize size = deleteButtonSize();
-    return QRect(QPoint(r.right() - 2 - size.width() + 1, r.top() + 2), size);
+    return cornerDeleteButton(m_aim);
 }
 
 QList<int> KmShotAimMgr::keys() const

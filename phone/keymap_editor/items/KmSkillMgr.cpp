@@ -277,9 +277,7 @@ QString KmSkillMgr::toolTipAt(const QPoint &position) const
 
 QPoint KmSkillMgr::tipPosition() const
 {
-    if (!m_skill)
-        return QPoint();
-    return QPoint(rectCenter(m_skill->rect()).x(), m_skill->rect().bottom() + 26);
+    return tipBelow(m_skill);
 }
 
 QRect KmSkillMgr::deleteButtonRect() const

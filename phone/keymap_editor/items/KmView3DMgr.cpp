@@ -297,9 +297,7 @@ QString KmView3DMgr::toolTipAt(const QPoint &position) const
 
 QPoint KmView3DMgr::tipPosition() const
 {
-    if (!m_view)
-        return QPoint();
-    return QPoint(rectCenter(m_view->rect()).x(), m_view->rect().bottom() + 26);
+    return tipBelow(m_view);
 }
 
 QRect KmView3DMgr::deleteButtonRect() const
@@ -313,10 +311,5 @@ QRect KmView3DMgr::deleteButtonRect() const
 
 QList<int> KmView3DMgr::keys() const
 {
-    QList<int> out;
-    for (KmBaseItem *item : {m_up, m_down, m_left, m_right}) {
-        if (item)
-            out.append(item->key());
-    }
-    return out;
+    return keysOf({m_up, m_down, m_left, m_right});
 }

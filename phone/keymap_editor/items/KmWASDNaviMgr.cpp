@@ -297,28 +297,17 @@ QString KmWASDNaviMgr::keyText(int part) const
 
 QPoint KmWASDNaviMgr::tipPosition() const
 {
-    if (!m_center)
-        return QPoint();
-    return QPoint(rectCenter(m_center->rect()).x(), m_center->rect().bottom() + 26);
+    return tipBelow(m_center);
 }
 
 QRect KmWASDNaviMgr::deleteButtonRect() const
 {
-    if (!m_center)
-        return QRect();
-    const QRect r = m_center->rect();
-    const QSize size = deleteButtonSize();
-    return QRect(QPoint(r.right() - 2 - size.width() + 1, r.top() + 2), size);
+    return cornerDeleteButton(m_center);
 }
 
 QList<int> KmWASDNaviMgr::keys() const
 {
-    QList<int> out;
-    for (KmBaseItem *item : {m_up, m_down, m_left, m_right}) {
-        if (item)
-            out.append(item->key());
-    }
-    return out;
+    return keysOf({m_up, m_down, m_left, m_right});
 }
 
 void KmWASDNaviMgr::updateVehicleMode(QVariant *value)
