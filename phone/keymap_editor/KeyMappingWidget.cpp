@@ -207,6 +207,13 @@ void KeyMappingWidget::setMode(int mode)
     m_overlayMode = mode;
     // The controller thread reads the mode on every poll.
     OverlaySnapshot::setMode(mode);
+    if (mode != 1) {
+        // A cast-mode popup belongs to editing; it must not stay over the game.
+        for (KmBaseMgr *item : qAsConst(m_items)) {
+            if (auto *skill = qobject_cast<KmSkillMgr *>(item))
+                skill->closeSetting();
+        }
+    }
 }
 
 void KeyMappingWidget::refreshVisibility()

@@ -187,6 +187,12 @@ void KmSkillMgr::openSetting()
         m_frame->raise();
 }
 
+void KmSkillMgr::closeSetting()
+{
+    if (m_frame)
+        m_frame->hide();
+}
+
 void KmSkillMgr::rescale(const QSize &oldSize, const QSize &newSize)
 {
     if (m_skill)

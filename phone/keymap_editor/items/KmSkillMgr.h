@@ -26,6 +26,8 @@ public:
     void placeRangeCursor();
     QPoint dockOffset() const;
     QRect rangeCircleRect() const;
+    // Hides the popup when it is open.
+    void closeSetting();
 
     void moveTo(const QPoint &position) override;
     void moveBy(const QPoint &offset) override;

@@ -154,6 +154,12 @@ void OverlayMouseTest::lastSkillTakesSkillCancelAlong()
         mouse(QEvent::MouseButtonPress, button);
         mouse(QEvent::MouseButtonRelease, button);
     };
+    // An open popup closes when editing ends.
+    second->openSetting();
+    QVERIFY(!second->featureFrame()->isHidden());
+    m_overlay->setMode(2);
+    QVERIFY(second->featureFrame()->isHidden());
+    m_overlay->setMode(1);
     removeWithButton(first);
     QCOMPARE(m_overlay->itemIds(), (QList<int>{64, 69}));
     removeWithButton(second);
