@@ -11,7 +11,8 @@
 
 
 namespace {
-const int kVehicleTypeId = qRegisterMetaType<VehicleData>("VehicleData");
+// Senders and QVariant conversions know the type by this name.
+[[maybe_unused]] const int kVehicleTypeId = qRegisterMetaType<VehicleData>("VehicleData");
 
 KmBaseItem *keyItem(int key, const QString &tip)
 {
@@ -32,7 +33,6 @@ KmWASDNaviMgr::KmWASDNaviMgr(int itemId, const QPoint &position, int upKey, int 
                              int range, int mode, const QString &description, QObject *parent)
     : KmBaseMgr(parent, itemId)
 {
-    Q_UNUSED(kVehicleTypeId)
     m_center = new KmBaseItem;
     m_center->setIcon(QStringLiteral(":/keymapping/navi.png"));
     m_center->setMovesItem(true);
