@@ -30,14 +30,26 @@
 #include "common/KeyCodes.h"
 #include "keymap_editor/items/KmAttackMgr.h"
 #include "keymap_editor/items/KmBaseMgr.h"
+#include "keymap_editor/items/KmCooperateMgr.h"
+#include "keymap_editor/items/KmGpsMgr.h"
+#include "keymap_editor/items/KmGravityMgr.h"
+#include "keymap_editor/items/KmLOLNaviMgr.h"
+#include "keymap_editor/items/KmMacrosMgr.h"
 #include "keymap_editor/items/KmObserveMgr.h"
+#include "keymap_editor/items/KmRecordMgr.h"
+#include "keymap_editor/items/KmRepeatMgr.h"
+#include "keymap_editor/items/KmShotAimMgr.h"
 #include "keymap_editor/items/KmShotLaunchMgr.h"
 #include "keymap_editor/items/KmSightMgr.h"
+#include "keymap_editor/items/KmSkillCancelMgr.h"
+#include "keymap_editor/items/KmSkillMgr.h"
 #include "keymap_editor/items/KmSwipeMgr.h"
 #include "util/DisplayScale.h"
 #include "util/PixmapStretch.h"
 #include "util/UiHelpers.h"
 #include "keymap_editor/items/KmTouchMgr.h"
+#include "keymap_editor/items/KmView3DMgr.h"
+#include "keymap_editor/items/KmWASDNaviMgr.h"
 #include "mainwindow/MainWindow.h"
 #include "startup/PhoneGlobals.h"
 #include "util/SharedHelpers.h"
@@ -77,6 +89,16 @@ const BusEntry kBusEntries[] = {
     {"KEYMAPPING_SELECTED_SHOOTACTION", "selectedShootAction", true},
     {"KEYMAPPING_SELECTED_OBSERVE", "selectedObserve", true},
     {"KEYMAPPING_SELECTED_SIGHT", "selectedSight", true},
+    {"KEYMAPPING_SELECTED_MOVE", "selectedMove", true},
+    {"KEYMAPPING_SELECTED_3DVIEW", "selected3dView", true},
+    {"KEYMAPPING_SELECTED_GPS", "selectedGps", true},
+    {"KEYMAPPING_SELECTED_GRAVITYTILT", "selectedGravityTilt", true},
+    {"KEYMAPPING_SELECTED_MACROS", "selectedMacros", true},
+    {"KEYMAPPING_SELECTED_REPEAT", "selectedRepeatTouch", true},
+    {"KEYMAPPING_SELECTED_RECORD", "selectedRecord", true},
+    {"KEYMAPPING_SELECTED_COOPERATE", "selectedCooperateTouch", true},
+    {"KEYMAPPING_SELECTED_TOUCHSLIDE", "selectedTouchSlide", true},
+    {"KEYMAPPING_SELECTED_SHOOTVIEWDIR", "selectedShootViewDir", true},
     {"KEYMAPPING_MODIFY_ITEM_KEY", "modifyItemKey", true},
     {"KEYMAPPING_CHECKDIRTY", "checkDirty", true},
     {"KEYMAPPING_SWITCH_DISPLAY_MODE", "switchDisplayMode", true},
@@ -191,6 +213,13 @@ void KeyMappingWidget::setMode(int mode)
     m_overlayMode = mode;
     // The controller thread reads the mode on every poll.
     OverlaySnapshot::setMode(mode);
+    if (mode != 1) {
+        // A cast-mode popup belongs to editing; it must not stay over the game.
+        for (KmBaseMgr *item : qAsConst(m_items)) {
+            if (auto *skill = qobject_cast<KmSkillMgr *>(item))
+                skill->closeSetting();
+        }
+    }
 }
 
 void KeyMappingWidget::refreshVisibility()
@@ -240,7 +269,7 @@ void KeyMappingWidget::saveItems(KeyMappingConfig &out) const
         item->saveTo(&out, 1440.0 / width, 810.0 / height);
     KeyMappingConfig stored;
     if (KeyMappingCache::instance()->getConfig(m_appName, &stored))
-        KmItemFactory::carryUneditable(stored, MobaConfigCache::instance()->hasPackage(m_appName), out);
+        KmItemFactory::carryUneditable(stored, MobaConfigCache::instance()->hasPackage(m_appName), m_naviMode, out);
 }
 
 void KeyMappingWidget::loadCurrentRecord(KeyMappingConfig &record)
@@ -485,7 +514,13 @@ void KeyMappingWidget::clearItems()
 void KeyMappingWidget::exitMacrosEdit(const QVariant &macro)
 {
     m_macroEditing = false;
-    Q_UNUSED(macro) // macro key items take the text once they land
+    const QString text = macro.toString();
+    // In gamepad mode the text belongs to the gamepad item being edited.
+    const bool gamepad = operatorMode() == 1 && m_joystickAttached;
+    if (!text.isEmpty() && !gamepad) {
+        if (auto *macros = qobject_cast<KmMacrosMgr *>(m_settingMgr))
+            macros->setMacroScript(text);
+    }
     notifyIfModified();
     m_settingMgr = nullptr;
 }
@@ -832,6 +867,30 @@ QVariant KeyMappingWidget::selectedClickMode(QVariant *)
     return QVariant();
 }
 
+QVariant KeyMappingWidget::selectedMacros(QVariant *)
+{
+    addKeyItem(2);
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedRepeatTouch(QVariant *)
+{
+    addKeyItem(3);
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedRecord(QVariant *)
+{
+    addKeyItem(4);
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedCooperateTouch(QVariant *)
+{
+    addKeyItem(5);
+    return QVariant();
+}
+
 QVariant KeyMappingWidget::selectedAttack(QVariant *)
 {
     createSingle(73, QPoint(int(0.75 * width()), int(0.75 * height())),
@@ -863,6 +922,97 @@ QVariant KeyMappingWidget::selectedSight(QVariant *)
         return new KmSightMgr(75, p, freeDefaultKey(Qt::Key_Shift), QString(), this);
     });
     return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedMove(QVariant *)
+{
+    const QPoint at(int(0.25 * width()), int(0.75 * height()));
+    if (m_naviMode == 1) {
+        createSingle(60, at, [this](const QPoint &p) {
+            const int stop = freeDefaultKey(Qt::Key_S);
+            const int lock = freeDefaultKey(Qt::Key_V, {stop});
+            return new KmLOLNaviMgr(60, p, stop, lock, 1.5f, QString(), QString(), QString(), this);
+        });
+        return QVariant();
+    }
+    createSingle(59, at, [this](const QPoint &p) {
+        const auto key = [this](int k) { return itemUsingKey(k) ? 0 : k; };
+        return new KmWASDNaviMgr(59, p, key(Qt::Key_W), key(Qt::Key_S), key(Qt::Key_A), key(Qt::Key_D), 70, 0,
+                                 QString(), this);
+    });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selected3dView(QVariant *)
+{
+    createSingle(70, QPoint(int(0.5 * width()), int(0.5 * height())), [this](const QPoint &p) {
+        QList<int> keys;
+        for (int arrow : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right})
+            keys.append(freeDefaultKey(arrow, keys));
+        return new KmView3DMgr(70, p, keys.at(0), keys.at(1), keys.at(2), keys.at(3), 10, QString(), this);
+    });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedGps(QVariant *)
+{
+    createSingle(71, QPoint(int(0.25 * width()), int(0.75 * height())), [this](const QPoint &p) {
+        const auto key = [this](int k) { return itemUsingKey(k) ? 0 : k; };
+        return new KmGpsMgr(71, p, key(Qt::Key_W), key(Qt::Key_S), key(Qt::Key_A), key(Qt::Key_D), 70, QString(), this);
+    });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedGravityTilt(QVariant *)
+{
+    createSingle(72, QPoint(int(0.5 * width()), int(0.5 * height())), [this](const QPoint &p) {
+        const auto key = [this](int k) { return itemUsingKey(k) ? 0 : k; };
+        return new KmGravityMgr(72, p, key(Qt::Key_W), key(Qt::Key_S), key(Qt::Key_A), key(Qt::Key_D), QString(),
+                                this);
+    });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedShootViewDir(QVariant *)
+{
+    createSingle(62, QPoint(int(0.5 * width()), int(0.5 * height())), [this](const QPoint &p) {
+        return new KmShotAimMgr(62, p, freeDefaultKey(Qt::Key_QuoteLeft), 1.0f, 1.0f, QString(), this);
+    });
+    return QVariant();
+}
+
+QVariant KeyMappingWidget::selectedTouchSlide(QVariant *)
+{
+    const int id = freeIdIn(63, 68);
+    if (id < 0)
+        return QVariant();
+    // createSingle never shakes here: the id is free.
+    createSingle(id, QPoint(int(0.75 * width()), int(0.75 * height())), [this, id](const QPoint &p) {
+        int key = 0;
+        if (!itemUsingKey(Qt::Key_Q))
+            key = Qt::Key_Q;
+        else if (m_naviMode == 1 && !itemUsingKey(Qt::Key_W))
+            key = Qt::Key_W;
+        else if (!itemUsingKey(Qt::Key_E))
+            key = Qt::Key_E;
+        else if (!itemUsingKey(Qt::Key_R))
+            key = Qt::Key_R;
+        else
+            key = freeDefaultKey(Qt::Key_T);
+        return new KmSkillMgr(id, p, key, 0.65f, 0, m_naviMode, QString(), this);
+    });
+    if (!itemById(69))
+        addItem(new KmSkillCancelMgr(69, defaultItemPos(69), freeDefaultKey(Qt::Key_Tab), QString(), this));
+    return QVariant();
+}
+
+bool KeyMappingWidget::hasSkillItem() const
+{
+    for (int id = 63; id <= 68; ++id) {
+        if (m_items.contains(id))
+            return true;
+    }
+    return false;
 }
 
 void KeyMappingWidget::createSingle(int id, const QPoint &defaultPos,
@@ -905,12 +1055,11 @@ void KeyMappingWidget::addKeyItem(int touchType)
             at = item->center();
     } else {
         const int id = freeKeyItemId();
-        // Script, repeat, recorded and paired keys come with their kinds.
-        if (id < 0 || touchType != 0) {
+        item = id < 0 ? nullptr : makeKeyItem(id, touchType, at);
+        if (!item) {
             m_selectedMgr = m_hoverMgr = nullptr;
             return;
         }
-        item = new KmTouchMgr(id, at, 0, QString(), this);
         addItem(item);
     }
     m_selectedMgr = m_hoverMgr = item;
@@ -926,9 +1075,26 @@ void KeyMappingWidget::addKeyItem(int touchType)
     update();
 }
 
+KmBaseMgr *KeyMappingWidget::makeKeyItem(int id, int touchType, const QPoint &at)
+{
+    switch (touchType) {
+    case 0: return new KmTouchMgr(id, at, 0, QString(), this);
+    case 2: return new KmMacrosMgr(id, at, 0, QString(), QString(), this);
+    case 3: return new KmRepeatMgr(id, at, 0, 5, QString(), this);
+    case 4: return new KmRecordMgr(id, at, 0, QString(), QString(), this);
+    case 5: return new KmCooperateMgr(id, 0, at, at + QPoint(50, 50), QString(), this);
+    default: return nullptr;
+    }
+}
+
 int KeyMappingWidget::freeDefaultKey(int key) const
 {
-    QSet<int> used;
+    return freeDefaultKey(key, {});
+}
+
+int KeyMappingWidget::freeDefaultKey(int key, const QList<int> &chosen) const
+{
+    QSet<int> used(chosen.cbegin(), chosen.cend());
     for (KmBaseMgr *item : m_items) {
         for (int k : item->keys())
             used.insert(k);
@@ -1138,7 +1304,18 @@ void KeyMappingWidget::dropEvent(QDropEvent *event)
     // A new kind adds its row; a kind without one creates nothing.
     using Create = std::function<void()>;
     const QList<QPair<QByteArray, Create>> actions = {
+        {"direct", [this] { selectedMove(nullptr); }},
+        {"direct2", [this] { selectedMove(nullptr); }},
         {"normalkey", [this] { addKeyItem(0); }},
+        {"smartmagic", [this] { selectedTouchSlide(nullptr); }},
+        {"quasiheart", [this] { selectedShootViewDir(nullptr); }},
+        {"sensor", [this] { selectedGravityTilt(nullptr); }},
+        {"3dview", [this] { selected3dView(nullptr); }},
+        {"gps", [this] { selectedGps(nullptr); }},
+        {"macros", [this] { addKeyItem(2); }},
+        {"repeat", [this] { addKeyItem(3); }},
+        {"record", [this] { addKeyItem(4); }},
+        {"cooperate", [this] { addKeyItem(5); }},
         {"rightattack", [this] { selectedAttack(nullptr); }},
         {"leftshoot", [this] { selectedShootAction(nullptr); }},
         {"observe", [this] { selectedObserve(nullptr); }},
@@ -1342,6 +1519,14 @@ bool KeyMappingWidget::releaseOnDelete(const QPoint &position)
     if (m_conflictMgr == gone)
         m_conflictMgr = nullptr;
     gone->deleteLater();
+    if (gone->index() >= 63 && gone->index() <= 68 && !hasSkillItem()) {
+        // Skill cancel means nothing without a skill.
+        if (KmBaseMgr *cancel = m_items.take(69)) {
+            if (m_conflictMgr == cancel)
+                m_conflictMgr = nullptr;
+            cancel->deleteLater();
+        }
+    }
     m_tipsLabel->hide();
     resetEditState();
     update();

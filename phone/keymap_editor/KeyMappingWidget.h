@@ -109,6 +109,8 @@ public:
     void addKeyItem(int touchType);
     // key when no item uses it, else the first free of 1-9 and A-Z; 0 when none is.
     int freeDefaultKey(int key) const;
+    // As above, also avoiding keys chosen for an item not made yet.
+    int freeDefaultKey(int key, const QList<int> &chosen) const;
     KmBaseMgr *itemUsingKey(int key) const;
     KmTouchMgr *unassignedKeyItem(int touchType) const;
     int freeKeyItemId() const;
@@ -176,6 +178,16 @@ public slots:
     QVariant selectedShootAction(QVariant *value);
     QVariant selectedObserve(QVariant *value);
     QVariant selectedSight(QVariant *value);
+    QVariant selectedMove(QVariant *value);
+    QVariant selected3dView(QVariant *value);
+    QVariant selectedGps(QVariant *value);
+    QVariant selectedGravityTilt(QVariant *value);
+    QVariant selectedMacros(QVariant *value);
+    QVariant selectedRepeatTouch(QVariant *value);
+    QVariant selectedRecord(QVariant *value);
+    QVariant selectedCooperateTouch(QVariant *value);
+    QVariant selectedTouchSlide(QVariant *value);
+    QVariant selectedShootViewDir(QVariant *value);
     QVariant modifyItemKey(QVariant *value);
 
 signals:
@@ -206,6 +218,9 @@ private:
     static QKeyEvent *copyKeyEvent(const QKeyEvent *event);
     // The lowest id in first..last no item holds; -1 when all are taken.
     int freeIdIn(int first, int last) const;
+    bool hasSkillItem() const;
+    // A new keyless key item of a touch type; null for an unknown type.
+    KmBaseMgr *makeKeyItem(int id, int touchType, const QPoint &at);
     void updateHoverAt(const QPoint &position);
     void showOverlayTip(const QString &text);
     void paintSceneHints(QPainter *painter);

@@ -10,7 +10,7 @@ class KmBaseMgr;
 class QObject;
 
 // Turns a stored scheme into editor items, one row per item kind in record
-// order; kinds that are not editable yet pass through saving untouched.
+// order; what the editor does not show passes through saving untouched.
 class KmItemFactory
 {
 public:
@@ -28,8 +28,8 @@ public:
     using Sink = std::function<void(KmBaseMgr *)>;
 
     static void build(const KeyMappingConfig &record, const Context &context, const Sink &add);
-    // Copies into out what record holds of kinds the editor cannot show yet,
-    // so that saving the editor's items loses none of it. Outside arena games
-    // that includes the map and score keys.
-    static void carryUneditable(const KeyMappingConfig &record, bool arenaGame, KeyMappingConfig &out);
+    // Copies into out what record holds that the editor does not show, so
+    // that saving the editor's items loses none of it: the map and score keys
+    // outside arena games, and the fields of the other navigation mode's pad.
+    static void carryUneditable(const KeyMappingConfig &record, bool arenaGame, int naviMode, KeyMappingConfig &out);
 };

@@ -4653,6 +4653,357 @@ BrandB::Model2::Build.7</translation>
     </message>
 </context>
 <context>
+    <name>KmWASDNaviMgr</name>
+    <message>
+        <source>Tips_SetDirectionRockerDragToChangeRange</source>
+        <translation>Drag onto the movement stick; drag its frame to change the range</translation>
+    </message>
+    <message>
+        <source>SetKeyMoveForward</source>
+        <translation>Press the key that moves forward</translation>
+    </message>
+    <message>
+        <source>SetKeyMoveBack</source>
+        <translation>Press the key that moves back</translation>
+    </message>
+    <message>
+        <source>SetKeyMoveLeft</source>
+        <translation>Press the key that moves left</translation>
+    </message>
+    <message>
+        <source>SetKeyMoveRight</source>
+        <translation>Press the key that moves right</translation>
+    </message>
+    <message>
+        <source>Tips_AjustMovementRange</source>
+        <translation>Drag to change how far the stick moves</translation>
+    </message>
+    <message>
+        <source>SwitchNaviMode2</source>
+        <translation>Stick mode: run (click to change)</translation>
+    </message>
+    <message>
+        <source>SwitchNaviMode3</source>
+        <translation>Stick mode: sprint (click to change)</translation>
+    </message>
+    <message>
+        <source>SwitchNaviMode1</source>
+        <translation>Stick mode: walk (click to change)</translation>
+    </message>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>KmLOLNaviMgr</name>
+    <message>
+        <source>Tips_RightMouseMovePlsDragToDirectionRocker</source>
+        <translation>Right-click walks there; drag onto the movement stick</translation>
+    </message>
+    <message>
+        <source>SetStopMoveKey</source>
+        <translation>Press the key that stops walking</translation>
+    </message>
+    <message>
+        <source>SetLockMoveKey</source>
+        <translation>Press the key that keeps walking</translation>
+    </message>
+    <message>
+        <source>Tips_AdjustAutoMoveDistance</source>
+        <translation>Drag to change how far a click walks</translation>
+    </message>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>KmShotAimMgr</name>
+    <message>
+        <source>Tips_ShootMapping</source>
+        <translation>Shooting games</translation>
+    </message>
+    <message>
+        <source>Tips_DragToSightPosition</source>
+        <translation>Drag onto the middle of the view</translation>
+    </message>
+    <message>
+        <source>Tips_AdjustMouseHSensitivity</source>
+        <translation>Drag to change the sideways mouse speed</translation>
+    </message>
+    <message>
+        <source>Tips_AdjustMouseVSensitivity</source>
+        <translation>Drag to change the up and down mouse speed</translation>
+    </message>
+    <message>
+        <source>Tips_PressSomeKeySwitchShootMode</source>
+        <translation>press %1 to aim with the mouse</translation>
+    </message>
+    <message>
+        <source>Tips_SomeKeySwitchShootMode</source>
+        <translation>%1 switches aiming with the mouse</translation>
+    </message>
+    <message>
+        <source>Tips_DragToSightPositionComma</source>
+        <translation>Drag onto the middle of the view; </translation>
+    </message>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>KmSkillMgr</name>
+    <message>
+        <source>Tips_SmartCastDragSkillPosition</source>
+        <translation>Drag onto the skill button</translation>
+    </message>
+    <message>
+        <source>Tips_AjustSkillRangePlsReferenceRole</source>
+        <translation>Drag to change the cast range; compare with the character</translation>
+    </message>
+    <message>
+        <source>Tips_MobaMapping</source>
+        <translation>Arena games</translation>
+    </message>
+    <message>
+        <source>Tips_SetSkillKeyRightMouseActivate</source>
+        <translation>Press a key to cast this skill</translation>
+    </message>
+    <message>
+        <source>Tips_ClickSomeKeyToCastSkill</source>
+        <translation>Press %1 to cast the skill</translation>
+    </message>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Tips_FeaturesSetting</source>
+        <translation>Cast settings</translation>
+    </message>
+</context>
+<context>
+    <name>SkillFeatureFrame</name>
+    <message>
+        <source>Lb_SkillSetting</source>
+        <translation>Cast settings</translation>
+    </message>
+    <message>
+        <source>Tips_SkillMode1</source>
+        <translation>The skill aims where the mouse points while the key is held</translation>
+    </message>
+    <message>
+        <source>Tips_SkillMode2</source>
+        <translation>The skill is cast at once toward the mouse</translation>
+    </message>
+    <message>
+        <source>Tips_SkillMode3</source>
+        <translation>The skill is aimed by dragging, then cast</translation>
+    </message>
+    <message>
+        <source>Btn_NormalCast</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Btn_ImmediateCast</source>
+        <translation>Quick</translation>
+    </message>
+    <message>
+        <source>Btn_ManualCast</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Action_SkillFeature1</source>
+        <translation>Cast on release</translation>
+    </message>
+    <message>
+        <source>Action_SkillFeature2</source>
+        <translation>Quick cast</translation>
+    </message>
+    <message>
+        <source>Action_SkillFeature3</source>
+        <translation>Follow the mouse</translation>
+    </message>
+    <message>
+        <source>Action_SkillFeature4</source>
+        <translation>Keep the cast direction</translation>
+    </message>
+    <message>
+        <source>Action_SkillFeature5</source>
+        <translation>Manual cast</translation>
+    </message>
+    <message>
+        <source>Action_SkillFeature6</source>
+        <translation>Stop walking to cast</translation>
+    </message>
+    <message>
+        <source>Tips_SkillFeature1</source>
+        <translation>The skill goes off when the key is released</translation>
+    </message>
+    <message>
+        <source>Tips_SkillFeature3</source>
+        <translation>The aim follows the mouse while the key is held</translation>
+    </message>
+    <message>
+        <source>Tips_SkillFeature4</source>
+        <translation>A new cast starts in the last direction</translation>
+    </message>
+    <message>
+        <source>Tips_SkillFeature6</source>
+        <translation>Walking stops while the skill is cast</translation>
+    </message>
+</context>
+<context>
+    <name>KmScriptKeyMgr</name>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>KmMacrosMgr</name>
+    <message>
+        <source>Tips_ClickEditMacros</source>
+        <translation>Edit the macro</translation>
+    </message>
+</context>
+<context>
+    <name>KmRecordMgr</name>
+    <message>
+        <source>Tips_ClickStartRecord</source>
+        <translation>Record a script</translation>
+    </message>
+</context>
+<context>
+    <name>KmRepeatMgr</name>
+    <message>
+        <source>Tips_ClickAddCount</source>
+        <translation>More taps per second</translation>
+    </message>
+    <message>
+        <source>Tips_ClickMinusCount</source>
+        <translation>Fewer taps per second</translation>
+    </message>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Tips_PlsEditKey</source>
+        <translation>Press the key to use for this point</translation>
+    </message>
+    <message>
+        <source>Tips_PressedToTouchRepeatedly</source>
+        <translation>Hold the key to tap %1 times a second</translation>
+    </message>
+</context>
+<context>
+    <name>KmCooperateMgr</name>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Tips_PlsEditKey_PressTrigger</source>
+        <translation>Press the key to use; this point is tapped when it goes down</translation>
+    </message>
+    <message>
+        <source>Tips_PlsEditKey_ReleaseTrigger</source>
+        <translation>Press the key to use; this point is tapped when it comes up</translation>
+    </message>
+</context>
+<context>
+    <name>KmGpsMgr</name>
+    <message>
+        <source>Tips_GPS</source>
+        <translation>Drag onto the place to walk from</translation>
+    </message>
+    <message>
+        <source>Tips_SetGpsNorth</source>
+        <translation>Press the key that walks north</translation>
+    </message>
+    <message>
+        <source>Tips_SetGpsSouth</source>
+        <translation>Press the key that walks south</translation>
+    </message>
+    <message>
+        <source>Tips_SetGpsWest</source>
+        <translation>Press the key that walks west</translation>
+    </message>
+    <message>
+        <source>Tips_SetGpsEast</source>
+        <translation>Press the key that walks east</translation>
+    </message>
+    <message>
+        <source>Tips_AdjustGps</source>
+        <translation>Drag to change the walking speed: %1</translation>
+    </message>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>KmGravityMgr</name>
+    <message>
+        <source>Tips_SetGravitySensing</source>
+        <translation>Keys that tilt the phone</translation>
+    </message>
+    <message>
+        <source>Tips_SetTiltUp</source>
+        <translation>Press the key that tilts the phone forward</translation>
+    </message>
+    <message>
+        <source>Tips_SetTiltDown</source>
+        <translation>Press the key that tilts the phone back</translation>
+    </message>
+    <message>
+        <source>Tips_SetTiltLeft</source>
+        <translation>Press the key that tilts the phone left</translation>
+    </message>
+    <message>
+        <source>Tips_SetTiltRight</source>
+        <translation>Press the key that tilts the phone right</translation>
+    </message>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>KmView3DMgr</name>
+    <message>
+        <source>Tips_3D_View</source>
+        <translation>Drag onto the middle of the view; the keys turn the camera</translation>
+    </message>
+    <message>
+        <source>SetKeyMoveForward</source>
+        <translation>Press the key that moves forward</translation>
+    </message>
+    <message>
+        <source>SetKeyMoveBack</source>
+        <translation>Press the key that moves back</translation>
+    </message>
+    <message>
+        <source>SetKeyMoveLeft</source>
+        <translation>Press the key that moves left</translation>
+    </message>
+    <message>
+        <source>SetKeyMoveRight</source>
+        <translation>Press the key that moves right</translation>
+    </message>
+    <message>
+        <source>Tips_AdjustSensitivity</source>
+        <translation>Drag to change how fast the view turns</translation>
+    </message>
+    <message>
+        <source>Tips_DeleteMap</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
     <name>DeviceSelectionPanel</name>
     <message>
         <source>Lb_SelectAll</source>

@@ -375,3 +375,29 @@ QRect KmBaseMgr::centeredRect(const QPoint &p, const QSize &size)
 {
     return QRect(p.x() - (size.width() - 1) / 2, p.y() - (size.height() - 1) / 2, size.width(), size.height());
 }
+
+QRect KmBaseMgr::cornerDeleteButton(const KmBaseItem *picture)
+{
+    if (!picture)
+        return QRect();
+    const QRect r = picture->rect();
+    const QSize size = deleteButtonSize();
+    return QRect(QPoint(r.right() - 2 - size.width() + 1, r.top() + 2), size);
+}
+
+QPoint KmBaseMgr::tipBelow(const KmBaseItem *subItem)
+{
+    if (!subItem)
+        return QPoint();
+    return QPoint(rectCenter(subItem->rect()).x(), subItem->rect().bottom() + 26);
+}
+
+QList<int> KmBaseMgr::keysOf(std::initializer_list<const KmBaseItem *> subItems)
+{
+    QList<int> out;
+    for (const KmBaseItem *item : subItems) {
+        if (item)
+            out.append(item->key());
+    }
+    return out;
+}

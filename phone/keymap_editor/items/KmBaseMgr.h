@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+#include <initializer_list>
+
 class KeyMappingConfig;
 class QPainter;
 class QTimer;
@@ -86,6 +88,13 @@ public:
     static QPoint rectCenter(const QRect &rect);
     // The rectangle of size centred on p the way the touch kinds place pictures.
     static QRect centeredRect(const QPoint &p, const QSize &size);
+    // The delete button inside a picture's top-right corner, 2 px in from
+    // its right edge and 2 px below its top; null without a picture.
+    static QRect cornerDeleteButton(const KmBaseItem *picture);
+    // Where the tips label goes: 26 px below a sub-item, centred on it; (0, 0) without one.
+    static QPoint tipBelow(const KmBaseItem *subItem);
+    // The keys of the sub-items that exist, in order.
+    static QList<int> keysOf(std::initializer_list<const KmBaseItem *> subItems);
 
 protected:
     void setHoverState(int state) { m_hoverState = state; }

@@ -42,6 +42,7 @@ public:
 
 protected:
     void setTouchKind(int kind) { m_touchKind = kind; }
+    void setSelected(bool on) { m_selected = on; }
     // What a kind does after the touch circle is built: its picture, its
     // input flags (all on or all off but keyboard keys), conflict kind 2, its
     // key and its tip (empty keeps the circle's), centred on position.

@@ -7,7 +7,14 @@
 #include "keymap/KeyMappingCache.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "keymap_editor/Tips.h"
+#include "keymap_editor/items/KmCooperateMgr.h"
+#include "keymap_editor/items/KmGpsMgr.h"
+#include "keymap_editor/items/KmMacrosMgr.h"
+#include "keymap_editor/items/KmRepeatMgr.h"
+#include "keymap_editor/items/KmShotAimMgr.h"
+#include "keymap_editor/items/KmSkillMgr.h"
 #include "keymap_editor/items/KmTouchMgr.h"
+#include "keymap_editor/items/KmWASDNaviMgr.h"
 
 #include <QMimeData>
 #include <QtTest>
@@ -28,6 +35,9 @@ private slots:
     void dropsCreateTheToolsKind();
     void clickedToolFollowsTheMouseAndIsReused();
     void defaultKeysAvoidUsedOnes();
+    void gameToolsTakeTheirDefaults();
+    void keyToolsMakeTheirKinds();
+    void sensorToolsAvoidUsedKeys();
     void usedKeySwapsOnTheSecondPress();
     void pressesThatAssignNothing();
     void modifyItemKeyAnswersACode_data();
@@ -149,6 +159,81 @@ void OverlayKeysTest::defaultKeysAvoidUsedOnes()
     invokeOverlayService("KEYMAPPING_SELECTED_SIGHT");
     QCOMPARE(m_overlay->itemById(75)->keys(), QList<int>{Qt::Key_Shift});
     QCOMPARE(m_overlay->freeDefaultKey(Qt::Key_F5), int(Qt::Key_F5));
+}
+
+void OverlayKeysTest::gameToolsTakeTheirDefaults()
+{
+    touchWithKey(1, QPoint(10, 10), Qt::Key_W);
+    touchWithKey(2, QPoint(20, 20), Qt::Key_Q);
+    touchWithKey(3, QPoint(30, 30), Qt::Key_E);
+    drop("direct", QPointF(200, 300));
+    auto *pad = qobject_cast<KmWASDNaviMgr *>(m_overlay->itemById(59));
+    QVERIFY(pad);
+    // W is taken: that direction waits without a key.
+    QCOMPARE(pad->keys(), (QList<int>{0, Qt::Key_S, Qt::Key_A, Qt::Key_D}));
+    QCOMPARE(pad->range(), 70);
+    drop("direct2", QPointF(10, 10));
+    QVERIFY(pad->isShaking());
+    QCOMPARE(KmBaseMgr::rectCenter(pad->centerItem()->rect()), QPoint(200, 300));
+
+    invokeOverlayService("KEYMAPPING_SELECTED_SHOOTVIEWDIR");
+    QCOMPARE(m_overlay->itemById(62)->keys(), QList<int>{Qt::Key_QuoteLeft});
+    QCOMPARE(m_overlay->itemById(62)->keyText(0), m_overlay->itemById(62)->keyText(0));
+
+    // Q and E are taken: the first skill gets R, and skill cancel comes with it.
+    drop("smartmagic", QPointF(500, 300));
+    QVERIFY(qobject_cast<KmSkillMgr *>(m_overlay->itemById(63)));
+    QCOMPARE(m_overlay->itemById(63)->keys(), QList<int>{Qt::Key_R});
+    QCOMPARE(m_overlay->itemById(69)->keys(), QList<int>{Qt::Key_Tab});
+    drop("smartmagic", QPointF(400, 300));
+    QCOMPARE(m_overlay->itemById(64)->keys(), QList<int>{Qt::Key_T});
+    QCOMPARE(m_overlay->itemIds(), (QList<int>{1, 2, 3, 59, 62, 63, 64, 69}));
+    for (int i = 0; i < 5; ++i)
+        drop("smartmagic", QPointF(100, 100));
+    // Six skills at most.
+    QCOMPARE(m_overlay->itemIds().size(), 12);
+    QPoint none;
+    QVERIFY(!m_overlay->takePendingItemPos(none));
+}
+
+void OverlayKeysTest::keyToolsMakeTheirKinds()
+{
+    drop("macros", QPointF(100, 100));
+    drop("repeat", QPointF(200, 100));
+    drop("record", QPointF(300, 100));
+    drop("cooperate", QPointF(400, 100));
+    QCOMPARE(m_overlay->itemIds(), (QList<int>{1, 2, 3, 4}));
+    QVERIFY(qobject_cast<KmMacrosMgr *>(m_overlay->itemById(1)));
+    QCOMPARE(qobject_cast<KmRepeatMgr *>(m_overlay->itemById(2))->count(), 5);
+    auto *pair = qobject_cast<KmCooperateMgr *>(m_overlay->itemById(4));
+    QVERIFY(pair);
+    QCOMPARE(KmBaseMgr::rectCenter(pair->releaseRect()), QPoint(450, 150));
+    // A keyless item of the same kind is taken again; another kind is not.
+    invokeOverlayService("KEYMAPPING_SELECTED_REPEAT");
+    QCOMPARE(m_overlay->itemIds().size(), 4);
+    QCOMPARE(m_overlay->movingItem(), m_overlay->itemById(2));
+    press(Qt::Key_K);
+    QCOMPARE(m_overlay->itemById(2)->keys(), QList<int>{Qt::Key_K});
+    invokeOverlayService("KEYMAPPING_SELECTED_REPEAT");
+    QCOMPARE(m_overlay->itemIds().size(), 5);
+}
+
+void OverlayKeysTest::sensorToolsAvoidUsedKeys()
+{
+    invokeOverlayService("KEYMAPPING_SELECTED_MOVE");
+    for (int key : {int(Qt::Key_Up), int(Qt::Key_Down), int(Qt::Key_Left), int(Qt::Key_Right)})
+        touchWithKey(key - Qt::Key_Left + 1, QPoint(key - Qt::Key_Left, 5), key);
+    // The pad holds W, S, A and D: the GPS keys stay empty; the arrows are
+    // taken too, so the 3D view gets free digits instead.
+    drop("gps", QPointF(100, 300));
+    QCOMPARE(m_overlay->itemById(71)->keys(), (QList<int>{0, 0, 0, 0}));
+    QCOMPARE(qobject_cast<KmGpsMgr *>(m_overlay->itemById(71))->range(), 70);
+    drop("3dview", QPointF(360, 200));
+    QCOMPARE(m_overlay->itemById(70)->keys(), (QList<int>{Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4}));
+    drop("3dview", QPointF(10, 10));
+    QVERIFY(m_overlay->itemById(70)->isShaking());
+    drop("sensor", QPointF(360, 200));
+    QCOMPARE(m_overlay->itemById(72)->keys(), (QList<int>{0, 0, 0, 0}));
 }
 
 void OverlayKeysTest::usedKeySwapsOnTheSecondPress()

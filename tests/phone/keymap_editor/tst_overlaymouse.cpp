@@ -5,7 +5,11 @@
 
 #include "keymap/KeyMappingCache.h"
 #include "keymap_editor/KeyMappingWidget.h"
+#include "keymap_editor/items/KmMacrosMgr.h"
+#include "keymap_editor/items/KmSkillCancelMgr.h"
+#include "keymap_editor/items/KmSkillMgr.h"
 #include "keymap_editor/items/KmSwipeMgr.h"
+#include "keymap_editor/items/KmWASDNaviMgr.h"
 #include "keymap_editor/items/KmTouchMgr.h"
 
 #include <QImage>
@@ -28,6 +32,9 @@ private slots:
     void dragMovesAnItemWithinTheOverlay();
     void deleteNeedsTheReleaseOnTheButton();
     void onlyADiagonalStrokeBecomesASwipe();
+    void lastSkillTakesSkillCancelAlong();
+    void rangeEdgeResizesThePad();
+    void macroEditorHandsItsTextToTheItem();
     void playModeLeavesItemsAlone();
 
 private:
@@ -131,6 +138,61 @@ void OverlayMouseTest::deleteNeedsTheReleaseOnTheButton()
     mouse(QEvent::MouseButtonPress, button);
     mouse(QEvent::MouseButtonRelease, button);
     QVERIFY(m_overlay->itemIds().isEmpty());
+}
+
+void OverlayMouseTest::lastSkillTakesSkillCancelAlong()
+{
+    auto *first = new KmSkillMgr(63, QPoint(200, 200), Qt::Key_Q, 0.65f, 0, 0, QString(), m_overlay.get());
+    auto *second = new KmSkillMgr(64, QPoint(450, 200), Qt::Key_E, 0.65f, 0, 0, QString(), m_overlay.get());
+    m_overlay->addItem(first);
+    m_overlay->addItem(second);
+    m_overlay->addItem(new KmSkillCancelMgr(69, QPoint(600, 60), Qt::Key_Tab, QString(), nullptr));
+    const auto removeWithButton = [this](KmBaseMgr *item) {
+        mouse(QEvent::MouseMove, item->center());
+        const QPoint button = item->deleteButtonRect().center();
+        mouse(QEvent::MouseMove, button);
+        mouse(QEvent::MouseButtonPress, button);
+        mouse(QEvent::MouseButtonRelease, button);
+    };
+    // An open popup closes when editing ends.
+    second->openSetting();
+    QVERIFY(!second->featureFrame()->isHidden());
+    m_overlay->setMode(2);
+    QVERIFY(second->featureFrame()->isHidden());
+    m_overlay->setMode(1);
+    removeWithButton(first);
+    QCOMPARE(m_overlay->itemIds(), (QList<int>{64, 69}));
+    removeWithButton(second);
+    QVERIFY(m_overlay->itemIds().isEmpty());
+}
+
+void OverlayMouseTest::rangeEdgeResizesThePad()
+{
+    auto *pad = new KmWASDNaviMgr(59, QPoint(200, 200), Qt::Key_W, Qt::Key_S, Qt::Key_A, Qt::Key_D, 70, 0, QString(),
+                                  nullptr);
+    m_overlay->addItem(pad);
+    // From the right edge of the range square outwards by 30 px.
+    stroke(QPoint(268, 200), QPoint(10, 0), 3);
+    QCOMPARE(pad->range(), 98);
+    QCOMPARE(KmBaseMgr::rectCenter(pad->centerItem()->rect()), QPoint(200, 200));
+    // Dragging the pad picture moves the whole pad.
+    stroke(QPoint(200, 200), QPoint(0, 10), 2);
+    QCOMPARE(KmBaseMgr::rectCenter(pad->rangeItem()->rect()), QPoint(200, 220));
+}
+
+void OverlayMouseTest::macroEditorHandsItsTextToTheItem()
+{
+    auto *macro = new KmMacrosMgr(7, QPoint(200, 200), Qt::Key_M, QStringLiteral("old"), QString(), nullptr);
+    m_overlay->addItem(macro);
+    mouse(QEvent::MouseMove, QPoint(200, 200));
+    const QPoint button = macro->settingButtonRect().center();
+    mouse(QEvent::MouseMove, button);
+    mouse(QEvent::MouseButtonPress, button);
+    mouse(QEvent::MouseButtonRelease, button);
+    QVERIFY(m_overlay->isMacroEditing());
+    invokeOverlayService("KEYMAPPING_EXIT_MACROS", QStringLiteral("press 100 100"));
+    QCOMPARE(macro->script(), QStringLiteral("press 100 100"));
+    QVERIFY(!m_overlay->isMacroEditing());
 }
 
 void OverlayMouseTest::onlyADiagonalStrokeBecomesASwipe()

@@ -22,8 +22,7 @@ namespace {
 const QString kSchemesApp = QStringLiteral("com.demo.schemes");
 const QString kArena = QStringLiteral("com.demo.arena");
 
-// A scheme with one item of every kind the editor builds, and a script key it
-// cannot show yet.
+// A scheme with one item of most kinds the editor builds.
 KeyMappingConfig sampleScheme(const QString &app)
 {
     KeyMappingConfig r;
@@ -38,7 +37,7 @@ KeyMappingConfig sampleScheme(const QString &app)
     r.setKeyItemX(5, 400);
     r.setKeyItemY(5, 300);
     r.setKeyItemKey(5, Qt::Key_R);
-    r.setKeyItemMacros(5, QStringLiteral("repeat:abc"));
+    r.setKeyItemMacros(5, QStringLiteral("repeat:12"));
     r.setAttackX(1000);
     r.setAttackY(500);
     r.setShotX(1200);
@@ -146,10 +145,9 @@ void OverlaySchemesTest::recordBecomesOneItemPerFilledSlot_data()
 {
     QTest::addColumn<QString>("app");
     QTest::addColumn<QList<int>>("ids");
-    // Slot 6 holds a repeat key: kept in the record, not shown yet. The GPS
-    // item is not editable yet either.
-    QTest::newRow("plain game") << kSchemesApp << QList<int>{1, 51, 52, 61, 69, 73, 74, 75};
-    QTest::newRow("arena game adds map and score") << kArena << QList<int>{1, 51, 52, 61, 69, 73, 74, 75, 76, 77};
+    QTest::newRow("plain game") << kSchemesApp << QList<int>{1, 6, 51, 52, 61, 69, 71, 73, 74, 75};
+    QTest::newRow("arena game adds map and score")
+        << kArena << QList<int>{1, 6, 51, 52, 61, 69, 71, 73, 74, 75, 76, 77};
 }
 
 void OverlaySchemesTest::recordBecomesOneItemPerFilledSlot()
@@ -185,8 +183,8 @@ void OverlaySchemesTest::savedItemsMatchTheStoredScheme()
     KeyMappingConfig saved;
     m_overlay->saveItems(saved);
     QVERIFY(scheme.isSame(saved));
-    // What the editor cannot show yet goes back unchanged.
-    QCOMPARE(saved.getKeyItemMacros(5), QStringLiteral("repeat:abc"));
+    // What the editor reads it writes back.
+    QCOMPARE(saved.getKeyItemMacros(5), QStringLiteral("repeat:12"));
     QCOMPARE(saved.getGpsY(), 300);
     QCOMPARE(saved.getSimuTrackPoint(0), QStringLiteral("10,20,30,0"));
     QVERIFY(m_overlay->checkDirty());
@@ -236,7 +234,7 @@ void OverlaySchemesTest::applyPushesKeysAndSuspendsShortcuts()
     showScheme(kSchemesApp, off);
     QVERIFY(!SingleTouchMgr::getInstance()->findKeyPoints(Qt::Key_Q, &points));
     QVERIFY(m_suspended.isEmpty());
-    QCOMPARE(m_overlay->itemIds().size(), 8);
+    QCOMPARE(m_overlay->itemIds().size(), 10);
 }
 
 void OverlaySchemesTest::saveStoresAndLeavesEditMode()
@@ -252,7 +250,7 @@ void OverlaySchemesTest::saveStoresAndLeavesEditMode()
     QCOMPARE(cached.getKeyItemX(0), 300);
     QCOMPARE(cached.getName(), QStringLiteral("Mine"));
     QVERIFY(cached.getKeyMappingEnable());
-    QCOMPARE(cached.getKeyItemMacros(5), QStringLiteral("repeat:abc"));
+    QCOMPARE(cached.getKeyItemMacros(5), QStringLiteral("repeat:12"));
     // Saved while a change was still awaited: not counted as modified.
     QVERIFY(!cached.getModified());
     QVERIFY(m_store->calls.contains(QStringLiteral("saveKeymap(%1, Mine, 0, current)").arg(kSchemesApp)));
@@ -313,7 +311,7 @@ void OverlaySchemesTest::servicesActByMode()
     // Clearing in gamepad mode leaves the keyboard items.
     m_overlay->setOperatorMode(1);
     invokeOverlayService("KEYMAPPING_CLEAR_ALL", true);
-    QCOMPARE(m_overlay->itemIds().size(), 8);
+    QCOMPARE(m_overlay->itemIds().size(), 10);
     QVERIFY(m_overlay->checkDirty());
     m_overlay->setOperatorMode(0);
     invokeOverlayService("KEYMAPPING_CLEAR_ALL", true);
@@ -367,7 +365,7 @@ void OverlaySchemesTest::schemeIsLoadedFromTheFirstSourceThatHasOne()
     // Reset takes the default database's scheme of the same name, or nothing.
     showScheme(kSchemesApp, sampleScheme(kSchemesApp));
     m_overlay->resetToDefault();
-    QCOMPARE(m_overlay->itemIds().size(), 8);
+    QCOMPARE(m_overlay->itemIds().size(), 10);
 }
 
 QTEST_MAIN(OverlaySchemesTest)
