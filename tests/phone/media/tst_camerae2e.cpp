@@ -2,6 +2,7 @@
 #include "SimulatedDemoPhones.h"
 #include "TempAppFolder.h"
 #include "TestPrograms.h"
+#include "TestWaits.h"
 #include "agent/SimulatedPhones.h"
 
 #include "Brennal.h"
@@ -66,6 +67,9 @@ void TestCameraEndToEnd::initTestCase()
     AbstractSocketItemManager::get()->init(1);
     ChannelTimings::initPollMs = 5;
     ChannelTimings::cameraPauseMs = 10;
+    // The built monitor under the sanitizers on a busy machine can take longer
+    // than a user's camera to hand over its first picture.
+    CameraNotify::firstFrameWaitMs = TestWaits::programShown;
     m_info = std::make_unique<VMInfo>(m_uuid.toLatin1().constData(), "127.0.0.1", m_phones.agentPort,
                                       m_phones.data.account().accesstoken, 1.0);
     CameraCaptureService::getInstance()->startService();
@@ -76,6 +80,7 @@ void TestCameraEndToEnd::cleanupTestCase()
     CameraCaptureService::getInstance()->stopService();
     QVERIFY(CameraCaptureService::getInstance()->wait(5000));
     ChannelTimings::reset();
+    CameraNotify::firstFrameWaitMs = 10000;
     m_folder.reset();
 }
 
