@@ -83,8 +83,13 @@ QByteArray TestDatabaseProgram::runWindow(const TempAppFolder &folder, const QSt
             break;
         QTest::qWait(50);
     }
-    if (!up)
+    if (!up) {
+        // Say why, so a failure under load tells a slow start from an early end.
+        qWarning().noquote() << "window not up:" << (window.state() == QProcess::Running ? "still starting" : "ended")
+                             << "exit" << window.exitCode() << "console links" << console.pushConnections()
+                             << "\n" << QString::fromLocal8Bit(log.right(4000));
         return QByteArray();
+    }
     console.dropRequestClients();
     window.waitForFinished(TestWaits::programShown);
     return log + window.readAllStandardError();
