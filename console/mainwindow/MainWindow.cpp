@@ -2,6 +2,7 @@
 
 #include "account/DestoryAccountDialog.h"
 #include "account/PingManager.h"
+#include "redeem/RedeemCodeDialog.h"
 #include "account/RebindPhoneDialog.h"
 #include "account/ThirdPartyLoginDialog.h"
 #include "account/UnbindDialog.h"
@@ -1226,7 +1227,11 @@ void MainWindow::onDestorySuccess()
     box.addButton(tr("Btn_OK"), true, false, true);
     box.exec();
 }
-void MainWindow::onactClickRedeemCode() {}
+void MainWindow::onactClickRedeemCode()
+{
+    RedeemCodeDialog dialog(this);
+    dialog.exec();
+}
 
 void MainWindow::setAllMsgRead()
 {
