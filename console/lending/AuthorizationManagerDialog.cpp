@@ -438,7 +438,7 @@ bool AuthorizationManagerDialog::eventFilter(QObject *watched, QEvent *event)
             const QModelIndex index = table->indexAt(at);
             updateHoverRow(table, index.isValid() ? index.row() : -1);
         }
-    } else if (watched == m_codeDialog->contentWidget() && event->type() == QEvent::Resize) {
+    } else if (m_codeDialog && watched == m_codeDialog->contentWidget() && event->type() == QEvent::Resize) {
         const QWidget *content = m_codeDialog->contentWidget();
         m_loading->setGeometry(0, 0, content->width(), content->height());
         m_loading->raise();
