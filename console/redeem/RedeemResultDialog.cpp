@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -41,6 +42,8 @@ RedeemResultDialog::RedeemResultDialog(const QMap<QString, QString> &codePhones,
     logo->setObjectName(QStringLiteral("redeem_result_logo"));
     logo->setFixedHeight(scaledPixels(56));
     logo->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    logo->setAlignment(Qt::AlignCenter);
+    logo->setPixmap(QIcon(adjusteResourcePath(QStringLiteral(":/redeem.png"))).pixmap(scaledPixels(56)));
     auto *finished = new QLabel(tr("Lb_RedeemFinished"), m_contentWidget);
     finished->setObjectName(QStringLiteral("redeem_result_finishlabel"));
     auto *before = new RodeLabel(m_contentWidget);

@@ -5,6 +5,7 @@
 #include "util/DisplayScale.h"
 #include "util/UiHelpers.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 RedeemSetmealItemWidget::RedeemSetmealItemWidget(const QString &title, QWidget *parent)
@@ -13,7 +14,11 @@ RedeemSetmealItemWidget::RedeemSetmealItemWidget(const QString &title, QWidget *
 {
     setCheckable(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setFixedWidth(scaledPixels(112));
+    // A long package name widens its tile rather than being cut.
+    QFont font = this->font();
+    font.setPixelSize(getFontFactor() + 15);
+    font.setWeight(87);
+    setFixedWidth(qMax(scaledPixels(112), QFontMetrics(font).horizontalAdvance(title) + scaledPixels(24)));
     setToolTip(title);
 }
 
