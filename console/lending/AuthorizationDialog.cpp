@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 
 namespace {
-void setElided(QLabel *label, const QString &text)
+void setElidedWithTip(QLabel *label, const QString &text)
 {
     label->setToolTip(text);
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, 330));
@@ -87,8 +87,8 @@ AuthorizationDialog::AuthorizationDialog(const QStringList &uuids, QWidget *pare
     m_backButton->setObjectName(QStringLiteral("normalButton"));
     m_backButton->setFixedSize(scaledPixels(96), scaledPixels(30));
 
-    setElided(m_nameLabel, tr("Lb_PhoneName") + phoneNames(uuids).join(QLatin1Char(';')));
-    setElided(m_idLabel, tr("Lb_PhoneUuid") + uuids.join(QLatin1Char(';')));
+    setElidedWithTip(m_nameLabel, tr("Lb_PhoneName") + phoneNames(uuids).join(QLatin1Char(';')));
+    setElidedWithTip(m_idLabel, tr("Lb_PhoneUuid") + uuids.join(QLatin1Char(';')));
 
     auto row = [](int spacing) {
         auto *box = new QHBoxLayout;

@@ -34,25 +34,25 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qint64 kWarnSeconds = 259200;
-const char *const kDateFormat = "yyyy-MM-dd hh:mm:ss";
+constexpr qint64 kLendingWarnSeconds = 259200;
+const char *const kLendingDateFormat = "yyyy-MM-dd hh:mm:ss";
 
-QString themeColour(const char *name)
+QString lendingColour(const char *name)
 {
     return getRGBAString(RodeResourceConfig::getInstance()->getConfig("QssColor", name).toString());
 }
 
-QString span(const QString &text, const char *colour)
+QString lendingSpan(const QString &text, const char *colour)
 {
-    return QStringLiteral("<span style='color: %2;'>%1</span>").arg(text.toHtmlEscaped(), themeColour(colour));
+    return QStringLiteral("<span style='color: %2;'>%1</span>").arg(text.toHtmlEscaped(), lendingColour(colour));
 }
 
-QString dateText(qint64 seconds)
+QString lendingDate(qint64 seconds)
 {
-    return QDateTime::fromSecsSinceEpoch(seconds).toString(QLatin1String(kDateFormat));
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QLatin1String(kLendingDateFormat));
 }
 
-QPushButton *fixedButton(const QString &text, const char *name, int width, int height, QWidget *parent)
+QPushButton *lendingButton(const QString &text, const char *name, int width, int height, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -60,7 +60,7 @@ QPushButton *fixedButton(const QString &text, const char *name, int width, int h
     return button;
 }
 
-QVBoxLayout *column(QWidget *widget, int left, int top, int right, int bottom)
+QVBoxLayout *lendingColumn(QWidget *widget, int left, int top, int right, int bottom)
 {
     auto *layout = new QVBoxLayout(widget);
     layout->setContentsMargins(scaledPixels(left), scaledPixels(top), scaledPixels(right), scaledPixels(bottom));
@@ -81,8 +81,8 @@ AuthorizationManagerDialog::AuthorizationManagerDialog(const QStringList &ids, Q
 {
     setFixedSize(scaledPixels(750), scaledPixels(540));
     QWidget *content = m_contentWidget;
-    m_lentTab = fixedButton(tr("Btn_AuthorizedDevices"), "auth_tabbutton", 84, 28, content);
-    m_borrowedTab = fixedButton(tr("Btn_BeAuthorizedDevices"), "auth_tabbutton", 84, 28, content);
+    m_lentTab = lendingButton(tr("Btn_AuthorizedDevices"), "auth_tabbutton", 84, 28, content);
+    m_borrowedTab = lendingButton(tr("Btn_BeAuthorizedDevices"), "auth_tabbutton", 84, 28, content);
     m_lentTab->setCheckable(true);
     m_borrowedTab->setCheckable(true);
     auto *tabs = new QButtonGroup(this);
@@ -109,14 +109,14 @@ AuthorizationManagerDialog::AuthorizationManagerDialog(const QStringList &ids, Q
     overlay->setContentsMargins(0, 0, 0, 0);
     overlay->setSpacing(0);
     overlay->addWidget(m_selectAllOverlay);
-    m_countLabel = new QLabel(tr("Lb_SelectPhone").arg(0).arg(themeColour("text_theme_color")), content);
-    m_exportButton = fixedButton(tr("Btn_ExportAuthTable"), "normalButton", 96, 30, content);
+    m_countLabel = new QLabel(tr("Lb_SelectPhone").arg(0).arg(lendingColour("text_theme_color")), content);
+    m_exportButton = lendingButton(tr("Btn_ExportAuthTable"), "normalButton", 96, 30, content);
     m_exportButton->setEnabled(false);
-    m_inputCodeButton = fixedButton(tr("Btn_InputAuthCode"), "normalButton", 96, 30, content);
+    m_inputCodeButton = lendingButton(tr("Btn_InputAuthCode"), "normalButton", 96, 30, content);
     m_inputCodeButton->hide();
-    m_actionButton = fixedButton(tr("Btn_RevertAuth"), "greenButton", 96, 30, content);
+    m_actionButton = lendingButton(tr("Btn_RevertAuth"), "greenButton", 96, 30, content);
     m_actionButton->setEnabled(false);
-    m_backButton = fixedButton(tr("Btn_Back"), "normalButton", 96, 30, content);
+    m_backButton = lendingButton(tr("Btn_Back"), "normalButton", 96, 30, content);
 
     auto *tabRow = new QHBoxLayout;
     tabRow->setContentsMargins(0, 0, 0, 0);
@@ -137,7 +137,7 @@ AuthorizationManagerDialog::AuthorizationManagerDialog(const QStringList &ids, Q
     bottom->addWidget(m_actionButton, 0, Qt::AlignCenter);
     bottom->addSpacing(scaledPixels(4));
     bottom->addWidget(m_backButton, 0, Qt::AlignCenter);
-    QVBoxLayout *layout = column(content, 40, 25, 40, 20);
+    QVBoxLayout *layout = lendingColumn(content, 40, 25, 40, 20);
     layout->addLayout(tabRow);
     layout->addWidget(m_stack);
     layout->addStretch(1);
@@ -218,7 +218,7 @@ void AuthorizationManagerDialog::buildCodeDialog()
     auto *caption = new QLabel(tr("Lb_AuthCode"), content);
     m_codeEdit = new QTextEdit(content);
     m_codeEdit->setAcceptRichText(false);
-    m_codeOk = fixedButton(tr("Btn_OK"), "greenButton", 90, 28, content);
+    m_codeOk = lendingButton(tr("Btn_OK"), "greenButton", 90, 28, content);
     m_codeOk->setEnabled(false);
     auto *field = new QHBoxLayout;
     field->setContentsMargins(0, 0, 0, 0);
@@ -226,7 +226,7 @@ void AuthorizationManagerDialog::buildCodeDialog()
     field->addWidget(caption, 0, Qt::AlignLeft | Qt::AlignTop);
     field->addSpacing(scaledPixels(10));
     field->addWidget(m_codeEdit);
-    QVBoxLayout *layout = column(content, 30, 20, 30, 20);
+    QVBoxLayout *layout = lendingColumn(content, 30, 20, 30, 20);
     layout->addWidget(instruction);
     layout->addSpacing(scaledPixels(15));
     layout->addLayout(field);
@@ -251,15 +251,15 @@ void AuthorizationManagerDialog::buildResultDialog()
     QWidget *content = m_resultDialog->contentWidget();
     m_resultSummary = new QLabel(tr("Tips_ActivateAuthCodeResult")
                                      .arg(0)
-                                     .arg(themeColour("text_theme_color"))
+                                     .arg(lendingColour("text_theme_color"))
                                      .arg(0)
-                                     .arg(themeColour("warning_color")),
+                                     .arg(lendingColour("warning_color")),
                                  content);
     m_resultList = new QListWidget(content);
     m_resultList->setObjectName(QStringLiteral("auth_resultlist"));
     m_resultList->setSelectionMode(QAbstractItemView::NoSelection);
-    m_resultOk = fixedButton(tr("Btn_OK"), "greenButton", 90, 28, content);
-    QVBoxLayout *layout = column(content, 30, 20, 30, 20);
+    m_resultOk = lendingButton(tr("Btn_OK"), "greenButton", 90, 28, content);
+    QVBoxLayout *layout = lendingColumn(content, 30, 20, 30, 20);
     layout->addWidget(m_resultSummary);
     layout->addSpacing(scaledPixels(15));
     layout->addWidget(m_resultList);
@@ -288,7 +288,7 @@ void AuthorizationManagerDialog::updateSelectionState()
     const int checked = checkedIds(table).size();
     m_selectAll->setCheckState(checked == 0 ? Qt::Unchecked
                                             : checked == table->rowCount() ? Qt::Checked : Qt::PartiallyChecked);
-    m_countLabel->setText(tr("Lb_SelectPhone").arg(checked).arg(themeColour("text_theme_color")));
+    m_countLabel->setText(tr("Lb_SelectPhone").arg(checked).arg(lendingColour("text_theme_color")));
     m_actionButton->setEnabled(checked > 0);
     m_exportButton->setEnabled(checked > 0);
 }
@@ -387,22 +387,22 @@ void AuthorizationManagerDialog::fillTable(QTableWidget *table, const QList<Auth
             const QString code = item.authcode;
             connect(copy, &QPushButton::clicked, this, [code] { QApplication::clipboard()->setText(code); });
         } else if (lentOut || item.byAccount) {
-            kindCell = label(kind + QLatin1Char('-') + span(item.authuser, "text_disabled_color"));
+            kindCell = label(kind + QLatin1Char('-') + lendingSpan(item.authuser, "text_disabled_color"));
         } else {
             kindCell = label(kind);
         }
         table->setCellWidget(row, 2, kindCell);
-        const QString date = dateText(item.expiretime);
+        const QString date = lendingDate(item.expiretime);
         RodeLabel *dateCell =
-            label(item.expiretime - now < kWarnSeconds ? span(date, "warning_color") : date.toHtmlEscaped());
+            label(item.expiretime - now < kLendingWarnSeconds ? lendingSpan(date, "warning_color") : date.toHtmlEscaped());
         table->setCellWidget(row, 3, dateCell);
         QString status;
         if (lentOut)
-            status = item.status == 1 ? span(tr("Lb_HaveAuthorized"), "text_disabled_color")
-                                      : span(tr("Lb_NotAccept"), "warning_color");
+            status = item.status == 1 ? lendingSpan(tr("Lb_HaveAuthorized"), "text_disabled_color")
+                                      : lendingSpan(tr("Lb_NotAccept"), "warning_color");
         else
-            status = item.status == 1 ? span(tr("Lb_HaveAccept"), "text_disabled_color")
-                                      : span(tr("Lb_ClickToAccept"), "text_theme_color");
+            status = item.status == 1 ? lendingSpan(tr("Lb_HaveAccept"), "text_disabled_color")
+                                      : lendingSpan(tr("Lb_ClickToAccept"), "text_theme_color");
         RodeLabel *statusCell = label(status);
         if (!lentOut && item.status != 1)
             statusCell->setCursor(Qt::PointingHandCursor);
@@ -492,7 +492,7 @@ bool AuthorizationManagerDialog::exportCheckedRows(const QString &path) const
         const AuthorizationItem item = state->data(Qt::UserRole).value<AuthorizationItem>();
         const QString kind = (item.byAccount ? tr("Lb_AuthAccount") : tr("Lb_AuthCode")) + QLatin1Char('-')
             + ((item.byAccount || item.status) ? item.authuser : item.authcode);
-        out += AuthorizationRequests::csvLine({item.nametag, kind, dateText(item.expiretime),
+        out += AuthorizationRequests::csvLine({item.nametag, kind, lendingDate(item.expiretime),
                                                item.status == 1 ? tr("Lb_HaveAuthorized") : tr("Lb_NotAccept")})
                    .toUtf8();
     }
@@ -584,9 +584,9 @@ void AuthorizationManagerDialog::fillResults(const QJsonObject &data)
 {
     m_resultSummary->setText(tr("Tips_ActivateAuthCodeResult")
                                  .arg(data.value(QLatin1String("success")).toArray().size())
-                                 .arg(themeColour("text_theme_color"))
+                                 .arg(lendingColour("text_theme_color"))
                                  .arg(data.value(QLatin1String("fail")).toArray().size())
-                                 .arg(themeColour("warning_color")));
+                                 .arg(lendingColour("warning_color")));
     m_resultList->clear();
     for (const AuthCodeResult &result : AuthorizationRequests::readActivationResults(data)) {
         auto *entry = new QListWidgetItem(m_resultList);

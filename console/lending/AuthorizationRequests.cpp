@@ -1,8 +1,7 @@
 #include "lending/AuthorizationRequests.h"
 
-#include "phone_model/UserManager.h"
-#include "util/SharedHelpers.h"
 #include "web_api/RequestSigner.h"
+#include "web_api/SessionParams.h"
 #include "web_api/WebApiRequest.h"
 
 #include <QJsonArray>
@@ -13,44 +12,37 @@
 
 namespace AuthorizationRequests {
 namespace {
-const QString kPath = QStringLiteral("/authorize.php");
+const QString kLendingPath = QStringLiteral("/authorize.php");
 
-QString pair(const char *key, const QString &value)
+QString lendingParam(const char *key, const QString &value)
 {
     return QLatin1String(key) + QLatin1Char('=') + value;
 }
 
-QStringList commonParams(const QString &action)
-{
-    const UserManager *user = UserManager::getInstance();
-    return {pair("action", action), pair("channel", getChannel()), pair("username", user->username),
-            pair("accesstoken", user->usertoken), pair("system", QStringLiteral("windows"))};
-}
-
-QString text(const QJsonObject &object, const char *key)
+QString lendingText(const QJsonObject &object, const char *key)
 {
     return object.value(QLatin1String(key)).toString();
 }
 
-AuthorizationItem readItem(const QJsonObject &object)
+AuthorizationItem readLending(const QJsonObject &object)
 {
     AuthorizationItem item;
-    item.guestuuid = text(object, "guestuuid");
-    item.nametag = text(object, "nametag");
-    item.authuser = text(object, "authuser");
-    item.authcode = text(object, "authcode");
+    item.guestuuid = lendingText(object, "guestuuid");
+    item.nametag = lendingText(object, "nametag");
+    item.authuser = lendingText(object, "authuser");
+    item.authcode = lendingText(object, "authcode");
     item.byAccount = item.authcode.isEmpty() ? 1 : 0;
-    item.authority = text(object, "authority").toInt();
-    item.expiretime = text(object, "expiretime").toLongLong();
-    item.status = text(object, "status").toInt();
+    item.authority = lendingText(object, "authority").toInt();
+    item.expiretime = lendingText(object, "expiretime").toLongLong();
+    item.status = lendingText(object, "status").toInt();
     return item;
 }
 
-QList<AuthorizationItem> readItems(const QJsonArray &array)
+QList<AuthorizationItem> readLendings(const QJsonArray &array)
 {
     QList<AuthorizationItem> items;
     for (const QJsonValue &value : array)
-        items.append(readItem(value.toObject()));
+        items.append(readLending(value.toObject()));
     return items;
 }
 } // namespace
@@ -63,31 +55,31 @@ QString expireDays(const QString &typed)
 QStringList authorizeParams(const QStringList &uuids, bool toAccount, const QString &authorizedUser,
                             const QString &daysText)
 {
-    return commonParams(QStringLiteral("authorize"))
-        << pair("guestuuid", uuids.join(QLatin1Char('-')))
-        << pair("authorize_type", toAccount ? QStringLiteral("account") : QStringLiteral("authcode"))
-        << pair("authorized_user", toAccount ? authorizedUser : QString()) << pair("authority", QStringLiteral("1"))
-        << pair("expire_time", expireDays(daysText));
+    return sessionParams(QStringLiteral("authorize"))
+        << lendingParam("guestuuid", uuids.join(QLatin1Char('-')))
+        << lendingParam("authorize_type", toAccount ? QStringLiteral("account") : QStringLiteral("authcode"))
+        << lendingParam("authorized_user", toAccount ? authorizedUser : QString()) << lendingParam("authority", QStringLiteral("1"))
+        << lendingParam("expire_time", expireDays(daysText));
 }
 
 QStringList authListParams()
 {
-    return commonParams(QStringLiteral("authList"));
+    return sessionParams(QStringLiteral("authList"));
 }
 
 QStringList acceptParams(const QString &guestuuid)
 {
-    return commonParams(QStringLiteral("accept")) << pair("guestuuid", guestuuid);
+    return sessionParams(QStringLiteral("accept")) << lendingParam("guestuuid", guestuuid);
 }
 
 QStringList refuseParams(const QStringList &uuids)
 {
-    return commonParams(QStringLiteral("refuse")) << pair("guestuuid", uuids.join(QLatin1Char('-')));
+    return sessionParams(QStringLiteral("refuse")) << lendingParam("guestuuid", uuids.join(QLatin1Char('-')));
 }
 
 QStringList revertParams(const QStringList &uuids)
 {
-    return commonParams(QStringLiteral("revert")) << pair("guestuuid", uuids.join(QLatin1Char('-')));
+    return sessionParams(QStringLiteral("revert")) << lendingParam("guestuuid", uuids.join(QLatin1Char('-')));
 }
 
 QString authCodeValue(const QString &typedCodes)
@@ -101,27 +93,27 @@ QString authCodeValue(const QString &typedCodes)
 
 QStringList activationCodeParams(const QString &typedCodes)
 {
-    return commonParams(QStringLiteral("activationCode")) << pair("auth_code", authCodeValue(typedCodes));
+    return sessionParams(QStringLiteral("activationCode")) << lendingParam("auth_code", authCodeValue(typedCodes));
 }
 
 QNetworkReply *post(QNetworkAccessManager *manager, const QStringList &params)
 {
-    QNetworkRequest request = webApiRequest(kPath);
+    QNetworkRequest request = webApiRequest(kLendingPath);
     request.setTransferTimeout(kTimeoutMs);
     return manager->post(request, signRequestParams(params));
 }
 
 AuthLists readAuthList(const QJsonObject &data)
 {
-    return {readItems(data.value(QLatin1String("authing")).toArray()),
-            readItems(data.value(QLatin1String("authed")).toArray())};
+    return {readLendings(data.value(QLatin1String("authing")).toArray()),
+            readLendings(data.value(QLatin1String("authed")).toArray())};
 }
 
 QStringList readAuthorizeIds(const QJsonObject &data, const char *key)
 {
     QStringList ids;
     for (const QJsonValue &value : data.value(QLatin1String(key)).toArray())
-        ids.append(text(value.toObject(), "guestuuid"));
+        ids.append(lendingText(value.toObject(), "guestuuid"));
     return ids;
 }
 
@@ -132,7 +124,7 @@ QList<AuthCodeResult> readActivationResults(const QJsonObject &data)
         results.append({value.toString(), 0});
     for (const QJsonValue &value : data.value(QLatin1String("fail")).toArray()) {
         const QJsonObject failure = value.toObject();
-        results.append({text(failure, "code"), failure.value(QLatin1String("status")).toInt(0)});
+        results.append({lendingText(failure, "code"), failure.value(QLatin1String("status")).toInt(0)});
     }
     std::stable_sort(results.begin(), results.end(), [](const AuthCodeResult &a, const AuthCodeResult &b) {
         return a.code.toLower() < b.code.toLower();

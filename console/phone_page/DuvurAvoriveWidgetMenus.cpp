@@ -82,9 +82,12 @@ void DuvurAvoriveWidget::onbtnClickDeviceManager()
                   &DuvurAvoriveWidget::onactionClickBatchModifyName);
     addMenuAction(menu, QStringLiteral(":/menu_bulkcopy.png"), tr("Btn_BatchCopyDeviceInfo"),
                   &DuvurAvoriveWidget::onactionClickBatchGetUuids);
-    addMenuAction(menu, QString(), tr("Btn_AuthorizationPhone"), &DuvurAvoriveWidget::onbtnClickAuthorization);
-    addMenuAction(menu, QString(), tr("Btn_AuthorizationManager"),
-                  &DuvurAvoriveWidget::onbtnClickAuthorizationManager);
+    // A child account's phones are its owner's to lend.
+    if (!UserManager::getInstance()->isram) {
+        addMenuAction(menu, QString(), tr("Btn_AuthorizationPhone"), &DuvurAvoriveWidget::onbtnClickAuthorization);
+        addMenuAction(menu, QString(), tr("Btn_AuthorizationManager"),
+                      &DuvurAvoriveWidget::onbtnClickAuthorizationManager);
+    }
     execToolbarMenu(menu, m_deviceManagerButton);
 }
 

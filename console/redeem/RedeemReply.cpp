@@ -10,13 +10,13 @@
 #include <QNetworkReply>
 
 namespace {
-constexpr int kMaxLost = 3;
+constexpr int kRedeemMaxLost = 3;
 }
 
 bool readServiceReply(QNetworkReply *reply, int &lost, const std::function<void()> &onLost, QWidget *boxParent,
                       QJsonObject *object)
 {
-    const QByteArray body = replyBodyOrRetry(reply, lost, kMaxLost, onLost ? onLost : [] {});
+    const QByteArray body = replyBodyOrRetry(reply, lost, kRedeemMaxLost, onLost ? onLost : [] {});
     if (body.isEmpty())
         return false;
     lost = 0;

@@ -1,8 +1,7 @@
 #include "redeem/RedeemRequests.h"
 
-#include "phone_model/UserManager.h"
-#include "util/SharedHelpers.h"
 #include "web_api/RequestSigner.h"
+#include "web_api/SessionParams.h"
 #include "web_api/WebApiRequest.h"
 
 #include <QJsonDocument>
@@ -11,26 +10,19 @@
 
 namespace RedeemRequests {
 namespace {
-const QString kPath = QStringLiteral("/userlisence.php");
+const QString kRedeemPath = QStringLiteral("/userlisence.php");
 
-QString pair(const char *key, const QString &value)
+QString redeemParam(const char *key, const QString &value)
 {
     return QLatin1String(key) + QLatin1Char('=') + value;
 }
 
-QStringList commonParams(const QString &action)
-{
-    const UserManager *user = UserManager::getInstance();
-    return {pair("action", action), pair("channel", getChannel()), pair("username", user->username),
-            pair("accesstoken", user->usertoken), pair("system", QStringLiteral("windows"))};
-}
-
-QString text(const QJsonObject &object, const char *key)
+QString redeemText(const QJsonObject &object, const char *key)
 {
     return object.value(QLatin1String(key)).toString();
 }
 
-QStringList texts(const QJsonArray &array)
+QStringList redeemTexts(const QJsonArray &array)
 {
     QStringList out;
     for (const QJsonValue &value : array)
@@ -41,14 +33,14 @@ QStringList texts(const QJsonArray &array)
 
 QStringList historyParams(int page)
 {
-    return commonParams(QStringLiteral("activated_record"))
-        << pair("position", QString::number(page * kPageSize)) << pair("pagesize", QString::number(kPageSize));
+    return sessionParams(QStringLiteral("activated_record"))
+        << redeemParam("position", QString::number(page * kPageSize)) << redeemParam("pagesize", QString::number(kPageSize));
 }
 
 QStringList checkParams(const QString &subject, const QStringList &codes)
 {
-    return commonParams(QStringLiteral("query_lisences_info"))
-        << pair("subject", subject) << pair("lisence", codes.join(QLatin1Char('-')));
+    return sessionParams(QStringLiteral("query_lisences_info"))
+        << redeemParam("subject", subject) << redeemParam("lisence", codes.join(QLatin1Char('-')));
 }
 
 QString compactCodeArray(const QStringList &codes)
@@ -74,9 +66,9 @@ QStringList renewPairs(const QStringList &codes, const QStringList &uuids)
 
 QByteArray activateBody(const QString &subject, const QStringList &codes, const QString &secret)
 {
-    const QStringList base = commonParams(QStringLiteral("activate_guest")) << pair("subject", subject);
-    return signRequestParams(QStringList(base) << pair("lisence", compactCodeArray(codes)),
-                             QStringList(base) << pair("lisence", escapedCodeArray(codes)), secret);
+    const QStringList base = sessionParams(QStringLiteral("activate_guest")) << redeemParam("subject", subject);
+    return signRequestParams(QStringList(base) << redeemParam("lisence", compactCodeArray(codes)),
+                             QStringList(base) << redeemParam("lisence", escapedCodeArray(codes)), secret);
 }
 
 QByteArray activateBody(const QString &subject, const QStringList &codes)
@@ -86,7 +78,7 @@ QByteArray activateBody(const QString &subject, const QStringList &codes)
 
 QNetworkReply *post(QNetworkAccessManager *manager, const QByteArray &body)
 {
-    QNetworkRequest request = webApiRequest(kPath);
+    QNetworkRequest request = webApiRequest(kRedeemPath);
     request.setTransferTimeout(kTimeoutMs);
     return manager->post(request, body);
 }
@@ -99,11 +91,11 @@ QNetworkReply *post(QNetworkAccessManager *manager, const QStringList &params)
 RedeemHistoryPage readHistory(const QJsonObject &reply)
 {
     RedeemHistoryPage page;
-    page.total = text(reply, "total").toInt();
+    page.total = redeemText(reply, "total").toInt();
     for (const QJsonValue &value : reply.value(QLatin1String("data")).toArray()) {
         const QJsonObject item = value.toObject();
-        page.records.append({text(item, "lisence"), text(item, "guestuuid"), text(item, "subject"),
-                             text(item, "duration"), text(item, "paid_time")});
+        page.records.append({redeemText(item, "lisence"), redeemText(item, "guestuuid"), redeemText(item, "subject"),
+                             redeemText(item, "duration"), redeemText(item, "paid_time")});
     }
     return page;
 }
@@ -119,13 +111,13 @@ QList<RedeemCheckEntry> readCheck(const QJsonArray &data)
     for (const QJsonValue &value : data) {
         const QJsonObject item = value.toObject();
         RedeemCheckEntry entry;
-        entry.code = text(item, "lisence");
+        entry.code = redeemText(item, "lisence");
         if (entry.code.isEmpty())
             continue;
-        entry.module = text(item, "module");
+        entry.module = redeemText(item, "module");
         if (item.contains(QLatin1String("invalid")))
             entry.kind = RedeemCheckEntry::Invalid;
-        else if (text(item, "activated").toInt() == 1)
+        else if (redeemText(item, "activated").toInt() == 1)
             entry.kind = RedeemCheckEntry::Activated;
         entries.append(entry);
     }
@@ -137,7 +129,7 @@ QList<QStringList> readActivateResult(const QJsonObject &data)
     static const char *const kKeys[ResultListCount] = {"success", "nostock", "fail", "activated", "invalid"};
     QList<QStringList> lists;
     for (const char *key : kKeys)
-        lists.append(texts(data.value(QLatin1String(key)).toArray()));
+        lists.append(redeemTexts(data.value(QLatin1String(key)).toArray()));
     return lists;
 }
 

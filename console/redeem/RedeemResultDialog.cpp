@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kWidth = 520;
-constexpr int kHeight = 190;
-constexpr int kRowHeight = 36;
+constexpr int kResultWidth = 520;
+constexpr int kResultHeight = 190;
+constexpr int kResultRowHeight = 36;
 } // namespace
 
 RedeemResultDialog::RedeemResultDialog(const QMap<QString, QString> &codePhones, const QList<QStringList> &results,
@@ -33,7 +33,7 @@ RedeemResultDialog::RedeemResultDialog(const QMap<QString, QString> &codePhones,
         m_results.append(QStringList());
     m_titleWidget->hide();
     setEnableDragBody(true);
-    setFixedSize(scaledPixels(kWidth) + 2 * m_margin, scaledPixels(kHeight));
+    setFixedSize(scaledPixels(kResultWidth) + 2 * m_margin, scaledPixels(kResultHeight));
 
     m_closeButton = new QPushButton(m_contentWidget);
     m_closeButton->setObjectName(QStringLiteral("payment_button_close"));
@@ -106,7 +106,7 @@ RedeemResultDialog::RedeemResultDialog(const QMap<QString, QString> &codePhones,
 
 int RedeemResultDialog::tableDesignHeight(int codeCount)
 {
-    const int height = kRowHeight * codeCount + 2;
+    const int height = kResultRowHeight * codeCount + 2;
     // Six rows fit without scrolling.
     return height > 233 ? 234 : height;
 }
@@ -117,7 +117,7 @@ void RedeemResultDialog::addRow(const QString &code, const QString &outcome, boo
                                   : QStringLiteral("redeem_result_table_item_normal");
     const int row = m_table->rowCount();
     m_table->insertRow(row);
-    m_table->setRowHeight(row, scaledPixels(kRowHeight));
+    m_table->setRowHeight(row, scaledPixels(kResultRowHeight));
     auto *codeLabel = new QLabel(code);
     codeLabel->setObjectName(name);
     auto *outcomeLabel = new QLabel;
@@ -148,9 +148,9 @@ void RedeemResultDialog::fillTable()
 
 void RedeemResultDialog::onbtnClickExpand()
 {
-    const int width = scaledPixels(kWidth) + 2 * m_margin;
+    const int width = scaledPixels(kResultWidth) + 2 * m_margin;
     if (m_expanded) {
-        setFixedSize(width, scaledPixels(kHeight));
+        setFixedSize(width, scaledPixels(kResultHeight));
         m_table->setFixedHeight(0);
         m_table->hide();
     } else {
@@ -159,7 +159,7 @@ void RedeemResultDialog::onbtnClickExpand()
             codes += list.size();
         const int tableHeight = int(tableDesignHeight(codes) * gScale);
         m_table->setFixedHeight(tableHeight);
-        setFixedSize(width, int(kHeight * gScale + tableHeight));
+        setFixedSize(width, int(kResultHeight * gScale + tableHeight));
         m_table->show();
     }
     m_expanded = !m_expanded;

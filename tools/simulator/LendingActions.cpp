@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace {
-const QString kPath = QStringLiteral("/authorize.php");
+const QString kLendingPath = QStringLiteral("/authorize.php");
 const QString kLender = QStringLiteral("demo.friend");
 constexpr int kLenderPhoneBase = 9500000;
 
@@ -32,7 +32,7 @@ struct LendingState
     int nextCode = 1;
 };
 
-QJsonObject record(const Lending &lending)
+QJsonObject lendingRecord(const Lending &lending)
 {
     // Every value a string, as the service sends them.
     return QJsonObject{{"guestuuid", lending.guestuuid},
@@ -44,7 +44,7 @@ QJsonObject record(const Lending &lending)
                        {"status", QString::number(lending.status)}};
 }
 
-QJsonObject *phoneOf(SimulatorData &data, const QString &uuid)
+QJsonObject *lendablePhone(SimulatorData &data, const QString &uuid)
 {
     for (SimulatorData::Group &group : data.groups()) {
         for (QJsonObject &phone : group.phones) {
@@ -69,7 +69,7 @@ Lending lenderPhone(int index, const QString &code, int daysLeft)
 // A borrowed phone joins the account's list with auth 3.
 void addBorrowedPhone(SimulatorData &data, const Lending &lending)
 {
-    if (data.groups().isEmpty() || phoneOf(data, lending.guestuuid))
+    if (data.groups().isEmpty() || lendablePhone(data, lending.guestuuid))
         return;
     QJsonObject phone = SimulatorData::makePhone(kLenderPhoneBase, QStringLiteral("std"));
     phone.insert(QStringLiteral("guestuuid"), lending.guestuuid);
@@ -80,7 +80,7 @@ void addBorrowedPhone(SimulatorData &data, const Lending &lending)
     data.groups().first().phones.append(phone);
 }
 
-void removePhone(SimulatorData &data, const QString &uuid)
+void removeBorrowedPhone(SimulatorData &data, const QString &uuid)
 {
     for (SimulatorData::Group &group : data.groups()) {
         for (int i = group.phones.size() - 1; i >= 0; --i) {
@@ -90,7 +90,7 @@ void removePhone(SimulatorData &data, const QString &uuid)
     }
 }
 
-QStringList ids(const SimulatorRequest &request)
+QStringList lendingIds(const SimulatorRequest &request)
 {
     return request.value(QStringLiteral("guestuuid")).split(QLatin1Char('-'), Qt::SkipEmptyParts);
 }
@@ -115,7 +115,7 @@ void registerLendingActions(SimulatorRouter *router)
 {
     const std::shared_ptr<LendingState> state = seededState();
 
-    router->addAction(kPath, QStringLiteral("authorize"),
+    router->addAction(kLendingPath, QStringLiteral("authorize"),
                       SimulatorRouter::withSession([state](SimulatorData &data, const SimulatorRequest &request) {
                           const bool toAccount = request.value(QStringLiteral("authorize_type")) == QLatin1String("account");
                           const QString user = request.value(QStringLiteral("authorized_user"));
@@ -123,8 +123,8 @@ void registerLendingActions(SimulatorRouter *router)
                           if (days <= 0 || days > 365 || (toAccount && user.isEmpty()))
                               return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
                           QJsonArray success, fail;
-                          for (const QString &uuid : ids(request)) {
-                              QJsonObject *phone = phoneOf(data, uuid);
+                          for (const QString &uuid : lendingIds(request)) {
+                              QJsonObject *phone = lendablePhone(data, uuid);
                               if (!phone || phone->value(QLatin1String("auth")).toString().toInt() != 0) {
                                   fail.append(QJsonObject{{"guestuuid", uuid}});
                                   continue;
@@ -144,17 +144,17 @@ void registerLendingActions(SimulatorRouter *router)
                           return QJsonObject{{"rc", 0}, {"data", QJsonObject{{"success", success}, {"fail", fail}}}};
                       }));
 
-    router->addAction(kPath, QStringLiteral("authList"),
+    router->addAction(kLendingPath, QStringLiteral("authList"),
                       SimulatorRouter::withSession([state](SimulatorData &, const SimulatorRequest &) {
                           QJsonArray authing, authed;
                           for (const Lending &lending : qAsConst(state->lentOut))
-                              authing.append(record(lending));
+                              authing.append(lendingRecord(lending));
                           for (const Lending &lending : qAsConst(state->borrowed))
-                              authed.append(record(lending));
+                              authed.append(lendingRecord(lending));
                           return QJsonObject{{"rc", 0}, {"data", QJsonObject{{"authing", authing}, {"authed", authed}}}};
                       }));
 
-    router->addAction(kPath, QStringLiteral("accept"),
+    router->addAction(kLendingPath, QStringLiteral("accept"),
                       SimulatorRouter::withSession([state](SimulatorData &data, const SimulatorRequest &request) {
                           const QString uuid = request.value(QStringLiteral("guestuuid"));
                           for (Lending &lending : state->borrowed) {
@@ -167,33 +167,33 @@ void registerLendingActions(SimulatorRouter *router)
                           return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
                       }));
 
-    router->addAction(kPath, QStringLiteral("refuse"),
+    router->addAction(kLendingPath, QStringLiteral("refuse"),
                       SimulatorRouter::withSession([state](SimulatorData &data, const SimulatorRequest &request) {
-                          const QStringList uuids = ids(request);
+                          const QStringList uuids = lendingIds(request);
                           for (int i = state->borrowed.size() - 1; i >= 0; --i) {
                               if (uuids.contains(state->borrowed.at(i).guestuuid)) {
-                                  removePhone(data, state->borrowed.at(i).guestuuid);
+                                  removeBorrowedPhone(data, state->borrowed.at(i).guestuuid);
                                   state->borrowed.removeAt(i);
                               }
                           }
                           return SimulatorReply::rcObject(0);
                       }));
 
-    router->addAction(kPath, QStringLiteral("revert"),
+    router->addAction(kLendingPath, QStringLiteral("revert"),
                       SimulatorRouter::withSession([state](SimulatorData &data, const SimulatorRequest &request) {
-                          const QStringList uuids = ids(request);
+                          const QStringList uuids = lendingIds(request);
                           for (int i = state->lentOut.size() - 1; i >= 0; --i) {
                               const QString uuid = state->lentOut.at(i).guestuuid;
                               if (!uuids.contains(uuid))
                                   continue;
-                              if (QJsonObject *phone = phoneOf(data, uuid))
+                              if (QJsonObject *phone = lendablePhone(data, uuid))
                                   phone->insert(QStringLiteral("auth"), QStringLiteral("0"));
                               state->lentOut.removeAt(i);
                           }
                           return SimulatorReply::rcObject(0);
                       }));
 
-    router->addAction(kPath, QStringLiteral("activationCode"),
+    router->addAction(kLendingPath, QStringLiteral("activationCode"),
                       SimulatorRouter::withSession([state](SimulatorData &data, const SimulatorRequest &request) {
                           QJsonArray success, fail;
                           const QStringList codes = request.value(QStringLiteral("auth_code")).split(QLatin1Char('-'));

@@ -10,7 +10,7 @@
 #include <memory>
 
 namespace {
-const QString kPath = QStringLiteral("/userlisence.php");
+const QString kRedeemPath = QStringLiteral("/userlisence.php");
 constexpr qint64 kRenewSeconds = 30 * 86400;
 constexpr int kSeedHistory = 20;
 
@@ -28,7 +28,7 @@ struct RedeemState
     int nextPhone = 0;
 };
 
-QMap<QString, DemoCode> demoCodes()
+QMap<QString, DemoCode> redeemCodeTable()
 {
     QMap<QString, DemoCode> codes;
     codes.insert(QStringLiteral("NEWSTD0001"), {QStringLiteral("buynew"), QStringLiteral("std")});
@@ -43,7 +43,7 @@ QMap<QString, DemoCode> demoCodes()
     return codes;
 }
 
-QJsonObject historyRecord(const QString &code, const QString &uuid, const QString &subject, qint64 when)
+QJsonObject redeemRecord(const QString &code, const QString &uuid, const QString &subject, qint64 when)
 {
     return QJsonObject{{"lisence", code},
                        {"guestuuid", uuid},
@@ -52,7 +52,7 @@ QJsonObject historyRecord(const QString &code, const QString &uuid, const QStrin
                        {"paid_time", QDateTime::fromSecsSinceEpoch(when).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))}};
 }
 
-QJsonObject *phoneOf(SimulatorData &data, const QString &uuid)
+QJsonObject *redeemedPhone(SimulatorData &data, const QString &uuid)
 {
     for (SimulatorData::Group &group : data.groups()) {
         for (QJsonObject &phone : group.phones) {
@@ -63,7 +63,7 @@ QJsonObject *phoneOf(SimulatorData &data, const QString &uuid)
     return nullptr;
 }
 
-QString addPhone(SimulatorData &data, RedeemState &state, const QString &module)
+QString addRedeemedPhone(SimulatorData &data, RedeemState &state, const QString &module)
 {
     QList<SimulatorData::Group> &groups = data.groups();
     if (groups.isEmpty())
@@ -77,7 +77,7 @@ QString addPhone(SimulatorData &data, RedeemState &state, const QString &module)
     return phone.value(QLatin1String("guestuuid")).toString();
 }
 
-QJsonObject useCodes(SimulatorData &data, RedeemState &state, const QString &subject, const QJsonArray &elements)
+QJsonObject useRedeemCodes(SimulatorData &data, RedeemState &state, const QString &subject, const QJsonArray &elements)
 {
     QJsonArray success, nostock, fail, activated, invalid;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -96,7 +96,7 @@ QJsonObject useCodes(SimulatorData &data, RedeemState &state, const QString &sub
         }
         QString target = uuid;
         if (subject == QLatin1String("renew")) {
-            QJsonObject *phone = phoneOf(data, uuid);
+            QJsonObject *phone = redeemedPhone(data, uuid);
             if (!phone || phone->value(QLatin1String("module")).toString() != found->module) {
                 fail.append(code);
                 continue;
@@ -105,7 +105,7 @@ QJsonObject useCodes(SimulatorData &data, RedeemState &state, const QString &sub
             phone->insert(QStringLiteral("endtime"), QString::number(end + kRenewSeconds));
             phone->insert(QStringLiteral("status"), QStringLiteral("0"));
         } else {
-            target = addPhone(data, state, found->module);
+            target = addRedeemedPhone(data, state, found->module);
             if (target.isEmpty()) {
                 nostock.append(code);
                 continue;
@@ -113,7 +113,7 @@ QJsonObject useCodes(SimulatorData &data, RedeemState &state, const QString &sub
         }
         found->used = true;
         success.append(code);
-        state.history.prepend(historyRecord(code, target, subject, now));
+        state.history.prepend(redeemRecord(code, target, subject, now));
     }
     return QJsonObject{{"rc", 0},
                        {"data", QJsonObject{{"success", success},
@@ -127,7 +127,7 @@ QJsonObject useCodes(SimulatorData &data, RedeemState &state, const QString &sub
 QStringList redeemDemoCodes()
 {
     QStringList lines;
-    const QMap<QString, DemoCode> codes = demoCodes();
+    const QMap<QString, DemoCode> codes = redeemCodeTable();
     for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
         const QString kind = it->used ? QStringLiteral("used") : it->subject + QLatin1Char(' ') + it->module;
         lines.append(kind + QLatin1Char(' ') + it.key());
@@ -138,16 +138,16 @@ QStringList redeemDemoCodes()
 void registerRedeemActions(SimulatorRouter *router)
 {
     auto state = std::make_shared<RedeemState>();
-    state->codes = demoCodes();
+    state->codes = redeemCodeTable();
     const qint64 start = QDateTime::currentSecsSinceEpoch();
     for (int i = 0; i < kSeedHistory; ++i) {
-        state->history.append(historyRecord(QStringLiteral("OLD%1").arg(kSeedHistory - i, 7, 10, QLatin1Char('0')),
+        state->history.append(redeemRecord(QStringLiteral("OLD%1").arg(kSeedHistory - i, 7, 10, QLatin1Char('0')),
                                             SimulatorData::phoneId(i), i % 3 ? QStringLiteral("renew") : QStringLiteral("buynew"),
                                             start - 86400 * (i + 1)));
     }
-    router->setSignForm(kPath, SimulatorRouter::SignForm::PlainQuotedLisence);
+    router->setSignForm(kRedeemPath, SimulatorRouter::SignForm::PlainQuotedLisence);
 
-    router->addAction(kPath, QStringLiteral("activated_record"),
+    router->addAction(kRedeemPath, QStringLiteral("activated_record"),
                       SimulatorRouter::withSession([state](SimulatorData &, const SimulatorRequest &request) {
                           const int position = qMax(0, request.value(QStringLiteral("position")).toInt());
                           const int size = qBound(1, request.value(QStringLiteral("pagesize")).toInt(), 100);
@@ -158,7 +158,7 @@ void registerRedeemActions(SimulatorRouter *router)
                           return QJsonObject{{"rc", 0}, {"total", QString::number(state->history.size())}, {"data", page}};
                       }));
 
-    router->addAction(kPath, QStringLiteral("query_lisences_info"),
+    router->addAction(kRedeemPath, QStringLiteral("query_lisences_info"),
                       SimulatorRouter::withSession([state](SimulatorData &, const SimulatorRequest &request) {
                           const QString subject = request.value(QStringLiteral("subject"));
                           QJsonArray entries;
@@ -177,13 +177,13 @@ void registerRedeemActions(SimulatorRouter *router)
                           return QJsonObject{{"rc", 0}, {"data", entries}};
                       }));
 
-    router->addAction(kPath, QStringLiteral("activate_guest"),
+    router->addAction(kRedeemPath, QStringLiteral("activate_guest"),
                       SimulatorRouter::withSession([state](SimulatorData &data, const SimulatorRequest &request) {
                           QJsonParseError error;
                           const QJsonDocument elements =
                               QJsonDocument::fromJson(request.value(QStringLiteral("lisence")).toUtf8(), &error);
                           if (error.error != QJsonParseError::NoError || !elements.isArray())
                               return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
-                          return useCodes(data, *state, request.value(QStringLiteral("subject")), elements.array());
+                          return useRedeemCodes(data, *state, request.value(QStringLiteral("subject")), elements.array());
                       }));
 }
