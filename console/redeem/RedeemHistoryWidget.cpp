@@ -4,6 +4,7 @@
 #include "redeem/RedeemHistoryCodeItem.h"
 #include "redeem/RedeemReply.h"
 #include "util/DisplayScale.h"
+#include "util/UiHelpers.h"
 #include "widgets/NoFocusFrameStyle.h"
 #include "widgets/RotateAnimLabel.h"
 #include "widgets/headerProxy.h"
@@ -79,6 +80,7 @@ RedeemHistoryWidget::RedeemHistoryWidget(QWidget *parent)
     auto *headerStyle = new headerProxy;
     headerStyle->setParent(m_header);
     m_header->setStyle(headerStyle);
+    elideHeaderTexts(m_header);
 
     auto *tableStyle = new NoFocusFrameStyle;
     tableStyle->setParent(m_table);

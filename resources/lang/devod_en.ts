@@ -5059,7 +5059,7 @@ BrandB::Model2::Build.7</translation>
     </message>
     <message>
         <source>Lb_Redeem__Duration</source>
-        <translation>Duration</translation>
+        <translation>Term</translation>
     </message>
 </context>
 <context>
