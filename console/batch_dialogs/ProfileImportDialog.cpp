@@ -16,8 +16,8 @@ ProfileImportDialog::ProfileImportDialog(const QString &text, QWidget *parent)
     : RodeBaseDialog(parent, QString(), 1)
 {
     setFixedWidth(scaledPixels(488));
-    auto *tips = new QLabel(tr("Lb_Customize_Profile_Tips"), m_contentWidget);
-    tips->setWordWrap(true);
+    m_tips = new QLabel(tr("Lb_Customize_Profile_Tips"), m_contentWidget);
+    m_tips->setWordWrap(true);
     m_edit = new QTextEdit(m_contentWidget);
     m_edit->setAcceptRichText(false);
     m_edit->setPlaceholderText(tr("Lb_Customize_Profile_Example"));
@@ -38,7 +38,7 @@ ProfileImportDialog::ProfileImportDialog(const QString &text, QWidget *parent)
     auto *layout = new QVBoxLayout(m_contentWidget);
     layout->setContentsMargins(scaledPixels(24), scaledPixels(16), scaledPixels(24), scaledPixels(16));
     layout->setSpacing(scaledPixels(16));
-    layout->addWidget(tips);
+    layout->addWidget(m_tips);
     layout->addWidget(m_edit);
     layout->addWidget(m_okButton, 0, Qt::AlignRight);
 

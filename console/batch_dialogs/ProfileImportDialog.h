@@ -17,6 +17,7 @@ public:
 
     QString text() const;
 
+    QLabel *tipsLabel() const { return m_tips; }
     QTextEdit *textEdit() const { return m_edit; }
     QLabel *counter() const { return m_counter; }
     QPushButton *okButton() const { return m_okButton; }
@@ -28,6 +29,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QLabel *m_tips = nullptr;
     QTextEdit *m_edit = nullptr;
     QLabel *m_counter = nullptr;
     QPushButton *m_okButton = nullptr;

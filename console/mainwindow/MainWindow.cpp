@@ -22,6 +22,7 @@
 #include "extras/UpgradeDialog.h"
 #include "help/FaqWidget.h"
 #include "help/NetworkChecker.h"
+#include "login/AccountConventions.h"
 #include "login/LoginDialog.h"
 #include "mainwindow/MainPageButton.h"
 #include "mainwindow/MainWindowGeometry.h"
@@ -32,6 +33,7 @@
 #include "phone_model/UserManager.h"
 #include "phone_page/DuvurAvoriveWidget.h"
 #include "platform/ForegroundWindow.h"
+#include "redeem/RedeemCodeDialog.h"
 #include "scripts/ConsoleScriptStorage.h"
 #include "scripts/ScriptFilesManager.h"
 #include "settings/SettingsDialog.h"
@@ -39,27 +41,26 @@
 #include "shell/ConsoleMain.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/ServiceResultCodes.h"
-#include "shop/PaymentManager.h"
 #include "shop/FeatureDetailDialog.h"
+#include "shop/PaymentManager.h"
 #include "shop/PaymentManagerWidget.h"
 #include "shortcuts/BosskeyManager.h"
 #include "shortcuts/ShortCutsManager.h"
+#include "storage/ConfigDBManager.h"
 #include "util/DisplayScale.h"
-#include "util/UiHelpers.h"
 #include "util/NetworkAccessManagerThread.h"
 #include "util/SharedHelpers.h"
-#include "widgets/RodeMsgBox.h"
-#include "widgets/RodeTitleWidget.h"
-#include "widgets/WindowHelpers.h"
-#include "windowlink/ClientManager.h"
-#include "windowlink/SynchronizerManager.h"
-#include "login/AccountConventions.h"
-#include "storage/ConfigDBManager.h"
+#include "util/UiHelpers.h"
 #include "web_api/ModifyGuestService.h"
 #include "web_api/RequestSigner.h"
 #include "web_api/WebApiReply.h"
 #include "web_api/WebApiRequest.h"
 #include "widgets/NotAutoHideMenu.h"
+#include "widgets/RodeMsgBox.h"
+#include "widgets/RodeTitleWidget.h"
+#include "widgets/WindowHelpers.h"
+#include "windowlink/ClientManager.h"
+#include "windowlink/SynchronizerManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1226,7 +1227,11 @@ void MainWindow::onDestorySuccess()
     box.addButton(tr("Btn_OK"), true, false, true);
     box.exec();
 }
-void MainWindow::onactClickRedeemCode() {}
+void MainWindow::onactClickRedeemCode()
+{
+    RedeemCodeDialog dialog(this);
+    dialog.exec();
+}
 
 void MainWindow::setAllMsgRead()
 {

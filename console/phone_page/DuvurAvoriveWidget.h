@@ -143,6 +143,8 @@ public slots:
 
     // Menus and batch operations.
     void onbtnClickDeviceManager();
+    void onbtnClickAuthorization();
+    void onbtnClickAuthorizationManager();
     void onbtnClickAppManager();
     void onbtnClickOperator();
     void onbtnClickBatchClonePhone();

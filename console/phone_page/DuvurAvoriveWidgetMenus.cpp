@@ -6,7 +6,11 @@
 #include "child_accounts/ChildAccountInfo.h"
 #include "child_accounts/ChildAccountManager.h"
 #include "config/DevodGlobals.h"
+#include "lending/AuthorizationDialog.h"
+#include "lending/AuthorizationManagerDialog.h"
+#include "phone_model/ItemInfo.h"
 #include "phone_model/UserManager.h"
+#include "redeem/RedeemReply.h"
 #include "util/DisplayScale.h"
 #include "util/UiHelpers.h"
 
@@ -78,7 +82,28 @@ void DuvurAvoriveWidget::onbtnClickDeviceManager()
                   &DuvurAvoriveWidget::onactionClickBatchModifyName);
     addMenuAction(menu, QStringLiteral(":/menu_bulkcopy.png"), tr("Btn_BatchCopyDeviceInfo"),
                   &DuvurAvoriveWidget::onactionClickBatchGetUuids);
+    // A child account's phones are its owner's to lend.
+    if (!UserManager::getInstance()->isram) {
+        addMenuAction(menu, QString(), tr("Btn_AuthorizationPhone"), &DuvurAvoriveWidget::onbtnClickAuthorization);
+        addMenuAction(menu, QString(), tr("Btn_AuthorizationManager"),
+                      &DuvurAvoriveWidget::onbtnClickAuthorizationManager);
+    }
     execToolbarMenu(menu, m_deviceManagerButton);
+}
+
+void DuvurAvoriveWidget::onbtnClickAuthorization()
+{
+    QStringList uuids;
+    for (const ItemInfo *phone : selectedPhones())
+        uuids.append(phone->guestuuid);
+    AuthorizationDialog dialog(uuids, dialogHostWindow());
+    dialog.exec();
+}
+
+void DuvurAvoriveWidget::onbtnClickAuthorizationManager()
+{
+    AuthorizationManagerDialog dialog(dialogHostWindow());
+    dialog.exec();
 }
 
 void DuvurAvoriveWidget::onbtnClickAppManager()

@@ -11,12 +11,14 @@
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
+#include "lending/AuthorizationDialog.h"
 #include "phone_model/GroupInfo.h"
 #include "phone_model/GroupMove.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "preview/TileMenuRules.h"
+#include "redeem/RedeemReply.h"
 #include "shell/ConsoleMainWindow.h"
 #include "shell/ServiceResultCodes.h"
 #include "util/DisplayScale.h"
@@ -371,6 +373,6 @@ void PreviewItem::onbtnClickPayment()
 
 void PreviewItem::onactClickAuthorization()
 {
-    // Lending one phone from its tile: the lending dialog comes with the
-    // redeem centre and phone lending, and no menu entry leads here yet.
+    AuthorizationDialog dialog({strUuid}, dialogHostWindow());
+    dialog.exec();
 }

@@ -85,6 +85,11 @@ QByteArray signRequestParams(const QStringList &params)
 
 QByteArray signRequestParams(const QStringList &params, const QString &secret)
 {
+    return signRequestParams(params, params, secret);
+}
+
+QByteArray signRequestParams(const QStringList &params, const QStringList &signedParams, const QString &secret)
+{
     const QStringList sorted = sortedPlain(params);
     QByteArray body;
     for (int i = 0; i < sorted.size(); ++i) {
@@ -94,7 +99,7 @@ QByteArray signRequestParams(const QStringList &params, const QString &secret)
             body += '&';
         body += eq < 0 ? text.toUtf8() : encodedPair(text.left(eq), text.mid(eq + 1));
     }
-    return withSign(body, requestSignature(sorted.join(QLatin1Char('&')), secret));
+    return withSign(body, requestSignature(plainParameterText(signedParams), secret));
 }
 
 SignedRequest signRequestParams(const RequestParams &params)

@@ -30,6 +30,9 @@ QString requestSignSecret();
 
 QByteArray signRequestParams(const QStringList &params);
 QByteArray signRequestParams(const QStringList &params, const QString &secret);
+// The body carries params; the signature covers signedParams, a form of the
+// same parameters that the service signs differently.
+QByteArray signRequestParams(const QStringList &params, const QStringList &signedParams, const QString &secret);
 SignedRequest signRequestParams(const RequestParams &params);
 SignedRequest signRequestParams(const RequestParams &params, const QString &secret);
 

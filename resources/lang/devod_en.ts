@@ -665,6 +665,14 @@
         <source>Tips_AreYouSureToDeleteExpiredPhoneForSelectedDevices</source>
         <translation>Remove the chosen expired phones for good? This cannot be undone.</translation>
     </message>
+    <message>
+        <source>Btn_AuthorizationManager</source>
+        <translation>Manage lendings</translation>
+    </message>
+    <message>
+        <source>Btn_AuthorizationPhone</source>
+        <translation>Lend phones</translation>
+    </message>
 </context>
 <context>
     <name>PhoneTableView</name>
@@ -1524,6 +1532,10 @@
     <message>
         <source>ToolBtn_NextDeviceContent</source>
         <translation>Next</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -5372,6 +5384,385 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     <message>
         <source>Lb_SetResolutionDetailContent</source>
         <translation>Change the phone's screen resolution.</translation>
+    </message>
+</context>
+<context>
+    <name>AuthorizationDialog</name>
+    <message>
+        <source>Btn_Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Btn_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Btn_CheckAuthManager</source>
+        <translation>Manage lendings</translation>
+    </message>
+    <message>
+        <source>Btn_Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Lb_AgreePolicy</source>
+        <translation>I agree to the lending rules</translation>
+    </message>
+    <message>
+        <source>Lb_AuthAccount</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Lb_AuthDay</source>
+        <translation>Days</translation>
+    </message>
+    <message>
+        <source>Lb_AuthMaxDay</source>
+        <translation>365 at most</translation>
+    </message>
+    <message>
+        <source>Lb_AuthTip</source>
+        <translation>Lending rules</translation>
+    </message>
+    <message>
+        <source>Lb_AuthTipContent</source>
+        <translation>A lent phone is used by the other account until the lending ends or you take it back. The other account cannot renew, upgrade or destroy it.</translation>
+    </message>
+    <message>
+        <source>Lb_AuthToAccount</source>
+        <translation>Lend to an account</translation>
+    </message>
+    <message>
+        <source>Lb_CreateAuthCode</source>
+        <translation>Create a lending code</translation>
+    </message>
+    <message>
+        <source>Lb_PhoneName</source>
+        <translation>Phones: </translation>
+    </message>
+    <message>
+        <source>Lb_PhoneUuid</source>
+        <translation>IDs: </translation>
+    </message>
+    <message>
+        <source>Tips_DevicesAccountAuthedFinished</source>
+        <translation>%1 phones lent to the account, %2 failed.</translation>
+    </message>
+    <message>
+        <source>Tips_DevicesCodeAuthedFinished</source>
+        <translation>%1 phones lent through codes, %2 failed.</translation>
+    </message>
+    <message>
+        <source>Tips_DevicesHaveAlreadyAuthed</source>
+        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; of the phones are lent already and are left out. Continue?</translation>
+    </message>
+    <message>
+        <source>Title_AuthorizationPhone</source>
+        <translation>Lend phones</translation>
+    </message>
+</context>
+<context>
+    <name>AuthorizationManagerDialog</name>
+    <message>
+        <source>Btn_AuthorizedDevices</source>
+        <translation>Lent out</translation>
+    </message>
+    <message>
+        <source>Btn_Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Btn_BeAuthorizedDevices</source>
+        <translation>Borrowed</translation>
+    </message>
+    <message>
+        <source>Btn_ExportAuthTable</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Btn_GiveupAuth</source>
+        <translation>Give back</translation>
+    </message>
+    <message>
+        <source>Btn_InputAuthCode</source>
+        <translation>Enter code</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Btn_RevertAuth</source>
+        <translation>Take back</translation>
+    </message>
+    <message>
+        <source>Lb_ActivateAuthCode</source>
+        <translation>Activate lending codes</translation>
+    </message>
+    <message>
+        <source>Lb_ActivateAuthCodeAlreadyUsed</source>
+        <translation>Already used</translation>
+    </message>
+    <message>
+        <source>Lb_ActivateAuthCodeExpired</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>Lb_ActivateAuthCodeInvalidCode</source>
+        <translation>Invalid code</translation>
+    </message>
+    <message>
+        <source>Lb_ActivateAuthCodeResult</source>
+        <translation>Activation result</translation>
+    </message>
+    <message>
+        <source>Lb_ActivateAuthCodeSuccess</source>
+        <translation>Activated</translation>
+    </message>
+    <message>
+        <source>Lb_ActivateAuthCodeUnknowError</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>Lb_AuthAccount</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Lb_AuthCode</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Lb_AuthType</source>
+        <translation>Lent by</translation>
+    </message>
+    <message>
+        <source>Lb_ClickToAccept</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>Lb_ExpireDate</source>
+        <translation>Ends</translation>
+    </message>
+    <message>
+        <source>Lb_HaveAccept</source>
+        <translation>Accepted</translation>
+    </message>
+    <message>
+        <source>Lb_HaveAuthorized</source>
+        <translation>In use</translation>
+    </message>
+    <message>
+        <source>Lb_InputAuthCodetoActivate</source>
+        <translation>Enter the lending codes, one a line.</translation>
+    </message>
+    <message>
+        <source>Lb_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Lb_NotAccept</source>
+        <translation>Not accepted</translation>
+    </message>
+    <message>
+        <source>Lb_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Lb_SelectPhone</source>
+        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; phones chosen</translation>
+    </message>
+    <message>
+        <source>Lb_Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;CSV files (*.csv)</source>
+        <translation>Text files (*.txt);;CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Tips_ActivateAuthCodeResult</source>
+        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; activated, &lt;span style='color: %4;'&gt;%3&lt;/span&gt; failed</translation>
+    </message>
+    <message>
+        <source>Tips_ExportFileAs</source>
+        <translation>Export lent phones</translation>
+    </message>
+    <message>
+        <source>Title_AuthorizationManager</source>
+        <translation>Lendings</translation>
+    </message>
+</context>
+<context>
+    <name>RedeemSetmealWidget</name>
+    <message>
+        <source>Lb_InvalidCode_Content</source>
+        <translation>A code is unusable when it is unknown, already used, or meant for another package.</translation>
+    </message>
+    <message>
+        <source>Btn_ComfirmExchange</source>
+        <translation>Redeem</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemSetmealInvalidCode</source>
+        <translation>%1 unusable</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemSetmealValidCode</source>
+        <translation>%1 usable</translation>
+    </message>
+    <message>
+        <source>Tips_PlsInputValidCode</source>
+        <translation>Enter at least one usable code first.</translation>
+    </message>
+    <message>
+        <source>Title_CodeForBuy</source>
+        <translation>Codes for new phones</translation>
+    </message>
+</context>
+<context>
+    <name>RedeemRenewalWidget</name>
+    <message>
+        <source>Lb_InvalidCode_Content</source>
+        <translation>A code is unusable when it is unknown, already used, or meant for another package.</translation>
+    </message>
+    <message>
+        <source>Btn_ComfirmExchange</source>
+        <translation>Redeem</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemRenewalInvalid</source>
+        <translation>%1 unusable</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemRenewalMatchSuccess</source>
+        <translation>%1 paired</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemRenewalNotMatch</source>
+        <translation>%1 unpaired</translation>
+    </message>
+    <message>
+        <source>Tips_PlsPairCodeWithDevice</source>
+        <translation>Select the phones to renew first: each usable code renews one selected phone.</translation>
+    </message>
+    <message>
+        <source>Title_CodeForRenewal</source>
+        <translation>Codes for renewals</translation>
+    </message>
+</context>
+<context>
+    <name>RedeemCodeBox</name>
+    <message>
+        <source>Lb_Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Lb_InputRedeemCode</source>
+        <translation>Enter codes</translation>
+    </message>
+</context>
+<context>
+    <name>RedeemCodeDialog</name>
+    <message>
+        <source>Lb_RedeemHistory</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemRenewal</source>
+        <translation>Renewals</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemSetmeal</source>
+        <translation>New phones</translation>
+    </message>
+    <message>
+        <source>Title_RedeemCenter</source>
+        <translation>Redeem centre</translation>
+    </message>
+</context>
+<context>
+    <name>RedeemHistoryWidget</name>
+    <message>
+        <source>Btn_RefreshPurchaseList</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Lb_NoRedeemRecord</source>
+        <translation>No code used yet</translation>
+    </message>
+    <message>
+        <source>Lb_Redeem_Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Lb_Redeem_Device</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>Lb_Redeem_Sub</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>Lb_Redeem_Time</source>
+        <translation>Used on</translation>
+    </message>
+    <message>
+        <source>Lb_Redeem__Duration</source>
+        <translation>Term</translation>
+    </message>
+</context>
+<context>
+    <name>RedeemInputCodeDialog</name>
+    <message>
+        <source>Lb_RedeemCodeCount</source>
+        <translation>%1/%2</translation>
+    </message>
+    <message>
+        <source>Tips_OnlySupportForMaxCount</source>
+        <translation>At most %1 codes at a time</translation>
+    </message>
+</context>
+<context>
+    <name>RedeemResultDialog</name>
+    <message>
+        <source>Lb_ActivateFailed</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>Lb_ActivateSuccess</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Lb_InvalidFailed</source>
+        <translation>Unusable</translation>
+    </message>
+    <message>
+        <source>Lb_NoStockFailed</source>
+        <translation>Out of stock</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemFinished</source>
+        <translation>Redeemed</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemResult1</source>
+        <translation>Codes used: </translation>
+    </message>
+    <message>
+        <source>Lb_RedeemResult2</source>
+        <translation> — details</translation>
     </message>
 </context>
 </TS>

@@ -46,6 +46,9 @@ public:
     RodeBaseDialog(QWidget *parent, const QString &title, int margin);
     ~RodeBaseDialog() override;
 
+    // Where a dialog built by its owner, not by a subclass, lays out its widgets.
+    QWidget *contentWidget() const { return m_contentWidget; }
+
     void setTitle(const QString &title);
     void setFrameTitle(const QString &title);
     void setFrameIcon(const QPixmap &icon, int spacing);

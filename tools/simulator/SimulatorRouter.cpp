@@ -110,12 +110,17 @@ bool SimulatorRouter::checkSignature(const SimulatorRequest &request) const
     if (sign.isEmpty())
         return false;
     QString text;
-    if (m_forms.value(endpointPath(request.path), SignForm::Plain) == SignForm::Encoded) {
+    const SignForm form = m_forms.value(endpointPath(request.path), SignForm::Plain);
+    if (form == SignForm::Encoded) {
         text = encodedParameterText(signedParams);
     } else {
         QStringList texts;
-        for (const auto &pair : signedParams)
-            texts.append(pair.first + QLatin1Char('=') + pair.second);
+        for (const auto &pair : signedParams) {
+            QString value = pair.second;
+            if (form == SignForm::PlainQuotedLisence && pair.first == QLatin1String("lisence"))
+                value.replace(QLatin1String("\""), QLatin1String("\\\""));
+            texts.append(pair.first + QLatin1Char('=') + value);
+        }
         text = plainParameterText(texts);
     }
     return requestSignature(text, m_secret) == sign;

@@ -54,7 +54,9 @@ public:
     static constexpr int kSignatureInvalid = -6;
     static constexpr int kTokenExpired = -36;
 
-    enum class SignForm { Plain, Encoded };
+    // PlainQuotedLisence: the plain form, but the value of "lisence" is
+    // signed with a backslash before every double quote.
+    enum class SignForm { Plain, Encoded, PlainQuotedLisence };
     // Runs with the data locked; returns the reply object.
     using Handler = std::function<QJsonObject(SimulatorData &data, const SimulatorRequest &request)>;
 

@@ -3,8 +3,10 @@
 #include "AccountInfoActions.h"
 #include "AccountActions.h"
 #include "ChildAccountActions.h"
+#include "LendingActions.h"
 #include "ExtrasActions.h"
 #include "MessageBoxActions.h"
+#include "RedeemActions.h"
 #include "GuestActions.h"
 #include "LoginActions.h"
 #include "SessionActions.h"
@@ -134,6 +136,12 @@ int main(int argc, char *argv[])
     registerAccountInfoActions(&router);
     registerAccountActions(&router);
     registerChildAccountActions(&router);
+    registerRedeemActions(&router);
+    for (const QString &line : redeemDemoCodes())
+        std::printf("simulator: redeem code %s\n", qPrintable(line));
+    registerLendingActions(&router);
+    for (const QString &code : lendingDemoCodes())
+        std::printf("simulator: lending code from demo.friend %s\n", qPrintable(code));
     registerMessageBoxActions(&router);
     registerPhoneCutAction(&router, &agent);
 

@@ -341,7 +341,8 @@ void TestPageBatch::menusHoldTheirEntries()
     QVERIFY(main.deleteOnClose);
     QCOMPARE(main.texts,
              (restartToCopy
-              + QStringList { "Action_Distribute", "Btn_BatchModifyName", "Btn_BatchCopyDeviceInfo" }));
+              + QStringList { "Action_Distribute", "Btn_BatchModifyName", "Btn_BatchCopyDeviceInfo",
+                              "Btn_AuthorizationPhone", "Btn_AuthorizationManager" }));
     // No child account yet: one entry that cannot be chosen.
     QCOMPARE(main.subTexts, QStringList { "Lb_NoChildAccount" });
     QCOMPARE(main.subEnabled, QList<bool> { false });

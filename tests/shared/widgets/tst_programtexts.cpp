@@ -280,6 +280,9 @@ void TestProgramTexts::walk_data()
     console("account menu", {"click:user-button", "menu:Account"}, "QMenu");
     console("child accounts", {"click:user-button", "menu:Child accounts"}, "ChildAccountDialog");
     console("purchase history", {"click:user-button", "menu:Purchase history"}, "PurchaseHistoryDialog");
+    console("redeem centre", {"click:user-button", "menu:Redeem code", "press:text=Renewals", "look:",
+                              "press:text=History"},
+            "RedeemCodeDialog");
     console("change password", {"click:user-button", "menu:Account", "menu:Change password"}, "");
     console("change phone number", {"click:user-button", "menu:Account", "menu:Change phone number"},
             "RebindPhoneDialog");
@@ -298,6 +301,9 @@ void TestProgramTexts::walk_data()
     console("phones new hardware", {"click:text=Phones", "menu:New phone"}, "BatchChangeProfileDialog");
     console("phones to child account", {"click:text=Phones", "menu:Assign to child account"}, "QMenu");
     console("phones rename", {"click:text=Phones", "menu:Rename in bulk"}, "ModifyPhonesNameDialog");
+    console("phones lend", {"click:text=Phones", "menu:Lend phones"}, "AuthorizationDialog");
+    console("lendings", {"click:text=Phones", "menu:Manage lendings", "press:text=Borrowed"},
+            "AuthorizationManagerDialog");
     console("install app", {"click:text=Apps", "menu:Install app"}, "BatchInstallDialog");
     console("start app", {"click:text=Apps", "menu:Start app"}, "BatchRunDialog");
     console("stop app", {"click:text=Apps", "menu:Stop app"}, "BatchUninstallDialog");

@@ -1,0 +1,43 @@
+#include "redeem/RedeemCodeItem.h"
+
+#include "util/DisplayScale.h"
+
+#include <QCursor>
+#include <QPushButton>
+
+RedeemCodeItem::RedeemCodeItem(const QString &code, QWidget *parent)
+    : ProfileCodeItem(code, parent)
+{
+    m_deleteButton = new QPushButton(this);
+    m_deleteButton->setObjectName(QStringLiteral("redeem_delete_code"));
+    m_deleteButton->setFixedSize(scaledPixels(12), scaledPixels(12));
+    m_deleteButton->setCursor(Qt::PointingHandCursor);
+    m_deleteButton->hide();
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { emit sig_deleteCode(text()); });
+}
+
+void RedeemCodeItem::enterEvent(QEvent *event)
+{
+    ProfileCodeItem::enterEvent(event);
+    m_deleteButton->show();
+}
+
+void RedeemCodeItem::leaveEvent(QEvent *event)
+{
+    ProfileCodeItem::leaveEvent(event);
+    m_deleteButton->hide();
+}
+
+void RedeemCodeItem::moveEvent(QMoveEvent *event)
+{
+    ProfileCodeItem::moveEvent(event);
+    // A chip that moves under a resting mouse gets no enter or leave event.
+    m_deleteButton->setVisible(rect().contains(mapFromGlobal(QCursor::pos())));
+}
+
+void RedeemCodeItem::resizeEvent(QResizeEvent *event)
+{
+    ProfileCodeItem::resizeEvent(event);
+    m_deleteButton->move(width() - scaledPixels(10) - m_deleteButton->width(),
+                         (height() - m_deleteButton->height()) / 2);
+}

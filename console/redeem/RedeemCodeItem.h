@@ -1,0 +1,28 @@
+#pragma once
+
+#include "batch_dialogs/ProfileCodeItem.h"
+
+class QPushButton;
+
+// One entered redeem code: the numbered chip of the profile import with a
+// delete button that shows while the mouse is over it.
+class RedeemCodeItem : public ProfileCodeItem
+{
+    Q_OBJECT
+public:
+    RedeemCodeItem(const QString &code, QWidget *parent);
+
+    QPushButton *deleteButton() const { return m_deleteButton; }
+
+signals:
+    void sig_deleteCode(const QString &strCode);
+
+protected:
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPushButton *m_deleteButton = nullptr;
+};

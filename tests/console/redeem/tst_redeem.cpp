@@ -1,0 +1,405 @@
+#include "SimulatedLendingService.h"
+
+#include "config/RodeConfig.h"
+#include "phone_model/GroupInfo.h"
+#include "phone_model/ItemInfo.h"
+#include "phone_model/PhoneManager.h"
+#include "phone_model/UserManager.h"
+#include "preview/PageNavigator.h"
+#include "redeem/RedeemCodeBox.h"
+#include "redeem/RedeemCodeDialog.h"
+#include "redeem/RedeemCodeItem.h"
+#include "redeem/RedeemCodeLists.h"
+#include "redeem/RedeemHistoryWidget.h"
+#include "redeem/RedeemInputCodeDialog.h"
+#include "redeem/RedeemRenewalWidget.h"
+#include "redeem/RedeemRequests.h"
+#include "redeem/RedeemResultDialog.h"
+#include "redeem/RedeemSetmealItemWidget.h"
+#include "redeem/RedeemSetmealWidget.h"
+#include "shop/DeviceSelectionPanel.h"
+#include "util/DisplayScale.h"
+#include "web_api/RequestSigner.h"
+#include "widgets/RodeLabel.h"
+
+#include "ModalDialogWatch.h"
+#include "TempAppFolder.h"
+#include "TestWaits.h"
+#include "WidgetTestEnv.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+QStringList labels(const QList<RedeemCodeItem *> &chips)
+{
+    QStringList out;
+    for (const RedeemCodeItem *chip : chips)
+        out << chip->text() + QLatin1Char('#') + QString::number(chip->index());
+    return out;
+}
+
+RedeemCheckEntry usable(const QString &code, const QString &module)
+{
+    return {code, RedeemCheckEntry::Usable, module};
+}
+} // namespace
+
+class TestRedeem : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void requestVectors();
+    void replyTypeRules();
+    void renewalPairing_data();
+    void renewalPairing();
+    void inputLimit();
+    void resultTableHeight();
+    void newPhoneExchange();
+    void lostExchangeIsCheckedAgainNotResent();
+    void renewalPageNumbersCodesAndPhonesAlike();
+    void historyPages();
+    void centreOpensOnFirstPage();
+
+private:
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<SimulatedLendingService> m_service;
+};
+
+void TestRedeem::initTestCase()
+{
+    QVERIFY(WidgetTestEnv::setUp());
+    auto *english = new QTranslator(this);
+    QVERIFY(english->load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(english);
+}
+
+void TestRedeem::init()
+{
+    m_folder = std::make_unique<TempAppFolder>();
+    m_service = std::make_unique<SimulatedLendingService>();
+    QVERIFY(m_service->isReady());
+    m_service->loadModel();
+    QTRY_VERIFY(PhoneManager::getInstance()->findItem(
+        m_service->data().groups().first().phones.first().value("guestuuid").toString()));
+}
+
+void TestRedeem::cleanup()
+{
+    m_service.reset();
+    m_folder.reset();
+}
+
+void TestRedeem::requestVectors()
+{
+    UserManager::getInstance()->username = QStringLiteral("demo");
+    const QStringList history = RedeemRequests::historyParams(2);
+    QVERIFY(history.contains("position=16"));
+    QVERIFY(history.contains("pagesize=8"));
+    QVERIFY(history.contains("action=activated_record"));
+    QVERIFY(RedeemRequests::checkParams("renew", {"B", "A", "C"}).contains("lisence=B-A-C"));
+
+    // The body carries the compact array; the signature covers it with a
+    // backslash before each quote.
+    const QString secret = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QByteArray body = RedeemRequests::activateBody("buynew", {"NEWSTD0001", "NEWPRO0001"}, secret);
+    const RequestParams form = SimulatorRouter::parseForm(body);
+    QStringList texts;
+    QString sign;
+    for (const auto &pair : form) {
+        if (pair.first == "sign")
+            sign = pair.second;
+        else
+            texts << pair.first + "=" + pair.second;
+    }
+    QVERIFY(texts.contains(R"(lisence=["NEWSTD0001","NEWPRO0001"])"));
+    QStringList escaped = texts;
+    escaped.replaceInStrings(R"(lisence=["NEWSTD0001","NEWPRO0001"])", R"(lisence=[\"NEWSTD0001\",\"NEWPRO0001\"])");
+    QCOMPARE(sign, requestSignature(plainParameterText(escaped), secret));
+    QVERIFY(sign != requestSignature(plainParameterText(texts), secret));
+
+    // The simulator checks the same form: the program's body is taken, one
+    // signed over the plain array is not.
+    const QByteArray programBody = RedeemRequests::activateBody("buynew", {"NEWSTD0001"});
+    SimulatorRequest request;
+    request.path = "/v3/userlisence.php";
+    request.form = SimulatorRouter::parseForm(programBody);
+    SimulatorRouter router(&m_service->data(), requestSignSecret());
+    registerRedeemActions(&router);
+    UserManager::getInstance()->usertoken = m_service->data().account().usertoken;
+    request.form = SimulatorRouter::parseForm(RedeemRequests::activateBody("buynew", {"NEWSTD0001"}));
+    QJsonObject reply = SimulatorTestData::replyOf(router.handle(request));
+    QCOMPARE(reply.value("rc").toInt(-99), 0);
+    QCOMPARE(reply.value("data").toObject().value("success").toArray(), QJsonArray{"NEWSTD0001"});
+    QStringList plain = UserManager::getInstance()->username.isEmpty() ? QStringList() : QStringList();
+    for (const auto &pair : request.form) {
+        if (pair.first != "sign")
+            plain << pair.first + "=" + pair.second;
+    }
+    request.form = SimulatorRouter::parseForm(signRequestParams(plain, requestSignSecret()));
+    reply = SimulatorTestData::replyOf(router.handle(request));
+    QCOMPARE(reply.value("rc").toInt(), SimulatorRouter::kSignatureInvalid);
+}
+
+void TestRedeem::replyTypeRules()
+{
+    // total only as a string; records read field by field.
+    auto history = RedeemRequests::readHistory(QJsonDocument::fromJson(
+        R"({"rc":0,"total":"17","data":[{"lisence":"A","guestuuid":"p1","subject":"renew","duration":5,"paid_time":"t"}]})").object());
+    QCOMPARE(history.total, 17);
+    QCOMPARE(RedeemRequests::pageCount(history.total), 3);
+    QCOMPARE(RedeemRequests::pageCount(16), 2);
+    QCOMPARE(RedeemRequests::pageCount(0), 0);
+    QCOMPARE(history.records.size(), 1);
+    QCOMPARE(history.records.first().guestuuid, QStringLiteral("p1"));
+    QVERIFY(history.records.first().duration.isEmpty());
+    QCOMPARE(RedeemRequests::readHistory(QJsonDocument::fromJson(R"({"total":17})").object()).total, 0);
+
+    // invalid by presence, activated only as the string "1", empty codes dropped.
+    const auto entries = RedeemRequests::readCheck(QJsonDocument::fromJson(R"([
+        {"lisence":"A","invalid":false},
+        {"lisence":"B","activated":1,"module":"std"},
+        {"lisence":"C","activated":"1"},
+        {"lisence":"","activated":"0"},
+        {"activated":"0"},
+        {"lisence":7},
+        "junk"])").array());
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.at(0).kind, RedeemCheckEntry::Invalid);
+    QCOMPARE(entries.at(1).kind, RedeemCheckEntry::Usable);
+    QCOMPARE(entries.at(1).module, QStringLiteral("std"));
+    QCOMPARE(entries.at(2).kind, RedeemCheckEntry::Activated);
+
+    const auto lists = RedeemRequests::readActivateResult(
+        QJsonDocument::fromJson(R"({"success":["A",3,"B"],"invalid":"C","fail":["D"]})").object());
+    QCOMPARE(lists.size(), 5);
+    QCOMPARE(lists.at(RedeemRequests::Success), (QStringList{"A", "", "B"}));
+    QVERIFY(lists.at(RedeemRequests::NoStock).isEmpty());
+    QCOMPARE(lists.at(RedeemRequests::Fail), QStringList{"D"});
+    QVERIFY(lists.at(RedeemRequests::Invalid).isEmpty());
+}
+
+void TestRedeem::renewalPairing_data()
+{
+    QTest::addColumn<QStringList>("paired");
+    QTest::addColumn<QStringList>("unpaired");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("matched");
+    QTest::addColumn<QStringList>("unmatched");
+
+    QTest::newRow("three codes, two phones") << QStringList() << QStringList{"A", "B", "C"} << 2
+                                             << QStringList{"A", "B"} << QStringList{"C"};
+    QTest::newRow("one code, three phones") << QStringList() << QStringList{"A"} << 3 << QStringList{"A"}
+                                            << QStringList();
+    QTest::newRow("a deselection frees the last code first") << QStringList{"A", "B"} << QStringList{"C"} << 1
+                                                             << QStringList{"A"} << QStringList{"B", "C"};
+    QTest::newRow("a new phone takes the first unpaired code") << QStringList{"A"} << QStringList{"B", "C"} << 2
+                                                               << QStringList{"A", "B"} << QStringList{"C"};
+    QTest::newRow("a code entered twice is paired once") << QStringList() << QStringList{"A", "A", "B"} << 3
+                                                         << QStringList{"A", "B"} << QStringList();
+    QTest::newRow("no phone") << QStringList{"A"} << QStringList{"B"} << 0 << QStringList()
+                              << QStringList{"A", "B"};
+}
+
+void TestRedeem::renewalPairing()
+{
+    QFETCH(QStringList, paired);
+    QFETCH(QStringList, unpaired);
+    QFETCH(int, selected);
+    RedeemCodeLists::RenewalCodes codes;
+    codes.matched = paired;
+    codes.unmatched = unpaired;
+    codes.pair(selected);
+    QTEST(codes.matched, "matched");
+    QTEST(codes.unmatched, "unmatched");
+
+    // Only usable codes of the listed package can be paired.
+    codes.classify({usable("A", "std"), usable("B", "pro"), {"C", RedeemCheckEntry::Activated, "std"}}, "std");
+    QCOMPARE(codes.unmatched, QStringList{"A"});
+    QCOMPARE(codes.invalid, (QStringList{"B", "C"}));
+    codes.classify({usable("A", "std")}, QString());
+    QCOMPARE(codes.invalid, QStringList{"A"});
+}
+
+void TestRedeem::inputLimit()
+{
+    RedeemInputCodeDialog dialog(QString(), nullptr);
+    QCOMPARE(dialog.maxCount(), 100);
+    QVERIFY(!dialog.okButton()->isEnabled());
+    QStringList lines;
+    for (int i = 0; i < 101; ++i)
+        lines << QStringLiteral("CODE%1").arg(i);
+    // A paste over the limit is taken back whole.
+    dialog.textEdit()->insertPlainText(lines.join('\n'));
+    QCOMPARE(dialog.text(), QString());
+    // Blank lines do not count, a line of spaces does.
+    dialog.textEdit()->insertPlainText(lines.mid(0, 99).join('\n') + "\n\n   \n");
+    QCOMPARE(RedeemCodeLists::codeLines(dialog.text()).size(), 100);
+    QCOMPARE(dialog.counter()->text(), QStringLiteral("100/100"));
+    dialog.textEdit()->insertPlainText("X");
+    QVERIFY(!dialog.text().endsWith("X"));
+    QVERIFY(dialog.okButton()->isEnabled());
+
+    QCOMPARE(RedeemInputCodeDialog::configuredMaxCount(), 100);
+    RodeConfig::getInstance()->setRodeConfig("debug", "raiselimit", true);
+    QCOMPARE(RedeemInputCodeDialog::configuredMaxCount(), 500);
+    RodeConfig::getInstance()->setRodeConfig("debug", "raiselimit", false);
+}
+
+void TestRedeem::resultTableHeight()
+{
+    QCOMPARE(RedeemResultDialog::tableDesignHeight(6), 218);
+    QCOMPARE(RedeemResultDialog::tableDesignHeight(7), 234);
+    QCOMPARE(RedeemResultDialog::tableDesignHeight(40), 234);
+}
+
+void TestRedeem::newPhoneExchange()
+{
+    const int phonesBefore = m_service->data().phoneCount();
+    RedeemSetmealWidget page(nullptr);
+    page.enterCodes("NEWSTD0001\r\nUSEDSTD0001\nBOGUS1\nNEWSTD0001\n");
+    QTRY_COMPARE(page.codeBox()->chips().size(), 3);
+    QCOMPARE(page.codes().usable, QStringList{"NEWSTD0001"});
+    QCOMPARE(page.codes().activated, QStringList{"USEDSTD0001"});
+    QCOMPARE(page.codes().invalid, QStringList{"BOGUS1"});
+    QCOMPARE(page.validTip()->text(), QStringLiteral("1 usable"));
+    QCOMPARE(page.invalidTip()->text(), QStringLiteral("2 unusable"));
+    QCOMPARE(page.codeBox()->chip("BOGUS1")->property("valid").toInt(), -1);
+    QCOMPARE(page.codeBox()->chipBox()->height(), 3 * int(scaledPixels(32) + 8 * gScale));
+
+    QSignalSpy closed(&page, &RedeemSetmealWidget::sig_closeDialog);
+    QStringList outcomes;
+    auto seen = whenModal([&](QWidget *widget) {
+        auto *result = qobject_cast<RedeemResultDialog *>(widget);
+        QVERIFY(result);
+        QCOMPARE(closed.count(), 1);
+        for (int row = 0; row < result->table()->rowCount(); ++row)
+            outcomes << qobject_cast<QLabel *>(result->table()->cellWidget(row, 0))->text() + "="
+                    + qobject_cast<QLabel *>(result->table()->cellWidget(row, 1))->text();
+    });
+    page.confirmButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(*seen, TestWaits::reply);
+    QCOMPARE(outcomes, QStringList{"NEWSTD0001=Done"});
+    QCOMPARE(m_service->data().phoneCount(), phonesBefore + 1);
+    QVERIFY(page.confirmButton()->isEnabled());
+
+    // Deleting a chip takes its code out of the text as well.
+    page.codeBox()->chip("BOGUS1")->deleteButton()->click();
+    QCOMPARE(page.codeBox()->chips().size(), 2);
+    QVERIFY(!page.enteredText().contains("BOGUS1"));
+}
+
+void TestRedeem::lostExchangeIsCheckedAgainNotResent()
+{
+    RedeemSetmealWidget page(nullptr);
+    page.enterCodes("NEWSTD0002");
+    QTRY_COMPARE(page.codes().usable, QStringList{"NEWSTD0002"});
+    // The exchange happens, its answer is lost.
+    bool lostOnce = false;
+    m_service->loseReplies([&lostOnce](const FakeHttpRequest &request) {
+        if (request.form.value("action") != "activate_guest" || lostOnce)
+            return false;
+        lostOnce = true;
+        return true;
+    });
+    const int checks = m_service->count("query_lisences_info");
+    page.confirmButton()->click();
+    QVERIFY(!page.confirmButton()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->count("query_lisences_info"), checks + 1, TestWaits::reply);
+    QTRY_COMPARE(page.codes().activated, QStringList{"NEWSTD0002"});
+    QCOMPARE(m_service->count("activate_guest"), 1);
+    QVERIFY(page.codes().usable.isEmpty());
+    QVERIFY(page.confirmButton()->isEnabled());
+}
+
+void TestRedeem::renewalPageNumbersCodesAndPhonesAlike()
+{
+    RedeemRenewalWidget page(nullptr);
+    QVERIFY(!page.tiles().isEmpty());
+    QVERIFY(page.tiles().first()->isChecked());
+    DeviceSelectionPanel *panel = page.devicePanel();
+    QCOMPARE(panel->displayGroups().first()->tag.toString(), QStringLiteral("std"));
+    QList<ItemInfo *> listed;
+    for (const GroupInfo *group : panel->displayGroups())
+        listed << group->phones;
+    QVERIFY(listed.size() >= 3);
+
+    page.enterCodes("RENSTD0001\nRENSTD0002\nRENSTD0003\nRENPRO0001\nRENMAX0001");
+    QTRY_COMPARE(page.codes().unmatched.size(), 3);
+    QCOMPARE(page.codes().invalid, (QStringList{"RENPRO0001", "RENMAX0001"}));
+
+    // Two phones: the first two codes get 1 and 2, and so do the phones.
+    panel->onSelectItem(listed.at(0));
+    panel->onSelectItem(listed.at(1));
+    QCOMPARE(page.codes().matched, (QStringList{"RENSTD0001", "RENSTD0002"}));
+    QCOMPARE(labels(page.codeBox()->chips()),
+             (QStringList{"RENSTD0001#1", "RENSTD0002#2", "RENSTD0003#-1", "RENPRO0001#-1", "RENMAX0001#-1"}));
+    QList<ItemInfo *> shown;
+    for (const GroupInfo *group : panel->displayGroups())
+        shown << group->phones;
+    QCOMPARE(shown.at(0)->badgeNumber, 1);
+    QCOMPARE(shown.at(1)->badgeNumber, 2);
+    QCOMPARE(shown.at(2)->badgeNumber, -1);
+    QCOMPARE(page.matchedTip()->text(), QStringLiteral("2 paired"));
+    QCOMPARE(page.unmatchedTip()->text(), QStringLiteral("1 unpaired"));
+    QCOMPARE(page.invalidTip()->text(), QStringLiteral("2 unusable"));
+
+    // The phone numbered 1 let go: code 1 moves to the phone that was 2.
+    const QString second = shown.at(1)->guestuuid;
+    panel->onSelectItem(shown.at(0));
+    QCOMPARE(page.codes().matched, QStringList{"RENSTD0001"});
+    QCOMPARE(page.pairedUuids(), QStringList{second});
+
+    const qint64 before = m_service->phone(second).value("endtime").toString().toLongLong();
+    auto seen = whenModal([](QWidget *widget) { QVERIFY(qobject_cast<RedeemResultDialog *>(widget)); });
+    page.confirmButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(*seen, TestWaits::reply);
+    QCOMPARE(m_service->lastForm("activate_guest").value("lisence").toString(),
+             QStringLiteral("[\"RENSTD0001-%1\"]").arg(second));
+    QVERIFY(m_service->phone(second).value("endtime").toString().toLongLong() > before);
+    QCOMPARE(page.codeToUuid().value("RENSTD0001"), second);
+}
+
+void TestRedeem::historyPages()
+{
+    RedeemHistoryWidget page(nullptr);
+    page.resize(700, 480);
+    page.show();
+    QTRY_COMPARE_WITH_TIMEOUT(page.table()->rowCount(), 8, TestWaits::reply);
+    QCOMPARE(m_service->lastForm("activated_record").value("position").toString(), QStringLiteral("0"));
+    QCOMPARE(page.pageNavigator()->pageCount(), 3);
+    QVERIFY(page.busyOverlay()->isHidden());
+    emit page.pageNavigator()->selectPage(2);
+    QTRY_COMPARE_WITH_TIMEOUT(page.table()->rowCount(), 4, TestWaits::reply);
+    QCOMPARE(m_service->lastForm("activated_record").value("position").toString(), QStringLiteral("16"));
+    QCOMPARE(page.stack()->currentWidget(), static_cast<QWidget *>(page.table()));
+}
+
+void TestRedeem::centreOpensOnFirstPage()
+{
+    RedeemCodeDialog centre(nullptr);
+    QVERIFY(centre.setmealButton()->isChecked());
+    QCOMPARE(centre.stack()->currentWidget(), static_cast<QWidget *>(centre.setmealPage()));
+    centre.historyButton()->click();
+    QCOMPARE(centre.stack()->currentWidget(), static_cast<QWidget *>(centre.historyPage()));
+    // A successful exchange on a page closes the centre.
+    centre.show();
+    emit centre.renewalPage()->sig_closeDialog();
+    QVERIFY(centre.isHidden());
+    QCOMPARE(centre.result(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestRedeem)
+#include "tst_redeem.moc"
