@@ -24,13 +24,29 @@ struct SchedAttr
 
 // The least slice the fair scheduler grants, in nanoseconds.
 constexpr uint64_t kShortestSliceNs = 100000;
+
+bool readAttr(SchedAttr *attr)
+{
+#ifdef SYS_sched_getattr
+    return ::syscall(SYS_sched_getattr, 0, attr, unsigned(sizeof *attr), 0u) == 0;
+#else
+    Q_UNUSED(attr)
+    return false;
+#endif
+}
 } // namespace
+
+qint64 sliceNanoseconds()
+{
+    SchedAttr attr {};
+    return readAttr(&attr) ? qint64(attr.runtime) : 0;
+}
 
 bool preferShortSlices()
 {
-#if defined(SYS_sched_getattr) && defined(SYS_sched_setattr)
+#ifdef SYS_sched_setattr
     SchedAttr attr {};
-    if (::syscall(SYS_sched_getattr, 0, &attr, unsigned(sizeof attr), 0u) != 0)
+    if (!readAttr(&attr))
         return false;
     // Only the normal policy has a slice to shorten; a real-time one is left alone.
     if (attr.policy != 0)

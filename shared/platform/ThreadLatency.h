@@ -12,4 +12,8 @@ namespace ThreadLatency {
 // system takes no such request (the thread then runs as before).
 DEVOD_EXPORT bool preferShortSlices();
 
+// The calling thread's time slice in nanoseconds as the system reports it;
+// 0 when it reports none.
+DEVOD_EXPORT qint64 sliceNanoseconds();
+
 } // namespace ThreadLatency
