@@ -806,17 +806,21 @@ void PreviewItem::onTimeoutScript()
 
 void PreviewItem::onScriptReply(const QByteArray &reply)
 {
-    QMutexLocker lock(&phoneLock);
-    if (scriptStopped) {
-        // Asked before the stop order: it would show the old script again.
-        scriptStopped = false;
-        return;
+    {
+        QMutexLocker lock(&phoneLock);
+        if (scriptStopped) {
+            // Asked before the stop order: it would show the old script again.
+            scriptStopped = false;
+            return;
+        }
+        if (phone && !reply.contains("Not receive complete result")) {
+            const int end = reply.indexOf('\0');
+            // The agent ends the path with a line feed, also when it is empty.
+            phone->runningScript = QString::fromUtf8(end >= 0 ? reply.left(end) : reply).trimmed();
+        }
     }
-    if (phone && !reply.contains("Not receive complete result")) {
-        const int end = reply.indexOf('\0');
-        // The agent ends the path with a line feed, also when it is empty.
-        phone->runningScript = QString::fromUtf8(end >= 0 ? reply.left(end) : reply).trimmed();
-    }
+    // Not under the lock: a sender that fails at once answers on this thread,
+    // and the slot takes the lock.
     emit sigUpdateRunningScriptStatus();
 }
 

@@ -1,5 +1,6 @@
 #include "media/AudioRecord.h"
 
+#include "platform/StaleLeftovers.h"
 #include "platform/rtc/MicrophoneRing.h"
 
 #include <QDebug>
@@ -69,11 +70,13 @@ int AudioRecord::removeLeftovers(const char *projectWord)
         if (creator <= 0 || ::kill(pid_t(creator), 0) == 0 || errno != ESRCH)
             continue;
         // Its key names the process that made it; the last to let go removes it.
-        QSharedMemory leftover(MicrophoneRing::key(projectWord, creator));
+        const QString key = MicrophoneRing::key(projectWord, creator);
+        QSharedMemory leftover(key);
         if (leftover.attach(QSharedMemory::ReadOnly)) {
             leftover.detach();
             ++removed;
         }
+        StaleLeftovers::removeSemaphoreOfKey(key);
     }
     return removed;
 }

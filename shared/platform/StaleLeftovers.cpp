@@ -1,5 +1,6 @@
 #include "platform/StaleLeftovers.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -132,4 +133,20 @@ QStringList StaleLeftovers::removeSharedMemory(const QString &keyPrefix)
             removed << path;
     }
     return removed;
+}
+
+QString StaleLeftovers::nativeKeyFile(const QString &prefix, const QString &key)
+{
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QDir(QDir::tempPath()).absoluteFilePath(prefix + keyLetters(key) + QLatin1String(hash));
+}
+
+bool StaleLeftovers::removeSemaphoreOfKey(const QString &key)
+{
+    const QByteArray native = QFile::encodeName(nativeKeyFile(semaphorePrefix, key));
+    const QByteArray memory = QFile::encodeName(nativeKeyFile(memoryPrefix, key));
+    if (!ownEntry(native, false) || (QFile::exists(QFile::decodeName(memory)) && segmentInUse(memory)))
+        return false;
+    removeSemaphore(native);
+    return ::unlink(native.constData()) == 0;
 }

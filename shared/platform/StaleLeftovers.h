@@ -15,4 +15,9 @@ DEVOD_EXPORT QStringList removeSockets(const QString &folder);
 // with `keyPrefix` (their files in the temporary folder and the System V
 // objects behind them) that no process has attached.
 DEVOD_EXPORT QStringList removeSharedMemory(const QString &keyPrefix);
+// The semaphore QSharedMemory made for `key`, once its segment is gone: the
+// last process to let go of a segment removes the segment but never this.
+DEVOD_EXPORT bool removeSemaphoreOfKey(const QString &key);
+// The file QSharedMemory names for `key` with `prefix` in the temporary folder.
+DEVOD_EXPORT QString nativeKeyFile(const QString &prefix, const QString &key);
 } // namespace StaleLeftovers

@@ -86,6 +86,11 @@ private slots:
     void cleanup()
     {
         m_agent.reset();
+        // A runnable still winding down from one test would count in the
+        // next test's pool checks, and may still call back into its replies.
+        ThreadPoolManager *pools = ThreadPoolManager::getInstance();
+        for (int i = 0; i < ThreadPoolManager::PoolCount; ++i)
+            QTRY_COMPARE_WITH_TIMEOUT(pools->pool(i)->activeThreadCount(), 0, TestWaits::reply);
         m_folder.reset();
     }
 

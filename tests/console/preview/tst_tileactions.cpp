@@ -12,6 +12,7 @@
 #include "channels/SocketType.h"
 #include "config/DevodGlobals.h"
 #include "phone_channels/ChannelRequestRunnable.h"
+#include "phone_channels/SocketServiceManager.h"
 #include "phone_channels/ThreadPoolManager.h"
 #include "phone_channels/TimerManager.h"
 #include "phone_model/UserManager.h"
@@ -74,6 +75,7 @@ private slots:
     void stopDropsTheReplyOfAQueryUnderWay();
     void phoneOutOfNormalOperationIsNotAsked();
     void requestedCheckComesAfterTheDelay();
+    void queryRefusedAtOnceKeepsTheBar();
 
 private:
     // The script timings are set before the binding, whose own check uses them.
@@ -383,6 +385,21 @@ void TestTileActions::requestedCheckComesAfterTheDelay()
     QTRY_VERIFY_WITH_TIMEOUT(!tile->scriptBar()->isHidden(), TestWaits::reply);
     QCOMPARE(m_agent->sessionCount(), 1);
     QVERIFY(other->scriptBar()->isHidden());
+}
+
+void TestTileActions::queryRefusedAtOnceKeepsTheBar()
+{
+    // Without its pool the query fails before the send returns, on this
+    // thread: the reply and the bar's refresh must not wait on each other.
+    QVERIFY(!SocketServiceManager::pool(QStringLiteral("hostCommand")));
+    auto tile = boundTile(1);
+    m_phones.at(0)->runningScript = QStringLiteral("/s/kept.js");
+    gSendThroughPools = true;
+    tile->onTimeoutScript();
+    gSendThroughPools = false;
+    QVERIFY(!tile->scriptBar()->isHidden());
+    QCOMPARE(m_phones.at(0)->runningScript, QStringLiteral("/s/kept.js"));
+    QCOMPARE(m_agent->sessionCount(), 0);
 }
 
 QTEST_MAIN(TestTileActions)

@@ -1,6 +1,7 @@
 #include "media/AudioRecord.h"
 #include "media/CircularBuffer.h"
 #include "media/GuestAudioDevice.h"
+#include "platform/StaleLeftovers.h"
 #include "platform/rtc/MicrophoneRing.h"
 #include "TestWaits.h"
 
@@ -283,8 +284,13 @@ void TestAudioRings::ringsOfKilledWindowsAreRemoved()
     AudioRecord held;
     QVERIFY(held.open(heldKey));
 
+    const QString killedKey = key(project, pid);
+    const QString killedSemaphore = StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_systemsem_"), killedKey);
+    QVERIFY2(QFile::exists(killedSemaphore), qPrintable(killedSemaphore));
     QVERIFY(AudioRecord::removeLeftovers(project) >= 1);
     QVERIFY(!segmentOfCreatorListed(pid));
+    QVERIFY(!QFile::exists(killedSemaphore));
+    QVERIFY(!QFile::exists(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), killedKey)));
     QVERIFY(held.isAttached());
     QVERIFY(RingReader(heldKey).attach());
 }
