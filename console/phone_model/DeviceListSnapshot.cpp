@@ -7,6 +7,8 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -188,6 +190,59 @@ struct GroupEntry
         }
     }
 };
+// Room that grows and is never filled in advance: only the pages written
+// become resident.
+struct Scratch
+{
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+
+    char *reserve(size_t room)
+    {
+        if (size < room) {
+            bytes.reset(new char[room]);
+            size = room;
+        }
+        return bytes.get();
+    }
+};
+
+// The text as UTF-8 at the start of *out, which keeps at least padding bytes
+// more; the length. The same bytes QString::toUtf8() gives.
+size_t utf8Into(const QString &text, Scratch *out, size_t padding)
+{
+    const int units = text.size();
+    // Three bytes at most per UTF-16 unit; a pair of them makes four.
+    char *const start = out->reserve(size_t(units) * 3 + padding);
+    const ushort *in = text.utf16();
+    char *at = start;
+    for (int i = 0; i < units; ++i) {
+        const uint c = in[i];
+        if (c < 0x80) {
+            *at++ = char(c);
+        } else if (c < 0x800) {
+            *at++ = char(0xC0 | (c >> 6));
+            *at++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            if (!QChar::isHighSurrogate(c) || i + 1 >= units || !QChar::isLowSurrogate(in[i + 1])) {
+                // A lone half: whatever Qt makes of it.
+                const QByteArray qt = text.toUtf8();
+                std::copy(qt.constBegin(), qt.constEnd(), out->reserve(size_t(qt.size()) + padding));
+                return size_t(qt.size());
+            }
+            const uint code = QChar::surrogateToUcs4(ushort(c), in[++i]);
+            *at++ = char(0xF0 | (code >> 18));
+            *at++ = char(0x80 | ((code >> 12) & 0x3F));
+            *at++ = char(0x80 | ((code >> 6) & 0x3F));
+            *at++ = char(0x80 | (code & 0x3F));
+        } else {
+            *at++ = char(0xE0 | (c >> 12));
+            *at++ = char(0x80 | ((c >> 6) & 0x3F));
+            *at++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return size_t(at - start);
+}
 } // namespace
 
 void DeviceListSnapshot::Phone::applyAddressTo(ItemInfo *phone) const
@@ -212,16 +267,16 @@ void DeviceListSnapshot::Phone::applyTo(ItemInfo *phone) const
 
 bool DeviceListSnapshot::read(const QString &listText)
 {
-    QByteArray bytes = listText.toUtf8();
-    const int length = bytes.size();
-    // The parser reads in wide blocks past the end of the text.
-    bytes.reserve(length + int(simdjson::SIMDJSON_PADDING));
-    const bool padded = size_t(bytes.capacity()) >= size_t(length) + simdjson::SIMDJSON_PADDING;
+    // Kept between lists, as the parser is: a fresh buffer of a large farm's
+    // list is megabytes of new pages, and faulting them in costs more than the
+    // parse. The parser reads in wide blocks past the end of the text.
+    thread_local Scratch bytes;
+    const size_t length = utf8Into(listText, &bytes, simdjson::SIMDJSON_PADDING);
     // Kept between lists: a fresh parser's buffers are new pages, and faulting
     // in tens of MiB of them costs more than the parse of a large farm's list.
     thread_local simdjson::dom::parser parser;
     element document;
-    if (parser.parse(bytes.constData(), size_t(length), !padded).get(document) != simdjson::SUCCESS)
+    if (parser.parse(bytes.bytes.get(), length, false).get(document) != simdjson::SUCCESS)
         return false;
     text = listText;
     simdjson::dom::array elements;
@@ -252,8 +307,13 @@ bool DeviceListSnapshot::read(const QString &listText)
                 PhoneEntry(listed).readFields(&phone.fields);
                 phone.group = groupIndex;
                 const int index = int(phones.size());
-                if (!first.contains(phone.fields.guestuuid))
+                const auto known = first.constFind(phone.fields.guestuuid);
+                if (known == first.constEnd()) {
                     first.insert(phone.fields.guestuuid, index);
+                    phone.firstIndex = index;
+                } else {
+                    phone.firstIndex = known.value();
+                }
                 group.phones.append(index);
                 phones.push_back(std::move(phone));
             }

@@ -28,6 +28,7 @@ public:
         void applyAddressTo(ItemInfo *phone) const;
 
         int group = -1; // index into groups; -1 in the storage group
+        int firstIndex = -1; // into phones: the first entry of this uuid
         PhoneServerFields fields;
     };
 

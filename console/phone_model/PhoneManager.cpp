@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -143,8 +144,10 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
         groupById.insert(group->groupid, group);
     }
 
-    QSet<QString> heldUuids;
-    heldUuids.reserve(list->first.size());
+    // By the index of each uuid's first entry: the listed uuids the model holds.
+    std::vector<char> held(list->phones.size(), 0);
+    // Whether a phone came, went or changed group: else the index stands.
+    bool reshaped = false;
     // Phones moved to a later group in this walk, met there again.
     QSet<const ItemInfo *> moved;
     for (int g = 0; g < m_groups.size(); ++g) {
@@ -157,9 +160,10 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
             if (listed < 0) {
                 group->phones.removeAt(i);
                 phone->deleteLater();
+                reshaped = true;
                 continue;
             }
-            heldUuids.insert(phone->guestuuid);
+            held[size_t(listed)] = 1;
             const DeviceListSnapshot::Phone &entry = list->phones.at(size_t(listed));
             entry.applyTo(phone);
             phone->queryDeviceType();
@@ -172,6 +176,7 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
             group->phones.removeAt(i);
             groupById.value(targetGroup)->phones.append(phone);
             moved.insert(phone);
+            reshaped = true;
         }
     }
 
@@ -179,12 +184,13 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
         GroupInfo *target = groupById.value(entry.groupid);
         for (const int index : entry.phones) {
             const DeviceListSnapshot::Phone &listed = list->phones.at(size_t(index));
-            if (heldUuids.contains(listed.fields.guestuuid))
+            if (held[size_t(listed.firstIndex)])
                 continue;
             auto *phone = new ItemInfo;
             listed.applyTo(phone);
             target->phones.append(phone);
-            heldUuids.insert(listed.fields.guestuuid);
+            held[size_t(listed.firstIndex)] = 1;
+            reshaped = true;
             if (needsStatusQuery(phone))
                 phone->queryStatusNow();
         }
@@ -198,9 +204,11 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
             phone->deleteLater();
         m_groups.removeAt(g);
         group->deleteLater();
+        reshaped = true;
     }
 
-    rebuildIndexLocked();
+    if (reshaped || !indexCoversLocked())
+        rebuildIndexLocked();
 
     if (!initialized)
         PhoneModelPeers::instance()->retestCarrier();
@@ -211,6 +219,14 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
     if (ItemInfo *asking = firstAskingAssistance())
         emit sigAskRemoteAssistance(asking->guestuuid);
     emit sigInitFinished();
+}
+
+bool PhoneManager::indexCoversLocked() const
+{
+    int count = 0;
+    for (const GroupInfo *group : m_groups)
+        count += group->phones.size();
+    return count == m_uuidIndex.size();
 }
 
 void PhoneManager::rebuildIndexLocked()

@@ -93,6 +93,8 @@ private:
     PhoneManager();
     GroupInfo *firstGroupWithLocked(const QString &groupid) const;
     void rebuildIndexLocked();
+    // Whether the uuid index holds one entry per phone of the groups.
+    bool indexCoversLocked() const;
     ItemInfo *firstAskingAssistance() const;
 
     QList<GroupInfo *> m_groups;

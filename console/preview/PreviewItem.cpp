@@ -91,6 +91,8 @@ PreviewItem::PreviewItem(QWidget *parent)
     pingPollTimer.setInterval(100);
     hoverTimer.setInterval(1000);
     hoverTimer.setSingleShot(true);
+    scriptCheckTimer.setSingleShot(true);
+    scriptCheckTimer.setTimerType(Qt::CoarseTimer);
 
     connect(m_cancelAssistButton, &QPushButton::clicked, this, &PreviewItem::onbtnClickCancelRemoteAssistance);
 
@@ -101,6 +103,7 @@ PreviewItem::PreviewItem(QWidget *parent)
     connect(&hoverTimer, &QTimer::timeout, this, &PreviewItem::onTimeoutPreviewByMouseHover);
     connect(&scriptTimer, &QTimer::timeout, this, &PreviewItem::onTimeoutScript);
     connect(&pingPollTimer, &QTimer::timeout, this, &PreviewItem::onPingCheckTimeout);
+    connect(&scriptCheckTimer, &QTimer::timeout, this, &PreviewItem::onTimeoutScript);
 
     connect(this, &PreviewItem::needRefresh, this, &PreviewItem::manuallyRefresh);
     connect(this, &PreviewItem::sigStartPreviewTimer, this, &PreviewItem::onStartPreviewTimer);
@@ -270,6 +273,7 @@ void PreviewItem::setUuid(const QString &uuid, bool refresh)
     if (fresh) {
         frameOutstanding = 0;
         pingPollTimer.stop();
+        scriptCheckTimer.stop();
         if (!strUuid.isEmpty()) {
             stopPhonePreview(strUuid);
             QMutexLocker lock(&bufferLock);
@@ -358,11 +362,7 @@ void PreviewItem::setUuid(const QString &uuid, bool refresh)
         emit sigStartPreviewTimer(gRefreshInterval);
         onRefreshScriptStatus();
         scriptStopped = true;
-        const QString bound = uuid;
-        QTimer::singleShot(m_scriptCheckDelay, Qt::CoarseTimer, this, [this, bound] {
-            if (strUuid == bound)
-                onTimeoutScript();
-        });
+        scriptCheckTimer.start(m_scriptCheckDelay);
         onRestartScriptTimer();
     }
 

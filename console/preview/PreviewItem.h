@@ -259,6 +259,10 @@ private:
     QTimer scriptTimer;
     QTimer hoverTimer;
     QTimer pingPollTimer;
+    // The first script check of the phone the tile shows. One timer per tile:
+    // a timer per page turn piles up thousands while pages are leafed
+    // through, and each start or stop of any timer walks them all.
+    QTimer scriptCheckTimer;
     AbstractSocketItem *pingSocket = nullptr;
     int pingCountdown = 0;
     PreviewPace::FrameAssembler frameBuffer;

@@ -11,4 +11,7 @@ public:
 
     // Lines waiting to be written.
     int pendingCount() const { return waiting(); }
+
+protected:
+    void serve() override;
 };

@@ -3,6 +3,7 @@
 #include "input/JoystickMgr.h"
 #include "input/OverlaySnapshot.h"
 #include "platform/GamepadBackend.h"
+#include "platform/ThreadLatency.h"
 
 #include <QDebug>
 
@@ -59,6 +60,8 @@ void DIJoystickThread::run()
     }
     if (!m_alive || !backend->start())
         return;
+    // Stick and button changes must not wait behind busy work on a loaded machine.
+    ThreadLatency::preferShortSlices();
     m_backend = backend;
     QMetaObject::invokeMethod(this, &DIJoystickThread::rescanDevices, Qt::QueuedConnection);
     while (m_alive) {

@@ -4,6 +4,7 @@
 #include "input/ObserveTouchMgr.h"
 #include "input/ShotTouchMgr.h"
 #include "platform/RelativeMouseSource.h"
+#include "platform/ThreadLatency.h"
 
 DiMouseThread *DiMouseThread::getInstance()
 {
@@ -68,6 +69,8 @@ void DiMouseThread::run()
         m_source = m_ownSource.get();
     }
     RelativeMouseSource *source = m_source;
+    // Shooting moves must not wait behind busy work on a loaded machine.
+    ThreadLatency::preferShortSlices();
     if (!m_running || !source->open() || !waitUntilReady())
         return;
     while (m_running) {

@@ -37,6 +37,7 @@
 #include "mainwindow/MainWindow.h"
 #include "media/AudioRecordManager.h"
 #include "media/AudioService.h"
+#include "platform/ThreadLatency.h"
 #include "platform/EndRequestWatcher.h"
 #include "platform/LinuxAudioPlatform.h"
 #include "platform/RtcLibrary.h"
@@ -269,6 +270,8 @@ int runPhoneWindow(int &argc, char **argv)
 
     QTimer::singleShot(10, Qt::PreciseTimer, app, [databaseError] { completeStartup(databaseError); });
     gStartupDone = true;
+    // Mouse, key and pad lines pass through this thread on their way out.
+    ThreadLatency::preferShortSlices();
     QApplication::exec();
 
     VMInfo::get()->windowReady = false;

@@ -2,6 +2,7 @@
 
 #include "channels/AbstractSocketItemManager.h"
 #include "channels/ChannelProtocol.h"
+#include "platform/NonBlockingSocket.h"
 #include "util/Encryptor.h"
 
 #include <QElapsedTimer>
@@ -161,6 +162,9 @@ int AbstractSocketItem::connectToServer(const char *host, short port)
     const int one = 1;
     if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
         std::printf("setsockopt SO_REUSEADDR failed: %d", errno);
+    // Input lines and commands are small writes that must not wait for the
+    // acknowledgement of the one before; bulk channels write whole blocks.
+    NonBlockingSocket::setNoDelay(fd);
 
     if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 || errno == EINPROGRESS)
         return fd;

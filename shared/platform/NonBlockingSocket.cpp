@@ -95,6 +95,16 @@ bool setReuseAddress(int fd, int *code)
     return true;
 }
 
+bool setNoDelay(int fd, int *code)
+{
+    const int on = 1;
+    if (::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0) {
+        setCode(code);
+        return false;
+    }
+    return true;
+}
+
 bool setUserTimeout(int fd, int seconds, int *code)
 {
     const unsigned int msecs = unsigned(seconds) * 1000u;

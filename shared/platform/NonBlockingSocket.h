@@ -33,6 +33,9 @@ DEVOD_EXPORT int openTcp(int *code = nullptr);
 DEVOD_EXPORT bool lookUp(const QByteArray &host, quint32 *address, int *code = nullptr);
 DEVOD_EXPORT bool setNonBlocking(int fd, int *code = nullptr);
 DEVOD_EXPORT bool setReuseAddress(int fd, int *code = nullptr);
+// Sends each write at once rather than holding a small one until the last
+// is acknowledged.
+DEVOD_EXPORT bool setNoDelay(int fd, int *code = nullptr);
 // How long unacknowledged data may wait before the system gives the
 // connection up.
 DEVOD_EXPORT bool setUserTimeout(int fd, int seconds, int *code = nullptr);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -190,10 +191,14 @@ void FakePhoneAgent::onReadable(Connection *c)
     const QByteArray plain = c->reader->takePayload();
     if (plain.isEmpty())
         return;
+    const qint64 at = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
     bool whole = false;
     {
         QMutexLocker lock(&m_mutex);
         m_sessions[c->index].received += plain;
+        m_sessions[c->index].receivedAtNs = at;
         whole = c->script.closeAfterReceived >= 0 && m_sessions[c->index].received.size() >= c->script.closeAfterReceived;
         m_changed.wakeAll();
     }

@@ -49,6 +49,7 @@ public:
         quint32 kind = 0xFFFFFFFF; // the kind word of the packet
         bool encryptAll = false;
         QByteArray received; // payload after the init packet, deciphered
+        qint64 receivedAtNs = 0; // steady clock, when the latest payload was read
         bool replied = false;
         bool ended = false; // the connection ended, from either side
         QString error;

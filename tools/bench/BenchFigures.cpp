@@ -5,7 +5,13 @@
 
 #include <QElapsedTimer>
 
+#include <QFile>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -16,6 +22,58 @@
 #include <sys/resource.h>
 
 namespace BenchFigures {
+
+CpuLoad::CpuLoad(int workers)
+{
+    for (int i = 0; i < workers; ++i) {
+        m_workers.emplace_back([this, i] {
+            quint64 x = quint64(i) + 1;
+            while (!m_stop.load(std::memory_order_relaxed)) {
+                for (int k = 0; k < 4096; ++k)
+                    x = x * 6364136223846793005ull + 1442695040888963407ull;
+            }
+            static std::atomic<quint64> sink{0};
+            sink += x;
+        });
+    }
+}
+
+CpuLoad::~CpuLoad()
+{
+    m_stop = true;
+    for (std::thread &worker : m_workers)
+        worker.join();
+}
+
+int takeLoadOption(int *argc, char **argv)
+{
+    for (int i = 1; i + 1 < *argc; ++i) {
+        if (std::strcmp(argv[i], "--load") != 0)
+            continue;
+        const int workers = std::max(0, std::atoi(argv[i + 1]));
+        for (int j = i; j + 2 <= *argc; ++j)
+            argv[j] = argv[j + 2];
+        *argc -= 2;
+        return workers;
+    }
+    return 0;
+}
+
+void printLoad(int workers)
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    double average = -1;
+    if (file.open(QIODevice::ReadOnly))
+        average = file.readAll().split(' ').value(0).toDouble();
+    std::printf("load: %d busy workers, 1-minute average %.1f, %u cores\n", workers, average,
+                std::thread::hardware_concurrency());
+}
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 double peakResidentMiB()
 {

@@ -1,6 +1,6 @@
 // Times the load and merges of a large device list into the phone model,
-// each beside simdjson's parse of the same bytes (the floor), with its target;
-// then the peak resident memory.
+// each beside simdjson's parse of the same bytes as UTF-8 (the floor), with
+// its target; then the peak resident memory.
 // Usage: bench_devicelist [phones] [groups] [rounds]
 #include "BenchFigures.h"
 #include "SimulatorData.h"
@@ -28,14 +28,19 @@ QString listText(const SimulatorData &data)
     return QString::fromUtf8(QJsonDocument(data.guestList()).toJson(QJsonDocument::Indented));
 }
 
-// simdjson's parse of the bytes alone, as the model's reader starts.
-void parseOnly(const QString &text)
+// simdjson's parse of the list's UTF-8 bytes alone, with a kept parser.
+void parseOnly(const simdjson::padded_string &bytes)
 {
-    const QByteArray bytes = text.toUtf8();
     static simdjson::dom::parser parser;
     simdjson::dom::element document;
-    if (parser.parse(bytes.constData(), size_t(bytes.size())).get(document) != simdjson::SUCCESS)
+    if (parser.parse(bytes).get(document) != simdjson::SUCCESS)
         std::fprintf(stderr, "bench_devicelist: the list is no JSON\n");
+}
+
+simdjson::padded_string utf8(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return simdjson::padded_string(bytes.constData(), size_t(bytes.size()));
 }
 
 double timeMsecs(const std::function<void()> &run)
@@ -89,14 +94,19 @@ int main(int argc, char *argv[])
     std::printf("device list: %d phones in %d groups, %lld bytes of JSON\n", phones, groups,
                 static_cast<long long>(same.toUtf8().size()));
 
+    const simdjson::padded_string sameBytes = utf8(same);
+    const simdjson::padded_string nextBytes = utf8(next);
     std::vector<double> parseSame, parseNext, first, again, merged;
     for (int round = 0; round < rounds; ++round) {
-        parseSame.push_back(timeMsecs([&] { parseOnly(same); }));
-        parseNext.push_back(timeMsecs([&] { parseOnly(next); }));
+        parseSame.push_back(timeMsecs([&] { parseOnly(sameBytes); }));
+        parseNext.push_back(timeMsecs([&] { parseOnly(nextBytes); }));
         model->clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         first.push_back(timeMsecs([&] { model->onReloadConfig(same, true); }));
-        again.push_back(timeMsecs([&] { model->onReloadConfig(same, false); }));
+        // A list that arrives again is new memory, not the text the model kept.
+        QString sameAgain = same;
+        sameAgain.detach();
+        again.push_back(timeMsecs([&] { model->onReloadConfig(sameAgain, false); }));
         merged.push_back(timeMsecs([&] { model->onReloadConfig(next, false); }));
     }
     const double floorSame = BenchFigures::median(parseSame);

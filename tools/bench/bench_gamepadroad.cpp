@@ -4,9 +4,12 @@
 // wakes the thread on every change); the second at the change of an SDL
 // virtual pad, which the thread reads on its next poll. Prints p50/p99 in
 // microseconds next to a plain loopback round trip and the poll interval.
-// Usage: bench_gamepadroad [presses]
+// With --load N, N busy threads run beside the whole run, the floor included.
+// Usage: bench_gamepadroad [--load N] [presses]
 #include "BenchFigures.h"
 #include "BenchPhoneWindow.h"
+
+#include "platform/ThreadLatency.h"
 
 #include "input/JoystickMgr.h"
 #include "platform/SdlGamepadBackend.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -28,23 +32,28 @@ void report(const char *what, const std::vector<double> &micros)
                 BenchFigures::percentile(micros, 0.99));
 }
 
-// Runs the road once per step: cause() starts it and answers the clock's
-// start in ns; the road ends when the agent has one more line.
-std::vector<double> measure(FakePhoneAgent &agent, int steps, const std::function<qint64(int)> &cause,
-                            const std::function<qint64()> &now)
+// Runs the road once per step: cause() starts it; started() answers when the
+// road began, on the steady clock; the road ends when the agent reads the
+// line. The GUI thread sleeps between events, as the window's does.
+std::vector<double> measure(FakePhoneAgent &agent, int steps, const std::function<void(int)> &cause,
+                            const std::function<qint64()> &started)
 {
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(1);
     std::vector<double> micros;
     for (int i = 0; i < steps; ++i) {
         const int lines = agent.session(0).received.count('\n');
         QElapsedTimer limit;
         limit.start();
-        const qint64 started = cause(i);
-        while (agent.session(0).received.count('\n') <= lines) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        cause(i);
+        FakePhoneAgent::Session session;
+        while ((session = agent.session(0)).received.count('\n') <= lines) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (limit.elapsed() > 5000)
                 return micros;
         }
-        micros.push_back(double(now() - started) / 1000.0);
+        micros.push_back(double(session.receivedAtNs - started()) / 1000.0);
     }
     return micros;
 }
@@ -54,9 +63,14 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int load = BenchFigures::takeLoadOption(&argc, argv);
     QApplication app(argc, argv);
     const int presses = argc > 1 ? std::max(10, atoi(argv[1])) : 2000;
 
+    // Started first: threads made later inherit the short slices below.
+    BenchFigures::CpuLoad busy(load);
+    // As the window's startup does for its GUI thread.
+    ThreadLatency::preferShortSlices();
     BenchPhoneWindow phone;
     if (!phone.ready("bench_gamepadroad"))
         return 1;
@@ -68,10 +82,13 @@ int main(int argc, char *argv[])
     mgr->clear();
     mgr->setPos(1, QPointF(0.3, 0.6));
     mgr->setLStick(QPointF(0.5, 0.5), 0.078125f);
+    BenchFigures::printLoad(load);
     double worst = 0;
     {
         FakeGamepadBackend pad;
         pad.startClock();
+        // The pad's clock and the steady clock are one clock from two origins.
+        const qint64 padOrigin = BenchFigures::steadyNs() - pad.clockNs();
         DIJoystickThread thread(&pad);
         thread.setRescanInterval(1);
         thread.start();
@@ -85,9 +102,8 @@ int main(int argc, char *argv[])
             [&](int i) {
                 state.buttons[0] = i % 2 ? 0 : 0x80;
                 pad.setDirect(state);
-                return qint64(0);
             },
-            [&] { return pad.clockNs() - pad.lastReadNs.load(); });
+            [&] { return padOrigin + pad.lastReadNs.load(); });
         report("button (reading -> agent)", buttons);
         // The first push touches the centre and waits the start delay.
         state.buttons[0] = 0;
@@ -100,9 +116,8 @@ int main(int argc, char *argv[])
                 state.lX = i % 2 ? 1000 : -1000;
                 state.lY = (i % 7) * 100;
                 pad.setDirect(state);
-                return qint64(0);
             },
-            [&] { return pad.clockNs() - pad.lastReadNs.load(); });
+            [&] { return padOrigin + pad.lastReadNs.load(); });
         report("left stick (reading -> agent)", stick);
         worst = std::max(BenchFigures::percentile(buttons, 0.99), BenchFigures::percentile(stick, 0.99));
         thread.stop();
@@ -127,16 +142,14 @@ int main(int argc, char *argv[])
         if (id < 0 || !thread.isDeviceOpen()) {
             std::printf("virtual pad -> agent: SDL virtual joysticks are not available\n");
         } else {
-            QElapsedTimer clock;
-            clock.start();
+            qint64 changedAt = 0;
             const std::vector<double> road = measure(
                 agent, presses / 4,
                 [&](int i) {
-                    const qint64 at = clock.nsecsElapsed();
+                    changedAt = BenchFigures::steadyNs();
                     sdl.setVirtualButton(id, 0, i % 2 == 0);
-                    return at;
                 },
-                [&] { return clock.nsecsElapsed(); });
+                [&] { return changedAt; });
             report("virtual pad change -> agent", road);
             std::printf("poll interval: %d ms\n", thread.pollInterval());
             sdl.detachVirtualPad(id);

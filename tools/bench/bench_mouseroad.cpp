@@ -3,9 +3,12 @@
 // has reached a loopback phone agent, next to a plain loopback round trip
 // measured in the same run. With $DISPLAY set it also measures the XInput2
 // road: an XTest relative motion on that display to the line.
-// Prints p50/p99 in microseconds. Usage: bench_mouseroad [moves]
+// Prints p50/p99 in microseconds. With --load N, N busy threads run beside
+// the whole run, the floor included. Usage: bench_mouseroad [--load N] [moves]
 #include "BenchFigures.h"
 #include "BenchPhoneWindow.h"
+
+#include "platform/ThreadLatency.h"
 
 #include "input/DiMouseThread.h"
 #include "input/ShotTouchMgr.h"
@@ -18,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -73,22 +77,28 @@ private:
     int (*m_warp)(void *, unsigned long, unsigned long, int, int, unsigned, unsigned, int, int) = nullptr;
 };
 
-// Runs the road once per move: cause() starts it, the clock stops when the
-// agent has one more line.
+// Runs the road once per move: cause() starts it, the road ends when the
+// agent reads the line. The GUI thread sleeps between events, as the
+// window's does; a spinning one would lose its wake-up turn under load.
 std::vector<double> measure(FakePhoneAgent &agent, int moves, const std::function<void(int)> &cause)
 {
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(1);
     std::vector<double> micros;
     for (int i = 0; i < moves; ++i) {
         const int lines = agent.session(0).received.count('\n');
-        QElapsedTimer clock;
-        clock.start();
+        QElapsedTimer limit;
+        limit.start();
+        const qint64 started = BenchFigures::steadyNs();
         cause(i);
-        while (agent.session(0).received.count('\n') <= lines) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (clock.elapsed() > 5000)
+        FakePhoneAgent::Session session;
+        while ((session = agent.session(0)).received.count('\n') <= lines) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (limit.elapsed() > 5000)
                 return micros;
         }
-        micros.push_back(double(clock.nsecsElapsed()) / 1000.0);
+        micros.push_back(double(session.receivedAtNs - started) / 1000.0);
     }
     return micros;
 }
@@ -99,9 +109,14 @@ int main(int argc, char *argv[])
     const bool xDisplay = !qEnvironmentVariableIsEmpty("DISPLAY");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int load = BenchFigures::takeLoadOption(&argc, argv);
     QApplication app(argc, argv);
     const int moves = argc > 1 ? std::max(10, atoi(argv[1])) : 2000;
 
+    // Started first: threads made later inherit the short slices below.
+    BenchFigures::CpuLoad busy(load);
+    // As the window's startup does for its GUI thread.
+    ThreadLatency::preferShortSlices();
     FakeCursorController cursor;
     BenchPhoneWindow phone;
     if (!phone.ready("bench_mouseroad"))
@@ -119,6 +134,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QPoint centre = cursor.position();
+    BenchFigures::printLoad(load);
 
     FakeRelativeMouseSource source;
     {

@@ -67,6 +67,10 @@ void TestDeviceListSnapshot::sameRecordsAsQt_data()
             {"guestuuid":"b","port":"007","endtime":"9223372036854775807","currenttime":"9223372036854775808","noclick":"-0",
              "guest_storage_destroy_time":"-9223372036854775808","feature":"2147483647","auth":"2147483648","status":"1e3"},
             {"guestuuid":"c","auth_expire_time":"-5","assistance":"02","noclick":"0","port":"１２"}]}])");
+    // Halves of a pair standing alone in the text itself, not as escapes.
+    QTest::newRow("lone surrogates in the text")
+        << QStringLiteral(R"([{"groupid":"1","groupname":"a%1b","list":[{"guestuuid":"%2","nametag":"%3%4"}]}])")
+               .arg(QChar(0xD83D), QChar(0xDE00), QChar(0xDE00), QChar(0xD83D));
     QTest::newRow("a document that is no array") << QStringLiteral(R"({"groupid":"1","list":[{"guestuuid":"a"}]})");
     QTest::newRow("empty list, spaces around") << QStringLiteral(" \n[ ]\t");
     QTest::newRow("deep values the list does not use")

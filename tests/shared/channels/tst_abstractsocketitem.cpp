@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -142,6 +144,7 @@ private slots:
     void otherModesLeaveTheFinalPassToTheGroup();
     void destroyedThroughItsParentWhileReceiving();
     void descriptorsAbove1024Work();
+    void smallWritesGoOutAtOnce();
 
 private:
     AbstractSocketItem *open(FakePhoneAgent &agent, SocketType kind, QObject *parent = nullptr);
@@ -543,6 +546,19 @@ void TestAbstractSocketItem::descriptorsAbove1024Work()
     QVERIFY(exitAndWaitDeleted(item));
     for (int fd : qAsConst(filler))
         ::close(fd);
+}
+
+void TestAbstractSocketItem::smallWritesGoOutAtOnce()
+{
+    // An input line must not wait for the acknowledgement of the one before.
+    AbstractSocketItem *item = open(*m_agent, VInputSocket);
+    QVERIFY(item);
+    int on = 0;
+    socklen_t size = sizeof on;
+    const int asked = ::getsockopt(item->socketDescriptor(), IPPROTO_TCP, TCP_NODELAY, &on, &size);
+    QVERIFY(exitAndWaitDeleted(item));
+    QCOMPARE(asked, 0);
+    QVERIFY(on != 0);
 }
 
 QTEST_GUILESS_MAIN(TestAbstractSocketItem)
