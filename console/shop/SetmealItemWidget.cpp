@@ -62,8 +62,13 @@ void SetmealItemWidget::updateLayout(bool animate)
     QApplication::style()->polish(m_nameLabel);
     QApplication::style()->unpolish(m_tipLabel);
     QApplication::style()->polish(m_tipLabel);
-    const int nameW = QFontMetrics(m_nameLabel->font()).boundingRect(m_nameLabel->text()).width();
-    const int tipW = QFontMetrics(m_tipLabel->font()).boundingRect(m_tipLabel->text()).width();
+    // The advance, not the ink: a label narrower than its text's advance cuts it.
+    const auto textWidth = [](const QLabel *label) {
+        const QFontMetrics metrics(label->font());
+        return qMax(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).width());
+    };
+    const int nameW = textWidth(m_nameLabel);
+    const int tipW = textWidth(m_tipLabel);
     const bool unfolded = isChecked() && !m_tipLabel->text().isEmpty();
     const Geometry geometry = computeLayout(nameW, tipW, height(), m_tipLabel->height(), unfolded);
     const QSize target(geometry.width, height());

@@ -52,7 +52,9 @@ ShopPackage shopPackage(const QString &name, const QString &description)
 
 int textWidth(const QLabel *label)
 {
-    return QFontMetrics(label->font()).boundingRect(label->text()).width();
+    // Never less than the advance, or the label cuts its last letter.
+    const QFontMetrics metrics(label->font());
+    return qMax(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).width());
 }
 
 QString enableOf(QWidget *widget)
