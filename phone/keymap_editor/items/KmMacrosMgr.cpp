@@ -5,7 +5,7 @@
 #include "keymap/KeyMappingConfig.h"
 
 namespace {
-const KmScriptKeyMgr::Look kLook{":/keymapping/click_macros.png", ":/keymapping/click_macros_highlight.png",
+const KmScriptKeyMgr::Look kMacrosLook{":/keymapping/click_macros.png", ":/keymapping/click_macros_highlight.png",
                                  ":/keymapping/editItem.png", ":/keymapping/editItem_hover.png", 1};
 
 bool startsLikeAnotherKind(const QString &text)
@@ -20,7 +20,7 @@ bool startsLikeAnotherKind(const QString &text)
 
 KmMacrosMgr::KmMacrosMgr(int itemId, const QPoint &position, int key, const QString &macroScript,
                          const QString &description, QObject *parent)
-    : KmScriptKeyMgr(itemId, position, key, macroScript, description, 2, kLook, parent)
+    : KmScriptKeyMgr(itemId, position, key, macroScript, description, 2, kMacrosLook, parent)
 {
 }
 

@@ -5,13 +5,13 @@
 #include "keymap/KeyMappingConfig.h"
 
 namespace {
-const KmScriptKeyMgr::Look kLook{":/keymapping/click_record.png", ":/keymapping/click_record_highlight.png",
+const KmScriptKeyMgr::Look kRecordLook{":/keymapping/click_record.png", ":/keymapping/click_record_highlight.png",
                                  ":/keymapping/record.png", ":/keymapping/record_hover.png", 2};
 }
 
 KmRecordMgr::KmRecordMgr(int itemId, const QPoint &position, int key, const QString &scriptName,
                          const QString &description, QObject *parent)
-    : KmScriptKeyMgr(itemId, position, key, scriptName, description, 4, kLook, parent)
+    : KmScriptKeyMgr(itemId, position, key, scriptName, description, 4, kRecordLook, parent)
 {
 }
 

@@ -325,7 +325,7 @@ private slots:
         QStringList games;
         for (const QString &uuid : demoUuids()) {
             const QString app = m_data.agentOf(uuid).value("app").toString();
-            if (app != QLatin1String("com.example.game") && app != QLatin1String("com.example.shooter"))
+            if (!app.startsWith(QLatin1String("com.example.")) || app == QLatin1String("com.example.notes"))
                 continue;
             games << app;
             for (const SimulatorData::Group &group : m_data.groups()) {
@@ -339,7 +339,7 @@ private slots:
             }
         }
         games.sort();
-        QCOMPARE(games, (QStringList{"com.example.game", "com.example.shooter"}));
+        QCOMPARE(games, (QStringList{"com.example.arena", "com.example.game", "com.example.shooter"}));
     }
 
     void settingsAnswerAsTexts_data()
