@@ -10,9 +10,7 @@
 #include "util/UiHelpers.h"
 #include "web_api/RequestSigner.h"
 #include "web_api/WebApiRequest.h"
-#include "widgets/NoFocusFrameStyle.h"
 #include "widgets/RotateAnimLabel.h"
-#include "widgets/headerProxy.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -63,28 +61,8 @@ PurchaseHistoryDialog::PurchaseHistoryDialog(QWidget *parent)
     m_header->setModel(titles);
     m_header->setSortIndicatorShown(true);
     m_header->setSortIndicator(1, Qt::AscendingOrder);
-    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_header->setFixedHeight(scaledPixels(19));
-    m_header->setSectionResizeMode(QHeaderView::Fixed);
-    auto *headerStyle = new headerProxy;
-    headerStyle->setParent(m_header);
-    m_header->setStyle(headerStyle);
-    elideHeaderTexts(m_header);
-
-    auto *tableStyle = new NoFocusFrameStyle;
-    tableStyle->setParent(m_table);
-    m_table->setStyle(tableStyle);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setHorizontalHeader(m_header);
-    m_table->setAutoScroll(false);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setShowGrid(false);
-    m_table->setColumnCount(9);
-    m_header->setStretchLastSection(true);
-    m_header->setSectionsClickable(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(scaledPixels(44));
+    setUpRecordTable(m_table, m_header, 9);
     const int widths[] = {20, 120, 120, 40, 50, 60, 60, 60};
     for (int column = 0; column < 8; ++column)
         m_table->setColumnWidth(column, scaledPixels(widths[column]));

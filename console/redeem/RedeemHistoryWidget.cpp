@@ -5,9 +5,7 @@
 #include "redeem/RedeemReply.h"
 #include "util/DisplayScale.h"
 #include "util/UiHelpers.h"
-#include "widgets/NoFocusFrameStyle.h"
 #include "widgets/RotateAnimLabel.h"
-#include "widgets/headerProxy.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,28 +72,8 @@ RedeemHistoryWidget::RedeemHistoryWidget(QWidget *parent)
                                        tr("Lb_Redeem__Duration"), tr("Lb_Redeem_Time")});
     m_header->setModel(titles);
     m_header->setSortIndicatorShown(false);
-    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_header->setFixedHeight(scaledPixels(40));
-    m_header->setSectionResizeMode(QHeaderView::Fixed);
-    auto *headerStyle = new headerProxy;
-    headerStyle->setParent(m_header);
-    m_header->setStyle(headerStyle);
-    elideHeaderTexts(m_header);
-
-    auto *tableStyle = new NoFocusFrameStyle;
-    tableStyle->setParent(m_table);
-    m_table->setStyle(tableStyle);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setHorizontalHeader(m_header);
-    m_table->setAutoScroll(false);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setShowGrid(false);
-    m_table->setColumnCount(6);
-    m_header->setStretchLastSection(true);
-    m_header->setSectionsClickable(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(scaledPixels(44));
+    setUpRecordTable(m_table, m_header, 6);
     const int widths[] = {16, 258, 84, 80, 64};
     for (int column = 0; column < 5; ++column)
         m_table->setColumnWidth(column, scaledPixels(widths[column]));

@@ -1,6 +1,9 @@
 #include "util/UiHelpers.h"
 
 #include "config/RodeResourceConfig.h"
+#include "util/DisplayScale.h"
+#include "widgets/NoFocusFrameStyle.h"
+#include "widgets/headerProxy.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +14,7 @@
 #include <QHoverEvent>
 #include <QMimeData>
 #include <QStringList>
+#include <QTableWidget>
 #include <QTextDocument>
 #include <QStyle>
 #include <QWidget>
@@ -137,4 +141,29 @@ void elideHeaderTexts(QHeaderView *header)
         const QVariant title = model->headerData(section, orientation, Qt::DisplayRole);
         model->setHeaderData(section, orientation, title, Qt::ToolTipRole);
     }
+}
+
+void setUpRecordTable(QTableWidget *table, QHeaderView *header, int columns)
+{
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    auto *headerStyle = new headerProxy;
+    headerStyle->setParent(header);
+    header->setStyle(headerStyle);
+    elideHeaderTexts(header);
+
+    auto *tableStyle = new NoFocusFrameStyle;
+    tableStyle->setParent(table);
+    table->setStyle(tableStyle);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setHorizontalHeader(header);
+    table->setAutoScroll(false);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setShowGrid(false);
+    table->setColumnCount(columns);
+    header->setStretchLastSection(true);
+    header->setSectionsClickable(false);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(scaledPixels(44));
 }

@@ -8,6 +8,7 @@
 
 class QFont;
 class QHeaderView;
+class QTableWidget;
 class QWidget;
 
 // Theme colour values are "RRGGBB" or "RRGGBB:AA" (AA: 00 transparent, FF opaque).
@@ -38,3 +39,7 @@ DEVOD_EXPORT int fittingPixelSize(QFont font, const QStringList &lines, int room
 // "…" where they do not fit, and each section's tool tip is its whole title.
 // Call again after the titles change.
 DEVOD_EXPORT void elideHeaderTexts(QHeaderView *header);
+// The read-only record tables of the account dialogs: `header` (its titles
+// already set) on `table`, no selection, grid, editing or focus frame, no
+// sideways scrolling, the last column stretched, rows 44 px high.
+DEVOD_EXPORT void setUpRecordTable(QTableWidget *table, QHeaderView *header, int columns);
