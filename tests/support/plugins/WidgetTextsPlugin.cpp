@@ -75,6 +75,7 @@ const int settleMs = 300;
 // A control may be out of sight for a while (a notice scrolling in the tool
 // bar's place, a page still loading): a step waits this long for its target.
 const int findWaitMs = 60000;
+const int reclickMs = 5000;
 
 QString plainText(QString text)
 {
@@ -268,6 +269,7 @@ private:
         QElapsedTimer escapedAt;
         int retried = -1;                  // the step that waits for its target
         QElapsedTimer finding;
+        qint64 reclickedAt = 0;            // finding's time of the last click played again
     };
 
     void writeLine(const QString &line, bool once = true)
@@ -506,6 +508,7 @@ private:
         if (m_walk->retried != m_walk->next) {
             m_walk->retried = m_walk->next;
             m_walk->finding.start();
+            m_walk->reclickedAt = 0;
         }
         if (m_walk->finding.elapsed() >= findWaitMs)
             return fail(step, why);
@@ -534,8 +537,21 @@ private:
         m_walk->wantsWindow = false;
         if (verb == QLatin1String("menu")) {
             QMenu *menu = newestMenu();
-            if (!menu)
+            if (!menu) {
+                // On a busy machine another window (a notice, a tip) can come up
+                // as the click's window while the menu never opens: click again
+                // now and then, as a user would.
+                const bool afterClick = m_walk->steps.value(m_walk->next - 2).startsWith(QLatin1String("click:"));
+                if (afterClick && m_walk->retried == m_walk->next
+                    && m_walk->finding.elapsed() - m_walk->reclickedAt >= reclickMs) {
+                    m_walk->reclickedAt = m_walk->finding.elapsed();
+                    m_walk->next -= 2;
+                    m_walk->waitMs = 0;
+                    m_walk->wantsWindow = false;
+                    return;
+                }
                 return retryOrFail(step, QStringLiteral("no menu is open"));
+            }
             QAction *entry = nullptr;
             for (QAction *action : menu->actions()) {
                 if (action->isVisible() && plainText(action->text()) == argument)
