@@ -28,6 +28,7 @@
 #include "mainwindow/MainWindowGeometry.h"
 #include "messages/MsgBoxData.h"
 #include "messages/MsgBoxDialog.h"
+#include "phone_model/DeviceListReply.h"
 #include "phone_model/FileManager.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
@@ -784,26 +785,21 @@ void MainWindow::onUserInfoReply(QNetworkReply *reply)
 
 void MainWindow::onUserGuestReply(const QByteArray &body)
 {
-    const QByteArray text = body.isEmpty() ? QByteArrayLiteral("[]") : body;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError)
+    PhoneManager *phones = PhoneManager::getInstance();
+    const std::shared_ptr<const DeviceListReply> reply =
+        DeviceListReply::read(body.isEmpty() ? QByteArrayLiteral("[]") : body, phones->lastReply());
+    if (!reply)
         return;
-    const QJsonObject object = document.object();
-    const int rc = object.value(QLatin1String("rc")).toInt(0);
+    const int rc = reply->hasRc ? reply->rc : 0;
     if (rc != 0) {
         checkSessionError(rc);
         return;
     }
     if (UserManager::getInstance()->username.isEmpty())
         return;
-    const QJsonObject data = object.value(QLatin1String("data")).toObject();
-    PhoneManager *phones = PhoneManager::getInstance();
-    phones->reloadConfig(
-        QString::fromUtf8(QJsonDocument(data.value(QLatin1String("guest_list")).toArray()).toJson(QJsonDocument::Indented)),
-        true);
-    phones->reloadPackage(QString::fromUtf8(
-        QJsonDocument(data.value(QLatin1String("module_list")).toArray()).toJson(QJsonDocument::Indented)));
+    // A reply without a list empties the model here: it is the account's first.
+    phones->reloadReply(reply, true);
+    phones->reloadPackage(reply->modules.isNull() ? QStringLiteral("[]") : reply->modules);
     onLoginDataReady();
 }
 

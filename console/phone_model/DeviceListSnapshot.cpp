@@ -279,9 +279,15 @@ bool DeviceListSnapshot::read(const QString &listText)
     if (parser.parse(bytes.bytes.get(), length, false).get(document) != simdjson::SUCCESS)
         return false;
     text = listText;
+    readGroups(document);
+    return true;
+}
+
+void DeviceListSnapshot::readGroups(const element &document)
+{
     simdjson::dom::array elements;
     if (document.get_array().get(elements) != simdjson::SUCCESS)
-        return true;
+        return;
     for (const element value : elements) {
         const GroupEntry entry(value);
         const QString groupid = entry.groupid.toString();
@@ -320,5 +326,4 @@ bool DeviceListSnapshot::read(const QString &listText)
         }
         groups.push_back(std::move(group));
     }
-    return true;
 }

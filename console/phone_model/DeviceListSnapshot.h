@@ -9,6 +9,11 @@
 #include <vector>
 
 class ItemInfo;
+namespace simdjson {
+namespace dom {
+class element;
+} // namespace dom
+} // namespace simdjson
 
 // One device list as the service sent it, read once: its groups in order,
 // each phone's server fields and the first entry of every uuid. The phone
@@ -43,6 +48,9 @@ public:
     // False when the text is no JSON document; nothing is kept then. A
     // document that is no array is an empty list.
     bool read(const QString &text);
+    // The groups of a list found inside a larger document (text stays
+    // null); a value that is no array is an empty list.
+    void readGroups(const simdjson::dom::element &document);
 
     QString text;
     std::vector<Group> groups;

@@ -2,6 +2,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "phone_model/DeviceListReply.h"
 #include "phone_model/DeviceListSnapshot.h"
 #include "phone_model/GroupInfo.h"
 #include "phone_model/ItemInfo.h"
@@ -82,6 +83,25 @@ void PhoneManager::reloadPackage(const QString &strData)
     emit sigReloadPackage(strData);
 }
 
+void PhoneManager::reloadReply(std::shared_ptr<const DeviceListReply> reply, bool)
+{
+    if (!reply)
+        return;
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, reply] { reloadReply(reply, false); }, Qt::QueuedConnection);
+        return;
+    }
+    std::atomic_store(&m_lastReply, reply);
+    // The list lives as long as the reply that holds it.
+    mergeList(std::shared_ptr<const DeviceListSnapshot>(reply, &reply->list));
+}
+
+std::shared_ptr<const DeviceListReply> PhoneManager::lastReply() const
+{
+    return std::atomic_load(&m_lastReply);
+}
+
 GroupInfo *PhoneManager::firstGroupWithLocked(const QString &groupid) const
 {
     for (GroupInfo *group : m_groups) {
@@ -104,6 +124,11 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
         }
         list = std::move(fresh);
     }
+    mergeList(std::move(list));
+}
+
+void PhoneManager::mergeList(std::shared_ptr<const DeviceListSnapshot> list)
+{
     m_lastList = list;
     const QString storedGroup =
         RodeConfig::getInstance()
@@ -453,6 +478,7 @@ void PhoneManager::clear()
     m_uuidIndex.clear();
     m_deviceTypeAsked.clear();
     m_lastList.reset();
+    std::atomic_store(&m_lastReply, std::shared_ptr<const DeviceListReply>());
 }
 
 bool PhoneManager::beginDeviceTypeQuery(const QString &uuid)

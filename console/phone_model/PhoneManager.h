@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class DeviceListReply;
 class DeviceListSnapshot;
 class GroupInfo;
 class ItemInfo;
@@ -31,6 +32,11 @@ public:
     // otherwise.
     void reloadConfig(const QString &strData, bool bInit);
     void reloadPackage(const QString &strData);
+    // A read reply's phone list, merged as reloadConfig merges a list's text;
+    // on the model's thread as well.
+    void reloadReply(std::shared_ptr<const DeviceListReply> reply, bool bInit);
+    // The last reply merged, to skip reading the same bytes again; any thread.
+    std::shared_ptr<const DeviceListReply> lastReply() const;
 
     // The list itself, without the lock: for the GUI thread only.
     QList<GroupInfo *> &groupList() { return m_groups; }
@@ -92,6 +98,7 @@ public slots:
 private:
     PhoneManager();
     GroupInfo *firstGroupWithLocked(const QString &groupid) const;
+    void mergeList(std::shared_ptr<const DeviceListSnapshot> list);
     void rebuildIndexLocked();
     // Whether the uuid index holds one entry per phone of the groups.
     bool indexCoversLocked() const;
@@ -104,5 +111,6 @@ private:
     QSet<QString> m_deviceTypeAsked;
     // The last device list merged, as read.
     std::shared_ptr<const DeviceListSnapshot> m_lastList;
+    std::shared_ptr<const DeviceListReply> m_lastReply;
     mutable QMutex m_mutex;
 };

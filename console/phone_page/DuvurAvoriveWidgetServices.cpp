@@ -5,6 +5,7 @@
 #include "bus/MessageCenter.h"
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "phone_model/DeviceListReply.h"
 #include "phone_model/GroupInfo.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
@@ -56,28 +57,21 @@ void DuvurAvoriveWidget::queryRemoteDeviceList(QVariant *)
 
 void DuvurAvoriveWidget::onDeviceListReply(const QByteArray &body)
 {
-    const QByteArray text = body.isEmpty() ? QByteArrayLiteral("[]") : body;
-    QJsonParseError error;
-    QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError)
+    PhoneManager *model = PhoneManager::getInstance();
+    const std::shared_ptr<const DeviceListReply> reply =
+        DeviceListReply::read(body.isEmpty() ? QByteArrayLiteral("[]") : body, model->lastReply());
+    if (!reply)
         return;
-    const WebApiReply reply = WebApiReply::parse(text);
-    if (!reply.isSuccess()) {
-        checkSessionError(reply.rc());
+    if (!reply->isObject || !reply->hasRc || reply->rc != 0) {
+        checkSessionError(reply->isObject && reply->hasRc ? reply->rc : WebApiReply::kMissingRc);
         return;
     }
     if (!UserManager::getInstance()->username.isEmpty()) {
-        PhoneManager *model = PhoneManager::getInstance();
-        const QJsonObject data = reply.dataObject();
-        const QJsonValue guests = data.value(QLatin1String("guest_list"));
         // A reply without the list says nothing about the phones; an empty list empties the model.
-        if (guests.isArray())
-            model->reloadConfig(
-                QString::fromUtf8(QJsonDocument(guests.toArray()).toJson(QJsonDocument::Indented)), false);
-        const QJsonValue modules = data.value(QLatin1String("module_list"));
-        if (modules.isArray())
-            model->reloadPackage(
-                QString::fromUtf8(QJsonDocument(modules.toArray()).toJson(QJsonDocument::Indented)));
+        if (reply->hasList)
+            model->reloadReply(reply, false);
+        if (!reply->modules.isNull())
+            model->reloadPackage(reply->modules);
     }
     emit sig_getDeviceList(nullptr);
 }

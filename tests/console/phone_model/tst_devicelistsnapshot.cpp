@@ -1,6 +1,8 @@
 #include "QtDeviceListReader.h"
 
+#include "phone_model/DeviceListReply.h"
 #include "phone_model/DeviceListSnapshot.h"
+#include "web_api/WebApiReply.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,6 +22,9 @@ private slots:
     void refusedCleanly_data();
     void refusedCleanly();
     void corpusAgreesWithQt();
+    void replyReadAsQtReadsIt_data();
+    void replyReadAsQtReadsIt();
+    void replyRefusedOrKept();
 };
 
 namespace {
@@ -131,6 +136,74 @@ void TestDeviceListSnapshot::corpusAgreesWithQt()
         }
     }
     QVERIFY(taken > 0);
+}
+
+// The whole reply as the console read it with Qt's classes: its code, the
+// guest list serialised back to text and read, the module list.
+void TestDeviceListSnapshot::replyReadAsQtReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("code, both lists") << QByteArray(R"({"rc":0,"msg":"ok","data":{
+        "guest_list":[{"groupid":"-1","list":[{"guestuuid":"s1","ip":"1.2.3.4","port":"7"}]},
+                      {"groupid":"1","groupname":"Main \u00e9 中","isdefault":"1","list":[
+                        {"guestuuid":"p1","ip":"10.0.0.2","port":"9001","wan_ip":"a;b","nametag":"😀","status":"2"},
+                        {"guestuuid":"p2","auth_expire_time":"900"},{"guestuuid":"p1"}]},
+                      {"groupid":"2","groupname":"Empty","list":[]}],
+        "module_list":[{"module":"std","guest_id":"3","allow_upgrade":["a","b\"c"],"feature":"1e2","x":null}]}})");
+    QTest::newRow("error code, no data") << QByteArray(R"({"rc":4002,"msg":"session"})");
+    QTest::newRow("codes that are no int") << QByteArray(R"({"rc":1.5,"data":{"guest_list":[]}})");
+    QTest::newRow("code past an int") << QByteArray(R"({"rc":4294967296,"data":{"module_list":[]}})");
+    QTest::newRow("code as a whole float") << QByteArray(R"({"rc":-2.0,"data":{}})");
+    QTest::newRow("code as text") << QByteArray(R"({"rc":"0","data":{"guest_list":[{"groupid":"1"}]}})");
+    QTest::newRow("lists of other types") << QByteArray(R"({"rc":0,"data":{"guest_list":{"groupid":"1"},"module_list":"x"}})");
+    QTest::newRow("data that is no object") << QByteArray(R"({"rc":0,"data":[{"guest_list":[]}]})");
+    QTest::newRow("repeated keys keep the last")
+        << QByteArray(R"({"rc":3,"rc":0,"data":{"guest_list":[{"groupid":"1"}]},
+                          "data":{"guest_list":[{"groupid":"2","list":[{"guestuuid":"x"}]}],"guest_list":[]}})");
+    QTest::newRow("a body that is no object") << QByteArray(R"([{"rc":0}])");
+}
+
+void TestDeviceListSnapshot::replyReadAsQtReadsIt()
+{
+    QFETCH(QByteArray, body);
+    const std::shared_ptr<const DeviceListReply> reply = DeviceListReply::read(body);
+    QVERIFY(reply);
+    QCOMPARE(reply->body, body);
+
+    const WebApiReply qt = WebApiReply::parse(body);
+    QCOMPARE(reply->isObject, qt.isObject());
+    QCOMPARE(reply->hasRc, qt.hasRc());
+    if (qt.hasRc())
+        QCOMPARE(reply->rc, qt.rc());
+    const QJsonValue guests = qt.dataObject().value(QLatin1String("guest_list"));
+    QCOMPARE(reply->hasList, guests.isArray());
+    DeviceListSnapshot reference;
+    QVERIFY(QtDeviceListReader::read(QString::fromUtf8(QJsonDocument(guests.toArray()).toJson()), &reference));
+    QCOMPARE(QtDeviceListReader::describe(reply->list), QtDeviceListReader::describe(reference));
+    QVERIFY(reply->list.text.isNull());
+
+    const QJsonValue modules = qt.dataObject().value(QLatin1String("module_list"));
+    QCOMPARE(reply->modules.isNull(), !modules.isArray());
+    if (modules.isArray())
+        QCOMPARE(QJsonDocument::fromJson(reply->modules.toUtf8()).array(), modules.toArray());
+}
+
+void TestDeviceListSnapshot::replyRefusedOrKept()
+{
+    for (const QByteArray &bad : {QByteArray(), QByteArray("{not json"), QByteArray(R"({"rc":0,"data":{"guest_list":[)"),
+                                  QByteArray(R"({"rc":0} {})"), QByteArray("{\"rc\":\"\xff\"}")})
+        QVERIFY2(!DeviceListReply::read(bad), bad.constData());
+
+    const QByteArray body(R"({"rc":0,"data":{"guest_list":[{"groupid":"1","list":[{"guestuuid":"a"}]}]}})");
+    const std::shared_ptr<const DeviceListReply> first = DeviceListReply::read(body);
+    QVERIFY(first && first->hasList);
+    // The same bytes in new memory: the kept reply, not a second parse.
+    QByteArray again = body;
+    again.detach();
+    QCOMPARE(DeviceListReply::read(again, first).get(), first.get());
+    const std::shared_ptr<const DeviceListReply> other = DeviceListReply::read(QByteArray(body).replace("\"a\"", "\"b\""), first);
+    QVERIFY(other && other != first);
+    QCOMPARE(other->list.phones.at(0).fields.guestuuid, QStringLiteral("b"));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceListSnapshot)

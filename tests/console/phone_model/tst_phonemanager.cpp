@@ -1,9 +1,11 @@
+#include "phone_model/DeviceListReply.h"
 #include "phone_model/GroupInfo.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 
 #include "FakePhoneModelPeers.h"
+#include "QtDeviceListReader.h"
 #include "TempAppFolder.h"
 #include "config/RodeConfig.h"
 
@@ -46,6 +48,20 @@ QStringList uuidsOf(const GroupInfo *g)
     return uuids;
 }
 
+// Every group and phone record the model holds, one a line.
+QString describeModel()
+{
+    QStringList lines;
+    for (const GroupInfo *g : PhoneManager::getInstance()->groupList()) {
+        lines << QStringLiteral("group %1|%2|%3|%4").arg(g->groupid, g->groupname).arg(g->isdefault).arg(g->expanded);
+        for (const ItemInfo *item : g->phones)
+            lines << QtDeviceListReader::describe(*item);
+    }
+    if (const ItemInfo *storage = PhoneManager::getInstance()->storagePhone)
+        lines << QStringLiteral("storage ") + QtDeviceListReader::describe(*storage);
+    return lines.join(QLatin1Char('\n'));
+}
+
 void runDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -77,6 +93,7 @@ private slots:
     void moveToUnknownGroupFallsBackToDefault();
     void copyGroupsWithChosenPhones();
     void loadFromWorkerThreadRunsOnModelThread();
+    void replyBytesGiveTheModelOfTheListText();
 
 private:
     PhoneManager *model() { return PhoneManager::getInstance(); }
@@ -495,6 +512,36 @@ void TestPhoneManager::loadFromWorkerThreadRunsOnModelThread()
     QTRY_COMPARE(finished.count(), 1);
     QVERIFY(model()->findItem("p1"));
     QCOMPARE(model()->findItem("p1")->thread(), model()->thread());
+}
+
+// The console merged a reply's guest list as text that Qt's classes made
+// from the whole reply; the reply's bytes must leave the same records.
+void TestPhoneManager::replyBytesGiveTheModelOfTheListText()
+{
+    const QJsonArray before{group("-1", "s", false, {phone("s1", {{"wan_ip", "a;b"}})}),
+                            group("1", "Main", true, {phone("p1", {{"status", "2"}, {"nametag", "é 😀"}}), phone("p2")}),
+                            group("2", "Work", false, {phone("p3", {{"auth_expire_time", "900"}}), phone("p1")})};
+    const QJsonArray after{group("2", "Work 2", false, {phone("p2"), phone("p4", {{"assistance", "1"}})}),
+                           group("3", "New", false, {phone("p1", {{"port", "7"}})})};
+    QStringList viaText, viaReply;
+    for (const QJsonArray &list : {before, after}) {
+        model()->reloadConfig(text(list), false);
+        viaText << describeModel();
+    }
+    model()->clear();
+    runDeferredDeletes();
+    for (const QJsonArray &list : {before, after, after}) {
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{"rc", 0}, {"data", QJsonObject{{"guest_list", list}, {"module_list", QJsonArray()}}}})
+                .toJson();
+        const std::shared_ptr<const DeviceListReply> reply = DeviceListReply::read(body, model()->lastReply());
+        QVERIFY(reply);
+        model()->reloadReply(reply, false);
+        QCOMPARE(model()->lastReply(), reply);
+        viaReply << describeModel();
+    }
+    QCOMPARE(viaReply.takeLast(), viaText.last());
+    QCOMPARE(viaReply, viaText);
 }
 
 QTEST_GUILESS_MAIN(TestPhoneManager)
