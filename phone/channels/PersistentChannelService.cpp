@@ -126,6 +126,25 @@ void PersistentChannelService::writeToChannel(const char *data, unsigned length)
         channel->writeData(data, length, false);
 }
 
+bool PersistentChannelService::writeToChannelNow(const char *data, unsigned length, QByteArray *rest)
+{
+    // Any thread. Held across the send, which never waits: a channel closed
+    // meanwhile is let go of only after it.
+    QMutexLocker lock(&m_channelMutex);
+    return m_channel && m_channel->writeDataNow(data, length, rest);
+}
+
+void PersistentChannelService::writeEncodedToChannel(const QByteArray &bytes)
+{
+    AbstractSocketItem *channel;
+    {
+        QMutexLocker lock(&m_channelMutex);
+        channel = m_channel;
+    }
+    if (channel)
+        channel->writeEncoded(bytes);
+}
+
 void PersistentChannelService::connectDisconnectHandler(AbstractSocketItem *channel)
 {
     connect(

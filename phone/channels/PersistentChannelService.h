@@ -46,6 +46,10 @@ protected:
     void postReconnect();
     // Dropped when the channel is gone.
     void writeToChannel(const char *data, unsigned length);
+    // What the channel takes at once, without waiting (see
+    // AbstractSocketItem::writeDataNow); false when there is no channel.
+    bool writeToChannelNow(const char *data, unsigned length, QByteArray *rest);
+    void writeEncodedToChannel(const QByteArray &bytes);
     void closeChannel();
     // Has the accepted channel report its drop, on the caller's thread.
     void reportDrop();

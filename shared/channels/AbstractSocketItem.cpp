@@ -285,9 +285,42 @@ void AbstractSocketItem::writeData(const char *data, unsigned int len, bool encr
     QByteArray out(data, int(len));
     if (encrypt || m_encryptAll)
         out = m_sendCipher->encrypt(out);
+    writeEncoded(out);
+}
 
-    const char *p = out.constData();
-    qint64 left = out.size();
+bool AbstractSocketItem::writeDataNow(const char *data, unsigned int len, QByteArray *rest)
+{
+    rest->clear();
+    if (m_socket == -1 || m_shut)
+        return false;
+    if (len == 0)
+        return true;
+    QByteArray out(data, int(len));
+    if (m_encryptAll)
+        out = m_sendCipher->encrypt(out);
+    int sent = 0;
+    while (sent < out.size()) {
+        const ssize_t n = ::send(m_socket, out.constData() + sent, size_t(out.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += int(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // A failed socket drops the line, as a waiting write does.
+        if (n < 0 && isTransient(errno))
+            *rest = out.mid(sent);
+        break;
+    }
+    return true;
+}
+
+void AbstractSocketItem::writeEncoded(const QByteArray &bytes)
+{
+    if (m_socket == -1 || m_shut)
+        return;
+    const char *p = bytes.constData();
+    qint64 left = bytes.size();
     QElapsedTimer stalled;
     stalled.start();
     while (left > 0) {

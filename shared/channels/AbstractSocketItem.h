@@ -36,6 +36,13 @@ public:
     virtual void sendInitParam();
     virtual void writeData(const std::string &data, bool encrypt);
     virtual void writeData(const char *data, unsigned int len, bool encrypt);
+    // Sends as much as the socket takes at once, never waiting: what it did
+    // not take, already encrypted where the channel encrypts, goes to *rest
+    // (empty when all went) for writeEncoded. False when the channel is
+    // closed; nothing was taken then.
+    bool writeDataNow(const char *data, unsigned int len, QByteArray *rest);
+    // Writes the rest a writeDataNow left, as it is.
+    void writeEncoded(const QByteArray &bytes);
 
     int connectToServer(const char *host, short port);
     // Waits in the calling thread (180 s when seconds is negative), then

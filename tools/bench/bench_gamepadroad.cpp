@@ -4,6 +4,9 @@
 // wakes the thread on every change); the second at the change of an SDL
 // virtual pad, which the thread reads on its next poll. Prints p50/p99 in
 // microseconds next to a plain loopback round trip and the poll interval.
+// The button and stick roads run twice, in alternating blocks: with every
+// line through the input service's thread (queued) and with lines written
+// from the GUI thread while that thread is idle.
 // With --load N, N busy threads run beside the whole run, the floor included.
 // Usage: bench_gamepadroad [--load N] [presses]
 #include "BenchFigures.h"
@@ -28,15 +31,15 @@
 namespace {
 void report(const char *what, const std::vector<double> &micros)
 {
-    std::printf("%-34s n=%zu p50=%.1f us p99=%.1f us\n", what, micros.size(), BenchFigures::percentile(micros, 0.50),
+    std::printf("%-42s n=%zu p50=%.1f us p99=%.1f us\n", what, micros.size(), BenchFigures::percentile(micros, 0.50),
                 BenchFigures::percentile(micros, 0.99));
 }
 
 // Runs the road once per step: cause() starts it; started() answers when the
 // road began, on the steady clock; the road ends when the agent reads the
 // line. The GUI thread sleeps between events, as the window's does.
-std::vector<double> measure(FakePhoneAgent &agent, int steps, const std::function<void(int)> &cause,
-                            const std::function<qint64()> &started)
+std::vector<double> measureOnce(FakePhoneAgent &agent, int steps, const std::function<void(int)> &cause,
+                                const std::function<qint64()> &started)
 {
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
@@ -56,6 +59,29 @@ std::vector<double> measure(FakePhoneAgent &agent, int steps, const std::functio
         micros.push_back(double(session.receivedAtNs - started()) / 1000.0);
     }
     return micros;
+}
+
+struct Roads
+{
+    std::vector<double> queued;
+    std::vector<double> direct;
+};
+
+// Alternating blocks of both roads, so that both see the same load.
+Roads measure(FakePhoneAgent &agent, int steps, const std::function<void(int)> &cause,
+              const std::function<qint64()> &started)
+{
+    Roads roads;
+    int step = 0;
+    for (int block = 0; block < 8; ++block) {
+        const bool direct = block % 2 == 1;
+        gVInputService->setWritesFromCaller(direct);
+        const std::vector<double> part = measureOnce(agent, steps / 8, [&](int) { cause(step++); }, started);
+        std::vector<double> &road = direct ? roads.direct : roads.queued;
+        road.insert(road.end(), part.begin(), part.end());
+    }
+    gVInputService->setWritesFromCaller(true);
+    return roads;
 }
 } // namespace
 
@@ -97,20 +123,21 @@ int main(int argc, char *argv[])
             QTest::qWait(5);
         GamepadDirectState state;
         // Every press and every release is one line.
-        const std::vector<double> buttons = measure(
+        const Roads buttons = measure(
             agent, presses,
             [&](int i) {
                 state.buttons[0] = i % 2 ? 0 : 0x80;
                 pad.setDirect(state);
             },
             [&] { return padOrigin + pad.lastReadNs.load(); });
-        report("button (reading -> agent)", buttons);
+        report("button (reading -> agent), queued", buttons.queued);
+        report("button (reading -> agent)", buttons.direct);
         // The first push touches the centre and waits the start delay.
         state.buttons[0] = 0;
         state.lX = 1000;
         pad.setDirect(state);
         QTest::qWait(120);
-        const std::vector<double> stick = measure(
+        const Roads stick = measure(
             agent, presses,
             [&](int i) {
                 state.lX = i % 2 ? 1000 : -1000;
@@ -118,8 +145,9 @@ int main(int argc, char *argv[])
                 pad.setDirect(state);
             },
             [&] { return padOrigin + pad.lastReadNs.load(); });
-        report("left stick (reading -> agent)", stick);
-        worst = std::max(BenchFigures::percentile(buttons, 0.99), BenchFigures::percentile(stick, 0.99));
+        report("left stick (reading -> agent), queued", stick.queued);
+        report("left stick (reading -> agent)", stick.direct);
+        worst = std::max(BenchFigures::percentile(buttons.direct, 0.99), BenchFigures::percentile(stick.direct, 0.99));
         thread.stop();
     }
     std::printf("target p99 < 1000 us: %s (%.1f us)\n", worst < 1000 ? "met" : "missed", worst);
@@ -143,7 +171,7 @@ int main(int argc, char *argv[])
             std::printf("virtual pad -> agent: SDL virtual joysticks are not available\n");
         } else {
             qint64 changedAt = 0;
-            const std::vector<double> road = measure(
+            const std::vector<double> road = measureOnce(
                 agent, presses / 4,
                 [&](int i) {
                     changedAt = BenchFigures::steadyNs();

@@ -3,6 +3,9 @@
 // has reached a loopback phone agent, next to a plain loopback round trip
 // measured in the same run. With $DISPLAY set it also measures the XInput2
 // road: an XTest relative motion on that display to the line.
+// The move road runs twice, in alternating blocks: with every line through
+// the input service's thread (before) and with lines written from the GUI
+// thread while that thread is idle (after).
 // Prints p50/p99 in microseconds. With --load N, N busy threads run beside
 // the whole run, the floor included. Usage: bench_mouseroad [--load N] [moves]
 #include "BenchFigures.h"
@@ -31,7 +34,7 @@
 namespace {
 void report(const char *what, const std::vector<double> &micros)
 {
-    std::printf("%-30s n=%zu p50=%.1f us p99=%.1f us\n", what, micros.size(), BenchFigures::percentile(micros, 0.50),
+    std::printf("%-36s n=%zu p50=%.1f us p99=%.1f us\n", what, micros.size(), BenchFigures::percentile(micros, 0.50),
                 BenchFigures::percentile(micros, 0.99));
 }
 
@@ -145,9 +148,18 @@ int main(int argc, char *argv[])
         source.emitMove(centre, 1, 0); // the baseline
         QTest::qWait(50);
         // Back and forth, so the view finger never leaves the picture.
-        const std::vector<double> road = measure(agent, moves, [&](int i) {
-            source.emitMove(centre, i % 2 ? -10 : 10, 0);
-        });
+        int step = 0;
+        std::vector<double> roads[2];
+        for (int block = 0; block < 8; ++block) {
+            gVInputService->setWritesFromCaller(block % 2 == 1);
+            const std::vector<double> part = measure(agent, moves / 8, [&](int) {
+                source.emitMove(centre, step++ % 2 ? -10 : 10, 0);
+            });
+            roads[block % 2].insert(roads[block % 2].end(), part.begin(), part.end());
+        }
+        gVInputService->setWritesFromCaller(true);
+        report("mouse move -> agent, queued", roads[0]);
+        const std::vector<double> &road = roads[1];
         report("mouse move -> agent", road);
         thread.stop();
         const double p99 = BenchFigures::percentile(road, 0.99);

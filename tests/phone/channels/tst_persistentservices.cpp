@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 // Counts the channels the service made and how many of them were deleted.
@@ -44,6 +45,8 @@ private slots:
 
     void inputLinesKeepTheirOrderAcrossBatches();
     void fullQueueRefusesUntilDrained();
+    void linesKeepOrderWhileTheSocketBacksUp();
+    void linesFromTwoThreadsArriveWhole();
     void refusedChannelIsRetried();
     void dropAsksForReconnect_data();
     void dropAsksForReconnect();
@@ -106,6 +109,80 @@ void TestPersistentServices::fullQueueRefusesUntilDrained()
     QVERIFY(service->enqueue("KBDPR:2:0\n"));
     QVERIFY(m_env->agent->waitForReceived(0, 999 * 10 + 10));
     QVERIFY(!m_env->agent->session(0).received.contains("lost"));
+    QVERIFY(PhoneChannelFixture::stopAndWait(service));
+}
+
+// An idle service's caller writes a line itself; once the socket takes only
+// part of one, the rest and every later line wait for the service thread.
+void TestPersistentServices::linesKeepOrderWhileTheSocketBacksUp()
+{
+    auto *service = new VInputService;
+    service->startService();
+    QVERIFY(service->enqueue("KBDPR:1:0\n"));
+    QByteArray expected("KBDPR:1:0\n");
+    QVERIFY(m_env->agent->waitForReceived(0, expected.size()));
+    m_env->agent->setReadingPaused(0, true);
+    // More than loopback's socket buffers hold, so some lines back up; with the
+    // lines below, fewer than a full queue.
+    for (int i = 0; i < 600; ++i) {
+        QByteArray line = QByteArray::number(i) + ':' + QByteArray(48 * 1024, char('a' + i % 26)) + '\n';
+        QVERIFY(service->enqueue(line.constData()));
+        expected += line;
+    }
+    QVERIFY(service->pendingCount() > 0);
+    m_env->agent->setReadingPaused(0, false);
+    // While the service drains, the socket has room again: these still queue.
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray line = QStringLiteral("KBDRL:%1:0\n").arg(i).toLatin1();
+        QVERIFY(service->enqueue(line.constData()));
+        expected += line;
+        if (i % 5 == 0)
+            QThread::msleep(1);
+    }
+    QVERIFY(m_env->agent->waitForReceived(0, expected.size()));
+    QVERIFY(m_env->agent->session(0).received == expected);
+    QCOMPARE(service->pendingCount(), 0);
+    QVERIFY(PhoneChannelFixture::stopAndWait(service));
+}
+
+// The channel enciphers a stream: lines of two callers, interleaved at any
+// point, must each arrive whole and in their caller's order.
+void TestPersistentServices::linesFromTwoThreadsArriveWhole()
+{
+    auto *service = new VInputService;
+    service->startService();
+    QVERIFY(service->enqueue("KBDPR:1:0\n"));
+    QVERIFY(m_env->agent->waitForReceived(0, 10));
+    constexpr int kLines = 2000;
+    int total = 10;
+    for (const char *who : {"A", "B"}) {
+        for (int i = 0; i < kLines; ++i)
+            total += QStringLiteral("MULTI2:%1:%2\n").arg(QLatin1String(who)).arg(i).size();
+    }
+    auto produce = [&](const char *who) {
+        for (int i = 0; i < kLines; ++i) {
+            const QByteArray line = QStringLiteral("MULTI2:%1:%2\n").arg(QLatin1String(who)).arg(i).toLatin1();
+            // A full queue refuses; the line is offered again.
+            while (!service->enqueue(line.constData()))
+                QThread::usleep(100);
+        }
+    };
+    std::thread a(produce, "A");
+    std::thread b(produce, "B");
+    a.join();
+    b.join();
+    QVERIFY(m_env->agent->waitForReceived(0, total));
+    const QList<QByteArray> lines = m_env->agent->session(0).received.split('\n');
+    int next[2] = {0, 0};
+    for (const QByteArray &line : lines.mid(1, lines.size() - 2)) {
+        const QList<QByteArray> parts = line.split(':');
+        QCOMPARE(parts.size(), 3);
+        const int who = parts.at(1) == "A" ? 0 : 1;
+        QCOMPARE(parts.at(2).toInt(), next[who]);
+        ++next[who];
+    }
+    QCOMPARE(next[0], kLines);
+    QCOMPARE(next[1], kLines);
     QVERIFY(PhoneChannelFixture::stopAndWait(service));
 }
 
