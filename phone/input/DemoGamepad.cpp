@@ -29,6 +29,11 @@ void DemoGamepad::tryAttach()
     // Waits at most one poll of the thread, which owns the backend.
     if (sdl)
         m_padId = sdl->attachVirtualPad(QStringLiteral("Demo Virtual XBOX Pad"), true, 0);
+    if (m_padId >= 0) {
+        // A trigger axis at rest reads as half pulled; let both go.
+        sdl->setVirtualAxis(m_padId, 2, -32768);
+        sdl->setVirtualAxis(m_padId, 5, -32768);
+    }
     if (m_padId >= 0 || m_attempts >= kMaxAttempts) {
         m_retry.stop();
         emit finished(m_padId);
