@@ -1,3 +1,4 @@
+#include "OverlayWindowQueries.h"
 #include "WidgetTestEnv.h"
 
 #include "keymap_editor/items/JoyKM.h"
@@ -15,18 +16,6 @@ namespace {
 QString rightStickName()
 {
     return QCoreApplication::translate("QObject", "Joy_RightStick");
-}
-
-bool paintedIn(const QImage &image, const QRect &area)
-{
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (qAlpha(image.pixel(x, y)) != 0)
-                return true;
-        }
-    }
-    return false;
 }
 } // namespace
 
@@ -203,20 +192,20 @@ void JoyItemsTest::editPaintingShowsRangeOnlyWhileHovered()
         return image;
     };
     const QImage hovered = draw(0, true);
-    QVERIFY(paintedIn(hovered, stick.bodyRect()));
-    QVERIFY(paintedIn(hovered, stick.rRangeRight()));
-    QVERIFY(paintedIn(hovered, stick.sliderCursorRect()));
+    QVERIFY(paintsIn(hovered, stick.bodyRect()));
+    QVERIFY(paintsIn(hovered, stick.rRangeRight()));
+    QVERIFY(paintsIn(hovered, stick.sliderCursorRect()));
     // The percentage above the track.
-    QVERIFY(paintedIn(hovered, QRect(QPoint(stick.sliderDock().right() - 40, stick.sliderDock().top() - 20),
+    QVERIFY(paintsIn(hovered, QRect(QPoint(stick.sliderDock().right() - 40, stick.sliderDock().top() - 20),
                                      QPoint(stick.sliderDock().right(), stick.sliderDock().top() - 1))));
     const QImage idle = draw(0, false);
-    QVERIFY(!paintedIn(idle, stick.rRangeRight()));
-    QVERIFY(!paintedIn(idle, stick.sliderDock()));
+    QVERIFY(!paintsIn(idle, stick.rRangeRight()));
+    QVERIFY(!paintsIn(idle, stick.sliderDock()));
     // Play mode shows only the small hint.
     const QImage play = draw(1, true);
-    QVERIFY(paintedIn(play, stick.hintRect()));
-    QVERIFY(!paintedIn(play, stick.rRangeRight()));
-    QVERIFY(!paintedIn(draw(5, true), stick.bodyRect()));
+    QVERIFY(paintsIn(play, stick.hintRect()));
+    QVERIFY(!paintsIn(play, stick.rRangeRight()));
+    QVERIFY(!paintsIn(draw(5, true), stick.bodyRect()));
 }
 
 QTEST_MAIN(JoyItemsTest)
