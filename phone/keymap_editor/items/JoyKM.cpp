@@ -15,7 +15,7 @@
 
 namespace {
 
-QPixmap picture(const char *path)
+QPixmap joyPicture(const char *path)
 {
     return QPixmap(adjusteResourcePath(QLatin1String(path)));
 }
@@ -54,7 +54,7 @@ void fitLabel(QRect &rect, const QString &text, const QFont &font)
     rect.setRight(left + tw + 16);
 }
 
-QColor outlineColor(double opacity)
+QColor labelOutline(double opacity)
 {
     QColor c(0, 0, 0, 100);
     c.setAlphaF(c.alphaF() * opacity);
@@ -72,23 +72,23 @@ JoyKM::JoyKM(int group, int key, const QPointF &pos, int type, const QWidget *ar
     m_type = type;
     switch (type) {
     case Button:
-        m_icon = picture(":/keymapping/click_joystick.png");
-        m_selectedIcon = picture(":/keymapping/click_joystick_highlight.png");
-        m_macroHintIcon = picture(":/keymapping/circle_min_macros.png");
+        m_icon = joyPicture(":/keymapping/click_joystick.png");
+        m_selectedIcon = joyPicture(":/keymapping/click_joystick_highlight.png");
+        m_macroHintIcon = joyPicture(":/keymapping/circle_min_macros.png");
         m_keyAssignable = true;
         break;
     case LeftStick:
-        m_icon = picture(":/keymapping/Lstick.png");
+        m_icon = joyPicture(":/keymapping/Lstick.png");
         m_selectedIcon = m_icon;
         break;
     case RightStick:
-        m_icon = picture(":/keymapping/Rstick.png");
+        m_icon = joyPicture(":/keymapping/Rstick.png");
         m_selectedIcon = m_icon;
         break;
     default:
         break;
     }
-    m_hintIcon = picture(":/keymapping/circle_min.png");
+    m_hintIcon = joyPicture(":/keymapping/circle_min.png");
 }
 
 QFont JoyKM::labelFont(int pixelSize)
@@ -160,7 +160,7 @@ void JoyKM::layout()
     if (m_type == Button) {
         fitLabel(m_bodyRect, m_keyText, labelFont(16));
         fitLabel(m_hintRect, m_keyText, labelFont(13));
-        const QPixmap edit = picture(":/keymapping/editItem.png");
+        const QPixmap edit = joyPicture(":/keymapping/editItem.png");
         const int left = m_bodyRect.right() + 1;
         const int bottom = m_bodyRect.bottom() + 1;
         m_settingRect = QRect(QPoint(left, bottom - edit.height() + 1), QPoint(left + edit.width() - 1, bottom));
@@ -173,7 +173,7 @@ void JoyKM::layout()
         const int bh = b.height();
         const int cx = (b.left() + b.right()) / 2;
         const int cy = (b.top() + b.bottom()) / 2;
-        const int t = picture(":/keymapping/RstickRange.png").height();
+        const int t = joyPicture(":/keymapping/RstickRange.png").height();
         const int rx = truncated(double(W) * m_rStickRangeX);
         const int ry = truncated(double(H) * m_rStickRangeY);
         const int barTop = cy - t / 2;
@@ -183,8 +183,8 @@ void JoyKM::layout()
         const int barLeft = cx - t / 2;
         m_rRangeBottom = QRect(QPoint(barLeft, b.bottom() + 10), QPoint(barLeft + t - 1, b.bottom() + ry - bh / 2 - 1));
         m_rRangeTop = QRect(QPoint(barLeft, b.top() - (ry - bh / 2)), QPoint(barLeft + t - 1, b.top() - 11));
-        const QPixmap dock = picture(":/keymapping/touchSlideDock.png");
-        const QPixmap cursor = picture(":/keymapping/touchSlideCursor.png");
+        const QPixmap dock = joyPicture(":/keymapping/touchSlideDock.png");
+        const QPixmap cursor = joyPicture(":/keymapping/touchSlideCursor.png");
         const int e = cy - dock.height() / 2 + 1;
         const int f = truncated((dock.height() - cursor.height()) * (1.0 - double(m_sensitivity)));
         m_sliderDock = QRect(b.right() + 20, e, dock.width(), dock.height());
@@ -259,7 +259,7 @@ void JoyKM::paint(QPainter *painter, int mode, bool selected, bool hovered, bool
     const QFont font = labelFont(mode == 0 ? 16 : 13);
     QColor fill(Qt::white);
     fill.setAlphaF(fill.alphaF() * opacity);
-    const QColor outline = outlineColor(opacity);
+    const QColor outline = labelOutline(opacity);
 
     painter->save();
     painter->setFont(font);
@@ -278,7 +278,7 @@ void JoyKM::paint(QPainter *painter, int mode, bool selected, bool hovered, bool
             centredText(QStringLiteral("L"));
         else
             painter->drawPixmap(m_lRangeRect,
-                                picture(hovered ? ":/keymapping/navi_bg_hl.png" : ":/keymapping/navi_bg.png"));
+                                joyPicture(hovered ? ":/keymapping/navi_bg_hl.png" : ":/keymapping/navi_bg.png"));
     } else if (m_type == RightStick) {
         if (mode == 1)
             centredText(QStringLiteral("R"));
@@ -286,7 +286,7 @@ void JoyKM::paint(QPainter *painter, int mode, bool selected, bool hovered, bool
             paintRightStickRange(painter);
     } else if (m_type == Button) {
         if (!noSettingButton && mode == 0 && m_key <= kCombination)
-            painter->drawPixmap(m_settingRect, picture(hovered && settingHovered ? ":/keymapping/editItem_hover.png"
+            painter->drawPixmap(m_settingRect, joyPicture(hovered && settingHovered ? ":/keymapping/editItem_hover.png"
                                                                                  : ":/keymapping/editItem.png"));
         if (!m_keyText.isEmpty())
             centredText(m_keyText);
@@ -296,7 +296,7 @@ void JoyKM::paint(QPainter *painter, int mode, bool selected, bool hovered, bool
 
 void JoyKM::paintRightStickRange(QPainter *painter) const
 {
-    const QPixmap bar = picture(":/keymapping/RstickRange.png");
+    const QPixmap bar = joyPicture(":/keymapping/RstickRange.png");
     if (!bar.isNull()) {
         // The outer end (the picture's right) keeps its shape; the inner
         // first column stretches.
@@ -316,8 +316,8 @@ void JoyKM::paintRightStickRange(QPainter *painter) const
         if (m_rRangeTop.isValid())
             painter->drawPixmap(m_rRangeTop, across(m_rRangeTop.size()).transformed(QTransform().rotate(180)));
     }
-    painter->drawPixmap(m_sliderDock, picture(":/keymapping/touchSlideDock.png"));
-    painter->drawPixmap(m_sliderCursor, picture(":/keymapping/touchSlideCursor.png"));
+    painter->drawPixmap(m_sliderDock, joyPicture(":/keymapping/touchSlideDock.png"));
+    painter->drawPixmap(m_sliderCursor, joyPicture(":/keymapping/touchSlideCursor.png"));
     const QString percent = QStringLiteral("%1%").arg(int(std::trunc((double(m_sensitivity) + 0.005) * 100)));
     drawOutlinedText(painter, m_sliderDock.right() - 40, m_sliderDock.top() - 20, m_sliderDock.right(),
                      m_sliderDock.top(), percent, painter->font(), QColor(0, 0, 0, 100), painter->pen().color());
