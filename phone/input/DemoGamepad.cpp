@@ -30,7 +30,10 @@ void DemoGamepad::tryAttach()
     if (sdl)
         m_padId = sdl->attachVirtualPad(QStringLiteral("Demo Virtual XBOX Pad"), true, 0);
     if (m_padId >= 0) {
-        // A trigger axis at rest reads as half pulled; let both go.
+        // Axes start unset: the sticks are centred and the triggers, which
+        // would read as half pulled, let go.
+        for (int axis : {0, 1, 3, 4})
+            sdl->setVirtualAxis(m_padId, axis, 0);
         sdl->setVirtualAxis(m_padId, 2, -32768);
         sdl->setVirtualAxis(m_padId, 5, -32768);
     }
