@@ -76,6 +76,9 @@ host="http://127.0.0.1:$port"
 # The console finds its service addresses in config.ini beside the executable.
 set_ini "$bin/config.ini" debug hostlist "$host"
 set_ini "$bin/config.ini" preference host "$host"
+# The phone window attaches a virtual gamepad, so gamepad mapping shows without
+# a controller; DEMO_GAMEPAD=0 leaves it out.
+set_ini "$bin/config.ini" debug demo_gamepad "${DEMO_GAMEPAD:-1}"
 
 cat "$log"
 echo

@@ -86,7 +86,7 @@ public:
     bool renameKeymapApp(const QString &fromApp, const QString &toApp) override;
 
     // ---- joystick: gamepad configurations by package and name
-    bool loadCurrentJoystickConfig(const QString &pkgName, JoystickConfig *record);
+    bool loadCurrentJoystickConfig(const QString &pkgName, JoystickConfig *record) override;
     // An empty name reads the package's first row.
     bool loadJoystickConfig(const QString &pkgName, const QString &name, JoystickConfig &record,
                             bool fromDefault) override;
@@ -97,10 +97,10 @@ public:
     bool insertJoystickRow(const JoystickConfig &record);
     bool updateJoystickRow(const JoystickConfig &record);
     // Marks it current when asked, whether or not the write succeeded.
-    bool saveJoystickConfig(const JoystickConfig &record, bool makeCurrent);
+    bool saveJoystickConfig(const JoystickConfig &record, bool makeCurrent) override;
     // An empty configuration, inserted without looking for one of that name.
     bool createJoystickConfig(const QString &pkgName, const QString &name, bool makeCurrent) override;
-    void setCurrentConfig(const QString &pkgName, const QString &name);
+    void setCurrentConfig(const QString &pkgName, const QString &name) override;
     bool deleteJoystickConfig(const QString &pkgName, const QString &name) override;
     bool renameJoystickConfig(const QString &pkgName, const QString &oldName,
                               const QString &newName) override;

@@ -45,6 +45,8 @@ public:
     int rescanInterval() const { return m_rescanTimer.interval(); }
     int retryCount() const { return m_retryCount; }
     bool isDeviceOpen() const { return m_deviceOpen.load(); }
+    // The backend while the thread runs it; null before and after.
+    GamepadBackend *backend() const { return m_backend.load(); }
 
 signals:
     void LStickChanged(QPointF vector, bool pressed);

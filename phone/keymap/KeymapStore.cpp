@@ -26,6 +26,9 @@ public:
     bool loadKeymapDesc(KeyMappingConfig &, const QString &) override { return false; }
     bool loadDefaultKeymapDesc(KeyMappingConfig &, const QString &, bool) override { return false; }
     bool loadJoystickConfig(const QString &, const QString &, JoystickConfig &, bool) override { return false; }
+    bool loadCurrentJoystickConfig(const QString &, JoystickConfig *) override { return false; }
+    bool saveJoystickConfig(const JoystickConfig &, bool) override { return false; }
+    void setCurrentConfig(const QString &, const QString &) override {}
     bool saveKeymap(const KeyMappingConfig &, bool) override { return false; }
     bool createJoystickConfig(const QString &, const QString &, bool) override { return false; }
     bool renameKeymap(const QString &, const QString &, const QString &, int) override { return false; }

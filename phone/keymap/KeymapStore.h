@@ -73,6 +73,12 @@ public:
     virtual bool loadDefaultKeymapDesc(KeyMappingConfig &record, const QString &language, bool save) = 0;
     virtual bool loadJoystickConfig(const QString &package, const QString &name, JoystickConfig &record,
                                     bool fromDefaultDb) = 0;
+    // The package's current gamepad row of the user's database.
+    virtual bool loadCurrentJoystickConfig(const QString &package, JoystickConfig *record) = 0;
+    // Updates the row of the record's package and name, else inserts it.
+    virtual bool saveJoystickConfig(const JoystickConfig &record, bool makeCurrent) = 0;
+    // Makes that gamepad row the package's current one.
+    virtual void setCurrentConfig(const QString &package, const QString &name) = 0;
     virtual bool saveKeymap(const KeyMappingConfig &record, bool makeCurrent) = 0;
     virtual bool createJoystickConfig(const QString &package, const QString &name, bool makeCurrent) = 0;
     virtual bool renameKeymap(const QString &package, const QString &oldName, const QString &newName, int mouseNavi) = 0;

@@ -20,6 +20,7 @@
 #include "input/SkillTouchMgr.h"
 #include "input/SwipeTouchMgr.h"
 #include "input/View3dTouchMgr.h"
+#include "keymap/JoystickConfig.h"
 #include "keymap/KeyMappingCache.h"
 #include "keymap/KeyMappingConfig.h"
 #include "keymap/KeymapStore.h"
@@ -28,6 +29,7 @@
 #include "keymap_editor/SideDialog.h"
 #include "keymap_editor/Tips.h"
 #include "common/KeyCodes.h"
+#include "keymap_editor/items/BaseKM.h"
 #include "keymap_editor/items/KmAttackMgr.h"
 #include "keymap_editor/items/KmBaseMgr.h"
 #include "keymap_editor/items/KmCooperateMgr.h"
@@ -115,6 +117,9 @@ const BusEntry kBusEntries[] = {
     {"KEYMAPPING_UPDATETIPS", "updateTips", true},
     {"KEYMAPPING_FOCUS_ITEM_KEY", "focusItemKey", true},
     {"KEYMAPPING_SIDE_EDIT_MODE", "sideEditMode", true},
+    {"KEYMAPPING_SELECTED_JOYBTN", "selectedJoyBtn", true},
+    {"KEYMAPPING_SELECTED_JOYLSTICK", "selectedJoyLStick", true},
+    {"KEYMAPPING_SELECTED_JOYRSTICK", "selectedJoyRStick", true},
 };
 
 QString hostLanguageCode()
@@ -161,6 +166,10 @@ KeyMappingWidget::KeyMappingWidget(QWidget *parent)
             gMainWindow->restoreShortcuts();
     };
     m_window.inputMethodShown = [] { return gMainWindow && gMainWindow->isInputMethodShown(); };
+    m_window.showGamepadButton = [](bool visible) {
+        if (gMainWindow)
+            gMainWindow->setGamepadBtnVisible(visible);
+    };
 
     setAcceptDrops(true);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -185,6 +194,8 @@ KeyMappingWidget::KeyMappingWidget(QWidget *parent)
 
 KeyMappingWidget::~KeyMappingWidget()
 {
+    clearJoyItems(1);
+    qDeleteAll(m_joyItems);
     if (&KeyMappingEditor::current() == this)
         KeyMappingEditor::setCurrent(nullptr);
     MessageCenter *bus = MessageCenter::defaultCenter();
@@ -226,7 +237,7 @@ void KeyMappingWidget::refreshVisibility()
 {
     if (m_overlayMode == 0)
         return;
-    if (itemCount() == 0 && m_overlayMode == 2) {
+    if (m_items.isEmpty() && m_joyItems.isEmpty() && m_overlayMode == 2) {
         setMode(0);
         hide();
         return;
@@ -322,6 +333,7 @@ void KeyMappingWidget::setCurrentApp(const QString &package, bool releaseMouse)
     MoveTouchMgr::getInstance()->setReloadPending(true);
     m_appName = KeyMappingCache::instance()->configPackage(package);
     reload(releaseMouse);
+    reloadJoyItems();
     update();
     emit sigModifyToolAndIme();
 }
@@ -374,7 +386,10 @@ void KeyMappingWidget::applyToRuntime(bool resetRuntime, bool releaseMouse)
 bool KeyMappingWidget::saveAll()
 {
     if (operatorMode() == 1) {
-        // Gamepad schemes are saved by the gamepad items, which come later.
+        // Without a pad nothing is stored, yet editing still ends.
+        JoystickConfig record;
+        record.modified = !m_checkModify;
+        saveJoyRecord(record);
         quitAll();
         return true;
     }
@@ -411,8 +426,10 @@ void KeyMappingWidget::quitAll()
     m_checkModify = false;
     if (operatorMode() == 0)
         reloadFromCache(false);
+    else if (operatorMode() == 1)
+        reloadJoyItems();
     m_tipsLabel->hide();
-    if (m_display && m_keyMappingEnable && !m_items.isEmpty()) {
+    if (m_display && m_keyMappingEnable && (!m_items.isEmpty() || !m_joyItems.isEmpty())) {
         setMode(2);
     } else {
         setMode(0);
@@ -430,6 +447,8 @@ QVariant KeyMappingWidget::quitAll(QVariant *)
 
 bool KeyMappingWidget::checkDirty() const
 {
+    if (operatorMode() == 1)
+        return joyRecordMatches();
     if (operatorMode() != 0)
         return true;
     KeyMappingConfig stored;
@@ -491,6 +510,8 @@ void KeyMappingWidget::clearAll(bool)
 {
     if (operatorMode() == 0)
         clearItems();
+    else if (operatorMode() == 1)
+        clearJoyItems(1);
     update();
 }
 
@@ -517,7 +538,10 @@ void KeyMappingWidget::exitMacrosEdit(const QVariant &macro)
     const QString text = macro.toString();
     // In gamepad mode the text belongs to the gamepad item being edited.
     const bool gamepad = operatorMode() == 1 && m_joystickAttached;
-    if (!text.isEmpty() && !gamepad) {
+    if (!text.isEmpty() && gamepad) {
+        if (m_currentJoyItem)
+            m_currentJoyItem->setMacro(text);
+    } else if (!text.isEmpty()) {
         if (auto *macros = qobject_cast<KmMacrosMgr *>(m_settingMgr))
             macros->setMacroScript(text);
     }
@@ -540,10 +564,12 @@ void KeyMappingWidget::resizeItems(int x, int y, int width, int height)
         for (KmBaseMgr *item : qAsConst(m_items))
             item->rescale(oldSize, m_renderRect.size());
         applyToRuntime(false, true);
+        rescaleJoyItems();
         update();
         return;
     }
     reloadFromCache(true);
+    rescaleJoyItems();
 }
 
 void KeyMappingWidget::resetToDefault()
@@ -1320,6 +1346,9 @@ void KeyMappingWidget::dropEvent(QDropEvent *event)
         {"leftshoot", [this] { selectedShootAction(nullptr); }},
         {"observe", [this] { selectedObserve(nullptr); }},
         {"sight", [this] { selectedSight(nullptr); }},
+        {"joybtn", [this] { selectedJoyBtn(nullptr); }},
+        {"joylstick", [this] { selectedJoyLStick(nullptr); }},
+        {"joyrstick", [this] { selectedJoyRStick(nullptr); }},
     };
     for (const auto &action : actions) {
         if (action.first == kind) {
@@ -1343,6 +1372,10 @@ void KeyMappingWidget::paintEvent(QPaintEvent *event)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     if (m_overlayMode == 1)
         painter.fillRect(event->rect(), themeColor("transparent_black_color"));
+    if (operatorMode() == 1) {
+        paintJoyItems(&painter);
+        return;
+    }
     if (operatorMode() != 0)
         return;
     QFont font = this->font();
@@ -1558,8 +1591,10 @@ void KeyMappingWidget::mousePressEvent(QMouseEvent *event)
         update();
         return;
     }
-    if (operatorMode() == 1 && m_joystickAttached)
+    if (gamepadEditing()) {
+        joyMousePress(at);
         return;
+    }
     m_lastMousePos = at;
     m_pressedItem = nullptr;
     m_resizingMgr = m_movingMgr = m_settingMgr = m_deleteMgr = nullptr;
@@ -1620,8 +1655,10 @@ void KeyMappingWidget::mouseMoveEvent(QMouseEvent *event)
         forwardMouse(event);
         return;
     }
-    if (operatorMode() == 1 && m_joystickAttached)
+    if (gamepadEditing()) {
+        joyMouseMove(at);
         return;
+    }
     if (m_resizingMgr) {
         if (m_pressedHandle)
             m_resizingMgr->dragHandle(at, m_pressedHandle);
@@ -1650,10 +1687,15 @@ void KeyMappingWidget::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     notifyIfModified();
-    if (event->button() != Qt::LeftButton || (operatorMode() == 1 && m_joystickAttached)) {
+    if (event->button() != Qt::LeftButton) {
         update();
         return;
     }
+    if (gamepadEditing()) {
+        joyMouseRelease();
+        return;
+    }
+    m_joyMousePressed = false;
     const QPoint at(KmBaseMgr::nearest(event->localPos().x()), KmBaseMgr::nearest(event->localPos().y()));
     if (m_selectedMgr)
         m_selectedMgr->clearSelection();

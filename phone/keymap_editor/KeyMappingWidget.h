@@ -19,6 +19,7 @@
 
 #include <functional>
 
+class BaseKM;
 class KeyMappingConfig;
 class KmBaseItem;
 class KmBaseMgr;
@@ -52,6 +53,8 @@ public:
         std::function<void()> restoreShortcuts;
         // The phone shows its own input method: play hints would cover it.
         std::function<bool()> inputMethodShown;
+        // The title bar's gamepad button follows the attached pad.
+        std::function<void(bool)> showGamepadButton;
     };
     void setWindowQueries(const WindowQueries &queries);
 
@@ -151,6 +154,47 @@ public:
     QWidget *editorWidget() override { return this; }
     QString foregroundPackage() const override;
 
+    // The gamepad layer: shown and edited in operator mode 1.
+    void addJoyItem(int key, double x, double y, int type, float r1, float r2, float r3);
+    void createJoyItems(const JoystickConfig &record) override;
+    void fillJoyRecord(JoystickConfig &out) const;
+    void applyJoystickRecord(const JoystickConfig &record) override;
+    // The scheme of the shown app: cache, current local row, first default
+    // row, else a new "Default" row.
+    void fetchJoyRecord(JoystickConfig &out);
+    void storeJoyRecord(const JoystickConfig &record) override;
+    // Nothing is saved while no gamepad is attached.
+    void saveJoyRecord(const JoystickConfig &record) override;
+    void loadJoyItems();
+    void reloadJoyItems();
+    void reloadJoyRecord(const QString &name) override;
+    void switchJoyRecord(const QString &pkg, const QString &name) override;
+    void clearJoyItems(int group) override;
+    void rescaleJoyItems();
+    void applyXboxStyle();
+    // type 0 matches any type.
+    BaseKM *findJoyItem(int group, int type) const;
+    BaseKM *findJoyItemByKey(int group, int key) const;
+    BaseKM *joyItemAt(int group, const QPoint &point) const;
+    void swapJoyKeys(BaseKM *&a, BaseKM *&b);
+    void removePairedJoyItem(int key);
+    void deleteJoyItem(BaseKM *item);
+    void updateLStickEdge(double x, double y);
+    void updateRStickEdge(double x, double y);
+    void updateRStickHover(const QPoint &point);
+    void setEdgeCursor(int flags);
+    bool dragLStickRange(double x, double y);
+    bool dragRStickRange(double x, double y);
+    bool dragRStickCenter(int x, int y);
+    void releaseOnJoyDelete();
+    const QList<BaseKM *> &joyItems() const { return m_joyItems; }
+    BaseKM *currentJoyItem() const { return m_currentJoyItem; }
+    BaseKM *hoverJoyItem() const { return m_hoverJoyItem; }
+    bool isXboxGamepad() const { return m_xboxGamepad; }
+    int lStickEdge() const { return m_lStickEdge; }
+    int rStickEdge() const { return m_rStickEdge; }
+    bool isJoyMousePressed() const { return m_joyMousePressed; }
+
 public slots:
     QVariant switchDisplayMode(QVariant *value);
     QVariant switchKeyMap(QVariant *value);
@@ -189,6 +233,12 @@ public slots:
     QVariant selectedTouchSlide(QVariant *value);
     QVariant selectedShootViewDir(QVariant *value);
     QVariant modifyItemKey(QVariant *value);
+    // The gamepad thread's attach reports and captured controls (queued).
+    void joystickChanged(bool bEnable, bool bXBox);
+    void setJoyKmKey(int key);
+    QVariant selectedJoyBtn(QVariant *value);
+    QVariant selectedJoyLStick(QVariant *value);
+    QVariant selectedJoyRStick(QVariant *value);
 
 signals:
     void sigModifyToolAndIme();
@@ -224,6 +274,16 @@ private:
     void updateHoverAt(const QPoint &position);
     void showOverlayTip(const QString &text);
     void paintSceneHints(QPainter *painter);
+    void paintJoyItems(QPainter *painter);
+    bool gamepadEditing() const;
+    // The gamepad items match the cached gamepad scheme.
+    bool joyRecordMatches() const;
+    void joyMousePress(const QPoint &at);
+    void joyMouseMove(const QPoint &at);
+    void joyMouseRelease();
+    // Adds a stick of that type unless one exists; the drop point or its default.
+    void selectedJoyStick(int type, const QPointF &defaultFraction);
+    QSize overlaySize() const { return size(); }
 
     ImeContext m_imeContext = 0;
     bool m_joystickAttached = false;
@@ -266,4 +326,24 @@ private:
     bool m_checkModify = false;
     QString m_groups;
     WindowQueries m_window;
+
+    bool m_xboxGamepad = false;
+    QList<BaseKM *> m_joyItems;
+    BaseKM *m_currentJoyItem = nullptr;
+    BaseKM *m_hoverJoyItem = nullptr;
+    BaseKM *m_joyDeleteItem = nullptr;
+    BaseKM *m_joySettingItem = nullptr;
+    bool m_joyHoverOnDelete = false;
+    bool m_joyHoverOnSetting = false;
+    bool m_joyMousePressed = false;
+    bool m_joyDeletePressed = false;
+    bool m_joySettingPressed = false;
+    bool m_lStickResizing = false;
+    bool m_rStickResizingX = false;
+    bool m_rStickResizingY = false;
+    bool m_rStickMoving = false;
+    bool m_rStickHover = false;
+    int m_lStickEdge = 0;
+    int m_rStickEdge = 0;
+    QPoint m_joyLastPos;
 };

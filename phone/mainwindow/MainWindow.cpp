@@ -14,6 +14,7 @@
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
 #include "input/DIJoystickThread.h"
+#include "input/DemoGamepad.h"
 #include "input/DevInput.h"
 #include "input/DiMouseThread.h"
 #include "input/GravitySensor.h"
@@ -346,6 +347,8 @@ void MainWindow::initialize()
         updateConnectSpeed(gLastDelayMs);
     queryFeatureStatus();
     DIJoystickThread::getInstance()->start(QThread::InheritPriority);
+    if (RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Debug::demo_gamepad).toBool())
+        (new DemoGamepad(DIJoystickThread::getInstance(), this))->start();
     if (info)
         info->windowReady = true;
     DiMouseThread::getInstance()->setInputReady(true);

@@ -8,6 +8,7 @@
 #include "bus/MessageCenter.h"
 #include "common/UsageReport.h"
 #include "common/WindowGeometryHelpers.h"
+#include "input/DIJoystickThread.h"
 #include "input/TipsWidget.h"
 #include "keymap/KeyMappingCache.h"
 #include "keymap_editor/KeyMappingWidget.h"
@@ -43,6 +44,12 @@ void MainWindow::createKeyMappingWidget()
     m_renderWidget->setOverlay(m_keyMappingWidget);
     KeyMappingEditor::setCurrent(m_keyMappingWidget);
     connect(m_keyMappingWidget, &KeyMappingWidget::sigModifyToolAndIme, this, &MainWindow::modifyToolbarAndIme);
+    // The pad thread reports attach changes and captured controls from its own thread.
+    DIJoystickThread *pad = DIJoystickThread::getInstance();
+    connect(pad, &DIJoystickThread::attachStateChanged, m_keyMappingWidget, &KeyMappingWidget::joystickChanged,
+            Qt::QueuedConnection);
+    connect(pad, &DIJoystickThread::setJoyKey, m_keyMappingWidget, &KeyMappingWidget::setJoyKmKey,
+            Qt::QueuedConnection);
 }
 
 void MainWindow::clickKeymap()

@@ -4142,6 +4142,26 @@ BrandB::Model2::Build.7</translation>
         <source>Tips_MyScript</source>
         <translation>MyScript</translation>
     </message>
+    <message>
+        <source>Joy_Up</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Joy_Down</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Joy_Left</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Joy_Right</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Joy_RightStick</source>
+        <translation>RS</translation>
+    </message>
 </context>
 <context>
     <name>ScriptFilesManager</name>

@@ -21,6 +21,9 @@ inline constexpr char kSecurityGroup[] = "security";
 namespace Debug {
 using K = RodeConfigKey;
 inline constexpr K disablepeerfilter = K::boolean(kDebugGroup, "disablepeerfilter", false);
+// The phone window attaches a virtual pad, so that gamepad mapping shows
+// without a controller (local runs against the service simulator).
+inline constexpr K demo_gamepad = K::boolean(kDebugGroup, "demo_gamepad", false);
 // Comma-separated service addresses that replace the built-in host list (a
 // local run points it at the service simulator); unset keeps gHostList.
 inline constexpr K hostlist = K::withoutDefault(kDebugGroup, "hostlist", K::List);

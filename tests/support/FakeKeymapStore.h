@@ -59,7 +59,16 @@ public:
     };
     QList<ConfigRow> keymapRows;
     QList<ConfigRow> joystickRows;
-    // saveKeymap writes nothing and answers false (a full or locked disk).
+    // The columns of gamepad rows by joystickKey, and package → name of its
+    // current local gamepad row.
+    QMap<QString, JoystickConfig> joystickData;
+    QMap<QString, QString> currentJoystick;
+    static QString joystickKey(const QString &package, const QString &name, bool fromDefaultDb)
+    {
+        return package + QLatin1Char('/') + name + QLatin1Char('/') + db(fromDefaultDb);
+    }
+    // saveKeymap and saveJoystickConfig write nothing and answer false (a full
+    // or locked disk).
     bool saveFails = false;
     // Every loading or changing operation of the panel, in call order, as
     // "name(arg, arg, ...)"; listing and column reads are not logged.
@@ -189,12 +198,49 @@ public:
                             bool fromDefaultDb) override
     {
         log("loadJoystickConfig", {package, name, db(fromDefaultDb)});
-        const int at = rowOf(joystickRows, package, name, -1, fromDefaultDb);
+        const int at = (fromDefaultDb && name.isEmpty()) ? firstRow(joystickRows, package, true, -1)
+                                                         : rowOf(joystickRows, package, name, -1, fromDefaultDb);
         if (at < 0)
             return false;
+        record = joystickData.value(joystickKey(package, joystickRows.at(at).name, fromDefaultDb));
         record.pkgName = package;
-        record.name = name;
+        record.name = joystickRows.at(at).name;
         return true;
+    }
+
+    bool loadCurrentJoystickConfig(const QString &package, JoystickConfig *record) override
+    {
+        log("loadCurrentJoystickConfig", {package});
+        if (!currentJoystick.contains(package))
+            return false;
+        const QString name = currentJoystick.value(package);
+        if (rowOf(joystickRows, package, name, -1, false) < 0)
+            return false;
+        *record = joystickData.value(joystickKey(package, name, false));
+        record->pkgName = package;
+        record->name = name;
+        return true;
+    }
+
+    bool saveJoystickConfig(const JoystickConfig &record, bool makeCurrent) override
+    {
+        log("saveJoystickConfig", {record.pkgName, record.name, makeCurrent ? "current" : "notcurrent"});
+        bool written = false;
+        if (!saveFails) {
+            if (rowOf(joystickRows, record.pkgName, record.name, -1, false) < 0)
+                joystickRows.append({record.pkgName, record.name, -1, false, false});
+            joystickData.insert(joystickKey(record.pkgName, record.name, false), record);
+            written = true;
+        }
+        if (makeCurrent)
+            setCurrentConfig(record.pkgName, record.name);
+        return written;
+    }
+
+    void setCurrentConfig(const QString &package, const QString &name) override
+    {
+        log("setCurrentConfig", {package, name});
+        currentJoystick.insert(package, name);
     }
 
     bool saveKeymap(const KeyMappingConfig &record, bool makeCurrent) override
@@ -212,6 +258,8 @@ public:
     {
         log("createJoystickConfig", {package, name, makeCurrent ? "current" : "notcurrent"});
         joystickRows.append({package, name, -1, false, false});
+        if (makeCurrent)
+            currentJoystick.insert(package, name);
         return true;
     }
 

@@ -28,12 +28,9 @@ inline QVariant invokeOverlayService(const char *name, const QVariant &value = Q
     return MessageCenter::defaultCenter()->InvokeModuleServiceByMessage(name, &value);
 }
 
-// Whether the widget, drawn on a clear image, leaves any pixel of area not clear.
-inline bool paintsIn(QWidget *widget, const QRect &area)
+// Whether any pixel of area in an image drawn on a clear one is not clear.
+inline bool paintsIn(const QImage &image, const QRect &area)
 {
-    QImage image(widget->size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     const QRect inside = area & image.rect();
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
@@ -42,4 +39,13 @@ inline bool paintsIn(QWidget *widget, const QRect &area)
         }
     }
     return false;
+}
+
+// Whether the widget, drawn on a clear image, leaves any pixel of area not clear.
+inline bool paintsIn(QWidget *widget, const QRect &area)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return paintsIn(image, area);
 }

@@ -617,8 +617,8 @@ create table joystick(
   btn32Macros TEXT default '',
   modified INT default 0
 );
-insert into joystick(pkgName, name, LStickX, LStickY, LStickRange, LStickSen, btn1X, btn1Y, btn1Key, btn2X, btn2Y, btn2Key, btn3X, btn3Y, btn3Key, povForwardX, povForwardY, povForwardMacros)
-  values('com.example.game', 'Default', 0.16, 0.75, 0.12, 1.0, 0.87, 0.8, 1, 0.78, 0.86, 2, 0.82, 0.67, 3, 0.5, 0.1, '');
+insert into joystick(pkgName, name, LStickX, LStickY, LStickRange, LStickSen, RStickX, RStickY, RStickRangeX, RStickRangeY, RStickSen, btn1X, btn1Y, btn1Key, btn2X, btn2Y, btn2Key, btn3X, btn3Y, btn3Key, btn4X, btn4Y, btn4Key, povForwardX, povForwardY, povForwardMacros)
+  values('com.example.game', 'Default', 0.16, 0.75, 0.12, 1.0, 0.6, 0.55, 0.16, 0.22, 0.8, 0.87, 0.8, 1, 0.78, 0.86, 2, 0.82, 0.67, 3, 0.9, 0.55, 1005, 0.5, 0.1, '');
 insert into joystick(pkgName, name, LStickX, LStickY, LStickRange, LStickSen, RStickX, RStickY, RStickRangeX, RStickRangeY, RStickSen, btn1X, btn1Y, btn1Key, btn2X, btn2Y, btn2Key, btn2Macros)
   values('com.example.shooter', 'Default', 0.17, 0.74, 0.11, 1.0, 0.62, 0.5, 0.2, 0.3, 1.5, 0.86, 0.64, 1006, 0.76, 0.91, 2, 'repeat:80');
 insert into joystick(pkgName, name, LStickX, LStickY, LStickRange, LStickSen, RStickX, RStickY, RStickRangeX, RStickRangeY, RStickSen, btn1X, btn1Y, btn1Key)
