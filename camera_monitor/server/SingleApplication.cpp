@@ -8,12 +8,15 @@
 #include "platform/UserLocalServer.h"
 
 #include <QDebug>
+#include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include <signal.h>
 
 namespace sorvick {
 
@@ -25,6 +28,14 @@ constexpr int kConnectWaitMs = 500;
 constexpr int kServerStartPauseMs = 500;
 constexpr int kRetryPauseMs = 50;
 constexpr int kRequestWriteMs = 1000;
+// A server this client started may need longer than the ten tries to listen
+// on a busy machine; while it still runs it is waited for, up to this.
+constexpr int kStartedServerMs = 30000;
+
+bool processRuns(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
 } // namespace
 
 SingleApplication::SingleApplication(int &argc, char **argv)
@@ -64,7 +75,9 @@ void SingleApplication::runClient(const QString &request)
     const QString path = UserLocalServer::socketPath(m_serverName);
     m_client = new QLocalSocket(this);
     bool connected = false;
-    for (int tries = kConnectTries; tries > 0 && !path.isEmpty(); --tries) {
+    qint64 startedServer = 0;
+    const QDeadlineTimer startDeadline(kStartedServerMs);
+    for (int tries = kConnectTries; !path.isEmpty(); --tries) {
         m_client->connectToServer(path, QIODevice::ReadWrite);
         if (m_client->waitForConnected(kConnectWaitMs)) {
             connected = true;
@@ -72,9 +85,11 @@ void SingleApplication::runClient(const QString &request)
         }
         m_client->abort();
         if (tries == kConnectTries) {
-            startServerProcess();
+            startedServer = startServerProcess();
             QThread::msleep(kServerStartPauseMs);
         }
+        if (tries <= 1 && (startDeadline.hasExpired() || !processRuns(startedServer)))
+            break;
         QThread::msleep(kRetryPauseMs);
     }
     if (!connected || !m_client->isValid()) {
@@ -95,7 +110,7 @@ void SingleApplication::runClient(const QString &request)
         QTimer::singleShot(0, this, &SingleApplication::onClientReply);
 }
 
-void SingleApplication::startServerProcess()
+qint64 SingleApplication::startServerProcess()
 {
     QProcess server;
     server.setProgram(applicationFilePath());
@@ -105,7 +120,9 @@ void SingleApplication::startServerProcess()
     server.setStandardInputFile(QProcess::nullDevice());
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
-    server.startDetached();
+    qint64 pid = 0;
+    server.startDetached(&pid);
+    return pid;
 }
 
 void SingleApplication::onClientReply()

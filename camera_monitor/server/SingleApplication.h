@@ -40,7 +40,7 @@ public slots:
 private:
     void runServer();
     void runClient(const QString &request);
-    void startServerProcess();
+    qint64 startServerProcess();
     void onClientReply();
     void finishClient(const QByteArray &output);
     void onRequestDone();

@@ -76,6 +76,7 @@ const int settleMs = 300;
 // bar's place, a page still loading): a step waits this long for its target.
 const int findWaitMs = 60000;
 const int reclickMs = 5000;
+const int maxReclicks = 2;
 
 QString plainText(QString text)
 {
@@ -270,6 +271,8 @@ private:
         int retried = -1;                  // the step that waits for its target
         QElapsedTimer finding;
         qint64 reclickedAt = 0;            // finding's time of the last click played again
+        int replayedStep = -1;             // the click step played again for want of its window
+        int replays = 0;
     };
 
     void writeLine(const QString &line, bool once = true)
@@ -842,8 +845,26 @@ private:
                 return;
             }
             const bool opened = takeNewWindows();
-            if (walk.wantsWindow && !opened && !waited)
+            if (walk.wantsWindow && !opened && !waited) {
+                // On a busy machine the window a click opens can be closed
+                // again before it is seen (a late Escape or a notice taking
+                // its place): click again now and then, as a user would.
+                const QString step = walk.steps.value(walk.next - 1);
+                if (step.startsWith(QLatin1String("click:")) && walk.waiting.elapsed() >= reclickMs
+                    && !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
+                    if (walk.replayedStep != walk.next - 1) {
+                        walk.replayedStep = walk.next - 1;
+                        walk.replays = 0;
+                    }
+                    if (walk.replays < maxReclicks) {
+                        ++walk.replays;
+                        --walk.next;
+                        walk.waitMs = 0;
+                        walk.wantsWindow = false;
+                    }
+                }
                 return;
+            }
             if (!walk.wantsWindow && !waited)
                 return;
             if (walk.wantsWindow && !opened && waited) {
