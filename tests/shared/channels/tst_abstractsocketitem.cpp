@@ -6,12 +6,14 @@
 #include "StallingListener.h"
 #include "TestWaits.h"
 
+#include <QThreadPool>
 #include <QtTest>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -135,6 +137,8 @@ private slots:
     void orderlyCloseHandsOnBufferedBytesFirst();
     void abruptCloseReportsTheError();
     void exitSocketIsIdempotentAndDeletes();
+    void releasedAfterItsThreadEndedIsDeleted_data();
+    void releasedAfterItsThreadEndedIsDeleted();
     void refusedAndUnresolvableReportAtOnce();
     void stalledAgentLeavesStatusUnknown();
     void waitSocketConnectedReportsThroughTheEventLoop();
@@ -346,6 +350,42 @@ void TestAbstractSocketItem::exitSocketIsIdempotentAndDeletes()
     QCOMPARE(probe.errors(), QList<int> { EBADF });
     QTRY_VERIFY(guard.isNull());
     QVERIFY(m_agent->waitForEnded(0));
+}
+
+void TestAbstractSocketItem::releasedAfterItsThreadEndedIsDeleted_data()
+{
+    QTest::addColumn<bool>("poolThread");
+    QTest::addColumn<bool>("receiving");
+    QTest::newRow("pool thread joined, receiving") << true << true;
+    QTest::newRow("plain thread ended, never received") << false << false;
+}
+
+void TestAbstractSocketItem::releasedAfterItsThreadEndedIsDeleted()
+{
+    QFETCH(bool, poolThread);
+    QFETCH(bool, receiving);
+    // The thread that made the channel is gone before its owner lets go, as a
+    // pool thread that expired while its channel was still receiving.
+    AbstractSocketItem *item = nullptr;
+    const auto make = [&] {
+        item = receiving ? open(*m_agent, CommandSocket)
+                         : createSocket(CommandSocket, QStringLiteral("phone-0123456789"),
+                                        QString::fromLatin1(m_agent->password()), QStringLiteral("127.0.0.1"),
+                                        m_agent->port(), nullptr, QVariant());
+    };
+    if (poolThread) {
+        QThreadPool pool;
+        pool.start(make);
+        // Joins and ends the pool's threads.
+        pool.waitForDone();
+    } else {
+        std::thread maker(make);
+        maker.join();
+    }
+    QVERIFY(item);
+    if (receiving)
+        QTRY_COMPARE(item->initStatus(), 0);
+    QVERIFY(exitAndWaitDeleted(item));
 }
 
 void TestAbstractSocketItem::refusedAndUnresolvableReportAtOnce()
