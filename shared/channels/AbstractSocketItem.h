@@ -24,7 +24,8 @@ class AbstractSocketGroup;
 //
 // Ownership: the owner calls exitSocket once it is done; the object deletes
 // itself (deleteLater, in its own thread's event loop, or at once when that
-// thread has ended) when its receive side has let go of it. The owner must not use the pointer after exitSocket.
+// thread has ended) when its receive side has let go of it. The owner must
+// not use the pointer after exitSocket.
 class DEVOD_EXPORT AbstractSocketItem : public QObject
 {
     Q_OBJECT
