@@ -79,9 +79,9 @@ public:
         // Let the deferred geometry step run, then fix the picture's place.
         // A timer due after the window's own fires after it, however late
         // the loaded machine lets this thread run.
-        bool stepped = false;
-        QTimer::singleShot(kAfterDeferredStepMs, Qt::PreciseTimer, [&stepped] { stepped = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(stepped, TestWaits::reply);
+        auto stepped = std::make_shared<bool>(false);
+        QTimer::singleShot(kAfterDeferredStepMs, Qt::PreciseTimer, [stepped] { *stepped = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(*stepped, TestWaits::reply);
         QCoreApplication::sendPostedEvents();
         // The step fitted the picture to the window; the tests map at half size.
         channels->info->sizeFactor = 0.5;
