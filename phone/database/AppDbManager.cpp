@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QThread>
@@ -289,6 +290,8 @@ AppDbManager::AppDbManager(QObject *parent)
     }
 
     const QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    // The start-up reads too; later statements wait no longer than a write attempt.
+    auto shortWaits = qScopeGuard([&db] { AppDbFiles::setBusyTimeout(db, AppDbFiles::kBusyTimeoutMs); });
     const struct
     {
         QSqlTableModel **model;
@@ -334,6 +337,7 @@ QSqlError AppDbManager::initDatabases()
     db.setConnectOptions(AppDbFiles::connectOptions());
     if (!db.open())
         return db.lastError();
+    AppDbFiles::setBusyTimeout(db, AppDbFiles::kStartupBusyTimeoutMs);
 
     QSqlQuery query(db);
     const QStringList tables = db.tables(QSql::Tables);

@@ -39,6 +39,12 @@ QString AppDbFiles::connectOptions(const QString &extra)
     return options;
 }
 
+void AppDbFiles::setBusyTimeout(const QSqlDatabase &db, int ms)
+{
+    if (db.isOpen())
+        QSqlQuery(db).exec(QStringLiteral("pragma busy_timeout = %1;").arg(ms));
+}
+
 void AppDbFiles::registerDriver()
 {
     static std::once_flag once;

@@ -20,10 +20,16 @@ inline constexpr char kFormer[] = "Rode.db";
 // Another phone window writing the same file holds its lock for
 // milliseconds; a writer waits this long per attempt before it gives up.
 inline constexpr int kBusyTimeoutMs = 250;
+// Start-up creates and upgrades tables once, with no later attempt: it waits
+// out another window's upgrade, or a reader held up on a loaded machine,
+// rather than leave the file without tables for the whole session.
+inline constexpr int kStartupBusyTimeoutMs = 10000;
 
 QString path(const QString &file);
 // Connect options of every connection; extra ones are appended.
 QString connectOptions(const QString &extra = QString());
+// How long statements on the connection wait for a lock another holds.
+void setBusyTimeout(const QSqlDatabase &db, int ms);
 // Registers the encrypting driver once per process.
 void registerDriver();
 } // namespace AppDbFiles

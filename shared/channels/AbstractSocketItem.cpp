@@ -464,7 +464,7 @@ void AbstractSocketItem::runReceiveLoop(const std::shared_ptr<LoopState> &loop)
         }
     }
     if (release)
-        deleteLater();
+        deleteWhenFree();
     // From here on only the shared loop state is touched: the object may be
     // gone already.
     std::lock_guard<std::mutex> lock(loop->mutex);
@@ -593,5 +593,17 @@ void AbstractSocketItem::maybeRelease()
         }
     }
     if (release)
-        deleteLater();
+        deleteWhenFree();
+}
+
+void AbstractSocketItem::deleteWhenFree()
+{
+    // A thread that has ended (a pool thread that expired or was joined)
+    // never runs the deferred delete, and nothing else holds the object now.
+    QThread *owner = thread();
+    if (!owner || !owner->isRunning()) {
+        delete this;
+        return;
+    }
+    deleteLater();
 }

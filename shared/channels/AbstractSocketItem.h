@@ -23,8 +23,9 @@ class AbstractSocketGroup;
 // 1, see AbstractSocketItemManager) or on its own pool thread (mode 0).
 //
 // Ownership: the owner calls exitSocket once it is done; the object deletes
-// itself (deleteLater, in its own thread's event loop) when its receive side
-// has let go of it. The owner must not use the pointer after exitSocket.
+// itself (deleteLater, in its own thread's event loop, or at once when that
+// thread has ended) when its receive side has let go of it. The owner must
+// not use the pointer after exitSocket.
 class DEVOD_EXPORT AbstractSocketItem : public QObject
 {
     Q_OBJECT
@@ -111,6 +112,7 @@ private:
     bool isShut() const { return m_shut; }
     bool isClosed() const { return m_closed; }
     void maybeRelease();
+    void deleteWhenFree();
 
     std::atomic<int> m_status { -1 };
     int m_socket = -1;

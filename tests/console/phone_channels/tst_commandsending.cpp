@@ -106,9 +106,13 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(m_agent->sessionCount(), 0);
 
-        SocketServiceManager::createPool("guestCommand", -50, 64);
-        SocketServiceManager::createPool("hostCommand", -50, 64);
-        SocketServiceManager::createPool("hostCommandForPrev", -50, 64);
+        for (const char *name : { "guestCommand", "hostCommand", "hostCommandForPrev" }) {
+            // A connect gets 30 countdown ticks; here they add up to a link's
+            // deadline, so a loaded agent's late status is not taken for a dead
+            // channel and the command retried on a second session.
+            SocketServiceManager::createPool(QString::fromLatin1(name), -50, 64)
+                ->setCountdownInterval(TestWaits::channelLinked / 30);
+        }
     }
 
     void lineReachesThePhoneOnBothRoads_data()

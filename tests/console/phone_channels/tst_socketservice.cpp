@@ -68,8 +68,10 @@ private:
     const QString m_token = QStringLiteral("phone-token");
 
     // A pool that never pauses and whose connect countdown runs 30 ticks of
-    // tickMs each.
-    SocketServiceManager *makePool(int tickMs = 2)
+    // tickMs each: by default a link's deadline in all, so that a loaded
+    // agent's late status is never taken for a dead channel and retried on
+    // another session; only the test of that end shortens it.
+    SocketServiceManager *makePool(int tickMs = TestWaits::channelLinked / 30)
     {
         m_pool = new SocketServiceManager(QStringLiteral("test"));
         m_pool->setSendDelay(-50);
@@ -151,7 +153,7 @@ private slots:
         script.answer = FakePhoneAgent::Script::Stall;
         m_agent->setScript(script);
         Results results;
-        makePool(100);
+        makePool();
         QSignalSpy status(m_pool, &SocketServiceManager::sig_socketStatusChanged);
         QSignalSpy failed(m_pool, &SocketServiceManager::sig_connectFailed);
         m_pool->addHostCmdItem("phone-1", m_token, "127.0.0.1", m_agent->port(), "reboot\n", results.bytes());
@@ -223,7 +225,7 @@ private slots:
         script.answer = FakePhoneAgent::Script::Stall;
         m_agent->setScript(script);
         Results results;
-        makePool(100);
+        makePool();
         QSignalSpy status(m_pool, &SocketServiceManager::sig_socketStatusChanged);
         m_pool->addHostCmdItem("phone-1", m_token, "127.0.0.1", m_agent->port(), "reboot\n", results.bytes());
         m_pool->addHostCmdItem("phone-2", m_token, "127.0.0.1", m_agent->port(), "reboot\n", results.bytes());
@@ -244,7 +246,7 @@ private slots:
         FakePhoneAgent::Script script;
         script.answer = FakePhoneAgent::Script::Stall;
         m_agent->setScript(script);
-        makePool(100);
+        makePool();
         for (int i = 0; i < 5; ++i)
             m_pool->addHostCmdItem(QStringLiteral("p%1").arg(i), m_token, "127.0.0.1", m_agent->port(), "reboot\n",
                                    nullptr);
@@ -268,7 +270,7 @@ private slots:
         FakePhoneAgent::Script script;
         script.answer = FakePhoneAgent::Script::Stall;
         m_agent->setScript(script);
-        makePool(100)->setQueueLimit(16);
+        makePool()->setQueueLimit(16);
         for (int i = 0; i < 17; ++i)
             m_pool->addHostCmdItem(QStringLiteral("p%1").arg(i), m_token, "127.0.0.1", m_agent->port(), "reboot\n",
                                    nullptr);
@@ -400,7 +402,7 @@ private slots:
         m_agent->setScript(script);
         // Pause after starting connects: 50 + 4950 ms, far longer than a
         // loopback reply takes on a busy machine.
-        makePool(100)->setSendDelay(4950);
+        makePool()->setSendDelay(4950);
         Results results;
         QElapsedTimer clock;
         clock.start();
@@ -421,7 +423,7 @@ private slots:
     {
         Results results;
         // The synchronised-input pool's own settings.
-        makePool(100)->setSendDelay(150);
+        makePool()->setSendDelay(150);
         m_pool->setQueueLimit(16);
         m_pool->addSyncItem("phone-1", m_token, "127.0.0.1", m_agent->port(), results.bytes());
         bool connected = false;

@@ -113,8 +113,12 @@ private slots:
     {
         UserManager::getInstance()->accesstoken = QStringLiteral("phone-token");
         gSendThroughPools = true;
+        // A connect's 30 countdown ticks add up to a link's deadline: a status
+        // the test holds back, or a loaded agent's, is not retried on a second
+        // session.
         for (const char *name : { "syncOp", "guestCommand", "hostCommand" })
-            SocketServiceManager::createPool(QString::fromLatin1(name), -50, 16);
+            SocketServiceManager::createPool(QString::fromLatin1(name), -50, 16)
+                ->setCountdownInterval(TestWaits::channelLinked / 30);
     }
 
     void init()

@@ -34,6 +34,9 @@ public:
         AbstractSocketItemManager::get()->init(1);
         ChannelTimings::retryMs = 20;
         ChannelTimings::initPollMs = 5;
+        // Short steps, but the agent's status reply still gets a link's
+        // deadline: a test that wants the wait to end sets fewer polls.
+        ChannelTimings::initPolls = TestWaits::channelLinked / ChannelTimings::initPollMs;
         ChannelTimings::connectWaitSeconds = 3;
         ChannelTimings::readyPollMs = 2;
         ChannelTimings::hideInputDelayMs = 5;

@@ -6,7 +6,9 @@
 #include "BusSpy.h"
 #include "DatabaseFixture.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include "TestWaits.h"
@@ -14,6 +16,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace DatabaseFixture;
@@ -76,6 +79,7 @@ private slots:
     void oldJoystickTableGainsItsColumns();
     void tableNamesIgnoreCase();
     void writesWaitForAnotherWindowsLock();
+    void startupWaitsForAReaderToLetGo();
     void compareVersionOrders_data();
     void compareVersionOrders();
 
@@ -417,6 +421,76 @@ void TestAppDbStartup::writesWaitForAnotherWindowsLock()
     QVERIFY(!manager.loadCurrentKeymap(QStringLiteral("com.lock"), &record));
     QVERIFY(manager.storeKeymap(record, true));
     QVERIFY(manager.loadCurrentKeymap(QStringLiteral("com.lock"), &record));
+}
+
+void TestAppDbStartup::startupWaitsForAReaderToLetGo()
+{
+    TempAppFolder folder;
+    QVERIFY(buildFile(localPath(folder),
+                      QStringLiteral("create table clipboard(id integer primary key autoincrement, "
+                                     "clipboard varchar(65536), lock boolean);")));
+    std::atomic<bool> reading { false };
+    std::atomic<bool> sawWriterWait { false };
+    std::atomic<bool> writerStillWaited { false };
+    std::atomic<bool> done { false };
+    // Another phone window (or any reader) in the middle of a read when this
+    // window's start-up wants to write: it lets go four writes' waits later
+    // than the start-up began waiting for it.
+    std::thread other([&] {
+        const QString name = QStringLiteral("startup-reader");
+        const QString probeName = QStringLiteral("startup-probe");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(new SQLiteCipherDriver, name);
+            db.setDatabaseName(localPath(folder));
+            db.setPassword(getDatabasePassword());
+            // Without a wait of its own: a read refused at once means a
+            // writer holds the file's pending lock, waiting for this reader.
+            QSqlDatabase probe = QSqlDatabase::addDatabase(new SQLiteCipherDriver, probeName);
+            probe.setDatabaseName(localPath(folder));
+            probe.setPassword(getDatabasePassword());
+            probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            const auto writerWaits = [&probe] {
+                QSqlQuery read(probe);
+                return !read.exec(QStringLiteral("select count(*) from sqlite_master;"))
+                    && read.lastError().nativeErrorCode().toInt() == 5;
+            };
+            QSqlQuery query(db);
+            if (db.open() && probe.open() && query.exec(QStringLiteral("begin;"))
+                && query.exec(QStringLiteral("select count(*) from clipboard;")) && query.next()) {
+                reading = true;
+                QDeadlineTimer deadline(TestWaits::reply);
+                while (!deadline.hasExpired() && !(sawWriterWait = writerWaits()))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (sawWriterWait) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(4 * AppDbFiles::kBusyTimeoutMs));
+                    writerStillWaited = writerWaits();
+                }
+                query.finish();
+                query.exec(QStringLiteral("commit;"));
+            }
+            probe.close();
+            db.close();
+            done = true;
+        }
+        QSqlDatabase::removeDatabase(probeName);
+        QSqlDatabase::removeDatabase(name);
+    });
+    auto joinOther = qScopeGuard([&other] {
+        if (other.joinable())
+            other.join();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(reading || done, TestWaits::reply);
+    QVERIFY(reading);
+
+    BusSpy errors({ QStringLiteral("DATABASE_INIT_ERROR") });
+    {
+        AppDbManager manager;
+        other.join();
+        QCOMPARE(errors.count(QStringLiteral("DATABASE_INIT_ERROR")), 0);
+        QVERIFY(sawWriterWait);
+        QVERIFY(writerStillWaited);
+    }
+    QCOMPARE(startupTables(localPath(folder)), kStartupLocalTables);
 }
 
 void TestAppDbStartup::compareVersionOrders_data()

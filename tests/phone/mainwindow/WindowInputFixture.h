@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -76,7 +77,12 @@ public:
     {
         window->initialize();
         // Let the deferred geometry step run, then fix the picture's place.
-        QTest::qWait(40);
+        // A timer due after the window's own fires after it, however late
+        // the loaded machine lets this thread run.
+        auto stepped = std::make_shared<bool>(false);
+        QTimer::singleShot(kAfterDeferredStepMs, Qt::PreciseTimer, [stepped] { *stepped = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(*stepped, TestWaits::reply);
+        QCoreApplication::sendPostedEvents();
         // The step fitted the picture to the window; the tests map at half size.
         channels->info->sizeFactor = 0.5;
         window->setVideoOrigin(QPoint(0, 0));
@@ -137,6 +143,10 @@ public:
     std::unique_ptr<MainWindow> window;
     int inputMark = 0;
     int clipboardMark = 0;
+
+private:
+    // Later than the window's deferred steps after initialize (10 and 30 ms).
+    static constexpr int kAfterDeferredStepMs = 40;
 };
 
 // The lines that arrived on the input channel since the last check are

@@ -277,7 +277,7 @@ void TestToolbarTools::phoneCameraRequestLeavesItsChannelFree()
         auto *ok = widgetWithText<QPushButton>(dialog, "Btn_OK");
         if (!ok)
             return false;
-        if (!QTest::qWaitFor([&returned] { return returned.load(); }, 10000)) {
+        if (!QTest::qWaitFor([&returned] { return returned.load(); }, TestWaits::reply)) {
             dialog->reject();
             return true;
         }

@@ -6,12 +6,15 @@
 #include "StallingListener.h"
 #include "TestWaits.h"
 
+#include <QThreadPool>
 #include <QtTest>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <memory>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -135,6 +138,8 @@ private slots:
     void orderlyCloseHandsOnBufferedBytesFirst();
     void abruptCloseReportsTheError();
     void exitSocketIsIdempotentAndDeletes();
+    void releasedAfterItsThreadEndedIsDeleted_data();
+    void releasedAfterItsThreadEndedIsDeleted();
     void refusedAndUnresolvableReportAtOnce();
     void stalledAgentLeavesStatusUnknown();
     void waitSocketConnectedReportsThroughTheEventLoop();
@@ -147,7 +152,10 @@ private slots:
     void smallWritesGoOutAtOnce();
 
 private:
-    AbstractSocketItem *open(FakePhoneAgent &agent, SocketType kind, QObject *parent = nullptr);
+    // A probe asked for listens before the init packet goes out: an agent
+    // that answers and closes at once may be done before open returns.
+    AbstractSocketItem *open(FakePhoneAgent &agent, SocketType kind, QObject *parent = nullptr,
+                             std::unique_ptr<Probe> *probe = nullptr);
     std::unique_ptr<FakePhoneAgent> m_agent;
 };
 
@@ -161,11 +169,14 @@ void TestAbstractSocketItem::init()
     m_agent = std::make_unique<FakePhoneAgent>("phone-token");
 }
 
-AbstractSocketItem *TestAbstractSocketItem::open(FakePhoneAgent &agent, SocketType kind, QObject *parent)
+AbstractSocketItem *TestAbstractSocketItem::open(FakePhoneAgent &agent, SocketType kind, QObject *parent,
+                                                 std::unique_ptr<Probe> *probe)
 {
     AbstractSocketItem *item
         = createSocket(kind, QStringLiteral("phone-0123456789"), QString::fromLatin1(agent.password()),
                        QStringLiteral("127.0.0.1"), agent.port(), parent, QVariant());
+    if (item && probe)
+        *probe = std::make_unique<Probe>(item);
     if (item && item->isSocketConnected(TestWaits::channelLinked / 1000))
         item->sendInitParam();
     return item;
@@ -311,13 +322,13 @@ void TestAbstractSocketItem::orderlyCloseHandsOnBufferedBytesFirst()
     script.closeAfterReply = FakePhoneAgent::Script::Polite;
     m_agent->setScript(script);
 
-    AbstractSocketItem *item = open(*m_agent, VInputSocket);
-    Probe probe(item);
+    std::unique_ptr<Probe> probe;
+    AbstractSocketItem *item = open(*m_agent, VInputSocket, nullptr, &probe);
     // Nobody calls beginToRead: the close itself hands the bytes on.
-    QTRY_COMPARE(probe.events(),
+    QTRY_COMPARE(probe->events(),
                  (QStringList { QStringLiteral("data 100"), QStringLiteral("disconnect 0") }));
     QCOMPARE(item->initStatus(), 0);
-    QCOMPARE(probe.data(), pattern(100));
+    QCOMPARE(probe->data(), pattern(100));
     QVERIFY(exitAndWaitDeleted(item));
 }
 
@@ -327,9 +338,9 @@ void TestAbstractSocketItem::abruptCloseReportsTheError()
     script.closeAfterReply = FakePhoneAgent::Script::Abrupt;
     m_agent->setScript(script);
 
-    AbstractSocketItem *item = open(*m_agent, MessageSocket);
-    Probe probe(item);
-    QTRY_COMPARE(probe.errors(), QList<int> { ECONNRESET });
+    std::unique_ptr<Probe> probe;
+    AbstractSocketItem *item = open(*m_agent, MessageSocket, nullptr, &probe);
+    QTRY_COMPARE(probe->errors(), QList<int> { ECONNRESET });
     QVERIFY(exitAndWaitDeleted(item));
 }
 
@@ -346,6 +357,42 @@ void TestAbstractSocketItem::exitSocketIsIdempotentAndDeletes()
     QCOMPARE(probe.errors(), QList<int> { EBADF });
     QTRY_VERIFY(guard.isNull());
     QVERIFY(m_agent->waitForEnded(0));
+}
+
+void TestAbstractSocketItem::releasedAfterItsThreadEndedIsDeleted_data()
+{
+    QTest::addColumn<bool>("poolThread");
+    QTest::addColumn<bool>("receiving");
+    QTest::newRow("pool thread joined, receiving") << true << true;
+    QTest::newRow("plain thread ended, never received") << false << false;
+}
+
+void TestAbstractSocketItem::releasedAfterItsThreadEndedIsDeleted()
+{
+    QFETCH(bool, poolThread);
+    QFETCH(bool, receiving);
+    // The thread that made the channel is gone before its owner lets go, as a
+    // pool thread that expired while its channel was still receiving.
+    AbstractSocketItem *item = nullptr;
+    const auto make = [&] {
+        item = receiving ? open(*m_agent, CommandSocket)
+                         : createSocket(CommandSocket, QStringLiteral("phone-0123456789"),
+                                        QString::fromLatin1(m_agent->password()), QStringLiteral("127.0.0.1"),
+                                        m_agent->port(), nullptr, QVariant());
+    };
+    if (poolThread) {
+        QThreadPool pool;
+        pool.start(make);
+        // Joins and ends the pool's threads.
+        pool.waitForDone();
+    } else {
+        std::thread maker(make);
+        maker.join();
+    }
+    QVERIFY(item);
+    if (receiving)
+        QTRY_COMPARE(item->initStatus(), 0);
+    QVERIFY(exitAndWaitDeleted(item));
 }
 
 void TestAbstractSocketItem::refusedAndUnresolvableReportAtOnce()
