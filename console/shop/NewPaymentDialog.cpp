@@ -156,6 +156,8 @@ QWidget *NewPaymentDialog::buildDetails(const PaymentDetailInfo &price)
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setShowGrid(false);
+    // A frame narrows the viewport below the columns' widths.
+    m_table->setFrameShape(QFrame::NoFrame);
     m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->verticalHeader()->setDefaultSectionSize(scaledPixels(30));
     const int widths[] = {192, 70, 40};

@@ -128,8 +128,9 @@ void ShopPayRoad::onRequestOrderStatusFinished(QNetworkReply *reply)
             checkSessionError(answer.rc());
         return;
     }
+    // An answer about an earlier order, or one already completed, is late.
     const QString orderNo = reply->property("orderno").toString();
-    if (orderNo.isEmpty() || orderNo == m_completedOrderNo)
+    if (orderNo != m_orderNo || orderNo == m_completedOrderNo)
         return;
     complete(orderNo);
 }

@@ -84,7 +84,7 @@ private:
     // The price the order was made at, for its dialog.
     PaymentDetailInfo m_price;
     QString m_orderNo;
-    // Polls overlap; the first complete answer of an order completes it.
+    // Polls overlap; the first complete answer about the current order completes it.
     QString m_completedOrderNo;
     int m_pollIntervalMs = kPollIntervalMs;
     QNetworkAccessManager m_payManager;

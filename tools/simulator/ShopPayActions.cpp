@@ -59,6 +59,30 @@ QString moduleOf(const QString &productId)
     return productId.section(QLatin1Char('-'), -1);
 }
 
+// The phone fields that name its package, as the account's package list has them.
+void setPackage(SimulatorData &data, QJsonObject &phone, const QString &module)
+{
+    phone.insert("module", module);
+    for (const QJsonValue &value : data.moduleList()) {
+        const QJsonObject entry = value.toObject();
+        if (entry.value("module").toString() != module)
+            continue;
+        for (const char *key : {"module_name", "module_tag"})
+            phone.insert(QLatin1String(key), entry.value(QLatin1String(key)).toString());
+    }
+}
+
+QJsonObject *phoneOf(SimulatorData &data, const QString &uuid)
+{
+    for (SimulatorData::Group &group : data.groups()) {
+        for (QJsonObject &phone : group.phones) {
+            if (phone.value("guestuuid").toString() == uuid)
+                return &phone;
+        }
+    }
+    return nullptr;
+}
+
 void applyOrder(SimulatorData &data, const Order &order)
 {
     const QString module = moduleOf(valueOf(order.form, "productid"));
@@ -80,28 +104,22 @@ void applyOrder(SimulatorData &data, const Order &order)
             QJsonObject phone = SimulatorData::makePhone(index, module);
             phone.insert("endtime", QString::number(end));
             phone.insert("status", "0");
+            setPackage(data, phone, module);
             groups.first().phones.append(phone);
             ++added;
         }
     } else if (order.action == QLatin1String("renew")) {
         const qint64 days = valueOf(order.form, "duration").toInt();
         for (const QString &uuid : phonesOf(data, valueOf(order.form, "guestuuid"))) {
-            for (SimulatorData::Group &group : data.groups()) {
-                for (QJsonObject &phone : group.phones) {
-                    if (phone.value("guestuuid").toString() != uuid)
-                        continue;
-                    const qint64 from = qMax(phone.value("endtime").toString().toLongLong(),
-                                             QDateTime::currentSecsSinceEpoch());
-                    phone.insert("endtime", QString::number(from + days * kDaySecs));
-                    phone.insert("status", "0");
-                }
-            }
+            QJsonObject *phone = phoneOf(data, uuid);
+            const qint64 from =
+                qMax(phone->value("endtime").toString().toLongLong(), QDateTime::currentSecsSinceEpoch());
+            phone->insert("endtime", QString::number(from + days * kDaySecs));
+            phone->insert("status", "0");
         }
     } else if (order.action == QLatin1String("upgrade")) {
-        for (const QString &uuid : phonesOf(data, valueOf(order.form, "guestuuid"))) {
-            data.setPhoneField(uuid, QStringLiteral("module"), module);
-            data.setPhoneField(uuid, QStringLiteral("module_name"), module.toUpper());
-        }
+        for (const QString &uuid : phonesOf(data, valueOf(order.form, "guestuuid")))
+            setPackage(data, *phoneOf(data, uuid), module);
     } else if (order.action == QLatin1String("maxconnect")) {
         QJsonObject &info = data.account().info;
         const int windows = info.value("maxConnect").toString().toInt();

@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "TempAppFolder.h"
 #include "MessageBoxAnswerer.h"
 
 #include "config/ConfigKeys.h"
@@ -22,12 +23,15 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <memory>
+
 // The QR payment dialog, its countdown, and the processing and clone tips.
 class TestPaymentDialogs : public QObject
 {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void countDownGoesByTicks();
     void payTypeLooks_data();
     void payTypeLooks();
@@ -39,6 +43,10 @@ private slots:
     void h5TipFollowsThePriceRecord();
     void cloneTipRemembersNotToRemind();
     void processingDialogClosesWithItsButton();
+
+private:
+    // The settings the tests write stay in a folder of their own.
+    std::unique_ptr<TempAppFolder> m_folder;
 };
 
 namespace {
@@ -73,8 +81,14 @@ QLabel *iconLabel(const QDialog &dialog, const char *name)
 
 void TestPaymentDialogs::init()
 {
+    m_folder = std::make_unique<TempAppFolder>();
     UserManager::getInstance()->username = QStringLiteral("demo");
     UserManager::getInstance()->usertoken = QStringLiteral("token");
+}
+
+void TestPaymentDialogs::cleanup()
+{
+    m_folder.reset();
 }
 
 void TestPaymentDialogs::countDownGoesByTicks()

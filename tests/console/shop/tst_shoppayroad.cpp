@@ -1,6 +1,7 @@
 #include "BusServiceStub.h"
 #include "BusSpy.h"
 #include "FakeHttpServer.h"
+#include "TempAppFolder.h"
 #include "SimulatorRouter.h"
 #include "SimulatorTestData.h"
 #include "ExtrasActions.h"
@@ -45,6 +46,10 @@ private slots:
     void completionRefreshesOnceAndTipsLargePurchases();
     void pollingStopsWithoutOrderOrUser();
     void wholeRoadAgainstTheSimulator();
+
+private:
+    // The settings the tests write stay in a folder of their own.
+    std::unique_ptr<TempAppFolder> m_folder;
 };
 
 namespace {
@@ -160,6 +165,7 @@ struct RoadFixture
 
 void TestShopPayRoad::init()
 {
+    m_folder = std::make_unique<TempAppFolder>();
     UserManager *user = UserManager::getInstance();
     user->username = QStringLiteral("demo");
     user->usertoken = QStringLiteral("token");
@@ -169,6 +175,7 @@ void TestShopPayRoad::init()
 
 void TestShopPayRoad::cleanup()
 {
+    m_folder.reset();
     UserManager::getInstance()->username.clear();
     UserManager::getInstance()->isram = false;
 }
@@ -346,9 +353,15 @@ void TestShopPayRoad::completionRefreshesOnceAndTipsLargePurchases()
     // A dialog closed by the user stops the polls; an answer already on its way
     // still completes the order.
     gate.acquire(gate.available());
-    const int polls = f.server.requestCount(QStringLiteral("/v3/payresult.php"));
     QVERIFY(f.placeOrder(QStringLiteral("N2")));
-    QVERIFY(f.server.waitForRequests(polls + 1, TestWaits::reply, QStringLiteral("/v3/payresult.php")));
+    const auto polledN2 = [&f] {
+        for (const FakeHttpRequest &poll : f.server.requests(QStringLiteral("/v3/payresult.php"))) {
+            if (poll.form.value("orderno").toString() == QLatin1String("N2"))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(polledN2());
     f.road.stopQueryOrder();
     gate.release(1000);
     QTRY_COMPARE(closes.size(), 2);
@@ -373,8 +386,9 @@ void TestShopPayRoad::wholeRoadAgainstTheSimulator()
     SimulatorData data;
     QString error;
     QVERIFY2(data.load(SimulatorTestData::demoData(), &error), qPrintable(error));
-    FakeHttpServer server;
     SimulatorRouter router(&data, requestSignSecret());
+    // Goes before the router it calls.
+    FakeHttpServer server;
     registerExtrasActions(&router, server.baseUrl().toString());
     registerShopPayActions(&router, server.baseUrl().toString(), ShopPayOptions());
     const auto route = [&router](const FakeHttpRequest &request) {
@@ -422,7 +436,9 @@ void TestShopPayRoad::wholeRoadAgainstTheSimulator()
     QTRY_VERIFY(dialog.isNull());
     QCOMPARE(bus.count(QStringLiteral("REFRESH_REMOTE_LIST")), 1);
     QVERIFY(!road.isPolling());
-    QCOMPARE(data.groups().first().phones.first().value("module").toString(), QString("pro"));
+    const QJsonObject upgraded = data.groups().first().phones.first();
+    QCOMPARE(upgraded.value("module").toString(), QString("pro"));
+    QCOMPARE(upgraded.value("module_tag").toString(), QString("PRO"));
 }
 
 QTEST_MAIN(TestShopPayRoad)
