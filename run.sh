@@ -51,8 +51,9 @@ if [ -z "${SORVICK_SOURCE:-}" ] && ! compgen -G "/dev/video*" >/dev/null; then
 fi
 
 # SIMULATOR_ARGS adds simulator options, e.g. "--definitions-major 3".
+# Shop orders pay themselves after a few seconds.
 # shellcheck disable=SC2086
-"$bin/simulator" --port 0 --agent-port 0 --video-port 0 ${SIMULATOR_ARGS:-} >"$log" 2>&1 &
+"$bin/simulator" --port 0 --agent-port 0 --video-port 0 --pay-delay 8 ${SIMULATOR_ARGS:-} >"$log" 2>&1 &
 sim_pid=$!
 
 port=""

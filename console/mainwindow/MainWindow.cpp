@@ -45,6 +45,7 @@
 #include "shop/FeatureDetailDialog.h"
 #include "shop/PaymentManager.h"
 #include "shop/PaymentManagerWidget.h"
+#include "shop/ShopPayDialogs.h"
 #include "shortcuts/BosskeyManager.h"
 #include "shortcuts/ShortCutsManager.h"
 #include "storage/ConfigDBManager.h"
@@ -325,9 +326,12 @@ void MainWindow::initPages()
         case 1:
             page = new FileManagerWidget(m_pageStack);
             break;
-        case 2:
-            page = new PaymentManagerWidget(m_pageStack);
+        case 2: {
+            auto *shop = new PaymentManagerWidget(m_pageStack);
+            installShopPayRoad(shop, this);
+            page = shop;
             break;
+        }
         case 3:
             page = new FaqWidget(m_pageStack);
             break;

@@ -210,18 +210,14 @@ void PaymentManagerWidget::onShowLoadingPrice()
 
 void PaymentManagerWidget::onbtnClickPay()
 {
-    if (UserManager::getInstance()->isram) {
-        RodeMsgBox box(tr("Tips_PlsPayInMainAccount"), 0, this);
-        box.addButton(tr("Btn_OK"), true);
-        box.exec();
+    if (!m_paySender || !m_paySender->mayOrder(m_price))
         return;
-    }
     QString params;
     if (m_shownPage == m_windowCountPage)
         params = m_windowCountPage->getPayParams(m_price.total_amount);
     else if (m_shownPage == m_upgradePage)
         params = m_upgradePage->buildPayParams(m_price.total_amount);
-    if (params.isEmpty() || !m_paySender)
+    if (params.isEmpty())
         return;
     const QString sign = requestSignature(params, requestSignSecret());
     m_paySender->sendPayOrder((params + QStringLiteral("&sign=") + sign).toUtf8());

@@ -22,6 +22,8 @@ class PayOrderSender
 {
 public:
     virtual ~PayOrderSender() = default;
+    // Asked before the page builds its order, at the price shown.
+    virtual bool mayOrder(const PaymentDetailInfo &price) = 0;
     virtual void sendPayOrder(const QByteArray &body) = 0;
 };
 

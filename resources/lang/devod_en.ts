@@ -5785,4 +5785,119 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
         <translation> — details</translation>
     </message>
 </context>
+<context>
+    <name>ShopPayRoad</name>
+    <message>
+        <source>Tips_PlsPayInMainAccount</source>
+        <translation>Please pay with the main account.</translation>
+    </message>
+    <message>
+        <source>Tips_QueryQRCodeFailed</source>
+        <translation>The order could not be placed. Please try again.</translation>
+    </message>
+    <message>
+        <source>Tips_QueryQRCodeFailedPlsChange</source>
+        <translation>The order could not be placed. Please choose another pay type.</translation>
+    </message>
+</context>
+<context>
+    <name>CountDownWidget</name>
+    <message>
+        <source>Lb_PayRemainingTime</source>
+        <translation>Time left to pay</translation>
+    </message>
+</context>
+<context>
+    <name>NewPaymentDialog</name>
+    <message>
+        <source>Lb_ShoppingDetails</source>
+        <translation>Shopping details</translation>
+    </message>
+    <message>
+        <source>Lb_ProductName</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>Lb_SinglePrice</source>
+        <translation>Unit price</translation>
+    </message>
+    <message>
+        <source>Lb_Quantity</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>Lb_Price</source>
+        <translation>Price</translation>
+    </message>
+    <message>
+        <source>Lb_TotalPrices</source>
+        <translation>Total:</translation>
+    </message>
+    <message>
+        <source>Lb_ScanQRCode</source>
+        <translation>Scan the code to pay</translation>
+    </message>
+    <message>
+        <source>Lb_QRCodeExpired</source>
+        <translation>The code has expired: refresh it</translation>
+    </message>
+    <message>
+        <source>Lb_PlsOpenAliPayForPayment</source>
+        <translation>Open Alipay and scan</translation>
+    </message>
+    <message>
+        <source>Lb_PlsOpenWeChatPayForPayment</source>
+        <translation>Open WeChat and scan</translation>
+    </message>
+    <message>
+        <source>Lb_PlsOpenWeChatOrAlipayPayForPayment</source>
+        <translation>Open WeChat or Alipay and scan</translation>
+    </message>
+    <message>
+        <source>Lb_NoNeedPay</source>
+        <translation>Nothing to pay for this order.</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Lb_PlsReadPolicy</source>
+        <translation>By paying you agree to the </translation>
+    </message>
+    <message>
+        <source>Lb_Policy</source>
+        <translation>&lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;User Agreement&lt;/a&gt; and the &lt;a href="/privacy.html" style="color:%1; text-decoration:none;"&gt;Privacy Policy&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Lb_Policy3</source>
+        <translation>Phones bought are cloud services: they start as soon as the order is paid and are not refunded once used.</translation>
+    </message>
+    <message>
+        <source>Tips_ReachRefreshLimit</source>
+        <translation>The code cannot be refreshed any more. Please place the order again.</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentNoNeedDialog</name>
+    <message>
+        <source>Lb_IsProcessing</source>
+        <translation>Processing...</translation>
+    </message>
+</context>
+<context>
+    <name>CloneTipDialog</name>
+    <message>
+        <source>Title_ClonePhone</source>
+        <translation>Clone phones</translation>
+    </message>
+    <message>
+        <source>Chk_DonotRemind</source>
+        <translation>Don't remind me again</translation>
+    </message>
+    <message>
+        <source>Btn_Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
 </TS>

@@ -50,6 +50,9 @@ inline constexpr K gameId = K::textual(kPreferenceGroup, "gameId", "");
 inline constexpr K autologin = K::withoutDefault(kPreferenceGroup, "autologin", K::Bool);
 inline constexpr K camera_mirror = K::boolean(kPreferenceGroup, "camera_mirror", false);
 inline constexpr K camera_rotation = K::integer(kPreferenceGroup, "camera_rotation", 0);
+// The help page on cloning one phone's set-up onto others; empty for the
+// service host's own.
+inline constexpr K clone_help_url = K::textual(kPreferenceGroup, "clone_help_url", "");
 inline constexpr K childpermissionwarning = K::boolean(kPreferenceGroup, "childpermissionwarning", true);
 inline constexpr K console_sort = K::withoutDefault(kPreferenceGroup, "console_sort", K::Int);
 // -1 follows the system's language.

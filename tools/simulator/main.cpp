@@ -11,6 +11,7 @@
 #include "LoginActions.h"
 #include "SessionActions.h"
 #include "ShopActions.h"
+#include "ShopPayActions.h"
 #include "SimulatedDefinitions.h"
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
@@ -80,8 +81,13 @@ int main(int argc, char *argv[])
         QStringLiteral("definitions-major"),
         QStringLiteral("Serve the key-mapping definitions as major version <n>.0 with moved items."),
         QStringLiteral("n"));
+    const QCommandLineOption payDelayOption(
+        QStringLiteral("pay-delay"), QStringLiteral("Seconds after which an unpaid shop order pays itself."),
+        QStringLiteral("seconds"));
+    const QCommandLineOption freeOrdersOption(QStringLiteral("free-orders"),
+                                              QStringLiteral("Shop orders cost nothing and complete at once."));
     parser.addOptions({portOption, dataOption, phonesOption, groupsOption, secretOption, agentOption, videoOption,
-                       definitionsOption});
+                       definitionsOption, payDelayOption, freeOrdersOption});
     parser.process(app);
     if (parser.isSet(definitionsOption))
         setSimulatedDefinitionsMajor(parser.value(definitionsOption).toInt());
@@ -153,6 +159,9 @@ int main(int argc, char *argv[])
     }
     registerExtrasActions(&router, QStringLiteral("http://127.0.0.1:%1").arg(port));
     registerShopActions(&router, &data, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    registerShopPayActions(&router, QStringLiteral("http://127.0.0.1:%1").arg(port),
+                           {parser.isSet(payDelayOption) ? parser.value(payDelayOption).toInt() * 1000 : -1,
+                            parser.isSet(freeOrdersOption)});
     std::printf("simulator: listening on http://127.0.0.1:%d (%d phones)\n", port, data.phoneCount());
     std::fflush(stdout);
 

@@ -1,0 +1,76 @@
+#include "shop/ShopPayDialogs.h"
+
+#include "shop/CloneTipDialog.h"
+#include "shop/NewPaymentDialog.h"
+#include "shop/PaymentManagerWidget.h"
+#include "shop/PaymentMethodWidget.h"
+#include "shop/PaymentNoNeedDialog.h"
+#include "shop/PaymentUpgradeWidget.h"
+#include "widgets/RodeMsgBox.h"
+
+#include <QPushButton>
+
+ShopPayDialogs::ShopPayDialogs(QWidget *page, QWidget *dialogParent)
+    : QObject(page)
+    , m_dialogParent(dialogParent)
+{
+}
+
+void ShopPayDialogs::showTip(const QString &text)
+{
+    RodeMsgBox box(text, 0, qobject_cast<QWidget *>(parent()));
+    box.addButton(QObject::tr("Btn_OK"), true);
+    box.exec();
+}
+
+bool ShopPayDialogs::confirmFreeOrder(const PaymentDetailInfo &price)
+{
+    NewPaymentDialog dialog(QString(), QString(), QString(), price, m_dialogParent);
+    QObject::connect(&dialog, &NewPaymentDialog::sig_freeComfirm, &dialog, &QDialog::accept);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void ShopPayDialogs::openPaymentDialog(ShopPayRoad *road, const QString &orderNo, const QString &payType,
+                                       const QString &code, const PaymentDetailInfo &price)
+{
+    QDialog *dialog = nullptr;
+    if (code.isEmpty()) {
+        dialog = new PaymentNoNeedDialog(m_dialogParent);
+    } else {
+        auto *payment = new NewPaymentDialog(orderNo, payType, code, price, m_dialogParent);
+        QObject::connect(payment, &NewPaymentDialog::sig_stopQueryPayStatus, road, &ShopPayRoad::stopQueryOrder);
+        dialog = payment;
+    }
+    QObject::connect(road, &ShopPayRoad::sigCloseQrCodeDialog, dialog, &QDialog::accept);
+    QObject::connect(dialog, &QDialog::finished, road, &ShopPayRoad::stopQueryOrder);
+    // A closed dialog hears nothing more from the road, nor the road from it.
+    QObject::connect(dialog, &QDialog::finished, dialog, [road, dialog] {
+        QObject::disconnect(road, nullptr, dialog, nullptr);
+        QObject::disconnect(dialog, nullptr, road, nullptr);
+        dialog->deleteLater();
+    });
+    m_open = dialog;
+    dialog->open();
+}
+
+void ShopPayDialogs::showCloneTip()
+{
+    CloneTipDialog dialog(m_dialogParent);
+    dialog.exec();
+}
+
+ShopPayRoad *installShopPayRoad(PaymentManagerWidget *page, QWidget *dialogParent)
+{
+    auto *dialogs = new ShopPayDialogs(page, dialogParent);
+    ShopPayRoad::Page hooks;
+    hooks.payType = [page] { return page->payMethodWidget()->getPayTypeName(); };
+    hooks.refetchList = [page] {
+        if (page->shownPage() == page->upgradePage())
+            page->onbtnClickSelectPanel(true);
+    };
+    auto *road = new ShopPayRoad(dialogs, hooks, page);
+    QPushButton *buy = page->payButton();
+    QObject::connect(road, &ShopPayRoad::buyLockChanged, buy, [buy](bool locked) { buy->setEnabled(!locked); });
+    page->setPayOrderSender(road);
+    return road;
+}

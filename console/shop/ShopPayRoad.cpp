@@ -1,0 +1,155 @@
+#include "shop/ShopPayRoad.h"
+
+#include "account/AccountRequests.h"
+#include "bus/MessageCenter.h"
+#include "config/ConfigKeys.h"
+#include "config/RodeConfig.h"
+#include "phone_model/FileManager.h"
+#include "phone_model/UserManager.h"
+#include "shell/ServiceResultCodes.h"
+#include "util/SharedHelpers.h"
+#include "web_api/WebApiReply.h"
+#include "web_api/WebApiRequest.h"
+
+#include <QDebug>
+#include <QNetworkReply>
+
+ShopPayRoad::ShopPayRoad(ShopPayView *view, Page page, QObject *parent)
+    : QObject(parent)
+    , m_view(view)
+    , m_page(std::move(page))
+{
+    connect(&m_payManager, &QNetworkAccessManager::finished, this, &ShopPayRoad::onRequestGetQRCodeFinished);
+    connect(&m_statusManager, &QNetworkAccessManager::finished, this, &ShopPayRoad::onRequestOrderStatusFinished);
+    connect(&m_orderTimer, &QTimer::timeout, this, &ShopPayRoad::onQueryOrderTimerout);
+}
+
+bool ShopPayRoad::mayOrder(const PaymentDetailInfo &price)
+{
+    const UserManager *user = UserManager::getInstance();
+    if (user->username.isEmpty()) {
+        MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("REQUEST_USER_LOGIN", nullptr);
+        return false;
+    }
+    if (user->isram) {
+        m_view->showTip(tr("Tips_PlsPayInMainAccount"));
+        return false;
+    }
+    if (m_buyLocked)
+        return false;
+    if (price.is_free && !m_view->confirmFreeOrder(price))
+        return false;
+    m_price = price;
+    return true;
+}
+
+void ShopPayRoad::sendPayOrder(const QByteArray &body)
+{
+    QNetworkRequest request = webApiRequest(QStringLiteral("/pay.php"));
+    // A lost reply must not leave Buy disabled for good.
+    request.setTransferTimeout(kAccountRequestTimeoutMs);
+    m_payManager.post(request, body);
+    setBuyLocked(true);
+}
+
+void ShopPayRoad::setBuyLocked(bool locked)
+{
+    m_buyLocked = locked;
+    emit buyLockChanged(locked);
+}
+
+void ShopPayRoad::onRequestGetQRCodeFinished(QNetworkReply *reply)
+{
+    setBuyLocked(false);
+    reply->deleteLater();
+    const bool failed = reply->error() != QNetworkReply::NoError;
+    const QByteArray body = reply->readAll();
+    const WebApiReply answer = WebApiReply::parse(body);
+    if (failed || body.isEmpty() || !answer.isObject()) {
+        m_view->showTip(tr("Tips_QueryQRCodeFailed"));
+        return;
+    }
+    if (!answer.isSuccess()) {
+        if (!checkSessionError(answer.rc()))
+            m_view->showTip(errorCodeText(answer.rc()));
+        return;
+    }
+    const QJsonObject data = answer.dataObject();
+    const QString code = data.value(QLatin1String("code")).toString();
+    m_orderNo = data.value(QLatin1String("orderno")).toString();
+    if (m_orderNo.isEmpty()) {
+        m_view->showTip(tr("Tips_QueryQRCodeFailedPlsChange"));
+        return;
+    }
+    startQueryOrder();
+    const QString payType = m_page.payType ? m_page.payType() : QString();
+    m_view->openPaymentDialog(this, m_orderNo, payType, code, m_price);
+}
+
+void ShopPayRoad::startQueryOrder()
+{
+    m_orderTimer.stop();
+    m_orderTimer.start(m_pollIntervalMs);
+}
+
+void ShopPayRoad::stopQueryOrder()
+{
+    m_orderTimer.stop();
+}
+
+void ShopPayRoad::onQueryOrderTimerout()
+{
+    const UserManager *user = UserManager::getInstance();
+    if (m_orderNo.isEmpty() || user->username.isEmpty()) {
+        m_orderTimer.stop();
+        return;
+    }
+    QNetworkReply *reply = postSignedForm(
+        &m_statusManager, QStringLiteral("/payresult.php"),
+        {QStringLiteral("orderno=") + m_orderNo, QStringLiteral("channel=") + getChannel(),
+         QStringLiteral("username=") + user->username, QStringLiteral("accesstoken=") + user->usertoken,
+         QStringLiteral("system=windows")});
+    reply->setProperty("orderno", m_orderNo);
+}
+
+void ShopPayRoad::onRequestOrderStatusFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        return;
+    const QByteArray body = reply->readAll();
+    if (body.isEmpty())
+        return;
+    qDebug() << "RequestOrderStatus" << body;
+    const WebApiReply answer = WebApiReply::parse(body);
+    if (!answer.isSuccess()) {
+        // Only an integer 0 says paid; anything else keeps the poll going.
+        if (answer.hasRc())
+            checkSessionError(answer.rc());
+        return;
+    }
+    // An answer about an earlier order, or one already completed, is late.
+    const QString orderNo = reply->property("orderno").toString();
+    if (orderNo != m_orderNo || orderNo == m_completedOrderNo)
+        return;
+    complete(orderNo);
+}
+
+void ShopPayRoad::complete(const QString &orderNo)
+{
+    m_completedOrderNo = orderNo;
+    m_orderTimer.stop();
+    emit sigCloseQrCodeDialog();
+    MessageCenter *bus = MessageCenter::defaultCenter();
+    bus->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
+    bus->postModuleMessage("REFRESH_USER_INFO", nullptr);
+    FileManager::getInstance()->reloadFileInfo();
+    if (m_page.refetchList)
+        m_page.refetchList();
+    const bool manyPhones = m_page.newPhoneCount && m_page.newPhoneCount() >= kCloneTipPhones;
+    QVariant phoneManagerPage(0);
+    bus->InvokeModuleServiceByMessage("SELECT_PANEL", &phoneManagerPage);
+    if (manyPhones && RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::showclone).toBool())
+        m_view->showCloneTip();
+    emit orderCompleted(orderNo);
+}

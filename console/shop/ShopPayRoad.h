@@ -1,0 +1,93 @@
+#pragma once
+
+#include "shop/PaymentDetailInfo.h"
+#include "shop/PaymentManagerWidget.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class ShopPayRoad;
+
+// What the pay road shows the user; the console's dialogs, or a test's record.
+class ShopPayView
+{
+public:
+    virtual ~ShopPayView() = default;
+    // An information box with one OK button.
+    virtual void showTip(const QString &text) = 0;
+    // The order costs nothing: true when the user confirms it.
+    virtual bool confirmFreeOrder(const PaymentDetailInfo &price) = 0;
+    // The QR dialog (code not empty) or the processing dialog. The dialog
+    // closes on the road's sigCloseQrCodeDialog and calls stopQueryOrder when
+    // it ends or its code runs out.
+    virtual void openPaymentDialog(ShopPayRoad *road, const QString &orderNo, const QString &payType,
+                                   const QString &code, const PaymentDetailInfo &price) = 0;
+    virtual void showCloneTip() = 0;
+};
+
+// From the Buy button to the completed order: the checks before an order is
+// made, the signed /pay.php request, the payment dialog, /payresult.php polls
+// while it is open, and the console's refresh once the order is complete.
+class ShopPayRoad : public QObject, public PayOrderSender
+{
+    Q_OBJECT
+public:
+    static constexpr int kPollIntervalMs = 5000;
+    // Purchases of at least this many new phones end with the clone tip.
+    static constexpr int kCloneTipPhones = 5;
+
+    // What the road asks of the shop page; each may be left empty.
+    struct Page
+    {
+        // "wx_pay", "ali_pay" or "h5_pay".
+        std::function<QString()> payType;
+        // New phones in the order being paid, 0 when the order buys none.
+        std::function<int()> newPhoneCount;
+        // Asks the shown page's product list again (renewal and upgrade).
+        std::function<void()> refetchList;
+    };
+
+    ShopPayRoad(ShopPayView *view, Page page, QObject *parent = nullptr);
+
+    bool mayOrder(const PaymentDetailInfo &price) override;
+    void sendPayOrder(const QByteArray &body) override;
+
+    bool isBuyLocked() const { return m_buyLocked; }
+    QString orderNo() const { return m_orderNo; }
+    bool isPolling() const { return m_orderTimer.isActive(); }
+    // Tests poll faster than the service is asked.
+    void setPollInterval(int ms) { m_pollIntervalMs = ms; }
+
+public slots:
+    void startQueryOrder();
+    void stopQueryOrder();
+
+signals:
+    void buyLockChanged(bool locked);
+    // The order is complete: the open payment dialog closes.
+    void sigCloseQrCodeDialog();
+    void orderCompleted(const QString &orderNo);
+
+private:
+    void onRequestGetQRCodeFinished(QNetworkReply *reply);
+    void onQueryOrderTimerout();
+    void onRequestOrderStatusFinished(QNetworkReply *reply);
+    void complete(const QString &orderNo);
+    void setBuyLocked(bool locked);
+
+    ShopPayView *m_view;
+    Page m_page;
+    bool m_buyLocked = false;
+    // The price the order was made at, for its dialog.
+    PaymentDetailInfo m_price;
+    QString m_orderNo;
+    // Polls overlap; the first complete answer about the current order completes it.
+    QString m_completedOrderNo;
+    int m_pollIntervalMs = kPollIntervalMs;
+    QNetworkAccessManager m_payManager;
+    QNetworkAccessManager m_statusManager;
+    QTimer m_orderTimer;
+};

@@ -1,0 +1,445 @@
+#include "BusServiceStub.h"
+#include "BusSpy.h"
+#include "FakeHttpServer.h"
+#include "TempAppFolder.h"
+#include "SimulatorRouter.h"
+#include "SimulatorTestData.h"
+#include "ExtrasActions.h"
+#include "ShopPayActions.h"
+
+#include "config/ConfigKeys.h"
+#include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
+#include "phone_model/UserManager.h"
+#include "shop/CountDownWidget.h"
+#include "shop/NewPaymentDialog.h"
+#include "shop/PaymentNoNeedDialog.h"
+#include "shop/ShopOrderParams.h"
+#include "shop/ShopPayDialogs.h"
+#include "shop/ShopPayRoad.h"
+#include "shell/ServiceResultCodes.h"
+#include "web_api/WebApiReply.h"
+#include "web_api/RequestSigner.h"
+
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSemaphore>
+#include <QtTest>
+
+#include <memory>
+
+// The road from the Buy button to the completed order, with the dialogs
+// recorded instead of shown, and once whole against the simulator.
+class TestShopPayRoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void checksBeforeAnOrder();
+    void payReplies_data();
+    void payReplies();
+    void onlyAnIntegerZeroCompletes_data();
+    void onlyAnIntegerZeroCompletes();
+    void completionRefreshesOnceAndTipsLargePurchases_data();
+    void completionRefreshesOnceAndTipsLargePurchases();
+    void pollingStopsWithoutOrderOrUser();
+    void wholeRoadAgainstTheSimulator();
+
+private:
+    // The settings the tests write stay in a folder of their own.
+    std::unique_ptr<TempAppFolder> m_folder;
+};
+
+namespace {
+struct RecordedView : ShopPayView
+{
+    QStringList tips;
+    int freeAsked = 0;
+    bool confirmFree = false;
+    int cloneTips = 0;
+    struct Opened
+    {
+        QString orderNo, payType, code;
+        PaymentDetailInfo price;
+    };
+    QList<Opened> opened;
+
+    void showTip(const QString &text) override { tips << text; }
+    bool confirmFreeOrder(const PaymentDetailInfo &) override
+    {
+        ++freeAsked;
+        return confirmFree;
+    }
+    void openPaymentDialog(ShopPayRoad *, const QString &orderNo, const QString &payType, const QString &code,
+                           const PaymentDetailInfo &price) override
+    {
+        opened.append({orderNo, payType, code, price});
+    }
+    void showCloneTip() override { ++cloneTips; }
+};
+
+PaymentDetailInfo pricedAt(const QString &total, bool free = false)
+{
+    PaymentDetailInfo price;
+    price.total_amount = total;
+    price.is_free = free;
+    price.subject = QStringLiteral("Upgrade");
+    price.payment.append({QStringLiteral("Upgrade"), total, QStringLiteral("1"), QString(), total});
+    return price;
+}
+
+// Counts the road's debug lines of status replies: one per reply handled.
+class StatusLineCounter
+{
+public:
+    StatusLineCounter()
+    {
+        s_lines = 0;
+        s_oldFilter = QLoggingCategory::installFilter(&StatusLineCounter::filter);
+        s_oldHandler = qInstallMessageHandler(&StatusLineCounter::handle);
+    }
+    ~StatusLineCounter()
+    {
+        qInstallMessageHandler(s_oldHandler);
+        QLoggingCategory::installFilter(s_oldFilter);
+    }
+    int count() const { return s_lines.loadRelaxed(); }
+
+private:
+    static void filter(QLoggingCategory *category)
+    {
+        if (s_oldFilter)
+            s_oldFilter(category);
+        if (qstrcmp(category->categoryName(), "default") == 0)
+            category->setEnabled(QtDebugMsg, true);
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (text.startsWith(QLatin1String("RequestOrderStatus")))
+            s_lines.ref();
+        else if (type != QtDebugMsg && s_oldHandler)
+            s_oldHandler(type, context, text);
+    }
+    static inline QAtomicInt s_lines;
+    static inline QLoggingCategory::CategoryFilter s_oldFilter = nullptr;
+    static inline QtMessageHandler s_oldHandler = nullptr;
+};
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+} // namespace
+
+struct RoadFixture
+{
+    FakeHttpServer server;
+    RecordedView view;
+    int newPhones = 0;
+    int refetches = 0;
+    ShopPayRoad road{&view,
+                     {[] { return QStringLiteral("ali_pay"); }, [this] { return newPhones; },
+                      [this] { ++refetches; }}};
+
+    RoadFixture()
+    {
+        gHostAddress = server.baseUrl().toString();
+        gHostApiVersion = QStringLiteral("/v3");
+        road.setPollInterval(20);
+    }
+    // An order accepted by the service: its dialog opened, polls running.
+    bool placeOrder(const QString &orderNo = QStringLiteral("N1"))
+    {
+        server.setReply(QStringLiteral("/v3/pay.php"),
+                        FakeHttpReply::rawJson(json({{"rc", 0}, {"data", QJsonObject{{"code", "http://127.0.0.1:1/qr"},
+                                                                                      {"orderno", orderNo}}}})));
+        const int before = view.opened.size();
+        if (!road.mayOrder(pricedAt("9.00")))
+            return false;
+        road.sendPayOrder("action=upgrade&sign=x");
+        return QTest::qWaitFor([&] { return view.opened.size() > before; }, TestWaits::reply);
+    }
+};
+
+void TestShopPayRoad::init()
+{
+    m_folder = std::make_unique<TempAppFolder>();
+    UserManager *user = UserManager::getInstance();
+    user->username = QStringLiteral("demo");
+    user->usertoken = QStringLiteral("token");
+    user->isram = false;
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::showclone, true);
+}
+
+void TestShopPayRoad::cleanup()
+{
+    m_folder.reset();
+    UserManager::getInstance()->username.clear();
+    UserManager::getInstance()->isram = false;
+}
+
+void TestShopPayRoad::checksBeforeAnOrder()
+{
+    RoadFixture f;
+    BusServiceStub services({QStringLiteral("REQUEST_USER_LOGIN")});
+    UserManager *user = UserManager::getInstance();
+
+    user->username.clear();
+    QVERIFY(!f.road.mayOrder(pricedAt("9.00")));
+    QCOMPARE(services.count(QStringLiteral("REQUEST_USER_LOGIN")), 1);
+    QVERIFY(f.view.tips.isEmpty());
+
+    user->username = QStringLiteral("demo");
+    user->isram = true;
+    QVERIFY(!f.road.mayOrder(pricedAt("9.00")));
+    QCOMPARE(f.view.tips, QStringList{"Tips_PlsPayInMainAccount"});
+    user->isram = false;
+
+    // A free order is placed only once the user confirmed it.
+    QVERIFY(!f.road.mayOrder(pricedAt("0.00", true)));
+    f.view.confirmFree = true;
+    QVERIFY(f.road.mayOrder(pricedAt("0.00", true)));
+    QCOMPARE(f.view.freeAsked, 2);
+
+    // While /pay.php is out, Buy does nothing; its answer unlocks it.
+    QSignalSpy locks(&f.road, &ShopPayRoad::buyLockChanged);
+    f.server.setReply(QStringLiteral("/v3/pay.php"), FakeHttpReply::stalled());
+    f.road.sendPayOrder("action=upgrade&sign=x");
+    QVERIFY(f.road.isBuyLocked());
+    QVERIFY(!f.road.mayOrder(pricedAt("9.00")));
+    QCOMPARE(f.view.freeAsked, 2);
+    QVERIFY(f.server.waitForRequests(1, TestWaits::reply, QStringLiteral("/v3/pay.php")));
+    QCOMPARE(f.server.lastRequest().body, QByteArray("action=upgrade&sign=x"));
+    QCOMPARE(f.server.lastRequest().header("content-type"), QByteArray("application/x-www-form-urlencoded"));
+    f.server.setReply(QStringLiteral("/v3/pay.php"), FakeHttpReply::empty(200));
+    f.server.releaseStalled();
+    QTRY_VERIFY(!f.road.isBuyLocked());
+    QCOMPARE(locks.size(), 2);
+    QVERIFY(f.road.mayOrder(pricedAt("9.00")));
+}
+
+void TestShopPayRoad::payReplies_data()
+{
+    QTest::addColumn<FakeHttpReply>("reply");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QString>("code");
+
+    const auto data = [](const QJsonValue &code, const QJsonValue &orderNo) {
+        return FakeHttpReply::rawJson(json({{"rc", 0}, {"data", QJsonObject{{"code", code}, {"orderno", orderNo}}}}));
+    };
+    QTest::newRow("qr code") << data("http://127.0.0.1:1/qr.png", "N7") << QString() << "http://127.0.0.1:1/qr.png";
+    QTest::newRow("nothing to pay") << data("", "N7") << QString() << QString();
+    QTest::newRow("no order number") << data("http://127.0.0.1:1/qr.png", "") << "Tips_QueryQRCodeFailedPlsChange"
+                                     << QString();
+    QTest::newRow("order number of the wrong type")
+        << data("http://127.0.0.1:1/qr.png", 7) << "Tips_QueryQRCodeFailedPlsChange" << QString();
+    QTest::newRow("server error") << FakeHttpReply::empty(500) << "Tips_QueryQRCodeFailed" << QString();
+    QTest::newRow("empty body") << FakeHttpReply::empty(200) << "Tips_QueryQRCodeFailed" << QString();
+    QTest::newRow("not json") << FakeHttpReply::text("<html>") << "Tips_QueryQRCodeFailed" << QString();
+    QTest::newRow("refused") << FakeHttpReply::rawJson(R"({"rc":-1})") << errorCodeText(-1) << QString();
+    // Read as rc 0 it would open a dialog for an order never accepted.
+    QTest::newRow("no rc") << FakeHttpReply::rawJson(R"({"data":{"code":"x","orderno":"N7"}})")
+                           << errorCodeText(WebApiReply::kMissingRc) << QString();
+    QTest::newRow("text rc") << FakeHttpReply::rawJson(R"({"rc":"0","data":{"code":"x","orderno":"N7"}})")
+                             << errorCodeText(WebApiReply::kMissingRc) << QString();
+}
+
+void TestShopPayRoad::payReplies()
+{
+    QFETCH(FakeHttpReply, reply);
+    QFETCH(QString, tip);
+    QFETCH(QString, code);
+    RoadFixture f;
+    f.server.setReply(QStringLiteral("/v3/pay.php"), reply);
+    QVERIFY(f.road.mayOrder(pricedAt("9.00")));
+    f.road.sendPayOrder("action=upgrade&sign=x");
+    QTRY_VERIFY(!f.road.isBuyLocked());
+    if (!tip.isEmpty()) {
+        QCOMPARE(f.view.tips, QStringList{tip});
+        QVERIFY(f.view.opened.isEmpty());
+        QVERIFY(!f.road.isPolling());
+        return;
+    }
+    QVERIFY(f.view.tips.isEmpty());
+    QCOMPARE(f.view.opened.size(), 1);
+    QCOMPARE(f.view.opened.first().orderNo, QString("N7"));
+    QCOMPARE(f.view.opened.first().code, code);
+    QCOMPARE(f.view.opened.first().payType, QString("ali_pay"));
+    QCOMPARE(f.view.opened.first().price.total_amount, QString("9.00"));
+    QVERIFY(f.road.isPolling());
+}
+
+void TestShopPayRoad::onlyAnIntegerZeroCompletes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("no rc") << QByteArray(R"({"data":{}})");
+    QTest::newRow("text rc") << QByteArray(R"({"rc":"0"})");
+    QTest::newRow("error object") << QByteArray(R"({"error":{"rc":0}})");
+    QTest::newRow("not paid yet") << QByteArray(R"({"rc":1})");
+    QTest::newRow("not json") << QByteArray("rc=0");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestShopPayRoad::onlyAnIntegerZeroCompletes()
+{
+    QFETCH(QByteArray, body);
+    RoadFixture f;
+    BusSpy bus({QStringLiteral("REFRESH_REMOTE_LIST")});
+    f.server.setReply(QStringLiteral("/v3/payresult.php"), FakeHttpReply::rawJson(body));
+    QVERIFY(f.placeOrder());
+    QVERIFY(f.server.waitForRequests(3, TestWaits::reply, QStringLiteral("/v3/payresult.php")));
+    QCoreApplication::processEvents();
+    QVERIFY(f.road.isPolling());
+    QCOMPARE(bus.count(QStringLiteral("REFRESH_REMOTE_LIST")), 0);
+
+    const FakeHttpRequest poll = f.server.lastRequest(QStringLiteral("/v3/payresult.php"));
+    QCOMPARE(poll.form.value("orderno").toString(), QString("N1"));
+    QCOMPARE(poll.form.value("username").toString(), QString("demo"));
+    QCOMPARE(poll.form.value("accesstoken").toString(), QString("token"));
+    QCOMPARE(poll.form.value("system").toString(), QString("windows"));
+    QVERIFY(!poll.form.contains("action"));
+
+    f.server.setReply(QStringLiteral("/v3/payresult.php"), FakeHttpReply::rawJson(R"({"rc":0})"));
+    QTRY_COMPARE(bus.count(QStringLiteral("REFRESH_REMOTE_LIST")), 1);
+    QVERIFY(!f.road.isPolling());
+}
+
+void TestShopPayRoad::completionRefreshesOnceAndTipsLargePurchases_data()
+{
+    QTest::addColumn<int>("newPhones");
+    QTest::addColumn<bool>("showClone");
+    QTest::addColumn<int>("cloneTips");
+    QTest::newRow("five new phones") << 5 << true << 1;
+    QTest::newRow("four new phones") << 4 << true << 0;
+    QTest::newRow("no new phones") << 0 << true << 0;
+    QTest::newRow("tip switched off") << 8 << false << 0;
+}
+
+void TestShopPayRoad::completionRefreshesOnceAndTipsLargePurchases()
+{
+    QFETCH(int, newPhones);
+    QFETCH(bool, showClone);
+    QFETCH(int, cloneTips);
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::showclone, showClone);
+    QSemaphore gate;
+    RoadFixture f;
+    // The server waits for its handlers when it goes.
+    const auto openGate = qScopeGuard([&gate] { gate.release(1000); });
+    f.newPhones = newPhones;
+    BusSpy bus({QStringLiteral("REFRESH_REMOTE_LIST"), QStringLiteral("REFRESH_USER_INFO")});
+    BusServiceStub services({QStringLiteral("SELECT_PANEL")});
+    QSignalSpy closes(&f.road, &ShopPayRoad::sigCloseQrCodeDialog);
+    StatusLineCounter lines;
+    // The service answers slower than the road polls: several polls are out
+    // at once, and every one of them says paid.
+    f.server.setHandler(QStringLiteral("/v3/payresult.php"), [&gate](const FakeHttpRequest &) {
+        gate.acquire();
+        return FakeHttpReply::rawJson(R"({"rc":0})");
+    });
+    QVERIFY(f.placeOrder());
+    QVERIFY(f.server.waitForRequests(3, TestWaits::reply, QStringLiteral("/v3/payresult.php")));
+    gate.release(1000);
+    QTRY_VERIFY(lines.count() >= 3);
+    QVERIFY(!f.road.isPolling());
+    QCOMPARE(closes.size(), 1);
+    QCOMPARE(bus.postedNames(), (QStringList{"REFRESH_REMOTE_LIST", "REFRESH_USER_INFO"}));
+    QCOMPARE(services.count(QStringLiteral("SELECT_PANEL")), 1);
+    QCOMPARE(services.lastPayload(QStringLiteral("SELECT_PANEL")), QVariant(0));
+    QCOMPARE(f.refetches, 1);
+    QCOMPARE(f.view.cloneTips, cloneTips);
+
+    // A dialog closed by the user stops the polls; an answer already on its way
+    // still completes the order.
+    gate.acquire(gate.available());
+    QVERIFY(f.placeOrder(QStringLiteral("N2")));
+    const auto polledN2 = [&f] {
+        for (const FakeHttpRequest &poll : f.server.requests(QStringLiteral("/v3/payresult.php"))) {
+            if (poll.form.value("orderno").toString() == QLatin1String("N2"))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(polledN2());
+    f.road.stopQueryOrder();
+    gate.release(1000);
+    QTRY_COMPARE(closes.size(), 2);
+    QCOMPARE(f.refetches, 2);
+}
+
+void TestShopPayRoad::pollingStopsWithoutOrderOrUser()
+{
+    RoadFixture f;
+    f.server.setReply(QStringLiteral("/v3/payresult.php"), FakeHttpReply::rawJson(R"({"rc":1})"));
+    QVERIFY(f.placeOrder());
+    QVERIFY(f.server.waitForRequests(1, TestWaits::reply, QStringLiteral("/v3/payresult.php")));
+    UserManager::getInstance()->username.clear();
+    QTRY_VERIFY(!f.road.isPolling());
+}
+
+// Upgrade one phone of the demo account: the order, its QR picture in the
+// dialog, the pay page opened as a phone would, and the phone upgraded once
+// the dialog has closed.
+void TestShopPayRoad::wholeRoadAgainstTheSimulator()
+{
+    SimulatorData data;
+    QString error;
+    QVERIFY2(data.load(SimulatorTestData::demoData(), &error), qPrintable(error));
+    SimulatorRouter router(&data, requestSignSecret());
+    // Goes before the router it calls.
+    FakeHttpServer server;
+    registerExtrasActions(&router, server.baseUrl().toString());
+    registerShopPayActions(&router, server.baseUrl().toString(), ShopPayOptions());
+    const auto route = [&router](const FakeHttpRequest &request) {
+        SimulatorRequest simulated;
+        simulated.method = request.method;
+        simulated.path = request.path;
+        simulated.form = SimulatorRouter::parseForm(request.body);
+        const SimulatorReply reply = router.handle(simulated);
+        return FakeHttpReply::text(reply.body, reply.contentType, reply.status);
+    };
+    for (const char *path : {"/v3/pay.php", "/v3/payresult.php", "/v3/paycharge.php", "/sim/qr.png"})
+        server.setHandler(QLatin1String(path), route);
+    gHostAddress = server.baseUrl().toString();
+    gHostApiVersion = QStringLiteral("/v3");
+    UserManager *user = UserManager::getInstance();
+    user->username = data.account().username;
+    user->usertoken = data.account().usertoken;
+
+    QWidget window;
+    ShopPayDialogs dialogs(&window, &window);
+    BusSpy bus({QStringLiteral("REFRESH_REMOTE_LIST")});
+    ShopPayRoad road(&dialogs, {[] { return QStringLiteral("wx_pay"); }, {}, {}});
+    road.setPollInterval(20);
+    const QString uuid = data.groups().first().phones.first().value("guestuuid").toString();
+    const QString params = ShopOrderParams::upgradeOrderParams({uuid}, QStringLiteral("sim-up-pro"), "12.50", 0,
+                                                               {"wx-app", "wx_pay", "NATIVE"});
+    QVERIFY(road.mayOrder(pricedAt("12.50")));
+    road.sendPayOrder((params + "&sign=" + requestSignature(params, requestSignSecret())).toUtf8());
+
+    QTRY_VERIFY(dialogs.openDialog());
+    QPointer<NewPaymentDialog> dialog = qobject_cast<NewPaymentDialog *>(dialogs.openDialog());
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QTRY_VERIFY(dialog->countDown()->isRunning());
+    QVERIFY(!dialog->qrPixmap().isNull());
+    QVERIFY(!road.orderNo().isEmpty());
+    // Unpaid, the order keeps the dialog open.
+    QVERIFY(server.waitForRequests(3, TestWaits::reply, QStringLiteral("/v3/payresult.php")));
+    QVERIFY(dialog->isVisible());
+
+    SimulatorRequest payPage;
+    payPage.method = "GET";
+    payPage.path = QStringLiteral("/sim/pay/") + road.orderNo();
+    QCOMPARE(router.handle(payPage).status, 200);
+    QTRY_VERIFY(dialog.isNull());
+    QCOMPARE(bus.count(QStringLiteral("REFRESH_REMOTE_LIST")), 1);
+    QVERIFY(!road.isPolling());
+    const QJsonObject upgraded = data.groups().first().phones.first();
+    QCOMPARE(upgraded.value("module").toString(), QString("pro"));
+    QCOMPARE(upgraded.value("module_tag").toString(), QString("PRO"));
+}
+
+QTEST_MAIN(TestShopPayRoad)
+#include "tst_shoppayroad.moc"
