@@ -5239,6 +5239,30 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
 <context>
     <name>PaymentManagerWidget</name>
     <message>
+        <source>Btn_Buy</source>
+        <translation>Buy</translation>
+    </message>
+    <message>
+        <source>Lb_Agree</source>
+        <translation>Paying means you accept the </translation>
+    </message>
+    <message>
+        <source>Lb_Policy</source>
+        <translation>&lt;a href="/agreement.html" style="color:%1; text-decoration:none;"&gt;Purchase Agreement&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Lb_BuyNumbers</source>
+        <translation>Phones:</translation>
+    </message>
+    <message>
+        <source>Lb_MaxCanBuyTenDevices</source>
+        <translation>At most %1 phones per order</translation>
+    </message>
+    <message>
+        <source>Lb_SupportGames</source>
+        <translation>: supported games</translation>
+    </message>
+    <message>
         <source>Btn_OK</source>
         <translation>OK</translation>
     </message>
@@ -5763,6 +5787,44 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     <message>
         <source>Lb_RedeemResult2</source>
         <translation> — details</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentSetmealWidget</name>
+    <message>
+        <source>Btn_BuyDevice</source>
+        <translation>Buy phones</translation>
+    </message>
+    <message>
+        <source>Lb_CustonSetmeal</source>
+        <translation>Custom</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentRenewalWidget</name>
+    <message>
+        <source>Btn_DeviceRenewal</source>
+        <translation>Renew</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Lb_CustonSetmeal</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>Lb_NoDeviceAdd</source>
+        <translation>Buy phones</translation>
+    </message>
+    <message>
+        <source>Lb_NoDevicesCanRenewal</source>
+        <translation>None of your phones can be renewed.</translation>
+    </message>
+    <message>
+        <source>Tips_PlsSelectOneDevice</source>
+        <translation>Please select at least one phone.</translation>
     </message>
 </context>
 </TS>

@@ -11,6 +11,7 @@
 #include "LoginActions.h"
 #include "SessionActions.h"
 #include "ShopActions.h"
+#include "ShopCalcActions.h"
 #include "SimulatedDefinitions.h"
 #include "SimulatorData.h"
 #include "SimulatorHttpServer.h"
@@ -153,6 +154,7 @@ int main(int argc, char *argv[])
     }
     registerExtrasActions(&router, QStringLiteral("http://127.0.0.1:%1").arg(port));
     registerShopActions(&router, &data, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    registerShopCalcActions(&router);
     std::printf("simulator: listening on http://127.0.0.1:%d (%d phones)\n", port, data.phoneCount());
     std::fflush(stdout);
 
