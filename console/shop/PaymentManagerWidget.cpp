@@ -152,7 +152,10 @@ PaymentManagerWidget::PaymentManagerWidget(QWidget *parent)
     bus->registerModuleMessage("USER_LOGOUT", "onLogout", this);
     bus->registerModuleMessage("UPDATE_PAYMENT_STATUS", "onUpdatePaymentStatus", this);
     bus->registerModuleMessage("UPDATE_USERINFO_FINISHED", "onUpdateMaxPayNew", this);
+    // A jump that came first keeps its page.
     QTimer::singleShot(1, this, [this] {
+        if (m_selectedOnce)
+            return;
         m_setmealPage->panelButton->setChecked(true);
         selectPanel(false, true);
     });
@@ -349,6 +352,7 @@ void PaymentManagerWidget::onbtnClickSelectPanel(bool force)
 
 void PaymentManagerWidget::selectPanel(bool force, bool repeatable)
 {
+    m_selectedOnce = true;
     request(PaymentInfo);
     const int panel = m_pageButtons->checkedId();
     if (panel >= 0 && panel < PanelCount) {
@@ -627,6 +631,7 @@ void PaymentManagerWidget::onOpenGamePanel(const QString &packageType, const QSt
         table->horizontalHeader()->hide();
         table->horizontalHeader()->setStretchLastSection(true);
         table->verticalHeader()->hide();
+        table->verticalHeader()->setMinimumSectionSize(1);
         table->verticalHeader()->setDefaultSectionSize(scaledPixels(40));
         table->setStyle(new NoFocusFrameStyle);
         table->style()->setParent(table);

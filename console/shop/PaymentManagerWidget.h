@@ -174,6 +174,7 @@ private:
     QVariantList m_pendingArgument;
     bool m_loggedIn = false;
     bool m_buyLock = false;
+    bool m_selectedOnce = false;
     QTimer m_countTimer;
     QNetworkAccessManager m_managers[RequestKinds];
     QTimer m_loadingTimers[RequestKinds];

@@ -220,9 +220,11 @@ void PaymentSetmealWidget::selectPackage(const ShopPackage &package, const QStri
         }
         m_payItemGroups.append({widgets, QString()});
     }
+    // A sold-out first option cannot be clicked: the first one on sale is chosen.
     const QList<QAbstractButton *> buttons = m_payItemGroup->buttons();
-    if (!m_payItemGroup->checkedButton() && !buttons.isEmpty())
-        buttons.first()->click();
+    const auto onSale = std::find_if(buttons.cbegin(), buttons.cend(), [](QAbstractButton *b) { return b->isEnabled(); });
+    if (!m_payItemGroup->checkedButton() && onSale != buttons.cend())
+        (*onSale)->click();
     layoutPayItems();
 }
 
@@ -280,11 +282,12 @@ void PaymentSetmealWidget::updateSupportAppIcons()
         m_gamePanelEnabled = true;
         m_gameButton->setCursor(Qt::PointingHandCursor);
     }
-    m_gameButton->setVisible(!apps.isEmpty());
+    // Moving the button into the strip hides it: it is shown after.
     if (apps.isEmpty())
         m_featureWidget->setExtraItems({});
     else
         m_featureWidget->setExtraItems({{1000, m_gameButton}});
+    m_gameButton->setVisible(!apps.isEmpty());
 }
 
 void PaymentSetmealWidget::onbtnClickOpenSupportGamePanel()
