@@ -303,29 +303,7 @@ void PaymentSetmealWidget::onbtnClickOpenSupportGamePanel()
 
 void PaymentSetmealWidget::layoutSetmealRow()
 {
-    if (PhoneManager::getInstance()->packageList().isEmpty())
-        return;
-    for (QLabel *separator : qAsConst(m_separators))
-        separator->hide();
-    delete m_buttonArea->layout();
-    auto *layout = new QHBoxLayout(m_buttonArea);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int i = 0; i < m_setmealButtons.size(); ++i) {
-        layout->addWidget(m_setmealButtons.at(i));
-        if (i == m_setmealButtons.size() - 1)
-            break;
-        if (i >= m_separators.size()) {
-            QLabel *separator = namedLabel(QString(), "payment_setmeal_button_separate", m_buttonArea);
-            separator->setFixedSize(1, scaledPixels(16));
-            m_separators.append(separator);
-        }
-        m_separators.at(i)->show();
-        layout->addWidget(m_separators.at(i), 0, Qt::AlignVCenter);
-    }
-    layout->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Fixed));
-    layout->addSpacing(scaledPixels(kMargin));
+    layoutTileRow(m_buttonArea, m_setmealButtons, m_separators);
     update();
 }
 
