@@ -54,7 +54,7 @@ namespace {
 constexpr int kShopPanel = 2;
 const char *const kPanelIcons[] = {"icon_selectpurchase", "icon_selectrenew", "icon_selectupgrade", "icon_selectother"};
 
-QString themeColour()
+QString shopThemeColour()
 {
     return getRGBAString(RodeResourceConfig::getInstance()->getConfig("QssColor", "text_theme_color").toString());
 }
@@ -121,6 +121,10 @@ PaymentManagerWidget::PaymentManagerWidget(QWidget *parent)
     layout->addLayout(upper, 1);
     layout->addWidget(separator);
     layout->addWidget(orderBar);
+    // The pages' own least widths beside the column would hold the main window
+    // above its least size: the page takes what the window gives it.
+    m_outerStack->setMinimumSize(1, 1);
+    setMinimumSize(1, 1);
     buildGamesPanel();
     showPrice(PaymentDetailInfo());
     m_shownPage = m_pageStack->currentWidget();
@@ -204,7 +208,7 @@ QWidget *PaymentManagerWidget::buildOrderBar()
     policyArea->setFixedWidth(scaledPixels(234) + scaledPixels(70));
     auto *agree = new QLabel(tr("Lb_Agree"), policyArea);
     agree->setObjectName(QStringLiteral("payment_policy"));
-    auto *policy = new QLabel(tr("Lb_Policy").replace(QLatin1String("%1"), themeColour()), policyArea);
+    auto *policy = new QLabel(tr("Lb_Policy").replace(QLatin1String("%1"), shopThemeColour()), policyArea);
     connect(policy, &QLabel::linkActivated, this, [](const QString &link) { openServiceLink(link); });
     auto *policyLayout = new QHBoxLayout(policyArea);
     policyLayout->setContentsMargins(0, 0, 0, 0);

@@ -31,7 +31,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kMargin = 30;
+constexpr int kRenewalMargin = 30;
 const char kCustomKey[] = "Custom";
 // Set on a duration button whose option the module no longer offers.
 const char kInvalid[] = "invalide";
@@ -116,7 +116,7 @@ PaymentRenewalWidget::PaymentRenewalWidget(PaymentMethodWidget *methodWidget, QW
     row->addLayout(leftColumn);
     row->addWidget(m_stack, 1);
     auto *pageLayout = new QVBoxLayout(this);
-    pageLayout->setContentsMargins(scaledPixels(kMargin), 0, 0, scaledPixels(16));
+    pageLayout->setContentsMargins(scaledPixels(kRenewalMargin), 0, 0, scaledPixels(16));
     pageLayout->setSpacing(0);
     pageLayout->addWidget(m_buttonArea);
     pageLayout->addWidget(m_customPanel);
@@ -594,7 +594,7 @@ void PaymentRenewalWidget::showEvent(QShowEvent *event)
 void PaymentRenewalWidget::resizeEvent(QResizeEvent *event)
 {
     PaymentPanel::resizeEvent(event);
-    m_lineLabel->setGeometry(scaledPixels(kMargin), m_buttonArea->height() - 1, int(width() - 60 * gScale), 1);
+    m_lineLabel->setGeometry(scaledPixels(kRenewalMargin), m_buttonArea->height() - 1, int(width() - 60 * gScale), 1);
     m_buttonArea->raise();
     refreshDurationButtons();
 }

@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kMargin = 30;
+constexpr int kSetmealMargin = 30;
 const char kCustomType[] = "Custom";
 } // namespace
 
@@ -63,11 +63,11 @@ PaymentSetmealWidget::PaymentSetmealWidget(PaymentMethodWidget *methodWidget, QW
     m_payBody->setObjectName(QStringLiteral("payment_widget_paybody"));
     m_payItemScroll->setWidget(m_payBody);
     m_featureWidget = new PaymentFeatureWidget(this);
-    m_featureWidget->setLeftInset(scaledPixels(kMargin));
+    m_featureWidget->setLeftInset(scaledPixels(kSetmealMargin));
     m_featureWidget->setFixedHeight(scaledPixels(80));
 
     auto *inner = new QVBoxLayout;
-    inner->setContentsMargins(scaledPixels(kMargin), 0, 0, 0);
+    inner->setContentsMargins(scaledPixels(kSetmealMargin), 0, 0, 0);
     inner->setSpacing(0);
     inner->addWidget(m_buttonArea);
     inner->addWidget(m_customPanel);
@@ -313,7 +313,7 @@ void PaymentSetmealWidget::layoutPayItems()
     if (items.isEmpty())
         return;
     const int spacing = scaledPixels(16);
-    const int margin = scaledPixels(kMargin);
+    const int margin = scaledPixels(kSetmealMargin);
     int x = margin;
     int y = 0;
     int lastY = 0;
@@ -410,7 +410,7 @@ void PaymentSetmealWidget::showEvent(QShowEvent *event)
 void PaymentSetmealWidget::resizeEvent(QResizeEvent *event)
 {
     PaymentPanel::resizeEvent(event);
-    m_lineLabel->setGeometry(scaledPixels(kMargin), m_buttonArea->height() - scaledPixels(1),
+    m_lineLabel->setGeometry(scaledPixels(kSetmealMargin), m_buttonArea->height() - scaledPixels(1),
                              int(width() - 60 * gScale), scaledPixels(1));
     m_buttonArea->raise();
     layoutPayItems();

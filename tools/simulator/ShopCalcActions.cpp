@@ -37,7 +37,7 @@ QJsonObject buyNewPrice(const SimulatorData &data, const QString &productId, con
                                               count, duration)}};
 }
 
-QJsonObject calcReply(SimulatorData &data, const SimulatorRequest &request)
+QJsonObject newPhoneOrRenewalPrice(SimulatorData &data, const SimulatorRequest &request)
 {
     const QString productId = request.value("productid");
     const QString duration = request.value("duration");
@@ -72,7 +72,7 @@ void registerShopCalcActions(SimulatorRouter *router)
 {
     for (const char *action : {"buynew", "renew"})
         router->addAction(QStringLiteral("/calc.php"), QString::fromLatin1(action),
-                          SimulatorRouter::withSession(calcReply));
+                          SimulatorRouter::withSession(newPhoneOrRenewalPrice));
 }
 
 bool shopServiceReply(const SimulatorData &data, const SimulatorRequest &request, const QString &baseUrl,
