@@ -24,6 +24,16 @@ protected:
     // The pages' labels are styled by their object names.
     static QLabel *namedLabel(const QString &text, const char *name, QWidget *parent);
 
+    // Lays the package tiles out in a row with a separator between
+    // neighbours (kept in separators and reused) and the side margin after the
+    // last; nothing while the account's package list is empty.
+    template<typename Widget>
+    static void layoutTileRow(QWidget *row, const QList<Widget *> &tiles, QList<QLabel *> &separators)
+    {
+        layoutWidgetRow(row, QList<QWidget *>(tiles.cbegin(), tiles.cend()), separators);
+    }
+    static void layoutWidgetRow(QWidget *row, const QList<QWidget *> &tiles, QList<QLabel *> &separators);
+
     // Tiles go at once from the page and are deleted when control returns
     // (one may be the sender of the click being handled).
     template<typename Widget>

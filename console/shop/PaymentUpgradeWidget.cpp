@@ -460,28 +460,7 @@ void PaymentUpgradeWidget::chooseCustomButton()
 
 void PaymentUpgradeWidget::layoutPackageButtons()
 {
-    if (PhoneManager::getInstance()->packageList().isEmpty())
-        return;
-    for (QLabel *separator : qAsConst(m_packageSeparators))
-        separator->hide();
-    delete m_packageButtonArea->layout();
-    auto *layout = new QHBoxLayout(m_packageButtonArea);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (int i = 0; i < m_packageButtons.size(); ++i) {
-        layout->addWidget(m_packageButtons.at(i));
-        if (i == m_packageButtons.size() - 1)
-            break;
-        if (i >= m_packageSeparators.size()) {
-            QLabel *separator = namedLabel(QString(), "payment_setmeal_button_separate", m_packageButtonArea);
-            separator->setFixedSize(1, scaledPixels(16));
-            m_packageSeparators.append(separator);
-        }
-        m_packageSeparators.at(i)->show();
-        layout->addWidget(m_packageSeparators.at(i), 0, Qt::AlignVCenter);
-    }
-    layout->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Fixed));
-    layout->addSpacing(scaledPixels(30));
+    layoutTileRow(m_packageButtonArea, m_packageButtons, m_packageSeparators);
     update();
 }
 

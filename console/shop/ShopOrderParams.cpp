@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
 
 namespace ShopOrderParams {
 
@@ -50,6 +51,46 @@ QString windowCountOrderParams(const ShopOption &option, int count, const QStrin
                                   pair("count", QString::number(count)), pair("duration", option.duration),
                                   pair("amount", amount), pair("trade_type", pay.tradeType)}
                       + accountParams());
+}
+
+QStringList buyNewPriceParams(const ShopOption &option, int count)
+{
+    return QStringList{pair("action", QStringLiteral("buynew")), pair("productid", option.productId),
+                       pair("count", QString::number(count)), pair("duration", option.duration)}
+        + accountParams();
+}
+
+QString buyNewGuestPriceQuery(const ShopOption &option, int count)
+{
+    // Catalogue texts are encoded so that none can add or change a query item.
+    const auto encoded = [](const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
+    return QStringLiteral("action=calc_product_package&channel=%1&count=%2&duration=%3&productid=%4&system=windows")
+        .arg(encoded(getChannel()), QString::number(count), encoded(option.duration), encoded(option.productId));
+}
+
+QString buyNewOrderParams(const ShopOption &option, int count, const QString &amount, const PayFields &pay)
+{
+    return joinSorted(QStringList{pair("action", QStringLiteral("buynew")), pair("appid", pay.appId),
+                                  pair("productid", option.productId), pair("paytype", pay.payType),
+                                  pair("count", QString::number(count)), pair("duration", option.duration),
+                                  pair("amount", amount), pair("trade_type", pay.tradeType)}
+                      + accountParams());
+}
+
+QStringList renewPriceParams(const QStringList &uuids, const ShopOption &option)
+{
+    return QStringList{pair("action", QStringLiteral("renew")), pair("productid", option.productId),
+                       pair("guestuuid", uuids.join(QLatin1Char('-'))), pair("duration", option.duration)}
+        + accountParams();
+}
+
+QString renewOrderParams(const QStringList &uuids, const ShopOption &option, const QString &amount,
+                         const PayFields &pay)
+{
+    return joinSorted(renewPriceParams(uuids, option)
+                      + QStringList{pair("appid", pay.appId), pair("paytype", pay.payType),
+                                    pair("count", QString::number(uuids.size())), pair("amount", amount),
+                                    pair("trade_type", pay.tradeType)});
 }
 
 QStringList upgradePriceParams(const QStringList &uuids, const QString &productId)

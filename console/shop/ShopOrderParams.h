@@ -25,6 +25,17 @@ QString joinSorted(QStringList params);
 QStringList windowCountPriceParams(const ShopOption &option);
 QString windowCountOrderParams(const ShopOption &option, int count, const QString &amount, const PayFields &pay);
 
+// The buy-new page: the signed /calc.php form, the unsigned query of the
+// logged-out price page, and the order.
+QStringList buyNewPriceParams(const ShopOption &option, int count);
+QString buyNewGuestPriceQuery(const ShopOption &option, int count);
+QString buyNewOrderParams(const ShopOption &option, int count, const QString &amount, const PayFields &pay);
+
+// The renewal page, for the selected phones' uuids.
+QStringList renewPriceParams(const QStringList &uuids, const ShopOption &option);
+QString renewOrderParams(const QStringList &uuids, const ShopOption &option, const QString &amount,
+                         const PayFields &pay);
+
 // Without a product id: the per-option average prices of /product.php.
 QStringList upgradePriceParams(const QStringList &uuids, const QString &productId);
 QString upgradeOrderParams(const QStringList &uuids, const QString &productId, const QString &amount, int restore,

@@ -1,6 +1,7 @@
 #include "ExtrasActions.h"
 
 #include "SimulatedDefinitions.h"
+#include "ShopCalcActions.h"
 #include "SimulatorRouter.h"
 
 #include <QBuffer>
@@ -125,7 +126,7 @@ void registerExtrasActions(SimulatorRouter *router, const QString &baseUrl)
     const QString offeredVersion = qEnvironmentVariable("SIMULATOR_OFFER_UPGRADE");
 
     router->addPage(QStringLiteral("(/v\\d+)?/service\\.php"),
-                    [baseUrl](SimulatorData &, const SimulatorRequest &request, const QRegularExpressionMatch &) {
+                    [baseUrl](SimulatorData &shop, const SimulatorRequest &request, const QRegularExpressionMatch &) {
                         const QString action = request.queryValue(QStringLiteral("action"));
                         QJsonArray data;
                         if (action == QLatin1String("getBanner")) {
@@ -145,6 +146,8 @@ void registerExtrasActions(SimulatorRouter *router, const QString &baseUrl)
                             data = deviceModels();
                         } else if (action == QLatin1String("getPopupAd")) {
                             data.append(QJsonObject{{"imageUrl", baseUrl + QStringLiteral("/sim/popup.png")}});
+                        } else if (QJsonObject reply; shopServiceReply(shop, request, baseUrl, &reply)) {
+                            return SimulatorReply::json(reply);
                         } else {
                             return SimulatorReply::rc(SimulatorRouter::kArgumentInvalid);
                         }

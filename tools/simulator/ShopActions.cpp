@@ -67,7 +67,9 @@ QString specificationOf(const QString &module)
                                  .toJson(QJsonDocument::Compact));
 }
 
-QJsonArray productPackages(const QJsonArray &modules, const QString &baseUrl, bool withApps)
+} // namespace
+
+QJsonArray shopProductPackages(const QJsonArray &modules, const QString &baseUrl, bool withApps)
 {
     QJsonArray packages;
     int index = 0;
@@ -99,6 +101,7 @@ QJsonArray productPackages(const QJsonArray &modules, const QString &baseUrl, bo
     return packages;
 }
 
+namespace {
 double upgradePrice(const QJsonArray &modules, const QString &productId);
 
 // With phones: each package also carries the average price per phone and a
@@ -149,7 +152,9 @@ QJsonArray windowCountList()
                                   {"option", options}}};
 }
 
-QJsonObject priceData(const QString &name, double price, int count, const QString &duration)
+} // namespace
+
+QJsonObject shopPriceData(const QString &name, double price, int count, const QString &duration)
 {
     const QString total = QString::number(price * count, 'f', 2);
     return QJsonObject{{"payment", QJsonArray{QJsonObject{{"name", name},
@@ -164,6 +169,7 @@ QJsonObject priceData(const QString &name, double price, int count, const QStrin
                        {"is_free", 0}};
 }
 
+namespace {
 // What upgrading one phone to the module costs: the upgrade's monthly
 // difference, so a dearer target costs more.
 double upgradePrice(const QJsonArray &modules, const QString &productId)
@@ -175,7 +181,9 @@ double upgradePrice(const QJsonArray &modules, const QString &productId)
     return -1;
 }
 
-QStringList knownPhones(const SimulatorData &data, const QString &joined)
+} // namespace
+
+QStringList shopKnownPhones(const SimulatorData &data, const QString &joined)
 {
     QSet<QString> known;
     for (const QJsonValue &group : data.guestList()) {
@@ -188,6 +196,7 @@ QStringList knownPhones(const SimulatorData &data, const QString &joined)
     return uuids;
 }
 
+namespace {
 QJsonObject calcReply(SimulatorData &data, const SimulatorRequest &request)
 {
     const QString productId = request.value("productid");
@@ -198,18 +207,18 @@ QJsonObject calcReply(SimulatorData &data, const SimulatorRequest &request)
                 if (module.toObject().value("productid").toString() == productId
                     && option.value("duration").toString() == request.value("duration"))
                     return QJsonObject{{"rc", 0},
-                                       {"data", priceData(option.value("name").toString(),
+                                       {"data", shopPriceData(option.value("name").toString(),
                                                           option.value("price").toString().toDouble(), 1,
                                                           request.value("duration"))}};
             }
         }
         return QJsonObject{{"rc", -1}};
     }
-    const QStringList uuids = knownPhones(data, request.value("guestuuid"));
+    const QStringList uuids = shopKnownPhones(data, request.value("guestuuid"));
     const double price = upgradePrice(data.moduleList(), productId);
     if (uuids.isEmpty() || price < 0)
         return QJsonObject{{"rc", -1}};
-    return QJsonObject{{"rc", 0}, {"data", priceData(QStringLiteral("Upgrade"), price, uuids.size(), "")}};
+    return QJsonObject{{"rc", 0}, {"data", shopPriceData(QStringLiteral("Upgrade"), price, uuids.size(), "")}};
 }
 QJsonObject payTypeTable()
 {
@@ -241,13 +250,13 @@ void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QSt
         return [baseUrl, action](SimulatorData &data, const SimulatorRequest &request) {
             QJsonValue list;
             if (action == QLatin1String("buynew"))
-                list = productPackages(data.moduleList(), baseUrl, true);
+                list = shopProductPackages(data.moduleList(), baseUrl, true);
             else if (action == QLatin1String("renew"))
-                list = productPackages(data.moduleList(), baseUrl, false);
+                list = shopProductPackages(data.moduleList(), baseUrl, false);
             else if (action == QLatin1String("maxconnect"))
                 list = windowCountList();
             else
-                list = upgradeList(data.moduleList(), !knownPhones(data, request.value("guestuuid")).isEmpty());
+                list = upgradeList(data.moduleList(), !shopKnownPhones(data, request.value("guestuuid")).isEmpty());
             return QJsonObject{{"rc", 0}, {"data", list}};
         };
     };

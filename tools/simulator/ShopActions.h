@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 class SimulatorData;
 class SimulatorRouter;
@@ -11,3 +14,11 @@ class SimulatorRouter;
 // icons and game icons are PNG pages under /sim/shop/; relative
 // customized_icon entries of the data become addresses under baseUrl.
 void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QString &baseUrl);
+
+// The catalogue's packages, one per model of the data; withApps adds each
+// package's supported games.
+QJsonArray shopProductPackages(const QJsonArray &modules, const QString &baseUrl, bool withApps);
+// The "data" of a price reply: one payment line of count at price.
+QJsonObject shopPriceData(const QString &name, double price, int count, const QString &duration);
+// The uuids of a "-"-joined list that name phones of the account.
+QStringList shopKnownPhones(const SimulatorData &data, const QString &joined);

@@ -11,6 +11,7 @@
 #include "LoginActions.h"
 #include "SessionActions.h"
 #include "ShopActions.h"
+#include "ShopCalcActions.h"
 #include "ShopPayActions.h"
 #include "SimulatedDefinitions.h"
 #include "SimulatorData.h"
@@ -159,6 +160,7 @@ int main(int argc, char *argv[])
     }
     registerExtrasActions(&router, QStringLiteral("http://127.0.0.1:%1").arg(port));
     registerShopActions(&router, &data, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    registerShopCalcActions(&router);
     registerShopPayActions(&router, QStringLiteral("http://127.0.0.1:%1").arg(port),
                            {parser.isSet(payDelayOption) ? parser.value(payDelayOption).toInt() * 1000 : -1,
                             parser.isSet(freeOrdersOption)});

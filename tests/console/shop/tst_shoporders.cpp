@@ -172,6 +172,37 @@ void TestShopOrders::parameterTexts_data()
         << QString("accesstoken=tok&action=upgrade&amount=50.00&appid=app1&channel=%1&count=2&guestuuid=u1-u2&"
                    "paytype=ali_pay&productid=up-B&restore=0&system=windows&trade_type=NATIVE&username=alice")
                .arg(channel);
+    ShopOption phone;
+    phone.productId = "sim-std";
+    phone.duration = "30";
+    QTest::newRow("buy-new price")
+        << ShopOrderParams::joinSorted(ShopOrderParams::buyNewPriceParams(phone, 5))
+        << QString("accesstoken=tok&action=buynew&channel=%1&count=5&duration=30&productid=sim-std&system=windows&"
+                   "username=alice")
+               .arg(channel);
+    QTest::newRow("buy-new order")
+        << ShopOrderParams::buyNewOrderParams(phone, 2, "40.00", pay)
+        << QString("accesstoken=tok&action=buynew&amount=40.00&appid=app1&channel=%1&count=2&duration=30&"
+                   "paytype=ali_pay&productid=sim-std&system=windows&trade_type=NATIVE&username=alice")
+               .arg(channel);
+    ShopOption odd;
+    odd.productId = "a&b";
+    odd.duration = "30 days";
+    QTest::newRow("logged-out price query keeps catalogue texts inside their values")
+        << ShopOrderParams::buyNewGuestPriceQuery(odd, 3)
+        << QString("action=calc_product_package&channel=%1&count=3&duration=30%20days&productid=a%26b&system=windows")
+               .arg(QString::fromLatin1(QUrl::toPercentEncoding(channel)));
+    QTest::newRow("renew price")
+        << ShopOrderParams::joinSorted(ShopOrderParams::renewPriceParams({"u1", "u2"}, phone))
+        << QString("accesstoken=tok&action=renew&channel=%1&duration=30&guestuuid=u1-u2&productid=sim-std&"
+                   "system=windows&username=alice")
+               .arg(channel);
+    QTest::newRow("renew order")
+        << ShopOrderParams::renewOrderParams({"u1", "u2", "u3"}, phone, "60.00", pay)
+        << QString("accesstoken=tok&action=renew&amount=60.00&appid=app1&channel=%1&count=3&duration=30&"
+                   "guestuuid=u1-u2-u3&paytype=ali_pay&productid=sim-std&system=windows&trade_type=NATIVE&"
+                   "username=alice")
+               .arg(channel);
 }
 
 void TestShopOrders::parameterTexts()

@@ -1,4 +1,6 @@
+#include "ExtrasActions.h"
 #include "ShopActions.h"
+#include "ShopCalcActions.h"
 #include "SimulatorRouter.h"
 #include "SimulatorTestData.h"
 
@@ -18,6 +20,8 @@ private slots:
     void upgradeTargetsAndWindowCounts();
     void payTypesWithoutAction();
     void pricesOfTheShopPages();
+    void newPhoneAndRenewalPrices();
+    void unsignedShopPages();
     void iconsArePictures();
 
 private:
@@ -42,6 +46,8 @@ void TestShopActions::init()
     QVERIFY2(m_data.load(SimulatorTestData::demoData(), &error), qPrintable(error));
     m_router = std::make_unique<SimulatorRouter>(&m_data, SimulatorTestData::kSecret);
     registerShopActions(m_router.get(), &m_data, kShopBase);
+    registerShopCalcActions(m_router.get());
+    registerExtrasActions(m_router.get(), kShopBase);
 }
 
 void TestShopActions::productListsFitTheAccount()
@@ -130,6 +136,47 @@ void TestShopActions::pricesOfTheShopPages()
     for (const UpgradePackage &package : shop->upgradePackages())
         targets += package.allowUpgrade;
     QVERIFY(targets.contains("std-1") && targets.contains("pro-0"));
+}
+
+void TestShopActions::newPhoneAndRenewalPrices()
+{
+    auto total = [this](const QString &action, const QStringList &fields, const QString &token = "demo-user-token") {
+        const QJsonObject reply = SimulatorTestData::replyOf(
+            m_router->handle(SimulatorTestData::signedRequest("/v3/calc.php", action, fields, true, token)));
+        return reply.value("rc").toInt() == 0 ? reply.value("data").toObject().value("total_amount").toString()
+                                              : QString::number(reply.value("rc").toInt());
+    };
+    // The catalogue's 30-day Standard phone costs 20.00; Lite 40.00.
+    QCOMPARE(total("buynew", {"productid=sim-std", "duration=30", "count=2"}), QString("40.00"));
+    QCOMPARE(total("buynew", {"productid=sim-std", "duration=30", "count=0"}), QString("-1"));
+    QCOMPARE(total("buynew", {"productid=sim-std", "duration=31", "count=1"}), QString("-1"));
+    QCOMPARE(total("buynew", {"productid=sim-std", "duration=30", "count=1"}, "stale"), QString("-36"));
+    QCOMPARE(total("renew", {"productid=sim-lite", "duration=30", "guestuuid=demo0000-demo0001-nobody"}),
+             QString("80.00"));
+    QCOMPARE(total("renew", {"productid=sim-lite", "duration=30", "guestuuid=nobody"}), QString("-1"));
+}
+
+void TestShopActions::unsignedShopPages()
+{
+    auto page = [this](const QString &query) {
+        SimulatorRequest request;
+        request.method = "GET";
+        request.path = "/v3/service.php";
+        request.query = SimulatorRouter::parseForm(query.toUtf8());
+        return SimulatorTestData::replyOf(m_router->handle(request));
+    };
+    const QJsonObject price = page("action=calc_product_package&channel=c&count=3&duration=30&productid=sim-pro&system=windows");
+    QCOMPARE(price.value("rc").toInt(), 0);
+    QCOMPARE(price.value("data").toObject().value("total_amount").toString(), QString("90.00"));
+    QCOMPARE(page("action=calc_product_package&count=3&duration=30&productid=none").value("rc").toInt(), -1);
+
+    const QJsonArray games = page("action=get_support_app&channel=c&package_type=lite&system=windows").value("data").toArray();
+    QCOMPARE(games.size(), 6);
+    for (const QJsonValue &game : games) {
+        QVERIFY(!game.toObject().value("name").toString().isEmpty());
+        QVERIFY(game.toObject().value("icon").toString().startsWith(kShopBase + "/sim/shop/game"));
+    }
+    QVERIFY(page("action=get_support_app&package_type=none").value("data").toArray().isEmpty());
 }
 
 void TestShopActions::payTypesWithoutAction()

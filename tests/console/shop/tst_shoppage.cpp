@@ -1,0 +1,317 @@
+#include "FakeHttpServer.h"
+#include "ShopActions.h"
+#include "ShopCalcActions.h"
+#include "SimulatedConsoleModel.h"
+#include "SimulatorRouter.h"
+#include "SimulatorTestData.h"
+#include "TempAppFolder.h"
+#include "TestWaits.h"
+#include "WidgetTestEnv.h"
+#include "bus/MessageCenter.h"
+#include "config/DevodGlobals.h"
+#include "config/RodeConfig.h"
+#include "phone_model/GroupInfo.h"
+#include "phone_model/ItemInfo.h"
+#include "phone_model/PhoneManager.h"
+#include "phone_model/UserManager.h"
+#include "shop/CustomizeToolTipMirror.h"
+#include "shop/DeviceSelectionPanel.h"
+#include "shop/PaymentManager.h"
+#include "shop/PaymentManagerWidget.h"
+#include "shop/PaymentRenewalWidget.h"
+#include "shop/PaymentSetmealWidget.h"
+#include "shop/PaymentUpgradeWidget.h"
+#include "widgets/RodeLabel.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+// The shop page over the simulator's demo account: which lists it asks for
+// and when, its retries, the jump into a page, the count of new phones and
+// the supported-games panel, against a web API served from the simulator's
+// router.
+class TestShopPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void listAskedOnceWhileInFlight();
+    void loggedOutBuyNewAsksOnlyPayTypes();
+    void failedListIsRetriedThreeTimes();
+    void payTypeFailuresMoveToTheNextHost();
+    void jumpPreselectsOnce();
+    void countField();
+    void gamesReplyFillsItsOwnTable();
+    void logoutLeavesOnlyBuyNew();
+
+private:
+    int productRequests(const QString &action) const;
+    FakeHttpReply routed(const FakeHttpRequest &request) const;
+
+    std::unique_ptr<TempAppFolder> m_folder;
+    std::unique_ptr<FakeHttpServer> m_server;
+    SimulatorData m_data;
+    std::unique_ptr<SimulatorRouter> m_router;
+    std::unique_ptr<PaymentManagerWidget> m_shop;
+};
+
+namespace {
+const QString kShopProduct = QStringLiteral("/v3/product.php");
+const QString kShopAppAuth = QStringLiteral("/v3/appauth.php");
+const QString kShopService = QStringLiteral("/v3/service.php");
+} // namespace
+
+void TestShopPage::initTestCase()
+{
+    qRegisterMetaType<PaymentDetailInfo>();
+    QVERIFY(WidgetTestEnv::setUp());
+    auto *english = new QTranslator(this);
+    QVERIFY(english->load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(english);
+    m_folder = std::make_unique<TempAppFolder>();
+    QString error;
+    QVERIFY2(m_data.load(SimulatorTestData::demoData(), &error), qPrintable(error));
+    m_router = std::make_unique<SimulatorRouter>(&m_data, SimulatorTestData::kSecret);
+    registerShopActions(m_router.get(), &m_data, QStringLiteral("http://127.0.0.1:9"));
+    registerShopCalcActions(m_router.get());
+    loadSimulatedConsoleModel(m_data);
+    QTRY_VERIFY(PhoneManager::getInstance()->findItem("demo0035"));
+    RodeConfig::getInstance()->setRodeConfig("security", "sign_secret", SimulatorTestData::kSecret);
+}
+
+FakeHttpReply TestShopPage::routed(const FakeHttpRequest &request) const
+{
+    SimulatorRequest simulated;
+    simulated.path = request.path;
+    simulated.form = SimulatorRouter::parseForm(request.body);
+    return FakeHttpReply::rawJson(m_router->handle(simulated).body);
+}
+
+void TestShopPage::init()
+{
+    m_server = std::make_unique<FakeHttpServer>();
+    gHostAddress = m_server->baseUrl().toString();
+    gHostApiVersion = QStringLiteral("/v3");
+    gHostList.clear();
+    UserManager::getInstance()->username = QStringLiteral("demo");
+    UserManager::getInstance()->usertoken = m_data.account().usertoken;
+    UserManager::getInstance()->maxPayNew = 5;
+    for (const QString &path : {kShopProduct, kShopAppAuth, QStringLiteral("/v3/calc.php")})
+        m_server->setHandler(path, [this](const FakeHttpRequest &request) { return routed(request); });
+    // The shop opens on buy-new and asks for that list only while none is cached.
+    PaymentManager::getInstance()->clear();
+    m_shop = std::make_unique<PaymentManagerWidget>(nullptr);
+    m_shop->resize(1280, 760);
+    m_shop->show();
+}
+
+void TestShopPage::cleanup()
+{
+    m_shop.reset();
+    m_server.reset();
+    gHostList.clear();
+}
+
+int TestShopPage::productRequests(const QString &action) const
+{
+    int count = 0;
+    for (const FakeHttpRequest &request : m_server->requests(kShopProduct))
+        count += request.form.value("action").toString() == action ? 1 : 0;
+    return count;
+}
+
+void TestShopPage::listAskedOnceWhileInFlight()
+{
+    // The shop opens on the buy-new page and fills it.
+    QTRY_COMPARE(productRequests("buynew"), 1);
+    QTRY_VERIFY(!m_shop->setmealPage()->setmealButtons().isEmpty());
+    QCOMPARE(m_shop->outerStack()->currentWidget(), m_shop->pageStack());
+
+    m_server->setReply(kShopProduct, FakeHttpReply::stalled());
+    const int payTypes = m_server->requestCount(kShopAppAuth);
+    m_shop->renewalPage()->panelButton->setChecked(true);
+    m_shop->onbtnClickSelectPanel(false);
+    m_shop->onbtnClickSelectPanel(false);
+    QTRY_COMPARE(productRequests("renew"), 1);
+    QTRY_COMPARE(m_server->requestCount(kShopAppAuth), payTypes + 2);
+    QVERIFY(m_shop->inFlight(PaymentManagerWidget::RenewList));
+    QCOMPARE(m_shop->outerStack()->currentWidget(), m_shop->loadingPage());
+    QVERIFY(m_shop->countArea()->isHidden());
+
+    // Once the loading time is over the list may be asked for again.
+    m_shop->loadingTimer(PaymentManagerWidget::RenewList)->setInterval(0);
+    QTRY_VERIFY(!m_shop->inFlight(PaymentManagerWidget::RenewList));
+    m_shop->onbtnClickSelectPanel(false);
+    QTRY_COMPARE(productRequests("renew"), 2);
+    m_server->releaseStalled();
+}
+
+void TestShopPage::loggedOutBuyNewAsksOnlyPayTypes()
+{
+    QTRY_COMPARE(productRequests("buynew"), 1);
+    UserManager::getInstance()->username.clear();
+    PaymentManager::getInstance()->clear();
+    const int payTypes = m_server->requestCount(kShopAppAuth);
+    QTRY_COMPARE(m_shop->outerStack()->currentWidget(), m_shop->pageStack());
+    m_shop->onbtnClickSelectPanel(false);
+    QTRY_COMPARE(m_server->requestCount(kShopAppAuth), payTypes + 1);
+    QCOMPARE(productRequests("buynew"), 1);
+    QCOMPARE(m_shop->outerStack()->currentWidget(), m_shop->pageStack());
+}
+
+void TestShopPage::failedListIsRetriedThreeTimes()
+{
+    m_server->setReply(kShopProduct, FakeHttpReply::empty(500));
+    QTRY_COMPARE(productRequests("buynew"), 4);
+    QTRY_VERIFY(!m_shop->inFlight(PaymentManagerWidget::BuyNewList));
+    QCOMPARE(productRequests("buynew"), 4);
+    QCOMPARE(m_shop->outerStack()->currentWidget(), m_shop->loadingPage());
+}
+
+void TestShopPage::payTypeFailuresMoveToTheNextHost()
+{
+    FakeHttpServer second;
+    second.setHandler(kShopAppAuth, [this](const FakeHttpRequest &request) { return routed(request); });
+    const QString first = m_server->baseUrl().toString();
+    gHostList = QStringList{first, second.baseUrl().toString()};
+    m_server->setReply(kShopAppAuth, FakeHttpReply::empty(500));
+    m_shop->onbtnClickSelectPanel(false);
+    QTRY_COMPARE(second.requestCount(kShopAppAuth), 1);
+    QCOMPARE(gHostAddress, second.baseUrl().toString());
+    QTRY_VERIFY(!PaymentManager::getInstance()->payTypes().isEmpty());
+    gHostAddress = first;
+}
+
+void TestShopPage::jumpPreselectsOnce()
+{
+    QTRY_COMPARE(productRequests("buynew"), 1);
+    QString lite;
+    for (const GroupInfo *group : PhoneManager::getInstance()->groupList()) {
+        for (const ItemInfo *phone : group->phones) {
+            if (phone->module == "lite" && lite.isEmpty())
+                lite = phone->guestuuid;
+        }
+    }
+    QVariant argument(QVariantList{1, QStringList{lite}});
+    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("JUMP_TO_PAYMENT", &argument);
+    QCOMPARE(m_shop->shownPage(), m_shop->renewalPage());
+    QTRY_COMPARE(m_shop->renewalPage()->devicePanel()->selectedUuids(), QStringList{lite});
+    QVERIFY(m_shop->pendingArgument().isEmpty());
+
+    // The next renewal list keeps the user's own selection.
+    m_shop->renewalPage()->devicePanel()->onchkClickSelectAll();
+    m_shop->renewalPage()->devicePanel()->onchkClickSelectAll();
+    QVERIFY(m_shop->renewalPage()->devicePanel()->selectedUuids().isEmpty());
+    m_shop->onbtnClickSelectPanel(false);
+    QTRY_COMPARE(productRequests("renew"), 2);
+    QTRY_COMPARE(m_shop->outerStack()->currentWidget(), m_shop->pageStack());
+    QVERIFY(m_shop->renewalPage()->devicePanel()->selectedUuids().isEmpty());
+
+    // A jump without phones leaves an earlier pending value alone.
+    m_server->setReply(kShopProduct, FakeHttpReply::stalled());
+    argument = QVariantList{2, QStringList{lite}};
+    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("JUMP_TO_PAYMENT", &argument);
+    argument = QVariantList{0};
+    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("JUMP_TO_PAYMENT", &argument);
+    QCOMPARE(m_shop->shownPage(), m_shop->setmealPage());
+    QCOMPARE(m_shop->pendingArgument(), (QVariantList{QStringList{lite}}));
+    m_server->releaseStalled();
+}
+
+void TestShopPage::countField()
+{
+    QLineEdit *field = m_shop->countEdit();
+    QCOMPARE(field->text(), QString("1"));
+    m_shop->decreaseButton()->click();
+    QCOMPARE(field->text(), QString("1"));
+    QVERIFY(!m_shop->countTimer()->isActive());
+
+    for (int i = 0; i < 4; ++i)
+        m_shop->increaseButton()->click();
+    QCOMPARE(field->text(), QString("5"));
+    QVERIFY(m_shop->countTimer()->isActive());
+    m_shop->increaseButton()->click();
+    QCOMPARE(field->text(), QString("5"));
+    QCOMPARE(CustomizeToolTipMirror::getInstance()->textLabel()->text(), QString("At most 5 phones per order"));
+
+    // The page gets the count when the timer runs out.
+    m_shop->countTimer()->setInterval(0);
+    QTRY_COMPARE(m_shop->setmealPage()->buyCount(), 5);
+
+    // A typed 0 or an empty field asks for nothing; finishing turns empty into 1.
+    m_shop->countTimer()->stop();
+    field->clear();
+    QTest::keyClicks(field, "0");
+    QVERIFY(!m_shop->countTimer()->isActive());
+    field->clear();
+    emit field->editingFinished();
+    QCOMPARE(field->text(), QString("1"));
+    QVERIFY(m_shop->countTimer()->isActive());
+}
+
+void TestShopPage::gamesReplyFillsItsOwnTable()
+{
+    // The first type's reply is held back until the second's has arrived.
+    auto gate = std::make_shared<QSemaphore>();
+    m_server->setHandler(kShopService, [this, gate](const FakeHttpRequest &request) {
+        const QString type = request.query.value("package_type").toString();
+        if (type == "lite")
+            gate->tryAcquire(1, TestWaits::reply);
+        SimulatorRequest simulated;
+        simulated.path = request.path;
+        simulated.query = SimulatorRouter::parseForm(request.rawQuery);
+        QJsonObject reply;
+        shopServiceReply(m_data, simulated, "http://127.0.0.1:9", &reply);
+        QJsonArray games = reply.value("data").toArray();
+        if (type == "lite")
+            games.removeLast();
+        reply.insert("data", games);
+        return FakeHttpReply::rawJson(QJsonDocument(reply).toJson());
+    });
+    m_shop->onOpenGamePanel("lite", "Lite phone");
+    QTRY_COMPARE(m_server->requestCount(kShopService), 1);
+    m_shop->onOpenGamePanel("pro", "Pro phone");
+    QVERIFY(m_shop->gamesPanel()->isVisible());
+    QCOMPARE(m_shop->gamesTitle()->text(), QString("Pro phone: supported games"));
+    QTRY_COMPARE(m_shop->gameTable("pro")->rowCount(), 12);
+    gate->release();
+    QTRY_COMPARE(m_shop->gameTable("lite")->rowCount(), 10);
+    QCOMPARE(m_shop->gameTable("pro")->rowCount(), 12);
+    QCOMPARE(m_shop->gameTable("pro")->rowHeight(0), int(18 * gScale));
+
+    // A filled table is shown again without asking.
+    m_shop->onOpenGamePanel("pro", "Pro phone");
+    QCOMPARE(m_server->requestCount(kShopService), 2);
+    m_shop->closeGamePanel();
+    QTRY_VERIFY(m_shop->gamesMask()->isHidden());
+}
+
+void TestShopPage::logoutLeavesOnlyBuyNew()
+{
+    QTRY_COMPARE(productRequests("buynew"), 1);
+    m_shop->upgradePage()->panelButton->click();
+    QCOMPARE(m_shop->shownPage(), m_shop->upgradePage());
+    m_shop->onLogout();
+    for (PaymentManagerWidget::Panel panel :
+         {PaymentManagerWidget::RenewPanel, PaymentManagerWidget::UpgradePanel, PaymentManagerWidget::WindowCountPanel})
+        QVERIFY(m_shop->page(panel)->panelButton->isHidden());
+    QCOMPARE(m_shop->shownPage(), m_shop->setmealPage());
+    QVERIFY(!m_shop->countArea()->isHidden());
+    QVERIFY(!m_shop->isLoggedIn());
+}
+
+QTEST_MAIN(TestShopPage)
+#include "tst_shoppage.moc"

@@ -1,0 +1,93 @@
+#include "ShopCalcActions.h"
+
+#include "ShopActions.h"
+#include "SimulatorRouter.h"
+
+#include <QJsonArray>
+
+namespace {
+// The option of the catalogue with this product id and duration.
+bool findOption(const QJsonArray &modules, const QString &productId, const QString &duration, QJsonObject *option)
+{
+    for (const QJsonValue &package : shopProductPackages(modules, QString(), false)) {
+        for (const QJsonValue &module : package.toObject().value("module_list").toArray()) {
+            if (module.toObject().value("productid").toString() != productId)
+                continue;
+            for (const QJsonValue &value : module.toObject().value("option").toArray()) {
+                if (value.toObject().value("duration").toString() == duration) {
+                    *option = value.toObject();
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+QJsonObject buyNewPrice(const SimulatorData &data, const QString &productId, const QString &duration,
+                        const QString &countText)
+{
+    bool ok = false;
+    const int count = countText.toInt(&ok);
+    QJsonObject option;
+    if (!ok || count < 1 || !findOption(data.moduleList(), productId, duration, &option))
+        return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
+    return QJsonObject{{"rc", 0},
+                       {"data", shopPriceData(option.value("name").toString(), option.value("price").toString().toDouble(),
+                                              count, duration)}};
+}
+
+QJsonObject newPhoneOrRenewalPrice(SimulatorData &data, const SimulatorRequest &request)
+{
+    const QString productId = request.value("productid");
+    const QString duration = request.value("duration");
+    if (request.value("action") == QLatin1String("buynew"))
+        return buyNewPrice(data, productId, duration, request.value("count"));
+    const QStringList uuids = shopKnownPhones(data, request.value("guestuuid"));
+    QJsonObject option;
+    if (uuids.isEmpty() || !findOption(data.moduleList(), productId, duration, &option))
+        return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
+    return QJsonObject{{"rc", 0},
+                       {"data", shopPriceData(QStringLiteral("Renewal, %1").arg(option.value("name").toString()),
+                                              option.value("price").toString().toDouble(), uuids.size(), duration)}};
+}
+
+// Six games per known package type; the icons cycle through four pictures.
+QJsonArray supportedGames(const SimulatorData &data, const QString &packageType, const QString &baseUrl)
+{
+    QJsonArray games;
+    for (const QJsonValue &module : data.moduleList()) {
+        if (module.toObject().value("package_type").toString() != packageType)
+            continue;
+        for (int game = 0; game < 6; ++game)
+            games.append(QJsonObject{{"name", QStringLiteral("Game %1").arg(game + 1)},
+                                     {"icon", QStringLiteral("%1/sim/shop/game%2.png").arg(baseUrl).arg(game % 4)}});
+        break;
+    }
+    return games;
+}
+} // namespace
+
+void registerShopCalcActions(SimulatorRouter *router)
+{
+    for (const char *action : {"buynew", "renew"})
+        router->addAction(QStringLiteral("/calc.php"), QString::fromLatin1(action),
+                          SimulatorRouter::withSession(newPhoneOrRenewalPrice));
+}
+
+bool shopServiceReply(const SimulatorData &data, const SimulatorRequest &request, const QString &baseUrl,
+                      QJsonObject *reply)
+{
+    const QString action = request.queryValue(QStringLiteral("action"));
+    if (action == QLatin1String("calc_product_package")) {
+        *reply = buyNewPrice(data, request.queryValue(QStringLiteral("productid")),
+                             request.queryValue(QStringLiteral("duration")), request.queryValue(QStringLiteral("count")));
+        return true;
+    }
+    if (action == QLatin1String("get_support_app")) {
+        *reply = QJsonObject{{"rc", 0},
+                             {"data", supportedGames(data, request.queryValue(QStringLiteral("package_type")), baseUrl)}};
+        return true;
+    }
+    return false;
+}
