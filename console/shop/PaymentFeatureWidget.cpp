@@ -117,8 +117,12 @@ void PaymentFeatureWidget::setTexts(const QString &first, const QString &second,
 {
     const QString texts[] = {first, second, third, fourth};
     for (int i = 0; i < 4; ++i) {
-        m_textButtons.at(i)->setText(texts[i]);
-        m_textButtons.at(i)->setVisible(!texts[i].isEmpty());
+        TipButton *button = m_textButtons.at(i);
+        button->setText(texts[i]);
+        button->setVisible(!texts[i].isEmpty());
+        // A text tag (a system version, say) is as wide as its text.
+        button->ensurePolished();
+        button->setFixedWidth(qMax(scaledPixels(51), button->fontMetrics().horizontalAdvance(texts[i]) + scaledPixels(8)));
     }
     m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [](const Item &item) { return item.first == -1; }),
                   m_items.end());

@@ -206,17 +206,19 @@ QWidget *PaymentManagerWidget::buildOrderBar()
 
     auto *policyArea = new QWidget(bar);
     policyArea->setFixedWidth(scaledPixels(234) + scaledPixels(70));
-    auto *agree = new QLabel(tr("Lb_Agree"), policyArea);
-    agree->setObjectName(QStringLiteral("payment_policy"));
-    auto *policy = new QLabel(tr("Lb_Policy").replace(QLatin1String("%1"), shopThemeColour()), policyArea);
+    // One label that wraps: the sentence and its links are longer than the
+    // area in some languages.
+    auto *policy = new QLabel(tr("Lb_Agree").toHtmlEscaped()
+                                  + tr("Lb_Policy").replace(QLatin1String("%1"), shopThemeColour()),
+                              policyArea);
+    policy->setObjectName(QStringLiteral("payment_policy"));
+    policy->setWordWrap(true);
+    policy->setAlignment(Qt::AlignCenter);
     connect(policy, &QLabel::linkActivated, this, [](const QString &link) { openServiceLink(link); });
     auto *policyLayout = new QHBoxLayout(policyArea);
     policyLayout->setContentsMargins(0, 0, 0, 0);
     policyLayout->setSpacing(0);
-    policyLayout->addStretch();
-    policyLayout->addWidget(agree);
     policyLayout->addWidget(policy);
-    policyLayout->addStretch();
 
     m_countArea = new QWidget(bar);
     auto *countLabel = new QLabel(tr("Lb_BuyNumbers"), m_countArea);

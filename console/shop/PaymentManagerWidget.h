@@ -82,6 +82,8 @@ public:
     PaymentMethodWidget *payMethodWidget() const { return m_payMethodWidget; }
     PaymentSetmealWidget *setmealPage() const { return m_setmealPage; }
     PaymentRenewalWidget *renewalPage() const { return m_renewalPage; }
+    // Phones the buy-new page orders.
+    int countValue() const;
     PaymentOtherWidget *windowCountPage() const { return m_windowCountPage; }
     PaymentUpgradeWidget *upgradePage() const { return m_upgradePage; }
     PaymentPanel *page(Panel panel) const { return m_pages[panel]; }
@@ -137,7 +139,6 @@ private:
     void onListArrived(RequestKind kind);
     void updatePhoneButtons();
     void changeCount(int delta);
-    int countValue() const;
     void requestSupportGameList(const QString &packageType);
     void onSupportGameListFinished(const QString &packageType, QNetworkReply *reply);
     void fillSupportGameTable(QTableWidget *table, const QList<QPair<QString, QString>> &games);

@@ -3,6 +3,7 @@
 #include "shop/CloneTipDialog.h"
 #include "shop/NewPaymentDialog.h"
 #include "shop/PaymentManagerWidget.h"
+#include "shop/PaymentSetmealWidget.h"
 #include "shop/PaymentMethodWidget.h"
 #include "shop/PaymentNoNeedDialog.h"
 #include "shop/PaymentUpgradeWidget.h"
@@ -64,10 +65,10 @@ ShopPayRoad *installShopPayRoad(PaymentManagerWidget *page, QWidget *dialogParen
     auto *dialogs = new ShopPayDialogs(page, dialogParent);
     ShopPayRoad::Page hooks;
     hooks.payType = [page] { return page->payMethodWidget()->getPayTypeName(); };
-    hooks.refetchList = [page] {
-        if (page->shownPage() == page->upgradePage())
-            page->onbtnClickSelectPanel(true);
+    hooks.newPhoneCount = [page] {
+        return page->shownPage() == page->setmealPage() ? page->countValue() : 0;
     };
+    hooks.refetchList = [page] { page->onbtnClickSelectPanel(true); };
     auto *road = new ShopPayRoad(dialogs, hooks, page);
     QPushButton *buy = page->payButton();
     QObject::connect(road, &ShopPayRoad::buyLockChanged, buy, [buy](bool locked) { buy->setEnabled(!locked); });
