@@ -14,6 +14,7 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
+#include "input/GpsTouchMgr.h"
 #include "media/CameraNotify.h"
 #include "media/CaptureViewWidget.h"
 #include "media/Gps.h"
@@ -92,6 +93,9 @@ public:
 void MainWindow::startToolJobs()
 {
     Gps *gps = Gps::instance();
+    // The GPS keys move the same position the map sets.
+    GpsTouchMgr::getInstance()->setPositionSender(
+        [gps](double latitude, double longitude) { gps->sendPosition(latitude, longitude); });
     // The settings channel belongs to the GUI thread; the job only queues on it.
     ConfigService::getInstance();
     std::thread([gps] { gps->loadPosition(); }).detach();
