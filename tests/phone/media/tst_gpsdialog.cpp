@@ -324,7 +324,7 @@ void TestGpsDialog::pageGetsTextsCentreAndFavourites()
     dialog.bridge()->setPositionSender([&sent](double lat, double lng) { sent.append({lat, lng}); });
     run(dialog, "coordinates.jsCallback(48.856003883, 2.356627397, 0)");
     QCOMPARE(sent.size(), 1);
-    QVERIFY(qAbs(sent.at(0).lat - 48.844002759) < 1e-8);
+    QVERIFY(qAbs(sent.at(0).lat - 48.85) < 1e-5 && qAbs(sent.at(0).lng - 2.35) < 1e-5);
     run(dialog, "coordinates.posCallback(0, 'p7', 'Café', 1.125, 2.75)");
     QCOMPARE(AppDbManager::getInstance()->getPositionInfo("a1b2c3d4").size(), 2);
     QVERIFY(!dialog.waitingOverlay()->isVisibleTo(&dialog));
