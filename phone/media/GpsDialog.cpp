@@ -47,6 +47,17 @@ GpsDialog::GpsDialog(QWidget *parent)
     connect(&m_jsObject, &JsObject::showWaiting, this, &GpsDialog::setWaitingVisible);
 }
 
+GpsDialog::~GpsDialog()
+{
+    // A page still loading reports its end while it goes, and its scripts
+    // may hold the bridge: both must find this dialog whole.
+    if (m_webView) {
+        disconnect(m_webView, nullptr, this, nullptr);
+        disconnect(m_frame, nullptr, this, nullptr);
+        delete m_webView;
+    }
+}
+
 QUrl GpsDialog::mapUrl()
 {
     return QUrl(gHostAddress + QStringLiteral("/map/cn.html?system=windows"));
@@ -54,7 +65,11 @@ QUrl GpsDialog::mapUrl()
 
 void GpsDialog::loadMap()
 {
-    delete m_webView;
+    if (m_webView) {
+        disconnect(m_webView, nullptr, this, nullptr);
+        disconnect(m_frame, nullptr, this, nullptr);
+        delete m_webView;
+    }
     m_webView = new QWebView(m_contentWidget);
     // No plug-ins run in any of the program's pages.
     m_webView->settings()->setAttribute(QWebSettings::PluginsEnabled, false);

@@ -17,6 +17,7 @@ class GpsDialog : public RodeBaseDialog
     Q_OBJECT
 public:
     explicit GpsDialog(QWidget *parent);
+    ~GpsDialog() override;
 
     // Titles the dialog and shows it normal and focused.
     void popup();

@@ -158,7 +158,8 @@ ClipboardDialog::~ClipboardDialog()
 {
     // Hiding the base dialog takes the focus from an open editor, whose
     // commit would reach this part of the object after it is gone.
-    disconnect(m_frame, nullptr, this, nullptr);
+    if (m_frame)
+        disconnect(m_frame, nullptr, this, nullptr);
 }
 
 void ClipboardDialog::loadHistory()
@@ -349,7 +350,8 @@ void ClipboardDialog::showEvent(QShowEvent *event)
 
 bool ClipboardDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_scrollArea && event->type() == QEvent::Resize) {
+    // The base dialog filters its own events before this one is built.
+    if (m_scrollArea && watched == m_scrollArea && event->type() == QEvent::Resize) {
         const int column = CustomClipboardFrame::nameColumnWidth();
         m_editBorder->setGeometry(column, 0, m_scrollArea->width() - column, m_scrollArea->height());
     }
