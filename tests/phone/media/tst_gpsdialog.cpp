@@ -1,3 +1,4 @@
+#include "SimulatorProcess.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
 
@@ -67,6 +68,7 @@ private slots:
     void scriptLiteralsCarryHostileTextAsData();
     void pageGetsTextsCentreAndFavourites();
     void bridgeSurvivesAReload();
+    void simulatorMapPageSetsPointsAndKeepsFavourites();
 
 private:
     void loadFixture(GpsDialog &dialog);
@@ -359,6 +361,50 @@ void TestGpsDialog::bridgeSurvivesAReload()
     QVERIFY(again.wait(TestWaits::reply));
     QVERIFY(run(dialog, "bridgeThere()").toBool());
     QTRY_VERIFY_WITH_TIMEOUT(calls(dialog).size() >= 3, TestWaits::reply);
+}
+
+void TestGpsDialog::simulatorMapPageSetsPointsAndKeepsFavourites()
+{
+    SimulatorProcess simulator;
+    QVERIFY2(simulator.start(), qPrintable(simulator.output()));
+    const QString hostile = QStringLiteral("<b>bold</b> & 'quoted' \"name\"");
+    AppDbManager::getInstance()->insertPos({"f1", "a1b2c3d4", hostile, 39.93, 116.42});
+    const QString fixture = gHostAddress;
+    gHostAddress = simulator.webAddress();
+    GpsDialog dialog(nullptr);
+    gHostAddress = fixture;
+    dialog.show();
+    loadFixture(dialog);
+    QList<Sent> sent;
+    dialog.bridge()->setPositionSender([&sent](double lat, double lng) { sent.append({lat, lng}); });
+
+    // Centred on the phone's position and showing the kept place by its name, as text.
+    const GeoConvert::LatLng centre = GeoConvert::wgs84ToBd09(double(m_info->gpsLatitude.load()),
+                                                              double(m_info->gpsLongitude.load()));
+    QTRY_VERIFY_WITH_TIMEOUT(run(dialog, "document.getElementById('favs').children.length").toInt() == 1,
+                             TestWaits::reply);
+    QVERIFY(qAbs(run(dialog, "point.lat").toDouble() - centre.lat) < 1e-6);
+    QCOMPARE(run(dialog, "document.getElementById('favs').textContent").toString().left(hostile.size()), hostile);
+    QCOMPARE(run(dialog, "document.getElementById('favs').getElementsByTagName('b').length").toInt(), 0);
+
+    // A click on the grid picks a point; "here" places the phone there.
+    run(dialog, "canvas.onclick({offsetX: canvas.width / 2 + 100, offsetY: canvas.height / 2 - 40})");
+    run(dialog, "document.getElementById('here').click()");
+    QCOMPARE(sent.size(), 1);
+    const GeoConvert::LatLng picked = GeoConvert::bd09ToWgs84(centre.lat + 40 * 0.0005, centre.lng + 100 * 0.0005);
+    QVERIFY(qAbs(sent.at(0).lat - picked.lat) < 1e-5 && qAbs(sent.at(0).lng - picked.lng) < 1e-5);
+    QVERIFY(!dialog.waitingOverlay()->isVisibleTo(&dialog));
+
+    // The star keeps the point under the typed name; × removes the first place.
+    run(dialog, "document.getElementById('name').value = 'Office'; document.getElementById('fav').click()");
+    QStringList names;
+    for (const PositionInfo &info : AppDbManager::getInstance()->getPositionInfo("a1b2c3d4"))
+        names << info.posName;
+    QCOMPARE(names, (QStringList{hostile, "Office"}));
+    run(dialog, "window.confirm = function () { return true; };"
+                "document.getElementById('favs').getElementsByTagName('button')[0].click()");
+    QCOMPARE(AppDbManager::getInstance()->getPositionInfo("a1b2c3d4").size(), 1);
+    QCOMPARE(AppDbManager::getInstance()->getPositionInfo("a1b2c3d4").value(0).posName, QStringLiteral("Office"));
 }
 
 QTEST_MAIN(TestGpsDialog)
