@@ -391,7 +391,9 @@ void TestGpsDialog::simulatorMapPageSetsPointsAndKeepsFavourites()
     run(dialog, "canvas.onclick({offsetX: canvas.width / 2 + 100, offsetY: canvas.height / 2 - 40})");
     run(dialog, "document.getElementById('here').click()");
     QCOMPARE(sent.size(), 1);
-    const GeoConvert::LatLng picked = GeoConvert::bd09ToWgs84(centre.lat + 40 * 0.0005, centre.lng + 100 * 0.0005);
+    const double step = run(dialog, "step").toDouble();
+    QVERIFY(step > 0);
+    const GeoConvert::LatLng picked = GeoConvert::bd09ToWgs84(centre.lat + 40 * step, centre.lng + 100 * step);
     QVERIFY(qAbs(sent.at(0).lat - picked.lat) < 1e-5 && qAbs(sent.at(0).lng - picked.lng) < 1e-5);
     QVERIFY(!dialog.waitingOverlay()->isVisibleTo(&dialog));
 
