@@ -49,13 +49,20 @@ GpsDialog::GpsDialog(QWidget *parent)
 
 GpsDialog::~GpsDialog()
 {
+    dropWebView();
+}
+
+void GpsDialog::dropWebView()
+{
     // A page still loading reports its end while it goes, and its scripts
     // may hold the bridge: both must find this dialog whole.
-    if (m_webView) {
-        disconnect(m_webView, nullptr, this, nullptr);
-        disconnect(m_frame, nullptr, this, nullptr);
-        delete m_webView;
-    }
+    if (!m_webView)
+        return;
+    disconnect(m_webView, nullptr, this, nullptr);
+    disconnect(m_frame, nullptr, this, nullptr);
+    delete m_webView;
+    m_webView = nullptr;
+    m_frame = nullptr;
 }
 
 QUrl GpsDialog::mapUrl()
@@ -65,11 +72,7 @@ QUrl GpsDialog::mapUrl()
 
 void GpsDialog::loadMap()
 {
-    if (m_webView) {
-        disconnect(m_webView, nullptr, this, nullptr);
-        disconnect(m_frame, nullptr, this, nullptr);
-        delete m_webView;
-    }
+    dropWebView();
     m_webView = new QWebView(m_contentWidget);
     // No plug-ins run in any of the program's pages.
     m_webView->settings()->setAttribute(QWebSettings::PluginsEnabled, false);

@@ -47,6 +47,7 @@ protected:
 
 private:
     void loadMap();
+    void dropWebView();
     void layOutOverlay();
 
     QWebView *m_webView = nullptr;
