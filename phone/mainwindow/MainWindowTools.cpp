@@ -1,11 +1,10 @@
 // The toolbar's tools, each in a window of its own: the phone's position, the
 // ADB command window, the camera with its choice and viewfinder, the change of
 // the phone's resolution and the arrangement of the phone windows; and the
-// start job that loads the phone's position.
+// loading of the phone's position at start.
 #include "mainwindow/MainWindow.h"
 
 #include "adb/AdbBatchDialog.h"
-#include "channels/ConfigService.h"
 #include "channels/GuestCommands.h"
 #include "channels/PhoneEventSink.h"
 #include "common/UsageReport.h"
@@ -14,6 +13,7 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
+#include "input/GpsTouchMgr.h"
 #include "media/CameraNotify.h"
 #include "media/CaptureViewWidget.h"
 #include "media/Gps.h"
@@ -39,7 +39,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <thread>
 
 namespace {
 constexpr int kViewfinderSide = 500;
@@ -92,9 +91,12 @@ public:
 void MainWindow::startToolJobs()
 {
     Gps *gps = Gps::instance();
-    // The settings channel belongs to the GUI thread; the job only queues on it.
-    ConfigService::getInstance();
-    std::thread([gps] { gps->loadPosition(); }).detach();
+    // The GPS keys move the same position the map sets.
+    GpsTouchMgr::getInstance()->setPositionSender(
+        [gps](double latitude, double longitude) { gps->sendPosition(latitude, longitude); });
+    // Loading only writes the defaults and queues two requests, which never
+    // waits: done here, it cannot outlive the window's record of the phone.
+    gps->loadPosition();
 }
 
 void MainWindow::clickGpsDialog()

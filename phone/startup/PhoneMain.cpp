@@ -225,6 +225,10 @@ int runPhoneWindow(int &argc, char **argv)
     loadStyle();
 
     installTexts(app);
+    // The service's web pages (the map) come from where the console's come from.
+    const QString host = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::host).toString();
+    if (!host.isEmpty())
+        gHostAddress = host;
     adjustDependentConfig();
     AbstractSocketItemManager::get()->init(1);
 

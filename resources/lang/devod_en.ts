@@ -3148,12 +3148,51 @@ BrandB::Model2::Build.7</translation>
 <context>
     <name>ClipboardDialog</name>
     <message>
-        <source>ToolTip_Clipboard</source>
+        <source>Title_Clipboard</source>
         <translation>Clipboard</translation>
     </message>
     <message>
-        <source>Btn_Send</source>
-        <translation>Send</translation>
+        <source>Btn_ClearHistory</source>
+        <translation>Clear history</translation>
+    </message>
+    <message>
+        <source>Btn_PasteToPhone</source>
+        <translation>Paste to phone</translation>
+    </message>
+    <message>
+        <source>Btn_PasteSequentiallyToPhone</source>
+        <translation>Paste one line per phone</translation>
+    </message>
+    <message>
+        <source>Lb_NoClipboardHistory</source>
+        <translation>Nothing copied yet</translation>
+    </message>
+    <message>
+        <source>Btn_HistoryCLipboard</source>
+        <translation>Copied texts</translation>
+    </message>
+    <message>
+        <source>Btn_CustomCLipboard</source>
+        <translation>Own text</translation>
+    </message>
+    <message>
+        <source>Btn_CustomCLipboardAdvanced</source>
+        <translation>Per phone</translation>
+    </message>
+    <message>
+        <source>Lb_PleaseInputPastedText</source>
+        <translation>Type the text to paste</translation>
+    </message>
+    <message>
+        <source>Tips_AdvancedClipboard</source>
+        <translation>While synchronised operation is on, type one line per phone: each phone gets the line beside its name.</translation>
+    </message>
+</context>
+<context>
+    <name>CustomTextEdit</name>
+    <message>
+        <source>Lb_CustomClipboard_Tip</source>
+        <translation>Type one line per phone</translation>
     </message>
 </context>
 <context>
@@ -4224,6 +4263,58 @@ BrandB::Model2::Build.7</translation>
     <message>
         <source>Title_GPS</source>
         <translation>Phone location</translation>
+    </message>
+    <message>
+        <source>Lb_Positioning</source>
+        <translation>Locating…</translation>
+    </message>
+    <message>
+        <source>GPS_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>GPS_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>GPS_Positioned</source>
+        <translation>Phone placed here</translation>
+    </message>
+    <message>
+        <source>GPS_CurrentMarkerPosition</source>
+        <translation>Marked point</translation>
+    </message>
+    <message>
+        <source>GPS_Latitude</source>
+        <translation>Latitude</translation>
+    </message>
+    <message>
+        <source>GPS_Longitude</source>
+        <translation>Longitude</translation>
+    </message>
+    <message>
+        <source>GPS_PositionHere</source>
+        <translation>Place the phone here</translation>
+    </message>
+    <message>
+        <source>GPS_PlsSelectLocation</source>
+        <translation>Pick a point on the map first</translation>
+    </message>
+    <message>
+        <source>GPS_LocationBeenCollected</source>
+        <translation>This place is a favourite already</translation>
+    </message>
+    <message>
+        <source>GPS_AreYouSureCollectThisLocation</source>
+        <translation>Keep this place as a favourite?</translation>
+    </message>
+    <message>
+        <source>GPS_AreYouSureDeleteThisLocation</source>
+        <translation>Remove this favourite?</translation>
+    </message>
+    <message>
+        <source>GPS_EditLocation</source>
+        <translation>Name of the place</translation>
     </message>
 </context>
 <context>

@@ -70,6 +70,8 @@ VMInfo::VMInfo(const char *uuidText, const char *ipText, int portNumber, QString
     volumeFlag = false;
 }
 
+static_assert(std::atomic<float>::is_always_lock_free, "the position is read without a lock");
+
 VMInfo::~VMInfo()
 {
     // Readers must not reach a record that is gone.

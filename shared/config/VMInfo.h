@@ -50,8 +50,11 @@ public:
     qint32 buttonSizeDefault;
     qint32 buttonSize;
     qint32 scaled10;
-    float gpsLatitude;
-    float gpsLongitude;
+    // The phone's position (WGS-84 degrees), the program's only copy: written
+    // by the settings channel, the map and the GPS keys' worker, read on the
+    // GUI thread; each coordinate is one lock-free 32-bit value.
+    std::atomic<float> gpsLatitude;
+    std::atomic<float> gpsLongitude;
     bool maximized;
     // The vertical toolbar is open (not collapsed); a new window starts with it open.
     bool toolbarOpen;

@@ -9,6 +9,7 @@
 #include "RedeemActions.h"
 #include "GuestActions.h"
 #include "LoginActions.h"
+#include "MapPage.h"
 #include "SessionActions.h"
 #include "ShopActions.h"
 #include "ShopCalcActions.h"
@@ -151,6 +152,7 @@ int main(int argc, char *argv[])
         std::printf("simulator: lending code from demo.friend %s\n", qPrintable(code));
     registerMessageBoxActions(&router);
     registerPhoneCutAction(&router, &agent);
+    registerMapPage(&router);
 
     SimulatorHttpServer server(&router);
     const int port = server.bind(parser.value(portOption).toInt());

@@ -9,6 +9,7 @@
 #include "channels/PhoneEventSink.h"
 #include "config/ConfigKeys.h"
 #include "config/CustomConfig.h"
+#include "config/DevodGlobals.h"
 #include "config/DororOdirireConfig.h"
 #include "config/RodeConfig.h"
 #include "media/CaptureViewWidget.h"
@@ -161,6 +162,8 @@ void TestToolbarTools::setResolutions(int currentMode)
 
 void TestToolbarTools::gpsSecondClickLeavesTheDialogAlone()
 {
+    // The map page is asked of a loopback port where nobody listens.
+    gHostAddress = QStringLiteral("http://127.0.0.1:9");
     window()->clickGpsDialog();
     GpsDialog *dialog = window()->gpsDialog();
     QVERIFY(dialog);

@@ -133,8 +133,8 @@ void TestRecords::vmInfoStartValuesAndCurrentRecord()
         QCOMPARE(first.peerId.load(), 0);
         QCOMPARE(first.feature, 0);
         QCOMPARE(first.orientation, 0.0f);
-        QCOMPARE(first.gpsLatitude, -1.0f);
-        QCOMPARE(first.gpsLongitude, -1.0f);
+        QCOMPARE(first.gpsLatitude.load(), -1.0f);
+        QCOMPARE(first.gpsLongitude.load(), -1.0f);
         QVERIFY(!first.maximized && first.toolbarOpen && !first.volumeFlag);
         QCOMPARE(VMInfo::get(), &first);
 

@@ -49,6 +49,16 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
                          painter.fontMetrics().elidedText(QStringLiteral("clipboard: %1").arg(state.clipboard),
                                                           Qt::ElideRight, image.width() - 16));
 
+    if (!state.position.isEmpty()) {
+        // Small enough to stay clear of the camera inset below.
+        QFont small = painter.font();
+        small.setPixelSize(16);
+        painter.setFont(small);
+        painter.drawText(QRect(8, 148, image.width() - 16, 20), Qt::AlignHCenter,
+                         QStringLiteral("GPS: %1").arg(state.position));
+        painter.setFont(font);
+    }
+
     PhoneScreenCamera::draw(painter, state);
 
     font.setFamily(QStringLiteral("DejaVu Sans Mono"));

@@ -24,6 +24,8 @@ struct PhoneScreenState
     QImage cameraPicture;
     // The last text its clipboard channel received (a macro's "input").
     QString clipboard;
+    // The position the phone was last given ("set_gps"), as it was sent.
+    QString position;
     // Restarting after a "reboot": the screen shows only that.
     bool rebooting = false;
     // The phone's microphone, and the level of the desktop sound it hears (0 to 1).

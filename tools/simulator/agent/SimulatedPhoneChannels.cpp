@@ -146,6 +146,10 @@ PhoneScreenState SimulatedPhoneChannels::screenState(const QString &uuid) const
         state.cameraPicture = phone.cameraPicture.scaled(PhoneScreenCamera::kInsetRect.size(), Qt::IgnoreAspectRatio,
                                                          Qt::SmoothTransformation);
     state.clipboard = QString::fromUtf8(phone.clipboard);
+    if (m_facts) {
+        const SimulatedPhone facts = m_facts->phone(uuid);
+        state.position = facts.latitude + QStringLiteral(", ") + facts.longitude;
+    }
     state.rebooting = !phone.rebootEnds.hasExpired();
     state.microphoneOpen = phone.microphoneOpen;
     return state;
