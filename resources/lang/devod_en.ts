@@ -674,62 +674,6 @@
         <translation>Lend phones</translation>
     </message>
 
-    <message>
-        <source>Btn_Cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Title_AddGroup</source>
-        <translation>New group</translation>
-    </message>
-    <message>
-        <source>Lb_GroupName</source>
-        <translation>Group name</translation>
-    </message>
-    <message>
-        <source>Title_ModifyNameTag</source>
-        <translation>Rename phone</translation>
-    </message>
-    <message>
-        <source>Lb_DeviceNameTag</source>
-        <translation>Phone name</translation>
-    </message>
-    <message>
-        <source>Btn_ChangeGroup</source>
-        <translation>Move to group</translation>
-    </message>
-    <message>
-        <source>Btn_AddGroup</source>
-        <translation>New group</translation>
-    </message>
-    <message>
-        <source>Lb_NewGroup</source>
-        <translation>New group</translation>
-    </message>
-    <message>
-        <source>Tips_TheGroupNameIsAlreadyExist</source>
-        <translation>A group with this name already exists.</translation>
-    </message>
-    <message>
-        <source>Tips_GroupAlreadyExists</source>
-        <translation>Another group already has this name.</translation>
-    </message>
-    <message>
-        <source>Tips_CannotDeleteMainGroup</source>
-        <translation>The default group cannot be deleted.</translation>
-    </message>
-    <message>
-        <source>Tips_ConfirmToDeleteTheGroup</source>
-        <translation>Delete this group? Its phones move to the default group.</translation>
-    </message>
-    <message>
-        <source>Tips_AreYouSureToMoveToGroup</source>
-        <translation>Move the selected phones to the group "%1"?</translation>
-    </message>
-    <message>
-        <source>Tips_AreYouSureToAssignPhoneToTheChild</source>
-        <translation>Let the child account "%1" use the selected phones?</translation>
-    </message>
 </context>
 <context>
     <name>PhoneTableView</name>
@@ -1133,162 +1077,6 @@
         <translation>Hide the toolbar</translation>
     </message>
 
-    <message>
-        <source>ToolTip_StartRecordOperationScript</source>
-        <translation>Resume recording</translation>
-    </message>
-    <message>
-        <source>ToolTip_PauseRecordOperationScript</source>
-        <translation>Pause recording</translation>
-    </message>
-    <message>
-        <source>ToolTip_StopRecordOperationScript</source>
-        <translation>Stop recording</translation>
-    </message>
-    <message>
-        <source>Lb_Run_Script</source>
-        <translation>Script running</translation>
-    </message>
-    <message>
-        <source>ToolTip_StopPlayScript</source>
-        <translation>Stop the script</translation>
-    </message>
-    <message>
-        <source>Tips_ScripBeingRecordedPlsFinishFirst</source>
-        <translation>A script is being recorded. Stop the recording first.</translation>
-    </message>
-    <message>
-        <source>Tips_ScripPlayingPlsFinishFirst</source>
-        <translation>A script is running. Stop it first.</translation>
-    </message>
-    <message>
-        <source>Tips_AreYouSureToReboot</source>
-        <translation>Restart this phone?</translation>
-    </message>
-    <message>
-        <source>Tips_AreYouSureToRestore</source>
-        <translation>Restore this phone to its factory state? Everything on it will be erased.</translation>
-    </message>
-    <message>
-        <source>Tips_PlsWaitUntilScreenshotFinished</source>
-        <translation>A screenshot is on its way. Please wait until it is saved.</translation>
-    </message>
-    <message>
-        <source>Tips_AreYouWantToForceTransport</source>
-        <translation>The phone is busy sending another file. Send the screenshot anyway?</translation>
-    </message>
-    <message>
-        <source>Tips_ScreenshotNotSaved</source>
-        <translation>The screenshot could not be saved.</translation>
-    </message>
-    <message>
-        <source>Chk_ComfirmExec</source>
-        <translation>I understand, go ahead</translation>
-    </message>
-    <message>
-        <source>Chk_KeepData</source>
-        <translation>Keep data</translation>
-    </message>
-    <message>
-        <source>Title_ChangeMotherBoard</source>
-        <translation>Change motherboard</translation>
-    </message>
-    <message>
-        <source>Tips_ChangeMotherBoard</source>
-        <translation>The phone moves to another motherboard. This takes a few minutes.</translation>
-    </message>
-    <message>
-        <source>Tips_OperationWillCleanData</source>
-        <translation>Without keeping data, everything on the phone will be erased.</translation>
-    </message>
-    <message>
-        <source>Tips_DeviceOperationFailed</source>
-        <translation>The console did not carry out the operation. The window stays open; try again.</translation>
-    </message>
-    <message>
-        <source>Lb_YouAreInSyncMode</source>
-        <translation>You are in sync mode: the following phones do the same.</translation>
-    </message>
-    <message>
-        <source>Tips_Port_Allocation_Failed</source>
-        <translation>No ADB port could be allocated.</translation>
-    </message>
-    <message>
-        <source>Lb_AdbConnectPort</source>
-        <translation>ADB connection (port %1)</translation>
-    </message>
-    <message>
-        <source>Tips_FinishMemoryCleanup</source>
-        <translation>Background processes cleaned up.</translation>
-    </message>
-    <message>
-        <source>Tips_IfCanRestartDevice</source>
-        <translation>The phone restarts for this change. Continue?</translation>
-    </message>
-    <message>
-        <source>Tips_IfCanRestartClient</source>
-        <translation>The window closes for this change. Continue?</translation>
-    </message>
-    <message>
-        <source>Lb_SwitchingDevice</source>
-        <translation>Switching phone...</translation>
-    </message>
-    <message>
-        <source>Lb_SwitchingTip</source>
-        <translation>Switching operator...</translation>
-    </message>
-    <message>
-        <source>Tips_CannotSwitchWhenSync</source>
-        <translation>The leading phone of a sync cannot be switched.</translation>
-    </message>
-    <message>
-        <source>Title_PlsSelectFile</source>
-        <translation>Select files</translation>
-    </message>
-    <message>
-        <source>Tips_CannotContainSpecialCharacher</source>
-        <translation>File paths may not contain &quot;$&quot; or &quot;:::&quot;.</translation>
-    </message>
-    <message>
-        <source>Tips_SomeFileIsAlreadyUploading</source>
-        <translation>Another upload is running.</translation>
-    </message>
-    <message>
-        <source>ToolTip_RootCloseContent</source>
-        <translation>Root access is off</translation>
-    </message>
-    <message>
-        <source>ToolTip_GMSOpenContent</source>
-        <translation>GMS is on</translation>
-    </message>
-    <message>
-        <source>ToolTip_XPosedOpenContent</source>
-        <translation>Xposed is on</translation>
-    </message>
-    <message>
-        <source>ToolTip_AudioS2MOpenContent</source>
-        <translation>Phone audio is sent to the PC microphone</translation>
-    </message>
-    <message>
-        <source>Tips_NotGetResolutionInfo</source>
-        <translation>The phone has not told its resolutions yet. Try again in a moment.</translation>
-    </message>
-    <message>
-        <source>Lb_PleaseSelectCamera</source>
-        <translation>Which camera should the phone use?</translation>
-    </message>
-    <message>
-        <source>Title_CameraChoice</source>
-        <translation>Camera</translation>
-    </message>
-    <message>
-        <source>Btn_Physical</source>
-        <translation>PC camera</translation>
-    </message>
-    <message>
-        <source>Btn_Virtual</source>
-        <translation>Desktop picture</translation>
-    </message>
 </context>
 <context>
     <name>PhoneManager</name>
@@ -1752,10 +1540,6 @@
         <translation>OK</translation>
     </message>
 
-    <message>
-        <source>Tips_MyScript</source>
-        <translation>MyScript</translation>
-    </message>
 </context>
 <context>
     <name>LoginDialog</name>
@@ -4554,10 +4338,6 @@ BrandB::Model2::Build.7</translation>
         <translation>settings</translation>
     </message>
 
-    <message>
-        <source>ToolTip_Stop</source>
-        <translation>Stop this script on the selected phones</translation>
-    </message>
 </context>
 <context>
     <name>InputRecordItemSetting</name>
@@ -4884,22 +4664,6 @@ BrandB::Model2::Build.7</translation>
         <translation>Stop: </translation>
     </message>
 
-    <message>
-        <source>Title_ScriptManager</source>
-        <translation>Script manager</translation>
-    </message>
-    <message>
-        <source>Btn_StopScript</source>
-        <translation>Stop scripts</translation>
-    </message>
-    <message>
-        <source>Tips_ImportScriptFinished</source>
-        <translation>The scripts were imported.</translation>
-    </message>
-    <message>
-        <source>Tips_SomeDeviceNotSupportThisFunction</source>
-        <translation>Some selected phones cannot run scripts. Send the script to all selected phones anyway?</translation>
-    </message>
 </context>
 <context>
     <name>KeyMappingWidget</name>
