@@ -146,7 +146,9 @@ QWidget *NewPaymentDialog::buildDetails(const PaymentDetailInfo &price)
     m_table->setFixedHeight(scaledPixels(165));
     m_table->setColumnCount(4);
     m_table->horizontalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // Fixed columns: a stretched last one came out wider than the viewport
+    // and cut the amount.
+    m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->verticalHeader()->hide();
     auto *style = new NoFocusFrameStyle;
     style->setParent(m_table);
@@ -160,8 +162,8 @@ QWidget *NewPaymentDialog::buildDetails(const PaymentDetailInfo &price)
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->verticalHeader()->setDefaultSectionSize(scaledPixels(30));
-    const int widths[] = {192, 70, 40};
-    for (int c = 0; c < 3; ++c)
+    const int widths[] = {192, 70, 40, 66};
+    for (int c = 0; c < 4; ++c)
         m_table->setColumnWidth(c, scaledPixels(widths[c]));
     m_table->setRowCount(price.payment.size());
     for (int r = 0; r < price.payment.size(); ++r) {

@@ -122,7 +122,7 @@ void PaymentFeatureWidget::setTexts(const QString &first, const QString &second,
         button->setVisible(!texts[i].isEmpty());
         // A text tag (a system version, say) is as wide as its text.
         button->ensurePolished();
-        button->setFixedWidth(qMax(scaledPixels(51), button->fontMetrics().horizontalAdvance(texts[i]) + scaledPixels(8)));
+        button->setFixedWidth(qMax(scaledPixels(51), button->fontMetrics().horizontalAdvance(texts[i]) + scaledPixels(16)));
     }
     m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [](const Item &item) { return item.first == -1; }),
                   m_items.end());

@@ -6,8 +6,10 @@
 #include <QJsonArray>
 
 namespace {
-// The option of the catalogue with this product id and duration.
-bool findOption(const QJsonArray &modules, const QString &productId, const QString &duration, QJsonObject *option)
+// The option of the catalogue with this product id and duration, and the name
+// of its package (what the order's detail row names).
+bool findOption(const QJsonArray &modules, const QString &productId, const QString &duration, QJsonObject *option,
+                QString *packageName)
 {
     for (const QJsonValue &package : shopProductPackages(modules, QString(), false)) {
         for (const QJsonValue &module : package.toObject().value("module_list").toArray()) {
@@ -16,6 +18,7 @@ bool findOption(const QJsonArray &modules, const QString &productId, const QStri
             for (const QJsonValue &value : module.toObject().value("option").toArray()) {
                 if (value.toObject().value("duration").toString() == duration) {
                     *option = value.toObject();
+                    *packageName = package.toObject().value("package_name").toString();
                     return true;
                 }
             }
@@ -30,11 +33,12 @@ QJsonObject buyNewPrice(const SimulatorData &data, const QString &productId, con
     bool ok = false;
     const int count = countText.toInt(&ok);
     QJsonObject option;
-    if (!ok || count < 1 || !findOption(data.moduleList(), productId, duration, &option))
+    QString packageName;
+    if (!ok || count < 1 || !findOption(data.moduleList(), productId, duration, &option, &packageName))
         return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
     return QJsonObject{{"rc", 0},
-                       {"data", shopPriceData(option.value("name").toString(), option.value("price").toString().toDouble(),
-                                              count, duration)}};
+                       {"data", shopPriceData(packageName, option.value("price").toString().toDouble(), count,
+                                              option.value("name").toString())}};
 }
 
 QJsonObject newPhoneOrRenewalPrice(SimulatorData &data, const SimulatorRequest &request)
@@ -45,11 +49,13 @@ QJsonObject newPhoneOrRenewalPrice(SimulatorData &data, const SimulatorRequest &
         return buyNewPrice(data, productId, duration, request.value("count"));
     const QStringList uuids = shopKnownPhones(data, request.value("guestuuid"));
     QJsonObject option;
-    if (uuids.isEmpty() || !findOption(data.moduleList(), productId, duration, &option))
+    QString packageName;
+    if (uuids.isEmpty() || !findOption(data.moduleList(), productId, duration, &option, &packageName))
         return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
     return QJsonObject{{"rc", 0},
-                       {"data", shopPriceData(QStringLiteral("Renewal, %1").arg(option.value("name").toString()),
-                                              option.value("price").toString().toDouble(), uuids.size(), duration)}};
+                       {"data", shopPriceData(QStringLiteral("Renewal, %1").arg(packageName),
+                                              option.value("price").toString().toDouble(), uuids.size(),
+                                              option.value("name").toString())}};
 }
 
 // Six games per known package type; the icons cycle through four pictures.
