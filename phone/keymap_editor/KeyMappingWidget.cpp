@@ -389,6 +389,10 @@ bool KeyMappingWidget::saveAll()
         // Without a pad nothing is stored, yet editing still ends.
         JoystickConfig record;
         record.modified = !m_checkModify;
+        // Carried through: no item edits the left stick's sensitivity.
+        JoystickConfig stored;
+        if (KeyMappingCache::instance()->getJoystickConfig(m_appName, &stored))
+            record.stickSen[0] = stored.stickSen[0];
         saveJoyRecord(record);
         quitAll();
         return true;

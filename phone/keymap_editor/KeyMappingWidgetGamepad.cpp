@@ -626,6 +626,9 @@ bool KeyMappingWidget::joyRecordMatches() const
     JoystickConfig stored;
     KeyMappingCache::instance()->getJoystickConfig(m_appName, &stored);
     JoystickConfig built;
+    // No item carries the left stick's sensitivity: it is the stored one, or
+    // every stored value above 0.2 would read as an edit.
+    built.stickSen[0] = stored.stickSen[0];
     fillJoyRecord(built);
     return sameJoyRecord(stored, built);
 }

@@ -31,6 +31,7 @@ JoystickConfig padScheme()
     r.stickY[1] = 0.6f;
     r.rStickRangeX = 0.2f;
     r.rStickRangeY = 0.25f;
+    r.stickSen[0] = 1.0f;
     r.stickSen[1] = 0.5f;
     r.povX[2] = 0.1f;
     r.povY[2] = 0.2f;
@@ -64,6 +65,7 @@ private slots:
     void recordBecomesItemsAndRuntime();
     void badStoredValuesAreNotMapped();
     void itemsWriteBackAtMostThirtyTwoButtons();
+    void leftStickSensitivityIsCarriedThrough();
     void capturedKeys_data();
     void capturedKeys();
     void attachChangesActOnce();
@@ -179,6 +181,19 @@ void OverlayGamepadTest::badStoredValuesAreNotMapped()
     QCOMPARE(static_cast<JoyKM *>(m_overlay->joyItems().at(0))->lStickRange(), JoyKM::kMinLStickRange);
     QVERIFY(JoystickMgr::getInstance()->isCombBtn(5));
     QVERIFY(!MacrosTouchMgr::getInstance()->isMapped(77 + kGamepadKeyBase));
+}
+
+void OverlayGamepadTest::leftStickSensitivityIsCarriedThrough()
+{
+    // No item edits it: an untouched scheme is no change, and a save keeps it.
+    showPad(padScheme());
+    m_overlay->joystickChanged(true, true);
+    m_overlay->setMode(1);
+    QVERIFY(m_overlay->checkDirty());
+    QVERIFY(m_overlay->saveAll());
+    JoystickConfig cached;
+    QVERIFY(KeyMappingCache::instance()->getJoystickConfig(m_app, &cached));
+    QCOMPARE(cached.stickSen[0], 1.0f);
 }
 
 void OverlayGamepadTest::itemsWriteBackAtMostThirtyTwoButtons()
