@@ -20,6 +20,9 @@
 #include "video/RtcSession.h"
 #include "TestWaits.h"
 
+#include <atomic>
+#include <memory>
+
 #include <QAction>
 #include <QFile>
 #include <QApplication>
@@ -373,10 +376,11 @@ void TestPhoneSwitch::phoneListOffersTheSwitchablePhones()
 {
     const QJsonArray devices{QJsonObject{{"uuid", "p1"}, {"nametag", "One"}, {"enableswitch", true}},
                              QJsonObject{{"uuid", "p2"}, {"nametag", "Two"}, {"enableswitch", false}}};
-    // The first answer is lost; the list asks again.
-    int calls = 0;
-    m_console->answerWith([&calls, devices](const QString &command) {
-        return ++calls == 1 || !command.startsWith("getcurrentlist##a1b2c3d4")
+    // The first answer is lost; the list asks again. Pool threads may still
+    // ask after this test ends: the answerer owns what it counts with.
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    m_console->answerWith([calls, devices](const QString &command) {
+        return ++*calls == 1 || !command.startsWith("getcurrentlist##a1b2c3d4")
             ? QString()
             : QString::fromLatin1(encodeStartText(QJsonObject{{"devices", devices}}));
     });
