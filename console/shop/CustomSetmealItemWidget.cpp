@@ -26,7 +26,10 @@ CustomSetmealItemWidget::CustomSetmealItemWidget(const ShopPackage &package, con
     layout->addWidget(m_iconLabel);
     layout->addWidget(m_nameLabel);
     setToggleLook();
-    const int nameWidth = QFontMetrics(m_nameLabel->font()).boundingRect(m_nameLabel->text()).width();
+    // The label's own width for its text: the ink's bounding box is narrower
+    // than what the label lays out, and cut the name.
+    m_nameLabel->ensurePolished();
+    const int nameWidth = m_nameLabel->sizeHint().width();
     setFixedSize(int(2 * 16 * gScale + 6 * gScale + m_iconLabel->width() + nameWidth), scaledPixels(48));
     connect(this, &QPushButton::toggled, this, &CustomSetmealItemWidget::setToggleLook);
 }
