@@ -493,7 +493,10 @@ void TestRequestServices::failuresReportOnceOrNotAtAll()
     }
     m_env->agent->setScript(script);
 
-    const QString path = writeFile(m_dir, QStringLiteral("upload.bin"), pattern(300000));
+    // A drop mid-transfer needs a file the socket buffers cannot take whole
+    // while the agent does not read (loopback's grow to tens of MB).
+    const int fileSize = failure == "drop mid-transfer" && service == "upload" ? 48 * 1024 * 1024 : 300000;
+    const QString path = writeFile(m_dir, QStringLiteral("upload.bin"), pattern(fileSize));
     const QByteArray picture = pattern(5000);
     Reports reports;
     RequestChannelService *worker = nullptr;
