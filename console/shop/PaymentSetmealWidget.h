@@ -22,7 +22,7 @@ class SetmealItemWidget;
 
 // The shop page that sells new phones: a package tile per package of the
 // buy-new list (packages with their own icon behind one Custom tile), the
-// package's durations, its specification and supported games, the price of
+// package's durations, its hardware texts and supported games, the price of
 // the chosen duration for the count the shop page holds, and the order.
 class PaymentSetmealWidget : public PaymentPanel
 {
