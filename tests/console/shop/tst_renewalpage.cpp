@@ -2,6 +2,7 @@
 #include "ShopActions.h"
 #include "SimulatedConsoleModel.h"
 #include "SimulatorRouter.h"
+#include "ShopTestAccount.h"
 #include "SimulatorTestData.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
@@ -67,19 +68,10 @@ const QString kRenewCalc = QStringLiteral("/v3/calc.php");
 
 void TestRenewalPage::initTestCase()
 {
-    qRegisterMetaType<PaymentDetailInfo>();
-    qRegisterMetaType<QNetworkReply *>();
-    QVERIFY(WidgetTestEnv::setUp());
-    auto *english = new QTranslator(this);
-    QVERIFY(english->load(QStringLiteral(":/lang/devod_en.qm")));
-    QCoreApplication::installTranslator(english);
     m_folder = std::make_unique<TempAppFolder>();
-    QString error;
-    QVERIFY2(m_data.load(SimulatorTestData::demoData(), &error), qPrintable(error));
-    m_router = std::make_unique<SimulatorRouter>(&m_data, SimulatorTestData::kSecret);
-    registerShopActions(m_router.get(), &m_data, QStringLiteral("http://127.0.0.1:9"));
-    loadSimulatedConsoleModel(m_data);
-    QTRY_VERIFY(PhoneManager::getInstance()->findItem("demo0035"));
+    setUpShopTestAccount(this, m_data, m_router);
+    if (QTest::currentTestFailed())
+        return;
 }
 
 void TestRenewalPage::init()

@@ -3,6 +3,7 @@
 #include "ShopCalcActions.h"
 #include "SimulatedConsoleModel.h"
 #include "SimulatorRouter.h"
+#include "ShopTestAccount.h"
 #include "SimulatorTestData.h"
 #include "TempAppFolder.h"
 #include "TestWaits.h"
@@ -76,19 +77,11 @@ const QString kShopService = QStringLiteral("/v3/service.php");
 
 void TestShopPage::initTestCase()
 {
-    qRegisterMetaType<PaymentDetailInfo>();
-    QVERIFY(WidgetTestEnv::setUp());
-    auto *english = new QTranslator(this);
-    QVERIFY(english->load(QStringLiteral(":/lang/devod_en.qm")));
-    QCoreApplication::installTranslator(english);
     m_folder = std::make_unique<TempAppFolder>();
-    QString error;
-    QVERIFY2(m_data.load(SimulatorTestData::demoData(), &error), qPrintable(error));
-    m_router = std::make_unique<SimulatorRouter>(&m_data, SimulatorTestData::kSecret);
-    registerShopActions(m_router.get(), &m_data, QStringLiteral("http://127.0.0.1:9"));
+    setUpShopTestAccount(this, m_data, m_router);
+    if (QTest::currentTestFailed())
+        return;
     registerShopCalcActions(m_router.get());
-    loadSimulatedConsoleModel(m_data);
-    QTRY_VERIFY(PhoneManager::getInstance()->findItem("demo0035"));
     RodeConfig::getInstance()->setRodeConfig("security", "sign_secret", SimulatorTestData::kSecret);
 }
 
