@@ -26,10 +26,7 @@
 PaymentOtherWidget::PaymentOtherWidget(PaymentMethodWidget *methodWidget, QWidget *parent)
     : PaymentPanel(methodWidget, parent)
 {
-    panelButton = new QPushButton(tr("Btn_UserOther"), this);
-    panelButton->setProperty("type", 3);
-    panelButton->setObjectName(QStringLiteral("payment_selectpage_button"));
-    panelButton->setCheckable(true);
+    makePanelButton(tr("Btn_UserOther"), 3);
 
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setObjectName(QStringLiteral("payment_scrollwidget_payitem"));

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 PaymentPanel::PaymentPanel(PaymentMethodWidget *methodWidget, QWidget *parent)
     : QWidget(parent)
@@ -43,4 +44,12 @@ void PaymentPanel::layoutWidgetRow(QWidget *row, const QList<QWidget *> &tiles, 
     }
     layout->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Fixed));
     layout->addSpacing(scaledPixels(30));
+}
+
+void PaymentPanel::makePanelButton(const QString &text, int type)
+{
+    panelButton = new QPushButton(text, this);
+    panelButton->setProperty("type", type);
+    panelButton->setObjectName(QStringLiteral("payment_selectpage_button"));
+    panelButton->setCheckable(true);
 }

@@ -21,6 +21,8 @@ public:
     PaymentMethodWidget *payMethodWidget = nullptr;
 
 protected:
+    // The page's button in the shop's left column; "type" is its place there.
+    void makePanelButton(const QString &text, int type);
     // The pages' labels are styled by their object names.
     static QLabel *namedLabel(const QString &text, const char *name, QWidget *parent);
 

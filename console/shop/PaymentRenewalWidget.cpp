@@ -40,10 +40,7 @@ const char kInvalid[] = "invalide";
 PaymentRenewalWidget::PaymentRenewalWidget(PaymentMethodWidget *methodWidget, QWidget *parent)
     : PaymentPanel(methodWidget, parent)
 {
-    panelButton = new QPushButton(tr("Btn_DeviceRenewal"), this);
-    panelButton->setProperty("type", 1);
-    panelButton->setObjectName(QStringLiteral("payment_selectpage_button"));
-    panelButton->setCheckable(true);
+    makePanelButton(tr("Btn_DeviceRenewal"), 1);
     m_setmealGroup = new QButtonGroup(this);
     m_customGroup = new QButtonGroup(this);
     m_payItemGroup = new QButtonGroup(this);

@@ -34,10 +34,7 @@ const char kCustomType[] = "Custom";
 PaymentSetmealWidget::PaymentSetmealWidget(PaymentMethodWidget *methodWidget, QWidget *parent)
     : PaymentPanel(methodWidget, parent)
 {
-    panelButton = new QPushButton(tr("Btn_BuyDevice"), this);
-    panelButton->setProperty("type", 0);
-    panelButton->setObjectName(QStringLiteral("payment_selectpage_button"));
-    panelButton->setCheckable(true);
+    makePanelButton(tr("Btn_BuyDevice"), 0);
     m_setmealGroup = new QButtonGroup(this);
     m_customGroup = new QButtonGroup(this);
     m_payItemGroup = new QButtonGroup(this);

@@ -39,10 +39,7 @@
 PaymentUpgradeWidget::PaymentUpgradeWidget(PaymentMethodWidget *methodWidget, QWidget *parent)
     : PaymentPanel(methodWidget, parent)
 {
-    panelButton = new QPushButton(tr("Btn_UpdateFeature"), this);
-    panelButton->setProperty("type", 2);
-    panelButton->setObjectName(QStringLiteral("payment_selectpage_button"));
-    panelButton->setCheckable(true);
+    makePanelButton(tr("Btn_UpdateFeature"), 2);
     m_packageButtonGroup = new QButtonGroup(this);
     m_customTileGroup = new QButtonGroup(this);
     m_upgradeItemGroup = new QButtonGroup(this);
