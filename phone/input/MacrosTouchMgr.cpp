@@ -2,6 +2,7 @@
 
 #include "input/DevInput.h"
 #include "input/InputHost.h"
+#include "input/JoystickMgr.h"
 #include "input/OverlaySnapshot.h"
 #include "input/macros/MacroText.h"
 #include "input/macros/MacrosThread.h"
@@ -22,6 +23,29 @@ void MacrosTouchMgr::clear()
     QMutexLocker lock(&m_mutex);
     m_macros.clear();
     m_running.clear();
+}
+
+void MacrosTouchMgr::clearKeyMacros()
+{
+    m_currentPoints.clear();
+    m_previousPoints.clear();
+    removeLayer(false);
+}
+
+void MacrosTouchMgr::clearJoyMacros()
+{
+    removeLayer(true);
+}
+
+void MacrosTouchMgr::removeLayer(bool gamepad)
+{
+    // Gamepad controls, sticks included, sit just above the base.
+    const auto isPad = [](int key) { return key > kGamepadKeyBase && key <= kGamepadKeyBase + kGamepadRightStick; };
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_macros.begin(); it != m_macros.end();)
+        it = isPad(it.key()) == gamepad ? m_macros.erase(it) : std::next(it);
+    for (auto it = m_running.begin(); it != m_running.end();)
+        it = isPad(it.key()) == gamepad ? m_running.erase(it) : std::next(it);
 }
 
 void MacrosTouchMgr::setMacro(int keyId, const QString &text)

@@ -24,6 +24,11 @@ public:
     static MacrosTouchMgr *getInstance();
 
     void clear();
+    // One layer's macros (and their running entries) only: the keyboard's
+    // push and the gamepad's push each replace their own and leave the
+    // other's working.
+    void clearKeyMacros();
+    void clearJoyMacros();
     void setMacro(int keyId, const QString &text);
     // Gamepad control id 1-36; an empty text removes its macro.
     void setJoyMacro(int controlId, const QString &text);
@@ -65,6 +70,7 @@ public slots:
 private:
     MacrosTouchMgr() = default;
     bool pressMapped(int keyId, bool autoRepeat);
+    void removeLayer(bool gamepad);
 
     QMap<int, QPointF> m_currentPoints;
     QMap<int, QPointF> m_previousPoints;

@@ -347,7 +347,8 @@ void KeyMappingWidget::clearRuntimeManagers()
     GAccelTouchMgr::getInstance()->clear();
     SkillTouchMgr::getInstance()->clear();
     ObserveTouchMgr::getInstance()->clear();
-    MacrosTouchMgr::getInstance()->clear();
+    // The gamepad's macros stay: only its own push replaces them.
+    MacrosTouchMgr::getInstance()->clearKeyMacros();
     SingleTouchMgr::getInstance()->clear();
     View3dTouchMgr::getInstance()->clear();
     MobaAidTouchMgr::getInstance()->clear();

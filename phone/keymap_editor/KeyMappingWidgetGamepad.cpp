@@ -160,6 +160,8 @@ void KeyMappingWidget::applyJoystickRecord(const JoystickConfig &r)
     // One coordinate is enough here: the runtime takes any point it is given.
     const auto either = [](float x, float y) { return (x != 0.0f || y != 0.0f) && usablePoint(x, y); };
     pad->clear();
+    // Controls the new record leaves out would otherwise keep running old macros.
+    macros->clearJoyMacros();
     if (either(r.stickX[0], r.stickY[0]))
         pad->setLStick(QPointF(r.stickX[0], r.stickY[0]), r.lStickRange);
     if (either(r.stickX[1], r.stickY[1]))

@@ -73,6 +73,7 @@ private slots:
     void saveNeedsAnAttachedPad();
     void switchAndReloadUseTheirDatabases();
     void operatorModeOneBranches();
+    void eachLayerReplacesOnlyItsOwnMacros();
     void stickEdgesAndRangeDrags();
     void clickAddsButtonAndDeleteRemovesOnRelease();
 
@@ -442,6 +443,32 @@ void OverlayGamepadTest::operatorModeOneBranches()
     m_overlay->resize(640, 360);
     m_overlay->resizeItems(0, 0, 640, 360);
     QCOMPARE(static_cast<JoyKM *>(m_overlay->findJoyItem(1, BaseKM::LeftStick))->lRangeRect().width(), 100);
+}
+
+void OverlayGamepadTest::eachLayerReplacesOnlyItsOwnMacros()
+{
+    showPad(padScheme());
+    MacrosTouchMgr *macros = MacrosTouchMgr::getInstance();
+    macros->setMacro(Qt::Key_G, QStringLiteral("tap"));
+
+    // A keyboard save pushes the keyboard layer again; the pad's macros stay.
+    m_overlay->setOperatorMode(0);
+    m_overlay->setMode(1);
+    QVERIFY(m_overlay->saveAll());
+    QVERIFY(!macros->isMapped(Qt::Key_G));
+    for (int control : {1, 4, 35})
+        QVERIFY2(macros->isMapped(control + kGamepadKeyBase), qPrintable(QString::number(control)));
+
+    // A gamepad push drops the macros of controls its record leaves out.
+    macros->setMacro(Qt::Key_G, QStringLiteral("tap"));
+    JoystickConfig fewer = padScheme();
+    fewer.btnKey[1] = 0;
+    fewer.povX[2] = fewer.povY[2] = 0;
+    m_overlay->applyJoystickRecord(fewer);
+    QVERIFY(macros->isMapped(1 + kGamepadKeyBase));
+    QVERIFY(!macros->isMapped(4 + kGamepadKeyBase));
+    QVERIFY(!macros->isMapped(35 + kGamepadKeyBase));
+    QVERIFY(macros->isMapped(Qt::Key_G));
 }
 
 void OverlayGamepadTest::stickEdgesAndRangeDrags()
