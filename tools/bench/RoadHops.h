@@ -8,8 +8,8 @@
 class FakePhoneAgent;
 
 // Where an input road spends its time: steady-clock stamps per event at the
-// reading, the GUI thread's pick-up, the end of the socket write and the
-// agent's read, printed per hop beside the whole road.
+// reading, the GUI thread's pick-up, the call that writes the line to the
+// socket and the agent's read, printed per hop beside the whole road.
 namespace RoadHops {
 
 // Forgets the latest socket write; the next send() of this process, on any

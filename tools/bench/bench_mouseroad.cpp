@@ -6,9 +6,10 @@
 // The move road runs twice, in alternating blocks: with every line through
 // the input service's thread (before) and with lines written from the GUI
 // thread while that thread is idle (after).
-// Prints p50/p99 in microseconds, and each hop of the road (reading thread,
-// GUI thread's pick-up, socket write, agent's read). With --load N, N busy threads run beside
-// the whole run, the floor included. Usage: bench_mouseroad [--load N] [moves]
+// Prints p50/p99 in microseconds, and each hop of the road from the reading
+// thread's take (GUI thread's pick-up, socket write, agent's read). With
+// --load N, N busy threads run beside the whole run, the floor included.
+// Usage: bench_mouseroad [--load N] [moves]
 #include "BenchFigures.h"
 #include "BenchPhoneWindow.h"
 #include "RoadHops.h"
