@@ -13,6 +13,15 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+namespace {
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
 struct FakePhoneAgent::Connection
 {
     int index = 0;
@@ -163,6 +172,7 @@ void FakePhoneAgent::onReadable(Connection *c)
 {
     if (c->readingPaused)
         return;
+    const qint64 readAt = steadyNs();
     const AgentChannelReader::State state = c->reader->feed(c->socket->readAll());
     if (state == AgentChannelReader::Bad) {
         if (c->socket->state() != QAbstractSocket::UnconnectedState) {
@@ -191,17 +201,20 @@ void FakePhoneAgent::onReadable(Connection *c)
     const QByteArray plain = c->reader->takePayload();
     if (plain.isEmpty())
         return;
-    const qint64 at = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::steady_clock::now().time_since_epoch())
-                          .count();
+    const qint64 at = steadyNs();
     bool whole = false;
+    std::function<void()> onReceived;
     {
         QMutexLocker lock(&m_mutex);
         m_sessions[c->index].received += plain;
         m_sessions[c->index].receivedAtNs = at;
+        m_sessions[c->index].readAtNs = readAt;
+        onReceived = m_onReceived;
         whole = c->script.closeAfterReceived >= 0 && m_sessions[c->index].received.size() >= c->script.closeAfterReceived;
         m_changed.wakeAll();
     }
+    if (onReceived)
+        onReceived();
     if (whole)
         c->socket->disconnectFromHost();
     if (c->script.echo && c->socket->state() == QAbstractSocket::ConnectedState)
@@ -295,6 +308,12 @@ void FakePhoneAgent::closeSession(int index, bool abrupt)
         if (Connection *c = connection(index))
             closeSessionNow(c, abrupt);
     });
+}
+
+void FakePhoneAgent::setOnReceived(std::function<void()> callback)
+{
+    QMutexLocker lock(&m_mutex);
+    m_onReceived = std::move(callback);
 }
 
 void FakePhoneAgent::setReadingPaused(int index, bool paused)

@@ -50,6 +50,7 @@ public:
         bool encryptAll = false;
         QByteArray received; // payload after the init packet, deciphered
         qint64 receivedAtNs = 0; // steady clock, when the latest payload was read
+        qint64 readAtNs = 0; // steady clock, when the agent's thread woke to read it
         bool replied = false;
         bool ended = false; // the connection ended, from either side
         QString error;
@@ -83,6 +84,8 @@ public:
     // A paused session leaves what arrives unread, so the sender's writes
     // back up; resuming reads everything that waited.
     void setReadingPaused(int index, bool paused);
+    // Called on the agent's thread after each payload is recorded.
+    void setOnReceived(std::function<void()> callback);
 
     // A loopback port on which nothing listens: connects are refused.
     static quint16 refusingPort();
@@ -111,4 +114,5 @@ private:
     mutable QWaitCondition m_changed;
     Script m_script;
     QList<Session> m_sessions;
+    std::function<void()> m_onReceived;
 };

@@ -7,6 +7,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <chrono>
 
 // Movements the test emits, handed to the reader thread in order; a zero
 // movement is handed on too, so the reader's own filter is what a test sees.
@@ -28,6 +29,9 @@ public:
         if (m_moves.isEmpty())
             return false;
         *move = m_moves.takeFirst();
+        lastTakenNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
         return true;
     }
     void wake() override
@@ -46,6 +50,8 @@ public:
     bool openResult = true;
     std::atomic<bool> opened{false};
     std::atomic<int> waits{0};
+    // Steady clock: when the reader took the latest movement.
+    std::atomic<qint64> lastTakenNs{0};
 
 private:
     QMutex m_mutex;

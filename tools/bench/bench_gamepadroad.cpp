@@ -3,7 +3,8 @@
 // agent. The first road starts at the backend's reading (a fake backend that
 // wakes the thread on every change); the second at the change of an SDL
 // virtual pad, which the thread reads on its next poll. Prints p50/p99 in
-// microseconds next to a plain loopback round trip and the poll interval.
+// microseconds next to a plain loopback round trip and the poll interval, and
+// each hop of the road (reading, GUI thread's pick-up, socket write, agent).
 // The button and stick roads run twice, in alternating blocks: with every
 // line through the input service's thread (queued) and with lines written
 // from the GUI thread while that thread is idle.
@@ -11,6 +12,7 @@
 // Usage: bench_gamepadroad [--load N] [presses]
 #include "BenchFigures.h"
 #include "BenchPhoneWindow.h"
+#include "RoadHops.h"
 
 #include "platform/ThreadLatency.h"
 
@@ -22,8 +24,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -31,53 +33,30 @@
 namespace {
 void report(const char *what, const std::vector<double> &micros)
 {
-    std::printf("%-42s n=%zu p50=%.1f us p99=%.1f us\n", what, micros.size(), BenchFigures::percentile(micros, 0.50),
-                BenchFigures::percentile(micros, 0.99));
-}
-
-// Runs the road once per step: cause() starts it; started() answers when the
-// road began, on the steady clock; the road ends when the agent reads the
-// line. The GUI thread sleeps between events, as the window's does.
-std::vector<double> measureOnce(FakePhoneAgent &agent, int steps, const std::function<void(int)> &cause,
-                                const std::function<qint64()> &started)
-{
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.start(1);
-    std::vector<double> micros;
-    for (int i = 0; i < steps; ++i) {
-        const int lines = agent.session(0).received.count('\n');
-        QElapsedTimer limit;
-        limit.start();
-        cause(i);
-        FakePhoneAgent::Session session;
-        while ((session = agent.session(0)).received.count('\n') <= lines) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            if (limit.elapsed() > 5000)
-                return micros;
-        }
-        micros.push_back(double(session.receivedAtNs - started()) / 1000.0);
-    }
-    return micros;
+    const double over = double(std::count_if(micros.begin(), micros.end(), [](double us) { return us > 1000; }));
+    std::printf("%-42s n=%zu p50=%.1f us p99=%.1f us max=%.1f us, >1 ms %.1f %%\n", what, micros.size(),
+                BenchFigures::percentile(micros, 0.50), BenchFigures::percentile(micros, 0.99),
+                BenchFigures::percentile(micros, 1.0), micros.empty() ? 0.0 : 100.0 * over / double(micros.size()));
 }
 
 struct Roads
 {
-    std::vector<double> queued;
-    std::vector<double> direct;
+    std::vector<RoadHops::Sample> queued;
+    std::vector<RoadHops::Sample> direct;
 };
 
 // Alternating blocks of both roads, so that both see the same load.
-Roads measure(FakePhoneAgent &agent, int steps, const std::function<void(int)> &cause,
-              const std::function<qint64()> &started)
+Roads measureBoth(FakePhoneAgent &agent, RoadHops::PickUp &pickUp, int steps, const std::function<void(int)> &cause,
+              const std::function<qint64()> &reading)
 {
     Roads roads;
     int step = 0;
     for (int block = 0; block < 8; ++block) {
         const bool direct = block % 2 == 1;
         gVInputService->setWritesFromCaller(direct);
-        const std::vector<double> part = measureOnce(agent, steps / 8, [&](int) { cause(step++); }, started);
-        std::vector<double> &road = direct ? roads.direct : roads.queued;
+        const std::vector<RoadHops::Sample> part
+            = RoadHops::measure(agent, pickUp, steps / 8, [&](int) { cause(step++); }, reading);
+        std::vector<RoadHops::Sample> &road = direct ? roads.direct : roads.queued;
         road.insert(road.end(), part.begin(), part.end());
     }
     gVInputService->setWritesFromCaller(true);
@@ -122,32 +101,34 @@ int main(int argc, char *argv[])
         while (!thread.isDeviceOpen())
             QTest::qWait(5);
         GamepadDirectState state;
+        RoadHops::PickUp pickUp(mgr);
         // Every press and every release is one line.
-        const Roads buttons = measure(
-            agent, presses,
+        const Roads buttons = measureBoth(
+            agent, pickUp, presses,
             [&](int i) {
                 state.buttons[0] = i % 2 ? 0 : 0x80;
                 pad.setDirect(state);
             },
             [&] { return padOrigin + pad.lastReadNs.load(); });
-        report("button (reading -> agent), queued", buttons.queued);
-        report("button (reading -> agent)", buttons.direct);
+        RoadHops::print("button -> agent, queued", buttons.queued);
+        RoadHops::print("button -> agent", buttons.direct);
         // The first push touches the centre and waits the start delay.
         state.buttons[0] = 0;
         state.lX = 1000;
         pad.setDirect(state);
         QTest::qWait(120);
-        const Roads stick = measure(
-            agent, presses,
+        const Roads stick = measureBoth(
+            agent, pickUp, presses,
             [&](int i) {
                 state.lX = i % 2 ? 1000 : -1000;
                 state.lY = (i % 7) * 100;
                 pad.setDirect(state);
             },
             [&] { return padOrigin + pad.lastReadNs.load(); });
-        report("left stick (reading -> agent), queued", stick.queued);
-        report("left stick (reading -> agent)", stick.direct);
-        worst = std::max(BenchFigures::percentile(buttons.direct, 0.99), BenchFigures::percentile(stick.direct, 0.99));
+        RoadHops::print("left stick -> agent, queued", stick.queued);
+        RoadHops::print("left stick -> agent", stick.direct);
+        worst = std::max(BenchFigures::percentile(RoadHops::roadMicros(buttons.direct), 0.99),
+                         BenchFigures::percentile(RoadHops::roadMicros(stick.direct), 0.99));
         thread.stop();
     }
     std::printf("target p99 < 1000 us: %s (%.1f us)\n", worst < 1000 ? "met" : "missed", worst);
@@ -171,14 +152,15 @@ int main(int argc, char *argv[])
             std::printf("virtual pad -> agent: SDL virtual joysticks are not available\n");
         } else {
             qint64 changedAt = 0;
-            const std::vector<double> road = measureOnce(
-                agent, presses / 4,
+            RoadHops::PickUp pickUp(mgr);
+            const std::vector<RoadHops::Sample> road = RoadHops::measure(
+                agent, pickUp, presses / 4,
                 [&](int i) {
                     changedAt = BenchFigures::steadyNs();
                     sdl.setVirtualButton(id, 0, i % 2 == 0);
                 },
                 [&] { return changedAt; });
-            report("virtual pad change -> agent", road);
+            RoadHops::print("virtual pad -> agent (from the change)", road);
             std::printf("poll interval: %d ms\n", thread.pollInterval());
             sdl.detachVirtualPad(id);
         }

@@ -6,10 +6,13 @@
 // The move road runs twice, in alternating blocks: with every line through
 // the input service's thread (before) and with lines written from the GUI
 // thread while that thread is idle (after).
-// Prints p50/p99 in microseconds. With --load N, N busy threads run beside
-// the whole run, the floor included. Usage: bench_mouseroad [--load N] [moves]
+// Prints p50/p99 in microseconds, and each hop of the road from the reading
+// thread's take (GUI thread's pick-up, socket write, agent's read). With
+// --load N, N busy threads run beside the whole run, the floor included.
+// Usage: bench_mouseroad [--load N] [moves]
 #include "BenchFigures.h"
 #include "BenchPhoneWindow.h"
+#include "RoadHops.h"
 
 #include "platform/ThreadLatency.h"
 
@@ -24,8 +27,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
 #include <functional>
@@ -34,8 +37,10 @@
 namespace {
 void report(const char *what, const std::vector<double> &micros)
 {
-    std::printf("%-36s n=%zu p50=%.1f us p99=%.1f us\n", what, micros.size(), BenchFigures::percentile(micros, 0.50),
-                BenchFigures::percentile(micros, 0.99));
+    const double over = double(std::count_if(micros.begin(), micros.end(), [](double us) { return us > 1000; }));
+    std::printf("%-36s n=%zu p50=%.1f us p99=%.1f us max=%.1f us, >1 ms %.1f %%\n", what, micros.size(),
+                BenchFigures::percentile(micros, 0.50), BenchFigures::percentile(micros, 0.99),
+                BenchFigures::percentile(micros, 1.0), micros.empty() ? 0.0 : 100.0 * over / double(micros.size()));
 }
 
 // XTest through the system's library, loaded when there is a display.
@@ -80,31 +85,6 @@ private:
     int (*m_warp)(void *, unsigned long, unsigned long, int, int, unsigned, unsigned, int, int) = nullptr;
 };
 
-// Runs the road once per move: cause() starts it, the road ends when the
-// agent reads the line. The GUI thread sleeps between events, as the
-// window's does; a spinning one would lose its wake-up turn under load.
-std::vector<double> measure(FakePhoneAgent &agent, int moves, const std::function<void(int)> &cause)
-{
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.start(1);
-    std::vector<double> micros;
-    for (int i = 0; i < moves; ++i) {
-        const int lines = agent.session(0).received.count('\n');
-        QElapsedTimer limit;
-        limit.start();
-        const qint64 started = BenchFigures::steadyNs();
-        cause(i);
-        FakePhoneAgent::Session session;
-        while ((session = agent.session(0)).received.count('\n') <= lines) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            if (limit.elapsed() > 5000)
-                return micros;
-        }
-        micros.push_back(double(session.receivedAtNs - started) / 1000.0);
-    }
-    return micros;
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -149,18 +129,19 @@ int main(int argc, char *argv[])
         QTest::qWait(50);
         // Back and forth, so the view finger never leaves the picture.
         int step = 0;
-        std::vector<double> roads[2];
+        RoadHops::PickUp pickUp(shot);
+        std::vector<RoadHops::Sample> roads[2];
         for (int block = 0; block < 8; ++block) {
             gVInputService->setWritesFromCaller(block % 2 == 1);
-            const std::vector<double> part = measure(agent, moves / 8, [&](int) {
-                source.emitMove(centre, step++ % 2 ? -10 : 10, 0);
-            });
+            const std::vector<RoadHops::Sample> part = RoadHops::measure(
+                agent, pickUp, moves / 8, [&](int) { source.emitMove(centre, step++ % 2 ? -10 : 10, 0); },
+                [&] { return source.lastTakenNs.load(); });
             roads[block % 2].insert(roads[block % 2].end(), part.begin(), part.end());
         }
         gVInputService->setWritesFromCaller(true);
-        report("mouse move -> agent, queued", roads[0]);
-        const std::vector<double> &road = roads[1];
-        report("mouse move -> agent", road);
+        RoadHops::print("mouse move -> agent, queued", roads[0]);
+        RoadHops::print("mouse move -> agent", roads[1]);
+        const std::vector<double> road = RoadHops::roadMicros(roads[1]);
         thread.stop();
         const double p99 = BenchFigures::percentile(road, 0.99);
         std::printf("target p99 < 1000 us: %s (%.1f us)\n", p99 < 1000 ? "met" : "missed", p99);
@@ -179,10 +160,16 @@ int main(int argc, char *argv[])
             xtest.place(pointer);
             xtest.move(1, 0);
             QTest::qWait(100);
-            const std::vector<double> road = measure(agent, moves / 4, [&](int i) {
-                xtest.move(i % 2 ? -10 : 10, 0);
-            });
-            report("XTest motion -> agent", road);
+            RoadHops::PickUp pickUp(shot);
+            qint64 movedAt = 0;
+            const std::vector<RoadHops::Sample> road = RoadHops::measure(
+                agent, pickUp, moves / 4,
+                [&](int i) {
+                    movedAt = BenchFigures::steadyNs();
+                    xtest.move(i % 2 ? -10 : 10, 0);
+                },
+                [&] { return movedAt; });
+            RoadHops::print("XTest motion -> agent (from the motion)", road);
         } else {
             std::printf("XTest motion -> agent: libXtst is not available\n");
         }

@@ -288,7 +288,9 @@ void TestSkillCast::macroThreadsReadWhileSlotsChange()
         }
     });
     reader->start();
-    for (int i = 0; i < 2000; ++i) {
+    // On a busy machine the reader may start only after 2000 rounds: keep
+    // changing the slots until it has read while they change.
+    for (int i = 0; i < 2000 || reads < 100; ++i) {
         skill()->clear();
         for (int slot = 0; slot < 6; ++slot)
             skill()->setSkill(Qt::Key_1 + slot, kCastCentre, 0.65f, 0, slot);
