@@ -654,6 +654,10 @@ public slots:
     int onGetAdbPort(QString strUuid);
 
 public:
+    // The console link's own 5000 ms and a margin: the ADB window's thread
+    // waits for this answer, the GUI thread for no longer than this.
+    static constexpr int kAdbPortWaitMs = 5500;
+    void setAdbPortWait(int waitMs) { m_adbPortWaitMs = waitMs; }
     GpsDialog *gpsDialog() const { return m_gpsDialog; }
     AdbBatchDialog *adbDialog() const { return m_adbDialog; }
     CaptureViewWidget *viewfinder() const;
@@ -669,6 +673,7 @@ private:
 
     GpsDialog *m_gpsDialog = nullptr;
     AdbBatchDialog *m_adbDialog = nullptr;
+    int m_adbPortWaitMs = kAdbPortWaitMs;
     QPointer<CaptureViewWidget> m_viewfinder;
     WindowArrangementDialog *m_winArrangeDialog = nullptr;
 };

@@ -43,9 +43,6 @@
 namespace {
 constexpr int kViewfinderSide = 500;
 constexpr int kCloseAfterResolutionMs = 1000;
-// The console link's own 5000 ms and a margin: the ADB window's thread waits
-// for this answer, the GUI thread for no longer than this.
-constexpr int kAdbPortWaitMs = 5500;
 
 // Which camera the phone gets: the PC camera or a picture of the desktop.
 class CameraChoiceDialog : public RodeBaseDialog
@@ -124,7 +121,7 @@ void MainWindow::clickADB()
 int MainWindow::onGetAdbPort(QString strUuid)
 {
     QJsonObject reply;
-    if (!readConsoleReply(askConsoleWithin(QStringLiteral("adbenable##%1").arg(strUuid), kAdbPortWaitMs), &reply))
+    if (!readConsoleReply(askConsoleWithin(QStringLiteral("adbenable##%1").arg(strUuid), m_adbPortWaitMs), &reply))
         return 0;
     return reply.value(QStringLiteral("port")).toInt(0);
 }

@@ -15,7 +15,7 @@
 #include <csignal>
 
 namespace {
-constexpr int kProcessMs = 30000;
+constexpr int kProcessMs = TestWaits::programShown;
 
 struct Run
 {
@@ -122,7 +122,7 @@ qint64 TestSorvickProcess::serverPid() const
         return 0;
     QLocalSocket probe;
     probe.connectToServer(socketFile());
-    if (!probe.waitForConnected(1000))
+    if (!probe.waitForConnected(TestWaits::channelLinked))
         return 0;
     struct ucred peer {};
     socklen_t length = sizeof peer;

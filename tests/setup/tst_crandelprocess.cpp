@@ -132,7 +132,10 @@ void TestCrandelProcess::installRunRemove()
     QCOMPARE(console.exitStatus(), QProcess::NormalExit);
     QCOMPARE(console.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(prefix), TestWaits::reply);
-    QTRY_VERIFY_WITH_TIMEOUT(QDir(m_sandbox->tempFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot), TestWaits::reply);
+    const QDir temp(m_sandbox->tempFolder());
+    QTRY_VERIFY2_WITH_TIMEOUT(temp.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot),
+                              qPrintable(temp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ")),
+                              TestWaits::reply);
     QVERIFY(QDir(m_sandbox->userMenu()).isEmpty());
 }
 
@@ -222,7 +225,7 @@ void TestCrandelProcess::helpPrintsUsageWithoutAWindow()
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(TestPrograms::path("Crandel"), {option});
-        QVERIFY(process.waitForFinished(120000));
+        QVERIFY(process.waitForFinished(TestWaits::programShown));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         const QByteArray out = process.readAllStandardOutput();

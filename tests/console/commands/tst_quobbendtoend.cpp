@@ -28,8 +28,9 @@
 // The built Quobb against this process's command server, which serves it
 // with the console's own handlers; the phones are fake agents on loopback.
 namespace {
-// Long enough for a loaded machine; the silent phone's case waits it out.
-constexpr int kReplyWaitMs = 3000;
+// How long the console waits for the silent phone, which never answers: only
+// the time-out's reply is looked at, so any wait shows it.
+constexpr int kSilentPhoneWaitMs = 300;
 
 class EndToEndServices : public ConsoleServices
 {
@@ -37,13 +38,25 @@ public:
     EndToEndServices()
         : handlers(&peers)
     {
-        handlers.setReplyWaitMs(kReplyWaitMs);
+        handlers.setReplyWaitMs(TestWaits::reply);
     }
     void startWindowLinkServers() override { }
     CommandLineHandlers *commandLineHandlers() override { return &handlers; }
 
     ConsoleCommandPeers peers;
     PhoneCommandHandlers handlers;
+};
+
+PhoneCommandHandlers *gHandlers = nullptr;
+
+// The console's wait for phones' replies, short while the silent phone is asked.
+class SilentPhoneAsked
+{
+public:
+    SilentPhoneAsked() { gHandlers->setReplyWaitMs(kSilentPhoneWaitMs); }
+    ~SilentPhoneAsked() { gHandlers->setReplyWaitMs(TestWaits::reply); }
+    SilentPhoneAsked(const SilentPhoneAsked &) = delete;
+    SilentPhoneAsked &operator=(const SilentPhoneAsked &) = delete;
 };
 
 struct Run
@@ -69,7 +82,7 @@ Run quobb(const QStringList &arguments,
     QEventLoop loop;
     QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
                      &QEventLoop::quit);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(TestWaits::programShown, &loop, &QEventLoop::quit);
     loop.exec();
     if (process.state() != QProcess::NotRunning) {
         TestPrograms::stop(process);
@@ -88,7 +101,7 @@ QByteArray askInPieces(const QByteArrayList &pieces, int pauseMs, bool closeWrit
     auto *app = qobject_cast<SingleApplication *>(qApp);
     QLocalSocket client;
     client.connectToServer(UserLocalServer::socketPath(app->serverName()));
-    if (!client.waitForConnected(30000))
+    if (!client.waitForConnected(TestWaits::channelLinked))
         return "<no connection>";
     for (const QByteArray &piece : pieces) {
         client.write(piece);
@@ -99,7 +112,7 @@ QByteArray askInPieces(const QByteArrayList &pieces, int pauseMs, bool closeWrit
         ::shutdown(int(client.socketDescriptor()), SHUT_WR);
     QByteArray reply;
     QObject::connect(&client, &QLocalSocket::readyRead, [&] { reply += client.readAll(); });
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(TestWaits::reply);
     while (client.state() != QLocalSocket::UnconnectedState && !deadline.hasExpired())
         QTest::qWait(10);
     if (client.state() != QLocalSocket::UnconnectedState)
@@ -204,7 +217,10 @@ void TestQuobbEndToEnd::execCmdPrintsThePhonesOutput()
     QCOMPARE(blank.out, QByteArray(" \n"));
     QCOMPARE(blank.code, 0);
 
-    const Run silent = quobb({ "ExecCmd", "-i", "mute", "echo", "hi" });
+    const Run silent = [] {
+        SilentPhoneAsked shortWait;
+        return quobb({ "ExecCmd", "-i", "mute", "echo", "hi" });
+    }();
     QCOMPARE(silent.out, QByteArray("ERROR: operation timed out.\n"));
     QCOMPARE(silent.code, 1);
 
@@ -280,7 +296,10 @@ void TestQuobbEndToEnd::emptyResultsAreReplies()
     QCOMPARE(apps.err, QByteArray());
     QCOMPARE(apps.code, 0);
     // Not when no phone answered.
-    const Run silent = quobb({ "ListApps", "-i", "mute" });
+    const Run silent = [] {
+        SilentPhoneAsked shortWait;
+        return quobb({ "ListApps", "-i", "mute" });
+    }();
     QCOMPARE(silent.out, QByteArray("ERROR: operation timed out.\n"));
     QCOMPARE(silent.code, 1);
 
@@ -344,7 +363,10 @@ void TestQuobbEndToEnd::floodsLoseNothingSilently()
     QStringList ids;
     for (int i = 0; i < 60; ++i)
         ids << "mute";
-    const Run run = quobb({ "home", "-i", ids.join(';') });
+    const Run run = [&ids] {
+        SilentPhoneAsked shortWait;
+        return quobb({ "home", "-i", ids.join(';') });
+    }();
     pool->setItemLimit(SocketServiceManager::kDefaultItemLimit);
     pool->cancelItems("mute", CommandSocket);
     // Earlier tests may have left a request of the silent phone in the pool.
@@ -363,7 +385,9 @@ int main(int argc, char **argv)
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    ConsoleServices::setInstance(new EndToEndServices);
+    auto *services = new EndToEndServices;
+    gHandlers = &services->handlers;
+    ConsoleServices::setInstance(services);
     int result = 0;
     {
         QByteArray a0("tst_quobbendtoend");

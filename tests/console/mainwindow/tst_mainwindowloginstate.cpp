@@ -515,10 +515,10 @@ void TestMainWindowLoginState::nicknameRequestsOfTheUserMenu()
         return nullptr;
     });
     button("user-button")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(*seen, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(*seen, TestWaits::reply);
     if (logout)
-        QTRY_VERIFY_WITH_TIMEOUT(dialog()->isVisible(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_service->count(QStringLiteral("updateuserinfo")), before + requests, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog()->isVisible(), TestWaits::reply);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->count(QStringLiteral("updateuserinfo")), before + requests, TestWaits::reply);
     // Nothing more on its way.
     QTest::qWait(300);
     QCOMPARE(m_service->count(QStringLiteral("updateuserinfo")), before + requests);

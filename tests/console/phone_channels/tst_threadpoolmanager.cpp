@@ -134,7 +134,7 @@ private slots:
         QSemaphore done;
         QObject::connect(runnable, &QObject::destroyed, [&done] { done.release(); });
         ThreadPoolManager::getInstance()->start(runnable, 0);
-        QVERIFY(done.tryAcquire(1, 5000));
+        QVERIFY(done.tryAcquire(1, TestWaits::reply));
         QVERIFY(!BaseRunnable::isAlive(runnable));
         ThreadPoolManager::getInstance()->start(nullptr, 0);
         QVERIFY(!ThreadPoolManager::getInstance()->tryStart(nullptr));
@@ -149,7 +149,7 @@ private slots:
         QSemaphore gate, started;
         for (int i = 0; i < 80; ++i)
             manager->start(new BlockingRunnable(4, &gate, &started));
-        QVERIFY(started.tryAcquire(80, 10000));
+        QVERIFY(started.tryAcquire(80, TestWaits::batchDone));
 
         // Only the 159 first queue, and a start with room resets the series;
         // here there is none, so the 160th drops everything queued.
@@ -178,7 +178,7 @@ private slots:
             for (int i = 0; i < 40; ++i)
                 manager->start(new BlockingRunnable(pool, &gate, &started));
         }
-        QVERIFY(started.tryAcquire(80, 10000));
+        QVERIFY(started.tryAcquire(80, TestWaits::batchDone));
         for (int pool : {2, 10}) {
             for (int i = 0; i < 3; ++i) {
                 auto *r = new BlockingRunnable(pool, &gate, &started);

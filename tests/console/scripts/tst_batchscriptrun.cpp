@@ -3,6 +3,7 @@
 #include "scripts/InputRecord.h"
 
 #include "BusSpy.h"
+#include "TestWaits.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -229,7 +230,7 @@ void TestBatchScriptRun::repliesFromWorkerThreadsCountOnTheRunnerThread()
     });
     BusSpy bus({"PREV_CHECK_SCRIPT_STATUS"});
     QVERIFY(m_runner->startPlay(script("a.mir"), 5));
-    QTRY_COMPARE_WITH_TIMEOUT(bus.count("PREV_CHECK_SCRIPT_STATUS"), phones, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(bus.count("PREV_CHECK_SCRIPT_STATUS"), phones, TestWaits::reply);
     QCOMPARE(countedOn, QThread::currentThread());
     for (int i = 0; i < phones; ++i)
         QCOMPARE(m_runner->retryCount(QStringLiteral("p%1").arg(i)), InputRecord::kMaxBusyAnswers);

@@ -1,4 +1,5 @@
 #include "TestPrograms.h"
+#include "TestWaits.h"
 #include "platform/UserLocalServer.h"
 #include "windowlink/WindowLinkProtocol.h"
 
@@ -38,7 +39,7 @@ struct IdleClients
         if (!TestPrograms::start(process, QStringLiteral("idle_clients"),
                                  {UserLocalServer::socketPath(server), QString::number(count)}))
             return false;
-        if (!process.waitForReadyRead(60000))
+        if (!process.waitForReadyRead(TestWaits::batchDone))
             return false;
         const QByteArray line = process.readLine().trimmed();
         if (!line.startsWith("opened "))
@@ -49,7 +50,7 @@ struct IdleClients
     void release()
     {
         process.closeWriteChannel();
-        if (!process.waitForFinished(30000))
+        if (!process.waitForFinished(TestWaits::reply))
             TestPrograms::stop(process);
     }
 };
@@ -60,7 +61,7 @@ QByteArray freshAnswer(const QString &server, const QByteArray &request, const Q
 {
     QLocalSocket client;
     client.connectToServer(UserLocalServer::socketPath(server));
-    if (!client.waitForConnected(5000))
+    if (!client.waitForConnected(TestWaits::channelLinked))
         return "<no connection>";
     client.write(request);
     client.flush();
@@ -80,14 +81,14 @@ bool everyServerAnswers(QString *why)
 {
     const QByteArray consoleEnd = WindowLinkProtocol::consoleEnd().toUtf8();
     const QByteArray clientEnd = WindowLinkProtocol::clientEnd().toUtf8();
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(TestWaits::programShown);
     QByteArray command;
     QByteArray request;
     QByteArray push;
     while (!deadline.hasExpired()) {
-        command = freshAnswer(commandServer, "getlist", QByteArray(), 15000);
-        request = freshAnswer(requestServer, "getinitparam##nobody##1" + clientEnd, consoleEnd, 15000);
-        push = freshAnswer(pushServer, QByteArray(), consoleEnd, 15000);
+        command = freshAnswer(commandServer, "getlist", QByteArray(), TestWaits::reply);
+        request = freshAnswer(requestServer, "getinitparam##nobody##1" + clientEnd, consoleEnd, TestWaits::reply);
+        push = freshAnswer(pushServer, QByteArray(), consoleEnd, TestWaits::reply);
         if (command == "ERROR: user not login!" && request.endsWith(consoleEnd) && push.startsWith("getuuid"))
             return true;
         QTest::qWait(500);
@@ -131,7 +132,7 @@ void TestLocalPeerLimits::initTestCase()
     m_console.setStandardOutputFile(m_app.filePath(QStringLiteral("console.log")));
     m_console.setStandardErrorFile(m_app.filePath(QStringLiteral("console.log")), QIODevice::Append);
     m_console.start(TestPrograms::path(QStringLiteral("with_fd_limit")), {QString::number(kConsoleDescriptors), program});
-    QVERIFY(m_console.waitForStarted(30000));
+    QVERIFY(m_console.waitForStarted(TestWaits::programShown));
     QString why;
     QVERIFY2(everyServerAnswers(&why), qPrintable(why));
 }
@@ -151,7 +152,7 @@ void TestLocalPeerLimits::idleFloodsLeaveEveryServerAnswering()
         QVERIFY(clients.back()->start(server, kIdlePerServer));
         QVERIFY(clients.back()->opened > 0);
     }
-    QCOMPARE(freshAnswer(commandServer, "getlist", QByteArray(), 15000), QByteArray("ERROR: user not login!"));
+    QCOMPARE(freshAnswer(commandServer, "getlist", QByteArray(), TestWaits::reply), QByteArray("ERROR: user not login!"));
 
     clients.push_back(std::make_unique<IdleClients>());
     QVERIFY(clients.back()->start(commandServer, kIdlePerServer));

@@ -1,6 +1,7 @@
 #include "input/DIJoystickThread.h"
 #include "input/DemoGamepad.h"
 #include "platform/SdlGamepadBackend.h"
+#include "TestWaits.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -35,9 +36,9 @@ void DemoGamepadTest::attachesAnXboxStylePadOnceTheThreadRuns()
     // Started before the thread: it waits for the backend.
     demo.start();
     thread.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), TestWaits::reply);
     QVERIFY(finished.first().first().toInt() >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!attached.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!attached.isEmpty(), TestWaits::reply);
     QCOMPARE(attached.last(), (QList<QVariant>{true, true}));
     // A pad at rest holds nothing: a stick or button reported pressed is
     // released again (a stick left pushed drags the view finger for ever).
@@ -45,7 +46,7 @@ void DemoGamepadTest::attachesAnXboxStylePadOnceTheThreadRuns()
     const bool anyHeld = held.values().contains(true);
     // Stopping reports every control released.
     thread.stop();
-    QVERIFY(thread.wait(10000));
+    QVERIFY(thread.wait(TestWaits::reply));
     QVERIFY(!anyHeld);
 }
 
@@ -54,7 +55,7 @@ void DemoGamepadTest::givesUpWithoutARunningThread()
     DemoGamepad demo(nullptr);
     QSignalSpy finished(&demo, &DemoGamepad::finished);
     demo.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), TestWaits::reply);
     QCOMPARE(finished.first().first().toInt(), -1);
 }
 

@@ -1,4 +1,5 @@
 #include "BusServiceStub.h"
+#include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
 #include "input/AttackTouchMgr.h"
@@ -298,7 +299,7 @@ void KmItemsTest::mouseKeysPaintPicturesNotText()
     }
     right.setConflictItem(right.circle());
     QVERIFY(right.isShaking());
-    QTRY_VERIFY_WITH_TIMEOUT(!right.isShaking(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!right.isShaking(), TestWaits::reply);
     QImage marked = blankImage();
     {
         QPainter painter(&marked);
@@ -327,9 +328,9 @@ void KmItemsTest::shakesEndWhereTheyStarted()
 
     touch.shake();
     // Cut the first shake in the middle of a cycle, then start another.
-    QTRY_VERIFY_WITH_TIMEOUT(bus.count("KEYMAPPING_SHAKEITEMS") >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(bus.count("KEYMAPPING_SHAKEITEMS") >= 2, TestWaits::reply);
     touch.shake();
-    QTRY_VERIFY_WITH_TIMEOUT(!touch.isShaking(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!touch.isShaking(), TestWaits::reply);
     QCOMPARE(touch.circle()->rect(), before);
     // Every step of the second shake asked for a repaint: ten cycles of four.
     QVERIFY(bus.count("KEYMAPPING_SHAKEITEMS") >= 2 + 40);

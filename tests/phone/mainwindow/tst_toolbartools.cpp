@@ -138,6 +138,9 @@ void TestToolbarTools::init()
     m_env->channels->agent->setScript(script);
     HostCmdService::getInstance()->startService();
     m_console = std::make_unique<ScriptedConsole>();
+    // The scripted console answers at once; the wait only has to outlast the
+    // start of the asking thread on a loaded machine.
+    window()->setAdbPortWait(TestWaits::reply);
     // The test watches the close request instead of closing.
     disconnect(window(), &MainWindow::sigCloseApp, window(), &MainWindow::closeApp);
 }

@@ -78,7 +78,7 @@ void TestCameraEndToEnd::initTestCase()
 void TestCameraEndToEnd::cleanupTestCase()
 {
     CameraCaptureService::getInstance()->stopService();
-    QVERIFY(CameraCaptureService::getInstance()->wait(5000));
+    QVERIFY(CameraCaptureService::getInstance()->wait(TestWaits::reply));
     ChannelTimings::reset();
     CameraNotify::firstFrameWaitMs = 10000;
     m_folder.reset();

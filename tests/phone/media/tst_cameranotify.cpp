@@ -1,6 +1,7 @@
 #include "ScopedEnvironment.h"
 #include "TempAppFolder.h"
 #include "TestPrograms.h"
+#include "TestWaits.h"
 #include "phone/channels/PhoneChannelFixture.h"
 
 #include "Brennal.h"
@@ -68,7 +69,7 @@ void TestCameraNotify::initTestCase()
 void TestCameraNotify::cleanupTestCase()
 {
     CameraCaptureService::getInstance()->stopService();
-    QVERIFY(CameraCaptureService::getInstance()->wait(5000));
+    QVERIFY(CameraCaptureService::getInstance()->wait(TestWaits::reply));
     CameraNotify::firstFrameWaitMs = 10000;
     RodeRecordReleaseCamera();
     m_folder.reset();

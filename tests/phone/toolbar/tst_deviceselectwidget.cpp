@@ -203,7 +203,7 @@ void TestDeviceSelectWidget::busyRowShowsWhileTheConsoleThinks()
     QSemaphore release;
     const QString answer = answerWith(phones(3));
     m_console->answerWith([&release, answer](const QString &) {
-        release.tryAcquire(1, 10000);
+        release.tryAcquire(1, TestWaits::reply);
         return answer;
     });
     DeviceSelectWidget list(nullptr);

@@ -92,7 +92,7 @@ private:
         dialog->confirmButton()->click();
         QCOMPARE(answer.answered(), 1);
         QVERIFY(!dialog->confirmButton()->isEnabled());
-        QVERIFY(closed->wait(10000));
+        QVERIFY(closed->wait(TestWaits::reply));
         QVERIFY(dialog->confirmButton()->isEnabled());
     }
 
@@ -137,7 +137,7 @@ void TestProfileChange::cleanupTestCase()
     for (ChannelServiceThread *service :
          QList<ChannelServiceThread *>{HostCmdService::getInstance(), ConfigService::getInstance()}) {
         service->stopService();
-        QVERIFY(service->wait(10000));
+        QVERIFY(service->wait(TestWaits::reply));
     }
     gHostAddress.clear();
 }

@@ -1,4 +1,5 @@
 #include "agent/EpollEventDispatcher.h"
+#include "TestWaits.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -64,12 +65,12 @@ void TestEpollEventDispatcher::socketsAndTimersShareTheLoop()
                     loop.quit();
             });
             client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            QTimer::singleShot(TestWaits::channelLinked, &loop, &QEventLoop::quit);
             loop.exec();
         },
         Qt::BlockingQueuedConnection);
     thread.quit();
-    QVERIFY(thread.wait(60000));
+    QVERIFY(thread.wait(TestWaits::channelLinked));
     QCOMPARE(answer, QByteArray("pong"));
     QVERIFY(spins > 100);
     QVERIFY(!stoppedFired);
