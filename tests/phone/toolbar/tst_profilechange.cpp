@@ -315,13 +315,13 @@ void TestProfileChange::headShowsTheWholeIdentity()
     QCoreApplication::installTranslator(&english);
     setIdentities(QJsonObject{{"config_0", QJsonObject{{"display_name", "Model X9 Pro Max 5G"},
                                                       {"imei", "864215039876512"},
-                                                      {"android_id", "9f3c2a7b41e0d5c8"}}}});
+                                                      {"android_id", "8d0b9d6b5d4b3d2b"}}}});
     const auto dialog = loadedDialog();
     QCoreApplication::removeTranslator(&english);
     QVERIFY(dialog);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-    QCOMPARE(dialog->headLabel(2)->text(), QStringLiteral("Android ID: 9f3c2a7b41e0d5c8"));
+    QCOMPARE(dialog->headLabel(2)->text(), QStringLiteral("Android ID: 8d0b9d6b5d4b3d2b"));
     for (int i = 0; i < 3; ++i) {
         QLabel *label = dialog->headLabel(i);
         const QRect box = label->contentsRect();
