@@ -88,10 +88,13 @@ ChangeProfileDialog::ChangeProfileDialog(QWidget *parent)
         m_headLabels[i] = new QLabel(tr(kHeadTemplates[i]).arg(QString()), content);
         m_headLabels[i]->setObjectName(QStringLiteral("changeprofile_head"));
         // Three labels 200 wide would not fit between the margins:
-        // they share the row evenly instead of lying over each other.
+        // they share the row evenly instead of lying over each other, and a
+        // value too long for its share (an Android ID in English) goes on
+        // the label's second line instead of being cut.
         m_headLabels[i]->setFixedHeight(px(44));
         m_headLabels[i]->setMinimumWidth(0);
         m_headLabels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        m_headLabels[i]->setWordWrap(true);
     }
     m_randomRadio = new QRadioButton(tr("Btn_GenRandomParam"), content);
     m_modelRadio = new QRadioButton(tr("Btn_SelectSpecifiedModel"), content);

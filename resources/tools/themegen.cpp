@@ -12,7 +12,7 @@
 //                                   that runs to the left, looped endlessly
 // OUT_DIR/Default_<s>x/themes/style.css
 // OUT_DIR/theme.qrc                 every file above, the ini and the .qm files
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -285,7 +285,11 @@ bool writeFile(const QString &path, const QByteArray &data)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Pictures with a caption (<text>) need the font database, which only a
+    // GUI application opens; the build has no display, so no window system.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 4) {
         fail(QStringLiteral("usage: themegen OUT_DIR SVG_DIR STYLE_TEMPLATE INI [QM_FILE ...]"));

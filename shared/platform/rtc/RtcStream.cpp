@@ -18,6 +18,9 @@ constexpr int kReplyTimeoutMs = 5000;
 // The server sends several frames a second; a longer silence is a dead peer.
 constexpr int kFrameSilenceMs = 10000;
 constexpr int kStreamPollMs = 50;
+// After a lost or unanswered connection the stream logs in again this much
+// later, as long as nobody stopped it: the window waits for its picture.
+constexpr int kReconnectPauseMs = 1000;
 // The microphone ring is read this often while connected.
 constexpr int kSoundPollMs = 20;
 // The window makes its ring at start; until then it is looked for this often.
@@ -92,7 +95,8 @@ void RtcStream::run()
         runPattern();
         break;
     case RtcTarget::Tcp:
-        runTcp();
+        while (runTcp() == Ending::Retry && pause(kReconnectPauseMs)) {
+        }
         break;
     case RtcTarget::NoPeer:
         while (pause(kStreamPollMs)) {
@@ -127,13 +131,13 @@ void RtcStream::runPattern()
     }
 }
 
-void RtcStream::runTcp()
+RtcStream::Ending RtcStream::runTcp()
 {
     QTcpSocket socket;
     socket.connectToHost(m_target.host, m_target.port);
     if (!socket.waitForConnected(kConnectTimeoutMs)) {
         qWarning() << "rtc: cannot reach the peer:" << socket.errorString();
-        return;
+        return Ending::Retry;
     }
     socket.write(RtcWire::helloLine(m_target.phoneId, m_digest));
 
@@ -145,25 +149,25 @@ void RtcStream::runTcp()
     while (!m_stop && (got = RtcWire::takeLine(buffer, &line)) == 0) {
         if (clock.elapsed() > kReplyTimeoutMs || socket.state() != QAbstractSocket::ConnectedState) {
             qWarning() << "rtc: no answer from the peer";
-            return;
+            return Ending::Retry;
         }
         socket.waitForReadyRead(kStreamPollMs);
         buffer += socket.readAll();
     }
     if (m_stop)
-        return;
+        return Ending::Stopped;
     RtcWire::Reply reply;
     if (got < 0 || !RtcWire::parseReply(line, &reply)) {
         qWarning() << "rtc: the peer speaks another protocol";
-        return;
+        return Ending::Refused;
     }
     if (!reply.accepted) {
         qWarning() << "rtc: login refused:" << reply.reason;
-        return;
+        return Ending::Refused;
     }
     if (m_filterPeers && reply.phoneId != m_target.phoneId) {
         qWarning() << "rtc: peer answered for another phone:" << reply.phoneId;
-        return;
+        return Ending::Refused;
     }
     m_onPeer(reply.peerId);
 
@@ -189,7 +193,7 @@ void RtcStream::runTcp()
         const int taken = RtcWire::takePacket(buffer, &kind, &payload);
         if (taken < 0) {
             qWarning() << "rtc: broken frame stream";
-            return;
+            return Ending::Retry;
         }
         if (taken > 0 && kind == RtcWire::Packet::Sound) {
             if (!phoneSound) {
@@ -209,15 +213,16 @@ void RtcStream::runTcp()
         }
         if (clock.elapsed() > kFrameSilenceMs) {
             qWarning() << "rtc: the peer went silent";
-            return;
+            return Ending::Retry;
         }
         if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0) {
             qWarning() << "rtc: the peer closed the stream";
-            return;
+            return Ending::Retry;
         }
         if (socket.waitForReadyRead(kSoundPollMs) || socket.bytesAvailable() > 0) {
             buffer += socket.readAll();
             clock.restart();
         }
     }
+    return Ending::Stopped;
 }

@@ -20,9 +20,10 @@ struct RtcTarget
     static RtcTarget fromUrl(const QByteArray &url);
 };
 
-// The library's own thread for one login: connects, reports the peer and
-// decodes frames; while connected it sends this process's microphone ring to
-// the phone and plays the phone's sound. Every wait is bounded and looks at
+// The library's own thread for one login: connects (again after a lost or
+// unanswered connection), reports the peer and decodes frames; while
+// connected it sends this process's microphone ring to the phone and plays
+// the phone's sound. Every wait is bounded and looks at
 // the stop flag often, so that stopping takes a fraction of a second.
 class RtcStream : public QThread
 {
@@ -41,8 +42,12 @@ protected:
     void run() override;
 
 private:
+    // How one connection ended: a peer that answered with a no is not asked
+    // again; a connection that failed or broke is made anew.
+    enum class Ending { Stopped, Refused, Retry };
+
     void runPattern();
-    void runTcp();
+    Ending runTcp();
     // Sleeps up to ms; false once stopped.
     bool pause(int ms) const;
 

@@ -3,6 +3,7 @@
 #include "FakeHttpServer.h"
 #include "MessageBoxAnswerer.h"
 #include "PhoneResponder.h"
+#include "WidgetTestEnv.h"
 
 #include "channels/ConfigService.h"
 #include "channels/HostCmdService.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -45,6 +47,7 @@ private slots:
     void modelList();
     void modelsWithoutGoogleServices();
     void historyFromTheAnswer();
+    void headShowsTheWholeIdentity();
     void identityAnswersOfTheWrongShape_data();
     void identityAnswersOfTheWrongShape();
     void radiosEnableTheirPart();
@@ -124,6 +127,7 @@ private:
 
 void TestProfileChange::initTestCase()
 {
+    QVERIFY(WidgetTestEnv::setUp());
     gHostAddress = m_web.baseUrl().toString();
     gHostApiVersion.clear();
     // The services live for the process, as in the window.
@@ -299,6 +303,36 @@ void TestProfileChange::historyFromTheAnswer()
     QVERIFY(!(table->item(1, 1)->flags() & Qt::ItemIsEnabled));
     dialog->historyRadio()->click();
     QVERIFY(table->item(1, 1)->flags() & Qt::ItemIsEnabled);
+}
+
+// Identities as long as real ones, in English: each head label shows its
+// whole text inside the dialog's margins (wrapped onto its second line when
+// its share of the row is too narrow), never cut at its right edge.
+void TestProfileChange::headShowsTheWholeIdentity()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    setIdentities(QJsonObject{{"config_0", QJsonObject{{"display_name", "Model X9 Pro Max 5G"},
+                                                      {"imei", "864215039876512"},
+                                                      {"android_id", "8d0b9d6b5d4b3d2b"}}}});
+    const auto dialog = loadedDialog();
+    QCoreApplication::removeTranslator(&english);
+    QVERIFY(dialog);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QCOMPARE(dialog->headLabel(2)->text(), QStringLiteral("Android ID: 8d0b9d6b5d4b3d2b"));
+    for (int i = 0; i < 3; ++i) {
+        QLabel *label = dialog->headLabel(i);
+        const QRect box = label->contentsRect();
+        QVERIFY2(label->mapTo(dialog.get(), box.topRight()).x() < dialog->width() - 40, qPrintable(label->text()));
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, box.width(), 1000),
+                                                               label->wordWrap() ? Qt::TextWordWrap : 0,
+                                                               label->text());
+        QVERIFY2(needed.width() <= box.width() && needed.height() <= box.height(),
+                 qPrintable(QStringLiteral("%1: %2x%3 in %4x%5").arg(label->text()).arg(needed.width())
+                                .arg(needed.height()).arg(box.width()).arg(box.height())));
+    }
 }
 
 void TestProfileChange::identityAnswersOfTheWrongShape_data()

@@ -143,6 +143,12 @@ public:
         }
     }
     void sendSound(const QByteArray &pcm) { sendRaw(RtcWire::soundPacket(pcm)); }
+    // As a server that restarts: every open connection is cut.
+    void dropAll()
+    {
+        for (QTcpSocket *socket : qAsConst(m_sockets))
+            socket->abort();
+    }
     void sendRaw(const QByteArray &bytes)
     {
         for (QTcpSocket *socket : qAsConst(m_sockets))
@@ -203,6 +209,7 @@ private slots:
     void uninitEndsTheStreamAndInitStartsAgain();
     void clearedCallbacksAreNotCalled();
     void brokenFrameLengthEndsTheStream();
+    void unansweredOrLostConnectionIsMadeAgain();
     void patternNeedsNoServer();
     void noPeerNeverConnects();
     void missingLibraryDoesNothing();
@@ -365,6 +372,26 @@ void TestRtcLibrary::brokenFrameLengthEndsTheStream()
     server.sendRaw(QByteArray("\x7f\xff\xff\xff", 4));
     QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, TestWaits::reply);
     QCOMPARE(reports.frames(), 0);
+}
+
+// A peer too busy to answer the login in time, or one that restarts, costs
+// a new connection, not the picture for the rest of the window's life.
+void TestRtcLibrary::unansweredOrLostConnectionIsMadeAgain()
+{
+    FakeFrameServer server; // silent at first
+    m_library->login(server.url().constData(), 0, kDigest);
+    QTRY_COMPARE_WITH_TIMEOUT(server.hellos.size(), 1, TestWaits::reply);
+    server.answer = "OK 5 a1b2c3d4\n";
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, TestWaits::reply);
+    QCOMPARE(server.hellos.size(), 2);
+
+    server.answer = "OK 6 a1b2c3d4\n";
+    server.dropAll();
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), (QList<int>{5, 6}), TestWaits::reply);
+    QCOMPARE(server.hellos.size(), 3);
+    server.sendFrame(halves());
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({10, 10}), Qt::red), TestWaits::reply);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.frames(), 1, TestWaits::reply);
 }
 
 void TestRtcLibrary::patternNeedsNoServer()

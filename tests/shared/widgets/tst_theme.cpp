@@ -22,6 +22,7 @@ private slots:
     void styleSheetsResolve();
     void picturesAtEveryScale();
     void everyPictureTheCodeNames();
+    void payTypeTilesCarryTheirName();
 };
 
 namespace {
@@ -153,6 +154,32 @@ void TestTheme::everyPictureTheCodeNames()
         }
     }
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the theme:\n  ") + missing.join("\n  ")));
+}
+
+// The pay-type buttons are their pictures alone: right of the logo each
+// state shows the pay type's name in neutral grey text, at every scale.
+void TestTheme::payTypeTilesCarryTheirName()
+{
+    for (const char *name : {"pay_wechat", "pay_zfb"}) {
+        for (const char *state : {"", "_hover", "_pressed", "_disabled"}) {
+            for (const QString &scale : kScales) {
+                const QString path = QStringLiteral(":/Default_%1x/%2%3.png").arg(scale, name, state);
+                const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+                QVERIFY2(!image.isNull(), qPrintable(path));
+                int textPixels = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = image.width() * 2 / 5; x < image.width(); ++x) {
+                        const QColor c = image.pixelColor(x, y);
+                        const int high = qMax(c.red(), qMax(c.green(), c.blue()));
+                        const int low = qMin(c.red(), qMin(c.green(), c.blue()));
+                        textPixels += c.alpha() == 255 && high < 190 && high - low < 16;
+                    }
+                }
+                const double s = scale.toDouble();
+                QVERIFY2(textPixels > 40 * s * s, qPrintable(path + QStringLiteral(": %1").arg(textPixels)));
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTheme)
