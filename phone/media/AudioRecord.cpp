@@ -87,6 +87,8 @@ void AudioRecord::detach()
     m_header = m_ringStart = m_ringEnd = nullptr;
     if (m_segment && m_segment->isAttached())
         m_segment->detach();
+    // Its lock's key file goes only with the object that made it.
+    m_segment.reset();
 }
 
 bool AudioRecord::isAttached() const

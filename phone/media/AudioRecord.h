@@ -22,7 +22,8 @@ public:
     // Makes the segment, or attaches to a leftover one with the key, and
     // clears it. False when neither works: every write is then dropped.
     bool open(const QString &key);
-    // Gives the segment up; the last process to let go removes it.
+    // Gives the segment up; the last process to let go removes it, and the
+    // key files this process made go with it.
     void detach();
     // Removes the rings of this user's windows that ended without letting go
     // (killed): nobody attaches to them any more. The count removed.

@@ -289,5 +289,7 @@ int runPhoneWindow(int &argc, char **argv)
     // Last: it waits for the device watch, which may be inside a slow call
     // to the sound server, and the close watchdog must not cut the stops above.
     stopAudio();
+    // exitApp runs no destructors: what would remove the process's own files.
+    ScriptFilesManager::removePrivateFolder();
     exitApp(0);
 }

@@ -2,6 +2,21 @@
 
 #include <QWidget>
 
+namespace {
+// A window manager keeps a window's own dialogs above it; without one, the
+// window lifted or made anew would cover them, so they are lifted after it.
+void raiseOwnedWindows(QWidget *window)
+{
+    const QList<QWidget *> owned = window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *child : owned) {
+        if (!child->isWindow() || !child->isVisible() || child->windowType() == Qt::Popup)
+            continue;
+        child->raise();
+        raiseOwnedWindows(child);
+    }
+}
+} // namespace
+
 bool LinuxWindowStacking::isTopMost(const QWidget *window) const
 {
     return window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -16,8 +31,10 @@ void LinuxWindowStacking::setTopMost(QWidget *window, bool topMost)
     // Changing a window hint recreates the native window, which hides it.
     window->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
     window->setGeometry(geometry);
-    if (visible)
+    if (visible) {
         window->show();
+        raiseOwnedWindows(window);
+    }
 }
 
 void LinuxWindowStacking::bringToFront(QWidget *window)
@@ -27,5 +44,6 @@ void LinuxWindowStacking::bringToFront(QWidget *window)
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
+    raiseOwnedWindows(window);
     window->activateWindow();
 }

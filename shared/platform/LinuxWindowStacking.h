@@ -4,7 +4,7 @@
 
 // Asks the window manager through Qt's window hints; how far it obeys (raising
 // and focusing other programs' windows) is its own policy.
-class LinuxWindowStacking : public WindowStacking
+class DEVOD_EXPORT LinuxWindowStacking : public WindowStacking
 {
 public:
     bool isTopMost(const QWidget *window) const override;

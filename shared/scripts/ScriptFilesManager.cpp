@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QMutex>
 #include <QSettings>
 #include <QShortcut>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -97,10 +99,25 @@ QString ScriptFilesManager::newScriptName(int index)
     return QObject::tr("Tips_MyScript") + QString::number(index) + QStringLiteral(".mir");
 }
 
+namespace {
+QMutex privateFolderMutex;
+std::unique_ptr<QTemporaryDir> privateTemporaryDir;
+} // namespace
+
 QString ScriptFilesManager::privateFolder()
 {
-    static QTemporaryDir folder(QDir::temp().filePath(QCoreApplication::applicationName() + QStringLiteral("-scripts-XXXXXX")));
-    return folder.isValid() ? folder.path() : QString();
+    QMutexLocker lock(&privateFolderMutex);
+    if (!privateTemporaryDir) {
+        privateTemporaryDir = std::make_unique<QTemporaryDir>(
+            QDir::temp().filePath(QCoreApplication::applicationName() + QStringLiteral("-scripts-XXXXXX")));
+    }
+    return privateTemporaryDir->isValid() ? privateTemporaryDir->path() : QString();
+}
+
+void ScriptFilesManager::removePrivateFolder()
+{
+    QMutexLocker lock(&privateFolderMutex);
+    privateTemporaryDir.reset();
 }
 
 void ScriptFilesManager::loadFilesInfo(bool bUpdateRunningStatus)

@@ -75,6 +75,8 @@ public:
     static QString newScriptName(int index);
     // A folder of this process only, for files on their way to the storage.
     static QString privateFolder();
+    // For a process that ends without running its destructors.
+    static void removePrivateFolder();
 
 public slots:
     void onTimeout();

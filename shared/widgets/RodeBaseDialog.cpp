@@ -72,6 +72,9 @@ RodeBaseDialog::RodeBaseDialog(QWidget *parent, const QString &title, int margin
     m_titleLabel = new RodeLabel(title, m_titleWidget);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setMinimumWidth(1);
+    // Without it the system's window lists show the program's name.
+    if (!title.isEmpty())
+        setWindowTitle(title);
 
     m_titleItemLayout = new QHBoxLayout();
     m_titleItemLayout->setContentsMargins(0, 0, 0, 0);
@@ -154,6 +157,7 @@ void RodeBaseDialog::setTitle(const QString &title)
     const QString elided = m_titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, m_titleLabel->maximumWidth());
     m_titleLabel->setText(elided);
     m_titleLabel->setToolTip(title);
+    setWindowTitle(title);
 }
 
 void RodeBaseDialog::setFrameTitle(const QString &title)

@@ -263,9 +263,17 @@ void TestAudioRings::segmentGoesWithTheLastToLetGo()
         QVERIFY(RingReader(key).attach());
     }
     QVERIFY(!RingReader(key).attach());
+    // The window's record lives to the process's end: its lock's key file
+    // must not wait for that.
+    QVERIFY(!QFile::exists(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_systemsem_"), key)));
+    QVERIFY(!QFile::exists(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), key)));
 
     record.setEnabled(true);
     record.write("abcd", 4);
+    // Opened again after a detach.
+    QVERIFY(record.open(key));
+    QVERIFY(record.isAttached());
+    record.detach();
 }
 
 void TestAudioRings::ringsOfKilledWindowsAreRemoved()

@@ -185,6 +185,16 @@ QByteArray describeSound(const QByteArray &pcm)
         + QByteArray::number(PcmAnalysis::frequency(pcm)) + " Hz";
 }
 
+// Milliseconds of pcm that are loud, counted in 10-ms stretches.
+int loudMs(const QByteArray &pcm)
+{
+    constexpr int stretch = 441 * 4;
+    int loud = 0;
+    for (int at = 0; at + stretch <= pcm.size(); at += stretch)
+        loud += RtcWire::soundLevel(pcm.mid(at, stretch)) > 0.05 ? 10 : 0;
+    return loud;
+}
+
 bool carriesTone(const QByteArray &pcm, double hz)
 {
     return pcm.size() >= 4410 * 4 && RtcWire::soundLevel(pcm) > 0.05 && qAbs(PcmAnalysis::frequency(pcm) - hz) < hz * 0.03;
@@ -217,6 +227,7 @@ private slots:
     void packetKinds();
     void microphoneRingGoesToThePeer();
     void phoneSoundPlaysUnlessMuted();
+    void shortTonesArePlayedWhole();
 
 private:
     QColor pixel(QPoint at);
@@ -525,6 +536,27 @@ void TestRtcLibrary::phoneSoundPlaysUnlessMuted()
     QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));
     server.sendSound(toneSecond(880));
     QTRY_VERIFY2_WITH_TIMEOUT(carriesTone(heard = m_pulse.recorded().right(4410 * 4), 880), describeSound(heard).constData(), TestWaits::reply);
+    m_pulse.stopRecording();
+}
+
+void TestRtcLibrary::shortTonesArePlayedWhole()
+{
+    FakeFrameServer server;
+    server.answer = "OK 5 a1b2c3d4\n";
+    m_library->login(server.url().constData(), 0, kDigest);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.peers(), QList<int>{5}, TestWaits::reply);
+
+    // A tap's short tone, the first sound of the stream, then another after a pause.
+    const QByteArray tone = toneSecond(440).left(44100 * 4 / 4);
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(m_pulse.startRecording(QStringLiteral("speaker.monitor")));
+        server.sendSound(tone);
+        // Two seconds of what the speaker played, counted in samples.
+        QTRY_VERIFY_WITH_TIMEOUT(m_pulse.recorded().size() > 44100 * 4 * 2, TestWaits::reply);
+        const int heard = loudMs(m_pulse.recorded());
+        qInfo() << "round" << round << "heard" << heard << "ms of a 250-ms tone";
+        QVERIFY2(heard >= 230 && heard <= 270, qPrintable(QString::number(heard)));
+    }
     m_pulse.stopRecording();
 }
 

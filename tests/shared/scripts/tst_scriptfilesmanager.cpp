@@ -5,6 +5,8 @@
 #include "scripts/ScriptFilesManager.h"
 #include "shortcuts/ShortCutsManager.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -37,6 +39,7 @@ private slots:
     void hotKeysInvokeTheRunService();
     void runningScriptQueries();
     void answersFromOtherThreadsArriveOnTheGuiThread();
+    void privateFolderGoesOnRequest();
 
 private:
     ScriptFilesManager *library() const { return ScriptFilesManager::getInstance(); }
@@ -355,6 +358,26 @@ void TestScriptFilesManager::answersFromOtherThreadsArriveOnTheGuiThread()
     std::thread([this] { m_storage->answerLists("z.mir###1###1\n"); }).join();
     QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList{"z.mir"}, TestWaits::reply);
     QCOMPARE(seen, gui);
+}
+
+void TestScriptFilesManager::privateFolderGoesOnRequest()
+{
+    // A program that ends without destructors removes it itself.
+    const QString first = ScriptFilesManager::privateFolder();
+    QVERIFY(QFileInfo(first).isDir());
+    QCOMPARE(ScriptFilesManager::privateFolder(), first);
+    QFile file(first + QStringLiteral("/a.mir"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    ScriptFilesManager::removePrivateFolder();
+    QVERIFY(!QFileInfo::exists(first));
+    ScriptFilesManager::removePrivateFolder();
+
+    const QString second = ScriptFilesManager::privateFolder();
+    QVERIFY(QFileInfo(second).isDir());
+    QVERIFY(second != first);
+    ScriptFilesManager::removePrivateFolder();
+    QVERIFY(!QFileInfo::exists(second));
 }
 
 QTEST_MAIN(TestScriptFilesManager)

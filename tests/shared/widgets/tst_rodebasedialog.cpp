@@ -406,6 +406,9 @@ void TestRodeBaseDialog::titleTextAndIcon()
     dialog.setTitle(title);
     QVERIFY(dialog.m_titleLabel->text().endsWith(QChar(0x2026)));
     QCOMPARE(dialog.m_titleLabel->toolTip(), title);
+    // The window system's title is the whole text, from the constructor on.
+    QCOMPARE(dialog.windowTitle(), title);
+    QCOMPARE(Dialog().windowTitle(), QStringLiteral("Dialog"));
 
     QPixmap icon(16, 14);
     icon.fill(Qt::red);
