@@ -72,7 +72,7 @@ std::shared_ptr<const DeviceListReply> DeviceListReply::read(const QByteArray &b
         return reply;
     if (lastValue(data, "guest_list", &value) && value.is_array()) {
         reply->hasList = true;
-        reply->list.readGroups(value);
+        reply->list.readGroups(value, last ? &last->list : nullptr);
     }
     if (lastValue(data, "module_list", &value) && value.is_array()) {
         const std::string modules = simdjson::to_string(value);

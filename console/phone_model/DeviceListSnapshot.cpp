@@ -26,6 +26,26 @@ struct Text
     {
         return present ? QString::fromUtf8(value.data(), int(value.size())) : QString();
     }
+
+    // The text, as the string known shares it when it reads the same.
+    QString toString(const QString *known) const
+    {
+        return known && sameAs(*known) ? *known : toString();
+    }
+
+    // Plain ASCII only: other text takes the full conversion.
+    bool sameAs(const QString &known) const
+    {
+        if (!present || value.empty() || size_t(known.size()) != value.size())
+            return false;
+        const ushort *units = known.utf16();
+        for (size_t i = 0; i < value.size(); ++i) {
+            const uchar c = uchar(value[i]);
+            if (c >= 0x80 || units[i] != c)
+                return false;
+        }
+        return true;
+    }
 };
 
 void take(Text *slot, element value)
@@ -123,9 +143,18 @@ struct PhoneEntry
     void readAddress(PhoneServerFields *phone) const
     {
         phone->guestuuid = guestuuid.toString();
-        phone->ip = ip.toString();
+        readPlace(phone, nullptr);
+    }
+
+    // known: the same phone in the previous list, if any; its strings are
+    // shared where the text reads the same.
+    void readPlace(PhoneServerFields *phone, const PhoneServerFields *known) const
+    {
+        phone->ip = ip.toString(known ? &known->ip : nullptr);
         phone->port = textDecimal<int>(port);
-        const QString wan = wan_ip.toString();
+        const bool oneWan = known && known->wan_ip[1].constData() == known->wan_ip[0].constData()
+            && known->wan_ip[2].constData() == known->wan_ip[0].constData();
+        const QString wan = wan_ip.toString(oneWan ? &known->wan_ip[0] : nullptr);
         const int first = wan.indexOf(QLatin1Char(';'));
         if (first < 0) {
             phone->wan_ip[0] = phone->wan_ip[1] = phone->wan_ip[2] = wan;
@@ -138,16 +167,17 @@ struct PhoneEntry
         phone->wan_port = textDecimal<int>(wan_port);
     }
 
-    void readFields(PhoneServerFields *phone) const
+    // All but the uuid, which the caller has made to find the phone known.
+    void readFields(PhoneServerFields *phone, const PhoneServerFields *known) const
     {
-        readAddress(phone);
-        phone->signal_ip = signal_ip.toString();
+        readPlace(phone, known);
+        phone->signal_ip = signal_ip.toString(known ? &known->signal_ip : nullptr);
         phone->signal_port = textDecimal<int>(signal_port);
-        phone->stun = stun.toString();
-        phone->nametag = nametag.toString();
-        phone->module = module.toString();
-        phone->module_name = module_name.toString();
-        phone->module_tag = module_tag.toString();
+        phone->stun = stun.toString(known ? &known->stun : nullptr);
+        phone->nametag = nametag.toString(known ? &known->nametag : nullptr);
+        phone->module = module.toString(known ? &known->module : nullptr);
+        phone->module_name = module_name.toString(known ? &known->module_name : nullptr);
+        phone->module_tag = module_tag.toString(known ? &known->module_tag : nullptr);
         phone->endtime = textDecimal<qint64>(endtime);
         phone->currenttime = textDecimal<qint64>(currenttime);
         phone->guest_storage_destroy_time = textDecimal<qint64>(guest_storage_destroy_time);
@@ -265,7 +295,7 @@ void DeviceListSnapshot::Phone::applyTo(ItemInfo *phone) const
     phone->badgeNumber = -1;
 }
 
-bool DeviceListSnapshot::read(const QString &listText)
+bool DeviceListSnapshot::read(const QString &listText, const DeviceListSnapshot *previous)
 {
     // Kept between lists, as the parser is: a fresh buffer of a large farm's
     // list is megabytes of new pages, and faulting them in costs more than the
@@ -279,11 +309,11 @@ bool DeviceListSnapshot::read(const QString &listText)
     if (parser.parse(bytes.bytes.get(), length, false).get(document) != simdjson::SUCCESS)
         return false;
     text = listText;
-    readGroups(document);
+    readGroups(document, previous);
     return true;
 }
 
-void DeviceListSnapshot::readGroups(const element &document)
+void DeviceListSnapshot::readGroups(const element &document, const DeviceListSnapshot *previous)
 {
     simdjson::dom::array elements;
     if (document.get_array().get(elements) != simdjson::SUCCESS)
@@ -310,7 +340,18 @@ void DeviceListSnapshot::readGroups(const element &document)
             group.phones.reserve(int(entry.list.size()));
             for (const element listed : entry.list) {
                 Phone phone;
-                PhoneEntry(listed).readFields(&phone.fields);
+                const PhoneEntry read(listed);
+                QString uuid = read.guestuuid.toString();
+                const PhoneServerFields *before = nullptr;
+                if (previous && !uuid.isEmpty()) {
+                    const int was = previous->first.value(uuid, -1);
+                    if (was >= 0) {
+                        before = &previous->phones[size_t(was)].fields;
+                        uuid = before->guestuuid;
+                    }
+                }
+                phone.fields.guestuuid = uuid;
+                read.readFields(&phone.fields, before);
                 phone.group = groupIndex;
                 const int index = int(phones.size());
                 const auto known = first.constFind(phone.fields.guestuuid);

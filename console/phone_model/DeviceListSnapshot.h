@@ -46,11 +46,13 @@ public:
     };
 
     // False when the text is no JSON document; nothing is kept then. A
-    // document that is no array is an empty list.
-    bool read(const QString &text);
+    // document that is no array is an empty list. A phone's text that reads
+    // the same as in previous shares previous's string, so that the records
+    // merged from it neither free nor allocate one.
+    bool read(const QString &text, const DeviceListSnapshot *previous = nullptr);
     // The groups of a list found inside a larger document (text stays
     // null); a value that is no array is an empty list.
-    void readGroups(const simdjson::dom::element &document);
+    void readGroups(const simdjson::dom::element &document, const DeviceListSnapshot *previous = nullptr);
 
     QString text;
     std::vector<Group> groups;

@@ -118,7 +118,7 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
     std::shared_ptr<const DeviceListSnapshot> list = m_lastList;
     if (!list || list->text != strData) {
         auto fresh = std::make_shared<DeviceListSnapshot>();
-        if (!fresh->read(strData)) {
+        if (!fresh->read(strData, list.get())) {
             qDebug() << "device parse error";
             return;
         }

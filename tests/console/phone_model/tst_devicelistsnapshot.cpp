@@ -22,6 +22,8 @@ private slots:
     void refusedCleanly_data();
     void refusedCleanly();
     void corpusAgreesWithQt();
+    void readAfterAnotherList_data();
+    void readAfterAnotherList();
     void replyReadAsQtReadsIt_data();
     void replyReadAsQtReadsIt();
     void replyRefusedOrKept();
@@ -111,6 +113,42 @@ void TestDeviceListSnapshot::refusedCleanly()
     QVERIFY(!list.read(text));
     QVERIFY(list.text.isNull());
     QVERIFY(list.groups.empty() && list.phones.empty() && list.storage.empty() && list.first.isEmpty());
+}
+
+// A list read after another shares that list's unchanged strings: the
+// records are still the list's own, whatever changed between the two.
+void TestDeviceListSnapshot::readAfterAnotherList_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("fields changed, kept, dropped, emptied") << QStringLiteral(R"([{"groupid":"1","list":[
+            {"guestuuid":"p1","ip":"10.0.0.1","wan_ip":"a","nametag":"abc","module":"std","stun":"s","signal_ip":"g"},
+            {"guestuuid":"p2","wan_ip":"a;b;c","module_tag":"T"}]}])")
+        << QStringLiteral(R"([{"groupid":"2","list":[
+            {"guestuuid":"p1","ip":"10.0.0.2","wan_ip":"a;b","nametag":"abd","module":"","signal_ip":"g"},
+            {"guestuuid":"p2","wan_ip":"a","module_tag":"T","stun":"s"},
+            {"guestuuid":"p3","ip":"10.0.0.1","wan_ip":"a"}]}])");
+    QTest::newRow("other scripts, same length") << QStringLiteral(
+        R"([{"groupid":"1","list":[{"guestuuid":"é","nametag":"中文","module":"ab"},{"guestuuid":"q","nametag":"ab"}]}])")
+        << QStringLiteral(
+        R"([{"groupid":"1","list":[{"guestuuid":"é","nametag":"中文","module":"éb"},{"guestuuid":"q","nametag":"中文"}]}])");
+    QTest::newRow("repeated, empty and missing uuids") << QStringLiteral(R"([{"groupid":"1","list":[
+            {"guestuuid":"p1","ip":"x"},{"guestuuid":"p1","ip":"y"},{"guestuuid":"","ip":"z"},{"ip":"w"}]}])")
+        << QStringLiteral(R"([{"groupid":"1","list":[
+            {"guestuuid":"p1","ip":"y"},{"ip":"z"},{"guestuuid":"","ip":"w"},{"guestuuid":"p1","ip":"x"}]}])");
+}
+
+void TestDeviceListSnapshot::readAfterAnotherList()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    DeviceListSnapshot previous;
+    QVERIFY(previous.read(before));
+    DeviceListSnapshot next;
+    QVERIFY(next.read(after, &previous));
+    DeviceListSnapshot reference;
+    QVERIFY(QtDeviceListReader::read(after, &reference));
+    QCOMPARE(QtDeviceListReader::describe(next), QtDeviceListReader::describe(reference));
 }
 
 // The fuzzers' stored inputs: every one the reader takes gives Qt's records.
