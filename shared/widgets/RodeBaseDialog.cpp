@@ -533,6 +533,10 @@ void RodeBaseDialog::resizeEvent(QResizeEvent *event)
 void RodeBaseDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // A window manager puts a window it maps on top; without one, a dialog made
+    // before its owner's window was made anew would come up under it.
+    if (isWindow() && !event->spontaneous())
+        raise();
     emit showMask(true);
 }
 

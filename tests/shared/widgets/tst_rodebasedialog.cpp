@@ -68,6 +68,7 @@ private slots:
     void doubleClickMaximizeRules();
     void escapeDoesNotCloseButCloseButtonRejects();
     void sheetShowsParentMask();
+    void shownDialogComesUpOnTop();
     void tipSameTextIgnoredOtherRestarts();
     void pulledBackOnScreen();
     void centreOnScreenWithoutReference();
@@ -277,6 +278,42 @@ void TestRodeBaseDialog::sheetShowsParentMask()
     QCOMPARE(parent.m_maskWidget->geometry(), QRect(0, 0, 400, 300));
     sheet.hide();
     QVERIFY(!parent.m_maskWidget->isVisible());
+}
+
+namespace {
+class ZOrderLog : public QObject
+{
+public:
+    int lifts = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            ++lifts;
+        return false;
+    }
+};
+} // namespace
+
+// The dialog is made while its owner's window is hidden, as a docked panel made
+// early is, and must not come up under the owner shown since.
+void TestRodeBaseDialog::shownDialogComesUpOnTop()
+{
+    QWidget owner;
+    owner.resize(400, 300);
+    Dialog panel(&owner);
+    panel.winId();
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    ZOrderLog log;
+    panel.installEventFilter(&log);
+    panel.show();
+    QCOMPARE(log.lifts, 1);
+    panel.hide();
+    panel.show();
+    QCOMPARE(log.lifts, 2);
 }
 
 void TestRodeBaseDialog::tipSameTextIgnoredOtherRestarts()
