@@ -1,4 +1,5 @@
 #include "platform/LinuxWindowStacking.h"
+#include "RaiseLog.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -13,29 +14,6 @@ class TestLinuxWindowStacking : public QObject
 private slots:
     void ownedWindowsFollowTheirWindowUp();
 };
-
-namespace {
-// Notes, in order, every window that was lifted.
-class RaiseLog : public QObject
-{
-public:
-    QStringList raised;
-
-    void watch(QWidget *widget, const QString &name)
-    {
-        widget->setObjectName(name);
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::ZOrderChange)
-            raised << watched->objectName();
-        return false;
-    }
-};
-} // namespace
 
 void TestLinuxWindowStacking::ownedWindowsFollowTheirWindowUp()
 {

@@ -5,6 +5,7 @@
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/WindowHelpers.h"
 #include "FakeWindowStacking.h"
+#include "RaiseLog.h"
 #include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
@@ -280,22 +281,6 @@ void TestRodeBaseDialog::sheetShowsParentMask()
     QVERIFY(!parent.m_maskWidget->isVisible());
 }
 
-namespace {
-class ZOrderLog : public QObject
-{
-public:
-    int lifts = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::ZOrderChange)
-            ++lifts;
-        return false;
-    }
-};
-} // namespace
-
 // The dialog is made while its owner's window is hidden, as a docked panel made
 // early is, and must not come up under the owner shown since.
 void TestRodeBaseDialog::shownDialogComesUpOnTop()
@@ -307,13 +292,13 @@ void TestRodeBaseDialog::shownDialogComesUpOnTop()
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
 
-    ZOrderLog log;
-    panel.installEventFilter(&log);
+    RaiseLog log;
+    log.watch(&panel, QStringLiteral("panel"));
     panel.show();
-    QCOMPARE(log.lifts, 1);
+    QCOMPARE(log.raised.size(), 1);
     panel.hide();
     panel.show();
-    QCOMPARE(log.lifts, 2);
+    QCOMPARE(log.raised.size(), 2);
 }
 
 void TestRodeBaseDialog::tipSameTextIgnoredOtherRestarts()
