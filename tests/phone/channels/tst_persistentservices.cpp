@@ -139,7 +139,8 @@ void TestPersistentServices::linesKeepOrderWhileTheSocketBacksUp()
         if (i % 5 == 0)
             QThread::msleep(1);
     }
-    QVERIFY(m_env->agent->waitForReceived(0, expected.size()));
+    // 29 MB through the cipher: a batch, not one reply, on a loaded machine.
+    QVERIFY(m_env->agent->waitForReceived(0, expected.size(), TestWaits::batchDone));
     QVERIFY(m_env->agent->session(0).received == expected);
     QCOMPARE(service->pendingCount(), 0);
     QVERIFY(PhoneChannelFixture::stopAndWait(service));
