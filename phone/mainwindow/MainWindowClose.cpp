@@ -12,6 +12,7 @@
 #include "input/DevInput.h"
 #include "mainwindow/CloseWatchdog.h"
 #include "media/CameraFrame.h"
+#include "media/AudioRecordManager.h"
 #include "media/CameraNotify.h"
 #include "media/PopMessageManager.h"
 #include "platform/RtcLibrary.h"
@@ -72,6 +73,9 @@ void MainWindow::closeApp()
     if (camera->isRunning())
         camera->stopCameraMonitor(CameraFrame::stopCommand(getVmUuid()));
     camera->releaseFrames();
+    // Before anything that may be slow: the close watchdog ends the process
+    // without the stops that would otherwise let go of the ring.
+    AudioRecordManager::detachIfMade();
 
     releaseAllKeys();
     for (int i = 0; i < kPendingInputWaits; ++i) {

@@ -1,3 +1,4 @@
+#include "platform/SharedMemoryKeys.h"
 #include "ScopedEnvironment.h"
 #include "TempAppFolder.h"
 
@@ -114,7 +115,7 @@ void TestViewfinder::sendTurnsAndMirrors()
     RodeConfig *config = RodeConfig::getInstance();
     config->setRodeConfig(ConfigKeys::Preference::camera_mirror, storedMirror);
     config->setRodeConfig(ConfigKeys::Preference::camera_rotation, storedTurn);
-    QSharedMemory segment(QStringLiteral("__CameraSharedMemoryRaVadur__"));
+    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
     QVERIFY(publishCorners(segment));
 
     CaptureViewWidget view(false, nullptr);
@@ -135,7 +136,7 @@ void TestViewfinder::sendTurnsAndMirrors()
 
 void TestViewfinder::physicalViewShowsTheSegment()
 {
-    QSharedMemory segment(QStringLiteral("__CameraSharedMemoryRaVadur__"));
+    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
     // A header that claims more than the segment holds is not believed.
     QVERIFY(publishCorners(segment, 100, 100));
     CaptureViewWidget view(false, nullptr);
