@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 
@@ -74,8 +75,25 @@ bool CameraNotify::pictureIsLandscape()
     return *landscape;
 }
 
+void CameraNotify::requestFromPhone()
+{
+    if (m_starting)
+        return;
+    if (m_useOpen) {
+        const bool shown = emit sig_showOpenViewfinder();
+        if (shown)
+            return;
+    }
+    showCameraCapture();
+}
+
 void CameraNotify::showCameraCapture()
 {
+    if (m_starting.exchange(true)) {
+        qDebug() << "showCameraCapture: a camera use is being started";
+        return;
+    }
+    const auto started = qScopeGuard([this] { m_starting = false; });
     if (m_running)
         qDebug() << "showCameraCapture" << ": camera already running";
     const int choice = emit sig_selectCameraType();
@@ -99,6 +117,7 @@ void CameraNotify::showCameraCapture()
         }
     }
     emit sig_openViewfinder(useFake);
+    m_useOpen = true;
     m_running = accepted;
 }
 
@@ -126,6 +145,7 @@ bool CameraNotify::waitForFirstFrame()
 
 void CameraNotify::closeCamera()
 {
+    m_useOpen = false;
     m_running = false;
     emit sig_closeViewfinder();
     queueInOrder(CameraFrame::stopCommand(getVmUuid()));
