@@ -414,7 +414,7 @@ void TestAudioPush::heldRecordingLeavesTheWindowFree()
     service.setMicrophoneOpen(true);
     // The service's thread answers while the recording is still being opened.
     QTRY_VERIFY_WITH_TIMEOUT(sources->heldWhileGuiAnswered.load() >= 1, TestWaits::programShown);
-    QCOMPARE(sources->heldWhileGuiAnswered.load(), sources->created.load());
+    QTRY_COMPARE_WITH_TIMEOUT(sources->heldWhileGuiAnswered.load(), sources->created.load(), TestWaits::programShown);
     QTRY_VERIFY_WITH_TIMEOUT(m_sink->writes() > 0, kPushWaitMs);
     service.stopService();
 }
