@@ -22,7 +22,6 @@ QString windowText(const char *key)
 CameraChoiceDialog::CameraChoiceDialog(QWidget *parent)
     : RodeBaseDialog(parent, windowText("Title_CameraChoice"), 1)
 {
-    setWindowTitle(windowText("Title_CameraChoice"));
     const double s = gScale;
     auto *layout = new QVBoxLayout(m_contentWidget);
     layout->setContentsMargins(int(30 * s), int(20 * s), int(30 * s), int(20 * s));
