@@ -2,6 +2,7 @@
 
 #include "bus/MessageCenter.h"
 #include "media/AudioDeviceProvider.h"
+#include "media/AudioInputPlayer.h"
 #include "media/AudioInputThread.h"
 #include "media/AudioRecordManager.h"
 
