@@ -9,6 +9,7 @@
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
 #include "channels/GuestCommands.h"
+#include "common/SynchronizerManager.h"
 #include "input/DevInput.h"
 #include "mainwindow/CloseWatchdog.h"
 #include "media/CameraFrame.h"
@@ -84,6 +85,8 @@ void MainWindow::closeApp()
             break;
         QThread::msleep(kPendingInputWaitMs);
     }
+    // The released keys have reached the followers' ring: it goes too.
+    SynchronizerManager::getInstance()->stopSync();
     startCloseWatchdog(kCloseWatchdogMs);
     RtcLibrary::instance()->uninit();
     QCoreApplication::quit();
