@@ -11,27 +11,20 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-// The texts were the main window's when the dialog was part of it.
-QString windowText(const char *key)
-{
-    return QCoreApplication::translate("MainWindow", key);
-}
-} // namespace
-
+// The texts keep the main window's context, whose part the dialog was.
 CameraChoiceDialog::CameraChoiceDialog(QWidget *parent)
-    : RodeBaseDialog(parent, windowText("Title_CameraChoice"), 1)
+    : RodeBaseDialog(parent, QCoreApplication::translate("MainWindow", "Title_CameraChoice"), 1)
 {
     const double s = gScale;
     auto *layout = new QVBoxLayout(m_contentWidget);
     layout->setContentsMargins(int(30 * s), int(20 * s), int(30 * s), int(20 * s));
     layout->setSpacing(int(10 * s));
-    layout->addWidget(new QLabel(windowText("Lb_PleaseSelectCamera"), m_contentWidget));
+    layout->addWidget(new QLabel(QCoreApplication::translate("MainWindow", "Lb_PleaseSelectCamera"), m_contentWidget));
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(10 * s));
-    m_physical = new QRadioButton(windowText("Btn_Physical"), m_contentWidget);
-    m_virtual = new QRadioButton(windowText("Btn_Virtual"), m_contentWidget);
+    m_physical = new QRadioButton(QCoreApplication::translate("MainWindow", "Btn_Physical"), m_contentWidget);
+    m_virtual = new QRadioButton(QCoreApplication::translate("MainWindow", "Btn_Virtual"), m_contentWidget);
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
     group->addButton(m_physical);
@@ -40,9 +33,9 @@ CameraChoiceDialog::CameraChoiceDialog(QWidget *parent)
     row->addWidget(m_physical, 1);
     row->addWidget(m_virtual, 1);
     layout->addLayout(row);
-    m_remember = new QCheckBox(windowText("Chk_DonotRemind"), m_contentWidget);
+    m_remember = new QCheckBox(QCoreApplication::translate("MainWindow", "Chk_DonotRemind"), m_contentWidget);
     layout->addWidget(m_remember);
-    auto *ok = new QPushButton(windowText("Btn_OK"), m_contentWidget);
+    auto *ok = new QPushButton(QCoreApplication::translate("MainWindow", "Btn_OK"), m_contentWidget);
     ok->setObjectName(QStringLiteral("greenButton"));
     ok->setFixedSize(int(96 * s), int(30 * s));
     layout->addWidget(ok, 0, Qt::AlignHCenter);
