@@ -77,14 +77,17 @@ bool CameraNotify::pictureIsLandscape()
 
 void CameraNotify::requestFromPhone()
 {
-    if (m_starting)
+    // One turn for starts and the phone's requests: a request while a start
+    // is under way is that start's; one after it finds its viewfinder.
+    if (m_starting.exchange(true))
         return;
+    const auto done = qScopeGuard([this] { m_starting = false; });
     if (m_useOpen) {
         const bool shown = emit sig_showOpenViewfinder();
         if (shown)
             return;
     }
-    showCameraCapture();
+    startUse();
 }
 
 void CameraNotify::showCameraCapture()
@@ -93,7 +96,12 @@ void CameraNotify::showCameraCapture()
         qDebug() << "showCameraCapture: a camera use is being started";
         return;
     }
-    const auto started = qScopeGuard([this] { m_starting = false; });
+    const auto done = qScopeGuard([this] { m_starting = false; });
+    startUse();
+}
+
+void CameraNotify::startUse()
+{
     if (m_running)
         qDebug() << "showCameraCapture" << ": camera already running";
     const int choice = emit sig_selectCameraType();

@@ -76,6 +76,8 @@ private:
     QString runInOrder(const QString &command);
     void queueInOrder(const QString &command);
     bool waitForFirstFrame();
+    // The whole start of a camera use; the caller holds the starting turn.
+    void startUse();
     bool pictureIsLandscape();
 
     std::atomic<bool> m_running{false};
