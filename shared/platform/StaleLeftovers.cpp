@@ -58,7 +58,7 @@ QString keyLetters(const QString &key)
     return letters;
 }
 
-bool processRuns(pid_t pid)
+bool makerStillRuns(pid_t pid)
 {
     return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH);
 }
@@ -75,7 +75,7 @@ int removeUnusedSegment(const QByteArray &file)
         return errno == ENOENT ? 0 : -1;
     struct shmid_ds state {};
     if (::shmctl(id, IPC_STAT, &state) != 0 || state.shm_perm.uid != ::geteuid() || state.shm_nattch != 0
-        || processRuns(state.shm_cpid))
+        || makerStillRuns(state.shm_cpid))
         return -1;
     return ::shmctl(id, IPC_RMID, nullptr) == 0 ? 1 : -1;
 }
