@@ -237,12 +237,11 @@ void TestSorvickProcess::noCameraAnswersError()
 
 void TestSorvickProcess::unpublishedCameraAnswersError()
 {
-    // The frame segment's key file cannot be made: the camera runs, but no
-    // phone window would see a picture of it.
-    QProcessEnvironment env = environment(true);
-    env.insert(QStringLiteral("TMPDIR"), m_dir->filePath(QStringLiteral("missing")));
-    QCOMPARE(runAs(env, "{\"cmd\":5,\"vmName\":\"a\"}", TestPrograms::path(QStringLiteral("Sorvick"))).output,
-             QByteArray("ERROR"));
+    // A segment of the key that holds no picture at all: the camera would
+    // run, but no phone window would see a picture of it.
+    QSharedMemory unusable(MonitorNames::segmentKey());
+    QVERIFY(unusable.create(12));
+    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}").output, QByteArray("ERROR"));
     QVERIFY(serverEnds());
 }
 
