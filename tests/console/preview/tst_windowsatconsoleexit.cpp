@@ -28,11 +28,24 @@
 #include <sys/shm.h>
 
 namespace {
-// The System V objects a key file names, whether or not they exist.
+// The System V object a key file of Qt's names: a segment for a
+// "qipc_sharedmemory_" file, a semaphore for a "qipc_systemsem_" one. Known by
+// its id: once the file is gone, another file may come to give its key.
 struct IpcObject
 {
     QString file;
-    key_t key = -1;
+    bool segment = false;
+    int id = -1;
+
+    bool exists() const
+    {
+        if (segment) {
+            struct shmid_ds state {};
+            return ::shmctl(id, IPC_STAT, &state) == 0;
+        }
+        struct semid_ds state {};
+        return ::semctl(id, 0, IPC_STAT, &state) == 0;
+    }
 };
 
 QList<IpcObject> ipcObjectsIn(const QString &folder)
@@ -40,8 +53,12 @@ QList<IpcObject> ipcObjectsIn(const QString &folder)
     QList<IpcObject> found;
     const QDir dir(folder);
     for (const QString &name : dir.entryList({QStringLiteral("qipc_*")}, QDir::Files | QDir::System)) {
-        const QString path = dir.absoluteFilePath(name);
-        found.append({path, ::ftok(QFile::encodeName(path).constData(), 'Q')});
+        IpcObject object;
+        object.file = dir.absoluteFilePath(name);
+        object.segment = name.startsWith(QLatin1String("qipc_sharedmemory_"));
+        const key_t key = ::ftok(QFile::encodeName(object.file).constData(), 'Q');
+        object.id = object.segment ? ::shmget(key, 0, 0) : ::semget(key, 0, 0);
+        found.append(object);
     }
     return found;
 }
@@ -153,8 +170,7 @@ void TestWindowsAtConsoleExit::windowsLetGoOfTheirRings()
     QCOMPARE(segmentsMadeBy(pids), 0);
     for (const IpcObject &object : made) {
         QVERIFY2(!QFile::exists(object.file), qPrintable(object.file));
-        QVERIFY2(::shmget(object.key, 0, 0) == -1, qPrintable(object.file));
-        QVERIFY2(::semget(object.key, 0, 0) == -1, qPrintable(object.file));
+        QVERIFY2(object.id == -1 || !object.exists(), qPrintable(object.file));
     }
     QVERIFY2(ipcObjectsIn(m_tmp.path()).isEmpty(), qPrintable(QDir(m_tmp.path()).entryList().join(' ')));
 }

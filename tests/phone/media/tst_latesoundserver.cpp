@@ -41,7 +41,9 @@ void TestLateSoundServer::microphoneOpensOnALaterSoundServer()
     service.restartService();
     service.setMicrophoneOpen(true);
     // Tried, and nothing to record: silence goes out meanwhile.
-    QTRY_VERIFY_WITH_TIMEOUT(!reader.take().isEmpty(), TestWaits::reply);
+    QByteArray silence;
+    QTRY_VERIFY_WITH_TIMEOUT(!(silence += reader.take()).isEmpty(), TestWaits::reply);
+    QCOMPARE(silence, QByteArray(silence.size(), '\0'));
     QTRY_VERIFY_WITH_TIMEOUT(!service.pushThread()->player()->isStarting(), TestWaits::reply);
     QVERIFY(!service.pushThread()->player()->isCapturing());
 
