@@ -30,11 +30,14 @@ std::mutex g_lock;
 Kind g_kind = Real;
 Mapping g_mappings[KindCount];
 
+// The user's id ends every key, as the camera monitor's keys do
+// (shared/platform/SharedMemoryKeys.h): each user maps only their own segment.
 std::string keyOf(Kind kind, const char *name)
 {
+    const std::string user = "_" + std::to_string(geteuid());
     if (kind == Real)
-        return std::string("__CameraSharedMemory") + kProjectWord + "__";
-    return std::string("__FakeCameraSharedMemory") + kProjectWord + "__" + (name ? name : "");
+        return std::string("__CameraSharedMemory") + kProjectWord + "__" + user;
+    return std::string("__FakeCameraSharedMemory") + kProjectWord + "__" + (name ? name : "") + user;
 }
 
 // Detaches, and removes the segment and its key file when nobody else holds

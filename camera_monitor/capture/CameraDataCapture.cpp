@@ -3,6 +3,12 @@
 #include "capture/CameraSource.h"
 #include "capture/CameraVideoDataSurface.h"
 
+#include <QDebug>
+#include <QEventLoop>
+#include <QTimer>
+
+std::atomic<int> CameraDataCapture::publishWaitMs{10000};
+
 CameraDataCapture::CameraDataCapture() = default;
 
 CameraDataCapture::~CameraDataCapture()
@@ -26,8 +32,31 @@ bool CameraDataCapture::onStart(bool isLandscape)
     m_surface->setLandscape(isLandscape);
     connect(m_camera.get(), &CameraSource::stateChanged, this, &CameraDataCapture::onSourceState);
     connect(m_camera.get(), &CameraSource::errorOccurred, this, &CameraDataCapture::sig_cameraError);
+
+    // The camera hands the surface its format when it is ready, which a real
+    // one does a while after its start: the answer waits for the verdict.
+    enum { Waiting, Published, Failed } verdict = Waiting;
+    QEventLoop wait;
+    connect(m_surface.get(), &CameraVideoDataSurface::publishing, &wait, [&](bool published) {
+        verdict = published ? Published : Failed;
+        wait.quit();
+    });
+    connect(m_camera.get(), &CameraSource::errorOccurred, &wait, [&] {
+        verdict = Failed;
+        wait.quit();
+    });
+    QTimer::singleShot(publishWaitMs.load(), &wait, &QEventLoop::quit);
     m_camera->start(m_surface.get());
     onSourceState(m_camera->state());
+    if (verdict == Waiting)
+        wait.exec();
+    if (verdict != Published) {
+        // A camera whose pictures reach no phone window is no camera to them.
+        qDebug() << "the camera's pictures cannot be published"
+                 << (verdict == Failed ? "(the frame segment can be neither made nor attached)" : "(no picture format in time)");
+        shutdown();
+        return false;
+    }
     return true;
 }
 

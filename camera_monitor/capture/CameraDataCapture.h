@@ -16,6 +16,9 @@ class CameraDataCapture : public QObject
 {
     Q_OBJECT
 public:
+    // How long a start waits for the camera to hand the surface its format.
+    static std::atomic<int> publishWaitMs;
+
     CameraDataCapture();
     ~CameraDataCapture() override;
 
@@ -28,7 +31,8 @@ signals:
     void sig_cameraStateChanged(QCamera::State stat);
 
 public slots:
-    // False when there is no camera to start.
+    // False when there is no camera to start, or its pictures cannot be
+    // published in the frame segment.
     bool onStart(bool isLandscape);
     void onStop();
     // Lets go of the camera and the segment, for the end of the process.

@@ -58,10 +58,13 @@ bool CameraVideoDataSurface::start(const QVideoSurfaceFormat &format)
     const QSize size = format.frameSize();
     if (!m_segment.prepare(qMin(size.width(), size.height()))) {
         qDebug() << "init shared memory failed ！";
+        emit publishing(false);
         return false;
     }
     m_direction = format.scanLineDirection();
-    return QAbstractVideoSurface::start(format);
+    const bool started = QAbstractVideoSurface::start(format);
+    emit publishing(started);
+    return started;
 }
 
 void CameraVideoDataSurface::stop()

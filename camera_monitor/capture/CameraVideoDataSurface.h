@@ -25,6 +25,11 @@ public:
     // The picture's side in the segment; 0 while stopped.
     int publishedSide() const { return m_segment.side(); }
 
+signals:
+    // Each start tells whether the segment took the picture: false when it
+    // could be neither made nor attached.
+    void publishing(bool published);
+
 private:
     FrameSegment m_segment;
     FrameSquare m_square;

@@ -8,9 +8,10 @@
 #include <QTimer>
 
 // A synthetic camera: a landscape picture with the sky at the top, a red mark
-// in the top-left corner of its middle square (what the monitor publishes)
-// and a sun that crosses it, at about 30 pictures a second. The mark and the
-// sun's way show how readers turn and mirror it.
+// in the top-left corner of its middle square and a sun that crosses it, at
+// about 30 pictures a second. The monitor publishes that square mirrored, as
+// a mirror shows its user: the mark at its top right. The mark and the sun's
+// way show how readers turn and mirror it.
 class TestPatternSource : public CameraSource
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "server/MonitorNames.h"
 
 #include "BrennalProject.h"
+#include "platform/SharedMemoryKeys.h"
 
 namespace MonitorNames {
 
@@ -9,9 +10,9 @@ QString serverName()
     return QStringLiteral("__SorvickServer%1__").arg(QString::fromLatin1(projectName));
 }
 
-QString segmentKey()
+QString segmentKey(uint user)
 {
-    return QStringLiteral("__CameraSharedMemory%1__").arg(QString::fromLatin1(projectName));
+    return SharedMemoryKeys::cameraFrames(projectName, user);
 }
 
 } // namespace MonitorNames

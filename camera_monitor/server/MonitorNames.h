@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SharedMemoryKeys.h"
+
 #include <QString>
 
 // Names the camera monitor and its readers meet under, filled with the
@@ -8,7 +10,7 @@ namespace MonitorNames {
 
 // "__SorvickServer<project>__"
 QString serverName();
-// "__CameraSharedMemory<project>__"
-QString segmentKey();
+// "__CameraSharedMemory<project>___<user id>", this user's unless another is named
+QString segmentKey(uint user = SharedMemoryKeys::currentUser());
 
 } // namespace MonitorNames

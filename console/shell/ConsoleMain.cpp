@@ -2,7 +2,6 @@
 
 #include "carrier/AutoSelectCarrier.h"
 #include "channels/AbstractSocketItemManager.h"
-#include "channels/SharedCyclicInputSyncBuffer.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
@@ -77,7 +76,7 @@ int runConsole(int &argc, char **argv)
         exitApp(0);
     // What a killed console or phone window of this user left behind.
     StaleLeftovers::removeSockets(UserLocalServer::runtimeFolder());
-    StaleLeftovers::removeSharedMemory(SharedCyclicInputSyncBuffer::segmentName(QString()));
+    PhoneWindowProcesses::removeLeftRings();
 
     const ConsoleStartupSettings settings = ConsoleStartupSettings::read();
     if (!settings.apiVersion.isEmpty())

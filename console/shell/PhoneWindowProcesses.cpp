@@ -1,6 +1,9 @@
 #include "shell/PhoneWindowProcesses.h"
 
+#include "config/DevodGlobals.h"
 #include "platform/ProcessControl.h"
+#include "platform/SharedMemoryKeys.h"
+#include "platform/StaleLeftovers.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -132,6 +135,17 @@ int PhoneWindowProcesses::killAll(const QString &programName, int graceMs)
     for (qint64 pid : qAsConst(asked))
         control->terminate(pid);
     return ended;
+}
+
+QStringList PhoneWindowProcesses::removeLeftRings()
+{
+    QStringList removed;
+    // Only the letters of a key's start count: any process id, phone id and user.
+    for (const QString &prefix : {SharedMemoryKeys::microphoneRing(projectName, 0),
+                                  SharedMemoryKeys::inputSyncRing(projectName, QString()),
+                                  SharedMemoryKeys::cameraFrames(projectName)})
+        removed << StaleLeftovers::removeSharedMemory(prefix);
+    return removed;
 }
 
 QString phoneWindowProgramName()

@@ -42,6 +42,12 @@ public:
     // is ended at once.
     int killAll(const QString &programName, int graceMs = 3000);
 
+    // What this user's windows left in shared memory when they were ended
+    // without letting go (killed): their microphone rings, input-sync rings
+    // and the camera's frame segment, once nobody holds one and the process
+    // that made it is gone. Returns the key files removed with them.
+    static QStringList removeLeftRings();
+
 signals:
     void windowStarting(const QString &uuid);
     // A window process of the phone ended (not one that failed to start).

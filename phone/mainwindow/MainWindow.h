@@ -308,6 +308,8 @@ public slots:
     int onSelectCamera();
     void onOpenFakeCameraViewfinder(bool bUseFake);
     void onCloseFakeCameraViewfinder();
+    // Shows the viewfinder of the camera use again; false when there is none.
+    bool showOpenViewfinder();
     bool onQueryForceTransport();
     void onShowTrayMsg(QString info, int delayMs, int type);
     void onShowTrayMsg(QString info, int delayMs);

@@ -9,9 +9,11 @@
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
 #include "channels/GuestCommands.h"
+#include "common/SynchronizerManager.h"
 #include "input/DevInput.h"
 #include "mainwindow/CloseWatchdog.h"
 #include "media/CameraFrame.h"
+#include "media/AudioRecordManager.h"
 #include "media/CameraNotify.h"
 #include "media/PopMessageManager.h"
 #include "platform/RtcLibrary.h"
@@ -72,6 +74,9 @@ void MainWindow::closeApp()
     if (camera->isRunning())
         camera->stopCameraMonitor(CameraFrame::stopCommand(getVmUuid()));
     camera->releaseFrames();
+    // Before anything that may be slow: the close watchdog ends the process
+    // without the stops that would otherwise let go of the ring.
+    AudioRecordManager::detachIfMade();
 
     releaseAllKeys();
     for (int i = 0; i < kPendingInputWaits; ++i) {
@@ -80,6 +85,8 @@ void MainWindow::closeApp()
             break;
         QThread::msleep(kPendingInputWaitMs);
     }
+    // The released keys have reached the followers' ring: it goes too.
+    SynchronizerManager::getInstance()->stopSync();
     startCloseWatchdog(kCloseWatchdogMs);
     RtcLibrary::instance()->uninit();
     QCoreApplication::quit();

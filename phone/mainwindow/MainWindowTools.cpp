@@ -14,6 +14,7 @@
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
 #include "input/GpsTouchMgr.h"
+#include "media/CameraChoiceDialog.h"
 #include "media/CameraNotify.h"
 #include "media/CaptureViewWidget.h"
 #include "media/Gps.h"
@@ -27,13 +28,10 @@
 #include "widgets/RodeTitleWidget.h"
 
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
@@ -43,46 +41,6 @@
 namespace {
 constexpr int kViewfinderSide = 500;
 constexpr int kCloseAfterResolutionMs = 1000;
-
-// Which camera the phone gets: the PC camera or a picture of the desktop.
-class CameraChoiceDialog : public RodeBaseDialog
-{
-public:
-    explicit CameraChoiceDialog(QWidget *parent)
-        : RodeBaseDialog(parent, QString(), 1)
-    {
-        // The frame's title stays empty; the desktop still needs a name for it.
-        setWindowTitle(QCoreApplication::translate("MainWindow", "Title_CameraChoice"));
-        const double s = gScale;
-        auto *layout = new QVBoxLayout(m_contentWidget);
-        layout->setContentsMargins(int(30 * s), int(20 * s), int(30 * s), int(20 * s));
-        layout->setSpacing(int(10 * s));
-        layout->addWidget(new QLabel(QCoreApplication::translate("MainWindow", "Lb_PleaseSelectCamera"), m_contentWidget));
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(int(10 * s));
-        physical = new QRadioButton(QCoreApplication::translate("MainWindow", "Btn_Physical"), m_contentWidget);
-        auto *virtualCamera = new QRadioButton(QCoreApplication::translate("MainWindow", "Btn_Virtual"), m_contentWidget);
-        auto *group = new QButtonGroup(this);
-        group->setExclusive(true);
-        group->addButton(physical);
-        group->addButton(virtualCamera);
-        physical->setChecked(true);
-        row->addWidget(physical, 1);
-        row->addWidget(virtualCamera, 1);
-        layout->addLayout(row);
-        remember = new QCheckBox(QCoreApplication::translate("MainWindow", "Chk_DonotRemind"), m_contentWidget);
-        layout->addWidget(remember);
-        auto *ok = new QPushButton(QCoreApplication::translate("MainWindow", "Btn_OK"), m_contentWidget);
-        ok->setObjectName(QStringLiteral("greenButton"));
-        ok->setFixedSize(int(96 * s), int(30 * s));
-        layout->addWidget(ok, 0, Qt::AlignHCenter);
-        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    }
-
-    QRadioButton *physical = nullptr;
-    QCheckBox *remember = nullptr;
-};
 } // namespace
 
 void MainWindow::startToolJobs()
@@ -138,6 +96,8 @@ void MainWindow::connectCameraForwarding()
             Qt::BlockingQueuedConnection);
     connect(camera, &CameraNotify::sig_openViewfinder, this, &MainWindow::onOpenFakeCameraViewfinder);
     connect(camera, &CameraNotify::sig_closeViewfinder, this, &MainWindow::onCloseFakeCameraViewfinder);
+    connect(camera, &CameraNotify::sig_showOpenViewfinder, this, &MainWindow::showOpenViewfinder,
+            Qt::BlockingQueuedConnection);
     QPointer<MainWindow> self(this);
     camera->setLandscapeQuery(this, [self] {
         const QWidget *picture = self ? self->renderWidget() : nullptr;
@@ -146,7 +106,7 @@ void MainWindow::connectCameraForwarding()
     // The phone's own camera request: the choice waits for the user, which
     // must hold neither the message channel nor the GUI thread.
     PhoneEventSink::instance()->setCameraRequestHandler(
-        [] { QThreadPool::globalInstance()->start([] { CameraNotify::instance()->showCameraCapture(); }); });
+        [] { QThreadPool::globalInstance()->start([] { CameraNotify::instance()->requestFromPhone(); }); });
 }
 
 void MainWindow::clickCamera()
@@ -166,8 +126,8 @@ int MainWindow::onSelectCamera()
     CameraChoiceDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return -1;
-    const int choice = dialog.physical->isChecked() ? 1 : 0;
-    config->setRodeConfig(ConfigKeys::Preference::rememberCamera, dialog.remember->isChecked() ? choice : -1);
+    const int choice = dialog.choice();
+    config->setRodeConfig(ConfigKeys::Preference::rememberCamera, dialog.remembers() ? choice : -1);
     return choice;
 }
 
@@ -185,6 +145,16 @@ void MainWindow::onOpenFakeCameraViewfinder(bool bUseFake)
     viewfinder->setGeometry(QRect(viewfinder->pos(), QSize(kViewfinderSide, kViewfinderSide)));
     viewfinder->center(this);
     viewfinder->show();
+}
+
+bool MainWindow::showOpenViewfinder()
+{
+    if (!m_viewfinder)
+        return false;
+    m_viewfinder->show();
+    m_viewfinder->raise();
+    m_viewfinder->activateWindow();
+    return true;
 }
 
 void MainWindow::onCloseFakeCameraViewfinder()

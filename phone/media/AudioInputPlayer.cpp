@@ -6,6 +6,7 @@
 #include "media/PcmConverter.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 
 AudioInputPlayer::AudioInputPlayer(const AudioEnvironment &environment)
     : m_environment(environment)
@@ -17,8 +18,18 @@ AudioInputPlayer::~AudioInputPlayer()
     onStopPlay();
 }
 
+bool AudioInputPlayer::requestStart()
+{
+    if (m_starting.exchange(true))
+        return false;
+    QMetaObject::invokeMethod(this, &AudioInputPlayer::onStartPlay, Qt::QueuedConnection);
+    return true;
+}
+
 void AudioInputPlayer::onStartPlay()
 {
+    m_starting = true;
+    const auto started = qScopeGuard([this] { m_starting = false; });
     if (!m_device)
         m_device = new GuestAudioDevice(kRingBytes, this);
     onStopPlay();

@@ -26,6 +26,11 @@ public:
     // Null until the first start.
     GuestAudioDevice *device() const { return m_device.load(); }
     bool isCapturing() const { return m_capturing.load(); }
+    // A start is asked for or under way.
+    bool isStarting() const { return m_starting.load(); }
+    // Asks for a start on the player's thread without waiting for it; false
+    // when one is already asked for or under way.
+    bool requestStart();
 
 signals:
     void sig_updateInputDevice(const QAudioDeviceInfo &deviceInfo, bool bEnable);
@@ -39,4 +44,5 @@ private:
     std::atomic<GuestAudioDevice *> m_device{nullptr};
     std::unique_ptr<AudioSource> m_recording;
     std::atomic<bool> m_capturing{false};
+    std::atomic<bool> m_starting{false};
 };

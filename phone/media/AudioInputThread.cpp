@@ -7,6 +7,7 @@
 #include "platform/rtc/MicrophoneRing.h"
 
 #include <QByteArray>
+#include <QDebug>
 
 namespace {
 constexpr int kClosedGateMs = 10;
@@ -47,7 +48,18 @@ void AudioInputThread::stop()
     // The loop's longest step is one sleep of at most a chunk's length.
     wait();
     m_playerThread->quit();
-    m_playerThread->wait();
+    if (!m_playerThread->wait(kPlayerStopMs)) {
+        // Opening a device can hang in the sound server: the thread and its
+        // player are left to end (and be deleted) by themselves.
+        qWarning() << "microphone: the recording does not stop; left to end by itself";
+        m_playerThread->setParent(nullptr);
+        connect(m_playerThread, &QThread::finished, m_playerThread, &QObject::deleteLater);
+    }
+}
+
+void AudioInputThread::requestRecording()
+{
+    m_player->requestStart();
 }
 
 void AudioInputThread::run()
@@ -92,5 +104,5 @@ void AudioInputThread::restartRecording()
         device->ring()->clear();
     emit sig_stopRecord();
     // Queued: this thread must not wait on a recording that is held up too.
-    QMetaObject::invokeMethod(m_player, &AudioInputPlayer::onStartPlay, Qt::QueuedConnection);
+    m_player->requestStart();
 }

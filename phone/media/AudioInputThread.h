@@ -21,14 +21,20 @@ public:
     static constexpr int kSilenceMs = 50;
     static constexpr int kReadBytes = 4096;
     static constexpr int kSlowWriteMs = 3000;
+    static constexpr int kPlayerStopMs = 300;
 
     explicit AudioInputThread(const AudioEnvironment &environment, QObject *parent = nullptr);
     ~AudioInputThread() override;
 
     void setGate(bool open) { m_gate = open; }
     bool isGateOpen() const { return m_gate; }
-    // Ends the push loop, then the player's thread, waiting for both.
+    // Ends the push loop, then the player's thread. A player held up in the
+    // sound server is not waited for beyond kPlayerStopMs: it is let go and
+    // ends on its own.
     void stop();
+    // Has the player start recording, without waiting for it; nothing while
+    // a start is already on its way.
+    void requestRecording();
 
     AudioInputPlayer *player() const { return m_player; }
 

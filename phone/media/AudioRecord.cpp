@@ -85,10 +85,17 @@ void AudioRecord::detach()
 {
     QMutexLocker lock(&m_mutex);
     m_header = m_ringStart = m_ringEnd = nullptr;
-    if (m_segment && m_segment->isAttached())
+    const bool owned = m_segment && m_segment->isAttached();
+    const QString key = m_segment ? m_segment->key() : QString();
+    if (owned)
         m_segment->detach();
     // Its lock's key file goes only with the object that made it.
     m_segment.reset();
+    // The reader may still hold the ring (the video library lets go only when
+    // it is stopped, which a closing window may never reach): the ring is the
+    // writer's, and goes with the last to let go of it, whoever that is.
+    if (owned)
+        StaleLeftovers::removeSharedMemoryOfKey(key);
 }
 
 bool AudioRecord::isAttached() const

@@ -6,10 +6,26 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+
+namespace {
+std::atomic<AudioRecordManager *> g_madeManager{nullptr};
+} // namespace
+
 AudioRecordManager *AudioRecordManager::instance()
 {
-    static AudioRecordManager *manager = new AudioRecordManager;
+    static AudioRecordManager *manager = [] {
+        auto *made = new AudioRecordManager;
+        g_madeManager = made;
+        return made;
+    }();
     return manager;
+}
+
+void AudioRecordManager::detachIfMade()
+{
+    if (AudioRecordManager *manager = g_madeManager.load())
+        manager->detach();
 }
 
 AudioRecordManager::AudioRecordManager()

@@ -19,6 +19,8 @@ public:
     void write(const char *data, int len);
     // At the application's end: SysV keeps a segment nobody removes.
     void detach();
+    // Detaches the process's ring when it was made; nothing otherwise.
+    static void detachIfMade();
 
     AudioRecord *record() const { return m_record; }
 

@@ -2,6 +2,7 @@
 
 #include "bus/MessageCenter.h"
 #include "media/AudioDeviceProvider.h"
+#include "media/AudioInputPlayer.h"
 #include "media/AudioInputThread.h"
 #include "media/AudioRecordManager.h"
 
@@ -55,8 +56,13 @@ AudioService::~AudioService()
 void AudioService::setMicrophoneOpen(bool open)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_pushThread)
-        m_pushThread->setGate(open);
+    if (!m_pushThread)
+        return;
+    m_pushThread->setGate(open);
+    // A microphone opened while nothing records: the device, or the sound
+    // server, may be there by now.
+    if (open && !m_pushThread->player()->isCapturing() && m_running)
+        m_pushThread->requestRecording();
 }
 
 AudioInputThread *AudioService::pushThread() const
@@ -136,7 +142,9 @@ void AudioService::restartInputRecord()
         old->stop();
         delete old;
     }
-    emit fresh->sig_startRecord();
+    // Not waited for: opening a device can hang in the sound server, and the
+    // window must go on meanwhile.
+    fresh->requestRecording();
     if (!fresh->isRunning())
         fresh->start();
 }
@@ -144,6 +152,16 @@ void AudioService::restartInputRecord()
 void AudioService::changeDefaultMic()
 {
     MessageCenter::defaultCenter()->postModuleMessage("CHANGE_DEFAULT_MIC", nullptr);
+}
+
+void AudioService::retryOpenMicrophone(const QAudioDeviceInfo &defaultDevice)
+{
+    if (defaultDevice.isNull())
+        return;
+    QMutexLocker lock(&m_mutex);
+    AudioInputThread *push = m_pushThread;
+    if (push && push->isGateOpen() && !push->player()->isCapturing())
+        push->requestRecording();
 }
 
 bool AudioService::isCurrent(quint64 generation) const
@@ -221,7 +239,9 @@ void AudioService::run()
                 }
                 if (!emitOnServiceThread(&AudioService::sig_restartInputRecord, generation))
                     return;
+                continue;
             }
         }
+        retryOpenMicrophone(defaultDevice);
     } while (pause(m_environment.watchIntervalMs, generation));
 }

@@ -54,6 +54,10 @@ private:
     bool emitOnServiceThread(void (AudioService::*signal)(), quint64 generation);
     // Watch thread: false once the watch is to end.
     bool pause(int ms, quint64 generation);
+    // Watch thread: the phone's microphone is open and nothing records it (no
+    // device, or no sound server, when it was opened): the recording is tried
+    // again, so that what appeared since is picked up.
+    void retryOpenMicrophone(const QAudioDeviceInfo &defaultDevice);
     bool isCurrent(quint64 generation) const;
 
     const AudioEnvironment m_environment;

@@ -37,6 +37,20 @@ void CameraImageWidget::paintEvent(QPaintEvent *)
                             QImage::Format_ARGB32);
         m_picture = shared.convertToFormat(QImage::Format_RGB32);
     }
-    if (!m_picture.isNull())
-        painter.drawImage(CameraFrame::centredSquare(size()), m_picture);
+    if (m_picture.isNull())
+        return;
+    painter.drawImage(CameraFrame::centredSquare(size()), m_mirrored ? m_picture.mirrored(true, false) : m_picture);
+    if (!m_arrived) {
+        m_arrived = true;
+        // Not from inside the paint: a receiver may change the layout.
+        QMetaObject::invokeMethod(this, &CameraImageWidget::pictureArrived, Qt::QueuedConnection);
+    }
+}
+
+void CameraImageWidget::setMirrored(bool mirrored)
+{
+    if (m_mirrored == mirrored)
+        return;
+    m_mirrored = mirrored;
+    update();
 }

@@ -18,14 +18,23 @@ public:
 
     CameraImageWidget(bool useFake, QWidget *parent);
 
-    // The picture the last paint took from the segment.
+    // The picture the last paint took from the segment, as the camera gives it.
     QImage currentPicture() const { return m_picture; }
+    // Shows the picture mirrored left-right, as it is sent.
+    void setMirrored(bool mirrored);
+    bool isMirrored() const { return m_mirrored; }
+
+signals:
+    // The first camera picture is shown.
+    void pictureArrived();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     bool m_useFake;
+    bool m_mirrored = false;
+    bool m_arrived = false;
     intptr_t m_address = 0;
     QImage m_picture;
     QTimer *m_timer;

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 
@@ -74,7 +75,32 @@ bool CameraNotify::pictureIsLandscape()
     return *landscape;
 }
 
+void CameraNotify::requestFromPhone()
+{
+    // One turn for starts and the phone's requests: a request while a start
+    // is under way is that start's; one after it finds its viewfinder.
+    if (m_starting.exchange(true))
+        return;
+    const auto done = qScopeGuard([this] { m_starting = false; });
+    if (m_useOpen) {
+        const bool shown = emit sig_showOpenViewfinder();
+        if (shown)
+            return;
+    }
+    startUse();
+}
+
 void CameraNotify::showCameraCapture()
+{
+    if (m_starting.exchange(true)) {
+        qDebug() << "showCameraCapture: a camera use is being started";
+        return;
+    }
+    const auto done = qScopeGuard([this] { m_starting = false; });
+    startUse();
+}
+
+void CameraNotify::startUse()
 {
     if (m_running)
         qDebug() << "showCameraCapture" << ": camera already running";
@@ -99,6 +125,7 @@ void CameraNotify::showCameraCapture()
         }
     }
     emit sig_openViewfinder(useFake);
+    m_useOpen = true;
     m_running = accepted;
 }
 
@@ -126,6 +153,7 @@ bool CameraNotify::waitForFirstFrame()
 
 void CameraNotify::closeCamera()
 {
+    m_useOpen = false;
     m_running = false;
     emit sig_closeViewfinder();
     queueInOrder(CameraFrame::stopCommand(getVmUuid()));

@@ -31,8 +31,13 @@ public:
     bool isRunning() const { return m_running.load(); }
 
     // Never on the GUI thread: it asks the user through a blocking signal,
-    // runs the monitor and waits for the first picture.
+    // runs the monitor and waits for the first picture. A request while
+    // another use is still being started is dropped.
     void showCameraCapture();
+    // The phone's own request ("camera_open"), never on the GUI thread: a
+    // camera use whose viewfinder the window still has is shown again instead
+    // of asking anew and opening a second viewfinder over it.
+    void requestFromPhone();
     // GUI thread: closes the viewfinder; the stop command runs on a worker.
     void closeCamera();
     // Starts the monitor with the command and does not wait; false when it
@@ -57,6 +62,8 @@ signals:
     int sig_selectCameraType();
     void sig_openViewfinder(bool bUseFake);
     void sig_closeViewfinder();
+    // True when the window has a viewfinder, which it has brought to the front.
+    bool sig_showOpenViewfinder();
 
 public slots:
     void onCapturePic(const QPixmap &pixMap);
@@ -69,9 +76,14 @@ private:
     QString runInOrder(const QString &command);
     void queueInOrder(const QString &command);
     bool waitForFirstFrame();
+    // The whole start of a camera use; the caller holds the starting turn.
+    void startUse();
     bool pictureIsLandscape();
 
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_starting{false};
+    // From the viewfinder's opening to the use's end (its close button).
+    std::atomic<bool> m_useOpen{false};
     QThreadPool m_monitorQueue;
     QMutex m_queryLock;
     QPointer<QObject> m_queryContext;

@@ -69,8 +69,11 @@ CaptureViewWidget::CaptureViewWidget(bool bUseFake, QWidget *parent)
 
     connect(m_mirror, &QPushButton::clicked, this, [this] {
         m_mirrorOn = !m_mirrorOn;
+        m_view->setMirrored(m_mirrorOn);
         m_send->click();
     });
+    // A viewfinder that shows the camera's pictures needs the hint no more.
+    connect(m_view, &CameraImageWidget::pictureArrived, m_hint, &QWidget::hide);
     connect(m_clockwise, &QPushButton::clicked, this, [this] {
         m_turn = m_turn == 0 ? 3 : m_turn - 1;
         m_send->click();
@@ -86,6 +89,7 @@ CaptureViewWidget::CaptureViewWidget(bool bUseFake, QWidget *parent)
     RodeConfig *config = RodeConfig::getInstance();
     m_mirrorOn = config->getRodeConfig(ConfigKeys::Preference::camera_mirror).toBool();
     m_turn = qBound(0, config->getRodeConfig(ConfigKeys::Preference::camera_rotation).toInt(), 3);
+    m_view->setMirrored(m_mirrorOn);
 }
 
 QPixmap CaptureViewWidget::capture() const

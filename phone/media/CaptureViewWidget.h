@@ -20,6 +20,7 @@ public:
 
     bool usesFake() const { return m_useFake; }
     CameraImageWidget *frameView() const { return m_view; }
+    QLabel *hintLabel() const { return m_hint; }
     QPushButton *sendButton() const { return m_send; }
     QPushButton *mirrorButton() const { return m_mirror; }
     QPushButton *clockwiseButton() const { return m_clockwise; }

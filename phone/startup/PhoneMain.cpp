@@ -217,9 +217,15 @@ int runPhoneWindow(int &argc, char **argv)
 
     // Owned by the process: exitApp ends it without destructors.
     auto *app = new SingleApplication(argc, argv);
-    // A console that closes asks its windows to end: they end the normal way.
+    // A console that closes asks its windows to end: they close as their own
+    // × closes them, letting go of the camera and the rings first.
     auto *endRequest = new EndRequestWatcher(app);
-    QObject::connect(endRequest, &EndRequestWatcher::requested, app, &QCoreApplication::quit);
+    QObject::connect(endRequest, &EndRequestWatcher::requested, app, [] {
+        if (gMainWindow)
+            gMainWindow->closeApp();
+        else
+            QCoreApplication::quit();
+    });
     QApplication::setStyle(new ResizeMenuIconStyle);
     g_isBackground = app->background;
     loadStyle();

@@ -1,6 +1,7 @@
 #include "channels/SharedCyclicInputSyncBuffer.h"
 
 #include "config/DevodGlobals.h"
+#include "platform/SharedMemoryKeys.h"
 
 #include <QDebug>
 #include <QtEndian>
@@ -37,9 +38,9 @@ SharedCyclicInputSyncBuffer::~SharedCyclicInputSyncBuffer()
     delete m_segment;
 }
 
-QString SharedCyclicInputSyncBuffer::segmentName(const QString &id)
+QString SharedCyclicInputSyncBuffer::segmentName(const QString &id, uint user)
 {
-    return QStringLiteral("__%2_SYNC_CYCLE_MEMORY__%1").arg(id, QString::fromLatin1(projectName).toUpper());
+    return SharedMemoryKeys::inputSyncRing(projectName, id, user);
 }
 
 bool SharedCyclicInputSyncBuffer::open(QString id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devod_global.h"
+#include "platform/SharedMemoryKeys.h"
 
 #include <QIODevice>
 #include <QSharedMemory>
@@ -25,7 +26,8 @@ public:
     explicit SharedCyclicInputSyncBuffer(QObject *parent = nullptr);
     ~SharedCyclicInputSyncBuffer() override;
 
-    static QString segmentName(const QString &id);
+    // The ring of the leading phone id, of this user unless another is named.
+    static QString segmentName(const QString &id, uint user = SharedMemoryKeys::currentUser());
 
     using QIODevice::open;
     bool open(QString id);

@@ -9,6 +9,7 @@
 #include <sys/sem.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,7 +58,13 @@ QString keyLetters(const QString &key)
     return letters;
 }
 
-// -1: the segment is attached or not ours; 0: there is none; 1: removed.
+bool makerStillRuns(pid_t pid)
+{
+    return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH);
+}
+
+// -1: the segment is attached, its creator still runs (it may be about to
+// attach), or it is not ours; 0: there is none; 1: removed.
 int removeUnusedSegment(const QByteArray &file)
 {
     const key_t key = ::ftok(file.constData(), 'Q');
@@ -67,7 +74,8 @@ int removeUnusedSegment(const QByteArray &file)
     if (id == -1)
         return errno == ENOENT ? 0 : -1;
     struct shmid_ds state {};
-    if (::shmctl(id, IPC_STAT, &state) != 0 || state.shm_perm.uid != ::geteuid() || state.shm_nattch != 0)
+    if (::shmctl(id, IPC_STAT, &state) != 0 || state.shm_perm.uid != ::geteuid() || state.shm_nattch != 0
+        || makerStillRuns(state.shm_cpid))
         return -1;
     return ::shmctl(id, IPC_RMID, nullptr) == 0 ? 1 : -1;
 }
@@ -139,6 +147,21 @@ QString StaleLeftovers::nativeKeyFile(const QString &prefix, const QString &key)
 {
     const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
     return QDir(QDir::tempPath()).absoluteFilePath(prefix + keyLetters(key) + QLatin1String(hash));
+}
+
+bool StaleLeftovers::removeSharedMemoryOfKey(const QString &key)
+{
+    const QByteArray file = QFile::encodeName(nativeKeyFile(memoryPrefix, key));
+    if (!ownEntry(file, false))
+        return false;
+    const key_t systemKey = ::ftok(file.constData(), 'Q');
+    const int id = systemKey == -1 ? -1 : ::shmget(systemKey, 0, 0);
+    struct shmid_ds state {};
+    if (id != -1 && ::shmctl(id, IPC_STAT, &state) == 0 && state.shm_perm.uid == ::geteuid())
+        ::shmctl(id, IPC_RMID, nullptr);
+    const bool removed = ::unlink(file.constData()) == 0;
+    removeSemaphoreOfKey(key);
+    return removed;
 }
 
 bool StaleLeftovers::removeSemaphoreOfKey(const QString &key)

@@ -2,6 +2,7 @@
 #include "ScopedEnvironment.h"
 #include "SegmentName.h"
 #include "TestPrograms.h"
+#include "platform/SharedMemoryKeys.h"
 
 #include <QSharedMemory>
 #include <QTemporaryDir>
@@ -16,11 +17,12 @@
 
 namespace {
 
-const QString kRealKey = QStringLiteral("__CameraSharedMemoryRaVadur__");
+// The camera monitor's key for this user.
+const QString kRealKey = SharedMemoryKeys::cameraFrames("RaVadur");
 
-QString fakeKey(const QString &name)
+QString fakeKey(const QString &name, uint user = SharedMemoryKeys::currentUser())
 {
-    return QStringLiteral("__FakeCameraSharedMemoryRaVadur__") + name;
+    return SharedMemoryKeys::perUser(QStringLiteral("__FakeCameraSharedMemoryRaVadur__") + name, user);
 }
 
 // A segment as the camera monitor writes it: the header, then width x height
@@ -60,6 +62,7 @@ private slots:
     void mapsTheMonitorsPicture_data();
     void mapsTheMonitorsPicture();
     void codesFollowTheLastInitialisation();
+    void mapsOnlyItsOwnUsersSegment();
     void headerLargerThanTheMappingReadsEmpty();
     void lastToLetGoRemovesTheSegment();
     void exportsByName();
@@ -186,6 +189,26 @@ void TestBrennal::codesFollowTheLastInitialisation()
     RodeRecordReleaseCamera();
     RodeRecordReleaseCamera();
     QCOMPARE(RodeGetCameraResolution(&width, &height), 7);
+}
+
+void TestBrennal::mapsOnlyItsOwnUsersSegment()
+{
+    const uint other = SharedMemoryKeys::currentUser() + 1;
+    QSharedMemory strangers(SharedMemoryKeys::cameraFrames("RaVadur", other));
+    QVERIFY(writeSegment(strangers, 2, 2, 0xFF0000FFu));
+    QSharedMemory strangersFake(fakeKey(QStringLiteral("n"), other));
+    QVERIFY(writeSegment(strangersFake, 2, 2, 0xFF0000FFu));
+    QCOMPARE(RodeRecordInitCamera("", 0), 2);
+    QCOMPARE(RodeRecordInitCamera("n", 1), 2);
+
+    QSharedMemory own(kRealKey);
+    QVERIFY(writeSegment(own, 3, 3, 0xFF00FF00u));
+    QCOMPARE(RodeRecordInitCamera("", 0), 0);
+    int32_t width = 0;
+    int32_t height = 0;
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
+    QCOMPARE(width, 3);
+    RodeRecordReleaseCamera();
 }
 
 void TestBrennal::headerLargerThanTheMappingReadsEmpty()

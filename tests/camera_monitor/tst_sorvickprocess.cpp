@@ -8,9 +8,14 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <QScopeGuard>
+#include <QStandardPaths>
+
 #include <sys/ipc.h>
+#include <sys/stat.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -42,11 +47,16 @@ private slots:
     void refusalsEndAnIdleServer_data();
     void refusalsEndAnIdleServer();
     void noCameraAnswersError();
+    void unpublishedCameraAnswersError();
+    void twoUsersHaveACameraEach();
     void requestsInPiecesAndFloods();
 
 private:
     QProcessEnvironment environment(bool testSource) const;
     Run run(const QString &request, bool testSource = true) const;
+    // The monitor started as `program` with `arguments` before the request.
+    Run runAs(const QProcessEnvironment &environment, const QString &request, const QString &program,
+              const QStringList &arguments = {}) const;
     QString socketFile() const;
     QString keyFile() const;
     // The server's process id through the socket, 0 when none answers.
@@ -91,11 +101,16 @@ QProcessEnvironment TestSorvickProcess::environment(bool testSource) const
 
 Run TestSorvickProcess::run(const QString &request, bool testSource) const
 {
+    return runAs(environment(testSource), request, TestPrograms::path(QStringLiteral("Sorvick")));
+}
+
+Run TestSorvickProcess::runAs(const QProcessEnvironment &environment, const QString &request, const QString &program,
+                              const QStringList &arguments) const
+{
     QProcess client;
-    client.setProcessEnvironment(environment(testSource));
+    client.setProcessEnvironment(environment);
     client.setProcessChannelMode(QProcess::SeparateChannels);
-    client.start(TestPrograms::path(QStringLiteral("Sorvick")),
-                 request.isNull() ? QStringList() : QStringList{request});
+    client.start(program, request.isNull() ? arguments : arguments + QStringList{request});
     Run result;
     if (!client.waitForFinished(kProcessMs)) {
         TestPrograms::stop(client);
@@ -218,6 +233,59 @@ void TestSorvickProcess::noCameraAnswersError()
     QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}", false).output, QByteArray("ERROR"));
     QVERIFY(serverEnds());
     QVERIFY(!QFileInfo::exists(keyFile()));
+}
+
+void TestSorvickProcess::unpublishedCameraAnswersError()
+{
+    // A segment of the key that holds no picture at all: the camera would
+    // run, but no phone window would see a picture of it.
+    QSharedMemory unusable(MonitorNames::segmentKey());
+    QVERIFY(unusable.create(12));
+    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}").output, QByteArray("ERROR"));
+    QVERIFY(serverEnds());
+}
+
+void TestSorvickProcess::twoUsersHaveACameraEach()
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        QSKIP("two users need root and setpriv");
+    // Two users beside each other, in a temporary folder they share as /tmp
+    // is shared; each has a runtime folder of their own in it.
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup
+                                             | QFile::ExeOther);
+    const QString shared = m_dir->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(shared) && ::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    QProcessEnvironment env = environment(true);
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), shared);
+    m_environment->set("TMPDIR", QFile::encodeName(shared));
+    const uint users[] = {61001, 61002};
+    auto as = [&](uint user, const QString &request) {
+        const QStringList identity{QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
+                                   QStringLiteral("--clear-groups"), TestPrograms::path(QStringLiteral("Sorvick"))};
+        return runAs(env, request, setpriv, identity).output;
+    };
+    auto segmentSide = [](uint user) {
+        QSharedMemory segment(MonitorNames::segmentKey(user));
+        if (!segment.attach(QSharedMemory::ReadOnly))
+            return -1;
+        return int(qFromLittleEndian<qint32>(segment.constData()));
+    };
+    // A failed check leaves no camera running.
+    auto stopAll = qScopeGuard([&] {
+        for (const uint user : users)
+            as(user, QStringLiteral("{\"cmd\":6,\"vmName\":\"phone-%1\"}").arg(user));
+    });
+    for (const uint user : users)
+        QCOMPARE(as(user, QStringLiteral("{\"cmd\":5,\"vmName\":\"phone-%1\"}").arg(user)), QByteArray("SUCCESS"));
+    for (const uint user : users)
+        QCOMPARE(segmentSide(user), 720);
+    for (const uint user : users) {
+        QCOMPARE(as(user, QStringLiteral("{\"cmd\":6,\"vmName\":\"phone-%1\"}").arg(user)), QByteArray("FINISHED"));
+        QTRY_COMPARE_WITH_TIMEOUT(segmentSide(user), -1, kProcessMs);
+    }
+    stopAll.dismiss();
 }
 
 void TestSorvickProcess::requestsInPiecesAndFloods()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../SharedMemoryKeys.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -31,10 +33,10 @@ constexpr int kChannels = 2;
 constexpr int kBytesPerFrame = 4;
 constexpr int kBytesPerSecond = kSampleRate * kBytesPerFrame;
 
-// The shared-memory key of the process with this id.
-inline QString key(const char *projectWord, qint64 processId)
+// The shared-memory key of the user's process with this id.
+inline QString key(const char *projectWord, qint64 processId, uint user = SharedMemoryKeys::currentUser())
 {
-    return QStringLiteral("%1_%2_AudioSharedMemory").arg(QString::fromLatin1(projectWord)).arg(processId);
+    return SharedMemoryKeys::microphoneRing(projectWord, processId, user);
 }
 
 inline qint32 load(const void *header, int offset)

@@ -1,8 +1,15 @@
+#include "ScopedEnvironment.h"
+#include "TestPrograms.h"
+#include "config/DevodGlobals.h"
 #include "platform/ProcessControl.h"
+#include "platform/SharedMemoryKeys.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "TestWaits.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QSharedMemory>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -43,6 +50,7 @@ private slots:
     void endsOnlyOwnPhoneWindows();
     void windowsAreAskedBeforeTheyAreEnded();
     void linuxControlSeesAndEndsAChild();
+    void ringsOfKilledWindowsGoAtTheNextStart();
 };
 
 void TestPhoneWindowProcesses::endsOnlyOwnPhoneWindows()
@@ -96,6 +104,44 @@ void TestPhoneWindowProcesses::linuxControlSeesAndEndsAChild()
     QCOMPARE(processes.killAll("SLEEP"), 1);
     QVERIFY(child.waitForFinished(TestWaits::programShown));
     QVERIFY(control->executablePath(999999999).isEmpty());
+}
+
+void TestPhoneWindowProcesses::ringsOfKilledWindowsGoAtTheNextStart()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    ScopedEnvironment environment;
+    environment.set("TMPDIR", QFile::encodeName(tmp.path()));
+    // Killed windows' microphone ring, input-sync ring and camera segment.
+    QProcess killedWindow;
+    killedWindow.start(TestPrograms::path(QStringLiteral("leftover_ring")), {QString::fromLatin1(projectName)});
+    QVERIFY(killedWindow.waitForFinished(TestWaits::programShown));
+    QCOMPARE(killedWindow.exitCode(), 0);
+    for (const QString &key : {SharedMemoryKeys::inputSyncRing(projectName, QStringLiteral("phone-1")),
+                               SharedMemoryKeys::cameraFrames(projectName)}) {
+        QProcess killed;
+        killed.start(TestPrograms::path(QStringLiteral("ipcleftover")), {key});
+        QVERIFY(killed.waitForFinished(TestWaits::programShown));
+        QCOMPARE(killed.exitCode(), 0);
+    }
+    // A running window's ring, and a file of another program.
+    QSharedMemory running(SharedMemoryKeys::microphoneRing(projectName, QCoreApplication::applicationPid()));
+    QVERIFY(running.create(4096));
+    QSharedMemory other(QStringLiteral("SomeoneElsesSegment"));
+    QVERIFY(other.create(4096));
+    const QDir folder(tmp.path());
+    const QStringList before = folder.entryList(QDir::Files | QDir::System);
+    // Each key has its segment's file and its semaphore's file.
+    QCOMPARE(before.size(), 10);
+
+    QCOMPARE(PhoneWindowProcesses::removeLeftRings().size(), 6);
+    const QStringList after = folder.entryList(QDir::Files | QDir::System);
+    QCOMPARE(after.size(), 4);
+    QVERIFY(running.isAttached());
+    for (const QString &name : after)
+        QVERIFY2(name.contains(QStringLiteral("AudioSharedMemory")) || name.contains(QStringLiteral("SomeoneElses")),
+                 qPrintable(name));
+    QVERIFY(PhoneWindowProcesses::removeLeftRings().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPhoneWindowProcesses)

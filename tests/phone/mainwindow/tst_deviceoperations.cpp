@@ -13,6 +13,7 @@
 #include "mainwindow/MainWindow.h"
 #include "startup/ConsoleRequest.h"
 #include "util/StartParams.h"
+#include "widgets/AppStyle.h"
 #include "widgets/RodeMsgBox.h"
 #include "TestWaits.h"
 
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -52,6 +54,7 @@ private slots:
     void featureCommands_data();
     void featureCommands();
     void featureDialogOffersOkOnlyForAChange();
+    void featureSwitchShowsItsKnob();
     void featureChangeRestartsThePhone();
     void cancelledRestartSendsNothing();
 
@@ -355,6 +358,26 @@ void TestDeviceOperations::featureDialogOffersOkOnlyForAChange()
         QVERIFY(!dialog.okButton()->isEnabled());
         QCOMPARE(dialog.switchStateLabel()->text(), QStringLiteral("Lb_Switch_On"));
     }
+}
+
+void TestDeviceOperations::featureSwitchShowsItsKnob()
+{
+    // In the program's look: a track with a white knob at the side of its state.
+    QVERIFY(loadStyle());
+    auto restoreStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    FeatureOpenDialog dialog(FeatureAudioS2M, false, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QPushButton *toggle = dialog.featureSwitch();
+    auto knobAt = [toggle](double x) {
+        const QColor colour = toggle->grab().toImage().pixelColor(int(toggle->width() * x), toggle->height() / 2);
+        return colour.red() > 240 && colour.green() > 240 && colour.blue() > 240;
+    };
+    QVERIFY(knobAt(0.25));
+    QVERIFY(!knobAt(0.75));
+    toggle->click();
+    QVERIFY(!knobAt(0.25));
+    QVERIFY(knobAt(0.75));
 }
 
 void TestDeviceOperations::flipAndAcceptFeatureDialog()

@@ -12,6 +12,8 @@
 #include "config/DevodGlobals.h"
 #include "config/DororOdirireConfig.h"
 #include "config/RodeConfig.h"
+#include "media/CameraChoiceDialog.h"
+#include "media/CameraNotify.h"
 #include "media/CaptureViewWidget.h"
 #include "media/GpsDialog.h"
 #include "storage/ConfigDBManager.h"
@@ -58,6 +60,8 @@ private slots:
     void cameraClickOpensTheRememberedViewfinder();
     void viewfinderIsReplacedOnEachOpening();
     void phoneCameraRequestLeavesItsChannelFree();
+    void phoneCameraRequestsShareOneViewfinder();
+    void cameraChoiceHasItsTitle();
     void resolutionDialogPreselects_data();
     void resolutionDialogPreselects();
     void resolutionWithoutListOnlyTells();
@@ -299,6 +303,46 @@ void TestToolbarTools::phoneCameraRequestLeavesItsChannelFree()
     channel.join();
     QTRY_VERIFY(window()->viewfinder() != nullptr);
     QVERIFY(window()->viewfinder()->usesFake());
+}
+
+void TestToolbarTools::phoneCameraRequestsShareOneViewfinder()
+{
+    m_env->initialize();
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::rememberCamera, 0);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    QSignalSpy opened(CameraNotify::instance(), &CameraNotify::sig_openViewfinder);
+    // The phone asks twice in a row, as its camera app may.
+    PhoneEventSink::instance()->requestCameraCapture();
+    PhoneEventSink::instance()->requestCameraCapture();
+    QTRY_VERIFY(window()->viewfinder() != nullptr);
+    QTRY_COMPARE(pool->activeThreadCount(), 0);
+    QCOMPARE(opened.count(), 1);
+    QPointer<CaptureViewWidget> first = window()->viewfinder();
+
+    // Put away (Escape), the open use's viewfinder comes back, not a second one.
+    first->hide();
+    PhoneEventSink::instance()->requestCameraCapture();
+    QTRY_VERIFY(first->isVisible());
+    QTRY_COMPARE(pool->activeThreadCount(), 0);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(window()->viewfinder(), first.data());
+    QCOMPARE(window()->findChildren<CaptureViewWidget *>().size(), 1);
+
+    // Its close button ends the use: the phone's next request opens another.
+    first->getTitleButton(DIALOG_BUTTON_CLOSE)->click();
+    PhoneEventSink::instance()->requestCameraCapture();
+    QTRY_COMPARE(opened.count(), 2);
+    QTRY_VERIFY(window()->viewfinder() != first.data());
+}
+
+void TestToolbarTools::cameraChoiceHasItsTitle()
+{
+    // Drawn in the dialog's own title bar, not only named for the desktop.
+    CameraChoiceDialog dialog(window());
+    auto *title = dialog.findChild<QLabel *>(QStringLiteral("titleLabel"));
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("Title_CameraChoice"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Title_CameraChoice"));
 }
 
 void TestToolbarTools::resolutionDialogPreselects_data()

@@ -9,6 +9,7 @@
 #include "media/AudioSource.h"
 #include "TestWaits.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QPointer>
@@ -160,6 +161,55 @@ public:
     std::atomic<int> created{0};
 };
 
+// A sound server that holds the opening of a recording: each start waits
+// until the thread that owns the service (the window's GUI thread) has
+// answered a call of its own, or gives up after a long while.
+class HeldSource : public AudioSource
+{
+public:
+    HeldSource(QObject *gui, std::atomic<int> *heldWhileGuiAnswered)
+        : m_gui(gui)
+        , m_heldWhileGuiAnswered(heldWhileGuiAnswered)
+    {
+    }
+    bool start(QIODevice *) override
+    {
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(m_gui, [answered] { *answered = true; }, Qt::QueuedConnection);
+        QDeadlineTimer deadline(TestWaits::programShown);
+        while (!*answered && !deadline.hasExpired())
+            QThread::msleep(5);
+        if (*answered)
+            ++*m_heldWhileGuiAnswered;
+        return false;
+    }
+    void stop() override {}
+    QAudioFormat format() const override { return QAudioFormat(); }
+
+private:
+    QObject *m_gui;
+    std::atomic<int> *m_heldWhileGuiAnswered;
+};
+
+class HeldSources : public AudioSourceFactory
+{
+public:
+    explicit HeldSources(QObject *gui)
+        : m_gui(gui)
+    {
+    }
+    std::unique_ptr<AudioSource> create(const QAudioDeviceInfo &, const QAudioFormat &, int) override
+    {
+        ++created;
+        return std::make_unique<HeldSource>(m_gui, &heldWhileGuiAnswered);
+    }
+    std::atomic<int> created{0};
+    std::atomic<int> heldWhileGuiAnswered{0};
+
+private:
+    QObject *m_gui;
+};
+
 } // namespace
 
 // The push thread's pace and gate, the recording's restarts and the format
@@ -177,6 +227,7 @@ private slots:
     void forcedFormatIsConvertedForTheRing();
     void newPushThreadKeepsTheGate();
     void stopWakesTheWatchAndRestartRecordsAgain();
+    void heldRecordingLeavesTheWindowFree();
 
 private:
     AudioEnvironment environment(std::shared_ptr<AudioDeviceProvider> devices);
@@ -350,6 +401,22 @@ void TestAudioPush::stopWakesTheWatchAndRestartRecordsAgain()
     service.restartService();
     QTRY_COMPARE_WITH_TIMEOUT(m_sources->created.load(), 2, kPushWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(service.pushThread()->player()->isCapturing(), kPushWaitMs);
+}
+
+void TestAudioPush::heldRecordingLeavesTheWindowFree()
+{
+    // The PC's microphone cannot be read: opening it hangs in the sound server.
+    AudioEnvironment held = environment(AudioDeviceProvider::system());
+    auto sources = std::make_shared<HeldSources>(this);
+    held.sources = sources;
+    AudioService service(held);
+    service.restartService();
+    service.setMicrophoneOpen(true);
+    // The service's thread answers while the recording is still being opened.
+    QTRY_VERIFY_WITH_TIMEOUT(sources->heldWhileGuiAnswered.load() >= 1, TestWaits::programShown);
+    QTRY_COMPARE_WITH_TIMEOUT(sources->heldWhileGuiAnswered.load(), sources->created.load(), TestWaits::programShown);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sink->writes() > 0, kPushWaitMs);
+    service.stopService();
 }
 
 QTEST_GUILESS_MAIN(TestAudioPush)

@@ -10,6 +10,9 @@
 #include <QSharedMemory>
 #include <QtTest>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
 namespace {
 
 using namespace MicrophoneRing;
@@ -252,16 +255,27 @@ void TestAudioRings::leftoverSegmentIsTakenOverAndCleared()
 void TestAudioRings::segmentGoesWithTheLastToLetGo()
 {
     const QString key = uniqueRingKey();
+    const QByteArray keyFile = QFile::encodeName(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), key));
     AudioRecord record;
     QVERIFY(record.open(key));
+    const int id = shmget(ftok(keyFile.constData(), 'Q'), 0, 0);
+    QVERIFY(id != -1);
     {
         RingReader reader(key);
         QVERIFY(reader.attach());
+        reader.set(kReadyOffset, 1);
         record.detach();
         QVERIFY(!record.isAttached());
-        // Still held by the reader.
-        QVERIFY(RingReader(key).attach());
+        // The reader keeps what it mapped, but nothing finds the ring any
+        // more: a window that ends while its reader still reads (the video
+        // library is not always stopped) leaves nothing behind.
+        QCOMPARE(reader.field(kReadyOffset), 1);
+        QVERIFY(!RingReader(key).attach());
+        struct shmid_ds state {};
+        QCOMPARE(shmctl(id, IPC_STAT, &state), 0);
     }
+    struct shmid_ds state {};
+    QCOMPARE(shmctl(id, IPC_STAT, &state), -1);
     QVERIFY(!RingReader(key).attach());
     // The window's record lives to the process's end: its lock's key file
     // must not wait for that.

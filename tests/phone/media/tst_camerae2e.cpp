@@ -1,3 +1,4 @@
+#include "platform/SharedMemoryKeys.h"
 #include "ScopedEnvironment.h"
 #include "SimulatedDemoPhones.h"
 #include "TempAppFolder.h"
@@ -99,7 +100,7 @@ void TestCameraEndToEnd::cameraPictureReachesThePhone()
     QCOMPARE(opened.first().first().toBool(), false);
     QVERIFY(notify->isRunning());
     QVERIFY(QFileInfo::exists(socketFile()));
-    const QString keyFile = QSharedMemory(QStringLiteral("__CameraSharedMemoryRaVadur__")).nativeKey();
+    const QString keyFile = QSharedMemory(SharedMemoryKeys::cameraFrames("RaVadur")).nativeKey();
     const key_t key = ftok(QFile::encodeName(keyFile).constData(), 'Q');
     QVERIFY(key != -1);
 

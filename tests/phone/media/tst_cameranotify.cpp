@@ -1,3 +1,4 @@
+#include "platform/SharedMemoryKeys.h"
 #include "ScopedEnvironment.h"
 #include "TempAppFolder.h"
 #include "TestPrograms.h"
@@ -140,7 +141,7 @@ void TestCameraNotify::cameraUse()
     QFETCH(bool, running);
     m_environment.set("FAKE_SORVICK_REPLY", reply);
     // The monitor's segment: a 4 x 4 picture.
-    QSharedMemory segment(QStringLiteral("__CameraSharedMemoryRaVadur__"));
+    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
     if (picture) {
         // An earlier row's segment lives on while the frame library holds it.
         QVERIFY(segment.create(12 + 4 * 4 * 4) || segment.attach());
@@ -164,7 +165,7 @@ void TestCameraNotify::cameraUse()
 
 void TestCameraNotify::closingStopsTheMonitorAfterTheViewfinderCloses()
 {
-    QSharedMemory segment(QStringLiteral("__CameraSharedMemoryRaVadur__"));
+    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
     QVERIFY(segment.create(12 + 4) || segment.attach());
     qToLittleEndian<qint32>(1, static_cast<uchar *>(segment.data()));
     qToLittleEndian<qint32>(1, static_cast<uchar *>(segment.data()) + 4);

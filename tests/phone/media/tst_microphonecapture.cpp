@@ -1,6 +1,5 @@
 #include "BusSpy.h"
-#include "PcmAnalysis.h"
-#include "platform/rtc/RtcWire.h"
+#include "MicrophoneRingReader.h"
 #include "PrivatePulseAudio.h"
 #include "media/AudioInputPlayer.h"
 #include "media/AudioInputThread.h"
@@ -15,69 +14,18 @@
 #include <QtTest>
 
 namespace {
-
 constexpr int kCaptureWaitMs = TestWaits::reply;
 constexpr int kShortWatchMs = 200;
 
-// The ring's reader, as the video library is: ready while attached, owns r.
-class MicrophoneRingReader
-{
-public:
-    explicit MicrophoneRingReader(const QString &key)
-        : m_segment(key)
-    {
-    }
-    bool attach()
-    {
-        if (!m_segment.attach())
-            return false;
-        using namespace MicrophoneRing;
-        store(m_segment.data(), kReadOffset, load(m_segment.data(), kWriteOffset));
-        store(m_segment.data(), kReadyOffset, 1);
-        return true;
-    }
-    QByteArray take()
-    {
-        using namespace MicrophoneRing;
-        char *header = static_cast<char *>(m_segment.data());
-        const qint32 w = load(header, kWriteOffset);
-        const qint32 r = load(header, kReadOffset);
-        QByteArray bytes;
-        for (qint32 at = r; at != w; at = (at + 1) % kRingBytes)
-            bytes += header[kHeaderBytes + at];
-        store(header, kReadOffset, w);
-        return bytes;
-    }
-    // The next stretch of at least the given bytes, once enough came; what
-    // waited in the ring before is dropped.
-    QByteArray collect(int bytes)
-    {
-        take();
-        QByteArray heard;
-        QDeadlineTimer deadline(kCaptureWaitMs);
-        while (heard.size() < bytes && !deadline.hasExpired()) {
-            heard += take();
-            QTest::qWait(20);
-        }
-        return heard;
-    }
-
-private:
-    QSharedMemory m_segment;
-};
-
-// A tone of hz heard in the ring: its pitch and a level well above silence.
 bool carriesTone(const QByteArray &pcm, double hz)
 {
-    return qAbs(PcmAnalysis::frequency(pcm) - hz) < hz * 0.03 && RtcWire::soundLevel(pcm) > 0.01;
+    return MicrophoneRingReader::carriesTone(pcm, hz);
 }
 
 QByteArray describe(const QByteArray &pcm)
 {
-    return QByteArray::number(pcm.size()) + " bytes, " + QByteArray::number(PcmAnalysis::frequency(pcm)) + " Hz, level "
-        + QByteArray::number(RtcWire::soundLevel(pcm));
+    return MicrophoneRingReader::describe(pcm);
 }
-
 } // namespace
 
 // The microphone forwarding over the system's audio: a private sound server

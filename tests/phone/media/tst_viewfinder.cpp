@@ -1,9 +1,11 @@
+#include "platform/SharedMemoryKeys.h"
 #include "ScopedEnvironment.h"
 #include "TempAppFolder.h"
 
 #include "Brennal.h"
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "media/CameraFrame.h"
 #include "media/CameraImageWidget.h"
 #include "media/CameraNotify.h"
 #include "media/CaptureViewWidget.h"
@@ -60,6 +62,8 @@ private slots:
     void virtualViewIsSeeThrough();
     void closeButtonEndsTheCameraUse();
     void hintIsWholeAtTheOpeningSize();
+    void hintGoesOncePicturesShow();
+    void viewShowsTheMirror();
 
 private:
     QTemporaryDir m_tmp;
@@ -114,7 +118,7 @@ void TestViewfinder::sendTurnsAndMirrors()
     RodeConfig *config = RodeConfig::getInstance();
     config->setRodeConfig(ConfigKeys::Preference::camera_mirror, storedMirror);
     config->setRodeConfig(ConfigKeys::Preference::camera_rotation, storedTurn);
-    QSharedMemory segment(QStringLiteral("__CameraSharedMemoryRaVadur__"));
+    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
     QVERIFY(publishCorners(segment));
 
     CaptureViewWidget view(false, nullptr);
@@ -135,7 +139,7 @@ void TestViewfinder::sendTurnsAndMirrors()
 
 void TestViewfinder::physicalViewShowsTheSegment()
 {
-    QSharedMemory segment(QStringLiteral("__CameraSharedMemoryRaVadur__"));
+    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
     // A header that claims more than the segment holds is not believed.
     QVERIFY(publishCorners(segment, 100, 100));
     CaptureViewWidget view(false, nullptr);
@@ -214,6 +218,56 @@ void TestViewfinder::hintIsWholeAtTheOpeningSize()
     }
     QVERIFY(hint->geometry().right() < view.mirrorButton()->geometry().left());
     qApp->setStyleSheet(QString());
+}
+
+void TestViewfinder::hintGoesOncePicturesShow()
+{
+    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
+    // No picture yet: the header claims more than the segment holds.
+    QVERIFY(publishCorners(segment, 100, 100));
+    CaptureViewWidget physical(false, nullptr);
+    physical.show();
+    CaptureViewWidget desktop(true, nullptr);
+    desktop.show();
+    physical.frameView()->repaint();
+    QCoreApplication::processEvents();
+    QVERIFY(physical.hintLabel()->isVisible());
+
+    qToLittleEndian<qint32>(8, static_cast<uchar *>(segment.data()));
+    qToLittleEndian<qint32>(8, static_cast<uchar *>(segment.data()) + 4);
+    QTRY_VERIFY(!physical.hintLabel()->isVisible());
+    // The virtual camera shows no pictures of its own.
+    QVERIFY(desktop.hintLabel()->isVisible());
+}
+
+void TestViewfinder::viewShowsTheMirror()
+{
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::camera_mirror, false);
+    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
+    QVERIFY(publishCorners(segment));
+    CaptureViewWidget view(false, nullptr);
+    view.resize(500, 500);
+    view.show();
+    CameraImageWidget *frame = view.frameView();
+    QTRY_VERIFY(!frame->currentPicture().isNull());
+    // The view's top-left corner, inside the first of the picture's 8 x 8 pixels.
+    auto shownTopLeft = [frame] {
+        const QRect square = CameraFrame::centredSquare(frame->size());
+        return frame->grab().toImage().pixelColor(square.topLeft() + QPoint(square.width() / 32, square.height() / 32));
+    };
+    QCOMPARE(shownTopLeft(), kViewTopLeft);
+    view.mirrorButton()->click();
+    QVERIFY(view.mirror());
+    QCOMPARE(shownTopLeft(), kViewTopRight);
+    // What is sent keeps to the camera's own picture until it is sent.
+    QCOMPARE(frame->currentPicture().pixelColor(0, 0), kViewTopLeft);
+    view.mirrorButton()->click();
+    QCOMPARE(shownTopLeft(), kViewTopLeft);
+
+    // A remembered mirror shows from the start.
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::camera_mirror, true);
+    CaptureViewWidget mirrored(false, nullptr);
+    QVERIFY(mirrored.frameView()->isMirrored());
 }
 
 QTEST_MAIN(TestViewfinder)

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr qint64 Ring = SharedCyclicInputSyncBuffer::RingSize;
@@ -42,8 +44,13 @@ private slots:
 
 void TestSharedCyclicInputSyncBuffer::segmentNameUsesTheProjectName()
 {
+    // Each user's ring is a name of its own, as each user's local sockets are.
+    QCOMPARE(SharedCyclicInputSyncBuffer::segmentName(QStringLiteral("phone-01"), 1000),
+             QStringLiteral("__RAVADUR_SYNC_CYCLE_MEMORY__phone-01_1000"));
+    QCOMPARE(SharedCyclicInputSyncBuffer::segmentName(QStringLiteral("phone-01"), 1001),
+             QStringLiteral("__RAVADUR_SYNC_CYCLE_MEMORY__phone-01_1001"));
     QCOMPARE(SharedCyclicInputSyncBuffer::segmentName(QStringLiteral("phone-01")),
-             QStringLiteral("__RAVADUR_SYNC_CYCLE_MEMORY__phone-01"));
+             SharedCyclicInputSyncBuffer::segmentName(QStringLiteral("phone-01"), ::geteuid()));
     QCOMPARE(SharedCyclicInputSyncBuffer::SegmentSize, qint64(2097168));
 }
 

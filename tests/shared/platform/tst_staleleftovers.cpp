@@ -9,7 +9,11 @@
 #include <QRandomGenerator>
 #include <QSharedMemory>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 // A start removes what killed programs left behind, and nothing a running one
 // still uses.
@@ -62,16 +66,31 @@ void TestStaleLeftovers::sharedMemoryNobodyAttachedGoes()
     QCOMPARE(killed.exitCode(), 0);
     QSharedMemory live(prefix + QStringLiteral("two"));
     QVERIFY(live.create(4096));
+    // Made by a process that still runs and has not attached it yet (as Qt
+    // makes a segment, then attaches): it may be about to.
+    const QByteArray makingFile = QFile::encodeName(
+        StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), prefix + QStringLiteral("three")));
+    QFile making(QFile::decodeName(makingFile));
+    QVERIFY(making.open(QIODevice::WriteOnly));
+    making.close();
+    const int makingId = shmget(ftok(makingFile.constData(), 'Q'), 4096, 0600 | IPC_CREAT | IPC_EXCL);
+    QVERIFY(makingId != -1);
+    auto removeMaking = qScopeGuard([&] {
+        shmctl(makingId, IPC_RMID, nullptr);
+        making.remove();
+    });
     const QStringList before = ipcFilesOf(QStringLiteral("STALE") + letters);
-    // Each key has its segment's file and its semaphore's file.
-    QCOMPARE(before.size(), 4);
+    // Each key Qt made has its segment's file and its semaphore's file.
+    QCOMPARE(before.size(), 5);
 
     const QStringList removed = StaleLeftovers::removeSharedMemory(prefix);
     QCOMPARE(removed.size(), 2);
     for (const QString &path : removed)
         QVERIFY2(path.contains(letters + QStringLiteral("one")), qPrintable(path));
-    QCOMPARE(ipcFilesOf(QStringLiteral("STALE") + letters).size(), 2);
+    QCOMPARE(ipcFilesOf(QStringLiteral("STALE") + letters).size(), 3);
     QVERIFY(live.isAttached());
+    struct shmid_ds state {};
+    QCOMPARE(shmctl(makingId, IPC_STAT, &state), 0);
     // The abandoned segment itself is gone, not only its file.
     QSharedMemory gone(prefix + QStringLiteral("one"));
     QVERIFY(!gone.attach());

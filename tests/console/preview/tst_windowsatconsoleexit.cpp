@@ -1,0 +1,179 @@
+#include "FakeConsole.h"
+#include "ScopedEnvironment.h"
+#include "SimulatedConsoleModel.h"
+#include "SimulatedDemoPhones.h"
+#include "TempAppFolder.h"
+#include "TestPrograms.h"
+#include "TestWaits.h"
+
+#include "config/DevodGlobals.h"
+#include "phone_model/ItemInfo.h"
+#include "phone_model/PhoneManager.h"
+#include "platform/StaleLeftovers.h"
+#include "platform/rtc/MicrophoneRing.h"
+#include "preview/PhoneWindowLaunch.h"
+#include "shell/ConsoleUtils.h"
+#include "shell/PhoneWindowProcesses.h"
+#include "util/StartParams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
+
+namespace {
+// The System V object a key file of Qt's names: a segment for a
+// "qipc_sharedmemory_" file, a semaphore for a "qipc_systemsem_" one. Known by
+// its id: once the file is gone, another file may come to give its key.
+struct IpcObject
+{
+    QString file;
+    bool segment = false;
+    int id = -1;
+
+    bool exists() const
+    {
+        if (segment) {
+            struct shmid_ds state {};
+            return ::shmctl(id, IPC_STAT, &state) == 0;
+        }
+        struct semid_ds state {};
+        return ::semctl(id, 0, IPC_STAT, &state) == 0;
+    }
+};
+
+QList<IpcObject> ipcObjectsIn(const QString &folder)
+{
+    QList<IpcObject> found;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("qipc_*")}, QDir::Files | QDir::System)) {
+        IpcObject object;
+        object.file = dir.absoluteFilePath(name);
+        object.segment = name.startsWith(QLatin1String("qipc_sharedmemory_"));
+        const key_t key = ::ftok(QFile::encodeName(object.file).constData(), 'Q');
+        object.id = object.segment ? ::shmget(key, 0, 0) : ::semget(key, 0, 0);
+        found.append(object);
+    }
+    return found;
+}
+
+// Segments whose creator is one of the processes.
+int segmentsMadeBy(const QList<qint64> &creators)
+{
+    QFile table(QStringLiteral("/proc/sysvipc/shm"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 4 && creators.contains(fields.at(4).toLongLong()))
+            ++count;
+    }
+    return count;
+}
+
+// Ready is set by the ring's reader, the video library, once it is connected.
+// Read without Qt's lock: a lock this test made could be taken for the window's.
+bool ringIsRead(qint64 pid)
+{
+    const QByteArray file = QFile::encodeName(
+        StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), MicrophoneRing::key(projectName, pid)));
+    const key_t key = ::ftok(file.constData(), 'Q');
+    const int id = key == -1 ? -1 : ::shmget(key, 0, 0);
+    void *header = id == -1 ? reinterpret_cast<void *>(-1) : ::shmat(id, nullptr, SHM_RDONLY);
+    if (header == reinterpret_cast<void *>(-1))
+        return false;
+    const bool ready = MicrophoneRing::load(header, MicrophoneRing::kReadyOffset) != 0;
+    ::shmdt(header);
+    return ready;
+}
+} // namespace
+
+// Phone windows the console started and ends at its exit: the built window
+// with the video library beside it, connected to the simulator, so that each
+// window's microphone ring has its writer and its reader. Nothing of their
+// shared memory may stay behind: no segment, no semaphore, no key file.
+class TestWindowsAtConsoleExit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void windowsLetGoOfTheirRings();
+
+private:
+    TempAppFolder m_folder;
+    QTemporaryDir m_runtime;
+    QTemporaryDir m_tmp;
+    ScopedEnvironment m_environment;
+    SimulatedDemoPhones m_phones;
+};
+
+void TestWindowsAtConsoleExit::initTestCase()
+{
+    QVERIFY(m_folder.isValid() && m_runtime.isValid() && m_tmp.isValid());
+    QVERIFY2(QFile::exists(TestPrograms::path(QStringLiteral("Ziroza"))), "Ziroza is not built");
+    QVERIFY2(QFile::exists(TestPrograms::path(QStringLiteral("librtc.so"))), "librtc.so is not built");
+    const QString program = TestPrograms::install(QStringLiteral("Ziroza"), m_folder.path());
+    QCOMPARE(program, PhoneWindowLaunch::windowProgram());
+    QVERIFY(QFile::link(TestPrograms::path(QStringLiteral("librtc.so")), m_folder.filePath(QStringLiteral("librtc.so"))));
+    // The windows inherit the console's environment: the key files they make
+    // land in this test's own temporary folder.
+    const QProcessEnvironment windows = TestPrograms::environment(m_runtime.path());
+    for (const QString &name : windows.keys())
+        m_environment.set(name.toLatin1().constData(), windows.value(name).toLocal8Bit());
+    m_environment.set("TMPDIR", QFile::encodeName(m_tmp.path()));
+
+    QVERIFY(m_phones.start(100));
+    loadSimulatedConsoleModel(m_phones.data);
+    QTRY_VERIFY(PhoneManager::getInstance()->findItem(QStringLiteral("demo0002")));
+}
+
+void TestWindowsAtConsoleExit::windowsLetGoOfTheirRings()
+{
+    FakeConsole console(instanceSuffix());
+    QVERIFY(console.isListening());
+    console.setRegistrationAnswer(0);
+
+    PhoneWindowProcesses windows;
+    auto stop = qScopeGuard([&windows] { windows.killAll(phoneWindowProgramName(), 0); });
+    const QStringList phones{QStringLiteral("demo0000"), QStringLiteral("demo0001"), QStringLiteral("demo0002")};
+    for (const QString &uuid : phones) {
+        const ItemInfo *phone = PhoneManager::getInstance()->findItem(uuid);
+        QVERIFY(phone);
+        windows.start(uuid, PhoneWindowLaunch::windowProgram(),
+                      PhoneWindowLaunch::windowArguments(gDefinedScale, gScale),
+                      encodeStartText(PhoneWindowLaunch::buildStartParams(*phone, 0, false, {})));
+    }
+    QList<qint64> pids;
+    for (const QString &uuid : phones) {
+        QTRY_VERIFY_WITH_TIMEOUT(!windows.processes(uuid).isEmpty() && windows.processes(uuid).first()->processId() > 0,
+                                 TestWaits::programShown);
+        pids << windows.processes(uuid).first()->processId();
+    }
+    for (const qint64 pid : qAsConst(pids))
+        QTRY_VERIFY_WITH_TIMEOUT(ringIsRead(pid), TestWaits::programShown);
+    const QList<IpcObject> made = ipcObjectsIn(m_tmp.path());
+    QVERIFY(!made.isEmpty());
+    QVERIFY(segmentsMadeBy(pids) >= phones.size());
+
+    // The console's exit, with time enough for a loaded machine.
+    QCOMPARE(windows.killAll(phoneWindowProgramName(), TestWaits::programShown), phones.size());
+    for (const QString &uuid : phones)
+        QTRY_VERIFY_WITH_TIMEOUT(windows.processes(uuid).isEmpty(), TestWaits::programShown);
+
+    QCOMPARE(segmentsMadeBy(pids), 0);
+    for (const IpcObject &object : made) {
+        QVERIFY2(!QFile::exists(object.file), qPrintable(object.file));
+        QVERIFY2(object.id == -1 || !object.exists(), qPrintable(object.file));
+    }
+    QVERIFY2(ipcObjectsIn(m_tmp.path()).isEmpty(), qPrintable(QDir(m_tmp.path()).entryList().join(' ')));
+}
+
+QTEST_MAIN(TestWindowsAtConsoleExit)
+#include "tst_windowsatconsoleexit.moc"
