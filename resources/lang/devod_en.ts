@@ -5384,6 +5384,10 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
         <translation>Buy</translation>
     </message>
     <message>
+        <source>Btn_ShowDetails</source>
+        <translation>Details</translation>
+    </message>
+    <message>
         <source>Lb_Agree</source>
         <translation>Paying means you accept the </translation>
     </message>
