@@ -332,8 +332,9 @@ void NewPaymentDialog::fitHint(int icons)
     const int room = m_qrHalf->width() - icons * (scaledPixels(kHintIconSide) + scaledPixels(kHintSpacing));
     m_hintLabel->ensurePolished();
     m_hintLabel->setWordWrap(true);
-    m_hintLabel->setMaximumWidth(room);
-    m_hintStack->setFixedHeight(qMax(scaledPixels(kHintHeight), m_hintLabel->heightForWidth(room)));
+    const int width = qMin(room, m_hintLabel->fontMetrics().horizontalAdvance(m_hintLabel->text()) + 1);
+    m_hintLabel->setFixedWidth(width);
+    m_hintStack->setFixedHeight(qMax(scaledPixels(kHintHeight), m_hintLabel->heightForWidth(width)));
 }
 
 void NewPaymentDialog::showH5Tip(const QString &text)

@@ -110,7 +110,8 @@ void ShopPayRoad::onRequestGetQRCodeFinished(QNetworkReply *reply)
     if (m_page.stopCountTimer)
         m_page.stopCountTimer();
     const bool failed = reply->error() != QNetworkReply::NoError;
-    const QByteArray body = reply->readAll();
+    // A request ended by its time-out has nothing left to read.
+    const QByteArray body = failed ? QByteArray() : reply->readAll();
     const WebApiReply answer = WebApiReply::parse(body);
     if (failed || body.isEmpty() || !answer.isObject()) {
         m_view->showTip(tr("Tips_QueryQRCodeFailed"));

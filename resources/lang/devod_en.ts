@@ -5190,15 +5190,15 @@ BrandB::Model2::Build.7</translation>
     </message>
     <message>
         <source>Lb_UnitPrice</source>
-        <translation>Unit price</translation>
+        <translation>Price</translation>
     </message>
     <message>
         <source>Lb_Quantity</source>
-        <translation>Quantity</translation>
+        <translation>Qty</translation>
     </message>
     <message>
         <source>Lb_Duration</source>
-        <translation>Duration</translation>
+        <translation>Period</translation>
     </message>
     <message>
         <source>Lb_TotalPrice</source>

@@ -259,6 +259,11 @@ void TestRenewalPage::choiceSurvivesARefresh()
     const ShopOption chosen = third->option();
     loadCatalogue();
     QCOMPARE(tabNames().last().right(1), QString("*"));
+    // The new list brings the phones unselected: the duration shows checked
+    // again with the next selection.
+    QVERIFY(m_page->devicePanel()->selectedUuids().isEmpty());
+    QVERIFY(checkedDurations().isEmpty());
+    m_page->devicePanel()->onchkClickSelectAll();
     auto *checked = qobject_cast<PaymentItemWidget *>(m_page->payItemGroup()->checkedButton());
     QVERIFY(checked);
     QCOMPARE(checked->option().productId, chosen.productId);

@@ -154,6 +154,8 @@ void TestShopPage::listAskedOnceWhileInFlight()
     QTRY_VERIFY(!m_shop->setmealPage()->setmealButtons().isEmpty());
     QCOMPARE(m_shop->outerStack()->currentWidget(), m_shop->pageStack());
 
+    // The opening's pay-type request may reach the server after its list request.
+    QTRY_COMPARE(m_server->requestCount(kShopAppAuth), 1);
     m_server->setReply(kShopProduct, FakeHttpReply::stalled());
     const int payTypes = m_server->requestCount(kShopAppAuth);
     m_shop->renewalPage()->panelButton->setChecked(true);
@@ -318,7 +320,7 @@ void TestShopPage::orderBarFollowsTheShownPrice()
     QVERIFY(buy->isEnabled());
 
     // No price, no details.
-    m_shop->onShowLoadingPrice();
+    emit m_shop->setmealPage()->prepareQueryTotalPrice();
     QVERIFY(!buy->isEnabled());
     emit m_shop->setmealPage()->updateTotalPriceText(PaymentDetailInfo());
     QVERIFY(details->isHidden());

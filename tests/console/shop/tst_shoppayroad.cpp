@@ -412,10 +412,17 @@ void TestShopPayRoad::slowServiceStillShowsTheOrder()
     QFETCH(bool, answerBeforePriceAgain);
     QFETCH(int, extraIntervals);
     constexpr int kShortenedWait = 150;
+    QSemaphore gate;
     RoadFixture f;
+    // The server waits for its handlers when it goes.
+    const auto openGate = qScopeGuard([&gate] { gate.release(10); });
     // "Before" never lets the shortened wait run out first.
     f.road.setPayTimings(answerBeforePriceAgain ? TestWaits::batchDone : kShortenedWait, ShopPayRoad::kPayTimeoutMs);
-    f.server.setReply(QStringLiteral("/v3/pay.php"), FakeHttpReply::stalled());
+    f.server.setHandler(QStringLiteral("/v3/pay.php"), [&gate](const FakeHttpRequest &) {
+        gate.acquire();
+        return FakeHttpReply::rawJson(
+            json({{"rc", 0}, {"data", QJsonObject{{"code", "http://127.0.0.1:1/qr"}, {"orderno", "SLOW1"}}}}));
+    });
     QVERIFY(f.road.mayOrder(pricedAt("9.00")));
     f.road.sendPayOrder("action=buynew&sign=x");
     QVERIFY(f.server.waitForRequests(1, TestWaits::reply, QStringLiteral("/v3/pay.php")));
@@ -429,10 +436,7 @@ void TestShopPayRoad::slowServiceStillShowsTheOrder()
     QVERIFY(!f.road.mayOrder(pricedAt("9.00")));
     QVERIFY(f.view.tips.isEmpty());
 
-    f.server.setReply(QStringLiteral("/v3/pay.php"),
-                      FakeHttpReply::rawJson(json({{"rc", 0}, {"data", QJsonObject{{"code", "http://127.0.0.1:1/qr"},
-                                                                                    {"orderno", "SLOW1"}}}})));
-    f.server.releaseStalled();
+    gate.release();
     QTRY_COMPARE(f.view.opened.size(), 1);
     QCOMPARE(f.view.opened.first().orderNo, QString("SLOW1"));
     QVERIFY(f.view.tips.isEmpty());
