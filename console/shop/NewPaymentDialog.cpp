@@ -104,6 +104,7 @@ NewPaymentDialog::NewPaymentDialog(const QString &orderNo, const QString &payTyp
         m_hintLabel->setText(tr(look.hint));
         findChild<QLabel *>(QStringLiteral("payment_wechat_label"))->setVisible(look.wechatIcon);
         findChild<QLabel *>(QStringLiteral("payment_alipay_label"))->setVisible(look.alipayIcon);
+        fitHint(int(look.wechatIcon) + int(look.alipayIcon));
         m_tip = new CustomizeToolTipEx(1, m_qrHalf);
         m_tip->hide();
         if (payType == QLatin1String("h5_pay") && (price.ctrl & 3) != 3 && !price.msg.isEmpty()) {
@@ -229,6 +230,8 @@ QWidget *NewPaymentDialog::buildQrHalf()
     m_qrLabel->setFixedSize(scaledPixels(kQrSide), scaledPixels(kQrSide));
     m_refreshButton = new QPushButton(m_qrLabel);
     m_refreshButton->setObjectName(QStringLiteral("payment_refreshqr_button_small"));
+    // Its picture veils the whole expired code.
+    m_refreshButton->setFixedSize(m_qrLabel->size());
     m_refreshButton->setCursor(Qt::PointingHandCursor);
     m_refreshButton->hide();
     connect(m_refreshButton, &QPushButton::clicked, this, &NewPaymentDialog::onbtnClickRefreshQR);
@@ -245,15 +248,15 @@ QWidget *NewPaymentDialog::buildQrHalf()
     qrLayout->addWidget(m_busyArea);
 
     m_hintStack = new QStackedWidget(m_qrHalf);
-    m_hintStack->setFixedHeight(scaledPixels(30));
+    m_hintStack->setFixedHeight(scaledPixels(kHintHeight));
     auto *hintRow = new QWidget(m_hintStack);
     auto *hintLayout = new QHBoxLayout(hintRow);
     hintLayout->setContentsMargins(0, 0, 0, 0);
-    hintLayout->setSpacing(scaledPixels(4));
+    hintLayout->setSpacing(scaledPixels(kHintSpacing));
     hintLayout->addStretch();
     for (const char *icon : {"payment_wechat_label", "payment_alipay_label"}) {
         QLabel *label = namedLabel(QString(), icon, hintRow);
-        label->setFixedSize(scaledPixels(20), scaledPixels(20));
+        label->setFixedSize(scaledPixels(kHintIconSide), scaledPixels(kHintIconSide));
         hintLayout->addWidget(label);
     }
     m_hintLabel = namedLabel(QString(), "RodeLabelText_Regular_12", hintRow);
@@ -320,6 +323,18 @@ QWidget *NewPaymentDialog::buildPolicy()
     layout->addWidget(policy);
     layout->addStretch();
     return area;
+}
+
+void NewPaymentDialog::fitHint(int icons)
+{
+    // Beside two icons the hint is wider than the half: it wraps, and the
+    // row grows to hold its lines.
+    const int room = m_qrHalf->width() - icons * (scaledPixels(kHintIconSide) + scaledPixels(kHintSpacing));
+    m_hintLabel->ensurePolished();
+    m_hintLabel->setWordWrap(true);
+    const int width = qMin(room, m_hintLabel->fontMetrics().horizontalAdvance(m_hintLabel->text()) + 1);
+    m_hintLabel->setFixedWidth(width);
+    m_hintStack->setFixedHeight(qMax(scaledPixels(kHintHeight), m_hintLabel->heightForWidth(width)));
 }
 
 void NewPaymentDialog::showH5Tip(const QString &text)

@@ -27,6 +27,9 @@ public:
     static constexpr int kCodeValidMs = 180000;
     static constexpr int kQrSide = 147;
     static constexpr int kLogoSide = 28;
+    static constexpr int kHintHeight = 30;
+    static constexpr int kHintIconSide = 20;
+    static constexpr int kHintSpacing = 4;
     // Failed downloads and refreshes are tried again this many times.
     static constexpr int kRetries = 3;
 
@@ -71,6 +74,7 @@ private:
     QWidget *buildQrHalf();
     QWidget *buildFreeHalf();
     QWidget *buildPolicy();
+    void fitHint(int icons);
     void showH5Tip(const QString &text);
 
     QString m_orderNo;

@@ -13,6 +13,7 @@
 #include "shell/ServiceResultCodes.h"
 #include "shop/CustomizeToolTipMirror.h"
 #include "shop/DownloadImageLabel.h"
+#include "shop/PaymentDetailDialog.h"
 #include "shop/PaymentManager.h"
 #include "shop/PaymentMethodWidget.h"
 #include "shop/PaymentOtherWidget.h"
@@ -131,7 +132,11 @@ PaymentManagerWidget::PaymentManagerWidget(QWidget *parent)
 
     for (int panel = 0; panel < PanelCount; ++panel)
         connect(m_pages[panel]->panelButton, &QPushButton::clicked, this, [this] { selectPanel(false, true); });
-    connect(&m_countTimer, &QTimer::timeout, this, [this] { m_setmealPage->setBuyCount(countValue()); });
+    connect(&m_countTimer, &QTimer::timeout, this, [this] {
+        // A refused count keeps the count priced last.
+        if (m_countEdit->hasAcceptableInput())
+            m_setmealPage->setBuyCount(countValue());
+    });
     connect(m_setmealPage, &PaymentSetmealWidget::updateTotalPriceText, this, &PaymentManagerWidget::onShowPrice);
     connect(m_setmealPage, &PaymentSetmealWidget::prepareQueryTotalPrice, this,
             &PaymentManagerWidget::onShowLoadingPrice);
@@ -258,6 +263,7 @@ QWidget *PaymentManagerWidget::buildOrderBar()
         if (text.toInt() > 0)
             m_countTimer.start(kCountDelayMs);
     });
+    connect(m_countEdit, &QLineEdit::textChanged, this, &PaymentManagerWidget::updatePayEnabled);
 
     m_priceLabel = new QLabel(bar);
     m_priceLabel->setObjectName(QStringLiteral("payment_total_price"));
@@ -275,6 +281,12 @@ QWidget *PaymentManagerWidget::buildOrderBar()
     m_payButton->setFixedSize(scaledPixels(140), scaledPixels(40));
     m_payButton->hide();
     connect(m_payButton, &QPushButton::clicked, this, &PaymentManagerWidget::onbtnClickPay);
+    m_detailsButton = new QPushButton(tr("Btn_ShowDetails"), bar);
+    m_detailsButton->setObjectName(QStringLiteral("payment_showdetails"));
+    m_detailsButton->setIconSize(QSize(scaledPixels(14), scaledPixels(14)));
+    m_detailsButton->setCursor(Qt::PointingHandCursor);
+    m_detailsButton->hide();
+    connect(m_detailsButton, &QPushButton::clicked, this, &PaymentManagerWidget::onbtnClickShowDetails);
 
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, scaledPixels(30), 0);
@@ -288,6 +300,8 @@ QWidget *PaymentManagerWidget::buildOrderBar()
     layout->addWidget(m_priceLabel, 0, Qt::AlignVCenter);
     layout->addSpacing(scaledPixels(16));
     layout->addWidget(m_deductLabel, 0, Qt::AlignVCenter);
+    layout->addSpacing(scaledPixels(16));
+    layout->addWidget(m_detailsButton, 0, Qt::AlignVCenter);
     layout->addSpacing(scaledPixels(16));
     layout->addWidget(m_payButton, 0, Qt::AlignVCenter);
     return bar;
@@ -330,7 +344,18 @@ void PaymentManagerWidget::setPayOrderSender(PayOrderSender *sender)
 void PaymentManagerWidget::setBuyLock(bool locked)
 {
     m_buyLock = locked;
-    m_payButton->setEnabled(!locked);
+    updatePayEnabled();
+}
+
+bool PaymentManagerWidget::countIsPriced() const
+{
+    return m_countEdit->hasAcceptableInput() && countValue() == m_setmealPage->buyCount();
+}
+
+void PaymentManagerWidget::updatePayEnabled()
+{
+    const bool buyNewShown = m_pageStack->currentWidget() == m_setmealPage;
+    m_payButton->setEnabled(!m_buyLock && !m_price.total_amount.isEmpty() && (!buyNewShown || countIsPriced()));
 }
 
 void PaymentManagerWidget::updatePhoneButtons()
@@ -507,7 +532,8 @@ void PaymentManagerWidget::showPrice(const PaymentDetailInfo &info)
     m_priceLabel->setText(tr("Lb_TotalPrices") + QLatin1Char(' ') + info.total_amount);
     m_deductLabel->setText(tr("Lb_DeductPrice").arg(info.deduct));
     m_payButton->setVisible(priced && m_paySender);
-    m_payButton->setEnabled(!m_buyLock);
+    m_detailsButton->setVisible(priced);
+    updatePayEnabled();
 }
 
 void PaymentManagerWidget::onShowLoadingPrice()
@@ -519,6 +545,8 @@ void PaymentManagerWidget::onShowLoadingPrice()
     m_deductLabel->hide();
     m_priceBusy->show();
     m_priceBusy->startAnimation(50);
+    // No order at a price that is on its way.
+    updatePayEnabled();
 }
 
 int PaymentManagerWidget::countValue() const
@@ -597,6 +625,8 @@ QString PaymentManagerWidget::shownPageOrderParams(const QString &amount)
 
 void PaymentManagerWidget::onbtnClickPay()
 {
+    if (m_pageStack->currentWidget() == m_setmealPage && !countIsPriced())
+        return;
     if (!m_paySender || !m_paySender->mayOrder(m_price))
         return;
     const QString params = shownPageOrderParams(m_price.total_amount);
@@ -604,6 +634,12 @@ void PaymentManagerWidget::onbtnClickPay()
         return;
     const QString sign = requestSignature(params, requestSignSecret());
     m_paySender->sendPayOrder((params + QStringLiteral("&sign=") + sign).toUtf8());
+}
+
+void PaymentManagerWidget::onbtnClickShowDetails()
+{
+    PaymentDetailDialog dialog(m_price, this);
+    dialog.exec();
 }
 
 QVariant PaymentManagerWidget::onJumpToPayment(QVariant *argument)

@@ -94,6 +94,10 @@ public:
     QLabel *priceLabel() const { return m_priceLabel; }
     QLabel *deductLabel() const { return m_deductLabel; }
     QPushButton *payButton() const { return m_payButton; }
+    QPushButton *detailsButton() const { return m_detailsButton; }
+    // The buy-new page's order holds the count the field shows: a count the
+    // field refuses, or one not priced yet, leaves nothing to buy.
+    bool countIsPriced() const;
     QWidget *countArea() const { return m_countArea; }
     QLineEdit *countEdit() const { return m_countEdit; }
     QPushButton *decreaseButton() const { return m_decreaseButton; }
@@ -122,6 +126,7 @@ public slots:
     void onShowPrice(const PaymentDetailInfo &info);
     void onShowLoadingPrice();
     void onbtnClickPay();
+    void onbtnClickShowDetails();
     void onOpenGamePanel(const QString &packageType, const QString &packageName);
     void closeGamePanel();
 
@@ -133,6 +138,7 @@ private:
     QWidget *buildOrderBar();
     void buildGamesPanel();
     void showPrice(const PaymentDetailInfo &info);
+    void updatePayEnabled();
     void selectPanel(bool force, bool repeatable);
     void request(RequestKind kind);
     void onReply(RequestKind kind, QNetworkReply *reply);
@@ -166,6 +172,7 @@ private:
     QLabel *m_deductLabel = nullptr;
     RotateAnimLabel *m_priceBusy = nullptr;
     QPushButton *m_payButton = nullptr;
+    QPushButton *m_detailsButton = nullptr;
     QWidget *m_gamesPanel = nullptr;
     QLabel *m_gamesTitle = nullptr;
     QStackedWidget *m_gameStack = nullptr;

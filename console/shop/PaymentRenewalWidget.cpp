@@ -291,6 +291,13 @@ void PaymentRenewalWidget::rebuildPackageTabs()
                     row->buttons.append(button);
                 }
                 m_payItemGroup->addButton(button);
+                // Through the shown model's durations up to the remembered one:
+                // the group keeps the last checked.
+                if (!matched && m_currentPackageType == module.module) {
+                    button->setCheckable(true);
+                    button->setChecked(true);
+                    restartPriceTimer();
+                }
                 if (!matched && !rememberedOption.productId.isEmpty() && option.productId == rememberedOption.productId
                     && option.duration == rememberedOption.duration) {
                     button->setCheckable(true);
@@ -439,6 +446,8 @@ void PaymentRenewalWidget::refreshDurationButtons()
             }
         }
     }
+    if (selectedCount == 0)
+        holdCheckedDuration();
     const int spacing = scaledPixels(16);
     int x = spacing;
     int y = 0;
@@ -456,6 +465,10 @@ void PaymentRenewalWidget::refreshDurationButtons()
         m_payBody->setFixedHeight(visible.last()->y() + visible.last()->height());
     if (selectedCount > 0) {
         auto usable = [](const QAbstractButton *button) { return button && button->isEnabled() && !button->isHidden(); };
+        QAbstractButton *held = m_heldDuration;
+        m_heldDuration = nullptr;
+        if (!m_payItemGroup->checkedButton() && usable(held) && m_payItemGroup->buttons().contains(held))
+            held->click();
         if (!usable(m_payItemGroup->checkedButton())) {
             for (QAbstractButton *button : m_payItemGroup->buttons()) {
                 if (usable(button)) {
@@ -468,6 +481,25 @@ void PaymentRenewalWidget::refreshDurationButtons()
             emit updateTotalPriceText(PaymentDetailInfo());
     }
     update();
+}
+
+void PaymentRenewalWidget::holdCheckedDuration()
+{
+    QAbstractButton *checked = m_payItemGroup->checkedButton();
+    if (!checked)
+        return;
+    // A button made uncheckable drops its check without telling its group,
+    // which would then check it back on the next click of another.
+    m_payItemGroup->setExclusive(false);
+    const bool checkable = checked->isCheckable();
+    checked->setCheckable(true);
+    // Checked first, so the group hears of the uncheck even for a button
+    // that lost its check that way before.
+    checked->setChecked(true);
+    checked->setChecked(false);
+    checked->setCheckable(checkable);
+    m_payItemGroup->setExclusive(true);
+    m_heldDuration = checked;
 }
 
 void PaymentRenewalWidget::updateCustomTabText()

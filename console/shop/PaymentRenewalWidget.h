@@ -93,6 +93,9 @@ private:
     void selectModules(const QStringList &modules);
     void selectCustomTab();
     void onDurationClicked();
+    // With no phone selected no duration is checked; the one that was comes
+    // back with the next selection.
+    void holdCheckedDuration();
     QStringList selectedUuids() const;
     QString currentModule() const;
 
@@ -116,6 +119,7 @@ private:
     QButtonGroup *m_payItemGroup = nullptr;
     QList<DurationRow> m_durationRows;
     QString m_currentPackageType;
+    QPointer<QAbstractButton> m_heldDuration;
 
     QTimer m_priceTimer;
     QNetworkAccessManager m_networkManager;

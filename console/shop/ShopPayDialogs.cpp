@@ -69,9 +69,10 @@ ShopPayRoad *installShopPayRoad(PaymentManagerWidget *page, QWidget *dialogParen
         return page->shownPage() == page->setmealPage() ? page->countValue() : 0;
     };
     hooks.refetchList = [page] { page->onbtnClickSelectPanel(true); };
+    hooks.startCountTimer = [page](int ms) { page->countTimer()->start(ms); };
+    hooks.stopCountTimer = [page] { page->countTimer()->stop(); };
     auto *road = new ShopPayRoad(dialogs, hooks, page);
-    QPushButton *buy = page->payButton();
-    QObject::connect(road, &ShopPayRoad::buyLockChanged, buy, [buy](bool locked) { buy->setEnabled(!locked); });
+    QObject::connect(road, &ShopPayRoad::buyLockChanged, page, &PaymentManagerWidget::setBuyLock);
     page->setPayOrderSender(road);
     return road;
 }

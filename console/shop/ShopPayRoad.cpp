@@ -12,7 +12,43 @@
 #include "web_api/WebApiRequest.h"
 
 #include <QDebug>
+#include <QIODevice>
 #include <QNetworkReply>
+
+namespace {
+// An order's body that can be read once only. Qt's network stack sends a
+// request again when the connection closes before any answer; an order sent
+// twice may be made twice, so that resend fails instead.
+class OneShotOrderBody : public QIODevice
+{
+public:
+    explicit OneShotOrderBody(const QByteArray &body)
+        : m_body(body)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_body.size() - m_read + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+    bool atEnd() const override { return m_read >= m_body.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, qint64(m_body.size()) - m_read);
+        if (count <= 0)
+            return m_read >= m_body.size() ? -1 : 0;
+        memcpy(data, m_body.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_body;
+    qint64 m_read = 0;
+};
+} // namespace
 
 ShopPayRoad::ShopPayRoad(ShopPayView *view, Page page, QObject *parent)
     : QObject(parent)
@@ -47,9 +83,15 @@ void ShopPayRoad::sendPayOrder(const QByteArray &body)
 {
     QNetworkRequest request = webApiRequest(QStringLiteral("/pay.php"));
     // A lost reply must not leave Buy disabled for good.
-    request.setTransferTimeout(kAccountRequestTimeoutMs);
-    m_payManager.post(request, body);
+    request.setTransferTimeout(m_payTimeoutMs);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *upload = new OneShotOrderBody(body);
+    m_payReply = m_payManager.post(request, upload);
+    upload->setParent(m_payReply);
     setBuyLocked(true);
+    if (m_page.startCountTimer)
+        m_page.startCountTimer(m_priceAgainMs);
 }
 
 void ShopPayRoad::setBuyLocked(bool locked)
@@ -60,10 +102,16 @@ void ShopPayRoad::setBuyLocked(bool locked)
 
 void ShopPayRoad::onRequestGetQRCodeFinished(QNetworkReply *reply)
 {
-    setBuyLocked(false);
     reply->deleteLater();
+    if (reply != m_payReply)
+        return;
+    m_payReply = nullptr;
+    setBuyLocked(false);
+    if (m_page.stopCountTimer)
+        m_page.stopCountTimer();
     const bool failed = reply->error() != QNetworkReply::NoError;
-    const QByteArray body = reply->readAll();
+    // A request ended by its time-out has nothing left to read.
+    const QByteArray body = failed ? QByteArray() : reply->readAll();
     const WebApiReply answer = WebApiReply::parse(body);
     if (failed || body.isEmpty() || !answer.isObject()) {
         m_view->showTip(tr("Tips_QueryQRCodeFailed"));
@@ -76,11 +124,19 @@ void ShopPayRoad::onRequestGetQRCodeFinished(QNetworkReply *reply)
     }
     const QJsonObject data = answer.dataObject();
     const QString code = data.value(QLatin1String("code")).toString();
-    m_orderNo = data.value(QLatin1String("orderno")).toString();
+    const QString orderNo = data.value(QLatin1String("orderno")).toString();
+    // A number given before names another order: polling it would report
+    // that one's outcome as this one's.
+    if (!orderNo.isEmpty() && m_knownOrders.contains(orderNo)) {
+        m_view->showTip(tr("Tips_QueryQRCodeFailed"));
+        return;
+    }
+    m_orderNo = orderNo;
     if (m_orderNo.isEmpty()) {
         m_view->showTip(tr("Tips_QueryQRCodeFailedPlsChange"));
         return;
     }
+    m_knownOrders.insert(m_orderNo);
     startQueryOrder();
     const QString payType = m_page.payType ? m_page.payType() : QString();
     m_view->openPaymentDialog(this, m_orderNo, payType, code, m_price);

@@ -5,6 +5,8 @@
 
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -38,6 +40,12 @@ public:
     static constexpr int kPollIntervalMs = 5000;
     // Purchases of at least this many new phones end with the clone tip.
     static constexpr int kCloneTipPhones = 5;
+    // A /pay.php still out this long has the buy-new price asked once more;
+    // Buy stays disabled until the answer comes.
+    static constexpr int kPriceAgainMs = 15000;
+    // The order request's own time-out: a slow service's answer (the order it
+    // made) must still arrive.
+    static constexpr int kPayTimeoutMs = 60000;
 
     // What the road asks of the shop page; each may be left empty.
     struct Page
@@ -48,6 +56,11 @@ public:
         std::function<int()> newPhoneCount;
         // Asks the shown page's product list again (renewal and upgrade).
         std::function<void()> refetchList;
+        // The count field's timer: started with this many ms when an order
+        // goes out (the buy-new price is asked again if it fires), stopped
+        // when the order's answer comes.
+        std::function<void(int ms)> startCountTimer;
+        std::function<void()> stopCountTimer;
     };
 
     ShopPayRoad(ShopPayView *view, Page page, QObject *parent = nullptr);
@@ -60,6 +73,12 @@ public:
     bool isPolling() const { return m_orderTimer.isActive(); }
     // Tests poll faster than the service is asked.
     void setPollInterval(int ms) { m_pollIntervalMs = ms; }
+    // Tests wait for a slow service in less time than the console does.
+    void setPayTimings(int priceAgainMs, int timeoutMs)
+    {
+        m_priceAgainMs = priceAgainMs;
+        m_payTimeoutMs = timeoutMs;
+    }
 
 public slots:
     void startQueryOrder();
@@ -86,7 +105,13 @@ private:
     QString m_orderNo;
     // Polls overlap; the first complete answer about the current order completes it.
     QString m_completedOrderNo;
+    // Every order number the service gave; one named again is not a new order.
+    QSet<QString> m_knownOrders;
     int m_pollIntervalMs = kPollIntervalMs;
+    int m_priceAgainMs = kPriceAgainMs;
+    int m_payTimeoutMs = kPayTimeoutMs;
+    // The /pay.php out now: only its answer is the order's.
+    QPointer<QNetworkReply> m_payReply;
     QNetworkAccessManager m_payManager;
     QNetworkAccessManager m_statusManager;
     QTimer m_orderTimer;

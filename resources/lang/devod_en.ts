@@ -5190,15 +5190,15 @@ BrandB::Model2::Build.7</translation>
     </message>
     <message>
         <source>Lb_UnitPrice</source>
-        <translation>Unit price</translation>
+        <translation>Price</translation>
     </message>
     <message>
         <source>Lb_Quantity</source>
-        <translation>Quantity</translation>
+        <translation>Qty</translation>
     </message>
     <message>
         <source>Lb_Duration</source>
-        <translation>Duration</translation>
+        <translation>Period</translation>
     </message>
     <message>
         <source>Lb_TotalPrice</source>
@@ -5382,6 +5382,10 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     <message>
         <source>Btn_Buy</source>
         <translation>Buy</translation>
+    </message>
+    <message>
+        <source>Btn_ShowDetails</source>
+        <translation>Details</translation>
     </message>
     <message>
         <source>Lb_Agree</source>

@@ -128,20 +128,27 @@ QJsonObject upgradeList(const QJsonArray &modules, bool priced)
     return QJsonObject{{"package", packages}};
 }
 
-// Type 1 raises the account's maximum, type 2 lowers it.
+// Type 1 raises the account's maximum, type 2 lowers it. The console names
+// an option by its module's product id and its duration, so no two options
+// share a duration.
+const struct ShopWindowOption
+{
+    const char *name;
+    int price;
+    const char *type;
+    const char *duration;
+    int windows;
+} kShopWindowOptions[] = {{"+5 windows", 10, "1", "30", 5}, {"+10 windows", 36, "1", "60", 10},
+                          {"-5 windows", 0, "2", "7", -5}};
+
 QJsonArray windowCountList()
 {
     QJsonArray options;
-    const struct
-    {
-        const char *name;
-        int price;
-        const char *type;
-    } kOptions[] = {{"+5 windows", 10, "1"}, {"+10 windows", 18, "1"}, {"-5 windows", 0, "2"}};
-    for (const auto &entry : kOptions) {
-        QJsonObject option = shopOption(QString::fromLatin1(entry.name), QString::number(entry.price), "30");
+    for (const auto &entry : kShopWindowOptions) {
+        QJsonObject option = shopOption(QString::fromLatin1(entry.name), QString::number(entry.price),
+                                        QString::fromLatin1(entry.duration));
         option.insert("type", QString::fromLatin1(entry.type));
-        option.insert("description", QStringLiteral("30 days"));
+        option.insert("description", QStringLiteral("%1 days").arg(QLatin1String(entry.duration)));
         options.append(option);
     }
     return QJsonArray{QJsonObject{{"module", "window"},
@@ -153,6 +160,15 @@ QJsonArray windowCountList()
 }
 
 } // namespace
+
+int shopWindowsOf(const QString &duration)
+{
+    for (const auto &entry : kShopWindowOptions) {
+        if (duration == QLatin1String(entry.duration))
+            return entry.windows;
+    }
+    return 0;
+}
 
 QJsonObject shopPriceData(const QString &name, double price, int count, const QString &duration)
 {

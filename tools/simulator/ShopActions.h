@@ -20,5 +20,7 @@ void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QSt
 QJsonArray shopProductPackages(const QJsonArray &modules, const QString &baseUrl, bool withApps);
 // The "data" of a price reply: one payment line of count at price.
 QJsonObject shopPriceData(const QString &name, double price, int count, const QString &duration);
+// Windows one window-count option of this duration adds (negative: removes).
+int shopWindowsOf(const QString &duration);
 // The uuids of a "-"-joined list that name phones of the account.
 QStringList shopKnownPhones(const SimulatorData &data, const QString &joined);

@@ -1,5 +1,6 @@
 #include "ShopPayActions.h"
 
+#include "ShopActions.h"
 #include "SimulatorRouter.h"
 
 #include <QDateTime>
@@ -123,7 +124,8 @@ void applyOrder(SimulatorData &data, const Order &order)
     } else if (order.action == QLatin1String("maxconnect")) {
         QJsonObject &info = data.account().info;
         const int windows = info.value("maxConnect").toString().toInt();
-        info.insert("maxConnect", QString::number(windows + 5 * count));
+        const int change = shopWindowsOf(valueOf(order.form, "duration")) * count;
+        info.insert("maxConnect", QString::number(qMax(0, windows + change)));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 
 // The order details sheet and the game icons with their cache.
@@ -23,6 +24,7 @@ private slots:
     void detailsTable_data();
     void detailsTable();
     void longAmountsAreElided();
+    void headersFitInEnglish();
     void iconIsDownloadedOnceAndCached();
     void iconRetriesThreeTimes();
     void iconThatIsNoPicture();
@@ -103,6 +105,23 @@ void TestPaymentDetail::longAmountsAreElided()
         QVERIFY(label->text().endsWith(QChar(0x2026)));
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= 70);
         QCOMPARE(label->toolTip(), info.total_amount);
+    }
+}
+
+void TestPaymentDetail::headersFitInEnglish()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto uninstall = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    PaymentDetailDialog dialog(orderOf(2), nullptr);
+    dialog.show();
+    QHeaderView *header = dialog.table()->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        const QString text = dialog.table()->horizontalHeaderItem(c)->text();
+        QVERIFY(!text.startsWith("Lb_"));
+        QVERIFY2(header->sectionSizeHint(c) <= header->sectionSize(c),
+                 qPrintable(QString("%1 needs %2 in %3").arg(text).arg(header->sectionSizeHint(c)).arg(header->sectionSize(c))));
     }
 }
 

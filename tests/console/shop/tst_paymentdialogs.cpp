@@ -1,6 +1,7 @@
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
 #include "MessageBoxAnswerer.h"
+#include "WidgetTestEnv.h"
 
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -41,6 +43,8 @@ private slots:
     void tenRefreshesThenTheDialogCloses();
     void h5TipFollowsThePriceRecord_data();
     void h5TipFollowsThePriceRecord();
+    void hintAndRefreshButtonFitTheirPlaces_data();
+    void hintAndRefreshButtonFitTheirPlaces();
     void cloneTipRemembersNotToRemind();
     void processingDialogClosesWithItsButton();
 
@@ -275,6 +279,50 @@ void TestPaymentDialogs::h5TipFollowsThePriceRecord()
         QTRY_VERIFY(later);
         QVERIFY(!dialog.tip()->isVisible());
     }
+}
+
+void TestPaymentDialogs::hintAndRefreshButtonFitTheirPlaces_data()
+{
+    QTest::addColumn<QString>("payType");
+    QTest::newRow("h5") << "h5_pay";
+    QTest::newRow("wechat") << "wx_pay";
+}
+
+void TestPaymentDialogs::hintAndRefreshButtonFitTheirPlaces()
+{
+    QFETCH(QString, payType);
+    QVERIFY(WidgetTestEnv::setUp());
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto uninstall = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    FakeHttpServer server;
+    server.setReply(QStringLiteral("/qr.png"), FakeHttpReply::text(pngOf(Qt::black), "image/png"));
+    NewPaymentDialog dialog(QStringLiteral("N1"), payType, server.url("/qr.png").toString(), priceRecord(), nullptr);
+    dialog.show();
+    QTRY_VERIFY(dialog.countDown()->isRunning());
+
+    // The whole hint is inside its label, and the label inside the right half.
+    QLabel *hint = dialog.hintLabel();
+    QVERIFY(!hint->text().startsWith("Lb_"));
+    const QRect needed = hint->fontMetrics().boundingRect(QRect(0, 0, hint->width(), 10000),
+                                                          int(hint->alignment()) | Qt::TextWordWrap, hint->text());
+    QVERIFY2(needed.width() <= hint->width() && needed.height() <= hint->height(),
+             qPrintable(QString("%1 needs %2x%3 in %4x%5")
+                            .arg(hint->text())
+                            .arg(needed.width())
+                            .arg(needed.height())
+                            .arg(hint->width())
+                            .arg(hint->height())));
+    QWidget *half = dialog.qrLabel()->parentWidget();
+    const QRect inHalf(hint->mapTo(half, QPoint(0, 0)), hint->size());
+    QVERIFY(half->rect().contains(inHalf));
+    QVERIFY(dialog.hintStack()->geometry().bottom() < half->height());
+
+    // The expired code's refresh button covers the code.
+    dialog.onCountdownFinished();
+    QVERIFY(dialog.refreshButton()->isVisible());
+    QCOMPARE(dialog.refreshButton()->geometry(), dialog.qrLabel()->rect());
 }
 
 void TestPaymentDialogs::cloneTipRemembersNotToRemind()

@@ -45,6 +45,8 @@ private slots:
     void durationsFollowTheSelection();
     void oneQueryForABurstOfChanges();
     void choiceSurvivesARefresh();
+    void firstDurationClickCounts();
+    void refreshWalksTheShownModelsDurations();
     void jumpSelectsThePhones();
 
 private:
@@ -53,6 +55,8 @@ private:
     int phonesOf(const QString &module) const;
     QStringList tabNames() const;
     QList<PaymentItemWidget *> visibleDurations() const;
+    ItemInfo *listedPhone(int index) const;
+    QStringList checkedDurations() const;
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<FakeHttpServer> m_server;
@@ -134,6 +138,24 @@ QList<PaymentItemWidget *> TestRenewalPage::visibleDurations() const
         }
     }
     return shown;
+}
+
+ItemInfo *TestRenewalPage::listedPhone(int index) const
+{
+    QList<ItemInfo *> listed;
+    for (GroupInfo *group : m_page->devicePanel()->displayGroups())
+        listed += group->phones;
+    return listed.value(index);
+}
+
+QStringList TestRenewalPage::checkedDurations() const
+{
+    QStringList checked;
+    for (PaymentItemWidget *button : visibleDurations()) {
+        if (button->isChecked())
+            checked << button->option().duration;
+    }
+    return checked;
 }
 
 void TestRenewalPage::tabsCountPhonesPerModel()
@@ -237,10 +259,55 @@ void TestRenewalPage::choiceSurvivesARefresh()
     const ShopOption chosen = third->option();
     loadCatalogue();
     QCOMPARE(tabNames().last().right(1), QString("*"));
+    // The new list brings the phones unselected: the duration shows checked
+    // again with the next selection.
+    QVERIFY(m_page->devicePanel()->selectedUuids().isEmpty());
+    QVERIFY(checkedDurations().isEmpty());
+    m_page->devicePanel()->onchkClickSelectAll();
     auto *checked = qobject_cast<PaymentItemWidget *>(m_page->payItemGroup()->checkedButton());
     QVERIFY(checked);
     QCOMPARE(checked->option().productId, chosen.productId);
     QCOMPARE(checked->option().duration, chosen.duration);
+}
+
+void TestRenewalPage::firstDurationClickCounts()
+{
+    chooseLite();
+    m_page->devicePanel()->onSelectItem(listedPhone(0));
+    PaymentItemWidget *month = visibleDurations().at(1);
+    PaymentItemWidget *year = visibleDurations().at(2);
+    QCOMPARE(checkedDurations(), QStringList{"30"});
+    QTRY_COMPARE(m_server->requestCount(kRenewCalc), 1);
+
+    // Another phone instead: the duration chosen stays, shown and priced.
+    m_page->devicePanel()->onSelectItem(listedPhone(0));
+    QVERIFY(checkedDurations().isEmpty());
+    m_page->devicePanel()->onSelectItem(listedPhone(1));
+    QCOMPARE(checkedDurations(), QStringList{"30"});
+    QTRY_COMPARE(m_server->requestCount(kRenewCalc), 2);
+    QCOMPARE(m_server->lastRequest(kRenewCalc).form.value("duration").toString(), month->option().duration);
+
+    // The first click on another duration takes it.
+    year->click();
+    QCOMPARE(checkedDurations(), QStringList{"365"});
+    QTRY_COMPARE(m_server->requestCount(kRenewCalc), 3);
+    QCOMPARE(m_server->lastRequest(kRenewCalc).form.value("duration").toString(), QString("365"));
+    QCOMPARE(m_server->lastRequest(kRenewCalc).form.value("guestuuid").toString(), listedPhone(1)->guestuuid);
+    QVERIFY(m_page->renewPayParams("1.00").contains("&duration=365&"));
+}
+
+void TestRenewalPage::refreshWalksTheShownModelsDurations()
+{
+    // Nothing chosen on the shown model: a new list walks its durations and
+    // keeps the last; the first phone selected is priced for it.
+    chooseLite();
+    loadCatalogue();
+    QVERIFY(checkedDurations().isEmpty());
+    m_page->devicePanel()->onSelectItem(listedPhone(0));
+    QCOMPARE(checkedDurations(), QStringList{"365"});
+    QTRY_VERIFY(m_server->requestCount(kRenewCalc) >= 1);
+    QTRY_VERIFY(!m_page->priceTimer()->isActive());
+    QCOMPARE(m_server->lastRequest(kRenewCalc).form.value("duration").toString(), QString("365"));
 }
 
 void TestRenewalPage::jumpSelectsThePhones()

@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "ModalDialogWatch.h"
 #include "ShopActions.h"
 #include "ShopCalcActions.h"
 #include "SimulatedConsoleModel.h"
@@ -17,6 +18,7 @@
 #include "phone_model/UserManager.h"
 #include "shop/CustomizeToolTipMirror.h"
 #include "shop/DeviceSelectionPanel.h"
+#include "shop/PaymentDetailDialog.h"
 #include "shop/PaymentManager.h"
 #include "shop/PaymentManagerWidget.h"
 #include "shop/PaymentRenewalWidget.h"
@@ -55,6 +57,8 @@ private slots:
     void payTypeFailuresMoveToTheNextHost();
     void jumpPreselectsOnce();
     void countField();
+    void orderBarFollowsTheShownPrice();
+    void orderCarriesTheCountShown();
     void gamesReplyFillsItsOwnTable();
     void logoutLeavesOnlyBuyNew();
 
@@ -70,6 +74,23 @@ private:
 };
 
 namespace {
+// Takes the orders the Buy button makes, at whatever price.
+struct ShopPageOrderRecorder : PayOrderSender
+{
+    QList<QByteArray> bodies;
+    bool mayOrder(const PaymentDetailInfo &) override { return true; }
+    void sendPayOrder(const QByteArray &body) override { bodies << body; }
+};
+
+QString shopPageOrderValue(const QByteArray &body, const char *key)
+{
+    for (const QByteArray &pair : body.split('&')) {
+        if (pair.startsWith(QByteArray(key) + '='))
+            return QString::fromUtf8(pair.mid(int(qstrlen(key)) + 1));
+    }
+    return QString();
+}
+
 const QString kShopProduct = QStringLiteral("/v3/product.php");
 const QString kShopAppAuth = QStringLiteral("/v3/appauth.php");
 const QString kShopService = QStringLiteral("/v3/service.php");
@@ -133,6 +154,8 @@ void TestShopPage::listAskedOnceWhileInFlight()
     QTRY_VERIFY(!m_shop->setmealPage()->setmealButtons().isEmpty());
     QCOMPARE(m_shop->outerStack()->currentWidget(), m_shop->pageStack());
 
+    // The opening's pay-type request may reach the server after its list request.
+    QTRY_COMPARE(m_server->requestCount(kShopAppAuth), 1);
     m_server->setReply(kShopProduct, FakeHttpReply::stalled());
     const int payTypes = m_server->requestCount(kShopAppAuth);
     m_shop->renewalPage()->panelButton->setChecked(true);
@@ -253,6 +276,92 @@ void TestShopPage::countField()
     emit field->editingFinished();
     QCOMPARE(field->text(), QString("1"));
     QVERIFY(m_shop->countTimer()->isActive());
+}
+
+void TestShopPage::orderBarFollowsTheShownPrice()
+{
+    ShopPageOrderRecorder orders;
+    m_shop->setPayOrderSender(&orders);
+    QPushButton *buy = m_shop->payButton();
+    QPushButton *details = m_shop->detailsButton();
+    QCOMPARE(details->objectName(), QString("payment_showdetails"));
+    QCOMPARE(details->text(), QString("Details"));
+    QTRY_VERIFY(!m_shop->shownPrice().total_amount.isEmpty());
+    QVERIFY(buy->isVisible() && buy->isEnabled());
+    QVERIFY(details->isVisible());
+
+    // The details are those of the price shown.
+    const PaymentDetailInfo shown = m_shop->shownPrice();
+    QStringList rows;
+    QString total;
+    const auto seen = whenModal([&rows, &total](QWidget *widget) {
+        auto *dialog = qobject_cast<PaymentDetailDialog *>(widget);
+        if (!dialog)
+            return;
+        for (int r = 0; r < dialog->table()->rowCount(); ++r)
+            rows << dialog->table()->item(r, 1)->text();
+        total = dialog->totalLabel()->toolTip();
+    });
+    details->click();
+    QVERIFY(*seen);
+    QCOMPARE(rows.size(), shown.payment.size());
+    QCOMPARE(rows.value(0), shown.payment.value(0).price);
+    QCOMPARE(total, shown.total_amount);
+
+    // While an order is out a new price leaves Buy disabled.
+    m_shop->setBuyLock(true);
+    QVERIFY(!buy->isEnabled());
+    const QString before = m_shop->shownPrice().total_amount;
+    m_shop->increaseButton()->click();
+    QTRY_VERIFY(!m_shop->shownPrice().total_amount.isEmpty() && m_shop->shownPrice().total_amount != before);
+    QVERIFY(buy->isVisible());
+    QVERIFY(!buy->isEnabled());
+    m_shop->setBuyLock(false);
+    QVERIFY(buy->isEnabled());
+
+    // No price, no details.
+    emit m_shop->setmealPage()->prepareQueryTotalPrice();
+    QVERIFY(!buy->isEnabled());
+    emit m_shop->setmealPage()->updateTotalPriceText(PaymentDetailInfo());
+    QVERIFY(details->isHidden());
+    QVERIFY(buy->isHidden());
+    m_shop->setPayOrderSender(nullptr);
+}
+
+void TestShopPage::orderCarriesTheCountShown()
+{
+    ShopPageOrderRecorder orders;
+    m_shop->setPayOrderSender(&orders);
+    QPushButton *buy = m_shop->payButton();
+    QLineEdit *field = m_shop->countEdit();
+    QTRY_VERIFY(!m_shop->shownPrice().total_amount.isEmpty());
+    m_shop->increaseButton()->click();
+    QTRY_COMPARE(m_shop->setmealPage()->buyCount(), 2);
+    QTRY_VERIFY(buy->isEnabled());
+    const QString forTwo = m_shop->shownPrice().total_amount;
+
+    // A count the field refuses leaves nothing to buy.
+    field->selectAll();
+    QTest::keyClicks(field, "0");
+    QCOMPARE(field->text(), QString("0"));
+    QVERIFY(!buy->isEnabled());
+    m_shop->onbtnClickPay();
+    QVERIFY(orders.bodies.isEmpty());
+
+    // A count not priced yet neither; once priced, the order is for it.
+    field->selectAll();
+    QTest::keyClicks(field, "3");
+    QVERIFY(!buy->isEnabled());
+    m_shop->onbtnClickPay();
+    QVERIFY(orders.bodies.isEmpty());
+    QTRY_COMPARE(m_shop->setmealPage()->buyCount(), 3);
+    QTRY_VERIFY(buy->isEnabled());
+    QVERIFY(m_shop->shownPrice().total_amount != forTwo);
+    buy->click();
+    QCOMPARE(orders.bodies.size(), 1);
+    QCOMPARE(shopPageOrderValue(orders.bodies.first(), "count"), QString("3"));
+    QCOMPARE(shopPageOrderValue(orders.bodies.first(), "amount"), m_shop->shownPrice().total_amount);
+    m_shop->setPayOrderSender(nullptr);
 }
 
 void TestShopPage::gamesReplyFillsItsOwnTable()

@@ -45,6 +45,9 @@ private slots:
     void completionRefreshesOnceAndTipsLargePurchases_data();
     void completionRefreshesOnceAndTipsLargePurchases();
     void pollingStopsWithoutOrderOrUser();
+    void slowServiceStillShowsTheOrder_data();
+    void slowServiceStillShowsTheOrder();
+    void hostileAnswersMakeNoOrderUnseen();
     void wholeRoadAgainstTheSimulator();
 
 private:
@@ -139,15 +142,21 @@ struct RoadFixture
     RecordedView view;
     int newPhones = 0;
     int refetches = 0;
+    // The shop page's count timer: when it runs out the price is asked again.
+    QTimer countTimer;
+    int priceQueries = 0;
     ShopPayRoad road{&view,
                      {[] { return QStringLiteral("ali_pay"); }, [this] { return newPhones; },
-                      [this] { ++refetches; }}};
+                      [this] { ++refetches; }, [this](int ms) { countTimer.start(ms); },
+                      [this] { countTimer.stop(); }}};
 
     RoadFixture()
     {
         gHostAddress = server.baseUrl().toString();
         gHostApiVersion = QStringLiteral("/v3");
         road.setPollInterval(20);
+        countTimer.setSingleShot(true);
+        QObject::connect(&countTimer, &QTimer::timeout, [this] { ++priceQueries; });
     }
     // An order accepted by the service: its dialog opened, polls running.
     bool placeOrder(const QString &orderNo = QStringLiteral("N1"))
@@ -239,6 +248,11 @@ void TestShopPayRoad::payReplies_data()
     QTest::newRow("empty body") << FakeHttpReply::empty(200) << "Tips_QueryQRCodeFailed" << QString();
     QTest::newRow("not json") << FakeHttpReply::text("<html>") << "Tips_QueryQRCodeFailed" << QString();
     QTest::newRow("refused") << FakeHttpReply::rawJson(R"({"rc":-1})") << errorCodeText(-1) << QString();
+    // Refused, whatever else it says.
+    QTest::newRow("refused with an order")
+        << FakeHttpReply::rawJson(R"({"rc":-1,"data":{"code":"http://127.0.0.1:1/qr.png","orderno":"N7"}})")
+        << errorCodeText(-1) << QString();
+    QTest::newRow("connection closed") << FakeHttpReply::dropped() << "Tips_QueryQRCodeFailed" << QString();
     // Read as rc 0 it would open a dialog for an order never accepted.
     QTest::newRow("no rc") << FakeHttpReply::rawJson(R"({"data":{"code":"x","orderno":"N7"}})")
                            << errorCodeText(WebApiReply::kMissingRc) << QString();
@@ -256,6 +270,9 @@ void TestShopPayRoad::payReplies()
     QVERIFY(f.road.mayOrder(pricedAt("9.00")));
     f.road.sendPayOrder("action=upgrade&sign=x");
     QTRY_VERIFY(!f.road.isBuyLocked());
+    // The network stack sends nothing again on its own: an order goes out once.
+    QCOMPARE(f.server.requestCount(QStringLiteral("/v3/pay.php")), 1);
+    QVERIFY(!f.countTimer.isActive());
     if (!tip.isEmpty()) {
         QCOMPARE(f.view.tips, QStringList{tip});
         QVERIFY(f.view.opened.isEmpty());
@@ -376,6 +393,109 @@ void TestShopPayRoad::pollingStopsWithoutOrderOrUser()
     QVERIFY(f.server.waitForRequests(1, TestWaits::reply, QStringLiteral("/v3/payresult.php")));
     UserManager::getInstance()->username.clear();
     QTRY_VERIFY(!f.road.isPolling());
+}
+
+void TestShopPayRoad::slowServiceStillShowsTheOrder_data()
+{
+    // The service answers 12, 17 or 25 s after the order went out, with the
+    // 15 s after which the price is asked again shortened: the order is shown
+    // whenever its answer comes, and Buy stays disabled until then.
+    QTest::addColumn<bool>("answerBeforePriceAgain");
+    QTest::addColumn<int>("extraIntervals");
+    QTest::newRow("after 12 s") << true << 0;
+    QTest::newRow("after 17 s") << false << 0;
+    QTest::newRow("after 25 s") << false << 2;
+}
+
+void TestShopPayRoad::slowServiceStillShowsTheOrder()
+{
+    QFETCH(bool, answerBeforePriceAgain);
+    QFETCH(int, extraIntervals);
+    constexpr int kShortenedWait = 150;
+    QSemaphore gate;
+    RoadFixture f;
+    // The server waits for its handlers when it goes.
+    const auto openGate = qScopeGuard([&gate] { gate.release(10); });
+    // "Before" never lets the shortened wait run out first.
+    f.road.setPayTimings(answerBeforePriceAgain ? TestWaits::batchDone : kShortenedWait, ShopPayRoad::kPayTimeoutMs);
+    f.server.setHandler(QStringLiteral("/v3/pay.php"), [&gate](const FakeHttpRequest &) {
+        gate.acquire();
+        return FakeHttpReply::rawJson(
+            json({{"rc", 0}, {"data", QJsonObject{{"code", "http://127.0.0.1:1/qr"}, {"orderno", "SLOW1"}}}}));
+    });
+    QVERIFY(f.road.mayOrder(pricedAt("9.00")));
+    f.road.sendPayOrder("action=buynew&sign=x");
+    QVERIFY(f.server.waitForRequests(1, TestWaits::reply, QStringLiteral("/v3/pay.php")));
+    if (!answerBeforePriceAgain) {
+        QTRY_COMPARE(f.priceQueries, 1);
+        // Once only, however long the answer takes.
+        QTest::qWait(extraIntervals * kShortenedWait);
+        QCOMPARE(f.priceQueries, 1);
+    }
+    QVERIFY(f.road.isBuyLocked());
+    QVERIFY(!f.road.mayOrder(pricedAt("9.00")));
+    QVERIFY(f.view.tips.isEmpty());
+
+    gate.release();
+    QTRY_COMPARE(f.view.opened.size(), 1);
+    QCOMPARE(f.view.opened.first().orderNo, QString("SLOW1"));
+    QVERIFY(f.view.tips.isEmpty());
+    QVERIFY(!f.road.isBuyLocked());
+    QVERIFY(f.road.isPolling());
+    QVERIFY(!f.countTimer.isActive());
+    QCOMPARE(f.priceQueries, answerBeforePriceAgain ? 0 : 1);
+    QCOMPARE(f.server.requestCount(QStringLiteral("/v3/pay.php")), 1);
+}
+
+// Answers that must not end in an order the user never sees, nor in a second
+// order made while one is out.
+void TestShopPayRoad::hostileAnswersMakeNoOrderUnseen()
+{
+    RoadFixture f;
+    const QString pay = QStringLiteral("/v3/pay.php");
+    f.server.setReply(QStringLiteral("/v3/payresult.php"), FakeHttpReply::rawJson(R"({"rc":0})"));
+    QVERIFY(f.placeOrder(QStringLiteral("N1")));
+    QTRY_VERIFY(!f.road.isPolling());
+
+    // The number of the order just completed, given for a new one: polling
+    // it would call the new order paid at once.
+    f.server.setReply(pay, FakeHttpReply::rawJson(json({{"rc", 0}, {"data", QJsonObject{{"code", "http://127.0.0.1:1/qr"},
+                                                                                     {"orderno", "N1"}}}})));
+    QVERIFY(f.road.mayOrder(pricedAt("9.00")));
+    f.road.sendPayOrder("action=buynew&sign=x");
+    QTRY_VERIFY(!f.road.isBuyLocked());
+    QCOMPARE(f.view.tips, QStringList{"Tips_QueryQRCodeFailed"});
+    QCOMPARE(f.view.opened.size(), 1);
+    QVERIFY(!f.road.isPolling());
+
+    // An answer after the request's own time-out: the user is told once, and
+    // the late answer opens nothing.
+    f.view.tips.clear();
+    f.road.setPayTimings(TestWaits::batchDone, 300);
+    QSemaphore gate;
+    QSemaphore answered;
+    f.server.setHandler(pay, [&gate, &answered](const FakeHttpRequest &) {
+        gate.acquire();
+        answered.release();
+        return FakeHttpReply::rawJson(
+            json({{"rc", 0}, {"data", QJsonObject{{"code", "http://127.0.0.1:1/qr"}, {"orderno", "LATE1"}}}}));
+    });
+    // The server waits for its handlers when it goes.
+    const auto openGate = qScopeGuard([&gate] { gate.release(10); });
+    QVERIFY(f.road.mayOrder(pricedAt("9.00")));
+    f.road.sendPayOrder("action=buynew&sign=x");
+    QTRY_COMPARE(f.view.tips, QStringList{"Tips_QueryQRCodeFailed"});
+    QVERIFY(!f.road.isBuyLocked());
+    gate.release();
+    QVERIFY(answered.tryAcquire(1, TestWaits::reply));
+    QTest::qWait(100);
+    QCOMPARE(f.view.opened.size(), 1);
+    QCOMPARE(f.view.tips.size(), 1);
+    QVERIFY(!f.road.isPolling());
+    QCOMPARE(f.server.requestCount(pay), 3);
+    // Only the completed order was ever polled.
+    for (const FakeHttpRequest &poll : f.server.requests(QStringLiteral("/v3/payresult.php")))
+        QCOMPARE(poll.form.value("orderno").toString(), QString("N1"));
 }
 
 // Upgrade one phone of the demo account: the order, its QR picture in the

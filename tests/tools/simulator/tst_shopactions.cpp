@@ -107,6 +107,9 @@ void TestShopActions::pricesOfTheShopPages()
     QJsonObject price = reply("/v3/calc.php", "maxconnect", {"productid=sim-window", "duration=30"});
     QCOMPARE(price.value("rc").toInt(), 0);
     QCOMPARE(price.value("data").toObject().value("total_amount").toString(), QString("10.00"));
+    // Each option has a price of its own.
+    price = reply("/v3/calc.php", "maxconnect", {"productid=sim-window", "duration=60"});
+    QCOMPARE(price.value("data").toObject().value("total_amount").toString(), QString("36.00"));
     QCOMPARE(reply("/v3/calc.php", "maxconnect", {"productid=none", "duration=30"}).value("rc").toInt(), -1);
 
     // The upgrade total grows with the phones; unknown phones do not count.

@@ -78,6 +78,11 @@ void TestShopPayActions::paidOrdersChangeTheAccount_data()
                            << 0 << qint64(30 * 86400) << 0 << "STD";
     QTest::newRow("window count") << "maxconnect" << (pay + QStringList{"productid=sim-window", "duration=30"}) << 0
                                   << qint64(0) << 5 << "STD";
+    // Each option is its own change of the window count.
+    QTest::newRow("ten windows") << "maxconnect" << (pay + QStringList{"productid=sim-window", "duration=60"}) << 0
+                                 << qint64(0) << 10 << "STD";
+    QTest::newRow("fewer windows") << "maxconnect" << (pay + QStringList{"productid=sim-window", "duration=7"}) << 0
+                                   << qint64(0) << -5 << "STD";
     QTest::newRow("upgrade") << "upgrade" << (pay + QStringList{"productid=sim-up-pro", "guestuuid=demo0000"}) << 0
                              << qint64(0) << 0 << "PRO";
 }
