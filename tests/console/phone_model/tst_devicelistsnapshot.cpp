@@ -104,11 +104,19 @@ void TestDeviceListSnapshot::refusedCleanly_data()
     QTest::newRow("bad escape") << QStringLiteral(R"([{"groupid":"\x41"}])");
     QTest::newRow("raw control character") << QStringLiteral("[{\"groupid\":\"a\nb\"}]");
     QTest::newRow("key without value") << QStringLiteral(R"([{"groupid"}])");
+    QTest::newRow("a bare number") << QStringLiteral("4");
+    QTest::newRow("a bare text") << QStringLiteral(R"("[]")");
+    QTest::newRow("a bare word") << QStringLiteral(" null ");
+    QTest::newRow("text after a zero character") << QString::fromUtf8(QByteArray("[]\0[1]", 6));
+    QTest::newRow("a zero character after the document") << QString::fromUtf8(QByteArray("[{\"groupid\":\"1\"}]\0", 18));
 }
 
 void TestDeviceListSnapshot::refusedCleanly()
 {
     QFETCH(QString, text);
+    // The reference refuses it too: the two readers take the same documents.
+    DeviceListSnapshot reference;
+    QVERIFY(!QtDeviceListReader::read(text, &reference));
     DeviceListSnapshot list;
     QVERIFY(!list.read(text));
     QVERIFY(list.text.isNull());
