@@ -143,6 +143,15 @@ bool FrameSquare::toArgb(const QVideoFrame &frame, const uchar **pixels, int *st
     return true;
 }
 
+bool FrameSquare::isMappable(const QVideoFrame &frame)
+{
+    if (!frame.isValid() || frame.width() <= 0 || frame.height() <= 0)
+        return false;
+    const QVideoFrame::PixelFormat format = frame.pixelFormat();
+    const bool quarterChroma = format == QVideoFrame::Format_YUV420P || format == QVideoFrame::Format_YV12;
+    return !quarterChroma || frame.height() >= 2;
+}
+
 bool FrameSquare::publish(const QVideoFrame &frame, QVideoSurfaceFormat::Direction direction, uchar *destination,
                           int side)
 {
