@@ -5,7 +5,6 @@
 #include "install/PackageSource.h"
 #include "removal/InstallationProcesses.h"
 #include "removal/Uninstaller.h"
-#include "ui/SetupTexts.h"
 #include "TestWaits.h"
 
 #include <QDir>
@@ -388,6 +387,7 @@ void TestUninstaller::plantedRecordsTakeNothingOfTheUsers()
 {
     QFETCH(QString, where);
     QFETCH(bool, withDigests);
+    QFETCH(int, error);
     const bool real = where.isEmpty();
     const QString folder = real ? install(m_sandbox->prefix()) : QDir(m_sandbox->home()).filePath(where);
     QVERIFY(!folder.isEmpty());
@@ -463,7 +463,7 @@ void TestUninstaller::changedProgramsAreNoInstallation()
             before += name.toUtf8() + ' ';
         const SetupResult result = Uninstaller(removal(folder)).run();
         QCOMPARE(int(result.error), int(SetupError::ProgramsChanged));
-        QVERIFY(setupErrorText(result).contains(folder));
+        QCOMPARE(result.detail, folder);
         QByteArray after;
         for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
             after += name.toUtf8() + ' ';
