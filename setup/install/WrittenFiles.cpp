@@ -87,9 +87,11 @@ namespace WrittenFiles {
 
 bool isFolderFile(const QString &name)
 {
-    // The databases keep a journal beside them while they write.
+    // The databases keep a journal beside them while they write; a folder's
+    // writability is probed with a temporary "check-XXXXXX.txt".
     static const QString databases = QStringLiteral(R"((Config|Cloud|RaVadurDef)\.db(-journal|-wal|-shm)?)");
-    static const QString others = QStringLiteral(R"(channel\.ini|config\.ini|user\.bin|RaVadurDef\.db\.md5|RaVadurDef\.tmp)");
+    static const QString others = QStringLiteral(
+        R"(channel\.ini|config\.ini|user\.bin|RaVadurDef\.db\.md5|RaVadurDef\.tmp|check-[A-Za-z0-9]{6}\.txt)");
     return matchesWhole(QStringLiteral("(%1|%2)%3").arg(databases, others, writeLeftovers), name);
 }
 

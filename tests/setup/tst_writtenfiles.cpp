@@ -23,10 +23,11 @@ void TestWrittenFiles::folderFiles_data()
     QTest::addColumn<bool>("written");
     for (const char *name : {"config.ini", "channel.ini", "user.bin", "Config.db", "Config.db-journal", "Cloud.db",
                              "Cloud.db-wal", "RaVadurDef.db", "RaVadurDef.db.md5", "RaVadurDef.tmp", "config.ini.lock",
-                             "RaVadurDef.db.a1B2c3", "user.bin.Zz0099"})
+                             "RaVadurDef.db.a1B2c3", "user.bin.Zz0099", "check-Ab12Cd.txt"})
         QTest::newRow(name) << QString::fromLatin1(name) << true;
     for (const char *name : {"notes.txt", "config.ini.bak", "Config.db-journal-old", "Rode.db", "uninstall.ini",
-                             "Marlot", "config.ini.lock2", "RaVadurDef.db.a1B2c", "../config.ini", "config/x.ini"})
+                             "Marlot", "config.ini.lock2", "RaVadurDef.db.a1B2c", "../config.ini", "config/x.ini",
+                             "check.txt"})
         QTest::newRow(name) << QString::fromLatin1(name) << false;
 }
 
