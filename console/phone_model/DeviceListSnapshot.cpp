@@ -297,11 +297,6 @@ void DeviceListSnapshot::Phone::applyTo(ItemInfo *phone) const
 
 bool DeviceListSnapshot::read(const QString &listText, const DeviceListSnapshot *previous)
 {
-    // What Qt's reader refuses is no document here either: a zero character
-    // anywhere (Qt's reader stops being JSON there) and, below, a document
-    // that is a bare value rather than an array or object.
-    if (listText.contains(QChar(0)))
-        return false;
     // Kept between lists, as the parser is: a fresh buffer of a large farm's
     // list is megabytes of new pages, and faulting them in costs more than the
     // parse. The parser reads in wide blocks past the end of the text.
@@ -311,6 +306,8 @@ bool DeviceListSnapshot::read(const QString &listText, const DeviceListSnapshot 
     // in tens of MiB of them costs more than the parse of a large farm's list.
     thread_local simdjson::dom::parser parser;
     element document;
+    // A bare value (4, "text", null) is a document to this parser but not to
+    // Qt's reader, which takes only an array or an object: none here either.
     if (parser.parse(bytes.bytes.get(), length, false).get(document) != simdjson::SUCCESS
         || !(document.is_array() || document.is_object()))
         return false;
