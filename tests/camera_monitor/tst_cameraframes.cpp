@@ -312,6 +312,8 @@ void TestCameraFrames::framesThatDoNotHoldWhatTheyClaimAreSkipped_data()
     QTest::newRow("NV12, chroma short") << int(QVideoFrame::Format_NV12) << four << 4 << 23;
     QTest::newRow("UYVY, a byte short") << int(QVideoFrame::Format_UYVY) << four << 8 << 31;
     QTest::newRow("Y8, a byte short") << int(QVideoFrame::Format_Y8) << four << 4 << 15;
+    // Its pixel format counts 15 bits, its rows take 16 a pixel: 80 bytes hold 40 of 42.
+    QTest::newRow("RGB555, rows two pixels short") << int(QVideoFrame::Format_RGB555) << QSize(42, 2) << 80 << 160;
     QTest::newRow("JPEG that is none") << int(QVideoFrame::Format_Jpeg) << four << 0 << 64;
     QTest::newRow("IMC1: not converted") << int(QVideoFrame::Format_IMC1) << four << 4 << 1024;
     QTest::newRow("camera raw: not converted") << int(QVideoFrame::Format_CameraRaw) << four << 16 << 1024;

@@ -47,9 +47,10 @@ qint64 cameraRowBytes(QVideoFrame::PixelFormat format, int width)
     default:
         break;
     }
+    // A pixel takes whole bytes in a camera's rows (RGB555 two).
     const QImage::Format image = QVideoFrame::imageFormatFromPixelFormat(format);
-    const int depth = image == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(image).bitsPerPixel();
-    return (qint64(width) * depth + 7) / 8;
+    const int depth = image == QImage::Format_Invalid ? 32 : QImage(1, 1, image).depth();
+    return qint64(width) * ((depth + 7) / 8);
 }
 
 // The whole buffer: the first plane, then the planes the format adds after it
