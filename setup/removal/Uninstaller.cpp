@@ -188,14 +188,12 @@ bool Uninstaller::removeWritten()
     // Their folders, whole, only while they hold nothing but what the programs
     // write there: a folder with anything of the user's in it stays as it is.
     for (const QString &name : WrittenFiles::folders()) {
-        const QString path = QDir(m_folder).filePath(name);
-        // Screenshots are the user's; the empty folder setup made is not.
-        if (name == WrittenFiles::screenshotFolder() && !m_settings.removeUserData && QFileInfo(path).isDir()
-            && !QFileInfo(path).isSymLink() && !QDir(path).isEmpty(everyEntry))
-            continue;
         QStringList writtenFiles;
         QStringList writtenFolders;
         if (!WrittenFiles::listWritten(m_folder, name, &writtenFiles, &writtenFolders))
+            continue;
+        // Screenshots are the user's; the folders the programs made for them are not.
+        if (name == WrittenFiles::screenshotFolder() && !m_settings.removeUserData && !writtenFiles.isEmpty())
             continue;
         for (const QString &file : qAsConst(writtenFiles))
             complete = QFile::remove(file) && complete;

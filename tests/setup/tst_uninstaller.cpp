@@ -130,6 +130,8 @@ void TestUninstaller::consoleThatObeysExitsAndItsFilesAreRemoved()
         QFile file(QDir(folder).filePath(name));
         QVERIFY2(file.open(QIODevice::WriteOnly), name);
     }
+    // A phone's screenshot folder, made before any picture was taken.
+    QVERIFY(QDir().mkpath(QDir(folder).filePath("Screenshot/3f2a")));
     QProcess console;
     QVERIFY(startConsole(console, QDir(folder).filePath("Marlot"), "obey"));
 
@@ -180,6 +182,8 @@ void TestUninstaller::userDataGoesOnlyWhenAsked()
     for (const bool removeData : {false, true}) {
         const QString folder = install(m_sandbox->prefix());
         QVERIFY(!folder.isEmpty());
+        // A phone's folder made before any picture was taken is no picture of the user's.
+        QVERIFY(QDir().mkpath(QDir(folder).filePath("Screenshot/b7")));
         QVERIFY(QDir().mkpath(QDir(folder).filePath("Screenshot/3f2a")));
         QFile shot(QDir(folder).filePath("Screenshot/3f2a/Screenshot_20261216120000123.png"));
         QVERIFY(shot.open(QIODevice::WriteOnly));
