@@ -52,8 +52,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "RaVadur desktop team <desktop@ravadur.examp
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the programs start: the phones' debug bridge, the package reader and
-# the archive tool that reads a package's icons.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "adb, aapt, p7zip-full")
+# the archive tool that reads a package's icons. What the camera monitor loads
+# at run time, which no library link shows: Qt Multimedia's camera plug-in and
+# the GStreamer elements it builds on (camerabin, v4l2src).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "adb, aapt, p7zip-full, libqt5multimedia5-plugins, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad")
 set(CPACK_STRIP_FILES ON)
 # Our own libraries lie beside the programs, found through their run path.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/bin)

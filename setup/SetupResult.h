@@ -24,6 +24,7 @@ enum class SetupError {
     DigestMismatch,
     PackageBroken,
     NotInstalled,
+    ProgramsChanged,
     OtherInstallation,
     RemovalNotPermitted,
     ProcessesRemain,

@@ -79,7 +79,7 @@ bool CameraVideoDataSurface::present(const QVideoFrame &frame)
         return true;
     QVideoFrame copy(frame);
     // A frame that cannot be read is skipped; the next one may be.
-    if (!copy.map(QAbstractVideoBuffer::ReadOnly))
+    if (!FrameSquare::isMappable(copy) || !copy.map(QAbstractVideoBuffer::ReadOnly))
         return true;
     m_square.publish(copy, m_direction, m_segment.pixels(), m_segment.side());
     copy.unmap();

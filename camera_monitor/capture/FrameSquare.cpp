@@ -125,11 +125,15 @@ bool FrameSquare::toArgb(const QVideoFrame &frame, const uchar **pixels, int *st
         const QImage::Format imageFormat = QVideoFrame::imageFormatFromPixelFormat(format);
         if (imageFormat == QImage::Format_Invalid)
             break;
-        const int depth = QImage::toPixelFormat(imageFormat).bitsPerPixel();
-        if (!planeFits(frame, 0, (qint64(w) * depth + 7) / 8, h))
+        // The bits a pixel takes in a row, as QImage lays rows out: RGB555's
+        // pixel format counts 15, its rows hold 16 a pixel.
+        const int depth = QImage(1, 1, imageFormat).depth();
+        if (depth <= 0 || !planeFits(frame, 0, (qint64(w) * depth + 7) / 8, h))
             break;
         const QImage view(src, w, h, bpl, imageFormat);
         const QImage converted = view.convertToFormat(QImage::Format_ARGB32);
+        if (converted.width() != w || converted.height() != h)
+            break;
         for (int y = 0; y < h; ++y)
             std::memcpy(out + size_t(y) * size_t(outStride), converted.constScanLine(y), size_t(outStride));
         result = 0;
@@ -141,6 +145,15 @@ bool FrameSquare::toArgb(const QVideoFrame &frame, const uchar **pixels, int *st
     *pixels = out;
     *stride = outStride;
     return true;
+}
+
+bool FrameSquare::isMappable(const QVideoFrame &frame)
+{
+    if (!frame.isValid() || frame.width() <= 0 || frame.height() <= 0)
+        return false;
+    const QVideoFrame::PixelFormat format = frame.pixelFormat();
+    const bool quarterChroma = format == QVideoFrame::Format_YUV420P || format == QVideoFrame::Format_YV12;
+    return !quarterChroma || frame.height() >= 2;
 }
 
 bool FrameSquare::publish(const QVideoFrame &frame, QVideoSurfaceFormat::Direction direction, uchar *destination,

@@ -16,6 +16,13 @@ public:
     // or its mapped bytes do not hold what its size and rows claim.
     bool publish(const QVideoFrame &frame, QVideoSurfaceFormat::Direction direction, uchar *destination, int side);
 
+    // Whether Qt can map the frame at all: a frame without pixels, or a
+    // 4:2:0 frame of three planes in one buffer with a single row (whose
+    // chroma planes Qt would divide by their height of 0), is never mapped.
+    // A frame that maps is still refused by publish() when its rows or
+    // bytes cannot hold its width and height.
+    static bool isMappable(const QVideoFrame &frame);
+
 private:
     // The whole frame as ARGB rows: its own bytes when they are already, else
     // a conversion kept in m_argb.

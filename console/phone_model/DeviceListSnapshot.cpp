@@ -306,7 +306,10 @@ bool DeviceListSnapshot::read(const QString &listText, const DeviceListSnapshot 
     // in tens of MiB of them costs more than the parse of a large farm's list.
     thread_local simdjson::dom::parser parser;
     element document;
-    if (parser.parse(bytes.bytes.get(), length, false).get(document) != simdjson::SUCCESS)
+    // A bare value (4, "text", null) is a document to this parser but not to
+    // Qt's reader, which takes only an array or an object: none here either.
+    if (parser.parse(bytes.bytes.get(), length, false).get(document) != simdjson::SUCCESS
+        || !(document.is_array() || document.is_object()))
         return false;
     text = listText;
     readGroups(document, previous);

@@ -45,8 +45,9 @@ public:
         QVector<int> phones; // indexes into phones, in list order
     };
 
-    // False when the text is no JSON document; nothing is kept then. A
-    // document that is no array is an empty list. A phone's text that reads
+    // False when the text is no JSON document (a bare value, as 4, is none;
+    // nor is text with a zero character outside or inside a string);
+    // nothing is kept then. A document that is no array is an empty list. A phone's text that reads
     // the same as in previous shares previous's string, so that the records
     // merged from it neither free nor allocate one.
     bool read(const QString &text, const DeviceListSnapshot *previous = nullptr);

@@ -393,6 +393,10 @@
         <translation>Programs of the installation in %1 are still running. Close them and try again.</translation>
     </message>
     <message>
+        <source>Tips_SetupProgramsChanged</source>
+        <translation>%1 is not taken for an installation of this program: its programs are missing or are not the ones setup installed there. Nothing was removed.</translation>
+    </message>
+    <message>
         <source>Tips_SetupRemovalNotPermitted</source>
         <translation>You may not change %1. Run the removal as the user who installed the program.</translation>
     </message>

@@ -37,6 +37,35 @@ const QList<PayloadFile> &payload()
     return files;
 }
 
+bool isPayloadName(const QString &name)
+{
+    for (const PayloadFile &file : payload()) {
+        if (name == QLatin1String(file.name))
+            return true;
+    }
+    return false;
+}
+
+QStringList programs()
+{
+    QStringList names;
+    for (const PayloadFile &file : payload()) {
+        if (file.required && file.executable)
+            names << QLatin1String(file.name);
+    }
+    return names;
+}
+
+QStringList executables()
+{
+    QStringList names;
+    for (const PayloadFile &file : payload()) {
+        if (file.executable)
+            names << QLatin1String(file.name);
+    }
+    return names;
+}
+
 QStringList setupProgramFiles()
 {
     return {QStringLiteral("Crandel"), QStringLiteral("libDevod.so"), QStringLiteral("libDevodBase.so")};
@@ -61,13 +90,7 @@ QStringList settingFiles()
 
 bool isInstalledFileName(const QString &name)
 {
-    if (settingFiles().contains(name))
-        return true;
-    for (const PayloadFile &file : payload()) {
-        if (name == QLatin1String(file.name))
-            return true;
-    }
-    return false;
+    return settingFiles().contains(name) || isPayloadName(name);
 }
 
 QString userScreenshotFolder()

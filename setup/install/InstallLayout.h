@@ -28,7 +28,15 @@ const QList<PayloadFile> &payload();
 QStringList setupProgramFiles();
 // The installation's record: which folder, whether setup made it, its menu entries.
 QString manifestName();
-// Folders the programs write into below the installation folder.
+// The payload's name for a file, if it has one.
+bool isPayloadName(const QString &name);
+// The programs every installation holds (the required executables): a
+// folder is taken for an installation only while they are the ones setup
+// installed.
+QStringList programs();
+// Every executable of the payload: the processes a removal may stop run one of these.
+QStringList executables();
+// Folders setup makes below the installation folder for the programs to write into.
 QStringList dataFolders();
 // Files setup writes besides the payload, and those the programs write
 // beside themselves while they run.

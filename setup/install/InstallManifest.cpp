@@ -1,6 +1,7 @@
 #include "install/InstallManifest.h"
 
 #include "install/InstallLayout.h"
+#include "util/FileDigest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,27 +9,9 @@
 
 namespace {
 const QString group = QStringLiteral("install/");
+// A group of its own: the keys above stay as every reader of the record knows them.
+const QString digestGroup = QStringLiteral("digests");
 } // namespace
-
-QStringList InstallManifest::removableFiles() const
-{
-    QStringList names;
-    for (const QString &name : files) {
-        if (InstallLayout::isInstalledFileName(name) && !names.contains(name))
-            names << name;
-    }
-    return names;
-}
-
-QStringList InstallManifest::removableDataFolders() const
-{
-    QStringList names;
-    for (const QString &name : dataFolders) {
-        if (InstallLayout::dataFolders().contains(name) && !names.contains(name))
-            names << name;
-    }
-    return names;
-}
 
 QString InstallManifest::path(const QString &folder)
 {
@@ -41,7 +24,7 @@ InstallManifest InstallManifest::read(const QString &folder)
     const QFileInfo file(path(canonical));
     if (canonical.isEmpty() || !file.isFile() || file.isSymLink())
         return {};
-    const QSettings settings(file.filePath(), QSettings::IniFormat);
+    QSettings settings(file.filePath(), QSettings::IniFormat);
     InstallManifest manifest;
     manifest.folder = settings.value(group + QStringLiteral("folder")).toString();
     // A record copied from another folder does not make this one an installation.
@@ -54,6 +37,13 @@ InstallManifest InstallManifest::read(const QString &folder)
     manifest.files = settings.value(group + QStringLiteral("files")).toStringList();
     manifest.dataFolders = settings.value(group + QStringLiteral("dataFolders")).toStringList();
     manifest.version = settings.value(group + QStringLiteral("version")).toString();
+    settings.beginGroup(digestGroup);
+    for (const QString &name : settings.allKeys()) {
+        const QString digest = settings.value(name).toString();
+        if (InstallLayout::isPayloadName(name) && isSha256Hex(digest))
+            manifest.digests.insert(name, digest.toLower());
+    }
+    settings.endGroup();
     return manifest;
 }
 
@@ -68,6 +58,11 @@ bool InstallManifest::write() const
     settings.setValue(group + QStringLiteral("files"), files);
     settings.setValue(group + QStringLiteral("dataFolders"), dataFolders);
     settings.setValue(group + QStringLiteral("version"), version);
+    settings.remove(digestGroup);
+    settings.beginGroup(digestGroup);
+    for (auto it = digests.cbegin(); it != digests.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    settings.endGroup();
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

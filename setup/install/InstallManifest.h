@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -20,15 +21,16 @@ struct InstallManifest
     bool packaged = false;
     QStringList desktopEntries;
     // Inside the folder: the files setup installed or that the programs write
-    // there, and the data folders setup made. A removal removes these alone.
+    // there, and the data folders setup made. Kept for the record's readers;
+    // a removal goes by digests and the programs' own names instead.
     QStringList files;
     QStringList dataFolders;
     QString version;
-
-    // What of files and dataFolders a removal may take: names setup could
-    // have put there, whatever else the record says.
-    QStringList removableFiles() const;
-    QStringList removableDataFolders() const;
+    // Name inside the folder -> SHA-256 (hex) of each file setup installed,
+    // as it was installed: a removal takes a file only while it still has
+    // its digest, and takes the folder for an installation only while its
+    // programs have theirs.
+    QMap<QString, QString> digests;
 
     // Read from the folder; valid only when the record names this very folder.
     static InstallManifest read(const QString &folder);

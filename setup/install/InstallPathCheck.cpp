@@ -1,6 +1,7 @@
 #include "install/InstallPathCheck.h"
 
 #include "install/InstallManifest.h"
+#include "install/InstallationCheck.h"
 #include "util/FileUtils.h"
 
 #include <QDir>
@@ -16,6 +17,19 @@ namespace {
 bool isInsideOrSame(const QString &folder, const QString &candidate)
 {
     return candidate == folder || (folder == QLatin1String("/") ? true : candidate.startsWith(folder + QLatin1Char('/')));
+}
+
+// Setup installs over its own installation only: a record naming the folder
+// is not enough (anyone may write one), its programs must be as installed,
+// or, for a record from before the digests, nothing but an installation's
+// names may lie there. Whatever else a folder holds would later be taken for
+// the programs' own.
+bool isEarlierInstallation(const QString &folder)
+{
+    const InstallManifest earlier = InstallManifest::read(folder);
+    if (!earlier.isValid())
+        return false;
+    return InstallationCheck::verify(earlier).ok() || InstallationCheck::holdsOnlyInstallationNames(folder);
 }
 
 bool hasControlCharacters(const QString &path)
@@ -120,7 +134,7 @@ SetupResult InstallPathCheck::checkPlace(const QString &path, const QString &hom
         if (!info.isDir())
             return SetupResult::failure(SetupError::PathNotFolder, clean);
         const bool empty = QDir(real).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        if (mustBeEmpty && !empty && !InstallManifest::read(real).isValid())
+        if (mustBeEmpty && !empty && !isEarlierInstallation(real))
             return SetupResult::failure(SetupError::PathNotEmpty, clean);
     }
     return {};

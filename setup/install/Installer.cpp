@@ -6,6 +6,7 @@
 #include "install/InstallPathCheck.h"
 #include "platform/DesktopEntries.h"
 #include "ui/SetupTexts.h"
+#include "util/FileDigest.h"
 #include "util/FileUtils.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,21 @@ bool copyFile(const QString &from, const QString &root, const QString &relative,
     out.setPermissions(permissions);
     return out.commit();
 }
+// The SHA-256 of every payload file in the folder, reached without links.
+QMap<QString, QString> installedDigests(const QString &folder)
+{
+    QMap<QString, QString> digests;
+    for (const InstallLayout::PayloadFile &file : InstallLayout::payload()) {
+        const QString name = QLatin1String(file.name);
+        const QFileInfo info(QDir(folder).filePath(name));
+        if (!InstallPathCheck::reachedWithoutLinks(folder, name) || !info.isFile() || info.isSymLink())
+            continue;
+        const QString digest = fileSha256(info.absoluteFilePath());
+        if (!digest.isEmpty())
+            digests.insert(name, digest);
+    }
+    return digests;
+}
 } // namespace
 
 Installer::Installer(const Settings &settings, QObject *parent)
@@ -139,7 +155,6 @@ SetupResult Installer::run()
     manifest.createdParents = earlier.isValid() ? earlier.createdParents : missingParents;
     manifest.packaged = m_settings.packaged;
     manifest.desktopEntries = earlier.desktopEntries;
-    manifest.files = earlier.files;
     manifest.dataFolders = earlier.dataFolders;
     // Recorded before they are written, so that a half-done installation is removed whole.
     for (const InstallLayout::PayloadFile &file : InstallLayout::payload())
@@ -157,6 +172,11 @@ SetupResult Installer::run()
         return SetupResult::failure(SetupError::WriteFailed, InstallManifest::path(target));
 
     SetupResult result = copyPayload(source);
+    // What now lies there, as it lies there: a removal takes these files, and
+    // the folder for this installation, only while they are unchanged.
+    manifest.digests = installedDigests(manifest.folder);
+    if (!manifest.write())
+        return SetupResult::failure(SetupError::WriteFailed, InstallManifest::path(target));
     if (result.ok())
         result = writeSettings(manifest.folder);
     // A package's programs write each user's files in the user's own folders.

@@ -1,10 +1,10 @@
 #include "install/PackageSource.h"
 
 #include "install/PackageListing.h"
+#include "util/FileDigest.h"
 #include "util/FileUtils.h"
 #include "util/ProcessExecution.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
@@ -13,7 +13,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -50,19 +49,12 @@ PackageSource::PackageSource(QObject *parent)
 
 bool PackageSource::isSha256Hex(const QString &text)
 {
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
-    return hex.match(text).hasMatch();
+    return ::isSha256Hex(text);
 }
 
 QString PackageSource::fileSha256(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
+    return ::fileSha256(path);
 }
 
 SetupResult PackageSource::fetch(const QUrl &url, const QString &sha256, const QString &workFolder,

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "SetupResult.h"
+#include "platform/ProcessTable.h"
 
+#include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -9,13 +12,16 @@ struct InstallManifest;
 
 // The steps of a removal: the console is asked to exit through its command
 // server, then, after a bounded wait, the installation's remaining processes
-// of this user are ended by id; the menu entries, the installed files and the
-// settings kept in the folder go. The user's data (screenshots, logs) stays
-// unless asked for. Only a folder that could be an installation folder and
-// holds a valid record is touched, and only what the record names as setup's
-// own: links are removed as links and never followed, other files stay, and
-// the folder itself goes only when setup created it and nothing else is
-// left. Blocking; run it off the GUI thread.
+// of this user (those running its programs as installed) are ended by id;
+// the menu entries, the installed files and what the programs wrote in the
+// folder go. The user's data (screenshots, logs) stays unless asked for.
+// Only a folder that could be an installation folder, holds a valid record
+// and holds the programs setup installed there (their recorded digests) is
+// touched. Then only setup's own files still as installed go, the files the
+// programs write by their names, and the programs' folders while they hold
+// nothing else; links are never followed, anything else stays, and the
+// folder itself goes only when setup created it and nothing else is left.
+// Blocking; run it off the GUI thread.
 class Uninstaller : public QObject
 {
     Q_OBJECT
@@ -41,8 +47,9 @@ public:
     QString folder() const { return m_folder; }
 
     // Removes what is left of an installation once its setup program has
-    // ended: the program's own files, the record, and the folder when setup
-    // created it and it is empty. Touches nothing without a valid record.
+    // ended: the setup program's own files while they are as installed, the
+    // record, and the folder when setup created it and it is empty. Touches
+    // nothing without a valid record, nor while the other programs are there.
     static bool finishRemoval(const QString &folder);
 
 signals:
@@ -50,9 +57,16 @@ signals:
 
 private:
     SetupResult stopProcesses();
+    QList<ProcessTable::Entry> runningHere();
+    bool waitUntilGone(int waitMs);
     bool removeInstalled(const InstallManifest &manifest, bool keepSetupFiles, bool keepPayload);
+    bool removeWritten();
 
     Settings m_settings;
     QString m_folder;
+    // The installation's executables and their recorded digests.
+    QMap<QString, QString> m_programs;
+    // What each process seen runs ("<pid> <path>" -> digest): read once.
+    QHash<QString, QString> m_runningDigests;
     bool m_handOver = false;
 };

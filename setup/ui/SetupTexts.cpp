@@ -31,6 +31,7 @@ QString setupErrorText(const SetupResult &result)
     case SetupError::DigestMismatch: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupDigestMismatch"), d);
     case SetupError::PackageBroken: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupPackageBroken"), d);
     case SetupError::NotInstalled: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupNotInstalled"), d);
+    case SetupError::ProgramsChanged: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupProgramsChanged"), d);
     case SetupError::OtherInstallation:
         return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupOtherInstallation"), d);
     case SetupError::RemovalNotPermitted:

@@ -182,6 +182,8 @@ private slots:
     void framesThatDoNotHoldWhatTheyClaimAreSkipped();
     void segmentFitsWhatExists();
     void surfacePublishesUntilStopped();
+    void surfaceSkipsFramesItCannotRead_data();
+    void surfaceSkipsFramesItCannotRead();
 
 private:
     QTemporaryDir m_tmp;
@@ -310,6 +312,8 @@ void TestCameraFrames::framesThatDoNotHoldWhatTheyClaimAreSkipped_data()
     QTest::newRow("NV12, chroma short") << int(QVideoFrame::Format_NV12) << four << 4 << 23;
     QTest::newRow("UYVY, a byte short") << int(QVideoFrame::Format_UYVY) << four << 8 << 31;
     QTest::newRow("Y8, a byte short") << int(QVideoFrame::Format_Y8) << four << 4 << 15;
+    // Its pixel format counts 15 bits, its rows take 16 a pixel: 80 bytes hold 40 of 42.
+    QTest::newRow("RGB555, rows two pixels short") << int(QVideoFrame::Format_RGB555) << QSize(42, 2) << 80 << 160;
     QTest::newRow("JPEG that is none") << int(QVideoFrame::Format_Jpeg) << four << 0 << 64;
     QTest::newRow("IMC1: not converted") << int(QVideoFrame::Format_IMC1) << four << 4 << 1024;
     QTest::newRow("camera raw: not converted") << int(QVideoFrame::Format_CameraRaw) << four << 16 << 1024;
@@ -390,6 +394,37 @@ void TestCameraFrames::surfacePublishesUntilStopped()
     QVERIFY(QFileInfo::exists(keyFile));
     reader.detach();
     QVERIFY(!QFileInfo::exists(keyFile));
+}
+
+void TestCameraFrames::surfaceSkipsFramesItCannotRead_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("stride");
+    QTest::addColumn<int>("bytes");
+    // Qt's own mapping of a one-row 4:2:0 frame divides by its chroma height.
+    QTest::newRow("YUV420P of one row") << int(QVideoFrame::Format_YUV420P) << QSize(4, 1) << 4 << 8;
+    QTest::newRow("YV12 of one row") << int(QVideoFrame::Format_YV12) << QSize(4, 1) << 0 << 64;
+    QTest::newRow("ARGB32, rows shorter than the width") << int(QVideoFrame::Format_ARGB32) << QSize(4, 4) << 12 << 64;
+    QTest::newRow("ARGB32, no line length") << int(QVideoFrame::Format_ARGB32) << QSize(4, 4) << 0 << 64;
+    QTest::newRow("no pixels") << int(QVideoFrame::Format_ARGB32) << QSize(0, 4) << 16 << 64;
+}
+
+void TestCameraFrames::surfaceSkipsFramesItCannotRead()
+{
+    QFETCH(int, format);
+    QFETCH(QSize, size);
+    QFETCH(int, stride);
+    QFETCH(int, bytes);
+    CameraVideoDataSurface surface;
+    QVERIFY(surface.start(QVideoSurfaceFormat(QSize(4, 4), QVideoFrame::Format_RGB32)));
+    QSharedMemory reader(MonitorNames::segmentKey());
+    QVERIFY(reader.attach(QSharedMemory::ReadOnly));
+    const QByteArray before(static_cast<const char *>(reader.constData()), reader.size());
+    // As a back-end's buffer arrives: never mapped before the surface sees it.
+    QVERIFY(surface.present(QVideoFrame(bytes, size, stride, QVideoFrame::PixelFormat(format))));
+    QCOMPARE(QByteArray(static_cast<const char *>(reader.constData()), reader.size()), before);
+    surface.stop();
 }
 
 QTEST_GUILESS_MAIN(TestCameraFrames)

@@ -1,9 +1,10 @@
 // An installation's record (uninstall.ini) as any program of the user may
-// write it into a folder that names itself: what a removal would take.
+// write it into a folder that names itself: what a removal would believe.
 #include "FuzzSupport.h"
 
 #include "install/InstallLayout.h"
 #include "install/InstallManifest.h"
+#include "install/InstallationCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,13 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const InstallManifest manifest = InstallManifest::read(folder.path());
     if (manifest.isValid() && manifest.folder != canonical)
         FuzzSupport::fail("a record taken for another folder than its own");
-    for (const QString &name : manifest.removableFiles()) {
-        if (!InstallLayout::isInstalledFileName(name))
-            FuzzSupport::fail("a removal taking a file setup never installs");
+    for (auto it = manifest.digests.cbegin(); it != manifest.digests.cend(); ++it) {
+        if (!InstallLayout::isPayloadName(it.key()))
+            FuzzSupport::fail("a digest kept for a file setup never installs");
+        if (it.value().size() != 64 || it.value() != it.value().toLower())
+            FuzzSupport::fail("a digest kept that is no SHA-256");
     }
-    for (const QString &name : manifest.removableDataFolders()) {
-        if (!InstallLayout::dataFolders().contains(name))
-            FuzzSupport::fail("a removal taking a folder setup never makes");
-    }
+    // No program lies in the folder: whatever the record says, it is no installation.
+    if (manifest.isValid() && InstallationCheck::verify(manifest).ok())
+        FuzzSupport::fail("a record alone taken for an installation");
     return 0;
 }

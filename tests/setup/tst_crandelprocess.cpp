@@ -31,6 +31,8 @@ private slots:
     void hostileFoldersAreRefused_data();
     void hostileFoldersAreRefused();
     void recordPlantedInDocumentsRemovesNothing();
+    void recordPlantedInUsersFolderRemovesNothing_data();
+    void recordPlantedInUsersFolderRemovesNothing();
 
 private:
     int crandel(const QString &program, const QStringList &arguments, QByteArray *errors = nullptr);
@@ -280,6 +282,50 @@ void TestCrandelProcess::recordPlantedInDocumentsRemovesNothing()
     QVERIFY(!errors.trimmed().isEmpty());
     QVERIFY(letter.exists());
     QVERIFY(QFileInfo::exists(InstallManifest::path(documents)));
+}
+
+void TestCrandelProcess::recordPlantedInUsersFolderRemovesNothing_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("project folder") << "projects/webapp";
+    QTest::newRow("below the documents") << "Documents/thesis";
+}
+
+// A record naming the folder it lies in, setup's own files and data folders,
+// planted in a folder of the user's with the user's server running from it.
+void TestCrandelProcess::recordPlantedInUsersFolderRemovesNothing()
+{
+    QFETCH(QString, where);
+    const QDir folder(QDir(m_sandbox->home()).filePath(where));
+    for (const char *name : {"config/app.ini", "scripts/deploy.sh", "Screenshot/plan.png", "config.ini", "Marlot"}) {
+        QVERIFY(QDir().mkpath(QFileInfo(folder.filePath(name)).path()));
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(name);
+    }
+    QVERIFY(QDir().mkpath(folder.filePath("bin")));
+    QVERIFY(QFile::copy(TestPrograms::path("sleeper"), folder.filePath("bin/server")));
+    QVERIFY(QFile::setPermissions(folder.filePath("bin/server"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QProcess server;
+    server.start(folder.filePath("bin/server"), QStringList());
+    QVERIFY(server.waitForStarted(TestWaits::programShown));
+    QSettings planted(InstallManifest::path(folder.path()), QSettings::IniFormat);
+    planted.setValue("install/folder", QFileInfo(folder.path()).canonicalFilePath());
+    planted.setValue("install/createdFolder", true);
+    planted.setValue("install/files", QStringList{"config.ini", "Marlot"});
+    planted.setValue("install/dataFolders", QStringList{"config", "scripts", "Screenshot"});
+    planted.sync();
+    QStringList before = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    QByteArray errors;
+    QCOMPARE(crandel(TestPrograms::path("Crandel"), {"/S", "--uninstall", "--insPath=" + folder.path()}, &errors), 1);
+    QVERIFY2(errors.contains("Nothing was removed"), errors.constData());
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    for (const char *name : {"config/app.ini", "scripts/deploy.sh", "Screenshot/plan.png", "bin/server"})
+        QVERIFY2(QFileInfo::exists(folder.filePath(name)), name);
+    QCOMPARE(server.state(), QProcess::Running);
+    server.kill();
+    server.waitForFinished(TestWaits::programShown);
 }
 
 QTEST_GUILESS_MAIN(TestCrandelProcess)

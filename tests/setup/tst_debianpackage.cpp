@@ -54,7 +54,10 @@ void TestDebianPackage::initTestCase()
 void TestDebianPackage::controlAndContents()
 {
     const QString depends = run("dpkg-deb", {"-f", m_deb, "Depends"});
-    for (const char *program : {"adb", "aapt", "p7zip-full"})
+    // What the programs start, and what the camera monitor's camera road loads:
+    // Qt Multimedia's camera plug-in with GStreamer's camerabin and v4l2src.
+    for (const char *program : {"adb", "aapt", "p7zip-full", "libqt5multimedia5-plugins", "gstreamer1.0-plugins-good",
+                                "gstreamer1.0-plugins-bad"})
         QVERIFY2(QRegularExpression(QStringLiteral("(^|, )%1($|[ ,])").arg(program)).match(depends.trimmed()).hasMatch(),
                  qPrintable(depends));
     const QString maintainer = run("dpkg-deb", {"-f", m_deb, "Maintainer"});

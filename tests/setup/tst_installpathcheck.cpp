@@ -93,6 +93,16 @@ void TestInstallPathCheck::earlierInstallationMayBeReplaced()
     manifest.folder = QFileInfo(folder).canonicalFilePath();
     QVERIFY(manifest.write());
     QVERIFY(InstallPathCheck::checkPlace(folder, m_home).ok());
+    // A record beside the user's own files, of any names: they would later
+    // be taken for the programs', so the folder is no earlier installation.
+    for (const QString &name : {QStringLiteral("config/settings.yaml"), QStringLiteral("report.odt")}) {
+        QVERIFY(QDir().mkpath(QFileInfo(QDir(folder).filePath(name)).path()));
+        QFile own(QDir(folder).filePath(name));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("the user's");
+        own.close();
+        QCOMPARE(int(InstallPathCheck::checkPlace(folder, m_home).error), int(SetupError::PathNotEmpty));
+    }
 }
 
 void TestInstallPathCheck::recordCopiedFromElsewhereDoesNotCount()

@@ -2,6 +2,7 @@
 #include "install/InstallLayout.h"
 #include "install/InstallManifest.h"
 #include "install/Installer.h"
+#include "install/PackageSource.h"
 #include "removal/InstallationProcesses.h"
 #include "removal/Uninstaller.h"
 #include "TestWaits.h"
@@ -31,6 +32,9 @@ private slots:
     void folderSetupDidNotMakeIsKept();
     void twoInstallationsAndADeepPath();
     void removalTakesOnlyWhatSetupCouldHavePut();
+    void plantedRecordsTakeNothingOfTheUsers_data();
+    void plantedRecordsTakeNothingOfTheUsers();
+    void changedProgramsAreNoInstallation();
 
 private:
     QString install(const QString &folder, bool packaged = false);
@@ -94,25 +98,40 @@ Uninstaller::Settings TestUninstaller::removal(const QString &folder) const
 
 void TestUninstaller::selectsOnlyThisInstallationsProcesses()
 {
+    const QString good(64, 'a');
+    const QMap<QString, QString> programs = {{"Marlot", good}, {"Ziroza", good}, {"Crandel", good}};
+    // What each process runs, by its id: 17 runs a program of another content.
+    auto digestOf = [&](const ProcessTable::Entry &entry) { return entry.pid == 17 ? QString(64, 'b') : good; };
     const QList<ProcessTable::Entry> all = {
-        {10, 1000, "/opt/RaVadur/Marlot"},   {11, 1000, "/opt/RaVadur/sub/Ziroza"},
-        {12, 1001, "/opt/RaVadur/Marlot"},   {13, 1000, "/usr/bin/Marlot"},
-        {14, 1000, "/opt/RaVadur2/Marlot"},  {15, 1000, "/opt/RaVadur"},
-        {16, 1000, "/opt/RaVadur/Crandel"},
+        {10, 1000, "/opt/RaVadur/Marlot"},     {11, 1000, "/opt/RaVadur/Ziroza"},
+        {12, 1001, "/opt/RaVadur/Marlot"},     {13, 1000, "/usr/bin/Marlot"},
+        {14, 1000, "/opt/RaVadur2/Marlot"},    {15, 1000, "/opt/RaVadur"},
+        {16, 1000, "/opt/RaVadur/Crandel"},    {17, 1000, "/opt/RaVadur/Marlot"},
+        {18, 1000, "/opt/RaVadur/bin/Marlot"}, {19, 1000, "/opt/RaVadur/server"},
     };
     QList<qint64> pids;
-    for (const ProcessTable::Entry &entry : installationProcesses(all, "/opt/RaVadur/", 1000, 16))
+    for (const ProcessTable::Entry &entry : installationProcesses(all, "/opt/RaVadur/", programs, 1000, 16, digestOf))
         pids << entry.pid;
     QCOMPARE(pids, (QList<qint64>{10, 11}));
-    QVERIFY(installationProcesses(all, "/", 1000, 0).isEmpty());
+    QVERIFY(installationProcesses(all, "/", programs, 1000, 0, digestOf).isEmpty());
 }
 
 void TestUninstaller::consoleThatObeysExitsAndItsFilesAreRemoved()
 {
     const QString folder = install(m_sandbox->prefix());
     QVERIFY(!folder.isEmpty());
-    // A link in a data folder to a file outside: the link goes, the file stays.
-    QVERIFY(QFile::link(m_marker, QDir(folder).filePath("config/outside.lnk")));
+    // What the programs write in their folder while they run, leftovers of a
+    // crashed write included.
+    for (const char *name : {"config.ini", "config.ini.lock", "user.bin", "Config.db", "Config.db-journal", "Cloud.db",
+                             "RaVadurDef.db", "RaVadurDef.db.md5", "RaVadurDef.tmp", "RaVadurDef.db.Xk3q9Z",
+                             "config/3f2a-phone.ini", "config/3f2a-phone.ini.lock", "scripts/info.ini",
+                             "gameicons/64/0123456789abcdef0123456789abcdef01234567.png"}) {
+        QVERIFY(QDir().mkpath(QFileInfo(QDir(folder).filePath(name)).path()));
+        QFile file(QDir(folder).filePath(name));
+        QVERIFY2(file.open(QIODevice::WriteOnly), name);
+    }
+    // A phone's screenshot folder, made before any picture was taken.
+    QVERIFY(QDir().mkpath(QDir(folder).filePath("Screenshot/3f2a")));
     QProcess console;
     QVERIFY(startConsole(console, QDir(folder).filePath("Marlot"), "obey"));
 
@@ -163,7 +182,10 @@ void TestUninstaller::userDataGoesOnlyWhenAsked()
     for (const bool removeData : {false, true}) {
         const QString folder = install(m_sandbox->prefix());
         QVERIFY(!folder.isEmpty());
-        QFile shot(QDir(folder).filePath("Screenshot/shot.png"));
+        // A phone's folder made before any picture was taken is no picture of the user's.
+        QVERIFY(QDir().mkpath(QDir(folder).filePath("Screenshot/b7")));
+        QVERIFY(QDir().mkpath(QDir(folder).filePath("Screenshot/3f2a")));
+        QFile shot(QDir(folder).filePath("Screenshot/3f2a/Screenshot_20261216120000123.png"));
         QVERIFY(shot.open(QIODevice::WriteOnly));
         shot.close();
         QVERIFY(QDir().mkpath(m_sandbox->userData() + "/dump"));
@@ -314,35 +336,145 @@ void TestUninstaller::twoInstallationsAndADeepPath()
     QVERIFY(menu.isEmpty());
 }
 
-// A folder that may be an installation and holds a record naming it: only
-// files setup itself puts into an installation go, never through a link, and
+// An installation whose record was changed after setup wrote it: only files
+// setup installed and still as installed go, never through a link, and
 // nothing else the folder holds.
 void TestUninstaller::removalTakesOnlyWhatSetupCouldHavePut()
 {
-    const QString folder = QDir(m_sandbox->path()).filePath("project");
+    const QString folder = install(m_sandbox->prefix());
+    QVERIFY(!folder.isEmpty());
     const QString outside = QDir(m_sandbox->path()).filePath("outside");
-    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(outside));
     const QDir dir(folder);
-    QVERIFY(QDir().mkpath(dir.filePath("config")) && QDir().mkpath(dir.filePath("Documents")));
-    QStringList files = {"Marlot", "letter.txt", "config/phone.ini", "Documents/thesis.tex"};
-    for (const QString &name : files + QStringList{QDir(outside).filePath("Cloud.qm")}) {
-        QFile file(QDir(folder).filePath(name));
+    // The texts' folder moved away and linked back: the file behind the link is the installed one.
+    QVERIFY(QFile::rename(dir.filePath("lang"), outside));
+    QVERIFY(QFile::link(outside, dir.filePath("lang")));
+    QVERIFY(QDir().mkpath(dir.filePath("Documents")));
+    for (const char *name : {"letter.txt", "Documents/thesis.tex"}) {
+        QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QVERIFY(QFile::link(outside, dir.filePath("lang")));
-    InstallManifest planted;
-    planted.folder = QFileInfo(folder).canonicalFilePath();
-    planted.files = QStringList{"Marlot", "letter.txt", "../marker.txt", "lang/Cloud.qm", "Documents/thesis.tex"};
-    planted.dataFolders = QStringList{"config", "Documents", ".."};
-    QVERIFY(planted.write());
+    QFile icon(dir.filePath("RaVadur.png"));
+    QVERIFY(icon.open(QIODevice::Append));
+    icon.write("edited");
+    icon.close();
+    InstallManifest record = InstallManifest::read(folder);
+    record.files << "letter.txt" << "../marker.txt" << "Documents/thesis.tex";
+    record.dataFolders << "Documents" << "..";
+    record.digests.insert("letter.txt", PackageSource::fileSha256(dir.filePath("letter.txt")));
+    record.digests.insert("../marker.txt", PackageSource::fileSha256(m_marker));
+    QVERIFY(record.write());
 
-    // The file behind the link cannot be removed safely: the removal says so.
-    QCOMPARE(int(Uninstaller(removal(folder)).run().error), int(SetupError::RemoveFailed));
+    QVERIFY(Uninstaller(removal(folder)).run().ok());
     QStringList left = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     left.sort();
-    QCOMPARE(left, (QStringList{"Documents", "lang", "letter.txt"}));
+    QCOMPARE(left, (QStringList{"Documents", "RaVadur.png", "lang", "letter.txt"}));
     QVERIFY(QFileInfo::exists(dir.filePath("Documents/thesis.tex")));
     QVERIFY(QFileInfo::exists(QDir(outside).filePath("Cloud.qm")));
+}
+
+// A record listing the user's files and folders, planted in a folder of the
+// user's: in a project folder and a folder below the documents (both may be
+// installation folders by their names), and in a real installation the user
+// keeps own things in. The user's files, folders and processes survive.
+void TestUninstaller::plantedRecordsTakeNothingOfTheUsers_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("withDigests");
+    QTest::addColumn<int>("error");
+    QTest::newRow("project folder") << "projects/webapp" << false << int(SetupError::ProgramsChanged);
+    QTest::newRow("project folder, record with digests") << "projects/webapp" << true << int(SetupError::ProgramsChanged);
+    QTest::newRow("below the documents") << "Documents/thesis" << false << int(SetupError::ProgramsChanged);
+    QTest::newRow("real installation") << "" << true << int(SetupError::None);
+}
+
+void TestUninstaller::plantedRecordsTakeNothingOfTheUsers()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, withDigests);
+    QFETCH(int, error);
+    const bool real = where.isEmpty();
+    const QString folder = real ? install(m_sandbox->prefix()) : QDir(m_sandbox->home()).filePath(where);
+    QVERIFY(!folder.isEmpty());
+    const QDir dir(folder);
+    // The user's own: settings and scripts in folders of the programs' names,
+    // a file of a program's name, and a server started from bin/.
+    const QStringList own = {"config/settings.yaml", "config/3f2a-phone.ini", "scripts/deploy.sh", "scripts/info.ini",
+                             "Screenshot/holiday.jpg", "notes.txt"};
+    for (const QString &name : own) {
+        QVERIFY(QDir().mkpath(QFileInfo(dir.filePath(name)).path()));
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(name.toUtf8());
+    }
+    if (!real) {
+        QFile config(dir.filePath("config.ini"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        QVERIFY(QFile::copy(QDir(m_source).filePath("Ziroza"), dir.filePath("Marlot")));
+    }
+    QVERIFY(QDir().mkpath(dir.filePath("bin")));
+    QVERIFY(QFile::copy(QDir(m_source).filePath("Ziroza"), dir.filePath("bin/server")));
+    QProcess server;
+    server.start(dir.filePath("bin/server"), QStringList());
+    QVERIFY(server.waitForStarted(TestWaits::programShown));
+
+    InstallManifest planted = real ? InstallManifest::read(folder) : InstallManifest();
+    planted.folder = QFileInfo(folder).canonicalFilePath();
+    planted.createdFolder = true;
+    planted.files << "config.ini" << "Marlot" << "notes.txt" << "bin/server";
+    planted.dataFolders << "config" << "scripts" << "Screenshot" << "bin";
+    if (withDigests) {
+        // Digests of what lies there, for names setup installs and names it never does.
+        for (const QString &name : {QStringLiteral("Marlot"), QStringLiteral("notes.txt"), QStringLiteral("bin/server")}) {
+            if (QFileInfo::exists(dir.filePath(name)))
+                planted.digests.insert(name, PackageSource::fileSha256(dir.filePath(name)));
+        }
+    }
+    QVERIFY(planted.write());
+
+    QCOMPARE(int(Uninstaller(removal(folder)).run().error), error);
+    QCOMPARE(server.state(), QProcess::Running);
+    for (const QString &name : own + QStringList{"bin/server"})
+        QVERIFY2(QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+    QVERIFY(QFileInfo::exists(dir.filePath("config.ini")) != real);
+    QVERIFY(QFileInfo::exists(dir.filePath("Marlot")) != real);
+    QCOMPARE(QFileInfo::exists(InstallManifest::path(folder)), !real);
+    server.kill();
+    server.waitForFinished(TestWaits::programShown);
+}
+
+// Programs changed since setup installed them, or replaced by a link: the
+// folder is not taken for the installation, and nothing there is touched.
+void TestUninstaller::changedProgramsAreNoInstallation()
+{
+    for (const QString &how : {QStringLiteral("changed"), QStringLiteral("link"), QStringLiteral("no digests")}) {
+        const QString folder = install(m_sandbox->prefix());
+        QVERIFY(!folder.isEmpty());
+        const QString console = QDir(folder).filePath("Ziroza");
+        if (how == "changed") {
+            QFile file(console);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("more");
+        } else if (how == "link") {
+            QVERIFY(QFile::rename(console, QDir(m_sandbox->path()).filePath("moved")));
+            QVERIFY(QFile::link(QDir(m_sandbox->path()).filePath("moved"), console));
+        } else {
+            InstallManifest record = InstallManifest::read(folder);
+            record.digests.clear();
+            QVERIFY(record.write());
+        }
+        QByteArray before;
+        for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            before += name.toUtf8() + ' ';
+        const SetupResult result = Uninstaller(removal(folder)).run();
+        QCOMPARE(int(result.error), int(SetupError::ProgramsChanged));
+        QCOMPARE(result.detail, folder);
+        QByteArray after;
+        for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            after += name.toUtf8() + ' ';
+        QCOMPARE(after, before);
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile::remove(QDir(m_sandbox->path()).filePath("moved"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUninstaller)

@@ -96,19 +96,32 @@ void TestDeviceListSnapshot::sameRecordsAsQt()
 void TestDeviceListSnapshot::refusedCleanly_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("cut short") << QStringLiteral(R"([{"groupid":"1","list":[{"guestuuid":"a")");
-    QTest::newRow("no JSON") << QStringLiteral("{not json");
-    QTest::newRow("trailing comma") << QStringLiteral(R"([{"groupid":"1"},])");
-    QTest::newRow("text after the document") << QStringLiteral(R"([] [])");
-    QTest::newRow("bad escape") << QStringLiteral(R"([{"groupid":"\x41"}])");
-    QTest::newRow("raw control character") << QStringLiteral("[{\"groupid\":\"a\nb\"}]");
-    QTest::newRow("key without value") << QStringLiteral(R"([{"groupid"}])");
+    // Qt's reader takes a few texts that are no JSON (a bad escape, a raw
+    // control character in a string); this reader refuses them too. It
+    // never takes what Qt's refuses.
+    QTest::addColumn<bool>("qtRefuses");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("cut short") << QStringLiteral(R"([{"groupid":"1","list":[{"guestuuid":"a")") << true;
+    QTest::newRow("no JSON") << QStringLiteral("{not json") << true;
+    QTest::newRow("trailing comma") << QStringLiteral(R"([{"groupid":"1"},])") << true;
+    QTest::newRow("text after the document") << QStringLiteral(R"([] [])") << true;
+    QTest::newRow("bad escape") << QStringLiteral(R"([{"groupid":"\x41"}])") << false;
+    QTest::newRow("raw control character") << QStringLiteral("[{\"groupid\":\"a\nb\"}]") << false;
+    QTest::newRow("key without value") << QStringLiteral(R"([{"groupid"}])") << true;
+    QTest::newRow("a bare number") << QStringLiteral("4") << true;
+    QTest::newRow("a bare text") << QStringLiteral(R"("[]")") << true;
+    QTest::newRow("a bare word") << QStringLiteral(" null ") << true;
+    QTest::newRow("text after a zero character") << QString::fromUtf8("[]\0[1]", 6) << true;
+    QTest::newRow("a zero character after the document")
+        << QString::fromUtf8("[{\"groupid\":\"1\"}]\0", 18) << true;
 }
 
 void TestDeviceListSnapshot::refusedCleanly()
 {
     QFETCH(QString, text);
+    QFETCH(bool, qtRefuses);
+    DeviceListSnapshot reference;
+    QCOMPARE(!QtDeviceListReader::read(text, &reference), qtRefuses);
     DeviceListSnapshot list;
     QVERIFY(!list.read(text));
     QVERIFY(list.text.isNull());
