@@ -54,9 +54,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the programs start: the phones' debug bridge, the package reader and
 # the archive tool that reads a package's icons. What the camera monitor loads
 # at run time, which no library link shows: Qt Multimedia's camera plug-in and
-# the GStreamer elements it builds on (camerabin, v4l2src).
+# the GStreamer elements it builds on (camerabin, v4l2src); the microphone's
+# fallback through ALSA's "pulse" device, which reaches a sound server that
+# starts after the window.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "adb, aapt, p7zip-full, libqt5multimedia5-plugins, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad")
+  "adb, aapt, p7zip-full, libqt5multimedia5-plugins, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, libasound2-plugins")
 set(CPACK_STRIP_FILES ON)
 # Our own libraries lie beside the programs, found through their run path.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/bin)

@@ -16,7 +16,7 @@ packages=(
   build-essential clang libclang-rt-dev llvm cmake ninja-build ccache lld pkg-config git ca-certificates
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qttools5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins
-  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad libasound2-plugins
   pulseaudio pulseaudio-utils
   libqt5webkit5-dev libqt5svg5-dev libqt5sql5-sqlite
   libssl-dev libyuv-dev libsdl2-dev libcpp-httplib-dev libsimdjson-dev

@@ -59,10 +59,6 @@ bool LinuxDesktopEntries::remove(const QString &path, const QString &owner)
     file.close();
     if (owner.isEmpty() || ownerOf(text) != owner)
         return true;
-    if (!QFile::remove(path))
-        return false;
-    // The shared menu folder may have been made for our entries alone.
-    if (info.absolutePath() == folder(true))
-        QDir().rmdir(info.absolutePath());
-    return true;
+    // The menu folder stays even when empty: it may have been there before us.
+    return QFile::remove(path);
 }

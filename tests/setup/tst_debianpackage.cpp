@@ -57,7 +57,7 @@ void TestDebianPackage::controlAndContents()
     // What the programs start, and what the camera monitor's camera road loads:
     // Qt Multimedia's camera plug-in with GStreamer's camerabin and v4l2src.
     for (const char *program : {"adb", "aapt", "p7zip-full", "libqt5multimedia5-plugins", "gstreamer1.0-plugins-good",
-                                "gstreamer1.0-plugins-bad"})
+                                "gstreamer1.0-plugins-bad", "libasound2-plugins"})
         QVERIFY2(QRegularExpression(QStringLiteral("(^|, )%1($|[ ,])").arg(program)).match(depends.trimmed()).hasMatch(),
                  qPrintable(depends));
     const QString maintainer = run("dpkg-deb", {"-f", m_deb, "Maintainer"});

@@ -114,6 +114,13 @@ void TestDesktopEntries::writesAndRemovesOnlyItsOwnEntry()
     QVERIFY(entries.remove(path, "/opt/RaVadur"));
     QVERIFY(QFileInfo(path).isSymLink());
     QVERIFY(QFileInfo::exists(target));
+
+    // The shared menu folder may have been there before the entry: it stays.
+    const QString shared = entries.write(entry, true);
+    QVERIFY(!shared.isEmpty());
+    QVERIFY(entries.remove(shared, "/opt/RaVadur"));
+    QVERIFY(!QFileInfo::exists(shared));
+    QVERIFY(QFileInfo(entries.folder(true)).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestDesktopEntries)
