@@ -3,9 +3,17 @@
 # cache off, pinned to two cores, `.ci/run` timed as a whole and by phase.
 # Then a warm rebuild of that tree after touching one source file.
 #   tools/ci-timing.sh [CORES]     (default 2: cores 0 and 1)
+# With --release it measures ./run.sh's first build the same way instead: the
+# release tree of scripts/build-release.sh (the figure run.sh prints).
+#   tools/ci-timing.sh --release [CORES]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+release=0
+if [ "${1:-}" = "--release" ]; then
+  release=1
+  shift
+fi
 cores="${1:-2}"
 cpus="0-$((cores - 1))"
 work="$(mktemp -d)"
@@ -18,6 +26,15 @@ cd "$work/clone"
 ./scripts/install-deps.sh >/dev/null
 
 export CCACHE_DISABLE=1
+if ((release)); then
+  start=$(date +%s)
+  BUILD_DIR=build/release JOBS="$cores" taskset -c "$cpus" ./scripts/build-release.sh >"$work/build.log" 2>&1 ||
+    { tail -40 "$work/build.log"; exit 1; }
+  end=$(date +%s)
+  steps=$(grep -c '^\[[0-9]*/[0-9]*\]' "$work/build.log" || true)
+  printf 'fresh release build on %s cores: %d s (%s steps)\n' "$cores" "$((end - start))" "$steps"
+  exit 0
+fi
 start=$(date +%s)
 taskset -c "$cpus" .ci/run >"$work/test.log" 2>&1 || { tail -40 "$work/test.log"; exit 1; }
 end=$(date +%s)
