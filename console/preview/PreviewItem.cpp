@@ -402,6 +402,8 @@ void PreviewItem::layoutChildren()
     m_progressBox->adjustSize();
     in.progressBoxHeight = m_progressBox->height();
     in.stateStackVisible = !m_stateStack->isHidden();
+    m_renewalButton->ensurePolished();
+    in.renewalTextWidth = m_renewalButton->fontMetrics().horizontalAdvance(m_renewalButton->text()) + scaled(8, gScale);
     const PreviewGeometry::TileLayout t = PreviewGeometry::tileLayout(in);
 
     m_controlStack->setGeometry(t.controlStack);
