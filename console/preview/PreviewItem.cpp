@@ -30,8 +30,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
-#include <QDebug>
 #include <QDateTime>
+#include <QDebug>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
