@@ -12,6 +12,7 @@
 #include <QMutex>
 
 #include <memory>
+#include <thread>
 
 namespace {
 // Scripts always travel in this mode.
@@ -36,9 +37,12 @@ UploadCallback ConsoleScriptStorage::uploadEnds(TransferCallback callback)
     {
         QMutex mutex;
         bool ended = false;
-        // The latest hashing or sending progress fell short of the file: an
-        // empty end after it is a cancel, not a stored file.
+        // The latest hashing or sending progress fell short of the file, and
+        // the thread that reported it. An empty end from that same thread
+        // is its cancel; one from another thread is the phone's close or a
+        // wait running out, which may overtake the last block's report.
         bool fellShort = false;
+        std::thread::id progressThread;
     };
     auto run = std::make_shared<Run>();
     return [callback, run](QString file, QByteArray stage, qint64 current, qint64 total) {
@@ -50,6 +54,7 @@ UploadCallback ConsoleScriptStorage::uploadEnds(TransferCallback callback)
                 return;
             if (current > 0 && total > 0) {
                 run->fellShort = current < total;
+                run->progressThread = std::this_thread::get_id();
                 return;
             }
             if (current < 0 || total < 0) {
@@ -63,7 +68,7 @@ UploadCallback ConsoleScriptStorage::uploadEnds(TransferCallback callback)
                 status = TransferStatus::Refused;
             } else if (stage == "large" || stage == "break") {
                 status = TransferStatus::Failed;
-            } else if (stage.isEmpty() && run->fellShort) {
+            } else if (stage.isEmpty() && run->fellShort && run->progressThread == std::this_thread::get_id()) {
                 status = TransferStatus::Failed;
                 answer = QByteArrayLiteral("cancelled");
             }

@@ -153,9 +153,10 @@ private slots:
         PreviewItem::setStallInterval(400);
         m_answerer = std::make_unique<PictureAnswerer>(m_agent.get(), [](int session) { return session == 0; });
         PreviewItem *tile = showTile("p1", 0);
-        QVERIFY(m_agent->waitForReceived(0, 4));
-        QVERIFY(m_agent->waitForSessions(2));
-        QVERIFY(m_agent->waitForEnded(0));
+        // The tile's passes run on this thread: wait with its events going.
+        QTRY_VERIFY(m_agent->sessionCount() >= 1 && m_agent->session(0).received.size() >= 4);
+        QTRY_VERIFY(m_agent->sessionCount() >= 2);
+        QTRY_VERIFY(m_agent->session(0).ended);
         QTRY_VERIFY(m_pictures.value(tile) > 0);
     }
 

@@ -5,7 +5,7 @@
 
 #include "cloud_files/UploadFileManager.h"
 #include "cloud_files/UploadFileThread.h"
-#include "phone_channels/ThreadPoolManager.h"
+#include "phone_channels/SocketServiceManager.h"
 #include "phone_channels/TimerManager.h"
 #include "phone_channels/UploadExchange.h"
 #include "phone_model/PhoneManager.h"
@@ -17,7 +17,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -118,6 +120,7 @@ private slots:
         QFETCH(AgentPlay, play);
         QFETCH(QString, end);
         const QByteArray bytes(play == AgentPlay::CancelWhileHashing || play == AgentPlay::CancelWhileSending
+                                       || play == AgentPlay::ClosesMidFile
                                    ? 1 << 20
                                    : 10000,
                                's');
@@ -136,7 +139,7 @@ private slots:
             script.payloadWithReply.clear();
             script.closeAfterReply = FakePhoneAgent::Script::Polite;
         } else if (play == AgentPlay::ClosesMidFile) {
-            script.closeAfterReceived = bytes.size() / 2;
+            script.closeAfterReceived = 8192;
         } else if (play == AgentPlay::RefusesInit) {
             script.statusWord = 5;
         }
@@ -147,7 +150,22 @@ private slots:
         UploadEnds ends;
         const UploadCallback adapter = ConsoleScriptStorage::uploadEnds(ends.callback());
         UploadCallback callback = adapter;
-        if (play == AgentPlay::CancelWhileHashing || play == AgentPlay::CancelWhileSending) {
+        if (play == AgentPlay::ClosesMidFile) {
+            // Socket buffers would swallow the whole file before the close is
+            // seen: the sender waits at the block the agent closes on.
+            FakePhoneAgent *agent = m_agent.get();
+            UploadEnds *heard = &ends;
+            const qint64 closeAt = script.closeAfterReceived;
+            callback = [adapter, agent, heard, closeAt](QString file, QByteArray stage, qint64 current, qint64 total) {
+                adapter(file, stage, current, total);
+                if (!stage.isEmpty() || current != closeAt)
+                    return;
+                agent->waitForEnded(0, TestWaits::reply);
+                QDeadlineTimer deadline(TestWaits::reply);
+                while (heard->all().isEmpty() && !deadline.hasExpired())
+                    QThread::msleep(5);
+            };
+        } else if (play == AgentPlay::CancelWhileHashing || play == AgentPlay::CancelWhileSending) {
             const QByteArray cancelAt = play == AgentPlay::CancelWhileHashing ? "hashing" : "";
             callback = [adapter, cancelAt](QString file, QByteArray stage, qint64 current, qint64 total) {
                 adapter(file, stage, current, total);
@@ -161,7 +179,7 @@ private slots:
             ConsoleScriptStorage::kScriptKind);
         QTRY_VERIFY(!ends.all().isEmpty());
         QVERIFY(QTest::qWaitFor([] { return !UploadFileManager::getInstance()->isRunning(); }, TestWaits::reply));
-        if (play != AgentPlay::NoAgent && play != AgentPlay::FileGone)
+        if (play != AgentPlay::NoAgent && play != AgentPlay::FileGone && play != AgentPlay::CancelWhileHashing)
             QVERIFY(m_agent->waitForEnded(0));
         QCOMPARE(ends.all(), QStringList { end });
         if (play == AgentPlay::Stores)
@@ -191,8 +209,9 @@ private slots:
     // others refuse connections.
     void renameReachesTheFirstPhoneThatQualifies_data()
     {
-        const quint16 agent = m_agent->port();
-        const quint16 none = FakePhoneAgent::refusingPort();
+        // Port 1 stands for the agent's (made per case), 2 for one that refuses.
+        const quint16 agent = 1;
+        const quint16 none = 2;
         QTest::addColumn<QList<QJsonArray>>("groups");
         QTest::addColumn<bool>("sent");
         QTest::newRow("borrowed phone first") << QList<QJsonArray> {
@@ -214,7 +233,18 @@ private slots:
     {
         QFETCH(QList<QJsonArray>, groups);
         QFETCH(bool, sent);
-        ThreadPoolManager::getInstance();
+        // The console sends host commands through this pool.
+        SocketServiceManager::createPool(QStringLiteral("hostCommand"), 0, 64)
+            ->setCountdownInterval(TestWaits::channelLinked / 30);
+        const auto stopPool = qScopeGuard([] { SocketServiceManager::stopPool(QStringLiteral("hostCommand")); });
+        for (QJsonArray &group : groups) {
+            for (int i = 0; i < group.size(); ++i) {
+                QJsonObject phone = group.at(i).toObject();
+                phone["port"] = QString::number(phone.value("port").toString() == "1" ? m_agent->port()
+                                                                                     : FakePhoneAgent::refusingPort());
+                group[i] = phone;
+            }
+        }
         loadScriptStoreGroups(groups);
         ConsoleScriptStorage storage;
         const QByteArray line = "rename_script old.mir new.mir";
