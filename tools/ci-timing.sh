@@ -27,12 +27,17 @@ cd "$work/clone"
 
 export CCACHE_DISABLE=1
 if ((release)); then
-  start=$(date +%s)
-  BUILD_DIR=build/release JOBS="$cores" taskset -c "$cpus" ./scripts/build-release.sh >"$work/build.log" 2>&1 ||
-    { tail -40 "$work/build.log"; exit 1; }
-  end=$(date +%s)
+  # The processor time of every compiler run, beside the wall clock: on a
+  # machine that other work keeps busy, it divided by the cores is what the
+  # build takes once the cores are its own.
+  TIMEFORMAT='%R %U %S'
+  { time BUILD_DIR=build/release JOBS="$cores" taskset -c "$cpus" ./scripts/build-release.sh >"$work/build.log" 2>&1; } \
+    2>"$work/time" || { tail -40 "$work/build.log"; exit 1; }
+  read -r wall user sys <"$work/time"
   steps=$(grep -c '^\[[0-9]*/[0-9]*\]' "$work/build.log" || true)
-  printf 'fresh release build on %s cores: %d s (%s steps)\n' "$cores" "$((end - start))" "$steps"
+  awk -v c="$cores" -v w="$wall" -v u="$user" -v s="$sys" -v n="$steps" 'BEGIN {
+    printf "fresh release build on %s cores: %.0f s (%s steps); processor time %.0f s, %.0f s a core\n", c, w, n, u + s, (u + s) / c
+  }'
   exit 0
 fi
 start=$(date +%s)
