@@ -47,7 +47,7 @@ void placeSettingWidget(QWidget *widget, int x, int row, int width, int yOffset,
 }
 
 // In the font the style sheet gives the label.
-int textWidth(QLabel *label)
+int settingTextWidth(QLabel *label)
 {
     label->ensurePolished();
     return label->fontMetrics().horizontalAdvance(label->text());
@@ -76,7 +76,7 @@ InputRecordItemSetting::InputRecordItemSetting(const RecordData &record, QWidget
     QLabel *shortcutLabel = settingRowLabel(body, tr("Lb_Shortcut"), true);
     int column = scaledPixels(120);
     for (QLabel *label : {modeLabel, intervalLabel, speedLabel, shortcutLabel})
-        column = qMax(column, textWidth(label) + scaledPixels(6));
+        column = qMax(column, settingTextWidth(label) + scaledPixels(6));
     m_shift = column - scaledPixels(120);
     const int width = scaledPixels(450) + m_shift;
     setFixedSize(width, scaledPixels(280));
@@ -90,7 +90,7 @@ InputRecordItemSetting::InputRecordItemSetting(const RecordData &record, QWidget
     };
     const auto placeUnit = [&place](QLabel *label, int x, int row) {
         place(label, x, row, 30);
-        label->resize(qMax(label->width(), textWidth(label) + scaledPixels(2)), label->height());
+        label->resize(qMax(label->width(), settingTextWidth(label) + scaledPixels(2)), label->height());
     };
 
     place(modeLabel, 0, 1, 120);
