@@ -8,13 +8,14 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 build="${BUILD_DIR:-build/release}"
 export BUILD_DIR="$build"
-# Measured with `tools/ci-timing.sh --release 2`: a fresh clone, the compiler
-# cache off, two cores.
-first_build_minutes_2cores=0
+# Processor seconds of a first release build with the compiler cache off (as
+# `tools/ci-timing.sh --release` measures it), spread over the cores that build.
+first_build_cpu_seconds=2800
 if [ ! -x "$build/bin/Marlot" ]; then
-  cores="$(nproc)"
-  echo "First build of $build: about $first_build_minutes_2cores min on 2 cores with an empty compiler cache" \
-    "(this machine has $cores; more cores and a filled cache shorten it). Later runs rebuild only what changed."
+  cores="${JOBS:-$(nproc)}"
+  minutes=$(((first_build_cpu_seconds + cores * 60 - 1) / (cores * 60)))
+  echo "First build of $build: about $minutes min on $cores cores with an empty compiler cache, longer on a busy" \
+    "machine, shorter with a filled cache. Later runs rebuild only what changed."
 fi
 ./scripts/build-release.sh
 bin="$build/bin"
