@@ -254,8 +254,8 @@ void TestClipboardDialog::modesSwitchWhatIsEditable()
     QVERIFY(!closed.advancedRadio()->isEnabled());
 }
 
-// The history list, its mode button and the clear button stand as far from
-// the dialog's left border as the custom column from its right one.
+// The history list, its mode button and the clear button keep the dialog's
+// 24-pixel margin from its left border, as the other column does from the right.
 void TestClipboardDialog::bothColumnsKeepTheDialogsMargins()
 {
     ClipboardDialog dialog(nullptr);
@@ -264,8 +264,8 @@ void TestClipboardDialog::bothColumnsKeepTheDialogsMargins()
     const auto left = [&dialog](QWidget *widget) { return widget->mapTo(&dialog, QPoint(0, 0)).x(); };
     const int right = dialog.width() - (dialog.customStack()->mapTo(&dialog, QPoint(0, 0)).x()
                                         + dialog.customStack()->width());
-    QVERIFY2(right > 0, qPrintable(QString::number(right)));
-    QVERIFY2(left(dialog.historyStack()) >= right, qPrintable(QString::number(left(dialog.historyStack()))));
+    QVERIFY2(right >= 24, qPrintable(QString::number(right)));
+    QVERIFY2(left(dialog.historyStack()) >= 24, qPrintable(QString::number(left(dialog.historyStack()))));
     QCOMPARE(left(dialog.historyRadio()), left(dialog.historyStack()));
     QCOMPARE(left(dialog.clearButton()), left(dialog.historyStack()));
 }
