@@ -10,7 +10,7 @@ build="${BUILD_DIR:-build/release}"
 export BUILD_DIR="$build"
 # Processor seconds of a first release build with the compiler cache off (as
 # `tools/ci-timing.sh --release` measures it), spread over the cores that build.
-first_build_cpu_seconds=2800
+first_build_cpu_seconds=2200
 if [ ! -x "$build/bin/Marlot" ]; then
   cores="${JOBS:-$(nproc)}"
   minutes=$(((first_build_cpu_seconds + cores * 60 - 1) / (cores * 60)))
