@@ -6,14 +6,18 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 ./scripts/install-deps.sh
 
-# Clones in other folders share the compiler cache.
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-# Sources compiled against a precompiled header are cached only with these.
-export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
-
 build="${BUILD_DIR:-build/release}"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEVOD_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+export BUILD_DIR="$build"
+# Processor seconds of a first release build with the compiler cache off (as
+# `tools/ci-timing.sh --release` measures it), spread over the cores that build.
+first_build_cpu_seconds=2200
+if [ ! -x "$build/bin/Marlot" ]; then
+  cores="${JOBS:-$(nproc)}"
+  minutes=$(((first_build_cpu_seconds + cores * 60 - 1) / (cores * 60)))
+  echo "First build of $build: about $minutes min on $cores cores with an empty compiler cache, longer on a busy" \
+    "machine, shorter with a filled cache. Later runs rebuild only what changed."
+fi
+./scripts/build-release.sh
 bin="$build/bin"
 
 # Sets KEY=VALUE in [SECTION] of an ini file, adding the section or key as needed.

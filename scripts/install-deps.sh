@@ -29,20 +29,38 @@ packages=(
 # its own build of them, which the distribution's npm would conflict with.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
-    missing+=("$p")
-  fi
-done
+find_missing() {
+  missing=()
+  for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+      missing+=("$p")
+    fi
+  done
+}
 
+find_missing
 if ((${#missing[@]})); then
-  echo "install-deps: installing ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Two of these started at once (two worktrees, ./run.sh beside ./test.sh)
+  # take turns instead of failing on the package manager's lock; the second
+  # then finds what the first installed. Other package managers running are
+  # waited for through apt's own lock time-out.
+  lock="${TMPDIR:-/tmp}/devod-install-deps.lock"
+  exec 9>>"$lock"
+  if ! flock -n 9; then
+    echo "install-deps: waiting for another installation to finish"
+    flock -w 1800 9 || { echo "install-deps: another installation held $lock for 30 min" >&2; exit 1; }
+    find_missing
+  fi
 fi
+if ((${#missing[@]})); then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  wait_lock=(-o DPkg::Lock::Timeout=1200)
+  "${sudo_cmd[@]}" apt-get "${wait_lock[@]}" update -qq
+  "${sudo_cmd[@]}" apt-get "${wait_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+exec 9>&- 2>/dev/null || true
 
 "$here/scripts/fetch-sqlite3mc.sh"

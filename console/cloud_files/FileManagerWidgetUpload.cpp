@@ -9,9 +9,9 @@
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleUtils.h"
 #include "widgets/RodeMsgBox.h"
+#include "widgets/FileDialogs.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -104,7 +104,7 @@ void FileManagerWidget::onbtnClickUploadFile()
         MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("REQUEST_USER_LOGIN", nullptr);
         return;
     }
-    const QStringList paths = QFileDialog::getOpenFileNames(this, translate("FileManagerWidget", "Title_PlsSelectFile"));
+    const QStringList paths = FileDialogs::openFileNames(this, translate("FileManagerWidget", "Title_PlsSelectFile"));
     for (const QString &path : paths) {
         if (!path.isEmpty())
             onUploadFile(path, true);

@@ -12,6 +12,7 @@
 #include "widgets/RodeLabel.h"
 #include "widgets/RodeMsgBox.h"
 #include "widgets/RotateAnimLabel.h"
+#include "widgets/FileDialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,7 +20,6 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -472,7 +472,7 @@ void AuthorizationManagerDialog::onbtnClickApplyAuthCode()
 
 void AuthorizationManagerDialog::onbtnClickExportAuthTable()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Tips_ExportFileAs"), QString(),
+    const QString path = FileDialogs::saveFileName(this, tr("Tips_ExportFileAs"), QString(),
                                                       tr("Text files (*.txt);;CSV files (*.csv)"));
     if (!path.isEmpty())
         exportCheckedRows(path);

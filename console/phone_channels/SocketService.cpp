@@ -539,6 +539,13 @@ void SocketService::readStatusReply(CommandItem *item)
         const qint32 word = plain.size() >= 4 ? qFromLittleEndian<qint32>(plain.constData()) : 1;
         item->initState = word == 0 ? 0 : (word == -1 ? 2 : 1);
         setItemStatus(item, item->socketType, SocketStatusReplyRead);
+        // A picture stream the phone refused but left open would take the
+        // tile's requests for good without an answer: drop it, so the tile's
+        // next pass opens a new one.
+        if (item->socketType == PreviewSocket && item->initState != 0) {
+            endConnecting(item, false);
+            return;
+        }
         if (socketNeedEncryptor(SocketType(item->socketType)) && !rest.isEmpty())
             rest = item->decryptor->decrypt(rest);
         if (!rest.isEmpty()) {

@@ -84,8 +84,9 @@ void DuvurAvoriveWidget::onbtnClickDeviceManager()
                   &DuvurAvoriveWidget::onactionClickBatchGetUuids);
     // A child account's phones are its owner's to lend.
     if (!UserManager::getInstance()->isram) {
-        addMenuAction(menu, QString(), tr("Btn_AuthorizationPhone"), &DuvurAvoriveWidget::onbtnClickAuthorization);
-        addMenuAction(menu, QString(), tr("Btn_AuthorizationManager"),
+        addMenuAction(menu, QStringLiteral(":/menu_lend.png"), tr("Btn_AuthorizationPhone"),
+                      &DuvurAvoriveWidget::onbtnClickAuthorization);
+        addMenuAction(menu, QStringLiteral(":/menu_lendings.png"), tr("Btn_AuthorizationManager"),
                       &DuvurAvoriveWidget::onbtnClickAuthorizationManager);
     }
     execToolbarMenu(menu, m_deviceManagerButton);

@@ -175,7 +175,8 @@ TileLayout tileLayout(const TileInput &in)
     t.stateStack = QRect(1, 1, W - 2, scaled(20, s));
     const int T = in.stateStackVisible ? t.stateStack.height() + 1 : 1;
     t.moduleTag = QPoint(1, T);
-    t.renewalButton = QRect(int(W - 1 - 30 * s), T, scaled(30, s), scaled(20, s));
+    const int badge = qMax(scaled(30, s), in.renewalTextWidth);
+    t.renewalButton = QRect(W - 1 - badge, T, badge, scaled(20, s));
     return t;
 }
 

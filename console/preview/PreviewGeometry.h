@@ -76,6 +76,9 @@ struct TileInput
     bool landscape = false;
     int progressBoxHeight = 0;
     bool stateStackVisible = false;
+    // Pixels the renewal badge's word needs with its padding; the badge is
+    // never narrower than its designed 30.
+    int renewalTextWidth = 0;
 };
 struct TileLayout
 {

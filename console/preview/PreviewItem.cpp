@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDateTime>
+#include <QDebug>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -43,6 +44,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <chrono>
 #include <iterator>
 
 using PreviewGeometry::scaled;
@@ -67,6 +70,16 @@ const char *const kSubscriptions[][2] = {
     {"DEVICE_REOPEN", "deviceReopen"},
     {"PREV_FORCE_REFRESH", "forceRefresh"},
 };
+} // namespace
+
+namespace {
+std::atomic<int> g_previewStallMs{PreviewPace::StreamWatch::kDefaultStallMs};
+
+qint64 previewClockMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 } // namespace
 
 struct PreviewItem::Guard
@@ -272,6 +285,7 @@ void PreviewItem::setUuid(const QString &uuid, bool refresh)
     const bool fresh = !((strUuid.isEmpty() && uuid.isEmpty()) || (!strUuid.isEmpty() && strUuid == uuid));
     if (fresh) {
         frameOutstanding = 0;
+        streamWatch.reset();
         pingPollTimer.stop();
         scriptCheckTimer.stop();
         if (!strUuid.isEmpty()) {
@@ -319,10 +333,10 @@ void PreviewItem::setUuid(const QString &uuid, bool refresh)
     bool hex = false;
     const uint seed = uint(uuid.toULongLong(&hex, 16));
     if (hex) {
-        qsrand(seed);
+        passSpread.seed(seed);
     } else {
         const QTime now = QTime::currentTime();
-        qsrand(now.isValid() ? uint(now.msecsSinceStartOfDay()) : 0);
+        passSpread.seed(now.isValid() ? uint(now.msecsSinceStartOfDay()) : 0);
     }
 
     const QString address = phone->getIp();
@@ -388,6 +402,8 @@ void PreviewItem::layoutChildren()
     m_progressBox->adjustSize();
     in.progressBoxHeight = m_progressBox->height();
     in.stateStackVisible = !m_stateStack->isHidden();
+    m_renewalButton->ensurePolished();
+    in.renewalTextWidth = m_renewalButton->fontMetrics().horizontalAdvance(m_renewalButton->text()) + scaled(8, gScale);
     const PreviewGeometry::TileLayout t = PreviewGeometry::tileLayout(in);
 
     m_controlStack->setGeometry(t.controlStack);
@@ -709,30 +725,41 @@ void PreviewItem::requestPreview(int interval, bool syncSelected, int W, int H)
         if (guard->tile)
             emit guard->tile->sigReceivePrevDataFromSyncSocket(uuid, bytes);
     };
-    if (previews->needRestartPreview(strUuid, size.width(), size.height(), this)) {
+    const qint64 now = previewClockMs();
+    streamWatch.setStallMs(g_previewStallMs.load());
+    const bool stalled = streamWatch.mustRestart(now, picturesReceived.loadAcquire());
+    if (stalled || previews->needRestartPreview(strUuid, size.width(), size.height(), this)) {
+        if (stalled)
+            qDebug().noquote() << QStringLiteral("preview of %1 stalled: restarted").arg(strUuid);
         previews->stopPreview(strUuid);
+        {
+            QMutexLocker lock(&bufferLock);
+            frameBuffer.clear();
+        }
         previews->startPreview(strUuid, size.width(), size.height(), callback, this);
+        streamWatch.reset();
     } else {
         previews->setPreviewCallback(strUuid, callback);
     }
 
     const QRect area(mapToGlobal(QPoint(1, 1)), mapToGlobal(QPoint(width() - 2, H - 1)));
     if (!isVisible()) {
-        emit sigStartPreviewTimer(500 + qrand() % 1000);
+        emit sigStartPreviewTimer(500 + int(passSpread.bounded(1000)));
         return;
     }
     if (!phone->previewImage().isNull() && !syncSelected) {
         QWidget *main = gMainWindow ? gMainWindow->widget() : nullptr;
         if (isScreenRectObscured(area) || (main && main->isMinimized())) {
-            emit sigStartPreviewTimer(500 + qrand() % 1000);
+            emit sigStartPreviewTimer(500 + int(passSpread.bounded(1000)));
             return;
         }
     }
     previews->requestPreviewFrame(strUuid, 1);
+    streamWatch.requested(now);
     framePollMs = 0;
     frameOutstanding = 1;
     const int L = interval > 0 ? interval : 1;
-    emit sigStartPreviewTimer(L / 2 + qrand() % L);
+    emit sigStartPreviewTimer(L / 2 + int(passSpread.bounded(L)));
 }
 
 void PreviewItem::onTimeoutPreviewByMouseHover()
@@ -753,6 +780,11 @@ void PreviewItem::manuallyRefresh()
 {
     if (!emptyTile)
         refreshNow();
+}
+
+void PreviewItem::setStallInterval(int ms)
+{
+    g_previewStallMs = ms;
 }
 
 void PreviewItem::onStartPreviewTimer(int msec)
@@ -887,8 +919,7 @@ void PreviewItem::onRefreshScriptStatusRequest(const QString &uuid)
     if (!uuid.isEmpty() && uuid != strUuid)
         return;
     // Spread so that the tiles of a page do not all ask at once.
-    qsrand(uint(getTimestamp(3)));
-    const int r = qrand() % 32768;
+    const int r = int(QRandomGenerator::global()->bounded(32768));
     QTimer::singleShot(500 + r * 500 / 32767, this, &PreviewItem::onTimeoutScript);
 }
 
@@ -1083,6 +1114,8 @@ void PreviewItem::onReceivePrevDataFromSyncSocket(const QString &uuid, const QBy
     QByteArray frame;
     if (!frameBuffer.feed(result, &frame))
         return;
+    // Even a picture that will not decode shows that the stream answers.
+    picturesReceived.fetchAndAddRelease(1);
     if (!frame.isEmpty() && uuid == phone->guestuuid) {
         clearJpegCorrupt();
         setJpegWatch(true);

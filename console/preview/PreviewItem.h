@@ -8,6 +8,7 @@
 #include <functional>
 #include <QMutex>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -66,6 +67,9 @@ public:
     // The script query period and the delay of a requested check; tests
     // shorten them.
     void setScriptTimings(int periodMs, int checkDelayMs);
+    // How long a request may stay unanswered before the tile restarts its
+    // picture stream (every tile; tests shorten it).
+    static void setStallInterval(int ms);
 
     QRect renewalTextRect() const;
     int textPixelSize() const;
@@ -271,6 +275,11 @@ private:
     // Set on the GUI thread, cleared by the preview channel's thread.
     QAtomicInteger<int> frameOutstanding{0};
     int framePollMs = 0;
+    // Pictures the stream brought, counted by the channel's thread.
+    QAtomicInteger<quint32> picturesReceived{0};
+    PreviewPace::StreamWatch streamWatch;
+    // Spreads the tiles' passes; seeded per phone.
+    QRandomGenerator passSpread;
     bool scriptStopped = false;
 
     QStackedWidget *m_controlStack = nullptr;

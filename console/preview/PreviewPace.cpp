@@ -29,6 +29,27 @@ QSize previewPictureSize(int width, int height, double scale, int interval, int 
     return QSize(w, h);
 }
 
+bool StreamWatch::mustRestart(qint64 nowMs, quint32 pictures)
+{
+    if (pictures != m_seenPictures) {
+        m_seenPictures = pictures;
+        m_unansweredSince = -1;
+        return false;
+    }
+    return m_unansweredSince >= 0 && nowMs - m_unansweredSince >= m_stallMs;
+}
+
+void StreamWatch::requested(qint64 nowMs)
+{
+    if (m_unansweredSince < 0)
+        m_unansweredSince = nowMs;
+}
+
+void StreamWatch::reset()
+{
+    m_unansweredSince = -1;
+}
+
 bool FrameAssembler::feed(const QByteArray &piece, QByteArray *frame)
 {
     // The marker may be split over two reads, so it is looked for in the

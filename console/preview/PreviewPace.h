@@ -28,6 +28,33 @@ int previewInterval(const PaceInput &in);
 // device pixels; faster passes ask for smaller pictures.
 QSize previewPictureSize(int width, int height, double scale, int interval, int deviceType);
 
+// Whether a tile's picture stream still answers. A stream can stay open
+// while nothing comes back (the phone refused it, or stopped answering
+// without closing it); the tile then restarts it once its oldest unanswered
+// request is stallMs old, so it never waits on a dead stream for good.
+class StreamWatch
+{
+public:
+    static constexpr int kDefaultStallMs = 10000;
+
+    explicit StreamWatch(int stallMs = kDefaultStallMs) : m_stallMs(stallMs) {}
+    void setStallMs(int ms) { m_stallMs = ms; }
+    int stallMs() const { return m_stallMs; }
+
+    // Before a request, with the count of pictures the stream brought so
+    // far: true when the stream must be restarted before asking again.
+    bool mustRestart(qint64 nowMs, quint32 pictures);
+    // A request went out at nowMs.
+    void requested(qint64 nowMs);
+    // A new stream, or none: nothing is awaited.
+    void reset();
+
+private:
+    int m_stallMs;
+    quint32 m_seenPictures = 0;
+    qint64 m_unansweredSince = -1;
+};
+
 // Collects the stream's pieces; each picture ends with "## RESULT END ##\n".
 class FrameAssembler
 {

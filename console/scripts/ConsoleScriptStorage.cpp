@@ -9,8 +9,10 @@
 #include "phone_model/PhoneManager.h"
 #include "shell/ConsoleUtils.h"
 
-#include <atomic>
+#include <QMutex>
+
 #include <memory>
+#include <thread>
 
 namespace {
 // Scripts always travel in this mode.
@@ -19,14 +21,62 @@ constexpr int kScriptMode = 1;
 
 ItemInfo *ConsoleScriptStorage::renamePhone()
 {
+    // Every phone of a group counts: a borrowed or broken first phone must
+    // not swallow the rename.
+    QList<QList<ItemInfo *>> groups;
     for (GroupInfo *group : PhoneManager::getInstance()->groupList()) {
-        if (!group || group->phones.isEmpty())
-            continue;
-        ItemInfo *first = group->phones.first();
-        if (first && !first->isAbnormal() && first->auth != 3)
-            return first;
+        if (group)
+            groups << group->phones;
     }
-    return nullptr;
+    return chooseStoragePhone<ItemInfo>(nullptr, groups);
+}
+
+UploadCallback ConsoleScriptStorage::uploadEnds(TransferCallback callback)
+{
+    struct Run
+    {
+        QMutex mutex;
+        bool ended = false;
+        // The latest hashing or sending progress fell short of the file, and
+        // the thread that reported it. An empty end from that same thread
+        // is its cancel; one from another thread is the phone's close or a
+        // wait running out, which may overtake the last block's report.
+        bool fellShort = false;
+        std::thread::id progressThread;
+    };
+    auto run = std::make_shared<Run>();
+    return [callback, run](QString file, QByteArray stage, qint64 current, qint64 total) {
+        TransferStatus status = TransferStatus::Done;
+        QByteArray answer = stage;
+        {
+            QMutexLocker lock(&run->mutex);
+            if (run->ended)
+                return;
+            if (current > 0 && total > 0) {
+                run->fellShort = current < total;
+                run->progressThread = std::this_thread::get_id();
+                return;
+            }
+            if (current < 0 || total < 0) {
+                status = TransferStatus::Failed;
+                answer = current == -1 ? QByteArrayLiteral("no connection")
+                    : current == -3    ? QByteArrayLiteral("unreadable")
+                                       : QByteArrayLiteral("no answer");
+            } else if (current != 0 || total != 0) {
+                return;
+            } else if (stage == "query") {
+                status = TransferStatus::Refused;
+            } else if (stage == "large" || stage == "break") {
+                status = TransferStatus::Failed;
+            } else if (stage.isEmpty() && run->fellShort && run->progressThread == std::this_thread::get_id()) {
+                status = TransferStatus::Failed;
+                answer = QByteArrayLiteral("cancelled");
+            }
+            run->ended = true;
+        }
+        if (callback)
+            callback(file, status, answer);
+    };
 }
 
 bool ConsoleScriptStorage::listScripts(Answer answer)
@@ -80,21 +130,8 @@ bool ConsoleScriptStorage::uploadScript(const QString &path, TransferCallback ca
     ItemInfo *phone = getStoragePhone();
     if (!phone)
         return false;
-    // A failure is reported with negative numbers before the closing report.
-    auto failed = std::make_shared<std::atomic<bool>>(false);
-    UploadFileManager::getInstance()->addUploadTask(
-        phone->guestuuid, phone->getIp(), phone->getPort(), path, kScriptMode,
-        [callback, failed](QString file, QByteArray stage, qint64 current, qint64 total) {
-            if (current < 0 || total < 0) {
-                *failed = true;
-                return;
-            }
-            if (current != 0 || total != 0)
-                return;
-            if (callback)
-                callback(file, *failed ? TransferStatus::Failed : TransferStatus::Done, stage);
-        },
-        kScriptKind);
+    UploadFileManager::getInstance()->addUploadTask(phone->guestuuid, phone->getIp(), phone->getPort(), path,
+                                                    kScriptMode, uploadEnds(std::move(callback)), kScriptKind);
     return true;
 }
 

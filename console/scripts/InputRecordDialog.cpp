@@ -15,9 +15,9 @@
 #include "scripts/ScriptWindowParts.h"
 #include "util/DisplayScale.h"
 #include "widgets/RodeMsgBox.h"
+#include "widgets/FileDialogs.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPushButton>
@@ -51,7 +51,7 @@ bool execMessage(QWidget *parent, const QString &title, const QString &text, int
 
 QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &filter)
 {
-    return QFileDialog::getOpenFileNames(parent, caption, QString(), filter);
+    return FileDialogs::openFileNames(parent, caption, QString(), filter);
 }
 
 } // namespace

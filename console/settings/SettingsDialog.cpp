@@ -19,12 +19,12 @@
 #include "widgets/RodeMsgBox.h"
 #include "widgets/RodePushButton.h"
 #include "widgets/RodeRadioButton.h"
+#include "widgets/FileDialogs.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -553,10 +553,9 @@ void SettingsDialog::onTipButtonClicked()
 
 void SettingsDialog::onbtnClickChangeScreenshotFolder()
 {
-    const QString chosen = QFileDialog::getExistingDirectory(this, tr("Title_ScreenshotPath"),
-                                                             m_editScreenshotFolder->text(),
-                                                             QFileDialog::ShowDirsOnly
-                                                                 | QFileDialog::DontResolveSymlinks)
+    const QString chosen = FileDialogs::existingDirectory(this, tr("Title_ScreenshotPath"),
+                                                          m_editScreenshotFolder->text(),
+                                                          QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks)
                                .trimmed();
     if (chosen.isEmpty())
         return;

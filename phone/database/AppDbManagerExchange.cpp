@@ -196,10 +196,11 @@ bool AppDbManager::importKeymaps(const QString &, const QString &path)
         const auto key = [](const Imported &row, const QString &name) {
             return row.app + QLatin1Char('\n') + QString::number(row.mode) + QLatin1Char('\n') + name;
         };
-        const QString suffix = QStringLiteral("(%1)");
+        // "Race (Imported)", then "Race (Imported 2)": spaced like the list's "(changed)".
+        const QString word = tr("Tips_Import_DB");
         for (const Imported &row : qAsConst(rows)) {
-            QString candidate = row.name + suffix.arg(tr("Tips_Import_DB"));
-            for (int n = 1;; ++n) {
+            QString candidate = QStringLiteral("%1 (%2)").arg(row.name, word);
+            for (int n = 2;; ++n) {
                 if (!execBound(query,
                                QStringLiteral("select 1 from keymappings where appName == ? and name == ? and "
                                               "mouse_navi == ? limit 1;"),
@@ -209,7 +210,7 @@ bool AppDbManager::importKeymaps(const QString &, const QString &path)
                 query.finish();
                 if (!taken)
                     break;
-                candidate += suffix.arg(n);
+                candidate = QStringLiteral("%1 (%2 %3)").arg(row.name, word).arg(n);
             }
             given.insert(key(row, candidate));
             if (!execBound(query, QStringLiteral("update keymappings_temp set name = ? where rowid == ?;"),

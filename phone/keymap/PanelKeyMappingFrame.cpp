@@ -10,12 +10,12 @@
 #include "keymap/KeyMappingTools.h"
 #include "widgets/AutoHideScrollArea.h"
 #include "widgets/RodeMsgBox.h"
+#include "widgets/FileDialogs.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,8 +61,8 @@ QHBoxLayout *row(int spacing = 0)
 QString defaultChooser(QWidget *parent, bool save, const QString &title, const QString &proposed,
                        const QString &filter)
 {
-    return save ? QFileDialog::getSaveFileName(parent, title, proposed, filter)
-                : QFileDialog::getOpenFileName(parent, title, proposed, filter);
+    return save ? FileDialogs::saveFileName(parent, title, proposed, filter)
+                : FileDialogs::openFileName(parent, title, proposed, filter);
 }
 
 } // namespace

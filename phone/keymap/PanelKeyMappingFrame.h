@@ -126,6 +126,8 @@ private:
     void finishEditing();
     QString configPackage() const;
     QString chooseFile(bool save, const QString &title, const QString &proposed, const QString &filter);
+    // Export and import tell how they ended.
+    void showExchangeResult(const QString &text, bool done);
     void showMenu();
 
     KeyMappingEditor &m_editor;

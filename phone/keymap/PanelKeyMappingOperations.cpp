@@ -14,10 +14,13 @@
 #include "keymap/KeyMappingEditor.h"
 #include "keymap/KeymapStore.h"
 #include "pinyin/ChineseLetterHelper.h"
+#include "widgets/RodeMsgBox.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -361,7 +364,10 @@ void PanelKeyMappingFrame::onBtnClickExport()
                                     QStringLiteral("*.db"));
     if (path.isNull())
         return;
-    KeymapStore::current().exportKeymaps(configPackage(), path);
+    const bool exported = KeymapStore::current().exportKeymaps(configPackage(), path);
+    const QString file = QDir::toNativeSeparators(path);
+    showExchangeResult(exported ? tr("Tips_KeyMappingExported").arg(file) : tr("Tips_KeyMappingNotExported").arg(file),
+                       exported);
 }
 
 void PanelKeyMappingFrame::onBtnClickImport()
@@ -369,8 +375,18 @@ void PanelKeyMappingFrame::onBtnClickImport()
     const QString path = chooseFile(false, QCoreApplication::translate("PanelKeyMappingFrame", "Title_ImportFile"), QString(), QStringLiteral("*.db"));
     if (path.isEmpty())
         return;
-    KeymapStore::current().importKeymaps(m_editor.foregroundPackage(), path);
+    const bool imported = KeymapStore::current().importKeymaps(m_editor.foregroundPackage(), path);
     refreshConfigList();
+    const QString file = QFileInfo(path).fileName();
+    showExchangeResult(imported ? tr("Tips_KeyMappingImported").arg(file) : tr("Tips_KeyMappingNotImported").arg(file),
+                       imported);
+}
+
+void PanelKeyMappingFrame::showExchangeResult(const QString &text, bool done)
+{
+    RodeMsgBox box(text, done ? RodeMsgBox::Information : RodeMsgBox::Error, window());
+    box.addButton(tr("Btn_OK"), true);
+    box.exec();
 }
 
 void PanelKeyMappingFrame::onBtnClickResetAll()

@@ -36,6 +36,8 @@ SideDialog::SideDialog(QWidget *parent)
     , m_foregroundApp([] { return gMainWindow ? gMainWindow->foregroundApp() : QString(); })
     , m_fullScreen([] { return gMainWindow && gMainWindow->isFullSrc(); })
 {
+    // A window of its own: the task switcher names it by this, not by the program.
+    setWindowTitle(QObject::tr("ToolTip_KeyMapping"));
     setDrawDirection({HIT_RIGHT, HIT_TOP, HIT_BOTTOM});
     setEnableDrag(false);
     setEnableDragBody(false);

@@ -11,9 +11,9 @@
 #include "mainwindow/UploadProgressWidget.h"
 #include "startup/ConsoleRequest.h"
 #include "widgets/RodeMsgBox.h"
+#include "widgets/FileDialogs.h"
 
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -29,7 +29,7 @@ const char kOpenUploadFolder[] = "am start -n com.cyanogenmod.filemanager/.activ
 void MainWindow::clickUpload()
 {
     reportClickEvent(QStringLiteral("cloud-upload"));
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Title_PlsSelectFile"));
+    const QStringList files = FileDialogs::openFileNames(this, tr("Title_PlsSelectFile"));
     if (!files.isEmpty())
         uploadFiles(files);
 }

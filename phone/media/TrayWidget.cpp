@@ -68,6 +68,8 @@ int TrayWidget::contentTop() const
 void TrayWidget::setMessage(const QString &title, const QString &content)
 {
     m_titleLabel->setText(title);
+    // A window of its own: the task switcher names it by this, not by the program.
+    setWindowTitle(title);
     m_contentLabel->setText(content);
     adjustHeight();
 }

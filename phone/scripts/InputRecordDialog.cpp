@@ -16,12 +16,12 @@
 #include "shortcuts/ShortCutsManager.h"
 #include "util/DisplayScale.h"
 #include "widgets/RodeMsgBox.h"
+#include "widgets/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +38,7 @@ const char kNotComplete[] = "Not receive complete result";
 
 QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &filter)
 {
-    return QFileDialog::getOpenFileNames(parent, caption, QString(), filter);
+    return FileDialogs::openFileNames(parent, caption, QString(), filter);
 }
 
 MainWindow *phoneWindow(const QWidget *dialog)

@@ -103,14 +103,14 @@ ClipboardDialog::ClipboardDialog(QWidget *parent)
     m_customStack->addWidget(m_scrollArea);
 
     auto *content = new QVBoxLayout(m_contentWidget);
-    content->setContentsMargins(0, int(8 * s), int(24 * s), int(24 * s));
+    content->setContentsMargins(int(24 * s), int(8 * s), int(24 * s), int(24 * s));
     content->setSpacing(int(24 * s));
     auto *columns = new QHBoxLayout;
     columns->setSpacing(int(16 * s));
     auto *left = new QVBoxLayout;
     left->setSpacing(0);
     auto *historyRow = new QHBoxLayout;
-    historyRow->setContentsMargins(int(24 * s), 0, 0, 0);
+    historyRow->setContentsMargins(0, 0, 0, 0);
     historyRow->addWidget(m_historyRadio);
     left->addLayout(historyRow);
     left->addWidget(m_historyStack);
@@ -128,7 +128,7 @@ ClipboardDialog::ClipboardDialog(QWidget *parent)
     columns->addLayout(right);
     content->addLayout(columns);
     auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(int(24 * s), 0, 0, 0);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(m_clearButton);
     buttons->addStretch();
     buttons->addWidget(m_sendButton);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -75,6 +76,8 @@ RodeExpandWidget::RodeExpandWidget(const QList<QAction *> &toolbarActions, MainW
     addEditButton();
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    // A window of its own: the task switcher names it by this, not by the program.
+    setWindowTitle(QCoreApplication::translate("MainWindow", "ToolTip_More"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     qApp->installEventFilter(this);

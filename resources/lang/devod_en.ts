@@ -3303,6 +3303,26 @@ BrandB::Model2::Build.7</translation>
         <translation>Import configurations</translation>
     </message>
     <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Tips_KeyMappingExported</source>
+        <translation>The configurations were exported to %1.</translation>
+    </message>
+    <message>
+        <source>Tips_KeyMappingNotExported</source>
+        <translation>The configurations could not be exported to %1.</translation>
+    </message>
+    <message>
+        <source>Tips_KeyMappingImported</source>
+        <translation>The configurations of %1 were imported.</translation>
+    </message>
+    <message>
+        <source>Tips_KeyMappingNotImported</source>
+        <translation>%1 holds no configurations that could be imported.</translation>
+    </message>
+    <message>
         <source>ToolTip_SteeringWheel</source>
         <translation>Direction pad</translation>
     </message>

@@ -41,9 +41,16 @@ int settingRowY(int row)
     return kRows[row - 1];
 }
 
-void placeSettingWidget(QWidget *widget, int x, int row, int width, int yOffset = 0, int height = 28)
+void placeSettingWidget(QWidget *widget, int x, int row, int width, int yOffset, int height)
 {
     widget->setGeometry(scaledPixels(x), scaledPixels(settingRowY(row) + yOffset), scaledPixels(width), scaledPixels(height));
+}
+
+// In the font the style sheet gives the label.
+int settingTextWidth(QLabel *label)
+{
+    label->ensurePolished();
+    return label->fontMetrics().horizontalAdvance(label->text());
 }
 
 } // namespace
@@ -55,71 +62,99 @@ InputRecordItemSetting::InputRecordItemSetting(const RecordData &record, QWidget
 {
     setObjectName(QStringLiteral("nodrag_dialog"));
     setSheetMode();
-    setFixedSize(scaledPixels(450), scaledPixels(280));
     QWidget *body = m_contentWidget;
 
-    placeSettingWidget(settingRowLabel(body, tr("Lb_PlayMode"), true), 0, 1, 120);
+    // A sheet has no title bar: the title the row sets shows above the rows.
+    m_titleLabel = new QLabel(body);
+    m_titleLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_14"));
+
+    // The row names and units take the room their words need: the design's
+    // 120 and 30 pixels cut longer texts.
+    QLabel *modeLabel = settingRowLabel(body, tr("Lb_PlayMode"), true);
+    QLabel *intervalLabel = settingRowLabel(body, tr("Lb_Interval"), true);
+    QLabel *speedLabel = settingRowLabel(body, tr("Lb_SpeedUpPlay"), true);
+    QLabel *shortcutLabel = settingRowLabel(body, tr("Lb_Shortcut"), true);
+    int column = scaledPixels(120);
+    for (QLabel *label : {modeLabel, intervalLabel, speedLabel, shortcutLabel})
+        column = qMax(column, settingTextWidth(label) + scaledPixels(6));
+    m_shift = column - scaledPixels(120);
+    const int width = scaledPixels(450) + m_shift;
+    setFixedSize(width, scaledPixels(280));
+    m_titleLabel->setGeometry(scaledPixels(20), scaledPixels(2), width - scaledPixels(40), scaledPixels(26));
+    const auto place = [this](QWidget *widget, int x, int row, int w, int yOffset = 0, int height = 28) {
+        placeSettingWidget(widget, x, row, w, yOffset, height);
+        if (x > 0)
+            widget->move(widget->x() + m_shift, widget->y());
+        else
+            widget->resize(widget->width() + m_shift, widget->height());
+    };
+    const auto placeUnit = [&place](QLabel *label, int x, int row) {
+        place(label, x, row, 30);
+        label->resize(qMax(label->width(), settingTextWidth(label) + scaledPixels(2)), label->height());
+    };
+
+    place(modeLabel, 0, 1, 120);
     m_countButton = new QRadioButton(tr("Btn_CountMode"), body);
-    placeSettingWidget(m_countButton, 130, 1, 100);
+    place(m_countButton, 130, 1, 100);
     m_timeButton = new QRadioButton(tr("Btn_TimeMode"), body);
-    placeSettingWidget(m_timeButton, 230, 1, 100);
+    place(m_timeButton, 230, 1, 100);
     m_endlessButton = new QRadioButton(tr("Btn_InfiniteMode"), body);
-    placeSettingWidget(m_endlessButton, 330, 1, 100);
+    place(m_endlessButton, 330, 1, 100);
     m_modeGroup = new QButtonGroup(this);
     m_modeGroup->addButton(m_countButton);
     m_modeGroup->addButton(m_timeButton);
     m_modeGroup->addButton(m_endlessButton);
 
     m_countEdit = settingNumberField(body, QStringLiteral("1"), 1, 16777215);
-    placeSettingWidget(m_countEdit, 130, 2, 68);
+    place(m_countEdit, 130, 2, 68);
     m_countUnitLabel = settingRowLabel(body, tr("Lb_NumOfTimes"), false);
-    placeSettingWidget(m_countUnitLabel, 205, 2, 30);
+    placeUnit(m_countUnitLabel, 205, 2);
     m_loopLabel = settingRowLabel(body, tr("Tips_LoopNonstop"), false);
-    placeSettingWidget(m_loopLabel, 130, 2, 290);
+    place(m_loopLabel, 130, 2, 290);
     m_hourEdit = settingNumberField(body, QStringLiteral("0"), 0, 9999);
-    placeSettingWidget(m_hourEdit, 130, 2, 68);
+    place(m_hourEdit, 130, 2, 68);
     QLabel *hours = settingRowLabel(body, tr("Lb_Time_Hour"), false);
-    placeSettingWidget(hours, 205, 2, 30);
+    placeUnit(hours, 205, 2);
     m_minuteEdit = settingNumberField(body, QStringLiteral("0"), 0, 59);
-    placeSettingWidget(m_minuteEdit, 230, 2, 68);
+    place(m_minuteEdit, 230, 2, 68);
     QLabel *minutes = settingRowLabel(body, tr("Lb_Time_Minute"), false);
-    placeSettingWidget(minutes, 305, 2, 30);
+    placeUnit(minutes, 305, 2);
     m_secondEdit = settingNumberField(body, QStringLiteral("0"), 0, 59);
-    placeSettingWidget(m_secondEdit, 330, 2, 68);
+    place(m_secondEdit, 330, 2, 68);
     QLabel *seconds = settingRowLabel(body, tr("Lb_Time_Second"), false);
-    placeSettingWidget(seconds, 405, 2, 30);
+    placeUnit(seconds, 405, 2);
     m_timeWidgets = {m_hourEdit, hours, m_minuteEdit, minutes, m_secondEdit, seconds};
 
-    placeSettingWidget(settingRowLabel(body, tr("Lb_Interval"), true), 0, 3, 120);
+    place(intervalLabel, 0, 3, 120);
     m_intervalEdit = settingNumberField(body, QStringLiteral("0"), 0, 999999);
     m_intervalEdit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    placeSettingWidget(m_intervalEdit, 130, 3, 68);
-    placeSettingWidget(settingRowLabel(body, tr("Lb_Time_Second"), false), 205, 3, 30);
+    place(m_intervalEdit, 130, 3, 68);
+    placeUnit(settingRowLabel(body, tr("Lb_Time_Second"), false), 205, 3);
 
-    placeSettingWidget(settingRowLabel(body, tr("Lb_SpeedUpPlay"), true), 0, 4, 120);
+    place(speedLabel, 0, 4, 120);
     m_minusButton = new QPushButton(body);
     m_minusButton->setObjectName(QStringLiteral("accel_minus"));
-    placeSettingWidget(m_minusButton, 130, 4, 30, 2, 24);
+    place(m_minusButton, 130, 4, 30, 2, 24);
     m_speedLabel = new QLabel(body);
     m_speedLabel->setAlignment(Qt::AlignCenter);
-    placeSettingWidget(m_speedLabel, 160, 4, 30);
+    place(m_speedLabel, 160, 4, 30);
     m_plusButton = new QPushButton(body);
     m_plusButton->setObjectName(QStringLiteral("accel_add"));
-    placeSettingWidget(m_plusButton, 190, 4, 30, 2, 24);
+    place(m_plusButton, 190, 4, 30, 2, 24);
     m_customSpeedBox = new QCheckBox(tr("Action_Customize"), body);
-    placeSettingWidget(m_customSpeedBox, 240, 4, 160);
+    place(m_customSpeedBox, 240, 4, 160);
     m_customSpeedEdit = new QLineEdit(body);
     auto *speedValidator = new QDoubleValidator(0.1, 99.0, 1, m_customSpeedEdit);
     speedValidator->setNotation(QDoubleValidator::StandardNotation);
     speedValidator->setLocale(QLocale::c());
     m_customSpeedEdit->setValidator(speedValidator);
-    placeSettingWidget(m_customSpeedEdit, 130, 4, 96);
+    place(m_customSpeedEdit, 130, 4, 96);
     m_customSpeedEdit->hide();
 
-    placeSettingWidget(settingRowLabel(body, tr("Lb_Shortcut"), true), 0, 5, 120);
+    place(shortcutLabel, 0, 5, 120);
     m_shortcutEdit = new ShortCutEdit(body, ShortCutEdit::complementText(ShortCutsManager::instance()->getShortCutSequence(record.name)));
     m_shortcutEdit->setKey(record.name);
-    placeSettingWidget(m_shortcutEdit, 130, 5, 130);
+    place(m_shortcutEdit, 130, 5, 130);
 
     const int buttonsY = scaledPixels(280 - 50);
     m_resetButton = new QPushButton(tr("Btn_ResetDefault"), body);
@@ -128,10 +163,10 @@ InputRecordItemSetting::InputRecordItemSetting(const RecordData &record, QWidget
     m_saveButton = new QPushButton(tr("Btn_Save"), body);
     m_saveButton->setObjectName(QStringLiteral("greenButton"));
     m_saveButton->setDefault(true);
-    m_saveButton->setGeometry(scaledPixels(450 - 236), buttonsY, scaledPixels(96), scaledPixels(30));
+    m_saveButton->setGeometry(width - scaledPixels(236), buttonsY, scaledPixels(96), scaledPixels(30));
     m_cancelButton = new QPushButton(tr("Btn_Cancel"), body);
     m_cancelButton->setObjectName(QStringLiteral("normalButton"));
-    m_cancelButton->setGeometry(scaledPixels(450 - 136), buttonsY, scaledPixels(96), scaledPixels(30));
+    m_cancelButton->setGeometry(width - scaledPixels(136), buttonsY, scaledPixels(96), scaledPixels(30));
 
     initAccelRates();
 
@@ -288,6 +323,14 @@ void InputRecordItemSetting::mousePressEvent(QMouseEvent *event)
 {
     onReplayEditFinished();
     RodeBaseDialog::mousePressEvent(event);
+}
+
+void InputRecordItemSetting::changeEvent(QEvent *event)
+{
+    RodeBaseDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && m_titleLabel)
+        m_titleLabel->setText(m_titleLabel->fontMetrics().elidedText(windowTitle(), Qt::ElideMiddle,
+                                                                     m_titleLabel->width()));
 }
 
 void InputRecordItemSetting::closeEvent(QCloseEvent *event)

@@ -48,6 +48,7 @@ public:
     QPushButton *resetButton() const { return m_resetButton; }
     QPushButton *saveButton() const { return m_saveButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
+    QLabel *titleLabel() const { return m_titleLabel; }
 
 signals:
     void closed();
@@ -62,6 +63,7 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void applyModeVisibility();
@@ -87,6 +89,9 @@ private:
     ShortCutEdit *m_shortcutEdit = nullptr;
     QLabel *m_countUnitLabel = nullptr;
     QLabel *m_loopLabel = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    // Pixels the row names need beyond their designed column.
+    int m_shift = 0;
     QList<QWidget *> m_timeWidgets;
     QPushButton *m_resetButton = nullptr;
     QPushButton *m_saveButton = nullptr;

@@ -6,9 +6,9 @@
 #include "scripts/ScriptItemWidget.h"
 #include "scripts/ScriptNames.h"
 #include "widgets/RodeMsgBox.h"
+#include "widgets/FileDialogs.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPushButton>
@@ -19,7 +19,7 @@ namespace {
 
 QString chooseFolder(QWidget *parent, const QString &caption)
 {
-    return QFileDialog::getExistingDirectory(parent, caption, QString(), QFileDialog::ShowDirsOnly);
+    return FileDialogs::existingDirectory(parent, caption, QString(), QFileDialog::ShowDirsOnly);
 }
 
 } // namespace

@@ -18,6 +18,14 @@ void headerProxy::setArrowImage(QString up, QString down)
     m_downImage = down;
 }
 
+void headerProxy::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const
+{
+    if (element == PE_IndicatorHeaderArrow)
+        return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
 void headerProxy::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                               const QWidget *widget) const
 {

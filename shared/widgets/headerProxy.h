@@ -14,6 +14,9 @@ public:
     void setArrowImage(QString up, QString down);
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    // The style's own arrow is left out: the picture is the one indicator.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
 
 private:
     QString m_upImage = QStringLiteral(":/up.png");

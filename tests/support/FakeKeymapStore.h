@@ -70,6 +70,8 @@ public:
     // saveKeymap and saveJoystickConfig write nothing and answer false (a full
     // or locked disk).
     bool saveFails = false;
+    // What exportKeymaps and importKeymaps answer.
+    bool exchangeWorks = true;
     // Every loading or changing operation of the panel, in call order, as
     // "name(arg, arg, ...)"; listing and column reads are not logged.
     QStringList calls;
@@ -321,13 +323,13 @@ public:
     bool exportKeymaps(const QString &package, const QString &path) override
     {
         log("exportKeymaps", {package, path});
-        return true;
+        return exchangeWorks;
     }
 
     bool importKeymaps(const QString &package, const QString &path) override
     {
         log("importKeymaps", {package, path});
-        return true;
+        return exchangeWorks;
     }
 
 private:

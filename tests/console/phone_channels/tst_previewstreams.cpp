@@ -230,6 +230,32 @@ private slots:
         QCOMPARE(reconnect.count(), 1);
     }
 
+    // A phone that refuses the stream in its status reply but keeps the
+    // connection would take the tile's requests for good: the stream is
+    // dropped, without the reconnect storm a failed connect starts.
+    void refusedButOpenStreamIsDropped_data()
+    {
+        QTest::addColumn<qint32>("statusWord");
+        QTest::newRow("refused") << qint32(1);
+        QTest::newRow("busy") << qint32(-1);
+    }
+
+    void refusedButOpenStreamIsDropped()
+    {
+        QFETCH(qint32, statusWord);
+        FakePhoneAgent::Script script;
+        script.statusWord = statusWord;
+        m_agent->setScript(script);
+        QSignalSpy reconnect(m_previews, &PrevMultiServiceManager::sig_reconnect);
+        Pictures pictures;
+        QVERIFY(m_previews->startPreview("p1", 120, 213, pictures.callback(), &m_owner));
+        QVERIFY(m_agent->waitForEnded(0));
+        QTRY_COMPARE(itemCount(), 0);
+        QVERIFY(m_previews->needRestartPreview("p1", 120, 213, &m_owner));
+        QCOMPARE(reconnect.count(), 0);
+        QCOMPARE(pictures.bytes(), QByteArray());
+    }
+
     void stoppingTheSynchronisationStopsEveryStream()
     {
         Pictures pictures;

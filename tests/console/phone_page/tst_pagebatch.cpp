@@ -128,6 +128,8 @@ struct MenuSeen
     QString objectName;
     bool deleteOnClose = false;
     QStringList texts;
+    // Entries drawn without a picture: their rows come out lower.
+    QStringList iconless;
     QStringList subTexts;
     QList<bool> subEnabled;
     bool opened = false;
@@ -143,6 +145,8 @@ void readNextMenu(MenuSeen *seen, const QString &trigger = QString())
         QAction *chosen = nullptr;
         for (QAction *action : menu->actions()) {
             seen->texts << action->text();
+            if (action->icon().pixmap(16, 16).isNull())
+                seen->iconless << action->text();
             if (action->text() == trigger)
                 chosen = action;
             if (QMenu *sub = action->menu()) {
@@ -343,6 +347,7 @@ void TestPageBatch::menusHoldTheirEntries()
              (restartToCopy
               + QStringList { "Action_Distribute", "Btn_BatchModifyName", "Btn_BatchCopyDeviceInfo",
                               "Btn_AuthorizationPhone", "Btn_AuthorizationManager" }));
+    QCOMPARE(main.iconless, QStringList());
     // No child account yet: one entry that cannot be chosen.
     QCOMPARE(main.subTexts, QStringList { "Lb_NoChildAccount" });
     QCOMPARE(main.subEnabled, QList<bool> { false });

@@ -209,6 +209,12 @@ void TestPreviewGeometry::childPlacementOfNarrowAndWideTiles()
     t = tileLayout(in);
     QCOMPARE(t.moduleTag, QPoint(1, 21));
     QCOMPARE(t.renewalButton.top(), 21);
+    // A word wider than the badge widens it to the left, its right edge kept.
+    in.renewalTextWidth = 41;
+    QCOMPARE(tileLayout(in).renewalButton, QRect(102, 21, 41, 20));
+    in.renewalTextWidth = 12;
+    QCOMPARE(tileLayout(in).renewalButton, QRect(113, 21, 30, 20));
+    in.renewalTextWidth = 0;
 
     in.width = 64;
     in.height = 138;

@@ -313,7 +313,8 @@ void TestScriptManager::renameGoesToFirstNormalPhoneOfAGroup()
     PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
     ItemInfo *phone = ConsoleScriptStorage::renamePhone();
     QVERIFY(phone);
-    QCOMPARE(phone->guestuuid, QStringLiteral("c1"));
+    // A phone in maintenance sorted first does not hide the normal one behind it.
+    QCOMPARE(phone->guestuuid, QStringLiteral("a2"));
     // The library's own running-script queries do not reach a phone here.
     ConsoleScriptStorage storage;
     QVERIFY(!storage.hostCommand("query_running_script", nullptr, false));

@@ -92,8 +92,8 @@ void TestKeymapExchange::importAddsUnmarkedCopiesUnderNewNames()
 
     const QList<QVariantList> after = localRows(local);
     QCOMPARE(after.mid(0, before.size()), before);
-    const QString imported = QLatin1Char('(') + AppDbManager::tr("Tips_Import_DB") + QLatin1Char(')');
-    const QStringList suffixes { imported, imported + "(1)", imported + "(1)(2)" };
+    const QString word = AppDbManager::tr("Tips_Import_DB");
+    const QStringList suffixes { " (" + word + ")", " (" + word + " 2)", " (" + word + " 3)" };
     QList<QVariantList> expected;
     for (const QString &suffix : suffixes) {
         expected << QVariantList { kExchangeApp, "Race" + suffix, 0, 0, 11, 50 };
@@ -113,7 +113,8 @@ void TestKeymapExchange::importAdaptsToOtherLayouts()
     QVERIFY(buildDefaults(folder));
     AppDbManager manager;
     const QString local = localPath(folder);
-    const QString imported = QLatin1Char('(') + AppDbManager::tr("Tips_Import_DB") + QLatin1Char(')');
+    const QString word = AppDbManager::tr("Tips_Import_DB");
+    const QString imported = " (" + word + ")";
     QVERIFY(execOn(local, QStringLiteral("insert into keymappings(appName, name, mouse_navi) values('com.old', 'A', 0), "
                                       "('com.old', 'A%1', 0);")
                            .arg(imported)));
@@ -130,8 +131,8 @@ void TestKeymapExchange::importAdaptsToOtherLayouts()
     QVERIFY2(manager.importKeymaps(QString(), file), qPrintable(manager.lastExchangeError()));
     QCOMPARE(rows(local, QStringLiteral("select name, mouse_navi, keyItem_1_x, current, transparent is null, "
                                         "version is null from keymappings where rowid > 2 order by rowid;")),
-             (QList<QVariantList> { { "A" + imported + "(1)", 0, 5, 0, 1, 1 },
-                                    { "A" + imported + "(1)(2)", 0, 6, 0, 1, 1 },
+             (QList<QVariantList> { { "A (" + word + " 2)", 0, 5, 0, 1, 1 },
+                                    { "A (" + word + " 3)", 0, 6, 0, 1, 1 },
                                     { "Tom's \"pad\"" + imported, 1, 7, 0, 1, 1 } }));
     QVERIFY(!columnsOf(local, QStringLiteral("keymappings")).contains(QStringLiteral("odd \" column")));
 }

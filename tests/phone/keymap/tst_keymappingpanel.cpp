@@ -576,10 +576,25 @@ void TestKeyMappingPanel::resetImportExport()
     QCOMPARE(asked, (QStringList{"save|" + panelText("Title_ExportFile") + "|com.studio.game.db|*.db",
                                  "open|" + panelText("Title_ImportFile") + "||*.db"}));
     answer = QStringLiteral("/tmp/keys.db");
-    panel->exportAction()->trigger();
-    panel->importAction()->trigger();
-    QCOMPARE(m_store->calls, (QStringList{"exportKeymaps(com.studio.game, /tmp/keys.db)",
-                                          "importKeymaps(com.studio.game, /tmp/keys.db)"}));
+    // Each ends with a word of how it went.
+    for (const bool works : {true, false}) {
+        m_store->exchangeWorks = works;
+        m_store->calls.clear();
+        MessageBoxAnswerer told({MessageBoxAnswerer::press(panelText("Btn_OK")),
+                                 MessageBoxAnswerer::press(panelText("Btn_OK"))});
+        panel->exportAction()->trigger();
+        panel->importAction()->trigger();
+        QCOMPARE(m_store->calls, (QStringList{"exportKeymaps(com.studio.game, /tmp/keys.db)",
+                                              "importKeymaps(com.studio.game, /tmp/keys.db)"}));
+        QCOMPARE(told.answered(), 2);
+        QVERIFY2(told.texts(0).contains(panelText(works ? "Tips_KeyMappingExported" : "Tips_KeyMappingNotExported")
+                                            .arg(QStringLiteral("/tmp/keys.db"))),
+                 qPrintable(told.texts(0).join('|')));
+        QVERIFY2(told.texts(1).contains(panelText(works ? "Tips_KeyMappingImported" : "Tips_KeyMappingNotImported")
+                                            .arg(QStringLiteral("keys.db"))),
+                 qPrintable(told.texts(1).join('|')));
+    }
+    m_store->exchangeWorks = true;
 
     m_store->calls.clear();
     panel->resetAllAction()->trigger();

@@ -27,6 +27,7 @@ private slots:
     void init();
     void cleanup();
     void onlyTheTwoPanelsAreMade();
+    void namedAsAWindowOfItsOwn();
     void showingTheSamePanelTwiceKeepsOneEntry();
     void closeGoesBackToThePanelBefore();
     void closeWithoutHistoryClosesTheDialog();
@@ -191,6 +192,13 @@ void SideDialogTest::answersWhichPanelShows()
     QCOMPARE(bus->InvokeModuleServiceByMessage("CHECK_PANEL_IS_SHOWING", &keys), QVariant(true));
     QCOMPARE(bus->InvokeModuleServiceByMessage("CHECK_PANEL_IS_SHOWING", &macros), QVariant(false));
     QCOMPARE(bus->InvokeModuleServiceByMessage("CHECK_PANEL_IS_SHOWING", nullptr), QVariant(false));
+}
+
+void SideDialogTest::namedAsAWindowOfItsOwn()
+{
+    // Else the task switcher shows it under the program's name.
+    QCOMPARE(m_dialog->windowTitle(), QObject::tr("ToolTip_KeyMapping"));
+    QVERIFY(!m_dialog->windowTitle().isEmpty());
 }
 
 void SideDialogTest::titleBarTakesOnlyWidgets()

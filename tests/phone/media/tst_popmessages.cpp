@@ -281,6 +281,8 @@ void TestPopMessages::titleIsPlainTextAndPaintingUsesTheTheme()
     finishAnimations(popUp);
     QCOMPARE(popUp->titleLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(popUp->titleLabel()->text(), name);
+    // The task switcher names the pop-up by its phone, not by the program.
+    QCOMPARE(popUp->windowTitle(), name);
     QCOMPARE(popUp->contentLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(manager()->trayWidget(0)->windowFlags() & (Qt::Tool | Qt::FramelessWindowHint),
              Qt::Tool | Qt::FramelessWindowHint);

@@ -47,6 +47,7 @@ private slots:
     void largeTextIsStoredWholeAndShownAsOneLine();
     void modesSwitchWhatIsEditable();
     void sendRules();
+    void bothColumnsKeepTheDialogsMargins();
     void perPhoneLinesFollowTheRows();
     void typedTextsSurviveARefresh();
     void unreadableAnswersGiveNoRows_data();
@@ -251,6 +252,22 @@ void TestClipboardDialog::modesSwitchWhatIsEditable()
     ClipboardDialog closed(nullptr);
     SynchronizerManager::getInstance()->startSync(m_syncId);
     QVERIFY(!closed.advancedRadio()->isEnabled());
+}
+
+// The history list, its mode button and the clear button keep the dialog's
+// 24-pixel margin from its left border, as the other column does from the right.
+void TestClipboardDialog::bothColumnsKeepTheDialogsMargins()
+{
+    ClipboardDialog dialog(nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto left = [&dialog](QWidget *widget) { return widget->mapTo(&dialog, QPoint(0, 0)).x(); };
+    const int right = dialog.width() - (dialog.customStack()->mapTo(&dialog, QPoint(0, 0)).x()
+                                        + dialog.customStack()->width());
+    QVERIFY2(right >= 24, qPrintable(QString::number(right)));
+    QVERIFY2(left(dialog.historyStack()) >= 24, qPrintable(QString::number(left(dialog.historyStack()))));
+    QCOMPARE(left(dialog.historyRadio()), left(dialog.historyStack()));
+    QCOMPARE(left(dialog.clearButton()), left(dialog.historyStack()));
 }
 
 void TestClipboardDialog::sendRules()

@@ -164,6 +164,7 @@ void TestExpandPanel::offersWhatTheToolbarDoesNot()
 
     RodeExpandWidget *panel = openPanel();
     QVERIFY(panel && panel->isVisible());
+    QVERIFY(!panel->windowTitle().isEmpty());
     QCOMPARE(panel->itemNames(), names);
     QCOMPARE(panel->size(), size);
     const QList<TipToolButtonEx *> buttons = panel->findChildren<TipToolButtonEx *>();

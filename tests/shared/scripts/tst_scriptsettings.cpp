@@ -1,4 +1,5 @@
 #include "TempAppFolder.h"
+#include "WidgetTestEnv.h"
 #include "config/DevodGlobals.h"
 #include "scripts/InputRecordItemSetting.h"
 #include "scripts/ScriptItemSettingWidget.h"
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -34,6 +36,7 @@ private slots:
     void noSpeedIsNeverSaved_data();
     void noSpeedIsNeverSaved();
     void combinePanel();
+    void englishTextsFitAndTheTitleShows();
 
 private:
     static RecordData record(float speed = 1.0f);
@@ -240,6 +243,39 @@ void TestScriptSettings::combinePanel()
     // A field without a number above 0 keeps the cycles.
     panel.cyclesEdit()->setText(QStringLiteral("0"));
     QCOMPARE(panel.getRecordData().replayCycles, 4);
+}
+
+// With the English texts no label of the dialog cuts its words, the sheet
+// shows the title the row gives it, and the buttons stay inside.
+void TestScriptSettings::englishTextsFitAndTheTitleShows()
+{
+    QVERIFY(WidgetTestEnv::setUp());
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto restore = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+
+    QWidget window;
+    window.resize(800, 600);
+    InputRecordItemSetting dialog(record(), &window);
+    dialog.setFrameTitle(QStringLiteral("s.mir ") + QCoreApplication::translate("InputRecordItemWidget", "Title_Setting"));
+    QVERIFY(!dialog.titleLabel()->isHidden());
+    QVERIFY(dialog.titleLabel()->text().startsWith(QStringLiteral("s.mir ")));
+    QVERIFY(!dialog.titleLabel()->text().contains(QStringLiteral("Title_")));
+    for (QRadioButton *mode : {dialog.countButton(), dialog.timeButton(), dialog.endlessButton()}) {
+        mode->click();
+        for (QLabel *label : dialog.findChildren<QLabel *>()) {
+            if (label->isHidden() || label->text().isEmpty() || label == dialog.titleLabel())
+                continue;
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(needed <= label->width(),
+                     qPrintable(QStringLiteral("%1 needs %2 of %3").arg(label->text()).arg(needed).arg(label->width())));
+            QVERIFY2(label->x() >= 0, qPrintable(label->text()));
+        }
+    }
+    const int right = dialog.cancelButton()->geometry().right();
+    QVERIFY(right < dialog.width());
+    QVERIFY(dialog.saveButton()->geometry().right() < dialog.cancelButton()->x());
 }
 
 QTEST_MAIN(TestScriptSettings)

@@ -309,6 +309,10 @@ void TestProgramTexts::walk_data()
     console("stop app", {"click:text=Apps", "menu:Stop app"}, "BatchUninstallDialog");
     console("uninstall app", {"click:text=Apps", "menu:Uninstall app"}, "BatchUninstallDialog");
     console("batch adb", {"click:text=Batch", "menu:Connect ADB"}, "AdbBatchDialog");
+    // The script manager with the simulator's demo scripts, and a script's replay settings.
+    console("script manager", {"click:text=Batch", "menu:Run script"}, "InputRecordDialog");
+    console("replay settings", {"click:text=Batch", "menu:Run script", "click:recordItemSettingBtn@0"},
+            "InputRecordItemSetting", "text\tQLabel\tPause between runs");
     console("delete expired", {"click:text=Delete expired"}, "BatchDestoryDialog");
     console("clone", {"click:text=Clone"}, "BatchCloneDialog");
     // A tile's menu and what it opens.
@@ -337,13 +341,16 @@ void TestProgramTexts::walk_data()
           "WindowArrangementDialog");
     phone("line and picture quality", {"click:delaytime-button"}, "NotAutoHideMenu", "text\tQRadioButton\tFluent");
     phone("phone list", {"click:titleLabel"}, "NotAutoHideMenu");
-    phone("key mapping panel", {"press:actionKeymap", "look:", "press:actionKeymap"}, "");
+    phone("key mapping panel", {"press:actionKeymap", "look:", "press:actionKeymap"}, "",
+          "title\tSideDialog\tKey mapping");
     phone("camera choice", {"click:actionCamera"}, "", "text\tQRadioButton\tPC camera");
     phone("resolution", {"click:actionChangeRes"}, "");
     phone("clipboard", {"click:actionClipboard"}, "ClipboardDialog");
     phone("position", {"click:actionGps"}, "GpsDialog");
     phone("profile", {"click:actionProfile"}, "");
     phone("adb", {"click:actionADB"}, "AdbBatchDialog");
+    // Qt's own file dialog, with its columns.
+    phone("file dialog", {"click:actionUpload"}, "QFileDialog");
     // The operation recorder (this phone is not reached: its script list stays empty).
     phone("recorder", {"click:actionInputrecord"}, "InputRecordDialog", "text\tQPushButton\tRecord");
     phone("recorder hot keys", {"click:actionInputrecord", "click:setting-button"}, "InputRecordDialog");

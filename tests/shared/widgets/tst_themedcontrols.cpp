@@ -433,6 +433,24 @@ void TestThemedControls::headerSortPictures()
     QCOMPARE(paint(QStyleOptionHeader::SortDown).pixelColor(x + 1, 12), QColor(Qt::red));
     QCOMPARE(paint(QStyleOptionHeader::None).pixelColor(x + 1, 12), QColor(Qt::white));
     QCOMPARE(paint(QStyleOptionHeader::SortUp).pixelColor(x + 1, 5), QColor(Qt::white)); // centred: rows 10-13
+
+    // The picture is the only indicator: the style's own arrow, which it
+    // draws at the section's right edge, is left out.
+    auto arrow = [](const QStyle *by) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionHeader option;
+        option.rect = image.rect();
+        option.sortIndicator = QStyleOptionHeader::SortUp;
+        option.palette = QApplication::palette();
+        by->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &option, &painter);
+        return image;
+    };
+    QImage blank(16, 16, QImage::Format_ARGB32);
+    blank.fill(Qt::white);
+    QVERIFY(arrow(QApplication::style()) != blank);
+    QCOMPARE(arrow(&style), blank);
 }
 
 QTEST_MAIN(TestThemedControls)
