@@ -2928,6 +2928,34 @@ BrandB::Model2::Build.7</translation>
         <source>Tips_ScripPlayingPlsFinishFirst</source>
         <translation>A script is running. Stop it first.</translation>
     </message>
+    <message>
+        <source>ToolTip_Gamepad</source>
+        <translation>Gamepad</translation>
+    </message>
+    <message>
+        <source>ToolTip_StayOnTop</source>
+        <translation>Keep on top</translation>
+    </message>
+    <message>
+        <source>ToolTip_CancelStayOnTop</source>
+        <translation>Stop keeping on top</translation>
+    </message>
+    <message>
+        <source>ToolTip_ArrangeWindows</source>
+        <translation>Arrange the phone windows</translation>
+    </message>
+    <message>
+        <source>ToolTip_Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>ToolTip_Minimize</source>
+        <translation>Minimise</translation>
+    </message>
+    <message>
+        <source>ToolTip_Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>ClipboardDialog</name>
