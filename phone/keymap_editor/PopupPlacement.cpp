@@ -1,0 +1,37 @@
+#include "keymap_editor/PopupPlacement.h"
+
+#include <QtGlobal>
+
+QRect PopupPlacement::keptInside(const QRect &r, const QRect &room)
+{
+    QRect placed = r;
+    if (placed.right() > room.right())
+        placed.moveRight(room.right());
+    if (placed.left() < room.left())
+        placed.moveLeft(room.left());
+    if (placed.bottom() > room.bottom())
+        placed.moveBottom(room.bottom());
+    if (placed.top() < room.top())
+        placed.moveTop(room.top());
+    return placed;
+}
+
+QPoint PopupPlacement::skillPopupPos(const QRect &button, const QSize &popup, int windowWidth, const QRect &room)
+{
+    const int p = popup.width();
+    const int q = popup.height();
+    QRect first;
+    if (button.right() + p + 60 <= windowWidth - 1) {
+        first = QRect(QPoint(button.right() + 10, button.bottom() - q + 2), popup);
+        if (room.contains(first))
+            return first.topLeft();
+    }
+    // Above the item, or below the button when the picture has no room above.
+    const QRect above(QPoint(button.right() - p, button.bottom() - q - 75), popup);
+    if (room.contains(above))
+        return above.topLeft();
+    const QRect below(QPoint(button.right() - p, button.bottom() + 10), popup);
+    if (room.contains(below))
+        return below.topLeft();
+    return keptInside(first.isNull() ? above : first, room).topLeft();
+}
