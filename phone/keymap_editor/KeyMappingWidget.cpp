@@ -28,6 +28,7 @@
 #include "keymap_editor/KmItemFactory.h"
 #include "keymap_editor/OverlayNotice.h"
 #include "keymap_editor/PopupPlacement.h"
+#include "keymap_editor/RecordKeyRoad.h"
 #include "keymap_editor/SideDialog.h"
 #include "keymap_editor/Tips.h"
 #include "common/KeyCodes.h"
@@ -179,6 +180,7 @@ KeyMappingWidget::KeyMappingWidget(QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
     m_tipsLabel = new Tips(QString(), this);
     m_notice = new OverlayNotice(this);
+    m_recordRoad = new RecordKeyRoad(this);
     m_renderRect = geometry();
     setObjectName(QStringLiteral("CoverWindow"));
     // No native window of its own (see the window's placement): the IME is

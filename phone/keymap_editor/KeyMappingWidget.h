@@ -25,6 +25,7 @@ class KmBaseItem;
 class KmBaseMgr;
 class KmTouchMgr;
 class OverlayNotice;
+class RecordKeyRoad;
 class Tips;
 
 // The key-mapping overlay over the phone picture: it holds the items of one
@@ -81,6 +82,7 @@ public:
     QString tipText() const { return m_tipText; }
     Tips *tipsLabel() const { return m_tipsLabel; }
     OverlayNotice *notice() const { return m_notice; }
+    RecordKeyRoad *recordKeyRoad() const { return m_recordRoad; }
     QList<KeyDescription> sceneKeyDescriptions() const { return m_sceneKeyDescriptions; }
     bool isMacroEditing() const { return m_macroEditing; }
     bool isSideEditing() const { return m_sideEditing; }
@@ -297,6 +299,7 @@ private:
     QString m_tipText;
     Tips *m_tipsLabel = nullptr;
     OverlayNotice *m_notice = nullptr;
+    RecordKeyRoad *m_recordRoad = nullptr;
     KmBaseItem *m_pressedItem = nullptr;
     KmBaseItem *m_pressedHandle = nullptr;
     KmBaseItem *m_keyEditItem = nullptr;

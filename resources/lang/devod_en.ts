@@ -4694,7 +4694,30 @@ BrandB::Model2::Build.7</translation>
 
 </context>
 <context>
+    <name>RecordKeyRoad</name>
+    <message>
+        <source>Tips_RecorderBusyForKey</source>
+        <translation>The recorder is busy. Stop the recording or the script first, then record this key's script.</translation>
+    </message>
+    <message>
+        <source>Tips_KeyPlaysRecordedScript</source>
+        <translation>This key now plays %1. Save the scheme to keep it.</translation>
+    </message>
+</context>
+<context>
     <name>KeyMappingWidget</name>
+    <message>
+        <source>Tips_ControlAlreadyPlaced</source>
+        <translation>This control is already placed: here it is.</translation>
+    </message>
+    <message>
+        <source>Tips_OneDirectionPadOnly</source>
+        <translation>A scheme has one direction pad: here it is. Move it, or delete it first.</translation>
+    </message>
+    <message>
+        <source>Tips_PressPadButtonForItem</source>
+        <translation>Press a gamepad button for this control. Without one it is not saved.</translation>
+    </message>
     <message>
         <source>Tips_SaveFailed</source>
         <translation>The key mapping could not be saved. Your changes are still here: try saving again.</translation>
