@@ -1653,6 +1653,7 @@ void KeyMappingWidget::mousePressEvent(QMouseEvent *event)
 
 void KeyMappingWidget::updateHoverAt(const QPoint &at)
 {
+    KmBaseMgr *before = m_hoverMgr;
     if (m_hoverMgr && !m_hoverMgr->contains(at)) {
         m_hoverMgr->resetHover();
         m_hoverMgr = nullptr;
@@ -1672,7 +1673,8 @@ void KeyMappingWidget::updateHoverAt(const QPoint &at)
         setCursor(Qt::ArrowCursor);
         m_cursorShape = -1;
     }
-    if (tip != m_tipText) {
+    // Items of one kind share their tip: it still moves to the one hovered.
+    if (tip != m_tipText || m_hoverMgr != before) {
         m_tipText = tip;
         m_tipsLabel->hide();
         showTips(m_hoverMgr, false);

@@ -1,6 +1,5 @@
 #include "keymap_editor/PopupPlacement.h"
 
-#include <QtGlobal>
 
 QRect PopupPlacement::keptInside(const QRect &r, const QRect &room)
 {
@@ -20,18 +19,16 @@ QPoint PopupPlacement::skillPopupPos(const QRect &button, const QSize &popup, in
 {
     const int p = popup.width();
     const int q = popup.height();
-    QRect first;
-    if (button.right() + p + 60 <= windowWidth - 1) {
-        first = QRect(QPoint(button.right() + 10, button.bottom() - q + 2), popup);
-        if (room.contains(first))
-            return first.topLeft();
-    }
-    // Above the item, or below the button when the picture has no room above.
+    // Right of the button while the window leaves room past it: near the
+    // picture's top or bottom it slides along the button's side.
+    if (button.right() + p + 60 <= windowWidth - 1)
+        return keptInside(QRect(QPoint(button.right() + 10, button.bottom() - q + 2), popup), room).topLeft();
+    // Else above the item, or below the button where the picture has no room above.
     const QRect above(QPoint(button.right() - p, button.bottom() - q - 75), popup);
     if (room.contains(above))
         return above.topLeft();
     const QRect below(QPoint(button.right() - p, button.bottom() + 10), popup);
     if (room.contains(below))
         return below.topLeft();
-    return keptInside(first.isNull() ? above : first, room).topLeft();
+    return keptInside(above, room).topLeft();
 }
