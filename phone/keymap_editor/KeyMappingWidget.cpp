@@ -1543,6 +1543,10 @@ void KeyMappingWidget::dragMovingItem(int x, int y)
     y = qBound(0, y, height());
     m_movingMgr->moveBy(QPoint(x - m_lastMousePos.x(), y - m_lastMousePos.y()));
     m_lastMousePos = QPoint(x, y);
+    const QRect extent = m_movingMgr->paintedExtent();
+    const QRect inside = PopupPlacement::keptInside(extent, rect());
+    if (extent.isValid() && inside != extent)
+        m_movingMgr->moveBy(inside.topLeft() - extent.topLeft());
 }
 
 bool KeyMappingWidget::clickSettingButton(const QPoint &position)

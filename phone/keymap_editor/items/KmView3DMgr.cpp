@@ -149,6 +149,16 @@ QString KmView3DMgr::viewPicture() const
     return QLatin1String(pictures[m_selectedDirection]);
 }
 
+QRect KmView3DMgr::paintedExtent() const
+{
+    QRect extent = sliderLabelRect();
+    for (KmBaseItem *part : {m_view, m_up, m_down, m_left, m_right, m_cursor, m_dock}) {
+        if (part)
+            extent |= part->rect();
+    }
+    return extent;
+}
+
 QRect KmView3DMgr::sliderLabelRect() const
 {
     if (!m_dock)

@@ -43,6 +43,7 @@ private slots:
     void playModeLeavesItemsAlone();
     void pressOnAFreshPointWithoutAMoveMovesThePointNoSwipe();
     void hoverDrawingsAndKeyTipsGoWithTheirItem();
+    void viewSliderAndItsLabelStayOnThePicture();
     void secondSingleControlIsRefusedWithAWord_data();
     void secondSingleControlIsRefusedWithAWord();
 
@@ -303,6 +304,23 @@ void OverlayMouseTest::hoverDrawingsAndKeyTipsGoWithTheirItem()
     mouse(QEvent::MouseMove, QPoint(3, 200));
     QVERIFY(m_overlay->tipsLabel()->isVisible());
     QVERIFY(m_overlay->rect().contains(m_overlay->tipsLabel()->geometry()));
+}
+
+void OverlayMouseTest::viewSliderAndItsLabelStayOnThePicture()
+{
+    auto *view = new KmView3DMgr(70, QPoint(360, 200), Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, 10,
+                                 QString(), m_overlay.get());
+    m_overlay->addItem(view);
+    // Dragged hard against each edge in turn.
+    stroke(QPoint(360, 200), QPoint(-100, -60), 6);
+    QVERIFY(m_overlay->rect().contains(view->paintedExtent()));
+    QCOMPARE(view->paintedExtent().left(), 0);
+    stroke(view->center(), QPoint(120, 80), 8);
+    QVERIFY(m_overlay->rect().contains(view->paintedExtent()));
+    // Back from the edge it follows the pointer again.
+    const QPoint before = view->center();
+    stroke(before, QPoint(-20, -20), 2);
+    QCOMPARE(view->center(), before - QPoint(40, 40));
 }
 
 void OverlayMouseTest::secondSingleControlIsRefusedWithAWord_data()
