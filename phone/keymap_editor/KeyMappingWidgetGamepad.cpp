@@ -412,8 +412,7 @@ QVariant KeyMappingWidget::selectedJoyBtn(QVariant *)
 
 void KeyMappingWidget::refreshPadKeyNotice()
 {
-    const bool waiting = m_overlayMode == 1 && operatorMode() == 1 && findJoyItemByKey(1, 0);
-    const BaseKM *item = waiting ? findJoyItemByKey(1, 0) : nullptr;
+    const BaseKM *item = m_overlayMode == 1 && operatorMode() == 1 ? findJoyItemByKey(1, 0) : nullptr;
     if (!item) {
         if (m_notice->text() == tr("Tips_PressPadButtonForItem"))
             m_notice->hide();

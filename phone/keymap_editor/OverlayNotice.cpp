@@ -14,7 +14,8 @@ OverlayNotice::OverlayNotice(QWidget *overlay)
     , m_timer(new QTimer(this))
 {
     m_label->setObjectName(QStringLiteral("overlayNotice"));
-    m_label->setWordWrap(false);
+    // Under the pointer it must not count as the pointer leaving the picture.
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &OverlayNotice::hide);
 }

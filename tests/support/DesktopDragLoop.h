@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 // Stands in for the desktop's drag loop, which the offscreen platform lacks
 // (there a drag ends at once, refused). While a drag runs it follows the
 // program's own mouse events, those QTest sends, and turns them into drag
@@ -25,9 +27,13 @@
 class DesktopDragLoop : public QObject
 {
 public:
-    Qt::DropAction run(QDrag *drag)
+    void whileDragging(std::function<void()> steps) { m_steps = std::move(steps); }
+
+    // actions: what the drag offers, as its exec() would have been told.
+    Qt::DropAction run(QDrag *drag, Qt::DropActions actions = Qt::MoveAction)
     {
         m_drag = drag;
+        m_actions = actions;
         m_target = nullptr;
         m_accepted = false;
         m_result = Qt::IgnoreAction;
@@ -39,6 +45,8 @@ public:
         connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
         deadline.start(TestWaits::reply);
         qApp->installEventFilter(this);
+        if (m_steps)
+            QTimer::singleShot(0, this, m_steps);
         loop.exec();
         qApp->removeEventFilter(this);
         m_loop = nullptr;
@@ -94,14 +102,14 @@ private:
             m_target = target;
             if (!target)
                 return;
-            QDragEnterEvent enter(target->mapFromGlobal(global), m_drag->supportedActions(), m_drag->mimeData(),
+            QDragEnterEvent enter(target->mapFromGlobal(global), m_actions, m_drag->mimeData(),
                                   Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(target, &enter);
             m_accepted = enter.isAccepted();
         }
         if (!m_target || !m_accepted)
             return;
-        QDragMoveEvent move(m_target->mapFromGlobal(global), m_drag->supportedActions(), m_drag->mimeData(),
+        QDragMoveEvent move(m_target->mapFromGlobal(global), m_actions, m_drag->mimeData(),
                             Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(m_target, &move);
     }
@@ -110,10 +118,11 @@ private:
     {
         moveTo(global);
         if (m_target && m_accepted) {
-            QDropEvent drop(m_target->mapFromGlobal(global), m_drag->supportedActions(), m_drag->mimeData(),
+            QDropEvent drop(m_target->mapFromGlobal(global), m_actions, m_drag->mimeData(),
                             Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(m_target, &drop);
             m_result = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+
         }
         m_target = nullptr;
         m_accepted = false;
@@ -121,9 +130,11 @@ private:
     }
 
     QDrag *m_drag = nullptr;
+    Qt::DropActions m_actions = Qt::MoveAction;
     QPointer<QWidget> m_target;
     bool m_accepted = false;
     Qt::DropAction m_result = Qt::IgnoreAction;
     QEventLoop *m_loop = nullptr;
     int m_runs = 0;
+    std::function<void()> m_steps;
 };

@@ -567,6 +567,8 @@ void OverlayGamepadTest::newButtonAsksForItsPadControl()
     // A button dropped near the bottom edge: the word stays inside the picture.
     QMimeData data;
     data.setData(QStringLiteral("keymappingItemData"), "joybtn");
+    QDragEnterEvent enter(QPoint(640, 715), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_overlay.get(), &enter);
     QDropEvent drop(QPointF(640, 715), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_overlay.get(), &drop);
     QCOMPARE(keysOf(m_overlay->joyItems()), QList<int>{0});

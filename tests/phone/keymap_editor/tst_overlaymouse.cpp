@@ -300,7 +300,7 @@ void OverlayMouseTest::hoverDrawingsAndKeyTipsGoWithTheirItem()
     QVERIFY(!m_overlay->tipsLabel()->isVisible());
 
     // Near the left edge the skill's tip stays readable inside the picture.
-    skill->moveBy(QPoint(2, 0) - skill->center());
+    skill->moveBy(QPoint(2 - 360, 0));
     mouse(QEvent::MouseMove, QPoint(3, 200));
     QVERIFY(m_overlay->tipsLabel()->isVisible());
     QVERIFY(m_overlay->rect().contains(m_overlay->tipsLabel()->geometry()));
@@ -311,16 +311,21 @@ void OverlayMouseTest::viewSliderAndItsLabelStayOnThePicture()
     auto *view = new KmView3DMgr(70, QPoint(360, 200), Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, 10,
                                  QString(), m_overlay.get());
     m_overlay->addItem(view);
+    // The middle of the view, from its up key's place above it.
+    const auto middle = [view] {
+        const QRect up = view->itemByIndex(0)->rect();
+        return QPoint(up.left() + 19, up.top() + 55);
+    };
     // Dragged hard against each edge in turn.
-    stroke(QPoint(360, 200), QPoint(-100, -60), 6);
+    stroke(middle(), QPoint(-100, -60), 6);
     QVERIFY(m_overlay->rect().contains(view->paintedExtent()));
     QCOMPARE(view->paintedExtent().left(), 0);
-    stroke(view->center(), QPoint(120, 80), 8);
+    stroke(middle(), QPoint(120, 80), 8);
     QVERIFY(m_overlay->rect().contains(view->paintedExtent()));
     // Back from the edge it follows the pointer again.
-    const QPoint before = view->center();
+    const QPoint before = middle();
     stroke(before, QPoint(-20, -20), 2);
-    QCOMPARE(view->center(), before - QPoint(40, 40));
+    QCOMPARE(middle(), before - QPoint(40, 40));
 }
 
 void OverlayMouseTest::secondSingleControlIsRefusedWithAWord_data()
@@ -354,6 +359,9 @@ void OverlayMouseTest::secondSingleControlIsRefusedWithAWord()
     m_overlay->addItem(first);
     QMimeData data;
     data.setData(QStringLiteral("keymappingItemData"), tool);
+    // A drop reaches only the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(500, 100), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_overlay.get(), &enter);
     QDropEvent drop(QPointF(500, 100), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_overlay.get(), &drop);
     QCOMPARE(m_overlay->itemIds(), QList<int>{existing});

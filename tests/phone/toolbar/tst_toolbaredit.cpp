@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -132,22 +133,27 @@ void TestToolBarEdit::drag(ActionItemsList *from, int row, ActionItemsList *to, 
 QList<int> TestToolBarEdit::pointerDrag(ActionItemsList *from, int row, ActionItemsList *to,
                                         const QList<QPoint> &path)
 {
+    // Through the window, as the desktop delivers them: the button stays held
+    // for every move until the release.
+    QWindow *window = from->window()->windowHandle();
+    const auto inWindow = [window](QWidget *widget, QPoint at) {
+        return window->mapFromGlobal(widget->mapToGlobal(at));
+    };
     DesktopDragLoop loop;
     from->setDragRunner([&loop](QDrag *running) { return loop.run(running); });
     QList<int> shownAtDrop;
-    // Queued before the move that lifts the item: they run inside the drag.
-    QTimer::singleShot(0, this, [&] {
+    loop.whileDragging([&] {
         for (const QPoint &at : path)
-            QTest::mouseMove(to->viewport(), at);
+            QTest::mouseMove(window, inWindow(to->viewport(), at));
         for (int r = 0; r < to->count(); ++r) {
             if (!to->isRowHidden(r))
                 shownAtDrop << (to->item(r) == to->dropPlaceholder() ? -1 : to->item(r)->data(Qt::UserRole).toInt());
         }
-        QTest::mouseRelease(to->viewport(), Qt::LeftButton, Qt::NoModifier, path.last());
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow(to->viewport(), path.last()));
     });
     const QPoint pressAt = cellCentre(from, row);
-    QTest::mousePress(from->viewport(), Qt::LeftButton, Qt::NoModifier, pressAt);
-    QTest::mouseMove(from->viewport(), pressAt + QPoint(8, 0));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow(from->viewport(), pressAt));
+    QTest::mouseMove(window, inWindow(from->viewport(), pressAt + QPoint(8, 0)));
     from->setDragRunner([](QDrag *) { return Qt::IgnoreAction; });
     return loop.runs() == 1 ? shownAtDrop : QList<int>{-2};
 }
