@@ -26,7 +26,18 @@ void OverlayNotice::show(const QString &text, const QPoint &near, bool warning, 
     m_label->setProperty("conflict", warning);
     m_label->style()->unpolish(m_label);
     m_label->style()->polish(m_label);
+    // A long word breaks into lines on a narrow picture rather than leave it.
+    m_label->setWordWrap(false);
     m_label->adjustSize();
+    if (m_label->width() > m_overlay->width()) {
+        m_label->setWordWrap(true);
+        m_label->setFixedWidth(qMax(1, m_overlay->width()));
+        m_label->setFixedHeight(m_label->heightForWidth(m_label->width()));
+    } else {
+        m_label->setMinimumSize(0, 0);
+        m_label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_label->adjustSize();
+    }
     const QRect wanted(QPoint(near.x() - m_label->width() / 2, near.y()), m_label->size());
     m_label->move(PopupPlacement::keptInside(wanted, m_overlay->rect()).topLeft());
     m_label->raise();

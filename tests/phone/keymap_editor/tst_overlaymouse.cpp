@@ -371,6 +371,11 @@ void OverlayMouseTest::secondSingleControlIsRefusedWithAWord()
     // The word stays while the pointer moves on.
     mouse(QEvent::MouseMove, QPoint(300, 300));
     QVERIFY(m_overlay->notice()->isShown());
+    // On a narrow picture it breaks into lines and stays inside all the same.
+    m_overlay->resize(160, 405);
+    m_overlay->notice()->show(QStringLiteral("a long word of warning that is much wider than the picture"), QPoint(150, 20),
+                              true);
+    QVERIFY(m_overlay->rect().contains(m_overlay->notice()->label()->geometry()));
 }
 
 QTEST_MAIN(OverlayMouseTest)
