@@ -1,5 +1,8 @@
 #include "input/RecordTouchMgr.h"
 
+#include "scripts/InputRecord.h"
+#include "scripts/ScriptFilesManager.h"
+
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -7,6 +10,12 @@ RecordTouchMgr *RecordTouchMgr::getInstance()
 {
     static RecordTouchMgr *instance = new RecordTouchMgr;
     return instance;
+}
+
+RecordTouchMgr::RecordTouchMgr()
+{
+    connect(InputRecord::getInstance(), &InputRecord::sigPlayKmEnd, this, &RecordTouchMgr::onPlayKmEnd,
+            Qt::UniqueConnection);
 }
 
 void RecordTouchMgr::setScript(int keyId, const QString &name)
@@ -22,9 +31,29 @@ void RecordTouchMgr::clear()
 
 void RecordTouchMgr::stopPlaying()
 {
-    // Only a key-started play would set the flag, and none starts yet; the
-    // recorder's stop is reached from here once one does.
+    if (!m_playing)
+        return;
     m_playing = false;
+    InputRecord::getInstance()->stopPlay();
+}
+
+void RecordTouchMgr::play(int keyId)
+{
+    InputRecord *recorder = InputRecord::getInstance();
+    const QString name = m_scripts.value(keyId);
+    // One play at a time: a recording, the recorder window's play or this
+    // key's own play in progress keeps the press to itself.
+    if (m_playing || name.isEmpty() || recorder->getStatus() != InputRecord::Idle)
+        return;
+    RecordData script;
+    script.name = name;
+    for (const RecordData &known : ScriptFilesManager::getInstance()->scripts()) {
+        if (known.name == name) {
+            script = known;
+            break;
+        }
+    }
+    m_playing = recorder->startPlay(script, InputRecord::PlayingOnce);
 }
 
 void RecordTouchMgr::onPlayKmEnd()
@@ -32,9 +61,13 @@ void RecordTouchMgr::onPlayKmEnd()
     m_playing = false;
 }
 
-bool RecordTouchMgr::keyPress(int keyId, bool)
+bool RecordTouchMgr::keyPress(int keyId, bool autoRepeat)
 {
-    return isBound(keyId);
+    if (!isBound(keyId))
+        return false;
+    if (!autoRepeat)
+        play(keyId);
+    return true;
 }
 
 bool RecordTouchMgr::keyRelease(int keyId)
@@ -44,7 +77,11 @@ bool RecordTouchMgr::keyRelease(int keyId)
 
 bool RecordTouchMgr::mousePress(QMouseEvent *event)
 {
-    return isBound(mouseButtonKeyId(event));
+    const int keyId = mouseButtonKeyId(event);
+    if (!isBound(keyId))
+        return false;
+    play(keyId);
+    return true;
 }
 
 bool RecordTouchMgr::mouseRelease(QMouseEvent *event)
@@ -54,5 +91,10 @@ bool RecordTouchMgr::mouseRelease(QMouseEvent *event)
 
 bool RecordTouchMgr::wheel(QWheelEvent *event)
 {
-    return isBound(wheelKeyId(event));
+    // A notch of the wheel is a press of its key.
+    const int keyId = wheelKeyId(event);
+    if (!isBound(keyId))
+        return false;
+    play(keyId);
+    return true;
 }

@@ -4,8 +4,9 @@
 
 #include <QMap>
 
-// Keys bound to recorded operation scripts: their events are consumed.
-// Nothing starts a script from such a key yet.
+// Keys bound to recorded operation scripts: their events are consumed, and
+// a press plays the key's script once on the phone through the recorder,
+// unless the recorder is busy. The playing flag clears at the play's end.
 class RecordTouchMgr : public BaseTouch
 {
     Q_OBJECT
@@ -28,7 +29,8 @@ public slots:
     void onPlayKmEnd();
 
 private:
-    RecordTouchMgr() = default;
+    RecordTouchMgr();
+    void play(int keyId);
     bool isBound(int keyId) const { return keyId != 0 && m_scripts.contains(keyId); }
 
     QMap<int, QString> m_scripts;

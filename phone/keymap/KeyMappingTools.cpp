@@ -50,19 +50,19 @@ const QVector<Tool> &table()
 QStringList wasdTools()
 {
     return ids({"direct", "normalkey", "rightattack", "repeat", "smartmagic", "3dview", "leftshoot", "quasiheart",
-                "observe", "macros", "sight", "cooperate"});
+                "observe", "macros", "sight", "cooperate", "record"});
 }
 
 QStringList lolTools()
 {
     return ids({"direct2", "normalkey", "smartmagic", "repeat", "3dview", "leftshoot", "quasiheart", "observe",
-                "macros", "sight", "cooperate"});
+                "macros", "sight", "cooperate", "record"});
 }
 
 QStringList mode2Tools()
 {
     return ids({"direct", "normalkey", "leftshoot", "repeat", "quasiheart", "observe", "macros", "smartmagic",
-                "3dview", "cooperate"});
+                "3dview", "cooperate", "record"});
 }
 
 QStringList joyTools()
@@ -78,7 +78,8 @@ QStringList baseTabTools()
 
 QStringList advancedTabTools()
 {
-    return ids({"observe", "macros", "3dview", "sight", "cooperate"});
+    // A record key records its own script now, so the palette offers it.
+    return ids({"observe", "macros", "3dview", "sight", "cooperate", "record"});
 }
 
 QString tipText(const Tool &tool)

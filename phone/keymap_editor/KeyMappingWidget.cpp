@@ -26,6 +26,9 @@
 #include "keymap/KeymapStore.h"
 #include "keymap/MobaConfigCache.h"
 #include "keymap_editor/KmItemFactory.h"
+#include "keymap_editor/OverlayNotice.h"
+#include "keymap_editor/PopupPlacement.h"
+#include "keymap_editor/RecordKeyRoad.h"
 #include "keymap_editor/SideDialog.h"
 #include "keymap_editor/Tips.h"
 #include "common/KeyCodes.h"
@@ -176,6 +179,8 @@ KeyMappingWidget::KeyMappingWidget(QWidget *parent)
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::ClickFocus);
     m_tipsLabel = new Tips(QString(), this);
+    m_notice = new OverlayNotice(this);
+    m_recordRoad = new RecordKeyRoad(this);
     m_renderRect = geometry();
     setObjectName(QStringLiteral("CoverWindow"));
     // No native window of its own (see the window's placement): the IME is
@@ -434,6 +439,7 @@ void KeyMappingWidget::quitAll()
     else if (operatorMode() == 1)
         reloadJoyItems();
     m_tipsLabel->hide();
+    m_notice->hide();
     if (m_display && m_keyMappingEnable && (!m_items.isEmpty() || !m_joyItems.isEmpty())) {
         setMode(2);
     } else {
@@ -866,7 +872,9 @@ void KeyMappingWidget::showTips(KmBaseMgr *item, bool conflict)
     const QPoint p = item->tipPosition();
     if (p.isNull())
         return;
-    m_tipsLabel->move(p.x() - m_tipsLabel->width() / 2, p.y() - m_tipsLabel->height() / 2);
+    const QRect at(QPoint(p.x() - m_tipsLabel->width() / 2, p.y() - m_tipsLabel->height() / 2), m_tipsLabel->size());
+    m_tipsLabel->move(PopupPlacement::keptInside(at, rect()).topLeft());
+    m_tipsLabel->raise();
     m_tipsLabel->show();
 }
 
@@ -874,6 +882,13 @@ void KeyMappingWidget::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     m_tipsLabel->hide();
+    // What the hover draws (a skill's range circle) goes with the pointer.
+    if (m_hoverMgr && !m_movingMgr && !m_resizingMgr) {
+        m_hoverMgr->resetHover();
+        m_hoverMgr = nullptr;
+        m_tipText.clear();
+        update();
+    }
 }
 
 void KeyMappingWidget::dragEnterEvent(QDragEnterEvent *event)
@@ -958,19 +973,25 @@ QVariant KeyMappingWidget::selectedSight(QVariant *)
 QVariant KeyMappingWidget::selectedMove(QVariant *)
 {
     const QPoint at(int(0.25 * width()), int(0.75 * height()));
+    // A scheme moves its character with one pad, whichever kind it is.
+    const QString onePad = tr("Tips_OneDirectionPadOnly");
+    if (KmBaseMgr *pad = itemById(m_naviMode == 1 ? 59 : 60)) {
+        refuseSecond(pad, onePad);
+        return QVariant();
+    }
     if (m_naviMode == 1) {
         createSingle(60, at, [this](const QPoint &p) {
             const int stop = freeDefaultKey(Qt::Key_S);
             const int lock = freeDefaultKey(Qt::Key_V, {stop});
             return new KmLOLNaviMgr(60, p, stop, lock, 1.5f, QString(), QString(), QString(), this);
-        });
+        }, onePad);
         return QVariant();
     }
     createSingle(59, at, [this](const QPoint &p) {
         const auto key = [this](int k) { return itemUsingKey(k) ? 0 : k; };
         return new KmWASDNaviMgr(59, p, key(Qt::Key_W), key(Qt::Key_S), key(Qt::Key_A), key(Qt::Key_D), 70, 0,
                                  QString(), this);
-    });
+    }, onePad);
     return QVariant();
 }
 
@@ -1046,11 +1067,19 @@ bool KeyMappingWidget::hasSkillItem() const
     return false;
 }
 
+void KeyMappingWidget::refuseSecond(KmBaseMgr *existing, const QString &why)
+{
+    existing->shake();
+    const QPoint below = existing->tipPosition();
+    m_notice->show(why, below.isNull() ? existing->center() : below, true);
+    update();
+}
+
 void KeyMappingWidget::createSingle(int id, const QPoint &defaultPos,
-                                    const std::function<KmBaseMgr *(const QPoint &)> &make)
+                                    const std::function<KmBaseMgr *(const QPoint &)> &make, const QString &refusal)
 {
     if (KmBaseMgr *existing = itemById(id)) {
-        existing->shake();
+        refuseSecond(existing, refusal.isEmpty() ? tr("Tips_ControlAlreadyPlaced") : refusal);
         return;
     }
     QPoint at = defaultPos;
@@ -1514,6 +1543,10 @@ void KeyMappingWidget::dragMovingItem(int x, int y)
     y = qBound(0, y, height());
     m_movingMgr->moveBy(QPoint(x - m_lastMousePos.x(), y - m_lastMousePos.y()));
     m_lastMousePos = QPoint(x, y);
+    const QRect extent = m_movingMgr->paintedExtent();
+    const QRect inside = PopupPlacement::keptInside(extent, rect());
+    if (extent.isValid() && inside != extent)
+        m_movingMgr->moveBy(inside.topLeft() - extent.topLeft());
 }
 
 bool KeyMappingWidget::clickSettingButton(const QPoint &position)
@@ -1603,6 +1636,9 @@ void KeyMappingWidget::mousePressEvent(QMouseEvent *event)
     m_lastMousePos = at;
     m_pressedItem = nullptr;
     m_resizingMgr = m_movingMgr = m_settingMgr = m_deleteMgr = nullptr;
+    // An item made by the last click is under the pointer before any move.
+    if (!m_hoverMgr || !m_hoverMgr->contains(at))
+        updateHoverAt(at);
     if (!m_hoverMgr) {
         m_trackPath = QPainterPath(at);
         m_trackIsSwipe = false;
@@ -1621,6 +1657,7 @@ void KeyMappingWidget::mousePressEvent(QMouseEvent *event)
 
 void KeyMappingWidget::updateHoverAt(const QPoint &at)
 {
+    KmBaseMgr *before = m_hoverMgr;
     if (m_hoverMgr && !m_hoverMgr->contains(at)) {
         m_hoverMgr->resetHover();
         m_hoverMgr = nullptr;
@@ -1640,7 +1677,8 @@ void KeyMappingWidget::updateHoverAt(const QPoint &at)
         setCursor(Qt::ArrowCursor);
         m_cursorShape = -1;
     }
-    if (tip != m_tipText) {
+    // Items of one kind share their tip: it still moves to the one hovered.
+    if (tip != m_tipText || m_hoverMgr != before) {
         m_tipText = tip;
         m_tipsLabel->hide();
         showTips(m_hoverMgr, false);
@@ -1747,7 +1785,12 @@ void KeyMappingWidget::mouseReleaseEvent(QMouseEvent *event)
     }
     m_movingMgr = nullptr;
     m_pressedItem = nullptr;
-    if (m_selectedMgr && m_keyEditItem)
+    if (m_selectedMgr && m_keyEditItem) {
         m_selectedMgr->select(m_keyEditItem);
+    } else {
+        // Its item deselected, the key tip has nothing left to speak of.
+        m_tipsLabel->hide();
+        m_tipText.clear();
+    }
     update();
 }

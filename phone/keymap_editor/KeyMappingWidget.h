@@ -24,6 +24,8 @@ class KeyMappingConfig;
 class KmBaseItem;
 class KmBaseMgr;
 class KmTouchMgr;
+class OverlayNotice;
+class RecordKeyRoad;
 class Tips;
 
 // The key-mapping overlay over the phone picture: it holds the items of one
@@ -79,6 +81,8 @@ public:
     bool sprintMode() const { return m_sprintMode; }
     QString tipText() const { return m_tipText; }
     Tips *tipsLabel() const { return m_tipsLabel; }
+    OverlayNotice *notice() const { return m_notice; }
+    RecordKeyRoad *recordKeyRoad() const { return m_recordRoad; }
     QList<KeyDescription> sceneKeyDescriptions() const { return m_sceneKeyDescriptions; }
     bool isMacroEditing() const { return m_macroEditing; }
     bool isSideEditing() const { return m_sideEditing; }
@@ -260,7 +264,12 @@ private:
     void setSwitch(const QString &column, const QVariant &value);
     bool writeRecord(const KeyMappingConfig &record);
     // The steps every kind that exists once shares; make builds it at a point.
-    void createSingle(int id, const QPoint &defaultPos, const std::function<KmBaseMgr *(const QPoint &)> &make);
+    void createSingle(int id, const QPoint &defaultPos, const std::function<KmBaseMgr *(const QPoint &)> &make,
+                      const QString &refusal = QString());
+    // Shakes an item a new one cannot join and says why.
+    void refuseSecond(KmBaseMgr *existing, const QString &why);
+    // A new pad button waits for a pad control: says so while one does.
+    void refreshPadKeyNotice();
     void setEditedKey(int key);
     // Play mode hands input on to the window, which feeds the phone.
     void forwardToWindow(QEvent *copy);
@@ -289,6 +298,8 @@ private:
     bool m_joystickAttached = false;
     QString m_tipText;
     Tips *m_tipsLabel = nullptr;
+    OverlayNotice *m_notice = nullptr;
+    RecordKeyRoad *m_recordRoad = nullptr;
     KmBaseItem *m_pressedItem = nullptr;
     KmBaseItem *m_pressedHandle = nullptr;
     KmBaseItem *m_keyEditItem = nullptr;

@@ -8,6 +8,7 @@
 #include "keymap/JoystickConfig.h"
 #include "keymap/KeyMappingCache.h"
 #include "keymap/KeymapStore.h"
+#include "keymap_editor/OverlayNotice.h"
 #include "keymap_editor/items/JoyKM.h"
 #include "util/DisplayScale.h"
 
@@ -342,6 +343,7 @@ void KeyMappingWidget::setJoyKmKey(int key)
         joy(item)->updateKeyText(m_xboxGamepad);
         joy(item)->layout();
     }
+    refreshPadKeyNotice();
     update();
 }
 
@@ -403,8 +405,22 @@ QVariant KeyMappingWidget::selectedJoyBtn(QVariant *)
     m_joyLastPos = p;
     if (width() > 0 && height() > 0)
         addJoyItem(0, double(p.x()) / width(), double(p.y()) / height(), BaseKM::Button, 0, 0, 0);
+    refreshPadKeyNotice();
     update();
     return QVariant();
+}
+
+void KeyMappingWidget::refreshPadKeyNotice()
+{
+    const BaseKM *item = m_overlayMode == 1 && operatorMode() == 1 ? findJoyItemByKey(1, 0) : nullptr;
+    if (!item) {
+        if (m_notice->text() == tr("Tips_PressPadButtonForItem"))
+            m_notice->hide();
+        return;
+    }
+    // Until then the button is not saved: the pad control is what it stores.
+    const QPoint at(int(item->pos().x() * width()), int(item->pos().y() * height()) + 30);
+    m_notice->show(tr("Tips_PressPadButtonForItem"), at, false, 0);
 }
 
 void KeyMappingWidget::selectedJoyStick(int type, const QPointF &defaultFraction)
@@ -534,6 +550,7 @@ void KeyMappingWidget::releaseOnJoyDelete()
 {
     if (m_joyDeleteItem && m_joyDeleteItem == m_hoverJoyItem && m_joyHoverOnDelete)
         deleteJoyItem(m_joyDeleteItem);
+    refreshPadKeyNotice();
     update();
 }
 
@@ -568,6 +585,7 @@ void KeyMappingWidget::joyMousePress(const QPoint &at)
         m_currentJoyItem->setPos(fraction);
         joy(m_currentJoyItem)->layout();
     }
+    refreshPadKeyNotice();
     update();
 }
 
@@ -583,6 +601,8 @@ void KeyMappingWidget::joyMouseMove(const QPoint &at)
             m_currentJoyItem->moveBy(QPointF(double(delta.x()) / width(), double(delta.y()) / height()));
         joy(m_currentJoyItem)->moveRects(delta);
         m_joyLastPos = at;
+        if (m_currentJoyItem->key() == 0)
+            refreshPadKeyNotice();
     } else {
         m_hoverJoyItem = joyItemAt(1, at);
         m_joyHoverOnDelete = m_hoverJoyItem && m_hoverJoyItem->deleteButtonRect().contains(at);

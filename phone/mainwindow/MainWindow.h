@@ -600,6 +600,8 @@ signals:
 
 public slots:
     void showRecordBar();
+    // A record key of the editor asks for a recording.
+    void startKeyRecording();
     void onReplayInputScript();
     void clickInputRecord();
     void clickKeymap();

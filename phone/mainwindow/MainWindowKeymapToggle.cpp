@@ -12,6 +12,7 @@
 #include "input/TipsWidget.h"
 #include "keymap/KeyMappingCache.h"
 #include "keymap_editor/KeyMappingWidget.h"
+#include "keymap_editor/RecordKeyRoad.h"
 #include "keymap_editor/SideDialog.h"
 #include "mainwindow/AppKeymapRefresh.h"
 #include "mainwindow/PosWidget.h"
@@ -44,6 +45,8 @@ void MainWindow::createKeyMappingWidget()
     m_renderWidget->setOverlay(m_keyMappingWidget);
     KeyMappingEditor::setCurrent(m_keyMappingWidget);
     connect(m_keyMappingWidget, &KeyMappingWidget::sigModifyToolAndIme, this, &MainWindow::modifyToolbarAndIme);
+    connect(m_keyMappingWidget->recordKeyRoad(), &RecordKeyRoad::sigStartRecording, this,
+            &MainWindow::startKeyRecording);
     // The pad thread reports attach changes and captured controls from its own thread.
     DIJoystickThread *pad = DIJoystickThread::getInstance();
     connect(pad, &DIJoystickThread::attachStateChanged, m_keyMappingWidget, &KeyMappingWidget::joystickChanged,

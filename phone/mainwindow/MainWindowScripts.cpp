@@ -167,6 +167,15 @@ void MainWindow::ensureInputRecordDialog()
     ScriptFilesManager::getInstance()->startQueryTimer();
 }
 
+void MainWindow::startKeyRecording()
+{
+    ensureInputRecordDialog();
+    m_inputRecordDialog->onStartButtonClicked();
+    // Out of mini mode the recorder's window stays closed: the bar offers the stop.
+    if (InputRecord::getInstance()->isRecording() && !isScriptRecording())
+        showRecordBar();
+}
+
 void MainWindow::onReplayInputScript()
 {
     ensureInputRecordDialog();

@@ -319,8 +319,10 @@ void MainWindow::setStayOnTop()
 {
     m_stayOnTop = !m_stayOnTop;
     WindowStacking::instance()->setTopMost(this, m_stayOnTop);
-    if (QWidget *button = m_titleWidget->findChild<QWidget *>(QStringLiteral("toplevel-button")))
+    if (QWidget *button = m_titleWidget->findChild<QWidget *>(QStringLiteral("toplevel-button"))) {
         setStatus(button, "toplevel", m_stayOnTop ? QStringLiteral("true") : QStringLiteral("false"));
+        button->setToolTip(m_stayOnTop ? tr("ToolTip_CancelStayOnTop") : tr("ToolTip_StayOnTop"));
+    }
 }
 
 void MainWindow::alignWindow()

@@ -22,10 +22,11 @@
 
 namespace {
 
-RodeToolButton *titleButton(const char *name, int width, int height, QWidget *parent)
+RodeToolButton *titleButton(const char *name, int width, int height, QWidget *parent, const QString &tip = QString())
 {
     auto *button = new RodeToolButton(parent);
     button->setObjectName(QLatin1String(name));
+    button->setToolTip(tip);
     button->setFixedSize(width, height);
     button->setMouseTracking(true);
     return button;
@@ -129,25 +130,25 @@ void MainWindow::createTitleBar()
     showDelay(gLastDelayMs.load());
     insertItemAfterItem(delay, nullptr);
 
-    auto *gamepad = titleButton("gamepad-button", b, h, m_titleWidget);
+    auto *gamepad = titleButton("gamepad-button", b, h, m_titleWidget, tr("ToolTip_Gamepad"));
     connect(gamepad, &QToolButton::clicked, this, &MainWindow::clickGamepadBtn);
     insertItemAfterItem(gamepad, delay);
     gamepad->hide();
-    auto *top = titleButton("toplevel-button", b, h, m_titleWidget);
+    auto *top = titleButton("toplevel-button", b, h, m_titleWidget, tr("ToolTip_StayOnTop"));
     top->setProperty("toplevel", QStringLiteral("false"));
     connect(top, &QToolButton::clicked, this, [this] { setStayOnTop(); });
     insertItemAfterItem(top, gamepad);
-    auto *align = titleButton("align-button", b, h, m_titleWidget);
+    auto *align = titleButton("align-button", b, h, m_titleWidget, tr("ToolTip_ArrangeWindows"));
     connect(align, &QToolButton::clicked, this, [this] { alignWindow(); });
     insertItemAfterItem(align, top);
     align->setVisible(RodeConfig::getInstance()
                           ->getRodeConfig(QStringLiteral("preference"), QStringLiteral("show_sortwindow_button"), false)
                           .toBool());
-    auto *menu = titleButton("menu-button", b, h, m_titleWidget);
+    auto *menu = titleButton("menu-button", b, h, m_titleWidget, tr("ToolTip_Menu"));
     connect(menu, &QToolButton::clicked, this, [this] { setMenu(); });
     insertItemAfterItem(menu, align);
 
-    auto *minimize = titleButton("minimize-button", b, h, nullptr);
+    auto *minimize = titleButton("minimize-button", b, h, nullptr, tr("ToolTip_Minimize"));
     connect(minimize, &QToolButton::clicked, this, &RodeBaseDialog::slotShowSmall);
     insertItemAfterItem(minimize, m_minimizeButton);
     auto *maximize = titleButton("maximize-button", b, h, nullptr);
@@ -156,7 +157,7 @@ void MainWindow::createTitleBar()
     connect(maximize, &QToolButton::clicked, this, [this] { slotShowMaxRestore(); });
     insertItemAfterItem(maximize, m_restoreButton);
     m_closeButton->hide();
-    auto *closeButton = titleButton("close-button", b, h, nullptr);
+    auto *closeButton = titleButton("close-button", b, h, nullptr, tr("ToolTip_Close"));
     connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
     insertItemAfterItem(closeButton, m_closeButton);
 

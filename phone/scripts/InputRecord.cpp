@@ -186,7 +186,10 @@ bool InputRecord::stopRecord(RecordData &out, const QString &path)
             QFile::remove(filePath);
         reset();
     }
+    const RecordData stopped = result ? out : RecordData();
     changeStatus(Idle);
+    if (fromRecording || !result)
+        emit sigRecordStopped(result, stopped);
     return result;
 }
 

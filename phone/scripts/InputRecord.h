@@ -60,6 +60,9 @@ signals:
     // Every end of a play, for the key-bound player.
     void sigPlayKmEnd();
     void sigRecordStatusChanged();
+    // A recording ended: recorded tells whether anything goes to the library,
+    // under script's name.
+    void sigRecordStopped(bool recorded, RecordData script);
 
 private:
     InputRecord();

@@ -62,16 +62,6 @@ private:
     mutable QHash<QString, int> m_fitted;
 };
 
-// The middle of an item: the drop marker moves only while the cursor is in it,
-// so it does not flicker at the borders.
-QRect hotZone(QRect rect)
-{
-    rect.setLeft(rect.left() + rect.width() / 6);
-    rect.setTop(rect.top() + rect.height() / 6);
-    rect.setWidth(rect.width() * 2 / 3);
-    rect.setHeight(rect.height() * 2 / 3);
-    return rect;
-}
 } // namespace
 
 ActionItemsList::ActionItemsList(QWidget *parent, int width)
@@ -250,6 +240,53 @@ void ActionItemsList::dragCurrentItem()
     emit sigResizeEvent();
 }
 
+int ActionItemsList::slotAt(const QVector<QRect> &cells, QPoint pos)
+{
+    for (int i = 0; i < cells.size(); ++i) {
+        const QRect &cell = cells.at(i);
+        if (cell.top() > pos.y() || (cell.bottom() >= pos.y() && cell.right() >= pos.x()))
+            return i;
+    }
+    return cells.size();
+}
+
+QVector<QRect> ActionItemsList::shownCells(QList<int> *rows)
+{
+    // Rows just taken or put back are laid out later; the drop needs them now.
+    doItemsLayout();
+    const QSize grid = gridSize();
+    QVector<QRect> cells;
+    for (int row = 0; row < count(); ++row) {
+        if (isRowHidden(row))
+            continue;
+        // The item's own rectangle is narrower than its cell: the room
+        // between two items belongs to a cell too.
+        const QRect shown = visualItemRect(item(row));
+        cells << QRect(shown.center().x() - grid.width() / 2, shown.top(), grid.width(), grid.height());
+        rows->append(row);
+    }
+    return cells;
+}
+
+int ActionItemsList::dropRowAt(QPoint pos)
+{
+    QList<int> rows;
+    const QVector<QRect> cells = shownCells(&rows);
+    int slot = slotAt(cells, pos);
+    const int marker = m_placeholder ? rows.indexOf(row(m_placeholder)) : -1;
+    if (marker >= 0) {
+        rows.removeAt(marker);
+        // The marker stands where the pointer's item goes: past it, the cells
+        // after it are one further on.
+        if (slot > marker)
+            --slot;
+    }
+    int target = slot < rows.size() ? rows.at(slot) : count();
+    if (m_placeholder && row(m_placeholder) < target)
+        --target;
+    return target;
+}
+
 void ActionItemsList::removePlaceholder()
 {
     if (!m_placeholder)
@@ -302,16 +339,14 @@ void ActionItemsList::dragMoveEvent(QDragMoveEvent *event)
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    const int rows = count();
-    for (int row = 0; row < rows; ++row) {
-        if (!hotZone(visualItemRect(item(row))).contains(event->pos()))
-            continue;
+    const int target = dropRowAt(event->pos());
+    // The marker moves only when its place changes, so it does not flicker.
+    if (!m_placeholder || row(m_placeholder) != target) {
         removePlaceholder();
         auto *marker = new QListWidgetItem(QIcon(adjusteResourcePath(QStringLiteral(":/transparent.png"))), QString());
         marker->setFlags(Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
-        insertItem(qMin(row, count()), marker);
+        insertItem(target, marker);
         m_placeholder = marker;
-        break;
     }
     emit sigResizeEvent();
 }
@@ -332,15 +367,9 @@ void ActionItemsList::dropEvent(QDropEvent *event)
         emit sigResizeEvent();
         return;
     }
-    bool placed = false;
-    for (int row = 0; row < count() && !placed; ++row) {
-        if (visualItemRect(item(row)).contains(event->pos())) {
-            insertItem(row, makeItem(id));
-            placed = true;
-        }
-    }
-    if (!placed)
-        addActionItem(id);
+    const int target = dropRowAt(event->pos());
+    removePlaceholder();
+    insertItem(target, makeItem(id));
     event->setDropAction(Qt::MoveAction);
     event->accept();
     hideUnshownItems();

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QListWidget>
+#include <QVector>
 
 #include <functional>
 
@@ -30,6 +31,10 @@ public:
     // One row or two, as the shown items need.
     void updateHeight();
     static bool isItemSupported(int id);
+    // Where a drop at pos lands among the shown cells, in reading order: the
+    // cell under the pointer, the first cell of the next line for the room
+    // after a line's last item, and the end below them all.
+    static int slotAt(const QVector<QRect> &cells, QPoint pos);
 
     QListWidgetItem *dropPlaceholder() const { return m_placeholder; }
     // Tests run drags without the desktop's drag loop, which blocks.
@@ -52,6 +57,10 @@ private:
     QListWidgetItem *makeItem(int id);
     void dragCurrentItem();
     void removePlaceholder();
+    // The grid cells of the shown rows, in row order, laid out as they stand.
+    QVector<QRect> shownCells(QList<int> *rows);
+    // The row an item dropped at pos goes to, the drop marker left out.
+    int dropRowAt(QPoint pos);
     void hideUnshownItems();
     // Whether a drag or drop event carries an item id; reads it into id.
     static bool readDroppedId(const QMimeData *data, int *id);

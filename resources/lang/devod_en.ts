@@ -2932,6 +2932,34 @@ BrandB::Model2::Build.7</translation>
         <source>Tips_ScripPlayingPlsFinishFirst</source>
         <translation>A script is running. Stop it first.</translation>
     </message>
+    <message>
+        <source>ToolTip_Gamepad</source>
+        <translation>Gamepad</translation>
+    </message>
+    <message>
+        <source>ToolTip_StayOnTop</source>
+        <translation>Keep on top</translation>
+    </message>
+    <message>
+        <source>ToolTip_CancelStayOnTop</source>
+        <translation>Stop keeping on top</translation>
+    </message>
+    <message>
+        <source>ToolTip_ArrangeWindows</source>
+        <translation>Arrange the phone windows</translation>
+    </message>
+    <message>
+        <source>ToolTip_Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>ToolTip_Minimize</source>
+        <translation>Minimise</translation>
+    </message>
+    <message>
+        <source>ToolTip_Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>ClipboardDialog</name>
@@ -4690,7 +4718,30 @@ BrandB::Model2::Build.7</translation>
 
 </context>
 <context>
+    <name>RecordKeyRoad</name>
+    <message>
+        <source>Tips_RecorderBusyForKey</source>
+        <translation>The recorder is busy. Stop the recording or the script first, then record this key's script.</translation>
+    </message>
+    <message>
+        <source>Tips_KeyPlaysRecordedScript</source>
+        <translation>This key now plays %1. Save the scheme to keep it.</translation>
+    </message>
+</context>
+<context>
     <name>KeyMappingWidget</name>
+    <message>
+        <source>Tips_ControlAlreadyPlaced</source>
+        <translation>This control is already placed: here it is.</translation>
+    </message>
+    <message>
+        <source>Tips_OneDirectionPadOnly</source>
+        <translation>A scheme has one direction pad: here it is. Move it, or delete it first.</translation>
+    </message>
+    <message>
+        <source>Tips_PressPadButtonForItem</source>
+        <translation>Press a gamepad button for this control. Without one it is not saved.</translation>
+    </message>
     <message>
         <source>Tips_SaveFailed</source>
         <translation>The key mapping could not be saved. Your changes are still here: try saving again.</translation>

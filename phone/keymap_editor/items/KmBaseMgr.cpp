@@ -91,6 +91,11 @@ void KmBaseMgr::resetHover()
 
 void KmBaseMgr::updateHover(const QPoint &) {}
 void KmBaseMgr::shake() {}
+
+QRect KmBaseMgr::paintedExtent() const
+{
+    return QRect();
+}
 void KmBaseMgr::openSetting() {}
 void KmBaseMgr::rescale(const QSize &, const QSize &) {}
 void KmBaseMgr::saveTo(KeyMappingConfig *, double, double) {}

@@ -62,6 +62,9 @@ public:
     virtual QList<int> keys() const;
     virtual QPixmap paintSettingButton() const;
     virtual QSize settingButtonSize() const;
+    // What the item draws beside its parts that a drag must keep on the
+    // picture; null for an item that may stand half off it.
+    virtual QRect paintedExtent() const;
 
     static QColor textColor();
     static QColor outlineColor();

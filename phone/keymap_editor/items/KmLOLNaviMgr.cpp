@@ -3,6 +3,7 @@
 #include "common/StyleHelpers.h"
 #include "input/MoveTouchMgr.h"
 #include "keymap/KeyMappingConfig.h"
+#include "keymap_editor/PopupPlacement.h"
 
 #include <QPainter>
 
@@ -172,7 +173,12 @@ void KmLOLNaviMgr::paintEdit(QPainter *painter)
         return;
     const QRect d = m_dock->rect();
     const int cx = rectCenter(d).x();
-    drawOutlinedText(painter, cx - 19, d.top() - 29, cx + 20, d.top() - 10, QStringLiteral("%1%").arg(n),
+    // A pad at the picture's edge still shows its whole distance.
+    const QRect wanted(QPoint(cx - 19, d.top() - 29), QPoint(cx + 20, d.top() - 10));
+    const QRect label = painter->device()
+        ? PopupPlacement::keptInside(wanted, QRect(0, 0, painter->device()->width(), painter->device()->height()))
+        : wanted;
+    drawOutlinedText(painter, label.left(), label.top(), label.right(), label.bottom(), QStringLiteral("%1%").arg(n),
                      painter->font(), outlineColor(), textColor());
 }
 

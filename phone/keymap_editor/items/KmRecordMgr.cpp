@@ -17,8 +17,15 @@ KmRecordMgr::KmRecordMgr(int itemId, const QPoint &position, int key, const QStr
 
 void KmRecordMgr::openSetting()
 {
-    // Nothing serves recordings for keys yet: the call finds no receiver.
-    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("KEYMAPPING_RECORDSCRIPT", nullptr);
+    // The item's id tells the road whose name the recording becomes.
+    QVariant id(index());
+    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("KEYMAPPING_RECORDSCRIPT", &id);
+}
+
+void KmRecordMgr::setScriptName(const QString &name)
+{
+    if (circle())
+        circle()->setValue(name);
 }
 
 void KmRecordMgr::saveTo(KeyMappingConfig *record, double fx, double fy)

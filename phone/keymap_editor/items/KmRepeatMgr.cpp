@@ -85,10 +85,26 @@ void KmRepeatMgr::paintEdit(QPainter *painter)
                         QPixmap(adjusteResourcePath(m_downHovered ? QStringLiteral(":/keymapping/arrowDown_hover.png")
                                                                   : QStringLiteral(":/keymapping/arrowDown.png"))));
     if (count() > 0) {
-        drawOutlinedText(painter, m_up->rect().left(), m_up->rect().bottom(), m_down->rect().right(),
-                         m_down->rect().top(), QString::number(count()), painter->font(), outlineColor(), textColor());
+        const QRect box = countRect(QFontMetrics(painter->font()));
+        drawOutlinedText(painter, box.left(), box.top(), box.right(), box.bottom(), QString::number(count()),
+                         painter->font(), outlineColor(), textColor());
     }
     KmTouchMgr::paintEdit(painter);
+}
+
+QRect KmRepeatMgr::countRect(const QFontMetrics &metrics) const
+{
+    if (!circle() || !m_up || !m_down)
+        return QRect();
+    QRect box(QPoint(m_up->rect().left(), m_up->rect().bottom()), QPoint(m_down->rect().right(), m_down->rect().top()));
+    // The outline adds a pixel on each side.
+    const int wide = metrics.horizontalAdvance(QString::number(count())) + 4;
+    if (wide > box.width()) {
+        const int right = qMin(box.right() + (wide - box.width()) / 2, circle()->rect().left() - 3);
+        box.setLeft(right - wide + 1);
+        box.setRight(right);
+    }
+    return box;
 }
 
 void KmRepeatMgr::select(KmBaseItem *subItem)

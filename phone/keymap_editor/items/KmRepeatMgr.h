@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFontMetrics>
+
 #include "keymap_editor/items/KmTouchMgr.h"
 
 // A key that taps its point repeatedly while held; two arrows step the count
@@ -20,6 +22,9 @@ public:
     void moveTo(const QPoint &position) override;
     void moveBy(const QPoint &offset) override;
     void paintEdit(QPainter *painter) override;
+    // Where the count stands between the arrows: a count wider than them
+    // grows to the left, away from the circle.
+    QRect countRect(const QFontMetrics &metrics) const;
     void select(KmBaseItem *subItem) override;
     void resetHover() override;
     void updateHover(const QPoint &position) override;

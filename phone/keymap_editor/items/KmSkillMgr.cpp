@@ -3,6 +3,7 @@
 #include "common/KeyCodes.h"
 #include "input/SkillTouchMgr.h"
 #include "keymap/KeyMappingConfig.h"
+#include "keymap_editor/PopupPlacement.h"
 #include "keymap_editor/items/KmShotAimMgr.h"
 #include "keymap_editor/items/SkillFeatureFrame.h"
 #include "util/DisplayScale.h"
@@ -34,12 +35,8 @@ void placeFeatureFrame(QWidget *popup, const QRect &r)
         return;
     QWidget *parent = popup->parentWidget();
     const int m = parent ? parent->window()->width() : popup->window()->width();
-    const int p = popup->width();
-    const int q = popup->height();
-    if (r.right() + p + 60 <= m - 1)
-        popup->move(r.right() + 10, r.bottom() - q + 2);
-    else
-        popup->move(r.right() - p, r.bottom() - q - 75);
+    const QRect room = parent ? parent->rect() : QRect(QPoint(0, 0), popup->size());
+    popup->move(PopupPlacement::skillPopupPos(r, popup->size(), m, room));
 }
 
 KmSkillMgr::KmSkillMgr(int itemId, const QPoint &position, int key, float range, int features, int naviMode,

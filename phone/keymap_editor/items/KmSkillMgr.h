@@ -21,6 +21,8 @@ public:
     KmBaseItem *rangeCursor() const { return m_cursor; }
     KmBaseItem *rangeDock() const { return m_dock; }
     SkillFeatureFrame *featureFrame() const { return m_frame; }
+    // The range slider and circle show while this holds.
+    bool isHovered() const { return m_hovered; }
     float range() const;
     QString skillToolTip() const;
     void placeRangeCursor();

@@ -3,6 +3,7 @@
 #include "common/StyleHelpers.h"
 #include "input/View3dTouchMgr.h"
 #include "keymap/KeyMappingConfig.h"
+#include "keymap_editor/PopupPlacement.h"
 #include "util/DisplayScale.h"
 
 #include <QPainter>
@@ -149,6 +150,16 @@ QString KmView3DMgr::viewPicture() const
     return QLatin1String(pictures[m_selectedDirection]);
 }
 
+QRect KmView3DMgr::paintedExtent() const
+{
+    QRect extent = sliderLabelRect();
+    for (KmBaseItem *part : {m_view, m_up, m_down, m_left, m_right, m_cursor, m_dock}) {
+        if (part)
+            extent |= part->rect();
+    }
+    return extent;
+}
+
 QRect KmView3DMgr::sliderLabelRect() const
 {
     if (!m_dock)
@@ -171,7 +182,10 @@ void KmView3DMgr::paintEdit(QPainter *painter)
     if (m_cursor) {
         painter->drawPixmap(m_cursor->rect(), m_cursor->icon());
         const int r = sensitivityPercent(interval());
-        const QRect label = sliderLabelRect();
+        QRect label = sliderLabelRect();
+        // A view loaded at the picture's edge still shows its whole value.
+        if (painter->device())
+            label = PopupPlacement::keptInside(label, QRect(0, 0, painter->device()->width(), painter->device()->height()));
         if (r >= 0 && label.isValid())
             drawOutlinedText(painter, label.left(), label.top(), label.right(), label.bottom(),
                              QStringLiteral("%1%").arg(r), painter->font(), outlineColor(), textColor());

@@ -51,6 +51,8 @@ public:
     QPoint tipPosition() const override;
     QRect deleteButtonRect() const override;
     QList<int> keys() const override;
+    // The slider beside the item and its percentage above it.
+    QRect paintedExtent() const override;
 
 private:
     bool complete() const;

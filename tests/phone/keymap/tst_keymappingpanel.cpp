@@ -187,11 +187,11 @@ void TestKeyMappingPanel::toolLayoutPerMode_data()
     QTest::addColumn<bool>("lolChecked");
 
     QTest::newRow("WASD") << 0 << 0 << "direct,normalkey/rightattack,repeat/smartmagic,leftshoot/quasiheart"
-                          << "3dview,observe/macros,sight/cooperate" << false;
+                          << "3dview,observe/macros,sight/cooperate,record" << false;
     QTest::newRow("LOL") << 0 << 1 << "direct2,normalkey/smartmagic,repeat/leftshoot,quasiheart"
-                         << "3dview,observe/macros,sight/cooperate" << true;
+                         << "3dview,observe/macros,sight/cooperate,record" << true;
     QTest::newRow("mode 2") << 0 << 2 << "direct,normalkey/leftshoot,repeat/quasiheart,smartmagic"
-                            << "observe,macros/3dview,cooperate" << true;
+                            << "observe,macros/3dview,cooperate/record" << true;
     QTest::newRow("gamepad") << 1 << 0 << "joybtn,joylstick/joyrstick" << "" << false;
 }
 

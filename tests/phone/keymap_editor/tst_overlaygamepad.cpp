@@ -10,8 +10,11 @@
 #include "keymap/JoystickConfig.h"
 #include "keymap/KeyMappingCache.h"
 #include "keymap_editor/KeyMappingWidget.h"
+#include "keymap_editor/OverlayNotice.h"
+#include "keymap_editor/Tips.h"
 #include "keymap_editor/items/JoyKM.h"
 
+#include <QMimeData>
 #include <QtTest>
 
 #include <limits>
@@ -76,6 +79,7 @@ private slots:
     void eachLayerReplacesOnlyItsOwnMacros();
     void stickEdgesAndRangeDrags();
     void clickAddsButtonAndDeleteRemovesOnRelease();
+    void newButtonAsksForItsPadControl();
 
 private:
     void mouse(QEvent::Type type, const QPoint &at);
@@ -551,6 +555,45 @@ void OverlayGamepadTest::clickAddsButtonAndDeleteRemovesOnRelease()
     mouse(QEvent::MouseButtonRelease, del);
     QVERIFY(m_overlay->joyItems().isEmpty());
     QVERIFY(!m_overlay->hoverJoyItem());
+}
+
+void OverlayGamepadTest::newButtonAsksForItsPadControl()
+{
+    showPad(JoystickConfig());
+    m_overlay->setMode(1);
+    m_overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_overlay.get()));
+    OverlayNotice *notice = m_overlay->notice();
+    // A button dropped near the bottom edge: the word stays inside the picture.
+    QMimeData data;
+    data.setData(QStringLiteral("keymappingItemData"), "joybtn");
+    QDragEnterEvent enter(QPoint(640, 715), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_overlay.get(), &enter);
+    QDropEvent drop(QPointF(640, 715), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_overlay.get(), &drop);
+    QCOMPARE(keysOf(m_overlay->joyItems()), QList<int>{0});
+    QVERIFY(notice->isShown());
+    QCOMPARE(notice->text(), QStringLiteral("Tips_PressPadButtonForItem"));
+    QVERIFY(m_overlay->rect().contains(notice->label()->geometry()));
+    // Moving the pointer does not take the word away; the pad's button does.
+    mouse(QEvent::MouseMove, QPoint(100, 100));
+    QVERIFY(notice->isShown());
+    m_overlay->setJoyKmKey(3);
+    QCOMPARE(keysOf(m_overlay->joyItems()), QList<int>{3});
+    QVERIFY(!notice->isShown());
+
+    // A click on empty room makes the next one; deleting it ends the wait too.
+    mouse(QEvent::MouseButtonPress, QPoint(200, 200));
+    mouse(QEvent::MouseButtonRelease, QPoint(200, 200));
+    QVERIFY(notice->isShown());
+    auto *button = static_cast<JoyKM *>(m_overlay->joyItems().last());
+    QCOMPARE(button->key(), 0);
+    const QPoint del = button->deleteButtonRect().center();
+    mouse(QEvent::MouseMove, del);
+    mouse(QEvent::MouseButtonPress, del);
+    mouse(QEvent::MouseButtonRelease, del);
+    QCOMPARE(keysOf(m_overlay->joyItems()), QList<int>{3});
+    QVERIFY(!notice->isShown());
 }
 
 QTEST_MAIN(OverlayGamepadTest)

@@ -5,6 +5,10 @@
 
 #include "keymap/KeyMappingCache.h"
 #include "keymap_editor/KeyMappingWidget.h"
+#include "keymap_editor/OverlayNotice.h"
+#include "keymap_editor/Tips.h"
+#include "keymap_editor/items/KmLOLNaviMgr.h"
+#include "keymap_editor/items/KmView3DMgr.h"
 #include "keymap_editor/items/KmMacrosMgr.h"
 #include "keymap_editor/items/KmSkillCancelMgr.h"
 #include "keymap_editor/items/KmSkillMgr.h"
@@ -13,6 +17,7 @@
 #include "keymap_editor/items/KmTouchMgr.h"
 
 #include <QImage>
+#include <QMimeData>
 #include <QtTest>
 
 #include <memory>
@@ -36,6 +41,11 @@ private slots:
     void rangeEdgeResizesThePad();
     void macroEditorHandsItsTextToTheItem();
     void playModeLeavesItemsAlone();
+    void pressOnAFreshPointWithoutAMoveMovesThePointNoSwipe();
+    void hoverDrawingsAndKeyTipsGoWithTheirItem();
+    void viewSliderAndItsLabelStayOnThePicture();
+    void secondSingleControlIsRefusedWithAWord_data();
+    void secondSingleControlIsRefusedWithAWord();
 
 private:
     void mouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button = Qt::LeftButton);
@@ -234,6 +244,138 @@ void OverlayMouseTest::playModeLeavesItemsAlone()
     m_overlay->setCurrentApp(kMouseApp, true);
     m_overlay->setMode(2);
     QVERIFY(!painted());
+}
+
+void OverlayMouseTest::pressOnAFreshPointWithoutAMoveMovesThePointNoSwipe()
+{
+    // A click makes a point; the next press lands on it before any move.
+    mouse(QEvent::MouseButtonPress, QPoint(100, 100));
+    mouse(QEvent::MouseButtonRelease, QPoint(100, 100));
+    KmBaseMgr *point = m_overlay->itemById(1);
+    QVERIFY(point);
+    mouse(QEvent::MouseButtonPress, QPoint(100, 100));
+    QPoint at(100, 100);
+    for (int i = 0; i < 30; ++i) {
+        at += QPoint(5, 5);
+        mouse(QEvent::MouseMove, at);
+    }
+    mouse(QEvent::MouseButtonRelease, at);
+    QCOMPARE(point->center(), QPoint(250, 250));
+    QCOMPARE(m_overlay->itemIds(), QList<int>{1});
+    QVERIFY(!m_overlay->itemById(51));
+}
+
+void OverlayMouseTest::hoverDrawingsAndKeyTipsGoWithTheirItem()
+{
+    m_overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_overlay.get()));
+    auto *skill = new KmSkillMgr(63, QPoint(360, 200), Qt::Key_Q, 0.65f, 0, 0, QString(), m_overlay.get());
+    m_overlay->addItem(skill);
+    mouse(QEvent::MouseMove, QPoint(360, 200));
+    QVERIFY(skill->isHovered());
+    // The pointer leaves the picture: the range circle goes with it.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(m_overlay.get(), &leave);
+    QVERIFY(!skill->isHovered());
+
+    // Two keyless points ask the same: the tip moves to the one hovered.
+    auto *a = new KmTouchMgr(1, QPoint(100, 300), 0, QString(), m_overlay.get());
+    auto *b = new KmTouchMgr(2, QPoint(300, 300), 0, QString(), m_overlay.get());
+    m_overlay->addItem(a);
+    m_overlay->addItem(b);
+    mouse(QEvent::MouseMove, QPoint(100, 300));
+    QVERIFY(m_overlay->tipsLabel()->isVisible());
+    QVERIFY(qAbs(m_overlay->tipsLabel()->geometry().center().x() - 100) <= 1);
+    mouse(QEvent::MouseMove, QPoint(300, 300));
+    QVERIFY(qAbs(m_overlay->tipsLabel()->geometry().center().x() - 300) <= 1);
+    // Dragged off the picture's edge, the point is let go unselected: its
+    // tip goes with the selection.
+    mouse(QEvent::MouseButtonPress, QPoint(300, 300));
+    for (int y = 340; y <= 700; y += 60)
+        mouse(QEvent::MouseMove, QPoint(300, y));
+    QVERIFY(m_overlay->tipsLabel()->isVisible());
+    mouse(QEvent::MouseButtonRelease, QPoint(300, 700));
+    QCOMPARE(b->center(), QPoint(300, 405));
+    QVERIFY(!m_overlay->keyEditItem());
+    QVERIFY(!m_overlay->tipsLabel()->isVisible());
+
+    // Near the left edge the skill's tip stays readable inside the picture.
+    skill->moveBy(QPoint(2 - 360, 0));
+    mouse(QEvent::MouseMove, QPoint(3, 200));
+    QVERIFY(m_overlay->tipsLabel()->isVisible());
+    QVERIFY(m_overlay->rect().contains(m_overlay->tipsLabel()->geometry()));
+}
+
+void OverlayMouseTest::viewSliderAndItsLabelStayOnThePicture()
+{
+    auto *view = new KmView3DMgr(70, QPoint(360, 200), Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, 10,
+                                 QString(), m_overlay.get());
+    m_overlay->addItem(view);
+    // The middle of the view, from its up key's place above it.
+    const auto middle = [view] {
+        const QRect up = view->itemByIndex(0)->rect();
+        return QPoint(up.left() + 19, up.top() + 55);
+    };
+    // Dragged hard against each edge in turn.
+    stroke(middle(), QPoint(-100, -60), 6);
+    QVERIFY(m_overlay->rect().contains(view->paintedExtent()));
+    QCOMPARE(view->paintedExtent().left(), 0);
+    stroke(middle(), QPoint(120, 80), 8);
+    QVERIFY(m_overlay->rect().contains(view->paintedExtent()));
+    // Back from the edge it follows the pointer again.
+    const QPoint before = middle();
+    stroke(before, QPoint(-20, -20), 2);
+    QCOMPARE(middle(), before - QPoint(40, 40));
+}
+
+void OverlayMouseTest::secondSingleControlIsRefusedWithAWord_data()
+{
+    QTest::addColumn<QByteArray>("tool");
+    QTest::addColumn<int>("existing");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("second keyboard pad") << QByteArray("direct2") << 59 << "Tips_OneDirectionPadOnly";
+    // A pad of the other navigation mode is a pad all the same.
+    QTest::newRow("keyboard pad beside a mouse pad") << QByteArray("direct") << 60 << "Tips_OneDirectionPadOnly";
+    QTest::newRow("second 3D view") << QByteArray("3dview") << 70 << "Tips_ControlAlreadyPlaced";
+}
+
+void OverlayMouseTest::secondSingleControlIsRefusedWithAWord()
+{
+    QFETCH(QByteArray, tool);
+    QFETCH(int, existing);
+    QFETCH(QString, why);
+    m_overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_overlay.get()));
+    KmBaseMgr *first = nullptr;
+    if (existing == 59)
+        first = new KmWASDNaviMgr(59, QPoint(20, 380), Qt::Key_W, Qt::Key_S, Qt::Key_A, Qt::Key_D, 70, 0, QString(),
+                                  m_overlay.get());
+    else if (existing == 60)
+        first = new KmLOLNaviMgr(60, QPoint(20, 380), Qt::Key_S, Qt::Key_V, 1.5f, QString(), QString(), QString(),
+                                 m_overlay.get());
+    else
+        first = new KmView3DMgr(70, QPoint(360, 200), Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, 10,
+                                QString(), m_overlay.get());
+    m_overlay->addItem(first);
+    QMimeData data;
+    data.setData(QStringLiteral("keymappingItemData"), tool);
+    // A drop reaches only the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(500, 100), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_overlay.get(), &enter);
+    QDropEvent drop(QPointF(500, 100), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_overlay.get(), &drop);
+    QCOMPARE(m_overlay->itemIds(), QList<int>{existing});
+    QVERIFY(m_overlay->notice()->isShown());
+    QCOMPARE(m_overlay->notice()->text(), why);
+    QVERIFY(m_overlay->rect().contains(m_overlay->notice()->label()->geometry()));
+    // The word stays while the pointer moves on.
+    mouse(QEvent::MouseMove, QPoint(300, 300));
+    QVERIFY(m_overlay->notice()->isShown());
+    // On a narrow picture it breaks into lines and stays inside all the same.
+    m_overlay->resize(160, 405);
+    m_overlay->notice()->show(QStringLiteral("a long word of warning that is much wider than the picture"), QPoint(150, 20),
+                              true);
+    QVERIFY(m_overlay->rect().contains(m_overlay->notice()->label()->geometry()));
 }
 
 QTEST_MAIN(OverlayMouseTest)

@@ -137,9 +137,16 @@ void TestTitleBar::itemsAndTheirFirstState()
     QTRY_VERIFY(titleChild(QStringLiteral("close-button"))->x() > titleChild(QStringLiteral("maximize-button"))->x());
     QVERIFY(titleChild(QStringLiteral("menu-button"))->x() > titleChild(QStringLiteral("delaytime-button"))->x());
 
-    // Stay on top marks its button.
+    // Every icon of the bar says what it does.
+    for (const char *name : {"gamepad-button", "toplevel-button", "align-button", "menu-button", "minimize-button",
+                             "close-button"})
+        QVERIFY2(!titleChild(QLatin1String(name))->toolTip().isEmpty(), name);
+    QCOMPARE(titleChild(QStringLiteral("toplevel-button"))->toolTip(), QStringLiteral("ToolTip_StayOnTop"));
+
+    // Stay on top marks its button, and its tip offers the way back.
     qobject_cast<QToolButton *>(titleChild(QStringLiteral("toplevel-button")))->click();
     QCOMPARE(titleChild(QStringLiteral("toplevel-button"))->property("toplevel").toString(), QStringLiteral("true"));
+    QCOMPARE(titleChild(QStringLiteral("toplevel-button"))->toolTip(), QStringLiteral("ToolTip_CancelStayOnTop"));
 }
 
 void TestTitleBar::syncSourceHasNoHoverEffect()

@@ -1,3 +1,4 @@
+#include "DesktopDragLoop.h"
 #include "WidgetTestEnv.h"
 #include "phone/mainwindow/PhoneWindowFixture.h"
 
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -62,6 +64,11 @@ private slots:
     void listsAreOneOrTwoRowsHigh();
     void draggingMovesItems_data();
     void draggingMovesItems();
+    void slotsFollowThePointer_data();
+    void slotsFollowThePointer();
+    void dropsLandUnderThePointer_data();
+    void dropsLandUnderThePointer();
+    void repeatedPointerDragsAllCount();
     void saveWritesWhatItShowsAndResetStaysOpen();
     void hostileDropsAreIgnored_data();
     void hostileDropsAreIgnored();
@@ -71,6 +78,10 @@ private:
     ToolBarEdit *openEditor(int features);
     // Drags the item at the row of one list to the middle of a cell of a list.
     void drag(ActionItemsList *from, int row, ActionItemsList *to, QPoint at);
+    // A drag the way a user makes it: press, moves over the target list along
+    // path, release at its last point; what the list showed at that point,
+    // with -1 for the drop marker.
+    QList<int> pointerDrag(ActionItemsList *from, int row, ActionItemsList *to, const QList<QPoint> &path);
     QPoint cellCentre(ActionItemsList *list, int row) const;
 
     std::unique_ptr<PhoneWindowFixture> m_fixture;
@@ -117,6 +128,34 @@ void TestToolBarEdit::drag(ActionItemsList *from, int row, ActionItemsList *to, 
     QMouseEvent move(QEvent::MouseMove, pressAt + QPoint(8, 0), from->viewport()->mapToGlobal(pressAt + QPoint(8, 0)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(from->viewport(), &move);
+}
+
+QList<int> TestToolBarEdit::pointerDrag(ActionItemsList *from, int row, ActionItemsList *to,
+                                        const QList<QPoint> &path)
+{
+    // Through the window, as the desktop delivers them: the button stays held
+    // for every move until the release.
+    QWindow *window = from->window()->windowHandle();
+    const auto inWindow = [window](QWidget *widget, QPoint at) {
+        return window->mapFromGlobal(widget->mapToGlobal(at));
+    };
+    DesktopDragLoop loop;
+    from->setDragRunner([&loop](QDrag *running) { return loop.run(running); });
+    QList<int> shownAtDrop;
+    loop.whileDragging([&] {
+        for (const QPoint &at : path)
+            QTest::mouseMove(window, inWindow(to->viewport(), at));
+        for (int r = 0; r < to->count(); ++r) {
+            if (!to->isRowHidden(r))
+                shownAtDrop << (to->item(r) == to->dropPlaceholder() ? -1 : to->item(r)->data(Qt::UserRole).toInt());
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow(to->viewport(), path.last()));
+    });
+    const QPoint pressAt = cellCentre(from, row);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow(from->viewport(), pressAt));
+    QTest::mouseMove(window, inWindow(from->viewport(), pressAt + QPoint(8, 0)));
+    from->setDragRunner([](QDrag *) { return Qt::IgnoreAction; });
+    return loop.runs() == 1 ? shownAtDrop : QList<int>{-2};
 }
 
 void TestToolBarEdit::loadsBothListsAsStored()
@@ -234,6 +273,102 @@ void TestToolBarEdit::draggingMovesItems()
     QApplication::sendEvent(base->viewport(), &move);
     QCOMPARE(base->itemIds(), before);
     QVERIFY(!base->item(0)->isHidden());
+}
+
+void TestToolBarEdit::slotsFollowThePointer_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<int>("slot");
+    // Three cells of 40 x 50 on the first line, two on the second.
+    QTest::newRow("on the first cell") << QPoint(20, 20) << 0;
+    QTest::newRow("left edge of the second") << QPoint(40, 49) << 1;
+    QTest::newRow("last pixel of the third") << QPoint(119, 49) << 2;
+    QTest::newRow("room after the first line") << QPoint(150, 10) << 3;
+    QTest::newRow("on the second line") << QPoint(45, 60) << 4;
+    QTest::newRow("room after the second line") << QPoint(90, 60) << 5;
+    QTest::newRow("below every cell") << QPoint(0, 120) << 5;
+    QTest::newRow("above every cell") << QPoint(300, -4) << 0;
+}
+
+void TestToolBarEdit::slotsFollowThePointer()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(int, slot);
+    const QVector<QRect> cells{QRect(0, 0, 40, 50), QRect(40, 0, 40, 50), QRect(80, 0, 40, 50), QRect(0, 50, 40, 50),
+                               QRect(40, 50, 40, 50)};
+    QCOMPARE(ActionItemsList::slotAt(cells, pointer), slot);
+}
+
+void TestToolBarEdit::dropsLandUnderThePointer_data()
+{
+    QTest::addColumn<bool>("withinBase");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QList<int>>("hoverCells");  // cells of the toolbar list before the drag, -1 past the last
+    QTest::addColumn<QList<int>>("wantBase");
+    const QList<int> base{0, 1, 2, 3, 4, 5, 6, 7, 20, 21};
+    QTest::newRow("Camera from the panel onto the fourth cell")
+        << false << 15 << QList<int>{3} << QList<int>{0, 1, 2, 15, 3, 4, 5, 6, 7, 20, 21};
+    QTest::newRow("slow hover along the list, back to the second cell")
+        << false << 15 << QList<int>{0, 2, 4, 6, 8, 9, 7, 5, 3, 1} << QList<int>{0, 15, 1, 2, 3, 4, 5, 6, 7, 20, 21};
+    QTest::newRow("Camera past the last item")
+        << false << 15 << QList<int>{-1} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 20, 21, 15};
+    // Lifted, the item leaves its cell, and the marker takes one: the item
+    // goes before the one under the pointer, as the marker shows.
+    QTest::newRow("reorder within the toolbar list forward")
+        << true << 1 << QList<int>{2, 6} << QList<int>{0, 2, 3, 4, 5, 1, 6, 7, 20, 21};
+    QTest::newRow("reorder within the toolbar list backward")
+        << true << 7 << QList<int>{5, 1} << QList<int>{0, 7, 1, 2, 3, 4, 5, 6, 20, 21};
+}
+
+void TestToolBarEdit::dropsLandUnderThePointer()
+{
+    QFETCH(bool, withinBase);
+    QFETCH(int, id);
+    QFETCH(QList<int>, hoverCells);
+    QFETCH(QList<int>, wantBase);
+    ToolBarEdit *edit = openEditor(1023);
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+    ActionItemsList *base = edit->baseList();
+    ActionItemsList *from = withinBase ? base : edit->hiddenList();
+    QList<QPoint> path;
+    for (int cell : hoverCells) {
+        // A slow hover: a few pixels at a time over each cell; the room after
+        // the last item is a few pixels wide.
+        if (cell < 0)
+            path << QPoint(base->viewport()->width() - 2, 5) << QPoint(base->viewport()->width() - 2, 5);
+        else
+            path << cellCentre(base, cell) + QPoint(-4, 0) << cellCentre(base, cell) << cellCentre(base, cell) + QPoint(3, 2);
+    }
+    path << path.at(path.size() - 2);
+    QList<int> markShown = wantBase;
+    markShown[wantBase.indexOf(id)] = -1;
+
+    QCOMPARE(pointerDrag(from, from->itemIds().indexOf(id), base, path), markShown);
+    QCOMPARE(base->itemIds(), wantBase);
+    QVERIFY(!base->dropPlaceholder() && !edit->hiddenList()->dropPlaceholder());
+    QCOMPARE(edit->hiddenList()->itemIds().contains(id), false);
+    for (int row = 0; row < base->count(); ++row)
+        QVERIFY(!base->item(row)->isHidden());
+}
+
+void TestToolBarEdit::repeatedPointerDragsAllCount()
+{
+    ToolBarEdit *edit = openEditor(1023);
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+    ActionItemsList *base = edit->baseList();
+    ActionItemsList *panel = edit->hiddenList();
+    // To the toolbar, back to the panel's front, and to the toolbar again.
+    QVERIFY(pointerDrag(panel, panel->itemIds().indexOf(15), base, {cellCentre(base, 2)}) != QList<int>{-2});
+    QCOMPARE(base->itemIds(), (QList<int>{0, 1, 15, 2, 3, 4, 5, 6, 7, 20, 21}));
+    QVERIFY(pointerDrag(base, 2, panel, {cellCentre(panel, 0)}) != QList<int>{-2});
+    QCOMPARE(panel->itemIds().value(0), 15);
+    QCOMPARE(base->itemIds(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 20, 21}));
+    QVERIFY(pointerDrag(panel, 0, base, {cellCentre(base, 0)}) != QList<int>{-2});
+    QCOMPARE(base->itemIds(), (QList<int>{15, 0, 1, 2, 3, 4, 5, 6, 7, 20, 21}));
+
+    edit->saveButton()->click();
+    QCOMPARE(storedList("base"), QStringLiteral("15,0,1,2,3,4,5,6,7,20,21"));
+    QCOMPARE(storedList("hidden"), QStringLiteral("16,19,9,10,11,14,8,12,13,17,18"));
 }
 
 void TestToolBarEdit::saveWritesWhatItShowsAndResetStaysOpen()
