@@ -32,6 +32,7 @@ void ChannelBudget::measureLocked()
         free = 1024; // cannot be told: what a desktop session usually allows
     const qint64 reserve = qBound(kLeastReserve, free / 4, kMostReserve);
     m_capacity = int(qBound<qint64>(kMinimum, free - reserve, kLargestShare));
+    m_peakConnections = m_connections;
     qInfo() << "channel budget:" << m_capacity << "descriptors of" << free << "free";
 }
 
@@ -39,6 +40,7 @@ void ChannelBudget::setCapacity(int descriptors)
 {
     QMutexLocker lock(&m_mutex);
     m_capacity = qMax(kMinimum, descriptors);
+    m_peakConnections = m_connections;
 }
 
 int ChannelBudget::capacity()
@@ -61,6 +63,12 @@ int ChannelBudget::workerDescriptorsInUse()
     return m_workerDescriptors;
 }
 
+int ChannelBudget::peakConnections()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_peakConnections;
+}
+
 int ChannelBudget::connectionRoomLocked() const
 {
     // Workers that had to run past their quarter still leave connections
@@ -75,7 +83,7 @@ bool ChannelBudget::takeConnection(NonBlockingSocket::Waker *hungry)
     if (m_capacity < 0)
         measureLocked();
     if (connectionRoomLocked() > 0) {
-        ++m_connections;
+        m_peakConnections = qMax(m_peakConnections, ++m_connections);
         return true;
     }
     if (hungry && !m_hungry.contains(hungry))

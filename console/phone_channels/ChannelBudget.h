@@ -30,6 +30,8 @@ public:
     void setCapacity(int descriptors);
     int capacity();
     int connectionsInUse();
+    // The most connections held at once since the share was last sized.
+    int peakConnections();
     int workerDescriptorsInUse();
 
     // One connection, or false when the share is used up; hungry is woken at
@@ -53,6 +55,7 @@ private:
     QMutex m_mutex;
     int m_capacity = -1;
     int m_connections = 0;
+    int m_peakConnections = 0;
     int m_workerDescriptors = 0;
     QList<NonBlockingSocket::Waker *> m_hungry;
 };

@@ -303,9 +303,13 @@ void SocketService::cycle()
         QMutexLocker lock(&m_listLock);
         connectsWaiting = !m_connectList.isEmpty();
     }
-    // A worker starved of connections waits for one to be given back.
-    if (connectsWaiting && !m_starved)
-        timeout = int(qBound<qint64>(0, m_connectAllowedAt - m_clock.elapsed(), timeout));
+    if (connectsWaiting) {
+        const qint64 untilAllowed = m_connectAllowedAt - m_clock.elapsed();
+        // Starved of connections with its pause over, a worker waits until
+        // one is given back (its waker), not in a loop.
+        if (untilAllowed > 0 || !m_starved)
+            timeout = int(qBound<qint64>(0, untilAllowed, timeout));
+    }
 
     int code = 0;
     const int rc = NB::poll(set, timeout, &code);

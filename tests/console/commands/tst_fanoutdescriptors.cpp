@@ -98,7 +98,10 @@ void TestFanoutDescriptors::fanoutPastTheLimitEnds()
         const QByteArray failure("Not receive complete result or not init success");
         QCOMPARE(replies.count(failure), 0);
     }
-    // Every connection was given back.
+    // Far fewer were open at once than were asked for, and every one was
+    // given back.
+    QVERIFY(ChannelBudget::instance().peakConnections() <= ChannelBudget::instance().capacity());
+    QVERIFY(ChannelBudget::instance().peakConnections() < kHeadroom);
     QTRY_COMPARE(ChannelBudget::instance().connectionsInUse(), 0);
 }
 
