@@ -243,6 +243,8 @@ int main(int argc, char *argv[])
                 floor / uuids.size());
     if (sendDelay == 150 && queueLimit == 64)
         std::printf("target (the pool's own settings) under %.0f ms: %s\n", target, pool > 0 && pool < target ? "met" : "missed");
+    std::printf("pool: at most %d connections open at once, of a share of %d\n", budget.peakConnections(),
+                budget.capacity());
     const double peak = BenchFigures::peakResidentMiB();
     std::printf("peak resident memory %.0f MiB; target under 400 MiB: %s\n", peak, peak < 400 ? "met" : "missed");
     if (sendDelay == 0)
