@@ -71,10 +71,9 @@ int ChannelBudget::peakConnections()
 
 int ChannelBudget::connectionRoomLocked() const
 {
-    // Workers that had to run past their quarter still leave connections
-    // something: a worker without any could never end its items.
-    const int forConnections = qMax(m_capacity - m_workerDescriptors, kMinimum / 2);
-    return forConnections - m_connections;
+    // The workers' quarter is kept for them whether they exist yet or not:
+    // a worker started later must not find its descriptors taken.
+    return m_capacity - m_capacity / 4 - m_connections;
 }
 
 bool ChannelBudget::takeConnection(NonBlockingSocket::Waker *hungry)

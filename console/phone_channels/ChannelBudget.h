@@ -39,7 +39,7 @@ public:
     bool takeConnection(NonBlockingSocket::Waker *hungry);
     void giveConnection();
     // Whether one more worker thread fits: workers may hold a quarter of the
-    // share, so that connections always keep the rest.
+    // share, connections the other three quarters.
     bool roomForWorker();
     // Taken by every worker, also one that must run although there is no room.
     void takeWorker();

@@ -208,7 +208,7 @@ int main(int argc, char *argv[])
     ChannelBudget &budget = ChannelBudget::instance();
     budget.measure();
     budget.setCapacity(budget.capacity() / 2);
-    const int window = budget.capacity() * 3 / 4; // what connections keep once workers have theirs
+    const int window = budget.capacity() - budget.capacity() / 4; // the pool's connections at most
     UserManager::getInstance()->accesstoken = data.account().accesstoken;
     gSendThroughPools = true;
     SocketServiceManager::createPool(QStringLiteral("hostCommand"), sendDelay, queueLimit);

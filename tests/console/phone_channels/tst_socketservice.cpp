@@ -302,9 +302,10 @@ private slots:
         for (int i = 0; i < kItems; ++i)
             m_pool->addHostCmdItem(QStringLiteral("p%1").arg(i), m_token, "127.0.0.1", m_agent->port(), "reboot\n",
                                    results.bytes());
-        // Three workers hold six descriptors of the 32; the other 26 are the
-        // connections, and the rest of the items wait unopened.
-        constexpr int kRoom = 32 - 3 * ChannelBudget::kWorkerDescriptors;
+        // Three quarters of the 32 descriptors are for connections (the
+        // workers' quarter holds their three threads), and the rest of the
+        // items wait unopened.
+        constexpr int kRoom = 24;
         QVERIFY(m_agent->waitForSessions(kRoom));
         QTRY_COMPARE(m_pool->workers().size(), 3);
         QTest::qWait(100);
