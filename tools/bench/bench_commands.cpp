@@ -5,8 +5,11 @@
 // connections open at once than the pool may have. Then times one phone's
 // command on its own. Like the console, it lifts its descriptor limit to the
 // hard one first; the simulated agent holds the other end of every
-// connection in this process, so the pool gets half of what is free.
-// Usage: bench_commands [phones] [send delay ms] [queue limit] [rounds]
+// connection in this process, so the pool gets half of what is free, and at
+// most the share given (default 2048): one agent thread answers every phone
+// here, and more connections in flight than it answers within the 3 s connect
+// countdown only time out and go round again.
+// Usage: bench_commands [phones] [send delay ms] [queue limit] [rounds] [share]
 #include "BenchFigures.h"
 #include "SimulatorData.h"
 #include "agent/PhoneAgentServer.h"
@@ -195,6 +198,7 @@ int main(int argc, char *argv[])
     const int sendDelay = argc > 2 ? atoi(argv[2]) : 150;
     const int queueLimit = argc > 3 ? std::max(1, atoi(argv[3])) : 64;
     const int rounds = argc > 4 ? std::max(1, atoi(argv[4])) : 5;
+    const int share = argc > 5 ? std::max(16, atoi(argv[5])) : 2048;
 
     SimulatorData data;
     data.generate(phones, 10);
@@ -207,7 +211,7 @@ int main(int argc, char *argv[])
     }
     ChannelBudget &budget = ChannelBudget::instance();
     budget.measure();
-    budget.setCapacity(budget.capacity() / 2);
+    budget.setCapacity(std::min(budget.capacity() / 2, share));
     const int window = budget.capacity() - budget.capacity() / 4; // the pool's connections at most
     UserManager::getInstance()->accesstoken = data.account().accesstoken;
     gSendThroughPools = true;
