@@ -6,7 +6,7 @@
 // command on its own. Like the console, it lifts its descriptor limit to the
 // hard one first; the simulated agent holds the other end of every
 // connection in this process, so the pool gets half of what is free, and at
-// most the share given (default 2048): one agent thread answers every phone
+// most the share given (default 512): one agent thread answers every phone
 // here, and more connections in flight than it answers within the 3 s connect
 // countdown only time out and go round again.
 // Usage: bench_commands [phones] [send delay ms] [queue limit] [rounds] [share]
@@ -198,7 +198,7 @@ int main(int argc, char *argv[])
     const int sendDelay = argc > 2 ? atoi(argv[2]) : 150;
     const int queueLimit = argc > 3 ? std::max(1, atoi(argv[3])) : 64;
     const int rounds = argc > 4 ? std::max(1, atoi(argv[4])) : 5;
-    const int share = argc > 5 ? std::max(16, atoi(argv[5])) : 2048;
+    const int share = argc > 5 ? std::max(16, atoi(argv[5])) : 512;
 
     SimulatorData data;
     data.generate(phones, 10);
