@@ -248,7 +248,8 @@ void TestScreenshotCapture::screenshotVerbStartsEveryPhone()
     QCOMPARE(m_peers->events().filter("download"),
              (QStringList { "download a Screenshot.png.gz 0", "download b Screenshot.png.gz 0" }));
     QCOMPARE(m_peers->events().filter("../up"), QStringList());
-    QCOMPARE(handlers.handleScreenshot("x"), QString("ERROR: -i/--uuid is needed."));
+    QCOMPARE(handlers.handleScreenshot("x"), QString("ERROR: unknown device(s) x (1 of 1 ids)."));
+    QCOMPARE(handlers.handleScreenshot(";"), QString("ERROR: -i/--uuid is needed."));
     m_peers->loggedIn = false;
     QCOMPARE(handlers.handleScreenshot("a"), QString("ERROR: user not login!"));
 }
