@@ -4,6 +4,7 @@
 #include "platform/UserLocalServer.h"
 
 #include <QDeadlineTimer>
+#include <QIODevice>
 #include <QLocalSocket>
 
 #include <sys/socket.h>
@@ -16,6 +17,18 @@ int remainingMs(const QDeadlineTimer &deadline)
     return deadline.isForever() ? -1 : int(qMin<qint64>(deadline.remainingTime(), INT_MAX));
 }
 } // namespace
+
+bool appendBounded(QIODevice *device, QByteArray *into, qint64 cap)
+{
+    char piece[kQuobbReadPiece];
+    while (into->size() <= cap) {
+        const qint64 n = device->read(piece, qMin<qint64>(sizeof piece, cap + 1 - into->size()));
+        if (n <= 0)
+            break;
+        into->append(piece, int(n));
+    }
+    return into->size() <= cap;
+}
 
 QString consoleServerPath()
 {
@@ -42,12 +55,10 @@ QuobbOutcome exchangeWithConsole(const QString &socketPath, const QByteArray &re
     }
     if (socket.state() == QLocalSocket::ConnectedState)
         ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
-    // Read in pieces of what is still allowed: a flood never lands whole.
+    // A flood never lands whole: the socket buffers a bounded amount, and the
+    // reply takes it in bounded pieces up to the cap.
     socket.setReadBufferSize(qMin<qint64>(maxReplyBytes + 1, 1024 * 1024));
-    auto take = [&] {
-        outcome.reply += socket.read(maxReplyBytes + 1 - outcome.reply.size());
-        return outcome.reply.size() <= maxReplyBytes;
-    };
+    auto take = [&] { return appendBounded(&socket, &outcome.reply, maxReplyBytes); };
     while (socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
         if (socket.waitForReadyRead(remainingMs(deadline)) && !take())
             break;

@@ -1,6 +1,7 @@
 #include "commands/ChildAccountVerbs.h"
 
 #include "commands/CommandHandlerPeers.h"
+#include "commands/CommandReplies.h"
 #include "login/AccountConventions.h"
 #include "shell/ServiceResultCodes.h"
 #include "util/SharedHelpers.h"
@@ -73,17 +74,30 @@ QString ChildAccountVerbs::hashedPassword(const QString &base64)
     return hashAccountPassword(QString::fromUtf8(bytes));
 }
 
-QString ChildAccountVerbs::handleListChild()
+QString ChildAccountVerbs::refusal()
 {
+    // Without an account the request would go out with an empty name and
+    // token, and the list would be the last account's.
+    if (!m_peers->isLoggedIn())
+        return CommandReplies::notLoggedIn();
     if (m_peers->childSession().isChild)
         return childLoginRefusal();
+    return QString();
+}
+
+QString ChildAccountVerbs::handleListChild()
+{
+    const QString refused = refusal();
+    if (!refused.isEmpty())
+        return refused;
     return childTable(m_peers->childAccounts());
 }
 
 QString ChildAccountVerbs::handleListChildDevices(const QString &child)
 {
-    if (m_peers->childSession().isChild)
-        return childLoginRefusal();
+    const QString refused = refusal();
+    if (!refused.isEmpty())
+        return refused;
     const QList<ChildAccountInfo> accounts = m_peers->childAccounts();
     const QString username = findChild(accounts, child);
     if (username.isEmpty())
@@ -103,8 +117,9 @@ QString ChildAccountVerbs::handleListChildDevices(const QString &child)
 
 QString ChildAccountVerbs::handleCreateChild(const QString &child, const QString &password)
 {
-    if (m_peers->childSession().isChild)
-        return childLoginRefusal();
+    const QString refused = refusal();
+    if (!refused.isEmpty())
+        return refused;
     return change(QStringLiteral("registerRam"),
                   { QStringLiteral("ramname=") + child, QStringLiteral("rampassword=") + hashedPassword(password) },
                   QStringLiteral("SUCCESS: sub account create success."));
@@ -112,8 +127,9 @@ QString ChildAccountVerbs::handleCreateChild(const QString &child, const QString
 
 QString ChildAccountVerbs::handleDeleteChild(const QString &child)
 {
-    if (m_peers->childSession().isChild)
-        return childLoginRefusal();
+    const QString refused = refusal();
+    if (!refused.isEmpty())
+        return refused;
     const QString username = findChild(m_peers->childAccounts(), child);
     if (username.isEmpty())
         return noSuchChild();
@@ -123,8 +139,9 @@ QString ChildAccountVerbs::handleDeleteChild(const QString &child)
 
 QString ChildAccountVerbs::handleAssignDevice(const QString &child, const QString &phones)
 {
-    if (m_peers->childSession().isChild)
-        return childLoginRefusal();
+    const QString refused = refusal();
+    if (!refused.isEmpty())
+        return refused;
     const QString username = findChild(m_peers->childAccounts(), child);
     if (username.isEmpty())
         return noSuchChild();
@@ -137,8 +154,9 @@ QString ChildAccountVerbs::handleAssignDevice(const QString &child, const QStrin
 
 QString ChildAccountVerbs::handlePasswdChild(const QString &child, const QString &password)
 {
-    if (m_peers->childSession().isChild)
-        return childLoginRefusal();
+    const QString refused = refusal();
+    if (!refused.isEmpty())
+        return refused;
     const QString username = findChild(m_peers->childAccounts(), child);
     if (username.isEmpty())
         return noSuchChild();
@@ -174,13 +192,18 @@ QString ChildAccountVerbs::change(const QString &action, const QStringList &fiel
         loop.exec();
 
     QString text = requestFailed();
+    bool changed = false;
     if (reply->error() == QNetworkReply::NoError) {
         const WebApiReply answer = WebApiReply::parse(reply->readAll());
-        if (answer.hasRc())
-            text = answer.rc() == 0 ? success : errorCodeText(answer.rc());
+        if (answer.hasRc()) {
+            changed = answer.rc() == 0;
+            // The service's own words for a refusal, marked as one: a script
+            // tells success from failure by the reply's first word.
+            text = changed ? success : QStringLiteral("ERROR: ") + errorCodeText(answer.rc());
+        }
     }
     delete reply;
-    if (text.toLower().contains(QLatin1String("success")))
+    if (changed)
         m_peers->refreshChildAccounts();
     return text;
 }

@@ -40,6 +40,9 @@ public:
     static QString hashedPassword(const QString &base64);
 
 private:
+    // Why no account change may be asked now (nobody signed in, or a child
+    // account signed in); empty when it may.
+    QString refusal();
     // Sends the change; the reply text.
     QString change(const QString &action, const QStringList &fields, const QString &success);
 

@@ -41,4 +41,18 @@ QString refusal(const QStringList &parts)
     return QStringLiteral("ERROR: ") + given.join(QStringLiteral(" and ")) + QLatin1Char('.');
 }
 
+QString unknownPhones(const QStringList &uuids, int count, int listed)
+{
+    return QStringLiteral("unknown device(s) %1 (%2 of %3 ids)")
+        .arg(uuids.join(QLatin1Char(';')))
+        .arg(count)
+        .arg(listed);
+}
+
+QString withUnknownPhones(const QString &unknown, const QString &reply)
+{
+    const QString line = refusal({ unknown });
+    return reply.isEmpty() ? line : line + QLatin1Char('\n') + reply;
+}
+
 } // namespace CommandReplies

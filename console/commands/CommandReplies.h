@@ -19,4 +19,11 @@ QString refusal(const QString &featureText, const QStringList &withoutFeature, c
 // when every part is.
 QString refusal(const QStringList &parts);
 
+// Ids a phone list named that the phone model does not hold: each named once,
+// with how many of the listed ids they were.
+QString unknownPhones(const QStringList &uuids, int count, int listed);
+// The reply for a list with unknown ids: a line that names them, then the
+// reply for the phones that were known, if any.
+QString withUnknownPhones(const QString &unknown, const QString &reply);
+
 } // namespace CommandReplies

@@ -48,6 +48,13 @@ QString replyText(const QByteArray &reply)
     return QString::fromUtf8(end < 0 ? reply : reply.left(end));
 }
 
+// One part of a reply that names phones a command missed; empty without any.
+QString missedPart(const char *text, const QStringList &names, int count, int of)
+{
+    return names.isEmpty() ? QString()
+                           : QString::fromLatin1(text).arg(names.join(QLatin1Char(';'))).arg(count).arg(of);
+}
+
 // Shell lines built from a client's words: no line ends or zero bytes, which
 // would start another command or cut the line.
 bool isOneLine(const QString &text)
@@ -62,15 +69,27 @@ PhoneCommandHandlers::PhoneCommandHandlers(CommandHandlerPeers *peers)
 {
 }
 
-QList<CommandPhone> PhoneCommandHandlers::resolvePhoneList(const QString &phones)
+PhoneCommandHandlers::PhoneList PhoneCommandHandlers::resolvePhoneList(const QString &phones)
 {
-    const QStringList parts = phones.split(QLatin1Char(';'), Qt::KeepEmptyParts, Qt::CaseSensitive);
-    QList<CommandPhone> found;
-    for (const CommandPhone &phone : m_peers->findPhones(parts)) {
-        if (phone.isFound())
-            found << phone;
+    QStringList parts = phones.split(QLatin1Char(';'), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    parts.removeAll(QString());
+    PhoneList list;
+    list.listed = parts.size();
+    const QVector<CommandPhone> found = m_peers->findPhones(parts);
+    QSet<QString> named;
+    for (int i = 0; i < parts.size(); ++i) {
+        const CommandPhone &phone = found.value(i);
+        if (phone.isFound()) {
+            list.found << phone;
+            continue;
+        }
+        ++list.unknownCount;
+        if (!named.contains(parts.at(i))) {
+            named.insert(parts.at(i));
+            list.unknown << parts.at(i);
+        }
     }
-    return found;
+    return list;
 }
 
 QString PhoneCommandHandlers::withPhones(const QString &phones,
@@ -78,10 +97,16 @@ QString PhoneCommandHandlers::withPhones(const QString &phones,
 {
     if (!m_peers->isLoggedIn())
         return CommandReplies::notLoggedIn();
-    const QList<CommandPhone> list = resolvePhoneList(phones);
-    if (list.isEmpty())
+    const PhoneList list = resolvePhoneList(phones);
+    if (list.listed == 0)
         return CommandReplies::uuidNeeded();
-    return verb(list);
+    // Every id the caller listed is served or named: an unknown one is a
+    // typing error or a phone the account lost, never dropped in silence.
+    const QString reply = list.found.isEmpty() ? QString() : verb(list.found);
+    if (list.unknown.isEmpty())
+        return reply;
+    return CommandReplies::withUnknownPhones(
+        CommandReplies::unknownPhones(list.unknown, list.unknownCount, list.listed), reply);
 }
 
 QString PhoneCommandHandlers::deliverToEach(const QList<CommandPhone> &list, const Send &send)
@@ -129,16 +154,11 @@ QString PhoneCommandHandlers::deliverToEach(const QList<CommandPhone> &list, con
     // Late answers find the tally still there and change nothing that counts.
     for (int &outcome : tally->outcome)
         outcome = qMax(outcome, 1);
-    auto part = [&](const char *text, const QStringList &names, int count) {
-        return names.isEmpty() ? QString()
-                               : QString::fromLatin1(text)
-                                     .arg(names.join(QLatin1Char(';')))
-                                     .arg(count)
-                                     .arg(list.size());
-    };
     return CommandReplies::refusal(
-        { part("the command did not reach device(s) %1 (%2 of %3 commands)", failed, failedCount),
-          part("device(s) %1 did not answer in time (%2 of %3 commands)", silent, silentCount) });
+        { missedPart("the command did not reach device(s) %1 (%2 of %3 commands)", failed, failedCount,
+                     list.size()),
+          missedPart("device(s) %1 did not answer in time (%2 of %3 commands)", silent, silentCount,
+                     list.size()) });
 }
 
 QByteArray PhoneCommandHandlers::waitForGuest(const CommandPhone &phone, const QByteArray &command,
@@ -170,7 +190,7 @@ QString PhoneCommandHandlers::handleExecCmd(const QString &uuid, const QString &
         return CommandReplies::notLoggedIn();
     const CommandPhone phone = m_peers->findPhones({ uuid }).value(0);
     if (!phone.isFound())
-        return CommandReplies::uuidNeeded();
+        return CommandReplies::refusal({ CommandReplies::unknownPhones({ uuid }, 1, 1) });
     const QByteArray line = command.toUtf8();
     if (!commandFitsLine(line))
         return CommandReplies::wrongParameters();
@@ -395,11 +415,21 @@ QString PhoneCommandHandlers::handleListApps(const QString &phones)
         QStringList lines;
         QSet<QString> seen;
         int answered = 0;
+        QStringList failed;
+        QStringList silent;
+        int failedCount = 0;
+        int silentCount = 0;
         for (const CommandPhone &phone : list) {
             bool timedOut = false;
             const QByteArray reply = waitForGuest(phone, PhoneCommandTexts::listPackages(), &timedOut);
-            if (timedOut)
+            // The sender's failure text is not a list of packages.
+            if (timedOut || isDeliveryFailure(reply)) {
+                QStringList &names = timedOut ? silent : failed;
+                (timedOut ? silentCount : failedCount) += 1;
+                if (!names.contains(phone.uuid))
+                    names << phone.uuid;
                 continue;
+            }
             ++answered;
             for (const QString &line : replyText(reply).split(QLatin1Char('\n'), Qt::KeepEmptyParts)) {
                 // The union of package lines: a list's closing line end adds no line.
@@ -410,7 +440,16 @@ QString PhoneCommandHandlers::handleListApps(const QString &phones)
             }
         }
         // An empty list means no apps only when some phone said so.
-        return answered == 0 ? CommandReplies::timedOut() : lines.join(QLatin1Char('\n'));
+        if (answered == 0 && failed.isEmpty())
+            return CommandReplies::timedOut();
+        const QString missing = CommandReplies::refusal(
+            { missedPart("the command did not reach device(s) %1 (%2 of %3 commands)", failed, failedCount,
+                         list.size()),
+              missedPart("device(s) %1 did not answer in time (%2 of %3 commands)", silent, silentCount,
+                         list.size()) });
+        if (missing.isEmpty())
+            return lines.join(QLatin1Char('\n'));
+        return lines.isEmpty() ? missing : missing + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     });
 }
 

@@ -27,9 +27,17 @@ public:
     static constexpr int kReplyWaitMs = 5000;
     void setReplyWaitMs(int msecs) { m_replyWaitMs = msecs; }
 
-    // The phones of a ";"-joined list that the model holds, in list order; a
-    // phone named twice comes twice.
-    QList<CommandPhone> resolvePhoneList(const QString &phones);
+    // A ";"-joined phone list looked up in the model: the phones it holds, in
+    // list order (a phone named twice comes twice), and the ids it does not.
+    // Empty parts name nothing.
+    struct PhoneList
+    {
+        QList<CommandPhone> found;
+        QStringList unknown; // each once
+        int unknownCount = 0;
+        int listed = 0;
+    };
+    PhoneList resolvePhoneList(const QString &phones);
 
     QString handleExecCmd(const QString &uuid, const QString &command) override;
     QString handleGetList() override;
@@ -60,7 +68,8 @@ public:
 
 private:
     // The login check and the phone list every phone verb starts with; verb
-    // runs with at least one phone.
+    // runs with at least one phone, and ids the model does not hold are named
+    // in the reply ahead of the verb's own.
     QString withPhones(const QString &phones,
                        const std::function<QString(const QList<CommandPhone> &)> &verb);
     QString restart(const QString &phones, const QByteArray &command, int stateAtReply,

@@ -1,5 +1,6 @@
 #include "phone_channels/SocketService.h"
 
+#include "phone_channels/ChannelBudget.h"
 #include "bus/MessageCenter.h"
 #include "channels/SocketInitParam.h"
 #include "config/ConfigKeys.h"
@@ -9,6 +10,8 @@
 
 #include <QDebug>
 #include <QtEndian>
+
+#include <cerrno>
 
 namespace NB = NonBlockingSocket;
 
@@ -58,6 +61,7 @@ SocketService::SocketService(const QString &name, QObject *parent)
     connect(&m_countdownTimer, &QTimer::timeout, this, &SocketService::onTimeoutCheckConnect);
     MessageCenter::defaultCenter()->registerModuleMessage("USER_LOGOUT", "onLogout", this);
     m_countdownTimer.start();
+    ChannelBudget::instance().takeWorker();
 }
 
 SocketService::~SocketService()
@@ -65,13 +69,15 @@ SocketService::~SocketService()
     MessageCenter::defaultCenter()->unregisterModuleMessage("USER_LOGOUT", this);
     stop();
     wait();
+    ChannelBudget::instance().forget(&m_waker);
     for (QList<CommandItem *> *list : {&m_waitingList, &m_connectList, &m_connectingList, &m_connectedList}) {
         for (CommandItem *item : qAsConst(*list)) {
-            NB::shutdownAndClose(item->sock);
+            closeSocket(item);
             delete item;
         }
         list->clear();
     }
+    ChannelBudget::instance().giveWorker();
 }
 
 int SocketService::totalLocked() const
@@ -233,8 +239,17 @@ void SocketService::finish(QList<CommandItem *> &list, CommandItem *item)
         QMutexLocker lock(&m_listLock);
         list.removeOne(item);
     }
-    NB::shutdownAndClose(item->sock);
+    closeSocket(item);
     delete item;
+}
+
+void SocketService::closeSocket(CommandItem *item)
+{
+    if (item->sock == NB::Invalid)
+        return;
+    NB::shutdownAndClose(item->sock);
+    item->sock = NB::Invalid;
+    ChannelBudget::instance().giveConnection();
 }
 
 void SocketService::setCountdownInterval(int msecs)
@@ -288,8 +303,13 @@ void SocketService::cycle()
         QMutexLocker lock(&m_listLock);
         connectsWaiting = !m_connectList.isEmpty();
     }
-    if (connectsWaiting)
-        timeout = int(qBound<qint64>(0, m_connectAllowedAt - m_clock.elapsed(), timeout));
+    if (connectsWaiting) {
+        const qint64 untilAllowed = m_connectAllowedAt - m_clock.elapsed();
+        // Starved of connections with its pause over, a worker waits until
+        // one is given back (its waker), not in a loop.
+        if (untilAllowed > 0 || !m_starved)
+            timeout = int(qBound<qint64>(0, untilAllowed, timeout));
+    }
 
     int code = 0;
     const int rc = NB::poll(set, timeout, &code);
@@ -331,7 +351,7 @@ void SocketService::dropCancelled()
     }
     for (CommandItem *item : qAsConst(dropped)) {
         removeCountdown(item);
-        NB::shutdownAndClose(item->sock);
+        closeSocket(item);
         delete item;
     }
 }
@@ -356,26 +376,40 @@ void SocketService::connectStage()
         items = m_connectList;
     }
     bool started = false;
+    m_starved = false;
+    ChannelBudget &budget = ChannelBudget::instance();
     for (CommandItem *item : qAsConst(items)) {
+        // Past the engine's share of descriptors the rest wait in the connect
+        // list for connections to end; the share's return wakes the worker.
+        if (!budget.takeConnection(&m_waker)) {
+            m_starved = true;
+            break;
+        }
         int code = 0;
         item->sock = NB::openTcp(&code);
         if (item->sock == NB::Invalid) {
+            budget.giveConnection();
+            if (code == EMFILE || code == ENFILE) {
+                // Others in the process hold the rest: wait, never fail for it.
+                static RepeatedLogLine exhausted;
+                exhausted.log(QStringLiteral("no descriptor left for a channel: requests wait"));
+                m_starved = true;
+                break;
+            }
             qDebug() << "Socket creation failed with error: " << code;
             failConnect(item);
             continue;
         }
         quint32 address = 0;
         if (!NB::lookUp(item->host.toLocal8Bit(), &address, &code)) {
-            NB::close(item->sock);
-            item->sock = NB::Invalid;
+            closeSocket(item);
             qDebug() << "gethostbyname failed with error: " << code;
             failConnect(item);
             continue;
         }
         if (!NB::setNonBlocking(item->sock, &code)) {
             qDebug() << "ioctlsocket failed with error:" << code;
-            NB::close(item->sock);
-            item->sock = NB::Invalid;
+            closeSocket(item);
             failConnect(item);
             continue;
         }
@@ -385,8 +419,7 @@ void SocketService::connectStage()
             qDebug() << "setsockopt TCP_USER_TIMEOUT failed with error: " << code;
         NB::Error error;
         if (!NB::startConnect(item->sock, address, quint16(item->port & 0xFFFF), &error, &code)) {
-            NB::close(item->sock);
-            item->sock = NB::Invalid;
+            closeSocket(item);
             qDebug() << "connect failed with error: " << code << item->uuid << item->socketType;
             failConnect(item);
             continue;
@@ -431,8 +464,7 @@ QList<CommandItem *> SocketService::checkCountdowns(QVector<NB::PollEntry> &set)
             QMutexLocker lock(&m_listLock);
             m_connectingList.removeOne(item);
         }
-        NB::close(item->sock);
-        item->sock = NB::Invalid;
+        closeSocket(item);
         if (givenUp) {
             setItemStatus(item, item->socketType, SocketConnectSetupFailed);
             deliverResult(item, failureText());
@@ -461,8 +493,7 @@ void SocketService::handleConnecting(CommandItem *item, short ev)
                 QMutexLocker lock(&m_listLock);
                 m_connectingList.removeOne(item);
             }
-            NB::shutdownAndClose(item->sock);
-            item->sock = NB::Invalid;
+            closeSocket(item);
             if (givenUp) {
                 // Whoever waits for the reply hears of the failure too.
                 deliverResult(item, failureText());
@@ -518,8 +549,7 @@ void SocketService::sendInit(CommandItem *item)
         QMutexLocker lock(&m_listLock);
         m_connectingList.removeOne(item);
     }
-    NB::shutdownAndClose(item->sock);
-    item->sock = NB::Invalid;
+    closeSocket(item);
     setItemStatus(item, item->socketType, SocketConnectingFailed);
     delete item;
 }
@@ -587,8 +617,7 @@ void SocketService::readStatusReply(CommandItem *item)
         QMutexLocker lock(&m_listLock);
         m_connectingList.removeOne(item);
     }
-    NB::shutdownAndClose(item->sock);
-    item->sock = NB::Invalid;
+    closeSocket(item);
     resendItem(item);
     delete item;
 }

@@ -87,6 +87,8 @@ private:
     void readConnected(CommandItem *item);
     // Takes the item out of its list, closes its socket and deletes it.
     void finish(QList<CommandItem *> &list, CommandItem *item);
+    // Closes the item's socket, if it has one, and gives its descriptor back.
+    void closeSocket(CommandItem *item);
     void removeCountdown(const CommandItem *item);
     void setCountdown(const CommandItem *item, qint64 ticks);
     bool moveItem(QList<CommandItem *> &from, QList<CommandItem *> &to, CommandItem *item);
@@ -107,6 +109,8 @@ private:
     std::atomic<int> m_countdownInterval { 100 };
     // When the next connect stage may start: the pool's pacing of new connections.
     QElapsedTimer m_clock;
+    // The last connect stage stopped for want of descriptors.
+    bool m_starved = false;
     qint64 m_connectAllowedAt = 0;
     int m_baseDelay = 50;
     std::atomic<int> m_extraDelay { 0 };

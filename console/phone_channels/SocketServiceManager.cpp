@@ -2,6 +2,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "phone_channels/ChannelBudget.h"
 #include "phone_channels/SocketService.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
@@ -167,12 +168,25 @@ void SocketServiceManager::sendCommandItem(CommandItem *item)
             failAtOnce(item);
             return;
         }
+        SocketService *leastBusy = nullptr;
+        int leastItems = 0;
         for (SocketService *worker : qAsConst(m_threads)) {
-            if (!worker->isStopping() && worker->hasRoom()) {
+            if (worker->isStopping())
+                continue;
+            const int items = worker->itemCount();
+            if (items < worker->queueLimit()) {
                 chosen = worker;
                 break;
             }
+            if (!leastBusy || items < leastItems) {
+                leastBusy = worker;
+                leastItems = items;
+            }
         }
+        // Each thread costs descriptors too: once workers hold their share of
+        // the engine's, the least busy one queues past its limit instead.
+        if (!chosen && leastBusy && !ChannelBudget::instance().roomForWorker())
+            chosen = leastBusy;
     }
     if (!chosen) {
         chosen = new SocketService(m_name);

@@ -7,6 +7,8 @@
 #include "config/RodeConfig.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowGeometry.h"
+#include "phone_channels/ChannelBudget.h"
+#include "platform/DescriptorLimit.h"
 #include "platform/StaleLeftovers.h"
 #include "platform/UserLocalServer.h"
 #include "shell/ConsoleGlobals.h"
@@ -68,6 +70,10 @@ QStringList restartArguments(const QStringList &applicationArguments)
 int runConsole(int &argc, char **argv)
 {
     qInstallMessageHandler(messageHandler);
+    // A desktop session starts programs at 1,024 descriptors while it allows
+    // far more; a fan-out to many phones needs them.
+    DescriptorLimit::raiseToHard();
+    ChannelBudget::instance().measure();
     checkScreenDpi();
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 

@@ -1,5 +1,6 @@
 #include "shell/SingleApplication.h"
 
+#include "commands/CommandRequestEnd.h"
 #include "config/DevodGlobals.h"
 #include "platform/UserLocalServer.h"
 #include "shell/ConsoleServices.h"
@@ -131,7 +132,9 @@ bool SingleApplication::hasStartCommand() const
 void SingleApplication::_newLocalConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        auto *client = new LocalRequestThread(socket, this);
+        LocalRequestThread::Limits limits;
+        limits.endsAtClose = commandRequestEndsAtClose;
+        auto *client = new LocalRequestThread(socket, this, limits);
         connect(client, &LocalRequestThread::resultReady, this, &SingleApplication::onHandleResults,
                 Qt::DirectConnection);
         connect(client, &QThread::finished, client, &QObject::deleteLater, Qt::QueuedConnection);

@@ -1,6 +1,7 @@
 #include "platform/UserLocalServer.h"
 
 #include "config/DevodGlobals.h"
+#include "platform/DescriptorLimit.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -12,12 +13,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <limits>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -44,27 +42,6 @@ bool answers(const QString &path)
 int openSpare()
 {
     return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-}
-
-// Descriptors this process may still open; -1 when that cannot be told.
-qint64 freeDescriptors()
-{
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return -1;
-    if (limit.rlim_cur == RLIM_INFINITY)
-        return std::numeric_limits<qint64>::max();
-    DIR *folder = ::opendir("/proc/self/fd");
-    if (!folder)
-        return errno == EMFILE || errno == ENFILE ? 0 : -1;
-    qint64 open = 0;
-    while (const dirent *entry = ::readdir(folder)) {
-        if (entry->d_name[0] != '.')
-            ++open;
-    }
-    ::closedir(folder);
-    // The listing's own descriptor is counted but free again.
-    return qint64(limit.rlim_cur) - (open - 1);
 }
 
 bool sameFile(const QByteArray &path, dev_t device, ino_t inode)
@@ -310,7 +287,7 @@ void UserLocalServer::acceptPending()
             ::close(fd);
             continue;
         }
-        const qint64 left = freeDescriptors();
+        const qint64 left = DescriptorLimit::freeCount();
         if (left >= 0 && left < kDescriptorHeadroom) {
             ::close(fd);
             continue;

@@ -31,7 +31,6 @@ LocalRequestThread::LocalRequestThread(QLocalSocket *socket, QObject *parent, co
     , m_limits(limits)
 {
     m_quiet.setSingleShot(true);
-    m_quiet.setInterval(m_limits.quietMs);
     m_deadline.setSingleShot(true);
     m_deadline.setInterval(m_limits.timeoutMs);
     connect(&m_quiet, &QTimer::timeout, this, &LocalRequestThread::onQuiet);
@@ -105,7 +104,12 @@ void LocalRequestThread::onReadyRead()
     if (isComplete(m_buffer))
         dispatchOnce();
     else
-        m_quiet.start();
+        m_quiet.start(quietFor());
+}
+
+int LocalRequestThread::quietFor() const
+{
+    return m_limits.endsAtClose && m_limits.endsAtClose(m_buffer) ? m_limits.closingQuietMs : m_limits.quietMs;
 }
 
 void LocalRequestThread::onErrProcess(QLocalSocket::LocalSocketError)

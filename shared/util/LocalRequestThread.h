@@ -8,10 +8,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
+
 // One connection to a local command server. The request is gathered on the
 // thread that owns the socket: it is complete when the peer closes its end
 // (its write side only, when it waits for a reply: see writeToPeer()),
-// sends nothing more for a short while, or isComplete() says so. Only the
+// sends nothing more for a short while (longer for a request whose client
+// ends it by closing: Limits::endsAtClose), or isComplete() says so. Only the
 // gathered text is handed to the thread, which emits resultReady there so
 // that slow handlers do not block the socket's thread. A request that grows
 // too big or does not arrive in time is refused (refuse()).
@@ -24,6 +27,12 @@ public:
         int maxBytes = kMaxCommandRequestBytes;
         int timeoutMs = 10000;
         int quietMs = 50;
+        // Requests, told by their first bytes, whose client ends them by
+        // closing its end: a pause in the middle of one must not cut it, so
+        // only closingQuietMs of quiet ends one (for a client that never
+        // closes its end).
+        std::function<bool(const QByteArray &)> endsAtClose;
+        int closingQuietMs = 1000;
     };
     enum class Refusal { TooLarge, TooLate, Empty };
 
@@ -64,6 +73,7 @@ private slots:
     void onTimeout();
 
 private:
+    int quietFor() const;
     void dispatchOnce();
     void abandon(Refusal why);
 

@@ -73,6 +73,37 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop {false};
 };
+
+// A reply of a set size in letters; remembers the largest read asked of it.
+class RecordingReply : public QIODevice
+{
+public:
+    explicit RecordingReply(qint64 size)
+        : m_size(size)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 largestAsk = 0;
+
+    static char letterAt(qint64 at) { return char('a' + at % 26); }
+
+protected:
+    qint64 readData(char *data, qint64 maxlen) override
+    {
+        largestAsk = qMax(largestAsk, maxlen);
+        const qint64 n = qMin(maxlen, m_size - m_at);
+        for (qint64 i = 0; i < n; ++i)
+            data[i] = letterAt(m_at + i);
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_size;
+    qint64 m_at = 0;
+};
 } // namespace
 
 class TestQuobbExchange : public QObject
@@ -81,6 +112,8 @@ class TestQuobbExchange : public QObject
 private slots:
     void replyIsCapped_data();
     void replyIsCapped();
+    void readsInBoundedPieces_data();
+    void readsInBoundedPieces();
 };
 
 void TestQuobbExchange::replyIsCapped_data()
@@ -111,6 +144,33 @@ void TestQuobbExchange::replyIsCapped()
         QCOMPARE(outcome.reply, reply);
     else
         QVERIFY(outcome.reply.size() <= 4096);
+}
+
+void TestQuobbExchange::readsInBoundedPieces_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<bool>("withinCap");
+    QTest::newRow("short reply, the usual cap") << qint64(1000) << kMaxQuobbReplyBytes << true;
+    QTest::newRow("many pieces, the usual cap") << qint64(5 * kQuobbReadPiece + 7) << kMaxQuobbReplyBytes << true;
+    QTest::newRow("exactly the cap") << qint64(3 * kQuobbReadPiece) << qint64(3 * kQuobbReadPiece) << true;
+    QTest::newRow("past the cap") << qint64(3 * kQuobbReadPiece) << qint64(kQuobbReadPiece + 5) << false;
+}
+
+void TestQuobbExchange::readsInBoundedPieces()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, cap);
+    QFETCH(bool, withinCap);
+    RecordingReply device(size);
+    QByteArray reply;
+    QCOMPARE(appendBounded(&device, &reply, cap), withinCap);
+    // Never the whole allowance at once: a 64 MiB cap asked for in one read
+    // costs a 64 MiB allocation for every piece that comes.
+    QVERIFY2(device.largestAsk <= kQuobbReadPiece, qPrintable(QString::number(device.largestAsk)));
+    QCOMPARE(qint64(reply.size()), withinCap ? size : cap + 1);
+    for (qint64 at = 0; at < reply.size(); at += 4093)
+        QCOMPARE(reply.at(int(at)), RecordingReply::letterAt(at));
 }
 
 QTEST_GUILESS_MAIN(TestQuobbExchange)

@@ -1,19 +1,27 @@
 // Sends "reboot" to many simulated phones through the console's host-command
 // pool and prints the time until the last reply beside its floor: the same
 // exchange (connect, init packet, status reply, command, reply) driven by a
-// plain epoll client against the same agent in the same run. Then times one
-// phone's command on its own.
-// Usage: bench_commands [phones] [send delay ms] [queue limit] [rounds]
+// plain epoll client against the same agent in the same run, with no more
+// connections open at once than the pool may have. Then times one phone's
+// command on its own. Like the console, it lifts its descriptor limit to the
+// hard one first; the simulated agent holds the other end of every
+// connection in this process, so the pool gets half of what is free, and at
+// most the share given (default 512): one agent thread answers every phone
+// here, and more connections in flight than it answers within the 3 s connect
+// countdown only time out and go round again.
+// Usage: bench_commands [phones] [send delay ms] [queue limit] [rounds] [share]
 #include "BenchFigures.h"
 #include "SimulatorData.h"
 #include "agent/PhoneAgentServer.h"
 #include "agent/SimulatorAgentSetup.h"
 
 #include "channels/SocketInitParam.h"
+#include "phone_channels/ChannelBudget.h"
 #include "phone_channels/CommandItem.h"
 #include "phone_channels/CommandSending.h"
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_model/UserManager.h"
+#include "platform/DescriptorLimit.h"
 #include "shell/ConsoleGlobals.h"
 #include "util/Encryptor.h"
 
@@ -53,8 +61,9 @@ struct FloorChannel
     int stage = 0; // 0 connecting, 1 status awaited, 2 reply awaited, 3 done
 };
 
-// Milliseconds until every phone's reply has arrived, -1 on failure.
-double floorMsecs(const QList<QByteArray> &uuids, quint16 port, const QString &token)
+// Milliseconds until every phone's reply has arrived, -1 on failure; at most
+// window connections are open at once.
+double floorMsecs(const QList<QByteArray> &uuids, quint16 port, const QString &token, int window)
 {
     const bool encipher = socketNeedEncryptor(HostCmdSocket);
     const int poller = ::epoll_create1(EPOLL_CLOEXEC);
@@ -65,24 +74,43 @@ double floorMsecs(const QList<QByteArray> &uuids, quint16 port, const QString &t
     to.sin_port = htons(port);
     QElapsedTimer clock;
     clock.start();
-    for (size_t i = 0; i < channels.size(); ++i) {
-        FloorChannel &c = channels[i];
-        c.uuid = uuids.at(int(i));
-        c.ciphers = std::make_unique<CommandItem>();
-        c.ciphers->accessToken = token;
-        c.ciphers->createCiphers();
-        c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        ::connect(c.fd, reinterpret_cast<sockaddr *>(&to), sizeof to);
-        epoll_event event {};
-        event.events = EPOLLOUT;
-        event.data.u64 = i;
-        ::epoll_ctl(poller, EPOLL_CTL_ADD, c.fd, &event);
-    }
-    int done = 0;
+    size_t opened = 0;
+    int open = 0;
     int failed = 0;
+    auto openMore = [&] {
+        for (; opened < channels.size() && open < window; ++opened) {
+            FloorChannel &c = channels[opened];
+            c.uuid = uuids.at(int(opened));
+            c.ciphers = std::make_unique<CommandItem>();
+            c.ciphers->accessToken = token;
+            c.ciphers->createCiphers();
+            c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (c.fd < 0) {
+                ++failed;
+                c.stage = 3;
+                continue;
+            }
+            ::connect(c.fd, reinterpret_cast<sockaddr *>(&to), sizeof to);
+            epoll_event event {};
+            event.events = EPOLLOUT;
+            event.data.u64 = opened;
+            ::epoll_ctl(poller, EPOLL_CTL_ADD, c.fd, &event);
+            ++open;
+        }
+    };
+    auto end = [&](FloorChannel &c) {
+        c.stage = 3;
+        ::close(c.fd);
+        c.fd = -1;
+        c.ciphers.reset();
+        --open;
+    };
+    openMore();
+    int done = 0;
     std::vector<epoll_event> ready(256);
     char buffer[65536];
     while (done + failed < int(channels.size()) && clock.elapsed() < 60000) {
+        openMore();
         const int n = ::epoll_wait(poller, ready.data(), int(ready.size()), 1000);
         for (int r = 0; r < n; ++r) {
             FloorChannel &c = channels[ready[r].data.u64];
@@ -93,8 +121,7 @@ double floorMsecs(const QList<QByteArray> &uuids, quint16 port, const QString &t
                 freeInitParam(param);
                 if (::send(c.fd, init.constData(), size_t(init.size()), MSG_NOSIGNAL) != init.size()) {
                     ++failed;
-                    c.stage = 3;
-                    ::close(c.fd);
+                    end(c);
                     continue;
                 }
                 epoll_event event {};
@@ -107,8 +134,7 @@ double floorMsecs(const QList<QByteArray> &uuids, quint16 port, const QString &t
             const ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
             if (got <= 0) {
                 ++failed;
-                c.stage = 3;
-                ::close(c.fd);
+                end(c);
                 continue;
             }
             QByteArray bytes(buffer, int(got));
@@ -126,14 +152,13 @@ double floorMsecs(const QList<QByteArray> &uuids, quint16 port, const QString &t
                 c.reply += encipher ? c.ciphers->decryptor->decrypt(bytes) : bytes;
             if (c.reply.contains(kResultEnd)) {
                 ++done;
-                c.stage = 3;
-                ::close(c.fd);
+                end(c);
             }
         }
     }
     const double msecs = double(clock.nsecsElapsed()) / 1e6;
     for (FloorChannel &c : channels) {
-        if (c.stage != 3)
+        if (c.fd >= 0)
             ::close(c.fd);
     }
     ::close(poller);
@@ -166,11 +191,14 @@ double poolMsecs(const QList<QByteArray> &uuids, quint16 port)
 
 int main(int argc, char *argv[])
 {
+    const qint64 limitBefore = DescriptorLimit::softLimit();
+    DescriptorLimit::raiseToHard();
     QCoreApplication app(argc, argv);
     const int phones = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int sendDelay = argc > 2 ? atoi(argv[2]) : 150;
     const int queueLimit = argc > 3 ? std::max(1, atoi(argv[3])) : 64;
     const int rounds = argc > 4 ? std::max(1, atoi(argv[4])) : 5;
+    const int share = argc > 5 ? std::max(16, atoi(argv[5])) : 512;
 
     SimulatorData data;
     data.generate(phones, 10);
@@ -181,6 +209,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_commands: cannot listen\n");
         return 1;
     }
+    ChannelBudget &budget = ChannelBudget::instance();
+    budget.measure();
+    budget.setCapacity(std::min(budget.capacity() / 2, share));
+    const int window = budget.capacity() - budget.capacity() / 4; // the pool's connections at most
     UserManager::getInstance()->accesstoken = data.account().accesstoken;
     gSendThroughPools = true;
     SocketServiceManager::createPool(QStringLiteral("hostCommand"), sendDelay, queueLimit);
@@ -192,10 +224,12 @@ int main(int argc, char *argv[])
     }
 
     std::printf("phones %d, send delay %d ms, queue limit %d\n", int(uuids.size()), sendDelay, queueLimit);
+    std::printf("descriptors: soft limit %lld at start, %lld now; the pool's share %d, the floor's window %d\n",
+                limitBefore, DescriptorLimit::softLimit(), budget.capacity(), window);
     std::vector<double> floors, pooled;
     bool ok = true;
     for (int round = 0; round < rounds; ++round) {
-        const double floor = floorMsecs(uuids, port, data.account().accesstoken);
+        const double floor = floorMsecs(uuids, port, data.account().accesstoken, window);
         const double pool = poolMsecs(uuids, port);
         std::printf("round %d: floor %8.1f ms   pool %8.1f ms   ratio %5.2f\n", round + 1, floor, pool,
                     floor > 0 ? pool / floor : 0.0);
@@ -213,6 +247,10 @@ int main(int argc, char *argv[])
                 floor / uuids.size());
     if (sendDelay == 150 && queueLimit == 64)
         std::printf("target (the pool's own settings) under %.0f ms: %s\n", target, pool > 0 && pool < target ? "met" : "missed");
+    std::printf("pool: at most %d connections open at once, of a share of %d\n", budget.peakConnections(),
+                budget.capacity());
+    const double peak = BenchFigures::peakResidentMiB();
+    std::printf("peak resident memory %.0f MiB; target under 400 MiB: %s\n", peak, peak < 400 ? "met" : "missed");
     if (sendDelay == 0)
         std::printf("target (send delay 0) under 2.5 x floor: %s\n", pool > 0 && pool < 2.5 * floor ? "met" : "missed");
 

@@ -46,6 +46,8 @@ private slots:
     void cleanup();
     void childLoginIsRefused_data();
     void childLoginIsRefused();
+    void loggedOutIsRefused_data();
+    void loggedOutIsRefused();
     void listChildPadsItsColumns();
     void listChildDevices_data();
     void listChildDevices();
@@ -113,6 +115,23 @@ void TestChildAccountVerbs::childLoginIsRefused()
     QFETCH(Verb, verb);
     m_peers->session.isChild = true;
     QCOMPARE(verb(*m_verbs), QString("ERROR: sub account do not support this function."));
+    QCOMPARE(m_server->requestCount(), 0);
+    QCOMPARE(m_peers->events(), QStringList());
+}
+
+void TestChildAccountVerbs::loggedOutIsRefused_data()
+{
+    childLoginIsRefused_data();
+}
+
+void TestChildAccountVerbs::loggedOutIsRefused()
+{
+    // After a log-out the children listed are the last account's, and a
+    // change would go out with an empty name and token: nothing is sent.
+    QFETCH(Verb, verb);
+    m_peers->loggedIn = false;
+    m_peers->session = {};
+    QCOMPARE(verb(*m_verbs), QString("ERROR: user not login!"));
     QCOMPARE(m_server->requestCount(), 0);
     QCOMPARE(m_peers->events(), QStringList());
 }
@@ -225,7 +244,9 @@ void TestChildAccountVerbs::changeReplies_data()
 
     QTest::newRow("rc 0") << FakeHttpReply::json({ { "rc", 0 }, { "data", QVariantMap() } })
                           << "SUCCESS: sub account delete success." << true;
-    QTest::newRow("service code") << FakeHttpReply::json({ { "rc", -6 } }) << errorCodeText(-6) << false;
+    // Marked as a refusal: the service's text alone read as a success to a script.
+    QTest::newRow("service code") << FakeHttpReply::json({ { "rc", -6 } }) << "ERROR: " + errorCodeText(-6)
+                                  << false;
     QTest::newRow("rc missing") << FakeHttpReply::json({ { "data", 1 } }) << "ERROR: network request failed."
                                 << false;
     QTest::newRow("rc a text") << FakeHttpReply::rawJson(R"({"rc":"0"})") << "ERROR: network request failed."

@@ -85,7 +85,8 @@ void TestConnectAdb::repliesAndConnections_data()
                                         << "ERROR: device(s) plain don't support this feature and device(s) "
                                            "sick are not in normal operation."
                                         << QStringList();
-    QTest::newRow("no phone of the model") << "x;;y" << "ERROR: -i/--uuid is needed." << QStringList();
+    QTest::newRow("no phone of the model") << "x;;y" << "ERROR: unknown device(s) x;y (2 of 2 ids)." << QStringList();
+    QTest::newRow("no id at all") << ";;" << "ERROR: -i/--uuid is needed." << QStringList();
 }
 
 void TestConnectAdb::repliesAndConnections()

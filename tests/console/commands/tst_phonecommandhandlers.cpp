@@ -31,6 +31,8 @@ private slots:
     void listAppsJoinsThePhonesLists();
     void everyPhoneGetsItsCommandOrIsNamed_data();
     void everyPhoneGetsItsCommandOrIsNamed();
+    void unknownIdsAreNamed_data();
+    void unknownIdsAreNamed();
 };
 
 void TestPhoneCommandHandlers::commandsPerVerb_data()
@@ -44,9 +46,9 @@ void TestPhoneCommandHandlers::commandsPerVerb_data()
     const QString second = "am startservice -n com.android.download/.DownloadService -a "
                            "download.intent.action.PELKOR_INSTALL --es key_path ";
 
-    QTest::newRow("reboot: empty and unknown parts dropped, marks around the reply")
+    QTest::newRow("reboot: empty parts dropped, an unknown one named, marks around the reply")
         << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleReboot("a;;x;b"); })
-        << "SUCCESS: reboot command has sent."
+        << "ERROR: unknown device(s) x (1 of 3 ids).\nSUCCESS: reboot command has sent."
         << QStringList { "mark a 4", "host a reboot", "quit a", "mark a 0",
                          "mark b 4", "host b reboot", "quit b", "mark b 0" };
     QTest::newRow("reboot: a phone named twice gets it twice")
@@ -146,8 +148,9 @@ void TestPhoneCommandHandlers::refusedBeforeAnythingIsSent_data()
     const QString notLoggedIn = "ERROR: user not login!";
     const QString uuidNeeded = "ERROR: -i/--uuid is needed.";
     const QString wrong = "ERROR: wrong parameter(s).";
+    const QString unknownX = "ERROR: unknown device(s) x (1 of 1 ids).";
     const QList<QPair<const char *, PhoneVerb>> phoneVerbs {
-        { "reboot", [](PhoneCommandHandlers &h) { return h.handleReboot("x;;y"); } },
+        { "reboot", [](PhoneCommandHandlers &h) { return h.handleReboot("x;;y;x"); } },
         { "reset", [](PhoneCommandHandlers &h) { return h.handleReset("x"); } },
         { "new phone", [](PhoneCommandHandlers &h) { return h.handleNewPhone("x", "", ""); } },
         { "destory", [](PhoneCommandHandlers &h) { return h.handleDestory("x"); } },
@@ -164,8 +167,14 @@ void TestPhoneCommandHandlers::refusedBeforeAnythingIsSent_data()
     };
     for (const auto &verb : phoneVerbs) {
         QTest::addRow("logged out: %s", verb.first) << verb.second << false << notLoggedIn;
-        QTest::addRow("no phone: %s", verb.first) << verb.second << true << uuidNeeded;
+        // Named, not dropped: the caller gave ids, the console knows none of them.
+        const QString unknown = verb.first == QByteArray("reboot") ? "ERROR: unknown device(s) x;y (3 of 3 ids)."
+            : verb.first == QByteArray("exec cmd: the list is one uuid") ? "ERROR: unknown device(s) a;b (1 of 1 ids)."
+                                                                          : unknownX;
+        QTest::addRow("no phone known: %s", verb.first) << verb.second << true << unknown;
     }
+    QTest::newRow("no id at all")
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleHome(";;"); }) << true << uuidNeeded;
     QTest::newRow("logged out: get list")
         << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleGetList(); }) << false << notLoggedIn;
     QTest::newRow("logged out: clone")
@@ -341,8 +350,10 @@ void TestPhoneCommandHandlers::listAppsJoinsThePhonesLists()
     };
     PhoneCommandHandlers handlers(&peers);
     handlers.setReplyWaitMs(50);
+    // The silent phone's packages are missing from the list: it is named.
     QCOMPARE(handlers.handleListApps("a;silent;b"),
-             QStringLiteral("package:one###1\npackage:two###2\npackage:three###3"));
+             QStringLiteral("ERROR: device(s) silent did not answer in time (1 of 3 commands).\n"
+                            "package:one###1\npackage:two###2\npackage:three###3"));
     QCOMPARE(peers.events(),
              QStringList({ "guest a pm list packages -m", "guest silent pm list packages -m",
                            "guest b pm list packages -m" }));
@@ -398,6 +409,50 @@ void TestPhoneCommandHandlers::everyPhoneGetsItsCommandOrIsNamed()
     peers.answer = nullptr;
     PhoneCommandHandlers allAnswer(&peers);
     QVERIFY(verb(allAnswer).startsWith("SUCCESS: "));
+}
+
+void TestPhoneCommandHandlers::unknownIdsAreNamed_data()
+{
+    QTest::addColumn<PhoneVerb>("verb");
+    // Each verb once with unknown ids among the known ones, once without.
+    using ListVerb = std::function<QString(PhoneCommandHandlers &, const QString &)>;
+    const QList<QPair<const char *, ListVerb>> verbs {
+        { "reboot", [](PhoneCommandHandlers &h, const QString &l) { return h.handleReboot(l); } },
+        { "reset", [](PhoneCommandHandlers &h, const QString &l) { return h.handleReset(l); } },
+        { "new phone", [](PhoneCommandHandlers &h, const QString &l) { return h.handleNewPhone(l, "", ""); } },
+        { "destory", [](PhoneCommandHandlers &h, const QString &l) { return h.handleDestory(l); } },
+        { "install", [](PhoneCommandHandlers &h, const QString &l) { return h.handleInstallApk(l, "/p.apk"); } },
+        { "uninstall", [](PhoneCommandHandlers &h, const QString &l) { return h.handleUninstallApk(l, "c.d"); } },
+        { "launch", [](PhoneCommandHandlers &h, const QString &l) { return h.handleLaunchApp(l, "c.d"); } },
+        { "stop", [](PhoneCommandHandlers &h, const QString &l) { return h.handleStopApp(l, "c.d"); } },
+        { "home", [](PhoneCommandHandlers &h, const QString &l) { return h.handleHome(l); } },
+        { "cleanup", [](PhoneCommandHandlers &h, const QString &l) { return h.handleCleanup(l); } },
+        { "list apps", [](PhoneCommandHandlers &h, const QString &l) { return h.handleListApps(l); } },
+        { "switch gms", [](PhoneCommandHandlers &h, const QString &l) { return h.handleSwitchGMS(l, 1); } },
+    };
+    for (const auto &verb : verbs) {
+        const ListVerb run = verb.second;
+        QTest::addRow("%s", verb.first) << PhoneVerb([run](PhoneCommandHandlers &h) {
+            return run(h, "ghost;a;demo00;b;ghost") + QLatin1Char('|') + run(h, "a;b");
+        });
+    }
+}
+
+void TestPhoneCommandHandlers::unknownIdsAreNamed()
+{
+    QFETCH(PhoneVerb, verb);
+    RecordingCommandPeers peers;
+    peers.add("a");
+    peers.add("b");
+    PhoneCommandHandlers handlers(&peers);
+    const QStringList replies = verb(handlers).split(QLatin1Char('|'));
+    QCOMPARE(replies.size(), 2);
+    // The known phones are served as they would be alone, and the reply
+    // begins with the unknown ids, each once, so that it is a refusal.
+    QCOMPARE(replies.at(0),
+             "ERROR: unknown device(s) ghost;demo00 (3 of 5 ids).\n" + replies.at(1));
+    const QStringList events = peers.events();
+    QCOMPARE(events.mid(0, events.size() / 2), events.mid(events.size() / 2));
 }
 
 QTEST_GUILESS_MAIN(TestPhoneCommandHandlers)

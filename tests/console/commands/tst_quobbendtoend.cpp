@@ -140,6 +140,7 @@ private slots:
     void rebootReachesEveryPhoneOfTheList();
     void execCmdPrintsThePhonesOutput();
     void loggedOutIsRefused();
+    void unknownIdsAreNamed();
     void childAccountsFromScripts();
     void noConsoleAndNoReply();
     void emptyResultsAreReplies();
@@ -225,7 +226,7 @@ void TestQuobbEndToEnd::execCmdPrintsThePhonesOutput()
     QCOMPARE(silent.code, 1);
 
     const Run unknown = quobb({ "ExecCmd", "-i", "a;b", "id" });
-    QCOMPARE(unknown.out, QByteArray("ERROR: -i/--uuid is needed.\n"));
+    QCOMPARE(unknown.out, QByteArray("ERROR: unknown device(s) a;b (1 of 1 ids).\n"));
     QCOMPARE(unknown.code, 1);
 }
 
@@ -235,9 +236,25 @@ void TestQuobbEndToEnd::loggedOutIsRefused()
     const QString name = user->username;
     user->username.clear();
     const Run run = quobb({ "home", "-i", "a" });
+    // The child-account verbs as well: nothing of the last account's.
+    const Run children = quobb({ "listchild" });
     user->username = name;
     QCOMPARE(run.out, QByteArray("ERROR: user not login!\n"));
     QCOMPARE(run.code, 1);
+    QCOMPARE(children.out, QByteArray("ERROR: user not login!\n"));
+    QCOMPARE(children.code, 1);
+}
+
+void TestQuobbEndToEnd::unknownIdsAreNamed()
+{
+    // The known phone gets its command; the unknown ids make it a refusal.
+    const Run some = quobb({ "home", "-i", "ghost;a;ghost;demo00" });
+    QCOMPARE(some.out, QByteArray("ERROR: unknown device(s) ghost;demo00 (3 of 4 ids).\n"
+                                  "SUCCESS: home command has sent.\n"));
+    QCOMPARE(some.code, 1);
+    const Run none = quobb({ "reboot", "-i", "ghost" });
+    QCOMPARE(none.out, QByteArray("ERROR: unknown device(s) ghost (1 of 1 ids).\n"));
+    QCOMPARE(none.code, 1);
 }
 
 void TestQuobbEndToEnd::childAccountsFromScripts()
@@ -316,10 +333,24 @@ void TestQuobbEndToEnd::requestsEndWhereTheClientEndsThem()
     // on the half it kept.
     QCOMPARE(askInPieces({ "ExecCmd##a##echo hi" }, 0, true), QByteArray("hi\n"));
 
-    // One that pauses without closing is cut at the pause; a cut that leaves
-    // no last word is refused, and the phone hears nothing.
+    // One written in pieces, a pause between them, is served whole once the
+    // client ends it: every phone of its list, the one cut by the pause too.
+    const auto homes = [](const FakePhoneAgent &agent) {
+        int count = 0;
+        for (const QByteArray &line : receivedLines(agent))
+            count += line.contains("android.intent.category.HOME") ? 1 : 0;
+        return count;
+    };
+    const int homesOfA = homes(*m_a);
+    const int homesOfB = homes(*m_b);
+    QCOMPARE(askInPieces({ "Home##a;", "b" }, 200, true), QByteArray("SUCCESS: home command has sent."));
+    QTRY_COMPARE(homes(*m_a), homesOfA + 1);
+    QTRY_COMPARE(homes(*m_b), homesOfB + 1);
+
+    // A client that never closes its end is served after a longer pause; a
+    // cut that leaves no last word is refused, and the phone hears nothing.
     const int before = receivedLines(*m_b).size();
-    QCOMPARE(askInPieces({ "ExecCmd##b##", "echo hi" }, 1000, false), QByteArray("ERROR: wrong parameter(s)."));
+    QCOMPARE(askInPieces({ "ExecCmd##b##", "echo hi" }, 3000, false), QByteArray("ERROR: wrong parameter(s)."));
     QCOMPARE(receivedLines(*m_b).size(), before);
 }
 

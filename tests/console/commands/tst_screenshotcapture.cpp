@@ -242,11 +242,14 @@ void TestScreenshotCapture::screenshotVerbStartsEveryPhone()
     m_peers->add("b");
     m_peers->add("../up"); // an id that would leave the screenshot folder
     PhoneCommandHandlers handlers(m_peers.get());
-    QCOMPARE(handlers.handleScreenshot("a;x;../up;b"), QString("SUCCESS: screenshot command has sent."));
+    // The unknown id is named; the others are served.
+    QCOMPARE(handlers.handleScreenshot("a;x;../up;b"),
+             QString("ERROR: unknown device(s) x (1 of 4 ids).\nSUCCESS: screenshot command has sent."));
     QCOMPARE(m_peers->events().filter("download"),
              (QStringList { "download a Screenshot.png.gz 0", "download b Screenshot.png.gz 0" }));
     QCOMPARE(m_peers->events().filter("../up"), QStringList());
-    QCOMPARE(handlers.handleScreenshot("x"), QString("ERROR: -i/--uuid is needed."));
+    QCOMPARE(handlers.handleScreenshot("x"), QString("ERROR: unknown device(s) x (1 of 1 ids)."));
+    QCOMPARE(handlers.handleScreenshot(";"), QString("ERROR: -i/--uuid is needed."));
     m_peers->loggedIn = false;
     QCOMPARE(handlers.handleScreenshot("a"), QString("ERROR: user not login!"));
 }

@@ -3,6 +3,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "phone_channels/ChannelBudget.h"
 #include "phone_channels/SocketService.h"
 #include "phone_channels/SocketServiceManager.h"
 #include "TestWaits.h"
@@ -286,6 +287,41 @@ private slots:
         QTRY_COMPARE(m_pool->workers().at(0)->activeCount(), 16);
         QCOMPARE(m_pool->workers().size(), 2);
         m_pool->cancelItems(QString(), HostCmdSocket);
+    }
+
+    void fanoutPastTheBudgetWaits()
+    {
+        FakePhoneAgent::Script script;
+        script.answer = FakePhoneAgent::Script::Stall;
+        m_agent->setScript(script);
+        ChannelBudget &budget = ChannelBudget::instance();
+        budget.setCapacity(32);
+        makePool()->setQueueLimit(16);
+        Results results;
+        constexpr int kItems = 40;
+        for (int i = 0; i < kItems; ++i)
+            m_pool->addHostCmdItem(QStringLiteral("p%1").arg(i), m_token, "127.0.0.1", m_agent->port(), "reboot\n",
+                                   results.bytes());
+        // Three quarters of the 32 descriptors are for connections (the
+        // workers' quarter holds their three threads), and the rest of the
+        // items wait unopened.
+        constexpr int kRoom = 24;
+        QVERIFY(m_agent->waitForSessions(kRoom));
+        QTRY_COMPARE(m_pool->workers().size(), 3);
+        QTest::qWait(100);
+        QCOMPARE(m_agent->sessionCount(), kRoom);
+        // Each answer frees a connection for a waiting item, until all are served.
+        for (int answered = 0; answered < kItems; ++answered) {
+            QVERIFY(m_agent->waitForInitPacket(answered));
+            m_agent->replyStatus(answered, 0);
+            m_agent->sendPayload(answered, "ok\n" + kServiceResultEnd);
+        }
+        QTRY_COMPARE(results.count(), kItems);
+        for (int i = 0; i < kItems; ++i)
+            QCOMPARE(results.at(i).toByteArray(), QByteArray("ok\n"));
+        QCOMPARE(budget.peakConnections(), kRoom);
+        QTRY_COMPARE(budget.connectionsInUse(), 0);
+        budget.measure();
     }
 
     void payloadPartsAreSentWithoutSeparators()

@@ -195,8 +195,8 @@ void TestConsoleProcess::silentClientDoesNotBlockOthers()
     QCOMPARE(request("GetList"), QByteArray("ERROR: user not login!"));
     QVERIFY(silent.state() == QLocalSocket::ConnectedState);
     // Passwords stay out of the log.
-    // The child-account verbs make no login check: logged out, no child exists.
-    QCOMPARE(request("PasswdChild##kid##secret"), QByteArray("ERROR: sub account not exist."));
+    // The child-account verbs need an account like the others.
+    QCOMPARE(request("PasswdChild##kid##secret"), QByteArray("ERROR: user not login!"));
     QVERIFY(waitForLog(QStringLiteral("local command: PasswdChild##kid##***")));
     QVERIFY(!m_firstLog.contains(QLatin1String("secret")));
 }

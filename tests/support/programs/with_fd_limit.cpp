@@ -1,6 +1,6 @@
 // with_fd_limit N PROGRAM [ARG...]: runs PROGRAM in place of itself with at
-// most N open descriptors (the soft limit; the hard one stays), as a desktop
-// session with a low limit starts it.
+// most N open descriptors, as a session that allows no more starts it: the
+// hard limit too, since the console lifts its soft limit to the hard one.
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +17,8 @@ int main(int argc, char **argv)
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return 3;
     limit.rlim_cur = rlim_t(std::strtoul(argv[1], nullptr, 10));
+    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > limit.rlim_cur)
+        limit.rlim_max = limit.rlim_cur;
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
         return 3;
     ::execv(argv[2], argv + 2);
