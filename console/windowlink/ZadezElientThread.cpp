@@ -119,6 +119,11 @@ private:
     {
         if (m_waiting || !m_requests.hasRequest())
             return;
+        // Served, its reply would only add to those the window leaves unread.
+        if (m_socket->bytesToWrite() > ZadezElientThread::MaxQueuedReplyBytes) {
+            drop("does not read its replies");
+            return;
+        }
         m_waiting = true;
         emit m_reader->resultReady(m_requests.takeRequest(), m_reader);
     }

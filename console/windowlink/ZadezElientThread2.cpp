@@ -47,7 +47,7 @@ public:
 
     void push(const QString &command)
     {
-        if (!usable())
+        if (!usable() || !roomToWrite())
             return;
         m_socket->write(WindowLinkProtocol::framePush(command));
         m_socket->flush();
@@ -62,7 +62,7 @@ public:
             return QByteArray();
         m_pending += readLocalSocketLeftovers(m_socket);
         passOverLateAnswers();
-        if (!usable())
+        if (!usable() || !roomToWrite())
             return QByteArray();
         m_unaskedBytes = 0;
         m_socket->write(WindowLinkProtocol::framePush(command));
@@ -100,6 +100,17 @@ public:
     }
 
 private:
+    // A window that does not read what it is sent would have it pile up here.
+    bool roomToWrite()
+    {
+        if (m_socket->bytesToWrite() <= ZadezElientThread2::maxQueuedBytes)
+            return true;
+        qWarning("window link: a window does not read its pushes; its push connection is dropped");
+        m_socket->abort();
+        m_holder->quit();
+        return false;
+    }
+
     bool takeAnswer(QByteArray *answer)
     {
         const int end = m_pending.indexOf(marker());
@@ -226,6 +237,10 @@ void ZadezElientThread2::run()
     QString uuid;
     for (int i = 0; i < uuidQuestions && uuid.isEmpty() && connection->usable(); ++i)
         uuid = WindowLinkProtocol::textUpToNul(connection->ask(QStringLiteral("getuuid")));
+    if (!uuid.isEmpty() && !WindowLinkProtocol::isPhoneId(uuid)) {
+        qWarning("window link: a window named no phone id on its push connection; it is dropped");
+        uuid.clear();
+    }
     emit uuidReceived(uuid);
     // A connection that never says whose it is would only hold a thread. A
     // quit before exec is lost: a connection already gone is not waited on.

@@ -1,5 +1,6 @@
 #include "FakeConsole.h"
 #include "TestPrograms.h"
+#include "startup/SecondStartClient.h"
 #include "util/StartParams.h"
 #include "TestWaits.h"
 
@@ -264,15 +265,18 @@ void TestPhoneProcess::secondStartsHandOver()
         return;
     QProcess &first = *m_sharedWindow;
     const QString text = QString::fromLatin1(encodeStartText(params(QStringLiteral("shared"))));
+    // Its window is built: a raise has a window to lift.
+    QVERIFY(askSharedWindow(QStringLiteral("gethwnd"), QStringLiteral("0")).toLongLong() > 0);
+    const QByteArray raised = SecondStartClient::broughtForwardAnswer().toUtf8() + '\n';
 
     const struct
     {
         QStringList arguments;
         QByteArray printed;
     } cases[] = {
-        // A known word is answered with nothing before the connection closes.
-        {{}, "Error: unknown error\n"},
-        {{"ACTIVATEWINDOW"}, "Error: unknown error\n"},
+        // The second start says what came of it.
+        {{}, raised},
+        {{"ACTIVATEWINDOW"}, raised},
         {{"a", "b"}, "ERROR: unknown command.\n"},
         {{"setwindowgeometry", "1", "2"}, "ERROR: parameter number cannot match.\n"},
         {{"closevorn"}, "Success!\n"},
