@@ -146,10 +146,15 @@ void ClientManager::onPushUuid(ZadezElientThread2 *holder, const QString &uuid)
         return;
     QMutexLocker lock(&registryMutex);
     for (WindowEntry *entry : qAsConst(windows)) {
-        if (entry->uuid == uuid) {
+        if (entry->uuid != uuid)
+            continue;
+        // Another start of the phone's window links up too, before it finds
+        // the running window and ends: it must not take that window's push
+        // connection with it. The running window's own process may.
+        const bool ownProcess = entry->requestThread && entry->requestThread->peerPid() == holder->peerPid();
+        if (!entry->pushThread || ownProcess)
             entry->pushThread = holder;
-            return;
-        }
+        return;
     }
     windows.append(new WindowEntry{uuid, nullptr, holder});
 }

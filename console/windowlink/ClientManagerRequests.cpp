@@ -15,6 +15,7 @@
 #include "windowlink/WindowLinkPeers.h"
 #include "windowlink/WindowLinkProtocol.h"
 #include "windowlink/ZadezElientThread.h"
+#include "windowlink/ZadezElientThread2.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -200,10 +201,25 @@ QByteArray ClientManager::handleGetInitParam(const QString &uuid, qint64 pid, Za
                 break;
             }
         }
-        if (found)
+        if (found) {
             found->requestThread = reader;
-        else
-            windows.append(new WindowEntry{uuid, reader, nullptr});
+        } else {
+            found = new WindowEntry{uuid, reader, nullptr};
+            windows.append(found);
+        }
+        // Two starts of one phone's window link up at once (a double click):
+        // the push connection filed first may be the other one's, which ends.
+        if (!found->pushThread || found->pushThread->peerPid() != peerPid) {
+            const QList<ZadezElientThread2 *> holders =
+                findChildren<ZadezElientThread2 *>(QString(), Qt::FindDirectChildrenOnly);
+            for (ZadezElientThread2 *holder : holders) {
+                if (holder->peerPid() == peerPid && holder->uuid() == uuid && holder->isRunning()
+                    && !m_endedPushThreads.contains(holder)) {
+                    found->pushThread = holder;
+                    break;
+                }
+            }
+        }
     }
     ++m_readers[reader];
     m_exitWatch->watch(peerPid, uuid);

@@ -1,5 +1,6 @@
 #include "windowlink/ZadezElientThread2.h"
 
+#include "platform/UserLocalServer.h"
 #include "util/LocalSocketLeftovers.h"
 #include "windowlink/WindowLinkProtocol.h"
 
@@ -170,6 +171,7 @@ private:
 ZadezElientThread2::ZadezElientThread2(QLocalSocket *socket, QObject *parent)
     : QThread(parent)
     , m_socket(socket)
+    , m_peerPid(socket ? UserLocalServer::peerPid(socket->socketDescriptor()) : 0)
 {
     m_socket->setParent(nullptr);
     m_socket->moveToThread(this);
@@ -182,6 +184,12 @@ ZadezElientThread2::~ZadezElientThread2()
     quit();
     wait();
     delete m_socket;
+}
+
+QString ZadezElientThread2::uuid() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_uuid;
 }
 
 void ZadezElientThread2::sendCommand(const QString &command)
@@ -240,6 +248,10 @@ void ZadezElientThread2::run()
     if (!uuid.isEmpty() && !WindowLinkProtocol::isPhoneId(uuid)) {
         qWarning("window link: a window named no phone id on its push connection; it is dropped");
         uuid.clear();
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_uuid = uuid;
     }
     emit uuidReceived(uuid);
     // A connection that never says whose it is would only hold a thread. A

@@ -31,6 +31,11 @@ public:
     ZadezElientThread2(QLocalSocket *socket, QObject *parent);
     ~ZadezElientThread2() override;
 
+    // The process at the other end of the socket, from the kernel; 0 when unknown.
+    qint64 peerPid() const { return m_peerPid; }
+    // The phone the window named when asked "getuuid"; empty until then.
+    QString uuid() const;
+
     // Any thread; dropped when the connection is gone or stopping.
     void sendCommand(const QString &command);
     // Any thread; waits for the window's answer (at most 1000 ms once the
@@ -51,6 +56,8 @@ protected:
 
 private:
     QLocalSocket *m_socket;
-    QMutex m_mutex;
+    const qint64 m_peerPid;
+    mutable QMutex m_mutex;
+    QString m_uuid;
     QObject *m_owner = nullptr; // lives on this thread while it runs
 };

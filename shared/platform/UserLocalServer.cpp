@@ -340,6 +340,15 @@ bool UserLocalServer::sendAndHangUp(const QString &name, const QByteArray &reque
     return true;
 }
 
+qint64 UserLocalServer::peerPid(qintptr socketDescriptor)
+{
+    struct ucred cred {};
+    socklen_t length = sizeof(cred);
+    if (socketDescriptor < 0 || ::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
+        return 0;
+    return cred.pid;
+}
+
 bool UserLocalServer::isSameUserPeer(qintptr socketDescriptor)
 {
     struct ucred cred {};

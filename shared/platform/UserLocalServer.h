@@ -68,6 +68,9 @@ public:
 
     // True when the connected socket's peer runs as this process's user.
     static bool isSameUserPeer(qintptr socketDescriptor);
+    // The process at the connected socket's other end, from the kernel; 0
+    // when it cannot be told.
+    static qint64 peerPid(qintptr socketDescriptor);
 
 signals:
     void newConnection();
