@@ -192,7 +192,10 @@ void SingleApplication::runRegistration()
     }
     if (document.object().value(QStringLiteral("rc")).toInt(0) != 0) {
         consoleRefused = true;
-        exitApp(unsigned(-1));
+        // A second start is refused as well (its phone's window is linked):
+        // it ends through shouldExit once it has told what came of it.
+        if (m_instanceSettled && !otherInstanceFound)
+            exitApp(unsigned(-1));
     }
 }
 
@@ -217,10 +220,12 @@ void SingleApplication::connectToRunningInstance()
             startLocalServer();
         else
             instanceReady = false;
+        m_instanceSettled = true;
         return;
     }
 
     otherInstanceFound = true;
+    m_instanceSettled = true;
     const QByteArray printed = SecondStartClient::handOver(socket, positionalArgs, uuid);
     std::fwrite(printed.constData(), 1, size_t(printed.size()), stdout);
     std::fflush(stdout);
