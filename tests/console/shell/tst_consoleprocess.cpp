@@ -49,8 +49,10 @@ QProcessEnvironment TestConsoleProcess::consoleEnvironment() const
 {
     QProcessEnvironment env = TestPrograms::environment(m_runtime.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_app.filePath(QStringLiteral("data")));
-    // The display the console says it shows on (offscreen, it draws nowhere).
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":41"));
+    // Offscreen, without a display: the console names the platform as the
+    // display it shows on.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return env;
 }
 
@@ -246,9 +248,9 @@ void TestConsoleProcess::secondStartSaysWhenTheConsoleIsElsewhere_data()
 {
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("note");
-    QTest::newRow("same display") << ":41.0" << QString();
+    QTest::newRow("same display") << QString() << QString();
     QTest::newRow("another display")
-        << ":42" << "A console already runs for this user on display :41; it was brought forward there.";
+        << ":42.0" << "A console already runs for this user on display offscreen; it was brought forward there.";
 }
 
 void TestConsoleProcess::secondStartSaysWhenTheConsoleIsElsewhere()
@@ -256,7 +258,9 @@ void TestConsoleProcess::secondStartSaysWhenTheConsoleIsElsewhere()
     QFETCH(QString, display);
     QFETCH(QString, note);
     QProcessEnvironment env = consoleEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
+    // A second start ends before it would open anything on the display.
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
     QString printed;
     // A console still building its window brings nothing forward yet.
     const QDeadlineTimer deadline(TestWaits::programShown);
