@@ -6,8 +6,8 @@
 namespace ConsoleHandOver {
 
 namespace {
-const QString shownWord = QStringLiteral("shown");
-const QString separator = QStringLiteral("##");
+const QString handOverShownWord = QStringLiteral("shown");
+const QString handOverSeparator = QStringLiteral("##");
 } // namespace
 
 QString displayName(const QString &platform, const QString &x11Display, const QString &waylandDisplay)
@@ -31,13 +31,13 @@ QString currentDisplayName()
 
 QByteArray shownAnswer(const QString &display)
 {
-    return (shownWord + separator + display).toUtf8();
+    return (handOverShownWord + handOverSeparator + display).toUtf8();
 }
 
 QString shownOn(const QByteArray &answer)
 {
     const QString text = QString::fromUtf8(answer);
-    const QString head = shownWord + separator;
+    const QString head = handOverShownWord + handOverSeparator;
     return text.startsWith(head) ? text.mid(head.size()) : QString();
 }
 

@@ -5,9 +5,9 @@
 
 namespace {
 // Once the answer began, the rest of it follows at once.
-constexpr int kAnswerRestMs = 200;
+constexpr int kHandOverRestMs = 200;
 
-QString phoneText(const QString &uuid)
+QString handOverPhoneText(const QString &uuid)
 {
     return uuid.isEmpty() ? QStringLiteral("this phone") : QStringLiteral("phone %1").arg(uuid);
 }
@@ -45,16 +45,16 @@ QByteArray SecondStartClient::handOver(QLocalSocket &socket, const QStringList &
     }
     answer += socket.readAll();
     if (!answer.isEmpty()) {
-        while (socket.waitForReadyRead(kAnswerRestMs))
+        while (socket.waitForReadyRead(kHandOverRestMs))
             answer += socket.readAll();
         return answer + '\n';
     }
     if (socket.state() == QLocalSocket::ConnectedState)
         return QStringLiteral("Error: the window of %1 already runs but did not answer within %2 s.\n")
-            .arg(phoneText(uuid))
+            .arg(handOverPhoneText(uuid))
             .arg(answerWaitMs / 1000.0)
             .toUtf8();
     return QStringLiteral("Error: the window of %1 already runs but closed the connection without an answer.\n")
-        .arg(phoneText(uuid))
+        .arg(handOverPhoneText(uuid))
         .toUtf8();
 }

@@ -11,7 +11,7 @@
 namespace UserRuntimeFolder {
 
 namespace {
-QString variable()
+QString runtimeVariable()
 {
     const QString value = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
     return QDir::isAbsolutePath(value) ? value : QString();
@@ -37,7 +37,7 @@ QString standInPath()
 
 QString path()
 {
-    const QString given = variable();
+    const QString given = runtimeVariable();
     if (!given.isEmpty())
         return given;
     const QString standIn = standInPath();
@@ -46,7 +46,7 @@ QString path()
 
 bool provide()
 {
-    if (!variable().isEmpty())
+    if (!runtimeVariable().isEmpty())
         return true;
     const QString standIn = standInPath();
     if (!makePrivateFolder(standIn))
