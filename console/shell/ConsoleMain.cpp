@@ -11,6 +11,7 @@
 #include "platform/DescriptorLimit.h"
 #include "platform/StaleLeftovers.h"
 #include "platform/UserLocalServer.h"
+#include "platform/UserRuntimeFolder.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleLog.h"
 #include "shell/ConsoleMainWindow.h"
@@ -33,6 +34,7 @@
 #include <QProcess>
 #include <QScreen>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -76,10 +78,21 @@ int runConsole(int &argc, char **argv)
     ChannelBudget::instance().measure();
     checkScreenDpi();
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    // Qt looks for the runtime folder as the application object comes up,
+    // and the phone windows started from here inherit it.
+    UserRuntimeFolder::provide();
 
     auto app = std::make_unique<SingleApplication>(argc, argv);
-    if (app->isRunning())
+    if (app->isRunning()) {
+        // The window that came forward tells the user; when none did where
+        // they look, a line does.
+        const QString note = app->handOverNote();
+        if (!note.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(note));
+            std::fflush(stderr);
+        }
         exitApp(0);
+    }
     // What a killed console or phone window of this user left behind.
     StaleLeftovers::removeSockets(UserLocalServer::runtimeFolder());
     PhoneWindowProcesses::removeLeftRings();

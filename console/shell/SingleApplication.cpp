@@ -3,14 +3,18 @@
 #include "commands/CommandRequestEnd.h"
 #include "config/DevodGlobals.h"
 #include "platform/UserLocalServer.h"
+#include "shell/ConsoleHandOver.h"
 #include "shell/ConsoleServices.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/ConsoleMainWindow.h"
+#include "util/BoundedCall.h"
 #include "util/LocalRequestThread.h"
 #include "shell/LocalCommandDispatcher.h"
 #include "widgets/WindowHelpers.h"
+#include "windowlink/ClientManager.h"
 
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QLocalSocket>
 #include <QMetaObject>
@@ -18,10 +22,16 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
+#include <sys/socket.h>
+
 namespace {
 constexpr int probeTimeoutMs = 500;
 constexpr int handOverTimeoutMs = 1000;
 constexpr int closeTimeoutMs = 30000;
+// A second start's request waits this long for the GUI thread to show the window.
+constexpr int activateTimeoutMs = 3000;
 
 // Passwords of child accounts stay out of the log.
 QString loggableRequest(const QString &request)
@@ -47,6 +57,7 @@ SingleApplication::SingleApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     qRegisterMetaType<QLocalSocket *>("QLocalSocket*");
+    m_display = ConsoleHandOver::currentDisplayName();
     parseArguments();
     m_serverName = QStringLiteral("RodeConsole%2_%1").arg(QString::fromLocal8Bit(projectName), instanceSuffix());
 
@@ -67,8 +78,12 @@ SingleApplication::SingleApplication(int &argc, char **argv)
     connect(this, &SingleApplication::sigCloseSocket, this, &SingleApplication::onCloseSocket, Qt::QueuedConnection);
 
     // A second start must leave the running console's window-link sockets alone.
-    if (!m_running)
+    if (!m_running) {
         ConsoleServices::instance()->startWindowLinkServers();
+        // A phone window that opens the shop brings the console forward.
+        if (ClientManager *link = ClientManager::getInstanceIfAny())
+            connect(link, &ClientManager::sigActivateWindow, this, &SingleApplication::_activateWindow);
+    }
 }
 
 SingleApplication::~SingleApplication()
@@ -106,8 +121,35 @@ QString SingleApplication::forwardedText(const QStringList &arguments)
 
 bool SingleApplication::checkRunningInstance()
 {
-    return UserLocalServer::sendAndHangUp(m_serverName, forwardedText(m_arguments).toUtf8(), probeTimeoutMs,
-                                          handOverTimeoutMs);
+    const QString request = forwardedText(m_arguments);
+    if (request != QLatin1String("activatewindow"))
+        return UserLocalServer::sendAndHangUp(m_serverName, request.toUtf8(), probeTimeoutMs, handOverTimeoutMs);
+
+    const QString path = UserLocalServer::socketPath(m_serverName);
+    if (path.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(probeTimeoutMs))
+        return false;
+    // The running console answers once its window is up; closing the write
+    // side ends the request at once.
+    QByteArray answer;
+    if (socket.isValid()) {
+        socket.write(request.toUtf8());
+        socket.flush();
+        socket.waitForBytesWritten(handOverTimeoutMs);
+        ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+        QDeadlineTimer deadline(ConsoleHandOver::answerWaitMs);
+        while (socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
+            socket.waitForReadyRead(int(deadline.remainingTime()));
+            answer += socket.readAll();
+        }
+        answer += socket.readAll();
+        socket.abort();
+    }
+    m_handOverNote = ConsoleHandOver::note(answer, m_display);
+    return true;
 }
 
 void SingleApplication::startLocalServer()
@@ -148,9 +190,21 @@ void SingleApplication::onHandleResults(const QString &receiveData, QLocalSocket
     const LocalCommandDispatcher::Result result =
         LocalCommandDispatcher::dispatch(receiveData, ConsoleServices::instance()->commandLineHandlers());
 
+    QByteArray reply = result.hasReply ? result.reply : QByteArray();
     switch (result.action) {
     case LocalCommandDispatcher::ActivateWindow:
-        emit sigActivateWindow();
+        if (!socketDev) {
+            emit sigActivateWindow();
+            break;
+        }
+        {
+            // A second start is told where the window came up, so that it can
+            // say so when that is not where its user looks.
+            auto shown = std::make_shared<bool>(false);
+            if (runOnThreadBounded(this, [this, shown] { *shown = activateMainWindow(); }, activateTimeoutMs)
+                && *shown)
+                reply = ConsoleHandOver::shownAnswer(m_display);
+        }
         break;
     case LocalCommandDispatcher::MoveWindow: {
         const int x = result.x;
@@ -179,9 +233,9 @@ void SingleApplication::onHandleResults(const QString &receiveData, QLocalSocket
     // request's kept descriptor, whenever the request ended.
     auto *request = qobject_cast<LocalRequestThread *>(QThread::currentThread());
     if (request && request->canWriteToPeer())
-        request->writeToPeer(result.hasReply ? upToZeroByte(result.reply) : QByteArray(), closeTimeoutMs);
-    else if (result.hasReply)
-        emit sigWriteSocket(socketDev, result.reply);
+        request->writeToPeer(upToZeroByte(reply), closeTimeoutMs);
+    else if (!reply.isEmpty())
+        emit sigWriteSocket(socketDev, reply);
     emit sigCloseSocket(socketDev);
 }
 
@@ -212,8 +266,13 @@ void SingleApplication::onCloseSocket(QLocalSocket *socketDev)
 
 void SingleApplication::_activateWindow()
 {
+    activateMainWindow();
+}
+
+bool SingleApplication::activateMainWindow()
+{
     if (!gMainWindow)
-        return;
+        return false;
     g_isBackground = false;
     QWidget *target = nullptr;
     if (!ConsoleServices::instance()->userToken().isEmpty()) {
@@ -224,8 +283,10 @@ void SingleApplication::_activateWindow()
             target->show();
     } else {
         target = gMainWindow->loginDialog();
+        if (!target)
+            return false;
         target->show();
     }
-    if (target)
-        activateWidget(target);
+    activateWidget(target);
+    return true;
 }

@@ -20,6 +20,10 @@ public:
 
     // Another console answered and took the arguments: this process ends.
     bool isRunning() const { return m_running; }
+    // After a second start that asked the running console to come forward:
+    // the line telling the user it did not come forward where they are;
+    // empty when it did, or when other words were handed over.
+    QString handOverNote() const { return m_handOverNote; }
     // Started with arguments other than "activatewindow": start hidden.
     bool hasStartCommand() const;
     // The arguments without the program path, kept by the first console only.
@@ -53,9 +57,15 @@ private slots:
 private:
     void parseArguments();
     bool checkRunningInstance();
+    // Shows the main window, or the login while nobody is logged in, and
+    // lifts it to the front; false while there is no main window yet.
+    bool activateMainWindow();
     void startLocalServer();
 
     bool m_running = false;
+    QString m_handOverNote;
+    // Where this console shows its windows.
+    QString m_display;
     UserLocalServer *m_server = nullptr;
     QString m_serverName;
     QStringList m_arguments;

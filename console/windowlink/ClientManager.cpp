@@ -9,9 +9,9 @@
 #include "shell/ConsoleUtils.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "util/WindowFrameText.h"
-#include "windowlink/DetectPidThread.h"
 #include "windowlink/OptimizationManager.h"
 #include "windowlink/SynchronizerManager.h"
+#include "windowlink/WindowExitWatch.h"
 #include "windowlink/WindowLinkProtocol.h"
 #include "windowlink/ZadezElientThread.h"
 #include "windowlink/ZadezElientThread2.h"
@@ -49,9 +49,14 @@ void ClientManager::release()
 }
 
 ClientManager::ClientManager()
+    : m_exitWatch(new WindowExitWatch(this))
 {
     qRegisterMetaType<ZadezElientThread *>("ZadezElientThread*");
     qRegisterMetaType<ZadezElientThread2 *>("ZadezElientThread2*");
+    connect(m_exitWatch, &WindowExitWatch::clientExited, this, [this](qint64 pid, const QString &uuid) {
+        PhoneWindowProcesses::instance()->remove(pid);
+        onClientExited(uuid);
+    });
 }
 
 ClientManager::~ClientManager()
@@ -59,13 +64,8 @@ ClientManager::~ClientManager()
     // A run asks the windows through this manager: let it end first.
     delete m_optimizationManager;
     m_optimizationManager = nullptr;
-    for (const QPointer<DetectPidThread> &watcher : qAsConst(m_watchers)) {
-        if (!watcher)
-            continue;
-        watcher->disconnect(this);
-        watcher->stop();
-        watcher->wait();
-    }
+    delete m_exitWatch;
+    m_exitWatch = nullptr;
     const QList<QThread *> threads = findChildren<QThread *>(QString(), Qt::FindDirectChildrenOnly);
     for (QThread *thread : threads)
         thread->disconnect(this);
@@ -117,7 +117,7 @@ void ClientManager::_newLocalConnection()
     while (QLocalSocket *socket = requestServer->nextPendingConnection()) {
         auto *reader = new ZadezElientThread(socket, this);
         reader->setFirstRequestTimeout(m_firstRequestTimeoutMs);
-        m_readers.insert(reader);
+        m_readers.insert(reader, 0);
         connect(reader, &ZadezElientThread::resultReady, this, &ClientManager::onHandleResults,
                 Qt::QueuedConnection);
         connect(reader, &QThread::finished, this, [this, reader] { onReaderEnded(reader); }, Qt::QueuedConnection);
@@ -141,36 +141,42 @@ void ClientManager::_newLocalConnection2()
 
 void ClientManager::onPushUuid(ZadezElientThread2 *holder, const QString &uuid)
 {
-    if (uuid.isEmpty())
+    // The holder refuses what is no phone id; an empty one registers nothing.
+    if (!WindowLinkProtocol::isPhoneId(uuid))
         return;
     QMutexLocker lock(&registryMutex);
     for (WindowEntry *entry : qAsConst(windows)) {
-        if (entry->uuid == uuid) {
+        if (entry->uuid != uuid)
+            continue;
+        // Another start of the phone's window links up too, before it finds
+        // the running window and ends: it must not take that window's push
+        // connection with it. The running window's own process may.
+        const bool ownProcess = entry->requestThread && entry->requestThread->peerPid() == holder->peerPid();
+        if (!entry->pushThread || ownProcess)
             entry->pushThread = holder;
-            return;
-        }
+        return;
     }
     windows.append(new WindowEntry{uuid, nullptr, holder});
 }
 
 void ClientManager::onReaderEnded(ZadezElientThread *reader)
 {
-    WindowEntry *gone = nullptr;
+    // Every entry the reader registered goes with it: one connection may have
+    // registered several phones, and none may keep the reader once it is freed.
+    QList<WindowEntry *> gone;
     {
         QMutexLocker lock(&registryMutex);
-        for (int i = 0; i < windows.size(); ++i) {
-            if (windows.at(i)->requestThread == reader) {
-                gone = windows.takeAt(i);
-                break;
-            }
+        for (int i = windows.size() - 1; i >= 0; --i) {
+            if (windows.at(i)->requestThread == reader)
+                gone.prepend(windows.takeAt(i));
         }
     }
-    if (gone) {
-        if (gone->pushThread)
-            emit gone->pushThread->sigQuitClient();
-        if (SynchronizerManager::getInstance()->leaderUuids().contains(gone->uuid))
-            SynchronizerManager::getInstance()->stopLeader(gone->uuid);
-        delete gone;
+    for (WindowEntry *entry : qAsConst(gone)) {
+        if (entry->pushThread)
+            emit entry->pushThread->sigQuitClient();
+        if (SynchronizerManager::getInstance()->leaderUuids().contains(entry->uuid))
+            SynchronizerManager::getInstance()->stopLeader(entry->uuid);
+        delete entry;
     }
     m_readers.remove(reader);
     reader->deleteLater();
@@ -180,11 +186,14 @@ void ClientManager::onPushEnded(ZadezElientThread2 *holder)
 {
     {
         QMutexLocker lock(&registryMutex);
-        for (WindowEntry *entry : qAsConst(windows)) {
-            if (entry->pushThread == holder) {
-                entry->pushThread = nullptr;
-                break;
-            }
+        for (int i = windows.size() - 1; i >= 0; --i) {
+            WindowEntry *entry = windows.at(i);
+            if (entry->pushThread != holder)
+                continue;
+            entry->pushThread = nullptr;
+            // Its last connection ended: nothing is left to stand for.
+            if (!entry->requestThread)
+                delete windows.takeAt(i);
         }
         // The last question's end frees it.
         if (m_questionsInFlight.contains(holder)) {
@@ -240,6 +249,12 @@ void ClientManager::onKillRequested(qint64 pid)
     }
     control->terminate(pid);
     processes->remove(pid);
+}
+
+int ClientManager::entryCount() const
+{
+    QMutexLocker lock(&registryMutex);
+    return windows.size();
 }
 
 bool ClientManager::isClientConnected(const QString &uuid) const

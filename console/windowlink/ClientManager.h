@@ -10,22 +10,26 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class DetectPidThread;
 class OptimizationManager;
+class WindowExitWatch;
 class UserLocalServer;
 struct WindowFrameText;
 
 // The console's link with its running phone windows: two user-only local
 // servers, one reader thread per request connection, one owner thread per
-// push connection, a process watcher per registered window, and the registry
-// that ties a phone to its connections. Lives on the GUI thread; the pushes
-// may be called from any thread.
+// push connection, one watcher of the registered windows' processes, and the
+// registry that ties a phone to its connections. Lives on the GUI thread; the
+// pushes may be called from any thread.
+//
+// Any program of the user may connect, so nothing a peer does grows the
+// console without bound: ids are checked, a connection registers at most
+// MaxIdsPerConnection phones, an entry goes with its last connection, and
+// what waits to be written to a peer is capped like what is read from it.
 class ClientManager : public QObject
 {
     Q_OBJECT
@@ -83,9 +87,14 @@ public:
     void setKillDelay(int msecs) { m_killDelayMs = msecs; }
     // How long a new request connection may stay silent (30 s).
     void setFirstRequestTimeout(int msecs) { m_firstRequestTimeoutMs = msecs; }
+    // Registry entries, whatever their connections.
+    int entryCount() const;
 
     // Connections each server holds at once; more windows than this are refused.
     static constexpr int MaxWindowConnections = 128;
+    // Phones one request connection may register: a window registers its own
+    // once (a switch renames it).
+    static constexpr int MaxIdsPerConnection = 4;
 
 signals:
     void phoneIsRunning(const QString &strUuid);
@@ -136,8 +145,9 @@ private:
     QList<WindowEntry *> windows;
     QMap<QString, bool> reopenRequests;
     mutable QMutex registryMutex;
-    QList<QPointer<DetectPidThread>> m_watchers;
-    QSet<class ZadezElientThread *> m_readers;
+    WindowExitWatch *m_exitWatch = nullptr;
+    // The readers alive, with the phones each has registered.
+    QHash<class ZadezElientThread *, int> m_readers;
     // Push threads a question is being asked on, and those of them that ended.
     QHash<class ZadezElientThread2 *, int> m_questionsInFlight;
     QSet<class ZadezElientThread2 *> m_endedPushThreads;

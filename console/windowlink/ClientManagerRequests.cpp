@@ -7,13 +7,15 @@
 #include "phone_model/PhoneModelPeers.h"
 #include "shell/LocalCommandTable.h"
 #include "shell/PhoneWindowProcesses.h"
+#include "util/RepeatedLogLine.h"
 #include "util/SharedHelpers.h"
-#include "windowlink/DetectPidThread.h"
 #include "windowlink/SyncFanOut.h"
 #include "windowlink/SynchronizerManager.h"
+#include "windowlink/WindowExitWatch.h"
 #include "windowlink/WindowLinkPeers.h"
 #include "windowlink/WindowLinkProtocol.h"
 #include "windowlink/ZadezElientThread.h"
+#include "windowlink/ZadezElientThread2.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -44,6 +46,19 @@ QByteArray portPayload(int port)
     if (port > 0)
         reply.insert(QStringLiteral("port"), port);
     return WindowLinkProtocol::replyPayload(reply);
+}
+
+// A peer may send registration after registration: its warnings are not
+// allowed to flood the log.
+void warnRegistration(const QString &line)
+{
+    // Never destroyed: a request may still be served while the process ends.
+    static RepeatedLogLine *const warnings = [] {
+        auto *made = new RepeatedLogLine;
+        made->setSink([](const QString &text) { qWarning().noquote() << text; });
+        return made;
+    }();
+    warnings->log(line);
 }
 
 QByteArray noPortPayload()
@@ -157,7 +172,12 @@ QByteArray ClientManager::handleGetInitParam(const QString &uuid, qint64 pid, Za
     // this console started it, ended; a claimed id that differs is not used.
     const qint64 peerPid = reader->peerPid();
     if (pid != peerPid)
-        qWarning() << "window link: window of" << uuid << "claims process" << pid << "but is" << peerPid;
+        warnRegistration(QStringLiteral("window link: a window claims process %1 but is %2").arg(pid).arg(peerPid));
+    // Nothing is kept for what cannot be a phone's window.
+    if (!WindowLinkProtocol::isPhoneId(uuid)) {
+        warnRegistration(QStringLiteral("window link: a window registered an id that is no phone id; refused"));
+        return rcPayload(WindowLinkProtocol::RcRefused);
+    }
 
     {
         QMutexLocker lock(&registryMutex);
@@ -167,6 +187,13 @@ QByteArray ClientManager::handleGetInitParam(const QString &uuid, qint64 pid, Za
                 return rcPayload(-2);
             }
         }
+        // A window registers its own phone once; a peer that goes on asks for
+        // entries and watches it has no use for.
+        if (m_readers.value(reader) >= MaxIdsPerConnection) {
+            warnRegistration(
+                QStringLiteral("window link: a window registered more phones than one window may; refused"));
+            return rcPayload(WindowLinkProtocol::RcRefused);
+        }
         WindowEntry *found = nullptr;
         for (WindowEntry *entry : qAsConst(windows)) {
             if (entry->uuid == uuid) {
@@ -174,19 +201,28 @@ QByteArray ClientManager::handleGetInitParam(const QString &uuid, qint64 pid, Za
                 break;
             }
         }
-        if (found)
+        if (found) {
             found->requestThread = reader;
-        else
-            windows.append(new WindowEntry{uuid, reader, nullptr});
+        } else {
+            found = new WindowEntry{uuid, reader, nullptr};
+            windows.append(found);
+        }
+        // Two starts of one phone's window link up at once (a double click):
+        // the push connection filed first may be the other one's, which ends.
+        if (!found->pushThread || found->pushThread->peerPid() != peerPid) {
+            const QList<ZadezElientThread2 *> holders =
+                findChildren<ZadezElientThread2 *>(QString(), Qt::FindDirectChildrenOnly);
+            for (ZadezElientThread2 *holder : holders) {
+                if (holder->peerPid() == peerPid && holder->uuid() == uuid && holder->isRunning()
+                    && !m_endedPushThreads.contains(holder)) {
+                    found->pushThread = holder;
+                    break;
+                }
+            }
+        }
     }
-
-    auto *watcher = new DetectPidThread(peerPid, uuid, this);
-    connect(watcher, &DetectPidThread::clientExited, this, [this, peerPid](const QString &exited) {
-        PhoneWindowProcesses::instance()->remove(peerPid);
-        onClientExited(exited);
-    }, Qt::QueuedConnection);
-    m_watchers.append(watcher);
-    watcher->start(QThread::InheritPriority);
+    ++m_readers[reader];
+    m_exitWatch->watch(peerPid, uuid);
 
     PhoneManager *model = PhoneManager::getInstance();
     const int rc = model->storagePhone && model->findItem(uuid) ? 0 : -3;

@@ -19,6 +19,11 @@ const QString &consoleEnd()
     return marker;
 }
 
+bool isPhoneId(const QString &uuid)
+{
+    return !uuid.isEmpty() && uuid.size() <= MaxPhoneIdLength;
+}
+
 QString textUpToNul(const QByteArray &bytes)
 {
     const int end = bytes.indexOf('\0');

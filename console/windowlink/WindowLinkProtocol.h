@@ -14,6 +14,15 @@ const QString &clientEnd();
 // Ends every message the console sends, on either channel.
 const QString &consoleEnd();
 
+// Phone ids are a few characters (the agents tell phones apart by their
+// first 8 bytes); what a peer gives as one is refused past this length.
+constexpr int MaxPhoneIdLength = 64;
+// A phone id: not empty and not longer than any phone's.
+bool isPhoneId(const QString &uuid);
+// The "getinitparam" answer to a registration that is refused outright (no
+// phone id, or more phones than one window registers): nothing is kept.
+constexpr int RcRefused = -4;
+
 // UTF-8 text up to the first zero byte.
 QString textUpToNul(const QByteArray &bytes);
 

@@ -1,5 +1,6 @@
 #include "windowlink/ZadezElientThread.h"
 
+#include "platform/UserLocalServer.h"
 #include "windowlink/WindowLinkProtocol.h"
 #include "windowlink/WindowLinkRequestStream.h"
 
@@ -9,22 +10,10 @@
 #include <QMutexLocker>
 #include <QTimer>
 
-#include <sys/socket.h>
-
 #include <atomic>
 
 namespace {
 std::atomic<qint64> s_heldBytesOfAllWindows{0};
-
-qint64 socketPeerPid(QLocalSocket *socket)
-{
-    struct ucred cred {};
-    socklen_t length = sizeof(cred);
-    if (!socket || socket->socketDescriptor() < 0
-        || ::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
-        return 0;
-    return cred.pid;
-}
 
 // Lives on the reader's thread and owns what is read there.
 class RequestConnection : public QObject
@@ -119,6 +108,11 @@ private:
     {
         if (m_waiting || !m_requests.hasRequest())
             return;
+        // Served, its reply would only add to those the window leaves unread.
+        if (m_socket->bytesToWrite() > ZadezElientThread::MaxQueuedReplyBytes) {
+            drop("does not read its replies");
+            return;
+        }
         m_waiting = true;
         emit m_reader->resultReady(m_requests.takeRequest(), m_reader);
     }
@@ -135,7 +129,7 @@ private:
 ZadezElientThread::ZadezElientThread(QLocalSocket *socket, QObject *parent)
     : QThread(parent)
     , m_socket(socket)
-    , m_peerPid(socketPeerPid(socket))
+    , m_peerPid(socket ? UserLocalServer::peerPid(socket->socketDescriptor()) : 0)
 {
     m_socket->setParent(nullptr);
     m_socket->moveToThread(this);

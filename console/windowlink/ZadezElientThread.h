@@ -21,6 +21,9 @@ public:
     // What all windows' connections may hold together, waiting for a marker or
     // for their turn; a connection whose bytes pass it is dropped.
     static constexpr qint64 MaxHeldBytesOfAllWindows = 16 * 1024 * 1024;
+    // Replies written and not yet taken by the window; a window that lets
+    // more than this pile up (it does not read) is dropped.
+    static constexpr qint64 MaxQueuedReplyBytes = 1024 * 1024;
     // A connection that has sent nothing this long after it was made is dropped.
     static constexpr int DefaultFirstRequestTimeoutMs = 30000;
 

@@ -1,5 +1,6 @@
 #include "windowlink/ZadezElientThread2.h"
 
+#include "platform/UserLocalServer.h"
 #include "util/LocalSocketLeftovers.h"
 #include "windowlink/WindowLinkProtocol.h"
 
@@ -47,7 +48,7 @@ public:
 
     void push(const QString &command)
     {
-        if (!usable())
+        if (!usable() || !roomToWrite())
             return;
         m_socket->write(WindowLinkProtocol::framePush(command));
         m_socket->flush();
@@ -62,7 +63,7 @@ public:
             return QByteArray();
         m_pending += readLocalSocketLeftovers(m_socket);
         passOverLateAnswers();
-        if (!usable())
+        if (!usable() || !roomToWrite())
             return QByteArray();
         m_unaskedBytes = 0;
         m_socket->write(WindowLinkProtocol::framePush(command));
@@ -100,6 +101,17 @@ public:
     }
 
 private:
+    // A window that does not read what it is sent would have it pile up here.
+    bool roomToWrite()
+    {
+        if (m_socket->bytesToWrite() <= ZadezElientThread2::maxQueuedBytes)
+            return true;
+        qWarning("window link: a window does not read its pushes; its push connection is dropped");
+        m_socket->abort();
+        m_holder->quit();
+        return false;
+    }
+
     bool takeAnswer(QByteArray *answer)
     {
         const int end = m_pending.indexOf(marker());
@@ -159,6 +171,7 @@ private:
 ZadezElientThread2::ZadezElientThread2(QLocalSocket *socket, QObject *parent)
     : QThread(parent)
     , m_socket(socket)
+    , m_peerPid(socket ? UserLocalServer::peerPid(socket->socketDescriptor()) : 0)
 {
     m_socket->setParent(nullptr);
     m_socket->moveToThread(this);
@@ -171,6 +184,12 @@ ZadezElientThread2::~ZadezElientThread2()
     quit();
     wait();
     delete m_socket;
+}
+
+QString ZadezElientThread2::uuid() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_uuid;
 }
 
 void ZadezElientThread2::sendCommand(const QString &command)
@@ -226,6 +245,14 @@ void ZadezElientThread2::run()
     QString uuid;
     for (int i = 0; i < uuidQuestions && uuid.isEmpty() && connection->usable(); ++i)
         uuid = WindowLinkProtocol::textUpToNul(connection->ask(QStringLiteral("getuuid")));
+    if (!uuid.isEmpty() && !WindowLinkProtocol::isPhoneId(uuid)) {
+        qWarning("window link: a window named no phone id on its push connection; it is dropped");
+        uuid.clear();
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_uuid = uuid;
+    }
     emit uuidReceived(uuid);
     // A connection that never says whose it is would only hold a thread. A
     // quit before exec is lost: a connection already gone is not waited on.

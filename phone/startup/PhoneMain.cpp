@@ -38,6 +38,7 @@
 #include "media/AudioRecordManager.h"
 #include "media/AudioService.h"
 #include "platform/ThreadLatency.h"
+#include "platform/UserRuntimeFolder.h"
 #include "platform/EndRequestWatcher.h"
 #include "platform/LinuxAudioPlatform.h"
 #include "platform/RtcLibrary.h"
@@ -214,6 +215,8 @@ int runPhoneWindow(int &argc, char **argv)
 {
     qInstallMessageHandler(messageHandler);
     checkScreenDpi();
+    // Qt looks for the runtime folder as the application object comes up.
+    UserRuntimeFolder::provide();
 
     // Owned by the process: exitApp ends it without destructors.
     auto *app = new SingleApplication(argc, argv);

@@ -8,6 +8,7 @@
 #include "startup/LocalClientThread.h"
 #include "startup/PhoneGlobals.h"
 #include "startup/PhoneSwitch.h"
+#include "startup/SecondStartClient.h"
 #include "startup/ConsoleRequest.h"
 #include "config/VMInfo.h"
 #include "startup/StartOptions.h"
@@ -32,10 +33,6 @@
 
 namespace {
 constexpr int kConnectWaitMs = 500;
-constexpr int kSecondStartWriteMs = 1000;
-constexpr int kSecondStartAnswerMs = 300000;
-// Once the answer began, the rest of it follows at once.
-constexpr int kSecondStartRestMs = 200;
 constexpr int kRegistrationTries = 5;
 constexpr int kSwitchTries = 5;
 constexpr int kStdinWaitMs = 5000;
@@ -195,7 +192,10 @@ void SingleApplication::runRegistration()
     }
     if (document.object().value(QStringLiteral("rc")).toInt(0) != 0) {
         consoleRefused = true;
-        exitApp(unsigned(-1));
+        // A second start is refused as well (its phone's window is linked):
+        // it ends through shouldExit once it has told what came of it.
+        if (m_instanceSettled && !otherInstanceFound)
+            exitApp(unsigned(-1));
     }
 }
 
@@ -220,33 +220,14 @@ void SingleApplication::connectToRunningInstance()
             startLocalServer();
         else
             instanceReady = false;
+        m_instanceSettled = true;
         return;
     }
 
     otherInstanceFound = true;
-    if (!socket.isValid()) {
-        std::fputs("Error: failed to send command!\n", stdout);
-        std::fflush(stdout);
-        return;
-    }
-    const QString request = positionalArgs.isEmpty() ? QStringLiteral("activatewindow")
-                                                     : positionalArgs.join(QStringLiteral("##"));
-    const bool awaitAnswer = positionalArgs.isEmpty() || positionalArgs.first() != QLatin1String("closevorn");
-    socket.write(request.toUtf8());
-    socket.flush();
-    socket.waitForBytesWritten(kSecondStartWriteMs);
-    if (awaitAnswer) {
-        QByteArray answer;
-        if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(kSecondStartAnswerMs)) {
-            answer = socket.readAll();
-            while (socket.waitForReadyRead(kSecondStartRestMs))
-                answer += socket.readAll();
-        }
-        const QByteArray printed = answer.isEmpty() ? QByteArray("Error: unknown error\n") : answer + '\n';
-        std::fwrite(printed.constData(), 1, size_t(printed.size()), stdout);
-    } else {
-        std::fputs("Success!\n", stdout);
-    }
+    m_instanceSettled = true;
+    const QByteArray printed = SecondStartClient::handOver(socket, positionalArgs, uuid);
+    std::fwrite(printed.constData(), 1, size_t(printed.size()), stdout);
     std::fflush(stdout);
     socket.disconnectFromServer();
 }
@@ -266,7 +247,15 @@ void SingleApplication::_newLocalConnection()
 {
     while (QLocalSocket *socket = localServer->nextPendingConnection()) {
         auto *client = new LocalClientThread(socket, this);
-        connect(client, &LocalClientThread::resultReady, this, &SingleApplication::_activateWindow);
+        // The second start is told what came of its request: the answer is
+        // written after the raise, before the thread's own (empty) one.
+        connect(client, &LocalClientThread::resultReady, this, [this, client = QPointer<LocalClientThread>(client)] {
+            const bool raised = gMainWindow != nullptr;
+            _activateWindow();
+            if (client)
+                client->onNotifyCommandSender(raised ? SecondStartClient::broughtForwardAnswer()
+                                                     : SecondStartClient::stillStartingAnswer());
+        });
     }
 }
 

@@ -71,7 +71,8 @@ public:
     bool selectOperator = false;
     bool syncOpen = false;
 
-    bool otherInstanceFound = false;
+    // Read by the registration job too.
+    std::atomic<bool> otherInstanceFound{false};
     bool instanceReady = true;
     std::atomic<bool> consoleLinkMissing{true};
     std::atomic<bool> consoleRefused{false};
@@ -100,6 +101,10 @@ private:
     void renameLocalServer();
 
     int m_consoleTimeoutMs = 5000;
+    // The single-instance check is over: a refusal from the console may end
+    // the process at once from then on, unless another window was found (the
+    // start then ends once it has said what came of handing over).
+    std::atomic<bool> m_instanceSettled{false};
 };
 
 // The start text given as "-" is read here: up to the first line end or the

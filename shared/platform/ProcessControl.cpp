@@ -5,6 +5,8 @@
 #include <memory>
 
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 class LinuxProcessControl : public ProcessControl
@@ -19,6 +21,18 @@ public:
 
     bool terminate(qint64 pid) override { return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0; }
     bool askToEnd(qint64 pid) override { return pid > 0 && ::kill(pid_t(pid), SIGTERM) == 0; }
+
+    int openExitDescriptor(qint64 pid) const override
+    {
+#ifdef SYS_pidfd_open
+        // Refers to the process itself, not to its id: a later process that
+        // is handed the same id is never taken for it.
+        return pid > 0 ? int(::syscall(SYS_pidfd_open, pid_t(pid), 0)) : -1;
+#else
+        Q_UNUSED(pid)
+        return -1;
+#endif
+    }
 };
 
 std::unique_ptr<ProcessControl> &currentProcessControl()
@@ -33,6 +47,12 @@ ProcessControl::~ProcessControl() = default;
 bool ProcessControl::askToEnd(qint64 pid)
 {
     return terminate(pid);
+}
+
+int ProcessControl::openExitDescriptor(qint64 pid) const
+{
+    Q_UNUSED(pid)
+    return -1;
 }
 
 ProcessControl *ProcessControl::instance()

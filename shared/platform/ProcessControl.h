@@ -18,6 +18,11 @@ public:
     // Asks the process to end (SIGTERM): one that listens ends the normal
     // way. Without a gentler way this is terminate().
     virtual bool askToEnd(qint64 pid);
+    // A descriptor that turns readable once the process has ended, for an
+    // event loop to watch (the caller closes it); -1 when the process does not
+    // run or the platform offers no such descriptor: its end is then seen
+    // through executablePath() turning empty.
+    virtual int openExitDescriptor(qint64 pid) const;
 
     static ProcessControl *instance();
     // Takes ownership; null restores the system's own.

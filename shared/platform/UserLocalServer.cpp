@@ -2,6 +2,7 @@
 
 #include "config/DevodGlobals.h"
 #include "platform/DescriptorLimit.h"
+#include "platform/UserRuntimeFolder.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -64,24 +65,11 @@ UserLocalServer::~UserLocalServer()
 
 QString UserLocalServer::runtimeFolder()
 {
-    const QString project = QString::fromLocal8Bit(projectName);
-    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
-    QString folder;
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(xdg)))
-        folder = QString::fromLocal8Bit(xdg) + QLatin1Char('/') + project;
-    else
-        folder = QDir::tempPath() + QStringLiteral("/%1-%2").arg(project).arg(::geteuid());
-
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    const QString base = UserRuntimeFolder::path();
+    if (base.isEmpty())
         return QString();
-    struct stat st {};
-    // lstat: a link planted in the shared temp folder must not redirect us.
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return QString();
-    if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        return QString();
-    return folder;
+    const QString folder = base + QLatin1Char('/') + QString::fromLocal8Bit(projectName);
+    return UserRuntimeFolder::makePrivateFolder(folder) ? folder : QString();
 }
 
 QString UserLocalServer::socketPath(const QString &name)
@@ -327,6 +315,15 @@ bool UserLocalServer::sendAndHangUp(const QString &name, const QByteArray &reque
             socket.waitForDisconnected(writeMs);
     }
     return true;
+}
+
+qint64 UserLocalServer::peerPid(qintptr socketDescriptor)
+{
+    struct ucred cred {};
+    socklen_t length = sizeof(cred);
+    if (socketDescriptor < 0 || ::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
+        return 0;
+    return cred.pid;
 }
 
 bool UserLocalServer::isSameUserPeer(qintptr socketDescriptor)

@@ -57,7 +57,7 @@ public:
     // Waits up to msecs for a connection to accept; true when one waits.
     bool waitForNewConnection(int msecs);
 
-    // $XDG_RUNTIME_DIR/<project>, else <temp>/<project>-<uid>; created 0700 when
+    // <user's runtime folder>/<project> (UserRuntimeFolder); created 0700 when
     // missing. Empty when the folder is not a real folder owned by this user.
     static QString runtimeFolder();
     static QString socketPath(const QString &name);
@@ -68,6 +68,9 @@ public:
 
     // True when the connected socket's peer runs as this process's user.
     static bool isSameUserPeer(qintptr socketDescriptor);
+    // The process at the connected socket's other end, from the kernel; 0
+    // when it cannot be told.
+    static qint64 peerPid(qintptr socketDescriptor);
 
 signals:
     void newConnection();

@@ -29,6 +29,28 @@ inline int bindUnixSocket(const QString &path)
     return fd;
 }
 
+// A Unix stream socket connected to the socket file at path, for a peer that
+// reads and writes exactly when the test says (Qt's sockets read on their
+// own): its descriptor, or -1.
+inline int connectUnixSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    if (fd < 0 || size_t(native.size()) >= sizeof(address.sun_path)) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()) + 1);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Leaves a socket file behind with nobody listening, as a killed program does.
 inline bool plantDeadSocket(const QString &path)
 {

@@ -2,10 +2,15 @@
 #include "TestPrograms.h"
 #include "TestWaits.h"
 
+#include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Runs the built console as a user would: twice, from its own installation
 // folder, with a private runtime folder so that no real console is reached.
@@ -22,6 +27,10 @@ private slots:
     void requestInPiecesIsGathered();
     void silentClientDoesNotBlockOthers();
     void startCommandServedOnceAtStart();
+    void secondStartSaysWhenTheConsoleIsElsewhere_data();
+    void secondStartSaysWhenTheConsoleIsElsewhere();
+    void secondStartSaysWhenNothingCameForward();
+    void bareSessionGetsARuntimeFolderOfItsOwn();
 
 private:
     QProcessEnvironment consoleEnvironment() const;
@@ -40,6 +49,10 @@ QProcessEnvironment TestConsoleProcess::consoleEnvironment() const
 {
     QProcessEnvironment env = TestPrograms::environment(m_runtime.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_app.filePath(QStringLiteral("data")));
+    // Offscreen, without a display: the console names the platform as the
+    // display it shows on.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return env;
 }
 
@@ -227,6 +240,123 @@ void TestConsoleProcess::startCommandServedOnceAtStart()
         console.kill();
         console.waitForFinished(TestWaits::programShown);
     }
+}
+
+// A second start brings the running console forward; when that is not on
+// the display the second start was made on, one line says where it is.
+void TestConsoleProcess::secondStartSaysWhenTheConsoleIsElsewhere_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("same display") << QString() << QString();
+    QTest::newRow("another display")
+        << ":42.0" << "A console already runs for this user on display offscreen; it was brought forward there.";
+}
+
+void TestConsoleProcess::secondStartSaysWhenTheConsoleIsElsewhere()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, note);
+    QProcessEnvironment env = consoleEnvironment();
+    // A second start ends before it would open anything on the display.
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    QString printed;
+    // A console still building its window brings nothing forward yet.
+    const QDeadlineTimer deadline(TestWaits::programShown);
+    do {
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(m_program, QStringList());
+        QVERIFY(second.waitForFinished(TestWaits::programShown));
+        QCOMPARE(second.exitCode(), 0);
+        printed = QString::fromLocal8Bit(second.readAllStandardError());
+    } while (printed.contains(QLatin1String("did not come forward")) && !deadline.hasExpired());
+    QVERIFY2(waitForLog(QStringLiteral("local command: activatewindow")), qPrintable(m_firstLog));
+    if (note.isEmpty())
+        QVERIFY2(!printed.contains(QLatin1String("already runs")), qPrintable(printed));
+    else
+        QVERIFY2(printed.split(QLatin1Char('\n')).contains(note), qPrintable(printed));
+}
+
+// A running console that takes the request without bringing anything up
+// (busy, still starting): the second start says a console already runs.
+void TestConsoleProcess::secondStartSaysWhenNothingCameForward()
+{
+    QTemporaryDir runtime;
+    const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    UserLocalServer running;
+    const bool listening = running.listenForUser(QStringLiteral("RodeConsole_RaVadur"));
+    qputenv("XDG_RUNTIME_DIR", ownRuntime);
+    QVERIFY(listening);
+    QByteArray request;
+    connect(&running, &UserLocalServer::newConnection, this, [&] {
+        while (QLocalSocket *socket = running.nextPendingConnection()) {
+            connect(socket, &QLocalSocket::readyRead, socket, [&request, socket] {
+                request += socket->readAll();
+                socket->disconnectFromServer();
+            });
+        }
+    });
+    QProcessEnvironment env = consoleEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(m_program, QStringList());
+    // This thread serves the stand-in console meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, TestWaits::programShown);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(request, QByteArray("activatewindow"));
+    const QString printed = QString::fromLocal8Bit(second.readAllStandardError());
+    QVERIFY2(printed.contains(QLatin1String(
+                 "A console already runs for this user; it did not come forward (it may be busy or still starting).")),
+             qPrintable(printed));
+}
+
+// Root on a bare machine has no $XDG_RUNTIME_DIR: the console makes a
+// private folder of its own, Qt finds it without a warning, and a later start
+// that was not handed the folder still finds the console there.
+void TestConsoleProcess::bareSessionGetsARuntimeFolderOfItsOwn()
+{
+    QTemporaryDir temp;
+    QProcessEnvironment env = consoleEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    QProcess console;
+    console.setProcessEnvironment(env);
+    console.start(m_program, QStringList());
+    auto stop = qScopeGuard([&console] {
+        console.terminate();
+        if (!console.waitForFinished(TestWaits::programShown))
+            TestPrograms::stop(console);
+    });
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
+    const QString standIn = temp.path() + QStringLiteral("/runtime-%1").arg(::geteuid());
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    bool secondStarted = false;
+    QString log;
+    QElapsedTimer timer;
+    timer.start();
+    while (!log.contains(QLatin1String("local command: activatewindow")) && timer.elapsed() < TestWaits::programShown
+           && console.state() == QProcess::Running) {
+        if (!secondStarted && QFile::exists(standIn + QStringLiteral("/RaVadur/RodeConsole_RaVadur"))) {
+            second.start(m_program, QStringList());
+            secondStarted = true;
+        }
+        console.waitForReadyRead(100);
+        log += QString::fromLocal8Bit(console.readAllStandardError());
+    }
+    QVERIFY2(log.contains(QLatin1String("local command: activatewindow")), qPrintable(log));
+    QVERIFY(second.waitForFinished(TestWaits::programShown));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(!log.contains(QLatin1String("XDG_RUNTIME_DIR")), qPrintable(log));
+    QVERIFY2(!second.readAllStandardError().contains("XDG_RUNTIME_DIR"), "the second start warned");
+    struct stat st {};
+    QVERIFY(::lstat(QFile::encodeName(standIn).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0700));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleProcess)

@@ -1,5 +1,6 @@
 #include "config/DevodGlobals.h"
 #include "platform/UserLocalServer.h"
+#include "shell/ConsoleHandOver.h"
 #include "shell/ConsoleMainWindow.h"
 #include "shell/ConsoleServices.h"
 #include "shell/SingleApplication.h"
@@ -88,8 +89,11 @@ void TestFirstStart::activateShowsLoginUntilLoggedIn()
     QVERIFY(client.waitForConnected(TestWaits::channelLinked));
     client.write("activatewindow");
     QTRY_VERIFY(window.window.isVisible());
-    QTRY_VERIFY(client.state() == QLocalSocket::UnconnectedState);
-    QCOMPARE(client.readAll(), QByteArray());
+    QByteArray answer;
+    QTRY_VERIFY((answer += client.readAll(), client.state() == QLocalSocket::UnconnectedState));
+    answer += client.readAll();
+    // A second start learns where the window came up.
+    QCOMPARE(answer, ConsoleHandOver::shownAnswer(ConsoleHandOver::currentDisplayName()));
     QVERIFY(!window.login.isVisible());
     services->token.clear();
     gMainWindow = nullptr;

@@ -1,12 +1,17 @@
 #include "windowlink/ArrangementGeometry.h"
 #include "windowlink/ClientManager.h"
 #include "windowlink/OptimizationManager.h"
+#include "windowlink/WindowLinkProtocol.h"
+#include "windowlink/ZadezElientThread2.h"
+#include "platform/UserLocalServer.h"
 
 #include "FakePhoneWindow.h"
 #include "FakeSystemPlatform.h"
 #include "TempAppFolder.h"
 #include "TestWaits.h"
+#include "UnixSocketFiles.h"
 #include "WindowLinkFixture.h"
+#include "bus/MessageCenter.h"
 #include "config/DororOdirireConfig.h"
 #include "console/phone_model/FakePhoneModelPeers.h"
 
@@ -16,6 +21,9 @@
 
 #include <functional>
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace windowlinktest;
 using ArrangementGeometry::Plan;
@@ -63,6 +71,48 @@ QString describe(const Plan &plan)
         .arg(plan.height);
 }
 
+// Another start of a phone's window as the console sees it: a process of its
+// own links its push channel, names the phone when asked, and ends (it found
+// the running window). True once it has answered and ended.
+bool arrangementSecondStartLinks(const QString &suffix, const QByteArray &uuid)
+{
+    const QByteArray path = QFile::encodeName(UserLocalServer::socketPath(WindowLinkProtocol::pushServerName(suffix)));
+    const QByteArray question = WindowLinkProtocol::consoleEnd().toUtf8();
+    const QByteArray answer = uuid + WindowLinkProtocol::clientEnd().toUtf8();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only system calls here: the parent has threads.
+        const int fd = connectUnixSocket(QString::fromLocal8Bit(path));
+        if (fd < 0)
+            ::_exit(2);
+        char asked[256];
+        size_t got = 0;
+        while (got < sizeof asked) {
+            const ssize_t n = ::read(fd, asked + got, sizeof asked - got);
+            if (n <= 0)
+                ::_exit(3);
+            got += size_t(n);
+            if (QByteArray::fromRawData(asked, int(got)).contains(question))
+                break;
+        }
+        ::_exit(::write(fd, answer.constData(), size_t(answer.size())) == answer.size() ? 0 : 4);
+    }
+    if (child < 0)
+        return false;
+    int status = 0;
+    QElapsedTimer waited;
+    waited.start();
+    pid_t done = 0;
+    while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && waited.elapsed() < TestWaits::reply)
+        QTest::qWait(10);
+    if (done == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 Plan makePlan(Plan::Kind kind, int perRow, int gapX = 0, int gapY = 0, int width = -1, int height = -1)
 {
     Plan plan;
@@ -75,6 +125,22 @@ Plan makePlan(Plan::Kind kind, int perRow, int gapX = 0, int gapY = 0, int width
     return plan;
 }
 } // namespace
+
+// Answers "switchnext" as the phone page does: the next phone is p5.
+class ArrangementSwitchService : public QObject
+{
+    Q_OBJECT
+public:
+    ArrangementSwitchService()
+    {
+        MessageCenter::defaultCenter()->registerModuleServiceMessage("PREV_QUERY_NEXT_INFO", "next", this);
+    }
+    ~ArrangementSwitchService() override
+    {
+        MessageCenter::defaultCenter()->unregisterModuleServiceMessage("PREV_QUERY_NEXT_INFO");
+    }
+    Q_INVOKABLE QVariant next(QVariant *) { return QStringList{"p5", "NEXT"}; }
+};
 
 // The arrangement of phone windows: its arithmetic as tables, and whole runs
 // against fake windows that answer and move as phone windows do.
@@ -98,6 +164,7 @@ private slots:
     void fixedSizeGridReportsOverBorder();
     void secondRequestWhileBusyIsIgnored();
     void noWindowsIsDoneAtOnce();
+    void switchedWindowIsArranged();
 
 private:
     std::unique_ptr<FakePhoneWindow> open(const QString &uuid, const QRect &frame, bool minimised = false);
@@ -451,6 +518,37 @@ void TestArrangement::noWindowsIsDoneAtOnce()
     QVERIFY(!manager()->doArrangement(OptimizationManager::workAreas()));
     QVERIFY(!manager()->isBusy());
     QCOMPARE(p1->frame(), QRect(7, 8, 100, 200));
+}
+
+// A window that switched its phone takes part like any other, also after
+// another start of the phone it now shows came and went: that start links up
+// on its way to finding the running window, and used to take the window's
+// push connection with it when it ended.
+void TestArrangement::switchedWindowIsArranged()
+{
+    m_platform->monitorList = { MonitorRecord { 1, true, true, 1600, 1600, QRect(0, 0, 1600, 1000) } };
+    saveSettings(settings({ { "vmPeerLine", 3 } }));
+    ArrangementSwitchService next;
+    ClientManager *link = ClientManager::getInstance();
+    auto switched = open("p1", QRect(900, 500, 100, 200));
+    QVERIFY(switched);
+    switched->sendRequest(QStringLiteral("switchnext##%1##p1##p5").arg(QCoreApplication::applicationPid()));
+    QTRY_COMPARE(switched->answers().size(), 2);
+    QCOMPARE(link->runningUuids(), QStringList { "p5" });
+
+    QVERIFY(arrangementSecondStartLinks(m_suffix, "p5"));
+    // Its push connection was made, answered and ended; the console let it go.
+    QTRY_COMPARE(link->findChildren<ZadezElientThread2 *>().size(), 1);
+    QVERIFY(link->hasPushChannel("p5"));
+
+    auto p2 = open("p2", QRect(0, 0, 100, 200));
+    auto p3 = open("p3", QRect(0, 0, 100, 200));
+    QVERIFY(p2 && p3);
+    QVERIFY(arrangeAndWait(*p2));
+    // In registration order; 1601 / 3 = 533 wide, 1:2.
+    QCOMPARE(switched->frame(), QRect(0, 0, 533, 1066));
+    QCOMPARE(p2->frame(), QRect(533, 0, 533, 1066));
+    QCOMPARE(p3->frame(), QRect(1066, 0, 533, 1066));
 }
 
 QTEST_GUILESS_MAIN(TestArrangement)

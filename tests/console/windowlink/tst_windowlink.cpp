@@ -1,6 +1,7 @@
 #include "windowlink/ClientManager.h"
 #include "LinkMarkers.h"
 #include "windowlink/SynchronizerManager.h"
+#include "windowlink/WindowExitWatch.h"
 #include "windowlink/WindowLinkProtocol.h"
 #include "windowlink/WindowLinkRequestStream.h"
 #include "windowlink/ZadezElientThread.h"
@@ -10,6 +11,7 @@
 #include "BusSpy.h"
 #include "FakePhoneWindow.h"
 #include "TempAppFolder.h"
+#include "UnixSocketFiles.h"
 #include "TestPrograms.h"
 #include "WindowLinkFixture.h"
 #include "bus/MessageCenter.h"
@@ -29,13 +31,33 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QDir>
+
 #include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <vector>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 using namespace windowlinktest;
+
+namespace {
+// The threads of this process, as the kernel counts them.
+int windowLinkTestThreadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// The peer at the descriptor's other end has closed it.
+bool windowLinkPeerHungUp(int fd)
+{
+    pollfd wanted {fd, POLLOUT, 0};
+    return ::poll(&wanted, 1, 0) > 0 && (wanted.revents & (POLLHUP | POLLERR));
+}
+} // namespace
 
 // Answers the bus services the window link invokes, as the console's pages do.
 class PageServices : public QObject
@@ -67,7 +89,7 @@ public:
         if (argument->type() == QVariant::String && argument->toString().startsWith('/'))
             return 0; // UPLOAD_FILE
         if (argument->type() == QVariant::String)
-            return QByteArray("LIST"); // PREV_QUERY_DEVICES_INFO
+            return listAnswer; // PREV_QUERY_DEVICES_INFO
         if (argument->type() == QVariant::StringList && argument->toStringList().value(0).startsWith('/'))
             return uploadAnswer; // UPLOAD_FILE
         if (argument->type() == QVariant::StringList)
@@ -79,6 +101,7 @@ public:
     QList<QVariant> pendingNoArgument;
     QString nextUuid = "p2";
     QVariant uploadAnswer = 0;
+    QByteArray listAnswer = "LIST";
 };
 
 class TestWindowLink : public QObject
@@ -110,6 +133,11 @@ private slots:
     void pushesReachTheRightWindows();
     void questionsReadTheirOwnAnswer();
     void builtWindowAnswersThePushWriter();
+    void readerOfSeveralPhonesLetsGoOfAll();
+    void phonesPerConnectionCappedWithoutThreads();
+    void entryGoesWithItsLastConnection();
+    void peerThatDoesNotReadIsDropped();
+    void exitWatchSeesARealProcessEnd();
 
 private:
     std::unique_ptr<FakePhoneWindow> openWindow(const QString &uuid, bool registerIt = true);
@@ -218,6 +246,10 @@ void TestWindowLink::requestPayloads_data()
     QTest::newRow("register in capitals") << "GETINITPARAM##p1##" + pid << QByteArray(R"({"rc":0})");
     QTest::newRow("register unknown phone") << "getinitparam##zz##" + pid << QByteArray(R"({"rc":-3})");
     QTest::newRow("register without pid") << "getinitparam##p1" << QByteArray();
+    QTest::newRow("register empty id") << "getinitparam####" + pid << QByteArray(R"({"rc":-4})");
+    QTest::newRow("register id longer than a phone's")
+        << "getinitparam##" + QString(WindowLinkProtocol::MaxPhoneIdLength + 1, 'z') + "##" + pid
+        << QByteArray(R"({"rc":-4})");
     QTest::newRow("host without flag") << "host##p1##restart" << QByteArray();
     QTest::newRow("host action in other case") << "host##p1##Restart##0" << QByteArray(R"({"rc":0})");
     QTest::newRow("host unknown phone") << "host##zz##restart##0" << QByteArray(R"({"rc":-1})");
@@ -693,4 +725,175 @@ void TestWindowLink::builtWindowAnswersThePushWriter()
         std::async(std::launch::async, [] { return ClientManager::getInstance()->queryWindowHandle("p1"); });
     QTRY_VERIFY_WITH_TIMEOUT(ready(again), TestWaits::reply);
     QCOMPARE(again.get(), hwnd);
+}
+
+// One connection may register several phones; when it ends, every entry it
+// registered lets go of its reader, so the end of the process that comes
+// afterwards finds no reader that was freed.
+void TestWindowLink::readerOfSeveralPhonesLetsGoOfAll()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    ClientManager *manager = ClientManager::getInstance();
+    QSignalSpy finished(manager, &ClientManager::phoneRunFinished);
+    for (const QStringList &phones : {QStringList{"p1", "p2"}, QStringList{"p1", "p2", "p3"}}) {
+        m_processes->setAlive(self, true);
+        finished.clear();
+        auto window = openWindow(phones.first(), false);
+        QVERIFY(window);
+        for (const QString &uuid : phones) {
+            const QByteArray answer = ask(*window, QStringLiteral("getinitparam##%1##%2").arg(uuid).arg(self));
+            QCOMPARE(FakePhoneWindow::payloadJson(answer), QByteArray(R"({"rc":0})"));
+        }
+        QCOMPARE(manager->runningUuids(), phones);
+
+        window->closeRequestChannel();
+        QTRY_VERIFY(!manager->isClientConnected(phones.first()));
+        QTRY_VERIFY(!window->pushChannelOpen());
+        // The reader is freed by now; quits and the process's end must not reach it.
+        QTest::qWait(20);
+        manager->quitAllClients();
+        for (const QString &uuid : phones)
+            manager->quitClient(uuid);
+        m_processes->setAlive(self, false);
+        QTRY_COMPARE(finished.size(), phones.size());
+        QStringList reported;
+        for (const QList<QVariant> &signal : qAsConst(finished))
+            reported << signal.at(0).toString();
+        QCOMPARE(reported, phones);
+        QCOMPARE(manager->entryCount(), 0);
+    }
+}
+
+// A connection that names phone after phone is refused past a window's
+// share, and the phones it did register are watched without a thread each.
+void TestWindowLink::phonesPerConnectionCappedWithoutThreads()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    m_processes->setAlive(self, true);
+    ClientManager *manager = ClientManager::getInstance();
+    auto window = openWindow("p1", false);
+    QVERIFY(window);
+    const int threadsBefore = windowLinkTestThreadCount();
+    const int asked = 40;
+    for (int i = 0; i < asked; ++i)
+        window->sendRequest(QStringLiteral("getinitparam##id%1##%2").arg(i).arg(self));
+    QTRY_COMPARE(window->answers().size(), asked);
+    for (int i = 0; i < asked; ++i) {
+        const QByteArray expected = i < ClientManager::MaxIdsPerConnection ? R"({"rc":-3})" : R"({"rc":-4})";
+        QCOMPARE(FakePhoneWindow::payloadJson(window->answers().at(i)), expected);
+    }
+    QCOMPARE(manager->runningUuids().size(), ClientManager::MaxIdsPerConnection);
+    // Each watch of the old kind was a thread of its own for as long as the window ran.
+    QVERIFY2(windowLinkTestThreadCount() < threadsBefore + ClientManager::MaxIdsPerConnection,
+             qPrintable(QStringLiteral("%1 threads, %2 before").arg(windowLinkTestThreadCount()).arg(threadsBefore)));
+
+    // The phones it registered are reported when its process ends.
+    QSignalSpy finished(manager, &ClientManager::phoneRunFinished);
+    m_processes->setAlive(self, false);
+    QTRY_COMPARE(finished.size(), ClientManager::MaxIdsPerConnection);
+}
+
+// Push connections that name a phone and leave leave no entry behind, and
+// an id longer than a phone's is not taken.
+void TestWindowLink::entryGoesWithItsLastConnection()
+{
+    ClientManager *manager = ClientManager::getInstance();
+    const QString path = UserLocalServer::socketPath(WindowLinkProtocol::pushServerName(m_suffix));
+    const QByteArray clientEnd = WindowLinkProtocol::clientEnd().toUtf8();
+    for (int i = 0; i < 20; ++i) {
+        QLocalSocket push;
+        push.connectToServer(path);
+        QVERIFY(push.waitForConnected(TestWaits::channelLinked));
+        QTRY_VERIFY(push.bytesAvailable() > 0);
+        QVERIFY(push.readAll().startsWith("getuuid"));
+        const QString uuid = QStringLiteral("gone%1").arg(i);
+        push.write(uuid.toUtf8() + clientEnd);
+        QTRY_VERIFY(manager->hasPushChannel(uuid));
+        push.disconnectFromServer();
+        QTRY_VERIFY(!manager->isClientConnected(uuid));
+    }
+    QCOMPARE(manager->entryCount(), 0);
+
+    QLocalSocket overlong;
+    overlong.connectToServer(path);
+    QVERIFY(overlong.waitForConnected(TestWaits::channelLinked));
+    QTRY_VERIFY(overlong.bytesAvailable() > 0);
+    overlong.readAll();
+    overlong.write(QByteArray(WindowLinkProtocol::MaxPhoneIdLength + 1, 'z') + clientEnd);
+    QTRY_COMPARE(overlong.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(manager->entryCount(), 0);
+}
+
+// A window that stops reading is dropped once what waits for it passes its
+// share, on either channel, instead of the console keeping it all.
+void TestWindowLink::peerThatDoesNotReadIsDropped()
+{
+    const QByteArray clientEnd = WindowLinkProtocol::clientEnd().toUtf8();
+    m_services->listAnswer = QByteArray(300 * 1024, 'L');
+    const int requester =
+        connectUnixSocket(UserLocalServer::socketPath(WindowLinkProtocol::requestServerName(m_suffix)));
+    QVERIFY(requester >= 0);
+    auto closeRequester = qScopeGuard([requester] { ::close(requester); });
+    const QByteArray request = "getcurrentlist##p1" + clientEnd;
+    // Far more than the cap and the system's buffers hold, and never read.
+    for (int i = 0; i < 40 && !windowLinkPeerHungUp(requester); ++i) {
+        if (::send(requester, request.constData(), size_t(request.size()), MSG_NOSIGNAL | MSG_DONTWAIT) < 0)
+            break;
+        QTest::qWait(10);
+    }
+    QTRY_VERIFY(windowLinkPeerHungUp(requester));
+
+    const int pusher = connectUnixSocket(UserLocalServer::socketPath(WindowLinkProtocol::pushServerName(m_suffix)));
+    QVERIFY(pusher >= 0);
+    auto closePusher = qScopeGuard([pusher] { ::close(pusher); });
+    QByteArray question;
+    QTRY_VERIFY([&] {
+        char chunk[256];
+        const ssize_t got = ::recv(pusher, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got > 0)
+            question.append(chunk, int(got));
+        return question.contains(WindowLinkProtocol::consoleEnd().toUtf8());
+    }());
+    QVERIFY(question.startsWith("getuuid"));
+    const QByteArray answer = "p1" + clientEnd;
+    QCOMPARE(::send(pusher, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL), ssize_t(answer.size()));
+    ClientManager *manager = ClientManager::getInstance();
+    QTRY_VERIFY(manager->hasPushChannel("p1"));
+    UserManager::getInstance()->signalUrl = QString(300 * 1024, 'u');
+    for (int i = 0; i < 40 && manager->hasPushChannel("p1"); ++i) {
+        manager->pushWebRtcUrl("p1");
+        QTest::qWait(10);
+    }
+    QTRY_VERIFY(!manager->hasPushChannel("p1"));
+    QTRY_VERIFY(windowLinkPeerHungUp(pusher));
+}
+
+// The system's own watch: a process descriptor read by this thread's event
+// loop reports the end of a real process under the phone it shows by then.
+void TestWindowLink::exitWatchSeesARealProcessEnd()
+{
+    ProcessControl::setInstance(nullptr);
+    auto restore = qScopeGuard([this] {
+        m_processes = new FakeProcesses;
+        ProcessControl::setInstance(m_processes);
+    });
+    QProcess child;
+    QVERIFY(TestPrograms::start(child, QStringLiteral("sleeper")));
+    auto stop = qScopeGuard([&child] { TestPrograms::stop(child); });
+    const qint64 pid = child.processId();
+
+    WindowExitWatch watch;
+    QSignalSpy exited(&watch, &WindowExitWatch::clientExited);
+    QVERIFY(watch.watch(pid, QStringLiteral("p1")));
+    QVariant switched(QStringList{QString::number(pid), QStringLiteral("p1"), QStringLiteral("p2")});
+    MessageCenter::defaultCenter()->postModuleMessage("CHANGE_DETECT_UUID", &switched);
+    QTest::qWait(20);
+    QCOMPARE(exited.size(), 0);
+    child.kill();
+    QTRY_COMPARE(exited.size(), 1);
+    QCOMPARE(exited.at(0).at(0).toLongLong(), pid);
+    QCOMPARE(exited.at(0).at(1).toString(), QStringLiteral("p2"));
+    child.waitForFinished(TestWaits::reply);
+    // A process that no longer runs is not watched: its end never comes.
+    QVERIFY(!watch.watch(pid, QStringLiteral("p3")));
 }

@@ -1,11 +1,15 @@
 #include "FakeConsole.h"
+#include "platform/UserLocalServer.h"
 #include "TestPrograms.h"
+#include "startup/SecondStartClient.h"
 #include "util/StartParams.h"
 #include "TestWaits.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonObject>
+#include <QLocalSocket>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -29,6 +33,7 @@ private slots:
     void refusedRegistrationEnds();
     void consolePushesReachTheWindow();
     void secondStartsHandOver();
+    void refusedSecondStartWaitsForTheRunningWindow();
     void goodStartRunsUntilTheConsoleGoes_data();
     void goodStartRunsUntilTheConsoleGoes();
 
@@ -264,15 +269,23 @@ void TestPhoneProcess::secondStartsHandOver()
         return;
     QProcess &first = *m_sharedWindow;
     const QString text = QString::fromLatin1(encodeStartText(params(QStringLiteral("shared"))));
+    // Its window is built: a raise has a window to lift.
+    QVERIFY(askSharedWindow(QStringLiteral("gethwnd"), QStringLiteral("0")).toLongLong() > 0);
+    const QByteArray raised = SecondStartClient::broughtForwardAnswer().toUtf8() + '\n';
+    // As the console does, a second start's registration is refused: a window
+    // of the phone is linked. The refusal used to end it before it could say
+    // what came of handing over.
+    m_sharedConsole->setRegistrationAnswer(-2);
+    auto registerAgain = qScopeGuard([this] { m_sharedConsole->setRegistrationAnswer(0); });
 
     const struct
     {
         QStringList arguments;
         QByteArray printed;
     } cases[] = {
-        // A known word is answered with nothing before the connection closes.
-        {{}, "Error: unknown error\n"},
-        {{"ACTIVATEWINDOW"}, "Error: unknown error\n"},
+        // The second start says what came of it.
+        {{}, raised},
+        {{"ACTIVATEWINDOW"}, raised},
         {{"a", "b"}, "ERROR: unknown command.\n"},
         {{"setwindowgeometry", "1", "2"}, "ERROR: parameter number cannot match.\n"},
         {{"closevorn"}, "Success!\n"},
@@ -318,6 +331,41 @@ void TestPhoneProcess::consolePushesReachTheWindow()
     QCOMPARE(askSharedWindow(QStringLiteral("placewindow##40##50"), QString()), QStringLiteral("1"));
     QCOMPARE(askSharedWindow(QStringLiteral("restorewindow"), QString()), QStringLiteral("1"));
     QCOMPARE(askSharedWindow(QStringLiteral("getwindowrect"), QString()), QStringLiteral("40,50,304,%1,0").arg(height));
+}
+
+// The console refuses a second start at once (its phone's window is
+// linked), while the running window's answer may take a while: the refusal
+// used to end the second start before it could say what came of it.
+void TestPhoneProcess::refusedSecondStartWaitsForTheRunningWindow()
+{
+    const QString suffix = QStringLiteral("refused");
+    FakeConsole console(suffix);
+    QVERIFY(console.isListening());
+    console.setRegistrationAnswer(-2);
+    // The running window of phone b1b2c3d4, slow to answer.
+    UserLocalServer running;
+    QVERIFY(running.listenForUser(QStringLiteral("RaVadur.exeb1b2c3d4")));
+    QPointer<QLocalSocket> handedOver;
+    QByteArray request;
+    connect(&running, &UserLocalServer::newConnection, this, [&] {
+        while (QLocalSocket *socket = running.nextPendingConnection()) {
+            handedOver = socket;
+            connect(socket, &QLocalSocket::readyRead, socket, [&request, socket] { request += socket->readAll(); });
+        }
+    });
+
+    QProcess second;
+    auto stop = qScopeGuard([&second] { TestPrograms::stop(second); });
+    start(second, {QStringLiteral("-p"), QString::fromLatin1(encodeStartText(params(suffix, QStringLiteral("b1b2c3d4"))))});
+    QTRY_VERIFY_WITH_TIMEOUT(request == "activatewindow" && console.waitForPiecesSent(1, 0), TestWaits::programShown);
+    // Refused, and still waiting for the window.
+    QVERIFY(!second.waitForFinished(500));
+    handedOver->write("raised");
+    handedOver->flush();
+    handedOver->disconnectFromServer();
+    QVERIFY(second.waitForFinished(TestWaits::programShown));
+    QCOMPARE(second.exitCode(), 255);
+    QCOMPARE(second.readAllStandardOutput(), QByteArray("raised\n"));
 }
 
 QTEST_GUILESS_MAIN(TestPhoneProcess)

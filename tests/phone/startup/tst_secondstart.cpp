@@ -1,14 +1,21 @@
 #include "platform/UserLocalServer.h"
 #include "startup/LocalClientThread.h"
+#include "startup/SecondStartClient.h"
 #include "TestWaits.h"
+#include "UnixSocketFiles.h"
 
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <future>
+
+#include <sys/socket.h>
+
 // The single-instance server's side of a second start: one LocalClientThread
 // per connection answers with the lookup's text, raises the window for
-// "activatewindow", and drops a request too long to be one.
+// "activatewindow", and drops a request too long to be one. And the second
+// start's side: it says what came of its request.
 class TestSecondStart : public QObject
 {
     Q_OBJECT
@@ -18,6 +25,8 @@ private slots:
     void requests_data();
     void requests();
     void overlongRequestIsDropped();
+    void secondStartSaysWhatHappened_data();
+    void secondStartSaysWhatHappened();
 
 private:
     // The bytes the server answered before it closed the connection.
@@ -102,6 +111,57 @@ void TestSecondStart::overlongRequestIsDropped()
     QCOMPARE(exchange(flood, &closed), QByteArray());
     QVERIFY(closed);
     QCOMPARE(m_raises, 0);
+}
+
+void TestSecondStart::secondStartSaysWhatHappened_data()
+{
+    QTest::addColumn<bool>("silentWindow");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("printed");
+    // The server here raises nothing of its own: it answers as the lookup does.
+    QTest::newRow("answered")
+        << false << QStringList{"a", "b"} << QByteArray("ERROR: unknown command.\n");
+    QTest::newRow("closed without an answer")
+        << false << QStringList()
+        << QByteArray("Error: the window of phone a1b2c3d4 already runs but closed the connection without an "
+                      "answer.\n");
+    QTest::newRow("no answer in time")
+        << true << QStringList()
+        << QByteArray("Error: the window of phone a1b2c3d4 already runs but did not answer within 0.3 s.\n");
+    QTest::newRow("closevorn waits for nothing") << true << QStringList{"closevorn"} << QByteArray("Success!\n");
+}
+
+void TestSecondStart::secondStartSaysWhatHappened()
+{
+    QFETCH(bool, silentWindow);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, printed);
+    // Only a hung window is waited for to the end, with a wait shortened here.
+    const int waitMs = silentWindow ? 300 : TestWaits::reply;
+    QString path = UserLocalServer::socketPath(QStringLiteral("RaVadur.exea1b2c3d4"));
+    // A window that hangs: the system takes the connection, nobody serves it.
+    int hung = -1;
+    if (silentWindow) {
+        path = UserLocalServer::socketPath(QStringLiteral("RaVadur.exehung"));
+        hung = bindUnixSocket(path);
+        QVERIFY(hung >= 0 && ::listen(hung, 4) == 0);
+    }
+    auto closeHung = qScopeGuard([hung, path] {
+        if (hung >= 0) {
+            ::close(hung);
+            QFile::remove(path);
+        }
+    });
+    // The second start blocks as it waits: it runs beside this thread's event loop.
+    std::future<QByteArray> result = std::async(std::launch::async, [path, arguments, waitMs] {
+        QLocalSocket socket;
+        socket.connectToServer(path);
+        if (!socket.waitForConnected(TestWaits::channelLinked))
+            return QByteArray("not connected");
+        return SecondStartClient::handOver(socket, arguments, QStringLiteral("a1b2c3d4"), waitMs);
+    });
+    QTRY_VERIFY(result.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    QCOMPARE(result.get(), printed);
 }
 
 QTEST_GUILESS_MAIN(TestSecondStart)

@@ -1,4 +1,5 @@
 #include "platform/UserLocalServer.h"
+#include "platform/UserRuntimeFolder.h"
 #include "TestWaits.h"
 
 #include "UnixSocketFiles.h"
@@ -43,6 +44,7 @@ private slots:
     void init();
     void cleanup();
     void runtimeFolderIsPrivate();
+    void runtimeStandInWithoutVariable();
     void runtimeFolderRefusesLinkAndForeignOwner();
     void clientReachesServerAndSocketIsUserOnly();
     void liveNameIsNeverTakenOver();
@@ -77,11 +79,45 @@ void TestUserLocalServer::runtimeFolderIsPrivate()
     ::chmod(QFile::encodeName(expected).constData(), 0755);
     QCOMPARE(UserLocalServer::runtimeFolder(), expected);
     QCOMPARE(modeOf(expected), mode_t(0700));
+}
 
+// Without $XDG_RUNTIME_DIR (root on a bare machine) the programs make a
+// private stand-in and hand it on as the variable, so Qt finds the folder it
+// expects; a program handed the variable and one without it meet in the same
+// socket folder.
+void TestUserLocalServer::runtimeStandInWithoutVariable()
+{
+    QTemporaryDir temp;
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    auto restore = qScopeGuard([&previousTemp] { qputenv("TMPDIR", previousTemp); });
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
     qunsetenv("XDG_RUNTIME_DIR");
-    const QString fallback = UserLocalServer::runtimeFolder();
-    QVERIFY(fallback.startsWith(QDir::tempPath() + QStringLiteral("/RaVadur-")));
-    QCOMPARE(modeOf(fallback), mode_t(0700));
+
+    const QString standIn = temp.path() + QStringLiteral("/runtime-%1").arg(::geteuid());
+    QCOMPARE(UserRuntimeFolder::standInPath(), standIn);
+    const QString sockets = UserLocalServer::runtimeFolder();
+    QCOMPARE(sockets, standIn + QStringLiteral("/RaVadur"));
+    QCOMPARE(modeOf(standIn), mode_t(0700));
+    ::chmod(QFile::encodeName(standIn).constData(), 0755);
+    QVERIFY(UserRuntimeFolder::provide());
+    QCOMPARE(qgetenv("XDG_RUNTIME_DIR"), QFile::encodeName(standIn));
+    QCOMPARE(modeOf(standIn), mode_t(0700));
+    QCOMPARE(UserLocalServer::runtimeFolder(), sockets);
+
+    // A variable already there is kept.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+    QVERIFY(UserRuntimeFolder::provide());
+    QCOMPARE(qgetenv("XDG_RUNTIME_DIR"), QFile::encodeName(m_runtime->path()));
+
+    // A link planted in the shared temporary folder is not followed.
+    qunsetenv("XDG_RUNTIME_DIR");
+    QVERIFY(QDir(standIn).removeRecursively());
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::link(elsewhere.path(), standIn));
+    QVERIFY(UserRuntimeFolder::path().isEmpty());
+    QVERIFY(!UserRuntimeFolder::provide());
+    QVERIFY(qgetenv("XDG_RUNTIME_DIR").isEmpty());
+    QVERIFY(UserLocalServer::runtimeFolder().isEmpty());
 }
 
 void TestUserLocalServer::runtimeFolderRefusesLinkAndForeignOwner()
