@@ -7,6 +7,7 @@
 #include "util/DisplayScale.h"
 #include "widgets/RodeLabel.h"
 #include "widgets/RodeTitleWidget.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +32,8 @@ RedeemResultDialog::RedeemResultDialog(const QMap<QString, QString> &codePhones,
 {
     while (m_results.size() < RedeemRequests::ResultListCount)
         m_results.append(QStringList());
+    // No title bar, but the window list and the window manager name it.
+    setWindowTitle(tr("Title_RedeemResult"));
     m_titleWidget->hide();
     setEnableDragBody(true);
     setFixedSize(scaledPixels(kResultWidth) + 2 * m_margin, scaledPixels(kResultHeight));
@@ -150,7 +153,7 @@ void RedeemResultDialog::onbtnClickExpand()
 {
     const int width = scaledPixels(kResultWidth) + 2 * m_margin;
     if (m_expanded) {
-        setFixedSize(width, scaledPixels(kResultHeight));
+        setFixedSizeInPlace(this, QSize(width, scaledPixels(kResultHeight)));
         m_table->setFixedHeight(0);
         m_table->hide();
     } else {
@@ -159,7 +162,7 @@ void RedeemResultDialog::onbtnClickExpand()
             codes += list.size();
         const int tableHeight = int(tableDesignHeight(codes) * gScale);
         m_table->setFixedHeight(tableHeight);
-        setFixedSize(width, int(kResultHeight * gScale + tableHeight));
+        setFixedSizeInPlace(this, QSize(width, int(kResultHeight * gScale + tableHeight)));
         m_table->show();
     }
     m_expanded = !m_expanded;

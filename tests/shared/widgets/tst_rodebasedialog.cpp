@@ -80,6 +80,7 @@ private slots:
     void borderPainted();
     void bossKeyHidesAndRestores();
     void staysOnTopThroughStackingSeam();
+    void resizedWhereTheWindowSystemShowsIt();
 };
 
 void TestRodeBaseDialog::construction()
@@ -512,6 +513,30 @@ void TestRodeBaseDialog::staysOnTopThroughStackingSeam()
     QVERIFY(dialog.isStaysOnTop());
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.geometry(), QRect(150, 160, 300, 200));
+}
+
+void TestRodeBaseDialog::resizedWhereTheWindowSystemShowsIt()
+{
+    Dialog dialog;
+    dialog.setGeometry(150, 160, 300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    FakeWindowStacking fake;
+    // Qt's idea of the place agrees with the window system's: only the size changes.
+    setFixedSizeInPlace(&dialog, QSize(300, 260));
+    QCOMPARE(dialog.geometry(), QRect(150, 160, 300, 260));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+
+    // A window manager put it elsewhere and Qt missed it: it grows where it is shown.
+    fake.shown.insert(&dialog, QPoint(400, 300));
+    setFixedSizeInPlace(&dialog, QSize(300, 420));
+    QCOMPARE(dialog.geometry(), QRect(400, 300, 300, 420));
+
+    // A hidden window only takes the size.
+    dialog.hide();
+    fake.shown.insert(&dialog, QPoint(10, 10));
+    setFixedSizeInPlace(&dialog, QSize(300, 200));
+    QCOMPARE(dialog.geometry(), QRect(400, 300, 300, 200));
 }
 
 QTEST_MAIN(TestRodeBaseDialog)
