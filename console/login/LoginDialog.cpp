@@ -186,8 +186,7 @@ void LoginDialog::setCurrentPhone(const QString &phone)
 void LoginDialog::setAdVisible(bool visible)
 {
     m_tipBar->setVisible(visible);
-    // The adverts arrive while the window is shown.
-    setFixedSizeInPlace(this, QSize(scaledPixels(488), scaledPixels(visible ? 651 : 611)));
+    setFixedHeight(scaledPixels(visible ? 651 : 611));
 }
 
 void LoginDialog::checkShowAd()

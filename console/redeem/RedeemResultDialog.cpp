@@ -7,7 +7,6 @@
 #include "util/DisplayScale.h"
 #include "widgets/RodeLabel.h"
 #include "widgets/RodeTitleWidget.h"
-#include "widgets/WindowHelpers.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -153,7 +152,7 @@ void RedeemResultDialog::onbtnClickExpand()
 {
     const int width = scaledPixels(kResultWidth) + 2 * m_margin;
     if (m_expanded) {
-        setFixedSizeInPlace(this, QSize(width, scaledPixels(kResultHeight)));
+        setFixedSize(width, scaledPixels(kResultHeight));
         m_table->setFixedHeight(0);
         m_table->hide();
     } else {
@@ -162,7 +161,7 @@ void RedeemResultDialog::onbtnClickExpand()
             codes += list.size();
         const int tableHeight = int(tableDesignHeight(codes) * gScale);
         m_table->setFixedHeight(tableHeight);
-        setFixedSizeInPlace(this, QSize(width, int(kResultHeight * gScale + tableHeight)));
+        setFixedSize(width, int(kResultHeight * gScale + tableHeight));
         m_table->show();
     }
     m_expanded = !m_expanded;

@@ -61,17 +61,6 @@ QPoint keptInside(const QRect &window, const QRect &area)
     return at;
 }
 
-void setFixedSizeInPlace(QWidget *window, const QSize &size)
-{
-    if (window->isWindow() && window->isVisible()) {
-        const QPoint shown = WindowStacking::instance()->shownPosition(window);
-        const QPoint known = window->geometry().topLeft();
-        if (shown != known)
-            window->move(window->pos() + (shown - known));
-    }
-    window->setFixedSize(size);
-}
-
 void activateWidget(QWidget *widget)
 {
     if (!widget)

@@ -4,7 +4,6 @@
 
 #include <QPoint>
 #include <QRect>
-#include <QSize>
 
 class QScreen;
 class QWidget;
@@ -19,10 +18,6 @@ DEVOD_EXPORT QScreen *currentScreen(QPoint point);
 DEVOD_EXPORT QPoint keptInside(const QRect &window, const QRect &area);
 DEVOD_EXPORT QWidget *rootDialog(QWidget *widget);
 DEVOD_EXPORT void activateWidget(QWidget *widget);
-// Gives a window a new fixed size where the window system shows it: Qt may
-// still hold an older place than the one a window manager gave the window,
-// and a resize would take it there.
-DEVOD_EXPORT void setFixedSizeInPlace(QWidget *window, const QSize &size);
 
 DEVOD_EXPORT bool isWndTopMost(QWidget *window);
 DEVOD_EXPORT void showWndTopMost(QWidget *window);

@@ -344,9 +344,9 @@ void TestProgramTexts::walk_data()
     console("lent phone", {"click:text=Phones", "menu:Manage lendings", "hover:previewitem_copyuuid"},
             "AuthorizationManagerDialog");
     console("lending codes", {"click:text=Phones", "menu:Manage lendings", "press:text=Borrowed",
-                              "click:text=Enter code", "type:QTextEdit=LENDCODE01", "press:text=OK",
+                              "click:text=Enter code", "type:QTextEdit=NOSUCHCODE", "press:text=OK",
                               "hover:auth_resultlabel"},
-            "AuthorizationManagerDialog", "text\tQLabel\tActivated");
+            "AuthorizationManagerDialog", "text\tQLabel\tInvalid code");
     // Last of the console's: the simulated provider approves at once, and the
     // binding dialog that follows may open after the walk has closed this one.
     console("outside provider", {"click:user-button", "menu:Account", "menu:Bind QQ"}, "ThirdPartyLoginDialog");

@@ -14,6 +14,7 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -80,7 +81,7 @@ private slots:
     void borderPainted();
     void bossKeyHidesAndRestores();
     void staysOnTopThroughStackingSeam();
-    void resizedWhereTheWindowSystemShowsIt();
+    void keepsThePlaceTheWindowSystemShows();
 };
 
 void TestRodeBaseDialog::construction()
@@ -515,28 +516,27 @@ void TestRodeBaseDialog::staysOnTopThroughStackingSeam()
     QCOMPARE(dialog.geometry(), QRect(150, 160, 300, 200));
 }
 
-void TestRodeBaseDialog::resizedWhereTheWindowSystemShowsIt()
+void TestRodeBaseDialog::keepsThePlaceTheWindowSystemShows()
 {
+    FakeWindowStacking fake;
     Dialog dialog;
     dialog.setGeometry(150, 160, 300, 200);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    FakeWindowStacking fake;
-    // Qt's idea of the place agrees with the window system's: only the size changes.
-    setFixedSizeInPlace(&dialog, QSize(300, 260));
-    QCOMPARE(dialog.geometry(), QRect(150, 160, 300, 260));
-    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QCOMPARE(dialog.geometry(), QRect(150, 160, 300, 200));
 
-    // A window manager put it elsewhere and Qt missed it: it grows where it is shown.
+    // The window system reports a place other than where it shows the
+    // window (a window manager just after mapping it): Qt is set right, so
+    // a resize keeps the window where it is and its dialogs centre on it.
     fake.shown.insert(&dialog, QPoint(400, 300));
-    setFixedSizeInPlace(&dialog, QSize(300, 420));
+    dialog.windowHandle()->setPosition(0, 0);
+    QTRY_COMPARE(dialog.geometry().topLeft(), QPoint(400, 300));
+    dialog.setFixedSize(300, 420);
     QCOMPARE(dialog.geometry(), QRect(400, 300, 300, 420));
-
-    // A hidden window only takes the size.
-    dialog.hide();
-    fake.shown.insert(&dialog, QPoint(10, 10));
-    setFixedSizeInPlace(&dialog, QSize(300, 200));
-    QCOMPARE(dialog.geometry(), QRect(400, 300, 300, 200));
+    Dialog inner(&dialog);
+    inner.resize(100, 100);
+    inner.center(&dialog);
+    QVERIFY((inner.geometry().center() - dialog.geometry().center()).manhattanLength() <= 2);
 }
 
 QTEST_MAIN(TestRodeBaseDialog)
