@@ -4,6 +4,7 @@
 #include "widgets/RodeLabel.h"
 
 #include <QPushButton>
+#include <QResizeEvent>
 
 AdInfoBarrageView::AdInfoBarrageView(QWidget *parent)
     : QFrame(parent)
@@ -25,10 +26,15 @@ AdInfoBarrageView::AdInfoBarrageView(QWidget *parent)
 
 void AdInfoBarrageView::setBarrageText(const QString &text)
 {
-    m_moveTimer.stop();
     m_text = text;
     m_label->setText(text);
+    placeText();
+}
 
+void AdInfoBarrageView::placeText()
+{
+    m_moveTimer.stop();
+    m_scrolls = false;
     const int m = int(8 * gScale);
     const int barWidth = width();
     const int barHeight = height();
@@ -49,9 +55,11 @@ void AdInfoBarrageView::setBarrageText(const QString &text)
     m_closeButton->move(barWidth - closeWidth - m, closeY);
     m_offset = m_view->width();
     m_label->move(m_offset, 0);
+    m_scrolls = true;
     if (!m_hovered)
         moveStep();
-    m_moveTimer.start();
+    if (isVisible())
+        m_moveTimer.start();
 }
 
 void AdInfoBarrageView::moveStep()
@@ -85,4 +93,21 @@ void AdInfoBarrageView::resizeEvent(QResizeEvent *event)
     QFrame::resizeEvent(event);
     m_view->setFixedHeight(height());
     m_label->setFixedHeight(height());
+    // A tip given before the bar had its width (the login window not shown
+    // yet) is placed again for the width it has now.
+    if (!m_text.isEmpty() && event->size().width() != event->oldSize().width())
+        placeText();
+}
+
+void AdInfoBarrageView::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (m_scrolls)
+        m_moveTimer.start();
+}
+
+void AdInfoBarrageView::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    m_moveTimer.stop();
 }

@@ -9,7 +9,7 @@ class RodeLabel;
 
 // The login dialog's one-line tip bar: a tip that fits is centred with the
 // close button; a longer one scrolls from right to left, pausing while the
-// mouse is over the bar.
+// mouse is over the bar. A hidden bar does not scroll.
 class AdInfoBarrageView : public QFrame
 {
     Q_OBJECT
@@ -37,13 +37,19 @@ protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // Places the text for the bar's current size and starts it from the right.
+    void placeText();
+
     QWidget *m_view = nullptr;
     RodeLabel *m_label = nullptr;
     QPushButton *m_closeButton = nullptr;
     QString m_text;
     int m_offset = 0;
+    bool m_scrolls = false;
     bool m_hovered = false;
     QTimer m_moveTimer;
 };

@@ -1,18 +1,63 @@
 #include "extras/CloudDefinitions.h"
 
 #include "config/DevodGlobals.h"
+#include "storage/DatabaseHelpers.h"
+#include "storage/SQLiteCipherDriver.h"
 #include "util/AppFolder.h"
 #include "util/Md5.h"
 #include "util/NetworkAccessManagerThread.h"
 #include "util/SharedHelpers.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QSaveFile>
+#include <QSqlDatabase>
 #include <QUrlQuery>
+
+#include <cstdio>
+
+namespace {
+const QLatin1String kCipherDriver("VORNSQLCIPHER");
+
+// The digest of the whole file as hex, or an empty text when it cannot be read.
+QString definitionsDigest(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool isPlainDatabase(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+// Enciphers a plain database file under the database key, as a phone window
+// would do in place; true when the file is no longer plain.
+bool encipherDefinitions(const QString &path)
+{
+    if (!QSqlDatabase::isDriverAvailable(kCipherDriver))
+        QSqlDatabase::registerSqlDriver(kCipherDriver, new QSqlDriverCreator<SQLiteCipherDriver>);
+    const QString connection = QStringLiteral("CloudDefinitionsEncipher");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kCipherDriver, connection);
+        db.setDatabaseName(path);
+        db.setPassword(getDatabasePassword());
+        db.setConnectOptions(QStringLiteral("QSQLITE_CREATE_KEY"));
+        db.open();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return !isPlainDatabase(path);
+}
+} // namespace
 
 CloudDefinitions::CloudDefinitions(QObject *parent)
     : QObject(parent)
@@ -24,6 +69,11 @@ QString CloudDefinitions::databasePath()
     return AppFolder::dataFilePath(QStringLiteral("RaVadurDef.db"));
 }
 
+QString CloudDefinitions::downloadPath()
+{
+    return AppFolder::dataFilePath(QStringLiteral("RaVadurDef.tmp"));
+}
+
 QString CloudDefinitions::digestPath()
 {
     return databasePath() + QStringLiteral(".md5");
@@ -31,13 +81,18 @@ QString CloudDefinitions::digestPath()
 
 bool CloudDefinitions::isCurrent(const QString &md5)
 {
-    if (!QFile::exists(databasePath()))
+    const QString digest = definitionsDigest(databasePath());
+    if (digest.isEmpty())
         return false;
-    QFile stored(digestPath());
-    if (stored.open(QIODevice::ReadOnly)
-        && QString::fromLatin1(stored.read(64)).trimmed().compare(md5, Qt::CaseInsensitive) == 0)
+    if (digest.compare(md5, Qt::CaseInsensitive) == 0)
         return true;
-    return fileMatchesMd5(databasePath(), md5);
+    // The service's digest, then that of the enciphered file as it was stored.
+    QFile side(digestPath());
+    if (!side.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList digests = QString::fromLatin1(side.read(128)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return digests.size() == 2 && digests.at(0).trimmed().compare(md5, Qt::CaseInsensitive) == 0
+        && digests.at(1).trimmed().compare(digest, Qt::CaseInsensitive) == 0;
 }
 
 void CloudDefinitions::requestCloudDefinitions()
@@ -98,23 +153,37 @@ void CloudDefinitions::onCloudDefinitionsDownloaded(QNetworkReply *reply, const 
 
 bool CloudDefinitions::storeDefinitions(const QByteArray &body, const QString &md5)
 {
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex());
-    if (!isMd5Hex(md5) || digest.compare(md5, Qt::CaseInsensitive) != 0)
-        return false;
-    // Readers see either the old file or the whole new one, never a part.
-    QSaveFile file(databasePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(body) != body.size()) {
-        file.cancelWriting();
-        return false;
+    const QString download = downloadPath();
+    if (QFile::exists(download))
+        QFile::remove(download);
+    {
+        QFile file(download);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        const bool written = file.write(body) == body.size();
+        file.close();
+        if (!written || file.error() != QFileDevice::NoError)
+            return false;
     }
-    if (!file.commit())
+    // A damaged download stays beside the database until the next attempt.
+    if (!isMd5Hex(md5) || !fileMatchesMd5(download, md5))
         return false;
-    QSaveFile stored(digestPath());
-    if (stored.open(QIODevice::WriteOnly)) {
-        stored.write(digest.toLatin1());
-        stored.commit();
+    if (isPlainDatabase(download) && !encipherDefinitions(download))
+        qWarning() << "definitions: the download could not be enciphered; it is stored plain";
+    const QString stored = definitionsDigest(download);
+    if (stored.isEmpty())
+        return false;
+    // No side digest may outlive the file it was written for.
+    QFile::remove(digestPath());
+    // Readers see either the old file or the whole new one, never a part.
+    if (std::rename(QFile::encodeName(download).constData(), QFile::encodeName(databasePath()).constData()) != 0)
+        return false;
+    if (stored.compare(md5, Qt::CaseInsensitive) != 0) {
+        QSaveFile side(digestPath());
+        if (side.open(QIODevice::WriteOnly)) {
+            side.write(md5.toLower().toLatin1() + '\n' + stored.toLatin1() + '\n');
+            side.commit();
+        }
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "lending/AuthorizationDialog.h"
 
+#include "bus/MessageCenter.h"
 #include "config/RodeResourceConfig.h"
 #include "lending/AuthorizationManagerDialog.h"
 #include "lending/AuthorizationRequests.h"
@@ -170,7 +171,7 @@ void AuthorizationDialog::onbtnClickOK()
     if (lent > 0) {
         const QString colour =
             getRGBAString(RodeResourceConfig::getInstance()->getConfig("QssColor", "text_theme_color").toString());
-        RodeMsgBox box(tr("Tips_DevicesHaveAlreadyAuthed").arg(lent).arg(colour), 0, this);
+        RodeMsgBox box(tr("Tips_DevicesHaveAlreadyAuthed", nullptr, lent).arg(colour), 0, this);
         QPushButton *proceed = box.addButton(tr("Btn_Continue"), true);
         box.addButton(tr("Btn_Cancel"));
         box.exec();
@@ -211,9 +212,12 @@ void AuthorizationDialog::onAuthNetworkReply(QNetworkReply *reply)
     const QJsonObject data = parsed.dataObject();
     const QStringList succeeded = AuthorizationRequests::readAuthorizeIds(data, "success");
     const QStringList failed = AuthorizationRequests::readAuthorizeIds(data, "fail");
-    const QString text = m_codeChoice->isChecked() ? tr("Tips_DevicesCodeAuthedFinished")
-                                                   : tr("Tips_DevicesAccountAuthedFinished");
-    RodeMsgBox box(text.arg(succeeded.size()).arg(failed.size()), 0, this);
+    // The lent phones are lent from now on: the phone list must know it.
+    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
+    const int lent = int(succeeded.size());
+    const QString text = m_codeChoice->isChecked() ? tr("Tips_DevicesCodeAuthedFinished", nullptr, lent)
+                                                   : tr("Tips_DevicesAccountAuthedFinished", nullptr, lent);
+    RodeMsgBox box(text.arg(failed.size()), 0, this);
     QPushButton *manager = box.addButton(tr("Btn_CheckAuthManager"), true);
     box.exec();
     accept();

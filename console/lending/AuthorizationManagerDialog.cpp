@@ -109,7 +109,7 @@ AuthorizationManagerDialog::AuthorizationManagerDialog(const QStringList &ids, Q
     overlay->setContentsMargins(0, 0, 0, 0);
     overlay->setSpacing(0);
     overlay->addWidget(m_selectAllOverlay);
-    m_countLabel = new QLabel(tr("Lb_SelectPhone").arg(0).arg(lendingColour("text_theme_color")), content);
+    m_countLabel = new QLabel(tr("Lb_SelectPhone", nullptr, 0).arg(lendingColour("text_theme_color")), content);
     m_exportButton = lendingButton(tr("Btn_ExportAuthTable"), "normalButton", 96, 30, content);
     m_exportButton->setEnabled(false);
     m_inputCodeButton = lendingButton(tr("Btn_InputAuthCode"), "normalButton", 96, 30, content);
@@ -161,7 +161,7 @@ AuthorizationManagerDialog::AuthorizationManagerDialog(const QStringList &ids, Q
     connect(m_actionButton, &QPushButton::clicked, this, &AuthorizationManagerDialog::onbtnClickOK);
     connect(m_backButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_codeEdit, &QTextEdit::textChanged, this,
-            [this] { m_codeOk->setEnabled(!m_codeEdit->toPlainText().isEmpty()); });
+            [this] { m_codeOk->setEnabled(!m_activating && !m_codeEdit->toPlainText().isEmpty()); });
     connect(m_resultOk, &QPushButton::clicked, m_resultDialog, &QDialog::accept);
     connect(&m_listManager, &QNetworkAccessManager::finished, this,
             &AuthorizationManagerDialog::onGetAuthListNetworkReply);
@@ -288,7 +288,7 @@ void AuthorizationManagerDialog::updateSelectionState()
     const int checked = checkedIds(table).size();
     m_selectAll->setCheckState(checked == 0 ? Qt::Unchecked
                                             : checked == table->rowCount() ? Qt::Checked : Qt::PartiallyChecked);
-    m_countLabel->setText(tr("Lb_SelectPhone").arg(checked).arg(lendingColour("text_theme_color")));
+    m_countLabel->setText(tr("Lb_SelectPhone", nullptr, checked).arg(lendingColour("text_theme_color")));
     m_actionButton->setEnabled(checked > 0);
     m_exportButton->setEnabled(checked > 0);
 }
@@ -465,6 +465,8 @@ void AuthorizationManagerDialog::onbtnClickInputAuthCode()
 void AuthorizationManagerDialog::onbtnClickApplyAuthCode()
 {
     AuthorizationRequests::post(&m_codeManager, AuthorizationRequests::activationCodeParams(m_codeEdit->toPlainText()));
+    m_activating = true;
+    m_codeOk->setEnabled(false);
     m_loading->setGeometry(m_codeDialog->contentWidget()->rect());
     m_loading->show();
     m_loading->raise();
@@ -561,16 +563,17 @@ void AuthorizationManagerDialog::onRefuseAuthNetworkReply(QNetworkReply *reply)
 
 void AuthorizationManagerDialog::onRevertAuthNetworkReply(QNetworkReply *reply)
 {
-    QJsonObject object;
-    if (readReply(reply, &object))
-        requestAuthList();
+    // A phone taken back may be lent again at once: the phone list must know it.
+    onAcceptAuthNetworkReply(reply);
 }
 
 void AuthorizationManagerDialog::onApplyAuthCodeNetworkReply(QNetworkReply *reply)
 {
+    m_activating = false;
     QJsonObject object;
     const bool ok = readReply(reply, &object);
     m_loading->hide();
+    m_codeOk->setEnabled(!m_codeEdit->toPlainText().isEmpty());
     if (!ok)
         return;
     requestAuthList();
@@ -591,7 +594,8 @@ void AuthorizationManagerDialog::fillResults(const QJsonObject &data)
     for (const AuthCodeResult &result : AuthorizationRequests::readActivationResults(data)) {
         auto *entry = new QListWidgetItem(m_resultList);
         entry->setFlags(entry->flags() & ~Qt::ItemIsUserCheckable);
-        entry->setSizeHint(QSize(entry->sizeHint().width(), scaledPixels(26)));
+        // A hint without a width is no hint: the rows would take the label's height.
+        entry->setSizeHint(QSize(qMax(0, entry->sizeHint().width()), scaledPixels(26)));
         auto *code = new QLabel(result.code);
         code->setObjectName(QStringLiteral("auth_codelabel"));
         QString text;

@@ -108,6 +108,8 @@ private:
     RodeBaseDialog *m_codeDialog = nullptr;
     QTextEdit *m_codeEdit = nullptr;
     QPushButton *m_codeOk = nullptr;
+    // An activation is under way: its OK stays disabled until the answer.
+    bool m_activating = false;
     QWidget *m_loading = nullptr;
     RodeBaseDialog *m_resultDialog = nullptr;
     QLabel *m_resultSummary = nullptr;

@@ -1,6 +1,8 @@
 #include "login/LoginDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "extras/AdInfoBarrageView.h"
+#include "extras/AdInfoManager.h"
 #include "util/DisplayScale.h"
 #include "login/ChildLoginWidget.h"
 #include "login/MainLoginWidget.h"
@@ -22,14 +24,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-LoginDialog::LoginDialog(QWidget *parent)
+LoginDialog::LoginDialog(QWidget *parent, AdInfoManager *adverts)
     : RodeBaseDialog(parent, QString(), 1)
+    , m_adverts(adverts ? adverts : AdInfoManager::getInstance())
     , m_helpButton(new QToolButton(this))
     , m_headFrame(new QFrame(m_contentWidget))
     , m_headLabel(new QLabel(tr("Title_DuvurAvoriveName"), m_headFrame))
-    , m_tipBar(new QWidget(m_contentWidget))
-    , m_tipText(new QLabel(m_tipBar))
-    , m_tipCloseButton(new QToolButton(m_tipBar))
+    , m_tipBar(new AdInfoBarrageView(m_contentWidget))
     , m_stack(new QStackedWidget(m_contentWidget))
     , m_mainPage(new MainLoginWidget(m_contentWidget))
     , m_childPage(new ChildLoginWidget(m_contentWidget))
@@ -57,11 +58,6 @@ LoginDialog::LoginDialog(QWidget *parent)
 
     m_tipBar->setObjectName(QStringLiteral("loginwindow_tipbar"));
     m_tipBar->setFixedHeight(scaledPixels(40));
-    m_tipCloseButton->setObjectName(QStringLiteral("loginwindow_tipbar_close"));
-    auto *tipLayout = new QHBoxLayout(m_tipBar);
-    tipLayout->setContentsMargins(scaledPixels(12), 0, scaledPixels(12), 0);
-    tipLayout->addWidget(m_tipText, 1);
-    tipLayout->addWidget(m_tipCloseButton);
     m_tipBar->hide();
 
     m_stack->addWidget(m_mainPage);
@@ -127,9 +123,12 @@ LoginDialog::LoginDialog(QWidget *parent)
     });
     connect(m_passwordPage, &PasswordWidget::sigShowLoginTip, this, &LoginDialog::showTipAnimation);
 
-    connect(m_tipCloseButton, &QToolButton::clicked, this, [this] { setAdVisible(false); });
+    connect(m_adverts, &AdInfoManager::queryAdInfoBeforeLoginFinished, this, &LoginDialog::checkShowAd);
+    connect(m_tipBar, &AdInfoBarrageView::sig_closeAd, this, [this] { setAdVisible(false); });
+    connect(m_tipBar, &AdInfoBarrageView::sig_showLoginTip, this, &LoginDialog::showTipAnimation);
 
     showMainPage();
+    m_adverts->queryBannerBeforeLogin();
 }
 
 void LoginDialog::showLogin()
@@ -190,21 +189,15 @@ void LoginDialog::setAdVisible(bool visible)
     setFixedHeight(scaledPixels(visible ? 651 : 611));
 }
 
-void LoginDialog::setBeforeLoginAdverts(const QStringList &titles)
-{
-    m_adverts = titles;
-    checkShowAd();
-}
-
 void LoginDialog::checkShowAd()
 {
-    const QStringList adverts = m_adverts;
+    const QList<AdInfo> adverts = m_adverts->beforeLoginAds();
     if (adverts.isEmpty()) {
         setAdVisible(false);
         return;
     }
     setAdVisible(true);
-    m_tipText->setText(adverts.first());
+    m_tipBar->setBarrageText(adverts.first().title);
 }
 
 bool LoginDialog::onConfirmAgreePolicy()

@@ -3,8 +3,8 @@
 #include "platform/InputMethodContexts.h"
 #include "widgets/RodeBaseDialog.h"
 
-#include <QStringList>
-
+class AdInfoBarrageView;
+class AdInfoManager;
 class ChildLoginWidget;
 class MainLoginWidget;
 class PasswordWidget;
@@ -24,7 +24,9 @@ class LoginDialog : public RodeBaseDialog
 public:
     enum Page { MainPage = 0, ChildPage = 1, PasswordPage = 2 };
 
-    explicit LoginDialog(QWidget *parent = nullptr);
+    // adverts: where the before-login adverts come from; none means the
+    // process's manager.
+    explicit LoginDialog(QWidget *parent = nullptr, AdInfoManager *adverts = nullptr);
 
     // Shows the dialog centred on its login page.
     void showLogin();
@@ -35,14 +37,12 @@ public:
     void setExitOnClose(bool exitOnClose);
     void setCurrentPhone(const QString &phone);
     void setAdVisible(bool visible);
-    // The titles of the before-login adverts; the first is shown in the tip row.
-    void setBeforeLoginAdverts(const QStringList &titles);
 
     MainLoginWidget *mainPage() const { return m_mainPage; }
     ChildLoginWidget *childPage() const { return m_childPage; }
     PasswordWidget *passwordPage() const { return m_passwordPage; }
     QStackedWidget *pageStack() const { return m_stack; }
-    QWidget *tipBar() const { return m_tipBar; }
+    AdInfoBarrageView *tipBar() const { return m_tipBar; }
 
 signals:
     // Connected by the shell; the pages' errors are shown inside the dialog.
@@ -68,13 +68,11 @@ private:
 
     bool m_exitOnClose = false;
     ImeContext m_imeContext = 0;
-    QStringList m_adverts;
+    AdInfoManager *m_adverts;
     QToolButton *m_helpButton;
     QFrame *m_headFrame;
     QLabel *m_headLabel;
-    QWidget *m_tipBar;
-    QLabel *m_tipText;
-    QToolButton *m_tipCloseButton;
+    AdInfoBarrageView *m_tipBar;
     QStackedWidget *m_stack;
     MainLoginWidget *m_mainPage;
     ChildLoginWidget *m_childPage;

@@ -141,10 +141,34 @@ void RedeemHistoryWidget::fillHistoryTable()
         connect(code, &RedeemHistoryCodeItem::sig_copyCode, this,
                 [text] { QApplication::clipboard()->setText(text, QClipboard::Clipboard); });
         m_table->setCellWidget(row, 1, code);
-        const QString values[] = {record.guestuuid, record.subject, record.duration, record.paid_time};
+        const QString values[] = {record.guestuuid, subjectText(record.subject), record.duration, record.paid_time};
         for (int column = 2; column <= 5; ++column)
-            m_table->setCellWidget(row, column, new QLabel(values[column - 2]));
+            setCellText(row, column, values[column - 2]);
     }
+}
+
+QString RedeemHistoryWidget::subjectText(const QString &subject)
+{
+    if (subject == QLatin1String("buynew"))
+        return tr("Lb_RedeemSubjectBuyNew");
+    if (subject == QLatin1String("renew"))
+        return tr("Lb_RedeemSubjectRenew");
+    return subject;
+}
+
+void RedeemHistoryWidget::setCellText(int row, int column, const QString &text)
+{
+    auto *label = new QLabel;
+    // Never wider than the cell, whatever the text asks for.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_table->setCellWidget(row, column, label);
+    label->ensurePolished();
+    // The last column stretches; the others keep a gap to the next one.
+    const int room = m_table->columnWidth(column) - (column < 5 ? scaledPixels(8) : 0);
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, room));
+    label->setText(shown);
+    if (shown != text)
+        label->setToolTip(text);
 }
 
 void RedeemHistoryWidget::showCopyButtonOnRow(int row)

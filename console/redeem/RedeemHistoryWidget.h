@@ -23,6 +23,9 @@ public:
 
     void queryHistory();
     void fillHistoryTable();
+    // What a record's subject reads as in the table: the two the service
+    // names in words, anything else as sent.
+    static QString subjectText(const QString &subject);
 
     int page() const { return m_page; }
     QList<RedeemHistoryRecord> records() const { return m_records; }
@@ -44,6 +47,9 @@ protected:
 
 private:
     void showCopyButtonOnRow(int row);
+    // Puts a label in the cell that keeps within its column: a text too wide
+    // is elided, and shown whole in its tool tip.
+    void setCellText(int row, int column, const QString &text);
 
     QStackedWidget *m_stack = nullptr;
     QWidget *m_emptyPage = nullptr;

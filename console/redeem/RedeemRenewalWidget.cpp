@@ -316,6 +316,7 @@ void RedeemRenewalWidget::onRequestActivateFinished(QNetworkReply *reply)
         return;
     const QList<QStringList> results =
         RedeemRequests::readActivateResult(object.value(QLatin1String("data")).toObject());
+    refreshPhonesAfterExchange(results);
     emit sig_closeDialog();
     RedeemResultDialog dialog(m_codeToUuid, results, dialogHostWindow());
     dialog.exec();

@@ -1,6 +1,8 @@
 #include "redeem/RedeemReply.h"
 
+#include "bus/MessageCenter.h"
 #include "extras/ReplyRetry.h"
+#include "redeem/RedeemRequests.h"
 #include "shell/ConsoleMainWindow.h"
 #include "shell/ServiceResultCodes.h"
 #include "web_api/WebApiReply.h"
@@ -35,6 +37,12 @@ bool readServiceReply(QNetworkReply *reply, int &lost, const std::function<void(
     }
     *object = parsed.object();
     return true;
+}
+
+void refreshPhonesAfterExchange(const QList<QStringList> &results)
+{
+    if (!results.value(RedeemRequests::Success).isEmpty())
+        MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
 }
 
 QWidget *dialogHostWindow()

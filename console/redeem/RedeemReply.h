@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,6 +17,11 @@ class QWidget;
 // message box.
 bool readServiceReply(QNetworkReply *reply, int &lost, const std::function<void()> &onLost, QWidget *boxParent,
                       QJsonObject *object);
+
+// After an exchange: when a code was used, the phone list is fetched again at
+// once, so new phones and later end dates show without waiting for the next
+// refresh. results: the five lists of the exchange's answer.
+void refreshPhonesAfterExchange(const QList<QStringList> &results);
 
 // The top-level window that outlives the dialogs: the console's main window.
 QWidget *dialogHostWindow();

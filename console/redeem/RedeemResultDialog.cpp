@@ -31,6 +31,8 @@ RedeemResultDialog::RedeemResultDialog(const QMap<QString, QString> &codePhones,
 {
     while (m_results.size() < RedeemRequests::ResultListCount)
         m_results.append(QStringList());
+    // No title bar, but the window list and the window manager name it.
+    setWindowTitle(tr("Title_RedeemResult"));
     m_titleWidget->hide();
     setEnableDragBody(true);
     setFixedSize(scaledPixels(kResultWidth) + 2 * m_margin, scaledPixels(kResultHeight));

@@ -152,6 +152,7 @@ void RedeemSetmealWidget::onRequestActivateFinished(QNetworkReply *reply)
     if (!ok)
         return;
     const QList<QStringList> results = RedeemRequests::readActivateResult(object.value(QLatin1String("data")).toObject());
+    refreshPhonesAfterExchange(results);
     emit sig_closeDialog();
     RedeemResultDialog dialog({}, results, dialogHostWindow());
     dialog.exec();

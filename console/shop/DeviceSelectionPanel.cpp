@@ -36,7 +36,7 @@ QString selectedCountText(int count)
 {
     const QString colour =
         getRGBAString(RodeResourceConfig::getInstance()->getConfig("QssColor", "text_theme_color").toString());
-    return DeviceSelectionPanel::tr("Lb_SelectDevices").arg(count).arg(colour);
+    return DeviceSelectionPanel::tr("Lb_SelectDevices", nullptr, count).arg(colour);
 }
 } // namespace
 

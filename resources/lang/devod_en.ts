@@ -5216,9 +5216,12 @@ BrandB::Model2::Build.7</translation>
         <source>Lb_Search</source>
         <translation>Search names or IDs</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_SelectDevices</source>
-        <translation>Selected &lt;span style="color:%2"&gt;%1&lt;/span&gt; phones</translation>
+        <translation>
+            <numerusform>Selected &lt;span style="color:%1"&gt;%n&lt;/span&gt; phone</numerusform>
+            <numerusform>Selected &lt;span style="color:%1"&gt;%n&lt;/span&gt; phones</numerusform>
+        </translation>
     </message>
     <message>
         <source>Action_SortAscending</source>
@@ -5668,17 +5671,26 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
         <source>Lb_PhoneUuid</source>
         <translation>IDs: </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_DevicesAccountAuthedFinished</source>
-        <translation>%1 phones lent to the account, %2 failed.</translation>
+        <translation>
+            <numerusform>%n phone lent to the account, %1 failed.</numerusform>
+            <numerusform>%n phones lent to the account, %1 failed.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_DevicesCodeAuthedFinished</source>
-        <translation>%1 phones lent through codes, %2 failed.</translation>
+        <translation>
+            <numerusform>%n phone lent through a code, %1 failed.</numerusform>
+            <numerusform>%n phones lent through codes, %1 failed.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_DevicesHaveAlreadyAuthed</source>
-        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; of the phones are lent already and are left out. Continue?</translation>
+        <translation>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; of the phones is lent already and is left out. Continue?</numerusform>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; of the phones are lent already and are left out. Continue?</numerusform>
+        </translation>
     </message>
     <message>
         <source>Title_AuthorizationPhone</source>
@@ -5757,7 +5769,7 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     </message>
     <message>
         <source>Lb_AuthType</source>
-        <translation>Lent by</translation>
+        <translation>Lent through</translation>
     </message>
     <message>
         <source>Lb_ClickToAccept</source>
@@ -5791,9 +5803,12 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
         <source>Lb_SelectAll</source>
         <translation>Select all</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_SelectPhone</source>
-        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; phones chosen</translation>
+        <translation>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; phone chosen</numerusform>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; phones chosen</numerusform>
+        </translation>
     </message>
     <message>
         <source>Lb_Status</source>
@@ -5942,6 +5957,14 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
         <source>Lb_Redeem__Duration</source>
         <translation>Term</translation>
     </message>
+    <message>
+        <source>Lb_RedeemSubjectBuyNew</source>
+        <translation>New phone</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemSubjectRenew</source>
+        <translation>Renewal</translation>
+    </message>
 </context>
 <context>
     <name>RedeemInputCodeDialog</name>
@@ -5983,6 +6006,10 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     <message>
         <source>Lb_RedeemResult2</source>
         <translation> — details</translation>
+    </message>
+    <message>
+        <source>Title_RedeemResult</source>
+        <translation>Codes redeemed</translation>
     </message>
 </context>
 <context>

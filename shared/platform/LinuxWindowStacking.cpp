@@ -1,6 +1,13 @@
 #include "platform/LinuxWindowStacking.h"
 
+#include <QGuiApplication>
+#include <QMutexLocker>
 #include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 // A window manager keeps a window's own dialogs above it; without one, the
@@ -16,6 +23,49 @@ void raiseOwnedWindows(QWidget *window)
     }
 }
 } // namespace
+
+LinuxWindowStacking::LinuxWindowStacking() = default;
+
+LinuxWindowStacking::~LinuxWindowStacking()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+QPoint LinuxWindowStacking::shownPosition(const QWidget *window) const
+{
+    const QPoint known = WindowStacking::shownPosition(window);
+    if (!window || !window->isWindow() || !window->testAttribute(Qt::WA_WState_Created)
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return known;
+    QMutexLocker lock(&m_mutex);
+    if (m_connection && xcb_connection_has_error(m_connection)) {
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+    }
+    if (!m_connection) {
+        int screenNumber = 0;
+        m_connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(m_connection)) {
+            xcb_disconnect(m_connection);
+            m_connection = nullptr;
+            return known;
+        }
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < screenNumber && it.rem; ++i)
+            xcb_screen_next(&it);
+        m_root = it.data->root;
+    }
+    const auto translated = std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)>(
+        xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, xcb_window_t(window->winId()), m_root, 0, 0),
+            nullptr),
+        &std::free);
+    if (!translated)
+        return known;
+    // The server counts in device pixels.
+    return QPoint(translated->dst_x, translated->dst_y) / window->devicePixelRatioF();
+}
 
 bool LinuxWindowStacking::isTopMost(const QWidget *window) const
 {

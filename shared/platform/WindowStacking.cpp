@@ -2,11 +2,18 @@
 
 #include "platform/LinuxWindowStacking.h"
 
+#include <QWidget>
+
 namespace {
 WindowStacking *g_windowStackingReplacement = nullptr;
 }
 
 WindowStacking::~WindowStacking() = default;
+
+QPoint WindowStacking::shownPosition(const QWidget *window) const
+{
+    return window ? window->geometry().topLeft() : QPoint();
+}
 
 WindowStacking *WindowStacking::instance()
 {

@@ -8,6 +8,7 @@
 #include "widgets/RodeLabel.h"
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/WindowHelpers.h"
+#include "widgets/WindowPlaceKeeper.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -63,6 +64,7 @@ RodeBaseDialog::RodeBaseDialog(QWidget *parent, const QString &title, int margin
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setMouseTracking(true);
+    installEventFilter(WindowPlaceKeeper::instance());
 
     m_titleWidget = new RodeTitleWidget(this);
     m_titleWidget->setObjectName(QStringLiteral("frame-title-widget"));

@@ -27,3 +27,8 @@ void FakeWindowStacking::bringToFront(QWidget *window)
 {
     broughtToFront << window;
 }
+
+QPoint FakeWindowStacking::shownPosition(const QWidget *window) const
+{
+    return shown.value(window, WindowStacking::shownPosition(window));
+}

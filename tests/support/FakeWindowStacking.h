@@ -2,6 +2,7 @@
 
 #include "platform/WindowStacking.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -16,7 +17,10 @@ public:
     bool isTopMost(const QWidget *window) const override;
     void setTopMost(QWidget *window, bool topMost) override;
     void bringToFront(QWidget *window) override;
+    // Where shown says, else where Qt has the window.
+    QPoint shownPosition(const QWidget *window) const override;
 
     QSet<const QWidget *> topMost;
     QList<QWidget *> broughtToFront;
+    QHash<const QWidget *, QPoint> shown;
 };

@@ -131,7 +131,10 @@ void registerExtrasActions(SimulatorRouter *router, const QString &baseUrl)
                         QJsonArray data;
                         if (action == QLatin1String("getBanner")) {
                             if (request.queryValue(QStringLiteral("username")).isEmpty()) {
-                                data.append(advert(baseUrl, 0, QStringLiteral("Welcome to the simulated service"),
+                                // Longer than the login window is wide: its tip row scrolls.
+                                data.append(advert(baseUrl, 0,
+                                                   QStringLiteral("Welcome to the simulated service: new phones, "
+                                                                  "renewals and more windows wait in the shop"),
                                                    QStringLiteral("http://127.0.0.1/")));
                             } else {
                                 data.append(advert(baseUrl, 1, QStringLiteral("Phones for your team"),

@@ -28,8 +28,9 @@ void registerMessageBoxActions(SimulatorRouter *router)
 {
     router->addPage(QStringLiteral("(/v\\d+)?/messagebox\\.php"),
                     [](SimulatorData &data, const SimulatorRequest &request, const QRegularExpressionMatch &) {
-                        if (request.queryValue(QStringLiteral("username")) != data.account().username
-                            || request.queryValue(QStringLiteral("accesstoken")) != data.account().usertoken)
+                        // A child account reads the messages of the account it belongs to.
+                        if (!SimulatorRouter::isAccountOrChildSession(data, request.queryValue(QStringLiteral("username")),
+                                                                      request.queryValue(QStringLiteral("accesstoken"))))
                             return SimulatorReply::rc(SimulatorRouter::kTokenExpired);
                         QJsonArray messages;
                         messages.append(message(

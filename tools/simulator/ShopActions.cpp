@@ -278,10 +278,10 @@ void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QSt
     };
     for (const char *action : {"buynew", "renew", "maxconnect", "upgrade"})
         router->addAction(QStringLiteral("/product.php"), QString::fromLatin1(action),
-                          SimulatorRouter::withSession(catalogue(QString::fromLatin1(action))));
+                          SimulatorRouter::withAccountOrChildSession(catalogue(QString::fromLatin1(action))));
     for (const char *action : {"maxconnect", "upgrade"})
         router->addAction(QStringLiteral("/calc.php"), QString::fromLatin1(action),
-                          SimulatorRouter::withSession(calcReply));
+                          SimulatorRouter::withAccountOrChildSession(calcReply));
     // The pay types are not tied to an account: no session needed.
     router->addAction(QStringLiteral("/appauth.php"), QString(), [](SimulatorData &, const SimulatorRequest &) {
         return QJsonObject{{"rc", 0}, {"data", payTypeTable()}};

@@ -12,7 +12,8 @@ class SimulatorRouter;
 // built from the account's packages so that it always fits the phones, and
 // the pay-type table of /appauth.php (signed, without an action). Package
 // icons and game icons are PNG pages under /sim/shop/; relative
-// customized_icon entries of the data become addresses under baseUrl.
+// customized_icon entries of the data become addresses under baseUrl. A
+// child account's session may read the catalogue; only the main account orders.
 void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QString &baseUrl);
 
 // The catalogue's packages, one per model of the data; withApps adds each

@@ -78,7 +78,7 @@ void registerShopCalcActions(SimulatorRouter *router)
 {
     for (const char *action : {"buynew", "renew"})
         router->addAction(QStringLiteral("/calc.php"), QString::fromLatin1(action),
-                          SimulatorRouter::withSession(newPhoneOrRenewalPrice));
+                          SimulatorRouter::withAccountOrChildSession(newPhoneOrRenewalPrice));
 }
 
 bool shopServiceReply(const SimulatorData &data, const SimulatorRequest &request, const QString &baseUrl,

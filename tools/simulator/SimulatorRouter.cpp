@@ -141,15 +141,42 @@ SimulatorRouter::Handler SimulatorRouter::withSession(Handler handler)
     };
 }
 
-QJsonObject SimulatorRouter::childSession(const SimulatorData &data, const SimulatorRequest &request)
+namespace {
+QJsonObject childOfSession(const SimulatorData &data, const QString &username, const QString &token)
 {
     for (const QJsonValue &value : data.account().children) {
         const QJsonObject child = value.toObject();
-        if (child.value(QLatin1String("username")).toString() == request.value(QStringLiteral("username"))
-            && child.value(QLatin1String("usertoken")).toString() == request.value(QStringLiteral("accesstoken")))
+        if (child.value(QLatin1String("username")).toString() == username
+            && child.value(QLatin1String("usertoken")).toString() == token)
             return child;
     }
     return QJsonObject();
+}
+} // namespace
+
+QJsonObject SimulatorRouter::childSession(const SimulatorData &data, const SimulatorRequest &request)
+{
+    return childOfSession(data, request.value(QStringLiteral("username")), request.value(QStringLiteral("accesstoken")));
+}
+
+bool SimulatorRouter::isAccountOrChildSession(const SimulatorData &data, const QString &username,
+                                              const QString &token)
+{
+    if (username.isEmpty() || token.isEmpty())
+        return false;
+    if (username == data.account().username && token == data.account().usertoken)
+        return true;
+    return !childOfSession(data, username, token).isEmpty();
+}
+
+SimulatorRouter::Handler SimulatorRouter::withAccountOrChildSession(Handler handler)
+{
+    return [handler = std::move(handler)](SimulatorData &data, const SimulatorRequest &request) {
+        if (!isAccountOrChildSession(data, request.value(QStringLiteral("username")),
+                                     request.value(QStringLiteral("accesstoken"))))
+            return QJsonObject{{"rc", kTokenExpired}};
+        return handler(data, request);
+    };
 }
 
 void SimulatorRouter::addPage(const QString &pattern, PageHandler handler)

@@ -80,9 +80,16 @@ public:
     // The child account whose session username and accesstoken name, or an
     // empty object.
     static QJsonObject childSession(const SimulatorData &data, const SimulatorRequest &request);
+    // True when username and token name the main account's session or a
+    // child account's.
+    static bool isAccountOrChildSession(const SimulatorData &data, const QString &username, const QString &token);
     // Wraps handler so that it runs only for the main account's session; any
     // other caller gets kTokenExpired.
     static Handler withSession(Handler handler);
+    // As withSession, but a child account's session counts too: what a child
+    // reads of its account (the shop's catalogue and prices) it may ask for
+    // with its own token.
+    static Handler withAccountOrChildSession(Handler handler);
 
     // The path without a leading version segment: "/v3/userguest.php" -> "/userguest.php".
     static QString endpointPath(const QString &path);

@@ -8,6 +8,7 @@
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "preview/PreviewItem.h"
+#include "util/DisplayScale.h"
 #include "widgets/RodeLabel.h"
 #include "widgets/RodeMsgBox.h"
 
@@ -65,6 +66,7 @@ private slots:
     void requestForms();
     void replyReaders();
     void lendByCodeAndTakeBack();
+    void phoneListFollowsEveryLendingChange();
     void alreadyLentPhonesNeedConfirmation();
     void acceptBorrowedPhoneFromItsStatus();
     void activateCodesShowsOrderedResults();
@@ -202,6 +204,54 @@ void TestLending::lendByCodeAndTakeBack()
     QTRY_COMPARE(m_service->phone(uuid).value("auth").toString(), QStringLiteral("0"));
 }
 
+void TestLending::phoneListFollowsEveryLendingChange()
+{
+    // The phone page fetches the list again on each refresh request; here the
+    // test does, with the service's phones as they are now.
+    BusSpy refresh({"REFRESH_REMOTE_LIST"});
+    auto refreshed = [&refresh, this](int count) {
+        if (!QTest::qWaitFor([&] { return refresh.count("REFRESH_REMOTE_LIST") == count; }, TestWaits::reply))
+            return false;
+        m_service->loadModel();
+        return true;
+    };
+    const QString uuid = firstUuid(m_service->data());
+    auto lend = [&uuid](MessageBoxAnswerer *answers) {
+        AuthorizationDialog dialog({uuid}, nullptr);
+        dialog.agreementBox()->click();
+        dialog.okButton()->click();
+        QTest::qWaitFor([answers] { return answers->answered() == 1; }, TestWaits::reply);
+    };
+
+    MessageBoxAnswerer first({[](RodeMsgBox *box) { box->reject(); }});
+    lend(&first);
+    QCOMPARE(first.answered(), 1);
+    QVERIFY(first.texts(0).contains(QStringLiteral("1 phone lent through a code, 0 failed.")));
+    QVERIFY(refreshed(1));
+    QCOMPARE(PhoneManager::getInstance()->findItem(uuid)->auth, 1);
+
+    // Taken back in the manager...
+    {
+        AuthorizationManagerDialog manager(nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(manager.lentTable()->rowCount(), 1, TestWaits::reply);
+        QVERIFY(manager.countLabel()->text().endsWith(QStringLiteral("phones chosen")));
+        manager.selectAllOverlay()->click();
+        QVERIFY(manager.countLabel()->text().endsWith(QStringLiteral(">1</span> phone chosen")));
+        manager.actionButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(manager.lentTable()->rowCount(), 0, TestWaits::reply);
+    }
+    QVERIFY(refreshed(2));
+    QCOMPARE(PhoneManager::getInstance()->findItem(uuid)->auth, 0);
+
+    // ...it is lent again at once, without a word of it being lent already.
+    MessageBoxAnswerer again({[](RodeMsgBox *box) { box->reject(); }});
+    lend(&again);
+    QCOMPARE(again.answered(), 1);
+    QVERIFY(again.texts(0).contains(QStringLiteral("1 phone lent through a code, 0 failed.")));
+    QCOMPARE(m_service->lastForm("authorize").value("guestuuid").toString(), uuid);
+    QCOMPARE(m_service->phone(uuid).value("auth").toString(), QStringLiteral("1"));
+}
+
 void TestLending::alreadyLentPhonesNeedConfirmation()
 {
     const QString free = firstUuid(m_service->data());
@@ -264,7 +314,9 @@ void TestLending::activateCodesShowsOrderedResults()
     AuthorizationManagerDialog manager(nullptr);
     manager.borrowedTabButton()->click();
     QStringList rows;
+    QList<int> rowSteps;
     bool okStartedDisabled = false;
+    bool okDisabledWhileOut = false;
     bool loadingShown = false;
     auto handled = onModalDialog([&](QDialog *modal) -> bool {
         if (modal == manager.codeDialog()) {
@@ -274,13 +326,21 @@ void TestLending::activateCodesShowsOrderedResults()
             manager.codeEdit()->setPlainText(" lendcode02\nLENDCODE01\nNOPE\n");
             manager.codeOkButton()->click();
             loadingShown = manager.loadingOverlay()->isVisible();
+            // One activation at a time, whatever is typed meanwhile.
+            okDisabledWhileOut = !manager.codeOkButton()->isEnabled();
+            manager.codeEdit()->insertPlainText("X");
+            okDisabledWhileOut = okDisabledWhileOut && !manager.codeOkButton()->isEnabled();
             return false;
         }
         if (modal != manager.resultDialog())
             return false;
-        for (int i = 0; i < manager.resultList()->count(); ++i) {
-            auto *code = qobject_cast<QLabel *>(manager.resultList()->itemWidget(manager.resultList()->item(i)));
+        QListWidget *list = manager.resultList();
+        list->doItemsLayout();
+        for (int i = 0; i < list->count(); ++i) {
+            auto *code = qobject_cast<QLabel *>(list->itemWidget(list->item(i)));
             rows << code->text() + "=" + code->findChild<QLabel *>()->text();
+            if (i > 0)
+                rowSteps << list->visualItemRect(list->item(i)).top() - list->visualItemRect(list->item(i - 1)).top();
         }
         modal->accept();
         return true;
@@ -289,6 +349,8 @@ void TestLending::activateCodesShowsOrderedResults()
     QTRY_VERIFY_WITH_TIMEOUT(*handled, TestWaits::reply);
     QVERIFY(okStartedDisabled);
     QVERIFY(loadingShown);
+    QVERIFY(okDisabledWhileOut);
+    QCOMPARE(rowSteps, (QList<int>{scaledPixels(26), scaledPixels(26)}));
     QCOMPARE(m_service->lastForm("activationCode").value("auth_code").toString(),
              QStringLiteral("lendcode02-LENDCODE01-NOPE"));
     QCOMPARE(rows, (QStringList{"LENDCODE01=Activated", "lendcode02=Invalid code", "NOPE=Invalid code"}));

@@ -5,7 +5,10 @@
 #include "ChildAccountActions.h"
 #include "GuestActions.h"
 #include "LoginActions.h"
+#include "MessageBoxActions.h"
 #include "SessionActions.h"
+#include "ShopActions.h"
+#include "ShopCalcActions.h"
 #include "SimulatorData.h"
 #include "SimulatorRouter.h"
 
@@ -47,15 +50,8 @@ public:
         registerAccountActions(m_router.get());
         registerGuestActions(m_router.get());
         registerChildAccountActions(m_router.get());
-        for (const char *path : {"/v3/account.php", "/v3/sendsms.php", "/v3/userguest.php", "/v3/accessctrl.php"}) {
-            server.setHandler(QLatin1String(path), [this](const FakeHttpRequest &request) {
-                SimulatorRequest simulated;
-                simulated.path = request.path;
-                simulated.form = SimulatorRouter::parseForm(request.body);
-                const SimulatorReply reply = m_router->handle(simulated);
-                return FakeHttpReply::rawJson(reply.body, reply.status);
-            });
-        }
+        for (const char *path : {"/v3/account.php", "/v3/sendsms.php", "/v3/userguest.php", "/v3/accessctrl.php"})
+            route(QLatin1String(path));
         gHostList = QStringList{server.baseUrl().toString()};
         gHostAddress = gHostList.first();
         gHostApiVersion = QStringLiteral("/v3");
@@ -74,6 +70,17 @@ public:
     }
 
     bool isReady() const { return m_loaded && server.isListening() && folder.isValid(); }
+
+    // Serves what a logged-in console asks for besides the account: the
+    // messages and the shop's catalogue and prices.
+    void serveMessagesAndShop()
+    {
+        registerMessageBoxActions(m_router.get());
+        registerShopActions(m_router.get(), &m_data, server.baseUrl().toString());
+        registerShopCalcActions(m_router.get());
+        for (const char *path : {"/v3/messagebox.php", "/v3/product.php", "/v3/calc.php", "/v3/appauth.php"})
+            route(QLatin1String(path));
+    }
     SimulatorData &data() { return m_data; }
 
     // The form of the latest request of that action.
@@ -115,6 +122,22 @@ public:
         return true;
     }
 
+private:
+    void route(const QString &path)
+    {
+        server.setHandler(path, [this](const FakeHttpRequest &request) {
+            SimulatorRequest simulated;
+            simulated.method = request.method;
+            simulated.path = request.path;
+            simulated.form = SimulatorRouter::parseForm(request.body);
+            for (const auto &pair : SimulatorRouter::parseForm(request.rawQuery))
+                simulated.query.append(pair);
+            const SimulatorReply reply = m_router->handle(simulated);
+            return FakeHttpReply::text(reply.body, reply.contentType, reply.status);
+        });
+    }
+
+public:
     // Declared in this order so that the server stops before the router goes.
     TempAppFolder folder;
 

@@ -1,3 +1,5 @@
+#include "extras/AdInfoBarrageView.h"
+#include "extras/AdInfoManager.h"
 #include "login/ChildLoginWidget.h"
 #include "login/LoginRequester.h"
 #include "login/LoginDialog.h"
@@ -11,6 +13,7 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "shell/ServiceResultCodes.h"
+#include "widgets/RodeLabel.h"
 #include "widgets/RodeMsgBox.h"
 
 #include "TestWaits.h"
@@ -156,7 +159,7 @@ void TestLoginDialog::agreementPromptGatesTheLogin()
     QVERIFY(!dialog.mainPage()->agreeBox()->isChecked());
     QVERIFY(dialog.mainPage()->loginButton()->isEnabled());
     QTest::qWait(50);
-    QCOMPARE(m_service->server.requestCount(), 0);
+    QCOMPARE(m_service->server.requestCount(QStringLiteral("/v3/account.php")), 0);
 
     QSignalSpy finished(&dialog, &LoginDialog::sigLoginFinished);
     answerNextMessageBox(true);
@@ -168,18 +171,43 @@ void TestLoginDialog::agreementPromptGatesTheLogin()
 
 void TestLoginDialog::advertRowSetsTheHeight()
 {
-    LoginDialog dialog;
+    // The service's banners for a logged-out user: the row shows the first title.
+    const QString longTitle =
+        QStringLiteral("A tip from the service far longer than the login window is wide, so it scrolls by");
+    QList<QVariant> banners;
+    for (const QString &title : {longTitle, QStringLiteral("Second advert")})
+        banners << QVariantMap{{"id", title.left(6)}, {"title", title}, {"imageUrl", ""}, {"directedUrl", ""}};
+    m_service->server.setReply(QStringLiteral("/v3/service.php"),
+                               FakeHttpReply::json({{"rc", 0}, {"data", banners}}));
+    AdInfoManager adverts;
+    LoginDialog dialog(nullptr, &adverts);
     dialog.showLogin();
-    dialog.checkShowAd();
-    QCOMPARE(dialog.height(), 611);
-    QVERIFY(dialog.tipBar()->isHidden());
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.height(), 651, TestWaits::reply);
+    const FakeHttpRequest asked = m_service->server.lastRequest(QStringLiteral("/v3/service.php"));
+    QCOMPARE(asked.query.value("action").toString(), QStringLiteral("getBanner"));
+    QVERIFY(!asked.query.contains("username"));
+    QCOMPARE(m_service->server.requestCount(QStringLiteral("/v3/service.php")), 1);
 
-    dialog.setBeforeLoginAdverts({"First advert", "Second advert"});
-    QCOMPARE(dialog.height(), 651);
-    QVERIFY(!dialog.tipBar()->isHidden());
-    QVERIFY(dialog.tipBar()->findChild<QLabel *>()->text() == QLatin1String("First advert"));
-    dialog.tipBar()->findChild<QToolButton *>()->click();
+    AdInfoBarrageView *bar = dialog.tipBar();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->label()->text(), longTitle);
+    // The bar spans the window, and the long title scrolls from its right edge.
+    QCOMPARE(bar->width(), dialog.contentWidget()->width());
+    QVERIFY(bar->isScrolling());
+    QVERIFY(bar->view()->geometry().right() < bar->closeButton()->x());
+    const int before = bar->label()->x();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->label()->x() < before, TestWaits::reply);
+
+    // A click on the tip explains where it comes from.
+    QTest::mouseClick(bar->label(), Qt::LeftButton);
+    auto *tip = dialog.findChild<QLabel *>("loginwindow_logintip");
+    QTRY_COMPARE_WITH_TIMEOUT(tip->text(), QStringLiteral("Tips from the service"), TestWaits::reply);
+
+    QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
     QCOMPARE(dialog.height(), 611);
+    QVERIFY(bar->isHidden());
+    QVERIFY(!bar->isScrolling());
 
     dialog.checkShowAd();
     QCOMPARE(dialog.height(), 651);
@@ -187,6 +215,17 @@ void TestLoginDialog::advertRowSetsTheHeight()
     dialog.showPage(2, 1);
     QCOMPARE(dialog.height(), 611);
     QVERIFY(dialog.tipBar()->isHidden());
+
+    // Without adverts the row stays away.
+    AdInfoManager none;
+    m_service->server.setReply(QStringLiteral("/v3/service.php"),
+                               FakeHttpReply::json({{"rc", 0}, {"data", QList<QVariant>{}}}));
+    LoginDialog plain(nullptr, &none);
+    QSignalSpy answered(&none, &AdInfoManager::queryAdInfoBeforeLoginFinished);
+    plain.showLogin();
+    QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, TestWaits::reply);
+    QCOMPARE(plain.height(), 611);
+    QVERIFY(plain.tipBar()->isHidden());
 }
 
 void TestLoginDialog::pageAndModeSelection()

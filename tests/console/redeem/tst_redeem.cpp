@@ -22,6 +22,7 @@
 #include "web_api/RequestSigner.h"
 #include "widgets/RodeLabel.h"
 
+#include "BusSpy.h"
 #include "ModalDialogWatch.h"
 #include "TempAppFolder.h"
 #include "TestWaits.h"
@@ -71,6 +72,7 @@ private slots:
     void lostExchangeIsCheckedAgainNotResent();
     void renewalPageNumbersCodesAndPhonesAlike();
     void historyPages();
+    void historyCellsKeepToTheirColumns();
     void centreOpensOnFirstPage();
 
 private:
@@ -280,11 +282,14 @@ void TestRedeem::newPhoneExchange()
     QCOMPARE(page.codeBox()->chipBox()->height(), 3 * int(scaledPixels(32) + 8 * gScale));
 
     QSignalSpy closed(&page, &RedeemSetmealWidget::sig_closeDialog);
+    BusSpy refresh({"REFRESH_REMOTE_LIST"});
     QStringList outcomes;
+    QString title;
     auto seen = whenModal([&](QWidget *widget) {
         auto *result = qobject_cast<RedeemResultDialog *>(widget);
         QVERIFY(result);
         QCOMPARE(closed.count(), 1);
+        title = result->windowTitle();
         for (int row = 0; row < result->table()->rowCount(); ++row)
             outcomes << qobject_cast<QLabel *>(result->table()->cellWidget(row, 0))->text() + "="
                     + qobject_cast<QLabel *>(result->table()->cellWidget(row, 1))->text();
@@ -292,7 +297,10 @@ void TestRedeem::newPhoneExchange()
     page.confirmButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(*seen, TestWaits::reply);
     QCOMPARE(outcomes, QStringList{"NEWSTD0001=Done"});
+    QCOMPARE(title, QStringLiteral("Codes redeemed"));
     QCOMPARE(m_service->data().phoneCount(), phonesBefore + 1);
+    // The new phone shows at once, not with the next periodic refresh.
+    QCOMPARE(refresh.count("REFRESH_REMOTE_LIST"), 1);
     QVERIFY(page.confirmButton()->isEnabled());
 
     // Deleting a chip takes its code out of the text as well.
@@ -385,6 +393,34 @@ void TestRedeem::historyPages()
     QTRY_COMPARE_WITH_TIMEOUT(page.table()->rowCount(), 4, TestWaits::reply);
     QCOMPARE(m_service->lastForm("activated_record").value("position").toString(), QStringLiteral("16"));
     QCOMPARE(page.stack()->currentWidget(), static_cast<QWidget *>(page.table()));
+}
+
+void TestRedeem::historyCellsKeepToTheirColumns()
+{
+    const QString longId = QStringLiteral("a-phone-id-far-wider-than-its-column-0001");
+    QVariantList records;
+    for (const char *subject : {"buynew", "renew", "upgrade"})
+        records << QVariantMap{{"lisence", "CODE-" + QString::fromLatin1(subject)}, {"guestuuid", longId},
+                               {"subject", subject}, {"duration", "30 days"}, {"paid_time", "2026-12-01 10:00:00"}};
+    m_service->server.setReply(QStringLiteral("/v3/userlisence.php"),
+                               FakeHttpReply::json({{"rc", 0}, {"total", "3"}, {"data", records}}));
+    RedeemCodeDialog centre(nullptr);
+    centre.show();
+    centre.historyButton()->click();
+    QTableWidget *table = centre.historyPage()->table();
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 3, TestWaits::reply);
+    table->doItemsLayout();
+
+    QStringList uses;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        uses << qobject_cast<QLabel *>(table->cellWidget(row, 3))->text();
+        // The phone's id keeps to its column, whole in its tool tip.
+        auto *phone = qobject_cast<QLabel *>(table->cellWidget(row, 2));
+        QVERIFY(phone->geometry().right() < table->columnViewportPosition(3));
+        QVERIFY(phone->fontMetrics().horizontalAdvance(phone->text()) <= table->columnWidth(2));
+        QCOMPARE(phone->toolTip(), longId);
+    }
+    QCOMPARE(uses, (QStringList{"New phone", "Renewal", "upgrade"}));
 }
 
 void TestRedeem::centreOpensOnFirstPage()

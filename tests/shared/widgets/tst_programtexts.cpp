@@ -260,6 +260,8 @@ void TestProgramTexts::walk_data()
     };
     // The login window, its pages, and the login itself.
     console("login window", {}, "", "text\tQLabel\tCloud Phone Manager");
+    // The service's tip scrolls in its row; a click on it says where it comes from.
+    console("login advert", {"press:adinfo_login_ad"}, "", "text\tQLabel\tTips from the service");
     console("login help", {"press:help-button"}, "");
     console("password login page", {"press:text=Password login"}, "");
     console("child account page", {"press:loginwindow_button_childlogin", "look:", "press:loginwindow_button_back"},
@@ -329,6 +331,26 @@ void TestProgramTexts::walk_data()
     console("shop", {"press:text=Shop"}, "");
     console("help", {"press:text=Help"}, "");
     console("phones again", {"press:text=Phones"}, "");
+    // The redeem centre's history with its records, and an exchange with its
+    // result unfolded (it adds a phone: after every walk that counts tiles).
+    console("redeem history", {"click:user-button", "menu:Redeem code", "press:text=History",
+                               "hover:RedeemHistoryCodeItem"},
+            "RedeemCodeDialog", "text\tQLabel\tRenewal");
+    console("redeem result", {"click:user-button", "menu:Redeem code", "click:text=Enter codes",
+                              "type:QTextEdit=NEWSTD0001", "press:text=OK", "hover:RedeemCodeItem",
+                              "press:text=Redeem", "wait:RedeemResultDialog", "press:redeem_result_expand"},
+            "RedeemResultDialog", "title\tRedeemResultDialog\tCodes redeemed");
+    // Lending, the lent phone in the manager, and a code activation's results.
+    // (The first tile is still checked since "phones restart".)
+    console("lend a phone", {"click:text=Phones", "menu:Lend phones", "press:text=I agree to the lending rules",
+                             "press:text=OK", "wait:RodeMsgBox"},
+            "AuthorizationDialog", "text\tQLabel\t1 phone lent through a code, 0 failed.");
+    console("lent phone", {"click:text=Phones", "menu:Manage lendings", "hover:previewitem_copyuuid"},
+            "AuthorizationManagerDialog");
+    console("lending codes", {"click:text=Phones", "menu:Manage lendings", "press:text=Borrowed",
+                              "click:text=Enter code", "type:QTextEdit=NOSUCHCODE", "press:text=OK",
+                              "hover:auth_resultlabel"},
+            "AuthorizationManagerDialog", "text\tQLabel\tInvalid code");
     // Last of the console's: the simulated provider approves at once, and the
     // binding dialog that follows may open after the walk has closed this one.
     console("outside provider", {"click:user-button", "menu:Account", "menu:Bind QQ"}, "ThirdPartyLoginDialog");

@@ -14,6 +14,7 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -80,6 +81,7 @@ private slots:
     void borderPainted();
     void bossKeyHidesAndRestores();
     void staysOnTopThroughStackingSeam();
+    void keepsThePlaceTheWindowSystemShows();
 };
 
 void TestRodeBaseDialog::construction()
@@ -512,6 +514,29 @@ void TestRodeBaseDialog::staysOnTopThroughStackingSeam()
     QVERIFY(dialog.isStaysOnTop());
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.geometry(), QRect(150, 160, 300, 200));
+}
+
+void TestRodeBaseDialog::keepsThePlaceTheWindowSystemShows()
+{
+    FakeWindowStacking fake;
+    Dialog dialog;
+    dialog.setGeometry(150, 160, 300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.geometry(), QRect(150, 160, 300, 200));
+
+    // The window system reports a place other than where it shows the
+    // window (a window manager just after mapping it): Qt is set right, so
+    // a resize keeps the window where it is and its dialogs centre on it.
+    fake.shown.insert(&dialog, QPoint(400, 300));
+    dialog.windowHandle()->setPosition(0, 0);
+    QTRY_COMPARE(dialog.geometry().topLeft(), QPoint(400, 300));
+    dialog.setFixedSize(300, 420);
+    QCOMPARE(dialog.geometry(), QRect(400, 300, 300, 420));
+    Dialog inner(&dialog);
+    inner.resize(100, 100);
+    inner.center(&dialog);
+    QVERIFY((inner.geometry().center() - dialog.geometry().center()).manhattanLength() <= 2);
 }
 
 QTEST_MAIN(TestRodeBaseDialog)
