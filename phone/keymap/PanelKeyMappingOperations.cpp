@@ -366,7 +366,7 @@ void PanelKeyMappingFrame::onBtnClickExport()
         return;
     const bool exported = KeymapStore::current().exportKeymaps(configPackage(), path);
     const QString file = QDir::toNativeSeparators(path);
-    showExchangeResult(exported ? tr("Tips_KeyMappingExported").arg(file) : tr("Tips_KeyMappingNotExported").arg(file),
+    showExchangeResult(exported ? QCoreApplication::translate("PanelKeyMappingFrame", "Tips_KeyMappingExported").arg(file) : QCoreApplication::translate("PanelKeyMappingFrame", "Tips_KeyMappingNotExported").arg(file),
                        exported);
 }
 
@@ -378,14 +378,14 @@ void PanelKeyMappingFrame::onBtnClickImport()
     const bool imported = KeymapStore::current().importKeymaps(m_editor.foregroundPackage(), path);
     refreshConfigList();
     const QString file = QFileInfo(path).fileName();
-    showExchangeResult(imported ? tr("Tips_KeyMappingImported").arg(file) : tr("Tips_KeyMappingNotImported").arg(file),
+    showExchangeResult(imported ? QCoreApplication::translate("PanelKeyMappingFrame", "Tips_KeyMappingImported").arg(file) : QCoreApplication::translate("PanelKeyMappingFrame", "Tips_KeyMappingNotImported").arg(file),
                        imported);
 }
 
 void PanelKeyMappingFrame::showExchangeResult(const QString &text, bool done)
 {
     RodeMsgBox box(text, done ? RodeMsgBox::Information : RodeMsgBox::Error, window());
-    box.addButton(tr("Btn_OK"), true);
+    box.addButton(QCoreApplication::translate("PanelKeyMappingFrame", "Btn_OK"), true);
     box.exec();
 }
 

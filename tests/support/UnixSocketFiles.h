@@ -9,10 +9,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-// A Unix stream socket bound to a file at path: its descriptor, or -1.
-inline int bindUnixSocket(const QString &path)
+// A Unix stream socket that `attach` (bind or connect) has put at the socket
+// file at path: its descriptor, or -1.
+inline int attachUnixSocket(const QString &path, int flags, int (*attach)(int, const sockaddr *, socklen_t))
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | flags, 0);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
     const QByteArray native = QFile::encodeName(path);
@@ -22,11 +23,17 @@ inline int bindUnixSocket(const QString &path)
         return -1;
     }
     std::memcpy(address.sun_path, native.constData(), size_t(native.size()) + 1);
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+    if (attach(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+// A Unix stream socket bound to a file at path: its descriptor, or -1.
+inline int bindUnixSocket(const QString &path)
+{
+    return attachUnixSocket(path, 0, ::bind);
 }
 
 // A Unix stream socket connected to the socket file at path, for a peer that
@@ -34,21 +41,7 @@ inline int bindUnixSocket(const QString &path)
 // own): its descriptor, or -1.
 inline int connectUnixSocket(const QString &path)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    if (fd < 0 || size_t(native.size()) >= sizeof(address.sun_path)) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
-    }
-    std::memcpy(address.sun_path, native.constData(), size_t(native.size()) + 1);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return attachUnixSocket(path, SOCK_CLOEXEC, ::connect);
 }
 
 // Leaves a socket file behind with nobody listening, as a killed program does.

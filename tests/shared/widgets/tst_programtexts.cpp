@@ -66,7 +66,8 @@ private:
 
 namespace {
 // A key as the code writes it: Btn_OK, Lb_PhoneNumber, ToolTip_Restart.
-const QRegularExpression rawKey(QStringLiteral("\\b[A-Z][A-Za-z0-9]*_[A-Za-z0-9_]+\\b"));
+// A key is a whole word: "Swipe_left.mir" or "Daily_sign-in" is a file's name.
+const QRegularExpression rawKey(QStringLiteral("\\b[A-Z][A-Za-z0-9]*_[A-Za-z0-9_]+\\b(?![-.][A-Za-z0-9])"));
 // A walk opens and closes many windows, a start builds a whole program's
 // windows first: the test sees only the end of either.
 const int walkDeadlineMs = TestWaits::batchDone;
@@ -176,8 +177,8 @@ bool TestProgramTexts::startPhoneWindow(QString *why)
     }
     m_link->setRegistrationAnswer(0);
     // The phone's tools stand on the toolbar, the phone has every feature.
-    const QByteArray ini = "[preference]\ndebug=1\n[toolbarsetting]\nbase=\"0,1,15,18,19,9,14,11,10\"\n"
-                           "hidden=\"2,3,4,5,6,7,8,12,13,16,17,20,21\"\n";
+    const QByteArray ini = "[preference]\ndebug=1\n[toolbarsetting]\nbase=\"6,1,15,18,19,9,14,11,10\"\n"
+                           "hidden=\"0,2,3,4,5,7,8,12,13,16,17,20,21\"\n";
     if (!launch(m_phone, QStringLiteral("Ziroza"), ini, {QStringLiteral("-p"), QStringLiteral("-")}, why))
         return false;
     const QJsonObject params{{QStringLiteral("uuid"), QStringLiteral("a1b2c3d4")},

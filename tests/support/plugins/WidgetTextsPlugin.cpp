@@ -35,6 +35,7 @@
 //   look:             walks the windows now (before later steps hide them)
 // A target is an object name or a class name (subclasses match too), or text=<text> for a button
 // with that text; "@n" picks the n-th visible match (from 0).
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -273,6 +274,7 @@ private:
         qint64 reclickedAt = 0;            // finding's time of the last click played again
         int replayedStep = -1;             // the click step played again for want of its window
         int replays = 0;
+        QElapsedTimer settling;            // since the last step waited for animations to end
     };
 
     void writeLine(const QString &line, bool once = true)
@@ -882,10 +884,28 @@ private:
             play(walk.steps.at(walk.next++));
             return;
         }
+        // A widget that still slides or unfolds is measured where it ends.
+        if (animating()) {
+            if (!walk.settling.isValid())
+                walk.settling.start();
+            if (walk.settling.elapsed() < openWaitMs)
+                return;
+        }
         takeNewWindows();
         walkAll();
         walk.closing = true;
         walk.waiting.start();
+    }
+
+    bool animating() const
+    {
+        for (QWidget *window : shownWindows()) {
+            for (const QAbstractAnimation *animation : window->findChildren<QAbstractAnimation *>()) {
+                if (animation->state() == QAbstractAnimation::Running && animation->loopCount() > 0)
+                    return true;
+            }
+        }
+        return false;
     }
 
     QFile m_file;
