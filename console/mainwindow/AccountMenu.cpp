@@ -23,8 +23,8 @@
 #include "widgets/NotAutoHideMenu.h"
 #include "widgets/RodeMsgBox.h"
 
-#include <QCoreApplication>
 #include <QAction>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,8 +103,10 @@ void AccountMenu::showPurchaseHistory()
 void AccountMenu::toggleMultipleLogins()
 {
     if (!m_multiLoginSwitch->isChecked()) {
-        RodeMsgBox box(QCoreApplication::translate("MainWindow", "Tips_PleaseConfirmExitAllowML"), 0, m_window);
-        QPushButton *ok = box.addButton(QCoreApplication::translate("MainWindow", "Btn_OK"), true, false, true);
+        RodeMsgBox box(QCoreApplication::translate("MainWindow", "Tips_PleaseConfirmExitAllowML"), 0,
+                       m_window);
+        QPushButton *ok
+            = box.addButton(QCoreApplication::translate("MainWindow", "Btn_OK"), true, false, true);
         box.addButton(QCoreApplication::translate("MainWindow", "Btn_Cancel"), false, false, true);
         box.exec();
         if (box.clickedButton() != ok) {
@@ -112,11 +114,12 @@ void AccountMenu::toggleMultipleLogins()
             return;
         }
     }
-    const QByteArray body = signRequestParams(
-        sessionRequestParams(QStringLiteral("updateMultiLogin"))
-        << (m_multiLoginSwitch->isChecked() ? QStringLiteral("multilogin=1") : QStringLiteral("multilogin=0")));
-    auto *worker = new NetworkAccessManagerThread(webApiRequest(QStringLiteral("/account.php")), body,
-                                                  true, nullptr);
+    const QByteArray body
+        = signRequestParams(sessionRequestParams(QStringLiteral("updateMultiLogin"))
+                            << (m_multiLoginSwitch->isChecked() ? QStringLiteral("multilogin=1")
+                                                                : QStringLiteral("multilogin=0")));
+    auto *worker
+        = new NetworkAccessManagerThread(webApiRequest(QStringLiteral("/account.php")), body, true, nullptr);
     connect(worker, &NetworkAccessManagerThread::requestFinished, this, [this](QNetworkReply *reply) {
         const bool transferred = reply->error() == QNetworkReply::NoError;
         const QByteArray body = transferred ? reply->readAll() : QByteArray();
@@ -182,17 +185,28 @@ void AccountMenu::buildMenu()
     rowAction->setDefaultWidget(row);
 
     const UserManager *user = UserManager::getInstance();
-    m_weChatAction = new QAction(user->boundwx ? QCoreApplication::translate("MainWindow", "Action_UnbindWeChat") : QCoreApplication::translate("MainWindow", "Action_BindWeChat"), m_window);
-    m_qqAction = new QAction(user->boundqq ? QCoreApplication::translate("MainWindow", "Action_UnbindQQ") : QCoreApplication::translate("MainWindow", "Action_BindQQ"), m_window);
+    m_weChatAction
+        = new QAction(user->boundwx ? QCoreApplication::translate("MainWindow", "Action_UnbindWeChat")
+                                    : QCoreApplication::translate("MainWindow", "Action_BindWeChat"),
+                      m_window);
+    m_qqAction = new QAction(user->boundqq ? QCoreApplication::translate("MainWindow", "Action_UnbindQQ")
+                                           : QCoreApplication::translate("MainWindow", "Action_BindQQ"),
+                             m_window);
     auto action = [this](const QString &label, const char *iconPath) {
         return new QAction(QIcon(adjusteResourcePath(QLatin1String(iconPath))), label, m_window);
     };
-    m_modifyPasswordAction = action(QCoreApplication::translate("MainWindow", "Action_ModifyPassword"), ":/changepassword.png");
-    m_changePhoneAction = action(QCoreApplication::translate("MainWindow", "Action_ChangePhone"), ":/changephone.png");
-    m_destoryAccountAction = action(QCoreApplication::translate("MainWindow", "Action_DestoryAccount"), ":/destoryaccount.png");
-    m_childAccountAction = action(QCoreApplication::translate("MainWindow", "Action_ChildAccount_Manager"), ":/subAccount.png");
-    m_redeemCodeAction = action(QCoreApplication::translate("MainWindow", "Action_RedeemCode"), ":/redeem.png");
-    m_purchaseHistoryAction = action(QCoreApplication::translate("MainWindow", "Action_PurchaseHistory"), ":/purchase_history.png");
+    m_modifyPasswordAction
+        = action(QCoreApplication::translate("MainWindow", "Action_ModifyPassword"), ":/changepassword.png");
+    m_changePhoneAction
+        = action(QCoreApplication::translate("MainWindow", "Action_ChangePhone"), ":/changephone.png");
+    m_destoryAccountAction
+        = action(QCoreApplication::translate("MainWindow", "Action_DestoryAccount"), ":/destoryaccount.png");
+    m_childAccountAction = action(QCoreApplication::translate("MainWindow", "Action_ChildAccount_Manager"),
+                                  ":/subAccount.png");
+    m_redeemCodeAction
+        = action(QCoreApplication::translate("MainWindow", "Action_RedeemCode"), ":/redeem.png");
+    m_purchaseHistoryAction = action(QCoreApplication::translate("MainWindow", "Action_PurchaseHistory"),
+                                     ":/purchase_history.png");
     m_logoutAction = action(QCoreApplication::translate("MainWindow", "Btn_Logout"), ":/exit.png");
 
     m_accountMenu->addAction(rowAction);
@@ -303,14 +317,17 @@ void AccountMenu::showUserMenu()
     const UserManager *user = UserManager::getInstance();
     m_weChatAction->setIcon(QIcon(adjusteResourcePath(user->boundwx ? QStringLiteral(":/unbindwx.png")
                                                                     : QStringLiteral(":/bindwx.png"))));
-    m_weChatAction->setText(user->boundwx ? QCoreApplication::translate("MainWindow", "Action_UnbindWeChat") : QCoreApplication::translate("MainWindow", "Action_BindWeChat"));
+    m_weChatAction->setText(user->boundwx ? QCoreApplication::translate("MainWindow", "Action_UnbindWeChat")
+                                          : QCoreApplication::translate("MainWindow", "Action_BindWeChat"));
     m_qqAction->setIcon(QIcon(adjusteResourcePath(user->boundqq ? QStringLiteral(":/unbindqq.png")
                                                                 : QStringLiteral(":/bindqq.png"))));
-    m_qqAction->setText(user->boundqq ? QCoreApplication::translate("MainWindow", "Action_UnbindQQ") : QCoreApplication::translate("MainWindow", "Action_BindQQ"));
+    m_qqAction->setText(user->boundqq ? QCoreApplication::translate("MainWindow", "Action_UnbindQQ")
+                                      : QCoreApplication::translate("MainWindow", "Action_BindQQ"));
 
     const QRect r = menu->actionGeometry(blockAction);
     const QRect g = m_userButton->geometry();
-    const QPoint at = m_userButton->parentWidget()->mapToGlobal(QPoint(g.right() - r.width() - 1, g.bottom() + 1));
+    const QPoint at
+        = m_userButton->parentWidget()->mapToGlobal(QPoint(g.right() - r.width() - 1, g.bottom() + 1));
     const QPointer<QMenu> guard(menu);
     menu->exec(at);
     // The block outlives the menu as the window's hidden child (the rebind
@@ -350,8 +367,8 @@ void AccountMenu::finishNickNameEdit()
     }
     m_nickNameLabel->setText(user->alias);
     m_userButton->setText(escapeMnemonics(user->alias));
-    const QByteArray body =
-        signRequestParams(sessionRequestParams(QStringLiteral("updateuserinfo")) << QStringLiteral("alias=") + user->alias);
+    const QByteArray body = signRequestParams(sessionRequestParams(QStringLiteral("updateuserinfo"))
+                                              << QStringLiteral("alias=") + user->alias);
     QNetworkRequest request = webApiRequest(QStringLiteral("/account.php"));
     request.setTransferTimeout(AccountConventions::kRequestTimeoutMs);
     QNetworkReply *reply = m_userInfoNetwork.post(request, body);
@@ -383,7 +400,9 @@ void AccountMenu::bindThirdParty()
 
 void AccountMenu::onUnbindSuccess()
 {
-    RodeMsgBox box(QCoreApplication::translate("MainWindow", "Tips_UnbindSuccess").arg(UserManager::getInstance()->phonenumber), 0, m_window);
+    RodeMsgBox box(QCoreApplication::translate("MainWindow", "Tips_UnbindSuccess")
+                       .arg(UserManager::getInstance()->phonenumber),
+                   0, m_window);
     box.addButton(QCoreApplication::translate("MainWindow", "Btn_OK"), true, false, true);
     box.exec();
     MessageCenter::defaultCenter()->postModuleMessage("REFRESH_USER_INFO", nullptr);
@@ -415,7 +434,8 @@ void AccountMenu::onRebindPhoneSuccess(QString strNewPhone)
     UserManager::getInstance()->phonenumber = strNewPhone;
     if (m_phoneLabel)
         m_phoneLabel->setText(maskPhoneNumber(strNewPhone));
-    RodeMsgBox box(QCoreApplication::translate("MainWindow", "Tips_RebindPhoneSuccess").arg(strNewPhone), 0, m_window);
+    RodeMsgBox box(QCoreApplication::translate("MainWindow", "Tips_RebindPhoneSuccess").arg(strNewPhone), 0,
+                   m_window);
     box.addButton(QCoreApplication::translate("MainWindow", "Btn_OK"), true, false, true);
     box.exec();
 }
@@ -424,7 +444,8 @@ void AccountMenu::destroyAccount()
 {
     if (!m_destoryAccountDialog) {
         m_destoryAccountDialog = new DestoryAccountDialog(m_window);
-        connect(m_destoryAccountDialog, &DestoryAccountDialog::sigDestorySuccess, this, &AccountMenu::onDestorySuccess);
+        connect(m_destoryAccountDialog, &DestoryAccountDialog::sigDestorySuccess, this,
+                &AccountMenu::onDestorySuccess);
     }
     m_destoryAccountDialog->setCurrentPhone(UserManager::getInstance()->phonenumber);
     m_destoryAccountDialog->showDialog();
@@ -434,7 +455,9 @@ void AccountMenu::onDestorySuccess()
 {
     // The logout keeps the phone number that the message names.
     emit logoutRequested();
-    RodeMsgBox box(QCoreApplication::translate("MainWindow", "Tips_DestoryAccountSuccess").arg(UserManager::getInstance()->phonenumber), 0, m_window);
+    RodeMsgBox box(QCoreApplication::translate("MainWindow", "Tips_DestoryAccountSuccess")
+                       .arg(UserManager::getInstance()->phonenumber),
+                   0, m_window);
     box.addButton(QCoreApplication::translate("MainWindow", "Btn_OK"), true, false, true);
     box.exec();
 }
@@ -444,4 +467,3 @@ void AccountMenu::redeemCode()
     RedeemCodeDialog dialog(m_window);
     dialog.exec();
 }
-

@@ -70,7 +70,7 @@ void AntifraudPopup::requestImage()
 {
     if (m_popupImageUrl.isEmpty())
         return;
-    QNetworkRequest request{QUrl(m_popupImageUrl)};
+    QNetworkRequest request { QUrl(m_popupImageUrl) };
     request.setTransferTimeout(30000);
     m_popupImageNetwork.get(request);
 }

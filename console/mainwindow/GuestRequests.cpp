@@ -20,28 +20,31 @@ GuestRequests::GuestRequests(QWidget *window)
     : QObject(window)
     , m_window(window)
 {
-    m_remoteAssistanceBox = new RodeMsgBox(
-        QCoreApplication::translate("MainWindow", "Tips_AreYouWantToQueryRemoteAssistance").arg(QStringLiteral("00000000")),
-        0, window);
+    m_remoteAssistanceBox
+        = new RodeMsgBox(QCoreApplication::translate("MainWindow", "Tips_AreYouWantToQueryRemoteAssistance")
+                             .arg(QStringLiteral("00000000")),
+                         0, window);
     m_remoteAssistanceBox->getTitleButton(DIALOG_BUTTON_CLOSE)->hide();
-    m_remoteAssistanceOk = m_remoteAssistanceBox->addButton(QCoreApplication::translate("MainWindow", "Btn_OK"), true, false, true);
-    m_remoteAssistanceCancel =
-        m_remoteAssistanceBox->addButton(QCoreApplication::translate("MainWindow", "Btn_Cancel"), false, false, true);
+    m_remoteAssistanceOk = m_remoteAssistanceBox->addButton(
+        QCoreApplication::translate("MainWindow", "Btn_OK"), true, false, true);
+    m_remoteAssistanceCancel = m_remoteAssistanceBox->addButton(
+        QCoreApplication::translate("MainWindow", "Btn_Cancel"), false, false, true);
 }
 
 void GuestRequests::askRemoteAssistance(const QString &strUuid)
 {
     if (m_remoteAssistanceBox->isVisible())
         return;
-    m_remoteAssistanceBox->setText(QCoreApplication::translate("MainWindow", "Tips_AreYouWantToQueryRemoteAssistance").arg(strUuid));
+    m_remoteAssistanceBox->setText(
+        QCoreApplication::translate("MainWindow", "Tips_AreYouWantToQueryRemoteAssistance").arg(strUuid));
     m_remoteAssistanceBox->adjustSize();
     m_remoteAssistanceBox->exec();
     const bool accepted = m_remoteAssistanceBox->clickedButton() == m_remoteAssistanceOk;
     if (accepted)
         ClientManager::getInstance()->quitClient(strUuid);
     ModifyGuestService::getInstance()->addRequest(
-        accepted ? QStringLiteral("acceptassistance") : QStringLiteral("cancelassistance"), strUuid, QString(),
-        QString(), [](const QByteArray &) {
+        accepted ? QStringLiteral("acceptassistance") : QStringLiteral("cancelassistance"), strUuid,
+        QString(), QString(), [](const QByteArray &) {
             MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
         });
 }

@@ -63,8 +63,8 @@ void LinkQrCode::linkButtonEvent(QEvent *event)
     if (event->type() == QEvent::Enter) {
         QTimer::singleShot(200, this, [this] {
             if (m_linkButton->rect().contains(m_linkButton->mapFromGlobal(QCursor::pos()))) {
-                const QPoint corner = m_linkButton->mapToGlobal(
-                    QPoint(m_linkButton->width(), m_linkButton->height()));
+                const QPoint corner
+                    = m_linkButton->mapToGlobal(QPoint(m_linkButton->width(), m_linkButton->height()));
                 m_qrCodeDialog->popupAt(corner.x(), corner.y());
             }
         });

@@ -64,8 +64,8 @@ void LoginRoad::showLoginPage()
 void LoginRoad::requestUserInfo()
 {
     const QByteArray body = signRequestParams(sessionRequestParams(QStringLiteral("getuserinfo")));
-    auto *worker = new NetworkAccessManagerThread(webApiRequest(QStringLiteral("/account.php")), body,
-                                                  true, nullptr);
+    auto *worker
+        = new NetworkAccessManagerThread(webApiRequest(QStringLiteral("/account.php")), body, true, nullptr);
     connect(worker, &NetworkAccessManagerThread::requestFinished, this, &LoginRoad::onUserInfoReply);
     worker->start(QThread::InheritPriority);
 }
@@ -97,18 +97,18 @@ void LoginRoad::onUserInfoReply(QNetworkReply *reply)
 void LoginRoad::requestUserGuests()
 {
     QPointer<LoginRoad> self(this);
-    ModifyGuestService::getInstance()->requestOnce(
-        QStringLiteral("getuserguest"), QString(), QString(), QString(), [self](const QByteArray &guests) {
-            if (self)
-                self->onUserGuestReply(guests);
-        });
+    ModifyGuestService::getInstance()->requestOnce(QStringLiteral("getuserguest"), QString(), QString(),
+                                                   QString(), [self](const QByteArray &guests) {
+                                                       if (self)
+                                                           self->onUserGuestReply(guests);
+                                                   });
 }
 
 void LoginRoad::onUserGuestReply(const QByteArray &body)
 {
     PhoneManager *phones = PhoneManager::getInstance();
-    const std::shared_ptr<const DeviceListReply> reply =
-        DeviceListReply::read(body.isEmpty() ? QByteArrayLiteral("[]") : body, phones->lastReply());
+    const std::shared_ptr<const DeviceListReply> reply
+        = DeviceListReply::read(body.isEmpty() ? QByteArrayLiteral("[]") : body, phones->lastReply());
     if (!reply)
         return;
     const int rc = reply->hasRc ? reply->rc : 0;

@@ -14,8 +14,8 @@
 #include "util/UiHelpers.h"
 #include "widgets/RodeMsgBox.h"
 
-#include <QCoreApplication>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -64,11 +64,15 @@ void MainPages::build()
         const char *checked;
     };
     const Row rows[] = {
-        {0, QCoreApplication::translate("MainWindow", "Btn_DuvurAvorive"), ":/tag_device.png", ":/tag_device_pressed.png"},
-        {1, QCoreApplication::translate("MainWindow", "Btn_FileManager"), ":/tag_file.png", ":/tag_file_pressed.png"},
-        {2, QCoreApplication::translate("MainWindow", "Btn_PaymentManager"), ":/tag_trolley.png", ":/tag_trolley_pressed.png"},
-        {3, QCoreApplication::translate("MainWindow", "Btn_FAQ"), ":/tag_FAQ.png", ":/tag_FAQ_pressed.png"},
-        {4, QCoreApplication::translate("MainWindow", "Btn_CustomerService"), ":/tag_service.png", ":/tag_service.png"},
+        { 0, QCoreApplication::translate("MainWindow", "Btn_DuvurAvorive"), ":/tag_device.png",
+          ":/tag_device_pressed.png" },
+        { 1, QCoreApplication::translate("MainWindow", "Btn_FileManager"), ":/tag_file.png",
+          ":/tag_file_pressed.png" },
+        { 2, QCoreApplication::translate("MainWindow", "Btn_PaymentManager"), ":/tag_trolley.png",
+          ":/tag_trolley_pressed.png" },
+        { 3, QCoreApplication::translate("MainWindow", "Btn_FAQ"), ":/tag_FAQ.png", ":/tag_FAQ_pressed.png" },
+        { 4, QCoreApplication::translate("MainWindow", "Btn_CustomerService"), ":/tag_service.png",
+          ":/tag_service.png" },
     };
     for (const Row &row : rows) {
         auto *button = new MainPageButton(row.text, m_buttonPanel);
@@ -105,7 +109,7 @@ void MainPages::build()
         } else {
             connect(button, &QPushButton::clicked, this, &MainPages::openCustomerService);
         }
-        m_entries.append({button, page});
+        m_entries.append({ button, page });
         if (row.type == 2)
             m_shopButton = button;
     }
@@ -120,7 +124,6 @@ void MainPages::setShopShown(bool show)
     button->setVisible(show);
     if (hidesShownShop && !m_entries.isEmpty())
         m_entries.first().button->click();
-
 }
 
 void MainPages::layoutButtons()
@@ -198,7 +201,9 @@ void MainPages::showPageOf(const QObject *button)
 
 void MainPages::openCustomerService()
 {
-    FeatureDetailDialog dialog(QCoreApplication::translate("MainWindow", "Lb_CustomerService_Title"), QCoreApplication::translate("MainWindow", "Lb_CustomerService_Description"), m_window);
+    FeatureDetailDialog dialog(QCoreApplication::translate("MainWindow", "Lb_CustomerService_Title"),
+                               QCoreApplication::translate("MainWindow", "Lb_CustomerService_Description"),
+                               m_window);
     dialog.setButtonText(QCoreApplication::translate("MainWindow", "Btn_Contact_CustomerService"));
     if (dialog.exec() != QDialog::Accepted)
         return;

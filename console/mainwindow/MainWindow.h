@@ -5,7 +5,6 @@
 #include "widgets/RodeBaseDialog.h"
 
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -14,32 +13,23 @@
 class AccountMenu;
 class AntifraudPopup;
 class AntifraudWidget;
+class CloudDefinitions;
 class CloudFilesLoader;
 class ConsoleTray;
+class DestoryAccountDialog;
 class GuestRequests;
 class LinkQrCode;
 class LoginRoad;
 class MessageNotice;
-class CloudDefinitions;
-class ChildAccountDialog;
-class DestoryAccountDialog;
-class LoginDialog;
 class PurchaseHistoryDialog;
-class QAbstractButton;
-class QButtonGroup;
 class QAction;
-class QJsonDocument;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QNetworkReply;
 class QPushButton;
-class QStackedWidget;
-class QWidgetAction;
 class QRCodeDialog;
 class RebindPhoneDialog;
 class RodeMsgBox;
-class MsgBoxDialog;
 class SettingsDialog;
 class ThirdPartyLoginDialog;
 class UnbindDialog;
@@ -49,7 +39,11 @@ class UpgradeDialog;
 // buttons over a stack of pages, the tray icon, and the switchboard through
 // which other parts of the console (on the message bus) change the page, ask
 // for the login, report a forced logout or a maintenance and open the
-// settings. It also runs the boss key for the whole console.
+// settings. It also runs the boss key for the whole console. Each concern
+// with its own state is a part the window owns and wires (the page row, the
+// login road, the account menu, the tray, the message notice, the link
+// button's QR code, the popup notice, the guest requests, the cloud files'
+// loading); the window's slots forward to them.
 class MainWindow : public RodeBaseDialog, public ConsoleMainWindow
 {
     Q_OBJECT
@@ -196,8 +190,9 @@ private:
     AntifraudPopup *m_antifraud = nullptr;
     MessageNotice *m_messages = nullptr;
     CloudFilesLoader *m_cloudFiles = nullptr;
-
     LoginRoad *m_login = nullptr;
+
+
     QPushButton *m_loginButton = nullptr;
     QPushButton *m_userButton = nullptr;
     QPushButton *m_linkButton = nullptr;

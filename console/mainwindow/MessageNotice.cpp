@@ -28,7 +28,8 @@ MessageNotice::MessageNotice(QWidget *window, QPushButton *newsButton)
     , m_window(window)
     , m_newsButton(newsButton)
 {
-    connect(MsgBoxData::getInstance(), &MsgBoxData::emitMsgDataDownloaded, this, &MessageNotice::onDownloaded);
+    connect(MsgBoxData::getInstance(), &MsgBoxData::emitMsgDataDownloaded, this,
+            &MessageNotice::onDownloaded);
     // A notice played after the download is a new unread message.
     connect(MsgBoxData::getInstance(), &MsgBoxData::localMessagesChanged, this,
             [this] { setUnread(MsgBoxData::getInstance()->hasUnreadNotice()); });
@@ -75,8 +76,8 @@ void MessageNotice::windowActivated()
     const qint64 foreground = ForegroundWindow::instance()->processId();
     if (foreground != m_lastForegroundProcess) {
         m_lastForegroundProcess = foreground;
-        const qint64 last =
-            RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::lastquerymsg).toLongLong();
+        const qint64 last
+            = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::lastquerymsg).toLongLong();
         if (last == 0 || QDateTime::currentMSecsSinceEpoch() - last >= kMessageRefreshMs)
             refreshIfForeground();
     }
