@@ -16,12 +16,12 @@
 namespace {
 // How long after the last message download a return to the console asks again.
 constexpr qint64 kMessageRefreshMs = 10800000;
+} // namespace
 
-bool loggedIn()
+bool MessageNotice::loggedIn()
 {
     return !UserManager::getInstance()->username.isEmpty();
 }
-} // namespace
 
 MessageNotice::MessageNotice(QWidget *window, QPushButton *newsButton)
     : QObject(window)

@@ -32,6 +32,7 @@ signals:
     void allMsgRead();
 
 private:
+    static bool loggedIn();
     void refreshIfForeground();
 
     QWidget *m_window;
