@@ -1,40 +1,33 @@
 #include "mainwindow/MainWindow.h"
 
-#include "account/DestoryAccountDialog.h"
 #include "account/PingManager.h"
-#include "account/RebindPhoneDialog.h"
 #include "account/ThirdPartyLoginDialog.h"
-#include "account/UnbindDialog.h"
 #include "adb/AdbManager.h"
 #include "bus/MessageCenter.h"
-#include "child_accounts/ChildAccountDialog.h"
 #include "child_accounts/ChildAccountManager.h"
-#include "cloud_files/FileManagerWidget.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "extras/AdInfoManager.h"
-#include "extras/AntifraudWidget.h"
 #include "extras/CloudDefinitions.h"
 #include "extras/DownloadEvent.h"
-#include "extras/PurchaseHistoryDialog.h"
-#include "extras/QRCodeDialog.h"
 #include "extras/UpgradeDialog.h"
-#include "help/FaqWidget.h"
 #include "help/NetworkChecker.h"
-#include "login/AccountConventions.h"
 #include "login/LoginDialog.h"
-#include "mainwindow/MainPageButton.h"
+#include "mainwindow/AccountMenu.h"
+#include "mainwindow/AntifraudPopup.h"
+#include "mainwindow/CloudFilesLoader.h"
+#include "mainwindow/ConsoleTray.h"
+#include "mainwindow/GuestRequests.h"
+#include "mainwindow/LinkQrCode.h"
+#include "mainwindow/LoginRoad.h"
+#include "mainwindow/MainPages.h"
 #include "mainwindow/MainWindowGeometry.h"
+#include "mainwindow/MessageNotice.h"
 #include "messages/MsgBoxData.h"
-#include "messages/MsgBoxDialog.h"
-#include "phone_model/DeviceListReply.h"
 #include "phone_model/FileManager.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
-#include "phone_page/DuvurAvoriveWidget.h"
-#include "platform/ForegroundWindow.h"
-#include "redeem/RedeemCodeDialog.h"
 #include "scripts/ConsoleScriptStorage.h"
 #include "scripts/ScriptFilesManager.h"
 #include "settings/SettingsDialog.h"
@@ -42,22 +35,13 @@
 #include "shell/ConsoleMain.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/ServiceResultCodes.h"
-#include "shop/FeatureDetailDialog.h"
 #include "shop/PaymentManager.h"
 #include "shop/PaymentManagerWidget.h"
-#include "shop/ShopPayDialogs.h"
 #include "shortcuts/BosskeyManager.h"
 #include "shortcuts/ShortCutsManager.h"
-#include "storage/ConfigDBManager.h"
 #include "util/DisplayScale.h"
-#include "util/NetworkAccessManagerThread.h"
 #include "util/SharedHelpers.h"
 #include "util/UiHelpers.h"
-#include "web_api/ModifyGuestService.h"
-#include "web_api/RequestSigner.h"
-#include "web_api/WebApiReply.h"
-#include "web_api/WebApiRequest.h"
-#include "widgets/NotAutoHideMenu.h"
 #include "widgets/RodeMsgBox.h"
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/WindowHelpers.h"
@@ -66,49 +50,22 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QCursor>
-#include <QDateTime>
-#include <QDesktopServices>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLineEdit>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QStyle>
-#include <QToolButton>
-#include <QUrl>
-#include <QUrlQuery>
 #include <QPixmap>
-#include <QVBoxLayout>
-#include <QWidgetAction>
-#include <memory>
+#include <QToolButton>
 
 namespace {
-// How long after the last message download a return to the console asks again.
-constexpr qint64 kMessageRefreshMs = 10800000;
-
 bool isMouseEvent(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
         || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
 }
 } // namespace
-
-bool MainWindow::loggedIn()
-{
-    return !UserManager::getInstance()->username.isEmpty();
-}
 
 MainWindow::MainWindow(QWidget *parent)
     : RodeBaseDialog(parent, QString(), 1)
@@ -136,19 +93,22 @@ MainWindow::MainWindow(QWidget *parent)
                      .scaled(scaledPixels(20), scaledPixels(20), Qt::KeepAspectRatio, Qt::SmoothTransformation),
                  0);
 
-    initTray();
+    m_tray = new ConsoleTray(this);
+    connect(m_tray, &ConsoleTray::showPanelClicked, this, &MainWindow::onTrayMenuShowPanelClicked);
+    connect(m_tray, &ConsoleTray::quitClicked, this, &MainWindow::onTrayMenuQuitClicked);
+    connect(m_tray, &ConsoleTray::activated, this, &MainWindow::onIconActivated);
     m_settingsDialog = new SettingsDialog(this);
     m_upgradeDialog = new UpgradeDialog(this);
     initMessageBoxes();
     initTitleButtons();
-    buildAccountMenu();
-    initPanels();
+    m_account = new AccountMenu(this, m_userButton);
+    connect(m_account, &AccountMenu::logoutRequested, this, &MainWindow::onbtnClickLogout);
+    m_pages = new MainPages(this, m_contentWidget);
 
-    m_loginDialog = new LoginDialog(nullptr);
-    m_thirdPartyLoginDialog = new ThirdPartyLoginDialog(m_loginDialog);
-    m_unbindDialog = new UnbindDialog(this);
-    m_childAccountDialog = new ChildAccountDialog(this);
-    m_qrCodeDialog = new QRCodeDialog(this);
+    m_login = new LoginRoad(this);
+    m_account->createDialogs();
+    m_account->setLoginDialogs(m_login->loginDialog(), m_login->thirdPartyLoginDialog());
+    m_linkQrCode = new LinkQrCode(this, m_linkButton);
 
     initPages();
 
@@ -158,17 +118,15 @@ MainWindow::MainWindow(QWidget *parent)
     m_cornerGrip->installEventFilter(this);
     m_cornerGrip->show();
 
+    connect(m_login, &LoginRoad::userInfoFailed, this, &MainWindow::onbtnClickLogin);
+    connect(m_login, &LoginRoad::userInfoStored, this, &MainWindow::onUserInfoStored);
+    connect(m_login, &LoginRoad::phonesLoaded, this, &MainWindow::onLoginDataReady);
     initConnections();
     m_startupTimer.setSingleShot(true);
     m_startupTimer.start(1000);
     initBossKey();
 
-    m_antifraudWidget = new AntifraudWidget(m_contentWidget);
-    m_antifraudWidget->hide();
-    connect(m_antifraudWidget, &AntifraudWidget::sig_closeWidget, this, [](bool notRemind) {
-        if (notRemind)
-            RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::showantifraud, true);
-    });
+    m_antifraud = new AntifraudPopup(m_contentWidget);
     m_cloudDefinitions = new CloudDefinitions(this);
 }
 
@@ -185,29 +143,9 @@ MainWindow::~MainWindow()
         BosskeyManager::_instance->m_mainWidget = nullptr;
     m_startupTimer.stop();
     delete m_anotherUserBox;
-    // Before the window's children go: it deletes the user-info block itself.
-    delete m_userInfoAction;
-    // Also when it became this window's child: deleting it first takes it off the child list.
-    delete m_loginDialog;
-}
-
-void MainWindow::initTray()
-{
-    auto *showPanel = new QAction(tr("Action_ShowMainPanel"), this);
-    connect(showPanel, &QAction::triggered, this, &MainWindow::onTrayMenuShowPanelClicked);
-    auto *exitAction = new QAction(tr("Action_Exit"), this);
-    connect(exitAction, &QAction::triggered, this, &MainWindow::onTrayMenuQuitClicked);
-    m_trayMenu = new QMenu(this);
-    m_trayMenu->addAction(showPanel);
-    m_trayMenu->addAction(exitAction);
-    // Desktops without a tray get none: the window is then reached through "activatewindow".
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    m_trayIcon = new QSystemTrayIcon(QIcon(adjusteResourcePath(QStringLiteral(":/win_logo.png"))), this);
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::onIconActivated);
-    m_trayIcon->setContextMenu(m_trayMenu);
-    m_trayIcon->setToolTip(tr("Title_MultipleManagerName"));
-    m_trayIcon->setVisible(false);
+    // Before the window's children go: its user-info entry deletes the block itself.
+    delete m_account;
+    delete m_login;
 }
 
 void MainWindow::initMessageBoxes()
@@ -217,12 +155,7 @@ void MainWindow::initMessageBoxes()
     connect(ok, &QPushButton::clicked, this, &MainWindow::onbtnClickLogin);
 
     m_maintenanceBox = new RodeMsgBox(errorCodeText(-21), 0, this);
-
-    m_remoteAssistanceBox = new RodeMsgBox(
-        tr("Tips_AreYouWantToQueryRemoteAssistance").arg(QStringLiteral("00000000")), 0, this);
-    m_remoteAssistanceBox->getTitleButton(DIALOG_BUTTON_CLOSE)->hide();
-    m_remoteAssistanceOk = m_remoteAssistanceBox->addButton(tr("Btn_OK"), true, false, true);
-    m_remoteAssistanceCancel = m_remoteAssistanceBox->addButton(tr("Btn_Cancel"), false, false, true);
+    m_guestRequests = new GuestRequests(this);
 }
 
 QPushButton *MainWindow::makeTitleButton(const char *name)
@@ -267,98 +200,10 @@ void MainWindow::initTitleButtons()
     m_userButton->hide();
 }
 
-void MainWindow::initPanels()
-{
-    m_buttonPanel = new QWidget(this);
-    m_buttonPanel->setObjectName(QStringLiteral("mainwindow_buttonpanel"));
-    m_buttonPanel->setFixedHeight(scaledPixels(38));
-    m_pageStack = new QStackedWidget(m_contentWidget);
-    m_blankPanel = new QWidget(m_contentWidget);
-    m_blankPanel->setObjectName(QStringLiteral("mainwindow_blankpanel"));
-    m_blankPanel->setFixedWidth(scaledPixels(304));
-    m_buttonPanel->installEventFilter(this);
-    m_pageStack->installEventFilter(this);
-    m_blankPanel->installEventFilter(this);
-
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(m_blankPanel);
-    row->addWidget(m_buttonPanel);
-    auto *column = new QVBoxLayout(m_contentWidget);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addLayout(row);
-    column->addWidget(m_pageStack);
-}
-
 void MainWindow::initPages()
 {
-    m_pageGroup = new QButtonGroup(this);
-    m_pageGroup->setExclusive(true);
-
-    struct Row
-    {
-        int type;
-        QString text;
-        const char *normal;
-        const char *checked;
-    };
-    const Row rows[] = {
-        {0, tr("Btn_DuvurAvorive"), ":/tag_device.png", ":/tag_device_pressed.png"},
-        {1, tr("Btn_FileManager"), ":/tag_file.png", ":/tag_file_pressed.png"},
-        {2, tr("Btn_PaymentManager"), ":/tag_trolley.png", ":/tag_trolley_pressed.png"},
-        {3, tr("Btn_FAQ"), ":/tag_FAQ.png", ":/tag_FAQ_pressed.png"},
-        {4, tr("Btn_CustomerService"), ":/tag_service.png", ":/tag_service.png"},
-    };
-    for (const Row &row : rows) {
-        auto *button = new MainPageButton(row.text, m_buttonPanel);
-        button->setProperty("type", row.type);
-        button->setIcons(QPixmap(adjusteResourcePath(QLatin1String(row.normal))),
-                         QPixmap(adjusteResourcePath(QLatin1String(row.checked))));
-        button->setFixedSize(scaledPixels(120), m_buttonPanel->height());
-
-        QWidget *page = nullptr;
-        switch (row.type) {
-        case 0:
-            page = new DuvurAvoriveWidget(m_pageStack);
-            break;
-        case 1:
-            page = new FileManagerWidget(m_pageStack);
-            break;
-        case 2: {
-            auto *shop = new PaymentManagerWidget(m_pageStack);
-            installShopPayRoad(shop, this);
-            page = shop;
-            break;
-        }
-        case 3:
-            page = new FaqWidget(m_pageStack);
-            break;
-        default:
-            break;
-        }
-        if (page) {
-            button->setCheckable(true);
-            connect(button, &QPushButton::clicked, this, &MainWindow::onbtnClickSelectPanel);
-            m_pageStack->addWidget(page);
-            m_pageGroup->addButton(button);
-        } else {
-            connect(button, &QPushButton::clicked, this, &MainWindow::onbtnClickOpenCustomerService);
-        }
-        m_pageEntries.append({button, page});
-
-        if (row.type == 2) {
-            connect(this, &MainWindow::sigShowPayment, this, [this, button](bool show) {
-                const bool hidesShownShop = !show && button->isChecked();
-                button->setVisible(show);
-                if (hidesShownShop && !m_pageEntries.isEmpty())
-                    m_pageEntries.first().button->click();
-            });
-        }
-    }
-    m_pageEntries.first().button->setChecked(true);
-    layoutPageButtons();
+    m_pages->build();
+    connect(this, &MainWindow::sigShowPayment, m_pages, &MainPages::setShopShown);
 
     MessageCenter *bus = MessageCenter::defaultCenter();
     bus->registerModuleServiceMessage("SELECT_PANEL", "selectPanel", this);
@@ -366,17 +211,6 @@ void MainWindow::initPages()
     bus->registerModuleMessage("REQUEST_USER_LOGOUT", "onLogout", this);
     bus->registerModuleMessage("REQUEST_SERVER_UNDER_MAINTENANCE", "onServerUnderMaintenance", this);
     bus->registerModuleMessage("OPEN_SETTING", "onOpenSettingDialog", this);
-}
-
-void MainWindow::layoutPageButtons()
-{
-    delete m_buttonPanel->layout();
-    auto *layout = new QHBoxLayout(m_buttonPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (const PageEntry &entry : qAsConst(m_pageEntries))
-        layout->addWidget(entry.button);
-    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Expanding));
 }
 
 void MainWindow::initConnections()
@@ -401,21 +235,20 @@ void MainWindow::initConnections()
     connect(m_linkButton, &QPushButton::clicked, this, &MainWindow::onbtnClickQRCode);
     connect(m_newsButton, &QPushButton::clicked, this, &MainWindow::onbtnClickNews);
     connect(m_menuButton, &QPushButton::clicked, this, &MainWindow::onbtnClickMenu);
-    connect(m_loginDialog, &LoginDialog::sigLoginError, this, &MainWindow::onLoginError);
-    connect(m_loginDialog, &LoginDialog::sigLoginFinished, this, &MainWindow::onLoginFinished);
-    connect(m_loginDialog, &LoginDialog::sigThirdLogin, this, &MainWindow::onThirdLogin);
-    connect(m_loginDialog, &LoginDialog::sigLogout, this, &MainWindow::onbtnClickLogout);
-    connect(m_loginDialog, &LoginDialog::sigExit, this, &MainWindow::onTrayMenuQuitClicked);
-    connect(m_thirdPartyLoginDialog, &ThirdPartyLoginDialog::sigLoginError, this, &MainWindow::onLoginError);
-    connect(m_thirdPartyLoginDialog, &ThirdPartyLoginDialog::sigLoginFinished, this, &MainWindow::onLoginFinished);
-    connect(m_thirdPartyLoginDialog, &ThirdPartyLoginDialog::sigBindFinished, this, &MainWindow::onBindFinished);
-    connect(m_unbindDialog, &UnbindDialog::sigUnbindSuccess, this, &MainWindow::onUnbindSuccess);
+    LoginDialog *login = m_login->loginDialog();
+    ThirdPartyLoginDialog *thirdParty = m_login->thirdPartyLoginDialog();
+    connect(login, &LoginDialog::sigLoginError, this, &MainWindow::onLoginError);
+    connect(login, &LoginDialog::sigLoginFinished, this, &MainWindow::onLoginFinished);
+    connect(login, &LoginDialog::sigThirdLogin, this, &MainWindow::onThirdLogin);
+    connect(login, &LoginDialog::sigLogout, this, &MainWindow::onbtnClickLogout);
+    connect(login, &LoginDialog::sigExit, this, &MainWindow::onTrayMenuQuitClicked);
+    connect(thirdParty, &ThirdPartyLoginDialog::sigLoginError, this, &MainWindow::onLoginError);
+    connect(thirdParty, &ThirdPartyLoginDialog::sigLoginFinished, this, &MainWindow::onLoginFinished);
+    connect(thirdParty, &ThirdPartyLoginDialog::sigBindFinished, this, &MainWindow::onBindFinished);
     connect(m_upgradeDialog, &UpgradeDialog::sigFindUpgrade, this, &MainWindow::onFindUpgrade);
     connect(m_upgradeDialog, &UpgradeDialog::sigCloseApp, this, &MainWindow::onDirectCloseApp);
-    connect(&m_popupNetwork, &QNetworkAccessManager::finished, this, &MainWindow::onRequestAntifraud);
-    connect(&m_popupImageNetwork, &QNetworkAccessManager::finished, this,
-            &MainWindow::onRequestAntifraudImageFinished);
-    connect(MsgBoxData::getInstance(), &MsgBoxData::emitMsgDataDownloaded, this, &MainWindow::onMsgDataDownloaded);
+    m_messages = new MessageNotice(this, m_newsButton);
+    connect(m_messages, &MessageNotice::allMsgRead, this, &MainWindow::setAllMsgRead);
     connect(&m_startupTimer, &QTimer::timeout, this, &MainWindow::onStartupTimer);
     connect(qApp, &QCoreApplication::aboutToQuit, &m_startupTimer, &QTimer::stop);
     ScriptFilesManager *scripts = ScriptFilesManager::getInstance();
@@ -425,7 +258,7 @@ void MainWindow::initConnections()
     connect(ShortCutsManager::_instance, &ShortCutsManager::updateShortCutKey, link,
             &ClientManager::pushUpdateShortcut);
     connect(m_settingsDialog, &SettingsDialog::sigRestart, this, &MainWindow::onRestart);
-    initCloudFiles();
+    m_cloudFiles = new CloudFilesLoader(this);
 }
 
 void MainWindow::initBossKey()
@@ -444,9 +277,69 @@ void MainWindow::initBossKey()
     MessageCenter::defaultCenter()->registerModuleMessage("GLOBAL_BOSSKEY_TRIGGER", "onFilterTriggerBosskey", this);
 }
 
+const QList<MainWindow::PageEntry> &MainWindow::pageEntries() const
+{
+    return m_pages->entries();
+}
+
+QPushButton *MainWindow::multiLoginSwitch() const
+{
+    return m_account->multiLoginSwitch();
+}
+
+QMenu *MainWindow::accountMenu() const
+{
+    return m_account->accountMenu();
+}
+
+PurchaseHistoryDialog *MainWindow::purchaseHistoryDialog() const
+{
+    return m_account->purchaseHistoryDialog();
+}
+
+UnbindDialog *MainWindow::unbindDialog() const
+{
+    return m_account->unbindDialog();
+}
+
+RebindPhoneDialog *MainWindow::rebindPhoneDialog() const
+{
+    return m_account->rebindPhoneDialog();
+}
+
+DestoryAccountDialog *MainWindow::destoryAccountDialog() const
+{
+    return m_account->destoryAccountDialog();
+}
+
+QAction *MainWindow::weChatAction() const
+{
+    return m_account->weChatAction();
+}
+
+QAction *MainWindow::qqAction() const
+{
+    return m_account->qqAction();
+}
+
+QRCodeDialog *MainWindow::qrCodeDialog() const
+{
+    return m_linkQrCode->dialog();
+}
+
+AntifraudWidget *MainWindow::antifraudWidget() const
+{
+    return m_antifraud->widget();
+}
+
 QWidget *MainWindow::loginDialog()
 {
-    return m_loginDialog;
+    return m_login->loginDialog();
+}
+
+ThirdPartyLoginDialog *MainWindow::thirdPartyLoginDialog() const
+{
+    return m_login->thirdPartyLoginDialog();
 }
 
 void MainWindow::moveAndShow(int x, int y)
@@ -466,78 +359,27 @@ void MainWindow::showFromTray()
     else
         show();
     activateWidget(this);
-    if (m_trayIcon)
-        m_trayIcon->setVisible(true);
+    m_tray->show();
 }
 
 bool MainWindow::showPage(int index)
 {
-    if (index < 0 || index >= m_pageEntries.size())
-        return false;
-    const PageEntry &entry = m_pageEntries.at(index);
-    if (entry.button->property("type").toInt() == 2 && UserManager::getInstance()->isram) {
-        showChildAccountRefusal();
-        return false;
-    }
-    // The customer-service entry has no page to show.
-    if (!entry.page)
-        return false;
-    entry.button->setChecked(true);
-    m_pageStack->setCurrentWidget(entry.page);
-    return true;
-}
-
-void MainWindow::showChildAccountRefusal()
-{
-    RodeMsgBox box(tr("Tips_PlsContactMainAccountToPay"), 0, this);
-    box.addButton(tr("Btn_OK"));
-    box.exec();
-}
-
-QAbstractButton *MainWindow::pageButtonOfType(int type) const
-{
-    for (const PageEntry &entry : m_pageEntries) {
-        if (entry.button->property("type").toInt() == type)
-            return entry.button;
-    }
-    return nullptr;
+    return m_pages->showPage(index);
 }
 
 void MainWindow::onSelectPanel(int nIndex)
 {
-    QAbstractButton *button = pageButtonOfType(nIndex);
-    if (!button)
-        return;
-    if (nIndex == 2 && UserManager::getInstance()->isram) {
-        showChildAccountRefusal();
-        return;
-    }
-    button->click();
+    m_pages->selectPanel(nIndex);
 }
 
 void MainWindow::onbtnClickSelectPanel()
 {
-    for (const PageEntry &entry : qAsConst(m_pageEntries)) {
-        if (entry.button != sender() || !entry.page)
-            continue;
-        m_pageStack->setCurrentWidget(entry.page);
-        if (auto *shop = qobject_cast<PaymentManagerWidget *>(entry.page))
-            shop->onbtnClickSelectPanel(false);
-        return;
-    }
+    m_pages->showPageOf(sender());
 }
 
 void MainWindow::onbtnClickOpenCustomerService()
 {
-    FeatureDetailDialog dialog(tr("Lb_CustomerService_Title"), tr("Lb_CustomerService_Description"), this);
-    dialog.setButtonText(tr("Btn_Contact_CustomerService"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QUrl url(gHostAddress + QStringLiteral("/help/kf.php"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("username"), UserManager::getInstance()->username);
-    url.setQuery(query);
-    QDesktopServices::openUrl(url);
+    m_pages->openCustomerService();
 }
 
 QVariant MainWindow::selectPanel(QVariant *data)
@@ -590,29 +432,9 @@ void MainWindow::onRequestServerUnderMaintenance()
         m_maintenanceBox->exec();
 }
 
-void MainWindow::onMsgDataDownloaded()
-{
-    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::lastquerymsg,
-                                             QDateTime::currentMSecsSinceEpoch());
-    setNewsNotifyMode(MsgBoxData::getInstance()->hasUnreadNotice());
-}
-
 void MainWindow::setNewsNotifyMode(bool unread)
 {
-    m_newsButton->setProperty("notifyMode", unread ? QStringLiteral("1") : QStringLiteral("0"));
-    QApplication::style()->polish(m_newsButton);
-}
-
-void MainWindow::onactClickChildAccountManager()
-{
-    m_childAccountDialog->show();
-}
-
-void MainWindow::onactClickPurchaseHistory()
-{
-    if (!m_purchaseHistoryDialog)
-        m_purchaseHistoryDialog = new PurchaseHistoryDialog(this);
-    m_purchaseHistoryDialog->showFirstPage();
+    m_messages->setUnread(unread);
 }
 
 void MainWindow::onPingFinished(int iResult, QString)
@@ -624,46 +446,21 @@ void MainWindow::onStartupTimer()
 {
     requestCloudDefinitions();
     onCheckUpdate();
-    m_qrInfoRetries = 0;
+    m_linkQrCode->resetRetries();
     requestQrCodeInfo();
 }
 
 // Login state.
 
-void MainWindow::loadSavedAccount()
-{
-    UserManager *user = UserManager::getInstance();
-    ConfigDBManager *db = ConfigDBManager::getConfigManager();
-    QString name;
-    QString usertoken;
-    QString accesstoken;
-    if (RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::lastlogintype).toInt() != 0)
-        db->getCurrentChildInfo(nullptr, &name, &usertoken, &accesstoken, nullptr);
-    else
-        db->getCurrentUserInfo(nullptr, &name, &usertoken, &accesstoken, nullptr);
-    user->username = name;
-    user->usertoken = usertoken;
-    user->accesstoken = accesstoken;
-}
-
-void MainWindow::showLoginPage()
-{
-    QString token;
-    bool save = false;
-    ConfigDBManager::getConfigManager()->getCurrentUserInfo(nullptr, nullptr, nullptr, &token, &save);
-    m_loginDialog->showPage(LoginDialog::MainPage, !token.isEmpty() && save ? 1 : 0);
-    m_loginDialog->showCentered();
-}
-
 void MainWindow::startLogin()
 {
     if (RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::autologin).toBool()) {
-        loadSavedAccount();
+        LoginRoad::loadSavedAccount();
         onLoginFinished();
         return;
     }
-    m_loginDialog->setExitOnClose(true);
-    showLoginPage();
+    m_login->setExitOnClose(true);
+    m_login->showLoginPage();
 }
 
 void MainWindow::showAfterLogin()
@@ -679,7 +476,7 @@ void MainWindow::showAfterLogin()
     // account without a name would come back here without end.
     if (!m_reenteringLogin && user->username.isEmpty()
         && RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::autologin).toBool()) {
-        loadSavedAccount();
+        LoginRoad::loadSavedAccount();
         if (!user->username.isEmpty()) {
             m_reenteringLogin = true;
             onLoginFinished();
@@ -707,10 +504,7 @@ void MainWindow::adviseWiredNetwork()
 
 void MainWindow::onLoginFinished()
 {
-    if (m_thirdPartyLoginDialog)
-        m_thirdPartyLoginDialog->hide();
-    m_loginDialog->setExitOnClose(false);
-    m_loginDialog->hide();
+    m_login->hideLogin();
     if (consoleShown) {
         showAfterLogin();
         m_stayHidden = false;
@@ -720,48 +514,16 @@ void MainWindow::onLoginFinished()
     onSelectPanel(0);
     AdInfoManager::getInstance()->queryBannerAfterLogin();
     AdInfoManager::getInstance()->queryProductAd();
-    requestUserInfo();
-    for (const PageEntry &entry : qAsConst(m_pageEntries)) {
-        if (auto *shop = qobject_cast<PaymentManagerWidget *>(entry.page)) {
-            shop->onbtnClickSelectPanel(true);
-            break;
-        }
-    }
+    m_login->requestUserInfo();
+    if (PaymentManagerWidget *shop = m_pages->shopPage())
+        shop->onbtnClickSelectPanel(true);
     if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::showantifraud).toBool())
         requestAntifraud();
 }
 
-void MainWindow::requestUserInfo()
+void MainWindow::onUserInfoStored()
 {
-    const QByteArray body = signRequestParams(sessionRequestParams(QStringLiteral("getuserinfo")));
-    auto *worker = new NetworkAccessManagerThread(webApiRequest(QStringLiteral("/account.php")), body,
-                                                  true, nullptr);
-    connect(worker, &NetworkAccessManagerThread::requestFinished, this, &MainWindow::onUserInfoReply);
-    worker->start(QThread::InheritPriority);
-}
-
-void MainWindow::onUserInfoReply(QNetworkReply *reply)
-{
-    const bool failed = reply->error() != QNetworkReply::NoError;
-    const QByteArray body = failed ? QByteArray() : reply->readAll();
-    reply->deleteLater();
-    const WebApiReply parsed = WebApiReply::parse(body);
-    if (!parsed.isObject()) {
-        onbtnClickLogin();
-        return;
-    }
-    // Only an integer rc of 0 may fill the record: anything else leaves it as it is.
-    if (!parsed.isSuccess()) {
-        if (!checkSessionError(parsed.rc()))
-            onbtnClickLogin();
-        return;
-    }
-    UserManager *user = UserManager::getInstance();
-    const QJsonObject data = parsed.dataObject();
-    user->storeAccountInfo(data, true);
-    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_USER_INFO_FINISHED", nullptr);
-    user->storeMaxPayNew(data);
-
+    const UserManager *user = UserManager::getInstance();
     if (isMinimized())
         showNormal();
     else
@@ -773,38 +535,13 @@ void MainWindow::onUserInfoReply(QNetworkReply *reply)
         ChildAccountManager::getInstance()->requestAccountList();
     MsgBoxData::getInstance()->initMsgBoxData();
     emit sigShowPayment(!user->isram);
-    layoutPageButtons();
+    m_pages->layoutButtons();
     onLoginDataReady();
     if (!ShortCutsManager::_instance)
         ShortCutsManager::_instance = new ShortCutsManager;
     ShortCutsManager::_instance->loadShortCutsKey();
 
-    QPointer<MainWindow> self(this);
-    ModifyGuestService::getInstance()->requestOnce(
-        QStringLiteral("getuserguest"), QString(), QString(), QString(), [self](const QByteArray &guests) {
-            if (self)
-                self->onUserGuestReply(guests);
-        });
-}
-
-void MainWindow::onUserGuestReply(const QByteArray &body)
-{
-    PhoneManager *phones = PhoneManager::getInstance();
-    const std::shared_ptr<const DeviceListReply> reply =
-        DeviceListReply::read(body.isEmpty() ? QByteArrayLiteral("[]") : body, phones->lastReply());
-    if (!reply)
-        return;
-    const int rc = reply->hasRc ? reply->rc : 0;
-    if (rc != 0) {
-        checkSessionError(rc);
-        return;
-    }
-    if (UserManager::getInstance()->username.isEmpty())
-        return;
-    // A reply without a list empties the model here: it is the account's first.
-    phones->reloadReply(reply, true);
-    phones->reloadPackage(reply->modules.isNull() ? QStringLiteral("[]") : reply->modules);
-    onLoginDataReady();
+    m_login->requestUserGuests();
 }
 
 void MainWindow::onLoginDataReady()
@@ -813,13 +550,8 @@ void MainWindow::onLoginDataReady()
     m_userButton->setText(escapeMnemonics(user->alias));
     m_loginButton->hide();
     m_userButton->show();
-    m_childAccountAction->setVisible(!user->isram);
-    m_redeemCodeAction->setVisible(!user->isram);
-    m_purchaseHistoryAction->setVisible(!user->isram);
-    m_multiLoginSwitch->setChecked(user->multilogin);
-    m_cloudFilesLoaded = getStoragePhone() != nullptr;
-    FileManager::getInstance()->reloadFileInfo();
-    ScriptFilesManager::getInstance()->loadFilesInfo(false);
+    m_account->showAccount();
+    m_cloudFiles->loadForLogin();
     MessageCenter::defaultCenter()->postModuleMessage("USER_LOGIN", nullptr);
     MessageCenter::defaultCenter()->postModuleMessage("UPDATE_DATA", nullptr);
 }
@@ -833,23 +565,17 @@ void MainWindow::onLoginError(int, QString infoString)
 
 void MainWindow::onbtnClickLogin()
 {
-    // Keeps the dialog a window of its own, now in front of this one.
-    const Qt::WindowFlags flags = m_loginDialog->windowFlags();
-    m_loginDialog->setParent(this);
-    m_loginDialog->setWindowFlags(flags);
-    showLoginPage();
+    m_login->showLoginOverWindow();
 }
 
 void MainWindow::onbtnClickLogout()
 {
-    m_lastForegroundProcess = 0;
-    // The menu's close sends the nickname, which needs the live session.
-    if (m_userMenu && m_userMenu->isVisible())
-        m_userMenu->close();
+    m_messages->forgetForeground();
+    m_account->closeUserMenu();
     UserManager::getInstance()->clearCredentials();
     m_userButton->hide();
     m_loginButton->show();
-    m_childAccountDialog->hide();
+    m_account->hideChildAccounts();
     if (AdbManager *adb = AdbManager::getInstanceIfAny())
         adb->disableAllAdb();
     AdInfoManager::getInstance()->clearAfterLoginAds();
@@ -860,444 +586,114 @@ void MainWindow::onbtnClickLogout()
     FileManager::getInstance()->clearFileInfo();
     PaymentManager::getInstance()->clear();
     ScriptFilesManager::getInstance()->clearScripts();
-    m_cloudFilesLoaded = false;
-    if (m_msgBoxDialog)
-        m_msgBoxDialog->hide();
+    m_cloudFiles->forget();
+    m_messages->hideMessages();
     PingManager::getInstance()->timer.stop();
     MessageCenter::defaultCenter()->postModuleMessage("USER_LOGOUT", nullptr);
     PhoneManager::getInstance()->clear();
     MessageCenter::defaultCenter()->postModuleMessage("UPDATE_DATA", nullptr);
     emit sigShowPayment(true);
-    layoutPageButtons();
+    m_pages->layoutButtons();
     setNewsNotifyMode(false);
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::autologin, false);
     if (m_maximized)
         m_restoreButton->click();
     hide();
-    if (m_trayIcon)
-        m_trayIcon->hide();
+    m_tray->hide();
     startLogin();
     onCheckUpdate();
 }
 
 void MainWindow::onThirdLogin(int nType, bool bAutoLogin)
 {
-    m_thirdPartyLoginDialog->setLoginMode(0, nType);
-    m_thirdPartyLoginDialog->setAutoLogin(bAutoLogin);
-    m_thirdPartyLoginDialog->execDialog();
+    m_login->thirdLogin(nType, bAutoLogin);
 }
 
-// Multiple logins.
-
-void MainWindow::onbtnClickAllowMultipleLogins()
-{
-    if (!m_multiLoginSwitch->isChecked()) {
-        RodeMsgBox box(tr("Tips_PleaseConfirmExitAllowML"), 0, this);
-        QPushButton *ok = box.addButton(tr("Btn_OK"), true, false, true);
-        box.addButton(tr("Btn_Cancel"), false, false, true);
-        box.exec();
-        if (box.clickedButton() != ok) {
-            m_multiLoginSwitch->setChecked(true);
-            return;
-        }
-    }
-    const QByteArray body = signRequestParams(
-        sessionRequestParams(QStringLiteral("updateMultiLogin"))
-        << (m_multiLoginSwitch->isChecked() ? QStringLiteral("multilogin=1") : QStringLiteral("multilogin=0")));
-    auto *worker = new NetworkAccessManagerThread(webApiRequest(QStringLiteral("/account.php")), body,
-                                                  true, nullptr);
-    connect(worker, &NetworkAccessManagerThread::requestFinished, this, [this](QNetworkReply *reply) {
-        const bool transferred = reply->error() == QNetworkReply::NoError;
-        const QByteArray body = transferred ? reply->readAll() : QByteArray();
-        reply->deleteLater();
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-        const bool ok = transferred && !body.isEmpty() && error.error == QJsonParseError::NoError;
-        QTimer::singleShot(0, this, [this, ok, document] { onMultiLoginReply(ok, document); });
-    });
-    worker->start(QThread::InheritPriority);
-}
-
-void MainWindow::onMultiLoginReply(bool ok, const QJsonDocument &document)
-{
-    if (!ok) {
-        m_multiLoginSwitch->toggle();
-        RodeMsgBox box(tr("Tips_Network_Error"), 0, this);
-        box.addButton(tr("Btn_OK"), true, false, true);
-        box.exec();
-        return;
-    }
-    const int rc = document.object().value(QLatin1String("rc")).toInt(0);
-    if (rc == 0) {
-        MessageCenter::defaultCenter()->postModuleMessage("REFRESH_USER_INFO", nullptr);
-        return;
-    }
-    if (checkSessionError(rc))
-        return;
-    m_multiLoginSwitch->toggle();
-    RodeMsgBox box(errorCodeText(rc), 0, this);
-    box.addButton(tr("Btn_OK"), true, false, true);
-    box.exec();
-}
-
-// Account menu and user-info panel.
-
-void MainWindow::buildAccountMenu()
-{
-    m_accountMenu = new QMenu(tr("Action_Account_Manager"), this);
-    m_accountMenu->setObjectName(QStringLiteral("mainwindow_userinfo_menu"));
-    m_accountMenu->setIcon(QIcon(adjusteResourcePath(QStringLiteral(":/accountmanager.png"))));
-
-    auto *row = new QWidget(this);
-    row->setObjectName(QStringLiteral("mainwindow_multiplelogins_widget"));
-    row->setFixedHeight(scaledPixels(36));
-    auto *icon = new QLabel(row);
-    icon->setObjectName(QStringLiteral("mainwindow_multiplelogins_icon"));
-    icon->setFixedSize(scaledPixels(19), scaledPixels(23));
-    auto *text = new QLabel(tr("Action_MultipleLogins"), row);
-    m_multiLoginSwitch = new QPushButton(row);
-    m_multiLoginSwitch->setObjectName(QStringLiteral("Rode_Switch"));
-    m_multiLoginSwitch->setFixedSize(scaledPixels(30), scaledPixels(14));
-    m_multiLoginSwitch->setCheckable(true);
-    m_multiLoginSwitch->setChecked(false);
-    auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(scaledPixels(15), 0, scaledPixels(15), 0);
-    rowLayout->setSpacing(scaledPixels(6));
-    rowLayout->addWidget(icon);
-    rowLayout->addWidget(text);
-    rowLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding));
-    rowLayout->addWidget(m_multiLoginSwitch);
-    auto *rowAction = new QWidgetAction(this);
-    rowAction->setDefaultWidget(row);
-
-    const UserManager *user = UserManager::getInstance();
-    m_weChatAction = new QAction(user->boundwx ? tr("Action_UnbindWeChat") : tr("Action_BindWeChat"), this);
-    m_qqAction = new QAction(user->boundqq ? tr("Action_UnbindQQ") : tr("Action_BindQQ"), this);
-    auto action = [this](const QString &label, const char *iconPath) {
-        return new QAction(QIcon(adjusteResourcePath(QLatin1String(iconPath))), label, this);
-    };
-    m_modifyPasswordAction = action(tr("Action_ModifyPassword"), ":/changepassword.png");
-    m_changePhoneAction = action(tr("Action_ChangePhone"), ":/changephone.png");
-    m_destoryAccountAction = action(tr("Action_DestoryAccount"), ":/destoryaccount.png");
-    m_childAccountAction = action(tr("Action_ChildAccount_Manager"), ":/subAccount.png");
-    m_redeemCodeAction = action(tr("Action_RedeemCode"), ":/redeem.png");
-    m_purchaseHistoryAction = action(tr("Action_PurchaseHistory"), ":/purchase_history.png");
-    m_logoutAction = action(tr("Btn_Logout"), ":/exit.png");
-
-    m_accountMenu->addAction(rowAction);
-    m_accountMenu->addAction(m_weChatAction);
-    m_accountMenu->addAction(m_qqAction);
-    m_accountMenu->addAction(m_modifyPasswordAction);
-    m_accountMenu->addAction(m_changePhoneAction);
-    m_accountMenu->addAction(m_destoryAccountAction);
-
-    connect(m_multiLoginSwitch, &QPushButton::clicked, this, &MainWindow::onbtnClickAllowMultipleLogins);
-    connect(m_weChatAction, &QAction::triggered, this, &MainWindow::onbtnClickBindThirdParty);
-    connect(m_qqAction, &QAction::triggered, this, &MainWindow::onbtnClickBindThirdParty);
-    connect(m_modifyPasswordAction, &QAction::triggered, this, &MainWindow::onbtnClickModifyPassword);
-    connect(m_changePhoneAction, &QAction::triggered, this, &MainWindow::onbtnClickRebindPhone);
-    connect(m_destoryAccountAction, &QAction::triggered, this, &MainWindow::onactClickDestoryAccount);
-    connect(m_childAccountAction, &QAction::triggered, this, &MainWindow::onactClickChildAccountManager);
-    connect(m_redeemCodeAction, &QAction::triggered, this, &MainWindow::onactClickRedeemCode);
-    connect(m_purchaseHistoryAction, &QAction::triggered, this, &MainWindow::onactClickPurchaseHistory);
-    connect(m_logoutAction, &QAction::triggered, this, &MainWindow::onbtnClickLogout);
-}
-
-void MainWindow::buildUserInfoWidget()
-{
-    if (m_userInfoWidget) {
-        m_userInfoWidget->setParent(nullptr);
-        // The menu entry that showed the block owns it and deletes it with itself.
-        if (m_userInfoAction)
-            m_userInfoAction->deleteLater();
-        else
-            m_userInfoWidget->deleteLater();
-        m_userInfoWidget = nullptr;
-    }
-    const UserManager *user = UserManager::getInstance();
-    auto *block = new QWidget(this);
-    block->setObjectName(QStringLiteral("mainwindow_userinfo_widget"));
-    block->setFixedSize(scaledPixels(234), scaledPixels(76));
-
-    auto *avatar = new QLabel(block);
-    avatar->setFixedSize(scaledPixels(50), scaledPixels(50));
-    avatar->setPixmap(QPixmap(adjusteResourcePath(user->isram ? QStringLiteral(":/Avatar_default.png")
-                                                              : QStringLiteral(":/Avatar_main.png"))));
-
-    m_nickNameStack = new QStackedWidget(block);
-    m_nickNameStack->setFixedSize(scaledPixels(138), scaledPixels(28));
-    auto *display = new QWidget(m_nickNameStack);
-    m_nickNameLabel = new QLabel(user->alias, display);
-    m_nickNameLabel->setObjectName(QStringLiteral("mainwindow_userinfo_nikename"));
-    auto *change = new QPushButton(display);
-    change->setObjectName(QStringLiteral("mainwindow_userinfo_changenike"));
-    change->setFixedSize(scaledPixels(12), scaledPixels(12));
-    change->setVisible(!user->isram);
-    m_nickNameEdit = new QLineEdit(user->alias, m_nickNameStack);
-    m_nickNameEdit->setObjectName(QStringLiteral("mainwindow_userinfo_nikenameedit"));
-    m_nickNameStack->addWidget(display);
-    m_nickNameStack->addWidget(m_nickNameEdit);
-    m_nickNameStack->setCurrentWidget(display);
-
-    auto *displayLayout = new QHBoxLayout(display);
-    displayLayout->setContentsMargins(0, 0, 0, 0);
-    displayLayout->setSpacing(scaledPixels(10));
-    displayLayout->addWidget(m_nickNameLabel);
-    displayLayout->addWidget(change);
-    displayLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-
-    m_phoneLabel = new QLabel(maskPhoneNumber(user->phonenumber), block);
-    m_phoneLabel->setObjectName(QStringLiteral("mainwindow_userinfo_phonenum"));
-    m_phoneLabel->setVisible(!user->isram);
-
-    auto *column = new QVBoxLayout;
-    column->setContentsMargins(0, scaledPixels(8), 0, scaledPixels(8));
-    column->setSpacing(int(gScale));
-    column->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    column->addWidget(m_nickNameStack);
-    column->addWidget(m_phoneLabel);
-
-    auto *blockLayout = new QHBoxLayout(block);
-    blockLayout->setContentsMargins(scaledPixels(20), 0, scaledPixels(20), 0);
-    blockLayout->setSpacing(scaledPixels(15));
-    blockLayout->addWidget(avatar, 0, Qt::AlignVCenter);
-    blockLayout->addLayout(column);
-
-    connect(change, &QPushButton::clicked, this, &MainWindow::onbtnClickEditNikeName);
-    connect(m_nickNameEdit, &QLineEdit::editingFinished, this, &MainWindow::onNikeNameEditFinished);
-    m_userInfoWidget = block;
-}
+// The account menu's entries.
 
 void MainWindow::onbtnClickUserInfo()
 {
-    buildUserInfoWidget();
-    auto *blockAction = new QWidgetAction(this);
-    blockAction->setDefaultWidget(m_userInfoWidget);
-    m_userInfoAction = blockAction;
-    auto *menu = new NotAutoHideMenu(nullptr);
-    menu->setObjectName(QStringLiteral("mainwindow_userinfo_menu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    m_userMenu = menu;
-    const bool child = UserManager::getInstance()->isram;
-    menu->addAction(blockAction);
-    menu->addSeparator();
-    if (!child)
-        menu->addMenu(m_accountMenu);
-    menu->addAction(m_childAccountAction);
-    menu->addAction(m_redeemCodeAction);
-    menu->addAction(m_purchaseHistoryAction);
-    menu->addAction(m_logoutAction);
-    connect(menu, &QMenu::aboutToHide, this, &MainWindow::onNikeNameEditFinished);
-
-    const UserManager *user = UserManager::getInstance();
-    m_weChatAction->setIcon(QIcon(adjusteResourcePath(user->boundwx ? QStringLiteral(":/unbindwx.png")
-                                                                    : QStringLiteral(":/bindwx.png"))));
-    m_weChatAction->setText(user->boundwx ? tr("Action_UnbindWeChat") : tr("Action_BindWeChat"));
-    m_qqAction->setIcon(QIcon(adjusteResourcePath(user->boundqq ? QStringLiteral(":/unbindqq.png")
-                                                                : QStringLiteral(":/bindqq.png"))));
-    m_qqAction->setText(user->boundqq ? tr("Action_UnbindQQ") : tr("Action_BindQQ"));
-
-    const QRect r = menu->actionGeometry(blockAction);
-    const QRect g = m_userButton->geometry();
-    const QPoint at = m_userButton->parentWidget()->mapToGlobal(QPoint(g.right() - r.width() - 1, g.bottom() + 1));
-    const QPointer<QMenu> guard(menu);
-    menu->exec(at);
-    // The block outlives the menu as the window's hidden child (the rebind
-    // step writes into its phone label); its entry, which owns it, stays until
-    // the next opening.
-    blockAction->releaseWidget(m_userInfoWidget);
-    delete guard.data();
-    if (m_userInfoWidget)
-        m_userInfoWidget->setParent(this);
+    m_account->showUserMenu();
 }
 
 void MainWindow::onbtnClickEditNikeName()
 {
-    if (!m_nickNameStack)
-        return;
-    m_nickNameStack->setCurrentWidget(m_nickNameEdit);
-    m_nickNameEdit->setFocus(Qt::OtherFocusReason);
-    m_nickNameEdit->activateWindow();
+    m_account->editNickName();
 }
 
 void MainWindow::onNikeNameEditFinished()
 {
-    if (!m_nickNameEdit)
-        return;
-    // A hidden editor losing its focus finishes no edit.
-    if (sender() == m_nickNameEdit && m_nickNameStack->currentWidget() != m_nickNameEdit)
-        return;
-    UserManager *user = UserManager::getInstance();
-    if (user->username.isEmpty() || user->usertoken.isEmpty())
-        return;
-    user->alias = m_nickNameEdit->text();
-    {
-        // Leaving the editor page takes its focus, which would finish the
-        // same edit a second time.
-        const QSignalBlocker quiet(m_nickNameEdit);
-        m_nickNameStack->setCurrentIndex(0);
-    }
-    m_nickNameLabel->setText(user->alias);
-    m_userButton->setText(escapeMnemonics(user->alias));
-    const QByteArray body =
-        signRequestParams(sessionRequestParams(QStringLiteral("updateuserinfo")) << QStringLiteral("alias=") + user->alias);
-    QNetworkRequest request = webApiRequest(QStringLiteral("/account.php"));
-    request.setTransferTimeout(AccountConventions::kRequestTimeoutMs);
-    QNetworkReply *reply = m_userInfoNetwork.post(request, body);
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    m_account->finishNickNameEdit();
 }
 
-void MainWindow::onBindFinished()
+void MainWindow::onbtnClickAllowMultipleLogins()
 {
-    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_USER_INFO", nullptr);
-    RodeMsgBox box(tr("Tips_Bind_Success"), 0, this);
-    box.addButton(tr("Btn_OK"), false, false, true);
-    box.exec();
+    m_account->toggleMultipleLogins();
 }
 
 void MainWindow::onbtnClickBindThirdParty()
 {
-    const UserManager *user = UserManager::getInstance();
-    const int type = sender() == m_qqAction ? 1 : 0;
-    const bool bound = type == 1 ? user->boundqq : user->boundwx;
-    if (!bound) {
-        m_thirdPartyLoginDialog->setLoginMode(1, type);
-        m_thirdPartyLoginDialog->execDialog();
-        return;
-    }
-    m_unbindDialog->setCurrentPhone(user->phonenumber);
-    m_unbindDialog->setThirdPartyType(type);
-    m_unbindDialog->showDialog();
-}
-
-void MainWindow::onUnbindSuccess()
-{
-    RodeMsgBox box(tr("Tips_UnbindSuccess").arg(UserManager::getInstance()->phonenumber), 0, this);
-    box.addButton(tr("Btn_OK"), true, false, true);
-    box.exec();
-    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_USER_INFO", nullptr);
+    m_account->bindThirdParty();
 }
 
 void MainWindow::onbtnClickModifyPassword()
 {
-    const Qt::WindowFlags flags = m_loginDialog->windowFlags();
-    m_loginDialog->setParent(this);
-    m_loginDialog->setWindowFlags(flags);
-    m_loginDialog->showPage(LoginDialog::PasswordPage, 1);
-    m_loginDialog->setCurrentPhone(UserManager::getInstance()->phonenumber);
-    m_loginDialog->showCentered();
+    m_account->modifyPassword();
 }
 
 void MainWindow::onbtnClickRebindPhone()
 {
-    if (!m_rebindPhoneDialog) {
-        m_rebindPhoneDialog = new RebindPhoneDialog(this);
-        connect(m_rebindPhoneDialog, &RebindPhoneDialog::sigRebindPhoneSuccess, this,
-                &MainWindow::onRebindPhoneSuccess);
-    }
-    m_rebindPhoneDialog->setCurrentPhone(UserManager::getInstance()->phonenumber);
-    m_rebindPhoneDialog->showDialog();
-}
-
-void MainWindow::onRebindPhoneSuccess(QString strNewPhone)
-{
-    UserManager::getInstance()->phonenumber = strNewPhone;
-    if (m_phoneLabel)
-        m_phoneLabel->setText(maskPhoneNumber(strNewPhone));
-    RodeMsgBox box(tr("Tips_RebindPhoneSuccess").arg(strNewPhone), 0, this);
-    box.addButton(tr("Btn_OK"), true, false, true);
-    box.exec();
+    m_account->rebindPhone();
 }
 
 void MainWindow::onactClickDestoryAccount()
 {
-    if (!m_destoryAccountDialog) {
-        m_destoryAccountDialog = new DestoryAccountDialog(this);
-        connect(m_destoryAccountDialog, &DestoryAccountDialog::sigDestorySuccess, this, &MainWindow::onDestorySuccess);
-    }
-    m_destoryAccountDialog->setCurrentPhone(UserManager::getInstance()->phonenumber);
-    m_destoryAccountDialog->showDialog();
+    m_account->destroyAccount();
 }
 
-void MainWindow::onDestorySuccess()
+void MainWindow::onactClickChildAccountManager()
 {
-    // The logout keeps the phone number that the message names.
-    onbtnClickLogout();
-    RodeMsgBox box(tr("Tips_DestoryAccountSuccess").arg(UserManager::getInstance()->phonenumber), 0, this);
-    box.addButton(tr("Btn_OK"), true, false, true);
-    box.exec();
+    m_account->showChildAccounts();
 }
+
 void MainWindow::onactClickRedeemCode()
 {
-    RedeemCodeDialog dialog(this);
-    dialog.exec();
+    m_account->redeemCode();
+}
+
+void MainWindow::onactClickPurchaseHistory()
+{
+    m_account->showPurchaseHistory();
+}
+
+void MainWindow::onBindFinished()
+{
+    m_account->bindFinished();
+}
+
+void MainWindow::onbtnClickNews()
+{
+    m_messages->openMessages();
 }
 
 void MainWindow::setAllMsgRead()
 {
-    m_newsButton->setProperty("notifyMode", 0);
-    QApplication::style()->polish(m_newsButton);
+    m_messages->setAllRead();
 }
 
 void MainWindow::onAskRemoteAssistance(QString strUuid)
 {
-    if (m_remoteAssistanceBox->isVisible())
-        return;
-    m_remoteAssistanceBox->setText(tr("Tips_AreYouWantToQueryRemoteAssistance").arg(strUuid));
-    m_remoteAssistanceBox->adjustSize();
-    m_remoteAssistanceBox->exec();
-    const bool accepted = m_remoteAssistanceBox->clickedButton() == m_remoteAssistanceOk;
-    if (accepted)
-        ClientManager::getInstance()->quitClient(strUuid);
-    ModifyGuestService::getInstance()->addRequest(
-        accepted ? QStringLiteral("acceptassistance") : QStringLiteral("cancelassistance"), strUuid, QString(),
-        QString(), [](const QByteArray &) {
-            MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
-        });
-}
-
-void MainWindow::requestMigration(const QString &action, const QString &strUuid)
-{
-    QPointer<MainWindow> self(this);
-    ModifyGuestService::getInstance()->addRequest(action, strUuid, QString(), QString(),
-                                                  [self](const QByteArray &body) {
-                                                      qDebug() << "phone migration reply" << body;
-                                                      if (!self)
-                                                          return;
-                                                      QTimer::singleShot(0, self, [self, body] {
-                                                          if (self)
-                                                              self->onGuestActionReply(body);
-                                                      });
-                                                  });
-    ClientManager::getInstance()->quitClient(strUuid);
+    m_guestRequests->askRemoteAssistance(strUuid);
 }
 
 void MainWindow::onOutmigtation(QString strUuid)
 {
-    requestMigration(QStringLiteral("outmigration"), strUuid);
+    m_guestRequests->requestMigration(QStringLiteral("outmigration"), strUuid);
 }
 
 void MainWindow::onOutmigtationWithoutData(QString strUuid)
 {
-    requestMigration(QStringLiteral("restore"), strUuid);
-}
-
-void MainWindow::onGuestActionReply(const QByteArray &body)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return;
-    const int rc = document.object().value(QLatin1String("rc")).toInt(0);
-    if (rc == 0) {
-        MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
-        return;
-    }
-    if (checkSessionError(rc))
-        return;
-    RodeMsgBox box(errorCodeText(rc), 0, this);
-    box.addButton(tr("Btn_OK"), true, false, true);
-    box.exec();
+    m_guestRequests->requestMigration(QStringLiteral("restore"), strUuid);
 }
 
 
@@ -1317,8 +713,8 @@ void MainWindow::onFindUpgrade()
     m_menuButton->setProperty("notifyMode", 1);
     QApplication::style()->polish(m_menuButton);
     const Qt::WindowFlags flags = m_upgradeDialog->windowFlags();
-    m_upgradeDialog->setParent(m_loginDialog && m_loginDialog->isVisible() ? static_cast<QWidget *>(m_loginDialog)
-                                                                           : this);
+    LoginDialog *login = m_login->loginDialog();
+    m_upgradeDialog->setParent(login && login->isVisible() ? static_cast<QWidget *>(login) : this);
     m_upgradeDialog->setWindowFlags(flags);
     m_upgradeDialog->exec();
 }
@@ -1330,111 +726,37 @@ void MainWindow::requestCloudDefinitions()
 
 void MainWindow::requestAntifraud()
 {
-    QUrl url(gHostAddress + gHostApiVersion + QStringLiteral("/service.php"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("action"), QStringLiteral("getPopupAd"));
-    query.addQueryItem(QStringLiteral("channel"), QString::fromLatin1(QUrl::toPercentEncoding(getChannel())));
-    query.addQueryItem(QStringLiteral("system"), QStringLiteral("windows"));
-    url.setQuery(query);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(30000);
-    m_popupNetwork.get(request);
+    m_antifraud->request();
 }
 
 void MainWindow::onRequestAntifraud(QNetworkReply *reply)
 {
-    QByteArray body;
-    if (reply->error() == QNetworkReply::NoError)
-        body = reply->readAll();
-    reply->deleteLater();
-    if (body.isEmpty()) {
-        if (m_popupRetries <= 2) {
-            ++m_popupRetries;
-            requestAntifraud();
-        }
-        return;
-    }
-    QJsonParseError error;
-    const QJsonObject object = QJsonDocument::fromJson(body, &error).object();
-    if (error.error != QJsonParseError::NoError || object.value(QLatin1String("rc")).toInt(0) != 0)
-        return;
-    const QJsonArray data = object.value(QLatin1String("data")).toArray();
-    if (data.isEmpty())
-        return;
-    m_popupImageUrl = data.first().toObject().value(QLatin1String("imageUrl")).toString();
-    requestAntifraudImage();
+    m_antifraud->onReply(reply);
 }
 
 void MainWindow::requestAntifraudImage()
 {
-    if (m_popupImageUrl.isEmpty())
-        return;
-    QNetworkRequest request{QUrl(m_popupImageUrl)};
-    request.setTransferTimeout(30000);
-    m_popupImageNetwork.get(request);
+    m_antifraud->requestImage();
 }
 
 void MainWindow::onRequestAntifraudImageFinished(QNetworkReply *reply)
 {
-    QByteArray body;
-    if (reply->error() == QNetworkReply::NoError)
-        body = reply->readAll();
-    reply->deleteLater();
-    if (body.isEmpty()) {
-        if (m_popupImageRetries <= 2) {
-            ++m_popupImageRetries;
-            requestAntifraudImage();
-        }
-        return;
-    }
-    QPixmap picture;
-    if (!picture.loadFromData(body))
-        return;
-    m_antifraudWidget->setGeometry(m_contentWidget->rect());
-    m_antifraudWidget->setImage(picture);
-    m_antifraudWidget->raise();
-    m_antifraudWidget->show();
+    m_antifraud->onImageReply(reply);
 }
 
 void MainWindow::requestQrCodeInfo()
 {
-    QUrl url(gHostAddress + QStringLiteral("/new_market/service.php"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("action"), QStringLiteral("RaVadurUpdate"));
-    query.addQueryItem(QStringLiteral("client_version"), QStringLiteral("1.0.0"));
-    query.addQueryItem(QStringLiteral("channel"), QString::fromLatin1(QUrl::toPercentEncoding(getChannel())));
-    query.addQueryItem(QStringLiteral("system"), QStringLiteral("android"));
-    query.addQueryItem(QStringLiteral("qr"), QStringLiteral("1"));
-    url.setQuery(query);
-    auto *request = new NetworkAccessManagerThread(url, true, nullptr);
-    connect(request, &NetworkAccessManagerThread::requestFinished, this, &MainWindow::onRequestQRCodeInfoFinished);
-    request->start(QThread::InheritPriority);
+    m_linkQrCode->requestInfo();
 }
 
 void MainWindow::onRequestQRCodeInfoFinished(QNetworkReply *reply)
 {
-    QByteArray body;
-    if (reply->error() == QNetworkReply::NoError)
-        body = reply->readAll();
-    reply->deleteLater();
-    if (body.isEmpty()) {
-        if (m_qrInfoRetries < 3) {
-            ++m_qrInfoRetries;
-            requestQrCodeInfo();
-        }
-        return;
-    }
-    QJsonParseError error;
-    const QJsonObject object = QJsonDocument::fromJson(body, &error).object();
-    if (error.error != QJsonParseError::NoError || object.value(QLatin1String("rc")).toInt(0) != 0)
-        return;
-    m_qrCodeDialog->setQrCodeUrl(
-        object.value(QLatin1String("data")).toObject().value(QLatin1String("url")).toString());
+    m_linkQrCode->onInfoReply(reply);
 }
 
 void MainWindow::onbtnClickQRCode()
 {
-    m_qrCodeDialog->hide();
+    m_linkQrCode->hide();
 }
 
 // Window behaviour.
@@ -1447,30 +769,17 @@ bool MainWindow::event(QEvent *event)
             m_upgradeDialog->onDownloadFinished(done->filePath);
         return true;
     }
-    if (event->type() == QEvent::WindowActivate && loggedIn()) {
-        const qint64 foreground = ForegroundWindow::instance()->processId();
-        if (foreground != m_lastForegroundProcess) {
-            m_lastForegroundProcess = foreground;
-            const qint64 last =
-                RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::lastquerymsg).toLongLong();
-            if (last == 0 || QDateTime::currentMSecsSinceEpoch() - last >= kMessageRefreshMs)
-                refreshMessagesIfForeground();
-        }
-    } else if (event->type() == QEvent::WindowDeactivate && loggedIn()) {
-        m_lastForegroundProcess = ForegroundWindow::instance()->processId();
-    }
+    if (m_messages && event->type() == QEvent::WindowActivate)
+        m_messages->windowActivated();
+    else if (m_messages && event->type() == QEvent::WindowDeactivate)
+        m_messages->windowDeactivated();
     return RodeBaseDialog::event(event);
-}
-
-void MainWindow::refreshMessagesIfForeground()
-{
-    if (loggedIn() && ForegroundWindow::instance()->processId() == QCoreApplication::applicationPid())
-        MsgBoxData::getInstance()->initMsgBoxData();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_buttonPanel || watched == m_blankPanel || watched == m_pageStack) {
+    // Events reach the filter while the window is still being built.
+    if (m_pages && m_pages->isPanel(watched)) {
         if (event->type() == QEvent::Enter)
             setCursor(Qt::ArrowCursor);
     } else if (watched == m_cornerGrip && isMouseEvent(event->type())) {
@@ -1480,18 +789,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
                                                           mouse->button(), mouse->buttons(), mouse->modifiers()));
         event->accept();
         return true;
-    } else if (watched == m_linkButton) {
-        if (event->type() == QEvent::Enter) {
-            QTimer::singleShot(200, this, [this] {
-                if (m_linkButton->rect().contains(m_linkButton->mapFromGlobal(QCursor::pos()))) {
-                    const QPoint corner = m_linkButton->mapToGlobal(
-                        QPoint(m_linkButton->width(), m_linkButton->height()));
-                    m_qrCodeDialog->popupAt(corner.x(), corner.y());
-                }
-            });
-        } else if (event->type() == QEvent::Leave && m_qrCodeDialog->isVisible()) {
-            m_qrCodeDialog->hide();
-        }
+    } else if (watched == m_linkButton && m_linkQrCode) {
+        m_linkQrCode->linkButtonEvent(event);
     }
     return RodeBaseDialog::eventFilter(watched, event);
 }
@@ -1517,7 +816,7 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
             }
         }
     }
-    const int pagesTop = (m_titleWidget->height() - 1) + (m_buttonPanel->height() - 1) + 2;
+    const int pagesTop = (m_titleWidget->height() - 1) + (m_pages->buttonPanel()->height() - 1) + 2;
     if (m_contentWidget->geometry().contains(m_pressPos) && m_pressPos.y() >= pagesTop)
         return;
     if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton)
@@ -1537,10 +836,8 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     const double s = 18 * gScale;
     m_cornerGrip->setGeometry(int(width() - s), int(height() - s), int(s), int(s));
     m_cornerGrip->raise();
-    if (m_antifraudWidget) {
-        m_antifraudWidget->setGeometry(m_contentWidget->rect());
-        m_antifraudWidget->raise();
-    }
+    if (m_antifraud)
+        m_antifraud->fitContent();
 }
 
 void MainWindow::done(int r)
@@ -1610,8 +907,7 @@ void MainWindow::onDirectCloseApp()
 {
     BosskeyManager::destroy();
     m_stayHidden = true;
-    if (m_trayIcon)
-        m_trayIcon->hide();
+    m_tray->hide();
     QCoreApplication::quit();
 }
 
@@ -1639,16 +935,14 @@ void MainWindow::onTriggerBosskey()
     MessageCenter *bus = MessageCenter::defaultCenter();
     if (consoleShown) {
         hide();
-        if (m_trayIcon)
-            m_trayIcon->hide();
+        m_tray->hide();
         bus->postModuleMessage("BOSS_KEY_ACTIVATED", nullptr);
         consoleShown = false;
     } else {
         bus->postModuleMessage("BOSS_KEY_RESTORED", nullptr);
         if (!m_stayHidden)
             showFromTray();
-        if (m_trayIcon)
-            m_trayIcon->setVisible(true);
+        m_tray->show();
         consoleShown = true;
     }
 }

@@ -12,8 +12,12 @@
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
+#include "phone_page/AccountInfoRefresh.h"
 #include "phone_page/CustomPhoneItemModel.h"
+#include "phone_page/ListRefreshTimers.h"
 #include "phone_page/PhoneTableView.h"
+#include "phone_page/PreviewViewSettings.h"
+#include "phone_page/RefreshCountdown.h"
 #include "phone_page/RevolvingButton.h"
 #include "phone_page/customHeaderView.h"
 #include "preview/PreviewWidget.h"
@@ -109,9 +113,6 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
     : QWidget(parent)
 {
     m_modelGroups = &PhoneManager::getInstance()->groupList();
-    m_refreshFrames
-        = QStringList { QStringLiteral(":/oper_refresh.png"), QStringLiteral(":/oper_count1.png"),
-                        QStringLiteral(":/oper_count2.png"), QStringLiteral(":/oper_count3.png") };
     const int prevMode = configInt(ConfigKeys::Preference::prev_mode);
 
     m_listPane = new QWidget(this);
@@ -157,13 +158,9 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
     noticeLayout->addWidget(m_msgPlayWindow);
     buildListPane(m_listPane, prevMode);
 
-    m_accountRefreshTimer.setInterval(60000);
-    m_accountRefreshTimer.setSingleShot(false);
-    m_refreshCountdownTimer.setInterval(1000);
-    m_refreshCountdownTimer.setSingleShot(true);
-    m_expandRefreshTimer.setSingleShot(true);
-    m_dataRefreshTimer.setSingleShot(true);
-    m_userInfoNetwork = new QNetworkAccessManager(this);
+    m_accountInfo = new AccountInfoRefresh(this);
+    m_countdown = new RefreshCountdown(m_refreshButton);
+    m_listRefresh = new ListRefreshTimers(this);
     m_childAccountNetwork = new QNetworkAccessManager(this);
 
     connect(
@@ -176,9 +173,8 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
             &DuvurAvoriveWidget::phoneFinished);
     connect(this, &DuvurAvoriveWidget::sig_getDeviceList, this, &DuvurAvoriveWidget::onDeviceListReload);
     connect(m_refreshButton, &QPushButton::clicked, this, [this] {
-        if (m_refreshCounter >= 0)
+        if (!m_countdown->begin())
             return;
-        m_refreshCounter = 3;
         onRefreshCounterTimeout();
         onbtnClickRefresh();
     });
@@ -190,24 +186,22 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
         else if (m_topBar->currentWidget() == m_noticePage)
             m_topBar->setCurrentWidget(m_toolbarPage);
     });
-    connect(&m_accountRefreshTimer, &QTimer::timeout, this, [this] {
-        if (UserManager::getInstance()->username.isEmpty())
-            return;
+    connect(m_accountInfo, &AccountInfoRefresh::refreshDue, this, [this] {
         queryUserInfo(nullptr);
         queryRemoteDeviceList(nullptr);
     });
     connect(this, &DuvurAvoriveWidget::sig_addGroupFinished, this, &DuvurAvoriveWidget::onAddGroupFinished);
     connect(this, &DuvurAvoriveWidget::sig_syncItemChanged, this, &DuvurAvoriveWidget::onSyncItemChanged);
-    connect(&m_refreshCountdownTimer, &QTimer::timeout, this, &DuvurAvoriveWidget::onRefreshCounterTimeout);
-    connect(&m_expandRefreshTimer, &QTimer::timeout, this, &DuvurAvoriveWidget::onRefreshForExpandTimeout);
-    connect(&m_dataRefreshTimer, &QTimer::timeout, this, &DuvurAvoriveWidget::onRefreshDataList);
+    connect(m_countdown->timer(), &QTimer::timeout, this, &DuvurAvoriveWidget::onRefreshCounterTimeout);
+    connect(m_listRefresh, &ListRefreshTimers::expandSettled, this, &DuvurAvoriveWidget::onRefreshForExpandTimeout);
+    connect(m_listRefresh, &ListRefreshTimers::dataQuiet, this, &DuvurAvoriveWidget::onRefreshDataList);
     // The model deletes the records it dropped on the next pass of the event
     // loop, before the quiet time of "UPDATE_DATA" ends: the list lets go now.
     connect(PhoneManager::getInstance(), &PhoneManager::sigInitFinished, this, [this] {
         if (showsDroppedPhones())
             updateDate(nullptr);
     });
-    connect(m_userInfoNetwork, &QNetworkAccessManager::finished, this,
+    connect(m_accountInfo->network(), &QNetworkAccessManager::finished, this,
             &DuvurAvoriveWidget::onRequestUserInfoFinished);
     connect(m_childAccountNetwork, &QNetworkAccessManager::finished, this,
             &DuvurAvoriveWidget::onRequestModifyChildAccountDevicesFinished);
@@ -237,14 +231,14 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
     connect(m_destroyButton, &QPushButton::clicked, this,
             &DuvurAvoriveWidget::onactionClickBatchDestoryExpiredPhone);
     connect(m_cloneButton, &QPushButton::clicked, this, &DuvurAvoriveWidget::onbtnClickBatchClonePhone);
-    for (QPushButton *button : { m_horizontalButton, m_verticalButton, m_bigButton, m_middleButton,
-                                 m_smallButton, m_customSizeButton }) {
+    for (QPushButton *button : m_viewSettings->modeButtons())
         connect(button, &QPushButton::clicked, this, &DuvurAvoriveWidget::onbtnClickChangePreviewMode);
-    }
-    connect(m_customDropDown, &QPushButton::clicked, this, &DuvurAvoriveWidget::onbtnClickSetCustomPrevSize);
-    connect(m_customSizeSlider, &QSlider::valueChanged, this,
+    connect(m_viewSettings->customDropDown(), &QPushButton::clicked, this,
+            &DuvurAvoriveWidget::onbtnClickSetCustomPrevSize);
+    connect(m_viewSettings->customSizeSlider(), &QSlider::valueChanged, this,
             &DuvurAvoriveWidget::onSliderCustomValueChanged);
-    connect(m_customSizeTimer, &QTimer::timeout, this, &DuvurAvoriveWidget::onTimeroutCustomSizeChanged);
+    connect(m_viewSettings->customSizeTimer(), &QTimer::timeout, this,
+            &DuvurAvoriveWidget::onTimeroutCustomSizeChanged);
     connectListView();
 
     registerBusNames();
@@ -255,13 +249,12 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
     m_cloneButton->setEnabled(false);
     m_preview->setRefreshButtonEnabled(false);
 
-    restorePreviewSettings();
+    m_viewSettings->restore();
 
     const bool enableGroup = m_groupingSwitch->isChecked();
     QTimer::singleShot(1, this, [this, enableGroup] { restoreSortState(enableGroup); });
-    QTimer::singleShot(10, this,
-                       [this] { m_preview->setPreviewSize(m_previewOrientation, m_previewSizeType); });
-    QTimer::singleShot(1000, this, [this] { m_accountRefreshTimer.start(); });
+    QTimer::singleShot(10, this, [this] { m_viewSettings->applyToPreview(); });
+    QTimer::singleShot(1000, this, [this] { m_accountInfo->startTimer(); });
 }
 
 DuvurAvoriveWidget::~DuvurAvoriveWidget()
@@ -274,7 +267,7 @@ DuvurAvoriveWidget::~DuvurAvoriveWidget()
     // The list view must not hold the copies while they go.
     m_listView->phoneModel()->setGroupList({});
     clearDisplayGroups();
-    delete m_customSizeMenu;
+    delete m_viewSettings;
 }
 
 void DuvurAvoriveWidget::registerBusNames()
@@ -346,7 +339,7 @@ void DuvurAvoriveWidget::buildToolbar(QWidget *toolbarPage, int prevMode)
     layout->addItem(expandingSpacer());
     layout->addWidget(m_destroyButton);
     layout->addWidget(m_cloneButton);
-    buildViewSettings(layout);
+    m_viewSettings = new PreviewViewSettings(this, m_toolbarPage, layout, m_preview);
 }
 
 void DuvurAvoriveWidget::buildListPane(QWidget *pane, int prevMode)
@@ -552,8 +545,12 @@ void DuvurAvoriveWidget::updateDateFromOther(QVariant *)
 
 void DuvurAvoriveWidget::updateDateFromOtherNoArg()
 {
-    m_dataRefreshTimer.stop();
-    m_dataRefreshTimer.start(m_dataRefreshMsecs);
+    m_listRefresh->dataChanged();
+}
+
+void DuvurAvoriveWidget::setDataRefreshInterval(int msecs)
+{
+    m_listRefresh->setDataRefreshInterval(msecs);
 }
 
 void DuvurAvoriveWidget::syncItemChanged(QVariant *)

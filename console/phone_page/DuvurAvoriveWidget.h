@@ -1,5 +1,6 @@
 #pragma once
 
+#include "phone_page/NamePrompts.h"
 #include "phone_page/PhoneSelection.h"
 #include "phone_page/PhoneSortOrder.h"
 
@@ -7,24 +8,24 @@
 #include <QList>
 #include <QPair>
 #include <QPoint>
-#include <QStringList>
-#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
 #include <functional>
 
+class AccountInfoRefresh;
 class AdInfoSmallWidget;
 struct ChildAccountInfo;
 class AdbBatchDialog;
-class GetNameDialog;
 class GroupInfo;
 class InputRecordDialog;
 class ItemInfo;
+class ListRefreshTimers;
 class MsgPlayWindow;
 class PhoneTableView;
+class PreviewViewSettings;
 class PreviewWidget;
-class QButtonGroup;
+class RefreshCountdown;
 class QCheckBox;
 class QAction;
 class QDialog;
@@ -34,10 +35,7 @@ class QModelIndex;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
-class QSlider;
 class QStackedWidget;
-class QWidgetAction;
-class NotAutoHideMenu;
 class RevolvingButton;
 class RodeSearchEdit;
 class customHeaderView;
@@ -79,9 +77,9 @@ public:
     QPushButton *destroyButton() const { return m_destroyButton; }
     QStackedWidget *topBar() const { return m_topBar; }
     PreviewWidget *previewWidget() const { return m_preview; }
-    int refreshCounter() const { return m_refreshCounter; }
+    int refreshCounter() const;
     // The quiet time after the last "UPDATE_DATA" before the list is rebuilt (100 ms).
-    void setDataRefreshInterval(int msecs) { m_dataRefreshMsecs = msecs; }
+    void setDataRefreshInterval(int msecs);
 
 signals:
     void sig_getDeviceList(QVariant *var = nullptr);
@@ -195,11 +193,9 @@ protected:
 private:
     void buildListPane(QWidget *pane, int prevMode);
     void buildToolbar(QWidget *toolbarPage, int prevMode);
-    void buildViewSettings(QLayout *toolbar);
     void connectListView();
     void registerBusNames();
     void restoreSortState(bool enableGroup);
-    void restorePreviewSettings();
     void onSectionClicked(int section);
     void onExpandGroup(GroupInfo *group);
     void onDeviceListReload();
@@ -233,6 +229,9 @@ private:
     QWidget *m_toolbarPage = nullptr;
     QWidget *m_noticePage = nullptr;
     PreviewWidget *m_preview = nullptr;
+    PreviewViewSettings *m_viewSettings = nullptr;
+    RefreshCountdown *m_countdown = nullptr;
+    AccountInfoRefresh *m_accountInfo = nullptr;
     MsgPlayWindow *m_msgPlayWindow = nullptr;
     InputRecordDialog *m_scriptWindow = nullptr;
     AdbBatchDialog *m_adbDialog = nullptr;
@@ -245,50 +244,22 @@ private:
     QPushButton *m_destroyButton = nullptr;
     QPushButton *m_cloneButton = nullptr;
     QPushButton *m_onlySelectedSwitch = nullptr;
-    QPushButton *m_horizontalButton = nullptr;
-    QPushButton *m_verticalButton = nullptr;
-    QPushButton *m_bigButton = nullptr;
-    QPushButton *m_middleButton = nullptr;
-    QPushButton *m_smallButton = nullptr;
-    QPushButton *m_customSizeButton = nullptr;
-    QPushButton *m_customDropDown = nullptr;
-    QButtonGroup *m_orientationGroup = nullptr;
-    QButtonGroup *m_sizeGroup = nullptr;
-    NotAutoHideMenu *m_customSizeMenu = nullptr;
-    QWidgetAction *m_customSizeAction = nullptr;
-    QSlider *m_customSizeSlider = nullptr;
-    QNetworkAccessManager *m_userInfoNetwork = nullptr;
     QNetworkAccessManager *m_childAccountNetwork = nullptr;
 
-    // Timers.
-    QTimer m_accountRefreshTimer;
-    QTimer m_refreshCountdownTimer;
-    QTimer m_expandRefreshTimer;
-    QTimer m_dataRefreshTimer;
-    QTimer *m_customSizeTimer = nullptr;
-    int m_dataRefreshMsecs = 100;
+    ListRefreshTimers *m_listRefresh = nullptr;
 
     // Page state.
     QString m_currentGroupId;
     QList<GroupInfo *> m_displayGroups;
     QList<GroupInfo *> *m_modelGroups = nullptr;
     bool m_syncModeOn = false;
-    int m_refreshCounter = -1;
-    QStringList m_refreshFrames;
-    int m_previewOrientation = 0;
-    int m_previewSizeType = 0;
     PhoneSortOrder m_sort;
     int m_renewalFilter = 0;
     bool m_expandOnce = false;
     bool m_oneGroupExpanded = true;
-    QStringList m_waitingWindows;
 
-    // Groups, names, dialogs and child accounts.
-    // Made on first use, with the page as parent.
-    GetNameDialog *groupNameDialog();
-    GetNameDialog *nameTagDialog();
-    GetNameDialog *m_groupNameDialog = nullptr;
-    GetNameDialog *m_nameTagDialog = nullptr;
+    // The group-name and name-tag prompts.
+    NamePrompts m_namePrompts { this };
 
     // Selection, menus and batch operations.
     // The phones the whole-list commands act on: all display phones while only

@@ -72,26 +72,6 @@ void inform(QWidget *page, const QString &text, int msgType, bool primary)
 }
 } // namespace
 
-GetNameDialog *DuvurAvoriveWidget::groupNameDialog()
-{
-    if (!m_groupNameDialog) {
-        m_groupNameDialog
-            = new GetNameDialog(QCoreApplication::translate("DuvurAvoriveWidget", "Title_AddGroup"),
-                                QCoreApplication::translate("DuvurAvoriveWidget", "Lb_GroupName"), this);
-    }
-    return m_groupNameDialog;
-}
-
-GetNameDialog *DuvurAvoriveWidget::nameTagDialog()
-{
-    if (!m_nameTagDialog) {
-        m_nameTagDialog
-            = new GetNameDialog(QCoreApplication::translate("DuvurAvoriveWidget", "Title_ModifyNameTag"),
-                                QCoreApplication::translate("DuvurAvoriveWidget", "Lb_DeviceNameTag"), this);
-    }
-    return m_nameTagDialog;
-}
-
 void DuvurAvoriveWidget::onbtnClickGroupManager()
 {
     auto *menu = new QMenu(this);
@@ -131,7 +111,7 @@ void DuvurAvoriveWidget::onactionClickAddGroup()
     for (int i = 1; hasGroupNamed(*m_modelGroups, name); ++i)
         name = proposal + QString::number(i);
 
-    GetNameDialog *dialog = groupNameDialog();
+    GetNameDialog *dialog = m_namePrompts.groupNameDialog();
     dialog->setName(name);
     if (dialog->exec() != QDialog::Accepted)
         return;
@@ -284,7 +264,7 @@ void DuvurAvoriveWidget::onChangeNameTag(const QString &strUuid)
     const ItemInfo *item = PhoneManager::getInstance()->findItem(strUuid);
     if (!item)
         return;
-    GetNameDialog *dialog = nameTagDialog();
+    GetNameDialog *dialog = m_namePrompts.nameTagDialog();
     dialog->setName(item->nametag);
     if (dialog->exec() != QDialog::Accepted)
         return;

@@ -13,7 +13,9 @@
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "phone_page/PhoneDisplayList.h"
+#include "phone_page/ListRefreshTimers.h"
 #include "phone_page/PhoneTableView.h"
+#include "phone_page/PreviewViewSettings.h"
 #include "phone_page/RevolvingButton.h"
 #include "phone_page/customHeaderView.h"
 #include "preview/PreviewWidget.h"
@@ -299,7 +301,7 @@ void DuvurAvoriveWidget::onExpandGroup(GroupInfo *clicked)
     }
     QVariant current(groupId);
     updateDate(&current);
-    m_expandRefreshTimer.start(1000);
+    m_listRefresh->groupExpanded();
 }
 
 void DuvurAvoriveWidget::onSectionClicked(int section)
@@ -333,135 +335,22 @@ void DuvurAvoriveWidget::restoreSortState(bool enableGroup)
 
 // The preview's view settings.
 
-void DuvurAvoriveWidget::buildViewSettings(QLayout *toolbar)
-{
-    auto *layout = static_cast<QHBoxLayout *>(toolbar);
-    auto separator = [this] {
-        auto *label = new QLabel(m_toolbarPage);
-        label->setObjectName(QStringLiteral("separate_label2"));
-        label->setFixedSize(scaledPixels(1), scaledPixels(24));
-        return label;
-    };
-    auto button = [this](const char *name, bool checkable, int width) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setCheckable(checkable);
-        b->setFixedSize(scaledPixels(width), scaledPixels(24));
-        return b;
-    };
-    m_horizontalButton = button("previewitem_horizontal", true, 24);
-    m_verticalButton = button("previewitem_vertical", true, 24);
-    m_bigButton = button("previewitem_big", true, 24);
-    m_middleButton = button("previewitem_middle", true, 24);
-    m_smallButton = button("previewitem_small", true, 24);
-    m_customSizeButton = button("previewitem_customsize", true, 24);
-    m_customDropDown = button("previewitem_customsize_dropdown", false, 10);
-    m_verticalButton->setChecked(true);
-    m_middleButton->setChecked(true);
-    m_horizontalButton->setToolTip(tr("ToolTip_LandscapeTiles"));
-    m_verticalButton->setToolTip(tr("ToolTip_PortraitTiles"));
-    m_bigButton->setToolTip(tr("ToolTip_LargeTiles"));
-    m_middleButton->setToolTip(tr("ToolTip_MediumTiles"));
-    m_smallButton->setToolTip(tr("ToolTip_SmallTiles"));
-    m_customSizeButton->setToolTip(tr("ToolTip_CustomTiles"));
-    m_customDropDown->setToolTip(tr("ToolTip_SetCustomTiles"));
-
-    m_orientationGroup = new QButtonGroup(this);
-    m_orientationGroup->setExclusive(true);
-    m_orientationGroup->addButton(m_horizontalButton);
-    m_orientationGroup->addButton(m_verticalButton);
-    m_sizeGroup = new QButtonGroup(this);
-    m_sizeGroup->setExclusive(true);
-    for (QPushButton *b : { m_bigButton, m_middleButton, m_smallButton, m_customSizeButton })
-        m_sizeGroup->addButton(b);
-
-    layout->addSpacing(scaledPixels(10));
-    layout->addWidget(separator(), 0, Qt::AlignCenter);
-    layout->addSpacing(scaledPixels(10));
-    layout->addWidget(m_horizontalButton);
-    layout->addWidget(m_verticalButton);
-    layout->addSpacing(scaledPixels(10));
-    layout->addWidget(separator(), 0, Qt::AlignCenter);
-    layout->addSpacing(scaledPixels(10));
-    for (QPushButton *b :
-         { m_bigButton, m_middleButton, m_smallButton, m_customSizeButton, m_customDropDown })
-        layout->addWidget(b);
-
-    m_customSizeMenu = new NotAutoHideMenu(nullptr);
-    m_customSizeAction = new QWidgetAction(this);
-    auto *frame = new QFrame(this);
-    auto *frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(scaledPixels(16), scaledPixels(8), scaledPixels(16), scaledPixels(8));
-    frameLayout->setSpacing(scaledPixels(16));
-    m_customSizeSlider = new QSlider(Qt::Horizontal, frame);
-    m_customSizeSlider->setRange(1, 10);
-    m_customSizeSlider->setPageStep(1);
-    frameLayout->addWidget(m_customSizeSlider);
-    frame->adjustSize();
-    m_customSizeAction->setDefaultWidget(frame);
-    m_customSizeMenu->addAction(m_customSizeAction);
-    m_customSizeTimer = new QTimer(this);
-    m_customSizeTimer->setSingleShot(true);
-    m_customSizeTimer->setInterval(100);
-}
-
-void DuvurAvoriveWidget::restorePreviewSettings()
-{
-    using namespace ConfigKeys::Preference;
-    m_previewOrientation = config()->getRodeConfig(prev_oriention).toInt();
-    m_previewSizeType = config()->getRodeConfig(prev_sizetype).toInt();
-    (m_previewOrientation == 0 ? m_verticalButton : m_horizontalButton)->setChecked(true);
-    switch (m_previewSizeType) {
-    case 0:
-        m_middleButton->setChecked(true);
-        break;
-    case 1:
-        m_smallButton->setChecked(true);
-        break;
-    case 2:
-        m_bigButton->setChecked(true);
-        break;
-    default:
-        m_customSizeButton->setChecked(true);
-        break;
-    }
-    m_customDropDown->setEnabled(m_previewSizeType == 3);
-}
-
 void DuvurAvoriveWidget::onbtnClickChangePreviewMode()
 {
-    using namespace ConfigKeys::Preference;
-    m_previewOrientation = m_horizontalButton->isChecked() ? 1 : 0;
-    if (m_smallButton->isChecked())
-        m_previewSizeType = 1;
-    else if (m_bigButton->isChecked())
-        m_previewSizeType = 2;
-    else if (m_customSizeButton->isChecked())
-        m_previewSizeType = 3;
-    else
-        m_previewSizeType = 0;
-    m_customDropDown->setEnabled(m_previewSizeType == 3);
-    config()->setRodeConfig(prev_oriention, m_previewOrientation);
-    config()->setRodeConfig(prev_sizetype, m_previewSizeType);
-    m_preview->setPreviewSize(m_previewOrientation, m_previewSizeType);
+    m_viewSettings->changeMode();
 }
 
 void DuvurAvoriveWidget::onbtnClickSetCustomPrevSize()
 {
-    m_customSizeSlider->setValue(config()->getRodeConfig(ConfigKeys::Preference::custom_width).toInt());
-    const int actionWidth = m_customSizeMenu->actionGeometry(m_customSizeAction).width();
-    const QPoint at(m_customDropDown->width() - actionWidth - 2, m_customDropDown->height() - 1);
-    m_customSizeMenu->exec(m_customDropDown->mapToGlobal(at));
+    m_viewSettings->openCustomSize();
 }
 
 void DuvurAvoriveWidget::onSliderCustomValueChanged(int value)
 {
-    config()->setRodeConfig(ConfigKeys::Preference::custom_width, value);
-    m_customSizeTimer->stop();
-    m_customSizeTimer->start();
+    m_viewSettings->customValueChanged(value);
 }
 
 void DuvurAvoriveWidget::onTimeroutCustomSizeChanged()
 {
-    m_preview->setPreviewSize(m_previewOrientation, m_previewSizeType);
+    m_viewSettings->applyToPreview();
 }

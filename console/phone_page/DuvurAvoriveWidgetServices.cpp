@@ -1,6 +1,9 @@
 // The page's services: the device-list refresh, the window link's questions
 // about neighbouring phones and the account-information refresh.
 #include "phone_page/DuvurAvoriveWidget.h"
+#include "phone_page/AccountInfoRefresh.h"
+#include "phone_page/PreviewViewSettings.h"
+#include "phone_page/RefreshCountdown.h"
 
 #include "bus/MessageCenter.h"
 #include "config/ConfigKeys.h"
@@ -76,21 +79,14 @@ void DuvurAvoriveWidget::onDeviceListReply(const QByteArray &body)
     emit sig_getDeviceList(nullptr);
 }
 
+int DuvurAvoriveWidget::refreshCounter() const
+{
+    return m_countdown->counter();
+}
+
 void DuvurAvoriveWidget::onRefreshCounterTimeout()
 {
-    const QString frame = adjusteResourcePath(m_refreshFrames.value(qBound(0, m_refreshCounter, 3)));
-    ButtonHoverWatcher::get()->registerIcon(m_refreshButton, frame, frame, frame, frame);
-    --m_refreshCounter;
-    if (m_refreshCounter < 0) {
-        m_refreshButton->setProperty("refreshing", false);
-        m_refreshButton->setText(QCoreApplication::translate("DuvurAvoriveWidget", "Btn_RefreshList"));
-    } else {
-        m_refreshCountdownTimer.start();
-        m_refreshButton->setProperty("refreshing", true);
-        m_refreshButton->setText(QCoreApplication::translate("DuvurAvoriveWidget", "Btn_RefreshingPrev"));
-    }
-    QApplication::style()->unpolish(m_refreshButton);
-    QApplication::style()->polish(m_refreshButton);
+    m_countdown->step();
 }
 
 QList<ItemInfo *> DuvurAvoriveWidget::neighboursOf(const QString &uuid) const
@@ -134,7 +130,7 @@ QVariant DuvurAvoriveWidget::queryNextDevice(QVariant *variant)
     const PackageInfo package = PhoneManager::getInstance()->getPackageInfo(item->module);
     const QJsonObject answer {
         { QStringLiteral("uuid"), item->guestuuid },
-        { QStringLiteral("orientation"), m_previewOrientation },
+        { QStringLiteral("orientation"), m_viewSettings->orientation() },
         { QStringLiteral("nametag"), item->nametag },
         { QStringLiteral("ip"), item->getIp() },
         { QStringLiteral("port"), item->getPort() },
@@ -187,47 +183,10 @@ void DuvurAvoriveWidget::queryUserInfo(QVariant *variant)
             this, [this, copy]() mutable { queryUserInfo(&copy); }, Qt::QueuedConnection);
         return;
     }
-    if (variant && !variant->toString().isEmpty())
-        m_waitingWindows.append(variant->toString());
-    const UserManager *user = UserManager::getInstance();
-    const QStringList params {
-        QStringLiteral("action=getuserinfo"),
-        QStringLiteral("channel=") + getChannel(),
-        QStringLiteral("username=") + user->username,
-        QStringLiteral("accesstoken=") + user->usertoken,
-        QStringLiteral("system=windows"),
-    };
-    QNetworkRequest request = webApiRequest(QStringLiteral("/account.php"));
-    request.setTransferTimeout(ModifyGuestService::kDefaultTimeoutMsecs);
-    m_userInfoNetwork->post(request, signRequestParams(params));
+    m_accountInfo->query(variant ? variant->toString() : QString());
 }
 
 void DuvurAvoriveWidget::onRequestUserInfoFinished(QNetworkReply *reply)
 {
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError)
-        return;
-    const WebApiReply answer = WebApiReply::parse(reply->readAll());
-    // Only an integer rc of 0 carries account data: a reply without one
-    // must not overwrite the account with empty values.
-    if (!answer.isObject() || !answer.hasRc())
-        return;
-    if (answer.rc() != 0) {
-        if (!checkSessionError(answer.rc())) {
-            RodeMsgBox box(errorCodeText(answer.rc()), RodeMsgBox::Information, this);
-            box.addButton(QCoreApplication::translate("DuvurAvoriveWidget", "Btn_OK"), true);
-            box.exec();
-        }
-        return;
-    }
-    UserManager *user = UserManager::getInstance();
-    const QJsonObject data = answer.dataObject();
-    user->storeAccountInfo(data, false);
-    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_USER_INFO_FINISHED", nullptr);
-    user->storeMaxPayNew(data);
-    MessageCenter::defaultCenter()->postModuleMessage("UPDATE_USERINFO_FINISHED", nullptr);
-    const QStringList waiting = m_waitingWindows;
-    m_waitingWindows.clear();
-    for (const QString &uuid : waiting)
-        ClientManager::getInstance()->pushWebRtcUrl(uuid);
+    m_accountInfo->onReply(reply);
 }
