@@ -24,6 +24,7 @@
 #include "keymap_editor/items/KmBaseMgr.h"
 #include "keymap_editor/items/KmMacrosMgr.h"
 #include "keymap_editor/items/KmSkillMgr.h"
+#include "startup/PhoneGlobals.h"
 #include "util/SharedHelpers.h"
 #include "util/UiHelpers.h"
 
@@ -41,11 +42,12 @@
 namespace {
 const char kDropFormat[] = "keymappingItemData";
 
-// The phone window, through the input engine it hosts: the overlay is made
-// only once that engine exists.
+// The process's phone window, through the input engine it hosts: the overlay
+// is made only once that engine exists. A window that is not the process's
+// own is left alone.
 InputHost *overlayHost()
 {
-    DevInput *input = DevInput::instance();
+    DevInput *input = gMainWindow ? DevInput::instance() : nullptr;
     return input ? input->host() : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "keymap/PanelKeyMappingFrame.h"
 #include "keymap/PanelMacrosEditFrame.h"
 #include "input/InputHost.h"
+#include "startup/PhoneGlobals.h"
 #include "util/SharedHelpers.h"
 #include "widgets/RodeTitleWidget.h"
 
@@ -24,6 +25,9 @@ const char kMacrosPanel[] = "PanelMacrosEditFrame";
 // the dialog is asked for as soon as the window first shows.
 QWidget *sideDialogOwner()
 {
+    // A window that is not the process's own takes no dialog.
+    if (!gMainWindow)
+        return nullptr;
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         if (dynamic_cast<InputHost *>(window))
