@@ -4,6 +4,7 @@
 #include <QString>
 
 class MultiTouchEvent;
+class QWidget;
 
 // What the input engine needs of the phone window: where finished touch
 // frames go, the window's switches and sizes, and its cursor. The main window
@@ -46,4 +47,14 @@ public:
     virtual QPoint mapToRender(const QPoint &global) const = 0;
     // Forgets the window's own mouse press (shooting mode takes the mouse).
     virtual void clearMousePressed() = 0;
+
+    // A mapped key reaches the phone: a window shortcut on it is switched off
+    // until the shortcuts are restored.
+    virtual void suspendShortcut(int key) = 0;
+    virtual void restoreShortcuts() = 0;
+    // The title bar's gamepad button follows the attached pad.
+    virtual void setGamepadBtnVisible(bool visible) = 0;
+    // The window itself: the parent of its side dialog, and where the
+    // key-mapping overlay hands on the input it does not take.
+    virtual QWidget *hostWindow() = 0;
 };

@@ -2,12 +2,18 @@
 
 #include "database/KeyDescription.h"
 #include "keymap/KeyMappingEditor.h"
+#include "keymap_editor/OverlayBusServices.h"
+#include "keymap_editor/OverlayEditState.h"
+#include "keymap_editor/OverlayGamepadLayer.h"
+#include "keymap_editor/OverlayItemMaker.h"
+#include "keymap_editor/OverlayMouseEditor.h"
+#include "keymap_editor/OverlayPainter.h"
+#include "keymap_editor/OverlaySchemeStore.h"
 #include "platform/InputMethodContexts.h"
 #include "widgets/BossKeyProcessor.h"
 
 #include <QList>
 #include <QMap>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -65,28 +71,28 @@ public:
     void refreshVisibility() override;
     int operatorMode() const override;
     void setOperatorMode(int mode) override;
-    bool isKeyMappingEnabled() const override { return m_keyMappingEnable; }
-    bool isDisplayEnabled() const override { return m_display; }
-    int transparency() const override { return m_transparent; }
+    bool isKeyMappingEnabled() const override { return m_scheme.isKeyMappingEnabled(); }
+    bool isDisplayEnabled() const override { return m_scheme.isDisplayEnabled(); }
+    int transparency() const override { return m_scheme.transparency(); }
     int itemCount() const { return m_items.size(); }
-    bool drawDependsOnDb() const { return m_drawDependOnDb; }
-    bool isJoystickAttached() const override { return m_joystickAttached; }
+    bool drawDependsOnDb() const { return m_scheme.drawDependsOnDb(); }
+    bool isJoystickAttached() const override { return m_gamepad.isJoystickAttached(); }
     bool ignoreEvent() const { return m_macroEditing || m_sideEditing; }
-    void setNeedCheckModify(bool check) override { m_checkModify = check; }
-    int naviMode() const { return m_naviMode; }
-    int navigationMode() const override { return m_naviMode; }
-    QString configName() const { return m_configName; }
-    QString appName() const { return m_appName; }
-    int mouseMoveMode() const { return m_mouseMoveMode; }
-    bool sprintMode() const { return m_sprintMode; }
+    void setNeedCheckModify(bool check) override { m_scheme.setNeedCheckModify(check); }
+    int naviMode() const { return m_scheme.naviMode(); }
+    int navigationMode() const override { return m_scheme.naviMode(); }
+    QString configName() const { return m_scheme.configName(); }
+    QString appName() const { return m_scheme.appName(); }
+    int mouseMoveMode() const { return m_scheme.mouseMoveMode(); }
+    bool sprintMode() const { return m_scheme.sprintMode(); }
     QString tipText() const { return m_tipText; }
     Tips *tipsLabel() const { return m_tipsLabel; }
     OverlayNotice *notice() const { return m_notice; }
     RecordKeyRoad *recordKeyRoad() const { return m_recordRoad; }
-    QList<KeyDescription> sceneKeyDescriptions() const { return m_sceneKeyDescriptions; }
+    QList<KeyDescription> sceneKeyDescriptions() const { return m_painter.sceneKeyDescriptions(); }
     bool isMacroEditing() const { return m_macroEditing; }
     bool isSideEditing() const { return m_sideEditing; }
-    KmBaseMgr *selectedItem() const { return m_selectedMgr; }
+    KmBaseMgr *selectedItem() const { return m_edit.selectedMgr; }
 
     // Loading, saving and applying schemes.
     void buildItems(const KeyMappingConfig &record);
@@ -97,7 +103,7 @@ public:
     void setCurrentApp(const QString &package, bool releaseMouse);
     void applyToRuntime(bool resetRuntime, bool releaseMouse);
     // The runtime touch managers a scheme configures, emptied in order.
-    static void clearRuntimeManagers();
+    static void clearRuntimeManagers() { OverlaySchemeStore::clearRuntimeManagers(); }
     // False when the row could not be written: the overlay stays in edit mode.
     bool saveAll();
     void quitAll();
@@ -108,44 +114,58 @@ public:
     void clearAll(bool byUser) override;
     void clearItems();
     void exitMacrosEdit(const QVariant &macro);
+    // Opens the macro editor in the side dialog on the text, unless it is open.
+    void editMacrosItem(const QString &macro);
+    // The selected item's tip from the panel.
+    void updateTips(const QString &text);
+    // Selects sub-item index of item id for the panel's key field.
+    void focusItemKey(int id, int index);
+    // The panel edits an item: play mode turns into edit mode.
+    void setSideEditing(bool on);
     void resizeItems(int x, int y, int width, int height);
     void resetToDefault() override;
     QRect renderRect() const { return m_renderRect; }
 
+    // The owned parts, for the bus services and tests.
+    OverlaySchemeStore &scheme() { return m_scheme; }
+    OverlayPainter &painter() { return m_painter; }
+
     // Creating items and giving them keys.
-    void addKeyItem(int touchType);
-    // key when no item uses it, else the first free of 1-9 and A-Z; 0 when none is.
-    int freeDefaultKey(int key) const;
-    // As above, also avoiding keys chosen for an item not made yet.
-    int freeDefaultKey(int key, const QList<int> &chosen) const;
-    KmBaseMgr *itemUsingKey(int key) const;
-    KmTouchMgr *unassignedKeyItem(int touchType) const;
-    int freeKeyItemId() const;
-    // True when the key must not be set now: a conflict is being shown.
-    bool checkKeyConflict(int key);
-    KmBaseItem *keyEditItem() const { return m_keyEditItem; }
-    KmBaseMgr *movingItem() const { return m_movingMgr; }
+    OverlayItemMaker &itemMaker() { return m_maker; }
+    void addKeyItem(int touchType) { m_maker.addKeyItem(touchType); }
+    int freeDefaultKey(int key) const { return m_maker.freeDefaultKey(key); }
+    int freeDefaultKey(int key, const QList<int> &chosen) const { return m_maker.freeDefaultKey(key, chosen); }
+    KmBaseMgr *itemUsingKey(int key) const { return m_maker.itemUsingKey(key); }
+    KmTouchMgr *unassignedKeyItem(int touchType) const { return m_maker.unassignedKeyItem(touchType); }
+    int freeKeyItemId() const { return m_maker.freeKeyItemId(); }
+    bool checkKeyConflict(int key) { return m_maker.checkKeyConflict(key); }
+    KmBaseItem *keyEditItem() const { return m_edit.keyEditItem; }
+    KmBaseMgr *movingItem() const { return m_edit.movingMgr; }
 
     // Painting and mouse editing.
-    KmBaseMgr *itemUnderPoint(const QPoint &position) const;
-    bool releaseOnDelete(const QPoint &position);
-    void dragMovingItem(int x, int y);
-    bool clickSettingButton(const QPoint &position);
+    KmBaseMgr *itemUnderPoint(const QPoint &position) const { return m_editor.itemUnderPoint(position); }
+    bool releaseOnDelete(const QPoint &position) { return m_editor.releaseOnDelete(position); }
+    void dragMovingItem(int x, int y) { m_editor.dragMovingItem(x, y); }
+    bool clickSettingButton(const QPoint &position) { return m_editor.clickSettingButton(position); }
     // The drawn path sampled into at most 20 points.
-    QList<QPointF> trackPoints() const;
+    QList<QPointF> trackPoints() const { return m_editor.trackPoints(); }
     // One scene hint line's texts, its key tokens replaced by the items' keys.
-    QStringList sceneHintTexts(const QStringList &tokens) const;
+    QStringList sceneHintTexts(const QStringList &tokens) const { return m_painter.sceneHintTexts(tokens); }
     // The small hint circle with the small picture of a mouse key over it.
-    static QPixmap keyCapPixmap(const QString &keyText);
-    int freeSwipeId() const;
+    static QPixmap keyCapPixmap(const QString &keyText) { return OverlayPainter::keyCapPixmap(keyText); }
+    int freeSwipeId() const { return m_maker.freeSwipeId(); }
     QList<int> itemIds() const { return m_items.keys(); }
+    const QMap<int, KmBaseMgr *> &items() const { return m_items; }
+    // Removes the item from the overlay; the caller disposes of it.
+    KmBaseMgr *takeItem(int id) { return m_items.take(id); }
 
     // Scheme helpers.
-    void loadSettings(const KeyMappingConfig &record);
-    void storeRecord(const KeyMappingConfig &record) override;
-    void loadCurrentRecord(KeyMappingConfig &record);
+    void loadSettings(const KeyMappingConfig &record) { m_scheme.loadSettings(record); }
+    void storeRecord(const KeyMappingConfig &record) override { m_scheme.storeRecord(record); }
+    void loadCurrentRecord(KeyMappingConfig &record) { m_scheme.loadCurrentRecord(record); }
     // Editing helpers.
-    void resetEditState();
+    void resetEditState() { m_edit.reset(); }
+    void setTipText(const QString &text) { m_tipText = text; }
     KmBaseMgr *itemById(int id) const;
     // Adds an item the overlay owns from now on; replaces one of the same id.
     void addItem(KmBaseMgr *item);
@@ -159,90 +179,34 @@ public:
     QString foregroundPackage() const override;
 
     // The gamepad layer: shown and edited in operator mode 1.
-    void addJoyItem(int key, double x, double y, int type, float r1, float r2, float r3);
-    void createJoyItems(const JoystickConfig &record) override;
-    void fillJoyRecord(JoystickConfig &out) const;
-    void applyJoystickRecord(const JoystickConfig &record) override;
-    // The scheme of the shown app: cache, current local row, first default
-    // row, else a new "Default" row.
-    void fetchJoyRecord(JoystickConfig &out);
-    void storeJoyRecord(const JoystickConfig &record) override;
-    // Nothing is saved while no gamepad is attached.
-    void saveJoyRecord(const JoystickConfig &record) override;
-    void loadJoyItems();
-    void reloadJoyItems();
-    void reloadJoyRecord(const QString &name) override;
-    void switchJoyRecord(const QString &pkg, const QString &name) override;
-    void clearJoyItems(int group) override;
-    void rescaleJoyItems();
-    void applyXboxStyle();
-    // type 0 matches any type.
-    BaseKM *findJoyItem(int group, int type) const;
-    BaseKM *findJoyItemByKey(int group, int key) const;
-    BaseKM *joyItemAt(int group, const QPoint &point) const;
-    void swapJoyKeys(BaseKM *&a, BaseKM *&b);
-    void removePairedJoyItem(int key);
-    void deleteJoyItem(BaseKM *item);
-    void updateLStickEdge(double x, double y);
-    void updateRStickEdge(double x, double y);
-    void updateRStickHover(const QPoint &point);
-    void setEdgeCursor(int flags);
-    bool dragLStickRange(double x, double y);
-    bool dragRStickRange(double x, double y);
-    bool dragRStickCenter(int x, int y);
-    void releaseOnJoyDelete();
-    const QList<BaseKM *> &joyItems() const { return m_joyItems; }
-    BaseKM *currentJoyItem() const { return m_currentJoyItem; }
-    BaseKM *hoverJoyItem() const { return m_hoverJoyItem; }
-    bool isXboxGamepad() const { return m_xboxGamepad; }
-    int lStickEdge() const { return m_lStickEdge; }
-    int rStickEdge() const { return m_rStickEdge; }
-    bool isJoyMousePressed() const { return m_joyMousePressed; }
+    OverlayGamepadLayer &gamepad() { return m_gamepad; }
+    void addJoyItem(int key, double x, double y, int type, float r1, float r2, float r3)
+    {
+        m_gamepad.addJoyItem(key, x, y, type, r1, r2, r3);
+    }
+    void createJoyItems(const JoystickConfig &record) override { m_gamepad.createJoyItems(record); }
+    void fillJoyRecord(JoystickConfig &out) const { m_gamepad.fillJoyRecord(out); }
+    void applyJoystickRecord(const JoystickConfig &record) override { m_gamepad.applyJoystickRecord(record); }
+    void storeJoyRecord(const JoystickConfig &record) override { m_gamepad.storeJoyRecord(record); }
+    void saveJoyRecord(const JoystickConfig &record) override { m_gamepad.saveJoyRecord(record); }
+    void reloadJoyRecord(const QString &name) override { m_gamepad.reloadJoyRecord(name); }
+    void switchJoyRecord(const QString &pkg, const QString &name) override { m_gamepad.switchJoyRecord(pkg, name); }
+    void clearJoyItems(int group) override { m_gamepad.clearJoyItems(group); }
+    BaseKM *findJoyItem(int group, int type) const { return m_gamepad.findJoyItem(group, type); }
+    BaseKM *findJoyItemByKey(int group, int key) const { return m_gamepad.findJoyItemByKey(group, key); }
+    const QList<BaseKM *> &joyItems() const { return m_gamepad.joyItems(); }
+    BaseKM *currentJoyItem() const { return m_gamepad.currentJoyItem(); }
+    BaseKM *hoverJoyItem() const { return m_gamepad.hoverJoyItem(); }
+    int lStickEdge() const { return m_gamepad.lStickEdge(); }
+    int rStickEdge() const { return m_gamepad.rStickEdge(); }
+    bool isJoyMousePressed() const { return m_gamepad.isJoyMousePressed(); }
+    const WindowQueries &windowQueries() const { return m_window; }
 
 public slots:
-    QVariant switchDisplayMode(QVariant *value);
-    QVariant switchKeyMap(QVariant *value);
-    QVariant updateTransparent(QVariant *value);
-    QVariant updateMouseMoveMode(QVariant *value);
-    QVariant updateSprintMode(QVariant *value);
-    QVariant copyCurrentConfig(QVariant *value);
-    QVariant updateConfigName(QVariant *value);
-    void sceneChanged(QVariant *value);
-    void unableLoadTexture(QVariant *value);
-    QVariant editMacrosItem(QVariant *value);
-    QVariant shakeItems(QVariant *value);
-    QVariant updateTips(QVariant *value);
-    QVariant focusItemKey(QVariant *value);
-    QVariant sideEditMode(QVariant *value);
-    QVariant quitAll(QVariant *value);
-    QVariant checkDirty(QVariant *value);
-    QVariant switchMode(QVariant *value);
-    QVariant saveAll(QVariant *value);
-    QVariant clearAll(QVariant *value);
-    QVariant exitMacrosEdit(QVariant *value);
-    void needCheckModify(bool check) { m_checkModify = check; }
-    QVariant selectedClickMode(QVariant *value);
-    QVariant selectedAttack(QVariant *value);
-    QVariant selectedShootAction(QVariant *value);
-    QVariant selectedObserve(QVariant *value);
-    QVariant selectedSight(QVariant *value);
-    QVariant selectedMove(QVariant *value);
-    QVariant selected3dView(QVariant *value);
-    QVariant selectedGps(QVariant *value);
-    QVariant selectedGravityTilt(QVariant *value);
-    QVariant selectedMacros(QVariant *value);
-    QVariant selectedRepeatTouch(QVariant *value);
-    QVariant selectedRecord(QVariant *value);
-    QVariant selectedCooperateTouch(QVariant *value);
-    QVariant selectedTouchSlide(QVariant *value);
-    QVariant selectedShootViewDir(QVariant *value);
-    QVariant modifyItemKey(QVariant *value);
+    void needCheckModify(bool check) { m_scheme.setNeedCheckModify(check); }
     // The gamepad thread's attach reports and captured controls (queued).
-    void joystickChanged(bool bEnable, bool bXBox);
-    void setJoyKmKey(int key);
-    QVariant selectedJoyBtn(QVariant *value);
-    QVariant selectedJoyLStick(QVariant *value);
-    QVariant selectedJoyRStick(QVariant *value);
+    void joystickChanged(bool bEnable, bool bXBox) { m_gamepad.joystickChanged(bEnable, bXBox); }
+    void setJoyKmKey(int key) { m_gamepad.setJoyKmKey(key); }
 
 signals:
     void sigModifyToolAndIme();
@@ -261,100 +225,32 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void setSwitch(const QString &column, const QVariant &value);
-    bool writeRecord(const KeyMappingConfig &record);
-    // The steps every kind that exists once shares; make builds it at a point.
-    void createSingle(int id, const QPoint &defaultPos, const std::function<KmBaseMgr *(const QPoint &)> &make,
-                      const QString &refusal = QString());
-    // Shakes an item a new one cannot join and says why.
-    void refuseSecond(KmBaseMgr *existing, const QString &why);
-    // A new pad button waits for a pad control: says so while one does.
-    void refreshPadKeyNotice();
-    void setEditedKey(int key);
     // Play mode hands input on to the window, which feeds the phone.
     void forwardToWindow(QEvent *copy);
     void forwardMouse(QMouseEvent *event);
     static QKeyEvent *copyKeyEvent(const QKeyEvent *event);
-    // The lowest id in first..last no item holds; -1 when all are taken.
-    int freeIdIn(int first, int last) const;
-    bool hasSkillItem() const;
-    // A new keyless key item of a touch type; null for an unknown type.
-    KmBaseMgr *makeKeyItem(int id, int touchType, const QPoint &at);
-    void updateHoverAt(const QPoint &position);
     void showOverlayTip(const QString &text);
-    void paintSceneHints(QPainter *painter);
-    void paintJoyItems(QPainter *painter);
-    bool gamepadEditing() const;
-    // The gamepad items match the cached gamepad scheme.
-    bool joyRecordMatches() const;
-    void joyMousePress(const QPoint &at);
-    void joyMouseMove(const QPoint &at);
-    void joyMouseRelease();
-    // Adds a stick of that type unless one exists; the drop point or its default.
-    void selectedJoyStick(int type, const QPointF &defaultFraction);
     QSize overlaySize() const { return size(); }
 
     ImeContext m_imeContext = 0;
-    bool m_joystickAttached = false;
     QString m_tipText;
     Tips *m_tipsLabel = nullptr;
     OverlayNotice *m_notice = nullptr;
     RecordKeyRoad *m_recordRoad = nullptr;
-    KmBaseItem *m_pressedItem = nullptr;
-    KmBaseItem *m_pressedHandle = nullptr;
-    KmBaseItem *m_keyEditItem = nullptr;
-    KmBaseItem *m_swapItem = nullptr;
-    KmBaseMgr *m_hoverMgr = nullptr;
-    KmBaseMgr *m_movingMgr = nullptr;
-    KmBaseMgr *m_resizingMgr = nullptr;
-    KmBaseMgr *m_selectedMgr = nullptr;
-    KmBaseMgr *m_deleteMgr = nullptr;
-    KmBaseMgr *m_settingMgr = nullptr;
-    KmBaseMgr *m_conflictMgr = nullptr;
     QMap<int, KmBaseMgr *> m_items;
     QRect m_renderRect;
-    bool m_keyMappingEnable = false;
-    bool m_display = true;
-    QString m_appName;
-    QString m_configName;
-    QString m_version;
     int m_overlayMode = 0;
-    int m_naviMode = 0;
-    bool m_drawDependOnDb = false;
     bool m_macroEditing = false;
     bool m_sideEditing = false;
-    int m_transparent = 70;
-    int m_mouseMoveMode = -1;
-    bool m_sprintMode = false;
     QPoint m_pendingItemPos{-255, -255};
-    QPoint m_lastMousePos;
-    // The free-hand path drawn on empty space; empty when none is drawn.
-    QPainterPath m_trackPath;
-    bool m_trackIsSwipe = false;
-    int m_cursorShape = -1;
-    QList<KeyDescription> m_sceneKeyDescriptions;
     QMap<QString, int> m_operatorModes;
-    bool m_checkModify = false;
-    QString m_groups;
     WindowQueries m_window;
-
-    bool m_xboxGamepad = false;
-    QList<BaseKM *> m_joyItems;
-    BaseKM *m_currentJoyItem = nullptr;
-    BaseKM *m_hoverJoyItem = nullptr;
-    BaseKM *m_joyDeleteItem = nullptr;
-    BaseKM *m_joySettingItem = nullptr;
-    bool m_joyHoverOnDelete = false;
-    bool m_joyHoverOnSetting = false;
-    bool m_joyMousePressed = false;
-    bool m_joyDeletePressed = false;
-    bool m_joySettingPressed = false;
-    bool m_lStickResizing = false;
-    bool m_rStickResizingX = false;
-    bool m_rStickResizingY = false;
-    bool m_rStickMoving = false;
-    bool m_rStickHover = false;
-    int m_lStickEdge = 0;
-    int m_rStickEdge = 0;
-    QPoint m_joyLastPos;
+    OverlaySchemeStore m_scheme;
+    OverlayEditState m_edit;
+    OverlayItemMaker m_maker{*this, m_edit};
+    OverlayMouseEditor m_editor{*this, m_edit};
+    OverlayPainter m_painter{*this, m_editor};
+    OverlayGamepadLayer m_gamepad{*this};
+    // Last: its services are gone before the parts they reach.
+    OverlayBusServices m_services{*this};
 };

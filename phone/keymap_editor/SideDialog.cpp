@@ -4,11 +4,12 @@
 #include "config/DevodGlobals.h"
 #include "keymap/PanelKeyMappingFrame.h"
 #include "keymap/PanelMacrosEditFrame.h"
-#include "mainwindow/MainWindow.h"
+#include "input/InputHost.h"
 #include "startup/PhoneGlobals.h"
 #include "util/SharedHelpers.h"
 #include "widgets/RodeTitleWidget.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPointer>
@@ -18,6 +19,22 @@
 namespace {
 const char kKeyMappingPanel[] = "PanelKeyMappingFrame";
 const char kMacrosPanel[] = "PanelMacrosEditFrame";
+
+// The phone window: the top-level window that hosts the input engine. Found
+// by what it is rather than through the engine, which it makes only later:
+// the dialog is asked for as soon as the window first shows.
+QWidget *sideDialogOwner()
+{
+    // A window that is not the process's own takes no dialog.
+    if (!gMainWindow)
+        return nullptr;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (dynamic_cast<InputHost *>(window))
+            return window;
+    }
+    return nullptr;
+}
 } // namespace
 
 SideDialog *SideDialog::instance()
@@ -25,7 +42,7 @@ SideDialog *SideDialog::instance()
     // The window that parents it may go first (tests make several).
     static QPointer<SideDialog> dialog;
     if (!dialog) {
-        dialog = new SideDialog(gMainWindow);
+        dialog = new SideDialog(sideDialogOwner());
         dialog->accept();
     }
     return dialog;
@@ -33,8 +50,14 @@ SideDialog *SideDialog::instance()
 
 SideDialog::SideDialog(QWidget *parent)
     : RodeBaseDialog(parent, QString(), 1)
-    , m_foregroundApp([] { return gMainWindow ? gMainWindow->foregroundApp() : QString(); })
-    , m_fullScreen([] { return gMainWindow && gMainWindow->isFullSrc(); })
+    , m_foregroundApp([] {
+        auto *window = dynamic_cast<InputHost *>(sideDialogOwner());
+        return window ? window->foregroundApp() : QString();
+    })
+    , m_fullScreen([] {
+        auto *window = qobject_cast<RodeBaseDialog *>(sideDialogOwner());
+        return window && window->isFullSrc();
+    })
 {
     // A window of its own: the task switcher names it by this, not by the program.
     setWindowTitle(QObject::tr("ToolTip_KeyMapping"));

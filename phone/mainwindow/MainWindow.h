@@ -240,6 +240,7 @@ public:
     void setBlankCursor() override;
     QPoint mapToRender(const QPoint &global) const override;
     void clearMousePressed() override;
+    QWidget *hostWindow() override { return this; }
 
 signals:
     void sigCloseApp();
@@ -270,7 +271,7 @@ public slots:
     void setSaveWindowPos();
     void setStayOnTop();
     void alignWindow();
-    void setGamepadBtnVisible(bool bVisible);
+    void setGamepadBtnVisible(bool bVisible) override;
     void clickRotateScreen();
     void onResumeToolBar();
     void updateToolbarAppearance();
@@ -550,8 +551,8 @@ public:
     // The keys of the three script shortcuts, from the table's sequences.
     void applyScriptShortcutKeys();
     // A mapped key reaches the phone: a window shortcut on it is switched off.
-    void suspendShortcut(int key);
-    void restoreShortcuts();
+    void suspendShortcut(int key) override;
+    void restoreShortcuts() override;
     QShortcut *exitFullScreenShortcut() const { return m_exitFullScreenShortcut; }
     QShortcut *fullScreenShortcut() const { return m_fullScreenShortcut; }
     QShortcut *screenshotShortcut() const { return m_screenshotShortcut; }

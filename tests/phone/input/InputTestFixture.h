@@ -66,6 +66,10 @@ public:
     // The video area starts at the overlay's corner.
     QPoint mapToRender(const QPoint &global) const override { return global - overlayCorner; }
     void clearMousePressed() override { ++mousePressedClears; }
+    void suspendShortcut(int) override {}
+    void restoreShortcuts() override {}
+    void setGamepadBtnVisible(bool) override {}
+    QWidget *hostWindow() override { return nullptr; }
 
     QByteArray takeLines()
     {

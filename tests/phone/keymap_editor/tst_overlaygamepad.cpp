@@ -428,19 +428,19 @@ void OverlayGamepadTest::operatorModeOneBranches()
     // The drop kinds of the panel's gamepad tools.
     m_overlay->clearJoyItems(1);
     m_overlay->setPendingItemPos(QPoint(640, 360));
-    m_overlay->selectedJoyRStick(nullptr);
+    m_overlay->gamepad().selectedJoyRStick();
     QVERIFY(!m_overlay->isJoyMousePressed());
     auto *right = static_cast<JoyKM *>(m_overlay->findJoyItem(1, BaseKM::RightStick));
     QVERIFY(right);
     QCOMPARE(right->pos(), QPointF(0.5, 0.5));
     QCOMPARE(right->sensitivity(), 0.75f);
     // A second right stick is not made.
-    m_overlay->selectedJoyRStick(nullptr);
+    m_overlay->gamepad().selectedJoyRStick();
     QCOMPARE(m_overlay->joyItems().size(), 1);
-    m_overlay->selectedJoyLStick(nullptr);
+    m_overlay->gamepad().selectedJoyLStick();
     QVERIFY(m_overlay->isJoyMousePressed());
     QCOMPARE(m_overlay->findJoyItem(1, BaseKM::LeftStick)->pos(), QPointF(0.25, 0.75));
-    m_overlay->selectedJoyBtn(nullptr);
+    m_overlay->gamepad().selectedJoyBtn();
     QCOMPARE(m_overlay->currentJoyItem()->key(), 0);
 
     // Resizing the overlay lays the items out again.

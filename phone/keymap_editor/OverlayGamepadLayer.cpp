@@ -1,5 +1,4 @@
-// The overlay's gamepad layer: gamepad schemes as items, and their editing.
-#include "keymap_editor/KeyMappingWidget.h"
+#include "keymap_editor/OverlayGamepadLayer.h"
 
 #include "bus/MessageCenter.h"
 #include "common/WindowGeometryHelpers.h"
@@ -8,6 +7,7 @@
 #include "keymap/JoystickConfig.h"
 #include "keymap/KeyMappingCache.h"
 #include "keymap/KeymapStore.h"
+#include "keymap_editor/KeyMappingWidget.h"
 #include "keymap_editor/OverlayNotice.h"
 #include "keymap_editor/items/JoyKM.h"
 #include "util/DisplayScale.h"
@@ -55,21 +55,24 @@ bool closeEnough(float a, float b)
 bool sameJoyRecord(const JoystickConfig &a, const JoystickConfig &b)
 {
     const float pairs[][2] = {
-        {a.lStickRange, b.lStickRange}, {a.rStickRangeX, b.rStickRangeX}, {a.rStickRangeY, b.rStickRangeY},
-        {a.stickX[0], b.stickX[0]},     {a.stickY[0], b.stickY[0]},       {a.stickSen[0], b.stickSen[0]},
-        {a.stickX[1], b.stickX[1]},     {a.stickY[1], b.stickY[1]},       {a.stickSen[1], b.stickSen[1]},
+        { a.lStickRange, b.lStickRange },   { a.rStickRangeX, b.rStickRangeX },
+        { a.rStickRangeY, b.rStickRangeY }, { a.stickX[0], b.stickX[0] },
+        { a.stickY[0], b.stickY[0] },       { a.stickSen[0], b.stickSen[0] },
+        { a.stickX[1], b.stickX[1] },       { a.stickY[1], b.stickY[1] },
+        { a.stickSen[1], b.stickSen[1] },
     };
     for (const auto &pair : pairs) {
         if (!closeEnough(pair[0], pair[1]))
             return false;
     }
     for (int i = 0; i < JoystickConfig::kPovCount; ++i) {
-        if (!closeEnough(a.povX[i], b.povX[i]) || !closeEnough(a.povY[i], b.povY[i]) || a.povMacros[i] != b.povMacros[i])
+        if (!closeEnough(a.povX[i], b.povX[i]) || !closeEnough(a.povY[i], b.povY[i])
+            || a.povMacros[i] != b.povMacros[i])
             return false;
     }
     for (int i = 0; i < JoystickConfig::kButtonCount; ++i) {
-        if (!closeEnough(a.btnX[i], b.btnX[i]) || !closeEnough(a.btnY[i], b.btnY[i]) || a.btnKey[i] != b.btnKey[i]
-            || a.btnMacros[i] != b.btnMacros[i])
+        if (!closeEnough(a.btnX[i], b.btnX[i]) || !closeEnough(a.btnY[i], b.btnY[i])
+            || a.btnKey[i] != b.btnKey[i] || a.btnMacros[i] != b.btnMacros[i])
             return false;
     }
     return true;
@@ -77,14 +80,25 @@ bool sameJoyRecord(const JoystickConfig &a, const JoystickConfig &b)
 
 } // namespace
 
-bool KeyMappingWidget::gamepadEditing() const
+OverlayGamepadLayer::OverlayGamepadLayer(KeyMappingWidget &overlay)
+    : m_overlay(overlay)
 {
-    return operatorMode() == 1 && m_joystickAttached;
 }
 
-void KeyMappingWidget::addJoyItem(int key, double x, double y, int type, float r1, float r2, float r3)
+OverlayGamepadLayer::~OverlayGamepadLayer()
 {
-    auto *item = new JoyKM(1, key, QPointF(x, y), type, this);
+    clearJoyItems(1);
+    qDeleteAll(m_joyItems);
+}
+
+bool OverlayGamepadLayer::gamepadEditing() const
+{
+    return m_overlay.operatorMode() == 1 && m_joystickAttached;
+}
+
+void OverlayGamepadLayer::addJoyItem(int key, double x, double y, int type, float r1, float r2, float r3)
+{
+    auto *item = new JoyKM(1, key, QPointF(x, y), type, &m_overlay);
     if (type == BaseKM::LeftStick) {
         item->setLStickRange(r1);
     } else if (type == BaseKM::RightStick) {
@@ -97,14 +111,14 @@ void KeyMappingWidget::addJoyItem(int key, double x, double y, int type, float r
     m_joyItems.append(item);
 }
 
-void KeyMappingWidget::createJoyItems(const JoystickConfig &r)
+void OverlayGamepadLayer::createJoyItems(const JoystickConfig &r)
 {
     const auto both = [](float x, float y) { return x != 0.0f && y != 0.0f && usablePoint(x, y); };
     if (both(r.stickX[0], r.stickY[0]))
         addJoyItem(BaseKM::kLeftStick, r.stickX[0], r.stickY[0], BaseKM::LeftStick, r.lStickRange, 0, 0);
     if (both(r.stickX[1], r.stickY[1]))
-        addJoyItem(BaseKM::kRightStick, r.stickX[1], r.stickY[1], BaseKM::RightStick, r.rStickRangeX, r.rStickRangeY,
-                   r.stickSen[1]);
+        addJoyItem(BaseKM::kRightStick, r.stickX[1], r.stickY[1], BaseKM::RightStick, r.rStickRangeX,
+                   r.rStickRangeY, r.stickSen[1]);
     for (int i = 0; i < JoystickConfig::kPovCount; ++i) {
         if (!both(r.povX[i], r.povY[i]))
             continue;
@@ -120,7 +134,7 @@ void KeyMappingWidget::createJoyItems(const JoystickConfig &r)
     m_currentJoyItem = nullptr;
 }
 
-void KeyMappingWidget::fillJoyRecord(JoystickConfig &r) const
+void OverlayGamepadLayer::fillJoyRecord(JoystickConfig &r) const
 {
     int buttons = 0;
     for (BaseKM *base : m_joyItems) {
@@ -154,7 +168,7 @@ void KeyMappingWidget::fillJoyRecord(JoystickConfig &r) const
     }
 }
 
-void KeyMappingWidget::applyJoystickRecord(const JoystickConfig &r)
+void OverlayGamepadLayer::applyJoystickRecord(const JoystickConfig &r)
 {
     JoystickMgr *pad = JoystickMgr::getInstance();
     MacrosTouchMgr *macros = MacrosTouchMgr::getInstance();
@@ -190,30 +204,31 @@ void KeyMappingWidget::applyJoystickRecord(const JoystickConfig &r)
     }
 }
 
-void KeyMappingWidget::fetchJoyRecord(JoystickConfig &r)
+void OverlayGamepadLayer::fetchJoyRecord(JoystickConfig &r)
 {
     KeyMappingCache *cache = KeyMappingCache::instance();
-    if (cache->getJoystickConfig(m_appName, &r))
+    if (cache->getJoystickConfig(m_overlay.appName(), &r))
         return;
     KeymapStore &store = KeymapStore::current();
-    if (!store.loadCurrentJoystickConfig(m_appName, &r) && !store.loadJoystickConfig(m_appName, QString(), r, true)) {
-        store.createJoystickConfig(m_appName, QStringLiteral("Default"), true);
-        r.pkgName = m_appName;
+    if (!store.loadCurrentJoystickConfig(m_overlay.appName(), &r)
+        && !store.loadJoystickConfig(m_overlay.appName(), QString(), r, true)) {
+        store.createJoystickConfig(m_overlay.appName(), QStringLiteral("Default"), true);
+        r.pkgName = m_overlay.appName();
         r.name = store.translateConfigName(QStringLiteral("Default"), false);
     }
-    cache->setJoystickConfig(m_appName, r);
+    cache->setJoystickConfig(m_overlay.appName(), r);
 }
 
-void KeyMappingWidget::storeJoyRecord(const JoystickConfig &record)
+void OverlayGamepadLayer::storeJoyRecord(const JoystickConfig &record)
 {
     KeymapStore &store = KeymapStore::current();
     JoystickConfig r = record;
-    r.pkgName = KeyMappingCache::instance()->configPackage(foregroundPackage());
+    r.pkgName = KeyMappingCache::instance()->configPackage(m_overlay.foregroundPackage());
     r.name = store.translateConfigName(r.name, true);
     store.saveJoystickConfig(r, false);
 }
 
-void KeyMappingWidget::saveJoyRecord(const JoystickConfig &record)
+void OverlayGamepadLayer::saveJoyRecord(const JoystickConfig &record)
 {
     if (!m_joystickAttached)
         return;
@@ -221,18 +236,18 @@ void KeyMappingWidget::saveJoyRecord(const JoystickConfig &record)
     KeyMappingCache *cache = KeyMappingCache::instance();
     JoystickConfig r = record;
     fillJoyRecord(r);
-    r.pkgName = m_appName;
-    QString name = cache->getJoystickConfigName(m_appName);
+    r.pkgName = m_overlay.appName();
+    QString name = cache->getJoystickConfigName(m_overlay.appName());
     if (name.isEmpty())
         name = QStringLiteral("Default");
     r.name = store.translateConfigName(name, true);
     if (!store.saveJoystickConfig(r, true))
         return;
     r.name = store.translateConfigName(r.name, false);
-    cache->setJoystickConfig(m_appName, r);
+    cache->setJoystickConfig(m_overlay.appName(), r);
 }
 
-void KeyMappingWidget::loadJoyItems()
+void OverlayGamepadLayer::loadJoyItems()
 {
     JoystickConfig r;
     fetchJoyRecord(r);
@@ -240,25 +255,25 @@ void KeyMappingWidget::loadJoyItems()
     applyJoystickRecord(r);
 }
 
-void KeyMappingWidget::reloadJoyItems()
+void OverlayGamepadLayer::reloadJoyItems()
 {
     clearJoyItems(1);
     loadJoyItems();
-    update();
+    m_overlay.update();
 }
 
-void KeyMappingWidget::reloadJoyRecord(const QString &name)
+void OverlayGamepadLayer::reloadJoyRecord(const QString &name)
 {
     const QString stored = KeymapStore::current().translateConfigName(name, true);
     JoystickConfig r;
-    if (!KeymapStore::current().loadJoystickConfig(m_appName, stored, r, true))
+    if (!KeymapStore::current().loadJoystickConfig(m_overlay.appName(), stored, r, true))
         return;
     clearJoyItems(1);
     createJoyItems(r);
-    update();
+    m_overlay.update();
 }
 
-void KeyMappingWidget::switchJoyRecord(const QString &pkg, const QString &name)
+void OverlayGamepadLayer::switchJoyRecord(const QString &pkg, const QString &name)
 {
     clearJoyItems(1);
     KeymapStore &store = KeymapStore::current();
@@ -269,14 +284,14 @@ void KeyMappingWidget::switchJoyRecord(const QString &pkg, const QString &name)
     applyJoystickRecord(r);
     KeyMappingCache::instance()->setJoystickConfig(pkg, r);
     store.setCurrentConfig(pkg, name);
-    update();
+    m_overlay.update();
 }
 
-void KeyMappingWidget::deleteJoyItem(BaseKM *item)
+void OverlayGamepadLayer::deleteJoyItem(BaseKM *item)
 {
     if (!item)
         return;
-    for (BaseKM **ref : {&m_currentJoyItem, &m_hoverJoyItem, &m_joyDeleteItem, &m_joySettingItem}) {
+    for (BaseKM **ref : { &m_currentJoyItem, &m_hoverJoyItem, &m_joyDeleteItem, &m_joySettingItem }) {
         if (*ref == item)
             *ref = nullptr;
     }
@@ -284,7 +299,7 @@ void KeyMappingWidget::deleteJoyItem(BaseKM *item)
     delete item;
 }
 
-void KeyMappingWidget::clearJoyItems(int group)
+void OverlayGamepadLayer::clearJoyItems(int group)
 {
     m_currentJoyItem = nullptr;
     for (int i = m_joyItems.size() - 1; i >= 0; --i) {
@@ -293,7 +308,7 @@ void KeyMappingWidget::clearJoyItems(int group)
     }
 }
 
-void KeyMappingWidget::rescaleJoyItems()
+void OverlayGamepadLayer::rescaleJoyItems()
 {
     for (BaseKM *item : qAsConst(m_joyItems)) {
         if (item->group() == 1)
@@ -301,7 +316,7 @@ void KeyMappingWidget::rescaleJoyItems()
     }
 }
 
-void KeyMappingWidget::applyXboxStyle()
+void OverlayGamepadLayer::applyXboxStyle()
 {
     for (BaseKM *item : qAsConst(m_joyItems)) {
         if (item->group() == 1)
@@ -309,22 +324,22 @@ void KeyMappingWidget::applyXboxStyle()
     }
 }
 
-void KeyMappingWidget::joystickChanged(bool bEnable, bool bXBox)
+void OverlayGamepadLayer::joystickChanged(bool bEnable, bool bXBox)
 {
     if (bEnable == m_joystickAttached && bXBox == m_xboxGamepad)
         return;
-    if (m_window.showGamepadButton)
-        m_window.showGamepadButton(bEnable);
+    if (m_overlay.windowQueries().showGamepadButton)
+        m_overlay.windowQueries().showGamepadButton(bEnable);
     QVariant attached(bEnable);
     MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("JOY_DEVICE_CHANGED", &attached);
     m_joystickAttached = bEnable;
     m_xboxGamepad = bXBox;
     applyXboxStyle();
     rescaleJoyItems();
-    update();
+    m_overlay.update();
 }
 
-void KeyMappingWidget::setJoyKmKey(int key)
+void OverlayGamepadLayer::setJoyKmKey(int key)
 {
     // A stick keeps its own key: giving it a button's would strand that key.
     if (!m_joystickAttached || !m_currentJoyItem || !m_currentJoyItem->keyAssignable() || !padKey(key))
@@ -337,17 +352,17 @@ void KeyMappingWidget::setJoyKmKey(int key)
     if (other && other->key() == pairedKey(key))
         other = nullptr;
     removePairedJoyItem(key);
-    for (BaseKM *item : {other, m_currentJoyItem}) {
+    for (BaseKM *item : { other, m_currentJoyItem }) {
         if (!item)
             continue;
         joy(item)->updateKeyText(m_xboxGamepad);
         joy(item)->layout();
     }
     refreshPadKeyNotice();
-    update();
+    m_overlay.update();
 }
 
-void KeyMappingWidget::swapJoyKeys(BaseKM *&a, BaseKM *&b)
+void OverlayGamepadLayer::swapJoyKeys(BaseKM *&a, BaseKM *&b)
 {
     if (!a || !b || !a->keyAssignable() || !b->keyAssignable())
         return;
@@ -361,12 +376,12 @@ void KeyMappingWidget::swapJoyKeys(BaseKM *&a, BaseKM *&b)
     }
 }
 
-void KeyMappingWidget::removePairedJoyItem(int key)
+void OverlayGamepadLayer::removePairedJoyItem(int key)
 {
     deleteJoyItem(findJoyItemByKey(1, pairedKey(key)));
 }
 
-BaseKM *KeyMappingWidget::findJoyItem(int group, int type) const
+BaseKM *OverlayGamepadLayer::findJoyItem(int group, int type) const
 {
     for (BaseKM *item : m_joyItems) {
         if (item->group() == group && (type == 0 || item->type() == type))
@@ -375,7 +390,7 @@ BaseKM *KeyMappingWidget::findJoyItem(int group, int type) const
     return nullptr;
 }
 
-BaseKM *KeyMappingWidget::findJoyItemByKey(int group, int key) const
+BaseKM *OverlayGamepadLayer::findJoyItemByKey(int group, int key) const
 {
     for (BaseKM *item : m_joyItems) {
         if (item->group() == group && item->key() == key)
@@ -384,7 +399,7 @@ BaseKM *KeyMappingWidget::findJoyItemByKey(int group, int key) const
     return nullptr;
 }
 
-BaseKM *KeyMappingWidget::joyItemAt(int group, const QPoint &point) const
+BaseKM *OverlayGamepadLayer::joyItemAt(int group, const QPoint &point) const
 {
     for (BaseKM *item : m_joyItems) {
         if (item->group() == group && item->contains(point))
@@ -393,76 +408,76 @@ BaseKM *KeyMappingWidget::joyItemAt(int group, const QPoint &point) const
     return nullptr;
 }
 
-QVariant KeyMappingWidget::selectedJoyBtn(QVariant *)
+void OverlayGamepadLayer::selectedJoyBtn()
 {
     m_joyMousePressed = true;
     QPoint p;
-    if (takePendingItemPos(p))
+    if (m_overlay.takePendingItemPos(p))
         m_joyMousePressed = false;
     else
-        p = QPoint(int(width() * 0.5), int(height() * 0.5));
-    QCursor::setPos(mapToGlobal(p));
+        p = QPoint(int(m_overlay.width() * 0.5), int(m_overlay.height() * 0.5));
+    QCursor::setPos(m_overlay.mapToGlobal(p));
     m_joyLastPos = p;
-    if (width() > 0 && height() > 0)
-        addJoyItem(0, double(p.x()) / width(), double(p.y()) / height(), BaseKM::Button, 0, 0, 0);
+    if (m_overlay.width() > 0 && m_overlay.height() > 0)
+        addJoyItem(0, double(p.x()) / m_overlay.width(), double(p.y()) / m_overlay.height(), BaseKM::Button,
+                   0, 0, 0);
     refreshPadKeyNotice();
-    update();
-    return QVariant();
+    m_overlay.update();
 }
 
-void KeyMappingWidget::refreshPadKeyNotice()
+void OverlayGamepadLayer::refreshPadKeyNotice()
 {
-    const BaseKM *item = m_overlayMode == 1 && operatorMode() == 1 ? findJoyItemByKey(1, 0) : nullptr;
+    const BaseKM *item
+        = m_overlay.mode() == 1 && m_overlay.operatorMode() == 1 ? findJoyItemByKey(1, 0) : nullptr;
     if (!item) {
-        if (m_notice->text() == tr("Tips_PressPadButtonForItem"))
-            m_notice->hide();
+        if (m_overlay.notice()->text() == KeyMappingWidget::tr("Tips_PressPadButtonForItem"))
+            m_overlay.notice()->hide();
         return;
     }
     // Until then the button is not saved: the pad control is what it stores.
-    const QPoint at(int(item->pos().x() * width()), int(item->pos().y() * height()) + 30);
-    m_notice->show(tr("Tips_PressPadButtonForItem"), at, false, 0);
+    const QPoint at(int(item->pos().x() * m_overlay.width()), int(item->pos().y() * m_overlay.height()) + 30);
+    m_overlay.notice()->show(KeyMappingWidget::tr("Tips_PressPadButtonForItem"), at, false, 0);
 }
 
-void KeyMappingWidget::selectedJoyStick(int type, const QPointF &defaultFraction)
+void OverlayGamepadLayer::selectedJoyStick(int type, const QPointF &defaultFraction)
 {
-    if (findJoyItem(1, type) || width() <= 0 || height() <= 0)
+    if (findJoyItem(1, type) || m_overlay.width() <= 0 || m_overlay.height() <= 0)
         return;
     QPoint p;
-    m_joyMousePressed = !takePendingItemPos(p);
+    m_joyMousePressed = !m_overlay.takePendingItemPos(p);
     if (m_joyMousePressed)
-        p = QPoint(int(width() * defaultFraction.x()), int(height() * defaultFraction.y()));
+        p = QPoint(int(m_overlay.width() * defaultFraction.x()),
+                   int(m_overlay.height() * defaultFraction.y()));
     m_joyLastPos = p;
-    const double x = double(p.x()) / width();
-    const double y = double(p.y()) / height();
+    const double x = double(p.x()) / m_overlay.width();
+    const double y = double(p.y()) / m_overlay.height();
     if (type == BaseKM::LeftStick)
         addJoyItem(BaseKM::kLeftStick, x, y, type, JoyKM::kMinLStickRange, 0, 0);
     else
         addJoyItem(BaseKM::kRightStick, x, y, type, JoyKM::kMinRStickRange, JoyKM::kMinRStickRange,
                    JoyKM::kDefaultSensitivity);
-    QCursor::setPos(mapToGlobal(p));
-    update();
-    notifyIfModified();
+    QCursor::setPos(m_overlay.mapToGlobal(p));
+    m_overlay.update();
+    m_overlay.notifyIfModified();
 }
 
-QVariant KeyMappingWidget::selectedJoyLStick(QVariant *)
+void OverlayGamepadLayer::selectedJoyLStick()
 {
     selectedJoyStick(BaseKM::LeftStick, QPointF(0.25, 0.75));
-    return QVariant();
 }
 
-QVariant KeyMappingWidget::selectedJoyRStick(QVariant *)
+void OverlayGamepadLayer::selectedJoyRStick()
 {
     selectedJoyStick(BaseKM::RightStick, QPointF(0.75, 0.75));
-    return QVariant();
 }
 
-void KeyMappingWidget::updateLStickEdge(double x, double y)
+void OverlayGamepadLayer::updateLStickEdge(double x, double y)
 {
     int flags = 0;
     if (m_hoverJoyItem && m_hoverJoyItem->group() == 1 && m_hoverJoyItem->type() == BaseKM::LeftStick) {
-        const double r = joy(m_hoverJoyItem)->lStickRange() * width();
-        const double dx = x - m_hoverJoyItem->pos().x() * width();
-        const double dy = y - m_hoverJoyItem->pos().y() * height();
+        const double r = joy(m_hoverJoyItem)->lStickRange() * m_overlay.width();
+        const double dx = x - m_hoverJoyItem->pos().x() * m_overlay.width();
+        const double dy = y - m_hoverJoyItem->pos().y() * m_overlay.height();
         if (std::fabs(std::fabs(dx) - r) < 5)
             flags = dx < 0 ? 4 : (dx > 0 ? 8 : 0);
         if (std::fabs(std::fabs(dy) - r) < 5)
@@ -474,14 +489,14 @@ void KeyMappingWidget::updateLStickEdge(double x, double y)
     }
 }
 
-void KeyMappingWidget::updateRStickEdge(double x, double y)
+void OverlayGamepadLayer::updateRStickEdge(double x, double y)
 {
     int flags = 0;
     if (m_hoverJoyItem && m_hoverJoyItem->group() == 1 && m_hoverJoyItem->type() == BaseKM::RightStick) {
-        const double rx = joy(m_hoverJoyItem)->rStickRangeX() * width();
-        const double ry = joy(m_hoverJoyItem)->rStickRangeY() * height();
-        const double cx = m_hoverJoyItem->pos().x() * width();
-        const double cy = m_hoverJoyItem->pos().y() * height();
+        const double rx = joy(m_hoverJoyItem)->rStickRangeX() * m_overlay.width();
+        const double ry = joy(m_hoverJoyItem)->rStickRangeY() * m_overlay.height();
+        const double cx = m_hoverJoyItem->pos().x() * m_overlay.width();
+        const double cy = m_hoverJoyItem->pos().y() * m_overlay.height();
         if (std::fabs(std::fabs(y - cy) - ry) <= 5)
             flags = 3;
         else if (std::fabs(std::fabs(x - cx) - rx) <= 5)
@@ -493,7 +508,7 @@ void KeyMappingWidget::updateRStickEdge(double x, double y)
     }
 }
 
-void KeyMappingWidget::setEdgeCursor(int flags)
+void OverlayGamepadLayer::setEdgeCursor(int flags)
 {
     Qt::CursorShape shape = Qt::ArrowCursor;
     if (flags & 1)
@@ -502,41 +517,45 @@ void KeyMappingWidget::setEdgeCursor(int flags)
         shape = (flags & 8) ? Qt::SizeFDiagCursor : (flags & 4) ? Qt::SizeBDiagCursor : Qt::SizeVerCursor;
     else if (flags & 12)
         shape = Qt::SizeHorCursor;
-    setCursor(shape);
+    m_overlay.setCursor(shape);
 }
 
-void KeyMappingWidget::updateRStickHover(const QPoint &point)
+void OverlayGamepadLayer::updateRStickHover(const QPoint &point)
 {
-    m_rStickHover = m_hoverJoyItem && m_hoverJoyItem->group() == 1 && m_hoverJoyItem->type() == BaseKM::RightStick
+    m_rStickHover = m_hoverJoyItem && m_hoverJoyItem->group() == 1
+        && m_hoverJoyItem->type() == BaseKM::RightStick
         && joy(m_hoverJoyItem)->sliderCursorRect().contains(point);
 }
 
-bool KeyMappingWidget::dragLStickRange(double x, double y)
+bool OverlayGamepadLayer::dragLStickRange(double x, double y)
 {
     BaseKM *stick = m_lStickResizing ? findJoyItem(1, BaseKM::LeftStick) : nullptr;
-    if (!stick || width() <= 0)
+    if (!stick || m_overlay.width() <= 0)
         return false;
-    const QPointF centre(stick->pos().x() * width(), stick->pos().y() * height());
-    joy(stick)->setLStickRange(float(maxAxisDistance(centre, QPointF(x, y)) / width()));
+    const QPointF centre(stick->pos().x() * m_overlay.width(), stick->pos().y() * m_overlay.height());
+    joy(stick)->setLStickRange(float(maxAxisDistance(centre, QPointF(x, y)) / m_overlay.width()));
     joy(stick)->layout();
     return true;
 }
 
-bool KeyMappingWidget::dragRStickRange(double x, double y)
+bool OverlayGamepadLayer::dragRStickRange(double x, double y)
 {
     BaseKM *stick = (m_rStickResizingX || m_rStickResizingY) ? findJoyItem(1, BaseKM::RightStick) : nullptr;
-    if (!stick || width() <= 0 || height() <= 0)
+    if (!stick || m_overlay.width() <= 0 || m_overlay.height() <= 0)
         return false;
     JoyKM *item = joy(stick);
     if (m_rStickResizingX)
-        item->setRStickRange(float(std::fabs(stick->pos().x() * width() - x) / width()), item->rStickRangeY());
+        item->setRStickRange(float(std::fabs(stick->pos().x() * m_overlay.width() - x) / m_overlay.width()),
+                             item->rStickRangeY());
     if (m_rStickResizingY)
-        item->setRStickRange(item->rStickRangeX(), float(std::fabs(stick->pos().y() * height() - y) / height()));
+        item->setRStickRange(
+            item->rStickRangeX(),
+            float(std::fabs(stick->pos().y() * m_overlay.height() - y) / m_overlay.height()));
     item->layout();
     return true;
 }
 
-bool KeyMappingWidget::dragRStickCenter(int x, int y)
+bool OverlayGamepadLayer::dragRStickCenter(int x, int y)
 {
     BaseKM *stick = m_rStickMoving ? findJoyItem(1, BaseKM::RightStick) : nullptr;
     if (!stick)
@@ -546,15 +565,15 @@ bool KeyMappingWidget::dragRStickCenter(int x, int y)
     return true;
 }
 
-void KeyMappingWidget::releaseOnJoyDelete()
+void OverlayGamepadLayer::releaseOnJoyDelete()
 {
     if (m_joyDeleteItem && m_joyDeleteItem == m_hoverJoyItem && m_joyHoverOnDelete)
         deleteJoyItem(m_joyDeleteItem);
     refreshPadKeyNotice();
-    update();
+    m_overlay.update();
 }
 
-void KeyMappingWidget::joyMousePress(const QPoint &at)
+void OverlayGamepadLayer::joyMousePress(const QPoint &at)
 {
     m_joyLastPos = at;
     m_joyMousePressed = true;
@@ -572,12 +591,12 @@ void KeyMappingWidget::joyMousePress(const QPoint &at)
         } else {
             m_currentJoyItem = g;
         }
-        update();
+        m_overlay.update();
         return;
     }
-    if (width() <= 0 || height() <= 0)
+    if (m_overlay.width() <= 0 || m_overlay.height() <= 0)
         return;
-    const QPointF fraction(double(at.x()) / width(), double(at.y()) / height());
+    const QPointF fraction(double(at.x()) / m_overlay.width(), double(at.y()) / m_overlay.height());
     m_currentJoyItem = findJoyItemByKey(1, 0);
     if (!m_currentJoyItem) {
         addJoyItem(0, fraction.x(), fraction.y(), BaseKM::Button, 0, 0, 0);
@@ -586,19 +605,21 @@ void KeyMappingWidget::joyMousePress(const QPoint &at)
         joy(m_currentJoyItem)->layout();
     }
     refreshPadKeyNotice();
-    update();
+    m_overlay.update();
 }
 
-void KeyMappingWidget::joyMouseMove(const QPoint &at)
+void OverlayGamepadLayer::joyMouseMove(const QPoint &at)
 {
-    if (dragLStickRange(at.x(), at.y()) || dragRStickRange(at.x(), at.y()) || dragRStickCenter(at.x(), at.y())) {
-        update();
+    if (dragLStickRange(at.x(), at.y()) || dragRStickRange(at.x(), at.y())
+        || dragRStickCenter(at.x(), at.y())) {
+        m_overlay.update();
         return;
     }
     if (m_joyMousePressed && m_currentJoyItem && !m_joyDeletePressed && !m_joySettingPressed) {
         const QPoint delta = at - m_joyLastPos;
-        if (width() > 0 && height() > 0)
-            m_currentJoyItem->moveBy(QPointF(double(delta.x()) / width(), double(delta.y()) / height()));
+        if (m_overlay.width() > 0 && m_overlay.height() > 0)
+            m_currentJoyItem->moveBy(
+                QPointF(double(delta.x()) / m_overlay.width(), double(delta.y()) / m_overlay.height()));
         joy(m_currentJoyItem)->moveRects(delta);
         m_joyLastPos = at;
         if (m_currentJoyItem->key() == 0)
@@ -611,10 +632,10 @@ void KeyMappingWidget::joyMouseMove(const QPoint &at)
         updateRStickEdge(at.x(), at.y());
         updateRStickHover(at);
     }
-    update();
+    m_overlay.update();
 }
 
-void KeyMappingWidget::joyMouseRelease()
+void OverlayGamepadLayer::joyMouseRelease()
 {
     if (m_joyDeletePressed)
         releaseOnJoyDelete();
@@ -627,26 +648,27 @@ void KeyMappingWidget::joyMouseRelease()
     m_rStickResizingY = false;
     m_rStickResizingX = false;
     m_lStickResizing = false;
-    notifyIfModified();
-    update();
+    m_overlay.notifyIfModified();
+    m_overlay.update();
 }
 
-void KeyMappingWidget::paintJoyItems(QPainter *painter)
+void OverlayGamepadLayer::paintJoyItems(QPainter *painter)
 {
-    const int mode = m_overlayMode == 2 ? 1 : 0;
+    const int mode = m_overlay.mode() == 2 ? 1 : 0;
     for (BaseKM *item : qAsConst(m_joyItems))
         item->paint(painter, mode, item == m_currentJoyItem, item == m_hoverJoyItem, m_joyHoverOnSetting,
-                    m_transparent, true);
-    if (m_overlayMode == 1 && m_hoverJoyItem) {
+                    m_overlay.transparency(), true);
+    if (m_overlay.mode() == 1 && m_hoverJoyItem) {
         const char *path = m_joyHoverOnDelete ? ":/keymapping/delItem_hover.png" : ":/keymapping/delItem.png";
-        painter->drawPixmap(m_hoverJoyItem->deleteButtonRect(), QPixmap(adjusteResourcePath(QLatin1String(path))));
+        painter->drawPixmap(m_hoverJoyItem->deleteButtonRect(),
+                            QPixmap(adjusteResourcePath(QLatin1String(path))));
     }
 }
 
-bool KeyMappingWidget::joyRecordMatches() const
+bool OverlayGamepadLayer::joyRecordMatches() const
 {
     JoystickConfig stored;
-    KeyMappingCache::instance()->getJoystickConfig(m_appName, &stored);
+    KeyMappingCache::instance()->getJoystickConfig(m_overlay.appName(), &stored);
     JoystickConfig built;
     // No item carries the left stick's sensitivity: it is the stored one, or
     // every stored value above 0.2 would read as an edit.
