@@ -3,11 +3,15 @@
 #include <QPoint>
 #include <QString>
 
+class InputRecordItemWidget;
 class MultiTouchEvent;
+class QWidget;
 
 // What the input engine needs of the phone window: where finished touch
-// frames go, the window's switches and sizes, and its cursor. The main window
-// implements it; tests use a fake. GUI thread only.
+// frames go, the window's switches and sizes, and its cursor; below them, what
+// the window's lower parts (toolbar panels, script dialog, video session,
+// start-up) ask of it. The main window implements it; tests use a fake. GUI
+// thread only, unless a method says otherwise.
 class InputHost
 {
 public:
@@ -46,4 +50,14 @@ public:
     virtual QPoint mapToRender(const QPoint &global) const = 0;
     // Forgets the window's own mouse press (shooting mode takes the mouse).
     virtual void clearMousePressed() = 0;
+
+    // ---- The window's lower parts; the defaults suit a window that has none.
+    // The script dialog's questions about the title's script bars.
+    virtual bool isScriptPlaying() const { return false; }
+    virtual QString scriptBusyTip() const { return QString(); }
+    virtual void showScriptPlayBar(InputRecordItemWidget *) {}
+    virtual void hideScriptPlayBar() {}
 };
+
+// The phone window, null before it is made and after it is gone.
+InputHost *phoneWindowHost();

@@ -27,7 +27,9 @@
 #include "mainwindow/InputLines.h"
 #include "mainwindow/InputSender.h"
 #include "mainwindow/ToolbarButtons.h"
+#include "mainwindow/ScriptBars.h"
 #include "mainwindow/ToolbarStyle.h"
+#include "mainwindow/WindowShortcuts.h"
 #include "media/CameraNotify.h"
 #include "platform/KeyboardState.h"
 #include "platform/ScanCodes.h"
@@ -64,40 +66,13 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
-bool phoneImeOurs = true;
-
-namespace {
-QMutex phoneImeMutex;
-}
-
-bool isPhoneImeOurs()
-{
-    QMutexLocker lock(&phoneImeMutex);
-    return phoneImeOurs;
-}
-
-void setPhoneImeOurs(bool ours)
-{
-    QMutexLocker lock(&phoneImeMutex);
-    phoneImeOurs = ours;
-}
-
 namespace {
 const QRect kNothingSaved(QPoint(-1, -1), QPoint(-3, -3));
 constexpr int kFirstFrameFallbackMs = 10000;
 constexpr int kSwitchReenableMs = 3000;
 constexpr int kRotationSettleMs = 300;
-constexpr int kImeQueryRetryMs = 2000;
 constexpr int kMaxShownDelayMs = 500;
 constexpr int kCharacterKeyBit = 0x01000000;
-const char kImeOurs[] = "com.android.ime";
-const char kImePinyin[] = "com.google.android.inputmethod.pinyin";
-
-// The probe's answer arrives on the command thread.
-void probeImeReply(const QByteArray &reply)
-{
-    setPhoneImeOurs(reply.contains(kImeOurs));
-}
 
 } // namespace
 
@@ -122,6 +97,10 @@ MainWindow::MainWindow(QWidget *parent)
         info->toolbarSize = int(42 * gScale);
         info->buttonSize = int(52 * gScale);
     }
+
+    m_shortcuts = new WindowShortcuts(this);
+    m_scriptBars = new ScriptBars(this);
+    m_inputMethod = new PhoneInputMethod(this);
 
     const int iconSize = int(20 * gScale);
     const QPixmap logo = QPixmap(adjusteResourcePath(QStringLiteral(":/logo.png")))
@@ -306,7 +285,8 @@ void MainWindow::registerBusNames()
 
 void MainWindow::initialize()
 {
-    createScriptBars();
+    m_scriptBars->create(m_shortcuts->scriptStartShortcut(), m_shortcuts->scriptPauseShortcut(),
+                         m_shortcuts->scriptStopShortcut());
     prepareToolbarAndWidgets();
     m_devInput = new DevInput(this);
     m_devInput->setHost(this);
@@ -317,7 +297,7 @@ void MainWindow::initialize()
     connect(m_titleWidget, &RodeTitleWidget::sigDragBegin, this, [this] { m_dragStartGeometry = geometry(); });
     connect(m_titleWidget, &RodeTitleWidget::sigUpdateDragGeometory, this, &MainWindow::onTitleDrag);
     createToolbarHandle();
-    createWindowShortcuts();
+    m_shortcuts->createWindowShortcuts();
     if (!m_keyMappingWidget)
         createKeyMappingWidget();
     startToolJobs();
@@ -430,7 +410,8 @@ void MainWindow::prepareToolbarAndWidgets()
         m_uploadProgress->hide();
         connect(m_uploadProgress, &UploadProgressWidget::sigCancelUpload, this, &MainWindow::onCancelUpload);
     }
-    connect(this, &MainWindow::replayInputScript, this, &MainWindow::onReplayInputScript, Qt::UniqueConnection);
+    connect(this, &MainWindow::replayInputScript, m_scriptBars, &ScriptBars::ensureInputRecordDialog,
+            Qt::UniqueConnection);
     placeUploadProgress();
     bindToolbarActions();
     m_contentWidget->setMouseTracking(true);
@@ -441,7 +422,7 @@ void MainWindow::prepareToolbarAndWidgets()
     // It stands in for the toolbar only while that is collapsed; shown, it
     // would take its width from the picture.
     m_emptyToolBar->hide();
-    ensureInputRecordDialog();
+    m_scriptBars->ensureInputRecordDialog();
     setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
@@ -575,8 +556,8 @@ bool MainWindow::handlePasteShortcut(QKeyEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const QByteArray text = getClipboardText().toUtf8();
         if (!text.isEmpty()) {
-            sendText(text.constData(), true);
-            setClipboard();
+            m_inputMethod->sendText(text.constData(), true);
+            m_inputMethod->setClipboard();
         }
     }
     return true;
@@ -642,10 +623,10 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
     }
     if (handleCtrlKeys(event))
         return;
-    if (!(event->key() & kCharacterKeyBit) && m_phoneInputShown) {
+    if (!(event->key() & kCharacterKeyBit) && m_inputMethod->phoneInputShown()) {
         const QByteArray text = event->text().toUtf8();
         if (!text.isEmpty())
-            sendText(text.constData(), true);
+            m_inputMethod->sendText(text.constData(), true);
         return;
     }
     sendVInput(InputLines::keyPress(linuxKeyCode(event), 1), true);
@@ -668,7 +649,7 @@ void MainWindow::keyReleaseEvent(QKeyEvent *event)
     updateModifierFlags(event);
     if (DevInput::dispatchKeyRelease(event) || handleCtrlKeys(event))
         return;
-    if (!(event->key() & kCharacterKeyBit) && m_phoneInputShown)
+    if (!(event->key() & kCharacterKeyBit) && m_inputMethod->phoneInputShown())
         return;
     sendVInput(InputLines::keyRelease(linuxKeyCode(event), 0), true);
 }
@@ -780,12 +761,12 @@ bool MainWindow::event(QEvent *e)
     if (type == sink->eventType(PhoneEventSink::PhoneMessage))
         return true;
     if (type == sink->eventType(PhoneEventSink::InputMethod)) {
-        m_phoneInputShown = sink->inputMethodShown();
-        handleInputMethodShown();
+        m_inputMethod->setPhoneInputShown(sink->inputMethodShown());
+        m_inputMethod->handleInputMethodShown();
         return true;
     }
     if (type == sink->eventType(PhoneEventSink::PhoneClipboard)) {
-        handlePhoneClipboard();
+        m_inputMethod->handlePhoneClipboard();
         return true;
     }
     if (type == sink->eventType(PhoneEventSink::VideoRestart)) {
@@ -856,7 +837,7 @@ void MainWindow::handleAppChanged()
     if (package.contains(QLatin1String("launcher"))) {
         if (const VMInfo *info = VMInfo::get())
             updateGravityForRotation(info->orientation);
-        handleInputMethodShown();
+        m_inputMethod->handleInputMethodShown();
     }
 }
 
@@ -877,131 +858,60 @@ void MainWindow::handleRotation(int quarterTurns)
     });
 }
 
-// ---- Clipboard and input method
-
-void MainWindow::handleInputMethodShown()
-{
-    if (m_keyMappingWidget)
-        m_keyMappingWidget->refreshVisibility();
-    updateDesktopIme();
-    if (m_phoneInputShown) {
-        queryGuestInputMethod(probeImeReply);
-        releaseAllKeys();
-    }
-}
-
-void MainWindow::updateDesktopIme()
-{
-    KeyMappingWidget *overlay = keyMappingWidget();
-    const bool detach = !m_phoneInputShown && overlay && overlay->isKeyMappingEnabled() && overlay->itemCount() > 0;
-    disableIME(&m_savedImeContext, winId(), detach);
-}
-
-void MainWindow::handlePhoneClipboard()
-{
-    const QString phoneText = PhoneEventSink::instance()->phoneClipboard();
-    if (getClipboardText() != phoneText)
-        QApplication::clipboard()->setText(phoneText, QClipboard::Clipboard);
-}
-
-void MainWindow::sendText(const char *utf8, bool mirror)
-{
-    if (isPhoneImeOurs())
-        sendClipboard(utf8, mirror);
-    else
-        pasteViaPhoneClipboard(utf8, mirror);
-}
-
-void MainWindow::pasteViaPhoneClipboard(const char *utf8, bool mirror)
-{
-    sendClipboardToGuest(
-        utf8, [mirror](const QByteArray &) { sendPasteKeys(mirror); }, mirror);
-}
-
-void MainWindow::setClipboard()
-{
-    QString text = getClipboardText();
-    if (text.startsWith(QLatin1String("file:")))
-        text.clear();
-    sendClipboardToGuest(text.toUtf8().constData(), nullptr, true);
-}
-
-void MainWindow::sendCustomClipboard(const QList<QStringList> &entries)
-{
-    const QString own = getVmUuid();
-    for (const QStringList &entry : entries) {
-        if (entry.size() < 3)
-            continue;
-        const QString &uuid = entry.first();
-        const QString &text = entry.last();
-        if (uuid == own)
-            pasteViaPhoneClipboard(text.toUtf8().constData(), false);
-        else
-            SynchronizerManager::getInstance()->send(SynchronizerManager::ClipboardSingle,
-                                                     (uuid + QStringLiteral("#$$#") + text).toUtf8());
-    }
-}
-
 void MainWindow::inputMethodEvent(QInputMethodEvent *event)
 {
-    QByteArray out;
-    if (isPhoneImeOurs()) {
-        int cursor = -1;
-        for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
-            if (attribute.type == QInputMethodEvent::Cursor) {
-                cursor = attribute.start;
-                break;
-            }
-        }
-        out = event->commitString().toUtf8();
-        out += QStringLiteral("##PREEDITSTART##%1##PREEDITEND##").arg(event->preeditString()).toUtf8();
-        if (cursor != -1)
-            out += QStringLiteral("##PREEDITCURSORSTART##%1##PREEDITCURSOREND##").arg(cursor).toUtf8();
-    } else {
-        out = event->commitString().toUtf8();
-    }
-    if (!out.isEmpty())
-        sendText(out.constData(), true);
-    event->accept();
+    m_inputMethod->inputMethodEvent(event);
 }
 
-void MainWindow::enableMarketThenQuery()
+// ---- The owned parts' members that callers outside the window use
+
+void MainWindow::suspendShortcut(int key)
 {
-    sendGuestCmd("pm enable com.android.market", nullptr, true);
-    queryPhoneInputMethod();
+    m_shortcuts->suspendShortcut(key);
 }
 
-void MainWindow::queryPhoneInputMethod()
+void MainWindow::restoreShortcuts()
 {
-    QPointer<MainWindow> guard(this);
-    sendGuestCmd(
-        "settings get secure default_input_method",
-        [guard](const QByteArray &reply) {
-            onWindowThread(guard, [reply](MainWindow *window) { window->onDefaultInputMethodReply(reply); });
-        },
-        false);
+    m_shortcuts->restoreShortcuts();
 }
 
-void MainWindow::onDefaultInputMethodReply(const QByteArray &reply)
+void MainWindow::clickInputRecord()
 {
-    if (reply.contains(ShellCommandService::kIncomplete)) {
-        QTimer::singleShot(kImeQueryRetryMs, this, &MainWindow::queryPhoneInputMethod);
-        return;
-    }
-    const int keyboard = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::keyboard).toInt();
-    const char *chosen = keyboard == 1 ? "com.google.android.inputmethod.pinyin/.PinyinIME" : "com.android.ime/.IME";
-    if (reply.contains(kImeOurs) || reply.contains(kImePinyin))
-        sendGuestCmd(QByteArray("settings put secure default_input_method ").append(chosen).constData(), nullptr,
-                     true);
-    queryGuestInputMethod(probeImeReply);
+    m_scriptBars->clickInputRecord();
 }
 
-void MainWindow::onImeProbeReply(const QByteArray &reply)
+bool MainWindow::isScriptRecording() const
 {
-    probeImeReply(reply);
+    return m_scriptBars->isScriptRecording();
+}
+
+bool MainWindow::isScriptPlaying() const
+{
+    return m_scriptBars->isScriptPlaying();
+}
+
+QString MainWindow::scriptBusyTip() const
+{
+    return m_scriptBars->scriptBusyTip();
+}
+
+void MainWindow::showScriptPlayBar(InputRecordItemWidget *item)
+{
+    m_scriptBars->showScriptPlayBar(item);
+}
+
+void MainWindow::hideScriptPlayBar()
+{
+    m_scriptBars->hideScriptPlayBar();
 }
 
 // ---- InputHost
+
+InputHost *phoneWindowHost()
+{
+    return gMainWindow;
+}
+
 
 bool MainWindow::isKeyMappingEnabled() const
 {

@@ -4,7 +4,7 @@
 #include "input/InputHost.h"
 #include "mainwindow/MainWindowGeometry.h"
 #include "mainwindow/PhoneScreenMapping.h"
-#include "platform/InputMethodContexts.h"
+#include "mainwindow/PhoneInputMethod.h"
 #include "widgets/RodeBaseDialog.h"
 
 #include <QByteArray>
@@ -30,7 +30,6 @@ class InputRecordItemWidget;
 class PosWidget;
 class QCursor;
 class QMoveEvent;
-class QStackedWidget;
 class CaptureViewWidget;
 class GpsDialog;
 class WindowArrangementDialog;
@@ -61,18 +60,14 @@ class ClipboardDialog;
 class RodeExpandWidget;
 class ToolBarEdit;
 class RodeToolBar;
+class RodeTitleWidget;
+class ScriptBars;
+class WindowShortcuts;
 class TipToolButton;
 class TipsWidget;
 
-// The phone's default input method is the service's keyboard. Written by
-// reply handlers on the command thread: use the functions below.
-extern bool phoneImeOurs;
-bool isPhoneImeOurs();
-
-
 // 0 below 100 ms, 1 below 300 ms, 2 from there: the delay label's "level".
 int delayLevel(int delayMs);
-void setPhoneImeOurs(bool ours);
 
 // The one top-level window of the phone window program: the phone's video,
 // the reconnect and waiting panels over it, and the vertical toolbar. The
@@ -211,20 +206,14 @@ public:
     int heldKeyCount() const { return m_heldKeyCount; }
 
     // Text and the phone's input method.
-    void sendText(const char *utf8, bool mirror);
-    void pasteViaPhoneClipboard(const char *utf8, bool mirror);
-    void updateDesktopIme();
-    void enableMarketThenQuery();
-    void queryPhoneInputMethod();
-    void onDefaultInputMethodReply(const QByteArray &reply);
-    void onImeProbeReply(const QByteArray &reply);
-    bool phoneInputShown() const { return m_phoneInputShown; }
+    PhoneInputMethod *inputMethod() const { return m_inputMethod; }
+    bool phoneInputShown() const { return m_inputMethod->phoneInputShown(); }
     void queryFeatureStatus();
     void updateConnectSpeed(int delayMs);
 
     // InputHost.
     bool isKeyMappingEnabled() const override;
-    bool isInputMethodShown() const override { return m_phoneInputShown; }
+    bool isInputMethodShown() const override { return phoneInputShown(); }
     int overlayWidth() const override;
     int overlayHeight() const override;
     int windowHeight() const override { return height(); }
@@ -284,8 +273,6 @@ public slots:
     void clickBack();
     void clickHome();
     void clickRecentapp();
-    void setClipboard();
-    void sendCustomClipboard(const QList<QStringList> &entries);
 
     // Message-bus services and messages.
     QVariant rightClickToGuest(QVariant *args);
@@ -386,11 +373,8 @@ private:
     QMouseEvent contentCopy(const QMouseEvent *event) const;
     void handleAppChanged();
     void handleRotation(int quarterTurns);
-    void handleInputMethodShown();
-    void handlePhoneClipboard();
     void handleWindowActivated();
     void handleDesktopTouch(QTouchEvent *event);
-    void createScriptBars();
     void prepareToolbarAndWidgets();
     void createToolbarHandle();
     void createKeyMappingWidget();
@@ -480,7 +464,6 @@ private:
     // release reach the phone, never a click on the window's own controls.
     bool m_pressInPicture = false;
     bool m_touchActive = false;
-    bool m_phoneInputShown = false;
     int m_heldKeyCount = 0;
     bool m_leftAltHeld = false;
     bool m_rightAltHeld = false;
@@ -513,7 +496,6 @@ private:
     QWidgetAction *m_adbRow = nullptr;
     QLabel *m_adbLabel = nullptr;
     QPushButton *m_adbSwitch = nullptr;
-    ImeContext m_savedImeContext = 0;
 
     // Window geometry and orientation.
     bool m_toolbarHidden = false;
@@ -539,49 +521,21 @@ private:
     bool m_maximizedBeforePanel = false;
     QString m_titleText;
     QTimer *m_toolbarHideTimer = nullptr;
-    QShortcut *m_exitFullScreenShortcut = nullptr;
-    QShortcut *m_fullScreenShortcut = nullptr;
-    bool m_escSuspended = false;
 
     // ---- Window shortcuts, script bars, key-mapping toggle, mouse-position box
 public:
-    void createWindowShortcuts();
-    void updateWindowShortcuts();
-    // The keys of the three script shortcuts, from the table's sequences.
-    void applyScriptShortcutKeys();
+    WindowShortcuts *shortcuts() const { return m_shortcuts; }
     // A mapped key reaches the phone: a window shortcut on it is switched off.
     void suspendShortcut(int key);
     void restoreShortcuts();
-    QShortcut *exitFullScreenShortcut() const { return m_exitFullScreenShortcut; }
-    QShortcut *fullScreenShortcut() const { return m_fullScreenShortcut; }
-    QShortcut *screenshotShortcut() const { return m_screenshotShortcut; }
-    QShortcut *prevPhoneShortcut() const { return m_prevPhoneShortcut; }
-    QShortcut *nextPhoneShortcut() const { return m_nextPhoneShortcut; }
-    QShortcut *scriptStartShortcut() const { return m_scriptStartShortcut; }
-    QShortcut *scriptPauseShortcut() const { return m_scriptPauseShortcut; }
-    QShortcut *scriptStopShortcut() const { return m_scriptStopShortcut; }
-
-    void ensureInputRecordDialog();
-    InputRecordDialog *inputRecordDialog() const { return m_inputRecordDialog; }
-    void showScriptPlayBar(InputRecordItemWidget *item);
-    void hideScriptPlayBar();
+    ScriptBars *scriptBars() const { return m_scriptBars; }
     bool isScriptRecording() const;
-    bool isScriptPlaying() const;
-    QString scriptBusyTip() const;
-    // One 500 ms step of each bar's clock; their timers call them.
-    void recordClockTick();
-    void playClockTick();
-    QWidget *recordBar() const { return m_recordBar; }
-    QWidget *playBar() const { return m_playBar; }
-    QStackedWidget *recordIndicator() const { return m_recordIndicator; }
-    QStackedWidget *playIndicator() const { return m_playIndicator; }
-    QLabel *recordClockLabel() const { return m_recordClockLabel; }
-    QPushButton *recordStartButton() const { return m_recordStartButton; }
-    QPushButton *recordPauseButton() const { return m_recordPauseButton; }
-    QPushButton *recordStopButton() const { return m_recordStopButton; }
-    QPushButton *playStopButton() const { return m_playStopButton; }
-    QTimer *recordTimer() const { return m_recordTimer; }
-    QTimer *playTimer() const { return m_playTimer; }
+    // Asked by the script dialog.
+    bool isScriptPlaying() const override;
+    QString scriptBusyTip() const override;
+    void showScriptPlayBar(InputRecordItemWidget *item) override;
+    void hideScriptPlayBar() override;
+    RodeTitleWidget *titleBar() const { return m_titleWidget; }
 
     // Null until the window's input store exists.
     KeyMappingWidget *keyMappingWidget();
@@ -599,10 +553,6 @@ signals:
     void replayInputScript();
 
 public slots:
-    void showRecordBar();
-    // A record key of the editor asks for a recording.
-    void startKeyRecording();
-    void onReplayInputScript();
     void clickInputRecord();
     void clickKeymap();
     void modifyToolbarAndIme();
@@ -611,40 +561,12 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    void createRecordBar(const QString &styleSheet);
-    void createPlayBar(const QString &styleSheet);
-    void onRecordStartClicked();
-    void onRecordPauseClicked();
-    void onRecordStopClicked();
-    void onPlayStopClicked();
-    void onScriptStartShortcut();
-    void onScriptPauseShortcut();
-    void onScriptStopShortcut();
     // The pointer's content-area position, shown in phone pixels.
     void showMousePosition(const QPoint &contentPos);
 
-    QShortcut *m_screenshotShortcut = nullptr;
-    QShortcut *m_prevPhoneShortcut = nullptr;
-    QShortcut *m_nextPhoneShortcut = nullptr;
-    QShortcut *m_scriptStartShortcut = nullptr;
-    QShortcut *m_scriptPauseShortcut = nullptr;
-    QShortcut *m_scriptStopShortcut = nullptr;
-    InputRecordDialog *m_inputRecordDialog = nullptr;
-    QWidget *m_recordBar = nullptr;
-    QStackedWidget *m_recordIndicator = nullptr;
-    QLabel *m_recordClockLabel = nullptr;
-    QPushButton *m_recordStartButton = nullptr;
-    QPushButton *m_recordPauseButton = nullptr;
-    QPushButton *m_recordStopButton = nullptr;
-    QTime m_recordClock;
-    QTimer *m_recordTimer = nullptr;
-    QWidget *m_playBar = nullptr;
-    QStackedWidget *m_playIndicator = nullptr;
-    QLabel *m_playLabel = nullptr;
-    QPushButton *m_playStopButton = nullptr;
-    QTime m_playClock;
-    QTimer *m_playTimer = nullptr;
-    QPointer<InputRecordItemWidget> m_playingItem;
+    WindowShortcuts *m_shortcuts = nullptr;
+    ScriptBars *m_scriptBars = nullptr;
+    PhoneInputMethod *m_inputMethod = nullptr;
     bool m_keymapToggleBusy = false;
     PosWidget *m_posWidget = nullptr;
     // Toolbar tools: each tool's window is kept between clicks, the

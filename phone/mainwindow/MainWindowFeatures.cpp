@@ -35,7 +35,7 @@ int statusNumber(const QJsonValue &value)
 
 void MainWindow::queryFeatureStatus()
 {
-    QTimer::singleShot(kFeatureImeCheckMs, this, &MainWindow::enableMarketThenQuery);
+    QTimer::singleShot(kFeatureImeCheckMs, m_inputMethod, &PhoneInputMethod::enableMarketThenQuery);
     ConfigService *config = ConfigService::getInstance();
     const QString group = QStringLiteral("status");
     // The replies come on the channel's thread; the states are kept on the

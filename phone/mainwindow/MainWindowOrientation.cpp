@@ -2,6 +2,8 @@
 // toolbar, console orders and new resolutions.
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/ScriptBars.h"
+
 #include "common/UsageReport.h"
 #include "common/WindowGeometryHelpers.h"
 #include "config/CustomConfig.h"
@@ -248,7 +250,7 @@ void MainWindow::fitTitleItems(int windowWidth)
 {
     const VMInfo *info = VMInfo::get();
     const int toolbar = (info && info->toolbarOpen) ? info->toolbarSize : 0;
-    const int recordBarWidth = isScriptRecording() ? m_recordBar->sizeHint().width() : 0;
+    const int recordBarWidth = m_scriptBars->recordBarWidth();
     int count = titleItemsToHide(gScale, recordBarWidth, windowWidth, toolbar, m_margin);
     // The fixed need above leaves out the title's own room and the delay
     // text: what the bar's layout really needs decides too, or the items

@@ -4,6 +4,8 @@
 // under the title and the operator and resolution panel.
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/ScriptBars.h"
+
 #include "bus/MessageCenter.h"
 #include "channels/PingService.h"
 #include "channels/WebRtcService.h"
@@ -123,10 +125,7 @@ void MainWindow::switchOperator()
 void MainWindow::refreshAfterSwitch()
 {
     // A recording belongs to the phone it was made on.
-    if (m_recordBar)
-        m_recordBar->hide();
-    if (m_playBar && !m_playBar->isHidden())
-        m_playBar->setVisible(m_restartVideoOnReconnect);
+    m_scriptBars->hideForSwitch(m_restartVideoOnReconnect);
     if (m_sessionLost) {
         m_sessionLost = false;
         m_restartVideoOnReconnect = true;

@@ -244,6 +244,6 @@ void MainWindow::clickClipboard()
     m_clipboardDialog = new ClipboardDialog(this);
     connect(m_clipboardDialog, &ClipboardDialog::sig_sendNormalClipboard, this,
             [](const QString &text) { sendClipboardToGuest(text.toUtf8().constData(), nullptr, true); });
-    connect(m_clipboardDialog, &ClipboardDialog::sig_sendCustomClipboard, this, &MainWindow::sendCustomClipboard);
+    connect(m_clipboardDialog, &ClipboardDialog::sig_sendCustomClipboard, m_inputMethod, &PhoneInputMethod::sendCustomClipboard);
     m_clipboardDialog->show();
 }
