@@ -30,6 +30,7 @@
 #include "mainwindow/ScriptBars.h"
 #include "mainwindow/ToolbarStyle.h"
 #include "mainwindow/WindowShortcuts.h"
+#include "mainwindow/WindowTools.h"
 #include "media/CameraNotify.h"
 #include "platform/KeyboardState.h"
 #include "platform/ScanCodes.h"
@@ -101,6 +102,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_shortcuts = new WindowShortcuts(this);
     m_scriptBars = new ScriptBars(this);
     m_inputMethod = new PhoneInputMethod(this);
+    m_tools = new WindowTools(this);
 
     const int iconSize = int(20 * gScale);
     const QPixmap logo = QPixmap(adjusteResourcePath(QStringLiteral(":/logo.png")))
@@ -300,7 +302,7 @@ void MainWindow::initialize()
     m_shortcuts->createWindowShortcuts();
     if (!m_keyMappingWidget)
         createKeyMappingWidget();
-    startToolJobs();
+    m_tools->startToolJobs();
     m_initialized = true;
 
     VMInfo *info = VMInfo::get();
@@ -350,7 +352,7 @@ void MainWindow::makeConnections()
     connect(this, &MainWindow::sigUpdateAdbStatus, this, &MainWindow::onUpdateAdbStatus);
     connect(this, &MainWindow::sigInitResolutionFromServer, this, &MainWindow::onInitResolutionFromServer);
     connect(this, &MainWindow::sigDownloadScreenShootFinished, this, &MainWindow::onDownloadScreenShootFinished);
-    connectCameraForwarding();
+    m_tools->connectCameraForwarding();
     connect(this, &MainWindow::sigQueryForceTransport, this, &MainWindow::onQueryForceTransport,
             Qt::BlockingQueuedConnection);
     connect(this, QOverload<QString, int, int>::of(&MainWindow::showTrayMsg), this,
@@ -873,6 +875,26 @@ void MainWindow::suspendShortcut(int key)
 void MainWindow::restoreShortcuts()
 {
     m_shortcuts->restoreShortcuts();
+}
+
+void MainWindow::clickGpsDialog()
+{
+    m_tools->clickGpsDialog();
+}
+
+void MainWindow::clickADB()
+{
+    m_tools->clickADB();
+}
+
+void MainWindow::clickCamera()
+{
+    m_tools->clickCamera();
+}
+
+void MainWindow::clickWindowArrangement()
+{
+    m_tools->clickWindowArrangement();
 }
 
 void MainWindow::clickInputRecord()

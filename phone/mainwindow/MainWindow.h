@@ -23,16 +23,11 @@
 #include <atomic>
 #include <memory>
 
-class AdbBatchDialog;
-class CameraNotify;
 class InputRecordDialog;
 class InputRecordItemWidget;
 class PosWidget;
 class QCursor;
 class QMoveEvent;
-class CaptureViewWidget;
-class GpsDialog;
-class WindowArrangementDialog;
 class DevInput;
 class DownloadScreenshotProcessWidget;
 class OperatorSelectWidget;
@@ -63,6 +58,7 @@ class RodeToolBar;
 class RodeTitleWidget;
 class ScriptBars;
 class WindowShortcuts;
+class WindowTools;
 class TipToolButton;
 class TipsWidget;
 
@@ -292,11 +288,6 @@ public slots:
     void onUpdateAdbStatus(int nPort);
     void onInitResolutionFromServer(int nMode, QByteArray byteArray);
     void onDownloadScreenShootFinished();
-    int onSelectCamera();
-    void onOpenFakeCameraViewfinder(bool bUseFake);
-    void onCloseFakeCameraViewfinder();
-    // Shows the viewfinder of the camera use again; false when there is none.
-    bool showOpenViewfinder();
     bool onQueryForceTransport();
     void onShowTrayMsg(QString info, int delayMs, int type);
     void onShowTrayMsg(QString info, int delayMs);
@@ -569,37 +560,18 @@ private:
     PhoneInputMethod *m_inputMethod = nullptr;
     bool m_keymapToggleBusy = false;
     PosWidget *m_posWidget = nullptr;
-    // Toolbar tools: each tool's window is kept between clicks, the
-    // viewfinder is made anew on every opening.
 public slots:
+    // The toolbar's tools.
     void clickGpsDialog();
     void clickADB();
     void clickCamera();
     void clickChangeResolution();
-    // The ADB window's port request: the console's port for the phone, 0 for none.
-    int onGetAdbPort(QString strUuid);
 
 public:
-    // The console link's own 5000 ms and a margin: the ADB window's thread
-    // waits for this answer, the GUI thread for no longer than this.
-    static constexpr int kAdbPortWaitMs = 5500;
-    void setAdbPortWait(int waitMs) { m_adbPortWaitMs = waitMs; }
-    GpsDialog *gpsDialog() const { return m_gpsDialog; }
-    AdbBatchDialog *adbDialog() const { return m_adbDialog; }
-    CaptureViewWidget *viewfinder() const;
-    WindowArrangementDialog *windowArrangementDialog() const { return m_winArrangeDialog; }
-    CameraNotify *cameraNotify() const;
+    WindowTools *tools() const { return m_tools; }
 
 private:
-    void startToolJobs();
-    // The camera controller's signals to the window, its picture-shape query
-    // and the phone's own camera requests.
-    void connectCameraForwarding();
     void applyResolutionMode(int mode);
 
-    GpsDialog *m_gpsDialog = nullptr;
-    AdbBatchDialog *m_adbDialog = nullptr;
-    int m_adbPortWaitMs = kAdbPortWaitMs;
-    QPointer<CaptureViewWidget> m_viewfinder;
-    WindowArrangementDialog *m_winArrangeDialog = nullptr;
+    WindowTools *m_tools = nullptr;
 };
