@@ -22,6 +22,7 @@
 #include "input/MultiTouchEvent.h"
 #include "keymap/KeyMappingCache.h"
 #include "keymap_editor/KeyMappingWidget.h"
+#include "mainwindow/DesktopKeyboard.h"
 #include "mainwindow/DownloadScreenshotProcessWidget.h"
 #include "mainwindow/WindowThreadCall.h"
 #include "mainwindow/InputLines.h"
@@ -73,7 +74,6 @@ constexpr int kFirstFrameFallbackMs = 10000;
 constexpr int kSwitchReenableMs = 3000;
 constexpr int kRotationSettleMs = 300;
 constexpr int kMaxShownDelayMs = 500;
-constexpr int kCharacterKeyBit = 0x01000000;
 
 } // namespace
 
@@ -103,6 +103,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_scriptBars = new ScriptBars(this);
     m_inputMethod = new PhoneInputMethod(this);
     m_tools = new WindowTools(this);
+    m_keyboard = std::make_unique<DesktopKeyboard>(this, m_inputMethod);
 
     const int iconSize = int(20 * gScale);
     const QPixmap logo = QPixmap(adjusteResourcePath(QStringLiteral(":/logo.png")))
@@ -526,19 +527,13 @@ QVariant MainWindow::rightClickToGuest(QVariant *args)
 
 void MainWindow::releaseAllKeys()
 {
-    KeyboardState *keyboard = KeyboardState::instance();
-    const bool numLock = keyboard->isNumLockOn();
-    for (int code = 0; code <= 255; ++code) {
-        if (!keyboard->isVirtualKeyDown(code))
-            continue;
-        for (int linux : InputLines::releaseCodesForScanCode(keyboard->scanCodeOfVirtualKey(code), numLock)) {
-            if (linux != 0)
-                sendVInput(InputLines::keyRelease(linux, 0), true);
-        }
-    }
+    m_keyboard->releaseAllKeys();
 }
 
-// ---- Desktop input
+int MainWindow::heldKeyCount() const
+{
+    return m_keyboard->heldKeyCount();
+}
 
 bool MainWindow::inputEnabled() const
 {
@@ -546,114 +541,14 @@ bool MainWindow::inputEnabled() const
     return info && info->windowReady;
 }
 
-int MainWindow::linuxKeyCode(const QKeyEvent *event) const
-{
-    return InputLines::linuxKeyCode(event->key(), KeyboardState::instance()->scanCode(event));
-}
-
-bool MainWindow::handlePasteShortcut(QKeyEvent *event)
-{
-    if (!isVisible() || !(event->modifiers() & Qt::ControlModifier) || event->key() != Qt::Key_V)
-        return false;
-    if (event->type() == QEvent::KeyPress) {
-        const QByteArray text = getClipboardText().toUtf8();
-        if (!text.isEmpty()) {
-            m_inputMethod->sendText(text.constData(), true);
-            m_inputMethod->setClipboard();
-        }
-    }
-    return true;
-}
-
-bool MainWindow::handleCtrlKeys(QKeyEvent *event)
-{
-    const bool press = event->type() == QEvent::KeyPress;
-    if (press && event->key() == Qt::Key_Control)
-        return true;
-    if (!(event->modifiers() & Qt::ControlModifier))
-        return false;
-    const int key = event->key();
-    if (key != Qt::Key_A && key != Qt::Key_C && key != Qt::Key_X)
-        return false;
-    if (event->isAutoRepeat())
-        return true;
-    const int scan = KeyboardState::instance()->scanCode(event);
-    if (press) {
-        sendVInput(InputLines::keyPress(InputLines::KeyLeftCtrl, 1), true);
-        sendVInput(InputLines::keyPress(scan, 1), true);
-    } else {
-        sendVInput(InputLines::keyRelease(scan, 0), true);
-    }
-    return true;
-}
-
-void MainWindow::updateModifierFlags(const QKeyEvent *event)
-{
-    const bool down = event->type() == QEvent::KeyPress;
-    const int scan = KeyboardState::instance()->scanCode(event);
-    switch (event->key()) {
-    case Qt::Key_Alt:
-        (scan == 56 ? m_leftAltHeld : m_rightAltHeld) = down;
-        break;
-    case Qt::Key_Control:
-        (scan == 29 ? m_leftCtrlHeld : m_rightCtrlHeld) = down;
-        break;
-    case Qt::Key_Shift:
-        (scan == 42 ? m_leftShiftHeld : m_rightShiftHeld) = down;
-        break;
-    default:
-        break;
-    }
-}
-
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
-    KeyboardState::instance()->keyEvent(event);
-    WindowKeyState::instance()->keyEvent(event);
-    if (!inputEnabled())
-        return;
-    // A held key repeats its press; only the first one counts.
-    if (!event->isAutoRepeat())
-        ++m_heldKeyCount;
-    if (handlePasteShortcut(event))
-        return;
-    updateModifierFlags(event);
-    if (DevInput::dispatchKeyPress(event)) {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            sendVInput(InputLines::keyRelease(linuxKeyCode(event), 0), true);
-        return;
-    }
-    if (handleCtrlKeys(event))
-        return;
-    if (!(event->key() & kCharacterKeyBit) && m_inputMethod->phoneInputShown()) {
-        const QByteArray text = event->text().toUtf8();
-        if (!text.isEmpty())
-            m_inputMethod->sendText(text.constData(), true);
-        return;
-    }
-    sendVInput(InputLines::keyPress(linuxKeyCode(event), 1), true);
+    m_keyboard->keyPress(event);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent *event)
 {
-    KeyboardState::instance()->keyEvent(event);
-    WindowKeyState::instance()->keyEvent(event);
-    if (!inputEnabled())
-        return;
-    // The desktop reports a held key's repeats as release and press pairs; the
-    // phone repeats by itself and must see one release only.
-    if (event->isAutoRepeat())
-        return;
-    if (m_heldKeyCount > 0)
-        --m_heldKeyCount;
-    if (handlePasteShortcut(event))
-        return;
-    updateModifierFlags(event);
-    if (DevInput::dispatchKeyRelease(event) || handleCtrlKeys(event))
-        return;
-    if (!(event->key() & kCharacterKeyBit) && m_inputMethod->phoneInputShown())
-        return;
-    sendVInput(InputLines::keyRelease(linuxKeyCode(event), 0), true);
+    m_keyboard->keyRelease(event);
 }
 
 QMouseEvent MainWindow::contentCopy(const QMouseEvent *event) const
@@ -781,7 +676,7 @@ bool MainWindow::event(QEvent *e)
         break;
     case QEvent::WindowDeactivate:
         if (!QApplication::activeWindow()) {
-            m_tabReleaseDone = false;
+            m_keyboard->programDeactivated();
             if (m_devInput)
                 m_devInput->releaseAll(true);
             KeyboardState::instance()->forgetHeldKeys();
@@ -801,24 +696,9 @@ bool MainWindow::event(QEvent *e)
 
 void MainWindow::handleWindowActivated()
 {
-    m_heldKeyCount = 0;
-    // Keys let go while another window had the keyboard never reached this
-    // one: a modifier not held any more is forgotten.
-    KeyboardState *keyboard = KeyboardState::instance();
-    struct Flag
-    {
-        bool &held;
-        int virtualKey;
-    } flags[] = {{m_rightAltHeld, VkRMenu},      {m_leftAltHeld, VkLMenu},   {m_rightCtrlHeld, VkRControl},
-                 {m_leftCtrlHeld, VkLControl},   {m_rightShiftHeld, VkRShift}, {m_leftShiftHeld, VkLShift}};
-    for (Flag &flag : flags) {
-        if (flag.held && !keyboard->isVirtualKeyDown(flag.virtualKey))
-            flag.held = false;
-    }
+    m_keyboard->windowActivated();
     if (m_keyMappingWidget)
         m_keyMappingWidget->refreshVisibility();
-    if (!m_tabReleaseDone)
-        m_tabReleaseDone = true;
     // A game key that captured the pointer holds it again.
     refreshCursorClip(true, false);
 }

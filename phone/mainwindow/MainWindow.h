@@ -28,6 +28,7 @@ class InputRecordItemWidget;
 class PosWidget;
 class QCursor;
 class QMoveEvent;
+class DesktopKeyboard;
 class DevInput;
 class DownloadScreenshotProcessWidget;
 class OperatorSelectWidget;
@@ -199,7 +200,7 @@ public:
     void publishOverlayGeometry();
     void layoutVideo();
     bool isTouchActive() const { return m_touchActive; }
-    int heldKeyCount() const { return m_heldKeyCount; }
+    int heldKeyCount() const;
 
     // Text and the phone's input method.
     PhoneInputMethod *inputMethod() const { return m_inputMethod; }
@@ -357,10 +358,6 @@ private:
     void createToolbarTitleArea();
     void registerBusNames();
     bool inputEnabled() const;
-    int linuxKeyCode(const QKeyEvent *event) const;
-    bool handlePasteShortcut(QKeyEvent *event);
-    bool handleCtrlKeys(QKeyEvent *event);
-    void updateModifierFlags(const QKeyEvent *event);
     QMouseEvent contentCopy(const QMouseEvent *event) const;
     void handleAppChanged();
     void handleRotation(int quarterTurns);
@@ -455,14 +452,7 @@ private:
     // release reach the phone, never a click on the window's own controls.
     bool m_pressInPicture = false;
     bool m_touchActive = false;
-    int m_heldKeyCount = 0;
-    bool m_leftAltHeld = false;
-    bool m_rightAltHeld = false;
-    bool m_leftCtrlHeld = false;
-    bool m_rightCtrlHeld = false;
-    bool m_leftShiftHeld = false;
-    bool m_rightShiftHeld = false;
-    bool m_tabReleaseDone = false;
+    std::unique_ptr<DesktopKeyboard> m_keyboard;
     bool m_appChangedBefore = false;
     bool m_sessionLost = false;
     bool m_restartVideoOnReconnect = false;
