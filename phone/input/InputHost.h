@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 
 class InputRecordItemWidget;
 class MultiTouchEvent;
+class QAction;
 class QWidget;
 
 // What the input engine needs of the phone window: where finished touch
@@ -57,6 +59,32 @@ public:
     virtual QString scriptBusyTip() const { return QString(); }
     virtual void showScriptPlayBar(InputRecordItemWidget *) {}
     virtual void hideScriptPlayBar() {}
+
+    // The window itself, for placing, stacking and parenting; null for none.
+    virtual QWidget *windowWidget() { return nullptr; }
+    virtual void showNormalWindow() {}
+    virtual bool isClosing() const { return false; }
+    virtual void closeApp() {}
+    // The toolbar's control of the named action; null when it shows none.
+    virtual QWidget *toolbarWidget(const QString &) const { return nullptr; }
+    // The toolbar's actions that start an operation, and starting one.
+    virtual QList<QAction *> boundToolbarActions() const { return {}; }
+    virtual void triggerToolbarAction(QAction *) {}
+    // The toolbar editor saved or reset its lists.
+    virtual void reloadToolbarItems(bool) {}
+    virtual void editToolbar() {}
+    // The device's plug-in bits, as the configuration channel reported them.
+    virtual int pluginMask() const { return 0; }
+    // A switch to the named phone; the console named a new one.
+    virtual void switchDevice(const QString &, int) {}
+    virtual void refreshAfterSwitch() {}
+    // The video session: its first frame, and no peer in time (any thread).
+    virtual void onFirstFrame() {}
+    virtual void notifyRtcTimeout() {}
+    // The console's orders about the window.
+    virtual void triggerBossKey(bool) {}
+    virtual int scaleWindowAndMove(int, int, int, int) { return -1; }
+    virtual void setSaveWindowPos() {}
 };
 
 // The phone window, null before it is made and after it is gone.

@@ -84,9 +84,9 @@ public:
     // mode 1: the first placement; 0: the phone turned; 2: the toolbar was
     // shown or hidden.
     void adjustWindowGeometry(int mode);
-    void showNormalWindow();
+    void showNormalWindow() override;
     // Console order "setwindowgeometry": the planned height, 0 in full screen.
-    int scaleWindowAndMove(int nWidth, int nHeight, int nX, int nY);
+    int scaleWindowAndMove(int nWidth, int nHeight, int nX, int nY) override;
     void showToolbar();
     void hideToolbar();
     void fitTitleItems(int windowWidth);
@@ -132,13 +132,13 @@ public:
     // The measured delay in the title bar; nothing for 0 or less.
     void showDelay(int delayMs);
     void setSwitchEnabled(bool enabled);
-    void onFirstFrame();
+    void onFirstFrame() override;
 
     // Phone switching: the console names the next phone; the window's
     // channels follow it without a new process.
-    void switchDevice(const QString &uuid, int offset);
+    void switchDevice(const QString &uuid, int offset) override;
     void switchOperator();
-    void refreshAfterSwitch();
+    void refreshAfterSwitch() override;
     // The panel of the last click on the quality indicator, and the open phone list.
     OperatorSelectWidget *operatorSelectWidget() const;
     QMenu *deviceListMenu() const { return m_deviceListMenu; }
@@ -146,7 +146,7 @@ public:
     // Device feature states, written by the configuration channel's replies.
     bool isRootOn() const { return m_rootOn; }
     bool isAudioS2MOn() const { return m_audioS2MOn; }
-    int pluginMask() const { return m_pluginMask; }
+    int pluginMask() const override { return m_pluginMask; }
     bool confirmDeviceRestart();
     // 1 while this window takes part in synchronised operation.
     static int syncFlag();
@@ -155,7 +155,7 @@ public:
     void uploadFiles(const QStringList &paths);
     UploadProgressWidget *uploadProgressWidget() const { return m_uploadProgress; }
     void onUploadProgress(int value, int total, const QString &text);
-    bool isClosing() const { return m_closing; }
+    bool isClosing() const override { return m_closing; }
     // Another user took the phone or its input timed out; reconnection
     // requests wait for the user.
     bool sessionLost() const { return m_sessionLost; }
@@ -226,6 +226,14 @@ public:
     void setBlankCursor() override;
     QPoint mapToRender(const QPoint &global) const override;
     void clearMousePressed() override;
+    QWidget *windowWidget() override { return this; }
+    QWidget *toolbarWidget(const QString &actionName) const override;
+    QList<QAction *> boundToolbarActions() const override { return m_toolbarActionSlots.keys(); }
+    void triggerToolbarAction(QAction *action) override;
+    void reloadToolbarItems(bool skipCheck) override;
+    void editToolbar() override { clickToolBarEdit(); }
+    void notifyRtcTimeout() override { emit sigRtcTimeout(); }
+    void triggerBossKey(bool on) override { emit sigTriggerBosskeyWithParam(on); }
 
 signals:
     void sigCloseApp();
@@ -246,14 +254,14 @@ signals:
     void sigRtcTimeout();
 
 public slots:
-    void closeApp();
+    void closeApp() override;
     void setToolbarOpenClose(bool open);
     void clickFullscreen();
     void onToggleFullScreenPressed();
     void slotShowMaxRestore();
     void timerHideToolbar();
     void activeWindow();
-    void setSaveWindowPos();
+    void setSaveWindowPos() override;
     void setStayOnTop();
     void alignWindow();
     void setGamepadBtnVisible(bool bVisible);

@@ -57,7 +57,7 @@ void mirrorHostCommand(const char *line)
 
 int MainWindow::syncFlag()
 {
-    return SynchronizerManager::getInstance()->name().isEmpty() ? 0 : 1;
+    return SynchronizerManager::getInstance()->syncFlag();
 }
 
 void MainWindow::sendHostOperation(const QString &action)

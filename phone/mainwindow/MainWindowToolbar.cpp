@@ -247,3 +247,21 @@ void MainWindow::clickClipboard()
     connect(m_clipboardDialog, &ClipboardDialog::sig_sendCustomClipboard, m_inputMethod, &PhoneInputMethod::sendCustomClipboard);
     m_clipboardDialog->show();
 }
+
+QWidget *MainWindow::toolbarWidget(const QString &actionName) const
+{
+    QAction *action = m_actions.value(actionName);
+    return action ? m_shapeToolBar->widgetForAction(action) : nullptr;
+}
+
+void MainWindow::triggerToolbarAction(QAction *action)
+{
+    if (const ToolbarSlot slot = m_toolbarActionSlots.value(action))
+        (this->*slot)();
+}
+
+void MainWindow::reloadToolbarItems(bool skipCheck)
+{
+    loadToolbarItems(skipCheck);
+    updateToolbarAppearance();
+}
