@@ -28,6 +28,7 @@
 #include "mainwindow/InputLines.h"
 #include "mainwindow/InputSender.h"
 #include "mainwindow/ToolbarButtons.h"
+#include "mainwindow/ScreenshotRoad.h"
 #include "mainwindow/ScriptBars.h"
 #include "mainwindow/ToolbarStyle.h"
 #include "mainwindow/WindowShortcuts.h"
@@ -232,10 +233,11 @@ void MainWindow::setupUi()
     m_expandNewFeature->hide();
 
     QWidget *screenshot = m_shapeToolBar->widgetForAction(m_actions.value(QStringLiteral("actionScreenshot")));
-    m_screenshotProgress = new DownloadScreenshotProcessWidget(screenshot);
+    auto *screenshotProgress = new DownloadScreenshotProcessWidget(screenshot);
     auto *screenshotLayout = new QHBoxLayout(screenshot);
     screenshotLayout->setContentsMargins(0, 0, 0, 0);
-    screenshotLayout->addWidget(m_screenshotProgress);
+    screenshotLayout->addWidget(screenshotProgress);
+    m_screenshots = new ScreenshotRoad(this, screenshotProgress);
 
     loadToolbarItems(false);
     m_emptyToolBar->setToolTip(tr("ToolTip_ShowToolbar"));
@@ -755,6 +757,26 @@ void MainWindow::suspendShortcut(int key)
 void MainWindow::restoreShortcuts()
 {
     m_shortcuts->restoreShortcuts();
+}
+
+void MainWindow::clickScreenshot()
+{
+    m_screenshots->clickScreenshot();
+}
+
+void MainWindow::onRefreshCounterTimeout()
+{
+    m_screenshots->onRefreshCounterTimeout();
+}
+
+void MainWindow::onDownloadScreenShootFinished()
+{
+    m_screenshots->onDownloadScreenShootFinished();
+}
+
+bool MainWindow::onQueryForceTransport()
+{
+    return m_screenshots->onQueryForceTransport();
 }
 
 void MainWindow::clickGpsDialog()

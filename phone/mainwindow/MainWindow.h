@@ -30,7 +30,6 @@ class QCursor;
 class QMoveEvent;
 class DesktopKeyboard;
 class DevInput;
-class DownloadScreenshotProcessWidget;
 class OperatorSelectWidget;
 class UploadProgressWidget;
 class KeyMappingWidget;
@@ -42,7 +41,6 @@ class QHBoxLayout;
 class QLabel;
 class QMenu;
 class PingService;
-enum class TransferStatus;
 class QPushButton;
 class QCloseEvent;
 class QResizeEvent;
@@ -57,6 +55,7 @@ class RodeExpandWidget;
 class ToolBarEdit;
 class RodeToolBar;
 class RodeTitleWidget;
+class ScreenshotRoad;
 class ScriptBars;
 class WindowShortcuts;
 class WindowTools;
@@ -413,34 +412,15 @@ private:
     // The spacers are made anew on every load; deleting the action deletes its widget.
     QAction *m_toolbarStretch = nullptr;
     QAction *m_toolbarGap = nullptr;
-    DownloadScreenshotProcessWidget *m_screenshotProgress = nullptr;
 
-    // Screenshots (MainWindowScreenshot.cpp).
 public slots:
     void clickScreenshot();
 
 public:
-    // Fetches the picture the phone made; force asks for the phone's forced mode.
-    void downloadScreenshot(const QString &nameOnPhone, const QString &localName, const QString &extension,
-                            bool force);
-    bool isScreenshotInProgress() const { return m_screenshotInProgress; }
-    // The file being written, empty when none; any thread.
-    QString currentScreenshotFile() const;
-    DownloadScreenshotProcessWidget *screenshotProgress() const { return m_screenshotProgress; }
-    QToolButton *screenshotButton() const;
+    ScreenshotRoad *screenshots() const { return m_screenshots; }
 
 private:
-    struct ScreenshotDownload;
-    void queueScreenshotDownload(const std::shared_ptr<ScreenshotDownload> &download, bool force);
-    void onScreenshotDownload(const std::shared_ptr<ScreenshotDownload> &download, TransferStatus status,
-                              const QByteArray &piece);
-    bool askForceTransport();
-    void endScreenshot(bool saved);
-    void setCurrentScreenshotFile(const QString &path);
-    void showScreenshotButtonState();
-    std::atomic<bool> m_screenshotInProgress{false};
-    mutable QMutex m_screenshotFileMutex;
-    QString m_screenshotFile;
+    ScreenshotRoad *m_screenshots = nullptr;
     QTimer *m_firstFrameTimer = nullptr;
     QTimer *m_switchTimer = nullptr;
     QTimer *m_counterTimer = nullptr;
