@@ -31,6 +31,7 @@
 #include "mainwindow/ScreenshotRoad.h"
 #include "mainwindow/ScriptBars.h"
 #include "mainwindow/ToolbarStyle.h"
+#include "mainwindow/WindowMenu.h"
 #include "mainwindow/WindowShortcuts.h"
 #include "mainwindow/WindowTools.h"
 #include "media/CameraNotify.h"
@@ -104,6 +105,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_scriptBars = new ScriptBars(this);
     m_inputMethod = new PhoneInputMethod(this);
     m_tools = new WindowTools(this);
+    m_windowMenu = new WindowMenu(this);
     m_keyboard = std::make_unique<DesktopKeyboard>(this, m_inputMethod);
 
     const int iconSize = int(20 * gScale);

@@ -48,7 +48,6 @@ class QShortcut;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class QWidgetAction;
 class RenderWidget;
 class ClipboardDialog;
 class RodeExpandWidget;
@@ -57,6 +56,7 @@ class RodeToolBar;
 class RodeTitleWidget;
 class ScreenshotRoad;
 class ScriptBars;
+class WindowMenu;
 class WindowShortcuts;
 class WindowTools;
 class TipToolButton;
@@ -159,11 +159,9 @@ public:
     // requests wait for the user.
     bool sessionLost() const { return m_sessionLost; }
     bool restartVideoOnReconnect() const { return m_restartVideoOnReconnect; }
-    // The window menu as the menu button shows it; the caller deletes it
-    // after taking the window's entries out again.
-    QMenu *buildWindowMenu();
-    QMenu *windowSettingMenu() const { return m_windowSettingMenu; }
-    QPushButton *adbSwitch() const { return m_adbSwitch; }
+    WindowMenu *windowMenu() const { return m_windowMenu; }
+    // An action of the window's own, found by toolbarAction() under its name.
+    void registerAction(QAction *action);
 
     QAction *toolbarAction(const QString &objectName) const { return m_actions.value(objectName); }
     RodeToolBar *shapeToolBar() const { return m_shapeToolBar; }
@@ -347,9 +345,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void createWindowMenuActions();
-    QAction *addWindowAction(const char *objectName, const char *textKey, bool checkable);
-    QPoint windowMenuPosition(QMenu *menu) const;
     void saveWindowForNextStart();
     void onAnotherUserEntered();
     void onInputTimeout();
@@ -457,14 +452,7 @@ private:
     std::atomic<int> m_pluginMask{0};
     UploadProgressWidget *m_uploadProgress = nullptr;
 
-    // Window menu.
-    QMenu *m_windowSettingMenu = nullptr;
-    QWidgetAction *m_deviceIdRow = nullptr;
-    QWidgetAction *m_deviceNameRow = nullptr;
-    QWidgetAction *m_moduleTagRow = nullptr;
-    QWidgetAction *m_adbRow = nullptr;
-    QLabel *m_adbLabel = nullptr;
-    QPushButton *m_adbSwitch = nullptr;
+    WindowMenu *m_windowMenu = nullptr;
 
     // Window geometry and orientation.
     bool m_toolbarHidden = false;

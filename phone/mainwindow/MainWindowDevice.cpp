@@ -4,6 +4,8 @@
 // profile, and the payment pages of the menu.
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/WindowMenu.h"
+
 #include "channels/GuestCommands.h"
 #include "common/SynchronizerManager.h"
 #include "common/UsageReport.h"
@@ -131,7 +133,7 @@ void MainWindow::clickChangeMotherboard()
 
 void MainWindow::setMenu()
 {
-    QMenu *menu = buildWindowMenu();
+    QMenu *menu = m_windowMenu->buildWindowMenu();
     menu->adjustSize();
     const QString query = QStringLiteral("queryadb##%1").arg(getVmUuid());
     askConsoleLater(query, this, [this](const QString &answer) {
@@ -141,7 +143,7 @@ void MainWindow::setMenu()
         const int rc = reply.value(QStringLiteral("rc")).toInt(0);
         emit sigUpdateAdbStatus(rc == 0 ? reply.value(QStringLiteral("port")).toInt(0) : 0);
     });
-    menu->exec(windowMenuPosition(menu));
+    menu->exec(m_windowMenu->windowMenuPosition(menu));
     // The rows and actions stay the window's: the menu only showed them.
     for (QAction *action : menu->actions())
         menu->removeAction(action);
@@ -150,13 +152,7 @@ void MainWindow::setMenu()
 
 void MainWindow::onUpdateAdbStatus(int nPort)
 {
-    if (nPort < 1) {
-        m_adbSwitch->setChecked(false);
-        m_adbLabel->setText(tr("Lb_AdbConnect"));
-    } else {
-        m_adbSwitch->setChecked(true);
-        m_adbLabel->setText(tr("Lb_AdbConnectPort").arg(nPort));
-    }
+    m_windowMenu->showAdbPort(nPort, false);
 }
 
 void MainWindow::switchAdb(bool on)
@@ -167,29 +163,21 @@ void MainWindow::switchAdb(bool on)
         QJsonObject reply;
         if (!readConsoleReply(answer, &reply)) {
             // Nobody answered: the phone's ADB is as it was.
-            const QSignalBlocker quiet(m_adbSwitch);
-            m_adbSwitch->setChecked(!on);
+            m_windowMenu->setAdbSwitchQuietly(!on);
             return;
         }
         const int rc = reply.value(QStringLiteral("rc")).toInt(0);
         const int port = reply.value(QStringLiteral("port")).toInt(0);
         if (rc == 0 && port > 0) {
-            const QSignalBlocker quiet(m_adbSwitch);
-            m_adbSwitch->setChecked(true);
-            m_adbLabel->setText(tr("Lb_AdbConnectPort").arg(port));
+            m_windowMenu->showAdbPort(port, true);
             return;
         }
         if (rc == 0 && !on) {
-            const QSignalBlocker quiet(m_adbSwitch);
-            m_adbSwitch->setChecked(false);
-            m_adbLabel->setText(tr("Lb_AdbConnect"));
+            m_windowMenu->showAdbPort(0, true);
             return;
         }
         // The switch goes back to what the phone has, without asking again.
-        {
-            const QSignalBlocker quiet(m_adbSwitch);
-            m_adbSwitch->setChecked(!on);
-        }
+        m_windowMenu->setAdbSwitchQuietly(!on);
         RodeMsgBox box(tr("Tips_Port_Allocation_Failed"), RodeMsgBox::Information, this);
         box.addButton(tr("Btn_OK"), true);
         box.exec();

@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/ScriptBars.h"
+#include "mainwindow/WindowMenu.h"
 
 #include "bus/MessageCenter.h"
 #include "channels/PingService.h"
@@ -46,17 +47,6 @@ bool isSyncSource()
     return !own.isEmpty() && SynchronizerManager::getInstance()->name() == own;
 }
 
-void setRowText(QWidgetAction *row, const QString &text)
-{
-    if (!row)
-        return;
-    QWidget *widget = row->defaultWidget();
-    auto *label = qobject_cast<QLabel *>(widget);
-    if (!label && widget)
-        label = widget->findChild<QLabel *>();
-    if (label)
-        label->setText(text);
-}
 } // namespace
 
 void MainWindow::setSwitchEnabled(bool enabled)
@@ -159,10 +149,7 @@ void MainWindow::refreshAfterSwitch()
     }
     updateToolbarAppearance();
 
-    const SingleApplication *app = SingleApplication::instance();
-    setRowText(m_deviceNameRow, tr("Lb_DeviceName") + (app ? app->nametag : QString()));
-    setRowText(m_deviceIdRow, tr("Lb_DeviceID") + (app ? app->uuid : getVmUuid()));
-    setRowText(m_moduleTagRow, tr("Lb_ModuleTag") + (app ? app->moduleTag : QString()));
+    m_windowMenu->refreshPhoneRows();
 
     ScriptFilesManager::getInstance()->loadFilesInfo(true);
     queryFeatureStatus();

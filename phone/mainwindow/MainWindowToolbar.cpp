@@ -265,3 +265,8 @@ void MainWindow::reloadToolbarItems(bool skipCheck)
     loadToolbarItems(skipCheck);
     updateToolbarAppearance();
 }
+
+void MainWindow::registerAction(QAction *action)
+{
+    m_actions.insert(action->objectName(), action);
+}

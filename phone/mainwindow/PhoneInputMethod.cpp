@@ -8,6 +8,7 @@
 #include "common/SynchronizerManager.h"
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "config/VMInfo.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "mainwindow/InputSender.h"
 #include "mainwindow/MainWindow.h"
