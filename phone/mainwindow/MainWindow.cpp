@@ -4,11 +4,11 @@
 #include "channels/GuestCommands.h"
 #include "channels/PhoneEventSink.h"
 #include "channels/PingService.h"
-#include "mainwindow/UploadProgressWidget.h"
 #include "channels/RotateChangeEvent.h"
 #include "channels/ShellCommandService.h"
 #include "common/CursorClip.h"
 #include "common/SynchronizerManager.h"
+#include "common/UsageReport.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
@@ -34,6 +34,7 @@
 #include "mainwindow/WindowMenu.h"
 #include "mainwindow/WindowShortcuts.h"
 #include "mainwindow/WindowTools.h"
+#include "mainwindow/WindowUpload.h"
 #include "media/CameraNotify.h"
 #include "platform/KeyboardState.h"
 #include "platform/ScanCodes.h"
@@ -47,6 +48,7 @@
 #include "util/UiHelpers.h"
 #include "video/RenderWidget.h"
 #include "video/RtcSession.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/RodeToolBar.h"
 
@@ -55,6 +57,7 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QInputMethodEvent>
@@ -68,6 +71,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTouchEvent>
+#include <QUrl>
 #include <QWheelEvent>
 
 namespace {
@@ -106,6 +110,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_inputMethod = new PhoneInputMethod(this);
     m_tools = new WindowTools(this);
     m_windowMenu = new WindowMenu(this);
+    m_upload = new WindowUpload(this);
     m_keyboard = std::make_unique<DesktopKeyboard>(this, m_inputMethod);
 
     const int iconSize = int(20 * gScale);
@@ -409,14 +414,40 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
         event->acceptProposedAction();
 }
 
+void MainWindow::clickUpload()
+{
+    reportClickEvent(QStringLiteral("cloud-upload"));
+    const QStringList files = FileDialogs::openFileNames(this, tr("Title_PlsSelectFile"));
+    if (!files.isEmpty())
+        m_upload->uploadFiles(files);
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty() && !QFileInfo(path).isDir())
+            paths << path;
+    }
+    if (!paths.isEmpty())
+        m_upload->uploadFiles(paths);
+}
+
+void MainWindow::placeUploadProgress()
+{
+    m_upload->placeUploadProgress(m_renderContainer);
+}
+
+void MainWindow::onCancelUpload()
+{
+    m_upload->onCancelUpload();
+}
+
 void MainWindow::prepareToolbarAndWidgets()
 {
     setAcceptDrops(true);
-    if (!m_uploadProgress) {
-        m_uploadProgress = new UploadProgressWidget(this);
-        m_uploadProgress->hide();
-        connect(m_uploadProgress, &UploadProgressWidget::sigCancelUpload, this, &MainWindow::onCancelUpload);
-    }
+    m_upload->createProgressWidget();
     connect(this, &MainWindow::replayInputScript, m_scriptBars, &ScriptBars::ensureInputRecordDialog,
             Qt::UniqueConnection);
     placeUploadProgress();

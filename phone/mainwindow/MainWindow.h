@@ -31,7 +31,6 @@ class QMoveEvent;
 class DesktopKeyboard;
 class DevInput;
 class OperatorSelectWidget;
-class UploadProgressWidget;
 class KeyMappingWidget;
 class QAction;
 class QInputMethodEvent;
@@ -59,6 +58,7 @@ class ScriptBars;
 class WindowMenu;
 class WindowShortcuts;
 class WindowTools;
+class WindowUpload;
 class TipToolButton;
 class TipsWidget;
 
@@ -151,9 +151,8 @@ public:
     static int syncFlag();
 
     // Upload from the window: the console uploads, the window shows progress.
-    void uploadFiles(const QStringList &paths);
-    UploadProgressWidget *uploadProgressWidget() const { return m_uploadProgress; }
-    void onUploadProgress(int value, int total, const QString &text);
+    WindowUpload *upload() const { return m_upload; }
+    void placeUploadProgress();
     bool isClosing() const override { return m_closing; }
     // Another user took the phone or its input timed out; reconnection
     // requests wait for the user.
@@ -377,7 +376,6 @@ private:
     void beginSwitch(const QString &waitingText);
     void sendHostOperation(const QString &action);
     void onHostOperationAnswer(const QString &answer);
-    void placeUploadProgress();
     void showFeatureState(const char *actionName, bool on, const char *onWord, const char *offWord,
                           const char *tipTitle, const char *tipOn, const char *tipOff);
     void changePluginFeature(int kind);
@@ -450,7 +448,7 @@ private:
     std::atomic<bool> m_rootOn{true};
     std::atomic<bool> m_audioS2MOn{false};
     std::atomic<int> m_pluginMask{0};
-    UploadProgressWidget *m_uploadProgress = nullptr;
+    WindowUpload *m_upload = nullptr;
 
     WindowMenu *m_windowMenu = nullptr;
 
