@@ -23,6 +23,7 @@
 #include "keymap/KeyMappingCache.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "mainwindow/DesktopKeyboard.h"
+#include "mainwindow/FeatureSwitches.h"
 #include "mainwindow/DownloadScreenshotProcessWidget.h"
 #include "mainwindow/WindowThreadCall.h"
 #include "mainwindow/InputLines.h"
@@ -111,6 +112,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_tools = new WindowTools(this);
     m_windowMenu = new WindowMenu(this);
     m_upload = new WindowUpload(this);
+    m_features = new FeatureSwitches(this);
     m_keyboard = std::make_unique<DesktopKeyboard>(this, m_inputMethod);
 
     const int iconSize = int(20 * gScale);

@@ -29,6 +29,7 @@ class PosWidget;
 class QCursor;
 class QMoveEvent;
 class DesktopKeyboard;
+class FeatureSwitches;
 class DevInput;
 class OperatorSelectWidget;
 class KeyMappingWidget;
@@ -143,9 +144,9 @@ public:
     QMenu *deviceListMenu() const { return m_deviceListMenu; }
 
     // Device feature states, written by the configuration channel's replies.
-    bool isRootOn() const { return m_rootOn; }
-    bool isAudioS2MOn() const { return m_audioS2MOn; }
-    int pluginMask() const override { return m_pluginMask; }
+    bool isRootOn() const;
+    bool isAudioS2MOn() const;
+    int pluginMask() const override;
     bool confirmDeviceRestart();
     // 1 while this window takes part in synchronised operation.
     static int syncFlag();
@@ -376,9 +377,6 @@ private:
     void beginSwitch(const QString &waitingText);
     void sendHostOperation(const QString &action);
     void onHostOperationAnswer(const QString &answer);
-    void showFeatureState(const char *actionName, bool on, const char *onWord, const char *offWord,
-                          const char *tipTitle, const char *tipOn, const char *tipOff);
-    void changePluginFeature(int kind);
 
     QWidget *m_renderContainer = nullptr;
     RenderWidget *m_renderWidget = nullptr;
@@ -444,10 +442,7 @@ private:
     QPointer<OperatorSelectWidget> m_operatorSelect;
     QMenu *m_deviceListMenu = nullptr;
 
-    // Feature states; the root flag holds until the phone answers.
-    std::atomic<bool> m_rootOn{true};
-    std::atomic<bool> m_audioS2MOn{false};
-    std::atomic<int> m_pluginMask{0};
+    FeatureSwitches *m_features = nullptr;
     WindowUpload *m_upload = nullptr;
 
     WindowMenu *m_windowMenu = nullptr;

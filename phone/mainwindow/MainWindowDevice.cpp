@@ -4,6 +4,8 @@
 // profile, and the payment pages of the menu.
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/FeatureOpenDialog.h"
+#include "mainwindow/FeatureSwitches.h"
 #include "mainwindow/WindowMenu.h"
 
 #include "channels/GuestCommands.h"
@@ -240,4 +242,74 @@ void MainWindow::clickUpgrade()
 void MainWindow::clickRenewal()
 {
     postConsoleRequest(QStringLiteral("payment##%1##renewal").arg(getVmUuid()));
+}
+
+// ---- Feature switches
+
+void MainWindow::queryFeatureStatus()
+{
+    m_features->queryFeatureStatus();
+}
+
+void MainWindow::onUpdateRootStatus()
+{
+    m_features->showRootState();
+}
+
+void MainWindow::onUpdatePluginStatus()
+{
+    m_features->showPluginState();
+}
+
+void MainWindow::onUpdateAudioStatus()
+{
+    m_features->showAudioState();
+}
+
+bool MainWindow::isRootOn() const
+{
+    return m_features->isRootOn();
+}
+
+bool MainWindow::isAudioS2MOn() const
+{
+    return m_features->isAudioS2MOn();
+}
+
+int MainWindow::pluginMask() const
+{
+    return m_features->pluginMask();
+}
+
+bool MainWindow::confirmDeviceRestart()
+{
+    RodeMsgBox box(tr("Tips_IfCanRestartDevice"), RodeMsgBox::Information, this);
+    QPushButton *ok = box.addButton(tr("Btn_OK"), true);
+    box.addButton(tr("Btn_Cancel"));
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+void MainWindow::clickRoot()
+{
+    reportClickEvent(QStringLiteral("cloud-root"));
+    m_features->changePluginFeature(FeatureRoot);
+}
+
+void MainWindow::clickGMS()
+{
+    reportClickEvent(QStringLiteral("cloud-gms"));
+    m_features->changePluginFeature(FeatureGms);
+}
+
+void MainWindow::clickXPose()
+{
+    reportClickEvent(QStringLiteral("cloud-xpose"));
+    m_features->changePluginFeature(FeatureXposed);
+}
+
+void MainWindow::clickAudioS2M()
+{
+    reportClickEvent(QStringLiteral("cloud-audio_s2m"));
+    m_features->changeAudioS2M();
 }
