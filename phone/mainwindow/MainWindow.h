@@ -67,9 +67,9 @@ class TipsWidget;
 int delayLevel(int delayMs);
 
 // The one top-level window of the phone window program: the phone's video,
-// the reconnect and waiting panels over it, and the vertical toolbar. The
-// operations behind the toolbar, the title bar and the window's event
-// handling are added by the Parts of the window that own them.
+// the reconnect and waiting panels over it, and the vertical toolbar. A
+// switchboard: concerns with state of their own live in the owned parts listed
+// at the end, which the window makes and wires.
 class MainWindow : public RodeBaseDialog, public InputHost
 {
     Q_OBJECT
@@ -152,14 +152,12 @@ public:
     static int syncFlag();
 
     // Upload from the window: the console uploads, the window shows progress.
-    WindowUpload *upload() const { return m_upload; }
     void placeUploadProgress();
     bool isClosing() const override { return m_closing; }
     // Another user took the phone or its input timed out; reconnection
     // requests wait for the user.
     bool sessionLost() const { return m_sessionLost; }
     bool restartVideoOnReconnect() const { return m_restartVideoOnReconnect; }
-    WindowMenu *windowMenu() const { return m_windowMenu; }
     // An action of the window's own, found by toolbarAction() under its name.
     void registerAction(QAction *action);
 
@@ -199,8 +197,6 @@ public:
     bool isTouchActive() const { return m_touchActive; }
     int heldKeyCount() const;
 
-    // Text and the phone's input method.
-    PhoneInputMethod *inputMethod() const { return m_inputMethod; }
     bool phoneInputShown() const { return m_inputMethod->phoneInputShown(); }
     void queryFeatureStatus();
     void updateConnectSpeed(int delayMs);
@@ -404,14 +400,6 @@ private:
     QAction *m_toolbarStretch = nullptr;
     QAction *m_toolbarGap = nullptr;
 
-public slots:
-    void clickScreenshot();
-
-public:
-    ScreenshotRoad *screenshots() const { return m_screenshots; }
-
-private:
-    ScreenshotRoad *m_screenshots = nullptr;
     QTimer *m_firstFrameTimer = nullptr;
     QTimer *m_switchTimer = nullptr;
     QTimer *m_counterTimer = nullptr;
@@ -431,7 +419,6 @@ private:
     // release reach the phone, never a click on the window's own controls.
     bool m_pressInPicture = false;
     bool m_touchActive = false;
-    std::unique_ptr<DesktopKeyboard> m_keyboard;
     bool m_appChangedBefore = false;
     bool m_sessionLost = false;
     bool m_restartVideoOnReconnect = false;
@@ -442,10 +429,6 @@ private:
     QPointer<OperatorSelectWidget> m_operatorSelect;
     QMenu *m_deviceListMenu = nullptr;
 
-    FeatureSwitches *m_features = nullptr;
-    WindowUpload *m_upload = nullptr;
-
-    WindowMenu *m_windowMenu = nullptr;
 
     // Window geometry and orientation.
     bool m_toolbarHidden = false;
@@ -474,11 +457,9 @@ private:
 
     // ---- Window shortcuts, script bars, key-mapping toggle, mouse-position box
 public:
-    WindowShortcuts *shortcuts() const { return m_shortcuts; }
     // A mapped key reaches the phone: a window shortcut on it is switched off.
     void suspendShortcut(int key);
     void restoreShortcuts();
-    ScriptBars *scriptBars() const { return m_scriptBars; }
     bool isScriptRecording() const;
     // Asked by the script dialog.
     bool isScriptPlaying() const override;
@@ -514,23 +495,38 @@ private:
     // The pointer's content-area position, shown in phone pixels.
     void showMousePosition(const QPoint &contentPos);
 
-    WindowShortcuts *m_shortcuts = nullptr;
-    ScriptBars *m_scriptBars = nullptr;
-    PhoneInputMethod *m_inputMethod = nullptr;
     bool m_keymapToggleBusy = false;
     PosWidget *m_posWidget = nullptr;
+
 public slots:
+    void clickScreenshot();
     // The toolbar's tools.
     void clickGpsDialog();
     void clickADB();
     void clickCamera();
     void clickChangeResolution();
 
+    // ---- The owned parts: each holds its concern's state; the window makes
+    // and wires them and forwards the members named above.
 public:
+    PhoneInputMethod *inputMethod() const { return m_inputMethod; }
+    WindowShortcuts *shortcuts() const { return m_shortcuts; }
+    ScriptBars *scriptBars() const { return m_scriptBars; }
     WindowTools *tools() const { return m_tools; }
+    ScreenshotRoad *screenshots() const { return m_screenshots; }
+    WindowMenu *windowMenu() const { return m_windowMenu; }
+    WindowUpload *upload() const { return m_upload; }
 
 private:
     void applyResolutionMode(int mode);
 
+    PhoneInputMethod *m_inputMethod = nullptr;
+    std::unique_ptr<DesktopKeyboard> m_keyboard;
+    WindowShortcuts *m_shortcuts = nullptr;
+    ScriptBars *m_scriptBars = nullptr;
     WindowTools *m_tools = nullptr;
+    ScreenshotRoad *m_screenshots = nullptr;
+    WindowMenu *m_windowMenu = nullptr;
+    WindowUpload *m_upload = nullptr;
+    FeatureSwitches *m_features = nullptr;
 };
