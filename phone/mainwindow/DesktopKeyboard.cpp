@@ -2,7 +2,6 @@
 // Ctrl shortcuts the phone takes, text for its input method and key lines.
 #include "mainwindow/DesktopKeyboard.h"
 
-#include "config/VMInfo.h"
 #include "input/DevInput.h"
 #include "input/KeyStateProvider.h"
 #include "mainwindow/InputLines.h"
@@ -17,12 +16,6 @@
 
 namespace {
 constexpr int kCharacterKeyBit = 0x01000000;
-
-bool windowReady()
-{
-    const VMInfo *info = VMInfo::get();
-    return info && info->windowReady;
-}
 } // namespace
 
 DesktopKeyboard::DesktopKeyboard(MainWindow *window, PhoneInputMethod *inputMethod)
@@ -129,7 +122,7 @@ void DesktopKeyboard::keyPress(QKeyEvent *event)
 {
     KeyboardState::instance()->keyEvent(event);
     WindowKeyState::instance()->keyEvent(event);
-    if (!windowReady())
+    if (!m_window->inputEnabled())
         return;
     // A held key repeats its press; only the first one counts.
     if (!event->isAutoRepeat())
@@ -157,7 +150,7 @@ void DesktopKeyboard::keyRelease(QKeyEvent *event)
 {
     KeyboardState::instance()->keyEvent(event);
     WindowKeyState::instance()->keyEvent(event);
-    if (!windowReady())
+    if (!m_window->inputEnabled())
         return;
     // The desktop reports a held key's repeats as release and press pairs; the
     // phone repeats by itself and must see one release only.

@@ -175,6 +175,8 @@ public:
     // Null before initialize().
     DevInput *devInput() const { return m_devInput; }
     bool isInitialized() const { return m_initialized; }
+    // The window takes desktop input once the phone's picture is set up.
+    bool inputEnabled() const;
 
     // Input lines.
     void sendMultiTouchEvent(const MultiTouchEvent &event) override;
@@ -355,7 +357,6 @@ private:
     void onExpandWidgetClosing();
     void createToolbarTitleArea();
     void registerBusNames();
-    bool inputEnabled() const;
     QMouseEvent contentCopy(const QMouseEvent *event) const;
     void handleAppChanged();
     void handleRotation(int quarterTurns);
