@@ -21,6 +21,11 @@ QString SynchronizerManager::name() const
     return m_name;
 }
 
+int SynchronizerManager::syncFlag() const
+{
+    return name().isEmpty() ? 0 : 1;
+}
+
 void SynchronizerManager::setName(const QString &uuid)
 {
     QMutexLocker lock(&m_mutex);

@@ -29,6 +29,8 @@ public:
     static SynchronizerManager *getInstance();
 
     QString name() const;
+    // 1 while this window takes part in synchronised operation.
+    int syncFlag() const;
     void setName(const QString &uuid);
     // A non-empty uuid replaces the name; opens (creating) the ring and marks
     // it running under the name.

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 
+class InputRecordItemWidget;
 class MultiTouchEvent;
+class QAction;
 class QWidget;
 
 // What the input engine needs of the phone window: where finished touch
-// frames go, the window's switches and sizes, and its cursor. The main window
-// implements it; tests use a fake. GUI thread only.
+// frames go, the window's switches and sizes, and its cursor; below them, what
+// the window's lower parts (toolbar panels, script dialog, video session,
+// start-up) ask of it. The main window implements it; tests use a fake. GUI
+// thread only, unless a method says otherwise.
 class InputHost
 {
 public:
@@ -57,4 +62,40 @@ public:
     // The window itself: the parent of its side dialog, and where the
     // key-mapping overlay hands on the input it does not take.
     virtual QWidget *hostWindow() = 0;
+
+    // ---- The window's lower parts; the defaults suit a window that has none.
+    // The script dialog's questions about the title's script bars.
+    virtual bool isScriptPlaying() const { return false; }
+    virtual QString scriptBusyTip() const { return QString(); }
+    virtual void showScriptPlayBar(InputRecordItemWidget *) {}
+    virtual void hideScriptPlayBar() {}
+
+    // The window itself, for placing, stacking and parenting; null for none.
+    virtual QWidget *windowWidget() { return nullptr; }
+    virtual void showNormalWindow() {}
+    virtual bool isClosing() const { return false; }
+    virtual void closeApp() {}
+    // The toolbar's control of the named action; null when it shows none.
+    virtual QWidget *toolbarWidget(const QString &) const { return nullptr; }
+    // The toolbar's actions that start an operation, and starting one.
+    virtual QList<QAction *> boundToolbarActions() const { return {}; }
+    virtual void triggerToolbarAction(QAction *) {}
+    // The toolbar editor saved or reset its lists.
+    virtual void reloadToolbarItems(bool) {}
+    virtual void editToolbar() {}
+    // The device's plug-in bits, as the configuration channel reported them.
+    virtual int pluginMask() const { return 0; }
+    // A switch to the named phone; the console named a new one.
+    virtual void switchDevice(const QString &, int) {}
+    virtual void refreshAfterSwitch() {}
+    // The video session: its first frame, and no peer in time (any thread).
+    virtual void onFirstFrame() {}
+    virtual void notifyRtcTimeout() {}
+    // The console's orders about the window.
+    virtual void triggerBossKey(bool) {}
+    virtual int scaleWindowAndMove(int, int, int, int) { return -1; }
+    virtual void setSaveWindowPos() {}
 };
+
+// The phone window, null before it is made and after it is gone.
+InputHost *phoneWindowHost();

@@ -4,11 +4,11 @@
 #include "channels/GuestCommands.h"
 #include "channels/PhoneEventSink.h"
 #include "channels/PingService.h"
-#include "mainwindow/UploadProgressWidget.h"
 #include "channels/RotateChangeEvent.h"
 #include "channels/ShellCommandService.h"
 #include "common/CursorClip.h"
 #include "common/SynchronizerManager.h"
+#include "common/UsageReport.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
@@ -22,12 +22,20 @@
 #include "input/MultiTouchEvent.h"
 #include "keymap/KeyMappingCache.h"
 #include "keymap_editor/KeyMappingWidget.h"
+#include "mainwindow/DesktopKeyboard.h"
+#include "mainwindow/FeatureSwitches.h"
 #include "mainwindow/DownloadScreenshotProcessWidget.h"
 #include "mainwindow/WindowThreadCall.h"
 #include "mainwindow/InputLines.h"
 #include "mainwindow/InputSender.h"
 #include "mainwindow/ToolbarButtons.h"
+#include "mainwindow/ScreenshotRoad.h"
+#include "mainwindow/ScriptBars.h"
 #include "mainwindow/ToolbarStyle.h"
+#include "mainwindow/WindowMenu.h"
+#include "mainwindow/WindowShortcuts.h"
+#include "mainwindow/WindowTools.h"
+#include "mainwindow/WindowUpload.h"
 #include "media/CameraNotify.h"
 #include "platform/KeyboardState.h"
 #include "platform/ScanCodes.h"
@@ -41,6 +49,7 @@
 #include "util/UiHelpers.h"
 #include "video/RenderWidget.h"
 #include "video/RtcSession.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/RodeToolBar.h"
 
@@ -49,6 +58,7 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QInputMethodEvent>
@@ -62,42 +72,15 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTouchEvent>
+#include <QUrl>
 #include <QWheelEvent>
-
-bool phoneImeOurs = true;
-
-namespace {
-QMutex phoneImeMutex;
-}
-
-bool isPhoneImeOurs()
-{
-    QMutexLocker lock(&phoneImeMutex);
-    return phoneImeOurs;
-}
-
-void setPhoneImeOurs(bool ours)
-{
-    QMutexLocker lock(&phoneImeMutex);
-    phoneImeOurs = ours;
-}
 
 namespace {
 const QRect kNothingSaved(QPoint(-1, -1), QPoint(-3, -3));
 constexpr int kFirstFrameFallbackMs = 10000;
 constexpr int kSwitchReenableMs = 3000;
 constexpr int kRotationSettleMs = 300;
-constexpr int kImeQueryRetryMs = 2000;
 constexpr int kMaxShownDelayMs = 500;
-constexpr int kCharacterKeyBit = 0x01000000;
-const char kImeOurs[] = "com.android.ime";
-const char kImePinyin[] = "com.google.android.inputmethod.pinyin";
-
-// The probe's answer arrives on the command thread.
-void probeImeReply(const QByteArray &reply)
-{
-    setPhoneImeOurs(reply.contains(kImeOurs));
-}
 
 } // namespace
 
@@ -122,6 +105,15 @@ MainWindow::MainWindow(QWidget *parent)
         info->toolbarSize = int(42 * gScale);
         info->buttonSize = int(52 * gScale);
     }
+
+    m_shortcuts = new WindowShortcuts(this);
+    m_scriptBars = new ScriptBars(this);
+    m_inputMethod = new PhoneInputMethod(this);
+    m_tools = new WindowTools(this);
+    m_windowMenu = new WindowMenu(this);
+    m_upload = new WindowUpload(this);
+    m_features = new FeatureSwitches(this);
+    m_keyboard = std::make_unique<DesktopKeyboard>(this, m_inputMethod);
 
     const int iconSize = int(20 * gScale);
     const QPixmap logo = QPixmap(adjusteResourcePath(QStringLiteral(":/logo.png")))
@@ -250,10 +242,11 @@ void MainWindow::setupUi()
     m_expandNewFeature->hide();
 
     QWidget *screenshot = m_shapeToolBar->widgetForAction(m_actions.value(QStringLiteral("actionScreenshot")));
-    m_screenshotProgress = new DownloadScreenshotProcessWidget(screenshot);
+    auto *screenshotProgress = new DownloadScreenshotProcessWidget(screenshot);
     auto *screenshotLayout = new QHBoxLayout(screenshot);
     screenshotLayout->setContentsMargins(0, 0, 0, 0);
-    screenshotLayout->addWidget(m_screenshotProgress);
+    screenshotLayout->addWidget(screenshotProgress);
+    m_screenshots = new ScreenshotRoad(this, screenshotProgress);
 
     loadToolbarItems(false);
     m_emptyToolBar->setToolTip(tr("ToolTip_ShowToolbar"));
@@ -306,7 +299,8 @@ void MainWindow::registerBusNames()
 
 void MainWindow::initialize()
 {
-    createScriptBars();
+    m_scriptBars->create(m_shortcuts->scriptStartShortcut(), m_shortcuts->scriptPauseShortcut(),
+                         m_shortcuts->scriptStopShortcut());
     prepareToolbarAndWidgets();
     m_devInput = new DevInput(this);
     m_devInput->setHost(this);
@@ -317,10 +311,10 @@ void MainWindow::initialize()
     connect(m_titleWidget, &RodeTitleWidget::sigDragBegin, this, [this] { m_dragStartGeometry = geometry(); });
     connect(m_titleWidget, &RodeTitleWidget::sigUpdateDragGeometory, this, &MainWindow::onTitleDrag);
     createToolbarHandle();
-    createWindowShortcuts();
+    m_shortcuts->createWindowShortcuts();
     if (!m_keyMappingWidget)
         createKeyMappingWidget();
-    startToolJobs();
+    m_tools->startToolJobs();
     m_initialized = true;
 
     VMInfo *info = VMInfo::get();
@@ -370,7 +364,7 @@ void MainWindow::makeConnections()
     connect(this, &MainWindow::sigUpdateAdbStatus, this, &MainWindow::onUpdateAdbStatus);
     connect(this, &MainWindow::sigInitResolutionFromServer, this, &MainWindow::onInitResolutionFromServer);
     connect(this, &MainWindow::sigDownloadScreenShootFinished, this, &MainWindow::onDownloadScreenShootFinished);
-    connectCameraForwarding();
+    m_tools->connectCameraForwarding();
     connect(this, &MainWindow::sigQueryForceTransport, this, &MainWindow::onQueryForceTransport,
             Qt::BlockingQueuedConnection);
     connect(this, QOverload<QString, int, int>::of(&MainWindow::showTrayMsg), this,
@@ -422,15 +416,42 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
         event->acceptProposedAction();
 }
 
+void MainWindow::clickUpload()
+{
+    reportClickEvent(QStringLiteral("cloud-upload"));
+    const QStringList files = FileDialogs::openFileNames(this, tr("Title_PlsSelectFile"));
+    if (!files.isEmpty())
+        m_upload->uploadFiles(files);
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty() && !QFileInfo(path).isDir())
+            paths << path;
+    }
+    if (!paths.isEmpty())
+        m_upload->uploadFiles(paths);
+}
+
+void MainWindow::placeUploadProgress()
+{
+    m_upload->placeUploadProgress(m_renderContainer);
+}
+
+void MainWindow::onCancelUpload()
+{
+    m_upload->onCancelUpload();
+}
+
 void MainWindow::prepareToolbarAndWidgets()
 {
     setAcceptDrops(true);
-    if (!m_uploadProgress) {
-        m_uploadProgress = new UploadProgressWidget(this);
-        m_uploadProgress->hide();
-        connect(m_uploadProgress, &UploadProgressWidget::sigCancelUpload, this, &MainWindow::onCancelUpload);
-    }
-    connect(this, &MainWindow::replayInputScript, this, &MainWindow::onReplayInputScript, Qt::UniqueConnection);
+    m_upload->createProgressWidget();
+    connect(this, &MainWindow::replayInputScript, m_scriptBars, &ScriptBars::ensureInputRecordDialog,
+            Qt::UniqueConnection);
     placeUploadProgress();
     bindToolbarActions();
     m_contentWidget->setMouseTracking(true);
@@ -441,7 +462,7 @@ void MainWindow::prepareToolbarAndWidgets()
     // It stands in for the toolbar only while that is collapsed; shown, it
     // would take its width from the picture.
     m_emptyToolBar->hide();
-    ensureInputRecordDialog();
+    m_scriptBars->ensureInputRecordDialog();
     setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
@@ -543,19 +564,13 @@ QVariant MainWindow::rightClickToGuest(QVariant *args)
 
 void MainWindow::releaseAllKeys()
 {
-    KeyboardState *keyboard = KeyboardState::instance();
-    const bool numLock = keyboard->isNumLockOn();
-    for (int code = 0; code <= 255; ++code) {
-        if (!keyboard->isVirtualKeyDown(code))
-            continue;
-        for (int linux : InputLines::releaseCodesForScanCode(keyboard->scanCodeOfVirtualKey(code), numLock)) {
-            if (linux != 0)
-                sendVInput(InputLines::keyRelease(linux, 0), true);
-        }
-    }
+    m_keyboard->releaseAllKeys();
 }
 
-// ---- Desktop input
+int MainWindow::heldKeyCount() const
+{
+    return m_keyboard->heldKeyCount();
+}
 
 bool MainWindow::inputEnabled() const
 {
@@ -563,114 +578,14 @@ bool MainWindow::inputEnabled() const
     return info && info->windowReady;
 }
 
-int MainWindow::linuxKeyCode(const QKeyEvent *event) const
-{
-    return InputLines::linuxKeyCode(event->key(), KeyboardState::instance()->scanCode(event));
-}
-
-bool MainWindow::handlePasteShortcut(QKeyEvent *event)
-{
-    if (!isVisible() || !(event->modifiers() & Qt::ControlModifier) || event->key() != Qt::Key_V)
-        return false;
-    if (event->type() == QEvent::KeyPress) {
-        const QByteArray text = getClipboardText().toUtf8();
-        if (!text.isEmpty()) {
-            sendText(text.constData(), true);
-            setClipboard();
-        }
-    }
-    return true;
-}
-
-bool MainWindow::handleCtrlKeys(QKeyEvent *event)
-{
-    const bool press = event->type() == QEvent::KeyPress;
-    if (press && event->key() == Qt::Key_Control)
-        return true;
-    if (!(event->modifiers() & Qt::ControlModifier))
-        return false;
-    const int key = event->key();
-    if (key != Qt::Key_A && key != Qt::Key_C && key != Qt::Key_X)
-        return false;
-    if (event->isAutoRepeat())
-        return true;
-    const int scan = KeyboardState::instance()->scanCode(event);
-    if (press) {
-        sendVInput(InputLines::keyPress(InputLines::KeyLeftCtrl, 1), true);
-        sendVInput(InputLines::keyPress(scan, 1), true);
-    } else {
-        sendVInput(InputLines::keyRelease(scan, 0), true);
-    }
-    return true;
-}
-
-void MainWindow::updateModifierFlags(const QKeyEvent *event)
-{
-    const bool down = event->type() == QEvent::KeyPress;
-    const int scan = KeyboardState::instance()->scanCode(event);
-    switch (event->key()) {
-    case Qt::Key_Alt:
-        (scan == 56 ? m_leftAltHeld : m_rightAltHeld) = down;
-        break;
-    case Qt::Key_Control:
-        (scan == 29 ? m_leftCtrlHeld : m_rightCtrlHeld) = down;
-        break;
-    case Qt::Key_Shift:
-        (scan == 42 ? m_leftShiftHeld : m_rightShiftHeld) = down;
-        break;
-    default:
-        break;
-    }
-}
-
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
-    KeyboardState::instance()->keyEvent(event);
-    WindowKeyState::instance()->keyEvent(event);
-    if (!inputEnabled())
-        return;
-    // A held key repeats its press; only the first one counts.
-    if (!event->isAutoRepeat())
-        ++m_heldKeyCount;
-    if (handlePasteShortcut(event))
-        return;
-    updateModifierFlags(event);
-    if (DevInput::dispatchKeyPress(event)) {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            sendVInput(InputLines::keyRelease(linuxKeyCode(event), 0), true);
-        return;
-    }
-    if (handleCtrlKeys(event))
-        return;
-    if (!(event->key() & kCharacterKeyBit) && m_phoneInputShown) {
-        const QByteArray text = event->text().toUtf8();
-        if (!text.isEmpty())
-            sendText(text.constData(), true);
-        return;
-    }
-    sendVInput(InputLines::keyPress(linuxKeyCode(event), 1), true);
+    m_keyboard->keyPress(event);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent *event)
 {
-    KeyboardState::instance()->keyEvent(event);
-    WindowKeyState::instance()->keyEvent(event);
-    if (!inputEnabled())
-        return;
-    // The desktop reports a held key's repeats as release and press pairs; the
-    // phone repeats by itself and must see one release only.
-    if (event->isAutoRepeat())
-        return;
-    if (m_heldKeyCount > 0)
-        --m_heldKeyCount;
-    if (handlePasteShortcut(event))
-        return;
-    updateModifierFlags(event);
-    if (DevInput::dispatchKeyRelease(event) || handleCtrlKeys(event))
-        return;
-    if (!(event->key() & kCharacterKeyBit) && m_phoneInputShown)
-        return;
-    sendVInput(InputLines::keyRelease(linuxKeyCode(event), 0), true);
+    m_keyboard->keyRelease(event);
 }
 
 QMouseEvent MainWindow::contentCopy(const QMouseEvent *event) const
@@ -780,12 +695,12 @@ bool MainWindow::event(QEvent *e)
     if (type == sink->eventType(PhoneEventSink::PhoneMessage))
         return true;
     if (type == sink->eventType(PhoneEventSink::InputMethod)) {
-        m_phoneInputShown = sink->inputMethodShown();
-        handleInputMethodShown();
+        m_inputMethod->setPhoneInputShown(sink->inputMethodShown());
+        m_inputMethod->handleInputMethodShown();
         return true;
     }
     if (type == sink->eventType(PhoneEventSink::PhoneClipboard)) {
-        handlePhoneClipboard();
+        m_inputMethod->handlePhoneClipboard();
         return true;
     }
     if (type == sink->eventType(PhoneEventSink::VideoRestart)) {
@@ -798,7 +713,7 @@ bool MainWindow::event(QEvent *e)
         break;
     case QEvent::WindowDeactivate:
         if (!QApplication::activeWindow()) {
-            m_tabReleaseDone = false;
+            m_keyboard->programDeactivated();
             if (m_devInput)
                 m_devInput->releaseAll(true);
             KeyboardState::instance()->forgetHeldKeys();
@@ -818,24 +733,9 @@ bool MainWindow::event(QEvent *e)
 
 void MainWindow::handleWindowActivated()
 {
-    m_heldKeyCount = 0;
-    // Keys let go while another window had the keyboard never reached this
-    // one: a modifier not held any more is forgotten.
-    KeyboardState *keyboard = KeyboardState::instance();
-    struct Flag
-    {
-        bool &held;
-        int virtualKey;
-    } flags[] = {{m_rightAltHeld, VkRMenu},      {m_leftAltHeld, VkLMenu},   {m_rightCtrlHeld, VkRControl},
-                 {m_leftCtrlHeld, VkLControl},   {m_rightShiftHeld, VkRShift}, {m_leftShiftHeld, VkLShift}};
-    for (Flag &flag : flags) {
-        if (flag.held && !keyboard->isVirtualKeyDown(flag.virtualKey))
-            flag.held = false;
-    }
+    m_keyboard->windowActivated();
     if (m_keyMappingWidget)
         m_keyMappingWidget->refreshVisibility();
-    if (!m_tabReleaseDone)
-        m_tabReleaseDone = true;
     // A game key that captured the pointer holds it again.
     refreshCursorClip(true, false);
 }
@@ -856,7 +756,7 @@ void MainWindow::handleAppChanged()
     if (package.contains(QLatin1String("launcher"))) {
         if (const VMInfo *info = VMInfo::get())
             updateGravityForRotation(info->orientation);
-        handleInputMethodShown();
+        m_inputMethod->handleInputMethodShown();
     }
 }
 
@@ -877,131 +777,100 @@ void MainWindow::handleRotation(int quarterTurns)
     });
 }
 
-// ---- Clipboard and input method
-
-void MainWindow::handleInputMethodShown()
-{
-    if (m_keyMappingWidget)
-        m_keyMappingWidget->refreshVisibility();
-    updateDesktopIme();
-    if (m_phoneInputShown) {
-        queryGuestInputMethod(probeImeReply);
-        releaseAllKeys();
-    }
-}
-
-void MainWindow::updateDesktopIme()
-{
-    KeyMappingWidget *overlay = keyMappingWidget();
-    const bool detach = !m_phoneInputShown && overlay && overlay->isKeyMappingEnabled() && overlay->itemCount() > 0;
-    disableIME(&m_savedImeContext, winId(), detach);
-}
-
-void MainWindow::handlePhoneClipboard()
-{
-    const QString phoneText = PhoneEventSink::instance()->phoneClipboard();
-    if (getClipboardText() != phoneText)
-        QApplication::clipboard()->setText(phoneText, QClipboard::Clipboard);
-}
-
-void MainWindow::sendText(const char *utf8, bool mirror)
-{
-    if (isPhoneImeOurs())
-        sendClipboard(utf8, mirror);
-    else
-        pasteViaPhoneClipboard(utf8, mirror);
-}
-
-void MainWindow::pasteViaPhoneClipboard(const char *utf8, bool mirror)
-{
-    sendClipboardToGuest(
-        utf8, [mirror](const QByteArray &) { sendPasteKeys(mirror); }, mirror);
-}
-
-void MainWindow::setClipboard()
-{
-    QString text = getClipboardText();
-    if (text.startsWith(QLatin1String("file:")))
-        text.clear();
-    sendClipboardToGuest(text.toUtf8().constData(), nullptr, true);
-}
-
-void MainWindow::sendCustomClipboard(const QList<QStringList> &entries)
-{
-    const QString own = getVmUuid();
-    for (const QStringList &entry : entries) {
-        if (entry.size() < 3)
-            continue;
-        const QString &uuid = entry.first();
-        const QString &text = entry.last();
-        if (uuid == own)
-            pasteViaPhoneClipboard(text.toUtf8().constData(), false);
-        else
-            SynchronizerManager::getInstance()->send(SynchronizerManager::ClipboardSingle,
-                                                     (uuid + QStringLiteral("#$$#") + text).toUtf8());
-    }
-}
-
 void MainWindow::inputMethodEvent(QInputMethodEvent *event)
 {
-    QByteArray out;
-    if (isPhoneImeOurs()) {
-        int cursor = -1;
-        for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
-            if (attribute.type == QInputMethodEvent::Cursor) {
-                cursor = attribute.start;
-                break;
-            }
-        }
-        out = event->commitString().toUtf8();
-        out += QStringLiteral("##PREEDITSTART##%1##PREEDITEND##").arg(event->preeditString()).toUtf8();
-        if (cursor != -1)
-            out += QStringLiteral("##PREEDITCURSORSTART##%1##PREEDITCURSOREND##").arg(cursor).toUtf8();
-    } else {
-        out = event->commitString().toUtf8();
-    }
-    if (!out.isEmpty())
-        sendText(out.constData(), true);
-    event->accept();
+    m_inputMethod->inputMethodEvent(event);
 }
 
-void MainWindow::enableMarketThenQuery()
+// ---- The owned parts' members that callers outside the window use
+
+void MainWindow::suspendShortcut(int key)
 {
-    sendGuestCmd("pm enable com.android.market", nullptr, true);
-    queryPhoneInputMethod();
+    m_shortcuts->suspendShortcut(key);
 }
 
-void MainWindow::queryPhoneInputMethod()
+void MainWindow::restoreShortcuts()
 {
-    QPointer<MainWindow> guard(this);
-    sendGuestCmd(
-        "settings get secure default_input_method",
-        [guard](const QByteArray &reply) {
-            onWindowThread(guard, [reply](MainWindow *window) { window->onDefaultInputMethodReply(reply); });
-        },
-        false);
+    m_shortcuts->restoreShortcuts();
 }
 
-void MainWindow::onDefaultInputMethodReply(const QByteArray &reply)
+void MainWindow::clickScreenshot()
 {
-    if (reply.contains(ShellCommandService::kIncomplete)) {
-        QTimer::singleShot(kImeQueryRetryMs, this, &MainWindow::queryPhoneInputMethod);
-        return;
-    }
-    const int keyboard = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::keyboard).toInt();
-    const char *chosen = keyboard == 1 ? "com.google.android.inputmethod.pinyin/.PinyinIME" : "com.android.ime/.IME";
-    if (reply.contains(kImeOurs) || reply.contains(kImePinyin))
-        sendGuestCmd(QByteArray("settings put secure default_input_method ").append(chosen).constData(), nullptr,
-                     true);
-    queryGuestInputMethod(probeImeReply);
+    m_screenshots->clickScreenshot();
 }
 
-void MainWindow::onImeProbeReply(const QByteArray &reply)
+void MainWindow::onRefreshCounterTimeout()
 {
-    probeImeReply(reply);
+    m_screenshots->onRefreshCounterTimeout();
+}
+
+void MainWindow::onDownloadScreenShootFinished()
+{
+    m_screenshots->onDownloadScreenShootFinished();
+}
+
+bool MainWindow::onQueryForceTransport()
+{
+    return m_screenshots->onQueryForceTransport();
+}
+
+void MainWindow::clickGpsDialog()
+{
+    m_tools->clickGpsDialog();
+}
+
+void MainWindow::clickADB()
+{
+    m_tools->clickADB();
+}
+
+void MainWindow::clickCamera()
+{
+    m_tools->clickCamera();
+}
+
+void MainWindow::clickWindowArrangement()
+{
+    m_tools->clickWindowArrangement();
+}
+
+void MainWindow::clickInputRecord()
+{
+    m_scriptBars->clickInputRecord();
+}
+
+bool MainWindow::isScriptRecording() const
+{
+    return m_scriptBars->isScriptRecording();
+}
+
+bool MainWindow::isScriptPlaying() const
+{
+    return m_scriptBars->isScriptPlaying();
+}
+
+QString MainWindow::scriptBusyTip() const
+{
+    return m_scriptBars->scriptBusyTip();
+}
+
+void MainWindow::showScriptPlayBar(InputRecordItemWidget *item)
+{
+    m_scriptBars->showScriptPlayBar(item);
+}
+
+void MainWindow::hideScriptPlayBar()
+{
+    m_scriptBars->hideScriptPlayBar();
 }
 
 // ---- InputHost
+
+InputHost *phoneWindowHost()
+{
+    return gMainWindow;
+}
+
 
 bool MainWindow::isKeyMappingEnabled() const
 {

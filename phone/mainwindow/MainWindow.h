@@ -4,7 +4,7 @@
 #include "input/InputHost.h"
 #include "mainwindow/MainWindowGeometry.h"
 #include "mainwindow/PhoneScreenMapping.h"
-#include "platform/InputMethodContexts.h"
+#include "mainwindow/PhoneInputMethod.h"
 #include "widgets/RodeBaseDialog.h"
 
 #include <QByteArray>
@@ -23,21 +23,15 @@
 #include <atomic>
 #include <memory>
 
-class AdbBatchDialog;
-class CameraNotify;
 class InputRecordDialog;
 class InputRecordItemWidget;
 class PosWidget;
 class QCursor;
 class QMoveEvent;
-class QStackedWidget;
-class CaptureViewWidget;
-class GpsDialog;
-class WindowArrangementDialog;
+class DesktopKeyboard;
+class FeatureSwitches;
 class DevInput;
-class DownloadScreenshotProcessWidget;
 class OperatorSelectWidget;
-class UploadProgressWidget;
 class KeyMappingWidget;
 class QAction;
 class QInputMethodEvent;
@@ -47,7 +41,6 @@ class QHBoxLayout;
 class QLabel;
 class QMenu;
 class PingService;
-enum class TransferStatus;
 class QPushButton;
 class QCloseEvent;
 class QResizeEvent;
@@ -55,29 +48,28 @@ class QShortcut;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class QWidgetAction;
 class RenderWidget;
 class ClipboardDialog;
 class RodeExpandWidget;
 class ToolBarEdit;
 class RodeToolBar;
+class RodeTitleWidget;
+class ScreenshotRoad;
+class ScriptBars;
+class WindowMenu;
+class WindowShortcuts;
+class WindowTools;
+class WindowUpload;
 class TipToolButton;
 class TipsWidget;
 
-// The phone's default input method is the service's keyboard. Written by
-// reply handlers on the command thread: use the functions below.
-extern bool phoneImeOurs;
-bool isPhoneImeOurs();
-
-
 // 0 below 100 ms, 1 below 300 ms, 2 from there: the delay label's "level".
 int delayLevel(int delayMs);
-void setPhoneImeOurs(bool ours);
 
 // The one top-level window of the phone window program: the phone's video,
-// the reconnect and waiting panels over it, and the vertical toolbar. The
-// operations behind the toolbar, the title bar and the window's event
-// handling are added by the Parts of the window that own them.
+// the reconnect and waiting panels over it, and the vertical toolbar. A
+// switchboard: concerns with state of their own live in the owned parts listed
+// at the end, which the window makes and wires.
 class MainWindow : public RodeBaseDialog, public InputHost
 {
     Q_OBJECT
@@ -92,9 +84,9 @@ public:
     // mode 1: the first placement; 0: the phone turned; 2: the toolbar was
     // shown or hidden.
     void adjustWindowGeometry(int mode);
-    void showNormalWindow();
+    void showNormalWindow() override;
     // Console order "setwindowgeometry": the planned height, 0 in full screen.
-    int scaleWindowAndMove(int nWidth, int nHeight, int nX, int nY);
+    int scaleWindowAndMove(int nWidth, int nHeight, int nX, int nY) override;
     void showToolbar();
     void hideToolbar();
     void fitTitleItems(int windowWidth);
@@ -140,39 +132,34 @@ public:
     // The measured delay in the title bar; nothing for 0 or less.
     void showDelay(int delayMs);
     void setSwitchEnabled(bool enabled);
-    void onFirstFrame();
+    void onFirstFrame() override;
 
     // Phone switching: the console names the next phone; the window's
     // channels follow it without a new process.
-    void switchDevice(const QString &uuid, int offset);
+    void switchDevice(const QString &uuid, int offset) override;
     void switchOperator();
-    void refreshAfterSwitch();
+    void refreshAfterSwitch() override;
     // The panel of the last click on the quality indicator, and the open phone list.
     OperatorSelectWidget *operatorSelectWidget() const;
     QMenu *deviceListMenu() const { return m_deviceListMenu; }
 
     // Device feature states, written by the configuration channel's replies.
-    bool isRootOn() const { return m_rootOn; }
-    bool isAudioS2MOn() const { return m_audioS2MOn; }
-    int pluginMask() const { return m_pluginMask; }
+    bool isRootOn() const;
+    bool isAudioS2MOn() const;
+    int pluginMask() const override;
     bool confirmDeviceRestart();
     // 1 while this window takes part in synchronised operation.
     static int syncFlag();
 
     // Upload from the window: the console uploads, the window shows progress.
-    void uploadFiles(const QStringList &paths);
-    UploadProgressWidget *uploadProgressWidget() const { return m_uploadProgress; }
-    void onUploadProgress(int value, int total, const QString &text);
-    bool isClosing() const { return m_closing; }
+    void placeUploadProgress();
+    bool isClosing() const override { return m_closing; }
     // Another user took the phone or its input timed out; reconnection
     // requests wait for the user.
     bool sessionLost() const { return m_sessionLost; }
     bool restartVideoOnReconnect() const { return m_restartVideoOnReconnect; }
-    // The window menu as the menu button shows it; the caller deletes it
-    // after taking the window's entries out again.
-    QMenu *buildWindowMenu();
-    QMenu *windowSettingMenu() const { return m_windowSettingMenu; }
-    QPushButton *adbSwitch() const { return m_adbSwitch; }
+    // An action of the window's own, found by toolbarAction() under its name.
+    void registerAction(QAction *action);
 
     QAction *toolbarAction(const QString &objectName) const { return m_actions.value(objectName); }
     RodeToolBar *shapeToolBar() const { return m_shapeToolBar; }
@@ -188,6 +175,8 @@ public:
     // Null before initialize().
     DevInput *devInput() const { return m_devInput; }
     bool isInitialized() const { return m_initialized; }
+    // The window takes desktop input once the phone's picture is set up.
+    bool inputEnabled() const;
 
     // Input lines.
     void sendMultiTouchEvent(const MultiTouchEvent &event) override;
@@ -208,23 +197,15 @@ public:
     void publishOverlayGeometry();
     void layoutVideo();
     bool isTouchActive() const { return m_touchActive; }
-    int heldKeyCount() const { return m_heldKeyCount; }
+    int heldKeyCount() const;
 
-    // Text and the phone's input method.
-    void sendText(const char *utf8, bool mirror);
-    void pasteViaPhoneClipboard(const char *utf8, bool mirror);
-    void updateDesktopIme();
-    void enableMarketThenQuery();
-    void queryPhoneInputMethod();
-    void onDefaultInputMethodReply(const QByteArray &reply);
-    void onImeProbeReply(const QByteArray &reply);
-    bool phoneInputShown() const { return m_phoneInputShown; }
+    bool phoneInputShown() const { return m_inputMethod->phoneInputShown(); }
     void queryFeatureStatus();
     void updateConnectSpeed(int delayMs);
 
     // InputHost.
     bool isKeyMappingEnabled() const override;
-    bool isInputMethodShown() const override { return m_phoneInputShown; }
+    bool isInputMethodShown() const override { return phoneInputShown(); }
     int overlayWidth() const override;
     int overlayHeight() const override;
     int windowHeight() const override { return height(); }
@@ -241,6 +222,14 @@ public:
     QPoint mapToRender(const QPoint &global) const override;
     void clearMousePressed() override;
     QWidget *hostWindow() override { return this; }
+    QWidget *windowWidget() override { return this; }
+    QWidget *toolbarWidget(const QString &actionName) const override;
+    QList<QAction *> boundToolbarActions() const override { return m_toolbarActionSlots.keys(); }
+    void triggerToolbarAction(QAction *action) override;
+    void reloadToolbarItems(bool skipCheck) override;
+    void editToolbar() override { clickToolBarEdit(); }
+    void notifyRtcTimeout() override { emit sigRtcTimeout(); }
+    void triggerBossKey(bool on) override { emit sigTriggerBosskeyWithParam(on); }
 
 signals:
     void sigCloseApp();
@@ -261,14 +250,14 @@ signals:
     void sigRtcTimeout();
 
 public slots:
-    void closeApp();
+    void closeApp() override;
     void setToolbarOpenClose(bool open);
     void clickFullscreen();
     void onToggleFullScreenPressed();
     void slotShowMaxRestore();
     void timerHideToolbar();
     void activeWindow();
-    void setSaveWindowPos();
+    void setSaveWindowPos() override;
     void setStayOnTop();
     void alignWindow();
     void setGamepadBtnVisible(bool bVisible) override;
@@ -285,8 +274,6 @@ public slots:
     void clickBack();
     void clickHome();
     void clickRecentapp();
-    void setClipboard();
-    void sendCustomClipboard(const QList<QStringList> &entries);
 
     // Message-bus services and messages.
     QVariant rightClickToGuest(QVariant *args);
@@ -306,11 +293,6 @@ public slots:
     void onUpdateAdbStatus(int nPort);
     void onInitResolutionFromServer(int nMode, QByteArray byteArray);
     void onDownloadScreenShootFinished();
-    int onSelectCamera();
-    void onOpenFakeCameraViewfinder(bool bUseFake);
-    void onCloseFakeCameraViewfinder();
-    // Shows the viewfinder of the camera use again; false when there is none.
-    bool showOpenViewfinder();
     bool onQueryForceTransport();
     void onShowTrayMsg(QString info, int delayMs, int type);
     void onShowTrayMsg(QString info, int delayMs);
@@ -362,9 +344,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void createWindowMenuActions();
-    QAction *addWindowAction(const char *objectName, const char *textKey, bool checkable);
-    QPoint windowMenuPosition(QMenu *menu) const;
     void saveWindowForNextStart();
     void onAnotherUserEntered();
     void onInputTimeout();
@@ -379,19 +358,11 @@ private:
     void onExpandWidgetClosing();
     void createToolbarTitleArea();
     void registerBusNames();
-    bool inputEnabled() const;
-    int linuxKeyCode(const QKeyEvent *event) const;
-    bool handlePasteShortcut(QKeyEvent *event);
-    bool handleCtrlKeys(QKeyEvent *event);
-    void updateModifierFlags(const QKeyEvent *event);
     QMouseEvent contentCopy(const QMouseEvent *event) const;
     void handleAppChanged();
     void handleRotation(int quarterTurns);
-    void handleInputMethodShown();
-    void handlePhoneClipboard();
     void handleWindowActivated();
     void handleDesktopTouch(QTouchEvent *event);
-    void createScriptBars();
     void prepareToolbarAndWidgets();
     void createToolbarHandle();
     void createKeyMappingWidget();
@@ -404,10 +375,6 @@ private:
     void beginSwitch(const QString &waitingText);
     void sendHostOperation(const QString &action);
     void onHostOperationAnswer(const QString &answer);
-    void placeUploadProgress();
-    void showFeatureState(const char *actionName, bool on, const char *onWord, const char *offWord,
-                          const char *tipTitle, const char *tipOn, const char *tipOff);
-    void changePluginFeature(int kind);
 
     QWidget *m_renderContainer = nullptr;
     RenderWidget *m_renderWidget = nullptr;
@@ -434,34 +401,7 @@ private:
     // The spacers are made anew on every load; deleting the action deletes its widget.
     QAction *m_toolbarStretch = nullptr;
     QAction *m_toolbarGap = nullptr;
-    DownloadScreenshotProcessWidget *m_screenshotProgress = nullptr;
 
-    // Screenshots (MainWindowScreenshot.cpp).
-public slots:
-    void clickScreenshot();
-
-public:
-    // Fetches the picture the phone made; force asks for the phone's forced mode.
-    void downloadScreenshot(const QString &nameOnPhone, const QString &localName, const QString &extension,
-                            bool force);
-    bool isScreenshotInProgress() const { return m_screenshotInProgress; }
-    // The file being written, empty when none; any thread.
-    QString currentScreenshotFile() const;
-    DownloadScreenshotProcessWidget *screenshotProgress() const { return m_screenshotProgress; }
-    QToolButton *screenshotButton() const;
-
-private:
-    struct ScreenshotDownload;
-    void queueScreenshotDownload(const std::shared_ptr<ScreenshotDownload> &download, bool force);
-    void onScreenshotDownload(const std::shared_ptr<ScreenshotDownload> &download, TransferStatus status,
-                              const QByteArray &piece);
-    bool askForceTransport();
-    void endScreenshot(bool saved);
-    void setCurrentScreenshotFile(const QString &path);
-    void showScreenshotButtonState();
-    std::atomic<bool> m_screenshotInProgress{false};
-    mutable QMutex m_screenshotFileMutex;
-    QString m_screenshotFile;
     QTimer *m_firstFrameTimer = nullptr;
     QTimer *m_switchTimer = nullptr;
     QTimer *m_counterTimer = nullptr;
@@ -481,15 +421,6 @@ private:
     // release reach the phone, never a click on the window's own controls.
     bool m_pressInPicture = false;
     bool m_touchActive = false;
-    bool m_phoneInputShown = false;
-    int m_heldKeyCount = 0;
-    bool m_leftAltHeld = false;
-    bool m_rightAltHeld = false;
-    bool m_leftCtrlHeld = false;
-    bool m_rightCtrlHeld = false;
-    bool m_leftShiftHeld = false;
-    bool m_rightShiftHeld = false;
-    bool m_tabReleaseDone = false;
     bool m_appChangedBefore = false;
     bool m_sessionLost = false;
     bool m_restartVideoOnReconnect = false;
@@ -500,21 +431,6 @@ private:
     QPointer<OperatorSelectWidget> m_operatorSelect;
     QMenu *m_deviceListMenu = nullptr;
 
-    // Feature states; the root flag holds until the phone answers.
-    std::atomic<bool> m_rootOn{true};
-    std::atomic<bool> m_audioS2MOn{false};
-    std::atomic<int> m_pluginMask{0};
-    UploadProgressWidget *m_uploadProgress = nullptr;
-
-    // Window menu.
-    QMenu *m_windowSettingMenu = nullptr;
-    QWidgetAction *m_deviceIdRow = nullptr;
-    QWidgetAction *m_deviceNameRow = nullptr;
-    QWidgetAction *m_moduleTagRow = nullptr;
-    QWidgetAction *m_adbRow = nullptr;
-    QLabel *m_adbLabel = nullptr;
-    QPushButton *m_adbSwitch = nullptr;
-    ImeContext m_savedImeContext = 0;
 
     // Window geometry and orientation.
     bool m_toolbarHidden = false;
@@ -540,49 +456,19 @@ private:
     bool m_maximizedBeforePanel = false;
     QString m_titleText;
     QTimer *m_toolbarHideTimer = nullptr;
-    QShortcut *m_exitFullScreenShortcut = nullptr;
-    QShortcut *m_fullScreenShortcut = nullptr;
-    bool m_escSuspended = false;
 
     // ---- Window shortcuts, script bars, key-mapping toggle, mouse-position box
 public:
-    void createWindowShortcuts();
-    void updateWindowShortcuts();
-    // The keys of the three script shortcuts, from the table's sequences.
-    void applyScriptShortcutKeys();
     // A mapped key reaches the phone: a window shortcut on it is switched off.
     void suspendShortcut(int key) override;
     void restoreShortcuts() override;
-    QShortcut *exitFullScreenShortcut() const { return m_exitFullScreenShortcut; }
-    QShortcut *fullScreenShortcut() const { return m_fullScreenShortcut; }
-    QShortcut *screenshotShortcut() const { return m_screenshotShortcut; }
-    QShortcut *prevPhoneShortcut() const { return m_prevPhoneShortcut; }
-    QShortcut *nextPhoneShortcut() const { return m_nextPhoneShortcut; }
-    QShortcut *scriptStartShortcut() const { return m_scriptStartShortcut; }
-    QShortcut *scriptPauseShortcut() const { return m_scriptPauseShortcut; }
-    QShortcut *scriptStopShortcut() const { return m_scriptStopShortcut; }
-
-    void ensureInputRecordDialog();
-    InputRecordDialog *inputRecordDialog() const { return m_inputRecordDialog; }
-    void showScriptPlayBar(InputRecordItemWidget *item);
-    void hideScriptPlayBar();
     bool isScriptRecording() const;
-    bool isScriptPlaying() const;
-    QString scriptBusyTip() const;
-    // One 500 ms step of each bar's clock; their timers call them.
-    void recordClockTick();
-    void playClockTick();
-    QWidget *recordBar() const { return m_recordBar; }
-    QWidget *playBar() const { return m_playBar; }
-    QStackedWidget *recordIndicator() const { return m_recordIndicator; }
-    QStackedWidget *playIndicator() const { return m_playIndicator; }
-    QLabel *recordClockLabel() const { return m_recordClockLabel; }
-    QPushButton *recordStartButton() const { return m_recordStartButton; }
-    QPushButton *recordPauseButton() const { return m_recordPauseButton; }
-    QPushButton *recordStopButton() const { return m_recordStopButton; }
-    QPushButton *playStopButton() const { return m_playStopButton; }
-    QTimer *recordTimer() const { return m_recordTimer; }
-    QTimer *playTimer() const { return m_playTimer; }
+    // Asked by the script dialog.
+    bool isScriptPlaying() const override;
+    QString scriptBusyTip() const override;
+    void showScriptPlayBar(InputRecordItemWidget *item) override;
+    void hideScriptPlayBar() override;
+    RodeTitleWidget *titleBar() const { return m_titleWidget; }
 
     // Null until the window's input store exists.
     KeyMappingWidget *keyMappingWidget();
@@ -600,10 +486,6 @@ signals:
     void replayInputScript();
 
 public slots:
-    void showRecordBar();
-    // A record key of the editor asks for a recording.
-    void startKeyRecording();
-    void onReplayInputScript();
     void clickInputRecord();
     void clickKeymap();
     void modifyToolbarAndIme();
@@ -612,73 +494,41 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    void createRecordBar(const QString &styleSheet);
-    void createPlayBar(const QString &styleSheet);
-    void onRecordStartClicked();
-    void onRecordPauseClicked();
-    void onRecordStopClicked();
-    void onPlayStopClicked();
-    void onScriptStartShortcut();
-    void onScriptPauseShortcut();
-    void onScriptStopShortcut();
     // The pointer's content-area position, shown in phone pixels.
     void showMousePosition(const QPoint &contentPos);
 
-    QShortcut *m_screenshotShortcut = nullptr;
-    QShortcut *m_prevPhoneShortcut = nullptr;
-    QShortcut *m_nextPhoneShortcut = nullptr;
-    QShortcut *m_scriptStartShortcut = nullptr;
-    QShortcut *m_scriptPauseShortcut = nullptr;
-    QShortcut *m_scriptStopShortcut = nullptr;
-    InputRecordDialog *m_inputRecordDialog = nullptr;
-    QWidget *m_recordBar = nullptr;
-    QStackedWidget *m_recordIndicator = nullptr;
-    QLabel *m_recordClockLabel = nullptr;
-    QPushButton *m_recordStartButton = nullptr;
-    QPushButton *m_recordPauseButton = nullptr;
-    QPushButton *m_recordStopButton = nullptr;
-    QTime m_recordClock;
-    QTimer *m_recordTimer = nullptr;
-    QWidget *m_playBar = nullptr;
-    QStackedWidget *m_playIndicator = nullptr;
-    QLabel *m_playLabel = nullptr;
-    QPushButton *m_playStopButton = nullptr;
-    QTime m_playClock;
-    QTimer *m_playTimer = nullptr;
-    QPointer<InputRecordItemWidget> m_playingItem;
     bool m_keymapToggleBusy = false;
     PosWidget *m_posWidget = nullptr;
-    // Toolbar tools: each tool's window is kept between clicks, the
-    // viewfinder is made anew on every opening.
+
 public slots:
+    void clickScreenshot();
+    // The toolbar's tools.
     void clickGpsDialog();
     void clickADB();
     void clickCamera();
     void clickChangeResolution();
-    // The ADB window's port request: the console's port for the phone, 0 for none.
-    int onGetAdbPort(QString strUuid);
 
+    // ---- The owned parts: each holds its concern's state; the window makes
+    // and wires them and forwards the members named above.
 public:
-    // The console link's own 5000 ms and a margin: the ADB window's thread
-    // waits for this answer, the GUI thread for no longer than this.
-    static constexpr int kAdbPortWaitMs = 5500;
-    void setAdbPortWait(int waitMs) { m_adbPortWaitMs = waitMs; }
-    GpsDialog *gpsDialog() const { return m_gpsDialog; }
-    AdbBatchDialog *adbDialog() const { return m_adbDialog; }
-    CaptureViewWidget *viewfinder() const;
-    WindowArrangementDialog *windowArrangementDialog() const { return m_winArrangeDialog; }
-    CameraNotify *cameraNotify() const;
+    PhoneInputMethod *inputMethod() const { return m_inputMethod; }
+    WindowShortcuts *shortcuts() const { return m_shortcuts; }
+    ScriptBars *scriptBars() const { return m_scriptBars; }
+    WindowTools *tools() const { return m_tools; }
+    ScreenshotRoad *screenshots() const { return m_screenshots; }
+    WindowMenu *windowMenu() const { return m_windowMenu; }
+    WindowUpload *upload() const { return m_upload; }
 
 private:
-    void startToolJobs();
-    // The camera controller's signals to the window, its picture-shape query
-    // and the phone's own camera requests.
-    void connectCameraForwarding();
     void applyResolutionMode(int mode);
 
-    GpsDialog *m_gpsDialog = nullptr;
-    AdbBatchDialog *m_adbDialog = nullptr;
-    int m_adbPortWaitMs = kAdbPortWaitMs;
-    QPointer<CaptureViewWidget> m_viewfinder;
-    WindowArrangementDialog *m_winArrangeDialog = nullptr;
+    PhoneInputMethod *m_inputMethod = nullptr;
+    std::unique_ptr<DesktopKeyboard> m_keyboard;
+    WindowShortcuts *m_shortcuts = nullptr;
+    ScriptBars *m_scriptBars = nullptr;
+    WindowTools *m_tools = nullptr;
+    ScreenshotRoad *m_screenshots = nullptr;
+    WindowMenu *m_windowMenu = nullptr;
+    WindowUpload *m_upload = nullptr;
+    FeatureSwitches *m_features = nullptr;
 };

@@ -4,6 +4,10 @@
 // profile, and the payment pages of the menu.
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/FeatureOpenDialog.h"
+#include "mainwindow/FeatureSwitches.h"
+#include "mainwindow/WindowMenu.h"
+
 #include "channels/GuestCommands.h"
 #include "common/SynchronizerManager.h"
 #include "common/UsageReport.h"
@@ -57,7 +61,7 @@ void mirrorHostCommand(const char *line)
 
 int MainWindow::syncFlag()
 {
-    return SynchronizerManager::getInstance()->name().isEmpty() ? 0 : 1;
+    return SynchronizerManager::getInstance()->syncFlag();
 }
 
 void MainWindow::sendHostOperation(const QString &action)
@@ -131,7 +135,7 @@ void MainWindow::clickChangeMotherboard()
 
 void MainWindow::setMenu()
 {
-    QMenu *menu = buildWindowMenu();
+    QMenu *menu = m_windowMenu->buildWindowMenu();
     menu->adjustSize();
     const QString query = QStringLiteral("queryadb##%1").arg(getVmUuid());
     askConsoleLater(query, this, [this](const QString &answer) {
@@ -141,7 +145,7 @@ void MainWindow::setMenu()
         const int rc = reply.value(QStringLiteral("rc")).toInt(0);
         emit sigUpdateAdbStatus(rc == 0 ? reply.value(QStringLiteral("port")).toInt(0) : 0);
     });
-    menu->exec(windowMenuPosition(menu));
+    menu->exec(m_windowMenu->windowMenuPosition(menu));
     // The rows and actions stay the window's: the menu only showed them.
     for (QAction *action : menu->actions())
         menu->removeAction(action);
@@ -150,13 +154,7 @@ void MainWindow::setMenu()
 
 void MainWindow::onUpdateAdbStatus(int nPort)
 {
-    if (nPort < 1) {
-        m_adbSwitch->setChecked(false);
-        m_adbLabel->setText(tr("Lb_AdbConnect"));
-    } else {
-        m_adbSwitch->setChecked(true);
-        m_adbLabel->setText(tr("Lb_AdbConnectPort").arg(nPort));
-    }
+    m_windowMenu->showAdbPort(nPort, false);
 }
 
 void MainWindow::switchAdb(bool on)
@@ -167,29 +165,21 @@ void MainWindow::switchAdb(bool on)
         QJsonObject reply;
         if (!readConsoleReply(answer, &reply)) {
             // Nobody answered: the phone's ADB is as it was.
-            const QSignalBlocker quiet(m_adbSwitch);
-            m_adbSwitch->setChecked(!on);
+            m_windowMenu->setAdbSwitchQuietly(!on);
             return;
         }
         const int rc = reply.value(QStringLiteral("rc")).toInt(0);
         const int port = reply.value(QStringLiteral("port")).toInt(0);
         if (rc == 0 && port > 0) {
-            const QSignalBlocker quiet(m_adbSwitch);
-            m_adbSwitch->setChecked(true);
-            m_adbLabel->setText(tr("Lb_AdbConnectPort").arg(port));
+            m_windowMenu->showAdbPort(port, true);
             return;
         }
         if (rc == 0 && !on) {
-            const QSignalBlocker quiet(m_adbSwitch);
-            m_adbSwitch->setChecked(false);
-            m_adbLabel->setText(tr("Lb_AdbConnect"));
+            m_windowMenu->showAdbPort(0, true);
             return;
         }
         // The switch goes back to what the phone has, without asking again.
-        {
-            const QSignalBlocker quiet(m_adbSwitch);
-            m_adbSwitch->setChecked(!on);
-        }
+        m_windowMenu->setAdbSwitchQuietly(!on);
         RodeMsgBox box(tr("Tips_Port_Allocation_Failed"), RodeMsgBox::Information, this);
         box.addButton(tr("Btn_OK"), true);
         box.exec();
@@ -252,4 +242,74 @@ void MainWindow::clickUpgrade()
 void MainWindow::clickRenewal()
 {
     postConsoleRequest(QStringLiteral("payment##%1##renewal").arg(getVmUuid()));
+}
+
+// ---- Feature switches
+
+void MainWindow::queryFeatureStatus()
+{
+    m_features->queryFeatureStatus();
+}
+
+void MainWindow::onUpdateRootStatus()
+{
+    m_features->showRootState();
+}
+
+void MainWindow::onUpdatePluginStatus()
+{
+    m_features->showPluginState();
+}
+
+void MainWindow::onUpdateAudioStatus()
+{
+    m_features->showAudioState();
+}
+
+bool MainWindow::isRootOn() const
+{
+    return m_features->isRootOn();
+}
+
+bool MainWindow::isAudioS2MOn() const
+{
+    return m_features->isAudioS2MOn();
+}
+
+int MainWindow::pluginMask() const
+{
+    return m_features->pluginMask();
+}
+
+bool MainWindow::confirmDeviceRestart()
+{
+    RodeMsgBox box(tr("Tips_IfCanRestartDevice"), RodeMsgBox::Information, this);
+    QPushButton *ok = box.addButton(tr("Btn_OK"), true);
+    box.addButton(tr("Btn_Cancel"));
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+void MainWindow::clickRoot()
+{
+    reportClickEvent(QStringLiteral("cloud-root"));
+    m_features->changePluginFeature(FeatureRoot);
+}
+
+void MainWindow::clickGMS()
+{
+    reportClickEvent(QStringLiteral("cloud-gms"));
+    m_features->changePluginFeature(FeatureGms);
+}
+
+void MainWindow::clickXPose()
+{
+    reportClickEvent(QStringLiteral("cloud-xpose"));
+    m_features->changePluginFeature(FeatureXposed);
+}
+
+void MainWindow::clickAudioS2M()
+{
+    reportClickEvent(QStringLiteral("cloud-audio_s2m"));
+    m_features->changeAudioS2M();
 }

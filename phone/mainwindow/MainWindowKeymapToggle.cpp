@@ -5,6 +5,8 @@
 // of an app's stored mappings from the defaults.
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/ScriptBars.h"
+
 #include "bus/MessageCenter.h"
 #include "common/UsageReport.h"
 #include "common/WindowGeometryHelpers.h"
@@ -45,8 +47,8 @@ void MainWindow::createKeyMappingWidget()
     m_renderWidget->setOverlay(m_keyMappingWidget);
     KeyMappingEditor::setCurrent(m_keyMappingWidget);
     connect(m_keyMappingWidget, &KeyMappingWidget::sigModifyToolAndIme, this, &MainWindow::modifyToolbarAndIme);
-    connect(m_keyMappingWidget->recordKeyRoad(), &RecordKeyRoad::sigStartRecording, this,
-            &MainWindow::startKeyRecording);
+    connect(m_keyMappingWidget->recordKeyRoad(), &RecordKeyRoad::sigStartRecording, m_scriptBars,
+            &ScriptBars::startKeyRecording);
     // The pad thread reports attach changes and captured controls from its own thread.
     DIJoystickThread *pad = DIJoystickThread::getInstance();
     connect(pad, &DIJoystickThread::attachStateChanged, m_keyMappingWidget, &KeyMappingWidget::joystickChanged,
@@ -98,7 +100,7 @@ void MainWindow::modifyToolbarAndIme()
     if (!overlay)
         return;
     applyKeyMappingState(overlay->isKeyMappingEnabled() && overlay->itemCount() != 0);
-    updateDesktopIme();
+    m_inputMethod->updateDesktopIme();
 }
 
 void MainWindow::applyKeyMappingState(bool active)

@@ -1,6 +1,9 @@
 // The phone window's size, place and picture layout: first placement, turns,
-// toolbar, console orders and new resolutions.
+// toolbar, console orders, new resolutions and the change of the phone's
+// resolution.
 #include "mainwindow/MainWindow.h"
+
+#include "mainwindow/ScriptBars.h"
 
 #include "common/UsageReport.h"
 #include "common/WindowGeometryHelpers.h"
@@ -11,24 +14,30 @@
 #include "input/OverlaySnapshot.h"
 #include "input/TipsWidget.h"
 #include "keymap_editor/KeyMappingWidget.h"
+#include "channels/GuestCommands.h"
 #include "channels/PhoneEventSink.h"
 #include "platform/DesktopWindows.h"
 #include "platform/ProcessControl.h"
+#include "startup/ConsoleRequest.h"
+#include "toolbar/ChangeResolutionDialog.h"
 #include "util/DisplayScale.h"
 #include "video/RenderWidget.h"
 #include "widgets/RodeTitleWidget.h"
+#include "widgets/RodeMsgBox.h"
 #include "widgets/RodeToolBar.h"
 #include "widgets/WindowHelpers.h"
 
-#include <QToolButton>
+#include <QApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 int resolutionInfoCalls = 0;
+constexpr int kCloseAfterResolutionMs = 1000;
 
 QList<ScreenArea> screenAreas()
 {
@@ -248,7 +257,7 @@ void MainWindow::fitTitleItems(int windowWidth)
 {
     const VMInfo *info = VMInfo::get();
     const int toolbar = (info && info->toolbarOpen) ? info->toolbarSize : 0;
-    const int recordBarWidth = isScriptRecording() ? m_recordBar->sizeHint().width() : 0;
+    const int recordBarWidth = m_scriptBars->recordBarWidth();
     int count = titleItemsToHide(gScale, recordBarWidth, windowWidth, toolbar, m_margin);
     // The fixed need above leaves out the title's own room and the delay
     // text: what the bar's layout really needs decides too, or the items
@@ -456,4 +465,53 @@ void MainWindow::onInitResolutionFromServer(int nMode, QByteArray byteArray)
         if (!settings->value(QStringLiteral("save_window_size"), false).toBool())
             replace(entry.width, entry.height, calls == 0 ? 1 : 0);
     }
+}
+
+void MainWindow::clickChangeResolution()
+{
+    reportClickEvent(QStringLiteral("cloud-change_res"));
+    if (m_resolutionList.isEmpty()) {
+        RodeMsgBox box(tr("Tips_NotGetResolutionInfo"), RodeMsgBox::Information, this);
+        box.addButton(tr("Btn_OK"), true);
+        box.exec();
+        return;
+    }
+    ChangeResolutionDialog dialog(m_resolutionMode, m_resolutionList, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int mode = dialog.selectedMode();
+    if (mode == m_resolutionMode || !confirmDeviceRestart())
+        return;
+    applyResolutionMode(mode);
+}
+
+void MainWindow::applyResolutionMode(int mode)
+{
+    m_resolutionMode = mode;
+    for (const ResolutionInfo &entry : qAsConst(m_resolutionList)) {
+        if (entry.mode != mode)
+            continue;
+        CustomConfig *settings = CustomConfig::getInstance();
+        settings->setValue(QStringLiteral("res_width"), entry.width);
+        settings->setValue(QStringLiteral("res_height"), entry.height);
+        break;
+    }
+    QPointer<MainWindow> self(this);
+    const QByteArray command = QByteArrayLiteral("set_resolution ") + QByteArray::number(mode);
+    sendHostCmd(
+        command.constData(),
+        [self](const QByteArray &) {
+            // On the host-command thread: the console's answer is waited for
+            // here, and not read.
+            askConsole(QStringLiteral("host##%1##fake_restart##%2").arg(getVmUuid()).arg(syncFlag()));
+            QMetaObject::invokeMethod(
+                qApp,
+                [self] {
+                    if (!self)
+                        return;
+                    QTimer::singleShot(kCloseAfterResolutionMs, self.data(), [self] { emit self->sigCloseApp(); });
+                },
+                Qt::QueuedConnection);
+        },
+        true);
 }

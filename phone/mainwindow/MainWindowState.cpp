@@ -3,6 +3,8 @@
 // top, activation, tips and the title.
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/WindowShortcuts.h"
+
 #include "input/ShotTouchMgr.h"
 
 #include "common/CursorClip.h"
@@ -119,8 +121,7 @@ void MainWindow::enterFullScreen()
     if (VMInfo *info = VMInfo::get())
         info->maximized = true;
     goFullScreen();
-    if (m_exitFullScreenShortcut && !m_escSuspended)
-        m_exitFullScreenShortcut->setEnabled(true);
+    m_shortcuts->setExitFullScreenActive(true);
 }
 
 void MainWindow::goFullScreen()
@@ -165,8 +166,7 @@ void MainWindow::leaveFullScreen()
         // The slide moved it off its place in the layout.
         m_contentLayout->invalidate();
     }
-    if (m_exitFullScreenShortcut)
-        m_exitFullScreenShortcut->setEnabled(false);
+    m_shortcuts->setExitFullScreenActive(false);
     // Back to the windowed size and place, inside the screen by the first
     // placement's rule; a turn made in full screen places it anew.
     VMInfo *info = VMInfo::get();

@@ -4,6 +4,9 @@
 // under the title and the operator and resolution panel.
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/ScriptBars.h"
+#include "mainwindow/WindowMenu.h"
+
 #include "bus/MessageCenter.h"
 #include "channels/PingService.h"
 #include "channels/WebRtcService.h"
@@ -44,17 +47,6 @@ bool isSyncSource()
     return !own.isEmpty() && SynchronizerManager::getInstance()->name() == own;
 }
 
-void setRowText(QWidgetAction *row, const QString &text)
-{
-    if (!row)
-        return;
-    QWidget *widget = row->defaultWidget();
-    auto *label = qobject_cast<QLabel *>(widget);
-    if (!label && widget)
-        label = widget->findChild<QLabel *>();
-    if (label)
-        label->setText(text);
-}
 } // namespace
 
 void MainWindow::setSwitchEnabled(bool enabled)
@@ -123,10 +115,7 @@ void MainWindow::switchOperator()
 void MainWindow::refreshAfterSwitch()
 {
     // A recording belongs to the phone it was made on.
-    if (m_recordBar)
-        m_recordBar->hide();
-    if (m_playBar && !m_playBar->isHidden())
-        m_playBar->setVisible(m_restartVideoOnReconnect);
+    m_scriptBars->hideForSwitch(m_restartVideoOnReconnect);
     if (m_sessionLost) {
         m_sessionLost = false;
         m_restartVideoOnReconnect = true;
@@ -160,10 +149,7 @@ void MainWindow::refreshAfterSwitch()
     }
     updateToolbarAppearance();
 
-    const SingleApplication *app = SingleApplication::instance();
-    setRowText(m_deviceNameRow, tr("Lb_DeviceName") + (app ? app->nametag : QString()));
-    setRowText(m_deviceIdRow, tr("Lb_DeviceID") + (app ? app->uuid : getVmUuid()));
-    setRowText(m_moduleTagRow, tr("Lb_ModuleTag") + (app ? app->moduleTag : QString()));
+    m_windowMenu->refreshPhoneRows();
 
     ScriptFilesManager::getInstance()->loadFilesInfo(true);
     queryFeatureStatus();

@@ -2,6 +2,8 @@
 // indicator, the window's own buttons and the toolbar toggle at its right end.
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/WindowMenu.h"
+
 #include "common/SynchronizerManager.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
@@ -108,7 +110,7 @@ void MainWindow::createTitleBar()
     titleLayout->addStretch(1);
     titleLayout->addLayout(m_titleItemLayout);
 
-    createWindowMenuActions();
+    m_windowMenu->createWindowMenuActions();
 
     auto *delay = new RodeLabel(m_titleWidget);
     delay->setObjectName(QStringLiteral("delaytime-button"));

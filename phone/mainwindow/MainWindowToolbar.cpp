@@ -244,6 +244,29 @@ void MainWindow::clickClipboard()
     m_clipboardDialog = new ClipboardDialog(this);
     connect(m_clipboardDialog, &ClipboardDialog::sig_sendNormalClipboard, this,
             [](const QString &text) { sendClipboardToGuest(text.toUtf8().constData(), nullptr, true); });
-    connect(m_clipboardDialog, &ClipboardDialog::sig_sendCustomClipboard, this, &MainWindow::sendCustomClipboard);
+    connect(m_clipboardDialog, &ClipboardDialog::sig_sendCustomClipboard, m_inputMethod, &PhoneInputMethod::sendCustomClipboard);
     m_clipboardDialog->show();
+}
+
+QWidget *MainWindow::toolbarWidget(const QString &actionName) const
+{
+    QAction *action = m_actions.value(actionName);
+    return action ? m_shapeToolBar->widgetForAction(action) : nullptr;
+}
+
+void MainWindow::triggerToolbarAction(QAction *action)
+{
+    if (const ToolbarSlot slot = m_toolbarActionSlots.value(action))
+        (this->*slot)();
+}
+
+void MainWindow::reloadToolbarItems(bool skipCheck)
+{
+    loadToolbarItems(skipCheck);
+    updateToolbarAppearance();
+}
+
+void MainWindow::registerAction(QAction *action)
+{
+    m_actions.insert(action->objectName(), action);
 }

@@ -2,11 +2,10 @@
 
 #include "bus/MessageCenter.h"
 #include "config/DevodGlobals.h"
-#include "mainwindow/MainWindow.h"
+#include "input/InputHost.h"
 #include "media/CustomizeToolTipEx.h"
 #include "media/TrayMessageWidget.h"
 #include "media/TrayOpenFolderWidget.h"
-#include "startup/PhoneGlobals.h"
 #include "widgets/WindowHelpers.h"
 
 #include <QGuiApplication>
@@ -75,7 +74,7 @@ void PopMessageManager::arrangeMessages()
 {
     const double s = gScale;
     QScreen *screen = QGuiApplication::primaryScreen();
-    if (MainWindow *window = gMainWindow) {
+    if (QWidget *window = phoneWindowHost() ? phoneWindowHost()->windowWidget() : nullptr) {
         const QRect frame = window->frameGeometry();
         screen = currentScreen(QPoint((frame.left() + frame.right()) / 2, (frame.top() + frame.bottom()) / 2));
     }

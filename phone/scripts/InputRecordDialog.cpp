@@ -3,7 +3,7 @@
 #include "bus/MessageCenter.h"
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
-#include "mainwindow/MainWindow.h"
+#include "input/InputHost.h"
 #include "scripts/InputRecord.h"
 #include "scripts/InputRecordItemWidget.h"
 #include "scripts/InputRecordListView.h"
@@ -41,9 +41,9 @@ QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &
     return FileDialogs::openFileNames(parent, caption, QString(), filter);
 }
 
-MainWindow *phoneWindow(const QWidget *dialog)
+InputHost *phoneWindow(const QWidget *dialog)
 {
-    return qobject_cast<MainWindow *>(dialog->parentWidget());
+    return dynamic_cast<InputHost *>(dialog->parentWidget());
 }
 
 } // namespace
@@ -313,7 +313,7 @@ void InputRecordDialog::onStartButtonClicked()
     const int status = recorder->getStatus();
     if (status == InputRecord::Idle) {
         if (isRecorderMiniMode()) {
-            MainWindow *window = phoneWindow(this);
+            InputHost *window = phoneWindow(this);
             const QString tip = window ? window->scriptBusyTip() : QString();
             if (!tip.isEmpty()) {
                 showBox(QString(), tip, RodeMsgBox::Information);
@@ -380,7 +380,7 @@ bool InputRecordDialog::beginScriptPlay(InputRecordItemWidget *row)
 {
     if (!isRecorderMiniMode())
         return true;
-    MainWindow *window = phoneWindow(this);
+    InputHost *window = phoneWindow(this);
     const QString tip = window ? window->scriptBusyTip() : QString();
     if (!tip.isEmpty()) {
         RodeMsgBox box(tip, RodeMsgBox::Information, row);
@@ -459,7 +459,7 @@ void InputRecordDialog::onRunningScriptQueried(const QString &name)
             }
             if (isRecorderMiniMode()) {
                 hide();
-                if (MainWindow *window = phoneWindow(this))
+                if (InputHost *window = phoneWindow(this))
                     window->showScriptPlayBar(row);
             }
         } else if (ScriptFilesManager::getInstance()->isLoaded() && recorder->getStatus() != InputRecord::Recording
@@ -480,7 +480,7 @@ void InputRecordDialog::onRunningScriptQueried(const QString &name)
         if (status != InputRecord::Idle)
             recorder->setStatus(InputRecord::Idle);
     }
-    MainWindow *window = phoneWindow(this);
+    InputHost *window = phoneWindow(this);
     if (window && window->isScriptPlaying()) {
         show();
         window->hideScriptPlayBar();

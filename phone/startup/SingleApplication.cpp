@@ -1,7 +1,7 @@
 #include "startup/SingleApplication.h"
 
 #include "config/DevodGlobals.h"
-#include "mainwindow/MainWindow.h"
+#include "input/InputHost.h"
 #include "platform/UserLocalServer.h"
 #include "platform/WindowStacking.h"
 #include "startup/ConsoleLinkProtocol.h"
@@ -250,7 +250,7 @@ void SingleApplication::_newLocalConnection()
         // The second start is told what came of its request: the answer is
         // written after the raise, before the thread's own (empty) one.
         connect(client, &LocalClientThread::resultReady, this, [this, client = QPointer<LocalClientThread>(client)] {
-            const bool raised = gMainWindow != nullptr;
+            const bool raised = phoneWindowHost() != nullptr;
             _activateWindow();
             if (client)
                 client->onNotifyCommandSender(raised ? SecondStartClient::broughtForwardAnswer()
@@ -261,16 +261,18 @@ void SingleApplication::_newLocalConnection()
 
 void SingleApplication::_activateWindow()
 {
-    if (!gMainWindow)
+    InputHost *window = phoneWindowHost();
+    if (!window)
         return;
     g_isBackground = false;
-    gMainWindow->showNormalWindow();
+    window->showNormalWindow();
+    QWidget *widget = window->windowWidget();
     WindowStacking *stacking = WindowStacking::instance();
-    stacking->bringToFront(gMainWindow);
+    stacking->bringToFront(widget);
     // Lifted above windows that stay on top, without staying there itself.
-    if (!stacking->isTopMost(gMainWindow)) {
-        stacking->setTopMost(gMainWindow, true);
-        stacking->setTopMost(gMainWindow, false);
+    if (!stacking->isTopMost(widget)) {
+        stacking->setTopMost(widget, true);
+        stacking->setTopMost(widget, false);
     }
 }
 
@@ -282,8 +284,9 @@ bool SingleApplication::shouldExit() const
 
 void SingleApplication::onConsoleLinkLost()
 {
-    if (gMainWindow && !gMainWindow->isClosing())
-        gMainWindow->closeApp();
+    InputHost *window = phoneWindowHost();
+    if (window && !window->isClosing())
+        window->closeApp();
     else
         QCoreApplication::quit();
 }
@@ -334,8 +337,8 @@ void SingleApplication::applySwitchAnswer(const QString &answer)
         info->featuresupport = featureSupport;
     }
     renameLocalServer();
-    if (gMainWindow)
-        gMainWindow->refreshAfterSwitch();
+    if (InputHost *window = phoneWindowHost())
+        window->refreshAfterSwitch();
 }
 
 void SingleApplication::stopLocalServer()

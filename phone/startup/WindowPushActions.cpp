@@ -4,12 +4,19 @@
 #include "channels/PhoneEventSink.h"
 #include "common/SynchronizerManager.h"
 #include "config/VMInfo.h"
-#include "mainwindow/MainWindow.h"
+#include "input/InputHost.h"
 #include "shortcuts/ShortCutsManager.h"
-#include "startup/PhoneGlobals.h"
 #include "startup/SingleApplication.h"
 
+#include <QWidget>
+
 namespace {
+QWidget *phoneWindow()
+{
+    InputHost *window = phoneWindowHost();
+    return window ? window->windowWidget() : nullptr;
+}
+
 class WindowPushActions : public ConsolePushTarget
 {
 public:
@@ -26,8 +33,8 @@ public:
 
     void triggerBossKey(bool on) override
     {
-        if (gMainWindow)
-            emit gMainWindow->sigTriggerBosskeyWithParam(on);
+        if (InputHost *window = phoneWindowHost())
+            window->triggerBossKey(on);
     }
 
     void updateShortcut() override
@@ -38,36 +45,43 @@ public:
         }
     }
 
-    qint64 windowHandle() override { return gMainWindow ? qint64(gMainWindow->winId()) : 0; }
+    qint64 windowHandle() override
+    {
+        QWidget *window = phoneWindow();
+        return window ? qint64(window->winId()) : 0;
+    }
 
     int setWindowGeometry(int width, int height, int x, int y) override
     {
-        return gMainWindow ? gMainWindow->scaleWindowAndMove(width, height, x, y) : -1;
+        InputHost *window = phoneWindowHost();
+        return window ? window->scaleWindowAndMove(width, height, x, y) : -1;
     }
 
     void saveWindowPos() override
     {
-        if (gMainWindow)
-            gMainWindow->setSaveWindowPos();
+        if (InputHost *window = phoneWindowHost())
+            window->setSaveWindowPos();
     }
 
     bool windowFrame(QRect *frame, bool *minimised) override
     {
-        if (!gMainWindow)
+        QWidget *window = phoneWindow();
+        if (!window)
             return false;
-        *frame = gMainWindow->frameGeometry();
-        *minimised = gMainWindow->isMinimized();
+        *frame = window->frameGeometry();
+        *minimised = window->isMinimized();
         return true;
     }
 
     bool restoreWindow() override
     {
-        if (!gMainWindow)
+        QWidget *window = phoneWindow();
+        if (!window)
             return false;
-        if (gMainWindow->isMinimized())
-            gMainWindow->showNormal();
-        gMainWindow->raise();
-        gMainWindow->activateWindow();
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
         return true;
     }
 
@@ -75,7 +89,7 @@ public:
     {
         if (!restoreWindow())
             return false;
-        gMainWindow->move(x, y);
+        phoneWindow()->move(x, y);
         return true;
     }
 

@@ -6,9 +6,9 @@
 #include "channels/ShellCommandService.h"
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
-#include "mainwindow/MainWindow.h"
+#include "common/SynchronizerManager.h"
+#include "input/InputHost.h"
 #include "startup/ConsoleRequest.h"
-#include "startup/PhoneGlobals.h"
 #include "toolbar/ProfileRecord.h"
 #include "util/DisplayScale.h"
 #include "util/NetworkAccessManagerThread.h"
@@ -49,7 +49,8 @@ int px(int design)
 
 bool gmsPluginOn()
 {
-    return gMainWindow && (gMainWindow->pluginMask() & 1);
+    InputHost *window = phoneWindowHost();
+    return window && (window->pluginMask() & 1);
 }
 
 // On the GUI thread, after the answer to "reboot": the window ends, through
@@ -58,8 +59,8 @@ void closeAfterReboot(const QPointer<ChangeProfileDialog> &dialog)
 {
     if (dialog)
         emit dialog->sigCloseApp();
-    else if (gMainWindow)
-        gMainWindow->closeApp();
+    else if (InputHost *window = phoneWindowHost())
+        window->closeApp();
 }
 
 void sendReboot(const QPointer<ChangeProfileDialog> &dialog)
@@ -68,7 +69,7 @@ void sendReboot(const QPointer<ChangeProfileDialog> &dialog)
         "reboot",
         [dialog](const QByteArray &) {
             // On the host-command thread, which may wait for the console.
-            askConsole(QStringLiteral("host##%1##restart##%2").arg(getVmUuid()).arg(MainWindow::syncFlag()));
+            askConsole(QStringLiteral("host##%1##restart##%2").arg(getVmUuid()).arg(SynchronizerManager::getInstance()->syncFlag()));
             QMetaObject::invokeMethod(qApp, [dialog] { closeAfterReboot(dialog); }, Qt::QueuedConnection);
         },
         true);

@@ -2,9 +2,8 @@
 
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
-#include "mainwindow/MainWindow.h"
+#include "input/InputHost.h"
 #include "startup/ConsoleRequest.h"
-#include "startup/PhoneGlobals.h"
 #include "util/DisplayScale.h"
 #include "util/UiHelpers.h"
 
@@ -189,7 +188,7 @@ void DeviceSelectWidget::onListClicked(const QModelIndex &index)
         qDebug() << "invalid parameter";
         return;
     }
-    if (gMainWindow)
-        gMainWindow->switchDevice(uuid, 1);
+    if (InputHost *window = phoneWindowHost())
+        window->switchDevice(uuid, 1);
     emit sig_manualHide();
 }

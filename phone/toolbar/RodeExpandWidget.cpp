@@ -4,7 +4,7 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
-#include "mainwindow/MainWindow.h"
+#include "input/InputHost.h"
 #include "mainwindow/ToolbarItems.h"
 #include "media/CustomizeToolTipEx.h"
 #include "media/PopMessageManager.h"
@@ -32,10 +32,11 @@ bool isEscape(const QEvent *event)
 }
 } // namespace
 
-RodeExpandWidget::RodeExpandWidget(const QList<QAction *> &toolbarActions, MainWindow *window)
+RodeExpandWidget::RodeExpandWidget(const QList<QAction *> &toolbarActions, QWidget *window)
     : QWidget(window)
     , m_toolbarActions(toolbarActions)
     , m_window(window)
+    , m_host(dynamic_cast<InputHost *>(window))
     , m_layout(new Ziroza::FlowLayout(this, Ziroza::FlowLayout::ColumnFlow, Ziroza::FlowLayout::FromLeft,
                                       kItemsPerColumn, 0, 0, 0))
 {
@@ -44,8 +45,8 @@ RodeExpandWidget::RodeExpandWidget(const QList<QAction *> &toolbarActions, MainW
     const double s = gScale;
     m_layout->setItemSize(QSize(info ? info->toolbarSize : int(39 * s), info ? info->buttonSize : int(37 * s)));
 
-    const QHash<QAction *, MainWindow::ToolbarSlot> bound = window->toolbarActionSlots();
-    QHash<QAction *, MainWindow::ToolbarSlot> remaining = bound;
+    const QList<QAction *> bound = m_host ? m_host->boundToolbarActions() : QList<QAction *>();
+    QList<QAction *> remaining = bound;
     // What the phone cannot do stays out of the panel, as it stays off the
     // toolbar; the system keys live on the toolbar only.
     QStringList excluded{QStringLiteral("actionHome"), QStringLiteral("actionRecentapp"), QStringLiteral("actionBack")};
@@ -58,12 +59,12 @@ RodeExpandWidget::RodeExpandWidget(const QList<QAction *> &toolbarActions, MainW
     for (QAction *action : m_toolbarActions) {
         if (!bound.contains(action))
             continue;
-        remaining.remove(action);
+        remaining.removeAll(action);
         if (!action->isVisible() && !excluded.contains(action->objectName()))
             addButton(action);
     }
 
-    QList<QAction *> rest = remaining.keys();
+    QList<QAction *> rest = remaining;
     const QList<QAction *> ordered = orderedActions(rest);
     for (QAction *action : ordered)
         rest.removeAll(action);
@@ -111,15 +112,16 @@ void RodeExpandWidget::addButton(QAction *action)
     // Stored lists may repeat an id; the panel offers each item once.
     if (m_names.contains(action->objectName()))
         return;
-    const MainWindow::ToolbarSlot slot = m_window->toolbarActionSlots().value(action);
     const QStringList tips = action->property("tips").toStringList();
     auto *button = new TipToolButtonEx;
     button->setObjectName(action->objectName());
     button->setProperty("status", action->property("status"));
     button->setTipText(tips.value(0), tips.value(1));
     button->setButtonText(tips.value(2));
-    if (slot)
-        connect(button, &QAbstractButton::clicked, m_window, slot);
+    if (m_host && m_host->boundToolbarActions().contains(action)) {
+        InputHost *host = m_host;
+        connect(button, &QAbstractButton::clicked, m_window, [host, action] { host->triggerToolbarAction(action); });
+    }
     m_layout->addWidget(button);
     m_names << action->objectName();
 }
@@ -130,7 +132,11 @@ void RodeExpandWidget::addEditButton()
     button->setObjectName(QStringLiteral("actionMoreMenu"));
     button->setTipText(tr("ToolTip_Add"), QString());
     button->setButtonText(tr("ToolBtn_Add"));
-    connect(button, &QAbstractButton::clicked, m_window, &MainWindow::clickToolBarEdit);
+    InputHost *host = m_host;
+    connect(button, &QAbstractButton::clicked, m_window, [host] {
+        if (host)
+            host->editToolbar();
+    });
     m_layout->addWidget(button);
     m_names << button->objectName();
 }

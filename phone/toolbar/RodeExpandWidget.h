@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class MainWindow;
+class InputHost;
 class QAction;
 
 namespace Ziroza {
@@ -20,7 +20,7 @@ class RodeExpandWidget : public QWidget
 {
     Q_OBJECT
 public:
-    RodeExpandWidget(const QList<QAction *> &toolbarActions, MainWindow *window);
+    RodeExpandWidget(const QList<QAction *> &toolbarActions, QWidget *window);
 
     // Shows the panel left of the toolbar, its top level with the clicked
     // button (both points in window coordinates), kept on the screen.
@@ -49,7 +49,8 @@ private:
     bool tipShown() const;
 
     QList<QAction *> m_toolbarActions;
-    MainWindow *m_window;
+    QWidget *m_window;
+    InputHost *m_host;
     Ziroza::FlowLayout *m_layout;
     QStringList m_names;
     // Esc was pressed: the panel is hidden and closes at its release, so the

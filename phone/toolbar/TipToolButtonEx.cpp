@@ -1,7 +1,6 @@
 #include "toolbar/TipToolButtonEx.h"
 
-#include "mainwindow/MainWindow.h"
-#include "startup/PhoneGlobals.h"
+#include "input/InputHost.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAction>
@@ -16,8 +15,8 @@ void TipToolButtonEx::onTimeoutShowTip()
     if (!tipDue())
         return;
     const QWidget *anchor = this;
-    if (MainWindow *window = gMainWindow) {
-        if (QWidget *expand = window->shapeToolBar()->widgetForAction(window->toolbarAction(QStringLiteral("actionExpandRode"))))
+    if (InputHost *window = phoneWindowHost()) {
+        if (QWidget *expand = window->toolbarWidget(QStringLiteral("actionExpandRode")))
             anchor = expand;
     }
     showTipBeside(centreOf(anchor));

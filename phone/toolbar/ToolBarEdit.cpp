@@ -3,7 +3,7 @@
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
-#include "mainwindow/MainWindow.h"
+#include "input/InputHost.h"
 #include "mainwindow/ToolbarItems.h"
 #include "toolbar/ActionItemsList.h"
 
@@ -25,9 +25,9 @@ QString joinedIds(const QList<int> &ids)
 }
 } // namespace
 
-ToolBarEdit::ToolBarEdit(MainWindow *window, int width)
+ToolBarEdit::ToolBarEdit(QWidget *window, int width)
     : RodeBaseDialog(window, QString(), 1)
-    , m_window(window)
+    , m_window(dynamic_cast<InputHost *>(window))
     , m_content(new QWidget(m_contentWidget))
     , m_saveButton(new QPushButton(tr("Btn_Save")))
     , m_resetButton(new QPushButton(tr("Btn_ResetDefault")))
@@ -140,8 +140,8 @@ void ToolBarEdit::saveSetting()
     config->setRodeConfig(ConfigKeys::ToolbarSetting::hidden, joinedIds(m_hiddenList->itemIds()));
     close();
     // The user's arrangement stands as saved, so the toolbar reads it unrepaired.
-    m_window->loadToolbarItems(true);
-    m_window->updateToolbarAppearance();
+    if (m_window)
+        m_window->reloadToolbarItems(true);
 }
 
 void ToolBarEdit::defaultSetting()
@@ -149,8 +149,8 @@ void ToolBarEdit::defaultSetting()
     RodeConfig *config = RodeConfig::getInstance();
     config->setRodeConfig(ConfigKeys::ToolbarSetting::base, defaultToolbarBaseItems());
     config->setRodeConfig(ConfigKeys::ToolbarSetting::hidden, defaultToolbarHiddenItems());
-    m_window->loadToolbarItems(false);
-    m_window->updateToolbarAppearance();
+    if (m_window)
+        m_window->reloadToolbarItems(false);
     loadSetting();
 }
 

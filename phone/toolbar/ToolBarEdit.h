@@ -5,7 +5,7 @@
 #include <QList>
 
 class ActionItemsList;
-class MainWindow;
+class InputHost;
 class QGroupBox;
 class QListWidgetItem;
 class QPushButton;
@@ -18,7 +18,7 @@ class ToolBarEdit : public RodeBaseDialog
 {
     Q_OBJECT
 public:
-    ToolBarEdit(MainWindow *window, int width);
+    ToolBarEdit(QWidget *window, int width);
 
     // Refills both lists from the settings.
     void loadSetting();
@@ -40,7 +40,7 @@ private:
 
     QList<int> m_baseIds;
     QList<int> m_hiddenIds;
-    MainWindow *m_window;
+    InputHost *m_window;
     QWidget *m_content;
     QGroupBox *m_baseBox = nullptr;
     QGroupBox *m_hiddenBox = nullptr;

@@ -4,7 +4,7 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
-#include "mainwindow/MainWindow.h"
+#include "input/InputHost.h"
 #include "platform/RtcLibrary.h"
 #include "startup/PhoneGlobals.h"
 #include "startup/SingleApplication.h"
@@ -52,12 +52,13 @@ void reportTimeoutToWindow()
 {
     QElapsedTimer waited;
     waited.start();
-    while (!gMainWindow) {
+    InputHost *window = nullptr;
+    while (!(window = phoneWindowHost())) {
         if (waited.elapsed() > kWindowWaitLimitMs || QCoreApplication::closingDown())
             return;
         QThread::msleep(kWindowPollMs);
     }
-    emit gMainWindow->sigRtcTimeout();
+    window->notifyRtcTimeout();
 }
 
 void startNoPeerCheck()
@@ -148,8 +149,8 @@ void onRtcFirstFrame()
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [] {
-            if (gMainWindow)
-                gMainWindow->onFirstFrame();
+            if (InputHost *window = phoneWindowHost())
+                window->onFirstFrame();
         },
         Qt::QueuedConnection);
 }

@@ -22,6 +22,7 @@
 #include "channels/VInputService.h"
 #include "input/DIJoystickThread.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ScreenshotRoad.h"
 #include "startup/PhoneGlobals.h"
 #include "util/SharedHelpers.h"
 #include "video/RtcSession.h"
@@ -79,7 +80,7 @@ int main(int argc, char *argv[])
     MainWindow window(nullptr);
     window.show();
     window.initialize();
-    QToolButton *button = window.screenshotButton();
+    QToolButton *button = window.screenshots()->screenshotButton();
     if (!button) {
         std::fprintf(stderr, "bench_screenshot: the window has no Screenshot button\n");
         return 1;
@@ -117,7 +118,7 @@ int main(int argc, char *argv[])
             clock.start();
             QTest::mouseClick(button, Qt::LeftButton);
             const bool idle = QTest::qWaitFor(
-                [&] { return button->isEnabled() && !window.isScreenshotInProgress(); }, 15000);
+                [&] { return button->isEnabled() && !window.screenshots()->isScreenshotInProgress(); }, 15000);
             const double elapsed = double(clock.nsecsElapsed()) / 1e6;
             QStringList added = shots.entryList(QDir::Files);
             for (const QString &name : before)

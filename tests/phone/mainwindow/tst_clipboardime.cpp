@@ -127,7 +127,7 @@ void TestClipboardIme::phoneClipboardReachesTheDesktop()
 
 void TestClipboardIme::customPasteGoesToEachPhone()
 {
-    m_env->window->sendCustomClipboard({{QStringLiteral("abcdefgh"), QStringLiteral("me"), QStringLiteral("mine")},
+    m_env->window->inputMethod()->sendCustomClipboard({{QStringLiteral("abcdefgh"), QStringLiteral("me"), QStringLiteral("mine")},
                                         {QStringLiteral("other001"), QStringLiteral("x"), QStringLiteral("one")},
                                         {QStringLiteral("short")},
                                         {QStringLiteral("other002"), QStringLiteral("x"), QStringLiteral("two")}});

@@ -11,6 +11,7 @@
 #include "config/DevodGlobals.h"
 #include "mainwindow/FeatureOpenDialog.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowMenu.h"
 #include "startup/ConsoleRequest.h"
 #include "util/StartParams.h"
 #include "widgets/AppStyle.h"
@@ -239,7 +240,7 @@ void TestDeviceOperations::adbSwitch()
     QFETCH(QString, answer);
     QFETCH(bool, checkedAfter);
     QFETCH(bool, failureShown);
-    QPushButton *adb = window()->adbSwitch();
+    QPushButton *adb = window()->windowMenu()->adbSwitch();
     if (!enable) {
         const QSignalBlocker quiet(adb);
         adb->setChecked(true);
@@ -262,7 +263,7 @@ void TestDeviceOperations::adbSwitch()
 
 void TestDeviceOperations::statusUpdateDrivesTheSwitch()
 {
-    QPushButton *adb = window()->adbSwitch();
+    QPushButton *adb = window()->windowMenu()->adbSwitch();
     answerWith([](const QString &command) {
         return command.endsWith("enable") ? portAnswer(0, 5555) : portAnswer(0, 0);
     });

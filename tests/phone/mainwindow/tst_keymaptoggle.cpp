@@ -5,6 +5,7 @@
 #include "keymap_editor/SideDialog.h"
 #include "mainwindow/AppKeymapRefresh.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ScriptBars.h"
 #include "scripts/InputRecord.h"
 #include "scripts/InputRecordDialog.h"
 #include "widgets/RodeToolBar.h"
@@ -183,7 +184,7 @@ void TestKeymapToggle::panelRoomOnTheScreen()
     window()->move(area.x() + windowX, area.y() + 20);
     const QRect before = window()->geometry();
     if (recording)
-        emit window()->inputRecordDialog()->showTitleBarButtons();
+        emit window()->scriptBars()->inputRecordDialog()->showTitleBarButtons();
     SideDialog *side = SideDialog::instance();
     // The dialog takes the width of the panel it shows.
     side->addPanel(QStringLiteral("PanelKeyMappingFrame"));

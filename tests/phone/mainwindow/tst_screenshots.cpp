@@ -16,6 +16,7 @@
 #include "config/DevodGlobals.h"
 #include "mainwindow/DownloadScreenshotProcessWidget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ScreenshotRoad.h"
 #include "startup/PhoneGlobals.h"
 #include "util/GzipFile.h"
 #include "util/SharedHelpers.h"
@@ -429,13 +430,13 @@ void TestScreenshots::screenshotRoads()
     QFETCH(bool, gzipped);
     gPhoneVersion = version;
     QSignalSpy notices(window(), QOverload<QString, int, int>::of(&MainWindow::showTrayMsg));
-    QToolButton *button = window()->screenshotButton();
+    QToolButton *button = window()->screenshots()->screenshotButton();
     QVERIFY(button && button->isEnabled());
 
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!button->isEnabled());
     QCOMPARE(button->property("status").toString(), QStringLiteral("1"));
-    QCOMPARE(window()->screenshotProgress()->progress(), 0);
+    QCOMPARE(window()->screenshots()->screenshotProgress()->progress(), 0);
 
     const QByteArray png = screenshotPng(QSize(72, 128));
     const QByteArray file = gzipped ? gzipBytes(png) : png;
@@ -447,30 +448,30 @@ void TestScreenshots::screenshotRoads()
                       "mkdir /data/media/0/Pictures;screencap /data/media/0/Pictures/Screenshot.png");
         answerDownload(QStringLiteral("Screenshot.png"), 3, 2, ChannelProtocol::StatusAccepted, &download);
     }
-    QTRY_VERIFY(window()->isScreenshotInProgress());
+    QTRY_VERIFY(window()->screenshots()->isScreenshotInProgress());
 
     // Mid-download: the current file is known and the ring shows its share
     // of the estimate (72 x 128 x 4 / 10 bytes), past 100 when the file is larger.
     const int estimate = 72 * 128 * 4 / 10;
     QVERIFY(file.size() > estimate);
     agent()->sendPayload(download, file.left(estimate / 2));
-    QTRY_VERIFY(!window()->currentScreenshotFile().isEmpty());
-    const QString current = window()->currentScreenshotFile();
+    QTRY_VERIFY(!window()->screenshots()->currentScreenshotFile().isEmpty());
+    const QString current = window()->screenshots()->currentScreenshotFile();
     QVERIFY(current.startsWith(phoneFolder() + QLatin1Char('/')));
     QVERIFY(current.endsWith(gzipped ? QLatin1String(".png.gz") : QLatin1String(".png")));
-    QTRY_COMPARE(window()->screenshotProgress()->progress(), 50);
+    QTRY_COMPARE(window()->screenshots()->screenshotProgress()->progress(), 50);
     QVERIFY(!button->isEnabled());
     lookAt(QStringLiteral("mid-download"));
     agent()->sendPayload(download, file.mid(estimate / 2, estimate));
-    QTRY_VERIFY(window()->screenshotProgress()->progress() > 100);
+    QTRY_VERIFY(window()->screenshots()->screenshotProgress()->progress() > 100);
 
     agent()->sendPayload(download, file.mid(estimate / 2 + estimate));
     agent()->closeSession(download, false);
     QTRY_VERIFY(button->isEnabled());
     QCOMPARE(button->property("status").toString(), QStringLiteral("0"));
-    QCOMPARE(window()->screenshotProgress()->progress(), -1);
-    QVERIFY(window()->currentScreenshotFile().isEmpty());
-    QVERIFY(!window()->isScreenshotInProgress());
+    QCOMPARE(window()->screenshots()->screenshotProgress()->progress(), -1);
+    QVERIFY(window()->screenshots()->currentScreenshotFile().isEmpty());
+    QVERIFY(!window()->screenshots()->isScreenshotInProgress());
     QVERIFY(!window()->counterTimer()->isActive());
 
     const QStringList files = folderFiles();
@@ -503,10 +504,10 @@ void TestScreenshots::forceQuestion()
     answerDownload(QStringLiteral("Screenshot.png"), 3, 2, ChannelProtocol::StatusBusy);
     QTRY_COMPARE(answerer.answered(), 1);
     QVERIFY(answerer.texts(0).contains(QStringLiteral("Tips_AreYouWantToForceTransport")));
-    QToolButton *button = window()->screenshotButton();
+    QToolButton *button = window()->screenshots()->screenshotButton();
     if (!accept) {
         QTRY_VERIFY(button->isEnabled());
-        QCOMPARE(window()->screenshotProgress()->progress(), -1);
+        QCOMPARE(window()->screenshots()->screenshotProgress()->progress(), -1);
         QTest::qWait(50);
         QCOMPARE(notices.size(), 0);
         QCOMPARE(downloadCount(), 1);
@@ -531,7 +532,7 @@ void TestScreenshots::secondClickWhileDownloading()
     window()->clickScreenshot();
     answerCommand(CommandSocket, "mkdir /data/media/0/Pictures;screencap /data/media/0/Pictures/Screenshot.png");
     answerDownload(QStringLiteral("Screenshot.png"), 3, 2, ChannelProtocol::StatusAccepted, &download);
-    QTRY_VERIFY(window()->isScreenshotInProgress());
+    QTRY_VERIFY(window()->screenshots()->isScreenshotInProgress());
 
     window()->clickScreenshot();
     QCOMPARE(answerer.answered(), 1);
@@ -541,7 +542,7 @@ void TestScreenshots::secondClickWhileDownloading()
 
     agent()->sendPayload(download, screenshotPng(QSize(72, 128)));
     agent()->closeSession(download, false);
-    QTRY_VERIFY(window()->screenshotButton()->isEnabled());
+    QTRY_VERIFY(window()->screenshots()->screenshotButton()->isEnabled());
     QCOMPARE(folderFiles().size(), 1);
 }
 
@@ -569,14 +570,14 @@ void TestScreenshots::brokenDownloadsShowAnError()
     if (!file.isEmpty())
         agent()->sendPayload(download, file);
     if (!file.isEmpty())
-        QTRY_VERIFY(!window()->currentScreenshotFile().isEmpty());
+        QTRY_VERIFY(!window()->screenshots()->currentScreenshotFile().isEmpty());
     agent()->closeSession(download, abrupt);
 
-    QTRY_VERIFY(window()->screenshotButton()->isEnabled());
+    QTRY_VERIFY(window()->screenshots()->screenshotButton()->isEnabled());
     QTRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Tips_ScreenshotNotSaved"));
     QCOMPARE(notices.first().at(2).toInt(), 0);
-    QCOMPARE(window()->screenshotProgress()->progress(), -1);
+    QCOMPARE(window()->screenshots()->screenshotProgress()->progress(), -1);
     QCOMPARE(folderFiles(), QStringList());
 }
 

@@ -1,6 +1,8 @@
 #include "MessageBoxAnswerer.h"
 #include "PhoneWindowFixture.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ScriptBars.h"
+#include "mainwindow/WindowShortcuts.h"
 #include "scripts/InputRecord.h"
 #include "scripts/InputRecordDialog.h"
 #include "scripts/InputRecordItemWidget.h"
@@ -66,7 +68,7 @@ void TestScriptBars::cleanup()
 void TestScriptBars::beginRecording()
 {
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::inputrecord_minimode, true);
-    window()->inputRecordDialog()->onStartButtonClicked();
+    window()->scriptBars()->inputRecordDialog()->onStartButtonClicked();
     // Something to keep: a stop then needs no answer from the user.
     InputRecord::getInstance()->recordInput("VINPUT--KBDPR:30:1\n");
 }
@@ -82,82 +84,82 @@ void TestScriptBars::tick(int count, bool record)
 {
     for (int i = 0; i < count; ++i) {
         if (record)
-            window()->recordClockTick();
+            window()->scriptBars()->recordClockTick();
         else
-            window()->playClockTick();
+            window()->scriptBars()->playClockTick();
     }
 }
 
 void TestScriptBars::recordingShowsTheBarAndCounts()
 {
-    QVERIFY(window()->recordBar()->isHidden());
-    QVERIFY(window()->playBar()->isHidden());
+    QVERIFY(window()->scriptBars()->recordBar()->isHidden());
+    QVERIFY(window()->scriptBars()->playBar()->isHidden());
     QVERIFY(!window()->isScriptRecording());
 
     beginRecording();
     QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Recording));
     QVERIFY(window()->isScriptRecording());
-    QVERIFY(!window()->inputRecordDialog()->isVisible());
-    QCOMPARE(window()->recordClockLabel()->text(), QStringLiteral("00:00:00"));
-    QCOMPARE(window()->recordIndicator()->currentIndex(), 0);
-    QVERIFY(window()->recordStartButton()->isHidden());
-    QVERIFY(!window()->recordPauseButton()->isHidden());
-    QVERIFY(window()->recordTimer()->isActive());
-    QCOMPARE(window()->recordTimer()->interval(), 500);
+    QVERIFY(!window()->scriptBars()->inputRecordDialog()->isVisible());
+    QCOMPARE(window()->scriptBars()->recordClockLabel()->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(window()->scriptBars()->recordIndicator()->currentIndex(), 0);
+    QVERIFY(window()->scriptBars()->recordStartButton()->isHidden());
+    QVERIFY(!window()->scriptBars()->recordPauseButton()->isHidden());
+    QVERIFY(window()->scriptBars()->recordTimer()->isActive());
+    QCOMPARE(window()->scriptBars()->recordTimer()->interval(), 500);
 
     // 1.5 s: one second shown, the dot switched once.
     tick(3);
-    QCOMPARE(window()->recordClockLabel()->text(), QStringLiteral("00:00:01"));
-    QCOMPARE(window()->recordIndicator()->currentIndex(), 1);
+    QCOMPARE(window()->scriptBars()->recordClockLabel()->text(), QStringLiteral("00:00:01"));
+    QCOMPARE(window()->scriptBars()->recordIndicator()->currentIndex(), 1);
     tick(1);
-    QCOMPARE(window()->recordClockLabel()->text(), QStringLiteral("00:00:02"));
-    QCOMPARE(window()->recordIndicator()->currentIndex(), 0);
+    QCOMPARE(window()->scriptBars()->recordClockLabel()->text(), QStringLiteral("00:00:02"));
+    QCOMPARE(window()->scriptBars()->recordIndicator()->currentIndex(), 0);
 }
 
 void TestScriptBars::pauseFreezesTheClockAndResumeGoesOn()
 {
     beginRecording();
     tick(4);
-    window()->recordPauseButton()->click();
+    window()->scriptBars()->recordPauseButton()->click();
     QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Paused));
-    QCOMPARE(window()->recordIndicator()->currentIndex(), 1);
-    QVERIFY(!window()->recordStartButton()->isHidden());
+    QCOMPARE(window()->scriptBars()->recordIndicator()->currentIndex(), 1);
+    QVERIFY(!window()->scriptBars()->recordStartButton()->isHidden());
     tick(10);
-    QCOMPARE(window()->recordClockLabel()->text(), QStringLiteral("00:00:02"));
-    QCOMPARE(window()->recordIndicator()->currentIndex(), 1);
+    QCOMPARE(window()->scriptBars()->recordClockLabel()->text(), QStringLiteral("00:00:02"));
+    QCOMPARE(window()->scriptBars()->recordIndicator()->currentIndex(), 1);
 
-    window()->recordStartButton()->click();
+    window()->scriptBars()->recordStartButton()->click();
     QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Recording));
-    QCOMPARE(window()->recordIndicator()->currentIndex(), 0);
+    QCOMPARE(window()->scriptBars()->recordIndicator()->currentIndex(), 0);
     tick(2);
-    QCOMPARE(window()->recordClockLabel()->text(), QStringLiteral("00:00:03"));
+    QCOMPARE(window()->scriptBars()->recordClockLabel()->text(), QStringLiteral("00:00:03"));
 }
 
 void TestScriptBars::shortcutsStartPauseResumeAndStop()
 {
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::inputrecord_minimode, true);
     // Idle: the start shortcut opens a recording through the dialog.
-    emit window()->scriptStartShortcut()->activated();
+    emit window()->shortcuts()->scriptStartShortcut()->activated();
     QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Recording));
     QVERIFY(window()->isScriptRecording());
     QCOMPARE(InputRecord::getInstance()->recordInput("VINPUT--KBDPR:30:1\n"), 1);
 
-    emit window()->scriptPauseShortcut()->activated();
+    emit window()->shortcuts()->scriptPauseShortcut()->activated();
     QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Paused));
-    QVERIFY(window()->recordPauseButton()->isHidden());
+    QVERIFY(window()->scriptBars()->recordPauseButton()->isHidden());
 
     // Paused: the start shortcut resumes through the bar's button.
-    emit window()->scriptStartShortcut()->activated();
+    emit window()->shortcuts()->scriptStartShortcut()->activated();
     QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Recording));
-    QVERIFY(window()->recordStartButton()->isHidden());
+    QVERIFY(window()->scriptBars()->recordStartButton()->isHidden());
     QVERIFY(window()->isScriptRecording());
 
-    emit window()->scriptStopShortcut()->activated();
+    emit window()->shortcuts()->scriptStopShortcut()->activated();
     QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Idle));
     QVERIFY(!window()->isScriptRecording());
-    QVERIFY(!window()->recordTimer());
+    QVERIFY(!window()->scriptBars()->recordTimer());
     // The stop opens the script list again.
-    QVERIFY(window()->inputRecordDialog()->isVisible());
+    QVERIFY(window()->scriptBars()->inputRecordDialog()->isVisible());
 }
 
 void TestScriptBars::recordBarTakesTitleRoom()
@@ -175,7 +177,7 @@ void TestScriptBars::recordBarTakesTitleRoom()
     const int before = autoHidden();
     beginRecording();
     QVERIFY(autoHidden() > before);
-    window()->recordStopButton()->click();
+    window()->scriptBars()->recordStopButton()->click();
     QCOMPARE(autoHidden(), before);
 }
 
@@ -184,12 +186,12 @@ void TestScriptBars::playBarBlinksAndStops()
     InputRecordItemWidget item(script(QStringLiteral("daily.mir")), nullptr);
     window()->showScriptPlayBar(&item);
     QVERIFY(window()->isScriptPlaying());
-    QVERIFY(window()->playTimer()->isActive());
-    QCOMPARE(window()->playIndicator()->currentIndex(), 0);
+    QVERIFY(window()->scriptBars()->playTimer()->isActive());
+    QCOMPARE(window()->scriptBars()->playIndicator()->currentIndex(), 0);
     tick(2, false);
-    QCOMPARE(window()->playIndicator()->currentIndex(), 1);
+    QCOMPARE(window()->scriptBars()->playIndicator()->currentIndex(), 1);
     tick(1, false);
-    QCOMPARE(window()->playIndicator()->currentIndex(), 1);
+    QCOMPARE(window()->scriptBars()->playIndicator()->currentIndex(), 1);
 
     window()->hideScriptPlayBar();
     QVERIFY(!window()->isScriptPlaying());
@@ -197,9 +199,9 @@ void TestScriptBars::playBarBlinksAndStops()
     window()->showScriptPlayBar(&item);
     InputRecord::getInstance()->setStatus(InputRecord::PlayingOnce);
     QSignalSpy ended(InputRecord::getInstance(), &InputRecord::sigPlayEnd);
-    window()->playStopButton()->click();
+    window()->scriptBars()->playStopButton()->click();
     QVERIFY(!window()->isScriptPlaying());
-    QVERIFY(!window()->playTimer());
+    QVERIFY(!window()->scriptBars()->playTimer());
     QCOMPARE(ended.count(), 1);
     QCOMPARE(InputRecord::getInstance()->getStatus(), int(InputRecord::Idle));
 }
@@ -236,12 +238,12 @@ void TestScriptBars::busyRecorderButtonShowsTheTip()
     window()->clickInputRecord();
     QCOMPARE(answerer.answered(), 1);
     QVERIFY(answerer.texts(0).contains(QStringLiteral("Tips_ScripPlayingPlsFinishFirst")));
-    QVERIFY(!window()->inputRecordDialog()->isVisible());
+    QVERIFY(!window()->scriptBars()->inputRecordDialog()->isVisible());
 
     window()->hideScriptPlayBar();
     window()->clickInputRecord();
     QCOMPARE(answerer.answered(), 1);
-    QVERIFY(window()->inputRecordDialog()->isVisible());
+    QVERIFY(window()->scriptBars()->inputRecordDialog()->isVisible());
 }
 
 void TestScriptBars::dialogTextsFollowTheTitle()
@@ -249,9 +251,9 @@ void TestScriptBars::dialogTextsFollowTheTitle()
     auto *title = window()->findChild<QLabel *>(QStringLiteral("titleLabel"));
     QVERIFY(title);
     const QString plain = window()->titleText();
-    emit window()->inputRecordDialog()->appendWindowText(QStringLiteral(" - recording"));
+    emit window()->scriptBars()->inputRecordDialog()->appendWindowText(QStringLiteral(" - recording"));
     QCOMPARE(title->text(), plain + QStringLiteral(" - recording"));
-    emit window()->inputRecordDialog()->restoreWindowText();
+    emit window()->scriptBars()->inputRecordDialog()->restoreWindowText();
     QCOMPARE(title->text(), plain);
 }
 

@@ -6,6 +6,7 @@
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowMenu.h"
 #include "widgets/RodeTitleWidget.h"
 
 #include <QApplication>
@@ -203,7 +204,7 @@ QStringList menuEntries(QMenu *menu)
 // Builds the window's menu, reads it and gives the window its entries back.
 QStringList windowMenu(MainWindow *window)
 {
-    QMenu *menu = window->buildWindowMenu();
+    QMenu *menu = window->windowMenu()->buildWindowMenu();
     const QStringList entries = menuEntries(menu);
     for (QAction *action : menu->actions())
         menu->removeAction(action);
@@ -244,12 +245,12 @@ void TestTitleBar::windowMenuEntries()
     if (syncSource)
         expected.removeAll(QStringLiteral("Action_ChangeMotherBoard"));
     QCOMPARE(windowMenu(&window), expected);
-    QCOMPARE(menuEntries(window.windowSettingMenu()),
+    QCOMPARE(menuEntries(window.windowMenu()->windowSettingMenu()),
              (QStringList{"Action_DisplayMousePos", "Action_SaveWindowPos", "Action_WindowArrangement"}));
     QCOMPARE(window.toolbarAction(QStringLiteral("actionSaveWindowPos"))->isChecked(), savePosition.toBool());
     QCOMPARE(window.toolbarAction(QStringLiteral("actionShowMousePos"))->isChecked(), mousePosition.toBool());
     QVERIFY(!window.toolbarAction(QStringLiteral("actionDisableWindowResize"))->isChecked());
-    QVERIFY(window.adbSwitch()->isCheckable() && !window.adbSwitch()->isChecked());
+    QVERIFY(window.windowMenu()->adbSwitch()->isCheckable() && !window.windowMenu()->adbSwitch()->isChecked());
 }
 
 void TestTitleBar::windowMenuOpensUnderItsButtonAgainAndAgain()
@@ -277,13 +278,13 @@ void TestTitleBar::windowMenuOpensUnderItsButtonAgainAndAgain()
         QVERIFY2(shownAt.x() < buttonBottomRight.x(), qPrintable(QString::number(shownAt.x())));
     }
     // The rows outlive every showing.
-    QVERIFY(window->adbSwitch()->parentWidget());
+    QVERIFY(window->windowMenu()->adbSwitch()->parentWidget());
 }
 
 void TestTitleBar::copyButtonTakesThePhoneId()
 {
     QApplication::clipboard()->clear();
-    QMenu *menu = m_fixture->window->buildWindowMenu();
+    QMenu *menu = m_fixture->window->windowMenu()->buildWindowMenu();
     QPushButton *copy = nullptr;
     for (QAction *action : menu->actions()) {
         auto *row = qobject_cast<QWidgetAction *>(action);

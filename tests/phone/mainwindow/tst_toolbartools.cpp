@@ -12,6 +12,7 @@
 #include "config/DevodGlobals.h"
 #include "config/DororOdirireConfig.h"
 #include "config/RodeConfig.h"
+#include "mainwindow/WindowTools.h"
 #include "media/CameraChoiceDialog.h"
 #include "media/CameraNotify.h"
 #include "media/CaptureViewWidget.h"
@@ -144,7 +145,7 @@ void TestToolbarTools::init()
     m_console = std::make_unique<ScriptedConsole>();
     // The scripted console answers at once; the wait only has to outlast the
     // start of the asking thread on a loaded machine.
-    window()->setAdbPortWait(TestWaits::reply);
+    window()->tools()->setAdbPortWait(TestWaits::reply);
     // The test watches the close request instead of closing.
     disconnect(window(), &MainWindow::sigCloseApp, window(), &MainWindow::closeApp);
 }
@@ -172,19 +173,19 @@ void TestToolbarTools::gpsSecondClickLeavesTheDialogAlone()
     // The map page is asked of a loopback port where nobody listens.
     gHostAddress = QStringLiteral("http://127.0.0.1:9");
     window()->clickGpsDialog();
-    GpsDialog *dialog = window()->gpsDialog();
+    GpsDialog *dialog = window()->tools()->gpsDialog();
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->isVisible());
     QVERIFY(widgetWithText<QLabel>(dialog, "Title_GPS"));
     const QPoint movedTo = dialog->pos() + QPoint(37, 23);
     dialog->move(movedTo);
     window()->clickGpsDialog();
-    QCOMPARE(window()->gpsDialog(), dialog);
+    QCOMPARE(window()->tools()->gpsDialog(), dialog);
     QCOMPARE(dialog->pos(), movedTo);
     // Hidden, it comes back as it was: the same dialog.
     dialog->hide();
     window()->clickGpsDialog();
-    QCOMPARE(window()->gpsDialog(), dialog);
+    QCOMPARE(window()->tools()->gpsDialog(), dialog);
     QVERIFY(dialog->isVisible());
 }
 
@@ -221,7 +222,7 @@ void TestToolbarTools::cameraChoice()
     } else {
         seen = whenModal([](QWidget *) {});
     }
-    QCOMPARE(window()->onSelectCamera(), choice);
+    QCOMPARE(window()->tools()->onSelectCamera(), choice);
     QCOMPARE(config->getRodeConfig(ConfigKeys::Preference::rememberCamera).toInt(), storedAfter);
     if (!asked) {
         QTest::qWait(30);
@@ -239,15 +240,15 @@ void TestToolbarTools::cameraClickOpensTheRememberedViewfinder()
     // Asked once with "do not remind": later clicks go straight to the picture.
     answerCameraChoice("Btn_Virtual", true);
     window()->clickCamera();
-    QTRY_VERIFY(window()->viewfinder() != nullptr);
-    CaptureViewWidget *first = window()->viewfinder();
+    QTRY_VERIFY(window()->tools()->viewfinder() != nullptr);
+    CaptureViewWidget *first = window()->tools()->viewfinder();
     QVERIFY(first->usesFake());
     QCOMPARE(RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::rememberCamera).toInt(), 0);
 
     auto seen = whenModal([](QWidget *) {});
     window()->clickCamera();
-    QTRY_VERIFY(window()->viewfinder() != first);
-    QVERIFY(window()->viewfinder()->usesFake());
+    QTRY_VERIFY(window()->tools()->viewfinder() != first);
+    QVERIFY(window()->tools()->viewfinder()->usesFake());
     QVERIFY(!*seen);
     QDialog stray;
     QTimer::singleShot(0, &stray, [&stray] { stray.open(); });
@@ -256,8 +257,8 @@ void TestToolbarTools::cameraClickOpensTheRememberedViewfinder()
 
 void TestToolbarTools::viewfinderIsReplacedOnEachOpening()
 {
-    window()->onOpenFakeCameraViewfinder(true);
-    QPointer<CaptureViewWidget> first = window()->viewfinder();
+    window()->tools()->onOpenFakeCameraViewfinder(true);
+    QPointer<CaptureViewWidget> first = window()->tools()->viewfinder();
     QVERIFY(first);
     QVERIFY(first->isVisible());
     QCOMPARE(first->size(), QSize(500, 500));
@@ -265,15 +266,15 @@ void TestToolbarTools::viewfinderIsReplacedOnEachOpening()
     // Over the window's middle.
     QVERIFY(qAbs(first->geometry().center().x() - window()->geometry().center().x()) <= 1);
 
-    window()->onOpenFakeCameraViewfinder(false);
-    CaptureViewWidget *second = window()->viewfinder();
+    window()->tools()->onOpenFakeCameraViewfinder(false);
+    CaptureViewWidget *second = window()->tools()->viewfinder();
     QVERIFY(second && second != first);
     QVERIFY(!second->usesFake());
     QTRY_VERIFY(first.isNull());
     QCOMPARE(window()->findChildren<CaptureViewWidget *>().size(), 1);
 
     // The camera's close request closes it; the next opening makes another.
-    window()->onCloseFakeCameraViewfinder();
+    window()->tools()->onCloseFakeCameraViewfinder();
     QVERIFY(!second->isVisible());
 }
 
@@ -301,8 +302,8 @@ void TestToolbarTools::phoneCameraRequestLeavesItsChannelFree()
     });
     QTRY_VERIFY(*answered);
     channel.join();
-    QTRY_VERIFY(window()->viewfinder() != nullptr);
-    QVERIFY(window()->viewfinder()->usesFake());
+    QTRY_VERIFY(window()->tools()->viewfinder() != nullptr);
+    QVERIFY(window()->tools()->viewfinder()->usesFake());
 }
 
 void TestToolbarTools::phoneCameraRequestsShareOneViewfinder()
@@ -314,10 +315,10 @@ void TestToolbarTools::phoneCameraRequestsShareOneViewfinder()
     // The phone asks twice in a row, as its camera app may.
     PhoneEventSink::instance()->requestCameraCapture();
     PhoneEventSink::instance()->requestCameraCapture();
-    QTRY_VERIFY(window()->viewfinder() != nullptr);
+    QTRY_VERIFY(window()->tools()->viewfinder() != nullptr);
     QTRY_COMPARE(pool->activeThreadCount(), 0);
     QCOMPARE(opened.count(), 1);
-    QPointer<CaptureViewWidget> first = window()->viewfinder();
+    QPointer<CaptureViewWidget> first = window()->tools()->viewfinder();
 
     // Put away (Escape), the open use's viewfinder comes back, not a second one.
     first->hide();
@@ -325,14 +326,14 @@ void TestToolbarTools::phoneCameraRequestsShareOneViewfinder()
     QTRY_VERIFY(first->isVisible());
     QTRY_COMPARE(pool->activeThreadCount(), 0);
     QCOMPARE(opened.count(), 1);
-    QCOMPARE(window()->viewfinder(), first.data());
+    QCOMPARE(window()->tools()->viewfinder(), first.data());
     QCOMPARE(window()->findChildren<CaptureViewWidget *>().size(), 1);
 
     // Its close button ends the use: the phone's next request opens another.
     first->getTitleButton(DIALOG_BUTTON_CLOSE)->click();
     PhoneEventSink::instance()->requestCameraCapture();
     QTRY_COMPARE(opened.count(), 2);
-    QTRY_VERIFY(window()->viewfinder() != first.data());
+    QTRY_VERIFY(window()->tools()->viewfinder() != first.data());
 }
 
 void TestToolbarTools::cameraChoiceHasItsTitle()
@@ -491,7 +492,7 @@ void TestToolbarTools::adbPortHandler()
     QFETCH(QString, answer);
     QFETCH(int, port);
     m_console->answerAll(answer);
-    QCOMPARE(window()->onGetAdbPort("zz990011"), port);
+    QCOMPARE(window()->tools()->onGetAdbPort("zz990011"), port);
     QCOMPARE(m_console->asked(), QStringList{"adbenable##zz990011"});
 }
 
@@ -503,7 +504,7 @@ void TestToolbarTools::adbWindowRunsOnThePortTheConsoleGives()
         return command == "adbenable##abcdefgh" ? portReply(0, 5602) : QString();
     });
     window()->clickADB();
-    AdbBatchDialog *dialog = window()->adbDialog();
+    AdbBatchDialog *dialog = window()->tools()->adbDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->deviceInfos().size(), 1);
@@ -523,7 +524,7 @@ void TestToolbarTools::adbWindowRunsOnThePortTheConsoleGives()
     // Made once: a second click shows the same window.
     dialog->hide();
     window()->clickADB();
-    QCOMPARE(window()->adbDialog(), dialog);
+    QCOMPARE(window()->tools()->adbDialog(), dialog);
     QVERIFY(dialog->isVisible());
 }
 
@@ -560,7 +561,7 @@ void TestToolbarTools::windowArrangement()
     QVERIFY(align->isHidden());
 
     window()->clickWindowArrangement();
-    WindowArrangementDialog *dialog = window()->windowArrangementDialog();
+    WindowArrangementDialog *dialog = window()->tools()->windowArrangementDialog();
     QVERIFY(dialog && dialog->isVisible());
     QVERIFY(dialog->diagonalButton()->isChecked());
     QVERIFY(dialog->arrangeButton()->isEnabled());
@@ -583,7 +584,7 @@ void TestToolbarTools::windowArrangement()
     dialog->diagonalButton()->click();
     dialog->hide();
     window()->clickWindowArrangement();
-    QCOMPARE(window()->windowArrangementDialog(), dialog);
+    QCOMPARE(window()->tools()->windowArrangementDialog(), dialog);
     QVERIFY(dialog->palaceButton()->isChecked());
 }
 

@@ -2,6 +2,7 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowShortcuts.h"
 #include "mainwindow/WindowShortcutKeys.h"
 #include "scripts/InputRecord.h"
 #include "shortcuts/ShortCutsManager.h"
@@ -69,20 +70,20 @@ QShortcut *TestWindowShortcuts::byName(const QString &name) const
 {
     MainWindow *w = m_fixture->window.get();
     if (name == QLatin1String("fullscreen"))
-        return w->fullScreenShortcut();
+        return w->shortcuts()->fullScreenShortcut();
     if (name == QLatin1String("screenshot"))
-        return w->screenshotShortcut();
+        return w->shortcuts()->screenshotShortcut();
     if (name == QLatin1String("prev"))
-        return w->prevPhoneShortcut();
+        return w->shortcuts()->prevPhoneShortcut();
     if (name == QLatin1String("next"))
-        return w->nextPhoneShortcut();
+        return w->shortcuts()->nextPhoneShortcut();
     if (name == QLatin1String("scriptstart"))
-        return w->scriptStartShortcut();
+        return w->shortcuts()->scriptStartShortcut();
     if (name == QLatin1String("scriptpause"))
-        return w->scriptPauseShortcut();
+        return w->shortcuts()->scriptPauseShortcut();
     if (name == QLatin1String("scriptstop"))
-        return w->scriptStopShortcut();
-    return w->exitFullScreenShortcut();
+        return w->shortcuts()->scriptStopShortcut();
+    return w->shortcuts()->exitFullScreenShortcut();
 }
 
 void TestWindowShortcuts::keysFollowTheTable_data()
@@ -145,8 +146,8 @@ void TestWindowShortcuts::escapeGivenUpWhenTaken()
         scripts.setValue(QStringLiteral("demo/shortcutKey"), scriptKey);
     }
     MainWindow *window = makeWindow();
-    QCOMPARE(window->exitFullScreenShortcut()->key().toString(QKeySequence::PortableText), exitKey);
-    QVERIFY(!window->exitFullScreenShortcut()->isEnabled());
+    QCOMPARE(window->shortcuts()->exitFullScreenShortcut()->key().toString(QKeySequence::PortableText), exitKey);
+    QVERIFY(!window->shortcuts()->exitFullScreenShortcut()->isEnabled());
     QCOMPARE(exitFullScreenText(*ShortCutsManager::_instance), exitKey);
 }
 
@@ -158,19 +159,19 @@ void TestWindowShortcuts::mappedKeysSuspendWindowShortcuts()
     window->suspendShortcut(Qt::Key_F11);
     window->suspendShortcut(int(Qt::ALT) | Qt::Key_Z);
     window->suspendShortcut(Qt::Key_A);
-    QVERIFY(!window->fullScreenShortcut()->isEnabled());
-    QVERIFY(!window->screenshotShortcut()->isEnabled());
-    QVERIFY(window->prevPhoneShortcut()->isEnabled());
-    QVERIFY(window->nextPhoneShortcut()->isEnabled());
+    QVERIFY(!window->shortcuts()->fullScreenShortcut()->isEnabled());
+    QVERIFY(!window->shortcuts()->screenshotShortcut()->isEnabled());
+    QVERIFY(window->shortcuts()->prevPhoneShortcut()->isEnabled());
+    QVERIFY(window->shortcuts()->nextPhoneShortcut()->isEnabled());
     // Script shortcuts are never suspended.
     window->suspendShortcut(int(Qt::CTRL) | Qt::Key_F1);
-    QVERIFY(window->scriptStartShortcut()->isEnabled());
+    QVERIFY(window->shortcuts()->scriptStartShortcut()->isEnabled());
 
     // A configuration without them gives the keys back.
     window->restoreShortcuts();
     window->suspendShortcut(Qt::Key_A);
-    QVERIFY(window->fullScreenShortcut()->isEnabled());
-    QVERIFY(window->screenshotShortcut()->isEnabled());
+    QVERIFY(window->shortcuts()->fullScreenShortcut()->isEnabled());
+    QVERIFY(window->shortcuts()->screenshotShortcut()->isEnabled());
 }
 
 void TestWindowShortcuts::mappedEscapeInFullScreen()
@@ -180,32 +181,32 @@ void TestWindowShortcuts::mappedEscapeInFullScreen()
     window->showNormalWindow();
     window->clickFullscreen();
     QVERIFY(window->isFullSrc());
-    QVERIFY(window->exitFullScreenShortcut()->isEnabled());
+    QVERIFY(window->shortcuts()->exitFullScreenShortcut()->isEnabled());
 
     window->restoreShortcuts();
     window->suspendShortcut(Qt::Key_Escape);
-    QVERIFY(!window->exitFullScreenShortcut()->isEnabled());
+    QVERIFY(!window->shortcuts()->exitFullScreenShortcut()->isEnabled());
     // Leaving and entering full screen keeps "Esc" with the phone.
     window->clickFullscreen();
     window->clickFullscreen();
     QVERIFY(window->isFullSrc());
-    QVERIFY(!window->exitFullScreenShortcut()->isEnabled());
+    QVERIFY(!window->shortcuts()->exitFullScreenShortcut()->isEnabled());
 
     window->restoreShortcuts();
-    QVERIFY(window->exitFullScreenShortcut()->isEnabled());
-    emit window->exitFullScreenShortcut()->activated();
+    QVERIFY(window->shortcuts()->exitFullScreenShortcut()->isEnabled());
+    emit window->shortcuts()->exitFullScreenShortcut()->activated();
     QVERIFY(!window->isFullSrc());
 
     // Given back outside full screen, "Esc" stays the phone's.
     window->suspendShortcut(Qt::Key_Escape);
     window->restoreShortcuts();
-    QVERIFY(!window->exitFullScreenShortcut()->isEnabled());
+    QVERIFY(!window->shortcuts()->exitFullScreenShortcut()->isEnabled());
 }
 
 void TestWindowShortcuts::consoleChangeAppliesLive()
 {
     MainWindow *window = makeWindow();
-    QCOMPARE(window->screenshotShortcut()->key().toString(QKeySequence::PortableText), QStringLiteral("Alt+Z"));
+    QCOMPARE(window->shortcuts()->screenshotShortcut()->key().toString(QKeySequence::PortableText), QStringLiteral("Alt+Z"));
     RodeConfig *config = RodeConfig::getInstance();
     config->setRodeConfig(QStringLiteral("shortcut"), QStringLiteral("screencapsequence"), QStringLiteral("Alt + S"));
     config->setRodeConfig(QStringLiteral("shortcut"), QStringLiteral("switchprev_enabled"), false);
@@ -214,11 +215,11 @@ void TestWindowShortcuts::consoleChangeAppliesLive()
 
     windowPushTarget()->updateShortcut();
 
-    QCOMPARE(window->screenshotShortcut()->key().toString(QKeySequence::PortableText), QStringLiteral("Alt+S"));
-    QVERIFY(window->prevPhoneShortcut()->key().isEmpty());
-    QCOMPARE(window->scriptStartShortcut()->key().toString(QKeySequence::PortableText), QStringLiteral("Ctrl+F5"));
-    QCOMPARE(window->fullScreenShortcut()->key().toString(QKeySequence::PortableText), QStringLiteral("Esc"));
-    QVERIFY(window->exitFullScreenShortcut()->key().isEmpty());
+    QCOMPARE(window->shortcuts()->screenshotShortcut()->key().toString(QKeySequence::PortableText), QStringLiteral("Alt+S"));
+    QVERIFY(window->shortcuts()->prevPhoneShortcut()->key().isEmpty());
+    QCOMPARE(window->shortcuts()->scriptStartShortcut()->key().toString(QKeySequence::PortableText), QStringLiteral("Ctrl+F5"));
+    QCOMPARE(window->shortcuts()->fullScreenShortcut()->key().toString(QKeySequence::PortableText), QStringLiteral("Esc"));
+    QVERIFY(window->shortcuts()->exitFullScreenShortcut()->key().isEmpty());
 }
 
 void TestWindowShortcuts::phoneSwitchShortcutsFollowTheGuard()
@@ -228,12 +229,12 @@ void TestWindowShortcuts::phoneSwitchShortcutsFollowTheGuard()
     QVERIFY(window->firstFrameShown());
 
     window->setSwitchEnabled(false);
-    emit window->nextPhoneShortcut()->activated();
-    emit window->prevPhoneShortcut()->activated();
+    emit window->shortcuts()->nextPhoneShortcut()->activated();
+    emit window->shortcuts()->prevPhoneShortcut()->activated();
     QVERIFY2(window->firstFrameShown(), "a switch started while the guard was closed");
 
     window->setSwitchEnabled(true);
-    emit window->nextPhoneShortcut()->activated();
+    emit window->shortcuts()->nextPhoneShortcut()->activated();
     QVERIFY(!window->firstFrameShown());
     QVERIFY(!window->switchEnabled());
 }

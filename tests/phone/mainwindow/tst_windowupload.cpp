@@ -6,6 +6,7 @@
 #include "mainwindow/CheckUploadProgressThread.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UploadProgressWidget.h"
+#include "mainwindow/WindowUpload.h"
 #include "startup/ConsoleRequest.h"
 #include "util/StartParams.h"
 #include "video/RenderWidget.h"
@@ -103,7 +104,7 @@ void TestWindowUpload::refusedPaths()
 {
     QFETCH(QStringList, paths);
     MessageBoxAnswerer boxes({MessageBoxAnswerer::press("Btn_OK")});
-    window()->uploadFiles(paths);
+    window()->upload()->uploadFiles(paths);
     QCOMPARE(boxes.answered(), 1);
     QVERIFY(boxes.texts(0).contains("Tips_CannotContainSpecialCharacher"));
     QTest::qWait(50);
@@ -121,10 +122,10 @@ void TestWindowUpload::uploadIsPolledToTheEnd()
             return progressAnswer(0);
         return progress.size() > 1 ? progress.takeFirst() : progress.first();
     });
-    UploadProgressWidget *bar = window()->uploadProgressWidget();
+    UploadProgressWidget *bar = window()->upload()->uploadProgressWidget();
     QVERIFY(bar && bar->isHidden());
     const QStringList paths{QStringLiteral("/tmp/a.apk"), QStringLiteral("/tmp/b c.txt")};
-    window()->uploadFiles(paths);
+    window()->upload()->uploadFiles(paths);
     QTRY_VERIFY(!asked().isEmpty());
     QCOMPARE(asked().first(), "uploadfile##a1b2c3d4##" + QString::fromLatin1(QByteArray("/tmp/a.apk:::/tmp/b c.txt").toBase64()));
     // 40 % with its text, then 100 % with a text still shows; the end hides it.
@@ -141,7 +142,7 @@ void TestWindowUpload::consoleRefusal()
 {
     answerWith([](const QString &) { return progressAnswer(-1); });
     MessageBoxAnswerer boxes({MessageBoxAnswerer::press("Btn_OK")});
-    window()->uploadFiles({QStringLiteral("/tmp/a.apk")});
+    window()->upload()->uploadFiles({QStringLiteral("/tmp/a.apk")});
     QTRY_COMPARE(boxes.answered(), 1);
     QVERIFY(boxes.texts(0).contains("Tips_SomeFileIsAlreadyUploading"));
     QTest::qWait(100);
@@ -188,10 +189,10 @@ void TestWindowUpload::progressShownOrHidden()
     QFETCH(int, total);
     QFETCH(QString, text);
     QFETCH(bool, shown);
-    UploadProgressWidget *bar = window()->uploadProgressWidget();
-    window()->onUploadProgress(40, 100, "first");
+    UploadProgressWidget *bar = window()->upload()->uploadProgressWidget();
+    window()->upload()->onUploadProgress(40, 100, "first");
     QVERIFY(bar->isVisible());
-    window()->onUploadProgress(value, total, text);
+    window()->upload()->onUploadProgress(value, total, text);
     QCOMPARE(bar->isVisible(), shown);
     QCOMPARE(bar->percent(), value);
     if (shown) {
@@ -238,9 +239,9 @@ void TestWindowUpload::cancelPausesThePolling()
         }
         return progressAnswer(0, 10, 100, "a.apk");
     });
-    window()->uploadFiles({QStringLiteral("/tmp/a.apk")});
+    window()->upload()->uploadFiles({QStringLiteral("/tmp/a.apk")});
     QTRY_VERIFY(asked().count("uploadprogress") >= 2);
-    window()->uploadProgressWidget()->cancelButton()->click();
+    window()->upload()->uploadProgressWidget()->cancelButton()->click();
     QTRY_VERIFY(asked().contains("canceluploadfile##a1b2c3d4"));
     QTRY_VERIFY(uploadCancelling);
     const int before = asked().count("uploadprogress");

@@ -32,7 +32,7 @@ struct KeyUse
 
 // One class per file, whose tr() calls translate in its class's context. A
 // class's operations may be split over files named after it without headers
-// of their own ("MainWindowMenu.cpp" beside "MainWindow.h"): those translate
+// of their own ("MainWindowState.cpp" beside "MainWindow.h"): those translate
 // in the context of the class they extend.
 QString contextOf(const QString &relativePath)
 {

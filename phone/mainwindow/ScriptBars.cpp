@@ -2,7 +2,10 @@
 // time, resume, pause and stop) while a script is recorded, the play bar
 // (blinking green dot, caption, stop) while one plays; the window's script
 // dialog and the operation recorder's toolbar button.
+#include "mainwindow/ScriptBars.h"
+
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowShortcuts.h"
 
 #include "common/UsageReport.h"
 #include "config/DevodGlobals.h"
@@ -74,21 +77,30 @@ void flipBlinkPage(QStackedWidget *stack)
 }
 } // namespace
 
-void MainWindow::createScriptBars()
+ScriptBars::ScriptBars(MainWindow *window)
+    : QObject(window)
+    , m_window(window)
+{
+}
+
+void ScriptBars::create(QShortcut *start, QShortcut *pause, QShortcut *stop)
 {
     const QString color =
         RodeResourceConfig::getInstance()->getConfig(QStringLiteral("QssColor"), QStringLiteral("btnB_theme_hover_color")).toString();
     const QString styleSheet = QStringLiteral(".QWidget{background: %1;}").arg(getRGBAString(color));
     createRecordBar(styleSheet);
-    insertItemAfterItem(m_recordBar, nullptr);
+    m_window->insertItemAfterItem(m_recordBar, nullptr);
     m_recordBar->hide();
     createPlayBar(styleSheet);
-    insertItemAfterItem(m_playBar, m_recordBar);
+    m_window->insertItemAfterItem(m_playBar, m_recordBar);
     m_playBar->hide();
+    connect(start, &QShortcut::activated, this, &ScriptBars::onScriptStartShortcut);
+    connect(pause, &QShortcut::activated, this, &ScriptBars::onScriptPauseShortcut);
+    connect(stop, &QShortcut::activated, this, &ScriptBars::onScriptStopShortcut);
     ScriptFilesManager::getInstance()->loadFilesInfo(true);
 }
 
-void MainWindow::createRecordBar(const QString &styleSheet)
+void ScriptBars::createRecordBar(const QString &styleSheet)
 {
     const int s10 = int(10 * gScale);
     const int s18 = int(18 * gScale);
@@ -103,31 +115,22 @@ void MainWindow::createRecordBar(const QString &styleSheet)
     m_recordClockLabel = new QLabel;
     m_recordClockLabel->setObjectName(QStringLiteral("RodeLabelText_Blue_12"));
     layout->addWidget(m_recordClockLabel);
-    m_recordStartButton = scriptBarButton(tr("ToolTip_StartRecordOperationScript"), "titlebarStartButton", s18);
+    m_recordStartButton = scriptBarButton(MainWindow::tr("ToolTip_StartRecordOperationScript"), "titlebarStartButton", s18);
     m_recordStartButton->hide();
     layout->addWidget(m_recordStartButton);
-    m_recordPauseButton = scriptBarButton(tr("ToolTip_PauseRecordOperationScript"), "titlebarPauseButton", s18);
+    m_recordPauseButton = scriptBarButton(MainWindow::tr("ToolTip_PauseRecordOperationScript"), "titlebarPauseButton", s18);
     layout->addWidget(m_recordPauseButton);
-    m_recordStopButton = scriptBarButton(tr("ToolTip_StopRecordOperationScript"), "titlebarStopButton", s18);
+    m_recordStopButton = scriptBarButton(MainWindow::tr("ToolTip_StopRecordOperationScript"), "titlebarStopButton", s18);
     layout->addWidget(m_recordStopButton);
 
-    // Application-wide: they work while the script dialog has the focus.
-    for (QShortcut **shortcut : {&m_scriptStartShortcut, &m_scriptPauseShortcut, &m_scriptStopShortcut}) {
-        *shortcut = new QShortcut(this);
-        (*shortcut)->setContext(Qt::ApplicationShortcut);
-        (*shortcut)->setAutoRepeat(false);
-    }
-    applyScriptShortcutKeys();
+    m_window->shortcuts()->applyScriptShortcutKeys();
 
-    connect(m_recordStartButton, &QPushButton::clicked, this, &MainWindow::onRecordStartClicked);
-    connect(m_recordPauseButton, &QPushButton::clicked, this, &MainWindow::onRecordPauseClicked);
-    connect(m_recordStopButton, &QPushButton::clicked, this, &MainWindow::onRecordStopClicked);
-    connect(m_scriptStartShortcut, &QShortcut::activated, this, &MainWindow::onScriptStartShortcut);
-    connect(m_scriptPauseShortcut, &QShortcut::activated, this, &MainWindow::onScriptPauseShortcut);
-    connect(m_scriptStopShortcut, &QShortcut::activated, this, &MainWindow::onScriptStopShortcut);
+    connect(m_recordStartButton, &QPushButton::clicked, this, &ScriptBars::onRecordStartClicked);
+    connect(m_recordPauseButton, &QPushButton::clicked, this, &ScriptBars::onRecordPauseClicked);
+    connect(m_recordStopButton, &QPushButton::clicked, this, &ScriptBars::onRecordStopClicked);
 }
 
-void MainWindow::createPlayBar(const QString &styleSheet)
+void ScriptBars::createPlayBar(const QString &styleSheet)
 {
     const int s10 = int(10 * gScale);
     const int s5 = int(5 * gScale);
@@ -141,25 +144,25 @@ void MainWindow::createPlayBar(const QString &styleSheet)
     m_playIndicator = blinkingDot(QStringLiteral(":/rec_green.png"));
     layout->addWidget(m_playIndicator);
     layout->addSpacing(s10);
-    m_playLabel = new QLabel(tr("Lb_Run_Script"));
+    m_playLabel = new QLabel(MainWindow::tr("Lb_Run_Script"));
     m_playLabel->setObjectName(QStringLiteral("RodeLabelText_Blue_12"));
     layout->addWidget(m_playLabel);
     layout->addSpacing(s5);
-    m_playStopButton = scriptBarButton(tr("ToolTip_StopPlayScript"), "titlebarStopBarButton", s18);
+    m_playStopButton = scriptBarButton(MainWindow::tr("ToolTip_StopPlayScript"), "titlebarStopBarButton", s18);
     layout->addWidget(m_playStopButton);
-    connect(m_playStopButton, &QPushButton::clicked, this, &MainWindow::onPlayStopClicked);
+    connect(m_playStopButton, &QPushButton::clicked, this, &ScriptBars::onPlayStopClicked);
 }
 
-void MainWindow::ensureInputRecordDialog()
+void ScriptBars::ensureInputRecordDialog()
 {
     if (m_inputRecordDialog)
         return;
-    m_inputRecordDialog = new InputRecordDialog(this);
+    m_inputRecordDialog = new InputRecordDialog(m_window);
     connect(m_inputRecordDialog, &InputRecordDialog::appendWindowText, this,
-            [this](const QString &appendText) { setFrameTitle(m_titleText + appendText); });
-    connect(m_inputRecordDialog, &InputRecordDialog::restoreWindowText, this, [this] { setFrameTitle(m_titleText); });
-    connect(m_inputRecordDialog, &InputRecordDialog::showTitleBarButtons, this, &MainWindow::showRecordBar);
-    connect(m_inputRecordDialog, &InputRecordDialog::sigUpdateShortcut, this, &MainWindow::applyScriptShortcutKeys);
+            [this](const QString &appendText) { m_window->setFrameTitle(m_window->titleText() + appendText); });
+    connect(m_inputRecordDialog, &InputRecordDialog::restoreWindowText, this, [this] { m_window->setFrameTitle(m_window->titleText()); });
+    connect(m_inputRecordDialog, &InputRecordDialog::showTitleBarButtons, this, &ScriptBars::showRecordBar);
+    connect(m_inputRecordDialog, &InputRecordDialog::sigUpdateShortcut, m_window->shortcuts(), &WindowShortcuts::applyScriptShortcutKeys);
     connect(m_inputRecordDialog, &InputRecordDialog::inputRecordClosed, this, [this] {
         m_inputRecordDialog->deleteLater();
         m_inputRecordDialog = nullptr;
@@ -167,7 +170,7 @@ void MainWindow::ensureInputRecordDialog()
     ScriptFilesManager::getInstance()->startQueryTimer();
 }
 
-void MainWindow::startKeyRecording()
+void ScriptBars::startKeyRecording()
 {
     ensureInputRecordDialog();
     m_inputRecordDialog->onStartButtonClicked();
@@ -176,36 +179,44 @@ void MainWindow::startKeyRecording()
         showRecordBar();
 }
 
-void MainWindow::onReplayInputScript()
-{
-    ensureInputRecordDialog();
-}
-
-bool MainWindow::isScriptRecording() const
+bool ScriptBars::isScriptRecording() const
 {
     return m_recordBar && !m_recordBar->isHidden();
 }
 
-bool MainWindow::isScriptPlaying() const
+int ScriptBars::recordBarWidth() const
+{
+    return isScriptRecording() ? m_recordBar->sizeHint().width() : 0;
+}
+
+void ScriptBars::hideForSwitch(bool keepPlayBar)
+{
+    if (m_recordBar)
+        m_recordBar->hide();
+    if (m_playBar && !m_playBar->isHidden())
+        m_playBar->setVisible(keepPlayBar);
+}
+
+bool ScriptBars::isScriptPlaying() const
 {
     return m_playBar && !m_playBar->isHidden();
 }
 
-QString MainWindow::scriptBusyTip() const
+QString ScriptBars::scriptBusyTip() const
 {
     if (isScriptRecording())
-        return tr("Tips_ScripBeingRecordedPlsFinishFirst");
+        return MainWindow::tr("Tips_ScripBeingRecordedPlsFinishFirst");
     if (isScriptPlaying())
-        return tr("Tips_ScripPlayingPlsFinishFirst");
+        return MainWindow::tr("Tips_ScripPlayingPlsFinishFirst");
     return QString();
 }
 
-void MainWindow::clickInputRecord()
+void ScriptBars::clickInputRecord()
 {
     reportClickEvent(QStringLiteral("cloud-input_rec"));
     if (isScriptRecording() || isScriptPlaying()) {
-        RodeMsgBox box(scriptBusyTip(), 0, this);
-        box.addButton(tr("Btn_OK"), false);
+        RodeMsgBox box(scriptBusyTip(), 0, m_window);
+        box.addButton(MainWindow::tr("Btn_OK"), false);
         box.exec();
         return;
     }
@@ -215,7 +226,7 @@ void MainWindow::clickInputRecord()
 
 // ---- Record bar
 
-void MainWindow::showRecordBar()
+void ScriptBars::showRecordBar()
 {
     m_recordBar->show();
     m_recordStartButton->hide();
@@ -225,16 +236,16 @@ void MainWindow::showRecordBar()
     m_recordClock = QTime(0, 0, 0);
     m_recordClockLabel->setText(m_recordClock.toString(QLatin1String(kScriptClockFormat)));
     // Measured with its clock and buttons in place.
-    fitTitleItems(width());
+    m_window->fitTitleItems(m_window->width());
     if (!m_recordTimer) {
         m_recordTimer = new QTimer(this);
-        connect(m_recordTimer, &QTimer::timeout, this, &MainWindow::recordClockTick);
+        connect(m_recordTimer, &QTimer::timeout, this, &ScriptBars::recordClockTick);
     }
     m_recordTimer->start(kScriptClockStepMs);
-    applyScriptShortcutKeys();
+    m_window->shortcuts()->applyScriptShortcutKeys();
 }
 
-void MainWindow::recordClockTick()
+void ScriptBars::recordClockTick()
 {
     // Paused: the clock stands and the dot stays off.
     if (!m_recordPauseButton || m_recordPauseButton->isHidden())
@@ -247,7 +258,7 @@ void MainWindow::recordClockTick()
     flipBlinkPage(m_recordIndicator);
 }
 
-void MainWindow::onRecordStartClicked()
+void ScriptBars::onRecordStartClicked()
 {
     m_recordStartButton->hide();
     m_recordPauseButton->show();
@@ -257,7 +268,7 @@ void MainWindow::onRecordStartClicked()
         m_inputRecordDialog->onStartButtonClicked();
 }
 
-void MainWindow::onRecordPauseClicked()
+void ScriptBars::onRecordPauseClicked()
 {
     m_recordPauseButton->hide();
     m_recordStartButton->show();
@@ -267,10 +278,10 @@ void MainWindow::onRecordPauseClicked()
         m_inputRecordDialog->onPauseButtonClicked();
 }
 
-void MainWindow::onRecordStopClicked()
+void ScriptBars::onRecordStopClicked()
 {
     m_recordBar->hide();
-    fitTitleItems(width());
+    m_window->fitTitleItems(m_window->width());
     if (m_recordTimer) {
         m_recordTimer->stop();
         m_recordTimer->deleteLater();
@@ -282,7 +293,7 @@ void MainWindow::onRecordStopClicked()
     clickInputRecord();
 }
 
-void MainWindow::onScriptStartShortcut()
+void ScriptBars::onScriptStartShortcut()
 {
     ensureInputRecordDialog();
     if (m_recordBar->isHidden() || m_recordStartButton->isHidden()) {
@@ -295,7 +306,7 @@ void MainWindow::onScriptStartShortcut()
         m_inputRecordDialog->onbtnClickStart();
 }
 
-void MainWindow::onScriptPauseShortcut()
+void ScriptBars::onScriptPauseShortcut()
 {
     if (isScriptRecording() && !m_recordPauseButton->isHidden() && m_recordPauseButton->isEnabled())
         m_recordPauseButton->click();
@@ -303,7 +314,7 @@ void MainWindow::onScriptPauseShortcut()
         m_inputRecordDialog->onbtnClickPause();
 }
 
-void MainWindow::onScriptStopShortcut()
+void ScriptBars::onScriptStopShortcut()
 {
     if (isScriptRecording() && !m_recordStopButton->isHidden() && m_recordStopButton->isEnabled())
         m_recordStopButton->click();
@@ -313,21 +324,21 @@ void MainWindow::onScriptStopShortcut()
 
 // ---- Play bar
 
-void MainWindow::showScriptPlayBar(InputRecordItemWidget *item)
+void ScriptBars::showScriptPlayBar(InputRecordItemWidget *item)
 {
     m_playingItem = item;
     m_playBar->show();
     m_playStopButton->show();
-    fitTitleItems(width());
+    m_window->fitTitleItems(m_window->width());
     m_playClock = QTime(0, 0, 0);
     if (!m_playTimer) {
         m_playTimer = new QTimer(this);
-        connect(m_playTimer, &QTimer::timeout, this, &MainWindow::playClockTick);
+        connect(m_playTimer, &QTimer::timeout, this, &ScriptBars::playClockTick);
     }
     m_playTimer->start(kScriptClockStepMs);
 }
 
-void MainWindow::playClockTick()
+void ScriptBars::playClockTick()
 {
     const QString before = m_playClock.toString(QLatin1String(kScriptClockFormat));
     m_playClock = m_playClock.addMSecs(kScriptClockStepMs);
@@ -335,19 +346,19 @@ void MainWindow::playClockTick()
         flipBlinkPage(m_playIndicator);
 }
 
-void MainWindow::hideScriptPlayBar()
+void ScriptBars::hideScriptPlayBar()
 {
     m_playingItem = nullptr;
     m_playBar->hide();
-    fitTitleItems(width());
+    m_window->fitTitleItems(m_window->width());
     if (m_playTimer)
         m_playTimer->stop();
 }
 
-void MainWindow::onPlayStopClicked()
+void ScriptBars::onPlayStopClicked()
 {
     m_playBar->hide();
-    fitTitleItems(width());
+    m_window->fitTitleItems(m_window->width());
     if (m_playTimer) {
         m_playTimer->stop();
         m_playTimer->deleteLater();

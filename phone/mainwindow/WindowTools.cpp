@@ -1,7 +1,9 @@
 // The toolbar's tools, each in a window of its own: the phone's position, the
-// ADB command window, the camera with its choice and viewfinder, the change of
-// the phone's resolution and the arrangement of the phone windows; and the
-// loading of the phone's position at start.
+// ADB command window, the camera with its choice and viewfinder and the
+// arrangement of the phone windows; and the loading of the phone's position at
+// start.
+#include "mainwindow/WindowTools.h"
+
 #include "mainwindow/MainWindow.h"
 
 #include "adb/AdbBatchDialog.h"
@@ -40,10 +42,15 @@
 
 namespace {
 constexpr int kViewfinderSide = 500;
-constexpr int kCloseAfterResolutionMs = 1000;
 } // namespace
 
-void MainWindow::startToolJobs()
+WindowTools::WindowTools(MainWindow *window)
+    : QObject(window)
+    , m_window(window)
+{
+}
+
+void WindowTools::startToolJobs()
 {
     Gps *gps = Gps::instance();
     // The GPS keys move the same position the map sets.
@@ -54,21 +61,21 @@ void MainWindow::startToolJobs()
     gps->loadPosition();
 }
 
-void MainWindow::clickGpsDialog()
+void WindowTools::clickGpsDialog()
 {
     reportClickEvent(QStringLiteral("cloud-gps"));
     if (!m_gpsDialog)
-        m_gpsDialog = new GpsDialog(this);
+        m_gpsDialog = new GpsDialog(m_window);
     if (!m_gpsDialog->isVisible())
         m_gpsDialog->popup();
 }
 
-void MainWindow::clickADB()
+void WindowTools::clickADB()
 {
     reportClickEvent(QStringLiteral("cloud-adb"));
     if (!m_adbDialog) {
-        m_adbDialog = new AdbBatchDialog(this);
-        connect(m_adbDialog, &AdbBatchDialog::sig_getAdbPort, this, &MainWindow::onGetAdbPort,
+        m_adbDialog = new AdbBatchDialog(m_window);
+        connect(m_adbDialog, &AdbBatchDialog::sig_getAdbPort, this, &WindowTools::onGetAdbPort,
                 Qt::BlockingQueuedConnection);
     }
     const SingleApplication *app = SingleApplication::instance();
@@ -76,7 +83,7 @@ void MainWindow::clickADB()
     m_adbDialog->show();
 }
 
-int MainWindow::onGetAdbPort(QString strUuid)
+int WindowTools::onGetAdbPort(QString strUuid)
 {
     QJsonObject reply;
     if (!readConsoleReply(askConsoleWithin(QStringLiteral("adbenable##%1").arg(strUuid), m_adbPortWaitMs), &reply))
@@ -84,22 +91,22 @@ int MainWindow::onGetAdbPort(QString strUuid)
     return reply.value(QStringLiteral("port")).toInt(0);
 }
 
-CameraNotify *MainWindow::cameraNotify() const
+CameraNotify *WindowTools::cameraNotify() const
 {
     return CameraNotify::instance();
 }
 
-void MainWindow::connectCameraForwarding()
+void WindowTools::connectCameraForwarding()
 {
     CameraNotify *camera = CameraNotify::instance();
-    connect(camera, &CameraNotify::sig_selectCameraType, this, &MainWindow::onSelectCamera,
+    connect(camera, &CameraNotify::sig_selectCameraType, this, &WindowTools::onSelectCamera,
             Qt::BlockingQueuedConnection);
-    connect(camera, &CameraNotify::sig_openViewfinder, this, &MainWindow::onOpenFakeCameraViewfinder);
-    connect(camera, &CameraNotify::sig_closeViewfinder, this, &MainWindow::onCloseFakeCameraViewfinder);
-    connect(camera, &CameraNotify::sig_showOpenViewfinder, this, &MainWindow::showOpenViewfinder,
+    connect(camera, &CameraNotify::sig_openViewfinder, this, &WindowTools::onOpenFakeCameraViewfinder);
+    connect(camera, &CameraNotify::sig_closeViewfinder, this, &WindowTools::onCloseFakeCameraViewfinder);
+    connect(camera, &CameraNotify::sig_showOpenViewfinder, this, &WindowTools::showOpenViewfinder,
             Qt::BlockingQueuedConnection);
-    QPointer<MainWindow> self(this);
-    camera->setLandscapeQuery(this, [self] {
+    QPointer<MainWindow> self(m_window);
+    camera->setLandscapeQuery(m_window, [self] {
         const QWidget *picture = self ? self->renderWidget() : nullptr;
         return picture && picture->width() > picture->height();
     });
@@ -109,13 +116,13 @@ void MainWindow::connectCameraForwarding()
         [] { QThreadPool::globalInstance()->start([] { CameraNotify::instance()->requestFromPhone(); }); });
 }
 
-void MainWindow::clickCamera()
+void WindowTools::clickCamera()
 {
     reportClickEvent(QStringLiteral("cloud-camera"));
     QThreadPool::globalInstance()->start([] { CameraNotify::instance()->showCameraCapture(); });
 }
 
-int MainWindow::onSelectCamera()
+int WindowTools::onSelectCamera()
 {
     RodeConfig *config = RodeConfig::getInstance();
     bool known = false;
@@ -123,7 +130,7 @@ int MainWindow::onSelectCamera()
     if (known && remembered != -1)
         return remembered;
 
-    CameraChoiceDialog dialog(this);
+    CameraChoiceDialog dialog(m_window);
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     const int choice = dialog.choice();
@@ -131,23 +138,23 @@ int MainWindow::onSelectCamera()
     return choice;
 }
 
-void MainWindow::onOpenFakeCameraViewfinder(bool bUseFake)
+void WindowTools::onOpenFakeCameraViewfinder(bool bUseFake)
 {
     if (m_viewfinder) {
         m_viewfinder->accept();
         m_viewfinder->setParent(nullptr);
         m_viewfinder->deleteLater();
     }
-    auto *viewfinder = new CaptureViewWidget(bUseFake, this);
+    auto *viewfinder = new CaptureViewWidget(bUseFake, m_window);
     m_viewfinder = viewfinder;
     connect(viewfinder, &CaptureViewWidget::sig_viewfinderCapture, CameraNotify::instance(),
             &CameraNotify::onCapturePic);
     viewfinder->setGeometry(QRect(viewfinder->pos(), QSize(kViewfinderSide, kViewfinderSide)));
-    viewfinder->center(this);
+    viewfinder->center(m_window);
     viewfinder->show();
 }
 
-bool MainWindow::showOpenViewfinder()
+bool WindowTools::showOpenViewfinder()
 {
     if (!m_viewfinder)
         return false;
@@ -157,72 +164,23 @@ bool MainWindow::showOpenViewfinder()
     return true;
 }
 
-void MainWindow::onCloseFakeCameraViewfinder()
+void WindowTools::onCloseFakeCameraViewfinder()
 {
     if (m_viewfinder && m_viewfinder->isVisible())
         m_viewfinder->close();
 }
 
-CaptureViewWidget *MainWindow::viewfinder() const
+CaptureViewWidget *WindowTools::viewfinder() const
 {
     return m_viewfinder.data();
 }
 
-void MainWindow::clickChangeResolution()
-{
-    reportClickEvent(QStringLiteral("cloud-change_res"));
-    if (m_resolutionList.isEmpty()) {
-        RodeMsgBox box(tr("Tips_NotGetResolutionInfo"), RodeMsgBox::Information, this);
-        box.addButton(tr("Btn_OK"), true);
-        box.exec();
-        return;
-    }
-    ChangeResolutionDialog dialog(m_resolutionMode, m_resolutionList, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const int mode = dialog.selectedMode();
-    if (mode == m_resolutionMode || !confirmDeviceRestart())
-        return;
-    applyResolutionMode(mode);
-}
-
-void MainWindow::applyResolutionMode(int mode)
-{
-    m_resolutionMode = mode;
-    for (const ResolutionInfo &entry : qAsConst(m_resolutionList)) {
-        if (entry.mode != mode)
-            continue;
-        CustomConfig *settings = CustomConfig::getInstance();
-        settings->setValue(QStringLiteral("res_width"), entry.width);
-        settings->setValue(QStringLiteral("res_height"), entry.height);
-        break;
-    }
-    QPointer<MainWindow> self(this);
-    const QByteArray command = QByteArrayLiteral("set_resolution ") + QByteArray::number(mode);
-    sendHostCmd(
-        command.constData(),
-        [self](const QByteArray &) {
-            // On the host-command thread: the console's answer is waited for
-            // here, and not read.
-            askConsole(QStringLiteral("host##%1##fake_restart##%2").arg(getVmUuid()).arg(syncFlag()));
-            QMetaObject::invokeMethod(
-                qApp,
-                [self] {
-                    if (!self)
-                        return;
-                    QTimer::singleShot(kCloseAfterResolutionMs, self.data(), [self] { emit self->sigCloseApp(); });
-                },
-                Qt::QueuedConnection);
-        },
-        true);
-}
-
-void MainWindow::clickWindowArrangement()
+void WindowTools::clickWindowArrangement()
 {
     if (!m_winArrangeDialog) {
-        m_winArrangeDialog = new WindowArrangementDialog(this);
+        m_winArrangeDialog = new WindowArrangementDialog(m_window);
         connect(m_winArrangeDialog, &WindowArrangementDialog::sig_updateWinArrangeConfig, this, [this] {
-            auto *align = m_titleWidget->findChild<QToolButton *>(QStringLiteral("align-button"));
+            auto *align = m_window->titleBar()->findChild<QToolButton *>(QStringLiteral("align-button"));
             if (align)
                 align->setVisible(
                     RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::show_sortwindow_button).toBool());

@@ -1,6 +1,8 @@
 // The window's keyboard shortcuts: their keys from the program-wide shortcut
 // table (followed live when the console changes it), and the window shortcuts
 // a key mapping switches off so that its keys reach the phone.
+#include "mainwindow/WindowShortcuts.h"
+
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/WindowShortcutKeys.h"
@@ -29,51 +31,64 @@ QShortcut *newWindowShortcut(QWidget *window)
 
 } // namespace
 
-void MainWindow::createWindowShortcuts()
+WindowShortcuts::WindowShortcuts(MainWindow *window)
+    : QObject(window)
+    , m_window(window)
 {
-    m_exitFullScreenShortcut = newWindowShortcut(this);
+    // Application-wide: they work while the script dialog has the focus.
+    for (QShortcut **shortcut : {&m_scriptStartShortcut, &m_scriptPauseShortcut, &m_scriptStopShortcut}) {
+        *shortcut = new QShortcut(window);
+        (*shortcut)->setContext(Qt::ApplicationShortcut);
+        (*shortcut)->setAutoRepeat(false);
+    }
+}
+
+void WindowShortcuts::createWindowShortcuts()
+{
+    MainWindow *window = m_window;
+    m_exitFullScreenShortcut = newWindowShortcut(window);
     m_exitFullScreenShortcut->setEnabled(false);
-    connect(m_exitFullScreenShortcut, &QShortcut::activated, this, &MainWindow::leaveFullScreen);
-    m_fullScreenShortcut = newWindowShortcut(this);
-    connect(m_fullScreenShortcut, &QShortcut::activated, this, &MainWindow::onToggleFullScreenPressed);
-    m_screenshotShortcut = newWindowShortcut(this);
-    connect(m_screenshotShortcut, &QShortcut::activated, this, [this] {
+    connect(m_exitFullScreenShortcut, &QShortcut::activated, window, &MainWindow::leaveFullScreen);
+    m_fullScreenShortcut = newWindowShortcut(window);
+    connect(m_fullScreenShortcut, &QShortcut::activated, window, &MainWindow::onToggleFullScreenPressed);
+    m_screenshotShortcut = newWindowShortcut(window);
+    connect(m_screenshotShortcut, &QShortcut::activated, window, [window] {
         // The toolbar's screenshot control decides: while it is disabled a
         // screenshot is already on its way.
-        QAction *action = m_actions.value(QStringLiteral("actionScreenshot"));
-        QWidget *control = action ? m_shapeToolBar->widgetForAction(action) : nullptr;
+        QAction *action = window->toolbarAction(QStringLiteral("actionScreenshot"));
+        QWidget *control = action ? window->shapeToolBar()->widgetForAction(action) : nullptr;
         if (control && control->isEnabled())
             action->trigger();
     });
     // The switch guard is the state of the delay indicator.
-    auto switchAllowed = [this] {
-        QWidget *guard = m_titleWidget->findChild<QWidget *>(QStringLiteral("delaytime-button"));
+    auto switchAllowed = [window] {
+        QWidget *guard = window->titleBar()->findChild<QWidget *>(QStringLiteral("delaytime-button"));
         return guard && guard->isEnabled();
     };
-    m_prevPhoneShortcut = newWindowShortcut(this);
-    connect(m_prevPhoneShortcut, &QShortcut::activated, this, [this, switchAllowed] {
+    m_prevPhoneShortcut = newWindowShortcut(window);
+    connect(m_prevPhoneShortcut, &QShortcut::activated, window, [window, switchAllowed] {
         if (switchAllowed())
-            clickPrevDevice();
+            window->clickPrevDevice();
     });
-    m_nextPhoneShortcut = newWindowShortcut(this);
-    connect(m_nextPhoneShortcut, &QShortcut::activated, this, [this, switchAllowed] {
+    m_nextPhoneShortcut = newWindowShortcut(window);
+    connect(m_nextPhoneShortcut, &QShortcut::activated, window, [window, switchAllowed] {
         if (switchAllowed())
-            clickNextDevice();
+            window->clickNextDevice();
     });
 
     ShortCutsManager *table = windowShortcutTable();
-    connect(table, &ShortCutsManager::updateShortCutKey, this, &MainWindow::updateWindowShortcuts,
+    connect(table, &ShortCutsManager::updateShortCutKey, this, &WindowShortcuts::updateWindowShortcuts,
             Qt::UniqueConnection);
     // The script bars were made before the table was read: their keys follow
     // it from here on too.
-    connect(table, &ShortCutsManager::updateShortCutKey, this, &MainWindow::applyScriptShortcutKeys,
+    connect(table, &ShortCutsManager::updateShortCutKey, this, &WindowShortcuts::applyScriptShortcutKeys,
             Qt::UniqueConnection);
     table->loadShortCutsKey();
     updateWindowShortcuts();
     applyScriptShortcutKeys();
 }
 
-void MainWindow::updateWindowShortcuts()
+void WindowShortcuts::updateWindowShortcuts()
 {
     const ShortCutsManager *table = windowShortcutTable();
     const struct
@@ -99,7 +114,7 @@ void MainWindow::updateWindowShortcuts()
         m_exitFullScreenShortcut->setKey(shortcutSequence(exitFullScreenText(*table)));
 }
 
-void MainWindow::applyScriptShortcutKeys()
+void WindowShortcuts::applyScriptShortcutKeys()
 {
     const ShortCutsManager *table = windowShortcutTable();
     const struct
@@ -117,7 +132,7 @@ void MainWindow::applyScriptShortcutKeys()
     }
 }
 
-void MainWindow::suspendShortcut(int key)
+void WindowShortcuts::suspendShortcut(int key)
 {
     const QKeySequence sequence(key);
     if (m_exitFullScreenShortcut && m_exitFullScreenShortcut->key() == sequence) {
@@ -130,16 +145,22 @@ void MainWindow::suspendShortcut(int key)
     }
 }
 
-void MainWindow::restoreShortcuts()
+void WindowShortcuts::restoreShortcuts()
 {
     if (m_exitFullScreenShortcut && !m_exitFullScreenShortcut->key().isEmpty() && m_escSuspended) {
         m_escSuspended = false;
         // Outside full screen "Esc" stays the phone's: leaving full screen
         // there would put the window back to a stale size.
-        m_exitFullScreenShortcut->setEnabled(isFullSrc());
+        m_exitFullScreenShortcut->setEnabled(m_window->isFullSrc());
     }
     for (QShortcut *shortcut : {m_fullScreenShortcut, m_screenshotShortcut, m_prevPhoneShortcut, m_nextPhoneShortcut}) {
         if (shortcut && !shortcut->key().isEmpty())
             shortcut->setEnabled(true);
     }
+}
+
+void WindowShortcuts::setExitFullScreenActive(bool active)
+{
+    if (m_exitFullScreenShortcut && (!active || !m_escSuspended))
+        m_exitFullScreenShortcut->setEnabled(active);
 }

@@ -1,6 +1,8 @@
 // The Screenshot button: the phone makes the picture, the download channel
 // brings it into the phone's screenshot folder, the ring over the button shows
 // how far it came.
+#include "mainwindow/ScreenshotRoad.h"
+
 #include "mainwindow/MainWindow.h"
 
 #include "channels/DownloadFileService.h"
@@ -40,7 +42,7 @@ QSize screenshotScreenSize()
 
 // One screenshot's names and the file its pieces go to, shared by the
 // download's callbacks on whichever thread they run.
-struct MainWindow::ScreenshotDownload
+struct ScreenshotRoad::ScreenshotDownload
 {
     ScreenshotDownload(QString phoneName, QString local, QString ext, const QString &path)
         : nameOnPhone(std::move(phoneName))
@@ -56,36 +58,43 @@ struct MainWindow::ScreenshotDownload
     ScreenshotWriter writer;
 };
 
-QToolButton *MainWindow::screenshotButton() const
+ScreenshotRoad::ScreenshotRoad(MainWindow *window, DownloadScreenshotProcessWidget *progress)
+    : QObject(window)
+    , m_window(window)
+    , m_screenshotProgress(progress)
 {
-    if (!m_shapeToolBar)
-        return nullptr;
-    return qobject_cast<QToolButton *>(
-        m_shapeToolBar->widgetForAction(m_actions.value(QStringLiteral("actionScreenshot"))));
 }
 
-void MainWindow::clickScreenshot()
+QToolButton *ScreenshotRoad::screenshotButton() const
+{
+    if (!m_window->shapeToolBar())
+        return nullptr;
+    return qobject_cast<QToolButton *>(
+        m_window->shapeToolBar()->widgetForAction(m_window->toolbarAction(QStringLiteral("actionScreenshot"))));
+}
+
+void ScreenshotRoad::clickScreenshot()
 {
     reportClickEvent(QStringLiteral("cloud-screenshot"));
     if (m_screenshotInProgress) {
-        RodeMsgBox box(tr("Tips_PlsWaitUntilScreenshotFinished"), RodeMsgBox::Information, this);
-        box.addButton(tr("Btn_OK"), true);
+        RodeMsgBox box(MainWindow::tr("Tips_PlsWaitUntilScreenshotFinished"), RodeMsgBox::Information, m_window);
+        box.addButton(MainWindow::tr("Btn_OK"), true);
         box.exec();
         return;
     }
     if (QToolButton *button = screenshotButton())
         button->setEnabled(false);
     m_screenshotProgress->setProgress(0);
-    onRefreshCounterTimeout();
-    m_counterTimer->start();
+    m_window->onRefreshCounterTimeout();
+    m_window->counterTimer()->start();
 
     const ScreenshotNames names
         = ScreenshotNames::forPhone(gPhoneVersion, screenshotScreenSize(), QDateTime::currentDateTime());
-    const QPointer<MainWindow> self(this);
+    const QPointer<ScreenshotRoad> self(this);
     // The reply itself says nothing; a command that never ran ends the screenshot at once.
     auto onReply = [self, names](const QByteArray &reply) {
         const bool ran = !reply.startsWith(ShellCommandService::kNotStarted);
-        onWindowThread(self, [names, ran](MainWindow *window) {
+        onWindowThread(self, [names, ran](ScreenshotRoad *window) {
             if (ran)
                 window->downloadScreenshot(names.nameOnPhone, names.localName, names.extension, false);
             else
@@ -98,7 +107,7 @@ void MainWindow::clickScreenshot()
         endScreenshot(false);
 }
 
-void MainWindow::downloadScreenshot(const QString &nameOnPhone, const QString &localName, const QString &extension,
+void ScreenshotRoad::downloadScreenshot(const QString &nameOnPhone, const QString &localName, const QString &extension,
                                     bool force)
 {
     const QString folder = getScreenshotFolder(getVmUuid());
@@ -107,31 +116,31 @@ void MainWindow::downloadScreenshot(const QString &nameOnPhone, const QString &l
     queueScreenshotDownload(download, force);
 }
 
-void MainWindow::queueScreenshotDownload(const std::shared_ptr<ScreenshotDownload> &download, bool force)
+void ScreenshotRoad::queueScreenshotDownload(const std::shared_ptr<ScreenshotDownload> &download, bool force)
 {
     m_screenshotInProgress = true;
     const int kind = gPhoneVersion > ScreenshotNames::kGuestScreenshotVersion ? ScreenshotNames::kGuestKind
                                                                               : ScreenshotNames::kHostKind;
-    const QPointer<MainWindow> self(this);
+    const QPointer<ScreenshotRoad> self(this);
     const bool queued = DownloadFileService::getInstance()->addTask(
         download->nameOnPhone, kind,
         [self, download](const QString &, TransferStatus status, const QByteArray &piece) {
-            if (MainWindow *window = self.data())
+            if (ScreenshotRoad *window = self.data())
                 window->onScreenshotDownload(download, status, piece);
         },
         force ? kScreenshotForcedMode : kScreenshotNormalMode);
     if (!queued) {
-        const QPointer<MainWindow> guard(this);
-        onWindowThread(guard, [](MainWindow *window) { window->endScreenshot(false); });
+        const QPointer<ScreenshotRoad> guard(this);
+        onWindowThread(guard, [](ScreenshotRoad *window) { window->endScreenshot(false); });
     }
 }
 
 // Runs on the download channel's threads (pieces and the refusal) or the GUI
 // thread (the end and failures).
-void MainWindow::onScreenshotDownload(const std::shared_ptr<ScreenshotDownload> &download, TransferStatus status,
+void ScreenshotRoad::onScreenshotDownload(const std::shared_ptr<ScreenshotDownload> &download, TransferStatus status,
                                       const QByteArray &piece)
 {
-    const QPointer<MainWindow> self(this);
+    const QPointer<ScreenshotRoad> self(this);
     switch (status) {
     case TransferStatus::Piece:
         setCurrentScreenshotFile(download->writer.path());
@@ -143,41 +152,42 @@ void MainWindow::onScreenshotDownload(const std::shared_ptr<ScreenshotDownload> 
         if (askForceTransport())
             queueScreenshotDownload(download, true);
         else
-            emit sigDownloadScreenShootFinished();
+            emit m_window->sigDownloadScreenShootFinished();
         return;
     case TransferStatus::Done:
         // Unpacking takes as long as it takes; the window stays responsive.
         QThreadPool::globalInstance()->start([self, download] {
             const bool saved = download->writer.finish() == ScreenshotWriter::Outcome::Saved;
-            onWindowThread(self, [saved](MainWindow *window) { window->endScreenshot(saved); });
+            onWindowThread(self, [saved](ScreenshotRoad *window) { window->endScreenshot(saved); });
         });
         return;
     case TransferStatus::Failed:
         download->writer.discard();
-        onWindowThread(self, [](MainWindow *window) { window->endScreenshot(false); });
+        onWindowThread(self, [](ScreenshotRoad *window) { window->endScreenshot(false); });
         return;
     }
 }
 
-bool MainWindow::askForceTransport()
+bool ScreenshotRoad::askForceTransport()
 {
     if (QThread::currentThread() == thread())
-        return onQueryForceTransport();
-    return emit sigQueryForceTransport();
+        return m_window->onQueryForceTransport();
+    return emit m_window->sigQueryForceTransport();
 }
 
-void MainWindow::endScreenshot(bool saved)
+void ScreenshotRoad::endScreenshot(bool saved)
 {
-    emit sigDownloadScreenShootFinished();
+    emit m_window->sigDownloadScreenShootFinished();
     m_screenshotInProgress = false;
     if (saved)
-        emit showTrayMsg(QObject::tr("Tips_ScreenshotSavedInSomeWhere").arg(getMsgLinkColor(RodeMsgBox::Information)),
-                         kScreenshotNoticeMs, 1);
+        emit m_window->showTrayMsg(
+            QObject::tr("Tips_ScreenshotSavedInSomeWhere").arg(getMsgLinkColor(RodeMsgBox::Information)),
+            kScreenshotNoticeMs, 1);
     else
-        emit showTrayMsg(tr("Tips_ScreenshotNotSaved"), kScreenshotNoticeMs, 0);
+        emit m_window->showTrayMsg(MainWindow::tr("Tips_ScreenshotNotSaved"), kScreenshotNoticeMs, 0);
 }
 
-void MainWindow::onRefreshCounterTimeout()
+void ScreenshotRoad::onRefreshCounterTimeout()
 {
     showScreenshotButtonState();
     const QString file = currentScreenshotFile();
@@ -186,9 +196,9 @@ void MainWindow::onRefreshCounterTimeout()
             ScreenshotNames::progressPercent(QFileInfo(file).size(), screenshotScreenSize()));
 }
 
-void MainWindow::onDownloadScreenShootFinished()
+void ScreenshotRoad::onDownloadScreenShootFinished()
 {
-    m_counterTimer->stop();
+    m_window->counterTimer()->stop();
     if (QToolButton *button = screenshotButton())
         button->setEnabled(true);
     m_screenshotProgress->setProgress(-1);
@@ -196,16 +206,16 @@ void MainWindow::onDownloadScreenShootFinished()
     showScreenshotButtonState();
 }
 
-bool MainWindow::onQueryForceTransport()
+bool ScreenshotRoad::onQueryForceTransport()
 {
-    RodeMsgBox box(tr("Tips_AreYouWantToForceTransport"), RodeMsgBox::Information, this);
-    QPushButton *ok = box.addButton(tr("Btn_OK"), true);
-    box.addButton(tr("Btn_Cancel"));
+    RodeMsgBox box(MainWindow::tr("Tips_AreYouWantToForceTransport"), RodeMsgBox::Information, m_window);
+    QPushButton *ok = box.addButton(MainWindow::tr("Btn_OK"), true);
+    box.addButton(MainWindow::tr("Btn_Cancel"));
     box.exec();
     return box.clickedButton() == ok;
 }
 
-void MainWindow::showScreenshotButtonState()
+void ScreenshotRoad::showScreenshotButtonState()
 {
     QToolButton *button = screenshotButton();
     if (!button)
@@ -218,13 +228,13 @@ void MainWindow::showScreenshotButtonState()
     QApplication::style()->polish(button);
 }
 
-QString MainWindow::currentScreenshotFile() const
+QString ScreenshotRoad::currentScreenshotFile() const
 {
     QMutexLocker lock(&m_screenshotFileMutex);
     return m_screenshotFile;
 }
 
-void MainWindow::setCurrentScreenshotFile(const QString &path)
+void ScreenshotRoad::setCurrentScreenshotFile(const QString &path)
 {
     QMutexLocker lock(&m_screenshotFileMutex);
     m_screenshotFile = path;

@@ -1,22 +1,17 @@
-// Files from the desktop to the phone: chosen with the toolbar's upload button
-// or dropped on the window, handed to the console, which uploads them; the
-// window shows the console's progress at its bottom.
+// Files from the desktop to the phone, handed to the console, which uploads
+// them; the window shows the console's progress at its bottom.
+#include "mainwindow/WindowUpload.h"
+
 #include "mainwindow/MainWindow.h"
 
 #include "channels/GuestCommands.h"
-#include "common/UsageReport.h"
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
 #include "mainwindow/CheckUploadProgressThread.h"
 #include "mainwindow/UploadProgressWidget.h"
 #include "startup/ConsoleRequest.h"
 #include "widgets/RodeMsgBox.h"
-#include "widgets/FileDialogs.h"
 
-#include <QDropEvent>
-#include <QFileInfo>
-#include <QMimeData>
-#include <QUrl>
 #include <QThreadPool>
 
 namespace {
@@ -26,32 +21,27 @@ const char kOpenUploadFolder[] = "am start -n com.cyanogenmod.filemanager/.activ
                                  "--es extra_navigate_to /storage/emulated/0/Upload";
 } // namespace
 
-void MainWindow::clickUpload()
+WindowUpload::WindowUpload(MainWindow *window)
+    : QObject(window)
+    , m_window(window)
 {
-    reportClickEvent(QStringLiteral("cloud-upload"));
-    const QStringList files = FileDialogs::openFileNames(this, tr("Title_PlsSelectFile"));
-    if (!files.isEmpty())
-        uploadFiles(files);
 }
 
-void MainWindow::dropEvent(QDropEvent *event)
+void WindowUpload::createProgressWidget()
 {
-    QStringList paths;
-    for (const QUrl &url : event->mimeData()->urls()) {
-        const QString path = url.toLocalFile();
-        if (!path.isEmpty() && !QFileInfo(path).isDir())
-            paths << path;
-    }
-    if (!paths.isEmpty())
-        uploadFiles(paths);
+    if (m_uploadProgress)
+        return;
+    m_uploadProgress = new UploadProgressWidget(m_window);
+    m_uploadProgress->hide();
+    connect(m_uploadProgress, &UploadProgressWidget::sigCancelUpload, m_window, &MainWindow::onCancelUpload);
 }
 
-void MainWindow::uploadFiles(const QStringList &paths)
+void WindowUpload::uploadFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
         if (path.contains(QLatin1Char('$')) || path.contains(kUploadPathSeparator)) {
-            RodeMsgBox box(tr("Tips_CannotContainSpecialCharacher"), RodeMsgBox::Information, this);
-            box.addButton(tr("Btn_OK"), true);
+            RodeMsgBox box(MainWindow::tr("Tips_CannotContainSpecialCharacher"), RodeMsgBox::Information, m_window);
+            box.addButton(MainWindow::tr("Btn_OK"), true);
             box.exec();
             return;
         }
@@ -64,24 +54,24 @@ void MainWindow::uploadFiles(const QStringList &paths)
         if (!readConsoleReply(answer, &reply))
             return;
         if (reply.value(QStringLiteral("rc")).toInt(0) != 0) {
-            RodeMsgBox box(tr("Tips_SomeFileIsAlreadyUploading"), RodeMsgBox::Information, this);
-            box.addButton(tr("Btn_OK"), true);
+            RodeMsgBox box(MainWindow::tr("Tips_SomeFileIsAlreadyUploading"), RodeMsgBox::Information, m_window);
+            box.addButton(MainWindow::tr("Btn_OK"), true);
             box.exec();
             return;
         }
-        auto *poller = new CheckUploadProgressThread(this);
-        connect(poller, &CheckUploadProgressThread::resultReady, this, &MainWindow::onUploadProgress);
+        auto *poller = new CheckUploadProgressThread(m_window);
+        connect(poller, &CheckUploadProgressThread::resultReady, this, &WindowUpload::onUploadProgress);
         poller->start(QThread::InheritPriority);
     });
 }
 
-void MainWindow::onUploadProgress(int value, int total, const QString &text)
+void WindowUpload::onUploadProgress(int value, int total, const QString &text)
 {
     if (!m_uploadProgress)
         return;
     m_uploadProgress->setProgress(value, text);
     if (value != total || total == 0 || !text.isEmpty()) {
-        placeUploadProgress();
+        m_window->placeUploadProgress();
         m_uploadProgress->show();
         m_uploadProgress->raise();
         return;
@@ -92,7 +82,7 @@ void MainWindow::onUploadProgress(int value, int total, const QString &text)
     }
 }
 
-void MainWindow::onCancelUpload()
+void WindowUpload::onCancelUpload()
 {
     const QString command = QStringLiteral("canceluploadfile##") + getVmUuid();
     QThreadPool::globalInstance()->start([command] {
@@ -102,11 +92,11 @@ void MainWindow::onCancelUpload()
     });
 }
 
-void MainWindow::placeUploadProgress()
+void WindowUpload::placeUploadProgress(QWidget *renderContainer)
 {
-    if (!m_uploadProgress || !m_renderContainer)
+    if (!m_uploadProgress || !renderContainer)
         return;
-    const QRect area(m_renderContainer->mapTo(this, QPoint(0, 0)), m_renderContainer->size());
+    const QRect area(renderContainer->mapTo(m_window, QPoint(0, 0)), renderContainer->size());
     const int h = m_uploadProgress->height();
     m_uploadProgress->setGeometry(area.left(), area.bottom() - h + 1, area.width(), h);
 }

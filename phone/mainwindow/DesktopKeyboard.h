@@ -1,0 +1,42 @@
+#pragma once
+
+class MainWindow;
+class PhoneInputMethod;
+class QKeyEvent;
+
+// The desktop keyboard over the phone window: which keys and modifiers are
+// held, Ctrl+V, Ctrl+A/C/X and text for the phone's own input method, and the
+// key lines every other key becomes. The window owns it and hands it its key
+// events; GUI thread only.
+class DesktopKeyboard
+{
+public:
+    DesktopKeyboard(MainWindow *window, PhoneInputMethod *inputMethod);
+
+    void keyPress(QKeyEvent *event);
+    void keyRelease(QKeyEvent *event);
+    // Releases of every key the desktop holds.
+    void releaseAllKeys();
+    // The window came to the front: modifiers let go meanwhile are forgotten.
+    void windowActivated();
+    // The program lost the desktop's focus.
+    void programDeactivated() { m_tabReleaseDone = false; }
+    int heldKeyCount() const { return m_heldKeyCount; }
+
+private:
+    bool handlePasteShortcut(QKeyEvent *event);
+    bool handleCtrlKeys(QKeyEvent *event);
+    void updateModifierFlags(const QKeyEvent *event);
+    int linuxKeyCode(const QKeyEvent *event) const;
+
+    MainWindow *m_window;
+    PhoneInputMethod *m_inputMethod;
+    int m_heldKeyCount = 0;
+    bool m_leftAltHeld = false;
+    bool m_rightAltHeld = false;
+    bool m_leftCtrlHeld = false;
+    bool m_rightCtrlHeld = false;
+    bool m_leftShiftHeld = false;
+    bool m_rightShiftHeld = false;
+    bool m_tabReleaseDone = false;
+};
