@@ -15,7 +15,8 @@ struct BusEntry
     bool service;
 };
 
-// Services of the editor; the rest of its names are served as their parts land.
+// The bus names the editor serves and the member each calls ("KEYMAPPING_RECORDSCRIPT"
+// is the record key road's).
 const BusEntry kBusEntries[] = {
     { "KEYMAPPING_QUITALL", "quitAll", true },
     { "KEYMAPPING_SWITCHMODE", "switchMode", true },

@@ -75,7 +75,7 @@ void MainWindow::loadToolbarItems(bool skipCheck)
 void MainWindow::bindToolbarActions()
 {
     m_toolbarActionSlots.clear();
-    // Items whose operations are not built yet stay unbound until they are.
+    // Every catalogue item has its operation here; an action the toolbar lacks is skipped.
     const struct
     {
         const char *name;

@@ -30,6 +30,8 @@ void AudioInputPlayer::onStartPlay()
 {
     m_starting = true;
     const auto started = qScopeGuard([this] { m_starting = false; });
+    if (m_closed)
+        return;
     if (!m_device)
         m_device = new GuestAudioDevice(kRingBytes, this);
     onStopPlay();

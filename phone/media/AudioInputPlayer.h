@@ -31,6 +31,9 @@ public:
     // Asks for a start on the player's thread without waiting for it; false
     // when one is already asked for or under way.
     bool requestStart();
+    // No start begins after this (any thread): a player left to end by itself
+    // must not open a device while the program ends.
+    void close() { m_closed = true; }
 
 signals:
     void sig_updateInputDevice(const QAudioDeviceInfo &deviceInfo, bool bEnable);
@@ -45,4 +48,5 @@ private:
     std::unique_ptr<AudioSource> m_recording;
     std::atomic<bool> m_capturing{false};
     std::atomic<bool> m_starting{false};
+    std::atomic<bool> m_closed{false};
 };

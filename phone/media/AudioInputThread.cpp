@@ -7,6 +7,9 @@
 #include "platform/rtc/MicrophoneRing.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QMutex>
+#include <QPointer>
 #include <QDebug>
 
 namespace {
@@ -47,6 +50,7 @@ void AudioInputThread::stop()
     m_running = false;
     // The loop's longest step is one sleep of at most a chunk's length.
     wait();
+    m_player->close();
     m_playerThread->quit();
     if (!m_playerThread->wait(kPlayerStopMs)) {
         // Opening a device can hang in the sound server: the thread and its
@@ -54,7 +58,36 @@ void AudioInputThread::stop()
         qWarning() << "microphone: the recording does not stop; left to end by itself";
         m_playerThread->setParent(nullptr);
         connect(m_playerThread, &QThread::finished, m_playerThread, &QObject::deleteLater);
+        waitAtExit(m_playerThread);
     }
+}
+
+namespace {
+QMutex leftPlayersLock;
+QList<QPointer<QThread>> leftPlayers;
+
+// Qt Multimedia's own objects are gone once the program's statics are: a
+// player still inside it then would crash the program's end.
+void waitForLeftPlayers()
+{
+    QList<QPointer<QThread>> threads;
+    {
+        QMutexLocker lock(&leftPlayersLock);
+        threads.swap(leftPlayers);
+    }
+    for (const QPointer<QThread> &thread : threads) {
+        if (thread && !thread->wait(AudioInputThread::kLeftPlayerExitWaitMs))
+            qWarning() << "microphone: a recording still hangs at the end";
+    }
+}
+} // namespace
+
+void AudioInputThread::waitAtExit(QThread *playerThread)
+{
+    QMutexLocker lock(&leftPlayersLock);
+    if (leftPlayers.isEmpty() && !QCoreApplication::closingDown())
+        qAddPostRoutine(waitForLeftPlayers);
+    leftPlayers.append(playerThread);
 }
 
 void AudioInputThread::requestRecording()

@@ -22,6 +22,8 @@ public:
     static constexpr int kReadBytes = 4096;
     static constexpr int kSlowWriteMs = 3000;
     static constexpr int kPlayerStopMs = 300;
+    // How long the program's end waits for a recording that was let go.
+    static constexpr int kLeftPlayerExitWaitMs = 5000;
 
     explicit AudioInputThread(const AudioEnvironment &environment, QObject *parent = nullptr);
     ~AudioInputThread() override;
@@ -47,6 +49,8 @@ protected:
     void run() override;
 
 private:
+    static void waitAtExit(QThread *playerThread);
+
     void restartRecording();
 
     const AudioEnvironment m_environment;
