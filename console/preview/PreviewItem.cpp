@@ -1,21 +1,16 @@
 #include "preview/PreviewItem.h"
 
 #include "bus/MessageCenter.h"
-#include "channels/AbstractSocketItem.h"
-#include "channels/SocketFactory.h"
 #include "phone_channels/CommandSending.h"
 #include "phone_channels/PrevMultiServiceManager.h"
-#include "phone_model/UserManager.h"
-#include "shell/ConsoleLog.h"
 #include "shell/ConsoleMainWindow.h"
-#include "web_api/ModifyGuestService.h"
-#include "widgets/RodeMsgBox.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeResourceConfig.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "preview/PreviewGeometry.h"
 #include "preview/RevolvingLanternLabel.h"
+#include "preview/TileGuard.h"
 #include "preview/VirtualButtonItem.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleUtils.h"
@@ -31,11 +26,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDateTime>
-#include <QDebug>
-#include <QFileInfo>
 #include <QLabel>
-#include <QMenu>
-#include <QNetworkAccessManager>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
@@ -44,16 +35,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <atomic>
-#include <chrono>
 #include <iterator>
 
 using PreviewGeometry::scaled;
-
-namespace {
-// Polls of 100 ms after which an unanswered ping check gives up.
-constexpr int kPingPollTicks = 100;
-} // namespace
 
 namespace {
 QPixmap themePixmap(const char *path)
@@ -72,59 +56,40 @@ const char *const kSubscriptions[][2] = {
 };
 } // namespace
 
-namespace {
-std::atomic<int> g_previewStallMs{PreviewPace::StreamWatch::kDefaultStallMs};
-
-qint64 previewClockMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-} // namespace
-
-struct PreviewItem::Guard
-{
-    QMutex mutex;
-    PreviewItem *tile = nullptr;
-};
-
 PreviewItem::PreviewItem(QWidget *parent)
     : QFrame(parent)
-    , m_guard(std::make_shared<Guard>())
+    , m_guard(std::make_shared<TileGuard>())
+    , m_window(*this)
 {
     m_guard->tile = this;
     setMouseTracking(true);
     barHeight = scaled(36, gScale);
 
     buildChildren();
-    initMenu();
-
-    previewTimer.setSingleShot(false);
-    previewTimer.start(gRefreshInterval);
-    pingPollTimer.setInterval(100);
-    hoverTimer.setInterval(1000);
-    hoverTimer.setSingleShot(true);
-    scriptCheckTimer.setSingleShot(true);
-    scriptCheckTimer.setTimerType(Qt::CoarseTimer);
+    m_stream = std::make_unique<TilePreviewStream>(*this);
+    m_script = std::make_unique<TileScriptStatus>(*this, m_scriptBar, m_scriptLabel);
+    m_actions = std::make_unique<TileDeviceActions>(*this);
+    m_menu = std::make_unique<TileMenu>(*this);
+    TileMenu *menu = m_menu.get();
+    connect(m_payButton, &QPushButton::clicked, menu, [this, menu] { menu->onbtnClickPayment(m_payButton); });
+    connect(m_payButton2, &QPushButton::clicked, menu, [this, menu] { menu->onbtnClickPayment(m_payButton2); });
+    connect(m_renewalButton, &QPushButton::clicked, menu, &TileMenu::onactClickRenewal);
+    connect(m_moreButton, &QPushButton::clicked, menu, &TileMenu::onbtnClickMenu);
+    connect(m_stopScriptButton, &QPushButton::clicked, m_script.get(), &TileScriptStatus::onbtnClickStopScript);
 
     connect(m_cancelAssistButton, &QPushButton::clicked, this, &PreviewItem::onbtnClickCancelRemoteAssistance);
 
-    onTimeoutScript();
-    onRestartScriptTimer();
-
-    connect(&previewTimer, &QTimer::timeout, this, &PreviewItem::onTimeoutPreview);
-    connect(&hoverTimer, &QTimer::timeout, this, &PreviewItem::onTimeoutPreviewByMouseHover);
-    connect(&scriptTimer, &QTimer::timeout, this, &PreviewItem::onTimeoutScript);
-    connect(&pingPollTimer, &QTimer::timeout, this, &PreviewItem::onPingCheckTimeout);
-    connect(&scriptCheckTimer, &QTimer::timeout, this, &PreviewItem::onTimeoutScript);
+    m_script->onTimeoutScript();
+    m_script->onRestartScriptTimer();
 
     connect(this, &PreviewItem::needRefresh, this, &PreviewItem::manuallyRefresh);
-    connect(this, &PreviewItem::sigStartPreviewTimer, this, &PreviewItem::onStartPreviewTimer);
+    connect(this, &PreviewItem::sigStartPreviewTimer, m_stream.get(), &TilePreviewStream::onStartPreviewTimer);
     connect(this, &PreviewItem::sigHideProgressFrame, m_progressFrame, &QWidget::hide);
     connect(this, &PreviewItem::sigDeviceNeedWait, this, &PreviewItem::onDeviceNeedWait, Qt::QueuedConnection);
-    connect(this, &PreviewItem::sigStartTimerForCheckPing, this, &PreviewItem::onStartTimerForCheckPing);
-    connect(this, &PreviewItem::sigUpdateRunningScriptStatus, this, &PreviewItem::onRefreshScriptStatus);
-    connect(this, &PreviewItem::sigCheckScriptStatusImmediately, this, &PreviewItem::onCheckScriptStatusImmediately);
+    connect(this, &PreviewItem::sigStartTimerForCheckPing, m_actions.get(), &TileDeviceActions::onStartTimerForCheckPing);
+    connect(this, &PreviewItem::sigUpdateRunningScriptStatus, m_script.get(), &TileScriptStatus::onRefreshScriptStatus);
+    connect(this, &PreviewItem::sigCheckScriptStatusImmediately, m_script.get(),
+            &TileScriptStatus::onCheckScriptStatusImmediately);
     connect(this, SIGNAL(sigUpdate()), this, SLOT(update()));
     connect(this, &PreviewItem::sigSyncItemChanged, this, &PreviewItem::onSyncItemChanged);
     connect(this, &PreviewItem::sigReceivePrevDataFromSyncSocket, this, &PreviewItem::onReceivePrevDataFromSyncSocket,
@@ -136,12 +101,6 @@ PreviewItem::PreviewItem(QWidget *parent)
     connect(windows, &ClientManager::phoneRunFinished, this, &PreviewItem::runningStatusChanged);
     connect(PhoneWindowProcesses::instance(), &PhoneWindowProcesses::windowFinished, this,
             &PreviewItem::onPhoneWindowFinished);
-
-    connect(PrevMultiServiceManager::getInstance(), &PrevMultiServiceManager::sig_reconnect, this,
-            [this](const QString &uuid) {
-                if (uuid == strUuid)
-                    onTimeoutPreview();
-            });
     // Tiles may be made while the main window is still being built.
     QTimer::singleShot(0, this, &PreviewItem::connectMainWindow);
 
@@ -157,15 +116,8 @@ PreviewItem::~PreviewItem()
         QMutexLocker lock(&m_guard->mutex);
         m_guard->tile = nullptr;
     }
-    // Its replies are aborted as it goes: none may reach a tile half gone.
-    disconnect(m_network, nullptr, this, nullptr);
-    delete m_network;
-    m_network = nullptr;
-    pingPollTimer.stop();
-    if (pingSocket) {
-        pingSocket->exitSocket();
-        pingSocket = nullptr;
-    }
+    m_menu->endRequests();
+    m_actions->endPingCheck();
     MessageCenter *bus = MessageCenter::defaultCenter();
     for (int i = int(std::size(kSubscriptions)) - 1; i >= 0; --i)
         bus->unregisterModuleMessage(kSubscriptions[i][0], this);
@@ -187,7 +139,6 @@ void PreviewItem::buildChildren()
     m_checkLabel->hide();
     m_moreButton = new QPushButton(m_controlPage);
     m_moreButton->setObjectName(QStringLiteral("previewitem_more"));
-    connect(m_moreButton, &QPushButton::clicked, this, &PreviewItem::onbtnClickMenu);
     m_cancelAssistButton = new QPushButton(tr("Btn_CancelRemoteAssistance"), m_controlStack);
     m_cancelAssistButton->setObjectName(QStringLiteral("previewitem_cancel_remoteassistance"));
     m_controlStack->addWidget(m_controlPage);
@@ -196,10 +147,8 @@ void PreviewItem::buildChildren()
 
     m_payButton = new QPushButton(this);
     m_payButton->setCursor(Qt::PointingHandCursor);
-    connect(m_payButton, &QPushButton::clicked, this, &PreviewItem::onbtnClickPayment);
     m_payButton2 = new QPushButton(this);
     m_payButton2->installEventFilter(this);
-    connect(m_payButton2, &QPushButton::clicked, this, &PreviewItem::onbtnClickPayment);
     // Both are see-through click targets over the painted tile.
     for (QPushButton *button : {m_payButton, m_payButton2}) {
         button->setFlat(true);
@@ -256,14 +205,12 @@ void PreviewItem::buildChildren()
     m_stopScriptButton->setCursor(Qt::PointingHandCursor);
     m_stopScriptButton->setIcon(QIcon(adjusteResourcePath(QStringLiteral(":/btn_shut_b.png"))));
     m_stopScriptButton->setIconSize(QSize(scaled(12, gScale), scaled(12, gScale)));
-    connect(m_stopScriptButton, &QPushButton::clicked, this, &PreviewItem::onbtnClickStopScript);
     m_scriptBar->addWidget(m_scriptLabel);
     m_scriptBar->addWidget(m_stopScriptButton);
 
     m_renewalButton = new QPushButton(tr("Lb_Renewal"), this);
     m_renewalButton->setObjectName(QStringLiteral("previewitem_renewalbutton"));
     m_renewalButton->hide();
-    connect(m_renewalButton, &QPushButton::clicked, this, &PreviewItem::onactClickRenewal);
     m_moduleTagLabel = new QLabel(this);
     m_moduleTagLabel->setObjectName(QStringLiteral("previewitem_moduletagbutton"));
     m_moduleTagLabel->hide();
@@ -284,15 +231,11 @@ void PreviewItem::setUuid(const QString &uuid, bool refresh)
 
     const bool fresh = !((strUuid.isEmpty() && uuid.isEmpty()) || (!strUuid.isEmpty() && strUuid == uuid));
     if (fresh) {
-        frameOutstanding = 0;
-        streamWatch.reset();
-        pingPollTimer.stop();
-        scriptCheckTimer.stop();
-        if (!strUuid.isEmpty()) {
-            stopPhonePreview(strUuid);
-            QMutexLocker lock(&bufferLock);
-            frameBuffer.clear();
-        }
+        m_stream->forget();
+        m_actions->stopPingPolls();
+        m_script->unbind();
+        if (!strUuid.isEmpty())
+            m_stream->dropStream(strUuid);
     }
     if (phone)
         disconnect(phone, nullptr, this, nullptr);
@@ -318,10 +261,7 @@ void PreviewItem::setUuid(const QString &uuid, bool refresh)
     if (!phone) {
         m_stateStack->hide();
         m_scriptBar->hide();
-        {
-            QMutexLocker lock(&bufferLock);
-            frameBuffer.clear();
-        }
+        m_stream->clearFrames();
         keptStatus = 0;
         keptAddress.clear();
         keptPort = 0;
@@ -330,14 +270,7 @@ void PreviewItem::setUuid(const QString &uuid, bool refresh)
         return;
     }
 
-    bool hex = false;
-    const uint seed = uint(uuid.toULongLong(&hex, 16));
-    if (hex) {
-        passSpread.seed(seed);
-    } else {
-        const QTime now = QTime::currentTime();
-        passSpread.seed(now.isValid() ? uint(now.msecsSinceStartOfDay()) : 0);
-    }
+    m_stream->seed(uuid);
 
     const QString address = phone->getIp();
     const int port = phone->getPort();
@@ -374,17 +307,14 @@ void PreviewItem::setUuid(const QString &uuid, bool refresh)
     if (fresh) {
         update();
         emit sigStartPreviewTimer(gRefreshInterval);
-        onRefreshScriptStatus();
-        scriptStopped = true;
-        scriptCheckTimer.start(m_scriptCheckDelay);
-        onRestartScriptTimer();
+        m_script->bindFresh();
     }
 
     refreshRunningState();
 
     m_moduleTagLabel->setText(phone->module_tag);
     m_moduleTagLabel->adjustSize();
-    fillMenuRows();
+    m_menu->fillMenuRows();
 
     if (phone->deviceType == -1)
         phone->queryDeviceType();
@@ -567,11 +497,8 @@ void PreviewItem::resizeEvent(QResizeEvent *event)
         m_moreButton->show();
     }
     layoutChildren();
-    if (!strUuid.isEmpty()) {
-        stopPhonePreview(strUuid);
-        QMutexLocker lock(&bufferLock);
-        frameBuffer.clear();
-    }
+    if (!strUuid.isEmpty())
+        m_stream->dropStream(strUuid);
     if (!emptyTile)
         refreshNow();
 }
@@ -683,91 +610,6 @@ void PreviewItem::refreshNow()
     onTimeoutPreview();
 }
 
-void PreviewItem::onTimeoutPreview()
-{
-    emit sigStartPreviewTimer(gRefreshInterval);
-    if (!phone)
-        return;
-    if (!phoneChanged && (emptyTile || expired || maintaining || cloning || optimizing))
-        return;
-    const int W = width();
-    const int H = height() - barHeight;
-    const bool selected = phone->isSelected();
-    const bool syncSelected = syncMode && selected;
-
-    PreviewPace::PaceInput pace;
-    pace.syncMode = syncMode;
-    pace.hidden = isHidden();
-    pace.leadersRunning = syncMode && !SynchronizerManager::getInstance()->leaderUuids().isEmpty();
-    pace.selected = selected;
-    pace.waitState = phone->waitState;
-    pace.waitCountdown = phone->waitCountdown;
-    pace.hoverRefresh = hoverRefresh;
-    pace.refreshInterval = gRefreshInterval;
-    const int interval = PreviewPace::previewInterval(pace);
-
-    if (frameOutstanding && framePollMs < 1000) {
-        framePollMs += 100;
-        emit sigStartPreviewTimer(100);
-        return;
-    }
-    requestPreview(interval, syncSelected, W, H);
-}
-
-void PreviewItem::requestPreview(int interval, bool syncSelected, int W, int H)
-{
-    const QSize size = PreviewPace::previewPictureSize(W, H, gScale, interval, phone->deviceType);
-    PrevMultiServiceManager *previews = PrevMultiServiceManager::getInstance();
-    // The stream outlives the tile; its callback reaches the tile through the guard.
-    const std::shared_ptr<Guard> guard = m_guard;
-    auto callback = [guard](const QString &uuid, const QByteArray &bytes) {
-        QMutexLocker lock(&guard->mutex);
-        if (guard->tile)
-            emit guard->tile->sigReceivePrevDataFromSyncSocket(uuid, bytes);
-    };
-    const qint64 now = previewClockMs();
-    streamWatch.setStallMs(g_previewStallMs.load());
-    const bool stalled = streamWatch.mustRestart(now, picturesReceived.loadAcquire());
-    if (stalled || previews->needRestartPreview(strUuid, size.width(), size.height(), this)) {
-        if (stalled)
-            qDebug().noquote() << QStringLiteral("preview of %1 stalled: restarted").arg(strUuid);
-        previews->stopPreview(strUuid);
-        {
-            QMutexLocker lock(&bufferLock);
-            frameBuffer.clear();
-        }
-        previews->startPreview(strUuid, size.width(), size.height(), callback, this);
-        streamWatch.reset();
-    } else {
-        previews->setPreviewCallback(strUuid, callback);
-    }
-
-    const QRect area(mapToGlobal(QPoint(1, 1)), mapToGlobal(QPoint(width() - 2, H - 1)));
-    if (!isVisible()) {
-        emit sigStartPreviewTimer(500 + int(passSpread.bounded(1000)));
-        return;
-    }
-    if (!phone->previewImage().isNull() && !syncSelected) {
-        QWidget *main = gMainWindow ? gMainWindow->widget() : nullptr;
-        if (isScreenRectObscured(area) || (main && main->isMinimized())) {
-            emit sigStartPreviewTimer(500 + int(passSpread.bounded(1000)));
-            return;
-        }
-    }
-    previews->requestPreviewFrame(strUuid, 1);
-    streamWatch.requested(now);
-    framePollMs = 0;
-    frameOutstanding = 1;
-    const int L = interval > 0 ? interval : 1;
-    emit sigStartPreviewTimer(L / 2 + int(passSpread.bounded(L)));
-}
-
-void PreviewItem::onTimeoutPreviewByMouseHover()
-{
-    if (hoverRefresh)
-        onTimeoutPreview();
-}
-
 void PreviewItem::onTimeoutWaiting()
 {
     if (!phone || phone->waitCountdown > 0)
@@ -782,31 +624,12 @@ void PreviewItem::manuallyRefresh()
         refreshNow();
 }
 
-void PreviewItem::setStallInterval(int ms)
-{
-    g_previewStallMs = ms;
-}
-
-void PreviewItem::onStartPreviewTimer(int msec)
-{
-    if (previewTimer.isActive())
-        previewTimer.stop();
-    previewTimer.start(msec);
-}
-
 void PreviewItem::forceRefresh(QVariant *)
 {
     emit sigStartPreviewTimer(0);
 }
 
 // ---- running script ----
-
-void PreviewItem::setScriptTimings(int periodMs, int checkDelayMs)
-{
-    m_scriptPeriod = periodMs;
-    m_scriptCheckDelay = checkDelayMs;
-    onRestartScriptTimer();
-}
 
 void PreviewItem::sendHostCommandForTile(const char *command, std::function<void(QByteArray)> callback)
 {
@@ -818,83 +641,6 @@ void PreviewItem::sendHostCommandForTile(const char *command, std::function<void
                     std::move(callback));
 }
 
-void PreviewItem::onTimeoutScript()
-{
-    if (!phone || phone->isAbnormal()) {
-        onRefreshScriptStatus();
-        return;
-    }
-    {
-        QMutexLocker lock(&phoneLock);
-        scriptStopped = false;
-    }
-    const std::shared_ptr<Guard> guard = m_guard;
-    sendHostCommandForTile("query_running_script", [guard](QByteArray reply) {
-        QMutexLocker lock(&guard->mutex);
-        if (guard->tile)
-            guard->tile->onScriptReply(reply);
-    });
-}
-
-void PreviewItem::onScriptReply(const QByteArray &reply)
-{
-    {
-        QMutexLocker lock(&phoneLock);
-        if (scriptStopped) {
-            // Asked before the stop order: it would show the old script again.
-            scriptStopped = false;
-            return;
-        }
-        if (phone && !reply.contains("Not receive complete result")) {
-            const int end = reply.indexOf('\0');
-            // The agent ends the path with a line feed, also when it is empty.
-            phone->runningScript = QString::fromUtf8(end >= 0 ? reply.left(end) : reply).trimmed();
-        }
-    }
-    // Not under the lock: a sender that fails at once answers on this thread,
-    // and the slot takes the lock.
-    emit sigUpdateRunningScriptStatus();
-}
-
-void PreviewItem::onRefreshScriptStatus()
-{
-    QString path;
-    {
-        QMutexLocker lock(&phoneLock);
-        if (phone)
-            path = phone->runningScript;
-    }
-    m_scriptBar->setVisible(!path.isEmpty());
-    if (!path.isEmpty())
-        m_scriptLabel->setText(tr("Lb_RunningScript").arg(QFileInfo(path).baseName(), 0, QLatin1Char(' ')));
-}
-
-void PreviewItem::onbtnClickStopScript()
-{
-    if (!phone) {
-        onRefreshScriptStatus();
-        return;
-    }
-    sendHostCommandForTile("stop_script", nullptr);
-    {
-        QMutexLocker lock(&phoneLock);
-        phone->runningScript.clear();
-    }
-    onRefreshScriptStatus();
-    {
-        QMutexLocker lock(&phoneLock);
-        scriptStopped = true;
-    }
-    onRestartScriptTimer();
-}
-
-void PreviewItem::onRestartScriptTimer()
-{
-    if (scriptTimer.isActive())
-        scriptTimer.stop();
-    scriptTimer.start(m_scriptPeriod);
-}
-
 void PreviewItem::checkScriptStatusImmediately(QVariant *data)
 {
     if (!data)
@@ -902,231 +648,6 @@ void PreviewItem::checkScriptStatusImmediately(QVariant *data)
     const QString uuid = data->toString();
     if (!uuid.isEmpty())
         emit sigCheckScriptStatusImmediately(uuid);
-}
-
-void PreviewItem::onCheckScriptStatusImmediately(const QString &uuid)
-{
-    if (uuid != strUuid)
-        return;
-    QTimer::singleShot(m_scriptCheckDelay, Qt::CoarseTimer, this, [this] {
-        onTimeoutScript();
-        onRestartScriptTimer();
-    });
-}
-
-void PreviewItem::onRefreshScriptStatusRequest(const QString &uuid)
-{
-    if (!uuid.isEmpty() && uuid != strUuid)
-        return;
-    // Spread so that the tiles of a page do not all ask at once.
-    const int r = int(QRandomGenerator::global()->bounded(32768));
-    QTimer::singleShot(500 + r * 500 / 32767, this, &PreviewItem::onTimeoutScript);
-}
-
-// ---- device actions ----
-
-namespace {
-void postPreviewWaitStatus(const QString &uuid)
-{
-    const QVariant payload(QStringList{uuid});
-    MessageCenter::defaultCenter()->postModuleMessage("PREV_DEVICE_WAIT_STATUS", &payload);
-}
-
-// Reply of a restart or restore order, on a pool thread: the window closes and
-// the phone shows the state that follows the order.
-void afterHostOrder(const QString &uuid, int waitState)
-{
-    if (ClientManager *windows = ClientManager::getInstanceIfAny())
-        windows->quitClient(uuid);
-    ItemInfo *phone = PhoneManager::getInstance()->findItem(uuid);
-    if (!phone)
-        return;
-    phone->setWaitingStatus(waitState);
-    postPreviewWaitStatus(uuid);
-}
-
-void postPreviewRefreshRemoteList()
-{
-    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
-}
-} // namespace
-
-bool PreviewItem::confirm(const QString &text, int msgType)
-{
-    RodeMsgBox box(text, msgType, this);
-    QPushButton *ok = box.addButton(tr("Btn_OK"), true);
-    box.addButton(tr("Btn_Cancel"));
-    box.exec();
-    return box.clickedButton() == ok;
-}
-
-void PreviewItem::onactClickRestart()
-{
-    if (!phone || emptyTile)
-        return;
-    const QString uuid = strUuid;
-    if (!confirm(tr("Tips_AreYouSureToRestartThisDevice"), 0))
-        return;
-    // The grid may have rebound the tile while the box was open.
-    if (strUuid != uuid || !phone)
-        return;
-    sendHostCommandForTile("reboot", [uuid](QByteArray) { afterHostOrder(uuid, 0); });
-    phone->setWaitingStatus(4);
-    postPreviewWaitStatus(uuid);
-    if (!emptyTile)
-        refreshNow();
-}
-
-void PreviewItem::onactClickRestore()
-{
-    if (!phone || emptyTile)
-        return;
-    const QString uuid = strUuid;
-    RodeMsgBox box(tr("Tips_AreYouSureToRestoreThisDevice"), 1, this);
-    QPushButton *ok = box.addButton(tr("Btn_OK"), true);
-    ok->setEnabled(false);
-    box.addButton(tr("Btn_Cancel"));
-    QCheckBox *sure = box.addCheckbox2(tr("Chk_ComfirmExec"), false);
-    connect(sure, &QCheckBox::stateChanged, ok, [ok](int state) { ok->setEnabled(state == Qt::Checked); });
-    box.exec();
-    if (box.clickedButton() != ok || strUuid != uuid || !phone)
-        return;
-    sendHostCommandForTile("factory_reset", [uuid](QByteArray) { afterHostOrder(uuid, 3); });
-    phone->setWaitingStatus(4);
-    postPreviewWaitStatus(uuid);
-    if (!emptyTile)
-        refreshNow();
-}
-
-void PreviewItem::onactClickChangeMotherboard()
-{
-    if (!phone || emptyTile)
-        return;
-    const QString uuid = strUuid;
-    RodeMsgBox box(tr("Title_ChangeMotherBoard"), tr("Tips_ChangeMotherBoard"), 1, this);
-    box.setBoxMaximumWidth(int(500 * gScale));
-    QPushButton *ok = box.addButton(tr("Btn_OK"), true);
-    box.addButton(tr("Btn_Cancel"));
-    QCheckBox *keepData = box.addCheckbox2(tr("Chk_KeepData"), true);
-    connect(keepData, &QCheckBox::stateChanged, &box, [&box](int state) {
-        if (state != Qt::Unchecked)
-            return;
-        RodeMsgBox warning(tr("Tips_OperationWillCleanData"), 1, &box);
-        warning.addButton(tr("Btn_OK"), true);
-        warning.exec();
-    });
-    box.exec();
-    if (box.clickedButton() != ok || strUuid != uuid)
-        return;
-    if (keepData->isChecked())
-        emit sigOutmigtation(uuid);
-    else
-        emit sigOutmigtationWithoutData(uuid);
-}
-
-void PreviewItem::onactClickDestory()
-{
-    if (strUuid.isEmpty())
-        return;
-    const QString uuid = strUuid;
-    if (!confirm(tr("Tips_AreYouSureToDeleteThisDevice"), 0))
-        return;
-    ModifyGuestService::getInstance()->addRequest(QStringLiteral("deleteexpireguest"), uuid, QStringList(),
-                                                  QStringList(),
-                                                  [](const QByteArray &) { postPreviewRefreshRemoteList(); });
-}
-
-void PreviewItem::onbtnClickCancelRemoteAssistance()
-{
-    if (strUuid.isEmpty())
-        return;
-    const QString uuid = strUuid;
-    if (!confirm(tr("Tips_AreYouSureToCancelRemoteAssistance"), 0))
-        return;
-    const std::shared_ptr<Guard> guard = m_guard;
-    ModifyGuestService::getInstance()->addRequest(QStringLiteral("cancelassistance"), uuid, QString(), QString(),
-                                                  [guard](const QByteArray &) {
-                                                      postPreviewRefreshRemoteList();
-                                                      QMutexLocker lock(&guard->mutex);
-                                                      if (guard->tile)
-                                                          emit guard->tile->sigStartTimerForCheckPing();
-                                                  });
-}
-
-void PreviewItem::onStartTimerForCheckPing()
-{
-    if (!phone)
-        return;
-    if (pingSocket) {
-        pingPollTimer.stop();
-        pingSocket->exitSocket();
-        pingSocket = nullptr;
-    }
-    AbstractSocketItem *socket = createSocket(Ping2Socket, phone->guestuuid, UserManager::getInstance()->accesstoken,
-                                              phone->getIp(), phone->getPort(), nullptr, QVariant());
-    if (!socket)
-        return;
-    pingSocket = socket;
-    connect(socket, &AbstractSocketItem::onSocketConnected, this, [this, socket](bool connected) {
-        if (socket != pingSocket)
-            return;
-        if (connected) {
-            socket->sendInitParam();
-            pingCountdown = kPingPollTicks;
-            pingPollTimer.start();
-        } else {
-            pingPollTimer.stop();
-            socket->exitSocket();
-            pingSocket = nullptr;
-        }
-    });
-    socket->waitSocketConnected(-1);
-}
-
-void PreviewItem::onPingCheckTimeout()
-{
-    if (!pingSocket)
-        return;
-    // A phone that never answers ends the check after kPingPollTicks polls.
-    if (pingSocket->initStatus() < 0 && --pingCountdown > 0)
-        return;
-    pingPollTimer.stop();
-    pingSocket->exitSocket();
-    pingSocket = nullptr;
-}
-
-void PreviewItem::stopPhonePreview(const QString &uuid)
-{
-    PrevMultiServiceManager::getInstance()->stopPreview(uuid);
-}
-
-void PreviewItem::onReceivePrevDataFromSyncSocket(const QString &uuid, const QByteArray &result)
-{
-    QMutexLocker phoneLocker(&phoneLock);
-    QMutexLocker bufferLocker(&bufferLock);
-    if (result == "finish") {
-        frameBuffer.clear();
-        frameOutstanding = 0;
-        return;
-    }
-    if (!phone)
-        return;
-    QByteArray frame;
-    if (!frameBuffer.feed(result, &frame))
-        return;
-    // Even a picture that will not decode shows that the stream answers.
-    picturesReceived.fetchAndAddRelease(1);
-    if (!frame.isEmpty() && uuid == phone->guestuuid) {
-        clearJpegCorrupt();
-        setJpegWatch(true);
-        const QImage image = QImage::fromData(frame, "JPG");
-        setJpegWatch(false);
-        // A picture the decoder had to patch up keeps the previous one.
-        if (!jpegCorrupt() && !image.isNull())
-            phone->setPreviewImage(image);
-        emit sigUpdate();
-    }
-    frameOutstanding = 0;
 }
 
 void PreviewItem::onRefreshItem(const QString &uuid)
@@ -1155,17 +676,52 @@ void PreviewItem::connectMainWindow()
         connect(this, SIGNAL(sigOutmigtationWithoutData(QString)), main, SLOT(onOutmigtationWithoutData(QString)));
 }
 
+// ---- the phone's window ----
+
+void PreviewItem::onPhoneWindowFinished(const QString &uuid)
+{
+    if (uuid == strUuid)
+        emit needRefresh();
+}
+
+void PreviewItem::mousePressEvent(QMouseEvent *event)
+{
+    QFrame::mousePressEvent(event);
+    m_window.pressed(*event);
+}
+
+void PreviewItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    QFrame::mouseReleaseEvent(event);
+    m_window.released(*event);
+}
+
+void PreviewItem::deviceReopen(QVariant *data)
+{
+    if (!data)
+        return;
+    const QVariantList list = data->toList();
+    if (list.size() < 2)
+        return;
+    emit sigDeviceReopen(list.at(0).toString(), list.at(1).toBool());
+}
+
+void PreviewItem::onDeviceReopen(const QString &uuid, bool bSyncOpen)
+{
+    if (uuid == strUuid)
+        openPhoneWindow(bSyncOpen);
+}
+
 // ---- hover and pointer ----
 
 void PreviewItem::setPictureHover(bool on)
 {
     hoverRefresh = on;
+    m_stream->setHoverPasses(on);
     if (on) {
-        hoverTimer.start();
         if (m_scriptBar->currentWidget() != m_stopScriptButton)
             m_scriptBar->setCurrentWidget(m_stopScriptButton);
     } else {
-        hoverTimer.stop();
         if (m_scriptBar->currentWidget() != m_scriptLabel)
             m_scriptBar->setCurrentWidget(m_scriptLabel);
     }

@@ -1,42 +1,40 @@
 #pragma once
 
-#include <QAtomicInteger>
 #include <QByteArray>
 #include <QFrame>
-#include <QMenu>
-
-#include <functional>
 #include <QMutex>
-#include <QPointer>
-#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
-#include "preview/PreviewPace.h"
+#include "preview/TileDeviceActions.h"
+#include "preview/TileMenu.h"
+#include "preview/TilePreviewStream.h"
+#include "preview/TileScriptStatus.h"
+#include "preview/TileWindowOpener.h"
 
+#include <functional>
 #include <memory>
 
-class AbstractSocketItem;
 class ItemInfo;
-struct ChildAccountInfo;
-class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QMovie;
 class QNetworkAccessManager;
-class QNetworkReply;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class QVariant;
-class QWidgetAction;
 class RevolvingLanternLabel;
 class RodeLabel;
+struct TileGuard;
 class VirtualButtonItem;
 
 // One tile of the preview grid: one phone's picture, name and state, or, bound
 // to no phone, the add-phone tile that ends the list. Lives on the GUI thread;
-// bus posts from worker threads only become signals of the tile.
+// bus posts from worker threads only become signals of the tile. The tile
+// binds, lays out, paints and wires; its live picture, running script, device
+// actions and menu are parts it owns.
 class PreviewItem : public QFrame
 {
     Q_OBJECT
@@ -63,21 +61,39 @@ public:
     void refreshRunningState();
     void refreshNow();
     // Starts the phone's window unless the tile's state refuses it.
-    void openPhoneWindow(bool syncOpen);
+    void openPhoneWindow(bool syncOpen) { m_window.openPhoneWindow(syncOpen); }
     // The script query period and the delay of a requested check; tests
     // shorten them.
-    void setScriptTimings(int periodMs, int checkDelayMs);
+    void setScriptTimings(int periodMs, int checkDelayMs) { m_script->setScriptTimings(periodMs, checkDelayMs); }
     // How long a request may stay unanswered before the tile restarts its
     // picture stream (every tile; tests shorten it).
-    static void setStallInterval(int ms);
+    static void setStallInterval(int ms) { TilePreviewStream::setStallInterval(ms); }
 
     QRect renewalTextRect() const;
     int textPixelSize() const;
+    // Where a click on the second payment button counts: the renewal link.
+    QRect renewalLinkArea() const;
 
     // The menu at a global position; nothing for a tile without a phone.
-    void showMenu(const QPoint &position);
-    // Asks for the group move's confirmation, then moves the phone.
-    void moveToGroup(const QString &groupName, const QString &groupId, const QString &currentName);
+    void showMenu(const QPoint &position) { m_menu->showMenu(position); }
+
+    // For the tile's parts: the phone's states taken at binding, the lock
+    // that guards the phone record against the channels' threads, and the
+    // guard through which those threads reach the tile.
+    bool isMaintaining() const { return maintaining; }
+    bool isOptimizing() const { return optimizing; }
+    bool isExpired() const { return expired; }
+    bool isCloning() const { return cloning; }
+    bool isInAssistance() const { return inAssistance; }
+    bool isNoClick() const { return noClick; }
+    // The passes ask for no picture: a phone that cannot show one.
+    bool passesPaused() const { return !phoneChanged && (emptyTile || expired || maintaining || cloning || optimizing); }
+    QMutex &phoneMutex() { return phoneLock; }
+    std::shared_ptr<TileGuard> guard() const { return m_guard; }
+    TileScriptStatus &scriptStatus() { return *m_script; }
+    // The left button went down over the picture; painting shows it pressed.
+    void setPointerPressed(bool on) { isPressed = on; }
+    void sendHostCommandForTile(const char *command, std::function<void(QByteArray)> callback);
 
     // State a user sees, for the grid and its tests.
     bool isEmptyTile() const { return emptyTile; }
@@ -106,19 +122,19 @@ public:
     QWidget *selectionBorder() const { return m_selectBorder; }
     VirtualButtonItem *directOpenButton() const { return m_directOpen; }
     VirtualButtonItem *syncOpenButton() const { return m_syncOpen; }
-    QMenu *openMenu() const { return m_openMenu; }
-    QMenu *distributeMenu() const { return m_distributeMenu; }
-    QMenu *groupMenu() const { return m_groupMenu.get(); }
-    QLabel *deviceIdLabel() const { return m_idLabel; }
-    QLabel *nameLabel() const { return m_nameLabel; }
-    QLabel *moduleLabel() const { return m_moduleLabel; }
-    QLabel *adbLabel() const { return m_adbLabel; }
-    QPushButton *copyUuidButton() const { return m_copyButton; }
-    QPushButton *renameButton() const { return m_renameButton; }
-    QPushButton *adbSwitch() const { return m_adbSwitch; }
-    QNetworkAccessManager *menuNetwork() const { return m_network; }
-    const QTimer &previewTimerRef() const { return previewTimer; }
-    const QTimer &hoverTimerRef() const { return hoverTimer; }
+    QMenu *openMenu() const { return m_menu->openMenu(); }
+    QMenu *distributeMenu() const { return m_menu->distributeMenu(); }
+    QMenu *groupMenu() const { return m_menu->groupMenu(); }
+    QLabel *deviceIdLabel() const { return m_menu->deviceIdLabel(); }
+    QLabel *nameLabel() const { return m_menu->nameLabel(); }
+    QLabel *moduleLabel() const { return m_menu->moduleLabel(); }
+    QLabel *adbLabel() const { return m_menu->adbLabel(); }
+    QPushButton *copyUuidButton() const { return m_menu->copyUuidButton(); }
+    QPushButton *renameButton() const { return m_menu->renameButton(); }
+    QPushButton *adbSwitch() const { return m_menu->adbSwitch(); }
+    QNetworkAccessManager *menuNetwork() const { return m_menu->menuNetwork(); }
+    const QTimer &previewTimerRef() const { return m_stream->previewTimerRef(); }
+    const QTimer &hoverTimerRef() const { return m_stream->hoverTimerRef(); }
 
 signals:
     void itemSelectChanged(const QString &strUuid);
@@ -140,30 +156,26 @@ signals:
 
 public slots:
     // Preview passes; the stream itself is the live-preview work's.
-    void onTimeoutPreview();
-    void onTimeoutPreviewByMouseHover();
+    void onTimeoutPreview() { m_stream->onTimeoutPreview(); }
     void onTimeoutWaiting();
     void manuallyRefresh();
-    void onStartPreviewTimer(int msec);
     void forceRefresh(QVariant *data);
-    void onReceivePrevDataFromSyncSocket(const QString &strUuid, const QByteArray &result);
+    void onReceivePrevDataFromSyncSocket(const QString &strUuid, const QByteArray &result)
+    {
+        m_stream->onReceivePrevDataFromSyncSocket(strUuid, result);
+    }
 
     // Running script of the phone.
-    void onTimeoutScript();
-    void onbtnClickStopScript();
-    void onRestartScriptTimer();
+    void onTimeoutScript() { m_script->onTimeoutScript(); }
     void checkScriptStatusImmediately(QVariant *data);
-    void onRefreshScriptStatus();
-    void onCheckScriptStatusImmediately(const QString &strUuid);
+    void onRefreshScriptStatus() { m_script->onRefreshScriptStatus(); }
 
     // Device actions.
-    void onactClickRestart();
-    void onactClickRestore();
-    void onactClickChangeMotherboard();
-    void onactClickDestory();
-    void onbtnClickCancelRemoteAssistance();
-    void onStartTimerForCheckPing();
-    void onPingCheckTimeout();
+    void onactClickRestart() { m_actions->onactClickRestart(); }
+    void onactClickRestore() { m_actions->onactClickRestore(); }
+    void onactClickChangeMotherboard() { m_actions->onactClickChangeMotherboard(); }
+    void onactClickDestory() { m_actions->onactClickDestory(); }
+    void onbtnClickCancelRemoteAssistance() { m_actions->onbtnClickCancelRemoteAssistance(); }
 
     // Opening the phone's window.
     void deviceReopen(QVariant *data);
@@ -174,19 +186,11 @@ public slots:
     // Requests of the main window: refresh this phone's picture, or ask for
     // its running script (an empty uuid means every tile).
     void onRefreshItem(const QString &strUuid);
-    void onRefreshScriptStatusRequest(const QString &strUuid);
+    void onRefreshScriptStatusRequest(const QString &strUuid) { m_script->onRefreshScriptStatusRequest(strUuid); }
 
     // Tile menu and shop.
-    void onbtnClickMenu();
-    void checkShowMenu(QVariant *data);
-    void onbtnClickCopyUuid();
-    void onbtnClickSwitchAdbConnect(bool checked);
-    void onAdbPortUpdated(const QString &strUuid, const QString &strPort);
-    void onactClickUpgrade();
-    void onactClickRenewal();
-    void onbtnClickPayment();
-    void onactClickAuthorization();
-    void onRequestModifyChildAccountDevicesFinished(QNetworkReply *reply);
+    void checkShowMenu(QVariant *data) { m_menu->checkShowMenu(data); }
+    void onactClickAuthorization() { m_menu->onactClickAuthorization(); }
 
     void onChkClickSelect();
     void runningStatusChanged(const QString &strUuid);
@@ -212,32 +216,17 @@ protected:
 
 private:
     void buildChildren();
-    void initMenu();
-    // The identity rows of the bound phone, and a fresh port report.
-    void fillMenuRows();
-    void fillDistributeMenu();
-    void fillGroupMenu();
-    void assignToChildAccount(const ChildAccountInfo &account, bool assigned);
-    // Where a click on the second payment button counts: the renewal link.
-    QRect renewalLinkArea() const;
     void applyNarrowCheck();
     bool windowRuns() const;
     bool isLandscape() const { return sizeType % 2 == 1; }
     int pictureHeight() const { return height() - barHeight; }
     void paintOpenButton(QPainter &painter, VirtualButtonItem *button, const QString &icon);
     void paintPlayIcon(QPainter &painter);
-    void stopPhonePreview(const QString &uuid);
     void connectMainWindow();
-    void requestPreview(int interval, bool syncSelected, int W, int H);
-    void onScriptReply(const QByteArray &reply);
-    void sendHostCommandForTile(const char *command, std::function<void(QByteArray)> callback);
-    bool confirm(const QString &text, int msgType);
 
     // Lets callbacks on other threads reach the tile only while it lives.
-    struct Guard;
-    std::shared_ptr<Guard> m_guard;
-    int m_scriptPeriod = 30000;
-    int m_scriptCheckDelay = 2000;
+    std::shared_ptr<TileGuard> m_guard;
+    TileWindowOpener m_window;
 
     QString strUuid;
     ItemInfo *phone = nullptr;
@@ -259,28 +248,7 @@ private:
     bool isPressed = false;
     bool syncMode = false;
     bool narrowTile = false;
-    QTimer previewTimer;
-    QTimer scriptTimer;
-    QTimer hoverTimer;
-    QTimer pingPollTimer;
-    // The first script check of the phone the tile shows. One timer per tile:
-    // a timer per page turn piles up thousands while pages are leafed
-    // through, and each start or stop of any timer walks them all.
-    QTimer scriptCheckTimer;
-    AbstractSocketItem *pingSocket = nullptr;
-    int pingCountdown = 0;
-    PreviewPace::FrameAssembler frameBuffer;
-    QMutex bufferLock;
     QMutex phoneLock;
-    // Set on the GUI thread, cleared by the preview channel's thread.
-    QAtomicInteger<int> frameOutstanding{0};
-    int framePollMs = 0;
-    // Pictures the stream brought, counted by the channel's thread.
-    QAtomicInteger<quint32> picturesReceived{0};
-    PreviewPace::StreamWatch streamWatch;
-    // Spreads the tiles' passes; seeded per phone.
-    QRandomGenerator passSpread;
-    bool scriptStopped = false;
 
     QStackedWidget *m_controlStack = nullptr;
     QWidget *m_controlPage = nullptr;
@@ -307,28 +275,9 @@ private:
     QLabel *m_moduleTagLabel = nullptr;
     QWidget *m_selectBorder = nullptr;
 
-    // The menu's parts live as long as the tile; the menu itself only while
-    // it is open.
-    QMenu *m_distributeMenu = nullptr;
-    std::unique_ptr<QMenu> m_groupMenu;
-    QWidgetAction *m_idRow = nullptr;
-    QWidgetAction *m_nameRow = nullptr;
-    QWidgetAction *m_moduleRow = nullptr;
-    QWidgetAction *m_adbRow = nullptr;
-    QLabel *m_idLabel = nullptr;
-    QLabel *m_nameLabel = nullptr;
-    QLabel *m_moduleLabel = nullptr;
-    QLabel *m_adbLabel = nullptr;
-    QPushButton *m_copyButton = nullptr;
-    QPushButton *m_renameButton = nullptr;
-    QPushButton *m_adbSwitch = nullptr;
-    QAction *m_actRestart = nullptr;
-    QAction *m_actRestore = nullptr;
-    QAction *m_actChangeMotherBoard = nullptr;
-    QAction *m_actUpgrade = nullptr;
-    QAction *m_actRenewal = nullptr;
-    QAction *m_actDestory = nullptr;
-    QAction *m_actAddGroup = nullptr;
-    QPointer<QMenu> m_openMenu;
-    QNetworkAccessManager *m_network = nullptr;
+    // The parts, made once the children they drive exist.
+    std::unique_ptr<TilePreviewStream> m_stream;
+    std::unique_ptr<TileScriptStatus> m_script;
+    std::unique_ptr<TileDeviceActions> m_actions;
+    std::unique_ptr<TileMenu> m_menu;
 };

@@ -1,6 +1,4 @@
-// The tile's part in opening its phone's window: the clicks, the checks and
-// the start. The window itself belongs to PhoneWindowProcesses.
-#include "preview/PreviewItem.h"
+#include "preview/TileWindowOpener.h"
 
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
@@ -8,6 +6,7 @@
 #include "phone_model/ItemInfo.h"
 #include "preview/FrameSelectManager.h"
 #include "preview/PhoneWindowLaunch.h"
+#include "preview/PreviewItem.h"
 #include "preview/VirtualButtonItem.h"
 #include "util/StartParams.h"
 #include "widgets/RodeMsgBox.h"
@@ -19,23 +18,24 @@
 #include <QJsonDocument>
 #include <QMouseEvent>
 
-void PreviewItem::openPhoneWindow(bool syncOpen)
+void TileWindowOpener::openPhoneWindow(bool syncOpen)
 {
     using namespace PhoneWindowLaunch;
+    ItemInfo *phone = m_tile.phoneInfo();
     TileState state;
     state.hasPhone = phone != nullptr;
-    state.emptyTile = emptyTile;
+    state.emptyTile = m_tile.isEmptyTile();
     state.waitState = phone ? phone->waitState : -1;
-    state.maintaining = maintaining;
-    state.cloning = cloning;
-    state.inAssistance = inAssistance;
-    state.noClick = noClick;
-    state.optimizing = optimizing;
+    state.maintaining = m_tile.isMaintaining();
+    state.cloning = m_tile.isCloning();
+    state.inAssistance = m_tile.isInAssistance();
+    state.noClick = m_tile.isNoClick();
+    state.optimizing = m_tile.isOptimizing();
     switch (decideOpen(state)) {
     case OpenDecision::Refuse:
         return;
     case OpenDecision::DeepRestartTip: {
-        RodeMsgBox box(QCoreApplication::translate("PreviewItem", "Tips_IsDeepRestarting"), 0, this);
+        RodeMsgBox box(QCoreApplication::translate("PreviewItem", "Tips_IsDeepRestarting"), 0, &m_tile);
         box.addButton(QCoreApplication::translate("PreviewItem", "Btn_OK"), true);
         box.exec();
         return;
@@ -44,13 +44,14 @@ void PreviewItem::openPhoneWindow(bool syncOpen)
         break;
     }
 
+    const QString strUuid = m_tile.uuid();
     SynchronizerManager *sync = SynchronizerManager::getInstance();
     if (ClientManager::getInstance()->isClientConnected(strUuid))
         syncOpen = sync->leaderUuids().contains(strUuid, Qt::CaseSensitive);
-    if (syncMode && phone->isSelected() && syncOpen)
+    if (m_tile.isSyncMode() && phone->isSelected() && syncOpen)
         sync->startLeader(strUuid);
 
-    const QJsonObject params = buildStartParams(*phone, sizeType, syncOpen, sync->leaderUuids());
+    const QJsonObject params = buildStartParams(*phone, m_tile.getSizeType(), syncOpen, sync->leaderUuids());
     qDebug().noquote() << QJsonDocument(loggableStartParams(params)).toJson(QJsonDocument::Compact);
     const QStringList arguments = windowArguments(gDefinedScale, gScale);
     qDebug().noquote() << QStringLiteral("\"%1\" %2").arg(windowProgram(), arguments.join(QLatin1Char(' ')));
@@ -58,39 +59,35 @@ void PreviewItem::openPhoneWindow(bool syncOpen)
     startPhoneWindow(strUuid, encodeStartText(params), arguments);
 }
 
-void PreviewItem::onPhoneWindowFinished(const QString &uuid)
+void TileWindowOpener::pressed(const QMouseEvent &event)
 {
-    if (uuid == strUuid)
-        emit needRefresh();
-}
-
-void PreviewItem::mousePressEvent(QMouseEvent *event)
-{
-    QFrame::mousePressEvent(event);
-    isPressed = hoverRefresh && (event->buttons() & Qt::LeftButton);
-    const QPoint pos(qRound(event->localPos().x()), qRound(event->localPos().y()));
-    m_directOpen->pressed = m_directOpen->rect.contains(pos);
-    m_syncOpen->pressed = m_syncOpen->rect.contains(pos);
-    repaint();
+    VirtualButtonItem *direct = m_tile.directOpenButton();
+    VirtualButtonItem *sync = m_tile.syncOpenButton();
+    m_tile.setPointerPressed(m_tile.isPictureHovered() && (event.buttons() & Qt::LeftButton));
+    const QPoint pos(qRound(event.localPos().x()), qRound(event.localPos().y()));
+    direct->pressed = direct->rect.contains(pos);
+    sync->pressed = sync->rect.contains(pos);
+    m_tile.repaint();
     if (!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::sync_press).toBool())
         return;
-    if (m_directOpen->shown && m_directOpen->pressed && m_directOpen->rect.contains(pos))
+    if (direct->shown && direct->pressed && direct->rect.contains(pos))
         openPhoneWindow(false);
-    else if (m_syncOpen->shown && m_syncOpen->pressed && m_syncOpen->rect.contains(pos))
+    else if (sync->shown && sync->pressed && sync->rect.contains(pos))
         openPhoneWindow(true);
 }
 
-void PreviewItem::mouseReleaseEvent(QMouseEvent *event)
+void TileWindowOpener::released(const QMouseEvent &event)
 {
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
+    if (event.button() != Qt::LeftButton)
         return;
+    VirtualButtonItem *direct = m_tile.directOpenButton();
+    VirtualButtonItem *sync = m_tile.syncOpenButton();
     RodeConfig *config = RodeConfig::getInstance();
     const bool syncPress = config->getRodeConfig(ConfigKeys::Preference::sync_press).toBool();
-    if (!syncPress && m_directOpen->shown && m_syncOpen->shown) {
-        if (m_directOpen->pressed)
+    if (!syncPress && direct->shown && sync->shown) {
+        if (direct->pressed)
             openPhoneWindow(false);
-        else if (m_syncOpen->pressed)
+        else if (sync->pressed)
             openPhoneWindow(true);
         return;
     }
@@ -99,25 +96,9 @@ void PreviewItem::mouseReleaseEvent(QMouseEvent *event)
         if (PhoneWindowLaunch::releaseIsDrag(band->startPos(), band->endPos()))
             return;
     }
-    isPressed = false;
-    repaint();
-    const QRect picture(QPoint(0, 0), QPoint(width() - 1, height() - barHeight - 1));
-    if (picture.contains(QPoint(qRound(event->localPos().x()), qRound(event->localPos().y()))))
+    m_tile.setPointerPressed(false);
+    m_tile.repaint();
+    const QRect picture(QPoint(0, 0), QPoint(m_tile.width() - 1, m_tile.height() - m_tile.bottomBarHeight() - 1));
+    if (picture.contains(QPoint(qRound(event.localPos().x()), qRound(event.localPos().y()))))
         openPhoneWindow(false);
-}
-
-void PreviewItem::deviceReopen(QVariant *data)
-{
-    if (!data)
-        return;
-    const QVariantList list = data->toList();
-    if (list.size() < 2)
-        return;
-    emit sigDeviceReopen(list.at(0).toString(), list.at(1).toBool());
-}
-
-void PreviewItem::onDeviceReopen(const QString &uuid, bool bSyncOpen)
-{
-    if (uuid == strUuid)
-        openPhoneWindow(bSyncOpen);
 }

@@ -1,7 +1,4 @@
-// The tile's menu: who the phone is, its device actions, the shop's pages,
-// the group move, the child accounts that may use it and its ADB switch; and
-// the tile's payment buttons.
-#include "preview/PreviewItem.h"
+#include "preview/TileMenu.h"
 
 #include "adb/AdbManager.h"
 #include "bus/MessageCenter.h"
@@ -17,6 +14,7 @@
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
+#include "preview/PreviewItem.h"
 #include "preview/TileMenuRules.h"
 #include "redeem/RedeemReply.h"
 #include "shell/ConsoleMainWindow.h"
@@ -101,9 +99,10 @@ void jumpToPayment(const QVariantList &arguments)
 }
 } // namespace
 
-void PreviewItem::initMenu()
+TileMenu::TileMenu(PreviewItem &tile)
+    : m_tile(tile)
 {
-    m_distributeMenu = new NotAutoHideMenu(this);
+    m_distributeMenu = new NotAutoHideMenu(&m_tile);
     m_distributeMenu->setTitle(tileText("Action_Distribute"));
     m_distributeMenu->setObjectName(QStringLiteral("singleicon_selection_menu"));
     m_distributeMenu->setIcon(menuIcon(":/subAccount.png"));
@@ -133,53 +132,70 @@ void PreviewItem::initMenu()
     m_actDestory = new QAction(menuIcon(":/menu_destory.png"), tileText("Action_Destory"), this);
     m_actAddGroup = new QAction(menuIcon(":/menu_creategroup.png"), tileText("Action_AddGroup"), this);
 
-    connect(AdbManager::getInstance(), &AdbManager::sig_updatePort, this, &PreviewItem::onAdbPortUpdated);
-    connect(m_copyButton, &QPushButton::clicked, this, &PreviewItem::onbtnClickCopyUuid);
+    connect(AdbManager::getInstance(), &AdbManager::sig_updatePort, this, &TileMenu::onAdbPortUpdated);
+    connect(m_copyButton, &QPushButton::clicked, this, &TileMenu::onbtnClickCopyUuid);
     connect(m_renameButton, &QPushButton::clicked, this, [this] {
         setButtonNoHover(m_renameButton);
-        emit sigChangeNameTag(strUuid);
+        emit m_tile.sigChangeNameTag(m_tile.uuid());
     });
-    connect(m_adbSwitch, &QPushButton::toggled, this, &PreviewItem::onbtnClickSwitchAdbConnect);
-    connect(m_actRestart, &QAction::triggered, this, &PreviewItem::onactClickRestart);
-    connect(m_actRestore, &QAction::triggered, this, &PreviewItem::onactClickRestore);
-    connect(m_actChangeMotherBoard, &QAction::triggered, this, &PreviewItem::onactClickChangeMotherboard);
-    connect(m_actDestory, &QAction::triggered, this, &PreviewItem::onactClickDestory);
-    connect(m_actUpgrade, &QAction::triggered, this, &PreviewItem::onactClickUpgrade);
-    connect(m_actRenewal, &QAction::triggered, this, &PreviewItem::onactClickRenewal);
-    connect(m_actAddGroup, &QAction::triggered, this, &PreviewItem::sigClickAddGroup);
+    connect(m_adbSwitch, &QPushButton::toggled, this, &TileMenu::onbtnClickSwitchAdbConnect);
+    connect(m_actRestart, &QAction::triggered, &m_tile, &PreviewItem::onactClickRestart);
+    connect(m_actRestore, &QAction::triggered, &m_tile, &PreviewItem::onactClickRestore);
+    connect(m_actChangeMotherBoard, &QAction::triggered, &m_tile, &PreviewItem::onactClickChangeMotherboard);
+    connect(m_actDestory, &QAction::triggered, &m_tile, &PreviewItem::onactClickDestory);
+    connect(m_actUpgrade, &QAction::triggered, this, &TileMenu::onactClickUpgrade);
+    connect(m_actRenewal, &QAction::triggered, this, &TileMenu::onactClickRenewal);
+    connect(m_actAddGroup, &QAction::triggered, &m_tile, &PreviewItem::sigClickAddGroup);
 
     m_network = new QNetworkAccessManager(this);
-    connect(m_network, &QNetworkAccessManager::finished, this, &PreviewItem::onRequestModifyChildAccountDevicesFinished);
+    connect(m_network, &QNetworkAccessManager::finished, this, &TileMenu::onRequestModifyChildAccountDevicesFinished);
 }
 
-void PreviewItem::fillMenuRows()
+TileMenu::~TileMenu()
 {
+    endRequests();
+}
+
+void TileMenu::endRequests()
+{
+    if (!m_network)
+        return;
+    disconnect(m_network, nullptr, this, nullptr);
+    delete m_network;
+    m_network = nullptr;
+}
+
+void TileMenu::fillMenuRows()
+{
+    const ItemInfo *phone = m_tile.phoneInfo();
     if (!phone)
         return;
-    m_idLabel->setText(tileText("Lb_DeviceID") + strUuid);
+    m_idLabel->setText(tileText("Lb_DeviceID") + m_tile.uuid());
     m_nameLabel->setText(tileText("Lb_DeviceName") + phone->nametag);
     m_moduleLabel->setText(tileText("Lb_ModuleTag") + phone->module_tag);
-    emit AdbManager::getInstance()->sig_refreshAdbPort(strUuid);
+    emit AdbManager::getInstance()->sig_refreshAdbPort(m_tile.uuid());
 }
 
-void PreviewItem::onbtnClickMenu()
+void TileMenu::onbtnClickMenu()
 {
-    const QPoint corner = m_moreButton->mapToGlobal(QPoint(0, 0));
+    const QPushButton *more = m_tile.moreButton();
+    const QPoint corner = more->mapToGlobal(QPoint(0, 0));
     // One scaled pixel below the button.
-    showMenu(QPoint(corner.x(), int(corner.y() + m_moreButton->height() + gScale)));
+    showMenu(QPoint(corner.x(), int(corner.y() + more->height() + gScale)));
 }
 
-void PreviewItem::checkShowMenu(QVariant *)
+void TileMenu::checkShowMenu(QVariant *)
 {
     // Bus slots run on the poster's thread; the menu belongs to the GUI's.
     QMetaObject::invokeMethod(this, [this] {
-        if (!strUuid.isEmpty() && rect().contains(mapFromGlobal(QCursor::pos())))
+        if (!m_tile.uuid().isEmpty() && m_tile.rect().contains(m_tile.mapFromGlobal(QCursor::pos())))
             showMenu(QCursor::pos());
     });
 }
 
-void PreviewItem::showMenu(const QPoint &position)
+void TileMenu::showMenu(const QPoint &position)
 {
+    const ItemInfo *phone = m_tile.phoneInfo();
     if (!phone || m_openMenu)
         return;
     m_distributeMenu->clear();
@@ -192,13 +208,13 @@ void PreviewItem::showMenu(const QPoint &position)
     state.groupsEnabled = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::enableGroup).toBool();
     state.adbFeature = (phone->feature & 0x40) != 0;
     state.upgradable = !PhoneManager::getInstance()->getPackageInfo(phone->module).allow_upgrade.isEmpty();
-    state.expired = expired;
-    state.maintaining = maintaining;
-    state.optimizing = optimizing;
-    state.cloning = cloning;
-    state.noClick = noClick;
+    state.expired = m_tile.isExpired();
+    state.maintaining = m_tile.isMaintaining();
+    state.optimizing = m_tile.isOptimizing();
+    state.cloning = m_tile.isCloning();
+    state.noClick = m_tile.isNoClick();
     state.waitState = phone->waitState;
-    state.syncBusy = syncMode && !SynchronizerManager::getInstance()->leaderUuids().isEmpty();
+    state.syncBusy = m_tile.isSyncMode() && !SynchronizerManager::getInstance()->leaderUuids().isEmpty();
     const TileMenuRules::Entries shown = TileMenuRules::entries(state);
 
     auto *menu = new QMenu;
@@ -234,23 +250,23 @@ void PreviewItem::showMenu(const QPoint &position)
     fillDistributeMenu();
     fillGroupMenu();
 
-    QPointer<PreviewItem> self(this);
+    QPointer<PreviewItem> self(&m_tile);
     menu->exec(position);
     delete menu;
     // The grid may have dropped the tile while the menu was open.
     if (!self)
         return;
-    if (!rect().contains(mapFromGlobal(QCursor::pos())))
-        QCoreApplication::postEvent(this, new QEvent(QEvent::Leave));
+    if (!m_tile.rect().contains(m_tile.mapFromGlobal(QCursor::pos())))
+        QCoreApplication::postEvent(&m_tile, new QEvent(QEvent::Leave));
 }
 
-void PreviewItem::fillDistributeMenu()
+void TileMenu::fillDistributeMenu()
 {
     const QList<ChildAccountInfo> accounts = ChildAccountManager::getInstance()->accountList();
     for (const ChildAccountInfo &account : accounts) {
         QAction *entry = m_distributeMenu->addAction(escapeMnemonics(account.alias));
         entry->setCheckable(true);
-        entry->setChecked(account.list.contains(strUuid));
+        entry->setChecked(account.list.contains(m_tile.uuid()));
         // The record as it is now: toggles in this opening build on it.
         connect(entry, &QAction::toggled, this, [this, account](bool checked) { assignToChildAccount(account, checked); });
     }
@@ -258,10 +274,10 @@ void PreviewItem::fillDistributeMenu()
         m_distributeMenu->addAction(tileText("Lb_NoChildAccount"))->setEnabled(false);
 }
 
-void PreviewItem::fillGroupMenu()
+void TileMenu::fillGroupMenu()
 {
     PhoneManager *model = PhoneManager::getInstance();
-    const QString current = model->groupNameOf(strUuid);
+    const QString current = model->groupNameOf(m_tile.uuid());
     const QList<GroupInfo *> groups = model->groupList();
     for (const GroupInfo *group : groups) {
         const QString name = group->isdefault ? PhoneManager::defaultGroupName() : group->groupname;
@@ -280,65 +296,65 @@ void PreviewItem::fillGroupMenu()
     m_groupMenu->addAction(m_actAddGroup);
 }
 
-void PreviewItem::moveToGroup(const QString &groupName, const QString &groupId, const QString &currentName)
+void TileMenu::moveToGroup(const QString &groupName, const QString &groupId, const QString &currentName)
 {
-    if (PhoneManager::getInstance()->groupNameOf(strUuid) == currentName)
+    if (PhoneManager::getInstance()->groupNameOf(m_tile.uuid()) == currentName)
         return;
-    const QString uuid = strUuid;
-    QPointer<PreviewItem> self(this);
+    const QString uuid = m_tile.uuid();
+    QPointer<PreviewItem> self(&m_tile);
     RodeMsgBox box(tileText("Tips_AreYouSureToMoveToGroup").arg(groupName), 0, gMainWindow ? gMainWindow->widget() : nullptr);
     QPushButton *ok = box.addButton(tileText("Btn_OK"), true);
     box.addButton(tileText("Btn_Cancel"));
     box.exec();
     // The tile may have been dropped or bound to another phone meanwhile.
-    if (box.clickedButton() != ok || !self || strUuid != uuid || !phone)
+    if (box.clickedButton() != ok || !self || m_tile.uuid() != uuid || !m_tile.phoneInfo())
         return;
     movePhonesToGroup({uuid}, groupId);
     MessageCenter::defaultCenter()->postModuleMessage("UPDATE_DATA", nullptr);
 }
 
-void PreviewItem::assignToChildAccount(const ChildAccountInfo &account, bool assigned)
+void TileMenu::assignToChildAccount(const ChildAccountInfo &account, bool assigned)
 {
-    const QStringList phones = ChildAssignment::phonesAfter(account.list, strUuid, assigned);
+    const QStringList phones = ChildAssignment::phonesAfter(account.list, m_tile.uuid(), assigned);
     QNetworkReply *reply = ChildAssignment::post(m_network, account.username, phones);
-    reply->setProperty("uuid", strUuid);
+    reply->setProperty("uuid", m_tile.uuid());
 }
 
-void PreviewItem::onRequestModifyChildAccountDevicesFinished(QNetworkReply *reply)
+void TileMenu::onRequestModifyChildAccountDevicesFinished(QNetworkReply *reply)
 {
     const QString uuid = reply->property("uuid").toString();
     int rc = 0;
     if (!ChildAssignment::readReply(reply, &rc))
         return;
     // A tile bound to another phone since shows nothing about this one.
-    if (rc != 0 && uuid == strUuid) {
-        RodeMsgBox box(errorCodeText(rc), 0, this);
+    if (rc != 0 && uuid == m_tile.uuid()) {
+        RodeMsgBox box(errorCodeText(rc), 0, &m_tile);
         box.addButton(tileText("Btn_OK"), false);
         box.exec();
     }
     ChildAccountManager::getInstance()->requestAccountList();
 }
 
-void PreviewItem::onbtnClickCopyUuid()
+void TileMenu::onbtnClickCopyUuid()
 {
-    if (!strUuid.isEmpty())
-        QApplication::clipboard()->setText(strUuid, QClipboard::Clipboard);
+    if (!m_tile.uuid().isEmpty())
+        QApplication::clipboard()->setText(m_tile.uuid(), QClipboard::Clipboard);
 }
 
-void PreviewItem::onbtnClickSwitchAdbConnect(bool checked)
+void TileMenu::onbtnClickSwitchAdbConnect(bool checked)
 {
-    if (strUuid.isEmpty())
+    if (m_tile.uuid().isEmpty())
         return;
     AdbManager *adb = AdbManager::getInstance();
     if (checked)
-        emit adb->sig_enableAdb({strUuid});
+        emit adb->sig_enableAdb({m_tile.uuid()});
     else
-        emit adb->sig_disableAdb({strUuid});
+        emit adb->sig_disableAdb({m_tile.uuid()});
 }
 
-void PreviewItem::onAdbPortUpdated(const QString &uuid, const QString &port)
+void TileMenu::onAdbPortUpdated(const QString &uuid, const QString &port)
 {
-    if (uuid.isEmpty() || uuid != strUuid)
+    if (uuid.isEmpty() || uuid != m_tile.uuid())
         return;
     // A report shows the relay's state; only the user's toggle asks for a change.
     const QSignalBlocker quiet(m_adbSwitch);
@@ -346,33 +362,32 @@ void PreviewItem::onAdbPortUpdated(const QString &uuid, const QString &port)
     m_adbLabel->setText(port.isEmpty() ? tileText("Lb_AdbConnect") : tileText("Lb_AdbConnectPort").arg(port));
 }
 
-void PreviewItem::onactClickUpgrade()
+void TileMenu::onactClickUpgrade()
 {
-    if (!strUuid.isEmpty())
-        jumpToPayment({2, QStringList{strUuid}});
+    if (!m_tile.uuid().isEmpty())
+        jumpToPayment({2, QStringList{m_tile.uuid()}});
 }
 
-void PreviewItem::onactClickRenewal()
+void TileMenu::onactClickRenewal()
 {
-    if (!strUuid.isEmpty())
-        jumpToPayment({1, QStringList{strUuid}});
+    if (!m_tile.uuid().isEmpty())
+        jumpToPayment({1, QStringList{m_tile.uuid()}});
 }
 
-void PreviewItem::onbtnClickPayment()
+void TileMenu::onbtnClickPayment(const QObject *button)
 {
-    const QObject *button = sender();
-    const QPoint pointer = mapFromGlobal(QCursor::pos());
-    if (button == m_payButton) {
-        if (m_payButton->geometry().contains(pointer))
+    const QPoint pointer = m_tile.mapFromGlobal(QCursor::pos());
+    if (button == m_tile.firstPaymentButton()) {
+        if (m_tile.firstPaymentButton()->geometry().contains(pointer))
             jumpToPayment({0});
-    } else if (button == m_payButton2) {
-        if (renewalLinkArea().contains(pointer) && !strUuid.isEmpty())
-            jumpToPayment({1, QStringList{strUuid}});
+    } else if (button == m_tile.secondPaymentButton()) {
+        if (m_tile.renewalLinkArea().contains(pointer) && !m_tile.uuid().isEmpty())
+            jumpToPayment({1, QStringList{m_tile.uuid()}});
     }
 }
 
-void PreviewItem::onactClickAuthorization()
+void TileMenu::onactClickAuthorization()
 {
-    AuthorizationDialog dialog({strUuid}, dialogHostWindow());
+    AuthorizationDialog dialog({m_tile.uuid()}, dialogHostWindow());
     dialog.exec();
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+class PreviewItem;
+class QMouseEvent;
+
+// The tile's part in opening its phone's window: the clicks, the checks and
+// the start. The window itself belongs to PhoneWindowProcesses.
+class TileWindowOpener
+{
+public:
+    explicit TileWindowOpener(PreviewItem &tile) : m_tile(tile) {}
+
+    // Starts the phone's window unless the tile's state refuses it.
+    void openPhoneWindow(bool syncOpen);
+    // A press and a release on the tile: which of them opens the window, and
+    // how, is the sync_press preference's.
+    void pressed(const QMouseEvent &event);
+    void released(const QMouseEvent &event);
+
+private:
+    PreviewItem &m_tile;
+};
