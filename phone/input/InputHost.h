@@ -59,9 +59,6 @@ public:
     virtual void restoreShortcuts() = 0;
     // The title bar's gamepad button follows the attached pad.
     virtual void setGamepadBtnVisible(bool visible) = 0;
-    // The window itself: the parent of its side dialog, and where the
-    // key-mapping overlay hands on the input it does not take.
-    virtual QWidget *hostWindow() = 0;
 
     // ---- The window's lower parts; the defaults suit a window that has none.
     // The script dialog's questions about the title's script bars.

@@ -24,7 +24,6 @@
 #include "keymap_editor/items/KmBaseMgr.h"
 #include "keymap_editor/items/KmMacrosMgr.h"
 #include "keymap_editor/items/KmSkillMgr.h"
-#include "startup/PhoneGlobals.h"
 #include "util/SharedHelpers.h"
 #include "util/UiHelpers.h"
 
@@ -42,19 +41,16 @@
 namespace {
 const char kDropFormat[] = "keymappingItemData";
 
-// The process's phone window, through the input engine it hosts: the overlay
-// is made only once that engine exists. A window that is not the process's
-// own is left alone.
+// The process's own phone window; a window that is not it is left alone.
 InputHost *overlayHost()
 {
-    DevInput *input = gMainWindow ? DevInput::instance() : nullptr;
-    return input ? input->host() : nullptr;
+    return phoneWindowHost();
 }
 
 QWidget *overlayHostWindow()
 {
     InputHost *window = overlayHost();
-    return window ? window->hostWindow() : nullptr;
+    return window ? window->windowWidget() : nullptr;
 }
 } // namespace
 

@@ -5,11 +5,9 @@
 #include "keymap/PanelKeyMappingFrame.h"
 #include "keymap/PanelMacrosEditFrame.h"
 #include "input/InputHost.h"
-#include "startup/PhoneGlobals.h"
 #include "util/SharedHelpers.h"
 #include "widgets/RodeTitleWidget.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPointer>
@@ -20,20 +18,12 @@ namespace {
 const char kKeyMappingPanel[] = "PanelKeyMappingFrame";
 const char kMacrosPanel[] = "PanelMacrosEditFrame";
 
-// The phone window: the top-level window that hosts the input engine. Found
-// by what it is rather than through the engine, which it makes only later:
-// the dialog is asked for as soon as the window first shows.
+// The process's own phone window; the dialog is asked for as soon as it first
+// shows, before its input engine exists.
 QWidget *sideDialogOwner()
 {
-    // A window that is not the process's own takes no dialog.
-    if (!gMainWindow)
-        return nullptr;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (dynamic_cast<InputHost *>(window))
-            return window;
-    }
-    return nullptr;
+    InputHost *window = phoneWindowHost();
+    return window ? window->windowWidget() : nullptr;
 }
 } // namespace
 

@@ -221,7 +221,6 @@ public:
     void setBlankCursor() override;
     QPoint mapToRender(const QPoint &global) const override;
     void clearMousePressed() override;
-    QWidget *hostWindow() override { return this; }
     QWidget *windowWidget() override { return this; }
     QWidget *toolbarWidget(const QString &actionName) const override;
     QList<QAction *> boundToolbarActions() const override { return m_toolbarActionSlots.keys(); }

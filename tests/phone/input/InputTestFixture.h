@@ -69,7 +69,6 @@ public:
     void suspendShortcut(int) override {}
     void restoreShortcuts() override {}
     void setGamepadBtnVisible(bool) override {}
-    QWidget *hostWindow() override { return nullptr; }
 
     QByteArray takeLines()
     {
