@@ -34,7 +34,8 @@ bool AudioRecord::open(const QString &key)
     m_segment->setKey(key);
     bool made = m_segment->create(MicrophoneRing::kSegmentBytes, QSharedMemory::ReadWrite);
     // A segment left behind by an earlier process with this id is taken over.
-    if (!made && m_segment->error() == QSharedMemory::AlreadyExists)
+    const bool takenOver = !made && m_segment->error() == QSharedMemory::AlreadyExists;
+    if (takenOver)
         made = m_segment->attach(QSharedMemory::ReadWrite);
     if (made && m_segment->size() < MicrophoneRing::kSegmentBytes) {
         qDebug() << "microphone ring" << key << "is too small:" << m_segment->size();
@@ -46,7 +47,14 @@ bool AudioRecord::open(const QString &key)
         return false;
     }
     m_header = static_cast<char *>(m_segment->data());
-    std::memset(m_header, 0, size_t(MicrophoneRing::kSegmentBytes));
+    // A new segment comes zeroed, and the video library of this process may
+    // already have attached to it and said it reads: clearing it would undo
+    // that for good. Only a leftover's state is cleared, under the lock every
+    // attach takes.
+    if (takenOver && m_segment->lock()) {
+        std::memset(m_header, 0, size_t(MicrophoneRing::kSegmentBytes));
+        m_segment->unlock();
+    }
     m_ringStart = m_header + MicrophoneRing::kHeaderBytes;
     m_ringEnd = m_header + MicrophoneRing::kSegmentBytes;
     return true;

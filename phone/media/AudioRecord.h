@@ -19,8 +19,8 @@ public:
     explicit AudioRecord(QObject *parent = nullptr);
     ~AudioRecord() override;
 
-    // Makes the segment, or attaches to a leftover one with the key, and
-    // clears it. False when neither works: every write is then dropped.
+    // Makes the segment, or attaches to a leftover one with the key and
+    // clears that. False when neither works: every write is then dropped.
     bool open(const QString &key);
     // Gives the segment up; the last process to let go removes it, and the
     // key files this process made go with it.
