@@ -6,6 +6,9 @@
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
 #include "mainwindow/MainWindow.h"
+#include "media/AudioRecordManager.h"
+
+#include <cstdlib>
 
 #include <memory>
 
@@ -20,6 +23,10 @@ struct PhoneWindowFixture
         , stacking(std::make_unique<FakeWindowStacking>())
         , previousScale(gScale)
     {
+        // A window's audio makes the process's microphone ring, which only the
+        // program's own end gives up: the test program's end does it instead.
+        static const bool ringGoesAtExit = (std::atexit(&AudioRecordManager::detachIfMade), true);
+        Q_UNUSED(ringGoesAtExit);
         gScale = 1.0;
         info = std::make_unique<VMInfo>("a1b2c3d4", "127.0.0.1", 9000, QString(), gScale);
         info->phoneWidth = 720;
