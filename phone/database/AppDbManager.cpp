@@ -260,6 +260,33 @@ bool hasTable(const QStringList &tables, const char *name)
     });
 }
 
+// Phone windows started together find the same new file: the table is made
+// under the write lock, once that is held it is looked for again. True when
+// another window made it first.
+QSqlError createTableOnce(QSqlQuery &query, const char *name, void (*create)(QSqlQuery &), bool *madeElsewhere)
+{
+    *madeElsewhere = false;
+    if (!query.exec(QStringLiteral("begin immediate;")))
+        return query.lastError();
+    const QString probe = QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = '%1' "
+                                         "collate nocase;")
+                              .arg(QLatin1String(name));
+    bool ok = query.exec(probe) && query.next();
+    if (ok) {
+        *madeElsewhere = query.value(0).toInt() > 0;
+        query.finish();
+        if (!*madeElsewhere) {
+            create(query);
+            ok = query.lastError().type() == QSqlError::NoError;
+        }
+    }
+    if (ok && query.exec(QStringLiteral("commit;")))
+        return QSqlError();
+    const QSqlError error = query.lastError();
+    query.exec(QStringLiteral("rollback;"));
+    return error;
+}
+
 // Enciphers a plain file in place; an enciphered one makes the open fail,
 // which leaves it as it is.
 void encipherInPlace(const QString &connection, const char *file)
@@ -352,19 +379,17 @@ QSqlError AppDbManager::initDatabases()
                   { "joystick", createJoystickTable, &AppDbManager::upgradeJoystickTable },
                   { "keymappings", createKeymappingsTable, &AppDbManager::upgradeKeymappingsTable } };
     for (const auto &step : steps) {
+        bool present = hasTable(tables, step.name);
         QSqlError error;
-        if (!hasTable(tables, step.name)) {
-            step.create(query);
-            error = query.lastError();
-        } else if (step.upgrade) {
+        if (!present)
+            error = createTableOnce(query, step.name, step.create, &present);
+        if (error.type() == QSqlError::NoError && present && step.upgrade)
             error = (this->*step.upgrade)(query);
-        }
         if (error.type() != QSqlError::NoError)
             return error;
     }
-    if (!hasTable(tables, "keymappings_desc"))
-        createKeymapDescTable(query);
-    return query.lastError();
+    bool present = hasTable(tables, "keymappings_desc");
+    return present ? QSqlError() : createTableOnce(query, "keymappings_desc", createKeymapDescTable, &present);
 }
 
 QSqlError AppDbManager::upgradeKeymappingsTable(QSqlQuery &query)

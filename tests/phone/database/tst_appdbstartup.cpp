@@ -80,6 +80,7 @@ private slots:
     void tableNamesIgnoreCase();
     void writesWaitForAnotherWindowsLock();
     void startupWaitsForAReaderToLetGo();
+    void windowsStartedTogetherMakeEachTableOnce();
     void compareVersionOrders_data();
     void compareVersionOrders();
 
@@ -421,6 +422,60 @@ void TestAppDbStartup::writesWaitForAnotherWindowsLock()
     QVERIFY(!manager.loadCurrentKeymap(QStringLiteral("com.lock"), &record));
     QVERIFY(manager.storeKeymap(record, true));
     QVERIFY(manager.loadCurrentKeymap(QStringLiteral("com.lock"), &record));
+}
+
+// Windows the console starts together find the same new file: one that makes
+// a table while another is about to must not cost the other its store.
+void TestAppDbStartup::windowsStartedTogetherMakeEachTableOnce()
+{
+    TempAppFolder folder;
+    QVERIFY(buildFile(localPath(folder),
+                      QStringLiteral("create table [favpos]([id] integer primary key autoincrement, [pointid] "
+                                     "varchar(20), [vmname] varchar(1024), [posname] varchar(1024), [lat] double, "
+                                     "[lng] double);")));
+    BusSpy errors({ QStringLiteral("DATABASE_INIT_ERROR") });
+    std::atomic<bool> holding { false };
+    std::atomic<bool> starting { false };
+    std::atomic<bool> failed { false };
+    // The other window holds the write lock with its table made but not yet
+    // committed, so this window's start-up does not see it in its list.
+    std::thread other([&] {
+        const QString name = QStringLiteral("other-window-start");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(new SQLiteCipherDriver, name);
+            db.setDatabaseName(localPath(folder));
+            db.setPassword(getDatabasePassword());
+            QSqlQuery query(db);
+            if (db.open() && query.exec(QStringLiteral("begin immediate;"))
+                && query.exec(QStringLiteral("create table clipboard(id integer primary key autoincrement, "
+                                             "clipboard varchar(65536), lock boolean);"))) {
+                holding = true;
+                while (!starting)
+                    std::this_thread::yield();
+                // Long enough for the start-up to list the tables and wait
+                // for the lock; shorter would only make the case not arise.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                failed = !query.exec(QStringLiteral("commit;"));
+            } else {
+                failed = true;
+            }
+            holding = true;
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(holding, TestWaits::reply);
+    starting = true;
+    {
+        AppDbManager manager;
+        QCOMPARE(errors.count(QStringLiteral("DATABASE_INIT_ERROR")), 0);
+        KeyMappingConfig record;
+        record.setAppName(QStringLiteral("com.together"));
+        record.setName(QStringLiteral("Mine"));
+        QVERIFY(manager.storeKeymap(record, true));
+    }
+    other.join();
+    QVERIFY(!failed);
+    QCOMPARE(startupTables(localPath(folder)), kStartupLocalTables);
 }
 
 void TestAppDbStartup::startupWaitsForAReaderToLetGo()
