@@ -4,6 +4,7 @@
 #include "mainwindow/FeatureSwitches.h"
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowToolbar.h"
 
 #include "channels/ConfigService.h"
 #include "channels/GuestCommands.h"
@@ -81,7 +82,7 @@ void FeatureSwitches::queryFeatureStatus()
 void FeatureSwitches::showFeatureState(const char *actionName, bool on, const char *onWord, const char *offWord,
                                   const char *tipTitle, const char *tipOn, const char *tipOff)
 {
-    QAction *action = m_window->toolbarAction(QLatin1String(actionName));
+    QAction *action = m_window->toolbar()->toolbarAction(QLatin1String(actionName));
     if (!action)
         return;
     const QString status = QLatin1String(on ? onWord : offWord);

@@ -28,13 +28,15 @@
 #include "mainwindow/WindowThreadCall.h"
 #include "mainwindow/InputLines.h"
 #include "mainwindow/InputSender.h"
-#include "mainwindow/ToolbarButtons.h"
 #include "mainwindow/ScreenshotRoad.h"
 #include "mainwindow/ScriptBars.h"
-#include "mainwindow/ToolbarStyle.h"
 #include "mainwindow/WindowMenu.h"
 #include "mainwindow/WindowShortcuts.h"
 #include "mainwindow/WindowTools.h"
+#include "mainwindow/WindowToolbar.h"
+#include "mainwindow/WindowTitleBar.h"
+#include "mainwindow/MousePositionBox.h"
+#include "mainwindow/KeymapToggle.h"
 #include "mainwindow/WindowUpload.h"
 #include "media/CameraNotify.h"
 #include "platform/KeyboardState.h"
@@ -43,7 +45,6 @@
 #include "scripts/InputRecord.h"
 #include "scripts/ScriptFilesManager.h"
 #include "startup/PhoneGlobals.h"
-#include "toolbar/TipToolButton.h"
 #include "util/DisplayScale.h"
 #include "util/SharedHelpers.h"
 #include "util/UiHelpers.h"
@@ -65,7 +66,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -113,6 +113,10 @@ MainWindow::MainWindow(QWidget *parent)
     m_windowMenu = new WindowMenu(this);
     m_upload = new WindowUpload(this);
     m_features = new FeatureSwitches(this);
+    m_toolbar = new WindowToolbar(this);
+    m_titleBar = new WindowTitleBar(this);
+    m_posBox = new MousePositionBox(this);
+    m_keymapToggle = new KeymapToggle(this);
     m_keyboard = std::make_unique<DesktopKeyboard>(this, m_inputMethod);
 
     const int iconSize = int(20 * gScale);
@@ -121,7 +125,7 @@ MainWindow::MainWindow(QWidget *parent)
     setFrameIcon(logo, 0);
     setWindowIcon(QIcon(adjusteResourcePath(QStringLiteral(":/win_logo.png"))));
 
-    createTitleBar();
+    m_titleBar->createTitleBar();
     setupUi();
 
     m_firstFrameTimer->setInterval(kFirstFrameFallbackMs);
@@ -198,93 +202,20 @@ void MainWindow::setupUi()
     waitingLayout->setSpacing(0);
     waitingLayout->addWidget(m_waitingLabel, 0, Qt::AlignCenter);
 
-    const VMInfo *info = VMInfo::get();
-    const int toolbarWidth = info ? info->toolbarSize : int(42 * gScale);
-    m_shapeToolBar = new RodeToolBar(this);
-    m_shapeToolBar->setObjectName(QStringLiteral("shapeToolBar"));
-    m_shapeToolBar->installEventFilter(this);
-    m_shapeToolBar->setFixedWidth(toolbarWidth);
-    m_shapeToolBar->setWindowTitle(QStringLiteral("Shape actions"));
-    m_shapeToolBar->setMovable(false);
-    m_shapeToolBar->setOrientation(Qt::Vertical);
-    // A widget does not own the style it is given.
-    auto *toolbarStyle = new ToolbarStyle;
-    toolbarStyle->setParent(m_shapeToolBar);
-    m_shapeToolBar->setStyle(toolbarStyle);
-    connect(m_shapeToolBar, &RodeToolBar::resumeToolBar, this, &MainWindow::onResumeToolBar);
-
-    m_emptyToolBar = new QToolBar(this);
-    m_emptyToolBar->setObjectName(QStringLiteral("emptyToolBar"));
-    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    policy.setHeightForWidth(m_emptyToolBar->sizePolicy().hasHeightForWidth());
-    m_emptyToolBar->setSizePolicy(policy);
-    m_emptyToolBar->setWindowTitle(QStringLiteral("toolBar"));
-    m_emptyToolBar->setStyleSheet(QString());
-    m_emptyToolBar->setMovable(false);
-    m_emptyToolBar->setAllowedAreas(Qt::RightToolBarArea);
-    m_emptyToolBar->setFloatable(false);
-
     m_contentLayout = new QHBoxLayout(m_contentWidget);
     m_contentLayout->setSpacing(0);
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->addWidget(m_renderContainer);
-    m_contentLayout->addWidget(m_shapeToolBar);
-    m_contentLayout->addWidget(m_emptyToolBar);
+    m_toolbar->create(m_contentLayout);
 
-    addToolbarButtons();
-
-    auto *more = qobject_cast<TipToolButton *>(m_shapeToolBar->widgetForAction(m_actions.value(QStringLiteral("actionExpandRode"))));
-    m_expandNewFeature = new QLabel(more);
-    m_expandNewFeature->setObjectName(QStringLiteral("expandNewFeature"));
-    const int dot = int(6 * gScale);
-    m_expandNewFeature->setGeometry(int(more->width() - 6 * gScale - dot), dot, dot, dot);
-    m_expandNewFeature->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_expandNewFeature->hide();
-
-    QWidget *screenshot = m_shapeToolBar->widgetForAction(m_actions.value(QStringLiteral("actionScreenshot")));
+    QWidget *screenshot = m_toolbar->toolbarWidget(QStringLiteral("actionScreenshot"));
     auto *screenshotProgress = new DownloadScreenshotProcessWidget(screenshot);
     auto *screenshotLayout = new QHBoxLayout(screenshot);
     screenshotLayout->setContentsMargins(0, 0, 0, 0);
     screenshotLayout->addWidget(screenshotProgress);
     m_screenshots = new ScreenshotRoad(this, screenshotProgress);
 
-    loadToolbarItems(false);
-    m_emptyToolBar->setToolTip(tr("ToolTip_ShowToolbar"));
-}
-
-void MainWindow::addToolbarButtons()
-{
-    const VMInfo *info = VMInfo::get();
-    const int width = info ? info->toolbarSize : int(42 * gScale);
-    const int height = info ? info->buttonSize : int(52 * gScale);
-    const int systemKeyHeight = info ? info->buttonSizeDefault : int(37 * gScale);
-    const ToolbarButtonSpec *specs = toolbarButtonSpecs();
-    for (int i = 0; i < toolbarButtonCount(); ++i) {
-        const ToolbarButtonSpec &spec = specs[i];
-        const QString name = QLatin1String(spec.objectName);
-        auto *button = new TipToolButton(this);
-        button->setObjectName(name);
-        if (spec.status)
-            button->setProperty("status", QString::fromLatin1(spec.status));
-        const bool iconOnly = !spec.buttonText;
-        button->setFixedSize(width, iconOnly ? systemKeyHeight : height);
-        const QString tipTitle = spec.tipTitleInWindow ? tr(spec.tipTitle) : QObject::tr(spec.tipTitle);
-        const QString tipContent = spec.tipContent ? tr(spec.tipContent) : QString();
-        QString text;
-        if (!iconOnly)
-            text = spec.buttonTextInWindow ? tr(spec.buttonText) : QObject::tr(spec.buttonText);
-        button->setTipText(tipTitle, tipContent);
-        if (iconOnly)
-            button->setIconOnly();
-        else
-            button->setButtonText(text);
-        QAction *action = m_shapeToolBar->addWidget(button);
-        action->setObjectName(name);
-        action->setProperty("tips", QStringList{tipTitle, tipContent, text});
-        if (spec.copyStatus)
-            action->setProperty("status", button->property("status"));
-        m_actions.insert(name, action);
-    }
+    m_toolbar->loadToolbarItems(false);
 }
 
 void MainWindow::registerBusNames()
@@ -304,13 +235,12 @@ void MainWindow::initialize()
     prepareToolbarAndWidgets();
     m_devInput = new DevInput(this);
     m_devInput->setHost(this);
-    m_toolbarAnimation = new QPropertyAnimation(m_shapeToolBar, "geometry", this);
-    connect(m_toolbarAnimation, &QPropertyAnimation::finished, this, &MainWindow::hideToolbar);
+    m_toolbar->createAnimation();
     QPointer<MainWindow> guard(this);
     setCursorClipAreaProvider([guard] { return guard ? guard->cursorClipArea() : QRect(); });
     connect(m_titleWidget, &RodeTitleWidget::sigDragBegin, this, [this] { m_dragStartGeometry = geometry(); });
     connect(m_titleWidget, &RodeTitleWidget::sigUpdateDragGeometory, this, &MainWindow::onTitleDrag);
-    createToolbarHandle();
+    m_toolbar->createToolbarHandle();
     m_shortcuts->createWindowShortcuts();
     if (!m_keyMappingWidget)
         createKeyMappingWidget();
@@ -324,7 +254,7 @@ void MainWindow::initialize()
         adjustWindowGeometry(0);
         layoutVideo();
         for (const char *name : {"actionDisableWindowResize", "actionSaveWindowPos", "actionShowMousePos"}) {
-            QAction *action = m_actions.value(QLatin1String(name));
+            QAction *action = m_toolbar->toolbarAction(QLatin1String(name));
             if (!action || !action->isCheckable() || !action->isChecked())
                 continue;
             if (qstrcmp(name, "actionDisableWindowResize") == 0)
@@ -453,15 +383,15 @@ void MainWindow::prepareToolbarAndWidgets()
     connect(this, &MainWindow::replayInputScript, m_scriptBars, &ScriptBars::ensureInputRecordDialog,
             Qt::UniqueConnection);
     placeUploadProgress();
-    bindToolbarActions();
+    m_toolbar->bindToolbarActions();
     m_contentWidget->setMouseTracking(true);
     m_renderContainer->setMouseTracking(true);
     m_renderWidget->setMouseTracking(true);
-    m_emptyToolBar->setMouseTracking(true);
-    m_shapeToolBar->setMouseTracking(true);
+    m_toolbar->emptyToolBar()->setMouseTracking(true);
+    m_toolbar->shapeToolBar()->setMouseTracking(true);
     // It stands in for the toolbar only while that is collapsed; shown, it
     // would take its width from the picture.
-    m_emptyToolBar->hide();
+    m_toolbar->emptyToolBar()->hide();
     m_scriptBars->ensureInputRecordDialog();
     setAttribute(Qt::WA_AcceptTouchEvents);
 }
@@ -470,13 +400,7 @@ void MainWindow::updateConnectSpeed(int delayMs)
 {
     const int shown = qMin(delayMs, kMaxShownDelayMs);
     gLastDelayMs = shown;
-    if (!m_delayLabel)
-        return;
-    m_delayLabel->setText(QStringLiteral("%1ms").arg(shown));
-    m_delayLabel->setProperty("level", delayLevel(shown));
-    m_delayLabel->style()->unpolish(m_delayLabel);
-    m_delayLabel->style()->polish(m_delayLabel);
-    m_delayLabel->setVisible(!m_sessionLost);
+    m_titleBar->showConnectSpeed(shown, !m_sessionLost);
 }
 
 
@@ -646,7 +570,7 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
         return;
     if (!m_pressing) {
         QMouseEvent copy = contentCopy(event);
-        showMousePosition(copy.pos());
+        m_posBox->showMousePosition(copy.pos());
         if (inputEnabled())
             DevInput::dispatchMouseMove(&copy);
     }
@@ -746,7 +670,7 @@ void MainWindow::handleAppChanged()
     const QString package = PhoneEventSink::instance()->foregroundPackage();
     if (!package.contains(QLatin1String("com.android.launcher3"))) {
         KeyMappingCache::instance()->resolveConfigPackage(package);
-        refreshAppKeyMappings(package);
+        m_keymapToggle->refreshAppKeyMappings(package);
     }
     if (KeyMappingWidget *overlay = keyMappingWidget())
         overlay->setCurrentApp(package, m_appChangedBefore);
@@ -940,21 +864,22 @@ void MainWindow::clearMousePressed()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == m_shapeToolBar) {
+    if (watched == m_toolbar->shapeToolBar()) {
+        RodeToolBar *toolbar = m_toolbar->shapeToolBar();
         if (e->type() == QEvent::HoverMove) {
             auto *hover = static_cast<QHoverEvent *>(e);
-            QWidget *under = m_shapeToolBar->childAt(hover->pos());
+            QWidget *under = toolbar->childAt(hover->pos());
             if (under && under->inherits("QToolButton")) {
-                m_shapeToolBar->setCursor(Qt::ArrowCursor);
+                toolbar->setCursor(Qt::ArrowCursor);
             } else {
                 // Border cursors and window dragging work over the toolbar too.
-                const QPoint at = m_shapeToolBar->mapTo(this, hover->pos());
+                const QPoint at = toolbar->mapTo(this, hover->pos());
                 QCoreApplication::postEvent(this, new QMouseEvent(QEvent::MouseMove, at, mapToGlobal(at), Qt::NoButton,
                                                                   QApplication::mouseButtons(),
                                                                   QApplication::keyboardModifiers()));
             }
         } else if (e->type() == QEvent::HoverLeave) {
-            m_shapeToolBar->setCursor(Qt::ArrowCursor);
+            toolbar->setCursor(Qt::ArrowCursor);
         }
     } else if (watched == m_contentWidget && e->type() == QEvent::InputMethod) {
         inputMethodEvent(static_cast<QInputMethodEvent *>(e));

@@ -8,9 +8,7 @@
 #include "widgets/RodeBaseDialog.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QMutex>
 #include <QPoint>
 #include <QPointer>
@@ -25,8 +23,6 @@
 
 class InputRecordDialog;
 class InputRecordItemWidget;
-class PosWidget;
-class QCursor;
 class QMoveEvent;
 class DesktopKeyboard;
 class FeatureSwitches;
@@ -35,7 +31,6 @@ class OperatorSelectWidget;
 class KeyMappingWidget;
 class QAction;
 class QInputMethodEvent;
-class QPropertyAnimation;
 class QTouchEvent;
 class QHBoxLayout;
 class QLabel;
@@ -46,13 +41,7 @@ class QCloseEvent;
 class QResizeEvent;
 class QShortcut;
 class QTimer;
-class QToolBar;
-class QToolButton;
 class RenderWidget;
-class ClipboardDialog;
-class RodeExpandWidget;
-class ToolBarEdit;
-class RodeToolBar;
 class RodeTitleWidget;
 class ScreenshotRoad;
 class ScriptBars;
@@ -60,11 +49,12 @@ class WindowMenu;
 class WindowShortcuts;
 class WindowTools;
 class WindowUpload;
+class WindowToolbar;
+class WindowTitleBar;
+class MousePositionBox;
+class KeymapToggle;
 class TipToolButton;
 class TipsWidget;
-
-// 0 below 100 ms, 1 below 300 ms, 2 from there: the delay label's "level".
-int delayLevel(int delayMs);
 
 // The one top-level window of the phone window program: the phone's video,
 // the reconnect and waiting panels over it, and the vertical toolbar. A
@@ -73,6 +63,12 @@ int delayLevel(int delayMs);
 class MainWindow : public RodeBaseDialog, public InputHost
 {
     Q_OBJECT
+    // They lay out the frame's own title widgets, and place the box and
+    // make room for the side panel with the window's geometry.
+    friend class WindowTitleBar;
+    friend class MousePositionBox;
+    friend class KeymapToggle;
+
 public:
     // Restart events carried out since the count was last cleared.
     std::atomic<int> &restartCount() { return m_restartCount; }
@@ -87,19 +83,14 @@ public:
     void showNormalWindow() override;
     // Console order "setwindowgeometry": the planned height, 0 in full screen.
     int scaleWindowAndMove(int nWidth, int nHeight, int nX, int nY) override;
-    void showToolbar();
-    void hideToolbar();
     void fitTitleItems(int windowWidth);
-    void setTitleItemsAutoHide(int count);
-    QList<QWidget *> titleItemsInHidingOrder() const;
     void ensureTipsWidget();
     void placeTipsWidget();
     void showTip(const QString &text, const QString &keyText, int ms, const QString &extra);
     void enterFullScreen();
     void leaveFullScreen();
     void goFullScreen();
-    void buildTitleText();
-    QString titleText() const { return m_titleText; }
+    QString titleText() const;
     bool isToolbarHidden() const { return m_toolbarHidden; }
     QSize portraitSize() const { return m_portraitSize; }
     QSize landscapeSize() const { return m_landscapeSize; }
@@ -111,26 +102,8 @@ public:
     bool isResizeDisabled() const { return m_resizeDisabled; }
     // The global rectangle the pointer is kept in while captured.
     QRect cursorClipArea() const;
-    // In full screen the toolbar slides away after the delay, unless hidden.
-    void startToolbarHideTimer(int ms);
     // The full-screen key as the shortcut table holds it, in the desktop's form.
     static QString fullScreenKeyText();
-    void loadToolbarItems(bool skipCheck);
-    // Connects the toolbar's actions and buttons to the slots they start and
-    // records the pairs for the overflow panel.
-    void bindToolbarActions();
-    using ToolbarSlot = void (MainWindow::*)();
-    QHash<QAction *, ToolbarSlot> toolbarActionSlots() const { return m_toolbarActionSlots; }
-    QList<int> toolbarItemIds() const { return m_toolbarItemIds; }
-    QLabel *expandNewFeatureDot() const { return m_expandNewFeature; }
-    RodeExpandWidget *expandWidget() const { return m_expandWidget; }
-    ToolBarEdit *toolBarEdit() const { return m_toolBarEdit; }
-    ClipboardDialog *clipboardDialog() const { return m_clipboardDialog; }
-    void createTitleBar();
-    // The text of the quality setting, as the title bar shows it.
-    QString resolutionLabelText() const;
-    // The measured delay in the title bar; nothing for 0 or less.
-    void showDelay(int delayMs);
     void setSwitchEnabled(bool enabled);
     void onFirstFrame() override;
 
@@ -158,16 +131,10 @@ public:
     // requests wait for the user.
     bool sessionLost() const { return m_sessionLost; }
     bool restartVideoOnReconnect() const { return m_restartVideoOnReconnect; }
-    // An action of the window's own, found by toolbarAction() under its name.
-    void registerAction(QAction *action);
-
-    QAction *toolbarAction(const QString &objectName) const { return m_actions.value(objectName); }
-    RodeToolBar *shapeToolBar() const { return m_shapeToolBar; }
     QTimer *firstFrameTimer() const { return m_firstFrameTimer; }
     QTimer *switchTimer() const { return m_switchTimer; }
     QTimer *counterTimer() const { return m_counterTimer; }
     QRect savedWindowRect() const { return m_savedWindowRect; }
-    int toolbarHideDelay() const { return m_toolbarHideDelay; }
     bool firstFrameShown() const;
     bool switchEnabled() const { return m_switchEnabled; }
 
@@ -223,7 +190,7 @@ public:
     void clearMousePressed() override;
     QWidget *windowWidget() override { return this; }
     QWidget *toolbarWidget(const QString &actionName) const override;
-    QList<QAction *> boundToolbarActions() const override { return m_toolbarActionSlots.keys(); }
+    QList<QAction *> boundToolbarActions() const override;
     void triggerToolbarAction(QAction *action) override;
     void reloadToolbarItems(bool skipCheck) override;
     void editToolbar() override { clickToolBarEdit(); }
@@ -352,10 +319,6 @@ private:
     void onReconnectClicked();
     void requestVideoRestart();
     void setupUi();
-    void addToolbarButtons();
-    void bindToolbarAction(QAction *action, ToolbarSlot slot);
-    void onExpandWidgetClosing();
-    void createToolbarTitleArea();
     void registerBusNames();
     QMouseEvent contentCopy(const QMouseEvent *event) const;
     void handleAppChanged();
@@ -363,7 +326,6 @@ private:
     void handleWindowActivated();
     void handleDesktopTouch(QTouchEvent *event);
     void prepareToolbarAndWidgets();
-    void createToolbarHandle();
     void createKeyMappingWidget();
     void makeConnections();
     void onTitleDrag(int hitScaleType, int widthChange, int heightChange);
@@ -382,38 +344,19 @@ private:
     QPushButton *m_reconnectButton = nullptr;
     QWidget *m_waitingPanel = nullptr;
     QLabel *m_waitingLabel = nullptr;
-    RodeToolBar *m_shapeToolBar = nullptr;
-    QToolBar *m_emptyToolBar = nullptr;
     QHBoxLayout *m_contentLayout = nullptr;
-    QMap<QString, QAction *> m_actions;
-    QLabel *m_expandNewFeature = nullptr;
-    QList<int> m_toolbarItemIds;
-    RodeExpandWidget *m_expandWidget = nullptr;
-    ToolBarEdit *m_toolBarEdit = nullptr;
-    ClipboardDialog *m_clipboardDialog = nullptr;
-    QWidget *m_toolbarHandle = nullptr;
-    QLabel *m_resLabel = nullptr;
-    QLabel *m_delayLabel = nullptr;
-    QWidget *m_toolbarTitleArea = nullptr;
-    QToolButton *m_toolbarOpenButton = nullptr;
-    QHash<QAction *, ToolbarSlot> m_toolbarActionSlots;
-    // The spacers are made anew on every load; deleting the action deletes its widget.
-    QAction *m_toolbarStretch = nullptr;
-    QAction *m_toolbarGap = nullptr;
 
     QTimer *m_firstFrameTimer = nullptr;
     QTimer *m_switchTimer = nullptr;
     QTimer *m_counterTimer = nullptr;
     // Left -1, top -1, right -3, bottom -3: nothing saved.
     QRect m_savedWindowRect;
-    int m_toolbarHideDelay = 1500;
     std::atomic<int> m_restartCount{0};
     bool m_switchEnabled = true;
     bool m_closing = false;
 
     DevInput *m_devInput = nullptr;
     KeyMappingWidget *m_keyMappingWidget = nullptr;
-    QPropertyAnimation *m_toolbarAnimation = nullptr;
     QPoint m_videoOrigin;
     bool m_initialized = false;
     // The mouse went down on the phone's picture: only such a press and its
@@ -453,8 +396,6 @@ private:
     QRect m_geometryBeforeFullScreen;
     bool m_fullScreenBeforePanel = false;
     bool m_maximizedBeforePanel = false;
-    QString m_titleText;
-    QTimer *m_toolbarHideTimer = nullptr;
 
     // ---- Window shortcuts, script bars, key-mapping toggle, mouse-position box
 public:
@@ -471,15 +412,6 @@ public:
 
     // Null until the window's input store exists.
     KeyMappingWidget *keyMappingWidget();
-    void applyKeyMappingState(bool active);
-    void fitWindowForPanel();
-    void refreshAppKeyMappings(const QString &package);
-    void setKeyMappingCursor(const QCursor &cursor);
-    void setViewCursor(const QCursor &cursor);
-
-    void ensurePosWidget();
-    void placePosWidget();
-    PosWidget *posWidget() const { return m_posWidget; }
 
 signals:
     void replayInputScript();
@@ -493,11 +425,6 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    // The pointer's content-area position, shown in phone pixels.
-    void showMousePosition(const QPoint &contentPos);
-
-    bool m_keymapToggleBusy = false;
-    PosWidget *m_posWidget = nullptr;
 
 public slots:
     void clickScreenshot();
@@ -517,6 +444,10 @@ public:
     ScreenshotRoad *screenshots() const { return m_screenshots; }
     WindowMenu *windowMenu() const { return m_windowMenu; }
     WindowUpload *upload() const { return m_upload; }
+    WindowToolbar *toolbar() const { return m_toolbar; }
+    WindowTitleBar *windowTitleBar() const { return m_titleBar; }
+    MousePositionBox *positionBox() const { return m_posBox; }
+    KeymapToggle *keymapToggle() const { return m_keymapToggle; }
 
 private:
     void applyResolutionMode(int mode);
@@ -530,4 +461,8 @@ private:
     WindowMenu *m_windowMenu = nullptr;
     WindowUpload *m_upload = nullptr;
     FeatureSwitches *m_features = nullptr;
+    WindowToolbar *m_toolbar = nullptr;
+    WindowTitleBar *m_titleBar = nullptr;
+    MousePositionBox *m_posBox = nullptr;
+    KeymapToggle *m_keymapToggle = nullptr;
 };

@@ -135,7 +135,7 @@ void MainWindow::onShowTrayMsg(QString info, int delayMs, int type)
 {
     // A pop-up lives its own 10 s, whatever the sender asks.
     Q_UNUSED(delayMs)
-    PopMessageManager::instance()->showTrayMessage(type, m_titleText, info);
+    PopMessageManager::instance()->showTrayMessage(type, titleText(), info);
 }
 
 void MainWindow::onShowTrayMsg(QString info, int delayMs)

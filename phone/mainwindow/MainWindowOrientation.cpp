@@ -4,6 +4,8 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/ScriptBars.h"
+#include "mainwindow/MousePositionBox.h"
+#include "mainwindow/WindowToolbar.h"
 
 #include "common/UsageReport.h"
 #include "common/WindowGeometryHelpers.h"
@@ -55,17 +57,6 @@ int rotationOf(const VMInfo *info)
 bool isUpright(int rotation)
 {
     return rotation == 0 || rotation == 180;
-}
-
-// Hidden or shown items post their layout request for later: the nested
-// layouts' cached sizes are dropped now so the bar is measured as it is.
-void invalidateWithNested(QLayout *layout)
-{
-    for (int i = 0; i < layout->count(); ++i) {
-        if (QLayout *nested = layout->itemAt(i)->layout())
-            invalidateWithNested(nested);
-    }
-    layout->invalidate();
 }
 
 // Where the other phone windows on the desktop start: windows of other
@@ -199,7 +190,7 @@ void MainWindow::layoutVideo()
     }
     const VideoLayout layout = layoutVideoRect(room, picture, fullScreen);
     if (fullScreen)
-        startToolbarHideTimer(m_toolbarHideDelay);
+        m_toolbar->startToolbarHideTimer(m_toolbar->toolbarHideDelay());
     if (layout.scaled)
         info->sizeFactor = layout.scale;
     m_videoOffset = QPoint(layout.u, layout.v);
@@ -216,7 +207,7 @@ void MainWindow::layoutVideo()
     }
     // The upload progress follows the picture; the screenshot ring stays in its button.
     placeUploadProgress();
-    placePosWidget();
+    m_posBox->placePosWidget();
     placeTipsWidget();
     if (m_renderWidget) {
         m_renderWidget->setGeometry(QRect(QPoint(layout.u, layout.v),
@@ -253,69 +244,6 @@ void MainWindow::placeTipsWidget()
     m_tipsWidget->move(m_contentWidget->mapToGlobal(m_videoOffset));
 }
 
-void MainWindow::fitTitleItems(int windowWidth)
-{
-    const VMInfo *info = VMInfo::get();
-    const int toolbar = (info && info->toolbarOpen) ? info->toolbarSize : 0;
-    const int recordBarWidth = m_scriptBars->recordBarWidth();
-    int count = titleItemsToHide(gScale, recordBarWidth, windowWidth, toolbar, m_margin);
-    // The fixed need above leaves out the title's own room and the delay
-    // text: what the bar's layout really needs decides too, or the items
-    // are drawn over each other.
-    QLayout *bar = m_titleWidget->layout();
-    if (bar) {
-        invalidateWithNested(bar);
-        int fixedNeed = bar->minimumSize().width();
-        QList<int> widths;
-        for (QWidget *item : titleItemsInHidingOrder()) {
-            const bool wanted = !item->isHidden() || item->property("autoHide").toBool();
-            const int width = wanted ? qMax(item->minimumWidth(), item->minimumSizeHint().width()) : 0;
-            if (!item->isHidden())
-                fixedNeed -= width;
-            widths << width;
-        }
-        count = qMax(count, titleItemsToFit(fixedNeed, widths, windowWidth - 2 * m_margin));
-    }
-    setTitleItemsAutoHide(count);
-}
-
-QList<QWidget *> MainWindow::titleItemsInHidingOrder() const
-{
-    static const char *const kOrder[] = {"delaytime-button", "gamepad-button",  "toplevel-button", "align-button",
-                                         "menu-button",      "maximize-button", "minimize-button"};
-    QList<QWidget *> items;
-    for (const char *name : kOrder) {
-        // The frame's own buttons share these names and stay hidden.
-        for (QWidget *candidate : qAsConst(m_titleItems)) {
-            if (candidate->objectName() == QLatin1String(name) && candidate != m_minimizeButton
-                && candidate != m_maximizeButton && candidate != m_restoreButton && candidate != m_closeButton) {
-                items << candidate;
-                break;
-            }
-        }
-    }
-    return items;
-}
-
-void MainWindow::setTitleItemsAutoHide(int count)
-{
-    int hidden = 0;
-    for (QWidget *item : titleItemsInHidingOrder()) {
-        const bool hide = hidden++ < count;
-        const bool wasAutoHidden = item->property("autoHide").toBool();
-        if (hide) {
-            // Only an item this pass hid comes back later: the gamepad and
-            // arrangement buttons keep their own visibility.
-            if (!item->isHidden())
-                item->setProperty("autoHide", true);
-            item->hide();
-        } else if (wasAutoHidden) {
-            item->setProperty("autoHide", false);
-            item->show();
-        }
-    }
-}
-
 void MainWindow::clickRotateScreen()
 {
     reportClickEvent(QStringLiteral("cloud-rotation"));
@@ -337,30 +265,9 @@ void MainWindow::onToolbarButtonClicked()
     setToolbarOpenClose(hiddenNow);
     m_toolbarHidden = !hiddenNow;
     if (hiddenNow)
-        showToolbar();
+        m_toolbar->showToolbar();
     else
-        hideToolbar();
-}
-
-void MainWindow::showToolbar()
-{
-    if (!isVisible()) {
-        if (const VMInfo *info = VMInfo::get())
-            resize(width() + info->toolbarSize, height());
-    }
-    m_shapeToolBar->show();
-    m_contentLayout->invalidate();
-    adjustWindowGeometry(2);
-    layoutVideo();
-}
-
-void MainWindow::hideToolbar()
-{
-    m_shapeToolBar->hide();
-    if (isFullSrc())
-        return;
-    adjustWindowGeometry(2);
-    layoutVideo();
+        m_toolbar->hideToolbar();
 }
 
 AspectResizeInput MainWindow::aspectResizeInput() const

@@ -4,6 +4,9 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/WindowShortcuts.h"
+#include "mainwindow/MousePositionBox.h"
+#include "mainwindow/WindowTitleBar.h"
+#include "mainwindow/WindowToolbar.h"
 
 #include "input/ShotTouchMgr.h"
 
@@ -45,7 +48,6 @@
 
 namespace {
 constexpr int kFullScreenTipMs = 4000;
-constexpr int kToolbarSlideMs = 200;
 
 void setStatus(QWidget *widget, const char *property, const QString &value)
 {
@@ -64,13 +66,6 @@ QString MainWindow::fullScreenKeyText()
     QString text = ShortCutsManager::_instance->getShortCutSequcenWithDefault(ShortCutsManager::ToggleScreenKeymap);
     text.replace(QStringLiteral(" + "), QStringLiteral("+"));
     return QKeySequence(text, QKeySequence::PortableText).toString(QKeySequence::NativeText);
-}
-
-void MainWindow::startToolbarHideTimer(int ms)
-{
-    if (!m_toolbarHideTimer || m_toolbarHideTimer->isActive() || m_toolbarHidden)
-        return;
-    m_toolbarHideTimer->start(ms);
 }
 
 QRect MainWindow::cursorClipArea() const
@@ -116,7 +111,7 @@ void MainWindow::enterFullScreen()
     SideDialog *side = SideDialog::instance();
     if (side->isVisible())
         side->close();
-    if (QWidget *button = m_shapeToolBar->findChild<QWidget *>(QStringLiteral("actionFullscreen")))
+    if (QWidget *button = m_toolbar->shapeToolBar()->findChild<QWidget *>(QStringLiteral("actionFullscreen")))
         setStatus(button, "status", QStringLiteral("max"));
     if (VMInfo *info = VMInfo::get())
         info->maximized = true;
@@ -149,20 +144,20 @@ void MainWindow::goFullScreen()
 
 void MainWindow::leaveFullScreen()
 {
-    if (QWidget *button = m_shapeToolBar->findChild<QWidget *>(QStringLiteral("actionFullscreen")))
+    if (QWidget *button = m_toolbar->shapeToolBar()->findChild<QWidget *>(QStringLiteral("actionFullscreen")))
         setStatus(button, "status", QStringLiteral("normal"));
     if (VMInfo *info = VMInfo::get())
         info->maximized = false;
     // Out of full screen first: a layout on the way must not start the slide again.
     showNormalWindow();
-    if (m_toolbarHideTimer)
-        m_toolbarHideTimer->stop();
-    if (m_toolbarAnimation)
-        m_toolbarAnimation->stop();
+    if (m_toolbar->hideTimer())
+        m_toolbar->hideTimer()->stop();
+    if (m_toolbar->animation())
+        m_toolbar->animation()->stop();
     if (m_toolbarHidden) {
-        m_shapeToolBar->hide();
+        m_toolbar->shapeToolBar()->hide();
     } else {
-        m_shapeToolBar->show();
+        m_toolbar->shapeToolBar()->show();
         // The slide moved it off its place in the layout.
         m_contentLayout->invalidate();
     }
@@ -241,22 +236,6 @@ QVariant MainWindow::restoreWindowStatus(QVariant *)
     return QVariant();
 }
 
-void MainWindow::timerHideToolbar()
-{
-    if (!isFullSrc()) {
-        hideToolbar();
-        return;
-    }
-    if (!m_toolbarAnimation)
-        return;
-    const int toolbarWidth = VMInfo::get() ? VMInfo::get()->toolbarSize : m_shapeToolBar->width();
-    m_toolbarAnimation->stop();
-    m_toolbarAnimation->setDuration(kToolbarSlideMs);
-    m_toolbarAnimation->setStartValue(QRect(width() - toolbarWidth, 0, m_shapeToolBar->width(), m_shapeToolBar->height()));
-    m_toolbarAnimation->setEndValue(QRect(width(), 0, m_shapeToolBar->width(), m_shapeToolBar->height()));
-    m_toolbarAnimation->start();
-}
-
 void MainWindow::activeWindow()
 {
     QWidget *target = this;
@@ -272,8 +251,8 @@ QVariant MainWindow::activateMainWindow(QVariant *)
     SideDialog *side = SideDialog::instance();
     if (side->isVisible()) {
         QRect at(pos().x() + width() - 1, pos().y(), side->width(), height());
-        if (side->hasVisibleDockedPanel() && m_shapeToolBar->isVisible())
-            at.translate(-m_shapeToolBar->width(), 0);
+        if (side->hasVisibleDockedPanel() && m_toolbar->shapeToolBar()->isVisible())
+            at.translate(-m_toolbar->shapeToolBar()->width(), 0);
         side->setGeometry(at);
     }
     activeWindow();
@@ -298,7 +277,7 @@ void MainWindow::clickSaveWindowPos(bool on)
 
 void MainWindow::setSaveWindowPos()
 {
-    if (QAction *action = m_actions.value(QStringLiteral("actionSaveWindowPos")))
+    if (QAction *action = m_toolbar->toolbarAction(QStringLiteral("actionSaveWindowPos")))
         action->setChecked(true);
     CustomConfig::getInstance()->setValue(QStringLiteral("save_window_size"), true);
 }
@@ -308,10 +287,10 @@ void MainWindow::clickShowMousePos(bool on)
     if (qobject_cast<QAction *>(sender()))
         reportClickEvent(QStringLiteral("cloud-show_mouse_pos"));
     CustomConfig::getInstance()->setValue(QStringLiteral("show_mouse_pos"), on);
-    ensurePosWidget();
-    m_posWidget->setVisible(on);
+    m_posBox->ensurePosWidget();
+    m_posBox->posWidget()->setVisible(on);
     if (on)
-        m_posWidget->repaint();
+        m_posBox->posWidget()->repaint();
     activeWindow();
 }
 
@@ -336,26 +315,17 @@ void MainWindow::setGamepadBtnVisible(bool bVisible)
         button->setVisible(bVisible);
 }
 
-void MainWindow::buildTitleText()
-{
-    SingleApplication *app = SingleApplication::instance();
-    m_titleText = app ? app->nametag : QString();
-    const QString own = getVmUuid();
-    if (!own.isEmpty() && SynchronizerManager::getInstance()->name() == own)
-        m_titleText += QStringLiteral(" - (%1)").arg(QCoreApplication::translate("MainWindow", "Lb_IsSyncing"));
-}
-
 void MainWindow::onUpdateSwitchButtonStatus()
 {
-    buildTitleText();
-    setFrameTitle(m_titleText);
-    setWindowTitle(m_titleText);
+    m_titleBar->buildTitleText();
+    setFrameTitle(titleText());
+    setWindowTitle(titleText());
     const QString own = getVmUuid();
     const bool source = !own.isEmpty() && SynchronizerManager::getInstance()->name() == own;
     const int recorder = InputRecord::getInstance()->getStatus();
     const bool canSwitch = !source && recorder != 1 && recorder != 2;
     setStatus(m_titleLabel, "hoverEffect", canSwitch ? QStringLiteral("1") : QStringLiteral("0"));
-    if (QAction *action = m_actions.value(QStringLiteral("actionChangeMotherboard")))
+    if (QAction *action = m_toolbar->toolbarAction(QStringLiteral("actionChangeMotherboard")))
         action->setVisible(canSwitch);
 }
 

@@ -6,6 +6,8 @@
 
 #include "mainwindow/ScriptBars.h"
 #include "mainwindow/WindowMenu.h"
+#include "mainwindow/WindowTitleBar.h"
+#include "mainwindow/WindowToolbar.h"
 
 #include "bus/MessageCenter.h"
 #include "channels/PingService.h"
@@ -57,7 +59,7 @@ void MainWindow::setSwitchEnabled(bool enabled)
             control->setEnabled(enabled);
     }
     for (const char *name : {"actionPrevDevice", "actionNextDevice"}) {
-        if (QAction *action = m_actions.value(QLatin1String(name)))
+        if (QAction *action = m_toolbar->toolbarAction(QLatin1String(name)))
             action->setEnabled(enabled);
     }
     QVariant state(enabled);
@@ -137,14 +139,14 @@ void MainWindow::refreshAfterSwitch()
     m_firstFrameTimer->start();
     runStartupQueries();
 
-    buildTitleText();
-    setFrameTitle(m_titleText);
-    setWindowTitle(m_titleText);
+    m_titleBar->buildTitleText();
+    setFrameTitle(titleText());
+    setWindowTitle(titleText());
 
     const VMInfo *info = VMInfo::get();
     const int features = info ? info->featuresupport : 0;
     for (int bit = 0; bit < int(sizeof kFeatureActions / sizeof *kFeatureActions); ++bit) {
-        if (QAction *action = m_actions.value(QLatin1String(kFeatureActions[bit])))
+        if (QAction *action = m_toolbar->toolbarAction(QLatin1String(kFeatureActions[bit])))
             action->setVisible(features & (1 << bit));
     }
     updateToolbarAppearance();
@@ -198,10 +200,7 @@ void MainWindow::clickSelectOperatorAndResolution()
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(action);
     connect(m_operatorSelect, &OperatorSelectWidget::sig_updateResolution, this,
-            [this] {
-                if (m_resLabel)
-                    m_resLabel->setText(resolutionLabelText());
-            });
+            [this] { m_titleBar->showResolution(); });
     const int w = menu->actionGeometry(action).width();
     const QPoint at(x() + (width() - w) / 2, int(y() + 32 * gScale));
     QPointer<NotAutoHideMenu> guard(menu);

@@ -4,6 +4,7 @@
 #include "mainwindow/ScreenshotRoad.h"
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowToolbar.h"
 
 #include "channels/DownloadFileService.h"
 #include "channels/GuestCommands.h"
@@ -67,10 +68,10 @@ ScreenshotRoad::ScreenshotRoad(MainWindow *window, DownloadScreenshotProcessWidg
 
 QToolButton *ScreenshotRoad::screenshotButton() const
 {
-    if (!m_window->shapeToolBar())
+    if (!m_window->toolbar()->shapeToolBar())
         return nullptr;
     return qobject_cast<QToolButton *>(
-        m_window->shapeToolBar()->widgetForAction(m_window->toolbarAction(QStringLiteral("actionScreenshot"))));
+        m_window->toolbar()->shapeToolBar()->widgetForAction(m_window->toolbar()->toolbarAction(QStringLiteral("actionScreenshot"))));
 }
 
 void ScreenshotRoad::clickScreenshot()

@@ -2,6 +2,7 @@
 #include "mainwindow/WindowMenu.h"
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowToolbar.h"
 
 #include "common/SynchronizerManager.h"
 #include "config/CustomConfig.h"
@@ -81,7 +82,7 @@ QAction *WindowMenu::addWindowAction(const char *objectName, const char *textKey
     auto *action = new QAction(MainWindow::tr(textKey), m_window);
     action->setObjectName(QLatin1String(objectName));
     action->setCheckable(checkable);
-    m_window->registerAction(action);
+    m_window->toolbar()->registerAction(action);
     return action;
 }
 
@@ -153,14 +154,14 @@ QMenu *WindowMenu::buildWindowMenu()
     menu->addAction(m_deviceNameRow);
     menu->addAction(m_moduleTagRow);
     menu->addSeparator();
-    menu->addAction(m_window->toolbarAction(QStringLiteral("actionRestart")));
-    menu->addAction(m_window->toolbarAction(QStringLiteral("actionRestore")));
-    menu->addAction(m_window->toolbarAction(QStringLiteral("actionChangeMotherboard")));
+    menu->addAction(m_window->toolbar()->toolbarAction(QStringLiteral("actionRestart")));
+    menu->addAction(m_window->toolbar()->toolbarAction(QStringLiteral("actionRestore")));
+    menu->addAction(m_window->toolbar()->toolbarAction(QStringLiteral("actionChangeMotherboard")));
     menu->addSeparator();
     const SingleApplication *app = SingleApplication::instance();
     if (!app || app->canUpgrade)
-        menu->addAction(m_window->toolbarAction(QStringLiteral("actionUpgrade")));
-    menu->addAction(m_window->toolbarAction(QStringLiteral("actionRenewal")));
+        menu->addAction(m_window->toolbar()->toolbarAction(QStringLiteral("actionUpgrade")));
+    menu->addAction(m_window->toolbar()->toolbarAction(QStringLiteral("actionRenewal")));
     menu->addSeparator();
     menu->addAction(m_adbRow);
     return menu;
@@ -172,7 +173,7 @@ QPoint WindowMenu::windowMenuPosition(QMenu *menu) const
     if (!button)
         return m_window->mapToGlobal(QPoint());
     const QRect at = button->geometry();
-    const int entryWidth = menu->actionGeometry(m_window->toolbarAction(QStringLiteral("actionRestore"))).width();
+    const int entryWidth = menu->actionGeometry(m_window->toolbar()->toolbarAction(QStringLiteral("actionRestore"))).width();
     const QPoint inTitle(at.right() - entryWidth - 1, at.bottom() + 1);
     return button->parentWidget()->mapToGlobal(inTitle);
 }

@@ -4,6 +4,7 @@
 #include "mainwindow/WindowShortcuts.h"
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowToolbar.h"
 
 #include "mainwindow/WindowShortcutKeys.h"
 #include "shortcuts/ShortCutsManager.h"
@@ -55,8 +56,8 @@ void WindowShortcuts::createWindowShortcuts()
     connect(m_screenshotShortcut, &QShortcut::activated, window, [window] {
         // The toolbar's screenshot control decides: while it is disabled a
         // screenshot is already on its way.
-        QAction *action = window->toolbarAction(QStringLiteral("actionScreenshot"));
-        QWidget *control = action ? window->shapeToolBar()->widgetForAction(action) : nullptr;
+        QAction *action = window->toolbar()->toolbarAction(QStringLiteral("actionScreenshot"));
+        QWidget *control = action ? window->toolbar()->shapeToolBar()->widgetForAction(action) : nullptr;
         if (control && control->isEnabled())
             action->trigger();
     });

@@ -6,6 +6,8 @@
 #include "mainwindow/AppKeymapRefresh.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ScriptBars.h"
+#include "mainwindow/KeymapToggle.h"
+#include "mainwindow/WindowToolbar.h"
 #include "scripts/InputRecord.h"
 #include "scripts/InputRecordDialog.h"
 #include "widgets/RodeToolBar.h"
@@ -60,7 +62,7 @@ void TestKeymapToggle::cleanup()
 
 QWidget *TestKeymapToggle::keymapButton() const
 {
-    return window()->shapeToolBar()->widgetForAction(window()->toolbarAction(QStringLiteral("actionKeymap")));
+    return window()->toolbar()->shapeToolBar()->widgetForAction(window()->toolbar()->toolbarAction(QStringLiteral("actionKeymap")));
 }
 
 void TestKeymapToggle::noOverlayBeforeTheInputStore()
@@ -68,7 +70,7 @@ void TestKeymapToggle::noOverlayBeforeTheInputStore()
     QVERIFY(!window()->keyMappingWidget());
     window()->clickKeymap();
     window()->clickGamepadBtn();
-    window()->applyKeyMappingState(true);
+    window()->keymapToggle()->applyKeyMappingState(true);
     QVERIFY(!window()->keyMappingWidget());
     window()->initialize();
     QVERIFY(window()->keyMappingWidget());
@@ -143,7 +145,7 @@ void TestKeymapToggle::buttonLook()
     QFETCH(QString, status);
     window()->initialize();
     QVERIFY(keymapButton());
-    window()->applyKeyMappingState(active);
+    window()->keymapToggle()->applyKeyMappingState(active);
     QCOMPARE(keymapButton()->property("status").toString(), status);
     if (active) {
         // Without key hints shown the overlay stays out of the way.
@@ -201,7 +203,7 @@ void TestKeymapToggle::panelRoomOnTheScreen()
     if (moves) {
         QVERIFY(after.x() >= area.x());
         // A docked panel lies over the toolbar.
-        const int covered = side->hasVisibleDockedPanel() ? window()->shapeToolBar()->width() : 0;
+        const int covered = side->hasVisibleDockedPanel() ? window()->toolbar()->shapeToolBar()->width() : 0;
         if (!shrinks)
             QVERIFY(after.x() + after.width() + panelWidth - covered <= area.x() + area.width());
     }
@@ -237,8 +239,8 @@ void TestKeymapToggle::defaultsComparedOncePerApp()
 
     // The window keeps its list for the whole run.
     window()->initialize();
-    window()->refreshAppKeyMappings(QStringLiteral("com.game.three"));
-    window()->refreshAppKeyMappings(QStringLiteral("com.game.three"));
+    window()->keymapToggle()->refreshAppKeyMappings(QStringLiteral("com.game.three"));
+    window()->keymapToggle()->refreshAppKeyMappings(QStringLiteral("com.game.three"));
     QCOMPARE(AppKeymapRefresh::instance().refreshedPackages().count(QStringLiteral("com.game.three")), 1);
 }
 

@@ -5,6 +5,7 @@
 #include "config/VMInfo.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ToolbarButtons.h"
+#include "mainwindow/WindowToolbar.h"
 #include "scripts/ScriptFilesManager.h"
 #include "toolbar/TipToolButton.h"
 #include "widgets/RodeToolBar.h"
@@ -72,7 +73,7 @@ void TestMainWindowStructure::toolbarButtonsFollowTheScale()
     // Every button exists; the toolbar places only the configured ones.
     for (int i = 0; i < 26; ++i) {
         const QString name = QLatin1String(toolbarButtonSpecs()[i].objectName);
-        auto *action = qobject_cast<QWidgetAction *>(m_window->toolbarAction(name));
+        auto *action = qobject_cast<QWidgetAction *>(m_window->toolbar()->toolbarAction(name));
         QVERIFY2(action, qPrintable(name));
         auto *button = qobject_cast<TipToolButton *>(action->defaultWidget());
         QVERIFY2(button, qPrintable(name));
@@ -86,9 +87,9 @@ void TestMainWindowStructure::toolbarButtonsFollowTheScale()
 
 void TestMainWindowStructure::actionsCarryTipsAndStatus()
 {
-    QAction *back = m_window->toolbarAction(QStringLiteral("actionBack"));
+    QAction *back = m_window->toolbar()->toolbarAction(QStringLiteral("actionBack"));
     QCOMPARE(back->property("tips").toStringList(), (QStringList{"ToolTip_Back", "", ""}));
-    QAction *keymap = m_window->toolbarAction(QStringLiteral("actionKeymap"));
+    QAction *keymap = m_window->toolbar()->toolbarAction(QStringLiteral("actionKeymap"));
     QCOMPARE(keymap->property("tips").toStringList(),
              (QStringList{"ToolTip_KeyMapping", "ToolTip_KeyMappingContent", "ToolBtn_KeyMapping"}));
 
@@ -96,8 +97,8 @@ void TestMainWindowStructure::actionsCarryTipsAndStatus()
     const QMap<QString, QString> copied{{"actionScreenshot", "0"}, {"actionRoot", "unlock"}, {"actionGMS", "close"},
                                         {"actionXPose", "close"}, {"actionAudioS2M", "close"}};
     for (auto it = copied.cbegin(); it != copied.cend(); ++it)
-        QCOMPARE(m_window->toolbarAction(it.key())->property("status").toString(), it.value());
-    QVERIFY(!m_window->toolbarAction(QStringLiteral("actionFullscreen"))->property("status").isValid());
+        QCOMPARE(m_window->toolbar()->toolbarAction(it.key())->property("status").toString(), it.value());
+    QVERIFY(!m_window->toolbar()->toolbarAction(QStringLiteral("actionFullscreen"))->property("status").isValid());
     QVERIFY(!keymap->property("status").isValid());
     auto *fullscreen = m_window->findChild<TipToolButton *>(QStringLiteral("actionFullscreen"));
     QCOMPARE(fullscreen->property("status").toString(), QStringLiteral("normal"));
@@ -130,7 +131,7 @@ void TestMainWindowStructure::timersAndInitialState()
     QCOMPARE(m_window->switchTimer()->interval(), 3000);
     QVERIFY(m_window->switchTimer()->isSingleShot());
     QCOMPARE(m_window->savedWindowRect(), QRect(QPoint(-1, -1), QPoint(-3, -3)));
-    QCOMPARE(m_window->toolbarHideDelay(), 1500);
+    QCOMPARE(m_window->toolbar()->toolbarHideDelay(), 1500);
     QVERIFY(phoneImeOurs);
 
     // The fallback ends the wait for the first frame.
@@ -139,10 +140,10 @@ void TestMainWindowStructure::timersAndInitialState()
     QVERIFY(m_window->firstFrameShown());
 
     m_window->setSwitchEnabled(false);
-    QVERIFY(!m_window->toolbarAction(QStringLiteral("actionNextDevice"))->isEnabled());
+    QVERIFY(!m_window->toolbar()->toolbarAction(QStringLiteral("actionNextDevice"))->isEnabled());
     emit m_window->switchTimer()->timeout({});
-    QVERIFY(m_window->toolbarAction(QStringLiteral("actionNextDevice"))->isEnabled());
-    QVERIFY(m_window->toolbarAction(QStringLiteral("actionPrevDevice"))->isEnabled());
+    QVERIFY(m_window->toolbar()->toolbarAction(QStringLiteral("actionNextDevice"))->isEnabled());
+    QVERIFY(m_window->toolbar()->toolbarAction(QStringLiteral("actionPrevDevice"))->isEnabled());
 }
 
 void TestMainWindowStructure::scriptListRebuildsShortcuts()

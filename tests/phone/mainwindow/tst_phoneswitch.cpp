@@ -13,6 +13,8 @@
 #include "startup/SingleApplication.h"
 #include "toolbar/DeviceSelectWidget.h"
 #include "mainwindow/OperatorSelectWidget.h"
+#include "mainwindow/WindowTitleBar.h"
+#include "mainwindow/WindowToolbar.h"
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "util/StartCmdCipher.h"
@@ -253,7 +255,7 @@ void TestPhoneSwitch::nextPhoneRefillsEverything()
     QJsonObject params = nextPhone();
     params.insert("syncuuids", "x;n2e3x4t5;");
     m_console->answerAll(answerFor(params));
-    QAction *adb = window->toolbarAction(QStringLiteral("actionADB"));
+    QAction *adb = window->toolbar()->toolbarAction(QStringLiteral("actionADB"));
     QVERIFY(adb);
 
     window->clickNextDevice();
@@ -343,7 +345,7 @@ void TestPhoneSwitch::guardDisablesAndComesBack()
     for (const char *name : {"prevdevice-button", "nextdevice-button", "delaytime-button"})
         QVERIFY2(!titleChild(name)->isEnabled(), name);
     for (const char *name : {"actionPrevDevice", "actionNextDevice"})
-        QVERIFY(!window->toolbarAction(QLatin1String(name))->isEnabled());
+        QVERIFY(!window->toolbar()->toolbarAction(QLatin1String(name))->isEnabled());
     QCOMPARE(bus.lastPayload(QStringLiteral("ENABLE_SWITCH")), QVariant(false));
     QVERIFY(window->switchTimer()->isActive());
     QCOMPARE(window->switchTimer()->interval(), 3000);
@@ -545,7 +547,7 @@ void TestPhoneSwitch::resolutionChoiceIsStoredEveryTime()
     panel.resolutionButtons().at(3)->click();
     QCOMPARE(updated.count(), 2);
     QCOMPARE(RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::select_res).toInt(), 3);
-    QCOMPARE(m_fixture->window->resolutionLabelText(), QStringLiteral("Btn_SD"));
+    QCOMPARE(m_fixture->window->windowTitleBar()->resolutionLabelText(), QStringLiteral("Btn_SD"));
 }
 
 int main(int argc, char **argv)

@@ -3,6 +3,8 @@
 #include "keymap_editor/SideDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PosWidget.h"
+#include "mainwindow/KeymapToggle.h"
+#include "mainwindow/MousePositionBox.h"
 #include "video/RenderWidget.h"
 
 #include <QApplication>
@@ -95,7 +97,7 @@ QPoint TestPosBox::videoTopLeftGlobal() const
 
 void TestPosBox::sitsOverThePictureAndShowsPhonePixels()
 {
-    PosWidget *box = window()->posWidget();
+    PosWidget *box = window()->positionBox()->posWidget();
     QVERIFY(box);
     QVERIFY(box->isVisible());
     QVERIFY(box->isWindow());
@@ -124,7 +126,7 @@ void TestPosBox::sitsOverThePictureAndShowsPhonePixels()
 
 void TestPosBox::handsMouseAndWheelToTheWindow()
 {
-    PosWidget *box = window()->posWidget();
+    PosWidget *box = window()->positionBox()->posWidget();
     PosBoxEventLog log;
     window()->installEventFilter(&log);
 
@@ -154,7 +156,7 @@ void TestPosBox::handsMouseAndWheelToTheWindow()
 
 void TestPosBox::movesWithTheWindow()
 {
-    PosWidget *box = window()->posWidget();
+    PosWidget *box = window()->positionBox()->posWidget();
     SideDialog *side = SideDialog::instance();
     const QPoint boxOffset = box->pos() - window()->pos();
 
@@ -169,12 +171,12 @@ void TestPosBox::movesWithTheWindow()
 
 void TestPosBox::flatWhileKeyMappingHasTheMouse()
 {
-    PosWidget *box = window()->posWidget();
-    window()->setKeyMappingCursor(QCursor(Qt::BlankCursor));
-    window()->placePosWidget();
+    PosWidget *box = window()->positionBox()->posWidget();
+    window()->keymapToggle()->setKeyMappingCursor(QCursor(Qt::BlankCursor));
+    window()->positionBox()->placePosWidget();
     QCOMPARE(box->height(), 0);
-    window()->setKeyMappingCursor(QCursor(Qt::ArrowCursor));
-    window()->placePosWidget();
+    window()->keymapToggle()->setKeyMappingCursor(QCursor(Qt::ArrowCursor));
+    window()->positionBox()->placePosWidget();
     QVERIFY(box->height() > 0);
 }
 

@@ -7,6 +7,8 @@
 #include "config/VMInfo.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowMenu.h"
+#include "mainwindow/WindowTitleBar.h"
+#include "mainwindow/WindowToolbar.h"
 #include "widgets/RodeTitleWidget.h"
 
 #include <QApplication>
@@ -91,7 +93,7 @@ void TestTitleBar::resolutionText()
     QFETCH(QString, text);
     if (stored.isValid())
         RodeConfig::getInstance()->setRodeConfig(QStringLiteral("preference"), QStringLiteral("select_res"), stored);
-    QCOMPARE(m_fixture->window->resolutionLabelText(), text);
+    QCOMPARE(m_fixture->window->windowTitleBar()->resolutionLabelText(), text);
 }
 
 void TestTitleBar::delayLevels_data()
@@ -247,9 +249,9 @@ void TestTitleBar::windowMenuEntries()
     QCOMPARE(windowMenu(&window), expected);
     QCOMPARE(menuEntries(window.windowMenu()->windowSettingMenu()),
              (QStringList{"Action_DisplayMousePos", "Action_SaveWindowPos", "Action_WindowArrangement"}));
-    QCOMPARE(window.toolbarAction(QStringLiteral("actionSaveWindowPos"))->isChecked(), savePosition.toBool());
-    QCOMPARE(window.toolbarAction(QStringLiteral("actionShowMousePos"))->isChecked(), mousePosition.toBool());
-    QVERIFY(!window.toolbarAction(QStringLiteral("actionDisableWindowResize"))->isChecked());
+    QCOMPARE(window.toolbar()->toolbarAction(QStringLiteral("actionSaveWindowPos"))->isChecked(), savePosition.toBool());
+    QCOMPARE(window.toolbar()->toolbarAction(QStringLiteral("actionShowMousePos"))->isChecked(), mousePosition.toBool());
+    QVERIFY(!window.toolbar()->toolbarAction(QStringLiteral("actionDisableWindowResize"))->isChecked());
     QVERIFY(window.windowMenu()->adbSwitch()->isCheckable() && !window.windowMenu()->adbSwitch()->isChecked());
 }
 

@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ToolbarItems.h"
 #include "mainwindow/ToolbarStyle.h"
+#include "mainwindow/WindowToolbar.h"
 #include "toolbar/ActionItemsList.h"
 #include "toolbar/ClipboardDialog.h"
 #include "toolbar/RodeExpandWidget.h"
@@ -66,7 +67,7 @@ void TestToolbarItems::cleanup()
 QStringList TestToolbarItems::toolbarNames() const
 {
     QStringList names;
-    for (QAction *action : m_fixture->window->shapeToolBar()->actions())
+    for (QAction *action : m_fixture->window->toolbar()->shapeToolBar()->actions())
         names << action->objectName();
     return names;
 }
@@ -75,7 +76,7 @@ void TestToolbarItems::reload(const QString &base, const QString &hidden)
 {
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::base, base);
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::hidden, hidden);
-    m_fixture->window->loadToolbarItems(false);
+    m_fixture->window->toolbar()->loadToolbarItems(false);
 }
 
 void TestToolbarItems::repairsTheLists_data()
@@ -210,7 +211,7 @@ void TestToolbarItems::firstStartBuildsTheDefaultToolbar()
              QStringLiteral("0,1,2,3,4,5,6,7,20,21"));
     QCOMPARE(config->getRodeConfig(ConfigKeys::ToolbarSetting::hidden).toString(),
              QStringLiteral("16,19,9,10,11,14,15,8,12,13,17,18"));
-    QCOMPARE(m_fixture->window->toolbarItemIds(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 20, 21}));
+    QCOMPARE(m_fixture->window->toolbar()->toolbarItemIds(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 20, 21}));
     const QStringList names = toolbarNames();
     QCOMPARE(names.size(), 16);
     QCOMPARE(names.mid(0, 3), (QStringList{"actionFullscreen", "actionKeymap", "actionVolumeup"}));
@@ -218,19 +219,19 @@ void TestToolbarItems::firstStartBuildsTheDefaultToolbar()
     QCOMPARE(names.mid(12, 3), (QStringList{"actionBack", "actionHome", "actionRecentapp"}));
     // Item 20 on the toolbar means the user has met the new items: no dot.
     QVERIFY(!config->getRodeConfig(ConfigKeys::Preference::tip_switch).toBool());
-    QVERIFY(m_fixture->window->expandNewFeatureDot()->isHidden());
+    QVERIFY(m_fixture->window->toolbar()->expandNewFeatureDot()->isHidden());
 
     // Without item 20 the dot shows on every load while the switch is on.
     config->setRodeConfig(ConfigKeys::Preference::tip_switch, true);
     reload(QStringLiteral("0,1"), QStringLiteral("2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21"));
-    QVERIFY(!m_fixture->window->expandNewFeatureDot()->isHidden());
+    QVERIFY(!m_fixture->window->toolbar()->expandNewFeatureDot()->isHidden());
     QVERIFY(config->getRodeConfig(ConfigKeys::Preference::tip_switch).toBool());
     QCOMPARE(toolbarNames().size(), 8);
 
     // Reloading rebinds without doubling the connections of the buttons.
     reload(QStringLiteral("5,0"), QStringLiteral("1,2,3,4,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21"));
     QCOMPARE(toolbarNames().mid(0, 2), (QStringList{"actionRotation", "actionFullscreen"}));
-    QVERIFY(m_fixture->window->toolbarActionSlots().value(m_fixture->window->toolbarAction(QStringLiteral("actionRotation")))
+    QVERIFY(m_fixture->window->toolbar()->toolbarActionSlots().value(m_fixture->window->toolbar()->toolbarAction(QStringLiteral("actionRotation")))
             == &MainWindow::clickRotateScreen);
 }
 
@@ -241,11 +242,11 @@ void TestToolbarItems::featureBitHidesItemWhateverTheRoom()
     m_fixture->window->showNormalWindow();
     reload(QStringLiteral("8,0,15"), QStringLiteral("1,2,3,4,5,6,7,9,10,11,12,13,14,16,17,18,19,20,21"));
     m_fixture->window->updateToolbarAppearance();
-    QAction *root = m_fixture->window->toolbarAction(QStringLiteral("actionRoot"));
-    QAction *camera = m_fixture->window->toolbarAction(QStringLiteral("actionCamera"));
+    QAction *root = m_fixture->window->toolbar()->toolbarAction(QStringLiteral("actionRoot"));
+    QAction *camera = m_fixture->window->toolbar()->toolbarAction(QStringLiteral("actionCamera"));
     QVERIFY(!root->isVisible());
     QVERIFY(!camera->isVisible());
-    QVERIFY(m_fixture->window->toolbarAction(QStringLiteral("actionFullscreen"))->isVisible());
+    QVERIFY(m_fixture->window->toolbar()->toolbarAction(QStringLiteral("actionFullscreen"))->isVisible());
 
     m_info->featuresupport = 1 << 4;
     reload(QStringLiteral("8,0,15"), QStringLiteral("1,2,3,4,5,6,7,9,10,11,12,13,14,16,17,18,19,20,21"));
@@ -259,20 +260,20 @@ void TestToolbarItems::shrinkingHidesTheLastItemsAndGrowingBringsThemBack()
     m_fixture->window = std::make_unique<MainWindow>(nullptr);
     m_fixture->window->initialize();
     m_fixture->window->showNormalWindow();
-    QWidget *content = m_fixture->window->shapeToolBar()->parentWidget();
-    QAction *last = m_fixture->window->toolbarAction(QStringLiteral("actionNextDevice"));
-    QAction *first = m_fixture->window->toolbarAction(QStringLiteral("actionFullscreen"));
+    QWidget *content = m_fixture->window->toolbar()->shapeToolBar()->parentWidget();
+    QAction *last = m_fixture->window->toolbar()->toolbarAction(QStringLiteral("actionNextDevice"));
+    QAction *first = m_fixture->window->toolbar()->toolbarAction(QStringLiteral("actionFullscreen"));
 
     const int extra = m_fixture->window->height() - content->height();
     // Room for nine items: the tenth (21) goes.
     m_fixture->window->resize(m_fixture->window->width(), 9 * 52 + 167 + extra);
     QTRY_COMPARE(content->height(), 9 * 52 + 167);
     QTRY_VERIFY(!last->isVisible());
-    QVERIFY(m_fixture->window->toolbarAction(QStringLiteral("actionPrevDevice"))->isVisible());
+    QVERIFY(m_fixture->window->toolbar()->toolbarAction(QStringLiteral("actionPrevDevice"))->isVisible());
 
     m_fixture->window->resize(m_fixture->window->width(), 120 + extra);
     QTRY_VERIFY(!first->isVisible());
-    QVERIFY(m_fixture->window->toolbarAction(QStringLiteral("actionBack"))->isVisible());
+    QVERIFY(m_fixture->window->toolbar()->toolbarAction(QStringLiteral("actionBack"))->isVisible());
 
     m_fixture->window->resize(m_fixture->window->width(), 10 * 52 + 167 + extra);
     QTRY_VERIFY(last->isVisible());
@@ -285,25 +286,25 @@ void TestToolbarItems::moreOpensThePanelWithWhatTheToolbarDoesNotShow()
     m_fixture->window = std::make_unique<MainWindow>(nullptr);
     m_fixture->window->initialize();
     m_fixture->window->showNormalWindow();
-    QWidget *content = m_fixture->window->shapeToolBar()->parentWidget();
+    QWidget *content = m_fixture->window->toolbar()->shapeToolBar()->parentWidget();
     const int extra = m_fixture->window->height() - content->height();
     m_fixture->window->resize(m_fixture->window->width(), 9 * 52 + 167 + extra);
     QTRY_COMPARE(content->height(), 9 * 52 + 167);
 
     auto *more = qobject_cast<QToolButton *>(
-        m_fixture->window->shapeToolBar()->widgetForAction(m_fixture->window->toolbarAction(QStringLiteral("actionExpandRode"))));
+        m_fixture->window->toolbar()->shapeToolBar()->widgetForAction(m_fixture->window->toolbar()->toolbarAction(QStringLiteral("actionExpandRode"))));
     QVERIFY(more);
     // The toolbar at the screen's right edge, where the panel beside it need not move to stay on it.
     const int screenRight = QGuiApplication::primaryScreen()->availableGeometry().right();
     m_fixture->window->move(screenRight + 1 - m_fixture->window->width(), 0);
     more->click();
-    RodeExpandWidget *panel = m_fixture->window->expandWidget();
+    RodeExpandWidget *panel = m_fixture->window->toolbar()->expandWidget();
     QVERIFY(panel && panel->isVisible());
     // The item without room, then the hidden list less what the phone cannot do.
     QCOMPARE(panel->itemNames(),
              (QStringList{"actionNextDevice", "actionKillprocess", "actionClipboard", "actionMoreMenu"}));
     QVERIFY(!RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::tip_switch).toBool());
-    QVERIFY(m_fixture->window->expandNewFeatureDot()->isHidden());
+    QVERIFY(m_fixture->window->toolbar()->expandNewFeatureDot()->isHidden());
     // Left of the toolbar, at the button's height.
     const QPoint moreTop = more->mapToGlobal(QPoint(0, 0));
     QCOMPARE(panel->geometry().right() + 1, m_fixture->window->mapToGlobal(QPoint(m_fixture->window->width() - 42, 0)).x());
@@ -311,29 +312,29 @@ void TestToolbarItems::moreOpensThePanelWithWhatTheToolbarDoesNotShow()
 
     QPointer<RodeExpandWidget> first(panel);
     more->click();
-    QVERIFY(!m_fixture->window->expandWidget());
+    QVERIFY(!m_fixture->window->toolbar()->expandWidget());
     QTRY_VERIFY(!first);
 
     // A resize closes it; a click on an offered item leaves it open.
     more->click();
-    QVERIFY(m_fixture->window->expandWidget());
+    QVERIFY(m_fixture->window->toolbar()->expandWidget());
     QResizeEvent resize(m_fixture->window->size() + QSize(0, 10), m_fixture->window->size());
     QApplication::sendEvent(m_fixture->window.get(), &resize);
-    QVERIFY(!m_fixture->window->expandWidget());
+    QVERIFY(!m_fixture->window->toolbar()->expandWidget());
     more->click();
-    panel = m_fixture->window->expandWidget();
+    panel = m_fixture->window->toolbar()->expandWidget();
     panel->findChild<QToolButton *>(QStringLiteral("actionKillprocess"))->click();
-    QCOMPARE(m_fixture->window->expandWidget(), panel);
+    QCOMPARE(m_fixture->window->toolbar()->expandWidget(), panel);
     panel->close();
 
     // A left click outside closes it, a right click does not.
     more->click();
-    panel = m_fixture->window->expandWidget();
+    panel = m_fixture->window->toolbar()->expandWidget();
     const QPoint outside = panel->geometry().topLeft() - QPoint(5, 5);
     emit m_fixture->window->sigMouseClickGlobal(outside, Qt::RightButton);
-    QVERIFY(m_fixture->window->expandWidget());
+    QVERIFY(m_fixture->window->toolbar()->expandWidget());
     emit m_fixture->window->sigMouseClickGlobal(outside, Qt::LeftButton);
-    QVERIFY(!m_fixture->window->expandWidget());
+    QVERIFY(!m_fixture->window->toolbar()->expandWidget());
 }
 
 void TestToolbarItems::editorAndClipboardAreMadeOnce()
@@ -341,7 +342,7 @@ void TestToolbarItems::editorAndClipboardAreMadeOnce()
     m_fixture->window = std::make_unique<MainWindow>(nullptr);
     m_fixture->window->initialize();
     m_fixture->window->clickToolBarEdit();
-    ToolBarEdit *edit = m_fixture->window->toolBarEdit();
+    ToolBarEdit *edit = m_fixture->window->toolbar()->toolBarEdit();
     QVERIFY(edit && edit->isVisible());
     QCOMPARE(edit->baseList()->width(), 480 - 54);
     QCOMPARE(edit->baseList()->count(), 10);
@@ -355,18 +356,18 @@ void TestToolbarItems::editorAndClipboardAreMadeOnce()
     // The settings changed behind the editor: the next click shows them.
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::base, QStringLiteral("0,1"));
     m_fixture->window->clickToolBarEdit();
-    QCOMPARE(m_fixture->window->toolBarEdit(), edit);
+    QCOMPARE(m_fixture->window->toolbar()->toolBarEdit(), edit);
     QCOMPARE(edit->baseList()->count(), 2);
     edit->defaultSetting();
     QCOMPARE(edit->baseList()->count(), 10);
-    QCOMPARE(m_fixture->window->toolbarItemIds().size(), 10);
+    QCOMPARE(m_fixture->window->toolbar()->toolbarItemIds().size(), 10);
 
     m_fixture->window->clickClipboard();
-    ClipboardDialog *clipboard = m_fixture->window->clipboardDialog();
+    ClipboardDialog *clipboard = m_fixture->window->toolbar()->clipboardDialog();
     QVERIFY(clipboard && clipboard->isVisible());
     clipboard->hide();
-    m_fixture->window->toolbarAction(QStringLiteral("actionClipboard"))->trigger();
-    QCOMPARE(m_fixture->window->clipboardDialog(), clipboard);
+    m_fixture->window->toolbar()->toolbarAction(QStringLiteral("actionClipboard"))->trigger();
+    QCOMPARE(m_fixture->window->toolbar()->clipboardDialog(), clipboard);
     QVERIFY(clipboard->isVisible());
 }
 

@@ -11,6 +11,7 @@
 #include "config/VMInfo.h"
 #include "input/TipsWidget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowToolbar.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QSignalSpy>
@@ -91,7 +92,7 @@ void TestWindowState::fullScreenAndBack()
     QVERIFY(!m_window->isFullSrc());
     QVERIFY(!m_info->maximized);
     QTRY_COMPARE(m_window->size(), windowed);
-    QVERIFY(m_window->shapeToolBar()->isVisibleTo(m_window.get()));
+    QVERIFY(m_window->toolbar()->shapeToolBar()->isVisibleTo(m_window.get()));
 }
 
 void TestWindowState::toolbarButtonsTurnAndGoFullScreen()
@@ -100,11 +101,11 @@ void TestWindowState::toolbarButtonsTurnAndGoFullScreen()
     // first and make the window tall enough for them on either side.
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::base, QStringLiteral("5,0"));
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::ToolbarSetting::hidden, QString());
-    m_window->loadToolbarItems(false);
+    m_window->toolbar()->loadToolbarItems(false);
     m_info->sizeFactor = 0.6;
     m_window->adjustWindowGeometry(1);
-    auto *rotate = m_window->shapeToolBar()->findChild<QToolButton *>(QStringLiteral("actionRotation"));
-    auto *full = m_window->shapeToolBar()->findChild<QToolButton *>(QStringLiteral("actionFullscreen"));
+    auto *rotate = m_window->toolbar()->shapeToolBar()->findChild<QToolButton *>(QStringLiteral("actionRotation"));
+    auto *full = m_window->toolbar()->shapeToolBar()->findChild<QToolButton *>(QStringLiteral("actionFullscreen"));
     QVERIFY(rotate && full);
     rotate->click();
     QCOMPARE(m_info->orientation, 90.0f);
@@ -125,7 +126,7 @@ void TestWindowState::userHiddenToolbarStaysHidden()
     QCOMPARE(m_window->width(), withToolbar - m_info->toolbarSize);
     m_window->clickFullscreen();
     m_window->clickFullscreen();
-    QVERIFY(!m_window->shapeToolBar()->isVisibleTo(m_window.get()));
+    QVERIFY(!m_window->toolbar()->shapeToolBar()->isVisibleTo(m_window.get()));
     QCOMPARE(m_window->width(), withToolbar - m_info->toolbarSize);
 }
 

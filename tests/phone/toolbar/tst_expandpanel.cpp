@@ -6,6 +6,7 @@
 #include "config/RodeConfig.h"
 #include "keymap_editor/SideDialog.h"
 #include "mainwindow/ToolbarItems.h"
+#include "mainwindow/WindowToolbar.h"
 #include "media/CustomizeToolTipEx.h"
 #include "media/PopMessageManager.h"
 #include "toolbar/ClipboardDialog.h"
@@ -79,7 +80,7 @@ void TestExpandPanel::makeWindow(int contentHeight)
     window()->showNormalWindow();
     // The toolbar's edge at the screen's right edge, so the panel beside it is on the screen.
     window()->move(QGuiApplication::primaryScreen()->availableGeometry().right() + 1 - window()->width(), 0);
-    QWidget *content = window()->shapeToolBar()->parentWidget();
+    QWidget *content = window()->toolbar()->shapeToolBar()->parentWidget();
     const int extra = window()->height() - content->height();
     window()->resize(window()->width(), contentHeight + extra);
     QTRY_COMPARE(content->height(), contentHeight);
@@ -94,13 +95,13 @@ void TestExpandPanel::store(const QString &base, const QString &hidden)
 QToolButton *TestExpandPanel::moreButton() const
 {
     return qobject_cast<QToolButton *>(
-        window()->shapeToolBar()->widgetForAction(window()->toolbarAction(QStringLiteral("actionExpandRode"))));
+        window()->toolbar()->shapeToolBar()->widgetForAction(window()->toolbar()->toolbarAction(QStringLiteral("actionExpandRode"))));
 }
 
 RodeExpandWidget *TestExpandPanel::openPanel()
 {
     moreButton()->click();
-    return window()->expandWidget();
+    return window()->toolbar()->expandWidget();
 }
 
 void TestExpandPanel::offersWhatTheToolbarDoesNot_data()
@@ -159,7 +160,7 @@ void TestExpandPanel::offersWhatTheToolbarDoesNot()
     makeWindow(shownItems * 52 + 167);
     // Unrepaired, as after the editor's save.
     store(base, hidden);
-    window()->loadToolbarItems(true);
+    window()->toolbar()->loadToolbarItems(true);
     window()->updateToolbarAppearance();
 
     RodeExpandWidget *panel = openPanel();
@@ -231,7 +232,7 @@ void TestExpandPanel::standsBesideTheToolbarOnTheScreen()
     const int h = window()->height();
     const QPoint top(0, buttonTop < 0 ? h + buttonTop : buttonTop);
     const QPoint below(0, belowButton < 0 ? h + belowButton : belowButton);
-    auto *panel = new RodeExpandWidget(window()->shapeToolBar()->actions(), window());
+    auto *panel = new RodeExpandWidget(window()->toolbar()->shapeToolBar()->actions(), window());
     panel->popupBeside(top, below);
     // Five buttons.
     QCOMPARE(panel->size(), QSize(43, 261));
@@ -257,9 +258,9 @@ void TestExpandPanel::buttonsRunTheirSlotsAndKeepItOpen()
     makeWindow(10 * 52 + 167);
     RodeExpandWidget *panel = openPanel();
     panel->findChild<QToolButton *>(QStringLiteral("actionClipboard"))->click();
-    QVERIFY(window()->clipboardDialog() && window()->clipboardDialog()->isVisible());
-    QCOMPARE(window()->expandWidget(), panel);
-    window()->clipboardDialog()->hide();
+    QVERIFY(window()->toolbar()->clipboardDialog() && window()->toolbar()->clipboardDialog()->isVisible());
+    QCOMPARE(window()->toolbar()->expandWidget(), panel);
+    window()->toolbar()->clipboardDialog()->hide();
 
     // A button's tip stands beside the toolbar, level with its expand button.
     auto *clean = panel->findChild<TipToolButtonEx *>(QStringLiteral("actionKillprocess"));
@@ -277,10 +278,10 @@ void TestExpandPanel::buttonsRunTheirSlotsAndKeepItOpen()
 
     // The add button opens the editor. (The test platform may have moved the
     // activation meanwhile, which closes the panel.)
-    if (!window()->expandWidget())
+    if (!window()->toolbar()->expandWidget())
         panel = openPanel();
     panel->findChild<QToolButton *>(QStringLiteral("actionMoreMenu"))->click();
-    QVERIFY(window()->toolBarEdit() && window()->toolBarEdit()->isVisible());
+    QVERIFY(window()->toolbar()->toolBarEdit() && window()->toolbar()->toolBarEdit()->isVisible());
 }
 
 void TestExpandPanel::clicksAndDeactivationClose()
@@ -291,15 +292,15 @@ void TestExpandPanel::clicksAndDeactivationClose()
     const QPoint outside = panel->geometry().topLeft() - QPoint(5, 5);
     emit window()->sigMouseClickGlobal(outside, Qt::RightButton);
     emit window()->sigMouseClickGlobal(panel->geometry().center(), Qt::LeftButton);
-    QCOMPARE(window()->expandWidget(), panel);
+    QCOMPARE(window()->toolbar()->expandWidget(), panel);
     emit window()->sigMouseClickGlobal(outside, Qt::LeftButton);
-    QVERIFY(!window()->expandWidget());
+    QVERIFY(!window()->toolbar()->expandWidget());
     QTRY_VERIFY(!first);
 
     // The expand button toggles it.
     panel = openPanel();
     moreButton()->click();
-    QVERIFY(!window()->expandWidget());
+    QVERIFY(!window()->toolbar()->expandWidget());
 
     // A press in another window of the program closes it.
     panel = openPanel();
@@ -307,22 +308,22 @@ void TestExpandPanel::clicksAndDeactivationClose()
     other.setGeometry(700, 540, 40, 40);
     other.show();
     QTest::mouseClick(&other, Qt::LeftButton);
-    QVERIFY(!window()->expandWidget());
+    QVERIFY(!window()->toolbar()->expandWidget());
 
     // So does the program losing the desktop's focus, unless a tip shows.
     panel = openPanel();
     PopMessageManager::instance()->sharedTip()->showTip(10, 10, QStringLiteral("Tip"), QString());
     QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
     QApplication::sendEvent(qApp, &inactive);
-    QCOMPARE(window()->expandWidget(), panel);
+    QCOMPARE(window()->toolbar()->expandWidget(), panel);
     PopMessageManager::instance()->sharedTip()->hide();
     QApplication::sendEvent(qApp, &inactive);
-    QVERIFY(!window()->expandWidget());
+    QVERIFY(!window()->toolbar()->expandWidget());
 
     panel = openPanel();
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(panel, &deactivate);
-    QVERIFY(!window()->expandWidget());
+    QVERIFY(!window()->toolbar()->expandWidget());
 }
 
 void TestExpandPanel::escapeClosesItWithoutReachingThePhone()
@@ -332,7 +333,7 @@ void TestExpandPanel::escapeClosesItWithoutReachingThePhone()
     env.initialize();
     gMainWindow = env.window.get();
     env.window->clickToolBarExpand();
-    QPointer<RodeExpandWidget> panel = env.window->expandWidget();
+    QPointer<RodeExpandWidget> panel = env.window->toolbar()->expandWidget();
     QVERIFY(panel && panel->isVisible());
 
     env.sendKey(QEvent::KeyPress, Qt::Key_Escape, 1);
@@ -340,9 +341,9 @@ void TestExpandPanel::escapeClosesItWithoutReachingThePhone()
     // On a desktop, hiding the active panel deactivates it before the release comes.
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(panel, &deactivate);
-    QCOMPARE(env.window->expandWidget(), panel.data());
+    QCOMPARE(env.window->toolbar()->expandWidget(), panel.data());
     env.sendKey(QEvent::KeyRelease, Qt::Key_Escape, 1);
-    QVERIFY(!env.window->expandWidget());
+    QVERIFY(!env.window->toolbar()->expandWidget());
     QTRY_VERIFY(!panel);
 
     // Without the panel the keys are the phone's again.

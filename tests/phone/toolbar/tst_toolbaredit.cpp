@@ -5,6 +5,7 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "mainwindow/ToolbarItems.h"
+#include "mainwindow/WindowToolbar.h"
 #include "toolbar/ActionItemsList.h"
 #include "toolbar/ToolBarEdit.h"
 #include "widgets/AppStyle.h"
@@ -111,7 +112,7 @@ ToolBarEdit *TestToolBarEdit::openEditor(int features)
         m_fixture->window->initialize();
     }
     m_fixture->window->clickToolBarEdit();
-    ToolBarEdit *edit = m_fixture->window->toolBarEdit();
+    ToolBarEdit *edit = m_fixture->window->toolbar()->toolBarEdit();
     return edit;
 }
 
@@ -388,9 +389,9 @@ void TestToolBarEdit::saveWritesWhatItShowsAndResetStaysOpen()
     QVERIFY(!edit->isVisible());
     QCOMPARE(storedList("base"), QStringLiteral("8,0,2,1"));
     QCOMPARE(storedList("hidden"), QStringLiteral("3,4,5,6,7,9,10,11,12,13,14,15,16,17,18,19,20,21"));
-    QCOMPARE(m_fixture->window->toolbarItemIds(), (QList<int>{8, 0, 2, 1}));
-    QCOMPARE(m_fixture->window->shapeToolBar()->actions().value(2),
-             m_fixture->window->toolbarAction(QStringLiteral("actionVolumeup")));
+    QCOMPARE(m_fixture->window->toolbar()->toolbarItemIds(), (QList<int>{8, 0, 2, 1}));
+    QCOMPARE(m_fixture->window->toolbar()->shapeToolBar()->actions().value(2),
+             m_fixture->window->toolbar()->toolbarAction(QStringLiteral("actionVolumeup")));
 
     // Moving every item off the toolbar is the user's choice, kept as saved.
     edit = openEditor(1023);
@@ -399,7 +400,7 @@ void TestToolBarEdit::saveWritesWhatItShowsAndResetStaysOpen()
     QCOMPARE(edit->baseList()->count(), 0);
     edit->saveSetting();
     QCOMPARE(storedList("base"), QString());
-    QVERIFY(m_fixture->window->toolbarItemIds().isEmpty());
+    QVERIFY(m_fixture->window->toolbar()->toolbarItemIds().isEmpty());
 
     edit = openEditor(0);
     edit->resetButton()->click();
@@ -407,7 +408,7 @@ void TestToolBarEdit::saveWritesWhatItShowsAndResetStaysOpen()
     QCOMPARE(storedList("base"), defaultToolbarBaseItems());
     QCOMPARE(storedList("hidden"), defaultToolbarHiddenItems());
     QCOMPARE(edit->baseList()->itemIds(), parseToolbarIds(defaultToolbarBaseItems()));
-    QCOMPARE(m_fixture->window->toolbarItemIds(), parseToolbarIds(defaultToolbarBaseItems()));
+    QCOMPARE(m_fixture->window->toolbar()->toolbarItemIds(), parseToolbarIds(defaultToolbarBaseItems()));
 }
 
 void TestToolBarEdit::hostileDropsAreIgnored_data()

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class MainWindow;
+class QLabel;
+class QWidget;
+
+// 0 below 100 ms, 1 below 300 ms, 2 from there: the delay label's "level".
+int delayLevel(int delayMs);
+
+// The phone window's title bar: the phone's name, the quality and delay
+// indicator, the window's own buttons, the toolbar's toggle at its right end,
+// and which items give way when the window is narrow. It builds on the
+// frame's title widget; the window owns it. GUI thread only.
+class WindowTitleBar : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WindowTitleBar(MainWindow *window);
+
+    void createTitleBar();
+    // The phone's name, marked while this window leads synchronised operation.
+    void buildTitleText();
+    QString titleText() const { return m_titleText; }
+    // The text of the quality setting, as the title bar shows it.
+    QString resolutionLabelText() const;
+    void showResolution();
+    // The measured delay; nothing for 0 or less.
+    void showDelay(int delayMs);
+    // The delay as the speed test reports it; hidden while the phone is lost.
+    void showConnectSpeed(int delayMs, bool visible);
+    void fitTitleItems(int windowWidth);
+    void setTitleItemsAutoHide(int count);
+    QList<QWidget *> titleItemsInHidingOrder() const;
+
+private:
+    MainWindow *m_window;
+    QLabel *m_resLabel = nullptr;
+    QLabel *m_delayLabel = nullptr;
+    QString m_titleText;
+};
