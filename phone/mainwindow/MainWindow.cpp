@@ -32,8 +32,10 @@
 #include "mainwindow/ScreenshotRoad.h"
 #include "mainwindow/ScriptBars.h"
 #include "mainwindow/ToolbarStyle.h"
+#include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowMenu.h"
 #include "mainwindow/WindowShortcuts.h"
+#include "mainwindow/WindowStates.h"
 #include "mainwindow/WindowTools.h"
 #include "mainwindow/WindowUpload.h"
 #include "media/CameraNotify.h"
@@ -76,10 +78,8 @@
 #include <QWheelEvent>
 
 namespace {
-const QRect kNothingSaved(QPoint(-1, -1), QPoint(-3, -3));
 constexpr int kFirstFrameFallbackMs = 10000;
 constexpr int kSwitchReenableMs = 3000;
-constexpr int kRotationSettleMs = 300;
 constexpr int kMaxShownDelayMs = 500;
 
 } // namespace
@@ -90,7 +90,6 @@ MainWindow::MainWindow(QWidget *parent)
     m_firstFrameTimer = new QTimer;
     m_switchTimer = new QTimer;
     m_counterTimer = new QTimer;
-    m_savedWindowRect = kNothingSaved;
 
     m_contentWidget->installEventFilter(this);
     setAttribute(Qt::WA_MouseTracking);
@@ -99,7 +98,6 @@ MainWindow::MainWindow(QWidget *parent)
     setAttribute(Qt::WA_KeyCompression);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setPhoneImeOurs(true);
-    m_savedWindowRect = kNothingSaved;
 
     if (VMInfo *info = VMInfo::get()) {
         info->toolbarSize = int(42 * gScale);
@@ -113,6 +111,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_windowMenu = new WindowMenu(this);
     m_upload = new WindowUpload(this);
     m_features = new FeatureSwitches(this);
+    m_layout = new WindowLayout(this);
+    m_states = new WindowStates(this);
     m_keyboard = std::make_unique<DesktopKeyboard>(this, m_inputMethod);
 
     const int iconSize = int(20 * gScale);
@@ -307,9 +307,9 @@ void MainWindow::initialize()
     m_toolbarAnimation = new QPropertyAnimation(m_shapeToolBar, "geometry", this);
     connect(m_toolbarAnimation, &QPropertyAnimation::finished, this, &MainWindow::hideToolbar);
     QPointer<MainWindow> guard(this);
-    setCursorClipAreaProvider([guard] { return guard ? guard->cursorClipArea() : QRect(); });
-    connect(m_titleWidget, &RodeTitleWidget::sigDragBegin, this, [this] { m_dragStartGeometry = geometry(); });
-    connect(m_titleWidget, &RodeTitleWidget::sigUpdateDragGeometory, this, &MainWindow::onTitleDrag);
+    setCursorClipAreaProvider([guard] { return guard ? guard->windowStates()->cursorClipArea() : QRect(); });
+    connect(m_titleWidget, &RodeTitleWidget::sigDragBegin, m_layout, &WindowLayout::beginTitleDrag);
+    connect(m_titleWidget, &RodeTitleWidget::sigUpdateDragGeometory, m_layout, &WindowLayout::onTitleDrag);
     createToolbarHandle();
     m_shortcuts->createWindowShortcuts();
     if (!m_keyMappingWidget)
@@ -489,7 +489,7 @@ void MainWindow::updateConnectSpeed(int delayMs)
 PhoneScreenMapping MainWindow::screenMapping() const
 {
     PhoneScreenMapping mapping;
-    mapping.videoOrigin = m_videoOrigin;
+    mapping.videoOrigin = m_layout->videoOrigin();
     if (const VMInfo *info = VMInfo::get()) {
         mapping.scale = info->sizeFactor;
         mapping.orientation = int(info->orientation);
@@ -689,7 +689,7 @@ bool MainWindow::event(QEvent *e)
         return true;
     }
     if (type == sink->eventType(PhoneEventSink::Orientation)) {
-        handleRotation(static_cast<RotateChangeEvent *>(e)->orientation());
+        m_layout->handleRotation(static_cast<RotateChangeEvent *>(e)->orientation());
         return true;
     }
     if (type == sink->eventType(PhoneEventSink::PhoneMessage))
@@ -758,23 +758,6 @@ void MainWindow::handleAppChanged()
             updateGravityForRotation(info->orientation);
         m_inputMethod->handleInputMethodShown();
     }
-}
-
-void MainWindow::handleRotation(int quarterTurns)
-{
-    // The phone reports a turn before its picture has turned.
-    QTimer::singleShot(kRotationSettleMs, this, [this, quarterTurns] {
-        const int lock = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::orientation).toInt();
-        const bool apply = lock == 0 || (lock == 1 && quarterTurns % 2 == 0) || (lock == 2 && quarterTurns % 2 == 1);
-        if (!apply)
-            return;
-        if (VMInfo *info = VMInfo::get())
-            info->orientation = float(quarterTurns * 90);
-        adjustWindowGeometry(0);
-        layoutVideo();
-        if (isActiveWindow())
-            refreshCursorClip(true, false);
-    });
 }
 
 void MainWindow::inputMethodEvent(QInputMethodEvent *event)
@@ -886,6 +869,11 @@ int MainWindow::overlayWidth() const
 int MainWindow::overlayHeight() const
 {
     return m_renderWidget->height();
+}
+
+QPoint MainWindow::videoOrigin() const
+{
+    return m_layout->videoOrigin();
 }
 
 QString MainWindow::foregroundApp() const

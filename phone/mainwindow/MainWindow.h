@@ -1,8 +1,6 @@
 #pragma once
 
-#include "common/WindowGeometryHelpers.h"
 #include "input/InputHost.h"
-#include "mainwindow/MainWindowGeometry.h"
 #include "mainwindow/PhoneScreenMapping.h"
 #include "mainwindow/PhoneInputMethod.h"
 #include "widgets/RodeBaseDialog.h"
@@ -56,8 +54,10 @@ class RodeToolBar;
 class RodeTitleWidget;
 class ScreenshotRoad;
 class ScriptBars;
+class WindowLayout;
 class WindowMenu;
 class WindowShortcuts;
+class WindowStates;
 class WindowTools;
 class WindowUpload;
 class TipToolButton;
@@ -95,26 +95,12 @@ public:
     void ensureTipsWidget();
     void placeTipsWidget();
     void showTip(const QString &text, const QString &keyText, int ms, const QString &extra);
-    void enterFullScreen();
-    void leaveFullScreen();
-    void goFullScreen();
     void buildTitleText();
     QString titleText() const { return m_titleText; }
     bool isToolbarHidden() const { return m_toolbarHidden; }
-    QSize portraitSize() const { return m_portraitSize; }
-    QSize landscapeSize() const { return m_landscapeSize; }
-    QRect videoRect() const { return m_videoRect; }
-    int resolutionMode() const { return m_resolutionMode; }
-    QList<ResolutionInfo> resolutionList() const { return m_resolutionList; }
     TipsWidget *tipsWidget() const { return m_tipsWidget; }
-    bool isStayOnTop() const { return m_stayOnTop; }
-    bool isResizeDisabled() const { return m_resizeDisabled; }
-    // The global rectangle the pointer is kept in while captured.
-    QRect cursorClipArea() const;
     // In full screen the toolbar slides away after the delay, unless hidden.
     void startToolbarHideTimer(int ms);
-    // The full-screen key as the shortcut table holds it, in the desktop's form.
-    static QString fullScreenKeyText();
     void loadToolbarItems(bool skipCheck);
     // Connects the toolbar's actions and buttons to the slots they start and
     // records the pairs for the overflow panel.
@@ -166,7 +152,6 @@ public:
     QTimer *firstFrameTimer() const { return m_firstFrameTimer; }
     QTimer *switchTimer() const { return m_switchTimer; }
     QTimer *counterTimer() const { return m_counterTimer; }
-    QRect savedWindowRect() const { return m_savedWindowRect; }
     int toolbarHideDelay() const { return m_toolbarHideDelay; }
     bool firstFrameShown() const;
     bool switchEnabled() const { return m_switchEnabled; }
@@ -187,14 +172,7 @@ public:
     bool isInsideScreen(int x, int y, int eventType) const;
     PhoneScreenMapping screenMapping() const;
     // The picture's top-left corner in the content area.
-    QPoint videoOrigin() const override { return m_videoOrigin; }
-    void setVideoOrigin(const QPoint &origin)
-    {
-        m_videoOrigin = origin;
-        publishOverlayGeometry();
-    }
-    // Copies the overlay's size and the video origin for macro threads.
-    void publishOverlayGeometry();
+    QPoint videoOrigin() const override;
     void layoutVideo();
     bool isTouchActive() const { return m_touchActive; }
     int heldKeyCount() const;
@@ -359,18 +337,12 @@ private:
     void registerBusNames();
     QMouseEvent contentCopy(const QMouseEvent *event) const;
     void handleAppChanged();
-    void handleRotation(int quarterTurns);
     void handleWindowActivated();
     void handleDesktopTouch(QTouchEvent *event);
     void prepareToolbarAndWidgets();
     void createToolbarHandle();
     void createKeyMappingWidget();
     void makeConnections();
-    void onTitleDrag(int hitScaleType, int widthChange, int heightChange);
-    AspectResizeInput aspectResizeInput() const;
-    QRect screenAvailableAt(const QPoint &point) const;
-    void storeContentSize(const QSize &size);
-    void applyPlacement(const PhoneWindowPlacement &placement);
     void beginSwitch(const QString &waitingText);
     void sendHostOperation(const QString &action);
     void onHostOperationAnswer(const QString &answer);
@@ -404,8 +376,6 @@ private:
     QTimer *m_firstFrameTimer = nullptr;
     QTimer *m_switchTimer = nullptr;
     QTimer *m_counterTimer = nullptr;
-    // Left -1, top -1, right -3, bottom -3: nothing saved.
-    QRect m_savedWindowRect;
     int m_toolbarHideDelay = 1500;
     std::atomic<int> m_restartCount{0};
     bool m_switchEnabled = true;
@@ -414,7 +384,6 @@ private:
     DevInput *m_devInput = nullptr;
     KeyMappingWidget *m_keyMappingWidget = nullptr;
     QPropertyAnimation *m_toolbarAnimation = nullptr;
-    QPoint m_videoOrigin;
     bool m_initialized = false;
     // The mouse went down on the phone's picture: only such a press and its
     // release reach the phone, never a click on the window's own controls.
@@ -433,26 +402,8 @@ private:
 
     // Window geometry and orientation.
     bool m_toolbarHidden = false;
-    QSize m_portraitSize;
-    QSize m_landscapeSize;
-    int m_appliedRotation = -1;
-    bool m_userResized = false;
-    QPoint m_videoOffset;
-    QRect m_videoRect;
-    int m_videoRotation = 0;
-    int m_resolutionMode = 0;
-    QList<ResolutionInfo> m_resolutionList;
     TipsWidget *m_tipsWidget = nullptr;
-    QRect m_dragStartGeometry;
 
-    // Window state.
-    bool m_resizeDisabled = false;
-    bool m_stayOnTop = false;
-    double m_scaleBeforeFullScreen = 0;
-    QPoint m_posBeforeFullScreen;
-    QRect m_geometryBeforeFullScreen;
-    bool m_fullScreenBeforePanel = false;
-    bool m_maximizedBeforePanel = false;
     QString m_titleText;
     QTimer *m_toolbarHideTimer = nullptr;
 
@@ -517,10 +468,10 @@ public:
     ScreenshotRoad *screenshots() const { return m_screenshots; }
     WindowMenu *windowMenu() const { return m_windowMenu; }
     WindowUpload *upload() const { return m_upload; }
+    WindowLayout *windowLayout() const { return m_layout; }
+    WindowStates *windowStates() const { return m_states; }
 
 private:
-    void applyResolutionMode(int mode);
-
     PhoneInputMethod *m_inputMethod = nullptr;
     std::unique_ptr<DesktopKeyboard> m_keyboard;
     WindowShortcuts *m_shortcuts = nullptr;
@@ -530,4 +481,9 @@ private:
     WindowMenu *m_windowMenu = nullptr;
     WindowUpload *m_upload = nullptr;
     FeatureSwitches *m_features = nullptr;
+    // These parts move and resize the frame itself, over the dialog base's state.
+    friend class WindowLayout;
+    friend class WindowStates;
+    WindowLayout *m_layout = nullptr;
+    WindowStates *m_states = nullptr;
 };

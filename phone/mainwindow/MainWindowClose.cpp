@@ -12,6 +12,7 @@
 #include "common/SynchronizerManager.h"
 #include "input/DevInput.h"
 #include "mainwindow/CloseWatchdog.h"
+#include "mainwindow/WindowStates.h"
 #include "media/CameraFrame.h"
 #include "media/AudioRecordManager.h"
 #include "media/CameraNotify.h"
@@ -47,8 +48,8 @@ void MainWindow::saveWindowForNextStart()
     if (!info)
         return;
     const bool fullScreen = isFullSrc();
-    const QPoint at = fullScreen ? m_posBeforeFullScreen : pos();
-    const double scale = (fullScreen || m_maximized) ? m_scaleBeforeFullScreen : info->sizeFactor;
+    const QPoint at = fullScreen ? m_states->posBeforeFullScreen() : pos();
+    const double scale = (fullScreen || m_maximized) ? m_states->scaleBeforeFullScreen() : info->sizeFactor;
     settings->setValue(QStringLiteral("save_window_status"), fullScreen);
     settings->setValue(QStringLiteral("last_window_x"), at.x());
     settings->setValue(QStringLiteral("last_window_y"), at.y());

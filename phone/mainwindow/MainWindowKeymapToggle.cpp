@@ -18,6 +18,8 @@
 #include "keymap_editor/SideDialog.h"
 #include "mainwindow/AppKeymapRefresh.h"
 #include "mainwindow/PosWidget.h"
+#include "mainwindow/WindowLayout.h"
+#include "mainwindow/WindowStates.h"
 #include "video/RenderWidget.h"
 #include "widgets/RodeToolBar.h"
 
@@ -66,8 +68,8 @@ void MainWindow::clickKeymap()
     if (!overlay)
         return;
     if (isFullSrc()) {
-        m_fullScreenBeforePanel = true;
-        leaveFullScreen();
+        m_states->setFullScreenBeforePanel(true);
+        m_states->leaveFullScreen();
         layoutVideo();
     }
     m_keymapToggleBusy = true;
@@ -131,30 +133,30 @@ void MainWindow::fitWindowForPanel()
     SideDialog *side = SideDialog::instance();
     if (isScriptRecording() || !side->isVisible() || side->currentPanelName() != QLatin1String(kKeymapPanel))
         return;
-    m_maximizedBeforePanel = false;
+    m_states->setMaximizedBeforePanel(false);
     if (m_maximized) {
-        m_maximizedBeforePanel = true;
+        m_states->setMaximizedBeforePanel(true);
         slotShowMaxRestore();
     }
     int need = side->width() + width();
     // A docked panel lies over the toolbar.
     if (side->hasVisibleDockedPanel())
         need -= m_shapeToolBar->width();
-    const QRect area = screenAvailableAt(geometry().center());
+    const QRect area = m_layout->screenAvailableAt(geometry().center());
     if (area.isEmpty())
         return;
     if (need > area.width()) {
-        m_savedWindowRect = geometry();
-        const QRect rect = aspectResizeRect(aspectResizeInput(), area.width() - need + 1, 0, HIT_RIGHT, geometry());
+        m_states->setSavedWindowRect(geometry());
+        const QRect rect = aspectResizeRect(m_layout->aspectResizeInput(), area.width() - need + 1, 0, HIT_RIGHT, geometry());
         setTitleItemsAutoHide(0);
         move(area.x(), rect.y());
         setFixedSize(rect.size());
-        m_userResized = true;
+        m_layout->setUserResized();
     } else if (area.x() + area.width() < x() + need) {
-        m_savedWindowRect = geometry();
+        m_states->setSavedWindowRect(geometry());
         move(area.x() + area.width() - need, y());
     } else if (x() < area.x()) {
-        m_savedWindowRect = geometry();
+        m_states->setSavedWindowRect(geometry());
         move(area.x(), y());
     }
 }

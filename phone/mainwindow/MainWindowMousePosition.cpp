@@ -6,6 +6,7 @@
 #include "keymap_editor/KeyMappingWidget.h"
 #include "keymap_editor/SideDialog.h"
 #include "mainwindow/PosWidget.h"
+#include "mainwindow/WindowLayout.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QMoveEvent>
@@ -29,12 +30,12 @@ void MainWindow::placePosWidget()
         return;
     m_posWidget->updateSize();
     const QPoint content = m_contentWidget->pos();
-    m_posWidget->move(mapToGlobal(QPoint(content.x() + m_margin + m_videoOffset.x(), content.y() + m_videoOffset.y())));
+    m_posWidget->move(mapToGlobal(QPoint(content.x() + m_margin + m_layout->videoOffset().x(), content.y() + m_layout->videoOffset().y())));
 }
 
 void MainWindow::showMousePosition(const QPoint &contentPos)
 {
-    if (!m_posWidget || m_posWidget->isHidden() || !m_videoRect.contains(contentPos - m_renderContainer->pos()))
+    if (!m_posWidget || m_posWidget->isHidden() || !m_layout->videoRect().contains(contentPos - m_renderContainer->pos()))
         return;
     const VMInfo *info = VMInfo::get();
     if (!info)
@@ -55,7 +56,7 @@ void MainWindow::moveEvent(QMoveEvent *event)
     // it is placed on the screen.
     KeyMappingWidget *overlay = keyMappingWidget();
     if (overlay && overlay->isWindow())
-        overlay->move(m_contentWidget->mapToGlobal(m_videoOffset));
+        overlay->move(m_contentWidget->mapToGlobal(m_layout->videoOffset()));
     // The upload progress is a child at the foot of the picture.
     placeUploadProgress();
     placePosWidget();

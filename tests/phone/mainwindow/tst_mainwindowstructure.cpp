@@ -4,6 +4,7 @@
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowStates.h"
 #include "mainwindow/ToolbarButtons.h"
 #include "scripts/ScriptFilesManager.h"
 #include "toolbar/TipToolButton.h"
@@ -129,7 +130,7 @@ void TestMainWindowStructure::timersAndInitialState()
     QVERIFY(m_window->firstFrameTimer()->isSingleShot());
     QCOMPARE(m_window->switchTimer()->interval(), 3000);
     QVERIFY(m_window->switchTimer()->isSingleShot());
-    QCOMPARE(m_window->savedWindowRect(), QRect(QPoint(-1, -1), QPoint(-3, -3)));
+    QCOMPARE(m_window->windowStates()->savedWindowRect(), QRect(QPoint(-1, -1), QPoint(-3, -3)));
     QCOMPARE(m_window->toolbarHideDelay(), 1500);
     QVERIFY(phoneImeOurs);
 
