@@ -36,6 +36,7 @@
 #include "mainwindow/WindowMenu.h"
 #include "mainwindow/WindowShortcuts.h"
 #include "mainwindow/WindowStates.h"
+#include "mainwindow/WindowSwitch.h"
 #include "mainwindow/WindowTools.h"
 #include "mainwindow/WindowUpload.h"
 #include "media/CameraNotify.h"
@@ -78,8 +79,6 @@
 #include <QWheelEvent>
 
 namespace {
-constexpr int kFirstFrameFallbackMs = 10000;
-constexpr int kSwitchReenableMs = 3000;
 constexpr int kMaxShownDelayMs = 500;
 
 } // namespace
@@ -87,8 +86,6 @@ constexpr int kMaxShownDelayMs = 500;
 MainWindow::MainWindow(QWidget *parent)
     : RodeBaseDialog(parent, QString(), 1)
 {
-    m_firstFrameTimer = new QTimer;
-    m_switchTimer = new QTimer;
     m_counterTimer = new QTimer;
 
     m_contentWidget->installEventFilter(this);
@@ -113,6 +110,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_features = new FeatureSwitches(this);
     m_layout = new WindowLayout(this);
     m_states = new WindowStates(this);
+    m_switch = new WindowSwitch(this);
     m_keyboard = std::make_unique<DesktopKeyboard>(this, m_inputMethod);
 
     const int iconSize = int(20 * gScale);
@@ -123,15 +121,6 @@ MainWindow::MainWindow(QWidget *parent)
 
     createTitleBar();
     setupUi();
-
-    m_firstFrameTimer->setInterval(kFirstFrameFallbackMs);
-    m_firstFrameTimer->setSingleShot(true);
-    // A stream that never shows its first frame must not leave the window waiting.
-    connect(m_firstFrameTimer, &QTimer::timeout, this, &MainWindow::onFirstFrame);
-
-    m_switchTimer->setInterval(kSwitchReenableMs);
-    m_switchTimer->setSingleShot(true);
-    connect(m_switchTimer, &QTimer::timeout, this, [this] { setSwitchEnabled(true); });
 
     registerBusNames();
     connect(this, &MainWindow::sigCloseApp, this, &MainWindow::closeApp);
@@ -152,8 +141,6 @@ MainWindow::~MainWindow()
     if (m_devInput)
         m_devInput->setHost(nullptr);
     delete m_counterTimer;
-    delete m_switchTimer;
-    delete m_firstFrameTimer;
 }
 
 void MainWindow::setupUi()
@@ -171,32 +158,7 @@ void MainWindow::setupUi()
     QCoreApplication::instance()->installNativeEventFilter(m_renderWidget);
     m_renderWidget->setEnabled(true);
 
-    m_reconnectPanel = new QWidget(m_renderContainer);
-    m_reconnectPanel->setObjectName(QStringLiteral("ReconnectWindow"));
-    m_reconnectLabel = new QLabel(tr("Lb_ReconnectTip"), m_reconnectPanel);
-    m_reconnectLabel->setObjectName(QStringLiteral("ReconnectLabel"));
-    m_reconnectLabel->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    m_reconnectLabel->setWordWrap(true);
-    m_reconnectButton = new QPushButton(tr("Btn_Reconnect"), m_reconnectPanel);
-    m_reconnectButton->setObjectName(QStringLiteral("ReconnectButton"));
-    m_reconnectButton->setFixedSize(int(96 * gScale), int(30 * gScale));
-    m_reconnectPanel->raise();
-    m_reconnectPanel->hide();
-
-    m_waitingPanel = new QWidget(m_renderContainer);
-    m_waitingPanel->setObjectName(QStringLiteral("ReconnectWindow"));
-    m_waitingLabel = new QLabel(tr("Lb_WaitingTip"), m_waitingPanel);
-    m_waitingLabel->setObjectName(QStringLiteral("ReconnectLabel"));
-    m_waitingPanel->raise();
-    m_waitingLabel->setAlignment(Qt::AlignCenter);
-    auto *containerLayout = new QHBoxLayout(m_renderContainer);
-    containerLayout->setContentsMargins(0, 0, 0, 0);
-    containerLayout->setSpacing(0);
-    containerLayout->addWidget(m_waitingPanel);
-    auto *waitingLayout = new QHBoxLayout(m_waitingPanel);
-    waitingLayout->setContentsMargins(int(30 * gScale), 0, int(30 * gScale), 0);
-    waitingLayout->setSpacing(0);
-    waitingLayout->addWidget(m_waitingLabel, 0, Qt::AlignCenter);
+    m_switch->createPanels(m_renderContainer);
 
     const VMInfo *info = VMInfo::get();
     const int toolbarWidth = info ? info->toolbarSize : int(42 * gScale);
@@ -376,17 +338,13 @@ void MainWindow::makeConnections()
             &MainWindow::onUpdateSwitchButtonStatus);
     connect(InputRecord::getInstance(), &InputRecord::sigPlayKmEnd, RecordTouchMgr::getInstance(),
             &RecordTouchMgr::onPlayKmEnd, Qt::UniqueConnection);
-    if (PingService *ping = gPingService)
-        connectPingService(ping, false);
-    connect(m_reconnectButton, &QPushButton::clicked, this, &MainWindow::onReconnectClicked);
+    m_switch->makeConnections();
 }
 
 
 void MainWindow::onFirstFrame()
 {
-    m_waitingPanel->hide();
-    setSwitchEnabled(true);
-    ::firstFrameShown = true;
+    m_switch->onFirstFrame();
 }
 
 bool MainWindow::firstFrameShown() const
@@ -476,7 +434,7 @@ void MainWindow::updateConnectSpeed(int delayMs)
     m_delayLabel->setProperty("level", delayLevel(shown));
     m_delayLabel->style()->unpolish(m_delayLabel);
     m_delayLabel->style()->polish(m_delayLabel);
-    m_delayLabel->setVisible(!m_sessionLost);
+    m_delayLabel->setVisible(!m_switch->sessionLost());
 }
 
 
@@ -948,12 +906,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *e)
         inputMethodEvent(static_cast<QInputMethodEvent *>(e));
         return true;
     } else if (watched == m_renderContainer && e->type() == QEvent::Resize) {
-        const QSize size = m_renderContainer->size();
-        m_reconnectPanel->setGeometry(0, 0, size.width(), size.height());
-        const int buttonWidth = m_reconnectButton->width();
-        const int labelHeight = int(60 * gScale);
-        m_reconnectLabel->setGeometry(0, size.height() / 2 - labelHeight, size.width(), labelHeight);
-        m_reconnectButton->move((size.width() - buttonWidth) / 2, size.height() / 2 + int(10 * gScale));
+        m_switch->placeReconnectPanel(m_renderContainer->size());
         layoutVideo();
     }
     return RodeBaseDialog::eventFilter(watched, e);

@@ -29,7 +29,6 @@ class QMoveEvent;
 class DesktopKeyboard;
 class FeatureSwitches;
 class DevInput;
-class OperatorSelectWidget;
 class KeyMappingWidget;
 class QAction;
 class QInputMethodEvent;
@@ -37,9 +36,6 @@ class QPropertyAnimation;
 class QTouchEvent;
 class QHBoxLayout;
 class QLabel;
-class QMenu;
-class PingService;
-class QPushButton;
 class QCloseEvent;
 class QResizeEvent;
 class QShortcut;
@@ -58,6 +54,7 @@ class WindowLayout;
 class WindowMenu;
 class WindowShortcuts;
 class WindowStates;
+class WindowSwitch;
 class WindowTools;
 class WindowUpload;
 class TipToolButton;
@@ -117,7 +114,6 @@ public:
     QString resolutionLabelText() const;
     // The measured delay in the title bar; nothing for 0 or less.
     void showDelay(int delayMs);
-    void setSwitchEnabled(bool enabled);
     void onFirstFrame() override;
 
     // Phone switching: the console names the next phone; the window's
@@ -125,9 +121,6 @@ public:
     void switchDevice(const QString &uuid, int offset) override;
     void switchOperator();
     void refreshAfterSwitch() override;
-    // The panel of the last click on the quality indicator, and the open phone list.
-    OperatorSelectWidget *operatorSelectWidget() const;
-    QMenu *deviceListMenu() const { return m_deviceListMenu; }
 
     // Device feature states, written by the configuration channel's replies.
     bool isRootOn() const;
@@ -140,21 +133,14 @@ public:
     // Upload from the window: the console uploads, the window shows progress.
     void placeUploadProgress();
     bool isClosing() const override { return m_closing; }
-    // Another user took the phone or its input timed out; reconnection
-    // requests wait for the user.
-    bool sessionLost() const { return m_sessionLost; }
-    bool restartVideoOnReconnect() const { return m_restartVideoOnReconnect; }
     // An action of the window's own, found by toolbarAction() under its name.
     void registerAction(QAction *action);
 
     QAction *toolbarAction(const QString &objectName) const { return m_actions.value(objectName); }
     RodeToolBar *shapeToolBar() const { return m_shapeToolBar; }
-    QTimer *firstFrameTimer() const { return m_firstFrameTimer; }
-    QTimer *switchTimer() const { return m_switchTimer; }
     QTimer *counterTimer() const { return m_counterTimer; }
     int toolbarHideDelay() const { return m_toolbarHideDelay; }
     bool firstFrameShown() const;
-    bool switchEnabled() const { return m_switchEnabled; }
 
     RenderWidget *renderWidget() const { return m_renderWidget; }
     // Null before initialize().
@@ -322,13 +308,6 @@ protected:
 
 private:
     void saveWindowForNextStart();
-    void onAnotherUserEntered();
-    void onInputTimeout();
-    void restartAllServices();
-    void connectPingService(PingService *ping, bool rebuildOnAccept);
-    void onPingConnected();
-    void onReconnectClicked();
-    void requestVideoRestart();
     void setupUi();
     void addToolbarButtons();
     void bindToolbarAction(QAction *action, ToolbarSlot slot);
@@ -343,17 +322,11 @@ private:
     void createToolbarHandle();
     void createKeyMappingWidget();
     void makeConnections();
-    void beginSwitch(const QString &waitingText);
     void sendHostOperation(const QString &action);
     void onHostOperationAnswer(const QString &answer);
 
     QWidget *m_renderContainer = nullptr;
     RenderWidget *m_renderWidget = nullptr;
-    QWidget *m_reconnectPanel = nullptr;
-    QLabel *m_reconnectLabel = nullptr;
-    QPushButton *m_reconnectButton = nullptr;
-    QWidget *m_waitingPanel = nullptr;
-    QLabel *m_waitingLabel = nullptr;
     RodeToolBar *m_shapeToolBar = nullptr;
     QToolBar *m_emptyToolBar = nullptr;
     QHBoxLayout *m_contentLayout = nullptr;
@@ -373,12 +346,9 @@ private:
     QAction *m_toolbarStretch = nullptr;
     QAction *m_toolbarGap = nullptr;
 
-    QTimer *m_firstFrameTimer = nullptr;
-    QTimer *m_switchTimer = nullptr;
     QTimer *m_counterTimer = nullptr;
     int m_toolbarHideDelay = 1500;
     std::atomic<int> m_restartCount{0};
-    bool m_switchEnabled = true;
     bool m_closing = false;
 
     DevInput *m_devInput = nullptr;
@@ -390,14 +360,7 @@ private:
     bool m_pressInPicture = false;
     bool m_touchActive = false;
     bool m_appChangedBefore = false;
-    bool m_sessionLost = false;
-    bool m_restartVideoOnReconnect = false;
     bool m_mutedBeforeBossKey = false;
-
-    // Phone switching and the operator panel.
-    // Goes with the menu that showed it.
-    QPointer<OperatorSelectWidget> m_operatorSelect;
-    QMenu *m_deviceListMenu = nullptr;
 
 
     // Window geometry and orientation.
@@ -470,6 +433,7 @@ public:
     WindowUpload *upload() const { return m_upload; }
     WindowLayout *windowLayout() const { return m_layout; }
     WindowStates *windowStates() const { return m_states; }
+    WindowSwitch *windowSwitch() const { return m_switch; }
 
 private:
     PhoneInputMethod *m_inputMethod = nullptr;
@@ -481,9 +445,12 @@ private:
     WindowMenu *m_windowMenu = nullptr;
     WindowUpload *m_upload = nullptr;
     FeatureSwitches *m_features = nullptr;
-    // These parts move and resize the frame itself, over the dialog base's state.
+    // These parts work on the frame's own widgets and state, which the dialog
+    // base keeps to its subclasses.
     friend class WindowLayout;
     friend class WindowStates;
+    friend class WindowSwitch;
     WindowLayout *m_layout = nullptr;
     WindowStates *m_states = nullptr;
+    WindowSwitch *m_switch = nullptr;
 };

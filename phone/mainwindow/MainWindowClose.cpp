@@ -115,23 +115,6 @@ void MainWindow::triggerBosskeyForStatus(bool isOn)
         mute->SetDeviceMute(0);
 }
 
-void MainWindow::onAnotherUserEntered()
-{
-    m_sessionLost = true;
-    RodeMsgBox box(tr("Tips_AnotherUserIsLogin"), 0, this);
-    box.addButton(tr("Btn_OK"), true, false, true);
-    box.exec();
-    closeApp();
-}
-
-void MainWindow::onInputTimeout()
-{
-    m_sessionLost = true;
-    m_reconnectPanel->show();
-    m_reconnectPanel->raise();
-    update();
-}
-
 void MainWindow::onShowTrayMsg(QString info, int delayMs, int type)
 {
     // A pop-up lives its own 10 s, whatever the sender asks.

@@ -5,6 +5,7 @@
 
 #include "mainwindow/WindowShortcuts.h"
 #include "mainwindow/WindowStates.h"
+#include "mainwindow/WindowSwitch.h"
 
 #include "input/ShotTouchMgr.h"
 
@@ -192,11 +193,11 @@ void MainWindow::syncChanged(QVariant *)
 
 void MainWindow::socketReconnect(QVariant *args)
 {
-    if (m_sessionLost)
+    if (m_switch->sessionLost())
         return;
     bool ok = false;
     const int type = args ? args->toInt(&ok) : 0;
-    emit sigRestartService(ok && unsigned(type) < 20u ? type : 19);
+    emit sigRestartService(ok && unsigned(type) < 20u ? type : WindowSwitch::kAllChannels);
 }
 
 void MainWindow::showTip(const QString &text, const QString &keyText, int ms, const QString &extra)
