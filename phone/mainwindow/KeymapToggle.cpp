@@ -1,6 +1,8 @@
 // The window's side of key mapping: the overlay's states from the toolbar and
 // the title bar, the side panel's room on the screen, the cursors.
 #include "mainwindow/KeymapToggle.h"
+#include "mainwindow/WindowLayout.h"
+#include "mainwindow/WindowStates.h"
 
 #include "mainwindow/MainWindow.h"
 
@@ -40,8 +42,8 @@ void KeymapToggle::clickKeymap()
     if (!overlay)
         return;
     if (m_window->isFullSrc()) {
-        m_window->m_fullScreenBeforePanel = true;
-        m_window->leaveFullScreen();
+        m_window->windowStates()->setFullScreenBeforePanel(true);
+        m_window->windowStates()->leaveFullScreen();
         m_window->layoutVideo();
     }
     m_keymapToggleBusy = true;
@@ -105,30 +107,30 @@ void KeymapToggle::fitWindowForPanel()
     SideDialog *side = SideDialog::instance();
     if (w->isScriptRecording() || !side->isVisible() || side->currentPanelName() != QLatin1String(kKeymapPanel))
         return;
-    w->m_maximizedBeforePanel = false;
+    w->windowStates()->setMaximizedBeforePanel(false);
     if (w->m_maximized) {
-        w->m_maximizedBeforePanel = true;
+        w->windowStates()->setMaximizedBeforePanel(true);
         w->slotShowMaxRestore();
     }
     int need = side->width() + w->width();
     // A docked panel lies over the toolbar.
     if (side->hasVisibleDockedPanel())
         need -= w->toolbar()->shapeToolBar()->width();
-    const QRect area = w->screenAvailableAt(w->geometry().center());
+    const QRect area = w->windowLayout()->screenAvailableAt(w->geometry().center());
     if (area.isEmpty())
         return;
     if (need > area.width()) {
-        w->m_savedWindowRect = w->geometry();
-        const QRect rect = aspectResizeRect(w->aspectResizeInput(), area.width() - need + 1, 0, HIT_RIGHT, w->geometry());
+        w->windowStates()->setSavedWindowRect(w->geometry());
+        const QRect rect = aspectResizeRect(w->windowLayout()->aspectResizeInput(), area.width() - need + 1, 0, HIT_RIGHT, w->geometry());
         w->windowTitleBar()->setTitleItemsAutoHide(0);
         w->move(area.x(), rect.y());
         w->setFixedSize(rect.size());
-        w->m_userResized = true;
+        w->windowLayout()->setUserResized();
     } else if (area.x() + area.width() < w->x() + need) {
-        w->m_savedWindowRect = w->geometry();
+        w->windowStates()->setSavedWindowRect(w->geometry());
         w->move(area.x() + area.width() - need, w->y());
     } else if (w->x() < area.x()) {
-        w->m_savedWindowRect = w->geometry();
+        w->windowStates()->setSavedWindowRect(w->geometry());
         w->move(area.x(), w->y());
     }
 }

@@ -30,8 +30,11 @@
 #include "mainwindow/InputSender.h"
 #include "mainwindow/ScreenshotRoad.h"
 #include "mainwindow/ScriptBars.h"
+#include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowMenu.h"
 #include "mainwindow/WindowShortcuts.h"
+#include "mainwindow/WindowStates.h"
+#include "mainwindow/WindowSwitch.h"
 #include "mainwindow/WindowTools.h"
 #include "mainwindow/WindowToolbar.h"
 #include "mainwindow/WindowTitleBar.h"
@@ -76,10 +79,6 @@
 #include <QWheelEvent>
 
 namespace {
-const QRect kNothingSaved(QPoint(-1, -1), QPoint(-3, -3));
-constexpr int kFirstFrameFallbackMs = 10000;
-constexpr int kSwitchReenableMs = 3000;
-constexpr int kRotationSettleMs = 300;
 constexpr int kMaxShownDelayMs = 500;
 
 } // namespace
@@ -87,10 +86,7 @@ constexpr int kMaxShownDelayMs = 500;
 MainWindow::MainWindow(QWidget *parent)
     : RodeBaseDialog(parent, QString(), 1)
 {
-    m_firstFrameTimer = new QTimer;
-    m_switchTimer = new QTimer;
     m_counterTimer = new QTimer;
-    m_savedWindowRect = kNothingSaved;
 
     m_contentWidget->installEventFilter(this);
     setAttribute(Qt::WA_MouseTracking);
@@ -99,7 +95,6 @@ MainWindow::MainWindow(QWidget *parent)
     setAttribute(Qt::WA_KeyCompression);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setPhoneImeOurs(true);
-    m_savedWindowRect = kNothingSaved;
 
     if (VMInfo *info = VMInfo::get()) {
         info->toolbarSize = int(42 * gScale);
@@ -113,6 +108,9 @@ MainWindow::MainWindow(QWidget *parent)
     m_windowMenu = new WindowMenu(this);
     m_upload = new WindowUpload(this);
     m_features = new FeatureSwitches(this);
+    m_layout = new WindowLayout(this);
+    m_states = new WindowStates(this);
+    m_switch = new WindowSwitch(this);
     m_toolbar = new WindowToolbar(this);
     m_titleBar = new WindowTitleBar(this);
     m_posBox = new MousePositionBox(this);
@@ -127,15 +125,6 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_titleBar->createTitleBar();
     setupUi();
-
-    m_firstFrameTimer->setInterval(kFirstFrameFallbackMs);
-    m_firstFrameTimer->setSingleShot(true);
-    // A stream that never shows its first frame must not leave the window waiting.
-    connect(m_firstFrameTimer, &QTimer::timeout, this, &MainWindow::onFirstFrame);
-
-    m_switchTimer->setInterval(kSwitchReenableMs);
-    m_switchTimer->setSingleShot(true);
-    connect(m_switchTimer, &QTimer::timeout, this, [this] { setSwitchEnabled(true); });
 
     registerBusNames();
     connect(this, &MainWindow::sigCloseApp, this, &MainWindow::closeApp);
@@ -156,8 +145,6 @@ MainWindow::~MainWindow()
     if (m_devInput)
         m_devInput->setHost(nullptr);
     delete m_counterTimer;
-    delete m_switchTimer;
-    delete m_firstFrameTimer;
 }
 
 void MainWindow::setupUi()
@@ -175,32 +162,7 @@ void MainWindow::setupUi()
     QCoreApplication::instance()->installNativeEventFilter(m_renderWidget);
     m_renderWidget->setEnabled(true);
 
-    m_reconnectPanel = new QWidget(m_renderContainer);
-    m_reconnectPanel->setObjectName(QStringLiteral("ReconnectWindow"));
-    m_reconnectLabel = new QLabel(tr("Lb_ReconnectTip"), m_reconnectPanel);
-    m_reconnectLabel->setObjectName(QStringLiteral("ReconnectLabel"));
-    m_reconnectLabel->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    m_reconnectLabel->setWordWrap(true);
-    m_reconnectButton = new QPushButton(tr("Btn_Reconnect"), m_reconnectPanel);
-    m_reconnectButton->setObjectName(QStringLiteral("ReconnectButton"));
-    m_reconnectButton->setFixedSize(int(96 * gScale), int(30 * gScale));
-    m_reconnectPanel->raise();
-    m_reconnectPanel->hide();
-
-    m_waitingPanel = new QWidget(m_renderContainer);
-    m_waitingPanel->setObjectName(QStringLiteral("ReconnectWindow"));
-    m_waitingLabel = new QLabel(tr("Lb_WaitingTip"), m_waitingPanel);
-    m_waitingLabel->setObjectName(QStringLiteral("ReconnectLabel"));
-    m_waitingPanel->raise();
-    m_waitingLabel->setAlignment(Qt::AlignCenter);
-    auto *containerLayout = new QHBoxLayout(m_renderContainer);
-    containerLayout->setContentsMargins(0, 0, 0, 0);
-    containerLayout->setSpacing(0);
-    containerLayout->addWidget(m_waitingPanel);
-    auto *waitingLayout = new QHBoxLayout(m_waitingPanel);
-    waitingLayout->setContentsMargins(int(30 * gScale), 0, int(30 * gScale), 0);
-    waitingLayout->setSpacing(0);
-    waitingLayout->addWidget(m_waitingLabel, 0, Qt::AlignCenter);
+    m_switch->createPanels(m_renderContainer);
 
     m_contentLayout = new QHBoxLayout(m_contentWidget);
     m_contentLayout->setSpacing(0);
@@ -237,9 +199,9 @@ void MainWindow::initialize()
     m_devInput->setHost(this);
     m_toolbar->createAnimation();
     QPointer<MainWindow> guard(this);
-    setCursorClipAreaProvider([guard] { return guard ? guard->cursorClipArea() : QRect(); });
-    connect(m_titleWidget, &RodeTitleWidget::sigDragBegin, this, [this] { m_dragStartGeometry = geometry(); });
-    connect(m_titleWidget, &RodeTitleWidget::sigUpdateDragGeometory, this, &MainWindow::onTitleDrag);
+    setCursorClipAreaProvider([guard] { return guard ? guard->windowStates()->cursorClipArea() : QRect(); });
+    connect(m_titleWidget, &RodeTitleWidget::sigDragBegin, m_layout, &WindowLayout::beginTitleDrag);
+    connect(m_titleWidget, &RodeTitleWidget::sigUpdateDragGeometory, m_layout, &WindowLayout::onTitleDrag);
     m_toolbar->createToolbarHandle();
     m_shortcuts->createWindowShortcuts();
     if (!m_keyMappingWidget)
@@ -306,17 +268,13 @@ void MainWindow::makeConnections()
             &MainWindow::onUpdateSwitchButtonStatus);
     connect(InputRecord::getInstance(), &InputRecord::sigPlayKmEnd, RecordTouchMgr::getInstance(),
             &RecordTouchMgr::onPlayKmEnd, Qt::UniqueConnection);
-    if (PingService *ping = gPingService)
-        connectPingService(ping, false);
-    connect(m_reconnectButton, &QPushButton::clicked, this, &MainWindow::onReconnectClicked);
+    m_switch->makeConnections();
 }
 
 
 void MainWindow::onFirstFrame()
 {
-    m_waitingPanel->hide();
-    setSwitchEnabled(true);
-    ::firstFrameShown = true;
+    m_switch->onFirstFrame();
 }
 
 bool MainWindow::firstFrameShown() const
@@ -400,7 +358,7 @@ void MainWindow::updateConnectSpeed(int delayMs)
 {
     const int shown = qMin(delayMs, kMaxShownDelayMs);
     gLastDelayMs = shown;
-    m_titleBar->showConnectSpeed(shown, !m_sessionLost);
+    m_titleBar->showConnectSpeed(shown, !m_switch->sessionLost());
 }
 
 
@@ -413,7 +371,7 @@ void MainWindow::updateConnectSpeed(int delayMs)
 PhoneScreenMapping MainWindow::screenMapping() const
 {
     PhoneScreenMapping mapping;
-    mapping.videoOrigin = m_videoOrigin;
+    mapping.videoOrigin = m_layout->videoOrigin();
     if (const VMInfo *info = VMInfo::get()) {
         mapping.scale = info->sizeFactor;
         mapping.orientation = int(info->orientation);
@@ -613,7 +571,7 @@ bool MainWindow::event(QEvent *e)
         return true;
     }
     if (type == sink->eventType(PhoneEventSink::Orientation)) {
-        handleRotation(static_cast<RotateChangeEvent *>(e)->orientation());
+        m_layout->handleRotation(static_cast<RotateChangeEvent *>(e)->orientation());
         return true;
     }
     if (type == sink->eventType(PhoneEventSink::PhoneMessage))
@@ -682,23 +640,6 @@ void MainWindow::handleAppChanged()
             updateGravityForRotation(info->orientation);
         m_inputMethod->handleInputMethodShown();
     }
-}
-
-void MainWindow::handleRotation(int quarterTurns)
-{
-    // The phone reports a turn before its picture has turned.
-    QTimer::singleShot(kRotationSettleMs, this, [this, quarterTurns] {
-        const int lock = RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::orientation).toInt();
-        const bool apply = lock == 0 || (lock == 1 && quarterTurns % 2 == 0) || (lock == 2 && quarterTurns % 2 == 1);
-        if (!apply)
-            return;
-        if (VMInfo *info = VMInfo::get())
-            info->orientation = float(quarterTurns * 90);
-        adjustWindowGeometry(0);
-        layoutVideo();
-        if (isActiveWindow())
-            refreshCursorClip(true, false);
-    });
 }
 
 void MainWindow::inputMethodEvent(QInputMethodEvent *event)
@@ -812,6 +753,11 @@ int MainWindow::overlayHeight() const
     return m_renderWidget->height();
 }
 
+QPoint MainWindow::videoOrigin() const
+{
+    return m_layout->videoOrigin();
+}
+
 QString MainWindow::foregroundApp() const
 {
     return PhoneEventSink::instance()->foregroundPackage();
@@ -885,12 +831,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *e)
         inputMethodEvent(static_cast<QInputMethodEvent *>(e));
         return true;
     } else if (watched == m_renderContainer && e->type() == QEvent::Resize) {
-        const QSize size = m_renderContainer->size();
-        m_reconnectPanel->setGeometry(0, 0, size.width(), size.height());
-        const int buttonWidth = m_reconnectButton->width();
-        const int labelHeight = int(60 * gScale);
-        m_reconnectLabel->setGeometry(0, size.height() / 2 - labelHeight, size.width(), labelHeight);
-        m_reconnectButton->move((size.width() - buttonWidth) / 2, size.height() / 2 + int(10 * gScale));
+        m_switch->placeReconnectPanel(m_renderContainer->size());
         layoutVideo();
     }
     return RodeBaseDialog::eventFilter(watched, e);

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "common/WindowGeometryHelpers.h"
 #include "input/InputHost.h"
-#include "mainwindow/MainWindowGeometry.h"
 #include "mainwindow/PhoneScreenMapping.h"
 #include "mainwindow/PhoneInputMethod.h"
 #include "widgets/RodeBaseDialog.h"
@@ -27,16 +25,12 @@ class QMoveEvent;
 class DesktopKeyboard;
 class FeatureSwitches;
 class DevInput;
-class OperatorSelectWidget;
 class KeyMappingWidget;
 class QAction;
 class QInputMethodEvent;
 class QTouchEvent;
 class QHBoxLayout;
 class QLabel;
-class QMenu;
-class PingService;
-class QPushButton;
 class QCloseEvent;
 class QResizeEvent;
 class QShortcut;
@@ -45,8 +39,11 @@ class RenderWidget;
 class RodeTitleWidget;
 class ScreenshotRoad;
 class ScriptBars;
+class WindowLayout;
 class WindowMenu;
 class WindowShortcuts;
+class WindowStates;
+class WindowSwitch;
 class WindowTools;
 class WindowUpload;
 class WindowToolbar;
@@ -63,8 +60,11 @@ class TipsWidget;
 class MainWindow : public RodeBaseDialog, public InputHost
 {
     Q_OBJECT
-    // They lay out the frame's own title widgets, and place the box and
-    // make room for the side panel with the window's geometry.
+    // These parts work on the frame's own widgets and state, which the dialog
+    // base keeps to its subclasses.
+    friend class WindowLayout;
+    friend class WindowStates;
+    friend class WindowSwitch;
     friend class WindowTitleBar;
     friend class MousePositionBox;
     friend class KeymapToggle;
@@ -87,24 +87,9 @@ public:
     void ensureTipsWidget();
     void placeTipsWidget();
     void showTip(const QString &text, const QString &keyText, int ms, const QString &extra);
-    void enterFullScreen();
-    void leaveFullScreen();
-    void goFullScreen();
     QString titleText() const;
     bool isToolbarHidden() const { return m_toolbarHidden; }
-    QSize portraitSize() const { return m_portraitSize; }
-    QSize landscapeSize() const { return m_landscapeSize; }
-    QRect videoRect() const { return m_videoRect; }
-    int resolutionMode() const { return m_resolutionMode; }
-    QList<ResolutionInfo> resolutionList() const { return m_resolutionList; }
     TipsWidget *tipsWidget() const { return m_tipsWidget; }
-    bool isStayOnTop() const { return m_stayOnTop; }
-    bool isResizeDisabled() const { return m_resizeDisabled; }
-    // The global rectangle the pointer is kept in while captured.
-    QRect cursorClipArea() const;
-    // The full-screen key as the shortcut table holds it, in the desktop's form.
-    static QString fullScreenKeyText();
-    void setSwitchEnabled(bool enabled);
     void onFirstFrame() override;
 
     // Phone switching: the console names the next phone; the window's
@@ -112,9 +97,6 @@ public:
     void switchDevice(const QString &uuid, int offset) override;
     void switchOperator();
     void refreshAfterSwitch() override;
-    // The panel of the last click on the quality indicator, and the open phone list.
-    OperatorSelectWidget *operatorSelectWidget() const;
-    QMenu *deviceListMenu() const { return m_deviceListMenu; }
 
     // Device feature states, written by the configuration channel's replies.
     bool isRootOn() const;
@@ -127,16 +109,8 @@ public:
     // Upload from the window: the console uploads, the window shows progress.
     void placeUploadProgress();
     bool isClosing() const override { return m_closing; }
-    // Another user took the phone or its input timed out; reconnection
-    // requests wait for the user.
-    bool sessionLost() const { return m_sessionLost; }
-    bool restartVideoOnReconnect() const { return m_restartVideoOnReconnect; }
-    QTimer *firstFrameTimer() const { return m_firstFrameTimer; }
-    QTimer *switchTimer() const { return m_switchTimer; }
     QTimer *counterTimer() const { return m_counterTimer; }
-    QRect savedWindowRect() const { return m_savedWindowRect; }
     bool firstFrameShown() const;
-    bool switchEnabled() const { return m_switchEnabled; }
 
     RenderWidget *renderWidget() const { return m_renderWidget; }
     // Null before initialize().
@@ -154,14 +128,7 @@ public:
     bool isInsideScreen(int x, int y, int eventType) const;
     PhoneScreenMapping screenMapping() const;
     // The picture's top-left corner in the content area.
-    QPoint videoOrigin() const override { return m_videoOrigin; }
-    void setVideoOrigin(const QPoint &origin)
-    {
-        m_videoOrigin = origin;
-        publishOverlayGeometry();
-    }
-    // Copies the overlay's size and the video origin for macro threads.
-    void publishOverlayGeometry();
+    QPoint videoOrigin() const override;
     void layoutVideo();
     bool isTouchActive() const { return m_touchActive; }
     int heldKeyCount() const;
@@ -311,91 +278,41 @@ protected:
 
 private:
     void saveWindowForNextStart();
-    void onAnotherUserEntered();
-    void onInputTimeout();
-    void restartAllServices();
-    void connectPingService(PingService *ping, bool rebuildOnAccept);
-    void onPingConnected();
-    void onReconnectClicked();
-    void requestVideoRestart();
     void setupUi();
     void registerBusNames();
     QMouseEvent contentCopy(const QMouseEvent *event) const;
     void handleAppChanged();
-    void handleRotation(int quarterTurns);
     void handleWindowActivated();
     void handleDesktopTouch(QTouchEvent *event);
     void prepareToolbarAndWidgets();
     void createKeyMappingWidget();
     void makeConnections();
-    void onTitleDrag(int hitScaleType, int widthChange, int heightChange);
-    AspectResizeInput aspectResizeInput() const;
-    QRect screenAvailableAt(const QPoint &point) const;
-    void storeContentSize(const QSize &size);
-    void applyPlacement(const PhoneWindowPlacement &placement);
-    void beginSwitch(const QString &waitingText);
     void sendHostOperation(const QString &action);
     void onHostOperationAnswer(const QString &answer);
 
     QWidget *m_renderContainer = nullptr;
     RenderWidget *m_renderWidget = nullptr;
-    QWidget *m_reconnectPanel = nullptr;
-    QLabel *m_reconnectLabel = nullptr;
-    QPushButton *m_reconnectButton = nullptr;
-    QWidget *m_waitingPanel = nullptr;
-    QLabel *m_waitingLabel = nullptr;
     QHBoxLayout *m_contentLayout = nullptr;
 
-    QTimer *m_firstFrameTimer = nullptr;
-    QTimer *m_switchTimer = nullptr;
     QTimer *m_counterTimer = nullptr;
-    // Left -1, top -1, right -3, bottom -3: nothing saved.
-    QRect m_savedWindowRect;
     std::atomic<int> m_restartCount{0};
-    bool m_switchEnabled = true;
     bool m_closing = false;
 
     DevInput *m_devInput = nullptr;
     KeyMappingWidget *m_keyMappingWidget = nullptr;
-    QPoint m_videoOrigin;
     bool m_initialized = false;
     // The mouse went down on the phone's picture: only such a press and its
     // release reach the phone, never a click on the window's own controls.
     bool m_pressInPicture = false;
     bool m_touchActive = false;
     bool m_appChangedBefore = false;
-    bool m_sessionLost = false;
-    bool m_restartVideoOnReconnect = false;
     bool m_mutedBeforeBossKey = false;
-
-    // Phone switching and the operator panel.
-    // Goes with the menu that showed it.
-    QPointer<OperatorSelectWidget> m_operatorSelect;
-    QMenu *m_deviceListMenu = nullptr;
 
 
     // Window geometry and orientation.
     bool m_toolbarHidden = false;
-    QSize m_portraitSize;
-    QSize m_landscapeSize;
-    int m_appliedRotation = -1;
-    bool m_userResized = false;
-    QPoint m_videoOffset;
-    QRect m_videoRect;
-    int m_videoRotation = 0;
-    int m_resolutionMode = 0;
-    QList<ResolutionInfo> m_resolutionList;
     TipsWidget *m_tipsWidget = nullptr;
-    QRect m_dragStartGeometry;
 
-    // Window state.
-    bool m_resizeDisabled = false;
-    bool m_stayOnTop = false;
-    double m_scaleBeforeFullScreen = 0;
-    QPoint m_posBeforeFullScreen;
-    QRect m_geometryBeforeFullScreen;
-    bool m_fullScreenBeforePanel = false;
-    bool m_maximizedBeforePanel = false;
 
     // ---- Window shortcuts, script bars, key-mapping toggle, mouse-position box
 public:
@@ -448,10 +365,11 @@ public:
     WindowTitleBar *windowTitleBar() const { return m_titleBar; }
     MousePositionBox *positionBox() const { return m_posBox; }
     KeymapToggle *keymapToggle() const { return m_keymapToggle; }
+    WindowLayout *windowLayout() const { return m_layout; }
+    WindowStates *windowStates() const { return m_states; }
+    WindowSwitch *windowSwitch() const { return m_switch; }
 
 private:
-    void applyResolutionMode(int mode);
-
     PhoneInputMethod *m_inputMethod = nullptr;
     std::unique_ptr<DesktopKeyboard> m_keyboard;
     WindowShortcuts *m_shortcuts = nullptr;
@@ -465,4 +383,7 @@ private:
     WindowTitleBar *m_titleBar = nullptr;
     MousePositionBox *m_posBox = nullptr;
     KeymapToggle *m_keymapToggle = nullptr;
+    WindowLayout *m_layout = nullptr;
+    WindowStates *m_states = nullptr;
+    WindowSwitch *m_switch = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "common/SynchronizerManager.h"
 #include "input/DevInput.h"
 #include "mainwindow/CloseWatchdog.h"
+#include "mainwindow/WindowStates.h"
 #include "media/CameraFrame.h"
 #include "media/AudioRecordManager.h"
 #include "media/CameraNotify.h"
@@ -47,8 +48,8 @@ void MainWindow::saveWindowForNextStart()
     if (!info)
         return;
     const bool fullScreen = isFullSrc();
-    const QPoint at = fullScreen ? m_posBeforeFullScreen : pos();
-    const double scale = (fullScreen || m_maximized) ? m_scaleBeforeFullScreen : info->sizeFactor;
+    const QPoint at = fullScreen ? m_states->posBeforeFullScreen() : pos();
+    const double scale = (fullScreen || m_maximized) ? m_states->scaleBeforeFullScreen() : info->sizeFactor;
     settings->setValue(QStringLiteral("save_window_status"), fullScreen);
     settings->setValue(QStringLiteral("last_window_x"), at.x());
     settings->setValue(QStringLiteral("last_window_y"), at.y());
@@ -112,23 +113,6 @@ void MainWindow::triggerBosskeyForStatus(bool isOn)
     raise();
     if (!m_mutedBeforeBossKey)
         mute->SetDeviceMute(0);
-}
-
-void MainWindow::onAnotherUserEntered()
-{
-    m_sessionLost = true;
-    RodeMsgBox box(tr("Tips_AnotherUserIsLogin"), 0, this);
-    box.addButton(tr("Btn_OK"), true, false, true);
-    box.exec();
-    closeApp();
-}
-
-void MainWindow::onInputTimeout()
-{
-    m_sessionLost = true;
-    m_reconnectPanel->show();
-    m_reconnectPanel->raise();
-    update();
 }
 
 void MainWindow::onShowTrayMsg(QString info, int delayMs, int type)

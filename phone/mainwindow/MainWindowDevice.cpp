@@ -19,6 +19,7 @@
 #include "widgets/RodeMsgBox.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>

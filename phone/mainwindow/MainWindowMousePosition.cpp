@@ -17,7 +17,7 @@ void MainWindow::moveEvent(QMoveEvent *event)
     // it is placed on the screen.
     KeyMappingWidget *overlay = keyMappingWidget();
     if (overlay && overlay->isWindow())
-        overlay->move(m_contentWidget->mapToGlobal(m_videoOffset));
+        overlay->move(m_contentWidget->mapToGlobal(m_layout->videoOffset()));
     // The upload progress is a child at the foot of the picture.
     placeUploadProgress();
     m_posBox->placePosWidget();

@@ -1,5 +1,6 @@
 // The mouse-position box over the picture.
 #include "mainwindow/MousePositionBox.h"
+#include "mainwindow/WindowLayout.h"
 
 #include "mainwindow/MainWindow.h"
 
@@ -33,14 +34,14 @@ void MousePositionBox::placePosWidget()
         return;
     m_posWidget->updateSize();
     const QPoint content = m_window->contentWidget()->pos();
-    const QPoint offset = m_window->m_videoOffset;
+    const QPoint offset = m_window->windowLayout()->videoOffset();
     m_posWidget->move(m_window->mapToGlobal(QPoint(content.x() + m_window->frameMargin() + offset.x(), content.y() + offset.y())));
 }
 
 void MousePositionBox::showMousePosition(const QPoint &contentPos)
 {
     if (!m_posWidget || m_posWidget->isHidden()
-        || !m_window->videoRect().contains(contentPos - m_window->m_renderContainer->pos()))
+        || !m_window->windowLayout()->videoRect().contains(contentPos - m_window->m_renderContainer->pos()))
         return;
     const VMInfo *info = VMInfo::get();
     if (!info)

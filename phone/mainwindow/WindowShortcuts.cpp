@@ -7,6 +7,7 @@
 #include "mainwindow/WindowToolbar.h"
 
 #include "mainwindow/WindowShortcutKeys.h"
+#include "mainwindow/WindowStates.h"
 #include "shortcuts/ShortCutsManager.h"
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/RodeToolBar.h"
@@ -49,7 +50,7 @@ void WindowShortcuts::createWindowShortcuts()
     MainWindow *window = m_window;
     m_exitFullScreenShortcut = newWindowShortcut(window);
     m_exitFullScreenShortcut->setEnabled(false);
-    connect(m_exitFullScreenShortcut, &QShortcut::activated, window, &MainWindow::leaveFullScreen);
+    connect(m_exitFullScreenShortcut, &QShortcut::activated, window->windowStates(), &WindowStates::leaveFullScreen);
     m_fullScreenShortcut = newWindowShortcut(window);
     connect(m_fullScreenShortcut, &QShortcut::activated, window, &MainWindow::onToggleFullScreenPressed);
     m_screenshotShortcut = newWindowShortcut(window);

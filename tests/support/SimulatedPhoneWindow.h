@@ -6,6 +6,7 @@
 #include "channels/VInputService.h"
 #include "config/VMInfo.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowLayout.h"
 #include "startup/PhoneGlobals.h"
 #include "video/RenderWidget.h"
 #include "TestWaits.h"
@@ -60,6 +61,6 @@ inline std::unique_ptr<MainWindow> showSimulatedPhoneWindow()
     RenderWidget *render = window->renderWidget();
     render->setGeometry(render->parentWidget()->rect());
     render->show();
-    window->setVideoOrigin(QPoint(0, 0));
+    window->windowLayout()->setVideoOrigin(QPoint(0, 0));
     return window;
 }

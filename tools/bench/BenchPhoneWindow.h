@@ -7,6 +7,7 @@
 #include "config/VMInfo.h"
 #include "input/DIJoystickThread.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowLayout.h"
 #include "startup/PhoneGlobals.h"
 
 #include "FakeKeyboardState.h"
@@ -36,7 +37,7 @@ public:
         window.show();
         window.initialize();
         QTest::qWait(50);
-        window.setVideoOrigin(QPoint(0, 0));
+        window.windowLayout()->setVideoOrigin(QPoint(0, 0));
     }
     ~BenchPhoneWindow()
     {

@@ -10,6 +10,7 @@
 #include "input/MouseTouchMgr.h"
 #include "input/MultiTouchManager.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowLayout.h"
 #include "startup/PhoneGlobals.h"
 #include "video/RenderWidget.h"
 
@@ -85,7 +86,7 @@ public:
         QCoreApplication::sendPostedEvents();
         // The step fitted the picture to the window; the tests map at half size.
         channels->info->sizeFactor = 0.5;
-        window->setVideoOrigin(QPoint(0, 0));
+        window->windowLayout()->setVideoOrigin(QPoint(0, 0));
     }
 
     QWidget *contentWidget() const { return window->renderWidget()->parentWidget()->parentWidget(); }

@@ -5,6 +5,7 @@
 #include "keymap_editor/SideDialog.h"
 #include "mainwindow/AppKeymapRefresh.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowStates.h"
 #include "mainwindow/ScriptBars.h"
 #include "mainwindow/KeymapToggle.h"
 #include "mainwindow/WindowToolbar.h"
@@ -199,7 +200,7 @@ void TestKeymapToggle::panelRoomOnTheScreen()
     const QRect after = window()->geometry();
     QCOMPARE(after != before, moves);
     QCOMPARE(after.width() < before.width(), shrinks);
-    QCOMPARE(window()->savedWindowRect() == before, moves);
+    QCOMPARE(window()->windowStates()->savedWindowRect() == before, moves);
     if (moves) {
         QVERIFY(after.x() >= area.x());
         // A docked panel lies over the toolbar.

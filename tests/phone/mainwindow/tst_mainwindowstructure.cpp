@@ -4,6 +4,8 @@
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowSwitch.h"
+#include "mainwindow/WindowStates.h"
 #include "mainwindow/ToolbarButtons.h"
 #include "mainwindow/WindowToolbar.h"
 #include "scripts/ScriptFilesManager.h"
@@ -126,22 +128,22 @@ void TestMainWindowStructure::panelsShareTheirStyleNames()
 void TestMainWindowStructure::timersAndInitialState()
 {
     QCOMPARE(m_window->objectName(), QStringLiteral("MainWindow"));
-    QCOMPARE(m_window->firstFrameTimer()->interval(), 10000);
-    QVERIFY(m_window->firstFrameTimer()->isSingleShot());
-    QCOMPARE(m_window->switchTimer()->interval(), 3000);
-    QVERIFY(m_window->switchTimer()->isSingleShot());
-    QCOMPARE(m_window->savedWindowRect(), QRect(QPoint(-1, -1), QPoint(-3, -3)));
+    QCOMPARE(m_window->windowSwitch()->firstFrameTimer()->interval(), 10000);
+    QVERIFY(m_window->windowSwitch()->firstFrameTimer()->isSingleShot());
+    QCOMPARE(m_window->windowSwitch()->switchTimer()->interval(), 3000);
+    QVERIFY(m_window->windowSwitch()->switchTimer()->isSingleShot());
+    QCOMPARE(m_window->windowStates()->savedWindowRect(), QRect(QPoint(-1, -1), QPoint(-3, -3)));
     QCOMPARE(m_window->toolbar()->toolbarHideDelay(), 1500);
     QVERIFY(phoneImeOurs);
 
     // The fallback ends the wait for the first frame.
     QVERIFY(!m_window->firstFrameShown());
-    emit m_window->firstFrameTimer()->timeout({});
+    emit m_window->windowSwitch()->firstFrameTimer()->timeout({});
     QVERIFY(m_window->firstFrameShown());
 
-    m_window->setSwitchEnabled(false);
+    m_window->windowSwitch()->setSwitchEnabled(false);
     QVERIFY(!m_window->toolbar()->toolbarAction(QStringLiteral("actionNextDevice"))->isEnabled());
-    emit m_window->switchTimer()->timeout({});
+    emit m_window->windowSwitch()->switchTimer()->timeout({});
     QVERIFY(m_window->toolbar()->toolbarAction(QStringLiteral("actionNextDevice"))->isEnabled());
     QVERIFY(m_window->toolbar()->toolbarAction(QStringLiteral("actionPrevDevice"))->isEnabled());
 }

@@ -6,6 +6,7 @@
 #include "common/SynchronizerManager.h"
 #include "config/DevodGlobals.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowSwitch.h"
 #include "platform/UserLocalServer.h"
 #include "startup/ConsoleRequest.h"
 #include "startup/PhoneGlobals.h"
@@ -292,11 +293,11 @@ void TestPhoneSwitch::nextPhoneRefillsEverything()
     QVERIFY2(rows.contains(QStringLiteral("Lb_DeviceIDn2e3x4t5")), qPrintable(rows.join(", ")));
     // Its channels drop their connection and come back for the new address;
     // the waiting panel stays until the new phone's first frame.
-    QVERIFY(window->firstFrameTimer()->isActive());
+    QVERIFY(window->windowSwitch()->firstFrameTimer()->isActive());
     QVERIFY(waitingShown());
     window->onFirstFrame();
     QVERIFY(!waitingShown());
-    QVERIFY(window->switchEnabled());
+    QVERIFY(window->windowSwitch()->switchEnabled());
 }
 
 void TestPhoneSwitch::lostSessionRestartsEveryChannel()
@@ -304,14 +305,14 @@ void TestPhoneSwitch::lostSessionRestartsEveryChannel()
     MainWindow *window = m_fixture->window.get();
     // The phone's input timed out: only a restart of every channel helps.
     QMetaObject::invokeMethod(gPingService.get(), "inputTimeout", Qt::DirectConnection);
-    QTRY_VERIFY(window->sessionLost());
+    QTRY_VERIFY(window->windowSwitch()->sessionLost());
     m_console->answerAll(answerFor(nextPhone()));
     window->clickPrevDevice();
     QTRY_COMPARE(getVmUuid(), QStringLiteral("n2e3x4t5"));
     QVERIFY(asked().value(0).endsWith(QStringLiteral("##offset-1")));
-    QVERIFY(!window->sessionLost());
+    QVERIFY(!window->windowSwitch()->sessionLost());
     // The video restarts once the rebuilt ping channel is accepted.
-    QVERIFY(window->restartVideoOnReconnect());
+    QVERIFY(window->windowSwitch()->restartVideoOnReconnect());
 }
 
 void TestPhoneSwitch::silentConsoleLeavesTheWindowLive()
@@ -322,13 +323,13 @@ void TestPhoneSwitch::silentConsoleLeavesTheWindowLive()
         release.acquire();
         return QString();
     });
-    window->switchTimer()->setInterval(30);
+    window->windowSwitch()->switchTimer()->setInterval(30);
     window->clickNextDevice();
     // The GUI thread runs while the console stays silent.
     bool ticked = false;
     QTimer::singleShot(10, [&ticked] { ticked = true; });
     QTRY_VERIFY(ticked);
-    QTRY_VERIFY(window->switchEnabled());
+    QTRY_VERIFY(window->windowSwitch()->switchEnabled());
     release.release(5);
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
@@ -341,23 +342,23 @@ void TestPhoneSwitch::guardDisablesAndComesBack()
 {
     MainWindow *window = m_fixture->window.get();
     BusSpy bus({QStringLiteral("ENABLE_SWITCH")});
-    window->setSwitchEnabled(false);
+    window->windowSwitch()->setSwitchEnabled(false);
     for (const char *name : {"prevdevice-button", "nextdevice-button", "delaytime-button"})
         QVERIFY2(!titleChild(name)->isEnabled(), name);
     for (const char *name : {"actionPrevDevice", "actionNextDevice"})
         QVERIFY(!window->toolbar()->toolbarAction(QLatin1String(name))->isEnabled());
     QCOMPARE(bus.lastPayload(QStringLiteral("ENABLE_SWITCH")), QVariant(false));
-    QVERIFY(window->switchTimer()->isActive());
-    QCOMPARE(window->switchTimer()->interval(), 3000);
+    QVERIFY(window->windowSwitch()->switchTimer()->isActive());
+    QCOMPARE(window->windowSwitch()->switchTimer()->interval(), 3000);
     // A second switch within the three seconds starts the wait again. A coarse
     // timer may start up to 5% short, so the first wait must have run further.
-    QTRY_VERIFY(window->switchTimer()->remainingTime() < 2800);
-    const int before = window->switchTimer()->remainingTime();
-    window->setSwitchEnabled(false);
-    QVERIFY(window->switchTimer()->remainingTime() > before);
+    QTRY_VERIFY(window->windowSwitch()->switchTimer()->remainingTime() < 2800);
+    const int before = window->windowSwitch()->switchTimer()->remainingTime();
+    window->windowSwitch()->setSwitchEnabled(false);
+    QVERIFY(window->windowSwitch()->switchTimer()->remainingTime() > before);
     window->onFirstFrame();
     QVERIFY(titleChild("delaytime-button")->isEnabled());
-    QVERIFY(!window->switchTimer()->isActive());
+    QVERIFY(!window->windowSwitch()->switchTimer()->isActive());
     QCOMPARE(bus.lastPayload(QStringLiteral("ENABLE_SWITCH")), QVariant(true));
 }
 
@@ -370,8 +371,8 @@ void TestPhoneSwitch::syncSourceDoesNotSwitch()
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     QVERIFY(asked().isEmpty());
-    QVERIFY(window->switchEnabled());
-    QVERIFY(!window->deviceListMenu());
+    QVERIFY(window->windowSwitch()->switchEnabled());
+    QVERIFY(!window->windowSwitch()->deviceListMenu());
 }
 
 void TestPhoneSwitch::phoneListOffersTheSwitchablePhones()
@@ -394,7 +395,7 @@ void TestPhoneSwitch::phoneListOffersTheSwitchablePhones()
     QCOMPARE(list.model()->rowCount(), 2);
     list.onListClicked(list.model()->index(1, 0));
     QCOMPARE(hide.count(), 0);
-    QVERIFY(m_fixture->window->switchEnabled());
+    QVERIFY(m_fixture->window->windowSwitch()->switchEnabled());
     // The click moves the window itself.
     list.onListClicked(list.model()->index(0, 0));
     QCOMPARE(hide.count(), 1);
@@ -413,7 +414,7 @@ void TestPhoneSwitch::titleClickSwitchesToThePickedPhone()
     int menuHeight = 0;
     int listHeight = 0;
     std::function<void()> pick = [&] {
-        QMenu *menu = window->deviceListMenu();
+        QMenu *menu = window->windowSwitch()->deviceListMenu();
         DeviceSelectWidget *list = menu ? menu->findChild<DeviceSelectWidget *>() : nullptr;
         if (!list || list->model()->rowCount() == 0
             || list->model()->index(0, 0).data(DeviceSelectWidget::kBusyRole).toBool()) {
@@ -433,7 +434,7 @@ void TestPhoneSwitch::titleClickSwitchesToThePickedPhone()
     // The open menu grew with the list from its busy row to three rows.
     QVERIFY(listHeight > DeviceSelectWidget::listHeight(1));
     QVERIFY2(menuHeight >= listHeight, qPrintable(QStringLiteral("%1 < %2").arg(menuHeight).arg(listHeight)));
-    QVERIFY(!window->deviceListMenu());
+    QVERIFY(!window->windowSwitch()->deviceListMenu());
     QTRY_VERIFY(asked().contains(QStringLiteral("switchnext##%1##a1b2c3d4##p1c2k3d4")
                                      .arg(QCoreApplication::applicationPid())));
     QCOMPARE(asked().first(), QStringLiteral("getcurrentlist##a1b2c3d4"));
@@ -449,7 +450,7 @@ void TestPhoneSwitch::indicatorOpensThePanel()
     QTimer::singleShot(50, [&] {
         QWidget *popup = QApplication::activePopupWidget();
         menuName = popup ? popup->objectName() : QString();
-        panelShown = window->operatorSelectWidget() && window->operatorSelectWidget()->isVisible();
+        panelShown = window->windowSwitch()->operatorSelectWidget() && window->windowSwitch()->operatorSelectWidget()->isVisible();
         if (popup)
             popup->close();
     });
@@ -523,10 +524,10 @@ void TestPhoneSwitch::operatorChangeReloadsTheSamePhone()
     QTest::qWait(20);
     QVERIFY(asked().isEmpty());
     // During a switch the operator buttons do not take the mouse.
-    window->setSwitchEnabled(false);
+    window->windowSwitch()->setSwitchEnabled(false);
     QVERIFY(panel.operatorButtons().at(2)->testAttribute(Qt::WA_TransparentForMouseEvents));
     QVERIFY(!panel.resolutionButtons().at(2)->testAttribute(Qt::WA_TransparentForMouseEvents));
-    window->setSwitchEnabled(true);
+    window->windowSwitch()->setSwitchEnabled(true);
     QVERIFY(!panel.operatorButtons().at(2)->testAttribute(Qt::WA_TransparentForMouseEvents));
     panel.operatorButtons().at(2)->click();
     QCOMPARE(RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::networkOperator).toInt(), 1);

@@ -3,6 +3,7 @@
 #include "PhoneWindowFixture.h"
 #include "common/SynchronizerManager.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowSwitch.h"
 #include "startup/ConsoleRequest.h"
 #include "video/RtcSession.h"
 
@@ -206,7 +207,7 @@ void TestReconnect::inputTimeoutWaitsForTheUser()
     QWidget *panel = reconnectButton()->parentWidget();
     QVERIFY(panel->isHidden());
     emit gPingService->inputTimeout();
-    QTRY_VERIFY(m_fixture->window->sessionLost());
+    QTRY_VERIFY(m_fixture->window->windowSwitch()->sessionLost());
     QVERIFY(!panel->isHidden());
     QVERIFY(m_fixture->window->isVisible() || !m_fixture->window->isClosing());
     // Channel drops are not acted on while the user has not reconnected.
@@ -222,17 +223,17 @@ void TestReconnect::inputTimeoutWaitsForTheUser()
 void TestReconnect::reconnectRestartsEverything()
 {
     emit gPingService->inputTimeout();
-    QTRY_VERIFY(m_fixture->window->sessionLost());
+    QTRY_VERIFY(m_fixture->window->windowSwitch()->sessionLost());
     FakeServiceFactory::fake(gPingService.get())->setDisconnected(true);
     ::firstFrameShown = true;
     m_rtc->clearCalls();
 
     QTest::mouseClick(reconnectButton(), Qt::LeftButton);
-    QVERIFY(!m_fixture->window->sessionLost());
+    QVERIFY(!m_fixture->window->windowSwitch()->sessionLost());
     QVERIFY(reconnectButton()->parentWidget()->isHidden());
     QVERIFY(!waitingPanel()->isHidden());
     QVERIFY(!::firstFrameShown);
-    QVERIFY(m_fixture->window->firstFrameTimer()->isActive());
+    QVERIFY(m_fixture->window->windowSwitch()->firstFrameTimer()->isActive());
     QCOMPARE(m_rtc->calls(), QStringList{"callbacks:null"});
     QCOMPARE(FakeServiceFactory::nameOf(gPingService), QStringLiteral("ping2"));
 
@@ -241,7 +242,7 @@ void TestReconnect::reconnectRestartsEverything()
     QCOMPARE(videoLogins(), 0);
     emit gPingService->pingConnectSuccess();
     QTRY_COMPARE(videoLogins(), 1);
-    QVERIFY(!m_fixture->window->restartVideoOnReconnect());
+    QVERIFY(!m_fixture->window->windowSwitch()->restartVideoOnReconnect());
     QVERIFY(gVInputService && gClipboardService && gMessageService);
 }
 

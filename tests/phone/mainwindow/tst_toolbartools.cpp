@@ -452,13 +452,13 @@ void TestToolbarTools::resolutionChange()
 
     if (!changes) {
         QTest::qWait(100);
-        QCOMPARE(window()->resolutionMode(), 1);
+        QCOMPARE(window()->windowLayout()->resolutionMode(), 1);
         QVERIFY(m_env->receivedOn(HostCmdSocket).isEmpty());
         QCOMPARE(settings->value("res_width", 0).toInt(), 1);
         QVERIFY(m_console->asked().isEmpty());
         return;
     }
-    QCOMPARE(window()->resolutionMode(), modes.value(choose));
+    QCOMPARE(window()->windowLayout()->resolutionMode(), modes.value(choose));
     QCOMPARE(settings->value("res_width", 0).toInt(), sizes.value(choose).first);
     QCOMPARE(settings->value("res_height", 0).toInt(), sizes.value(choose).second);
     const QByteArray line = "set_resolution " + QByteArray::number(modes.value(choose)) + "\n";

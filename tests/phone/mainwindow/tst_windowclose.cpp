@@ -8,6 +8,7 @@
 #include "config/ComputerMute.h"
 #include "config/CustomConfig.h"
 #include "mainwindow/CloseWatchdog.h"
+#include "mainwindow/WindowSwitch.h"
 #include "media/CameraFrame.h"
 #include "platform/ScanCodes.h"
 
@@ -149,7 +150,7 @@ void TestWindowClose::anotherUserIsToldThenTheWindowCloses()
     QTRY_COMPARE(answerer.answered(), 1);
     QVERIFY(answerer.texts(0).contains(QCoreApplication::translate("MainWindow", "Tips_AnotherUserIsLogin")));
     QTRY_VERIFY(window->isClosing());
-    QVERIFY(window->sessionLost());
+    QVERIFY(window->windowSwitch()->sessionLost());
     gPingService = nullptr;
     delete ping;
 }

@@ -4,6 +4,7 @@
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowLayout.h"
 #include "mainwindow/MainWindowGeometry.h"
 
 #include <QGuiApplication>
@@ -448,11 +449,11 @@ void TestWindowGeometry::windowTurnsAndConsoleOrders()
         MainWindow window(nullptr);
         window.adjustWindowGeometry(1);
         QCOMPARE(window.size(), QSize(180 + 44, 320 + 33));
-        QCOMPARE(window.portraitSize(), QSize(180, 320));
+        QCOMPARE(window.windowLayout()->portraitSize(), QSize(180, 320));
 
         window.clickRotateScreen();
         QCOMPARE(info.orientation, 90.0f);
-        QCOMPARE(window.landscapeSize(), QSize(320, 180));
+        QCOMPARE(window.windowLayout()->landscapeSize(), QSize(320, 180));
         QCOMPARE(window.size(), QSize(320 + 44, 180 + 33));
         // Back upright: the size last used upright.
         window.clickRotateScreen();

@@ -2,6 +2,7 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowSwitch.h"
 #include "mainwindow/WindowShortcuts.h"
 #include "mainwindow/WindowShortcutKeys.h"
 #include "scripts/InputRecord.h"
@@ -228,15 +229,15 @@ void TestWindowShortcuts::phoneSwitchShortcutsFollowTheGuard()
     window->onFirstFrame();
     QVERIFY(window->firstFrameShown());
 
-    window->setSwitchEnabled(false);
+    window->windowSwitch()->setSwitchEnabled(false);
     emit window->shortcuts()->nextPhoneShortcut()->activated();
     emit window->shortcuts()->prevPhoneShortcut()->activated();
     QVERIFY2(window->firstFrameShown(), "a switch started while the guard was closed");
 
-    window->setSwitchEnabled(true);
+    window->windowSwitch()->setSwitchEnabled(true);
     emit window->shortcuts()->nextPhoneShortcut()->activated();
     QVERIFY(!window->firstFrameShown());
-    QVERIFY(!window->switchEnabled());
+    QVERIFY(!window->windowSwitch()->switchEnabled());
 }
 
 void TestWindowShortcuts::scriptStartWorksFromAnotherWindow()

@@ -12,6 +12,7 @@
 #include "input/TipsWidget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowToolbar.h"
+#include "mainwindow/WindowStates.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QSignalSpy>
@@ -172,7 +173,7 @@ void TestWindowState::reconnectRequests()
 void TestWindowState::stayOnTopToggles()
 {
     m_window->setStayOnTop();
-    QVERIFY(m_window->isStayOnTop());
+    QVERIFY(m_window->windowStates()->isStayOnTop());
     QVERIFY(m_stacking->topMost.contains(m_window.get()));
     m_window->setStayOnTop();
     QVERIFY(!m_stacking->topMost.contains(m_window.get()));
@@ -196,7 +197,7 @@ void TestWindowState::clipFollowsTheContentArea()
     FakeCursorController cursor;
     setCursorClipReason(ClipReasonShot, true);
     QVERIFY(cursor.confined);
-    QCOMPARE(cursor.area, m_window->cursorClipArea());
+    QCOMPARE(cursor.area, m_window->windowStates()->cursorClipArea());
     // The toolbar beside the picture is no place for the pointer; hidden, the
     // content is the picture alone.
     QCOMPARE(cursor.area.width(), 180);

@@ -7,6 +7,7 @@
 #include "channels/WebRtcService.h"
 #include "config/DevodGlobals.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowSwitch.h"
 #include "startup/PhoneGlobals.h"
 #include "util/Md5.h"
 #include "video/RenderWidget.h"
@@ -268,7 +269,7 @@ void TestRtcSession::firstFrameHidesTheWaitingPanelOnce()
     }
     QVERIFY(tip);
     QWidget *waiting = tip->parentWidget();
-    m_window->setSwitchEnabled(false);
+    m_window->windowSwitch()->setSwitchEnabled(false);
     QVERIFY(m_library->reportFirstFrame());
     QCoreApplication::processEvents();
     QVERIFY(!waiting->isHidden());
@@ -277,7 +278,7 @@ void TestRtcSession::firstFrameHidesTheWaitingPanelOnce()
     firstFrameShown = false;
     QVERIFY(m_library->reportFirstFrame());
     QTRY_VERIFY(waiting->isHidden());
-    QVERIFY(m_window->switchEnabled());
+    QVERIFY(m_window->windowSwitch()->switchEnabled());
     QVERIFY(m_window->firstFrameShown());
 }
 
