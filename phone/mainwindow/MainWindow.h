@@ -1,143 +1,136 @@
 #pragma once
 
 #include "input/InputHost.h"
-#include "mainwindow/PhoneScreenMapping.h"
 #include "mainwindow/PhoneInputMethod.h"
+#include "mainwindow/PhoneScreenMapping.h"
 #include "widgets/RodeBaseDialog.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QPoint>
-#include <QPointer>
-#include <QRect>
 #include <QString>
-#include <QStringList>
-#include <QTime>
 #include <QVariant>
 
 #include <atomic>
 #include <memory>
 
-class InputRecordDialog;
-class InputRecordItemWidget;
-class QMoveEvent;
 class DesktopKeyboard;
-class FeatureSwitches;
 class DevInput;
+class FeatureSwitches;
+class InputRecordItemWidget;
 class KeyMappingWidget;
+class KeymapToggle;
+class MousePositionBox;
 class QAction;
-class QInputMethodEvent;
-class QTouchEvent;
-class QHBoxLayout;
-class QLabel;
 class QCloseEvent;
+class QHBoxLayout;
+class QInputMethodEvent;
+class QMoveEvent;
 class QResizeEvent;
-class QShortcut;
 class QTimer;
+class QTouchEvent;
 class RenderWidget;
 class RodeTitleWidget;
 class ScreenshotRoad;
 class ScriptBars;
+class TipsWidget;
 class WindowLayout;
 class WindowMenu;
 class WindowShortcuts;
 class WindowStates;
 class WindowSwitch;
+class WindowTitleBar;
+class WindowToolbar;
 class WindowTools;
 class WindowUpload;
-class WindowToolbar;
-class WindowTitleBar;
-class MousePositionBox;
-class KeymapToggle;
-class TipToolButton;
-class TipsWidget;
 
 // The one top-level window of the phone window program: the phone's video,
 // the reconnect and waiting panels over it, and the vertical toolbar. A
-// switchboard: concerns with state of their own live in the owned parts listed
-// at the end, which the window makes and wires.
+// switchboard: each concern with state of its own lives in an owned part
+// (listed under "Owned parts"), which the window makes and wires; the slots
+// and signals the rest of the program names stay here as thin forwarders.
 class MainWindow : public RodeBaseDialog, public InputHost
 {
     Q_OBJECT
     // These parts work on the frame's own widgets and state, which the dialog
     // base keeps to its subclasses.
+    friend class KeymapToggle;
+    friend class MousePositionBox;
     friend class WindowLayout;
     friend class WindowStates;
     friend class WindowSwitch;
     friend class WindowTitleBar;
-    friend class MousePositionBox;
-    friend class KeymapToggle;
 
 public:
-    // Restart events carried out since the count was last cleared.
-    std::atomic<int> &restartCount() { return m_restartCount; }
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The second construction step, 10 ms after the event loop starts.
     void initialize();
+    bool isInitialized() const { return m_initialized; }
+    // Restart events carried out since the count was last cleared.
+    std::atomic<int> &restartCount() { return m_restartCount; }
+
     // mode 1: the first placement; 0: the phone turned; 2: the toolbar was
     // shown or hidden.
     void adjustWindowGeometry(int mode);
-    void showNormalWindow() override;
-    // Console order "setwindowgeometry": the planned height, 0 in full screen.
-    int scaleWindowAndMove(int nWidth, int nHeight, int nX, int nY) override;
+    void layoutVideo();
     void fitTitleItems(int windowWidth);
+    QString titleText() const;
+    bool isToolbarHidden() const { return m_toolbarHidden; }
     void ensureTipsWidget();
     void placeTipsWidget();
     void showTip(const QString &text, const QString &keyText, int ms, const QString &extra);
-    QString titleText() const;
-    bool isToolbarHidden() const { return m_toolbarHidden; }
     TipsWidget *tipsWidget() const { return m_tipsWidget; }
-    void onFirstFrame() override;
+    RodeTitleWidget *titleBar() const { return m_titleWidget; }
+    RenderWidget *renderWidget() const { return m_renderWidget; }
+    bool firstFrameShown() const;
 
     // Phone switching: the console names the next phone; the window's
     // channels follow it without a new process.
-    void switchDevice(const QString &uuid, int offset) override;
     void switchOperator();
-    void refreshAfterSwitch() override;
 
     // Device feature states, written by the configuration channel's replies.
     bool isRootOn() const;
     bool isAudioS2MOn() const;
-    int pluginMask() const override;
     bool confirmDeviceRestart();
+    void queryFeatureStatus();
+    void updateConnectSpeed(int delayMs);
+    QTimer *counterTimer() const { return m_counterTimer; }
     // 1 while this window takes part in synchronised operation.
     static int syncFlag();
-
     // Upload from the window: the console uploads, the window shows progress.
     void placeUploadProgress();
-    bool isClosing() const override { return m_closing; }
-    QTimer *counterTimer() const { return m_counterTimer; }
-    bool firstFrameShown() const;
 
-    RenderWidget *renderWidget() const { return m_renderWidget; }
-    // Null before initialize().
+    // Input lines. Null before initialize().
     DevInput *devInput() const { return m_devInput; }
-    bool isInitialized() const { return m_initialized; }
     // The window takes desktop input once the phone's picture is set up.
     bool inputEnabled() const;
-
-    // Input lines.
-    void sendMultiTouchEvent(const MultiTouchEvent &event) override;
     void sendMultiTouchEvent(MultiTouchEvent *event);
     void releaseAllKeys();
     // Content-area coordinates to the phone's 720 × 1280 portrait space.
     void mapToPhone(int &x, int &y) const;
     bool isInsideScreen(int x, int y, int eventType) const;
     PhoneScreenMapping screenMapping() const;
-    // The picture's top-left corner in the content area.
-    QPoint videoOrigin() const override;
-    void layoutVideo();
     bool isTouchActive() const { return m_touchActive; }
     int heldKeyCount() const;
-
     bool phoneInputShown() const { return m_inputMethod->phoneInputShown(); }
-    void queryFeatureStatus();
-    void updateConnectSpeed(int delayMs);
+    bool isScriptRecording() const;
+    // Null until the window's input store exists.
+    KeyMappingWidget *keyMappingWidget();
 
     // InputHost.
+    void showNormalWindow() override;
+    // Console order "setwindowgeometry": the planned height, 0 in full screen.
+    int scaleWindowAndMove(int nWidth, int nHeight, int nX, int nY) override;
+    void onFirstFrame() override;
+    void switchDevice(const QString &uuid, int offset) override;
+    void refreshAfterSwitch() override;
+    int pluginMask() const override;
+    bool isClosing() const override { return m_closing; }
+    void sendMultiTouchEvent(const MultiTouchEvent &event) override;
+    // The picture's top-left corner in the content area.
+    QPoint videoOrigin() const override;
     bool isKeyMappingEnabled() const override;
     bool isInputMethodShown() const override { return phoneInputShown(); }
     int overlayWidth() const override;
@@ -163,6 +156,30 @@ public:
     void editToolbar() override { clickToolBarEdit(); }
     void notifyRtcTimeout() override { emit sigRtcTimeout(); }
     void triggerBossKey(bool on) override { emit sigTriggerBosskeyWithParam(on); }
+    // A mapped key reaches the phone: a window shortcut on it is switched off.
+    void suspendShortcut(int key) override;
+    void restoreShortcuts() override;
+    // Asked by the script dialog.
+    bool isScriptPlaying() const override;
+    QString scriptBusyTip() const override;
+    void showScriptPlayBar(InputRecordItemWidget *item) override;
+    void hideScriptPlayBar() override;
+
+    // Owned parts.
+    PhoneInputMethod *inputMethod() const { return m_inputMethod; }
+    WindowShortcuts *shortcuts() const { return m_shortcuts; }
+    ScriptBars *scriptBars() const { return m_scriptBars; }
+    WindowTools *tools() const { return m_tools; }
+    ScreenshotRoad *screenshots() const { return m_screenshots; }
+    WindowMenu *windowMenu() const { return m_windowMenu; }
+    WindowUpload *upload() const { return m_upload; }
+    WindowToolbar *toolbar() const { return m_toolbar; }
+    WindowTitleBar *windowTitleBar() const { return m_titleBar; }
+    MousePositionBox *positionBox() const { return m_posBox; }
+    KeymapToggle *keymapToggle() const { return m_keymapToggle; }
+    WindowLayout *windowLayout() const { return m_layout; }
+    WindowStates *windowStates() const { return m_states; }
+    WindowSwitch *windowSwitch() const { return m_switch; }
 
 signals:
     void sigCloseApp();
@@ -181,7 +198,9 @@ signals:
     void sigInitResolutionFromServer(int nMode, QByteArray byteArray);
     void sigDownloadScreenShootFinished();
     void sigRtcTimeout();
+    void replayInputScript();
 
+    // The window's slots as the rest of the program names them.
 public slots:
     void closeApp() override;
     void setToolbarOpenClose(bool open);
@@ -202,11 +221,17 @@ public slots:
     void clickClipboard();
     void modifyToolbarTitleStatus(bool bSetShow);
     void onRtcTimeout();
-
-
     void clickBack();
     void clickHome();
     void clickRecentapp();
+    void clickInputRecord();
+    void clickKeymap();
+    void modifyToolbarAndIme();
+    void clickScreenshot();
+    void clickGpsDialog();
+    void clickADB();
+    void clickCamera();
+    void clickChangeResolution();
 
     // Message-bus services and messages.
     QVariant rightClickToGuest(QVariant *args);
@@ -215,8 +240,7 @@ public slots:
     void syncChanged(QVariant *args);
     void socketReconnect(QVariant *args);
 
-    // Targets of the connections made by initialize(); the operations behind
-    // them come with the window's device, media and connection work.
+    // Targets of the connections made by initialize().
     void onUpdateRootStatus();
     void onUpdatePluginStatus();
     void onUpdateAudioStatus();
@@ -273,6 +297,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -293,14 +318,14 @@ private:
     QWidget *m_renderContainer = nullptr;
     RenderWidget *m_renderWidget = nullptr;
     QHBoxLayout *m_contentLayout = nullptr;
-
+    TipsWidget *m_tipsWidget = nullptr;
     QTimer *m_counterTimer = nullptr;
-    std::atomic<int> m_restartCount{0};
-    bool m_closing = false;
-
     DevInput *m_devInput = nullptr;
     KeyMappingWidget *m_keyMappingWidget = nullptr;
+    std::atomic<int> m_restartCount{0};
+    bool m_closing = false;
     bool m_initialized = false;
+    bool m_toolbarHidden = false;
     // The mouse went down on the phone's picture: only such a press and its
     // release reach the phone, never a click on the window's own controls.
     bool m_pressInPicture = false;
@@ -308,68 +333,6 @@ private:
     bool m_appChangedBefore = false;
     bool m_mutedBeforeBossKey = false;
 
-
-    // Window geometry and orientation.
-    bool m_toolbarHidden = false;
-    TipsWidget *m_tipsWidget = nullptr;
-
-
-    // ---- Window shortcuts, script bars, key-mapping toggle, mouse-position box
-public:
-    // A mapped key reaches the phone: a window shortcut on it is switched off.
-    void suspendShortcut(int key) override;
-    void restoreShortcuts() override;
-    bool isScriptRecording() const;
-    // Asked by the script dialog.
-    bool isScriptPlaying() const override;
-    QString scriptBusyTip() const override;
-    void showScriptPlayBar(InputRecordItemWidget *item) override;
-    void hideScriptPlayBar() override;
-    RodeTitleWidget *titleBar() const { return m_titleWidget; }
-
-    // Null until the window's input store exists.
-    KeyMappingWidget *keyMappingWidget();
-
-signals:
-    void replayInputScript();
-
-public slots:
-    void clickInputRecord();
-    void clickKeymap();
-    void modifyToolbarAndIme();
-
-protected:
-    void moveEvent(QMoveEvent *event) override;
-
-private:
-
-public slots:
-    void clickScreenshot();
-    // The toolbar's tools.
-    void clickGpsDialog();
-    void clickADB();
-    void clickCamera();
-    void clickChangeResolution();
-
-    // ---- The owned parts: each holds its concern's state; the window makes
-    // and wires them and forwards the members named above.
-public:
-    PhoneInputMethod *inputMethod() const { return m_inputMethod; }
-    WindowShortcuts *shortcuts() const { return m_shortcuts; }
-    ScriptBars *scriptBars() const { return m_scriptBars; }
-    WindowTools *tools() const { return m_tools; }
-    ScreenshotRoad *screenshots() const { return m_screenshots; }
-    WindowMenu *windowMenu() const { return m_windowMenu; }
-    WindowUpload *upload() const { return m_upload; }
-    WindowToolbar *toolbar() const { return m_toolbar; }
-    WindowTitleBar *windowTitleBar() const { return m_titleBar; }
-    MousePositionBox *positionBox() const { return m_posBox; }
-    KeymapToggle *keymapToggle() const { return m_keymapToggle; }
-    WindowLayout *windowLayout() const { return m_layout; }
-    WindowStates *windowStates() const { return m_states; }
-    WindowSwitch *windowSwitch() const { return m_switch; }
-
-private:
     PhoneInputMethod *m_inputMethod = nullptr;
     std::unique_ptr<DesktopKeyboard> m_keyboard;
     WindowShortcuts *m_shortcuts = nullptr;

@@ -5,6 +5,7 @@
 #include "keymap_editor/KeyMappingWidget.h"
 #include "keymap_editor/SideDialog.h"
 #include "mainwindow/MousePositionBox.h"
+#include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowToolbar.h"
 #include "widgets/RodeToolBar.h"
 
