@@ -501,7 +501,10 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
     QMouseEvent copy = contentCopy(event);
     const QPoint inRender = m_renderWidget->mapFrom(this, event->pos());
     m_pressInPicture = m_renderWidget->rect().contains(inRender);
-    if (m_pressInPicture && inputEnabled())
+    const bool onStrip = event->button() == Qt::LeftButton && m_toolbar->takePressOnStrip(event->globalPos());
+    if (onStrip)
+        m_pressInPicture = false;
+    else if (m_pressInPicture && inputEnabled())
         DevInput::dispatchMousePress(&copy);
     if (!m_pressInPicture)
         RodeBaseDialog::mousePressEvent(event);
@@ -529,6 +532,8 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
     if (!m_pressing) {
         QMouseEvent copy = contentCopy(event);
         m_posBox->showMousePosition(copy.pos());
+        if (isFullSrc())
+            m_toolbar->followPointerInFullScreen(width() - event->pos().x());
         if (inputEnabled())
             DevInput::dispatchMouseMove(&copy);
     }

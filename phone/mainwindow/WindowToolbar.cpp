@@ -395,6 +395,35 @@ void WindowToolbar::startToolbarHideTimer(int ms)
     m_toolbarHideTimer->start(ms);
 }
 
+void WindowToolbar::followPointerInFullScreen(int fromRight)
+{
+    const VMInfo *info = VMInfo::get();
+    const int toolbarWidth = info ? info->toolbarSize : m_shapeToolBar->width();
+    if (fromRight <= 2 * toolbarWidth && m_toolbarHideTimer && m_toolbarHideTimer->isActive())
+        m_toolbarHideTimer->stop();
+    if (m_shapeToolBar->isHidden()) {
+        if (fromRight <= m_emptyToolBar->sizeHint().width() && m_emptyToolBar->isHidden())
+            m_emptyToolBar->show();
+    } else if (fromRight > 3 * toolbarWidth) {
+        startToolbarHideTimer(m_toolbarHideDelay);
+        m_emptyToolBar->hide();
+    }
+}
+
+bool WindowToolbar::takePressOnStrip(const QPoint &globalPos)
+{
+    if (m_emptyToolBar->isHidden() || !m_emptyToolBar->rect().contains(m_emptyToolBar->mapFromGlobal(globalPos)))
+        return false;
+    m_emptyToolBar->hide();
+    if (m_toolbarAnimation)
+        m_toolbarAnimation->stop();
+    m_shapeToolBar->show();
+    // The slide moved it off its place in the layout.
+    m_contentLayout->invalidate();
+    m_window->layoutVideo();
+    return true;
+}
+
 void WindowToolbar::timerHideToolbar()
 {
     if (!m_window->isFullSrc()) {

@@ -56,6 +56,12 @@ public:
     void hideToolbar();
     // In full screen the toolbar slides away after the delay, unless hidden.
     void startToolbarHideTimer(int ms);
+    // Full screen: the pointer near the right edge keeps the toolbar, or
+    // brings the strip that stands in for it once it slid away; farther off
+    // the toolbar goes after the hide delay. fromRight: pixels to that edge.
+    void followPointerInFullScreen(int fromRight);
+    // A left press on the shown strip brings the toolbar back: true then.
+    bool takePressOnStrip(const QPoint &globalPos);
     void timerHideToolbar();
 
     // An action of the window's own, found by toolbarAction() under its name.

@@ -16,6 +16,7 @@
 #include "widgets/RodeToolBar.h"
 
 #include <QSignalSpy>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -32,6 +33,7 @@ private slots:
     void fullScreenAndBack();
     void toolbarButtonsTurnAndGoFullScreen();
     void userHiddenToolbarStaysHidden();
+    void fullScreenToolbarFollowsThePointer();
     void fixedSizeRefusesMaximize();
     void consoleSaveOrderWritesTheSetting();
     void reconnectRequests_data();
@@ -129,6 +131,40 @@ void TestWindowState::userHiddenToolbarStaysHidden()
     m_window->clickFullscreen();
     QVERIFY(!m_window->toolbar()->shapeToolBar()->isVisibleTo(m_window.get()));
     QCOMPARE(m_window->width(), withToolbar - m_info->toolbarSize);
+}
+
+// In full screen the toolbar slides away; the pointer at the right edge
+// brings a strip, a press on it the toolbar, and the pointer near the toolbar
+// keeps it while far from it lets it go.
+void TestWindowState::fullScreenToolbarFollowsThePointer()
+{
+    WindowToolbar *bar = m_window->toolbar();
+    const auto moveTo = [this](int fromRight) {
+        const QPoint at(m_window->width() - fromRight, m_window->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, at, m_window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window.get(), &move);
+    };
+    m_window->clickFullscreen();
+    QVERIFY(m_window->isFullSrc());
+    m_window->timerHideToolbar();
+    QTRY_VERIFY(bar->shapeToolBar()->isHidden());
+    QVERIFY(bar->emptyToolBar()->isHidden());
+
+    moveTo(m_window->width() / 2);
+    QVERIFY(bar->emptyToolBar()->isHidden());
+    moveTo(1);
+    QVERIFY(!bar->emptyToolBar()->isHidden());
+    QTRY_VERIFY(bar->emptyToolBar()->width() > 0 && bar->emptyToolBar()->geometry().right() >= m_window->width() - 20);
+    // The press lands on the strip and reaches the window as a real one does.
+    QTest::mouseClick(bar->emptyToolBar(), Qt::LeftButton, Qt::NoModifier, bar->emptyToolBar()->rect().center());
+    QVERIFY(!bar->shapeToolBar()->isHidden());
+    QVERIFY(bar->emptyToolBar()->isHidden());
+
+    bar->hideTimer()->stop();
+    moveTo(4 * m_info->toolbarSize);
+    QVERIFY(bar->hideTimer()->isActive());
+    moveTo(m_info->toolbarSize);
+    QVERIFY(!bar->hideTimer()->isActive());
 }
 
 void TestWindowState::fixedSizeRefusesMaximize()
