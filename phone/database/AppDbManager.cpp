@@ -232,25 +232,19 @@ QSqlError runUpgradeStep(QSqlQuery &query, const QString &table, const QString &
     const QString probeStatement = QStringLiteral("select %1 from %2 limit 1;").arg(probe, table);
     if (query.exec(probeStatement))
         return QSqlError();
-    if (!query.exec(QStringLiteral("begin immediate;")))
+    SqlTransaction transaction(query);
+    if (!transaction.isOpen())
         return query.lastError();
     // Another phone window may have upgraded the file meanwhile.
-    bool ok = query.exec(probeStatement);
-    if (!ok) {
-        ok = true;
+    if (!query.exec(probeStatement)) {
         for (const QString &column : columns) {
-            ok = query.exec(QStringLiteral("alter table %1 add %2;").arg(table, column));
-            if (!ok)
-                break;
+            if (!query.exec(QStringLiteral("alter table %1 add %2;").arg(table, column)))
+                return query.lastError();
         }
-        if (ok && followUp)
-            ok = followUp(query);
+        if (followUp && !followUp(query))
+            return query.lastError();
     }
-    if (ok && query.exec(QStringLiteral("commit;")))
-        return QSqlError();
-    const QSqlError error = query.lastError();
-    query.exec(QStringLiteral("rollback;"));
-    return error;
+    return transaction.commit() ? QSqlError() : query.lastError();
 }
 
 bool hasTable(const QStringList &tables, const char *name)
@@ -266,25 +260,22 @@ bool hasTable(const QStringList &tables, const char *name)
 QSqlError createTableOnce(QSqlQuery &query, const char *name, void (*create)(QSqlQuery &), bool *madeElsewhere)
 {
     *madeElsewhere = false;
-    if (!query.exec(QStringLiteral("begin immediate;")))
+    SqlTransaction transaction(query);
+    if (!transaction.isOpen())
         return query.lastError();
     const QString probe = QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = '%1' "
                                          "collate nocase;")
                               .arg(QLatin1String(name));
-    bool ok = query.exec(probe) && query.next();
-    if (ok) {
-        *madeElsewhere = query.value(0).toInt() > 0;
-        query.finish();
-        if (!*madeElsewhere) {
-            create(query);
-            ok = query.lastError().type() == QSqlError::NoError;
-        }
+    if (!query.exec(probe) || !query.next())
+        return query.lastError();
+    *madeElsewhere = query.value(0).toInt() > 0;
+    query.finish();
+    if (!*madeElsewhere) {
+        create(query);
+        if (!succeeded(query))
+            return query.lastError();
     }
-    if (ok && query.exec(QStringLiteral("commit;")))
-        return QSqlError();
-    const QSqlError error = query.lastError();
-    query.exec(QStringLiteral("rollback;"));
-    return error;
+    return transaction.commit() ? QSqlError() : query.lastError();
 }
 
 // Enciphers a plain file in place; an enciphered one makes the open fail,

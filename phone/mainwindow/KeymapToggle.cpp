@@ -18,6 +18,7 @@
 #include "mainwindow/PosWidget.h"
 #include "mainwindow/WindowTitleBar.h"
 #include "mainwindow/WindowToolbar.h"
+#include "util/UiHelpers.h"
 #include "video/RenderWidget.h"
 #include "widgets/RodeToolBar.h"
 
@@ -97,8 +98,7 @@ void KeymapToggle::applyKeyMappingState(bool active)
     if (!button)
         return;
     button->setProperty("status", active ? QStringLiteral("using") : QStringLiteral("notusing"));
-    button->style()->unpolish(button);
-    button->style()->polish(button);
+    repolish(button);
 }
 
 void KeymapToggle::fitWindowForPanel()

@@ -314,6 +314,11 @@ private:
     void makeConnections();
     void sendHostOperation(const QString &action);
     void onHostOperationAnswer(const QString &answer);
+    // The side dialog's top-left corner along the window's right edge, left of
+    // the toolbar when its panel docks there, in the dialog's own coordinates.
+    QPoint sideDialogCorner() const;
+    // A shown side dialog runs along the right edge at the window's height.
+    void placeSideDialog();
 
     QWidget *m_renderContainer = nullptr;
     RenderWidget *m_renderWidget = nullptr;

@@ -6,8 +6,6 @@
 #include "keymap_editor/SideDialog.h"
 #include "mainwindow/MousePositionBox.h"
 #include "mainwindow/WindowLayout.h"
-#include "mainwindow/WindowToolbar.h"
-#include "widgets/RodeToolBar.h"
 
 #include <QMoveEvent>
 
@@ -23,9 +21,5 @@ void MainWindow::moveEvent(QMoveEvent *event)
     placeUploadProgress();
     m_posBox->placePosWidget();
     placeTipsWidget();
-    SideDialog *side = SideDialog::instance();
-    QPoint sideAt = mapToGlobal(QPoint(width() - 1, 0));
-    if (side->hasVisibleDockedPanel())
-        sideAt.rx() -= m_toolbar->shapeToolBar()->width();
-    side->move(side->isWindow() ? sideAt : side->parentWidget()->mapFromGlobal(sideAt));
+    SideDialog::instance()->move(sideDialogCorner());
 }

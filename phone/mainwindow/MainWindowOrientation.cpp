@@ -2,43 +2,9 @@
 // see them; the layout itself is the owned part WindowLayout.
 #include "mainwindow/MainWindow.h"
 
-#include "mainwindow/ScriptBars.h"
-#include "mainwindow/MousePositionBox.h"
-#include "mainwindow/WindowToolbar.h"
-#include "mainwindow/WindowLayout.h"
-
-#include "common/UsageReport.h"
-#include "common/WindowGeometryHelpers.h"
-#include "config/CustomConfig.h"
-#include "config/DevodGlobals.h"
-#include "config/VMInfo.h"
-#include "input/GravitySensor.h"
-#include "input/OverlaySnapshot.h"
 #include "input/TipsWidget.h"
-#include "keymap_editor/KeyMappingWidget.h"
-#include "channels/GuestCommands.h"
-#include "channels/PhoneEventSink.h"
-#include "platform/DesktopWindows.h"
-#include "platform/ProcessControl.h"
-#include "startup/ConsoleRequest.h"
-#include "toolbar/ChangeResolutionDialog.h"
-#include "util/DisplayScale.h"
-#include "video/RenderWidget.h"
-#include "widgets/RodeTitleWidget.h"
-#include "widgets/RodeMsgBox.h"
-#include "widgets/RodeToolBar.h"
-#include "widgets/WindowHelpers.h"
-
-#include <QApplication>
-#include <QDebug>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QScreen>
-#include <QTimer>
-#include <QToolButton>
-
-namespace {
-} // namespace
+#include "mainwindow/WindowLayout.h"
+#include "mainwindow/WindowToolbar.h"
 
 void MainWindow::adjustWindowGeometry(int mode)
 {

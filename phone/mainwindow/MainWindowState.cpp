@@ -1,63 +1,26 @@
-// The phone window's sliding toolbar, tips and title; its full screen,
-// maximize, panel state, window options and stay on top are the owned part
-// WindowStates'.
+// The window's state slots (full screen, maximize, window options, stay on
+// top), which the owned part WindowStates carries out, and the switch-button
+// state, the mouse-position option and the tips.
 #include "mainwindow/MainWindow.h"
-
-#include "mainwindow/WindowShortcuts.h"
-#include "mainwindow/MousePositionBox.h"
-#include "mainwindow/WindowTitleBar.h"
-#include "mainwindow/WindowToolbar.h"
-#include "mainwindow/WindowStates.h"
-#include "mainwindow/WindowSwitch.h"
-
-#include "input/ShotTouchMgr.h"
 
 #include "common/CursorClip.h"
 #include "common/SynchronizerManager.h"
 #include "common/UsageReport.h"
 #include "config/CustomConfig.h"
 #include "config/VMInfo.h"
-#include "input/GravitySensor.h"
-#include "input/ShotTouchMgr.h"
 #include "input/TipsWidget.h"
-#include "keymap_editor/KeyMappingWidget.h"
-#include "keymap_editor/SideDialog.h"
+#include "mainwindow/MousePositionBox.h"
 #include "mainwindow/PosWidget.h"
-#include "platform/WindowStacking.h"
+#include "mainwindow/WindowStates.h"
+#include "mainwindow/WindowSwitch.h"
+#include "mainwindow/WindowTitleBar.h"
+#include "mainwindow/WindowToolbar.h"
 #include "scripts/InputRecord.h"
-#include "shortcuts/ShortCutsManager.h"
-#include "startup/ConsoleRequest.h"
-#include "startup/SingleApplication.h"
+#include "util/UiHelpers.h"
 #include "widgets/RodeLabel.h"
 #include "widgets/RodeTitleWidget.h"
-#include "widgets/RodeToolBar.h"
-#include "widgets/WindowHelpers.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QKeySequence>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLayout>
-#include <QPropertyAnimation>
-#include <QScreen>
-#include <QShortcut>
-#include <QStyle>
-#include <QTimer>
-#include <QToolButton>
-#include <QWindow>
-
-namespace {
-
-void setStatus(QWidget *widget, const char *property, const QString &value)
-{
-    if (!widget)
-        return;
-    widget->setProperty(property, value);
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-}
-} // namespace
 
 void MainWindow::refreshCursorClip(bool active, bool reset)
 {
@@ -151,7 +114,8 @@ void MainWindow::onUpdateSwitchButtonStatus()
     const bool source = !own.isEmpty() && SynchronizerManager::getInstance()->name() == own;
     const int recorder = InputRecord::getInstance()->getStatus();
     const bool canSwitch = !source && recorder != 1 && recorder != 2;
-    setStatus(m_titleLabel, "hoverEffect", canSwitch ? QStringLiteral("1") : QStringLiteral("0"));
+    m_titleLabel->setProperty("hoverEffect", canSwitch ? QStringLiteral("1") : QStringLiteral("0"));
+    repolish(m_titleLabel);
     if (QAction *action = m_toolbar->toolbarAction(QStringLiteral("actionChangeMotherboard")))
         action->setVisible(canSwitch);
 }

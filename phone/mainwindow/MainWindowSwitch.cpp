@@ -2,11 +2,7 @@
 // list name; the work is the owned part WindowSwitch's.
 #include "mainwindow/MainWindow.h"
 
-#include "mainwindow/ScriptBars.h"
-#include "mainwindow/WindowMenu.h"
 #include "mainwindow/WindowSwitch.h"
-#include "mainwindow/WindowTitleBar.h"
-#include "mainwindow/WindowToolbar.h"
 
 void MainWindow::clickPrevDevice()
 {

@@ -26,16 +26,24 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     // The picture follows through the video container's own resize.
     updateToolbarAppearance();
     placeUploadProgress();
-    // The side dialog runs along the window's right edge at its full height.
-    SideDialog *side = SideDialog::instance();
-    if (side->isVisible()) {
-        QPoint at = mapToGlobal(QPoint(width() - 1, 0));
-        if (side->hasVisibleDockedPanel() && m_toolbar->shapeToolBar()->isVisible())
-            at.rx() -= m_toolbar->shapeToolBar()->width();
-        side->setGeometry(QRect(side->isWindow() ? at : side->parentWidget()->mapFromGlobal(at),
-                                QSize(side->width(), height())));
-    }
+    placeSideDialog();
     emit sigCloseExpandMEnuWidget();
+}
+
+QPoint MainWindow::sideDialogCorner() const
+{
+    const SideDialog *side = SideDialog::instance();
+    QPoint at = mapToGlobal(QPoint(width() - 1, 0));
+    if (side->hasVisibleDockedPanel() && m_toolbar->shapeToolBar()->isVisible())
+        at.rx() -= m_toolbar->shapeToolBar()->width();
+    return side->isWindow() ? at : side->parentWidget()->mapFromGlobal(at);
+}
+
+void MainWindow::placeSideDialog()
+{
+    SideDialog *side = SideDialog::instance();
+    if (side->isVisible())
+        side->setGeometry(QRect(sideDialogCorner(), QSize(side->width(), height())));
 }
 
 void MainWindow::clickToolBarExpand()

@@ -93,14 +93,19 @@ void WindowStates::enterFullScreen()
     SideDialog *side = SideDialog::instance();
     if (side->isVisible())
         side->close();
-    if (QWidget *button = m_window->toolbar()->shapeToolBar()->findChild<QWidget *>(QStringLiteral("actionFullscreen"))) {
-        button->setProperty("status", QStringLiteral("max"));
-        repolish(button);
-    }
+    markFullScreenButton(QStringLiteral("max"));
     if (VMInfo *info = VMInfo::get())
         info->maximized = true;
     goFullScreen();
     m_window->shortcuts()->setExitFullScreenActive(true);
+}
+
+void WindowStates::markFullScreenButton(const QString &status)
+{
+    if (QWidget *button = m_window->toolbar()->shapeToolBar()->findChild<QWidget *>(QStringLiteral("actionFullscreen"))) {
+        button->setProperty("status", status);
+        repolish(button);
+    }
 }
 
 void WindowStates::goFullScreen()
@@ -131,10 +136,7 @@ void WindowStates::leaveFullScreen()
 {
     MainWindow *w = m_window;
     RodeToolBar *toolbar = w->toolbar()->shapeToolBar();
-    if (QWidget *button = toolbar->findChild<QWidget *>(QStringLiteral("actionFullscreen"))) {
-        button->setProperty("status", QStringLiteral("normal"));
-        repolish(button);
-    }
+    markFullScreenButton(QStringLiteral("normal"));
     if (VMInfo *info = VMInfo::get())
         info->maximized = false;
     // Out of full screen first: a layout on the way must not start the slide again.
@@ -251,17 +253,9 @@ void WindowStates::activeWindow()
 
 QVariant WindowStates::activateMainWindow()
 {
-    MainWindow *w = m_window;
-    SideDialog *side = SideDialog::instance();
-    if (side->isVisible()) {
-        QRect at(w->pos().x() + w->width() - 1, w->pos().y(), side->width(), w->height());
-        RodeToolBar *toolbar = w->toolbar()->shapeToolBar();
-        if (side->hasVisibleDockedPanel() && toolbar->isVisible())
-            at.translate(-toolbar->width(), 0);
-        side->setGeometry(at);
-    }
+    m_window->placeSideDialog();
     activeWindow();
-    w->refreshCursorClip(true, false);
+    m_window->refreshCursorClip(true, false);
     return QVariant();
 }
 

@@ -49,6 +49,8 @@ public:
 
 private:
     void goFullScreen();
+    // The full-screen button of the toolbar: "max" in full screen, else "normal".
+    void markFullScreenButton(const QString &status);
     // The full-screen key as the shortcut table holds it, in the desktop's form.
     static QString fullScreenKeyText();
 

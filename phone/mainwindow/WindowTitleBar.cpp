@@ -89,6 +89,11 @@ void WindowTitleBar::showDelay(int delayMs)
 {
     if (!m_delayLabel || delayMs <= 0)
         return;
+    setDelayText(delayMs);
+}
+
+void WindowTitleBar::setDelayText(int delayMs)
+{
     m_delayLabel->setText(QStringLiteral("%1ms").arg(delayMs));
     m_delayLabel->setProperty("level", delayLevel(delayMs));
     repolish(m_delayLabel);
@@ -98,10 +103,7 @@ void WindowTitleBar::showConnectSpeed(int delayMs, bool visible)
 {
     if (!m_delayLabel)
         return;
-    m_delayLabel->setText(QStringLiteral("%1ms").arg(delayMs));
-    m_delayLabel->setProperty("level", delayLevel(delayMs));
-    m_delayLabel->style()->unpolish(m_delayLabel);
-    m_delayLabel->style()->polish(m_delayLabel);
+    setDelayText(delayMs);
     m_delayLabel->setVisible(visible);
 }
 

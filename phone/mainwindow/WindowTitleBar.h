@@ -37,6 +37,7 @@ public:
     QList<QWidget *> titleItemsInHidingOrder() const;
 
 private:
+    void setDelayText(int delayMs);
     MainWindow *m_window;
     QLabel *m_resLabel = nullptr;
     QLabel *m_delayLabel = nullptr;
