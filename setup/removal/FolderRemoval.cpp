@@ -285,13 +285,15 @@ void FolderRemoval::keepTheRest(bool payloadStays)
             payloadFolders << name.section(QLatin1Char('/'), 0, 0);
     }
     const bool keptAny = !m_kept.isEmpty();
+    const QStringList setupFiles = InstallLayout::setupProgramFiles();
     for (const FolderDescriptor::Entry &entry : qAsConst(entries)) {
         const QString folderName = entry.name + QLatin1Char('/');
         const bool explained = std::any_of(m_kept.cbegin(), m_kept.cend(), [&](const KeptFile &kept) {
             return kept.name == entry.name || kept.name.startsWith(folderName);
         });
-        // The record stays with programs that could not go, for the next removal.
-        if (explained || (keptAny && entry.name == InstallLayout::manifestName()))
+        // The record and the setup program stay with programs that could
+        // not go, for the next removal.
+        if (explained || (keptAny && (entry.name == InstallLayout::manifestName() || setupFiles.contains(entry.name))))
             continue;
         if (payloadStays && (InstallLayout::isPayloadName(entry.name) || payloadFolders.contains(entry.name)))
             continue;

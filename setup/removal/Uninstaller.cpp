@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -127,6 +128,8 @@ SetupResult Uninstaller::run()
     SetupResult result;
     result.detail = m_folder;
     result.kept = removal.kept();
+    std::sort(result.kept.begin(), result.kept.end(),
+              [](const KeptFile &a, const KeptFile &b) { return a.name < b.name; });
     for (const KeptFile &kept : qAsConst(result.kept)) {
         if (kept.reason != KeptReason::UserData)
             result.error = SetupError::RemovalIncomplete;

@@ -590,18 +590,16 @@ void TestUninstaller::otherUsersProcessesAreEndedByTheAdministrator()
                              "--regid=" + QString::number(kUninstallerOtherUser), "--clear-groups", program});
     QVERIFY(window.waitForStarted(TestWaits::programShown));
     // Running the program itself, past setpriv's own start.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            ProcessTable::Entry entry;
-            return ProcessTable::instance()->find(window.processId(), &entry) && entry.executable == program
-                && entry.uid == kUninstallerOtherUser;
-        }(),
-        TestWaits::programShown);
+    ProcessTable::Entry entry;
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessTable::instance()->find(window.processId(), &entry) && entry.executable == program
+                                 && entry.uid == kUninstallerOtherUser,
+                             TestWaits::programShown);
 
     Uninstaller::Settings settings = removal(folder);
     settings.everyUser = true;
     const SetupResult result = Uninstaller(settings).run();
     QVERIFY2(result.ok(), qPrintable(result.detail + result.items.join(", ")));
+    QVERIFY(!ProcessTable::instance()->isRunning(entry));
     QVERIFY(window.waitForFinished(TestWaits::programShown));
     QVERIFY(!QFileInfo::exists(folder));
 }
