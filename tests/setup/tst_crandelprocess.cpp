@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The built setup program as a user and the package scripts run it: into a
@@ -35,6 +36,7 @@ private slots:
     void recordPlantedInUsersFolderRemovesNothing();
     void removalThatKeepsFilesSaysSo();
     void plantedRecordBesideCopiedProgramsKeepsTheData();
+    void administratorsRemovalEndsEveryUsersPrograms();
 
 private:
     int crandel(const QString &program, const QStringList &arguments, QByteArray *errors = nullptr);
@@ -393,6 +395,33 @@ void TestCrandelProcess::plantedRecordBesideCopiedProgramsKeepsTheData()
     for (const QString &name : data)
         QVERIFY2(QFileInfo::exists(folder.filePath(name)), qPrintable(name));
     QVERIFY(!QFileInfo::exists(folder.filePath("Marlot")));
+}
+
+// Another user's phone window from an installation the administrator
+// removes: it is ended, not left running from deleted files.
+void TestCrandelProcess::administratorsRemovalEndsEveryUsersPrograms()
+{
+    if (::geteuid() != 0)
+        QSKIP("starts a program as another user: runs as root only");
+    const QString prefix = m_sandbox->prefix();
+    QCOMPARE(crandel(TestPrograms::path("Crandel"), {"/S", "--insPath=" + prefix}), 0);
+    for (QString path = QFileInfo(prefix).path(); path != "/"; path = QFileInfo(path).path()) {
+        if (path.startsWith(m_sandbox->path()))
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0755) == 0);
+        else if (!(QFileInfo(path).permissions() & QFileDevice::ExeOther))
+            QSKIP("a folder above the sandbox is closed to other users");
+    }
+    const QString program = QDir(prefix).filePath("Ziroza");
+    QProcess window;
+    window.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+    QVERIFY(window.waitForStarted(TestWaits::programShown));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(QStringLiteral("/proc/%1/exe").arg(window.processId())).symLinkTarget() == program,
+                             TestWaits::programShown);
+
+    QByteArray errors;
+    QCOMPARE(crandel(QDir(prefix).filePath("Crandel"), {"/S", "--uninstall"}, &errors), 0);
+    QVERIFY(window.waitForFinished(TestWaits::programShown));
+    QVERIFY(!QFileInfo::exists(prefix));
 }
 
 QTEST_GUILESS_MAIN(TestCrandelProcess)

@@ -703,43 +703,58 @@ void TestUninstaller::plantedRecordBesideCopiedPrograms()
 // the link goes.
 void TestUninstaller::folderSwappedForALinkMidwayTakesNothingOutside()
 {
-    const QString folder = install(m_sandbox->prefix());
-    QVERIFY(!folder.isEmpty());
-    const QDir dir(folder);
-    const QString config = dir.filePath("config");
     const QString outside = QDir(m_sandbox->path()).filePath("roots");
+    QVERIFY(QDir().mkpath(outside));
     QStringList names;
-    // Enough settings files that the swap lands while the removal is at work.
-    for (int i = 0; i < 4000; ++i)
+    // As many settings files as a large account leaves: the removal is at
+    // work in the folder for a good while after its first file went.
+    for (int i = 0; i < 20000; ++i)
         names << QStringLiteral("phone-%1.ini").arg(i, 5, 10, QLatin1Char('0'));
     names << "zzz.ini";
     for (const QString &name : qAsConst(names)) {
-        writeUninstallerFile(QDir(config).filePath(name), "phone");
-        writeUninstallerFile(QDir(outside).filePath(name), "root's own");
+        QFile file(QDir(outside).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("root's own");
     }
 
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    QVERIFY(watch >= 0);
-    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(config).constData(), IN_DELETE) >= 0);
-    std::atomic<bool> swapped{false};
-    std::thread swapper([&] {
-        pollfd ready{watch, POLLIN, 0};
-        // The first file the removal takes out of config/.
-        if (::poll(&ready, 1, TestWaits::batchDone) != 1)
-            return;
-        swapped = ::rename(QFile::encodeName(config).constData(), QFile::encodeName(config + ".moved").constData()) == 0
-            && ::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(config).constData()) == 0;
-    });
-    const SetupResult result = Uninstaller(removal(folder)).run();
-    swapper.join();
-    ::close(watch);
+    // The swap lands once the removal has begun in config/; should a busy
+    // machine hold the swapping thread back past the folder's end, the
+    // removal is tried on a new installation.
+    bool landed = false;
+    for (int attempt = 0; attempt < 3 && !landed; ++attempt) {
+        const QString folder = install(m_sandbox->prefix(QStringLiteral("Race%1").arg(attempt)));
+        QVERIFY(!folder.isEmpty());
+        const QString config = QDir(folder).filePath("config");
+        QVERIFY(QDir().mkpath(config));
+        for (const QString &name : qAsConst(names)) {
+            QFile file(QDir(config).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(config).constData(), IN_DELETE) >= 0);
+        std::atomic<bool> swapped{false};
+        std::thread swapper([&] {
+            pollfd ready{watch, POLLIN, 0};
+            // The first file the removal takes out of config/.
+            if (::poll(&ready, 1, TestWaits::batchDone) != 1)
+                return;
+            swapped = ::rename(QFile::encodeName(config).constData(), QFile::encodeName(config + ".moved").constData()) == 0
+                && ::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(config).constData()) == 0;
+        });
+        const SetupResult result = Uninstaller(removal(folder)).run();
+        swapper.join();
+        ::close(watch);
 
-    QVERIFY(swapped);
-    QStringList left = QDir(outside).entryList(QDir::Files);
-    QCOMPARE(left.size(), names.size());
-    QCOMPARE(int(result.error), int(SetupError::RemovalIncomplete));
-    QCOMPARE(keptByName(result).value("config", -1), int(KeptReason::Link));
-    QCOMPARE(QFileInfo(config).symLinkTarget(), outside);
+        QCOMPARE(QDir(outside).entryList(QDir::Files).size(), names.size());
+        landed = swapped;
+        if (landed) {
+            QCOMPARE(int(result.error), int(SetupError::RemovalIncomplete));
+            QCOMPARE(keptByName(result).value("config", -1), int(KeptReason::Link));
+            QCOMPARE(QFileInfo(config).symLinkTarget(), outside);
+        }
+    }
+    QVERIFY(landed);
 }
 
 void TestUninstaller::foldersOfAnotherUserAreNotEntered()
