@@ -15,8 +15,11 @@ ProcessExitWatch::ProcessExitWatch(QObject *parent)
 
 ProcessExitWatch::~ProcessExitWatch()
 {
-    for (Process &process : m_processes)
+    for (Process &process : m_processes) {
+        delete process.notifier;
+        process.notifier = nullptr;
         release(process);
+    }
 }
 
 void ProcessExitWatch::release(Process &process)
