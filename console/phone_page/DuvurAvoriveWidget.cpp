@@ -614,6 +614,8 @@ void DuvurAvoriveWidget::onLogin(QVariant *)
                            ->getRodeConfig(QLatin1String(ConfigKeys::kCurrentGroupGroup),
                                            UserManager::getInstance()->username)
                            .toString();
+    if (!PhoneManager::getInstance()->initialized)
+        m_preview->showListLoading();
 }
 
 void DuvurAvoriveWidget::onLogout(QVariant *)
