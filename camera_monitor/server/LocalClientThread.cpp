@@ -2,6 +2,8 @@
 
 #include "server/CameraRequest.h"
 
+#include "platform/UserLocalServer.h"
+
 namespace sorvick {
 
 namespace {
@@ -17,6 +19,7 @@ LocalRequestThread::Limits requestLimits()
 
 LocalClientThread::LocalClientThread(QLocalSocket *socket, QObject *parent)
     : LocalRequestThread(socket, parent, requestLimits())
+    , m_peerPid(UserLocalServer::peerPid(socket->socketDescriptor()))
 {
 }
 

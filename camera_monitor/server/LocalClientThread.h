@@ -22,10 +22,16 @@ public:
     // On the socket's thread: writes the reply and waits a moment for it to
     // leave. The bytes written, -1 on failure.
     qint64 writeReply(const QString &text);
+    // The process that connected, as the system told at its connect; 0 when
+    // it could not be told.
+    qint64 peerPid() const { return m_peerPid; }
 
 protected:
     bool isComplete(const QByteArray &gathered) const override;
     void refuse(Refusal why) override;
+
+private:
+    qint64 m_peerPid = 0;
 };
 
 } // namespace sorvick

@@ -1,7 +1,7 @@
 #include "server/SingleApplication.h"
 
 #include "capture/CameraManager.h"
-#include "server/CameraRequest.h"
+#include "server/CameraWindows.h"
 #include "server/LocalClientThread.h"
 #include "server/MonitorNames.h"
 
@@ -64,6 +64,8 @@ void SingleApplication::runServer()
         return;
     }
     m_server = server;
+    m_windows = new CameraWindows(*CameraManager::instance(), this);
+    connect(m_windows, &CameraWindows::windowsEnded, this, &SingleApplication::endIfIdle);
     m_idle.setSingleShot(true);
     m_idle.setInterval(ServerIdleMs);
     connect(&m_idle, &QTimer::timeout, this, &SingleApplication::endIfIdle);
@@ -160,8 +162,9 @@ void SingleApplication::_newLocalConnection()
 
 void SingleApplication::onHandleResults(const QString &parameters, QLocalSocket *socket)
 {
-    const QString reply = CameraRequest::reply(parameters, *CameraManager::instance());
-    if (auto *thread = qobject_cast<LocalClientThread *>(sender()))
+    auto *thread = qobject_cast<LocalClientThread *>(sender());
+    const QString reply = m_windows->reply(parameters, thread ? thread->peerPid() : 0);
+    if (thread)
         thread->writeReply(reply);
     if (socket) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 
+class CameraWindows;
 class UserLocalServer;
 class QLocalSocket;
 
@@ -15,7 +16,8 @@ namespace sorvick {
 // The camera monitor's two roles. As a client (one argument, the request) it
 // hands the request to the server, starting one when none answers, prints the
 // reply and ends. As the server ("##START_SERVER##") it serves requests one
-// after another and ends as soon as the camera is idle and nobody uses it.
+// after another and ends as soon as the camera is idle and nobody uses it, a
+// phone's use ending with its stop or with its windows (CameraWindows).
 // Every process ends with exit code 0.
 class SingleApplication : public QCoreApplication
 {
@@ -48,6 +50,7 @@ private:
 
     bool m_quitBeforeLoop = false;
     UserLocalServer *m_server = nullptr;
+    CameraWindows *m_windows = nullptr;
     QString m_serverName;
     QLocalSocket *m_client = nullptr;
     QTimer m_idle;

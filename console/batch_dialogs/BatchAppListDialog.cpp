@@ -36,7 +36,7 @@ BatchAppListDialog::BatchAppListDialog(const QList<ItemInfo *> &phones, const QS
     setFixedSize(scaledPixels(610), scaledPixels(500));
     m_titleLabel = BatchAppTheme::makeTitleLabel(tr("Lb_SelectPackages"), m_contentWidget);
     m_phoneCountLabel
-        = new QLabel(BatchAppTheme::countText(tr("Lb_SelectPhone"), int(m_phones.size())), m_contentWidget);
+        = new QLabel(BatchAppTheme::countText(tr("Lb_SelectPhone", nullptr, int(m_phones.size()))), m_contentWidget);
     m_header = new customHeaderView(Qt::Horizontal, m_contentWidget);
     m_itemTable = new QTableWidget(m_contentWidget);
     m_itemTable->setObjectName(QStringLiteral("batch_apptable"));
@@ -44,7 +44,7 @@ BatchAppListDialog::BatchAppListDialog(const QList<ItemInfo *> &phones, const QS
     m_selectAllBox = new QCheckBox(tr("Lb_SelectAll"), m_contentWidget);
     m_selectAllBox->setFixedHeight(scaledPixels(28));
     m_selectionCountLabel = new QLabel(m_contentWidget);
-    m_selectionCountLabel->setText(BatchAppTheme::countText(m_texts.selection, 0));
+    m_selectionCountLabel->setText(BatchAppTheme::countText(m_texts.selection(0)));
     m_closeButton = new QPushButton(tr("Btn_Close"), m_contentWidget);
     m_closeButton->setObjectName(QStringLiteral("normalButton"));
     m_closeButton->setFixedSize(scaledPixels(96), scaledPixels(30));
@@ -196,7 +196,7 @@ void BatchAppListDialog::updateSelectionState()
             ++count;
     }
     m_selectAllBox->setChecked(count == m_itemTable->rowCount());
-    m_selectionCountLabel->setText(BatchAppTheme::countText(m_texts.selection, count));
+    m_selectionCountLabel->setText(BatchAppTheme::countText(m_texts.selection(count)));
     if (m_actionButton)
         m_actionButton->setEnabled(count > 0 && !m_running);
 }
@@ -211,7 +211,7 @@ void BatchAppListDialog::onchkSelectAll()
         if (QTableWidgetItem *check = m_itemTable->item(row, 0))
             check->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }
-    m_selectionCountLabel->setText(BatchAppTheme::countText(m_texts.selection, checked ? rows : 0));
+    m_selectionCountLabel->setText(BatchAppTheme::countText(m_texts.selection(checked ? rows : 0)));
     if (m_actionButton)
         m_actionButton->setEnabled(checked && !m_running);
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,8 +35,8 @@ class BatchAppListDialog : public RodeBaseDialog
 public:
     struct Texts
     {
-        // Translated; %1 the count, %2 the theme colour.
-        QString selection;
+        // Translated for a count (%n), %1 the theme colour.
+        std::function<QString(int)> selection;
         // Translated; %1 the phones that failed.
         QString failure;
         QString closeQuestion;

@@ -27,9 +27,9 @@ QLabel *makeTitleLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-QString countText(const QString &text, int count)
+QString countText(const QString &text)
 {
-    return text.arg(count).arg(color("text_theme_color"));
+    return text.arg(color("text_theme_color"));
 }
 
 QWidget *makeLoadingIndicator(QWidget *over)

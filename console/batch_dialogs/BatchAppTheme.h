@@ -12,8 +12,8 @@ QString color(const char *key);
 
 // The dialogs' heading: title in the theme's regular 14 style, 28 high.
 QLabel *makeTitleLabel(const QString &text, QWidget *parent);
-// A count text's %1 and the theme colour as its %2.
-QString countText(const QString &text, int count);
+// A count text (its count already in) with the theme colour as its %1.
+QString countText(const QString &text);
 
 // A turning indicator laid over the widget until the caller hides it.
 QWidget *makeLoadingIndicator(QWidget *over);

@@ -21,7 +21,7 @@ void postResult(const QString &fileName, const QString &uuid, const QByteArray &
 
 BatchInstallDialog::BatchInstallDialog(const QList<ItemInfo *> &phones, QWidget *parent)
     : BatchAppListDialog(phones, tr("Title_InstallApp"), 0,
-                         { tr("Lb_SelectPackage"), tr("Lb_SomeDevices_InstallApp_Failed"),
+                         { [](int count) { return tr("Lb_SelectPackage", nullptr, count); }, tr("Lb_SomeDevices_InstallApp_Failed"),
                            tr("Tips_AreYouSureToStopInstallApp") },
                          parent)
 {

@@ -35,7 +35,7 @@ BatchRunDialog::BatchRunDialog(const QList<ItemInfo *> &phones, QWidget *parent)
 
     m_titleLabel = BatchAppTheme::makeTitleLabel(tr("Lb_SelectPackages"), m_contentWidget);
     m_phoneCountLabel
-        = new QLabel(BatchAppTheme::countText(tr("Lb_SelectPhone"), int(m_phones.size())), m_contentWidget);
+        = new QLabel(BatchAppTheme::countText(tr("Lb_SelectPhone", nullptr, int(m_phones.size()))), m_contentWidget);
     m_header = new customHeaderView(Qt::Horizontal, m_contentWidget);
     m_header->setObjectName(QStringLiteral("batch_apptablehead"));
     m_packageList = new QListWidget(m_contentWidget);

@@ -23,7 +23,7 @@ const char kUninstallListService[] = "RECEIVE_APPLIST";
 BatchUninstallDialog::BatchUninstallDialog(const QList<ItemInfo *> &phones, int mode, QWidget *parent)
     : BatchAppListDialog(
         phones, QString(), mode + 1,
-        { mode == 0 ? tr("Lb_SelectPackage") : tr("Lb_SelectApp"),
+        { [mode](int count) { return mode == 0 ? tr("Lb_SelectPackage", nullptr, count) : tr("Lb_SelectApp", nullptr, count); },
           mode == 0 ? tr("Lb_SomeDevices_UninstallApp_Failed") : tr("Lb_SomeDevices_StopApp_Failed"),
           mode == 0 ? tr("Tips_AreYouSureToStopUninstallApp") : tr("Tips_AreYouSureToStopKillApp") },
         parent)

@@ -395,16 +395,14 @@ void DuvurAvoriveWidget::buildListPane(QWidget *pane, int prevMode)
     auto *arrows = new headerProxy;
     arrows->setParent(m_header);
     m_header->setStyle(arrows);
-    m_header->resizeSection(0, scaledPixels(40));
-    m_header->resizeSection(1, scaledPixels(110));
     m_header->resizeSection(2, scaledPixels(60));
+    fitGroupSection();
 
     m_listView = new PhoneTableView(nullptr, pane);
     m_listView->setObjectName(QStringLiteral("vmsTableView"));
     m_listView->setListMode(1);
-    m_listView->setColumnWidth(0, scaledPixels(40));
-    m_listView->setColumnWidth(1, scaledPixels(110));
     m_listView->setColumnWidth(2, scaledPixels(60));
+    fitGroupSection();
     m_listView->setGroupIndent(prevMode == 1);
 
     m_advert = new AdInfoSmallWidget(0, pane);
@@ -448,8 +446,27 @@ void DuvurAvoriveWidget::setHeaderLabels()
     if (!labels)
         return;
     labels->setHorizontalHeaderLabels({ tr("Lb_Group"), tr("Lb_Name"), tr("Lb_Level"), tr("Lb_LeftTime") });
-    // The first section keeps the check boxes' narrow width.
     elideHeaderTexts(m_header);
+    fitGroupSection();
+}
+
+void DuvurAvoriveWidget::fitGroupSection()
+{
+    if (m_header->count() < 2)
+        return;
+    // The first column holds the check boxes (40 px); its title, with the
+    // section's padding and sort arrow, may need more: the name column gives it.
+    const int narrow = scaledPixels(40);
+    m_header->ensurePolished();
+    const int first = qBound(narrow, m_header->sectionSizeHint(0), scaledPixels(80));
+    const int name = scaledPixels(110) - (first - narrow);
+    m_header->resizeSection(0, first);
+    m_header->resizeSection(1, name);
+    // The rows keep to the header's columns.
+    if (m_listView) {
+        m_listView->setColumnWidth(0, first);
+        m_listView->setColumnWidth(1, name);
+    }
 }
 
 void DuvurAvoriveWidget::connectListView()
@@ -614,6 +631,8 @@ void DuvurAvoriveWidget::onLogin(QVariant *)
                            ->getRodeConfig(QLatin1String(ConfigKeys::kCurrentGroupGroup),
                                            UserManager::getInstance()->username)
                            .toString();
+    if (!PhoneManager::getInstance()->initialized)
+        m_preview->showListLoading();
 }
 
 void DuvurAvoriveWidget::onLogout(QVariant *)

@@ -208,6 +208,7 @@ private:
     void collapseOtherGroups();
     bool grouping() const;
     void setHeaderLabels();
+    void fitGroupSection();
     QPushButton *makeToolbarButton(const QString &text, const QString &image, const QString &disabledImage);
     QByteArray encodedReply(const QJsonObject &object) const;
     QList<ItemInfo *> neighboursOf(const QString &uuid) const;

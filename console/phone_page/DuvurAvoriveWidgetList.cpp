@@ -135,6 +135,8 @@ void DuvurAvoriveWidget::updateDate(QVariant *variant)
         m_displayGroups, prevMode, options.filter.renewal, currentGroupId());
     const bool filtered = !options.filter.text.isEmpty() || options.filter.renewal;
     m_preview->setDeviceList(preview, variant != nullptr, filtered);
+    if (preview.isEmpty() && user && !model->initialized)
+        m_preview->showListLoading();
     refreshSelectState();
     updateRenewalNotice();
 }

@@ -144,8 +144,10 @@ void PreviewWidget::registerRefreshImages(int index)
 void PreviewWidget::setDeviceList(const QList<ItemInfo *> &phones, bool resetPage, bool filtered)
 {
     m_filtered = filtered;
+    m_listLoading = false;
     m_body->setVisible(!phones.isEmpty());
     m_emptyFrame->setVisible(phones.isEmpty());
+    m_imageStack->show();
 
     if (PhoneManager::getInstance()->phoneCount() > 0 && previewPrevMode() == 1) {
         m_hint->setText(tr("Lb_PlsSelectedDevices"));
@@ -166,6 +168,16 @@ void PreviewWidget::setDeviceList(const QList<ItemInfo *> &phones, bool resetPag
     m_phones.append(m_addRecord.get());
     m_navigator->setPageCount(PreviewGeometry::pageCount(m_phones.size(), m_perPage));
     showPage(resetPage ? 0 : m_currentPage, false);
+}
+
+void PreviewWidget::showListLoading()
+{
+    m_listLoading = true;
+    m_body->hide();
+    m_emptyFrame->show();
+    m_imageStack->hide();
+    m_hint->setText(tr("Lb_LoadingDeviceList"));
+    m_addDeviceButton->setCursor(Qt::ArrowCursor);
 }
 
 void PreviewWidget::showPage(int page, bool refresh)
@@ -317,7 +329,7 @@ void PreviewWidget::onItemsSelectChanged()
 
 void PreviewWidget::onBtnClickAddDevice()
 {
-    if (m_filtered)
+    if (m_filtered || m_listLoading)
         return;
     if (previewPrevMode() == 1 && PhoneManager::getInstance()->phoneCount() > 0)
         return;

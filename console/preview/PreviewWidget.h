@@ -29,6 +29,10 @@ public:
     ~PreviewWidget() override;
 
     void setDeviceList(const QList<ItemInfo *> &phones, bool resetPage, bool filtered);
+    // Between a sign-in and the account's first list: the empty page says the
+    // list is on its way, not that the account has no phone.
+    void showListLoading();
+    bool isListLoading() const { return m_listLoading; }
     void showPage(int page, bool refresh);
     void refreshCurrentPage();
     void setPreviewSize(int orientation, int sizeKind);
@@ -97,6 +101,7 @@ private:
     int m_orientation = 0;
     int m_sizeKind = 0;
     bool m_filtered = false;
+    bool m_listLoading = false;
     bool m_onlySelected = false;
 
     PreviewBody *m_body = nullptr;

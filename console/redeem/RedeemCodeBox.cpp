@@ -57,7 +57,8 @@ RedeemCodeItem *RedeemCodeBox::chip(const QString &code) const
     return nullptr;
 }
 
-void RedeemCodeBox::sync(const QStringList &codes, const std::function<int(const QString &)> &state, bool reorder)
+void RedeemCodeBox::sync(const QStringList &codes, const std::function<int(const QString &)> &state,
+                         const std::function<QString(const QString &)> &reason, bool reorder)
 {
     for (int i = m_chips.size() - 1; i >= 0; --i) {
         RedeemCodeItem *item = m_chips.at(i);
@@ -78,6 +79,7 @@ void RedeemCodeBox::sync(const QStringList &codes, const std::function<int(const
             m_chips.append(item);
         }
         item->setProperty("valid", state(code));
+        item->setReason(reason(code));
         item->style()->unpolish(item);
         item->style()->polish(item);
     }

@@ -29,7 +29,9 @@ public:
 
     // Chips whose code is not in codes go; new codes get a chip at the end
     // (reorder: in the order of codes); state gives each chip's "valid".
-    void sync(const QStringList &codes, const std::function<int(const QString &)> &state, bool reorder);
+    // state: 1 usable, 0 used, -1 not usable; reason: why a code is not usable.
+    void sync(const QStringList &codes, const std::function<int(const QString &)> &state,
+              const std::function<QString(const QString &)> &reason, bool reorder);
     // Numbers the chips whose code is in numbered, 1, 2, ... in chip order.
     void layoutChips(const QStringList &numbered = {});
 

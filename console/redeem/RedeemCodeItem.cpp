@@ -3,6 +3,7 @@
 #include "util/DisplayScale.h"
 
 #include <QCursor>
+#include <QPainter>
 #include <QPushButton>
 
 RedeemCodeItem::RedeemCodeItem(const QString &code, QWidget *parent)
@@ -40,4 +41,29 @@ void RedeemCodeItem::resizeEvent(QResizeEvent *event)
     ProfileCodeItem::resizeEvent(event);
     m_deleteButton->move(width() - scaledPixels(10) - m_deleteButton->width(),
                          (height() - m_deleteButton->height()) / 2);
+}
+
+void RedeemCodeItem::setReason(const QString &reason)
+{
+    if (reason == m_reason)
+        return;
+    m_reason = reason;
+    setToolTip(reason);
+    update();
+}
+
+void RedeemCodeItem::paintEvent(QPaintEvent *event)
+{
+    ProfileCodeItem::paintEvent(event);
+    if (m_reason.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    // Clear of the delete button that shows on hover.
+    const int right = width() - scaledPixels(28);
+    const int codeEnd = indent() + fontMetrics().horizontalAdvance(text()) + scaledPixels(8);
+    const QRect room(codeEnd, 0, qMax(0, right - codeEnd), height());
+    painter.drawText(room, Qt::AlignRight | Qt::AlignVCenter,
+                     fontMetrics().elidedText(m_reason, Qt::ElideRight, room.width()));
 }

@@ -13,6 +13,9 @@ public:
     RedeemCodeItem(const QString &code, QWidget *parent);
 
     QPushButton *deleteButton() const { return m_deleteButton; }
+    // Shown at the chip's right end (and as its tip) while the code cannot be used.
+    void setReason(const QString &reason);
+    QString reason() const { return m_reason; }
 
 signals:
     void sig_deleteCode(const QString &strCode);
@@ -22,7 +25,9 @@ protected:
     void leaveEvent(QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QPushButton *m_deleteButton = nullptr;
+    QString m_reason;
 };

@@ -2,6 +2,8 @@
 
 #include "batch_dialogs/ProfileCodes.h"
 
+#include <QCoreApplication>
+
 namespace RedeemCodeLists {
 
 QStringList codeLines(const QString &text)
@@ -19,6 +21,28 @@ QString withoutLine(const QString &text, const QString &code)
 void removeDuplicates(QStringList &codes)
 {
     codes.removeDuplicates();
+}
+
+QString reasonText(Unusable why)
+{
+    switch (why) {
+    case Unusable::Used:
+        return QCoreApplication::translate("RedeemCodeLists", "Lb_RedeemCodeUsed");
+    case Unusable::NotValid:
+        return QCoreApplication::translate("RedeemCodeLists", "Lb_RedeemCodeNotValid");
+    case Unusable::OtherPackage:
+        return QCoreApplication::translate("RedeemCodeLists", "Lb_RedeemCodeOtherPackage");
+    case Unusable::NoPhoneListed:
+        return QCoreApplication::translate("RedeemCodeLists", "Lb_RedeemCodeNoPhoneListed");
+    case Unusable::No:
+        break;
+    }
+    return QString();
+}
+
+static Unusable unusableKind(RedeemCheckEntry::Kind kind)
+{
+    return kind == RedeemCheckEntry::Activated ? Unusable::Used : Unusable::NotValid;
 }
 
 void NewPhoneCodes::add(const QList<RedeemCheckEntry> &entries)
@@ -50,6 +74,13 @@ int NewPhoneCodes::state(const QString &code) const
     return activated.contains(code) ? 0 : -1;
 }
 
+Unusable NewPhoneCodes::why(const QString &code) const
+{
+    if (usable.contains(code))
+        return Unusable::No;
+    return activated.contains(code) ? Unusable::Used : Unusable::NotValid;
+}
+
 void NewPhoneCodes::remove(const QString &code)
 {
     usable.removeAll(code);
@@ -62,7 +93,15 @@ void RenewalCodes::classify(const QList<RedeemCheckEntry> &entries, const QStrin
     clear();
     for (const RedeemCheckEntry &entry : entries) {
         const bool fits = entry.kind == RedeemCheckEntry::Usable && !module.isEmpty() && entry.module == module;
-        (fits ? unmatched : invalid).append(entry.code);
+        if (fits) {
+            unmatched.append(entry.code);
+            continue;
+        }
+        invalid.append(entry.code);
+        if (entry.kind != RedeemCheckEntry::Usable)
+            reasons.insert(entry.code, unusableKind(entry.kind));
+        else
+            reasons.insert(entry.code, module.isEmpty() ? Unusable::NoPhoneListed : Unusable::OtherPackage);
     }
 }
 
@@ -82,11 +121,17 @@ QStringList RenewalCodes::all() const
     return matched + unmatched + invalid;
 }
 
+Unusable RenewalCodes::why(const QString &code) const
+{
+    return invalid.contains(code) ? reasons.value(code, Unusable::NotValid) : Unusable::No;
+}
+
 void RenewalCodes::remove(const QString &code)
 {
     matched.removeAll(code);
     unmatched.removeAll(code);
     invalid.removeAll(code);
+    reasons.remove(code);
 }
 
 void RenewalCodes::clear()
@@ -94,6 +139,7 @@ void RenewalCodes::clear()
     matched.clear();
     unmatched.clear();
     invalid.clear();
+    reasons.clear();
 }
 
 } // namespace RedeemCodeLists

@@ -2,6 +2,7 @@
 
 #include "redeem/RedeemRequests.h"
 
+#include <QHash>
 #include <QStringList>
 
 // The codes of the two redeem pages as plain lists, so that their sorting and
@@ -13,6 +14,11 @@ QStringList codeLines(const QString &text);
 // text without every line equal to code.
 QString withoutLine(const QString &text, const QString &code);
 void removeDuplicates(QStringList &codes);
+
+// Why a code shown greyed cannot be used.
+enum class Unusable { No, Used, NotValid, OtherPackage, NoPhoneListed };
+// The reason in the user's words; empty for a usable code.
+QString reasonText(Unusable why);
 
 // The new-phone page: a check adds to the lists.
 struct NewPhoneCodes
@@ -26,6 +32,7 @@ struct NewPhoneCodes
     QStringList all();
     // 1 usable, 0 already used, -1 invalid.
     int state(const QString &code) const;
+    Unusable why(const QString &code) const;
     void remove(const QString &code);
 };
 
@@ -36,6 +43,8 @@ struct RenewalCodes
     QStringList matched;
     QStringList unmatched;
     QStringList invalid;
+    // The reason of each code in invalid.
+    QHash<QString, Unusable> reasons;
 
     // Sorts a check reply again; module is that of the listed phones, empty
     // when none are listed (then no code is usable).
@@ -43,6 +52,7 @@ struct RenewalCodes
     // Pairs the first selectedCount usable codes, paired ones first.
     void pair(int selectedCount);
     QStringList all() const;
+    Unusable why(const QString &code) const;
     void remove(const QString &code);
     void clear();
 };

@@ -237,8 +237,9 @@ int RedeemRenewalWidget::refreshCodeItems()
             selected += phone->isSelected() ? 1 : 0;
     }
     m_codes.pair(selected);
-    m_codeBox->sync(m_codes.all(), [this](const QString &code) { return m_codes.invalid.contains(code) ? -1 : 1; },
-                    true);
+    m_codeBox->sync(
+        m_codes.all(), [this](const QString &code) { return m_codes.invalid.contains(code) ? -1 : 1; },
+        [this](const QString &code) { return RedeemCodeLists::reasonText(m_codes.why(code)); }, true);
     m_codeBox->layoutChips(m_codes.matched);
     updateCodeTips();
     return m_codes.matched.size();

@@ -99,7 +99,9 @@ void RedeemSetmealWidget::onRequestCheckValidFinished(QNetworkReply *reply)
 void RedeemSetmealWidget::refreshCodeItems()
 {
     const QStringList all = m_codes.all();
-    m_codeBox->sync(all, [this](const QString &code) { return m_codes.state(code); }, false);
+    m_codeBox->sync(
+        all, [this](const QString &code) { return m_codes.state(code); },
+        [this](const QString &code) { return RedeemCodeLists::reasonText(m_codes.why(code)); }, false);
     m_codeBox->layoutChips();
     updateCodeTips();
 }

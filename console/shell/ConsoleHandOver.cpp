@@ -1,7 +1,12 @@
 #include "shell/ConsoleHandOver.h"
 
+#include "util/LocalAnswer.h"
+
 #include <QGuiApplication>
+#include <QLocalSocket>
 #include <QRegularExpression>
+
+#include <sys/socket.h>
 
 namespace ConsoleHandOver {
 
@@ -27,6 +32,20 @@ QString currentDisplayName()
 {
     return displayName(QGuiApplication::platformName(), qEnvironmentVariable("DISPLAY"),
                        qEnvironmentVariable("WAYLAND_DISPLAY"));
+}
+
+QByteArray askToComeForward(QLocalSocket &socket, int waitMs)
+{
+    if (!socket.isValid())
+        return QByteArray();
+    socket.write("activatewindow");
+    socket.flush();
+    socket.waitForBytesWritten(requestWriteMs);
+    // Closing the write side ends the request at once; the console answers
+    // once its window is up and then closes.
+    ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+    const LocalAnswer answer = LocalAnswer::read(socket, waitMs, LocalAnswer::maxSecondStartBytes);
+    return answer.outcome == LocalAnswer::Closed ? answer.bytes : QByteArray();
 }
 
 QByteArray shownAnswer(const QString &display)

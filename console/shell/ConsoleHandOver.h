@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QLocalSocket;
+
 // What a second start of the console and the running console say to each
 // other about bringing the running one forward. The second start hands over
 // "activatewindow"; the running console answers once it brought its window
@@ -12,6 +14,14 @@ namespace ConsoleHandOver {
 
 // How long a second start waits for the running console's answer.
 constexpr int answerWaitMs = 5000;
+// How long it waits for its request to leave.
+constexpr int requestWriteMs = 1000;
+
+// Over a connected socket to the running console: hands over
+// "activatewindow" and returns the answer, read until the console closes the
+// connection, within waitMs. Empty when none came in time, or when what came
+// is too long to be one.
+QByteArray askToComeForward(QLocalSocket &socket, int waitMs = answerWaitMs);
 
 // The display this process shows on: $WAYLAND_DISPLAY on Wayland, else
 // $DISPLAY without its screen number, else the platform's name.

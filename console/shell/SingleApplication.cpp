@@ -14,7 +14,6 @@
 #include "windowlink/ClientManager.h"
 
 #include <QCommandLineParser>
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QLocalSocket>
 #include <QMetaObject>
@@ -24,7 +23,6 @@
 
 #include <memory>
 
-#include <sys/socket.h>
 
 namespace {
 constexpr int probeTimeoutMs = 500;
@@ -132,22 +130,8 @@ bool SingleApplication::checkRunningInstance()
     socket.connectToServer(path);
     if (!socket.waitForConnected(probeTimeoutMs))
         return false;
-    // The running console answers once its window is up; closing the write
-    // side ends the request at once.
-    QByteArray answer;
-    if (socket.isValid()) {
-        socket.write(request.toUtf8());
-        socket.flush();
-        socket.waitForBytesWritten(handOverTimeoutMs);
-        ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
-        QDeadlineTimer deadline(ConsoleHandOver::answerWaitMs);
-        while (socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
-            socket.waitForReadyRead(int(deadline.remainingTime()));
-            answer += socket.readAll();
-        }
-        answer += socket.readAll();
-        socket.abort();
-    }
+    const QByteArray answer = ConsoleHandOver::askToComeForward(socket);
+    socket.abort();
     m_handOverNote = ConsoleHandOver::note(answer, m_display);
     return true;
 }

@@ -1,17 +1,13 @@
 #include "windowlink/WindowExitWatch.h"
 
 #include "bus/MessageCenter.h"
-#include "platform/ProcessControl.h"
-
-#include <QSocketNotifier>
-
-#include <unistd.h>
+#include "platform/ProcessExitWatch.h"
 
 WindowExitWatch::WindowExitWatch(QObject *parent)
     : QObject(parent)
+    , m_processes(new ProcessExitWatch(this))
 {
-    m_poll.setInterval(pollMs);
-    connect(&m_poll, &QTimer::timeout, this, &WindowExitWatch::pollProcesses);
+    connect(m_processes, &ProcessExitWatch::ended, this, &WindowExitWatch::ended);
     MessageCenter::defaultCenter()->registerModuleMessage("CHANGE_DETECT_UUID", "uuidChanged", this);
 }
 
@@ -19,45 +15,22 @@ WindowExitWatch::~WindowExitWatch()
 {
     if (MessageCenter::m_messageCenter)
         MessageCenter::defaultCenter()->unregisterModuleMessage("CHANGE_DETECT_UUID", this);
-    for (Process &process : m_processes)
-        release(process);
-}
-
-void WindowExitWatch::release(Process &process)
-{
-    delete process.notifier;
-    process.notifier = nullptr;
-    if (process.descriptor >= 0)
-        ::close(process.descriptor);
-    process.descriptor = -1;
 }
 
 bool WindowExitWatch::watch(qint64 pid, const QString &uuid)
 {
-    if (pid <= 0)
-        return false;
-    const auto known = m_processes.find(pid);
-    if (known != m_processes.end()) {
-        QStringList &phones = known->phones;
+    const auto known = m_phones.find(pid);
+    if (known != m_phones.end()) {
+        QStringList &phones = known.value();
         phones.removeAll(uuid);
         phones << uuid;
         while (phones.size() > maxPhonesPerProcess)
             phones.removeFirst();
         return true;
     }
-    ProcessControl *control = ProcessControl::instance();
-    Process process;
-    process.descriptor = control->openExitDescriptor(pid);
-    if (process.descriptor < 0 && control->executablePath(pid).isEmpty())
+    if (!m_processes->watch(pid))
         return false;
-    process.phones << uuid;
-    if (process.descriptor >= 0) {
-        process.notifier = new QSocketNotifier(process.descriptor, QSocketNotifier::Read, this);
-        connect(process.notifier, &QSocketNotifier::activated, this, [this, pid] { ended(pid); });
-    } else if (!m_poll.isActive()) {
-        m_poll.start();
-    }
-    m_processes.insert(pid, process);
+    m_phones.insert(pid, QStringList{uuid});
     return true;
 }
 
@@ -71,8 +44,8 @@ void WindowExitWatch::uuidChanged(QVariant *variant)
     const qint64 pid = values.at(0).toLongLong();
     const QString &oldUuid = values.at(1);
     const QString &newUuid = values.at(2);
-    for (auto it = m_processes.begin(); it != m_processes.end(); ++it) {
-        QStringList &phones = it->phones;
+    for (auto it = m_phones.begin(); it != m_phones.end(); ++it) {
+        QStringList &phones = it.value();
         // The window that asked shows one phone; a process with more is no
         // window of ours, and only its phone of that name changes.
         if (pid > 0 && it.key() == pid && phones.size() == 1) {
@@ -86,39 +59,9 @@ void WindowExitWatch::uuidChanged(QVariant *variant)
     }
 }
 
-void WindowExitWatch::pollProcesses()
-{
-    ProcessControl *control = ProcessControl::instance();
-    QList<qint64> gone;
-    int polled = 0;
-    for (auto it = m_processes.cbegin(); it != m_processes.cend(); ++it) {
-        if (it->descriptor >= 0)
-            continue;
-        ++polled;
-        if (control->executablePath(it.key()).isEmpty())
-            gone << it.key();
-    }
-    // Nothing left to look at: the timer rests until a process needs it.
-    if (polled == gone.size())
-        m_poll.stop();
-    for (qint64 pid : qAsConst(gone))
-        ended(pid);
-}
-
 void WindowExitWatch::ended(qint64 pid)
 {
-    auto found = m_processes.find(pid);
-    if (found == m_processes.end())
-        return;
-    Process process = found.value();
-    m_processes.erase(found);
-    // The notifier may be the one calling: it goes once this call is over.
-    if (process.notifier) {
-        process.notifier->setEnabled(false);
-        process.notifier->deleteLater();
-        process.notifier = nullptr;
-    }
-    release(process);
-    for (const QString &uuid : qAsConst(process.phones))
+    const QStringList phones = m_phones.take(pid);
+    for (const QString &uuid : phones)
         emit clientExited(pid, uuid);
 }

@@ -4,23 +4,18 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QVariant>
 
-class QSocketNotifier;
+class ProcessExitWatch;
 
 // Reports the end of the registered phone windows' processes, each under the
 // phones its window shows at that time (a window may switch phones:
 // "CHANGE_DETECT_UUID"). One object watches every window, on the thread it
-// lives on, with no thread of its own: a process descriptor per process read
-// by the event loop, or, where the platform gives none, one timer that looks
-// at all of them.
+// lives on (ProcessExitWatch).
 class WindowExitWatch : public QObject
 {
     Q_OBJECT
 public:
-    // How often processes without a descriptor are looked at.
-    static constexpr int pollMs = 250;
     // Phones kept for one process: a window shows one; a process that
     // registers more, connection after connection, keeps its latest ones.
     static constexpr int maxPhonesPerProcess = 16;
@@ -42,17 +37,9 @@ public slots:
     void uuidChanged(QVariant *variant);
 
 private:
-    struct Process
-    {
-        int descriptor = -1;
-        QSocketNotifier *notifier = nullptr;
-        QStringList phones;
-    };
-
     void ended(qint64 pid);
-    void pollProcesses();
-    static void release(Process &process);
 
-    QHash<qint64, Process> m_processes;
-    QTimer m_poll;
+    ProcessExitWatch *m_processes;
+    // The phones of each watched process.
+    QHash<qint64, QStringList> m_phones;
 };

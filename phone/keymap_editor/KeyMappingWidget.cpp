@@ -40,6 +40,7 @@
 
 namespace {
 const char kDropFormat[] = "keymappingItemData";
+constexpr int kTipDropBelowItem = 26;
 
 // The process's own phone window; a window that is not it is left alone.
 InputHost *overlayHost()
@@ -495,7 +496,10 @@ void KeyMappingWidget::showTips(KmBaseMgr *item, bool conflict)
     const QPoint p = item->tipPosition();
     if (p.isNull())
         return;
-    const QRect at(QPoint(p.x() - m_tipsLabel->width() / 2, p.y() - m_tipsLabel->height() / 2), m_tipsLabel->size());
+    QRect at(QPoint(p.x() - m_tipsLabel->width() / 2, p.y() - m_tipsLabel->height() / 2), m_tipsLabel->size());
+    // Tip points hang 26 px below their item: a tip of several lines, centred
+    // there, would climb over the item it explains.
+    at.moveTop(qMax(at.top(), p.y() - kTipDropBelowItem + 2));
     m_tipsLabel->move(PopupPlacement::keptInside(at, rect()).topLeft());
     m_tipsLabel->raise();
     m_tipsLabel->show();

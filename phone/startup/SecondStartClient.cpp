@@ -1,10 +1,12 @@
 #include "startup/SecondStartClient.h"
 
-#include <QDeadlineTimer>
+#include "util/LocalAnswer.h"
+
 #include <QLocalSocket>
 
 namespace {
-// Once the answer began, the rest of it follows at once.
+// Once the answer began, the rest of it follows at once; the whole answer is
+// bounded by the wait all the same.
 constexpr int kHandOverRestMs = 200;
 
 QString handOverPhoneText(const QString &uuid)
@@ -37,24 +39,31 @@ QByteArray SecondStartClient::handOver(QLocalSocket &socket, const QStringList &
     if (!awaitAnswer)
         return "Success!\n";
 
-    QByteArray answer;
-    const QDeadlineTimer deadline(answerWaitMs);
-    while (answer.isEmpty() && socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
-        socket.waitForReadyRead(int(qMax<qint64>(0, deadline.remainingTime())));
-        answer += socket.readAll();
-    }
-    answer += socket.readAll();
-    if (!answer.isEmpty()) {
-        while (socket.waitForReadyRead(kHandOverRestMs))
-            answer += socket.readAll();
-        return answer + '\n';
-    }
-    if (socket.state() == QLocalSocket::ConnectedState)
-        return QStringLiteral("Error: the window of %1 already runs but did not answer within %2 s.\n")
-            .arg(handOverPhoneText(uuid))
-            .arg(answerWaitMs / 1000.0)
+    const LocalAnswer answer
+        = LocalAnswer::read(socket, answerWaitMs, LocalAnswer::maxSecondStartBytes, kHandOverRestMs);
+    const QString phone = handOverPhoneText(uuid);
+    const QString waited = QString::number(answerWaitMs / 1000.0);
+    switch (answer.outcome) {
+    case LocalAnswer::Closed:
+    case LocalAnswer::Paused:
+        if (!answer.bytes.isEmpty())
+            return answer.bytes + '\n';
+        return QStringLiteral("Error: the window of %1 already runs but closed the connection without an answer.\n")
+            .arg(phone)
             .toUtf8();
-    return QStringLiteral("Error: the window of %1 already runs but closed the connection without an answer.\n")
-        .arg(handOverPhoneText(uuid))
+    case LocalAnswer::TooLarge:
+        return QStringLiteral("Error: the window of %1 already runs but answered with more than %2 bytes.\n")
+            .arg(phone)
+            .arg(LocalAnswer::maxSecondStartBytes)
+            .toUtf8();
+    case LocalAnswer::TimedOut:
+        break;
+    }
+    if (answer.bytes.isEmpty())
+        return QStringLiteral("Error: the window of %1 already runs but did not answer within %2 s.\n")
+            .arg(phone, waited)
+            .toUtf8();
+    return QStringLiteral("Error: the window of %1 already runs but did not end its answer within %2 s.\n")
+        .arg(phone, waited)
         .toUtf8();
 }

@@ -23,7 +23,8 @@ public:
     static QString broughtForwardAnswer();
     static QString stillStartingAnswer();
 
-    // Over a connected socket: the text to print, ending in a line end.
+    // Over a connected socket: the text to print, ending in a line end. The
+    // answer is read within answerWaitMs whatever the running window sends.
     static QByteArray handOver(QLocalSocket &socket, const QStringList &positionalArgs, const QString &uuid,
                                int answerWaitMs = defaultAnswerWaitMs);
 };

@@ -962,7 +962,7 @@
     </message>
     <message>
         <source>ToolTip_AudioS2MCloseContent</source>
-        <translation>Send this computer's microphone to the phone</translation>
+        <translation>Audio forwarding is off</translation>
     </message>
     <message>
         <source>ToolTip_ResolutionContent</source>
@@ -1485,11 +1485,11 @@
     </message>
     <message>
         <source>ToolTip_AudioS2M</source>
-        <translation>Microphone</translation>
+        <translation>Audio forwarding</translation>
     </message>
     <message>
         <source>ToolBtn_AudioS2M</source>
-        <translation>Mic</translation>
+        <translation>Audio</translation>
     </message>
     <message>
         <source>ToolTip_Resolution</source>
@@ -1565,7 +1565,7 @@
     </message>
     <message>
         <source>ToolBtn_CleanBackgroundProcesses</source>
-        <translation>Clean</translation>
+        <translation>Clean up</translation>
     </message>
     <message>
         <source>ToolBtn_ResolutionContent</source>
@@ -2055,6 +2055,10 @@
     <message>
         <source>Btn_OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Lb_LoadingDeviceList</source>
+        <translation>Loading the phones…</translation>
     </message>
 </context>
 <context>
@@ -3114,9 +3118,12 @@ BrandB::Model2::Build.7</translation>
         <source>Lb_SelectPackages</source>
         <translation>Packages</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_SelectPhone</source>
-        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; phones chosen</translation>
+        <translation>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; phone chosen</numerusform>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; phones chosen</numerusform>
+        </translation>
     </message>
     <message>
         <source>Lb_SelectAll</source>
@@ -3168,9 +3175,12 @@ BrandB::Model2::Build.7</translation>
         <source>Title_InstallApp</source>
         <translation>Install apps</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_SelectPackage</source>
-        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; chosen</translation>
+        <translation>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; chosen</numerusform>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; chosen</numerusform>
+        </translation>
     </message>
     <message>
         <source>Lb_SomeDevices_InstallApp_Failed</source>
@@ -3219,13 +3229,19 @@ BrandB::Model2::Build.7</translation>
         <source>Btn_Stop</source>
         <translation>Stop</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_SelectPackage</source>
-        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; chosen</translation>
+        <translation>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; chosen</numerusform>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; chosen</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_SelectApp</source>
-        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; apps chosen</translation>
+        <translation>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; app chosen</numerusform>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; apps chosen</numerusform>
+        </translation>
     </message>
     <message>
         <source>Lb_SomeDevices_UninstallApp_Failed</source>
@@ -3274,9 +3290,12 @@ BrandB::Model2::Build.7</translation>
         <source>Lb_SelectPackages</source>
         <translation>Packages</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_SelectPhone</source>
-        <translation>&lt;span style='color: %2;'&gt;%1&lt;/span&gt; phones chosen</translation>
+        <translation>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; phone chosen</numerusform>
+            <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; phones chosen</numerusform>
+        </translation>
     </message>
     <message>
         <source>Lb_Name</source>
@@ -3884,7 +3903,7 @@ BrandB::Model2::Build.7</translation>
     </message>
     <message>
         <source>ToolTip_AudioS2MOpenContent</source>
-        <translation>Phone audio is sent to the PC microphone</translation>
+        <translation>Audio forwarding is on</translation>
     </message>
 </context>
 <context>
@@ -3982,7 +4001,7 @@ BrandB::Model2::Build.7</translation>
     </message>
     <message>
         <source>Lb_AudioS2MFeatureDescription</source>
-        <translation>Sends the phone&apos;s sound to the PC microphone. The window closes when it changes.</translation>
+        <translation>Switches the phone&apos;s audio forwarding on or off. The window closes after the change; open it again.</translation>
     </message>
     <message>
         <source>Lb_AudioS2MFeatureStatus</source>
@@ -5633,11 +5652,11 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     </message>
     <message>
         <source>Lb_AudioS2MDetailTitle</source>
-        <translation>Audio to microphone</translation>
+        <translation>Audio forwarding</translation>
     </message>
     <message>
         <source>Lb_AudioS2MDetailContent</source>
-        <translation>Send the computer's sound into the phone's microphone.</translation>
+        <translation>The phone can forward its audio; switch it on or off on the phone window's toolbar.</translation>
     </message>
     <message>
         <source>Lb_Short_XPosed</source>
@@ -6218,6 +6237,25 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     <message>
         <source>Tips_PlsSelectOneDevice</source>
         <translation>Please select at least one phone.</translation>
+    </message>
+</context>
+<context>
+    <name>RedeemCodeLists</name>
+    <message>
+        <source>Lb_RedeemCodeUsed</source>
+        <translation>already used</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemCodeNotValid</source>
+        <translation>not a valid code</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemCodeOtherPackage</source>
+        <translation>for another package</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemCodeNoPhoneListed</source>
+        <translation>no phone to renew listed</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "platform/ProcessControl.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -33,6 +34,22 @@ public:
         return -1;
 #endif
     }
+
+    qint64 parentPid(qint64 pid) const override
+    {
+        if (pid <= 0)
+            return 0;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const QByteArray line = stat.read(4096);
+        const int nameEnd = line.lastIndexOf(')');
+        if (nameEnd < 0)
+            return 0;
+        const QList<QByteArray> fields = line.mid(nameEnd + 1).simplified().split(' ');
+        return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+    }
 };
 
 std::unique_ptr<ProcessControl> &currentProcessControl()
@@ -53,6 +70,12 @@ int ProcessControl::openExitDescriptor(qint64 pid) const
 {
     Q_UNUSED(pid)
     return -1;
+}
+
+qint64 ProcessControl::parentPid(qint64 pid) const
+{
+    Q_UNUSED(pid)
+    return 0;
 }
 
 ProcessControl *ProcessControl::instance()

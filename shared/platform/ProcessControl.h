@@ -23,6 +23,9 @@ public:
     // run or the platform offers no such descriptor: its end is then seen
     // through executablePath() turning empty.
     virtual int openExitDescriptor(qint64 pid) const;
+    // The process that started the running process, or the one it was handed
+    // to when that one ended first; 0 when it does not run or cannot be seen.
+    virtual qint64 parentPid(qint64 pid) const;
 
     static ProcessControl *instance();
     // Takes ownership; null restores the system's own.

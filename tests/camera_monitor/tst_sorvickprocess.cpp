@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
+#include <dirent.h>
 #include <sys/ipc.h>
 #include <sys/stat.h>
 #include <sys/shm.h>
@@ -50,6 +51,7 @@ private slots:
     void unpublishedCameraAnswersError();
     void twoUsersHaveACameraEach();
     void requestsInPiecesAndFloods();
+    void killedWindowsLetTheCameraGo();
 
 private:
     QProcessEnvironment environment(bool testSource) const;
@@ -120,6 +122,46 @@ Run TestSorvickProcess::runAs(const QProcessEnvironment &environment, const QStr
     result.output = client.readAllStandardOutput();
     return result;
 }
+
+namespace {
+// The processes whose end a process watches through process descriptors, as
+// the system lists its descriptors.
+QSet<qint64> sorvickWatchedProcesses(qint64 pid)
+{
+    QSet<qint64> watched;
+    const QByteArray folder = QStringLiteral("/proc/%1/fd").arg(pid).toLatin1();
+    DIR *descriptors = ::opendir(folder.constData());
+    if (!descriptors)
+        return watched;
+    while (const dirent *entry = ::readdir(descriptors)) {
+        char target[64] = {};
+        const QByteArray link = folder + '/' + entry->d_name;
+        if (::readlink(link.constData(), target, sizeof target - 1) <= 0 || qstrcmp(target, "anon_inode:[pidfd]") != 0)
+            continue;
+        QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(QString::fromLatin1(entry->d_name)));
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : info.readAll().split('\n')) {
+            if (line.startsWith("Pid:"))
+                watched.insert(line.mid(4).trimmed().toLongLong());
+        }
+    }
+    ::closedir(descriptors);
+    return watched;
+}
+
+// A phone window that ran the monitor with the request as the windows do and
+// lives on: the monitor's answer, empty when none came.
+QByteArray startSorvickCameraWindow(QProcess &window, const QProcessEnvironment &environment, const QString &request)
+{
+    window.setProcessEnvironment(environment);
+    window.start(TestPrograms::path(QStringLiteral("camera_window")),
+                 {TestPrograms::path(QStringLiteral("Sorvick")), request});
+    if (!QTest::qWaitFor([&] { return window.canReadLine() || window.state() == QProcess::NotRunning; }, kProcessMs))
+        return QByteArray();
+    return window.readLine().trimmed();
+}
+} // namespace
 
 QString TestSorvickProcess::socketFile() const
 {
@@ -331,6 +373,44 @@ void TestSorvickProcess::requestsInPiecesAndFloods()
     QVERIFY(server.waitForFinished(kProcessMs));
     QCOMPARE(server.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(socketFile()));
+    QVERIFY(!QFileInfo::exists(keyFile()));
+}
+
+void TestSorvickProcess::killedWindowsLetTheCameraGo()
+{
+    QProcess windowA;
+    QProcess windowB;
+    auto stopWindows = qScopeGuard([&] {
+        TestPrograms::stop(windowA);
+        TestPrograms::stop(windowB);
+    });
+    QCOMPARE(startSorvickCameraWindow(windowA, environment(true), "{\"cmd\":5,\"vmName\":\"phone-a\"}"),
+             QByteArray("SUCCESS"));
+    const qint64 server = serverPid();
+    QVERIFY(server > 0);
+    // The window itself is watched, not the client it ran for the command.
+    QCOMPARE(sorvickWatchedProcesses(server), QSet<qint64>{windowA.processId()});
+    QCOMPARE(startSorvickCameraWindow(windowB, environment(true), "{\"cmd\":5,\"vmName\":\"phone-b\"}"),
+             QByteArray("SUCCESS"));
+    QCOMPARE(sorvickWatchedProcesses(server), (QSet<qint64>{windowA.processId(), windowB.processId()}));
+    const key_t key = ftok(QFile::encodeName(keyFile()).constData(), 'Q');
+    QVERIFY(key != -1);
+
+    // Killed, a window sends no stop: its end is the stop.
+    const qint64 endedA = windowA.processId();
+    ::kill(pid_t(endedA), SIGKILL);
+    QVERIFY(windowA.waitForFinished(kProcessMs));
+    QTRY_COMPARE_WITH_TIMEOUT(sorvickWatchedProcesses(server), QSet<qint64>{windowB.processId()}, kProcessMs);
+    // Phone B still has its camera.
+    QCOMPARE(serverPid(), server);
+    QVERIFY(shmget(key, 0, 0) != -1);
+
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(pid_t(windowB.processId()), SIGKILL);
+    QVERIFY(serverEnds());
+    qInfo() << "the camera stopped" << stopping.elapsed() << "ms after its last window was killed";
+    QVERIFY(shmget(key, 0, 0) == -1);
     QVERIFY(!QFileInfo::exists(keyFile()));
 }
 

@@ -14,6 +14,7 @@
 #include "phone_page/customHeaderView.h"
 #include "preview/PreviewWidget.h"
 #include "util/StartCmdCipher.h"
+#include "widgets/AppTexts.h"
 #include "widgets/RodeSearchEdit.h"
 
 #include "BusSpy.h"
@@ -129,6 +130,8 @@ private slots:
     void deviceListRefresh();
     void accountInformation();
     void logoutEmptiesThePage();
+    void listOnItsWayIsNotAnEmptyAccount();
+    void groupTitleFitsItsColumn();
 
 private:
     DuvurAvoriveWidget *makePage();
@@ -498,6 +501,40 @@ void TestPhonePage::logoutEmptiesThePage()
     QCOMPARE(page->renewalFilter(), 0);
     QVERIFY(!page->renewalButton()->property("enablefilter").toBool());
     QCOMPARE(page->topBar()->currentIndex(), 0);
+}
+
+void TestPhonePage::listOnItsWayIsNotAnEmptyAccount()
+{
+    // Signed in, the account's list not yet read.
+    PhoneManager::getInstance()->clear();
+    DuvurAvoriveWidget *page = makePage();
+    QVERIFY(page);
+    PreviewWidget *grid = page->findChild<PreviewWidget *>();
+    QVERIFY(grid);
+    QVERIFY(grid->isListLoading());
+    QVERIFY(grid->emptyPage()->isVisible());
+
+    PhoneManager::getInstance()->onReloadConfig(text(demoGroups()), true);
+    page->updateDate();
+    QVERIFY(!grid->isListLoading());
+    QVERIFY(!grid->emptyPage()->isVisible());
+}
+
+void TestPhonePage::groupTitleFitsItsColumn()
+{
+    QObject texts;
+    installTexts(&texts);
+    DuvurAvoriveWidget *page = makePage();
+    QVERIFY(page);
+    customHeaderView *header = page->headerView();
+    QCOMPARE(header->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Group"));
+    // Shown whole, with the sort arrow that a click on it brings.
+    header->setSortIndicator(0, Qt::AscendingOrder);
+    QVERIFY2(header->sectionSize(0) >= header->sectionSizeHint(0),
+             qPrintable(QStringLiteral("%1 < %2").arg(header->sectionSize(0)).arg(header->sectionSizeHint(0))));
+    // The rows' columns stay under their titles.
+    for (int column = 0; column < 2; ++column)
+        QCOMPARE(page->listView()->columnWidth(column), header->sectionSize(column));
 }
 
 QTEST_MAIN(TestPhonePage)

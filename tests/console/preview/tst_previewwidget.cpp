@@ -189,6 +189,21 @@ void TestPreviewWidget::emptyPageTextsFollowTheReason()
     QCOMPARE(m_grid->imageStack()->currentWidget(), m_grid->noMatchImage());
     QCOMPARE(m_grid->addDeviceButton()->cursor().shape(), Qt::ArrowCursor);
 
+    // Signed in, the account's list still on its way: no "no phone" yet, and
+    // the empty page's button sells nothing meanwhile.
+    ServiceRecorder shop;
+    MessageCenter::defaultCenter()->registerModuleServiceMessage("JUMP_TO_PAYMENT", "onService", &shop);
+    m_grid->showListLoading();
+    QVERIFY(m_grid->emptyPage()->isVisible());
+    QCOMPARE(m_grid->hintLabel()->text(), QStringLiteral("Lb_LoadingDeviceList"));
+    QVERIFY(!m_grid->imageStack()->isVisible());
+    m_grid->addDeviceButton()->click();
+    QVERIFY(shop.calls.isEmpty());
+    MessageCenter::defaultCenter()->unregisterModuleServiceMessage("JUMP_TO_PAYMENT");
+    setList({}, true, false);
+    QVERIFY(!m_grid->isListLoading());
+    QVERIFY(m_grid->imageStack()->isVisible());
+
     // Showing only selected phones while the account has some.
     loadPhones(2);
     setPrevMode(1);

@@ -231,8 +231,23 @@ void TestRedeem::renewalPairing()
     codes.classify({usable("A", "std"), usable("B", "pro"), {"C", RedeemCheckEntry::Activated, "std"}}, "std");
     QCOMPARE(codes.unmatched, QStringList{"A"});
     QCOMPARE(codes.invalid, (QStringList{"B", "C"}));
-    codes.classify({usable("A", "std")}, QString());
-    QCOMPARE(codes.invalid, QStringList{"A"});
+    // A greyed code says why.
+    using RedeemCodeLists::Unusable;
+    QCOMPARE(codes.why("A"), Unusable::No);
+    QCOMPARE(codes.why("B"), Unusable::OtherPackage);
+    QCOMPARE(codes.why("C"), Unusable::Used);
+    codes.classify({usable("A", "std"), {"D", RedeemCheckEntry::Invalid, QString()}}, QString());
+    QCOMPARE(codes.invalid, (QStringList{"A", "D"}));
+    QCOMPARE(codes.why("A"), Unusable::NoPhoneListed);
+    QCOMPARE(codes.why("D"), Unusable::NotValid);
+    QVERIFY(!RedeemCodeLists::reasonText(Unusable::NotValid).isEmpty());
+    QVERIFY(RedeemCodeLists::reasonText(Unusable::No).isEmpty());
+
+    RedeemCodeLists::NewPhoneCodes newPhone;
+    newPhone.add({usable("E", "std"), {"F", RedeemCheckEntry::Activated, "std"}, {"G", RedeemCheckEntry::Invalid, ""}});
+    QCOMPARE(newPhone.why("E"), Unusable::No);
+    QCOMPARE(newPhone.why("F"), Unusable::Used);
+    QCOMPARE(newPhone.why("G"), Unusable::NotValid);
 }
 
 void TestRedeem::inputLimit()

@@ -299,6 +299,16 @@ void OverlayMouseTest::hoverDrawingsAndKeyTipsGoWithTheirItem()
     QVERIFY(!m_overlay->keyEditItem());
     QVERIFY(!m_overlay->tipsLabel()->isVisible());
 
+    // A tip of several lines hangs below its item, never over it.
+    m_overlay->tipsLabel()->setMinimumHeight(120);
+    mouse(QEvent::MouseMove, QPoint(360, 200));
+    QVERIFY(m_overlay->tipsLabel()->isVisible());
+    QVERIFY2(m_overlay->tipsLabel()->geometry().top() > skill->tipPosition().y() - 26,
+             qPrintable(QStringLiteral("tip top %1, item bottom %2")
+                            .arg(m_overlay->tipsLabel()->geometry().top())
+                            .arg(skill->tipPosition().y() - 26)));
+    m_overlay->tipsLabel()->setMinimumHeight(0);
+
     // Near the left edge the skill's tip stays readable inside the picture.
     skill->moveBy(QPoint(2 - 360, 0));
     mouse(QEvent::MouseMove, QPoint(3, 200));

@@ -1,6 +1,7 @@
 #include "platform/UserLocalServer.h"
 #include "startup/LocalClientThread.h"
 #include "startup/SecondStartClient.h"
+#include "FakeFirstInstance.h"
 #include "TestWaits.h"
 #include "UnixSocketFiles.h"
 
@@ -27,6 +28,8 @@ private slots:
     void overlongRequestIsDropped();
     void secondStartSaysWhatHappened_data();
     void secondStartSaysWhatHappened();
+    void fakeFirstInstanceIsReadWithinBounds_data();
+    void fakeFirstInstanceIsReadWithinBounds();
 
 private:
     // The bytes the server answered before it closed the connection.
@@ -160,6 +163,41 @@ void TestSecondStart::secondStartSaysWhatHappened()
             return QByteArray("not connected");
         return SecondStartClient::handOver(socket, arguments, QStringLiteral("a1b2c3d4"), waitMs);
     });
+    QTRY_VERIFY(result.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    QCOMPARE(result.get(), printed);
+}
+
+void TestSecondStart::fakeFirstInstanceIsReadWithinBounds_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("printed");
+    // It floods, then closes: what came is more than an answer.
+    QTest::newRow("flood") << int(FakeFirstInstance::Flood)
+                           << QByteArray("Error: the window of phone a1b2c3d4 already runs but answered with more than "
+                                         "65536 bytes.\n");
+    // Each byte keeps a wait for the rest alive: only the wait's end ends it.
+    QTest::newRow("trickle") << int(FakeFirstInstance::Trickle)
+                             << QByteArray("Error: the window of phone a1b2c3d4 already runs but did not end its answer "
+                                           "within 0.6 s.\n");
+}
+
+void TestSecondStart::fakeFirstInstanceIsReadWithinBounds()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, printed);
+    const QString path = UserLocalServer::socketPath(QStringLiteral("RaVadur.exefake"));
+    FakeFirstInstance fake(path, FakeFirstInstance::Mode(mode), 8 * 1024 * 1024);
+    QVERIFY(fake.isListening());
+    std::future<QByteArray> result = std::async(std::launch::async, [path] {
+        QLocalSocket socket;
+        socket.connectToServer(path);
+        // The answer has begun when the wait starts, however loaded the machine.
+        if (!socket.waitForConnected(TestWaits::channelLinked) || !socket.waitForReadyRead(TestWaits::reply))
+            return QByteArray("not answered");
+        return SecondStartClient::handOver(socket, {}, QStringLiteral("a1b2c3d4"), 600);
+    });
+    // A second start that never ends its reading is let go before the end.
+    auto stopFake = qScopeGuard([&fake] { fake.stop(); });
     QTRY_VERIFY(result.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
     QCOMPARE(result.get(), printed);
 }

@@ -16,6 +16,8 @@ class TestAppTexts : public QObject
 private slots:
     void localFileOverEnglish_data();
     void localFileOverEnglish();
+    void countsAgreeWithTheirNumber_data();
+    void countsAgreeWithTheirNumber();
 };
 
 namespace {
@@ -83,6 +85,38 @@ void TestAppTexts::localFileOverEnglish()
     // The texts leave with their owner.
     QCOMPARE(QCoreApplication::translate("MainWindow", "Title_DuvurAvoriveName"),
              QStringLiteral("Title_DuvurAvoriveName"));
+}
+
+void TestAppTexts::countsAgreeWithTheirNumber_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("shown");  // markup removed, the colour as "c"
+    QTest::newRow("run: one phone") << "BatchRunDialog" << "Lb_SelectPhone" << 1 << "1 phone chosen";
+    QTest::newRow("run: two phones") << "BatchRunDialog" << "Lb_SelectPhone" << 2 << "2 phones chosen";
+    QTest::newRow("apps: one phone") << "BatchAppListDialog" << "Lb_SelectPhone" << 1 << "1 phone chosen";
+    QTest::newRow("apps: no phone") << "BatchAppListDialog" << "Lb_SelectPhone" << 0 << "0 phones chosen";
+    QTest::newRow("stop: one app") << "BatchUninstallDialog" << "Lb_SelectApp" << 1 << "1 app chosen";
+    QTest::newRow("stop: three apps") << "BatchUninstallDialog" << "Lb_SelectApp" << 3 << "3 apps chosen";
+    QTest::newRow("lending: one phone") << "AuthorizationManagerDialog" << "Lb_SelectPhone" << 1 << "1 phone chosen";
+}
+
+void TestAppTexts::countsAgreeWithTheirNumber()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, key);
+    QFETCH(int, count);
+    QFETCH(QString, shown);
+    TempAppFolder folder;
+    QVERIFY(folder.isValid());
+    QObject owner;
+    installTexts(&owner);
+    QString text = QCoreApplication::translate(context.toLatin1().constData(), key.toLatin1().constData(), nullptr,
+                                               count)
+                       .arg(QStringLiteral("c"));
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    QCOMPARE(text, shown);
 }
 
 QTEST_GUILESS_MAIN(TestAppTexts)
