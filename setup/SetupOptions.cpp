@@ -73,8 +73,7 @@ SetupOptions SetupOptions::parse(const QStringList &arguments)
         static const QStringList valued = {
             QStringLiteral("inspath"),  QStringLiteral("createlnk"), QStringLiteral("channel"),
             QStringLiteral("androidver"), QStringLiteral("gameid"),  QStringLiteral("language"),
-            QStringLiteral("package"),  QStringLiteral("sha256"),    QStringLiteral("remnant"),
-            QStringLiteral("after"),
+            QStringLiteral("package"),  QStringLiteral("sha256"),
         };
         if (!valued.contains(name)) {
             fail(argument);
@@ -105,23 +104,12 @@ SetupOptions SetupOptions::parse(const QStringList &arguments)
             options.package = value;
         } else if (name == QLatin1String("sha256")) {
             options.sha256 = value;
-        } else if (name == QLatin1String("remnant")) {
-            options.mode = Remnant;
-            options.folder = value;
-        } else if (name == QLatin1String("after")) {
-            bool ok = false;
-            options.afterPid = value.toLongLong(&ok);
-            if (!ok || options.afterPid <= 0)
-                fail(argument);
         }
     }
     // "/U:" names the installation to remove; a different insPath beside it is a contradiction.
     if (hasRemovalSwitch && hasInsPath && !removalSwitch.isEmpty() && removalSwitch != insPath)
         fail(QStringLiteral("/U:") + removalSwitch);
-    if (options.mode != Remnant)
-        options.folder = hasRemovalSwitch && !removalSwitch.isEmpty() ? removalSwitch : insPath;
-    if (options.mode == Remnant && options.afterPid <= 0)
-        fail(QStringLiteral("--after"));
+    options.folder = hasRemovalSwitch && !removalSwitch.isEmpty() ? removalSwitch : insPath;
     if (!options.package.isEmpty() && options.sha256.isEmpty())
         fail(QStringLiteral("--sha256"));
     return options;
@@ -146,5 +134,8 @@ QString SetupOptions::usage()
         "                         install from a setup package with that digest\n"
         "  --help, -h, /?         print this and exit\n"
         "\n"
-        "Options may also be written -name=value, -name value or --name value.\n");
+        "Options may also be written -name=value, -name value or --name value.\n"
+        "\n"
+        "Exit codes: 0 done, 1 failed (what failed is printed), 2 wrong command line,\n"
+        "3 cancelled, 4 removed, but files were kept in the folder (each is printed with why).\n");
 }

@@ -15,10 +15,10 @@
 //   package <url|file>, sha256 <hex>   install from a setup package
 // and the switches /S (silent: no window, no question) and /U:<folder>
 // (remove that installation). "packaged" completes a folder the package
-// manager laid out; "remnant" and "after" start the remnant cleaner.
+// manager laid out.
 struct SetupOptions
 {
-    enum Mode { Install, Uninstall, Remnant };
+    enum Mode { Install, Uninstall };
 
     Mode mode = Install;
     bool silent = false;
@@ -33,7 +33,6 @@ struct SetupOptions
     bool packaged = false;
     // --help, -h, /?: the usage is printed and nothing else done.
     bool help = false;
-    qint64 afterPid = 0;
     // Set when the command line cannot be used; says what was wrong.
     QString error;
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // How a setup step ended. The codes are what tests compare; the user reads
 // setupErrorText().
@@ -28,7 +30,38 @@ enum class SetupError {
     OtherInstallation,
     RemovalNotPermitted,
     ProcessesRemain,
-    RemoveFailed,
+    // The installation is gone, but files it could not take stay in its folder.
+    RemovalIncomplete,
+};
+
+// Why a removal left an entry of the installation folder where it was.
+enum class KeptReason {
+    // Setup installed it; it has changed since.
+    Changed,
+    // Neither setup nor the programs put it there.
+    NotSetups,
+    // One of the programs' folders, holding something else besides.
+    HoldsOthers,
+    // The user's screenshots, removed only when asked.
+    UserData,
+    // What the programs write, in a folder that setup's log does not list as
+    // one it installed into: whose files they are cannot be told.
+    Unproven,
+    // A folder that belongs to another user than the installation does.
+    OtherOwner,
+    // A link where a file or folder of the installation was: never followed.
+    Link,
+    // Its removal failed (the error is in KeptFile::error).
+    Failed,
+};
+
+struct KeptFile
+{
+    // Inside the installation folder; a folder ends in "/". A menu entry is
+    // an absolute path.
+    QString name;
+    KeptReason reason = KeptReason::NotSetups;
+    QString error;
 };
 
 struct SetupResult
@@ -36,7 +69,20 @@ struct SetupResult
     SetupError error = SetupError::None;
     // The path, option or file the error is about.
     QString detail;
+    // What the error names besides: the processes still running, the entries
+    // standing in a folder's way.
+    QStringList items;
+    // What a removal left in the folder, each with why. Only the user's data
+    // kept as asked leaves a removal complete.
+    QList<KeptFile> kept;
 
     bool ok() const { return error == SetupError::None; }
-    static SetupResult failure(SetupError error, const QString &detail = QString()) { return {error, detail}; }
+    static SetupResult failure(SetupError error, const QString &detail = QString(), const QStringList &items = {})
+    {
+        SetupResult result;
+        result.error = error;
+        result.detail = detail;
+        result.items = items;
+        return result;
+    }
 };

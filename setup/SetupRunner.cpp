@@ -1,10 +1,12 @@
 #include "SetupRunner.h"
 
 #include "install/InstallLayout.h"
+#include "install/InstallManifest.h"
 #include "install/Installer.h"
 #include "install/PackageSource.h"
-#include "removal/RemnantCleaner.h"
+#include "removal/InstallationLog.h"
 #include "removal/Uninstaller.h"
+#include "ui/SetupTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +37,18 @@ SetupResult SetupRunner::run()
 {
     if (!m_options.error.isEmpty())
         return SetupResult::failure(SetupError::BadOption, m_options.error);
-    return m_options.mode == SetupOptions::Uninstall ? uninstall() : install();
+    const bool removal = m_options.mode == SetupOptions::Uninstall;
+    const SetupResult result = removal ? uninstall() : install();
+    // Setup's log is what later proves an installation setup's own: the
+    // folder goes in as its record names it.
+    if (!removal && result.ok())
+        InstallationLog::noteInstalled(m_folder);
+    else if (removal && (result.ok() || result.error == SetupError::RemovalIncomplete)
+             && !InstallManifest::read(m_folder).isValid())
+        InstallationLog::noteRemoved(m_folder);
+    else
+        InstallationLog::noteFailed(m_folder, setupErrorText(result));
+    return result;
 }
 
 SetupResult SetupRunner::install()
@@ -70,7 +83,11 @@ SetupResult SetupRunner::install()
     }
     Installer installer(settings);
     connect(&installer, &Installer::progress, this, &SetupRunner::progress);
-    return installer.run();
+    const SetupResult result = installer.run();
+    const InstallManifest made = InstallManifest::read(m_folder);
+    if (made.isValid())
+        m_folder = made.folder;
+    return result;
 }
 
 SetupResult SetupRunner::uninstall()
@@ -80,10 +97,13 @@ SetupResult SetupRunner::uninstall()
     settings.folder = m_folder;
     settings.ownFolder = ownFolder();
     settings.removeUserData = m_removeUserData;
+    settings.everyUser = isAdministrator();
     Uninstaller uninstaller(settings);
     connect(&uninstaller, &Uninstaller::progress, this, &SetupRunner::progress);
+    // Returns once everything is done: the running setup program's own
+    // files go last, from this process (its image stays mapped).
     const SetupResult result = uninstaller.run();
-    if (result.ok() && uninstaller.needsHandOver())
-        return RemnantCleaner::start(uninstaller.folder(), QCoreApplication::applicationPid());
+    if (!uninstaller.folder().isEmpty())
+        m_folder = uninstaller.folder();
     return result;
 }

@@ -1,9 +1,7 @@
 #include "SetupOptions.h"
 #include "SetupRunner.h"
-#include "removal/RemnantCleaner.h"
 #include "ui/SetupDialog.h"
 #include "ui/SetupTexts.h"
-#include "util/DiagnosticLog.h"
 #include "widgets/AppStyle.h"
 
 #include <QApplication>
@@ -13,7 +11,8 @@
 #include <memory>
 
 namespace {
-enum ExitCode { Done = 0, Failed = 1, BadCommandLine = 2, Cancelled = 3 };
+// Incomplete: the installation is gone, but files it could not take were kept (and named).
+enum ExitCode { Done = 0, Failed = 1, BadCommandLine = 2, Cancelled = 3, Incomplete = 4 };
 
 void installTexts(QCoreApplication *app)
 {
@@ -23,14 +22,17 @@ void installTexts(QCoreApplication *app)
         QCoreApplication::installTranslator(english);
 }
 
-int finish(const SetupRunner &runner, const SetupResult &result)
+int finish(const SetupResult &result)
 {
-    writeLog("setup", (runner.folder() + QStringLiteral(": ")
-                       + (result.ok() ? QStringLiteral("done") : setupErrorText(result)))
-                          .toUtf8());
-    if (result.ok())
+    if (result.ok()) {
+        const QString notes = setupNotesText(result);
+        if (!notes.isEmpty())
+            std::fprintf(stdout, "%s\n", notes.toLocal8Bit().constData());
         return Done;
+    }
     std::fprintf(stderr, "%s\n", setupErrorText(result).toLocal8Bit().constData());
+    if (result.error == SetupError::RemovalIncomplete)
+        return Incomplete;
     return result.error == SetupError::BadOption ? BadCommandLine : Failed;
 }
 } // namespace
@@ -46,18 +48,13 @@ int main(int argc, char **argv)
         return Done;
     }
 
-    // The remnant cleaner and silent runs need no display: they run from
-    // package scripts and after the window has gone.
-    if (options.mode == SetupOptions::Remnant) {
-        QCoreApplication app(argc, argv);
-        return RemnantCleaner::run(options.folder, options.afterPid);
-    }
+    // Silent runs need no display: they run from package scripts.
     QCoreApplication::setApplicationVersion(QStringLiteral(CRANDEL_VERSION));
     if (options.silent) {
         QCoreApplication app(argc, argv);
         installTexts(&app);
         SetupRunner runner(options);
-        return finish(runner, runner.run());
+        return finish(runner.run());
     }
 
     QApplication app(argc, argv);
@@ -73,5 +70,5 @@ int main(int argc, char **argv)
     }
     SetupDialog dialog(&runner, options.mode == SetupOptions::Uninstall ? QCoreApplication::translate("SetupDialog", "Title_SetupRemove")
                                                                           : QCoreApplication::translate("SetupDialog", "Title_SetupInstall"));
-    return finish(runner, dialog.runAndWait());
+    return finish(dialog.runAndWait());
 }

@@ -101,6 +101,9 @@ PreviewItem::PreviewItem(QWidget *parent)
     connect(windows, &ClientManager::phoneRunFinished, this, &PreviewItem::runningStatusChanged);
     connect(PhoneWindowProcesses::instance(), &PhoneWindowProcesses::windowFinished, this,
             &PreviewItem::onPhoneWindowFinished);
+    // Queued: the box waits for the user, the process's own signal must not.
+    connect(PhoneWindowProcesses::instance(), &PhoneWindowProcesses::windowStartFailed, this,
+            [this](const QString &uuid, const QString &text) { m_window.startFailed(uuid, text); }, Qt::QueuedConnection);
     // Tiles may be made while the main window is still being built.
     QTimer::singleShot(0, this, &PreviewItem::connectMainWindow);
 

@@ -102,3 +102,12 @@ void TileWindowOpener::released(const QMouseEvent &event)
     if (picture.contains(QPoint(qRound(event.localPos().x()), qRound(event.localPos().y()))))
         openPhoneWindow(false);
 }
+
+void TileWindowOpener::startFailed(const QString &uuid, const QString &text)
+{
+    if (uuid != m_tile.uuid())
+        return;
+    RodeMsgBox box(text, RodeMsgBox::Error, &m_tile);
+    box.addButton(QCoreApplication::translate("PreviewItem", "Btn_OK"), true);
+    box.exec();
+}

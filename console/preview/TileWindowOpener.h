@@ -2,6 +2,7 @@
 
 class PreviewItem;
 class QMouseEvent;
+class QString;
 
 // The tile's part in opening its phone's window: the clicks, the checks and
 // the start. The window itself belongs to PhoneWindowProcesses.
@@ -16,6 +17,8 @@ public:
     // how, is the sync_press preference's.
     void pressed(const QMouseEvent &event);
     void released(const QMouseEvent &event);
+    // Tells the user why the phone's window did not start, when it is this tile's phone.
+    void startFailed(const QString &uuid, const QString &text);
 
 private:
     PreviewItem &m_tile;

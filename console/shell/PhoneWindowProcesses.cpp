@@ -53,7 +53,13 @@ void PhoneWindowProcesses::start(const QString &uuid, const QString &program, co
         if (error != QProcess::FailedToStart)
             return;
         qWarning().noquote() << QStringLiteral("phone window did not start: %1").arg(process->errorString());
+        const QString uuid = m_windows.value(process).uuid;
+        const QString program = process->program();
+        const QString reason = process->errorString();
         forget(process);
+        // A console whose installation was removed under it runs on, but its programs are gone.
+        emit windowStartFailed(uuid, QFileInfo::exists(program) ? tr("Tips_PhoneWindowNotStarted").arg(reason)
+                                                                : tr("Tips_PhoneWindowProgramGone").arg(program));
     });
     emit windowStarting(uuid);
     process->start(QIODevice::ReadWrite);

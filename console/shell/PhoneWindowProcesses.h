@@ -52,6 +52,9 @@ signals:
     void windowStarting(const QString &uuid);
     // A window process of the phone ended (not one that failed to start).
     void windowFinished(const QString &uuid);
+    // The phone's window could not be started; text says why in one line
+    // (the program gone from the console's folder: the installation was removed).
+    void windowStartFailed(const QString &uuid, const QString &text);
 
 private:
     void forget(QProcess *process);

@@ -264,6 +264,10 @@
 <context>
     <name>Uninstaller</name>
     <message>
+        <source>Lb_SetupRunningProcess</source>
+        <translation>%1 (process %2 of %3)</translation>
+    </message>
+    <message>
         <source>Lb_SetupRemoved</source>
         <translation>The programs have been removed.</translation>
     </message>
@@ -321,6 +325,46 @@
 <context>
     <name>SetupTexts</name>
     <message>
+        <source>Lb_SetupKeptChanged</source>
+        <translation>changed since setup installed it</translation>
+    </message>
+    <message>
+        <source>Lb_SetupKeptFailed</source>
+        <translation>could not be removed (%1)</translation>
+    </message>
+    <message>
+        <source>Lb_SetupKeptHoldsOthers</source>
+        <translation>holds files the programs did not write</translation>
+    </message>
+    <message>
+        <source>Lb_SetupKeptLink</source>
+        <translation>a link, which a removal never follows</translation>
+    </message>
+    <message>
+        <source>Lb_SetupKeptMore</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>Lb_SetupKeptNote</source>
+        <translation>Kept in %1:</translation>
+    </message>
+    <message>
+        <source>Lb_SetupKeptNotSetups</source>
+        <translation>put there neither by setup nor by the programs</translation>
+    </message>
+    <message>
+        <source>Lb_SetupKeptOtherOwner</source>
+        <translation>belongs to another user</translation>
+    </message>
+    <message>
+        <source>Lb_SetupKeptUnproven</source>
+        <translation>the programs' data, but setup's log lists no installation in this folder: it may be yours</translation>
+    </message>
+    <message>
+        <source>Lb_SetupKeptUserData</source>
+        <translation>your screenshots, removed only when you ask for it</translation>
+    </message>
+    <message>
         <source>Tips_SetupBadOption</source>
         <translation>The command line cannot be used: %1</translation>
     </message>
@@ -370,7 +414,7 @@
     </message>
     <message>
         <source>Tips_SetupPathNotEmpty</source>
-        <translation>The folder %1 already holds other files. Choose an empty or new folder.</translation>
+        <translation>The folder %1 already holds other files: %2. Move them out of it, or choose an empty or new folder.</translation>
     </message>
     <message>
         <source>Tips_SetupPathNotFolder</source>
@@ -390,7 +434,7 @@
     </message>
     <message>
         <source>Tips_SetupProcessesRemain</source>
-        <translation>Programs of the installation in %1 are still running. Close them and try again.</translation>
+        <translation>Programs of the installation in %1 are still running and could not be ended: %2. Nothing was removed. Close them and try again.</translation>
     </message>
     <message>
         <source>Tips_SetupProgramsChanged</source>
@@ -401,8 +445,8 @@
         <translation>You may not change %1. Run the removal as the user who installed the program.</translation>
     </message>
     <message>
-        <source>Tips_SetupRemoveFailed</source>
-        <translation>Some files in %1 could not be removed.</translation>
+        <source>Tips_SetupRemovalIncomplete</source>
+        <translation>The programs were removed from %1, but not everything: these were kept.</translation>
     </message>
     <message>
         <source>Tips_SetupSourceIncomplete</source>
@@ -1762,6 +1806,17 @@
     <message>
         <source>Btn_ResendSmsAfter</source>
         <translation>Resend in %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneWindowProcesses</name>
+    <message>
+        <source>Tips_PhoneWindowNotStarted</source>
+        <translation>The phone window could not be started: %1</translation>
+    </message>
+    <message>
+        <source>Tips_PhoneWindowProgramGone</source>
+        <translation>The phone window cannot open: %1 is gone, so this installation was removed. Start the console of a current installation.</translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,17 @@ bool isEarlierInstallation(const QString &folder)
     return InstallationCheck::verify(earlier).ok() || InstallationCheck::holdsOnlyInstallationNames(folder);
 }
 
+// The folder's entries by name, a folder's with a "/" after it.
+QStringList entriesOf(const QString &folder)
+{
+    QStringList names;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name | QDir::DirsLast);
+    for (const QFileInfo &entry : entries)
+        names << entry.fileName() + (entry.isDir() && !entry.isSymLink() ? QStringLiteral("/") : QString());
+    return names;
+}
+
 bool hasControlCharacters(const QString &path)
 {
     for (const QChar c : path) {
@@ -134,8 +145,9 @@ SetupResult InstallPathCheck::checkPlace(const QString &path, const QString &hom
         if (!info.isDir())
             return SetupResult::failure(SetupError::PathNotFolder, clean);
         const bool empty = QDir(real).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        // What stands in the way is named: the user moves it or picks another folder.
         if (mustBeEmpty && !empty && !isEarlierInstallation(real))
-            return SetupResult::failure(SetupError::PathNotEmpty, clean);
+            return SetupResult::failure(SetupError::PathNotEmpty, clean, entriesOf(real));
     }
     return {};
 }

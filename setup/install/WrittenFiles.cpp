@@ -124,4 +124,26 @@ bool listWritten(const QString &installFolder, const QString &name, QStringList 
     return true;
 }
 
+FolderNames::FolderNames(const QString &folder)
+{
+    const WrittenFolder *written = writtenFolder(folder);
+    if (!written)
+        return;
+    const FolderRules rules(*written);
+    m_valid = true;
+    m_hasSubFolders = rules.hasSubFolders;
+    m_files = rules.files;
+    m_subFolders = rules.subFolders;
+}
+
+bool FolderNames::fitsFile(const QString &name) const
+{
+    return m_valid && m_files.match(name).hasMatch();
+}
+
+bool FolderNames::fitsSubFolder(const QString &name) const
+{
+    return m_valid && m_hasSubFolders && m_subFolders.match(name).hasMatch();
+}
+
 } // namespace WrittenFiles

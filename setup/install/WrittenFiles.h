@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -28,5 +29,23 @@ QString screenshotFolder();
 // False, and nothing listed, when anything else is there; true for a missing
 // folder.
 bool listWritten(const QString &installFolder, const QString &name, QStringList *files, QStringList *subFolders);
+
+// The names the writer of one of folders() gives, compiled once for a folder
+// of many entries: for a removal that reads the folder itself.
+class FolderNames
+{
+public:
+    explicit FolderNames(const QString &folder);
+    // False for a folder that is not one of folders().
+    bool isValid() const { return m_valid; }
+    bool fitsFile(const QString &name) const;
+    bool fitsSubFolder(const QString &name) const;
+
+private:
+    bool m_valid = false;
+    bool m_hasSubFolders = false;
+    QRegularExpression m_files;
+    QRegularExpression m_subFolders;
+};
 
 } // namespace WrittenFiles

@@ -4,9 +4,11 @@
 #include "install/InstallManifest.h"
 #include "install/InstallPathCheck.h"
 #include "install/InstallationCheck.h"
-#include "install/WrittenFiles.h"
 #include "platform/DesktopEntries.h"
 #include "platform/UserLocalServer.h"
+#include "removal/FolderDescriptor.h"
+#include "removal/FolderRemoval.h"
+#include "removal/InstallationLog.h"
 #include "removal/InstallationProcesses.h"
 #include "util/FileUtils.h"
 
@@ -17,9 +19,10 @@
 #include <QFileInfo>
 #include <QThread>
 
-namespace {
-const QDir::Filters everyEntry = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+#include <algorithm>
+#include <cerrno>
 
+namespace {
 // The removal's own folder check: the same places as an installation's.
 SetupResult checkRemovalPlace(const QString &folder)
 {
@@ -32,6 +35,20 @@ bool isMenuEntry(const QString &path)
     const QString folder = QFileInfo(path).absolutePath();
     DesktopEntries *entries = DesktopEntries::instance();
     return folder == QDir::cleanPath(entries->folder(false)) || folder == QDir::cleanPath(entries->folder(true));
+}
+
+// The installation folder and the folders made for its deep path, each
+// while empty, removed from the folder above it held open.
+void removeCreatedFolders(const InstallManifest &manifest)
+{
+    QString path = manifest.folder;
+    for (int i = 0; i <= manifest.createdParents; ++i) {
+        const QFileInfo info(path);
+        const FolderDescriptor above = FolderDescriptor::openPath(info.path());
+        if (info.isRoot() || !above.isValid() || !above.removeFolder(info.fileName()))
+            return;
+        path = info.path();
+    }
 }
 } // namespace
 
@@ -61,6 +78,16 @@ SetupResult Uninstaller::run()
     m_folder = manifest.folder;
     if (!isDirWritable(m_folder))
         return SetupResult::failure(SetupError::RemovalNotPermitted, m_folder);
+    // Held from here on: whatever is renamed or linked on the way later, the
+    // removal stays inside this very folder.
+    FolderDescriptor folder = FolderDescriptor::openPath(m_folder);
+    if (!folder.isValid())
+        return SetupResult::failure(folder.error() == ELOOP || folder.error() == ENOTDIR ? SetupError::PathIsLink
+                                                                                        : SetupError::RemovalNotPermitted,
+                                    m_folder);
+    // The digests prove the programs, not that setup made the folder: only
+    // setup's own log does that.
+    const bool proven = InstallationLog::listsInstallation(m_folder, folder.owner());
     for (const QString &name : InstallLayout::executables()) {
         if (manifest.digests.contains(name))
             m_programs.insert(name, manifest.digests.value(name));
@@ -72,34 +99,49 @@ SetupResult Uninstaller::run()
         return stopped;
 
     emit progress(40, tr("Lb_SetupRemovingShortcuts"));
-    bool complete = true;
+    FolderRemoval removal(folder, manifest);
     for (const QString &entry : manifest.desktopEntries) {
-        if (isMenuEntry(entry))
-            complete = DesktopEntries::instance()->remove(entry, m_folder) && complete;
+        if (isMenuEntry(entry) && !DesktopEntries::instance()->remove(entry, m_folder))
+            removal.keep(entry, KeptReason::Failed);
     }
 
     emit progress(60, tr("Lb_SetupRemovingFiles"));
-    const bool inside = own.isValid() && !manifest.packaged;
-    complete = removeInstalled(manifest, inside, manifest.packaged) && complete;
-    complete = removeWritten() && complete;
+    // A package's programs are the package manager's to remove.
+    if (!manifest.packaged)
+        removal.removePayload();
+    removal.removeWritten(proven, m_settings.removeUserData);
     if (m_settings.removeUserData) {
         const QString data = InstallLayout::userDataFolder();
-        if (!data.isEmpty())
-            complete = removeDirectory(data) && complete;
+        if (!data.isEmpty() && !removeDirectory(data))
+            removal.keep(data, KeptReason::Failed);
     }
     if (manifest.packaged)
-        complete = QFile::remove(InstallManifest::path(m_folder)) && complete;
-    else if (!inside)
-        complete = finishRemoval(m_folder) && complete;
-    m_handOver = inside;
+        removal.removeRecord();
+    else
+        removal.removeSetupProgram();
+    removal.keepTheRest(manifest.packaged);
+    // Never a folder setup did not make, nor one only a record says it made.
+    if (!manifest.packaged && proven && manifest.createdFolder && removal.isEmpty())
+        removeCreatedFolders(manifest);
     emit progress(100, tr("Lb_SetupRemoved"));
-    return complete ? SetupResult() : SetupResult::failure(SetupError::RemoveFailed, m_folder);
+
+    SetupResult result;
+    result.detail = m_folder;
+    result.kept = removal.kept();
+    std::sort(result.kept.begin(), result.kept.end(),
+              [](const KeptFile &a, const KeptFile &b) { return a.name < b.name; });
+    for (const KeptFile &kept : qAsConst(result.kept)) {
+        if (kept.reason != KeptReason::UserData)
+            result.error = SetupError::RemovalIncomplete;
+    }
+    return result;
 }
 
 QList<ProcessTable::Entry> Uninstaller::runningHere()
 {
     ProcessTable *table = ProcessTable::instance();
-    return installationProcesses(table->processes(), m_folder, m_programs, ProcessTable::currentUser(),
+    return installationProcesses(table->processes(), m_folder, m_programs,
+                                 m_settings.everyUser ? kEveryUser : ProcessTable::currentUser(),
                                  QCoreApplication::applicationPid(), [this, table](const ProcessTable::Entry &entry) {
                                      const QString key = QString::number(entry.pid) + QLatin1Char(' ') + entry.executable;
                                      const auto seen = m_runningDigests.constFind(key);
@@ -127,11 +169,13 @@ SetupResult Uninstaller::stopProcesses()
 {
     QList<ProcessTable::Entry> running = runningHere();
     const QString console = QDir(m_folder).filePath(QStringLiteral("Marlot"));
+    const uint self = ProcessTable::currentUser();
     bool consoleRuns = false;
     for (const ProcessTable::Entry &entry : qAsConst(running))
-        consoleRuns = consoleRuns || entry.executable == console;
+        consoleRuns = consoleRuns || (entry.executable == console && entry.uid == self);
     // The command server's name is the same for every installation of this
-    // user: only a console of this one is asked.
+    // user, and no other user's server takes a request of this one: only
+    // this user's console of this installation is asked.
     if (consoleRuns && UserLocalServer::sendAndHangUp(InstallLayout::consoleServerName(), "exit", 2000, 2000))
         waitUntilGone(m_settings.consoleExitWaitMs);
 
@@ -140,106 +184,12 @@ SetupResult Uninstaller::stopProcesses()
         return {};
     for (const ProcessTable::Entry &entry : qAsConst(running))
         ProcessTable::instance()->terminate(entry);
-    if (!waitUntilGone(m_settings.processEndWaitMs))
-        return SetupResult::failure(SetupError::ProcessesRemain, m_folder);
-    return {};
-}
-
-bool Uninstaller::removeInstalled(const InstallManifest &manifest, bool keepSetupFiles, bool keepPayload)
-{
-    if (keepPayload)
-        return true;
-    const QStringList setupFiles = InstallLayout::setupProgramFiles();
-    bool complete = true;
-    QStringList parents;
-    // Setup's own files, each only while it is as setup installed it: a file
-    // changed since, or one the record names without setup having put it
-    // there, stays.
-    for (auto it = manifest.digests.cbegin(); it != manifest.digests.cend(); ++it) {
-        const QString &name = it.key();
-        if (keepSetupFiles && setupFiles.contains(name))
-            continue;
-        if (!InstallationCheck::isAsInstalled(manifest, name))
-            continue;
-        complete = QFile::remove(QDir(m_folder).filePath(name)) && complete;
-        if (name.contains(QLatin1Char('/')))
-            parents << name.section(QLatin1Char('/'), 0, -2);
-    }
-    // The folders the payload's files lay in go once they are empty.
-    parents.removeDuplicates();
-    for (const QString &parent : qAsConst(parents)) {
-        const QString path = QDir(m_folder).filePath(parent);
-        if (InstallPathCheck::reachedWithoutLinks(m_folder, parent) && QFileInfo(path).isDir()
-            && !QFileInfo(path).isSymLink() && QDir(path).isEmpty(everyEntry))
-            QDir().rmdir(path);
-    }
-    return complete;
-}
-
-bool Uninstaller::removeWritten()
-{
-    bool complete = true;
-    // What the programs write beside themselves, by name; never a link.
-    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &file : files) {
-        if (file.isFile() && !file.isSymLink() && WrittenFiles::isFolderFile(file.fileName()))
-            complete = QFile::remove(file.absoluteFilePath()) && complete;
-    }
-    // Their folders, whole, only while they hold nothing but what the programs
-    // write there: a folder with anything of the user's in it stays as it is.
-    for (const QString &name : WrittenFiles::folders()) {
-        QStringList writtenFiles;
-        QStringList writtenFolders;
-        if (!WrittenFiles::listWritten(m_folder, name, &writtenFiles, &writtenFolders))
-            continue;
-        // Screenshots are the user's; the folders the programs made for them are not.
-        if (name == WrittenFiles::screenshotFolder() && !m_settings.removeUserData && !writtenFiles.isEmpty())
-            continue;
-        for (const QString &file : qAsConst(writtenFiles))
-            complete = QFile::remove(file) && complete;
-        for (const QString &folder : qAsConst(writtenFolders))
-            complete = QDir().rmdir(folder) && complete;
-    }
-    return complete;
-}
-
-bool Uninstaller::finishRemoval(const QString &folder)
-{
-    if (!checkRemovalPlace(folder).ok())
-        return false;
-    const InstallManifest manifest = InstallManifest::read(folder);
-    if (!manifest.isValid())
-        return false;
-    const QStringList setupFiles = InstallLayout::setupProgramFiles();
-    // The setup program's files and the record are the last of an
-    // installation: never while its other programs are still there.
-    for (const QString &name : InstallLayout::programs()) {
-        if (!manifest.digests.contains(name))
-            return false;
-        const QFileInfo file(QDir(manifest.folder).filePath(name));
-        if (!setupFiles.contains(name) && (file.exists() || file.isSymLink()))
-            return false;
-    }
-    const QDir dir(manifest.folder);
-    bool complete = true;
-    for (const QString &name : setupFiles) {
-        const QFileInfo file(dir.filePath(name));
-        if (!file.exists() && !file.isSymLink())
-            continue;
-        // Changed since setup installed it: not setup's to remove.
-        if (InstallationCheck::isAsInstalled(manifest, name))
-            complete = QFile::remove(file.absoluteFilePath()) && complete;
-        else
-            complete = false;
-    }
-    complete = QFile::remove(InstallManifest::path(manifest.folder)) && complete;
-    // Never a folder setup did not make; kept screenshots keep it too.
-    if (manifest.createdFolder && dir.isEmpty(everyEntry)) {
-        complete = QDir().rmdir(manifest.folder) && complete;
-        // The folders made for a deep path go too, as long as nothing else lies in them.
-        QString above = QFileInfo(manifest.folder).path();
-        for (int i = 0; complete && i < manifest.createdParents && QDir().rmdir(above); ++i)
-            above = QFileInfo(above).path();
-    }
-    return complete;
+    if (waitUntilGone(m_settings.processEndWaitMs))
+        return {};
+    QStringList remaining;
+    for (const ProcessTable::Entry &entry : runningHere())
+        remaining << describeProcess(entry);
+    if (remaining.isEmpty())
+        return {};
+    return SetupResult::failure(SetupError::ProcessesRemain, m_folder, remaining);
 }

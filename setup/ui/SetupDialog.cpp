@@ -74,10 +74,16 @@ void SetupDialog::showResult(const SetupResult &result)
     m_closeButton->setEnabled(true);
     if (result.ok()) {
         m_progressBar->setValue(100);
+        // What was kept as asked, and where.
+        const QString notes = setupNotesText(result);
+        if (!notes.isEmpty())
+            m_stepLabel->setText(notes);
         return;
     }
-    m_stepLabel->setText(setupErrorText(result));
-    RodeMsgBox box(setupErrorText(result), RodeMsgBox::Error, this);
+    // The label holds the first line; the box every kept file.
+    const QString text = setupErrorText(result);
+    m_stepLabel->setText(text.section(QLatin1Char('\n'), 0, 0));
+    RodeMsgBox box(text, RodeMsgBox::Error, this);
     box.addButton(tr("Btn_OK"), true);
     box.exec();
 }

@@ -7,6 +7,57 @@ QString withDetail(const QString &text, const QString &detail)
     return text.contains(QLatin1String("%1")) ? text.arg(detail) : text;
 }
 
+namespace {
+QString setupText(const char *key)
+{
+    return QCoreApplication::translate("SetupTexts", key);
+}
+
+// A text naming the detail as %1 and, where it has %2, the first items.
+QString withItems(const QString &text, const QString &detail, const QStringList &items)
+{
+    const int shown = 5;
+    if (!text.contains(QLatin1String("%2")))
+        return withDetail(text, detail);
+    QStringList named = items.mid(0, shown);
+    if (items.size() > shown)
+        named << withDetail(setupText("Lb_SetupKeptMore"), QString::number(items.size() - shown));
+    return text.arg(detail, named.join(QStringLiteral(", ")));
+}
+
+QString keptReasonText(const KeptFile &kept)
+{
+    switch (kept.reason) {
+    case KeptReason::Changed: return setupText("Lb_SetupKeptChanged");
+    case KeptReason::NotSetups: return setupText("Lb_SetupKeptNotSetups");
+    case KeptReason::HoldsOthers: return setupText("Lb_SetupKeptHoldsOthers");
+    case KeptReason::UserData: return setupText("Lb_SetupKeptUserData");
+    case KeptReason::Unproven: return setupText("Lb_SetupKeptUnproven");
+    case KeptReason::OtherOwner: return setupText("Lb_SetupKeptOtherOwner");
+    case KeptReason::Link: return setupText("Lb_SetupKeptLink");
+    case KeptReason::Failed: return withDetail(setupText("Lb_SetupKeptFailed"), kept.error);
+    }
+    return QString();
+}
+} // namespace
+
+QString keptFilesText(const QList<KeptFile> &kept, int limit)
+{
+    QStringList lines;
+    for (int i = 0; i < kept.size() && i < limit; ++i)
+        lines << QStringLiteral("  %1: %2").arg(kept.at(i).name, keptReasonText(kept.at(i)));
+    if (kept.size() > limit)
+        lines << QStringLiteral("  ") + withDetail(setupText("Lb_SetupKeptMore"), QString::number(kept.size() - limit));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString setupNotesText(const SetupResult &result)
+{
+    if (!result.ok() || result.kept.isEmpty())
+        return QString();
+    return withDetail(setupText("Lb_SetupKeptNote"), result.detail) + QLatin1Char('\n') + keptFilesText(result.kept);
+}
+
 QString setupErrorText(const SetupResult &result)
 {
     const QString &d = result.detail;
@@ -21,7 +72,7 @@ QString setupErrorText(const SetupResult &result)
     case SetupError::PathSystem: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupPathSystem"), d);
     case SetupError::PathIsLink: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupPathIsLink"), d);
     case SetupError::PathNotFolder: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupPathNotFolder"), d);
-    case SetupError::PathNotEmpty: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupPathNotEmpty"), d);
+    case SetupError::PathNotEmpty: return withItems(setupText("Tips_SetupPathNotEmpty"), d, result.items);
     case SetupError::PathNotWritable: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupPathNotWritable"), d);
     case SetupError::PathNoSpace: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupPathNoSpace"), d);
     case SetupError::SourceIncomplete: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupSourceIncomplete"), d);
@@ -36,8 +87,9 @@ QString setupErrorText(const SetupResult &result)
         return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupOtherInstallation"), d);
     case SetupError::RemovalNotPermitted:
         return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupRemovalNotPermitted"), d);
-    case SetupError::ProcessesRemain: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupProcessesRemain"), d);
-    case SetupError::RemoveFailed: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupRemoveFailed"), d);
+    case SetupError::ProcessesRemain: return withItems(setupText("Tips_SetupProcessesRemain"), d, result.items);
+    case SetupError::RemovalIncomplete:
+        return withDetail(setupText("Tips_SetupRemovalIncomplete"), d) + QLatin1Char('\n') + keptFilesText(result.kept);
     }
     return QString();
 }

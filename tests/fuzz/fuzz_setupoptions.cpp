@@ -18,8 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const SetupOptions options = SetupOptions::parse(arguments);
     if (!options.error.isEmpty())
         return 0;
-    if (options.mode == SetupOptions::Remnant && options.afterPid <= 0)
-        FuzzSupport::fail("a remnant cleaner without the process to wait for");
     if (!options.package.isEmpty() && options.sha256.isEmpty())
         FuzzSupport::fail("a package without its digest");
     for (const QString &word : {options.channel, options.androidVer, options.gameId}) {

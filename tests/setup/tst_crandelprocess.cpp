@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The built setup program as a user and the package scripts run it: into a
@@ -33,6 +34,9 @@ private slots:
     void recordPlantedInDocumentsRemovesNothing();
     void recordPlantedInUsersFolderRemovesNothing_data();
     void recordPlantedInUsersFolderRemovesNothing();
+    void removalThatKeepsFilesSaysSo();
+    void plantedRecordBesideCopiedProgramsKeepsTheData();
+    void administratorsRemovalEndsEveryUsersPrograms();
 
 private:
     int crandel(const QString &program, const QStringList &arguments, QByteArray *errors = nullptr);
@@ -133,11 +137,11 @@ void TestCrandelProcess::installRunRemove()
     QVERIFY(console.waitForFinished(TestWaits::programShown));
     QCOMPARE(console.exitStatus(), QProcess::NormalExit);
     QCOMPARE(console.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(prefix), TestWaits::reply);
+    // Done when the removal returned: its own files too, nothing left to finish later.
+    QVERIFY(!QFileInfo::exists(prefix));
     const QDir temp(m_sandbox->tempFolder());
-    QTRY_VERIFY2_WITH_TIMEOUT(temp.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot),
-                              qPrintable(temp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ")),
-                              TestWaits::reply);
+    QVERIFY2(temp.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot),
+             qPrintable(temp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ")));
     QVERIFY(QDir(m_sandbox->userMenu()).isEmpty());
 }
 
@@ -326,6 +330,98 @@ void TestCrandelProcess::recordPlantedInUsersFolderRemovesNothing()
     QCOMPARE(server.state(), QProcess::Running);
     server.kill();
     server.waitForFinished(TestWaits::programShown);
+}
+
+// Files of the installation the user changed, and one of the user's own:
+// the removal names each with why and ends with its own exit code; a new
+// installation into that folder is refused with what to do.
+void TestCrandelProcess::removalThatKeepsFilesSaysSo()
+{
+    const QString prefix = m_sandbox->prefix();
+    QCOMPARE(crandel(TestPrograms::path("Crandel"), {"/S", "--insPath=" + prefix}), 0);
+    for (const char *name : {"RaVadur.png", "lang/Cloud.qm"}) {
+        QFile file(QDir(prefix).filePath(name));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("changed");
+    }
+    QFile notes(QDir(prefix).filePath("notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+
+    QByteArray errors;
+    QCOMPARE(crandel(QDir(prefix).filePath("Crandel"), {"/S", "--uninstall"}, &errors), 4);
+    for (const char *line : {"RaVadur.png: changed since setup installed it", "lang/Cloud.qm: changed since setup installed it",
+                             "notes.txt: put there neither by setup nor by the programs"})
+        QVERIFY2(errors.contains(line), errors.constData());
+    QVERIFY(!QFileInfo::exists(QDir(prefix).filePath("Marlot")));
+
+    QCOMPARE(crandel(TestPrograms::path("Crandel"), {"/S", "--insPath=" + prefix}, &errors), 1);
+    QVERIFY2(errors.contains("already holds other files: RaVadur.png, notes.txt, lang/"), errors.constData());
+    QVERIFY2(errors.contains("Move them out of it"), errors.constData());
+    QVERIFY(notes.exists());
+}
+
+// A record with the digests of byte-identical copies of the programs, in a
+// project folder that setup never installed into: the programs go, the
+// user's data stays, each named, and the exit code says so.
+void TestCrandelProcess::plantedRecordBesideCopiedProgramsKeepsTheData()
+{
+    const QString source = m_sandbox->makeSource(QStringLiteral("sleeper"));
+    QVERIFY(!source.isEmpty());
+    const QDir folder(QDir(m_sandbox->home()).filePath("projects/webapp"));
+    QVERIFY(QDir().mkpath(folder.path()));
+    InstallManifest planted;
+    planted.folder = QFileInfo(folder.path()).canonicalFilePath();
+    planted.createdFolder = true;
+    for (const QString &name : QDir(source).entryList(QDir::Files)) {
+        QVERIFY(QFile::copy(QDir(source).filePath(name), folder.filePath(name)));
+        planted.digests.insert(name, PackageSource::fileSha256(folder.filePath(name)));
+    }
+    QVERIFY(planted.write());
+    const QStringList data = {"config.ini", "user.bin", "channel.ini", "Config.db", "config/database.ini",
+                              "scripts/info.ini"};
+    for (const QString &name : data) {
+        QVERIFY(QDir().mkpath(QFileInfo(folder.filePath(name)).path()));
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(name.toUtf8());
+    }
+
+    QByteArray errors;
+    QCOMPARE(crandel(TestPrograms::path("Crandel"), {"/S", "--uninstall", "--insPath=" + folder.path()}, &errors), 4);
+    for (const char *name : {"config.ini", "user.bin", "channel.ini", "Config.db", "config/", "scripts/"})
+        QVERIFY2(errors.contains(QByteArray(name) + ": the programs' data, but setup's log lists no installation"),
+                 errors.constData());
+    for (const QString &name : data)
+        QVERIFY2(QFileInfo::exists(folder.filePath(name)), qPrintable(name));
+    QVERIFY(!QFileInfo::exists(folder.filePath("Marlot")));
+}
+
+// Another user's phone window from an installation the administrator
+// removes: it is ended, not left running from deleted files.
+void TestCrandelProcess::administratorsRemovalEndsEveryUsersPrograms()
+{
+    if (::geteuid() != 0)
+        QSKIP("starts a program as another user: runs as root only");
+    const QString prefix = m_sandbox->prefix();
+    QCOMPARE(crandel(TestPrograms::path("Crandel"), {"/S", "--insPath=" + prefix}), 0);
+    for (QString path = QFileInfo(prefix).path(); path != "/"; path = QFileInfo(path).path()) {
+        if (path.startsWith(m_sandbox->path()))
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0755) == 0);
+        else if (!(QFileInfo(path).permissions() & QFileDevice::ExeOther))
+            QSKIP("a folder above the sandbox is closed to other users");
+    }
+    const QString program = QDir(prefix).filePath("Ziroza");
+    QProcess window;
+    window.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+    QVERIFY(window.waitForStarted(TestWaits::programShown));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(QStringLiteral("/proc/%1/exe").arg(window.processId())).symLinkTarget() == program,
+                             TestWaits::programShown);
+
+    QByteArray errors;
+    QCOMPARE(crandel(QDir(prefix).filePath("Crandel"), {"/S", "--uninstall"}, &errors), 0);
+    QVERIFY(window.waitForFinished(TestWaits::programShown));
+    QVERIFY(!QFileInfo::exists(prefix));
 }
 
 QTEST_GUILESS_MAIN(TestCrandelProcess)

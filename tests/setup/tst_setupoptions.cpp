@@ -61,8 +61,6 @@ void TestSetupOptions::refuses_data()
     QTest::newRow("createLnk not a switch") << QStringList{"-createLnk=maybe"} << "-createLnk=maybe";
     QTest::newRow("switch and insPath differ") << QStringList{"/U:/a", "--insPath=/b"} << "/U:/a";
     QTest::newRow("package without digest") << QStringList{"--package=http://127.0.0.1/p.tgz"} << "--sha256";
-    QTest::newRow("remnant without process") << QStringList{"--remnant=/a"} << "--after";
-    QTest::newRow("after not a number") << QStringList{"--remnant=/a", "--after=x"} << "--after=x";
 }
 
 void TestSetupOptions::refuses()

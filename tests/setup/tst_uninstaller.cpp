@@ -1,17 +1,50 @@
+#include "FakeProcessTable.h"
 #include "SetupSandbox.h"
 #include "install/InstallLayout.h"
 #include "install/InstallManifest.h"
 #include "install/Installer.h"
 #include "install/PackageSource.h"
+#include "removal/InstallationLog.h"
 #include "removal/InstallationProcesses.h"
 #include "removal/Uninstaller.h"
+#include "ui/SetupTexts.h"
 #include "TestWaits.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QTranslator>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// Another user than the one running the tests, for the tests that run as root.
+constexpr uid_t kUninstallerOtherUser = 65534;
+
+void writeUninstallerFile(const QString &path, const QByteArray &content = QByteArray())
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+}
+
+QMap<QString, int> keptByName(const SetupResult &result)
+{
+    QMap<QString, int> kept;
+    for (const KeptFile &file : result.kept)
+        kept.insert(file.name, int(file.reason));
+    return kept;
+}
+} // namespace
 
 // Removals of an installation whose "console" is a child program serving the
 // console's command server: one that exits when asked, one that does not.
@@ -19,6 +52,7 @@ class TestUninstaller : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void selectsOnlyThisInstallationsProcesses();
@@ -35,6 +69,15 @@ private slots:
     void plantedRecordsTakeNothingOfTheUsers_data();
     void plantedRecordsTakeNothingOfTheUsers();
     void changedProgramsAreNoInstallation();
+    void processesThatWillNotEndAreNamed();
+    void otherUsersProcessesAreEndedByTheAdministrator();
+    void setupLogListsOnlyWhatSetupInstalled_data();
+    void setupLogListsOnlyWhatSetupInstalled();
+    void plantedRecordBesideCopiedPrograms_data();
+    void plantedRecordBesideCopiedPrograms();
+    void folderSwappedForALinkMidwayTakesNothingOutside();
+    void foldersOfAnotherUserAreNotEntered();
+    void changedFilesAreKeptNamedAndStopAReinstall();
 
 private:
     QString install(const QString &folder, bool packaged = false);
@@ -45,6 +88,14 @@ private:
     QString m_source;
     QString m_marker;
 };
+
+void TestUninstaller::initTestCase()
+{
+    // The texts the removal names processes and kept files with.
+    auto *english = new QTranslator(this);
+    QVERIFY(english->load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(english);
+}
 
 void TestUninstaller::init()
 {
@@ -72,7 +123,11 @@ QString TestUninstaller::install(const QString &folder, bool packaged)
     settings.channel = QStringLiteral("ab12cd34");
     settings.packaged = packaged;
     const SetupResult result = Installer(settings).run();
-    return result.ok() ? InstallManifest::read(folder).folder : QString();
+    const QString made = result.ok() ? InstallManifest::read(folder).folder : QString();
+    // As the setup program notes every installation it made.
+    if (!made.isEmpty())
+        InstallationLog::noteInstalled(made);
+    return made;
 }
 
 bool TestUninstaller::startConsole(QProcess &process, const QString &program, const QString &mode)
@@ -114,6 +169,11 @@ void TestUninstaller::selectsOnlyThisInstallationsProcesses()
         pids << entry.pid;
     QCOMPARE(pids, (QList<qint64>{10, 11}));
     QVERIFY(installationProcesses(all, "/", programs, 1000, 0, digestOf).isEmpty());
+    // The administrator's removal: every user's, still by path and digest.
+    pids.clear();
+    for (const ProcessTable::Entry &entry : installationProcesses(all, "/opt/RaVadur", programs, kEveryUser, 16, digestOf))
+        pids << entry.pid;
+    QCOMPARE(pids, (QList<qint64>{10, 11, 12}));
 }
 
 void TestUninstaller::consoleThatObeysExitsAndItsFilesAreRemoved()
@@ -135,10 +195,9 @@ void TestUninstaller::consoleThatObeysExitsAndItsFilesAreRemoved()
     QProcess console;
     QVERIFY(startConsole(console, QDir(folder).filePath("Marlot"), "obey"));
 
-    Uninstaller uninstaller(removal(folder));
-    const SetupResult result = uninstaller.run();
+    const SetupResult result = Uninstaller(removal(folder)).run();
     QVERIFY2(result.ok(), qPrintable(result.detail));
-    QVERIFY(!uninstaller.needsHandOver());
+    QVERIFY(result.kept.isEmpty());
     QVERIFY(console.waitForFinished(TestWaits::programShown));
     QCOMPARE(console.exitStatus(), QProcess::NormalExit);
     QCOMPARE(console.exitCode(), 0);
@@ -191,7 +250,14 @@ void TestUninstaller::userDataGoesOnlyWhenAsked()
         QVERIFY(QDir().mkpath(m_sandbox->userData() + "/dump"));
         Uninstaller::Settings settings = removal(folder);
         settings.removeUserData = removeData;
-        QVERIFY(Uninstaller(settings).run().ok());
+        const SetupResult result = Uninstaller(settings).run();
+        // Kept as asked: named, and the removal is complete all the same.
+        QVERIFY(result.ok());
+        QCOMPARE(result.kept.size(), removeData ? 0 : 1);
+        if (!removeData) {
+            QCOMPARE(result.kept.first().name, QString("Screenshot/"));
+            QCOMPARE(int(result.kept.first().reason), int(KeptReason::UserData));
+        }
         QCOMPARE(QFileInfo::exists(shot.fileName()), !removeData);
         QCOMPARE(QFileInfo::exists(m_sandbox->userData()), !removeData);
         // Only the screenshots are left, and no installation to remove again.
@@ -258,16 +324,10 @@ void TestUninstaller::installedSetupRemovesOnlyItsOwnInstallation()
     QCOMPARE(int(Uninstaller(settings).run().error), int(SetupError::OtherInstallation));
     QVERIFY(QFileInfo::exists(QDir(other).filePath("Marlot")));
 
-    // From inside its own folder the program leaves its own files to the remnant cleaner.
+    // From inside its own folder the program takes its own files too, before it returns.
     Uninstaller::Settings inside = removal(own);
     inside.ownFolder = own;
-    Uninstaller fromInside(inside);
-    QVERIFY(fromInside.run().ok());
-    QVERIFY(fromInside.needsHandOver());
-    QStringList left = QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    left.sort();
-    QCOMPARE(left, (QStringList{"Crandel", "libDevod.so", "libDevodBase.so", "uninstall.ini"}));
-    QVERIFY(Uninstaller::finishRemoval(own));
+    QVERIFY(Uninstaller(inside).run().ok());
     QVERIFY(!QFileInfo::exists(own));
     QVERIFY(QFileInfo::exists(QDir(other).filePath("Marlot")));
 }
@@ -364,7 +424,15 @@ void TestUninstaller::removalTakesOnlyWhatSetupCouldHavePut()
     record.digests.insert("../marker.txt", PackageSource::fileSha256(m_marker));
     QVERIFY(record.write());
 
-    QVERIFY(Uninstaller(removal(folder)).run().ok());
+    const SetupResult result = Uninstaller(removal(folder)).run();
+    QCOMPARE(int(result.error), int(SetupError::RemovalIncomplete));
+    QMap<QString, int> kept;
+    for (const KeptFile &file : result.kept)
+        kept.insert(file.name, int(file.reason));
+    QCOMPARE(kept, (QMap<QString, int>{{"Documents/", int(KeptReason::NotSetups)},
+                                       {"RaVadur.png", int(KeptReason::Changed)},
+                                       {"lang", int(KeptReason::Link)},
+                                       {"letter.txt", int(KeptReason::NotSetups)}}));
     QStringList left = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     left.sort();
     QCOMPARE(left, (QStringList{"Documents", "RaVadur.png", "lang", "letter.txt"}));
@@ -384,7 +452,7 @@ void TestUninstaller::plantedRecordsTakeNothingOfTheUsers_data()
     QTest::newRow("project folder") << "projects/webapp" << false << int(SetupError::ProgramsChanged);
     QTest::newRow("project folder, record with digests") << "projects/webapp" << true << int(SetupError::ProgramsChanged);
     QTest::newRow("below the documents") << "Documents/thesis" << false << int(SetupError::ProgramsChanged);
-    QTest::newRow("real installation") << "" << true << int(SetupError::None);
+    QTest::newRow("real installation") << "" << true << int(SetupError::RemovalIncomplete);
 }
 
 void TestUninstaller::plantedRecordsTakeNothingOfTheUsers()
@@ -475,6 +543,273 @@ void TestUninstaller::changedProgramsAreNoInstallation()
         QVERIFY(QDir(folder).removeRecursively());
         QFile::remove(QDir(m_sandbox->path()).filePath("moved"));
     }
+}
+
+// The administrator's removal stops what another user runs of the
+// installation, not only its own processes.
+void TestUninstaller::processesThatWillNotEndAreNamed()
+{
+    const QString folder = install(m_sandbox->prefix());
+    QVERIFY(!folder.isEmpty());
+    const QString digest = InstallManifest::read(folder).digests.value("Ziroza");
+    FakeProcessTable table;
+    const ProcessTable::Entry stubborn{4242, kUninstallerOtherUser, QDir(folder).filePath("Ziroza")};
+    const ProcessTable::Entry obedient{4243, kUninstallerOtherUser, QDir(folder).filePath("Sorvick")};
+    table.add(stubborn, digest, true);
+    table.add(obedient, InstallManifest::read(folder).digests.value("Sorvick"));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    Uninstaller::Settings settings = removal(folder);
+    settings.everyUser = true;
+    // The fake's process never ends: the wait is only the removal's patience.
+    settings.processEndWaitMs = 200;
+    const SetupResult result = Uninstaller(settings).run();
+    QCOMPARE(int(result.error), int(SetupError::ProcessesRemain));
+    QCOMPARE(result.items, QStringList{describeProcess(stubborn)});
+    QVERIFY(result.items.first().contains("Ziroza") && result.items.first().contains("4242"));
+    QVERIFY(table.terminated().contains(4243));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void TestUninstaller::otherUsersProcessesAreEndedByTheAdministrator()
+{
+    if (::geteuid() != 0)
+        QSKIP("starts a program as another user: runs as root only");
+    const QString folder = install(m_sandbox->prefix());
+    QVERIFY(!folder.isEmpty());
+    // The other user must reach the program: the sandbox is private to this one.
+    for (QString path = QFileInfo(folder).path(); path != "/"; path = QFileInfo(path).path()) {
+        if (path.startsWith(m_sandbox->path()))
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0755) == 0);
+        else if (!(QFileInfo(path).permissions() & QFileDevice::ExeOther))
+            QSKIP("a folder above the sandbox is closed to other users");
+    }
+    const QString program = QDir(folder).filePath("Ziroza");
+    QProcess window;
+    window.start("setpriv", {"--reuid=" + QString::number(kUninstallerOtherUser),
+                             "--regid=" + QString::number(kUninstallerOtherUser), "--clear-groups", program});
+    QVERIFY(window.waitForStarted(TestWaits::programShown));
+    // Running the program itself, past setpriv's own start.
+    ProcessTable::Entry entry;
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessTable::instance()->find(window.processId(), &entry) && entry.executable == program
+                                 && entry.uid == kUninstallerOtherUser,
+                             TestWaits::programShown);
+
+    Uninstaller::Settings settings = removal(folder);
+    settings.everyUser = true;
+    const SetupResult result = Uninstaller(settings).run();
+    QVERIFY2(result.ok(), qPrintable(result.detail + result.items.join(", ")));
+    QVERIFY(!ProcessTable::instance()->isRunning(entry));
+    QVERIFY(window.waitForFinished(TestWaits::programShown));
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestUninstaller::setupLogListsOnlyWhatSetupInstalled_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<bool>("listed");
+    const QByteArray installed = "[lib][12/16/2026 10:00:00] setup   /opt/A: done\r\n";
+    const QByteArray removed = "[lib][12/16/2026 11:00:00] setup   /opt/A: removed\r\n";
+    QTest::newRow("installed") << installed << true;
+    QTest::newRow("removed since") << installed + removed << false;
+    QTest::newRow("installed again") << installed + removed + installed << true;
+    QTest::newRow("a failure says nothing")
+        << installed + "[lib][12/16/2026 11:00:00] setup   /opt/A: Programs of the installation are running\r\n" << true;
+    QTest::newRow("a longer name") << QByteArray("[lib][12/16/2026 10:00:00] setup   /opt/AB: done\r\n") << false;
+    QTest::newRow("a folder inside") << QByteArray("[lib][12/16/2026 10:00:00] setup   /opt/A/b: done\r\n") << false;
+    QTest::newRow("written with a slash") << QByteArray("[lib][12/16/2026 10:00:00] setup   /opt/A/: done\n") << true;
+    QTest::newRow("another tag") << QByteArray("[lib][12/16/2026 10:00:00] crash   /opt/A: done\r\n") << false;
+    QTest::newRow("line cut at the reading's start") << QByteArray("16/2026 10:00:00] setup   /opt/A: done\r\n") << false;
+    QTest::newRow("empty log") << QByteArray() << false;
+}
+
+void TestUninstaller::setupLogListsOnlyWhatSetupInstalled()
+{
+    QFETCH(QByteArray, log);
+    QTEST(InstallationLog::lists(log, "/opt/A"), "listed");
+}
+
+// Byte-identical copies of an installation's files and a record naming
+// their folder with their digests, in a folder of the user's: the digests
+// prove the programs, not that setup made the folder. Only setup's own log
+// does that.
+void TestUninstaller::plantedRecordBesideCopiedPrograms_data()
+{
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<bool>("proven");
+    QTest::newRow("never installed there") << "" << false;
+    QTest::newRow("installed there, then removed") << "installed,removed" << false;
+    QTest::newRow("another folder installed") << "other" << false;
+    QTest::newRow("installed there") << "installed" << true;
+}
+
+void TestUninstaller::plantedRecordBesideCopiedPrograms()
+{
+    QFETCH(QString, logged);
+    QFETCH(bool, proven);
+    const QString folder = QDir(m_sandbox->home()).filePath("projects/webapp");
+    QVERIFY(QDir().mkpath(folder));
+    const QDir dir(folder);
+    InstallManifest planted;
+    planted.folder = QFileInfo(folder).canonicalFilePath();
+    planted.createdFolder = true;
+    for (const InstallLayout::PayloadFile &file : InstallLayout::payload()) {
+        const QString name = QLatin1String(file.name);
+        if (!QFileInfo::exists(QDir(m_source).filePath(name)))
+            continue;
+        QVERIFY(QFile::copy(QDir(m_source).filePath(name), dir.filePath(name)));
+        planted.digests.insert(name, PackageSource::fileSha256(dir.filePath(name)));
+    }
+    QVERIFY(planted.write());
+    const QStringList data = {"config.ini", "user.bin", "channel.ini", "Config.db", "config/database.ini",
+                              "scripts/info.ini"};
+    for (const QString &name : data)
+        writeUninstallerFile(dir.filePath(name), "the user's " + name.toUtf8());
+    for (const QString &line : logged.split(',', Qt::SkipEmptyParts)) {
+        if (line == "installed")
+            InstallationLog::noteInstalled(planted.folder);
+        else if (line == "removed")
+            InstallationLog::noteRemoved(planted.folder);
+        else
+            InstallationLog::noteInstalled(planted.folder + "2");
+    }
+
+    const SetupResult result = Uninstaller(removal(folder)).run();
+    for (const QString &name : InstallLayout::programs())
+        QVERIFY2(!QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+    if (proven) {
+        QVERIFY2(result.ok(), qPrintable(keptFilesText(result.kept)));
+        QVERIFY(!QFileInfo::exists(folder));
+        return;
+    }
+    QCOMPARE(int(result.error), int(SetupError::RemovalIncomplete));
+    const int unproven = int(KeptReason::Unproven);
+    QCOMPARE(keptByName(result), (QMap<QString, int>{{"config.ini", unproven},
+                                                    {"user.bin", unproven},
+                                                    {"channel.ini", unproven},
+                                                    {"Config.db", unproven},
+                                                    {"config/", unproven},
+                                                    {"scripts/", unproven}}));
+    for (const QString &name : data) {
+        QFile file(dir.filePath(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+        QCOMPARE(file.readAll(), "the user's " + name.toUtf8());
+    }
+}
+
+// Root removes a folder its user may write; while the removal empties
+// config/, the user swaps it for a link to a folder of root's holding files
+// of the same names. The removal holds the folders it opened: nothing behind
+// the link goes.
+void TestUninstaller::folderSwappedForALinkMidwayTakesNothingOutside()
+{
+    const QString outside = QDir(m_sandbox->path()).filePath("roots");
+    QVERIFY(QDir().mkpath(outside));
+    QStringList names;
+    // As many settings files as a large account leaves: the removal is at
+    // work in the folder for a good while after its first file went.
+    for (int i = 0; i < 20000; ++i)
+        names << QStringLiteral("phone-%1.ini").arg(i, 5, 10, QLatin1Char('0'));
+    names << "zzz.ini";
+    for (const QString &name : qAsConst(names)) {
+        QFile file(QDir(outside).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("root's own");
+    }
+
+    // The swap lands once the removal has begun in config/; should a busy
+    // machine hold the swapping thread back past the folder's end, the
+    // removal is tried on a new installation.
+    bool landed = false;
+    for (int attempt = 0; attempt < 3 && !landed; ++attempt) {
+        const QString folder = install(m_sandbox->prefix(QStringLiteral("Race%1").arg(attempt)));
+        QVERIFY(!folder.isEmpty());
+        const QString config = QDir(folder).filePath("config");
+        QVERIFY(QDir().mkpath(config));
+        for (const QString &name : qAsConst(names)) {
+            QFile file(QDir(config).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(config).constData(), IN_DELETE) >= 0);
+        std::atomic<bool> swapped{false};
+        std::thread swapper([&] {
+            pollfd ready{watch, POLLIN, 0};
+            // The first file the removal takes out of config/.
+            if (::poll(&ready, 1, TestWaits::batchDone) != 1)
+                return;
+            swapped = ::rename(QFile::encodeName(config).constData(), QFile::encodeName(config + ".moved").constData()) == 0
+                && ::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(config).constData()) == 0;
+        });
+        const SetupResult result = Uninstaller(removal(folder)).run();
+        swapper.join();
+        ::close(watch);
+
+        QCOMPARE(QDir(outside).entryList(QDir::Files).size(), names.size());
+        landed = swapped;
+        if (landed) {
+            QCOMPARE(int(result.error), int(SetupError::RemovalIncomplete));
+            QCOMPARE(keptByName(result).value("config", -1), int(KeptReason::Link));
+            QCOMPARE(QFileInfo(config).symLinkTarget(), outside);
+        }
+    }
+    QVERIFY(landed);
+}
+
+void TestUninstaller::foldersOfAnotherUserAreNotEntered()
+{
+    if (::geteuid() != 0)
+        QSKIP("gives folders to another user: runs as root only");
+    const QString folder = install(m_sandbox->prefix());
+    QVERIFY(!folder.isEmpty());
+    const QDir dir(folder);
+    writeUninstallerFile(dir.filePath("config/3f2a-phone.ini"));
+    writeUninstallerFile(dir.filePath("gameicons/64/0123456789abcdef0123456789abcdef01234567.png"));
+    for (const char *name : {"config", "gameicons/64"})
+        QVERIFY(::lchown(QFile::encodeName(dir.filePath(name)).constData(), kUninstallerOtherUser, kUninstallerOtherUser) == 0);
+
+    const SetupResult result = Uninstaller(removal(folder)).run();
+    QCOMPARE(int(result.error), int(SetupError::RemovalIncomplete));
+    const int other = int(KeptReason::OtherOwner);
+    QCOMPARE(keptByName(result), (QMap<QString, int>{{"config/", other}, {"gameicons/64/", other}}));
+    QVERIFY(QFileInfo::exists(dir.filePath("config/3f2a-phone.ini")));
+    QVERIFY(QFileInfo::exists(dir.filePath("gameicons/64/0123456789abcdef0123456789abcdef01234567.png")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("Marlot")));
+}
+
+// Files setup installed and the user changed since, and a file of the
+// user's: the removal says which it kept and why, and the folder they keep
+// is no place for a new installation until the user moves them.
+void TestUninstaller::changedFilesAreKeptNamedAndStopAReinstall()
+{
+    const QString folder = install(m_sandbox->prefix());
+    QVERIFY(!folder.isEmpty());
+    const QDir dir(folder);
+    for (const char *name : {"RaVadur.png", "lang/Cloud.qm"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("changed");
+    }
+    writeUninstallerFile(dir.filePath("notes.txt"), "mine");
+
+    const SetupResult result = Uninstaller(removal(folder)).run();
+    QCOMPARE(int(result.error), int(SetupError::RemovalIncomplete));
+    QCOMPARE(result.detail, folder);
+    QCOMPARE(keptByName(result), (QMap<QString, int>{{"RaVadur.png", int(KeptReason::Changed)},
+                                                    {"lang/Cloud.qm", int(KeptReason::Changed)},
+                                                    {"notes.txt", int(KeptReason::NotSetups)}}));
+    QStringList left = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, (QStringList{"RaVadur.png", "lang", "notes.txt"}));
+
+    Installer::Settings again;
+    again.sourceFolder = m_source;
+    again.folder = folder;
+    const SetupResult refused = Installer(again).run();
+    QCOMPARE(int(refused.error), int(SetupError::PathNotEmpty));
+    QCOMPARE(refused.items, (QStringList{"RaVadur.png", "notes.txt", "lang/"}));
+    QVERIFY(QFileInfo::exists(dir.filePath("notes.txt")));
 }
 
 QTEST_GUILESS_MAIN(TestUninstaller)

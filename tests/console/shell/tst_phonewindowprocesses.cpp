@@ -51,6 +51,8 @@ private slots:
     void windowsAreAskedBeforeTheyAreEnded();
     void linuxControlSeesAndEndsAChild();
     void ringsOfKilledWindowsGoAtTheNextStart();
+    void aWindowThatCannotStartSaysWhy_data();
+    void aWindowThatCannotStartSaysWhy();
 };
 
 void TestPhoneWindowProcesses::endsOnlyOwnPhoneWindows()
@@ -142,6 +144,39 @@ void TestPhoneWindowProcesses::ringsOfKilledWindowsGoAtTheNextStart()
         QVERIFY2(name.contains(QStringLiteral("AudioSharedMemory")) || name.contains(QStringLiteral("SomeoneElses")),
                  qPrintable(name));
     QVERIFY(PhoneWindowProcesses::removeLeftRings().isEmpty());
+}
+
+void TestPhoneWindowProcesses::aWindowThatCannotStartSaysWhy_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("text");
+    // The console's installation removed under it: its phone window program is gone.
+    QTest::newRow("program gone") << false << "Tips_PhoneWindowProgramGone";
+    QTest::newRow("program there, not runnable") << true << "Tips_PhoneWindowNotStarted";
+}
+
+void TestPhoneWindowProcesses::aWindowThatCannotStartSaysWhy()
+{
+    QFETCH(bool, present);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString program = folder.filePath(QStringLiteral("Ziroza"));
+    if (present) {
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    PhoneWindowProcesses processes;
+    QSignalSpy failed(&processes, &PhoneWindowProcesses::windowStartFailed);
+    QSignalSpy finished(&processes, &PhoneWindowProcesses::windowFinished);
+    processes.start(QStringLiteral("phone-1"), program, {}, "start");
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, TestWaits::programShown);
+    QCOMPARE(failed.first().at(0).toString(), QStringLiteral("phone-1"));
+    QFETCH(QString, text);
+    QVERIFY2(failed.first().at(1).toString().startsWith(text), qPrintable(failed.first().at(1).toString()));
+    QVERIFY(processes.processes(QStringLiteral("phone-1")).isEmpty());
+    QVERIFY(processes.pids().isEmpty());
+    QVERIFY(finished.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPhoneWindowProcesses)

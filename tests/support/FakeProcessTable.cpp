@@ -1,0 +1,53 @@
+#include "FakeProcessTable.h"
+
+FakeProcessTable::FakeProcessTable()
+{
+    ProcessTable::setInstance(this);
+}
+
+FakeProcessTable::~FakeProcessTable()
+{
+    ProcessTable::setInstance(nullptr);
+}
+
+void FakeProcessTable::add(const Entry &entry, const QString &sha256, bool ignoresEnd)
+{
+    m_processes.insert(entry.pid, Process{entry, sha256, ignoresEnd});
+}
+
+QList<ProcessTable::Entry> FakeProcessTable::processes() const
+{
+    QList<Entry> entries;
+    for (const Process &process : m_processes)
+        entries << process.entry;
+    return entries;
+}
+
+bool FakeProcessTable::find(qint64 pid, Entry *entry) const
+{
+    const auto found = m_processes.constFind(pid);
+    if (found == m_processes.cend())
+        return false;
+    *entry = found->entry;
+    return true;
+}
+
+bool FakeProcessTable::isRunning(const Entry &entry) const
+{
+    const auto found = m_processes.constFind(entry.pid);
+    return found != m_processes.cend() && found->entry.uid == entry.uid && found->entry.executable == entry.executable;
+}
+
+bool FakeProcessTable::terminate(const Entry &entry)
+{
+    m_terminated << entry.pid;
+    if (!isRunning(entry) || m_processes.value(entry.pid).ignoresEnd)
+        return false;
+    m_processes.remove(entry.pid);
+    return true;
+}
+
+QString FakeProcessTable::executableSha256(const Entry &entry) const
+{
+    return isRunning(entry) ? m_processes.value(entry.pid).sha256 : QString();
+}
