@@ -11,7 +11,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # monitor reaches the camera through Qt Multimedia's camerabin, which needs
 # GStreamer's v4l2src (good) and camerabin (bad) elements. The microphone and
 # phone-sound tests run a private PulseAudio daemon (pactl and parec come with
-# its utilities).
+# its utilities). The desktop-window test frames windows with openbox, as a
+# window manager that reparents them does.
 packages=(
   build-essential clang libclang-rt-dev llvm cmake ninja-build ccache lld pkg-config git ca-certificates
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qttools5-dev
@@ -22,7 +23,7 @@ packages=(
   libssl-dev libyuv-dev libsdl2-dev libcpp-httplib-dev libsimdjson-dev
   xvfb xauth fonts-dejavu-core
   sqlite3 zlib1g-dev
-  libxcb1-dev libxcb-keysyms1-dev libx11-dev libxi-dev xdotool
+  libxcb1-dev libxcb-keysyms1-dev libx11-dev libxi-dev xdotool openbox
   adb aapt p7zip-full
 )
 # node and npm fetch the database amalgamation; a machine may already carry

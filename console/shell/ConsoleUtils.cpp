@@ -123,7 +123,8 @@ bool isRectObscured(const QRect &rect, quintptr stopWindow)
         return true;
     QRegion left(rect);
     for (const StackedWindow &window : DesktopWindows::instance()->topLevelWindows()) {
-        if (stopWindow != 0 && window.id == stopWindow)
+        // Under a window manager's frames the console's window is inside one.
+        if (window.holds(stopWindow))
             break;
         if (!window.visible || window.minimized || window.ownProcess || window.clickThrough
             || window.fullyTransparent)

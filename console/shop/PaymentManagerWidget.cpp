@@ -263,7 +263,13 @@ QWidget *PaymentManagerWidget::buildOrderBar()
         if (text.toInt() > 0)
             m_countTimer.start(kCountDelayMs);
     });
-    connect(m_countEdit, &QLineEdit::textChanged, this, &PaymentManagerWidget::updatePayEnabled);
+    connect(m_countEdit, &QLineEdit::textChanged, this, [this] {
+        // Only while the price of a count is shown: a price on its way keeps its busy sign.
+        if (!m_price.total_amount.isEmpty())
+            updatePriceShown();
+        else
+            updatePayEnabled();
+    });
 
     m_priceLabel = new QLabel(bar);
     m_priceLabel->setObjectName(QStringLiteral("payment_total_price"));
@@ -345,6 +351,14 @@ void PaymentManagerWidget::setBuyLock(bool locked)
 {
     m_buyLock = locked;
     updatePayEnabled();
+}
+
+void PaymentManagerWidget::refetchListAfterOrder()
+{
+    if (m_renewalPage->panelButton->isChecked())
+        request(RenewList);
+    else if (m_upgradePage->panelButton->isChecked())
+        request(UpgradeList);
 }
 
 bool PaymentManagerWidget::countIsPriced() const
@@ -524,15 +538,28 @@ void PaymentManagerWidget::onShowPrice(const PaymentDetailInfo &info)
 void PaymentManagerWidget::showPrice(const PaymentDetailInfo &info)
 {
     m_price = info;
-    m_priceBusy->stopAnimation();
-    m_priceBusy->hide();
-    const bool priced = !info.total_amount.isEmpty();
-    m_priceLabel->setVisible(priced);
-    m_deductLabel->setVisible(priced && !info.deduct.isEmpty());
     m_priceLabel->setText(tr("Lb_TotalPrices") + QLatin1Char(' ') + info.total_amount);
     m_deductLabel->setText(tr("Lb_DeductPrice").arg(info.deduct));
+    updatePriceShown();
+}
+
+void PaymentManagerWidget::updatePriceShown()
+{
+    const bool priced = !m_price.total_amount.isEmpty();
+    // The total is that of the count the field shows: a count it refuses has
+    // none, and one on its way to the page shows the price coming.
+    const bool buyNewShown = m_pageStack->currentWidget() == m_setmealPage;
+    const bool countShown = !buyNewShown || countIsPriced();
+    const bool countComing = priced && !countShown && m_countEdit->hasAcceptableInput();
+    m_priceBusy->setVisible(countComing);
+    if (countComing)
+        m_priceBusy->startAnimation(50);
+    else
+        m_priceBusy->stopAnimation();
+    m_priceLabel->setVisible(priced && countShown);
+    m_deductLabel->setVisible(priced && countShown && !m_price.deduct.isEmpty());
     m_payButton->setVisible(priced && m_paySender);
-    m_detailsButton->setVisible(priced);
+    m_detailsButton->setVisible(priced && countShown);
     updatePayEnabled();
 }
 

@@ -75,6 +75,9 @@ public:
     // Held while an order is under way; Buy is disabled meanwhile.
     void setBuyLock(bool locked);
     bool buyLock() const { return m_buyLock; }
+    // After a completed order the renewal and upgrade panels ask for their
+    // lists again (their phones changed); the others keep what was chosen.
+    void refetchListAfterOrder();
     // The unsigned order text of the page shown, for this amount; empty when
     // that page has nothing to order.
     QString shownPageOrderParams(const QString &amount);
@@ -138,6 +141,7 @@ private:
     QWidget *buildOrderBar();
     void buildGamesPanel();
     void showPrice(const PaymentDetailInfo &info);
+    void updatePriceShown();
     void updatePayEnabled();
     void selectPanel(bool force, bool repeatable);
     void request(RequestKind kind);

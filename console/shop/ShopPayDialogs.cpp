@@ -9,6 +9,7 @@
 #include "shop/PaymentUpgradeWidget.h"
 #include "widgets/RodeMsgBox.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 ShopPayDialogs::ShopPayDialogs(QWidget *page, QWidget *dialogParent)
@@ -60,6 +61,47 @@ void ShopPayDialogs::showCloneTip()
     dialog.exec();
 }
 
+QString ShopPayDialogs::paymentRecordsText()
+{
+    return QCoreApplication::translate("ShopPayDialogs", "Btn_PaymentRecords");
+}
+
+void ShopPayDialogs::showPaymentRecords()
+{
+    if (!m_records)
+        m_records = new PurchaseHistoryDialog(m_dialogParent);
+    m_records->showFirstPage();
+}
+
+void ShopPayDialogs::showLateAnswer(const QString &text)
+{
+    if (m_lateNotice)
+        return;
+    // Not modal: the answer may come while it is shown, and opens its dialog.
+    auto *box = new RodeMsgBox(text, 0, qobject_cast<QWidget *>(parent()));
+    box->addButtonSlot(paymentRecordsText(), [this] { showPaymentRecords(); });
+    box->addButton(QObject::tr("Btn_OK"), true);
+    QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
+    m_lateNotice = box;
+    box->show();
+}
+
+void ShopPayDialogs::closeLateAnswer()
+{
+    if (m_lateNotice)
+        m_lateNotice->done(0);
+}
+
+void ShopPayDialogs::showOrderFateUnknown(const QString &text)
+{
+    RodeMsgBox box(text, 0, qobject_cast<QWidget *>(parent()));
+    QPushButton *records = box.addButton(paymentRecordsText());
+    box.addButton(QObject::tr("Btn_OK"), true);
+    box.exec();
+    if (box.clickedButton() == records)
+        showPaymentRecords();
+}
+
 ShopPayRoad *installShopPayRoad(PaymentManagerWidget *page, QWidget *dialogParent)
 {
     auto *dialogs = new ShopPayDialogs(page, dialogParent);
@@ -68,7 +110,7 @@ ShopPayRoad *installShopPayRoad(PaymentManagerWidget *page, QWidget *dialogParen
     hooks.newPhoneCount = [page] {
         return page->shownPage() == page->setmealPage() ? page->countValue() : 0;
     };
-    hooks.refetchList = [page] { page->onbtnClickSelectPanel(true); };
+    hooks.refetchList = [page] { page->refetchListAfterOrder(); };
     hooks.startCountTimer = [page](int ms) { page->countTimer()->start(ms); };
     hooks.stopCountTimer = [page] { page->countTimer()->stop(); };
     auto *road = new ShopPayRoad(dialogs, hooks, page);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "extras/PurchaseHistoryDialog.h"
 #include "shop/ShopPayRoad.h"
+#include "widgets/RodeMsgBox.h"
 
 #include <QPointer>
 
@@ -20,13 +22,25 @@ public:
     void openPaymentDialog(ShopPayRoad *road, const QString &orderNo, const QString &payType, const QString &code,
                            const PaymentDetailInfo &price) override;
     void showCloneTip() override;
+    void showLateAnswer(const QString &text) override;
+    void closeLateAnswer() override;
+    void showOrderFateUnknown(const QString &text) override;
 
     // The payment dialog open now, if any.
     QDialog *openDialog() const { return m_open; }
+    // The late answer's notice while it is shown.
+    RodeMsgBox *lateNotice() const { return m_lateNotice; }
+    // The account's payment records, once the user asked for them.
+    PurchaseHistoryDialog *paymentRecords() const { return m_records; }
+    // The button of a box that opens the payment records.
+    static QString paymentRecordsText();
+    void showPaymentRecords();
 
 private:
     QPointer<QWidget> m_dialogParent;
     QPointer<QDialog> m_open;
+    QPointer<RodeMsgBox> m_lateNotice;
+    QPointer<PurchaseHistoryDialog> m_records;
 };
 
 // Gives the shop page its pay road; both live as long as the page.

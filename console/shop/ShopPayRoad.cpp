@@ -1,6 +1,5 @@
 #include "shop/ShopPayRoad.h"
 
-#include "account/AccountRequests.h"
 #include "bus/MessageCenter.h"
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
@@ -8,6 +7,7 @@
 #include "phone_model/UserManager.h"
 #include "shell/ServiceResultCodes.h"
 #include "util/SharedHelpers.h"
+#include "web_api/RequestSigner.h"
 #include "web_api/WebApiReply.h"
 #include "web_api/WebApiRequest.h"
 
@@ -48,6 +48,22 @@ private:
     QByteArray m_body;
     qint64 m_read = 0;
 };
+
+// Errors of a request that never reached the service: nothing was ordered.
+// Any other failure may have come after the service made the order.
+bool orderNeverSent(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 ShopPayRoad::ShopPayRoad(ShopPayView *view, Page page, QObject *parent)
@@ -58,6 +74,8 @@ ShopPayRoad::ShopPayRoad(ShopPayView *view, Page page, QObject *parent)
     connect(&m_payManager, &QNetworkAccessManager::finished, this, &ShopPayRoad::onRequestGetQRCodeFinished);
     connect(&m_statusManager, &QNetworkAccessManager::finished, this, &ShopPayRoad::onRequestOrderStatusFinished);
     connect(&m_orderTimer, &QTimer::timeout, this, &ShopPayRoad::onQueryOrderTimerout);
+    m_lateTimer.setSingleShot(true);
+    connect(&m_lateTimer, &QTimer::timeout, this, &ShopPayRoad::onLateAnswer);
 }
 
 bool ShopPayRoad::mayOrder(const PaymentDetailInfo &price)
@@ -82,7 +100,7 @@ bool ShopPayRoad::mayOrder(const PaymentDetailInfo &price)
 void ShopPayRoad::sendPayOrder(const QByteArray &body)
 {
     QNetworkRequest request = webApiRequest(QStringLiteral("/pay.php"));
-    // A lost reply must not leave Buy disabled for good.
+    // A reply that never comes must not leave Buy disabled for good.
     request.setTransferTimeout(m_payTimeoutMs);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
@@ -92,6 +110,13 @@ void ShopPayRoad::sendPayOrder(const QByteArray &body)
     setBuyLocked(true);
     if (m_page.startCountTimer)
         m_page.startCountTimer(m_priceAgainMs);
+    m_lateTimer.start(m_lateMs);
+}
+
+void ShopPayRoad::onLateAnswer()
+{
+    if (m_payReply)
+        m_view->showLateAnswer(tr("Tips_OrderAnswerLate"));
 }
 
 void ShopPayRoad::setBuyLocked(bool locked)
@@ -106,15 +131,24 @@ void ShopPayRoad::onRequestGetQRCodeFinished(QNetworkReply *reply)
     if (reply != m_payReply)
         return;
     m_payReply = nullptr;
+    m_lateTimer.stop();
+    m_view->closeLateAnswer();
     setBuyLocked(false);
     if (m_page.stopCountTimer)
         m_page.stopCountTimer();
-    const bool failed = reply->error() != QNetworkReply::NoError;
+    const QNetworkReply::NetworkError error = reply->error();
+    if (orderNeverSent(error)) {
+        m_view->showTip(tr("Tips_QueryQRCodeFailed"));
+        return;
+    }
     // A request ended by its time-out has nothing left to read.
+    const bool failed = error != QNetworkReply::NoError;
     const QByteArray body = failed ? QByteArray() : reply->readAll();
     const WebApiReply answer = WebApiReply::parse(body);
     if (failed || body.isEmpty() || !answer.isObject()) {
-        m_view->showTip(tr("Tips_QueryQRCodeFailed"));
+        qWarning().noquote() << QStringLiteral("order answer unreadable (%1): the order may have been made")
+                                    .arg(failed ? reply->errorString() : QStringLiteral("no JSON object"));
+        m_view->showOrderFateUnknown(tr("Tips_OrderFateUnknown"));
         return;
     }
     if (!answer.isSuccess()) {
@@ -126,9 +160,10 @@ void ShopPayRoad::onRequestGetQRCodeFinished(QNetworkReply *reply)
     const QString code = data.value(QLatin1String("code")).toString();
     const QString orderNo = data.value(QLatin1String("orderno")).toString();
     // A number given before names another order: polling it would report
-    // that one's outcome as this one's.
+    // that one's outcome as this one's, and what the service made of this
+    // order is not known.
     if (!orderNo.isEmpty() && m_knownOrders.contains(orderNo)) {
-        m_view->showTip(tr("Tips_QueryQRCodeFailed"));
+        m_view->showOrderFateUnknown(tr("Tips_OrderFateUnknown"));
         return;
     }
     m_orderNo = orderNo;
@@ -160,17 +195,27 @@ void ShopPayRoad::onQueryOrderTimerout()
         m_orderTimer.stop();
         return;
     }
-    QNetworkReply *reply = postSignedForm(
-        &m_statusManager, QStringLiteral("/payresult.php"),
-        {QStringLiteral("orderno=") + m_orderNo, QStringLiteral("channel=") + getChannel(),
-         QStringLiteral("username=") + user->username, QStringLiteral("accesstoken=") + user->usertoken,
-         QStringLiteral("system=windows")});
+    // A service slower than the ticks is not sent more and more queries.
+    if (m_statusOut.value(m_orderNo) >= kMaxStatusQueries)
+        return;
+    QNetworkRequest request = webApiRequest(QStringLiteral("/payresult.php"));
+    // A "paid" that comes slowly is the order's completion all the same.
+    request.setTransferTimeout(m_payTimeoutMs);
+    QNetworkReply *reply = m_statusManager.post(
+        request, signRequestParams({QStringLiteral("orderno=") + m_orderNo, QStringLiteral("channel=") + getChannel(),
+                                    QStringLiteral("username=") + user->username,
+                                    QStringLiteral("accesstoken=") + user->usertoken,
+                                    QStringLiteral("system=windows")}));
     reply->setProperty("orderno", m_orderNo);
+    ++m_statusOut[m_orderNo];
 }
 
 void ShopPayRoad::onRequestOrderStatusFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
+    const QString askedFor = reply->property("orderno").toString();
+    if (--m_statusOut[askedFor] <= 0)
+        m_statusOut.remove(askedFor);
     if (reply->error() != QNetworkReply::NoError)
         return;
     const QByteArray body = reply->readAll();
@@ -185,10 +230,9 @@ void ShopPayRoad::onRequestOrderStatusFinished(QNetworkReply *reply)
         return;
     }
     // An answer about an earlier order, or one already completed, is late.
-    const QString orderNo = reply->property("orderno").toString();
-    if (orderNo != m_orderNo || orderNo == m_completedOrderNo)
+    if (askedFor != m_orderNo || askedFor == m_completedOrderNo)
         return;
-    complete(orderNo);
+    complete(askedFor);
 }
 
 void ShopPayRoad::complete(const QString &orderNo)

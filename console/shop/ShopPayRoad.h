@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 
@@ -28,11 +29,20 @@ public:
     virtual void openPaymentDialog(ShopPayRoad *road, const QString &orderNo, const QString &payType,
                                    const QString &code, const PaymentDetailInfo &price) = 0;
     virtual void showCloneTip() = 0;
+    // The order's answer is late: a notice that leaves the road going, with a
+    // way to the account's payment records. Closed when the answer comes.
+    virtual void showLateAnswer(const QString &text) = 0;
+    virtual void closeLateAnswer() = 0;
+    // What became of an order is not known: an information box that offers
+    // the account's payment records.
+    virtual void showOrderFateUnknown(const QString &text) = 0;
 };
 
 // From the Buy button to the completed order: the checks before an order is
 // made, the signed /pay.php request, the payment dialog, /payresult.php polls
 // while it is open, and the console's refresh once the order is complete.
+// An order whose answer is lost may still have been made: the user is never
+// told it was not, unless the request never reached the service.
 class ShopPayRoad : public QObject, public PayOrderSender
 {
     Q_OBJECT
@@ -43,9 +53,14 @@ public:
     // A /pay.php still out this long has the buy-new price asked once more;
     // Buy stays disabled until the answer comes.
     static constexpr int kPriceAgainMs = 15000;
+    // A /pay.php still out this long has the user told that its answer is late.
+    static constexpr int kLateAnswerMs = 20000;
     // The order request's own time-out: a slow service's answer (the order it
-    // made) must still arrive.
-    static constexpr int kPayTimeoutMs = 60000;
+    // made) must still arrive, and its code is valid for three minutes more.
+    // The status queries wait as long: a late "paid" still completes the order.
+    static constexpr int kPayTimeoutMs = 300000;
+    // A poll tick sends nothing while this many queries of the order are out.
+    static constexpr int kMaxStatusQueries = 3;
 
     // What the road asks of the shop page; each may be left empty.
     struct Page
@@ -74,9 +89,10 @@ public:
     // Tests poll faster than the service is asked.
     void setPollInterval(int ms) { m_pollIntervalMs = ms; }
     // Tests wait for a slow service in less time than the console does.
-    void setPayTimings(int priceAgainMs, int timeoutMs)
+    void setPayTimings(int priceAgainMs, int lateMs, int timeoutMs)
     {
         m_priceAgainMs = priceAgainMs;
+        m_lateMs = lateMs;
         m_payTimeoutMs = timeoutMs;
     }
 
@@ -96,6 +112,7 @@ private:
     void onRequestOrderStatusFinished(QNetworkReply *reply);
     void complete(const QString &orderNo);
     void setBuyLocked(bool locked);
+    void onLateAnswer();
 
     ShopPayView *m_view;
     Page m_page;
@@ -109,7 +126,11 @@ private:
     QSet<QString> m_knownOrders;
     int m_pollIntervalMs = kPollIntervalMs;
     int m_priceAgainMs = kPriceAgainMs;
+    int m_lateMs = kLateAnswerMs;
     int m_payTimeoutMs = kPayTimeoutMs;
+    // Status queries out, per order number.
+    QHash<QString, int> m_statusOut;
+    QTimer m_lateTimer;
     // The /pay.php out now: only its answer is the order's.
     QPointer<QNetworkReply> m_payReply;
     QNetworkAccessManager m_payManager;

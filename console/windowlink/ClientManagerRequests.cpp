@@ -183,6 +183,8 @@ QByteArray ClientManager::handleGetInitParam(const QString &uuid, qint64 pid, Za
         QMutexLocker lock(&registryMutex);
         for (const WindowEntry *entry : qAsConst(windows)) {
             if (entry->uuid == uuid && entry->requestThread) {
+                warnRegistration(
+                    QStringLiteral("window link: phone %1's window refused (-2): a window of it is linked").arg(uuid));
                 reader->setPid(peerPid);
                 return rcPayload(-2);
             }
@@ -228,6 +230,14 @@ QByteArray ClientManager::handleGetInitParam(const QString &uuid, qint64 pid, Za
     const int rc = model->storagePhone && model->findItem(uuid) ? 0 : -3;
     if (rc == 0)
         emit phoneIsRunning(uuid);
+    else if (!model->storagePhone)
+        warnRegistration(QStringLiteral("window link: phone %1's window refused (-3): the account's phone list has "
+                                        "no storage phone (group -1)")
+                             .arg(uuid));
+    else
+        warnRegistration(
+            QStringLiteral("window link: phone %1's window refused (-3): the account's phone list has no such phone")
+                .arg(uuid));
     reader->setPid(peerPid);
     return rcPayload(rc);
 }

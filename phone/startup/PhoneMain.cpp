@@ -244,8 +244,10 @@ int runPhoneWindow(int &argc, char **argv)
     fillVMInfo(*app);
     startRtcSession();
     removeStaleSettingsFiles();
-    if (app->shouldExit())
+    if (app->shouldExit()) {
+        app->tellRefusal();
         exitApp(unsigned(-1));
+    }
 
     gPingService = makePingService();
     startChannelServices();

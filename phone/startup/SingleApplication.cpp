@@ -190,12 +190,16 @@ void SingleApplication::runRegistration()
         qDebug() << "param parse error" << error.error << error.errorString();
         return;
     }
-    if (document.object().value(QStringLiteral("rc")).toInt(0) != 0) {
+    const int rc = document.object().value(QStringLiteral("rc")).toInt(0);
+    if (rc != 0) {
+        refusal.record(rc);
         consoleRefused = true;
         // A second start is refused as well (its phone's window is linked):
         // it ends through shouldExit once it has told what came of it.
-        if (m_instanceSettled && !otherInstanceFound)
+        if (m_instanceSettled && !otherInstanceFound) {
+            tellRefusal();
             exitApp(unsigned(-1));
+        }
     }
 }
 
@@ -280,6 +284,12 @@ bool SingleApplication::shouldExit() const
 {
     return otherInstanceFound || !instanceReady || consoleLinkMissing || consoleRefused || paramError
         || uuid.isEmpty();
+}
+
+void SingleApplication::tellRefusal()
+{
+    if (!otherInstanceFound)
+        refusal.tell(QCoreApplication::applicationName(), uuid);
 }
 
 void SingleApplication::onConsoleLinkLost()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "startup/ConsoleRefusal.h"
 #include "util/StartParams.h"
 
 #include <QApplication>
@@ -32,6 +33,9 @@ public:
     // At the end of a normal run: the server closes and its socket goes.
     void stopLocalServer();
     bool shouldExit() const;
+    // A start that ends because the console refused it says so first; a
+    // second start that handed over to the running window says nothing.
+    void tellRefusal();
 
     // Blocks the caller until the console answers or the time-out runs out;
     // empty without a console link or on failure. Never from the console
@@ -76,6 +80,7 @@ public:
     bool instanceReady = true;
     std::atomic<bool> consoleLinkMissing{true};
     std::atomic<bool> consoleRefused{false};
+    ConsoleRefusal refusal;
     std::atomic<bool> paramError{false};
     UserLocalServer *localServer = nullptr;
     QString serverName;

@@ -6100,6 +6100,21 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
         <source>Tips_QueryQRCodeFailedPlsChange</source>
         <translation>The order could not be placed. Please choose another pay type.</translation>
     </message>
+    <message>
+        <source>Tips_OrderAnswerLate</source>
+        <translation>The service has not answered the order yet. It may already have been placed: its payment opens here as soon as the answer comes, and Buy stays locked until then. The purchase history shows the orders placed.</translation>
+    </message>
+    <message>
+        <source>Tips_OrderFateUnknown</source>
+        <translation>The service's answer to the order was lost, so it may have been placed. Please look at the purchase history before you buy again.</translation>
+    </message>
+</context>
+<context>
+    <name>ShopPayDialogs</name>
+    <message>
+        <source>Btn_PaymentRecords</source>
+        <translation>Purchase history</translation>
+    </message>
 </context>
 <context>
     <name>CountDownWidget</name>

@@ -11,6 +11,10 @@
 struct StackedWindow
 {
     quintptr id = 0;
+    // The window the program made: under a window manager that frames its
+    // windows, the id above is the frame's and this one the program's own.
+    // 0 when it is the window itself or unknown.
+    quintptr clientId = 0;
     bool visible = false;
     bool minimized = false;
     bool ownProcess = false;
@@ -20,6 +24,9 @@ struct StackedWindow
     bool hasRegion = false;          // shaped window: region relative to rect's corner
     QRegion region;
     qint64 pid = 0;                  // the process that made it, 0 when unknown
+
+    // True when window is this one or the program's window in its frame.
+    bool holds(quintptr window) const { return window != 0 && (window == id || window == clientId); }
 };
 
 class DEVOD_EXPORT DesktopWindows

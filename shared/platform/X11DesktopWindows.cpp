@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
+#include <QVector>
 
 #include <xcb/xcb.h>
 
@@ -9,6 +10,13 @@
 #include <memory>
 
 namespace {
+// How deep a window manager may nest a program's window in its frame (most
+// put it straight inside; some wrap it once or twice more).
+constexpr int kFrameDepth = 3;
+// A frame's parts are a few dozen windows; a top-level window with far more
+// below it is no frame worth searching through.
+constexpr int kMaxFrameWindows = 256;
+
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -18,6 +26,13 @@ Reply<T> reply(T *raw)
     return Reply<T>(raw, &std::free);
 }
 
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    const auto atom = reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr));
+    return atom ? atom->atom : XCB_ATOM_NONE;
+}
+
 qint64 windowPid(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t pidAtom)
 {
     const auto property = reply(xcb_get_property_reply(
@@ -25,6 +40,49 @@ qint64 windowPid(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t p
     if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4)
         return 0;
     return *static_cast<const quint32 *>(xcb_get_property_value(property.get()));
+}
+
+// The window a program made, found from the top-level window that holds it:
+// that window itself, or under a window manager's frame the window inside it
+// that carries WM_STATE (the manager sets it on every window it manages).
+// 0 when there is none (a menu, a window manager's own window).
+xcb_window_t managedWindowIn(xcb_connection_t *connection, xcb_window_t top, xcb_atom_t wmState)
+{
+    if (wmState == XCB_ATOM_NONE)
+        return 0;
+    QVector<xcb_window_t> level{top};
+    for (int depth = 0; !level.isEmpty(); ++depth) {
+        // One round trip per level: the requests go out before any answer is read.
+        QVector<xcb_get_property_cookie_t> states;
+        states.reserve(level.size());
+        for (xcb_window_t window : qAsConst(level))
+            states << xcb_get_property(connection, 0, window, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
+        xcb_window_t found = 0;
+        for (int i = 0; i < level.size(); ++i) {
+            const auto state = reply(xcb_get_property_reply(connection, states.at(i), nullptr));
+            if (!found && state && state->type != XCB_ATOM_NONE)
+                found = level.at(i);
+        }
+        if (found || depth == kFrameDepth)
+            return found;
+        QVector<xcb_query_tree_cookie_t> trees;
+        trees.reserve(level.size());
+        for (xcb_window_t window : qAsConst(level))
+            trees << xcb_query_tree(connection, window);
+        QVector<xcb_window_t> next;
+        for (const xcb_query_tree_cookie_t &cookie : qAsConst(trees)) {
+            const auto tree = reply(xcb_query_tree_reply(connection, cookie, nullptr));
+            if (!tree)
+                continue;
+            const xcb_window_t *children = xcb_query_tree_children(tree.get());
+            const int count = xcb_query_tree_children_length(tree.get());
+            // The stack inside a frame lists its top last, as the root's does.
+            for (int i = count - 1; i >= 0 && next.size() < kMaxFrameWindows; --i)
+                next << children[i];
+        }
+        level = next;
+    }
+    return 0;
 }
 } // namespace
 
@@ -58,10 +116,8 @@ QList<StackedWindow> X11DesktopWindows::topLevelWindows() const
         for (int i = 0; i < screenNumber && it.rem; ++i)
             xcb_screen_next(&it);
         m_root = it.data->root;
-        const char name[] = "_NET_WM_PID";
-        const auto atom = reply(xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, sizeof(name) - 1, name), nullptr));
-        m_pidAtom = atom ? atom->atom : 0;
+        m_pidAtom = internAtom(m_connection, "_NET_WM_PID");
+        m_wmStateAtom = internAtom(m_connection, "WM_STATE");
     }
     const auto tree = reply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
     if (!tree)
@@ -82,14 +138,20 @@ QList<StackedWindow> X11DesktopWindows::topLevelWindows() const
         stacked.id = window;
         stacked.visible = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         stacked.rect = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
-        stacked.pid = m_pidAtom ? windowPid(m_connection, window, m_pidAtom) : 0;
-        if (stacked.pid == 0 && m_pidAtom) {
-            // A window manager's frame holds the program's window.
-            const auto inner = reply(
-                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
-            const int innerCount = inner ? xcb_query_tree_children_length(inner.get()) : 0;
-            for (int j = 0; j < innerCount && stacked.pid == 0; ++j)
-                stacked.pid = windowPid(m_connection, xcb_query_tree_children(inner.get())[j], m_pidAtom);
+        // A hidden window covers nothing: its frame is not searched.
+        const xcb_window_t managed = stacked.visible ? managedWindowIn(m_connection, window, m_wmStateAtom) : 0;
+        if (managed != 0 && managed != window)
+            stacked.clientId = managed;
+        if (m_pidAtom) {
+            stacked.pid = windowPid(m_connection, managed != 0 ? managed : window, m_pidAtom);
+            if (stacked.pid == 0 && managed == 0) {
+                // A frame whose window carries no WM_STATE: the first child that names its process.
+                const auto inner = reply(
+                    xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+                const int innerCount = inner ? xcb_query_tree_children_length(inner.get()) : 0;
+                for (int j = 0; j < innerCount && stacked.pid == 0; ++j)
+                    stacked.pid = windowPid(m_connection, xcb_query_tree_children(inner.get())[j], m_pidAtom);
+            }
         }
         stacked.ownProcess = stacked.pid == ownPid;
         windows << stacked;

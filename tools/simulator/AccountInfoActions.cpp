@@ -3,12 +3,14 @@
 #include "SimulatorRouter.h"
 
 namespace {
-QJsonObject childInfo(const QJsonObject &child)
+// A child's own account information; its phones' video is the account's.
+QJsonObject childInfo(const QJsonObject &child, const QJsonObject &account)
 {
     return QJsonObject{
         {"alias", child.value(QLatin1String("ramname"))},
         {"isram", "1"},
         {"multilogin", "0"},
+        {"signalUrl", account.value(QLatin1String("signalUrl"))},
     };
 }
 } // namespace
@@ -27,6 +29,6 @@ void registerAccountInfoActions(SimulatorRouter *router)
                           const QJsonObject child = SimulatorRouter::childSession(data, request);
                           if (child.isEmpty())
                               return QJsonObject { { "rc", SimulatorRouter::kTokenExpired } };
-                          return QJsonObject { { "rc", 0 }, { "data", childInfo(child) } };
+                          return QJsonObject { { "rc", 0 }, { "data", childInfo(child, data.account().info) } };
                       });
 }

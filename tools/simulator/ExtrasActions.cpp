@@ -212,11 +212,14 @@ void registerExtrasActions(SimulatorRouter *router, const QString &baseUrl)
                       [](SimulatorData &data, const SimulatorRequest &request) {
                           if (!SimulatorRouter::isSession(data, request))
                               return QJsonObject{{"rc", SimulatorRouter::kTokenExpired}};
+                          // The shop's orders first, newest first, then the demo's.
+                          const QJsonArray &made = data.account().payments;
+                          const int total = made.size() + kOrders;
                           const int page = request.value(QStringLiteral("position")).toInt();
-                          const int pages = (kOrders + kOrdersPerPage - 1) / kOrdersPerPage;
+                          const int pages = (total + kOrdersPerPage - 1) / kOrdersPerPage;
                           QJsonArray list;
-                          for (int i = page * kOrdersPerPage; i < qMin(kOrders, (page + 1) * kOrdersPerPage); ++i)
-                              list.append(order(i));
+                          for (int i = page * kOrdersPerPage; i < qMin(total, (page + 1) * kOrdersPerPage); ++i)
+                              list.append(i < made.size() ? made.at(i) : order(i - made.size()));
                           return QJsonObject{
                               {"rc", 0}, {"data", QJsonObject{{"totalpage", QString::number(pages)}, {"list", list}}}};
                       });

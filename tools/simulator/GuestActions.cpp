@@ -19,7 +19,8 @@ QStringList uuidsOf(const SimulatorRequest &request)
 }
 
 // A child account sees only the phones lent to it (the uuids of its "list"),
-// each in its group; groups without such a phone are left out.
+// each in its group; groups without such a phone are left out. The account's
+// storage group "-1" is the child's too: its phone windows need it.
 QJsonArray lentTo(const QJsonArray &groups, const QJsonObject &child)
 {
     QSet<QString> lent;
@@ -28,6 +29,10 @@ QJsonArray lentTo(const QJsonArray &groups, const QJsonObject &child)
     QJsonArray visible;
     for (const QJsonValue &value : groups) {
         QJsonObject group = value.toObject();
+        if (group.value(QLatin1String("groupid")).toString() == QLatin1String("-1")) {
+            visible.append(group);
+            continue;
+        }
         QJsonArray phones;
         for (const QJsonValue &phone : group.value(QLatin1String("list")).toArray()) {
             if (lent.contains(phone.toObject().value(QLatin1String("guestuuid")).toString()))

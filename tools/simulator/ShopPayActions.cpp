@@ -129,6 +129,48 @@ void applyOrder(SimulatorData &data, const Order &order)
     }
 }
 
+const QString kPaidText = QStringLiteral("Paid");
+
+QString orderSubject(const QString &action)
+{
+    if (action == QLatin1String("renew"))
+        return QStringLiteral("Renewal");
+    if (action == QLatin1String("upgrade"))
+        return QStringLiteral("Upgrade");
+    if (action == QLatin1String("maxconnect"))
+        return QStringLiteral("Windows");
+    return QStringLiteral("Cloud phone");
+}
+
+// The order's line in the account's payment list, as made.
+QJsonObject paymentRecord(const QString &number, const Order &order)
+{
+    return QJsonObject{{"orderno", number},
+                       {"amount", valueOf(order.form, "amount")},
+                       {"subject", orderSubject(order.action)},
+                       {"count", valueOf(order.form, "count")},
+                       {"duration", valueOf(order.form, "duration")},
+                       {"paid", QStringLiteral("Unpaid")},
+                       {"paidcolor", QStringLiteral("#E6A23C")},
+                       {"paidtime", QString()},
+                       {"paytype", valueOf(order.form, "paytype")}};
+}
+
+// The payment list shows the order paid from now on.
+void recordPaid(SimulatorData &data, const QString &number)
+{
+    QJsonArray &payments = data.account().payments;
+    for (int i = 0; i < payments.size(); ++i) {
+        QJsonObject record = payments.at(i).toObject();
+        if (record.value("orderno").toString() != number || record.value("paid").toString() == kPaidText)
+            continue;
+        record.insert("paid", kPaidText);
+        record.insert("paidcolor", QStringLiteral("#2CB45A"));
+        record.insert("paidtime", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+        payments.replace(i, record);
+    }
+}
+
 QString qrCodeOf(const QString &baseUrl, const QString &orderNo, int refreshes)
 {
     return QStringLiteral("%1/sim/qr.png?order=%2&v=%3").arg(baseUrl, orderNo).arg(refreshes);
@@ -139,7 +181,7 @@ void registerShopPayActions(SimulatorRouter *router, const QString &baseUrl, con
 {
     auto orders = std::make_shared<Orders>();
     auto order = [orders, baseUrl, options](const QString &action) {
-        return [orders, baseUrl, options, action](SimulatorData &, const SimulatorRequest &request) {
+        return [orders, baseUrl, options, action](SimulatorData &data, const SimulatorRequest &request) {
             if (request.value("amount").isEmpty() || request.value("productid").isEmpty())
                 return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
             const QString number = QStringLiteral("SIM%1").arg(orders->next++, 6, 10, QLatin1Char('0'));
@@ -149,6 +191,9 @@ void registerShopPayActions(SimulatorRouter *router, const QString &baseUrl, con
             made.madeMs = QDateTime::currentMSecsSinceEpoch();
             made.paid = options.freeOrders || request.value("amount").toDouble() <= 0;
             orders->byNumber.insert(number, made);
+            data.account().payments.prepend(paymentRecord(number, made));
+            if (made.paid)
+                recordPaid(data, number);
             const QString code = made.paid ? QString() : qrCodeOf(baseUrl, number, 0);
             return QJsonObject{{"rc", 0}, {"data", QJsonObject{{"code", code}, {"orderno", number}}}};
         };
@@ -173,8 +218,10 @@ void registerShopPayActions(SimulatorRouter *router, const QString &baseUrl, con
             if (found == orders->byNumber.end())
                 return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
             if (!found->paid && options.payDelayMs >= 0
-                && QDateTime::currentMSecsSinceEpoch() - found->madeMs >= options.payDelayMs)
+                && QDateTime::currentMSecsSinceEpoch() - found->madeMs >= options.payDelayMs) {
                 found->paid = true;
+                recordPaid(data, found.key());
+            }
             if (!found->paid)
                 return SimulatorReply::rcObject(kNotPaid);
             if (!found->applied) {
@@ -185,11 +232,12 @@ void registerShopPayActions(SimulatorRouter *router, const QString &baseUrl, con
         }));
 
     router->addPage(QStringLiteral("/sim/pay/(SIM\\d+)"),
-                    [orders](SimulatorData &, const SimulatorRequest &, const QRegularExpressionMatch &match) {
+                    [orders](SimulatorData &data, const SimulatorRequest &, const QRegularExpressionMatch &match) {
                         const auto found = orders->byNumber.find(match.captured(1));
                         if (found == orders->byNumber.end())
                             return SimulatorReply::notFound();
                         found->paid = true;
+                        recordPaid(data, found.key());
                         SimulatorReply reply;
                         reply.body = "<html><body><p>Order " + match.captured(1).toUtf8() + " is paid.</p></body></html>";
                         reply.contentType = "text/html";

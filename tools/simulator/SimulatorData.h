@@ -25,6 +25,10 @@ public:
         QJsonObject info;
         // Child accounts: ramname, password, username, usertoken, accesstoken.
         QJsonArray children;
+        // The orders made through the shop, newest first, as the payment list
+        // shows them (orderno, amount, subject, count, duration, paid,
+        // paidcolor, paidtime, paytype).
+        QJsonArray payments;
     };
 
     struct Group

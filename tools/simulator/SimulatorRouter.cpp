@@ -205,5 +205,14 @@ SimulatorReply SimulatorRouter::handle(const SimulatorRequest &request)
     if (handler == endpoint->constEnd())
         return SimulatorReply::rc(kArgumentInvalid);
     QMutexLocker lock(&m_mutex);
-    return SimulatorReply::json((*handler)(*m_data, request));
+    const QJsonObject reply = (*handler)(*m_data, request);
+    if (m_actionListener)
+        m_actionListener(*m_data);
+    return SimulatorReply::json(reply);
+}
+
+void SimulatorRouter::setActionListener(std::function<void(const SimulatorData &data)> listener)
+{
+    QMutexLocker lock(&m_mutex);
+    m_actionListener = std::move(listener);
 }

@@ -71,6 +71,9 @@ public:
     using PageHandler = std::function<SimulatorReply(SimulatorData &data, const SimulatorRequest &request,
                                                      const QRegularExpressionMatch &match)>;
     void addPage(const QString &pattern, PageHandler handler);
+    // Called with the data, still locked, after every action: what others
+    // keep of the data (who may open which phone) follows its changes.
+    void setActionListener(std::function<void(const SimulatorData &data)> listener);
 
     SimulatorReply handle(const SimulatorRequest &request);
 
@@ -102,5 +105,6 @@ private:
     QHash<QString, SignForm> m_forms;
     QHash<QString, QHash<QString, Handler>> m_actions;
     QList<QPair<QRegularExpression, PageHandler>> m_pages;
+    std::function<void(const SimulatorData &data)> m_actionListener;
     QMutex m_mutex;
 };

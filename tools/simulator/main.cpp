@@ -19,6 +19,7 @@
 #include "SimulatorHttpServer.h"
 #include "SimulatorRouter.h"
 #include "agent/AgentReplies.h"
+#include "agent/ChannelAccess.h"
 #include "agent/PhoneAgentServer.h"
 #include "agent/PhoneCutAction.h"
 #include "agent/PhoneFileChannels.h"
@@ -108,6 +109,9 @@ int main(int argc, char *argv[])
     if (parser.isSet(phonesOption))
         data.generate(parser.value(phonesOption).toInt(), parser.value(groupsOption).toInt());
 
+    // Who may open which phone follows the account's children and their phones.
+    const auto access = std::make_shared<ChannelAccess>();
+    access->update(data);
     SimulatedPhoneChannels channels; // outlives the agent that calls it
     PhoneAgentServer agent;
     channels.install(&agent);
@@ -129,14 +133,16 @@ int main(int argc, char *argv[])
                                  if (!note.isEmpty())
                                      channels.addInputLine(uuid, note);
                              },
-                             &channels);
+                             &channels, access);
     std::printf("simulator: phone agents on 127.0.0.1:%d\n", agentPort);
     VideoFrameServer video;
-    const quint16 videoPort = startSimulatorVideo(&video, &channels, &data, quint16(parser.value(videoOption).toInt()));
+    const quint16 videoPort =
+        startSimulatorVideo(&video, &channels, &data, quint16(parser.value(videoOption).toInt()), access);
     std::printf("simulator: phone video on tcp://127.0.0.1:%d/<phone id>\n", videoPort);
 
     const QString secret = parser.isSet(secretOption) ? parser.value(secretOption) : requestSignSecret();
     SimulatorRouter router(&data, secret);
+    router.setActionListener([access](const SimulatorData &changed) { access->update(changed); });
     registerGuestActions(&router);
     registerLoginActions(&router);
     registerSessionActions(&router);

@@ -1,15 +1,21 @@
+#include "AccountInfoActions.h"
+#include "ChildAccountActions.h"
 #include "FakeConsole.h"
+#include "GuestActions.h"
+#include "LoginActions.h"
 #include "SimulatedConsoleModel.h"
 #include "SimulatedDemoPhones.h"
 #include "TempAppFolder.h"
 #include "TestPrograms.h"
 
 #include "config/DevodGlobals.h"
+#include "login/AccountConventions.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "preview/PhoneWindowLaunch.h"
 #include "shell/ConsoleUtils.h"
 #include "util/StartParams.h"
+#include "windowlink/ClientManager.h"
 #include "TestWaits.h"
 
 #include <QFile>
@@ -31,9 +37,13 @@ private slots:
     void cleanupTestCase();
     void openedWindowShowsItsPhonesPicture_data();
     void openedWindowShowsItsPhonesPicture();
+    void childAccountOpensTheWindowOfItsPhone();
 
 private:
     void loadConsoleModel();
+    // Starts the window for the start parameters; its standard error as it
+    // ran, until it showed a picture or ended.
+    QByteArray runWindow(QProcess &window, const QJsonObject &params);
 
     TempAppFolder m_folder;
     QTemporaryDir m_runtime;
@@ -80,6 +90,25 @@ void TestPhoneWindowVideo::openedWindowShowsItsPhonesPicture_data()
     QTest::newRow("a phone of another group") << "demo0016";
 }
 
+QByteArray TestPhoneWindowVideo::runWindow(QProcess &window, const QJsonObject &params)
+{
+    window.setProcessEnvironment(TestPrograms::environment(m_runtime.path()));
+    window.setWorkingDirectory(m_folder.workingPath());
+    window.start(PhoneWindowLaunch::windowProgram(), PhoneWindowLaunch::windowArguments(gDefinedScale, gScale));
+    if (!window.waitForStarted(TestWaits::programShown))
+        return QByteArray();
+    window.write(encodeStartText(params) + '\n');
+    window.closeWriteChannel();
+    QByteArray log;
+    QTest::qWaitFor(
+        [&] {
+            log += window.readAllStandardError();
+            return log.contains("First frame received") || window.state() == QProcess::NotRunning;
+        },
+        TestWaits::programShown);
+    return log + window.readAllStandardError();
+}
+
 void TestPhoneWindowVideo::openedWindowShowsItsPhonesPicture()
 {
     QFETCH(QString, uuid);
@@ -123,6 +152,94 @@ void TestPhoneWindowVideo::openedWindowShowsItsPhonesPicture()
     console.dropRequestClients();
     QVERIFY(window.waitForFinished(TestWaits::programShown));
     QCOMPARE(window.exitCode(), 0);
+}
+
+// The README's child account, lent a phone by its main account, signs in to
+// the simulated service and opens that phone: the service gives it the
+// account's storage group, a video address and a channel token of its own,
+// with which the window links to the console and shows the phone. A phone
+// not lent to it is refused, and the window says so.
+void TestPhoneWindowVideo::childAccountOpensTheWindowOfItsPhone()
+{
+    using SimulatorTestData::replyOf;
+    using SimulatorTestData::signedRequest;
+    SimulatorRouter router(&m_phones.data, SimulatorTestData::kSecret);
+    registerLoginActions(&router);
+    registerAccountInfoActions(&router);
+    registerGuestActions(&router);
+    registerChildAccountActions(&router);
+    router.setActionListener([this](const SimulatorData &data) { m_phones.access->update(data); });
+    const QString lent = QStringLiteral("demo0002");
+    const SimulatorData::Account &account = m_phones.data.account();
+    const QJsonObject helper = account.children.first().toObject();
+    QCOMPARE(replyOf(router.handle(signedRequest(QStringLiteral("/v3/accessctrl.php"), QStringLiteral("authorize"),
+                                                 {"ramname=" + helper.value("username").toString(), "guestuuid=" + lent},
+                                                 true, account.usertoken)))
+                 .value("rc")
+                 .toInt(-99),
+             0);
+
+    // Signed in as the child: its own tokens, its information and its phones.
+    const QJsonObject login = replyOf(router.handle(signedRequest(
+        QStringLiteral("/v3/account.php"), QStringLiteral("ramlogin"),
+        {"ramname=helper", "password=" + hashAccountPassword(QStringLiteral("helper-pass-1"))}, false, QString())));
+    QCOMPARE(login.value("rc").toInt(-99), 0);
+    const QJsonObject tokens = login.value("data").toObject();
+    const QStringList session{"username=" + tokens.value("username").toString(),
+                              "accesstoken=" + tokens.value("usertoken").toString()};
+    const QJsonObject info = replyOf(router.handle(
+        signedRequest(QStringLiteral("/v3/account.php"), QStringLiteral("getuserinfo"), session, false, QString())));
+    QCOMPARE(info.value("rc").toInt(-99), 0);
+    const QJsonObject phones = replyOf(router.handle(
+        signedRequest(QStringLiteral("/v3/userguest.php"), QStringLiteral("getuserguest"), session, false, QString())));
+    QCOMPARE(phones.value("rc").toInt(-99), 0);
+    PhoneManager::getInstance()->clear();
+    UserManager *user = UserManager::getInstance();
+    user->username = tokens.value("username").toString();
+    user->usertoken = tokens.value("usertoken").toString();
+    user->accesstoken = tokens.value("accesstoken").toString();
+    user->storeAccountInfo(info.value("data").toObject(), true);
+    PhoneManager::getInstance()->reloadConfig(
+        QString::fromUtf8(QJsonDocument(phones.value("data").toObject().value("guest_list").toArray()).toJson()), true);
+    QTRY_VERIFY(PhoneManager::getInstance()->findItem(lent));
+    QVERIFY(PhoneManager::getInstance()->storagePhone);
+    QCOMPARE(user->accesstoken, helper.value("accesstoken").toString());
+    QVERIFY(user->isram);
+
+    // The console's own window link answers the window.
+    auto stopLink = qScopeGuard([] { ClientManager::release(); });
+    QVERIFY(ClientManager::getInstance()->startServers(instanceSuffix()));
+    const QJsonObject params = PhoneWindowLaunch::buildStartParams(*PhoneManager::getInstance()->findItem(lent), 0,
+                                                                   false, {});
+    {
+        QProcess window;
+        auto stop = qScopeGuard([&window] { TestPrograms::stop(window); });
+        const QByteArray log = runWindow(window, params);
+        QVERIFY2(log.contains("First frame received"), log.constData());
+        QTRY_VERIFY(m_phones.video->lastFrame(lent).number > 0);
+        QTRY_COMPARE(ClientManager::getInstance()->runningUuids(), QStringList{lent});
+    }
+    QTRY_VERIFY(ClientManager::getInstance()->runningUuids().isEmpty());
+
+    // A phone the child was not lent: refused by the console, which logs why,
+    // and the window says so in one line as it ends.
+    const QString other = QStringLiteral("demo0005");
+    QJsonObject refusedParams = params;
+    refusedParams.insert(QStringLiteral("uuid"), other);
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("window link: phone %1's window refused (-3): the account's phone "
+                                                   "list has no such phone")
+                                        .arg(other)));
+    QProcess refused;
+    auto stopRefused = qScopeGuard([&refused] { TestPrograms::stop(refused); });
+    QByteArray log = runWindow(refused, refusedParams);
+    QVERIFY2(refused.state() == QProcess::NotRunning || refused.waitForFinished(TestWaits::programShown),
+             log.constData());
+    log += refused.readAllStandardError();
+    QCOMPARE(refused.exitCode(), 255);
+    const QByteArray said = QStringLiteral("the console refused the window of phone %1 (code -3)").arg(other).toUtf8();
+    QVERIFY2(log.contains(said), log.constData());
+    QCOMPARE(log.count(said), 1);
 }
 
 QTEST_MAIN(TestPhoneWindowVideo)

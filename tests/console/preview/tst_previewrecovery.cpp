@@ -1,6 +1,7 @@
 #include "../windowlink/WindowLinkFixture.h"
 
 #include "BusServiceStub.h"
+#include "FakeDesktopWindows.h"
 #include "FakePhoneAgent.h"
 #include "TempAppFolder.h"
 #include "TestWaits.h"
@@ -14,6 +15,7 @@
 #include "preview/PreviewItem.h"
 #include "preview/PreviewPace.h"
 #include "shell/ConsoleGlobals.h"
+#include "shell/ConsoleMainWindow.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -81,6 +83,19 @@ private:
     std::thread m_thread;
 };
 
+// The console's window as the tiles ask for it.
+class RecoveryMainWindow : public ConsoleMainWindow
+{
+public:
+    QWidget *widget() override { return &window; }
+    QWidget *loginDialog() override { return nullptr; }
+    void moveAndShow(int, int) override {}
+    void startLogin() override {}
+    void setStayHidden(bool) override {}
+
+    QWidget window;
+};
+
 } // namespace
 
 // Tiles that stop receiving pictures find their way back by themselves, and
@@ -108,6 +123,8 @@ private slots:
 
     void cleanup()
     {
+        gMainWindow = nullptr;
+        DesktopWindows::setInstance(nullptr);
         m_tiles.clear();
         m_answerer.reset();
         PrevMultiServiceManager::getInstance()->stopAllPreviews();
@@ -186,6 +203,43 @@ private slots:
         const QHash<PreviewItem *, int> atSwitch = m_pictures;
         QTRY_VERIFY(everyTileGotMoreThan(atSwitch, 3));
         window.reset();
+    }
+
+    // Two phone windows of a window manager that frames its windows cover
+    // three of four tiles; once the console is raised over them (they stay
+    // open below it) the covered tiles take pictures again.
+    void coveredTilesMoveAgainOnceTheConsoleIsRaised()
+    {
+        loadPhones({ "p1", "p2", "p3", "p4" });
+        m_answerer = std::make_unique<PictureAnswerer>(m_agent.get(), [](int) { return false; });
+        for (int i = 0; i < 4; ++i)
+            showTile(QStringLiteral("p%1").arg(i + 1), i);
+        QTRY_VERIFY(everyTileGot(1));
+
+        RecoveryMainWindow main;
+        gMainWindow = &main;
+        const quintptr consoleWindow = quintptr(main.window.winId());
+        QVERIFY(consoleWindow != 0);
+        const StackedWindow console = FakeDesktopWindows::framed(900, consoleWindow, QRect(0, 0, 800, 400), true);
+        // The frames' ids are not the programs' windows' ids.
+        const StackedWindow phoneA = FakeDesktopWindows::framed(901, 911, QRect(0, 0, 330, 400));
+        const StackedWindow phoneB = FakeDesktopWindows::framed(902, 912, QRect(300, 0, 200, 400));
+        auto *desktop = new FakeDesktopWindows;
+        desktop->setWindows({ phoneA, phoneB, console });
+        DesktopWindows::setInstance(desktop);
+
+        // The uncovered tile keeps its pace; once it has taken many pictures
+        // every covered tile has had passes that found itself covered.
+        PreviewItem *open = m_tiles.back().get();
+        const int openAtCover = m_pictures.value(open);
+        QTRY_VERIFY(m_pictures.value(open) >= openAtCover + 25);
+        const QHash<PreviewItem *, int> covered = m_pictures;
+        QTRY_VERIFY(m_pictures.value(open) >= covered.value(open) + 25);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(m_pictures.value(m_tiles[i].get()), covered.value(m_tiles[i].get()));
+
+        desktop->setWindows({ console, phoneA, phoneB });
+        QTRY_VERIFY(everyTileGotMoreThan(covered, 2));
     }
 
 private:

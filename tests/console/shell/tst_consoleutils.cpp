@@ -6,6 +6,7 @@
 #include "shell/ConsoleUtils.h"
 #include "shell/Rand15.h"
 #include "util/AppFolder.h"
+#include "FakeDesktopWindows.h"
 #include "TempAppFolder.h"
 
 #include <QScreen>
@@ -39,20 +40,9 @@ public:
     QString userName() const override { return QStringLiteral("alice"); }
 };
 
-class FakeDesktop : public DesktopWindows
-{
-public:
-    QList<StackedWindow> windows;
-    QList<StackedWindow> topLevelWindows() const override { return windows; }
-};
-
 StackedWindow covering(quintptr id, const QRect &rect)
 {
-    StackedWindow w;
-    w.id = id;
-    w.visible = true;
-    w.rect = rect;
-    return w;
+    return FakeDesktopWindows::bare(id, rect);
 }
 
 // The remaining-time texts, looked up in the "QObject" context only.
@@ -292,6 +282,19 @@ void TestConsoleUtils::obscured_data()
     shaped.hasRegion = true;
     shaped.region = QRegion(0, 0, 200, 100);
     QTest::newRow("shape placed at the window") << QList<StackedWindow>{shaped} << quintptr(0) << true;
+
+    // A reparenting window manager stacks frames; the console knows its own
+    // window, which sits inside one of them.
+    const QRect phoneArea(0, 0, 600, 400);
+    const StackedWindow console = FakeDesktopWindows::framed(50, 9, QRect(0, 0, 800, 600), true);
+    const StackedWindow phoneA = FakeDesktopWindows::framed(51, 61, phoneArea);
+    const StackedWindow phoneB = FakeDesktopWindows::framed(52, 62, phoneArea.translated(10, 10));
+    QTest::newRow("frames: console raised over phone windows")
+        << QList<StackedWindow>{console, phoneA, phoneB} << quintptr(9) << false;
+    QTest::newRow("frames: phone window over the console")
+        << QList<StackedWindow>{phoneA, console, phoneB} << quintptr(9) << true;
+    QTest::newRow("frames: stop named by its frame")
+        << QList<StackedWindow>{console, phoneA} << quintptr(50) << false;
 }
 
 void TestConsoleUtils::obscured()
@@ -299,8 +302,8 @@ void TestConsoleUtils::obscured()
     QFETCH(QList<StackedWindow>, windows);
     QFETCH(quintptr, stop);
     QFETCH(bool, result);
-    auto *desktop = new FakeDesktop;
-    desktop->windows = windows;
+    auto *desktop = new FakeDesktopWindows;
+    desktop->setWindows(windows);
     DesktopWindows::setInstance(desktop);
     QCOMPARE(isRectObscured(QRect(100, 100, 200, 100), stop), result);
 }

@@ -12,6 +12,9 @@
 #include "shop/CustomizeToolTipEx.h"
 #include "shop/NewPaymentDialog.h"
 #include "shop/PaymentNoNeedDialog.h"
+#include "shop/ShopPayDialogs.h"
+#include "extras/PurchaseHistoryDialog.h"
+#include "widgets/RodeMsgBox.h"
 #include "util/DisplayScale.h"
 
 #include <QBuffer>
@@ -47,6 +50,7 @@ private slots:
     void hintAndRefreshButtonFitTheirPlaces();
     void cloneTipRemembersNotToRemind();
     void processingDialogClosesWithItsButton();
+    void ordersOfUnknownFateOfferThePaymentRecords();
 
 private:
     // The settings the tests write stay in a folder of their own.
@@ -351,6 +355,54 @@ void TestPaymentDialogs::processingDialogClosesWithItsButton()
     dialog.closeButton()->click();
     QCOMPARE(finished.size(), 1);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+// The notice of a late answer leaves the console usable and goes when the
+// answer comes; it and the box about an order of unknown fate lead to the
+// account's payment records.
+void TestPaymentDialogs::ordersOfUnknownFateOfferThePaymentRecords()
+{
+    FakeHttpServer server;
+    server.setReply(QStringLiteral("/v3/getpayment.php"),
+                    FakeHttpReply::rawJson(R"({"rc":0,"data":{"totalpage":"1","list":[{"orderno":"SIM000001"}]}})"));
+    gHostAddress = server.baseUrl().toString();
+    gHostApiVersion = QStringLiteral("/v3");
+    QWidget page;
+    page.resize(800, 500);
+    page.show();
+    auto *dialogs = new ShopPayDialogs(&page, &page);
+    const QString recordsText = ShopPayDialogs::paymentRecordsText();
+    QVERIFY(!recordsText.isEmpty());
+
+    dialogs->showLateAnswer(QStringLiteral("late"));
+    QPointer<RodeMsgBox> notice = dialogs->lateNotice();
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QVERIFY(!notice->isModal());
+    // Shown once however often the road says so.
+    dialogs->showLateAnswer(QStringLiteral("late"));
+    QCOMPARE(dialogs->lateNotice(), notice.data());
+    QPushButton *records = nullptr;
+    for (QPushButton *button : notice->findChildren<QPushButton *>()) {
+        if (button->text() == recordsText)
+            records = button;
+    }
+    QVERIFY(records);
+    records->click();
+    QVERIFY(dialogs->paymentRecords());
+    QVERIFY(dialogs->paymentRecords()->isVisible());
+    QTRY_COMPARE(dialogs->paymentRecords()->records().size(), 1);
+    QVERIFY(notice->isVisible());
+    dialogs->closeLateAnswer();
+    QTRY_VERIFY(notice.isNull());
+
+    dialogs->paymentRecords()->hide();
+    MessageBoxAnswerer answerer({MessageBoxAnswerer::press(recordsText)});
+    dialogs->showOrderFateUnknown(QStringLiteral("unknown"));
+    QCOMPARE(answerer.answered(), 1);
+    QVERIFY(answerer.texts(0).contains(QStringLiteral("unknown")));
+    QVERIFY(dialogs->paymentRecords()->isVisible());
+    QTRY_COMPARE(server.requestCount(QStringLiteral("/v3/getpayment.php")), 2);
 }
 
 QTEST_MAIN(TestPaymentDialogs)

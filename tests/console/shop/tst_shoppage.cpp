@@ -24,6 +24,8 @@
 #include "shop/PaymentRenewalWidget.h"
 #include "shop/PaymentSetmealWidget.h"
 #include "shop/PaymentUpgradeWidget.h"
+#include "shop/ShopPayDialogs.h"
+#include "shop/ShopPayRoad.h"
 #include "widgets/RodeLabel.h"
 
 #include <QJsonArray>
@@ -61,6 +63,7 @@ private slots:
     void orderCarriesTheCountShown();
     void gamesReplyFillsItsOwnTable();
     void logoutLeavesOnlyBuyNew();
+    void completedOrderAsksOnlyRenewalAndUpgradeListsAgain();
 
 private:
     int productRequests(const QString &action) const;
@@ -340,23 +343,37 @@ void TestShopPage::orderCarriesTheCountShown()
     QTRY_VERIFY(buy->isEnabled());
     const QString forTwo = m_shop->shownPrice().total_amount;
 
-    // A count the field refuses leaves nothing to buy.
+    QVERIFY(m_shop->priceLabel()->isVisible());
+    QVERIFY(m_shop->priceLabel()->text().endsWith(forTwo));
+
+    // A count the field refuses leaves nothing to buy, and no total.
     field->selectAll();
     QTest::keyClicks(field, "0");
     QCOMPARE(field->text(), QString("0"));
     QVERIFY(!buy->isEnabled());
+    QVERIFY(m_shop->priceLabel()->isHidden());
+    QVERIFY(m_shop->detailsButton()->isHidden());
     m_shop->onbtnClickPay();
     QVERIFY(orders.bodies.isEmpty());
+    // Back at the count priced, its total is back.
+    field->selectAll();
+    QTest::keyClicks(field, "2");
+    QVERIFY(m_shop->priceLabel()->isVisible());
+    QVERIFY(m_shop->priceLabel()->text().endsWith(forTwo));
 
-    // A count not priced yet neither; once priced, the order is for it.
+    // A count not priced yet neither; its total is on its way, and once
+    // priced, the order is for it.
     field->selectAll();
     QTest::keyClicks(field, "3");
     QVERIFY(!buy->isEnabled());
+    QVERIFY(m_shop->priceLabel()->isHidden());
     m_shop->onbtnClickPay();
     QVERIFY(orders.bodies.isEmpty());
     QTRY_COMPARE(m_shop->setmealPage()->buyCount(), 3);
     QTRY_VERIFY(buy->isEnabled());
     QVERIFY(m_shop->shownPrice().total_amount != forTwo);
+    QVERIFY(m_shop->priceLabel()->isVisible());
+    QVERIFY(m_shop->priceLabel()->text().endsWith(m_shop->shownPrice().total_amount));
     buy->click();
     QCOMPARE(orders.bodies.size(), 1);
     QCOMPARE(shopPageOrderValue(orders.bodies.first(), "count"), QString("3"));
@@ -413,6 +430,53 @@ void TestShopPage::logoutLeavesOnlyBuyNew()
     QCOMPARE(m_shop->shownPage(), m_shop->setmealPage());
     QVERIFY(!m_shop->countArea()->isHidden());
     QVERIFY(!m_shop->isLoggedIn());
+}
+
+// A completed order changes the phones the renewal and upgrade lists are
+// about; the buy-new panel keeps its list, its choice and its count.
+void TestShopPage::completedOrderAsksOnlyRenewalAndUpgradeListsAgain()
+{
+    ShopPayRoad *road = installShopPayRoad(m_shop.get(), m_shop.get());
+    road->setPollInterval(20);
+    QSignalSpy completed(road, &ShopPayRoad::orderCompleted);
+    int orders = 0;
+    m_server->setHandler(QStringLiteral("/v3/pay.php"), [&orders](const FakeHttpRequest &) {
+        // Nothing to pay: the processing dialog, then the completion.
+        return FakeHttpReply::rawJson(
+            QStringLiteral(R"({"rc":0,"data":{"code":"","orderno":"N%1"}})").arg(++orders).toUtf8());
+    });
+    m_server->setReply(QStringLiteral("/v3/payresult.php"), FakeHttpReply::rawJson(R"({"rc":0})"));
+    const auto buy = [this] {
+        QTRY_VERIFY(m_shop->payButton()->isVisible() && m_shop->payButton()->isEnabled());
+        m_shop->payButton()->click();
+    };
+
+    QTRY_VERIFY(!m_shop->shownPrice().total_amount.isEmpty());
+    m_shop->increaseButton()->click();
+    QTRY_COMPARE(m_shop->setmealPage()->buyCount(), 2);
+    QTRY_VERIFY(m_shop->payButton()->isEnabled());
+    const PaymentDetailInfo priced = m_shop->shownPrice();
+    buy();
+    QTRY_COMPARE(completed.size(), 1);
+    const int lists = m_server->requestCount(kShopProduct);
+    const int payTypes = m_server->requestCount(kShopAppAuth);
+    // What a completion asks for goes out at once; nothing did.
+    QTest::qWait(200);
+    QCOMPARE(m_server->requestCount(kShopProduct), lists);
+    QCOMPARE(m_server->requestCount(kShopAppAuth), payTypes);
+    QCOMPARE(m_shop->countEdit()->text(), QString("2"));
+    QCOMPARE(m_shop->shownPrice().total_amount, priced.total_amount);
+    QCOMPARE(m_shop->outerStack()->currentWidget(), m_shop->pageStack());
+
+    // The renewal panel asks for its list again, and for nothing else.
+    m_shop->renewalPage()->panelButton->click();
+    QTRY_COMPARE(productRequests("renew"), 1);
+    QTRY_COMPARE(m_shop->outerStack()->currentWidget(), m_shop->pageStack());
+    m_shop->renewalPage()->preselectDevices(QVariant(QVariantList{QStringList{"demo0000"}}));
+    buy();
+    QTRY_COMPARE(completed.size(), 2);
+    QTRY_COMPARE(productRequests("renew"), 2);
+    QCOMPARE(m_server->requestCount(kShopAppAuth), payTypes + 1);
 }
 
 QTEST_MAIN(TestShopPage)

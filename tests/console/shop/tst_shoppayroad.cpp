@@ -21,10 +21,12 @@
 #include "web_api/WebApiReply.h"
 #include "web_api/RequestSigner.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSemaphore>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <memory>
@@ -47,6 +49,8 @@ private slots:
     void pollingStopsWithoutOrderOrUser();
     void slowServiceStillShowsTheOrder_data();
     void slowServiceStillShowsTheOrder();
+    void onlyAnOrderThatNeverLeftWasNotPlaced();
+    void slowStatusQueriesStayFewAndStillComplete();
     void hostileAnswersMakeNoOrderUnseen();
     void wholeRoadAgainstTheSimulator();
 
@@ -58,7 +62,10 @@ private:
 namespace {
 struct RecordedView : ShopPayView
 {
+    // Everything the user is told, in order; a box about an order of unknown
+    // fate and a late-answer notice are marked as such.
     QStringList tips;
+    bool lateShown = false;
     int freeAsked = 0;
     bool confirmFree = false;
     int cloneTips = 0;
@@ -81,7 +88,17 @@ struct RecordedView : ShopPayView
         opened.append({orderNo, payType, code, price});
     }
     void showCloneTip() override { ++cloneTips; }
+    void showLateAnswer(const QString &text) override
+    {
+        tips << QStringLiteral("late: ") + text;
+        lateShown = true;
+    }
+    void closeLateAnswer() override { lateShown = false; }
+    void showOrderFateUnknown(const QString &text) override { tips << QStringLiteral("unknown: ") + text; }
 };
+
+const QString kFateUnknown = QStringLiteral("unknown: Tips_OrderFateUnknown");
+const QString kAnswerLate = QStringLiteral("late: Tips_OrderAnswerLate");
 
 PaymentDetailInfo pricedAt(const QString &total, bool free = false)
 {
@@ -244,15 +261,16 @@ void TestShopPayRoad::payReplies_data()
                                      << QString();
     QTest::newRow("order number of the wrong type")
         << data("http://127.0.0.1:1/qr.png", 7) << "Tips_QueryQRCodeFailedPlsChange" << QString();
-    QTest::newRow("server error") << FakeHttpReply::empty(500) << "Tips_QueryQRCodeFailed" << QString();
-    QTest::newRow("empty body") << FakeHttpReply::empty(200) << "Tips_QueryQRCodeFailed" << QString();
-    QTest::newRow("not json") << FakeHttpReply::text("<html>") << "Tips_QueryQRCodeFailed" << QString();
+    // The service got the order: whatever went wrong after, it may have made it.
+    QTest::newRow("server error") << FakeHttpReply::empty(500) << kFateUnknown << QString();
+    QTest::newRow("empty body") << FakeHttpReply::empty(200) << kFateUnknown << QString();
+    QTest::newRow("not json") << FakeHttpReply::text("<html>") << kFateUnknown << QString();
     QTest::newRow("refused") << FakeHttpReply::rawJson(R"({"rc":-1})") << errorCodeText(-1) << QString();
     // Refused, whatever else it says.
     QTest::newRow("refused with an order")
         << FakeHttpReply::rawJson(R"({"rc":-1,"data":{"code":"http://127.0.0.1:1/qr.png","orderno":"N7"}})")
         << errorCodeText(-1) << QString();
-    QTest::newRow("connection closed") << FakeHttpReply::dropped() << "Tips_QueryQRCodeFailed" << QString();
+    QTest::newRow("connection closed") << FakeHttpReply::dropped() << kFateUnknown << QString();
     // Read as rc 0 it would open a dialog for an order never accepted.
     QTest::newRow("no rc") << FakeHttpReply::rawJson(R"({"data":{"code":"x","orderno":"N7"}})")
                            << errorCodeText(WebApiReply::kMissingRc) << QString();
@@ -397,27 +415,29 @@ void TestShopPayRoad::pollingStopsWithoutOrderOrUser()
 
 void TestShopPayRoad::slowServiceStillShowsTheOrder_data()
 {
-    // The service answers 12, 17 or 25 s after the order went out, with the
-    // 15 s after which the price is asked again shortened: the order is shown
-    // whenever its answer comes, and Buy stays disabled until then.
-    QTest::addColumn<bool>("answerBeforePriceAgain");
-    QTest::addColumn<int>("extraIntervals");
-    QTest::newRow("after 12 s") << true << 0;
-    QTest::newRow("after 17 s") << false << 0;
-    QTest::newRow("after 25 s") << false << 2;
+    // The service answers 12, 17 or 70 s after the order went out (the price
+    // asked again at 15 s, the user told at 20 s that the answer is late),
+    // with those waits shortened: the order is shown whenever its answer
+    // comes, as an early one is, and Buy stays disabled until then.
+    QTest::addColumn<bool>("afterPriceAgain");
+    QTest::addColumn<bool>("afterLate");
+    QTest::newRow("after 12 s") << false << false;
+    QTest::newRow("after 17 s") << true << false;
+    QTest::newRow("after 70 s") << true << true;
 }
 
 void TestShopPayRoad::slowServiceStillShowsTheOrder()
 {
-    QFETCH(bool, answerBeforePriceAgain);
-    QFETCH(int, extraIntervals);
+    QFETCH(bool, afterPriceAgain);
+    QFETCH(bool, afterLate);
     constexpr int kShortenedWait = 150;
     QSemaphore gate;
     RoadFixture f;
     // The server waits for its handlers when it goes.
     const auto openGate = qScopeGuard([&gate] { gate.release(10); });
-    // "Before" never lets the shortened wait run out first.
-    f.road.setPayTimings(answerBeforePriceAgain ? TestWaits::batchDone : kShortenedWait, ShopPayRoad::kPayTimeoutMs);
+    // A wait the answer comes before never runs out first.
+    f.road.setPayTimings(afterPriceAgain ? kShortenedWait : TestWaits::batchDone,
+                         afterLate ? 2 * kShortenedWait : TestWaits::batchDone, ShopPayRoad::kPayTimeoutMs);
     f.server.setHandler(QStringLiteral("/v3/pay.php"), [&gate](const FakeHttpRequest &) {
         gate.acquire();
         return FakeHttpReply::rawJson(
@@ -426,25 +446,64 @@ void TestShopPayRoad::slowServiceStillShowsTheOrder()
     QVERIFY(f.road.mayOrder(pricedAt("9.00")));
     f.road.sendPayOrder("action=buynew&sign=x");
     QVERIFY(f.server.waitForRequests(1, TestWaits::reply, QStringLiteral("/v3/pay.php")));
-    if (!answerBeforePriceAgain) {
+    if (afterPriceAgain)
         QTRY_COMPARE(f.priceQueries, 1);
-        // Once only, however long the answer takes.
-        QTest::qWait(extraIntervals * kShortenedWait);
+    if (afterLate) {
+        QTRY_VERIFY(f.view.lateShown);
+        // Told once, however long the answer takes; the price once too.
+        QTest::qWait(3 * kShortenedWait);
+        QCOMPARE(f.view.tips, QStringList{kAnswerLate});
         QCOMPARE(f.priceQueries, 1);
     }
     QVERIFY(f.road.isBuyLocked());
     QVERIFY(!f.road.mayOrder(pricedAt("9.00")));
-    QVERIFY(f.view.tips.isEmpty());
+    QCOMPARE(f.view.tips, afterLate ? QStringList{kAnswerLate} : QStringList());
 
     gate.release();
     QTRY_COMPARE(f.view.opened.size(), 1);
     QCOMPARE(f.view.opened.first().orderNo, QString("SLOW1"));
-    QVERIFY(f.view.tips.isEmpty());
+    QVERIFY(!f.view.lateShown);
+    // Nothing said that the order was not placed.
+    QCOMPARE(f.view.tips, afterLate ? QStringList{kAnswerLate} : QStringList());
     QVERIFY(!f.road.isBuyLocked());
     QVERIFY(f.road.isPolling());
     QVERIFY(!f.countTimer.isActive());
-    QCOMPARE(f.priceQueries, answerBeforePriceAgain ? 0 : 1);
+    QCOMPARE(f.priceQueries, afterPriceAgain ? 1 : 0);
     QCOMPARE(f.server.requestCount(QStringLiteral("/v3/pay.php")), 1);
+
+    // Paying it completes it on screen.
+    QSignalSpy completed(&f.road, &ShopPayRoad::orderCompleted);
+    f.server.setReply(QStringLiteral("/v3/payresult.php"), FakeHttpReply::rawJson(R"({"rc":0})"));
+    QTRY_COMPARE(completed.size(), 1);
+    QCOMPARE(completed.first().first().toString(), QString("SLOW1"));
+}
+
+// Only a request that never reached the service is known to have made no
+// order; a lost answer and one cut off by the road's own time-out may belong
+// to an order that was made.
+void TestShopPayRoad::onlyAnOrderThatNeverLeftWasNotPlaced()
+{
+    RoadFixture f;
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    gHostAddress = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    QVERIFY(f.road.mayOrder(pricedAt("9.00")));
+    f.road.sendPayOrder("action=buynew&sign=x");
+    QTRY_VERIFY(!f.road.isBuyLocked());
+    QCOMPARE(f.view.tips, QStringList{"Tips_QueryQRCodeFailed"});
+
+    gHostAddress = f.server.baseUrl().toString();
+    f.view.tips.clear();
+    f.road.setPayTimings(TestWaits::batchDone, TestWaits::batchDone, 300);
+    f.server.setReply(QStringLiteral("/v3/pay.php"), FakeHttpReply::stalled());
+    QVERIFY(f.road.mayOrder(pricedAt("9.00")));
+    f.road.sendPayOrder("action=buynew&sign=x");
+    QTRY_VERIFY(!f.road.isBuyLocked());
+    QCOMPARE(f.view.tips, QStringList{kFateUnknown});
+    QVERIFY(f.view.opened.isEmpty());
+    f.server.releaseStalled();
 }
 
 // Answers that must not end in an order the user never sees, nor in a second
@@ -464,14 +523,14 @@ void TestShopPayRoad::hostileAnswersMakeNoOrderUnseen()
     QVERIFY(f.road.mayOrder(pricedAt("9.00")));
     f.road.sendPayOrder("action=buynew&sign=x");
     QTRY_VERIFY(!f.road.isBuyLocked());
-    QCOMPARE(f.view.tips, QStringList{"Tips_QueryQRCodeFailed"});
+    QCOMPARE(f.view.tips, QStringList{kFateUnknown});
     QCOMPARE(f.view.opened.size(), 1);
     QVERIFY(!f.road.isPolling());
 
-    // An answer after the request's own time-out: the user is told once, and
-    // the late answer opens nothing.
+    // An answer after the request's own time-out: the user is told once that
+    // the order may have been made, and the late answer opens nothing.
     f.view.tips.clear();
-    f.road.setPayTimings(TestWaits::batchDone, 300);
+    f.road.setPayTimings(TestWaits::batchDone, TestWaits::batchDone, 300);
     QSemaphore gate;
     QSemaphore answered;
     f.server.setHandler(pay, [&gate, &answered](const FakeHttpRequest &) {
@@ -484,7 +543,7 @@ void TestShopPayRoad::hostileAnswersMakeNoOrderUnseen()
     const auto openGate = qScopeGuard([&gate] { gate.release(10); });
     QVERIFY(f.road.mayOrder(pricedAt("9.00")));
     f.road.sendPayOrder("action=buynew&sign=x");
-    QTRY_COMPARE(f.view.tips, QStringList{"Tips_QueryQRCodeFailed"});
+    QTRY_COMPARE(f.view.tips, QStringList{kFateUnknown});
     QVERIFY(!f.road.isBuyLocked());
     gate.release();
     QVERIFY(answered.tryAcquire(1, TestWaits::reply));
@@ -496,6 +555,42 @@ void TestShopPayRoad::hostileAnswersMakeNoOrderUnseen()
     // Only the completed order was ever polled.
     for (const FakeHttpRequest &poll : f.server.requests(QStringLiteral("/v3/payresult.php")))
         QCOMPARE(poll.form.value("orderno").toString(), QString("N1"));
+}
+
+// A service that takes long over the status: the polls do not pile up, a
+// query is given up only at the order road's own time-out, and a "paid" that
+// comes after the dialog was closed still completes the order.
+void TestShopPayRoad::slowStatusQueriesStayFewAndStillComplete()
+{
+    QSemaphore gate;
+    RoadFixture f;
+    // The server waits for its handlers when it goes.
+    const auto openGate = qScopeGuard([&gate] { gate.release(1000); });
+    const QString status = QStringLiteral("/v3/payresult.php");
+    f.server.setHandler(status, [&gate](const FakeHttpRequest &) {
+        gate.acquire();
+        return FakeHttpReply::rawJson(R"({"rc":0})");
+    });
+    QSignalSpy completed(&f.road, &ShopPayRoad::orderCompleted);
+    QVERIFY(f.placeOrder());
+    QVERIFY(f.server.waitForRequests(ShopPayRoad::kMaxStatusQueries, TestWaits::reply, status));
+    // Ticks every 20 ms: none of them adds a query while these are out.
+    QTest::qWait(300);
+    QCOMPARE(f.server.requestCount(status), ShopPayRoad::kMaxStatusQueries);
+
+    // The dialog closes; the answers on their way still count.
+    f.road.stopQueryOrder();
+    gate.release(1000);
+    QTRY_COMPARE(completed.size(), 1);
+    QCOMPARE(f.server.requestCount(status), ShopPayRoad::kMaxStatusQueries);
+
+    // With the road's time-out shortened, a query held that long is given up
+    // and the polls go on.
+    gate.acquire(gate.available());
+    f.road.setPayTimings(TestWaits::batchDone, TestWaits::batchDone, 300);
+    QVERIFY(f.placeOrder(QStringLiteral("N2")));
+    QVERIFY(f.server.waitForRequests(2 * ShopPayRoad::kMaxStatusQueries + 1, TestWaits::reply, status));
+    QCOMPARE(completed.size(), 1);
 }
 
 // Upgrade one phone of the demo account: the order, its QR picture in the
@@ -545,6 +640,23 @@ void TestShopPayRoad::wholeRoadAgainstTheSimulator()
     QTRY_VERIFY(dialog->countDown()->isRunning());
     QVERIFY(!dialog->qrPixmap().isNull());
     QVERIFY(!road.orderNo().isEmpty());
+    // The account's payment records show the order placed, unpaid until paid.
+    const auto listedPayment = [&router, &data](const QString &orderNo) {
+        SimulatorRequest list;
+        list.path = QStringLiteral("/v3/getpayment.php");
+        list.form = SimulatorRouter::parseForm(signRequestParams(
+            {"action=paymentlist", "position=0", "channel=7c8b0000", "system=windows",
+             "username=" + data.account().username, "accesstoken=" + data.account().usertoken},
+            requestSignSecret()));
+        const QJsonArray lines =
+            SimulatorTestData::replyOf(router.handle(list)).value("data").toObject().value("list").toArray();
+        for (const QJsonValue &line : lines) {
+            if (line.toObject().value("orderno").toString() == orderNo)
+                return line.toObject().value("paid").toString();
+        }
+        return QString();
+    };
+    QCOMPARE(listedPayment(road.orderNo()), QString("Unpaid"));
     // Unpaid, the order keeps the dialog open.
     QVERIFY(server.waitForRequests(3, TestWaits::reply, QStringLiteral("/v3/payresult.php")));
     QVERIFY(dialog->isVisible());
@@ -555,6 +667,7 @@ void TestShopPayRoad::wholeRoadAgainstTheSimulator()
     QCOMPARE(router.handle(payPage).status, 200);
     QTRY_VERIFY(dialog.isNull());
     QCOMPARE(bus.count(QStringLiteral("REFRESH_REMOTE_LIST")), 1);
+    QCOMPARE(listedPayment(road.orderNo()), QString("Paid"));
     QVERIFY(!road.isPolling());
     const QJsonObject upgraded = data.groups().first().phones.first();
     QCOMPARE(upgraded.value("module").toString(), QString("pro"));

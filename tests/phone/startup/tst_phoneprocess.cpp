@@ -198,6 +198,11 @@ void TestPhoneProcess::refusedRegistrationEnds()
     QCOMPARE(process.exitCode(), 255);
     QVERIFY(console.waitForRequests(1));
     QVERIFY(console.requests().constFirst().startsWith(QStringLiteral("getinitparam##a1b2c3d4##")));
+    // The user is told, in one line.
+    const QByteArray said = process.readAllStandardError();
+    const QByteArray line = "the console refused the window of phone a1b2c3d4 (code -2): a window of this phone is "
+                            "already open.";
+    QVERIFY2(said.count(line) == 1, said.constData());
 }
 
 void TestPhoneProcess::goodStartRunsUntilTheConsoleGoes_data()
@@ -297,6 +302,8 @@ void TestPhoneProcess::secondStartsHandOver()
         QVERIFY(second.waitForFinished(TestWaits::programShown));
         QCOMPARE(second.exitCode(), 255);
         QCOMPARE(second.readAllStandardOutput(), c.printed);
+        // Handed over, not refused: nothing to tell.
+        QVERIFY(!second.readAllStandardError().contains("the console refused"));
     }
     // Every second start registered as a window of its own, and was refused
     // by finding the first, which runs on.

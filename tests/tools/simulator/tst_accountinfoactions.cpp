@@ -72,6 +72,9 @@ void TestAccountInfoActions::servesAChildItsOwnInformation()
     const QJsonObject info = reply.value("data").toObject();
     QCOMPARE(info.value("isram").toString(), QStringLiteral("1"));
     QCOMPARE(info.value("alias").toString(), QStringLiteral("helper"));
+    // Its phones' video is the account's: the child's windows need its address.
+    QVERIFY(!info.value("signalUrl").toString().isEmpty());
+    QCOMPARE(info.value("signalUrl").toString(), data.account().info.value("signalUrl").toString());
     QVERIFY(!info.contains("phonenumber"));
     QVERIFY(!info.contains("usertoken"));
     QVERIFY(!info.contains("accesstoken"));

@@ -212,19 +212,24 @@ void TestSimulator::signatureAndSessionChecked()
 
 void TestSimulator::childSessionSeesLentPhones()
 {
-    const QString uuid = m_data->groups().last().phones.first().value("guestuuid").toString();
+    const QString uuid = m_data->groups().first().phones.first().value("guestuuid").toString();
     auto childList = [this] {
         return replyOf(m_router->handle(
             guestRequest("getuserguest", {}, "demo-helper-user-token", "demo.helper")));
     };
     QCOMPARE(childList().value("rc").toInt(-99), 0);
-    QVERIFY(childList().value("data").toObject().value("guest_list").toArray().isEmpty());
+    // Nothing lent: only the account's storage group, which a child's phone
+    // windows need as the account's do.
+    const QJsonArray storage = childList().value("data").toObject().value("guest_list").toArray();
+    QCOMPARE(storage.size(), 1);
+    QCOMPARE(storage.first().toObject().value("groupid").toString(), QString("-1"));
 
     QJsonObject child = m_data->account().children.first().toObject();
     child.insert("list", QJsonArray{uuid});
     m_data->account().children.replace(0, child);
     const QJsonArray groups = childList().value("data").toObject().value("guest_list").toArray();
-    QCOMPARE(groups.size(), 1);
+    QCOMPARE(groups.size(), 2);
+    QCOMPARE(groups.last().toObject(), storage.first().toObject());
     const QJsonArray phones = groups.first().toObject().value("list").toArray();
     QCOMPARE(phones.size(), 1);
     QCOMPARE(phones.first().toObject().value("guestuuid").toString(), uuid);

@@ -1,5 +1,7 @@
 #include "PhoneAgentServer.h"
 
+#include "ChannelAccess.h"
+
 #include "EpollEventDispatcher.h"
 #include "UploadFileChannel.h"
 
@@ -111,6 +113,12 @@ void PhoneAgentServer::setPasswords(const QList<QByteArray> &passwords)
     m_passwords = passwords;
 }
 
+void PhoneAgentServer::setAccess(std::shared_ptr<const ChannelAccess> access)
+{
+    QMutexLocker lock(&m_mutex);
+    m_access = std::move(access);
+}
+
 void PhoneAgentServer::setPhones(const QStringList &uuids)
 {
     QMutexLocker lock(&m_mutex);
@@ -185,11 +193,15 @@ void PhoneAgentServer::onAccept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         QList<QByteArray> passwords;
+        std::shared_ptr<const ChannelAccess> access;
         {
             QMutexLocker lock(&m_mutex);
             passwords = m_passwords;
+            access = m_access;
             ++m_channels;
         }
+        if (access)
+            passwords = access->tokens();
         auto *c = new AgentConnection(socket, passwords);
         socket->setParent(m_context);
         // Bounded reads keep a fast sender from making every read a fresh large block.
@@ -217,12 +229,19 @@ void PhoneAgentServer::onReadable(AgentConnection *c)
     KindHandler handler;
     StatusRule rule;
     bool known = false;
+    std::shared_ptr<const ChannelAccess> access;
     {
         QMutexLocker lock(&m_mutex);
         c->m_uuid = m_phones.value(c->m_reader->phoneId());
         known = !c->m_uuid.isEmpty();
         handler = m_handlers.value(c->kind());
         rule = m_statusRules.value(c->kind());
+        access = m_access;
+    }
+    // A phone the token may not open is refused as an unknown one is.
+    if (known && access && !access->mayOpen(c->m_reader->password(), c->m_uuid)) {
+        known = false;
+        c->m_uuid.clear();
     }
     if (!c->m_replied) {
         c->m_replied = true;

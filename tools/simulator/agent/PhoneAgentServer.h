@@ -14,6 +14,7 @@
 #include <memory>
 
 class AgentChannelReader;
+class ChannelAccess;
 class QTcpServer;
 class QTcpSocket;
 
@@ -63,6 +64,9 @@ public:
     PhoneAgentServer &operator=(const PhoneAgentServer &) = delete;
 
     void setPasswords(const QList<QByteArray> &passwords);
+    // Takes the place of the passwords: its tokens key the channels, each
+    // opening only the phones it may.
+    void setAccess(std::shared_ptr<const ChannelAccess> access);
     void setPhones(const QStringList &uuids);
     void setKindHandler(int kind, KindHandler handler);
     // The status word a known phone's channel of that kind is answered with
@@ -90,6 +94,7 @@ private:
     quint16 m_port = 0;
     mutable QMutex m_mutex;
     QList<QByteArray> m_passwords;
+    std::shared_ptr<const ChannelAccess> m_access;
     QHash<QByteArray, QString> m_phones; // packet id -> uuid
     QHash<int, KindHandler> m_handlers;
     QHash<int, StatusRule> m_statusRules;

@@ -1,6 +1,7 @@
 #include "SimulatorAgentSetup.h"
 
 #include "AdbEchoChannel.h"
+#include "ChannelAccess.h"
 #include "PhoneAgentServer.h"
 #include "PhoneFileChannels.h"
 #include "ShellChannels.h"
@@ -13,9 +14,14 @@
 #include <QJsonValue>
 
 quint16 startSimulatorAgents(PhoneAgentServer *agent, SimulatorData *data, quint16 port, PhoneFileChannels *files,
-                             ShellCommandLog log, SimulatedPhoneChannels *channels)
+                             ShellCommandLog log, SimulatedPhoneChannels *channels,
+                             std::shared_ptr<ChannelAccess> access)
 {
-    agent->setPasswords({data->account().accesstoken.toUtf8()});
+    if (!access) {
+        access = std::make_shared<ChannelAccess>();
+        access->update(*data);
+    }
+    agent->setAccess(std::move(access));
     QStringList uuids;
     for (const SimulatorData::Group &group : data->groups()) {
         for (const QJsonObject &phone : group.phones)

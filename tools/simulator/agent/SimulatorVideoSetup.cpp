@@ -1,5 +1,6 @@
 #include "SimulatorVideoSetup.h"
 
+#include "ChannelAccess.h"
 #include "PhoneSounds.h"
 #include "SimulatedPhoneChannels.h"
 #include "SimulatorData.h"
@@ -8,7 +9,7 @@
 #include <QJsonValue>
 
 quint16 startSimulatorVideo(VideoFrameServer *video, SimulatedPhoneChannels *channels, SimulatorData *data,
-                            quint16 port)
+                            quint16 port, std::shared_ptr<ChannelAccess> access)
 {
     QHash<QString, QString> names;
     for (const SimulatorData::Group &group : data->groups()) {
@@ -17,7 +18,11 @@ quint16 startSimulatorVideo(VideoFrameServer *video, SimulatedPhoneChannels *cha
                          phone.value(QStringLiteral("nametag")).toString());
     }
     video->setPhones(names);
-    video->setTokens({data->account().accesstoken});
+    if (!access) {
+        access = std::make_shared<ChannelAccess>();
+        access->update(*data);
+    }
+    video->setAccess(std::move(access));
     video->setScreenSource([channels](const QString &uuid) { return channels->screenState(uuid); });
     const QByteArray tone = PhoneSounds::touchTone();
     const VideoFrameServer::SoundSender play = video->soundSender();

@@ -1,4 +1,5 @@
 #include "VideoFrameServer.h"
+#include "ChannelAccess.h"
 
 
 #include "channels/ChannelProtocol.h"
@@ -87,6 +88,12 @@ void VideoFrameServer::setTokens(const QList<QString> &tokens)
     m_digests.clear();
     for (const QString &token : tokens)
         m_digests.insert(getMd5(token).toLatin1());
+}
+
+void VideoFrameServer::setAccess(std::shared_ptr<const ChannelAccess> access)
+{
+    QMutexLocker lock(&m_mutex);
+    m_access = std::move(access);
 }
 
 void VideoFrameServer::setScreenSource(ScreenSource source)
@@ -206,7 +213,7 @@ void VideoFrameServer::onReadable(Viewer *viewer)
         uuid = m_ids.value(QString::fromLatin1(phoneId));
         if (uuid.isEmpty())
             refusal = "unknown phone";
-        else if (!m_digests.isEmpty() && !m_digests.contains(digest))
+        else if (m_access ? !m_access->mayView(digest, uuid) : !m_digests.isEmpty() && !m_digests.contains(digest))
             refusal = "bad token";
         else
             ++m_streams;

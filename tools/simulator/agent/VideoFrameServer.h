@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class ChannelAccess;
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
@@ -47,6 +48,9 @@ public:
     void setPhones(const QHash<QString, QString> &names);
     // Tokens whose digest logs in; none set lets any digest in.
     void setTokens(const QList<QString> &tokens);
+    // Takes the place of the tokens: each digest watches only the phones its
+    // token may open.
+    void setAccess(std::shared_ptr<const ChannelAccess> access);
     void setScreenSource(ScreenSource source);
     void setFrameInterval(int ms);
     void setHelloTimeout(int ms);
@@ -102,6 +106,7 @@ private:
     QHash<QString, QString> m_names;
     QHash<QString, QString> m_ids; // first 8 characters -> phone id
     QSet<QByteArray> m_digests;
+    std::shared_ptr<const ChannelAccess> m_access;
     ScreenSource m_source;
     QHash<QString, FrameRecord> m_lastFrames;
     int m_streams = 0;
