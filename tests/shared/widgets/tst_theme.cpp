@@ -37,14 +37,14 @@ void TestTheme::initTestCase()
 void TestTheme::colourTable()
 {
     const QStringList keys = RodeResourceConfig::getInstance()->getAllKeys("QssColor");
-    QCOMPARE(keys.size(), 96);
+    QCOMPARE(keys.size(), 97);
     for (const QString &key : keys) {
         const QString value = RodeResourceConfig::getInstance()->getConfig("QssColor", key).toString();
         QVERIFY2(QRegularExpression("^[0-9A-Fa-f]{6}(:[0-9A-Fa-f]{2})?$").match(value).hasMatch(),
                  qPrintable(key + "=" + value));
     }
     for (const char *key : {"btnB_normal_color2", "payment_background_color", "msgbox_shadow_color",
-                            "keymapping_settingmode_simutrack_color", "Abtn_hover_stroke_color"})
+                            "keymapping_settingmode_simutrack_color", "Abtn_hover_stroke_color", "popup_black_color"})
         QVERIFY2(keys.contains(key), key);
 }
 

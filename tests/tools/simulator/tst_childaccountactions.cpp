@@ -99,7 +99,8 @@ void TestChildAccountActions::listAndAuthorize()
     QCOMPARE(helper.value("ramname").toString(), QStringLiteral("helper"));
     QCOMPARE(helper.value("alias").toString(), QStringLiteral("helper"));
     QVERIFY(helper.value("ramCtrl").isString());
-    QVERIFY(helper.value("list").toArray().isEmpty());
+    // The demo's child starts with two phones, so it can open one at once.
+    QCOMPARE(helper.value("list").toArray(), QJsonArray({ "demo0002", "demo0003" }));
     // The list reply never hands out the child's secrets.
     QVERIFY(!helper.contains("password"));
     QVERIFY(!helper.contains("usertoken"));
@@ -171,9 +172,10 @@ void TestChildAccountActions::refusals()
     QFETCH(QStringList, fields);
     QFETCH(bool, session);
     QFETCH(int, rc);
+    const QJsonArray lent = children().at(0).toObject().value("list").toArray();
     QCOMPARE(replyOf(accessctrl(action, fields, session)).value("rc").toInt(-99), rc);
     QCOMPARE(children().size(), 1);
-    QVERIFY(children().at(0).toObject().value("list").toArray().isEmpty());
+    QCOMPARE(children().at(0).toObject().value("list").toArray(), lent);
 }
 
 QTEST_MAIN(TestChildAccountActions)

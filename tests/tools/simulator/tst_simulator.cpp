@@ -217,6 +217,9 @@ void TestSimulator::childSessionSeesLentPhones()
         return replyOf(m_router->handle(
             guestRequest("getuserguest", {}, "demo-helper-user-token", "demo.helper")));
     };
+    QJsonObject child = m_data->account().children.first().toObject();
+    child.insert("list", QJsonArray{});
+    m_data->account().children.replace(0, child);
     QCOMPARE(childList().value("rc").toInt(-99), 0);
     // Nothing lent: only the account's storage group, which a child's phone
     // windows need as the account's do.
@@ -224,7 +227,6 @@ void TestSimulator::childSessionSeesLentPhones()
     QCOMPARE(storage.size(), 1);
     QCOMPARE(storage.first().toObject().value("groupid").toString(), QString("-1"));
 
-    QJsonObject child = m_data->account().children.first().toObject();
     child.insert("list", QJsonArray{uuid});
     m_data->account().children.replace(0, child);
     const QJsonArray groups = childList().value("data").toObject().value("guest_list").toArray();
