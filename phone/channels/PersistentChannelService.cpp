@@ -4,33 +4,11 @@
 #include "channels/AbstractSocketItem.h"
 #include "channels/ChannelTimings.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDebug>
-#include <QSet>
-
-namespace {
-// A closed channel is let go by its receive group within one poll round.
-constexpr int kReleaseWaitMs = 3000;
-} // namespace
-
-struct PersistentChannelService::LiveChannels
-{
-    QMutex mutex;
-    QSet<AbstractSocketItem *> channels;
-
-    int count()
-    {
-        QMutexLocker lock(&mutex);
-        return channels.size();
-    }
-};
 
 PersistentChannelService::PersistentChannelService(const char *name, int reconnectNumber)
     : ChannelServiceThread(name)
     , m_reconnectNumber(reconnectNumber)
     , m_worker(new QObject)
-    , m_live(std::make_shared<LiveChannels>())
 {
     m_worker->moveToThread(this);
     deleteWhenFinished();
@@ -162,48 +140,12 @@ void PersistentChannelService::connectHandlers(AbstractSocketItem *channel)
     connectDisconnectHandler(channel);
 }
 
-AbstractSocketItem *PersistentChannelService::makeChannel()
-{
-    AbstractSocketItem *channel = createPhoneChannel(channelKind(), channelExtra());
-    if (!channel)
-        return nullptr;
-    {
-        QMutexLocker lock(&m_live->mutex);
-        m_live->channels.insert(channel);
-    }
-    // Any thread may delete it; the record outlives this service.
-    std::shared_ptr<LiveChannels> live = m_live;
-    connect(channel, &QObject::destroyed, [live, channel] {
-        QMutexLocker lock(&live->mutex);
-        live->channels.remove(channel);
-    });
-    return channel;
-}
-
 void PersistentChannelService::releaseChannels()
 {
     closeChannel();
-    // A closed channel deletes itself through this thread's event loop once
-    // its receive group has let go of it, which may come after exec()
-    // returned; a thread that ended first would leave it undeleted.
-    QDeadlineTimer deadline(kReleaseWaitMs);
+    // A channel its group lets go of later is handed to this thread while
+    // it runs (deleted by its end at the latest) and deleted at once after.
     flushDeferredDeletes();
-    while (m_live->count() > 0 && !deadline.hasExpired()) {
-        QThread::msleep(2);
-        flushDeferredDeletes();
-    }
-    QSet<AbstractSocketItem *> held;
-    {
-        QMutexLocker lock(&m_live->mutex);
-        held = m_live->channels;
-    }
-    if (held.isEmpty())
-        return;
-    qDebug().noquote() << serviceName() + QStringLiteral(": %1 channels still held at the end").arg(held.size());
-    // Only this thread deletes them; the main thread's event loop does once
-    // they are let go.
-    for (AbstractSocketItem *channel : qAsConst(held))
-        channel->moveToThread(QCoreApplication::instance()->thread());
 }
 
 void PersistentChannelService::run()
@@ -211,7 +153,7 @@ void PersistentChannelService::run()
     setStatus(Connecting);
     while (m_running) {
         flushDeferredDeletes();
-        AbstractSocketItem *channel = makeChannel();
+        AbstractSocketItem *channel = createPhoneChannel(channelKind(), channelExtra());
         setChannel(channel);
         if (!channel || !channel->isSocketConnected(ChannelTimings::connectWaitSeconds)) {
             closeChannel();
