@@ -4,11 +4,32 @@
 #include "channels/AbstractSocketItem.h"
 #include "channels/ChannelTimings.h"
 
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QSet>
+
+namespace {
+// A closed channel is let go by its receive group within one poll round.
+constexpr int kReleaseWaitMs = 3000;
+} // namespace
+
+struct PersistentChannelService::LiveChannels
+{
+    QMutex mutex;
+    QSet<AbstractSocketItem *> channels;
+
+    int count()
+    {
+        QMutexLocker lock(&mutex);
+        return channels.size();
+    }
+};
 
 PersistentChannelService::PersistentChannelService(const char *name, int reconnectNumber)
     : ChannelServiceThread(name)
     , m_reconnectNumber(reconnectNumber)
     , m_worker(new QObject)
+    , m_live(std::make_shared<LiveChannels>())
 {
     m_worker->moveToThread(this);
     deleteWhenFinished();
@@ -140,12 +161,39 @@ void PersistentChannelService::connectHandlers(AbstractSocketItem *channel)
     connectDisconnectHandler(channel);
 }
 
+AbstractSocketItem *PersistentChannelService::makeChannel()
+{
+    AbstractSocketItem *channel = createPhoneChannel(channelKind(), channelExtra());
+    if (!channel)
+        return nullptr;
+    {
+        QMutexLocker lock(&m_live->mutex);
+        m_live->channels.insert(channel);
+    }
+    // Any thread may delete it; the record outlives this service.
+    std::shared_ptr<LiveChannels> live = m_live;
+    connect(channel, &QObject::destroyed, [live, channel] {
+        QMutexLocker lock(&live->mutex);
+        live->channels.remove(channel);
+    });
+    return channel;
+}
+
 void PersistentChannelService::releaseChannels()
 {
     closeChannel();
-    // A channel its group lets go of later is handed to this thread while
-    // it runs (deleted by its end at the latest) and deleted at once after.
+    // A closed channel is handed to this thread's deferred deletes once its
+    // receive group has let go of it, which may come after exec() returned.
+    QDeadlineTimer deadline(kReleaseWaitMs);
     flushDeferredDeletes();
+    while (m_live->count() > 0 && !deadline.hasExpired()) {
+        QThread::msleep(2);
+        flushDeferredDeletes();
+    }
+    // One its group still holds is deleted at once when the group lets go,
+    // since this thread's end will have begun by then.
+    if (const int held = m_live->count())
+        qDebug().noquote() << serviceName() + QStringLiteral(": %1 channels still held at the end").arg(held);
 }
 
 void PersistentChannelService::run()
@@ -153,7 +201,7 @@ void PersistentChannelService::run()
     setStatus(Connecting);
     while (m_running) {
         flushDeferredDeletes();
-        AbstractSocketItem *channel = createPhoneChannel(channelKind(), channelExtra());
+        AbstractSocketItem *channel = makeChannel();
         setChannel(channel);
         if (!channel || !channel->isSocketConnected(ChannelTimings::connectWaitSeconds)) {
             closeChannel();

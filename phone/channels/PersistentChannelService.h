@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 // A channel service that keeps one channel open for its whole life: it
 // connects, retries while refused, and when the accepted channel drops it
@@ -57,8 +58,14 @@ protected:
     void runOnServiceThread(std::function<void()> work);
 
 private:
+    struct LiveChannels;
+
     void setStatus(int status);
     void setChannel(AbstractSocketItem *channel);
+    // A channel of the service's kind, counted until it is deleted.
+    AbstractSocketItem *makeChannel();
+    // Lets the thread end once the channels it made are deleted, or after a
+    // bounded wait for their groups to let go.
     void releaseChannels();
 
     const int m_reconnectNumber;
@@ -71,4 +78,5 @@ private:
     std::atomic<AbstractSocketItem *> m_dropped{nullptr};
     QMutex m_workerMutex;
     QObject *m_worker;
+    std::shared_ptr<LiveChannels> m_live;
 };
