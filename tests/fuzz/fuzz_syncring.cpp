@@ -1,9 +1,14 @@
-// The input-sync ring under a hostile writer: a segment of the ring's name,
-// with any header and bytes, written by another process while the console
-// reads the ring and the phone window writes it. One segment, one reader and
-// one writer serve the whole run; each input starts from a clean ring.
+// The input-sync ring under a hostile writer: a segment of the ring's name
+// whose header and bytes another process writes while the console reads the
+// ring and the phone window writes it. One segment, one reader and one writer
+// serve the whole run; each input starts from a clean ring and dirties only
+// what it writes.
 // Bit 0 of the first byte: a segment too small for the ring instead (its size
 // picked from a table by the second byte), which the reader must refuse.
+// Otherwise bytes 1-3 place the reader anywhere in the ring and bytes 4-5 how
+// far the hostile write offset runs ahead of it, at most as far as the input
+// has bytes (beyond them the ring holds zeros: more of them adds nothing but
+// time); then the hostile header and the bytes it wrote at the reader's place.
 #include "FuzzSupport.h"
 
 #include "channels/SharedCyclicInputSyncBuffer.h"
@@ -13,9 +18,12 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSharedMemory>
+#include <QtEndian>
 
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,11 +40,8 @@ struct SyncRingRun
     Ring console;
     Ring window;
     bool ready = false;
-    // What the last input wrote: the segment's first bytes, and one stretch
-    // of the ring (it may wrap).
-    qint64 dirtyPrefix = 0;
-    qint64 dirtyRingAt = 0;
-    qint64 dirtyRingLength = 0;
+    // Stretches of the ring the last input wrote (each may wrap).
+    std::vector<std::pair<qint64, qint64>> dirty;
     QHash<int, std::shared_ptr<QSharedMemory>> small;
 
     SyncRingRun()
@@ -48,17 +53,29 @@ struct SyncRingRun
         ready = console.open(id) && window.startSync(id);
     }
 
-    char *segment() { return static_cast<char *>(hostile.data()); }
+    char *header() { return static_cast<char *>(hostile.data()); }
+    char *ring() { return header() + Ring::HeaderSize; }
+
+    // Writes bytes into the ring at a place, wrapping, and remembers them.
+    void put(qint64 at, const QByteArray &bytes)
+    {
+        const qint64 first = qMin<qint64>(bytes.size(), Ring::RingSize - at);
+        std::memcpy(ring() + at, bytes.constData(), size_t(first));
+        std::memcpy(ring(), bytes.constData() + first, size_t(bytes.size() - first));
+        dirty.emplace_back(at, bytes.size());
+    }
+
+    void setWriteOffset(qint64 offset) { qToLittleEndian(quint32(offset), header() + Ring::WriteOffsetOffset); }
 
     void clean()
     {
-        std::memset(segment(), 0, size_t(dirtyPrefix));
-        char *ring = segment() + Ring::HeaderSize;
-        const qint64 first = qMin(dirtyRingLength, Ring::RingSize - dirtyRingAt);
-        std::memset(ring + dirtyRingAt, 0, size_t(first));
-        std::memset(ring, 0, size_t(dirtyRingLength - first));
-        std::memset(segment(), 0, size_t(Ring::HeaderSize));
-        dirtyPrefix = dirtyRingAt = dirtyRingLength = 0;
+        for (const auto &stretch : dirty) {
+            const qint64 first = qMin(stretch.second, Ring::RingSize - stretch.first);
+            std::memset(ring() + stretch.first, 0, size_t(first));
+            std::memset(ring(), 0, size_t(stretch.second - first));
+        }
+        dirty.clear();
+        std::memset(header(), 0, size_t(Ring::HeaderSize));
     }
 };
 
@@ -68,11 +85,11 @@ SyncRingRun &syncRingRun()
     return run;
 }
 
-void readRecords(Ring &console)
+void readRecords(Ring &console, qint64 atMost)
 {
     const QByteArray bytes = console.readAll();
-    if (bytes.size() > Ring::RingSize)
-        FuzzSupport::fail("read more than the ring holds");
+    if (bytes.size() > atMost)
+        FuzzSupport::fail("read more than the writer wrote");
     WindowLinkRequestStream stream = SynchronizerWorkerThread::recordStream();
     for (const QString &record : SynchronizerWorkerThread::takeRecords(stream, bytes)) {
         QString type;
@@ -102,33 +119,39 @@ void refuseSmallSegment(SyncRingRun &run, int size, const QByteArray &content)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 2)
+    if (size < 6)
         return 0;
     FuzzSupport::ensureApplication();
     SyncRingRun &run = syncRingRun();
     if (!run.ready)
         FuzzSupport::fail("the ring's segment could not be made or opened");
-    const QByteArray content = FuzzSupport::bytes(data + 2, size - 2);
     if (data[0] & 1) {
         const int count = int(sizeof kSmallSegmentSizes / sizeof kSmallSegmentSizes[0]);
-        refuseSmallSegment(run, kSmallSegmentSizes[data[1] % count], content);
+        refuseSmallSegment(run, kSmallSegmentSizes[data[1] % count], FuzzSupport::bytes(data + 2, size - 2));
         return 0;
     }
+    const qint64 readerAt = qint64(data[1] | data[2] << 8 | data[3] << 16) % Ring::RingSize;
+    const QByteArray header = FuzzSupport::bytes(data + 6, qMin<size_t>(size - 6, size_t(Ring::HeaderSize)));
+    // Never more than the ring holds, whatever -max_len allows.
+    const QByteArray written = size > 6 + size_t(Ring::HeaderSize)
+        ? FuzzSupport::bytes(data + 6 + Ring::HeaderSize,
+                             qMin<size_t>(size - 6 - size_t(Ring::HeaderSize), size_t(Ring::RingSize)))
+        : QByteArray();
+    const qint64 ahead = qint64(data[4] | data[5] << 8) % (written.size() + 1);
 
     run.clean();
+    std::memcpy(run.header(), header.constData(), size_t(header.size()));
+    run.setWriteOffset(readerAt);
     run.console.updateConsumer();
-    const qint64 prefix = qMin<qint64>(content.size(), Ring::SegmentSize);
-    std::memcpy(run.segment(), content.constData(), size_t(prefix));
-    run.dirtyPrefix = prefix;
-    readRecords(run.console);
+    run.put(readerAt, written);
+    run.setWriteOffset((readerAt + ahead) % Ring::RingSize);
+    readRecords(run.console, ahead);
 
     // The window writes its lines where the hostile header says the ring is.
     run.window.startSync(run.id);
     const qint64 at = run.window.writeOffset();
-    if (run.window.write(content) == content.size()) {
-        run.dirtyRingAt = at;
-        run.dirtyRingLength = content.size();
-    }
-    readRecords(run.console);
+    if (run.window.write(written) == written.size())
+        run.dirty.emplace_back(at, written.size());
+    readRecords(run.console, written.size());
     return 0;
 }

@@ -58,7 +58,8 @@ void TestChannelOwnerThreads::ownerThreadsEndWhileTheirGroupDropsTheChannels()
 {
     // Each owner exits its channel and ends as soon as the channel is gone,
     // flushing deferred deletes meanwhile, as a phone window's channel
-    // service does: the group's hand-over of the delete meets the owner's end.
+    // service does, or at once: the group's hand-over of the delete meets
+    // the owner's end.
     FakePhoneAgent agent;
     // A channel that keeps talking keeps the group's rounds short, so that
     // drops come at every moment of the owners' ends.
@@ -97,6 +98,11 @@ void TestChannelOwnerThreads::ownerThreadsEndWhileTheirGroupDropsTheChannels()
                 std::mt19937 jitter(unsigned(round * Owners + k));
                 QThread::usleep(std::uniform_int_distribution<unsigned>(0, 3000)(jitter));
                 item->exitSocket();
+                // Every other owner ends at once, its channel most likely
+                // still in the group, as a service thread that gave up
+                // waiting does.
+                if (k % 2)
+                    return;
                 QDeadlineTimer deadline(TestWaits::reply);
                 while (guard && !deadline.hasExpired())
                     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
