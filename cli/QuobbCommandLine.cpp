@@ -2,6 +2,8 @@
 
 #include "util/CommandFields.h"
 
+#include <QIODevice>
+
 namespace {
 
 enum class Form {
@@ -91,6 +93,10 @@ bool takesList(Form form)
     return form != Form::None && form != Form::Name && form != Form::NamePassword;
 }
 
+// Passes the checks of the command line's words until the real list
+// replaces it.
+const char kListStandIn[] = "-";
+
 } // namespace
 
 bool QuobbRequest::repliesWithData() const
@@ -162,6 +168,16 @@ QuobbRequest parseQuobbCommandLine(const QStringList &arguments)
     request.status = QuobbRequest::Send;
     request.verb = QLatin1String(verb->name);
     request.timeoutSeconds = timeoutSeconds;
+    if (hasList && list == QLatin1String("-")) {
+        request.listSource = QuobbRequest::ListFromInput;
+        list = QLatin1String(kListStandIn);
+    } else if (hasList && list.startsWith(QLatin1Char('@'))) {
+        request.listSource = QuobbRequest::ListFromFile;
+        request.listFile = list.mid(1);
+        if (request.listFile.isEmpty())
+            return usage(QStringLiteral("-i @ needs a file name: -i @FILE"));
+        list = QLatin1String(kListStandIn);
+    }
     const QString form
         = QStringLiteral("usage: Quobb %1 %2").arg(request.verb, QLatin1String(verb->arguments));
     if (takesList(verb->form) && !hasList)
@@ -179,11 +195,13 @@ QuobbRequest parseQuobbCommandLine(const QStringList &arguments)
         if (n != 0)
             return usage(form);
         request.tokens = QStringList { list };
+        request.listToken = 0;
         break;
     case Form::ListCommand:
         if (n == 0)
             return usage(form);
         request.tokens = QStringList { list, rest.join(QLatin1Char(' ')) };
+        request.listToken = 0;
         // The phone's shell would run each further line unseen, their output lost.
         if (request.tokens.last().contains(QLatin1Char('\n')) || request.tokens.last().contains(QLatin1Char('\r')))
             return usage(QStringLiteral("the command holds a line end; send one line"));
@@ -195,11 +213,13 @@ QuobbRequest parseQuobbCommandLine(const QStringList &arguments)
             && rest.at(0) != QLatin1String("off"))
             return usage(form);
         request.tokens = QStringList { list, rest.at(0) };
+        request.listToken = 0;
         break;
     case Form::ListOptionalPair:
         if (n != 0 && n != 2)
             return usage(form);
         request.tokens = QStringList { list } + rest;
+        request.listToken = 0;
         break;
     case Form::Name:
         if (n != 1)
@@ -210,6 +230,7 @@ QuobbRequest parseQuobbCommandLine(const QStringList &arguments)
         if (n != 1)
             return usage(form);
         request.tokens = QStringList { rest.at(0), list };
+        request.listToken = 1;
         break;
     case Form::NamePassword:
         if (n != 1)
@@ -241,11 +262,68 @@ QString addQuobbPassword(QuobbRequest *request, const QString &password)
     return request->requestBytes().size() > kMaxCommandRequestBytes ? tooLarge() : QString();
 }
 
+QString readQuobbIdList(QIODevice *source, const QString &what, QByteArray *text)
+{
+    text->clear();
+    for (;;) {
+        const QByteArray piece = source->read(qMin<qint64>(64 * 1024, qint64(kMaxQuobbListBytes) + 1 - text->size()));
+        // Files and pipes block until there is more: nothing is their end.
+        if (piece.isEmpty())
+            break;
+        *text += piece;
+        if (text->size() > kMaxQuobbListBytes)
+            return QStringLiteral("the id list %1 is larger than the console takes (%2 MiB)")
+                .arg(what)
+                .arg(kMaxCommandRequestBytes >> 20);
+    }
+    return QString();
+}
+
+QString quobbIdListSource(const QuobbRequest &request)
+{
+    if (request.listSource == QuobbRequest::ListFromFile)
+        return QStringLiteral("in %1").arg(request.listFile);
+    return QStringLiteral("on standard input");
+}
+
+QString setQuobbIdList(QuobbRequest *request, const QByteArray &text)
+{
+    if (request->listToken < 0 || request->listToken >= request->tokens.size())
+        return QStringLiteral("%1 takes no -i/--uuid").arg(request->verb);
+    const QString what = quobbIdListSource(*request);
+    QStringList ids;
+    QString id;
+    const QString all = QString::fromUtf8(text);
+    for (int i = 0; i <= all.size(); ++i) {
+        const QChar c = i < all.size() ? all.at(i) : QLatin1Char('\n');
+        if (c == QLatin1Char(';') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            id = id.trimmed();
+            if (!id.isEmpty())
+                ids << id;
+            id.clear();
+        } else {
+            id += c;
+        }
+    }
+    if (ids.isEmpty())
+        return QStringLiteral("the id list %1 holds no id").arg(what);
+    const QString list = ids.join(QLatin1Char(';'));
+    if (!isWholeCommandField(list))
+        return QStringLiteral("the id list %1 cannot be sent: an id may not begin or end with \"#\" nor hold \"##\"")
+            .arg(what);
+    request->tokens[request->listToken] = list;
+    request->listSource = QuobbRequest::ListGiven;
+    request->listFile.clear();
+    return request->requestBytes().size() > kMaxCommandRequestBytes ? tooLarge() : QString();
+}
+
 QString quobbUsage()
 {
     QString text = QStringLiteral("Usage: Quobb VERB [-i|--uuid LIST] [ARG...] [--timeout SECONDS]\n"
                                   "Sends one verb to the running console and prints its reply.\n"
-                                  "LIST: phone ids joined with \";\". Verbs are taken in any case.\n\n");
+                                  "LIST: phone ids joined with \";\"; - reads them from standard input and @FILE\n"
+                                  "from a file, one a line or joined with \";\" (at most 1 MiB of request in all).\n"
+                                  "Verbs are taken in any case.\n\n");
     for (const Verb &verb : kVerbs)
         text
             += QStringLiteral("  Quobb %1 %2\n").arg(QLatin1String(verb.name), QLatin1String(verb.arguments));

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 // Quobb's command line: VERB [-i|--uuid LIST] [ARG...] [--timeout SECONDS],
 // turned into the request the console's command server takes. Knows the
 // verbs' forms, nothing of what the console does with them.
@@ -19,6 +21,12 @@ struct QuobbRequest
     bool needsPassword = false;
     // 0 waits for ever.
     int timeoutSeconds = 600;
+    // "-i -" takes the ids from standard input, "-i @FILE" from that file;
+    // until setQuobbIdList fills it, the list's token holds a stand-in.
+    enum ListSource { ListGiven, ListFromInput, ListFromFile };
+    ListSource listSource = ListGiven;
+    QString listFile;
+    int listToken = -1;
 
     // The verb's data replies have no SUCCESS: prefix.
     bool repliesWithData() const;
@@ -30,6 +38,20 @@ QuobbRequest parseQuobbCommandLine(const QStringList &arguments);
 // Adds the password (its UTF-8 in base64) as the verb's last token; the
 // usage error when the console could not take it (empty, or past its cap).
 QString addQuobbPassword(QuobbRequest *request, const QString &password);
+// Reads what "-i -" or "-i @FILE" names, at most kMaxQuobbListBytes;
+// the usage error when there is more. what names the source in it.
+QString readQuobbIdList(QIODevice *source, const QString &what, QByteArray *text);
+// Ids one a line or joined with ";" (the two may mix; blanks around an id
+// and empty entries are dropped) become the request's list; the usage error
+// when there is none, or the list cannot be sent or takes the request past
+// the console's cap.
+QString setQuobbIdList(QuobbRequest *request, const QByteArray &text);
+// Where the request's id list comes from, for the messages.
+QString quobbIdListSource(const QuobbRequest &request);
 QString quobbUsage();
 // 0: the console did it or answered with data; 1: it refused.
 int quobbExitCodeForReply(const QuobbRequest &request, const QByteArray &reply);
+
+// The most an id list read from standard input or a file may hold before it
+// is cleaned: room for generous spacing around a request of the console's cap.
+inline constexpr int kMaxQuobbListBytes = 4 * 1024 * 1024;

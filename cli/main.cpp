@@ -4,6 +4,8 @@
 #include "platform/SecretLine.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -28,6 +30,32 @@ int main(int argc, char *argv[])
         printError(request.error);
         std::fputs("Try 'Quobb --help'.\n", stderr);
         return UsageError;
+    }
+    if (request.listSource != QuobbRequest::ListGiven) {
+        QFile source;
+        bool opened;
+        if (request.listSource == QuobbRequest::ListFromInput) {
+            opened = source.open(stdin, QIODevice::ReadOnly);
+        } else {
+            source.setFileName(request.listFile);
+            // A folder opens, and then reads nothing.
+            opened = !QFileInfo(request.listFile).isDir() && source.open(QIODevice::ReadOnly);
+        }
+        if (!opened) {
+            printError(QStringLiteral("cannot read the id list %1: %2")
+                           .arg(quobbIdListSource(request),
+                                source.error() == QFileDevice::NoError ? QStringLiteral("a folder")
+                                                                       : source.errorString()));
+            return UsageError;
+        }
+        QByteArray text;
+        QString refused = readQuobbIdList(&source, quobbIdListSource(request), &text);
+        if (refused.isEmpty())
+            refused = setQuobbIdList(&request, text);
+        if (!refused.isEmpty()) {
+            printError(refused);
+            return UsageError;
+        }
     }
     if (request.needsPassword) {
         std::fputs("Password: ", stderr);

@@ -9,6 +9,7 @@
 #include "mainwindow/MainWindowGeometry.h"
 #include "phone_channels/ChannelBudget.h"
 #include "platform/DescriptorLimit.h"
+#include "platform/DetachedProcess.h"
 #include "platform/StaleLeftovers.h"
 #include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
@@ -31,7 +32,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QProcess>
 #include <QScreen>
 
 #include <cstdio>
@@ -168,8 +168,8 @@ int runConsole(int &argc, char **argv)
     services->stopWindowLinks();
 
     if (code == RestartExitCode)
-        QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                restartArguments(QCoreApplication::arguments()));
+        DetachedProcess::start(QStringList{QCoreApplication::applicationFilePath()}
+                               + restartArguments(QCoreApplication::arguments()));
 
     gMainWindow = nullptr;
     window.reset();

@@ -1,6 +1,7 @@
 #include "shell/PhoneWindowProcesses.h"
 
 #include "config/DevodGlobals.h"
+#include "platform/GivenLimitProcess.h"
 #include "platform/ProcessControl.h"
 #include "platform/SharedMemoryKeys.h"
 #include "platform/StaleLeftovers.h"
@@ -29,7 +30,7 @@ PhoneWindowProcesses::PhoneWindowProcesses() = default;
 void PhoneWindowProcesses::start(const QString &uuid, const QString &program, const QStringList &arguments,
                                  const QByteArray &startText)
 {
-    auto *process = new QProcess(this);
+    auto *process = new GivenLimitProcess(this);
     process->setProgram(program);
     process->setArguments(arguments);
     // Nobody reads the window's output; it goes where the console's goes

@@ -4,7 +4,6 @@
 #include "channels/AbstractSocketItem.h"
 #include "channels/ChannelTimings.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QSet>
@@ -183,27 +182,18 @@ AbstractSocketItem *PersistentChannelService::makeChannel()
 void PersistentChannelService::releaseChannels()
 {
     closeChannel();
-    // A closed channel deletes itself through this thread's event loop once
-    // its receive group has let go of it, which may come after exec()
-    // returned; a thread that ended first would leave it undeleted.
+    // A closed channel is handed to this thread's deferred deletes once its
+    // receive group has let go of it, which may come after exec() returned.
     QDeadlineTimer deadline(kReleaseWaitMs);
     flushDeferredDeletes();
     while (m_live->count() > 0 && !deadline.hasExpired()) {
         QThread::msleep(2);
         flushDeferredDeletes();
     }
-    QSet<AbstractSocketItem *> held;
-    {
-        QMutexLocker lock(&m_live->mutex);
-        held = m_live->channels;
-    }
-    if (held.isEmpty())
-        return;
-    qDebug().noquote() << serviceName() + QStringLiteral(": %1 channels still held at the end").arg(held.size());
-    // Only this thread deletes them; the main thread's event loop does once
-    // they are let go.
-    for (AbstractSocketItem *channel : qAsConst(held))
-        channel->moveToThread(QCoreApplication::instance()->thread());
+    // One its group still holds is deleted at once when the group lets go,
+    // since this thread's end will have begun by then.
+    if (const int held = m_live->count())
+        qDebug().noquote() << serviceName() + QStringLiteral(": %1 channels still held at the end").arg(held);
 }
 
 void PersistentChannelService::run()

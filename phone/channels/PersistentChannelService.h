@@ -64,7 +64,8 @@ private:
     void setChannel(AbstractSocketItem *channel);
     // A channel of the service's kind, counted until it is deleted.
     AbstractSocketItem *makeChannel();
-    // Lets the thread end only once the channels it made are deleted.
+    // Lets the thread end once the channels it made are deleted, or after a
+    // bounded wait for their groups to let go.
     void releaseChannels();
 
     const int m_reconnectNumber;

@@ -4,6 +4,7 @@
 #include "channels/CameraCaptureService.h"
 #include "config/VMInfo.h"
 #include "media/CameraFrame.h"
+#include "platform/DetachedProcess.h"
 #include "startup/PhoneGlobals.h"
 #include "util/AppFolder.h"
 #include "util/BoundedCall.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
@@ -185,12 +185,8 @@ void CameraNotify::queueInOrder(const QString &command)
 
 bool CameraNotify::stopCameraMonitor(const QString &command)
 {
-    QProcess monitor;
-    monitor.setProgram(monitorProgram());
-    monitor.setArguments({command});
     // Nobody reads this answer.
-    monitor.setStandardOutputFile(QProcess::nullDevice());
-    return monitor.startDetached();
+    return DetachedProcess::start({monitorProgram(), command}, QString(), true);
 }
 
 bool CameraNotify::runCameraMonitor(const QString &command, QString *output)

@@ -24,7 +24,7 @@ bool AbstractSocketGroup::add(AbstractSocketItem *item)
     if (m_channels.size() >= m_capacity)
         return false;
     m_channels.append(item);
-    item->setInGroup(true);
+    item->joinGroup();
     m_wake.wakeAll();
     return true;
 }
@@ -73,13 +73,20 @@ void AbstractSocketGroup::dropNow(AbstractSocketItem *item)
 
 void AbstractSocketGroup::dropPending()
 {
-    QMutexLocker removal(&m_removalMutex);
-    QMutexLocker lock(&m_listMutex);
-    for (AbstractSocketItem *item : qAsConst(m_pending)) {
-        if (m_channels.removeOne(item))
-            item->setInGroup(false);
+    QList<AbstractSocketItem *> free;
+    {
+        QMutexLocker removal(&m_removalMutex);
+        QMutexLocker lock(&m_listMutex);
+        for (AbstractSocketItem *item : qAsConst(m_pending)) {
+            if (m_channels.removeOne(item) && item->leaveGroup())
+                free << item;
+        }
+        m_pending.clear();
     }
-    m_pending.clear();
+    // Outside the group's locks: whatever a channel's end runs (its destroyed
+    // signal's receivers) may ask the groups.
+    for (AbstractSocketItem *item : qAsConst(free))
+        item->dispose();
 }
 
 void AbstractSocketGroup::run()

@@ -1,9 +1,12 @@
 #include "channels/AbstractSocketItem.h"
 
+#include "channels/AbstractSocketGroup.h"
 #include "channels/AbstractSocketItemManager.h"
 #include "channels/ChannelProtocol.h"
+#include "channels/ChannelReplyReader.h"
 #include "platform/NonBlockingSocket.h"
 #include "util/Encryptor.h"
+#include "util/ThreadEndGate.h"
 
 #include <QElapsedTimer>
 #include <QFutureInterface>
@@ -11,7 +14,6 @@
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
-#include <QtEndian>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -85,6 +87,28 @@ struct AbstractSocketItem::LoopState
     bool finished = false;
 };
 
+// A call of the owner's that may emit the object's signals on the caller's
+// thread, where a handler may exit the channel while its receive side lets
+// go: the object outlives the call, and the last such call to return
+// disposes of it when nothing else holds it. Must be the first local of the
+// call, so that nothing of the object is touched after it.
+class AbstractSocketItem::OwnerCall
+{
+public:
+    explicit OwnerCall(AbstractSocketItem *item)
+        : m_item(item)
+    {
+        QMutexLocker state(&item->m_stateMutex);
+        ++item->m_ownerCalls;
+    }
+    ~OwnerCall() { m_item->endOwnerCall(); }
+    OwnerCall(const OwnerCall &) = delete;
+    OwnerCall &operator=(const OwnerCall &) = delete;
+
+private:
+    AbstractSocketItem *m_item;
+};
+
 AbstractSocketItem::AbstractSocketItem(SocketType type, QString id, QString password, QString host, int port,
                                        QObject *parent)
     : QObject(parent)
@@ -96,10 +120,14 @@ AbstractSocketItem::AbstractSocketItem(SocketType type, QString id, QString pass
     , m_port(port)
 {
     m_receiveMode = AbstractSocketItemManager::get()->receiveMode();
-    m_recvCipher = std::make_unique<Encryptor>(m_method.toLocal8Bit(), m_password.toLocal8Bit());
+    m_reply = std::make_unique<ChannelReplyReader>(m_password.toLocal8Bit());
     m_sendCipher = std::make_unique<Encryptor>(m_method.toLocal8Bit(), m_password.toLocal8Bit());
     m_socket = connectToServer(m_host.toLocal8Bit().constData(), short(m_port));
     connect(this, &AbstractSocketItem::sigSocketReady, this, &AbstractSocketItem::slotSocketReady);
+    // The thread that makes a channel is the one its deferred delete goes to;
+    // a group thread runs none, so its channels are deleted at once.
+    if (!qobject_cast<AbstractSocketGroup *>(QThread::currentThread()))
+        ThreadEndGate::watchCurrentThread();
 }
 
 AbstractSocketItem::~AbstractSocketItem()
@@ -189,6 +217,7 @@ bool AbstractSocketItem::isSocketConnected(int seconds, const std::atomic<bool> 
 
 bool AbstractSocketItem::connectWait(int seconds, const std::atomic<bool> *cancel)
 {
+    OwnerCall call(this);
     const bool ok = m_socket != -1 && !m_shut && waitConnected(m_socket, connectWaitMsecs(seconds), cancel);
     m_connected = ok;
     if (ok)
@@ -223,6 +252,7 @@ void AbstractSocketItem::waitSocketConnected(int seconds)
 
 void AbstractSocketItem::slotSocketReady()
 {
+    OwnerCall call(this);
     m_connected = m_socket != -1;
     if (m_connected)
         startReceiving();
@@ -353,6 +383,7 @@ int AbstractSocketItem::heldBytes() const
 
 void AbstractSocketItem::beginToRead()
 {
+    OwnerCall call(this);
     QMutexLocker lock(&m_mutex);
     while (!m_buffer.isEmpty()) {
         if (m_buffer.size() <= ChunkSize) {
@@ -454,17 +485,14 @@ void AbstractSocketItem::runReceiveLoop(const std::shared_ptr<LoopState> &loop)
         }
         break;
     }
-    bool release = false;
+    bool disposeNow;
     {
         QMutexLocker state(&m_stateMutex);
         m_loop.reset();
-        if (m_exiting && !m_released && !m_destroying) {
-            m_released = true;
-            release = true;
-        }
+        disposeNow = claimDisposalLocked();
     }
-    if (release)
-        deleteWhenFree();
+    if (disposeNow)
+        dispose();
     // From here on only the shared loop state is touched: the object may be
     // gone already.
     std::lock_guard<std::mutex> lock(loop->mutex);
@@ -475,18 +503,10 @@ void AbstractSocketItem::runReceiveLoop(const std::shared_ptr<LoopState> &loop)
 bool AbstractSocketItem::handleChunk(QByteArray chunk)
 {
     if (m_status.load() == -1) {
-        m_replyCollector += chunk;
-        if (m_replyCollector.size() < StatusReplySize)
+        const QByteArray rest = m_reply->take(chunk, m_encryptAll);
+        const int status = m_reply->status();
+        if (status == -1)
             return true;
-        QByteArray rest = m_replyCollector.mid(StatusReplySize);
-        const QByteArray reply = m_recvCipher->decrypt(m_replyCollector.left(StatusReplySize));
-        m_replyCollector.clear();
-        qint32 word = 1;
-        if (reply.size() >= 4)
-            word = qFromLittleEndian<qint32>(reply.constData());
-        const int status = word == StatusAccepted ? 0 : word == StatusBusy ? 2 : 1;
-        if (m_encryptAll && !rest.isEmpty())
-            rest = m_recvCipher->decrypt(rest);
         {
             QMutexLocker lock(&m_mutex);
             m_buffer = rest;
@@ -494,8 +514,7 @@ bool AbstractSocketItem::handleChunk(QByteArray chunk)
         m_status.store(status);
         return true;
     }
-    if (m_encryptAll)
-        chunk = m_recvCipher->decrypt(chunk);
+    chunk = m_reply->take(chunk, m_encryptAll);
     QByteArray taken;
     {
         QMutexLocker lock(&m_mutex);
@@ -544,12 +563,14 @@ void AbstractSocketItem::finishReceiving(int error, bool endOfStream)
     // a write of the owner's thread reach a reused descriptor.
     if (!m_shut && m_socket != -1)
         ::shutdown(m_socket, SHUT_RDWR);
+    // Whoever runs the pass lets go of the object after it: the group, the
+    // receive loop, or exitSocket.
     m_closed = true;
-    maybeRelease();
 }
 
 void AbstractSocketItem::exitSocket()
 {
+    OwnerCall call(this);
     *m_waitCancel = true;
     {
         QMutexLocker pass(&m_passMutex);
@@ -562,48 +583,58 @@ void AbstractSocketItem::exitSocket()
                 receivePassLocked();
         }
     }
-    {
-        QMutexLocker state(&m_stateMutex);
-        m_exiting = true;
-        // Nothing else will ever finish a channel that never received.
-        if (!m_inGroup && !m_loop)
-            m_closed = true;
-    }
-    maybeRelease();
+    QMutexLocker state(&m_stateMutex);
+    m_exiting = true;
+    // Nothing else will ever finish a channel that never received.
+    if (!m_inGroup && !m_loop)
+        m_closed = true;
 }
 
-void AbstractSocketItem::setInGroup(bool inGroup)
+void AbstractSocketItem::joinGroup()
 {
-    {
-        QMutexLocker state(&m_stateMutex);
-        m_inGroup = inGroup;
-    }
-    if (!inGroup)
-        maybeRelease();
+    QMutexLocker state(&m_stateMutex);
+    m_inGroup = true;
 }
 
-void AbstractSocketItem::maybeRelease()
+bool AbstractSocketItem::leaveGroup()
 {
-    bool release = false;
-    {
-        QMutexLocker state(&m_stateMutex);
-        if (m_exiting && m_closed && !m_inGroup && !m_loop && !m_released && !m_destroying) {
-            m_released = true;
-            release = true;
-        }
-    }
-    if (release)
-        deleteWhenFree();
+    QMutexLocker state(&m_stateMutex);
+    m_inGroup = false;
+    return claimDisposalLocked();
 }
 
-void AbstractSocketItem::deleteWhenFree()
+bool AbstractSocketItem::claimDisposalLocked()
 {
-    // A thread that has ended (a pool thread that expired or was joined)
-    // never runs the deferred delete, and nothing else holds the object now.
-    QThread *owner = thread();
-    if (!owner || !owner->isRunning()) {
-        delete this;
+    if (m_destroying || m_disposing || !m_exiting || !m_closed || m_inGroup || m_loop || m_ownerCalls > 0)
+        return false;
+    m_disposing = true;
+    return true;
+}
+
+void AbstractSocketItem::endOwnerCall()
+{
+    bool disposeNow;
+    {
+        QMutexLocker state(&m_stateMutex);
+        --m_ownerCalls;
+        disposeNow = claimDisposalLocked();
+    }
+    if (disposeNow)
+        dispose();
+}
+
+void AbstractSocketItem::dispose()
+{
+    // On its own thread, which runs now, the caller may be inside one of the
+    // object's signals: the usual deferred delete.
+    QThread *current = QThread::currentThread();
+    if (thread() == current && !qobject_cast<AbstractSocketGroup *>(current)) {
+        deleteLater();
         return;
     }
-    deleteLater();
+    if (ThreadEndGate::runWhileOpen(thread(), [this] { deleteLater(); }))
+        return;
+    // Its thread has begun to end, has ended, or is a group thread, which
+    // runs no deferred deletes: nothing there touches the object any more.
+    delete this;
 }

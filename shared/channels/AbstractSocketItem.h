@@ -14,8 +14,9 @@
 #include <memory>
 #include <string>
 
-class Encryptor;
 class AbstractSocketGroup;
+class ChannelReplyReader;
+class Encryptor;
 
 // One TCP channel to the agent on a cloud phone: connects, sends its kind's
 // init packet, reads the 20-byte status reply and then carries payload, which
@@ -23,9 +24,11 @@ class AbstractSocketGroup;
 // 1, see AbstractSocketItemManager) or on its own pool thread (mode 0).
 //
 // Ownership: the owner calls exitSocket once it is done; the object deletes
-// itself (deleteLater, in its own thread's event loop, or at once when that
-// thread has ended) when its receive side has let go of it. The owner must
-// not use the pointer after exitSocket.
+// itself once its receive side has let go of it and the owner's last call
+// into it has returned: through its thread's event loop while that thread
+// runs (a hand-over its end waits for, util/ThreadEndGate), at once when the
+// thread has begun to end, never by posting to a thread that may be ending.
+// The owner must not use the pointer after exitSocket.
 class DEVOD_EXPORT AbstractSocketItem : public QObject
 {
     Q_OBJECT
@@ -96,6 +99,7 @@ protected:
 private:
     friend class AbstractSocketGroup;
     struct LoopState;
+    class OwnerCall;
 
     void startReceiving();
     bool connectWait(int seconds, const std::atomic<bool> *cancel);
@@ -108,11 +112,18 @@ private:
     bool handleChunk(QByteArray chunk);
     void emitPieces(const QByteArray &bytes);
     void finishReceiving(int error, bool endOfStream);
-    void setInGroup(bool inGroup);
+    // A group took the channel (under the group's list lock).
+    void joinGroup();
+    // The group let go (under its list lock); true hands the caller the
+    // object's disposal, which it runs once it holds no lock of the group.
+    bool leaveGroup();
     bool isShut() const { return m_shut; }
     bool isClosed() const { return m_closed; }
-    void maybeRelease();
-    void deleteWhenFree();
+    // Under m_stateMutex: true when nothing holds the object any more and the
+    // caller is the one to dispose of it.
+    bool claimDisposalLocked();
+    void endOwnerCall();
+    void dispose();
 
     std::atomic<int> m_status { -1 };
     int m_socket = -1;
@@ -127,12 +138,11 @@ private:
     bool m_reading = false;
     QByteArray m_buffer;
     bool m_encryptAll = false;
-    std::unique_ptr<Encryptor> m_recvCipher;
+    std::unique_ptr<ChannelReplyReader> m_reply;
     std::unique_ptr<Encryptor> m_sendCipher;
     std::atomic<bool> m_shut { false };
     std::atomic<bool> m_exiting { false };
     std::atomic<bool> m_closed { false };
-    QByteArray m_replyCollector;
     mutable QMutex m_mutex;
     int m_receiveMode = 0;
 
@@ -140,12 +150,14 @@ private:
     // a descriptor number that the owner has closed and the system reused.
     QRecursiveMutex m_passMutex;
     // Who may still touch the object: the object is deleted only once the
-    // owner has exited it and no receiver holds it any more.
+    // owner has exited it, no receiver holds it any more and no call of the
+    // owner's that emits on its thread is still running.
     QMutex m_stateMutex;
     bool m_inGroup = false;
     bool m_receiverStarted = false;
-    bool m_released = false;
     bool m_destroying = false;
+    int m_ownerCalls = 0;
+    bool m_disposing = false;
     std::shared_ptr<LoopState> m_loop;
     std::shared_ptr<std::atomic<bool>> m_waitCancel = std::make_shared<std::atomic<bool>>(false);
 };

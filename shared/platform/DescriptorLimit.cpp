@@ -1,5 +1,6 @@
 #include "platform/DescriptorLimit.h"
 
+#include <atomic>
 #include <cerrno>
 #include <limits>
 
@@ -7,6 +8,10 @@
 #include <sys/resource.h>
 
 namespace {
+// What raiseToHard found first; read in forked children, so plain atomics.
+std::atomic<bool> g_limitRaised { false };
+std::atomic<rlim_t> g_givenSoftLimit { 0 };
+
 // Descriptors open now, -1 when unknown; *full tells that the listing itself
 // found none left.
 qint64 countOpen(bool *full)
@@ -42,11 +47,39 @@ qint64 softLimit()
 qint64 raiseToHard()
 {
     struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        if (!g_limitRaised) {
+            g_givenSoftLimit = limit.rlim_cur;
+            g_limitRaised = true;
+        }
+        if (limit.rlim_cur != limit.rlim_max) {
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
     }
     return softLimit();
+}
+
+qint64 givenLimit()
+{
+    if (!g_limitRaised)
+        return softLimit();
+    const rlim_t given = g_givenSoftLimit;
+    return given == RLIM_INFINITY ? std::numeric_limits<qint64>::max() : qint64(given);
+}
+
+void restoreGivenInChild()
+{
+    if (!g_limitRaised)
+        return;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const rlim_t given = g_givenSoftLimit;
+    if (limit.rlim_cur == given || given > limit.rlim_max)
+        return;
+    limit.rlim_cur = given;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 qint64 openCount()

@@ -1,8 +1,9 @@
 #include "platform/LinuxInstallerLauncher.h"
 
+#include "platform/DetachedProcess.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 bool LinuxInstallerLauncher::startInstaller(const QString &filePath, const QStringList &arguments,
                                             const QString &workingFolder)
@@ -11,5 +12,5 @@ bool LinuxInstallerLauncher::startInstaller(const QString &filePath, const QStri
     if (!info.isFile())
         return false;
     QFile::setPermissions(filePath, QFile::permissions(filePath) | QFileDevice::ExeOwner);
-    return QProcess::startDetached(info.absoluteFilePath(), arguments, workingFolder);
+    return DetachedProcess::start(QStringList{info.absoluteFilePath()} + arguments, workingFolder);
 }

@@ -1,21 +1,17 @@
 #include "platform/LinuxProcessLauncher.h"
 
+#include "platform/ChildExec.h"
 #include "platform/ChildProcess.h"
 
-#include <QFile>
 
 #include <cerrno>
 #include <csignal>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -136,59 +132,61 @@ private:
 
 std::unique_ptr<ChildProcess> LinuxProcessLauncher::start(const QStringList &arguments, const Options &options)
 {
-    if (arguments.isEmpty() || arguments.first().isEmpty())
+    const ChildExec program(arguments);
+    if (!program.isValid())
         return nullptr;
 
-    std::vector<QByteArray> encoded;
-    encoded.reserve(size_t(arguments.size()));
-    for (const QString &argument : arguments)
-        encoded.push_back(QFile::encodeName(argument));
-    std::vector<char *> argv;
-    for (QByteArray &argument : encoded)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+    // Everything the child dups is open before the fork, close-on-exec, so a
+    // child started on another thread at the same moment keeps none of it.
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
         return nullptr;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (options.inheritHandles && options.captureOutput) {
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    }
-
-    // The child starts with no blocked signals and a default SIGPIPE, whatever
-    // the calling thread or the host program chose for themselves.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t pid = 0;
-    const bool hasFolder = encoded.front().contains('/');
-    const int error = hasFolder ? posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ)
-                                : posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-
-    // Only the child may hold the write end, so reading ends when it and its
-    // descendants have closed their output.
-    ::close(pipeFds[1]);
-    if (error != 0) {
-        ::close(pipeFds[0]);
+    int error[2];
+    if (pipe2(error, O_CLOEXEC) != 0) {
+        ::close(output[0]);
+        ::close(output[1]);
         return nullptr;
     }
-    return std::make_unique<LinuxChildProcess>(pid, pipeFds[0]);
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const auto closeAll = [&] {
+        for (int fd : { output[0], output[1], error[0], error[1], nothing }) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    if (nothing < 0) {
+        closeAll();
+        return nullptr;
+    }
+    const bool captured = options.inheritHandles && options.captureOutput;
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int to = captured ? output[1] : nothing;
+        if (::dup2(nothing, STDIN_FILENO) < 0 || ::dup2(to, STDOUT_FILENO) < 0 || ::dup2(to, STDERR_FILENO) < 0) {
+            const int failed = errno;
+            while (::write(error[1], &failed, sizeof failed) < 0 && errno == EINTR) {
+            }
+            ::_exit(127);
+        }
+        program.runInChild(error[1]);
+    }
+    if (pid < 0) {
+        closeAll();
+        return nullptr;
+    }
+    // Only the child may hold the write ends, so reading ends when it and
+    // its descendants have closed their output.
+    ::close(output[1]);
+    ::close(error[1]);
+    ::close(nothing);
+    const int failed = ChildExec::awaitExec(error[0]);
+    ::close(error[0]);
+    if (failed != 0) {
+        ::close(output[0]);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return nullptr;
+    }
+    return std::make_unique<LinuxChildProcess>(pid, output[0]);
 }

@@ -1,6 +1,7 @@
 #include "util/ProcessExecution.h"
 
 #include "platform/ChildProcess.h"
+#include "platform/GivenLimitProcess.h"
 #include "platform/ProcessLauncher.h"
 #include "util/AppFolder.h"
 
@@ -147,7 +148,7 @@ bool execCommandEx(const QString &command, QByteArray &output, int *exitCode)
 bool execCommandEx(const QStringList &arguments, QByteArray &output, int *exitCode, int startTimeoutMsecs,
                    int finishTimeoutMsecs)
 {
-    QProcess process;
+    GivenLimitProcess process;
     if (!runQtProcess(process, arguments, startTimeoutMsecs, finishTimeoutMsecs))
         return false;
     output = process.readAllStandardOutput();
@@ -165,7 +166,7 @@ int doExtCommand(const QStringList &arguments, QString *output, int startTimeout
 {
     if (output)
         output->clear();
-    QProcess process;
+    GivenLimitProcess process;
     process.setReadChannel(QProcess::StandardOutput);
     process.setProcessChannelMode(QProcess::MergedChannels);
     if (!runQtProcess(process, arguments, startTimeoutMsecs, finishTimeoutMsecs))

@@ -1,5 +1,9 @@
 #include "QuobbCommandLine.h"
 
+#include "util/CommandFields.h"
+
+#include <QBuffer>
+#include <QUuid>
 #include <QtTest>
 
 class TestQuobbCommandLine : public QObject
@@ -11,6 +15,9 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void passwordTravelsAsBase64();
+    void idListsFromInputOrFile_data();
+    void idListsFromInputOrFile();
+    void idListsPastTheCapAreRefused();
     void exitCodes_data();
     void exitCodes();
 };
@@ -119,6 +126,94 @@ void TestQuobbCommandLine::passwordTravelsAsBase64()
     QCOMPARE(parseQuobbCommandLine({ "reboot", "--help" }).status, QuobbRequest::Help);
     for (const char *verb : { "ExecCmd", "InstallApk", "Destory", "SwitchGMS", "PasswdChild" })
         QVERIFY2(quobbUsage().contains(QLatin1String("Quobb ") + QLatin1String(verb)), verb);
+}
+
+void TestQuobbCommandLine::idListsFromInputOrFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file"); // empty: standard input
+    QTest::addColumn<QByteArray>("text");
+    // Empty: refused, with nothing to send.
+    QTest::addColumn<QByteArray>("request");
+
+    QTest::newRow("one a line") << QStringList { "reboot", "-i", "-" } << QString() << QByteArray("a\nb\n")
+                                << QByteArray("Reboot##a;b");
+    QTest::newRow("lines and ; mixed, blanks and empty entries dropped")
+        << QStringList { "home", "--uuid", "-" } << QString() << QByteArray("  a ;b\r\n\n;;c\t\nd")
+        << QByteArray("Home##a;b;c;d");
+    QTest::newRow("from a file, with =") << QStringList { "cleanup", "--uuid=@ids.txt" } << QString("ids.txt")
+                                         << QByteArray("a;b") << QByteArray("Cleanup##a;b");
+    QTest::newRow("list before the command") << QStringList { "execcmd", "-i", "@/tmp/x y", "ls", "-la" }
+                                             << QString("/tmp/x y") << QByteArray("a\nb")
+                                             << QByteArray("ExecCmd##a;b##ls -la");
+    QTest::newRow("list after a name") << QStringList { "assigndevice", "helper", "-i", "-" } << QString()
+                                       << QByteArray("a\nb\n") << QByteArray("AssignDevice##helper##a;b");
+    QTest::newRow("nothing") << QStringList { "reboot", "-i", "-" } << QString() << QByteArray() << QByteArray();
+    QTest::newRow("blank lines only") << QStringList { "reboot", "-i", "@ids" } << QString("ids")
+                                      << QByteArray(" \n;\r\n") << QByteArray();
+    QTest::newRow("id ending in #") << QStringList { "reboot", "-i", "-" } << QString() << QByteArray("a\nb#\n")
+                                    << QByteArray();
+    QTest::newRow("\"##\" in an id") << QStringList { "reboot", "-i", "-" } << QString() << QByteArray("a##b")
+                                     << QByteArray();
+
+    // What the command line cannot carry in one word (128 KiB).
+    QByteArray many;
+    QByteArray joined("Reboot##");
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray id = QUuid::createUuidV5(QUuid(), QByteArray::number(i)).toByteArray(QUuid::WithoutBraces);
+        many += id + '\n';
+        joined += (i ? ";" : "") + id;
+    }
+    QTest::newRow("20,000 ids") << QStringList { "reboot", "-i", "-" } << QString() << many << joined;
+}
+
+void TestQuobbCommandLine::idListsFromInputOrFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, request);
+    QuobbRequest parsed = parseQuobbCommandLine(arguments);
+    QCOMPARE(parsed.status, QuobbRequest::Send);
+    QCOMPARE(parsed.listSource, file.isEmpty() ? QuobbRequest::ListFromInput : QuobbRequest::ListFromFile);
+    QCOMPARE(parsed.listFile, file);
+
+    QBuffer source(&text);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray read;
+    QCOMPARE(readQuobbIdList(&source, quobbIdListSource(parsed), &read), QString());
+    QCOMPARE(read, text);
+    const QString refused = setQuobbIdList(&parsed, read);
+    if (request.isEmpty()) {
+        // The message says where the list came from.
+        QVERIFY2(refused.contains(file.isEmpty() ? QStringLiteral("standard input") : file), qPrintable(refused));
+        return;
+    }
+    QCOMPARE(refused, QString());
+    QCOMPARE(parsed.requestBytes(), request);
+    QCOMPARE(parsed.listSource, QuobbRequest::ListGiven);
+}
+
+void TestQuobbCommandLine::idListsPastTheCapAreRefused()
+{
+    // Fits in what is read, not in what the console takes.
+    QuobbRequest parsed = parseQuobbCommandLine({ "reboot", "-i", "-" });
+    QByteArray ids;
+    while (ids.size() <= kMaxCommandRequestBytes)
+        ids += "0123456789abcdef\n";
+    QVERIFY(setQuobbIdList(&parsed, ids).contains(QLatin1String("1 MiB")));
+
+    // Not read past its bound, however much more follows.
+    QByteArray flood(kMaxQuobbListBytes + 100, 'a');
+    QBuffer source(&flood);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray read;
+    QVERIFY(readQuobbIdList(&source, QStringLiteral("on standard input"), &read).contains(QLatin1String("1 MiB")));
+    QVERIFY(read.size() <= kMaxQuobbListBytes + 1);
+
+    QCOMPARE(parseQuobbCommandLine({ "reboot", "-i", "@" }).status, QuobbRequest::Usage);
+    // A list given on the command line is sent as it was written.
+    QCOMPARE(parseQuobbCommandLine({ "reboot", "-i", "a;;b" }).listSource, QuobbRequest::ListGiven);
 }
 
 void TestQuobbCommandLine::exitCodes_data()

@@ -1,135 +1,68 @@
-// A phone channel's client side reading what an agent sends: the status
-// reply and the payload behind it, over a real loopback connection. The first
-// byte picks the channel kind, the second how the agent answers: the rest as
-// raw bytes, or a status word and payload enciphered as the channel expects;
-// in pieces of a chosen size, closed politely or abruptly.
+// A phone channel's reading of what its agent sends: the status reply and the
+// payload behind it, in pieces of any size, as the channel's receive side
+// hands them over. Bit 0 of the first byte: the kind enciphers everything.
+// The second byte: bit 0 the rest goes as raw bytes instead of a status word
+// and payload enciphered as the channel expects, the other bits the size of
+// the pieces. Then the status word and the payload.
 #include "FuzzSupport.h"
 
-#include "FakePhoneAgent.h"
+#include "channels/ChannelProtocol.h"
+#include "channels/ChannelReplyReader.h"
+#include "util/Encryptor.h"
 
-#include "channels/AbstractSocketItem.h"
-#include "channels/AbstractSocketItemManager.h"
-#include "channels/SocketFactory.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QMutex>
-#include <QPointer>
-#include <QThread>
 #include <QtEndian>
-
-#include <memory>
-
-namespace {
-
-struct Seen
-{
-    QMutex mutex;
-    QByteArray data;
-    bool ended = false;
-};
-
-bool waitUntil(int msecs, const std::function<bool()> &done)
-{
-    QDeadlineTimer deadline(msecs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::sendPostedEvents();
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-FakePhoneAgent &agent()
-{
-    static FakePhoneAgent *agent = [] {
-        AbstractSocketItemManager::get()->init(1);
-        auto *a = new FakePhoneAgent("phone-token");
-        FakePhoneAgent::Script script;
-        script.answer = FakePhoneAgent::Script::Stall;
-        a->setScript(script);
-        return a;
-    }();
-    return *agent;
-}
-
-void sendInPieces(int index, const QByteArray &bytes, int step, bool payload)
-{
-    for (int at = 0; at < bytes.size(); at += step) {
-        if (payload)
-            agent().sendPayload(index, bytes.mid(at, step));
-        else
-            agent().sendRaw(index, bytes.mid(at, step));
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 6)
         return 0;
     FuzzSupport::ensureApplication();
-    static const SocketType kinds[] = { CommandSocket, ClipboardSocket, PingSocket, MessageSocket };
-    const SocketType kind = kinds[data[0] % 4];
+    const bool encryptAll = data[0] & 1;
     const bool raw = data[1] & 1;
-    const bool abrupt = data[1] & 2;
-    const int step = 1 + (data[1] >> 2);
+    const int step = 1 + (data[1] >> 1);
     const qint32 word = qFromLittleEndian<qint32>(data + 2);
     const QByteArray rest = FuzzSupport::bytes(data + 6, size - 6);
 
-    const int index = agent().sessionCount();
-    AbstractSocketItem *item = createSocket(kind, QStringLiteral("phone-0123456789"),
-                                            QString::fromLatin1(agent().password()), QStringLiteral("127.0.0.1"),
-                                            agent().port(), nullptr, QVariant());
-    if (!item)
-        return 0;
-    auto seen = std::make_shared<Seen>();
-    QObject::connect(
-        item, &AbstractSocketItem::onDataReceived, item,
-        [seen](const QByteArray &piece) {
-            QMutexLocker lock(&seen->mutex);
-            seen->data += piece;
-        },
-        Qt::DirectConnection);
-    QObject::connect(
-        item, &AbstractSocketItem::onDisconnectFromServer, item,
-        [seen](int) {
-            QMutexLocker lock(&seen->mutex);
-            seen->ended = true;
-        },
-        Qt::DirectConnection);
-
-    if (item->isSocketConnected(5)) {
-        item->sendInitParam();
-        if (agent().waitForInitPacket(index)) {
-            if (raw) {
-                sendInPieces(index, rest, step, false);
-            } else {
-                agent().replyStatus(index, word);
-                sendInPieces(index, rest, step, true);
-            }
-            agent().closeSession(index, abrupt);
-            const auto ended = [&] {
-                QMutexLocker lock(&seen->mutex);
-                return seen->ended;
-            };
-            waitUntil(5000, [&] { return item->initStatus() != -1 || ended(); });
-            item->beginToRead();
-            if (!waitUntil(5000, ended))
-                FuzzSupport::fail("the channel never reported the agent's close");
-            QMutexLocker lock(&seen->mutex);
-            if (!raw && !abrupt && item->initStatus() == 0 && seen->data != rest)
-                FuzzSupport::fail("the payload arrived changed");
-        }
+    static const QByteArray password("phone-token");
+    QByteArray wire;
+    if (raw) {
+        wire = rest;
+    } else {
+        // The agent's side: its IV and status word, then the payload on the
+        // same stream.
+        Encryptor agent(QByteArray(ChannelProtocol::CipherMethod), password);
+        QByteArray status(4, '\0');
+        qToLittleEndian(word, status.data());
+        wire = agent.encrypt(status);
+        wire += encryptAll ? agent.encrypt(rest) : rest;
     }
-    QPointer<AbstractSocketItem> guard(item);
-    item->exitSocket();
-    if (!waitUntil(5000, [&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return guard.isNull();
-        }))
-        FuzzSupport::fail("the channel never let go of itself");
+
+    ChannelReplyReader reader(password);
+    QByteArray payload;
+    for (int at = 0; at < wire.size(); at += step) {
+        const int before = reader.status();
+        payload += reader.take(wire.mid(at, step), encryptAll);
+        if (before != -1 && reader.status() != before)
+            FuzzSupport::fail("the status changed after the reply");
+        if (reader.status() == -1 && !payload.isEmpty())
+            FuzzSupport::fail("payload handed on before the reply was whole");
+    }
+    const int status = reader.status();
+    if (wire.size() < ChannelProtocol::StatusReplySize) {
+        if (status != -1)
+            FuzzSupport::fail("a status from less than a whole reply");
+        return 0;
+    }
+    if (status < 0 || status > 2)
+        FuzzSupport::fail("a status other than accepted, refused or busy");
+    if (payload.size() != wire.size() - ChannelProtocol::StatusReplySize)
+        FuzzSupport::fail("payload bytes lost or made up");
+    if (!raw) {
+        const int expected = word == ChannelProtocol::StatusAccepted ? 0 : word == ChannelProtocol::StatusBusy ? 2 : 1;
+        if (status != expected)
+            FuzzSupport::fail("the status word read wrong");
+        if (payload != rest)
+            FuzzSupport::fail("the payload arrived changed");
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 // Quobb's command line, its words split at zero bytes as a shell hands them
-// over, and a console's reply to what it sends.
+// over, the id list it reads for "-i -" or "-i @FILE" (the whole input), and
+// a console's reply to what it sends.
 #include "FuzzSupport.h"
 
 #include "QuobbCommandLine.h"
@@ -14,7 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QByteArray &word : bytes.split('\0'))
         arguments << QString::fromUtf8(word);
     QuobbRequest request = parseQuobbCommandLine(arguments);
-    if (request.status == QuobbRequest::Send) {
+    bool listRefused = false;
+    if (request.status == QuobbRequest::Send && request.listSource != QuobbRequest::ListGiven) {
+        // "-i -" or "-i @FILE": the whole input stands for what would be read.
+        listRefused = !setQuobbIdList(&request, bytes).isEmpty();
+        if (!listRefused && request.listSource != QuobbRequest::ListGiven)
+            FuzzSupport::fail("a list read in that was not put in the request");
+    }
+    if (request.status == QuobbRequest::Send && !listRefused) {
         if (request.needsPassword)
             addQuobbPassword(&request, arguments.last());
         // The console cuts at "##": it must find the very words that were joined.

@@ -138,6 +138,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void rebootReachesEveryPhoneOfTheList();
+    void idListsFromStandardInputAndFiles();
     void execCmdPrintsThePhonesOutput();
     void loggedOutIsRefused();
     void unknownIdsAreNamed();
@@ -205,6 +206,41 @@ void TestQuobbEndToEnd::rebootReachesEveryPhoneOfTheList()
     const Run list = quobb({ "GetList" });
     QCOMPARE(list.out, QByteArray("a \nb \nmute \n"));
     QCOMPARE(list.code, 0);
+}
+
+void TestQuobbEndToEnd::idListsFromStandardInputAndFiles()
+{
+    QSignalSpy received(qobject_cast<SingleApplication *>(qApp), &SingleApplication::commandReceived);
+    // More ids than one word of a command line holds; the unknown ones are
+    // named, so the reply shows that every one arrived.
+    QByteArray input;
+    for (int i = 0; i < 20000; ++i)
+        input += "ghost" + QByteArray::number(i) + (i % 2 ? "\n" : ";");
+    input += "a\n";
+    const Run many = quobb({ "home", "-i", "-" }, QProcessEnvironment::systemEnvironment(), input);
+    QVERIFY2(many.out.startsWith("ERROR: unknown device(s) ghost0;ghost1;ghost2;"), many.err.constData());
+    QVERIFY2(many.out.endsWith("ghost19999 (20000 of 20001 ids).\nSUCCESS: home command has sent.\n"),
+             many.out.right(200).constData());
+    QCOMPARE(many.code, 1);
+
+    QTemporaryDir folder;
+    QFile ids(folder.filePath("ids"));
+    QVERIFY(ids.open(QIODevice::WriteOnly));
+    ids.write("a\r\nb\r\n");
+    ids.close();
+    const Run fromFile = quobb({ "home", "--uuid=@" + ids.fileName() });
+    QCOMPARE(fromFile.out, QByteArray("SUCCESS: home command has sent.\n"));
+    QCOMPARE(fromFile.code, 0);
+    QCOMPARE(received.size(), 2);
+    QCOMPARE(received.last().first().toString(), QStringLiteral("Home##a;b"));
+
+    // Nothing is sent for a list that cannot be read or holds no id.
+    const Run missing = quobb({ "home", "-i", "@" + folder.filePath("none") });
+    QCOMPARE(missing.code, 2);
+    QVERIFY2(missing.err.contains(QFile::encodeName(folder.filePath("none"))), missing.err.constData());
+    const Run empty = quobb({ "home", "-i", "-" }, QProcessEnvironment::systemEnvironment(), "\n\n");
+    QCOMPARE(empty.code, 2);
+    QCOMPARE(received.size(), 2);
 }
 
 void TestQuobbEndToEnd::execCmdPrintsThePhonesOutput()

@@ -1,6 +1,7 @@
 #include "ScopedEnvironment.h"
 #include "TestPrograms.h"
 #include "config/DevodGlobals.h"
+#include "platform/DescriptorLimit.h"
 #include "platform/ProcessControl.h"
 #include "platform/SharedMemoryKeys.h"
 #include "shell/PhoneWindowProcesses.h"
@@ -11,6 +12,8 @@
 #include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 namespace {
 class FakeProcesses : public ProcessControl
@@ -53,6 +56,7 @@ private slots:
     void ringsOfKilledWindowsGoAtTheNextStart();
     void aWindowThatCannotStartSaysWhy_data();
     void aWindowThatCannotStartSaysWhy();
+    void windowsStartWithTheLimitTheConsoleWasGiven();
 };
 
 void TestPhoneWindowProcesses::endsOnlyOwnPhoneWindows()
@@ -177,6 +181,32 @@ void TestPhoneWindowProcesses::aWindowThatCannotStartSaysWhy()
     QVERIFY(processes.processes(QStringLiteral("phone-1")).isEmpty());
     QVERIFY(processes.pids().isEmpty());
     QVERIFY(finished.isEmpty());
+}
+
+void TestPhoneWindowProcesses::windowsStartWithTheLimitTheConsoleWasGiven()
+{
+    // The console lifts its soft descriptor limit at start; a window keeps
+    // what the session gave the console, and passes it on to the camera
+    // monitor and its other children.
+    struct rlimit limit {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const qint64 given = DescriptorLimit::openCount() + 256;
+    if (limit.rlim_max != RLIM_INFINITY && qint64(limit.rlim_max) <= given)
+        QSKIP("the hard limit leaves no room above the limit a program is given");
+    limit.rlim_cur = rlim_t(given);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    QVERIFY(DescriptorLimit::raiseToHard() > given);
+
+    QTemporaryDir folder;
+    const QString written = folder.filePath(QStringLiteral("limit"));
+    PhoneWindowProcesses processes;
+    QSignalSpy finished(&processes, &PhoneWindowProcesses::windowFinished);
+    processes.start(QStringLiteral("phone-1"), QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("ulimit -Sn > '%1'").arg(written)}, "start text");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, TestWaits::programShown);
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().trimmed(), QByteArray::number(given));
 }
 
 QTEST_GUILESS_MAIN(TestPhoneWindowProcesses)

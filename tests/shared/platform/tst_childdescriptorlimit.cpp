@@ -1,0 +1,116 @@
+#include "platform/DescriptorLimit.h"
+#include "platform/DetachedProcess.h"
+#include "platform/GivenLimitProcess.h"
+#include "util/ProcessExecution.h"
+
+#include "TestWaits.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/resource.h>
+
+// A program that lifted its soft descriptor limit starts every child with
+// the limit it was given: a child such as adb keeps what it gets, and hands
+// it on to its own children, for its whole life.
+class TestChildDescriptorLimit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void childrenStartWithTheGivenLimit_data();
+    void childrenStartWithTheGivenLimit();
+    void detachedStartSaysWhatCannotRun();
+
+private:
+    qint64 m_given = 0;
+};
+
+namespace {
+const QString kPrintSoftLimit = QStringLiteral("ulimit -Sn");
+}
+
+void TestChildDescriptorLimit::initTestCase()
+{
+    struct rlimit limit {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const qint64 open = DescriptorLimit::openCount();
+    QVERIFY(open > 0);
+    m_given = open + 256;
+    if (limit.rlim_max != RLIM_INFINITY && qint64(limit.rlim_max) <= m_given)
+        QSKIP("the hard limit leaves no room above the limit a program is given");
+    // As a desktop session starts the console: a soft limit under the hard one.
+    limit.rlim_cur = rlim_t(m_given);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    QCOMPARE(DescriptorLimit::givenLimit(), m_given);
+    QVERIFY(DescriptorLimit::raiseToHard() > m_given);
+    // A second lift keeps what the program was given first.
+    DescriptorLimit::raiseToHard();
+    QCOMPARE(DescriptorLimit::givenLimit(), m_given);
+}
+
+void TestChildDescriptorLimit::childrenStartWithTheGivenLimit_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("launcher (adb, 7za)") << QStringLiteral("launcher");
+    QTest::newRow("Qt process, output only") << QStringLiteral("execCommandEx");
+    QTest::newRow("Qt process, output merged") << QStringLiteral("doExtCommand");
+    QTest::newRow("Qt process of its own (phone windows)") << QStringLiteral("process");
+    QTest::newRow("detached (restart, setup, terminal, camera stop)") << QStringLiteral("detached");
+}
+
+void TestChildDescriptorLimit::childrenStartWithTheGivenLimit()
+{
+    QFETCH(QString, road);
+    const QStringList shell { QStringLiteral("/bin/sh"), QStringLiteral("-c"), kPrintSoftLimit };
+    QByteArray printed;
+    if (road == QLatin1String("launcher")) {
+        QByteArray buffer(64, '\0');
+        int exitCode = -1;
+        QCOMPARE(execCommand(shell, buffer.data(), buffer.size(), 0, &exitCode, true, false), 1);
+        QCOMPARE(exitCode, 0);
+        printed = QByteArray(buffer.constData());
+    } else if (road == QLatin1String("execCommandEx")) {
+        int exitCode = -1;
+        QVERIFY(execCommandEx(shell, printed, &exitCode, TestWaits::programShown, TestWaits::programShown));
+        QCOMPARE(exitCode, 0);
+    } else if (road == QLatin1String("doExtCommand")) {
+        QString output;
+        QCOMPARE(doExtCommand(shell, &output, TestWaits::programShown, TestWaits::programShown), 0);
+        printed = output.toLatin1();
+    } else if (road == QLatin1String("process")) {
+        GivenLimitProcess process;
+        process.start(shell.first(), shell.mid(1));
+        QVERIFY(process.waitForFinished(TestWaits::programShown));
+        printed = process.readAllStandardOutput();
+    } else {
+        QTemporaryDir folder;
+        const QString done = folder.filePath(QStringLiteral("limit"));
+        // Written aside and moved, so that a file seen is a file complete.
+        QVERIFY(DetachedProcess::start({ shell.at(0), shell.at(1), kPrintSoftLimit + QStringLiteral(" > part && mv part limit") },
+                                       folder.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), TestWaits::programShown);
+        QFile file(done);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        printed = file.readAll();
+    }
+    QCOMPARE(printed.trimmed(), QByteArray::number(m_given));
+}
+
+void TestChildDescriptorLimit::detachedStartSaysWhatCannotRun()
+{
+    QTemporaryDir folder;
+    QVERIFY(!DetachedProcess::start({ folder.filePath(QStringLiteral("missing")) }));
+    QVERIFY(!DetachedProcess::start({ QStringLiteral("no-such-program-on-any-path") }));
+    QVERIFY(!DetachedProcess::start({}));
+    QFile notExecutable(folder.filePath(QStringLiteral("text")));
+    QVERIFY(notExecutable.open(QIODevice::WriteOnly));
+    notExecutable.close();
+    QVERIFY(!DetachedProcess::start({ notExecutable.fileName() }));
+    // A working folder it cannot enter.
+    QVERIFY(!DetachedProcess::start({ QStringLiteral("/bin/true") }, folder.filePath(QStringLiteral("gone"))));
+    QVERIFY(DetachedProcess::start({ QStringLiteral("true") }, folder.path()));
+}
+
+QTEST_GUILESS_MAIN(TestChildDescriptorLimit)
+#include "tst_childdescriptorlimit.moc"
