@@ -400,7 +400,8 @@ void TestAudioPush::forcedFormatIsConvertedForTheRing()
 
 void TestAudioPush::newPushThreadKeepsTheGate()
 {
-    AudioService service(environment(std::make_shared<NoInputDevices>()));
+    // With a microphone: a window that found none sends nothing, open or not.
+    AudioService service(environment(AudioDeviceProvider::system()));
     service.setMicrophoneOpen(true); // no push thread yet: nothing happens
     service.restartService();
     QPointer<AudioInputThread> first = service.pushThread();
