@@ -46,6 +46,7 @@ void DesktopKeyboard::windowActivated()
 
 void DesktopKeyboard::releaseAllKeys()
 {
+    m_keysDownOnPhone.clear();
     KeyboardState *keyboard = KeyboardState::instance();
     const bool numLock = keyboard->isNumLockOn();
     for (int code = 0; code <= 255; ++code) {
@@ -91,12 +92,24 @@ bool DesktopKeyboard::handleCtrlKeys(QKeyEvent *event)
         return true;
     const int scan = KeyboardState::instance()->scanCode(event);
     if (press) {
-        sendVInput(InputLines::keyPress(InputLines::KeyLeftCtrl, 1), true);
-        sendVInput(InputLines::keyPress(scan, 1), true);
+        pressOnPhone(InputLines::KeyLeftCtrl);
+        pressOnPhone(scan);
     } else {
-        sendVInput(InputLines::keyRelease(scan, 0), true);
+        releaseOnPhone(scan);
     }
     return true;
+}
+
+void DesktopKeyboard::pressOnPhone(int code)
+{
+    m_keysDownOnPhone.insert(code);
+    sendVInput(InputLines::keyPress(code, 1), true);
+}
+
+void DesktopKeyboard::releaseOnPhone(int code)
+{
+    m_keysDownOnPhone.remove(code);
+    sendVInput(InputLines::keyRelease(code, 0), true);
 }
 
 void DesktopKeyboard::updateModifierFlags(const QKeyEvent *event)
@@ -143,7 +156,7 @@ void DesktopKeyboard::keyPress(QKeyEvent *event)
             m_inputMethod->sendText(text.constData(), true);
         return;
     }
-    sendVInput(InputLines::keyPress(linuxKeyCode(event), 1), true);
+    pressOnPhone(linuxKeyCode(event));
 }
 
 void DesktopKeyboard::keyRelease(QKeyEvent *event)
@@ -163,7 +176,7 @@ void DesktopKeyboard::keyRelease(QKeyEvent *event)
     updateModifierFlags(event);
     if (DevInput::dispatchKeyRelease(event) || handleCtrlKeys(event))
         return;
-    if (!(event->key() & kCharacterKeyBit) && m_inputMethod->phoneInputShown())
-        return;
-    sendVInput(InputLines::keyRelease(linuxKeyCode(event), 0), true);
+    const int code = linuxKeyCode(event);
+    if (m_keysDownOnPhone.contains(code))
+        releaseOnPhone(code);
 }

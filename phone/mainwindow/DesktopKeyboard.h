@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 class MainWindow;
 class PhoneInputMethod;
 class QKeyEvent;
@@ -28,6 +30,8 @@ private:
     bool handleCtrlKeys(QKeyEvent *event);
     void updateModifierFlags(const QKeyEvent *event);
     int linuxKeyCode(const QKeyEvent *event) const;
+    void pressOnPhone(int code);
+    void releaseOnPhone(int code);
 
     MainWindow *m_window;
     PhoneInputMethod *m_inputMethod;
@@ -39,4 +43,8 @@ private:
     bool m_leftShiftHeld = false;
     bool m_rightShiftHeld = false;
     bool m_tabReleaseDone = false;
+    // Keys whose press went to the phone as a key line: only these send a
+    // release. A key the window took itself (Esc leaving full screen) never
+    // pressed anything on the phone.
+    QSet<int> m_keysDownOnPhone;
 };

@@ -101,8 +101,14 @@ void MainWindow::alignWindow()
 
 void MainWindow::setGamepadBtnVisible(bool bVisible)
 {
-    if (QWidget *button = m_titleWidget->findChild<QWidget *>(QStringLiteral("gamepad-button")))
-        button->setVisible(bVisible);
+    QWidget *button = m_titleWidget->findChild<QWidget *>(QStringLiteral("gamepad-button"));
+    if (!button)
+        return;
+    // The editor's word stands over an earlier fit's: the bar is fitted anew
+    // with the button or without it.
+    button->setProperty("autoHide", false);
+    button->setVisible(bVisible);
+    fitTitleItems(width());
 }
 
 void MainWindow::onUpdateSwitchButtonStatus()
@@ -110,6 +116,7 @@ void MainWindow::onUpdateSwitchButtonStatus()
     m_titleBar->buildTitleText();
     setFrameTitle(titleText());
     setWindowTitle(titleText());
+    fitTitleItems(width());
     const QString own = getVmUuid();
     const bool source = !own.isEmpty() && SynchronizerManager::getInstance()->name() == own;
     const int recorder = InputRecord::getInstance()->getStatus();

@@ -235,6 +235,18 @@ void ScriptBars::showRecordBar()
     m_recordIndicator->setCurrentIndex(0);
     m_recordClock = QTime(0, 0, 0);
     m_recordClockLabel->setText(m_recordClock.toString(QLatin1String(kScriptClockFormat)));
+    // The clock keeps room for its widest time in the font it is drawn in,
+    // and the bar is measured now, not at a later layout pass: else the
+    // title is fitted to a bar narrower than drawn and the clock is cut.
+    m_recordClockLabel->ensurePolished();
+    const QMargins around = m_recordClockLabel->contentsMargins();
+    m_recordClockLabel->setMinimumWidth(m_recordClockLabel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00"))
+                                        + around.left() + around.right() + 2 * m_recordClockLabel->margin());
+    for (QLayout *layout : {m_recordClockLabel->parentWidget()->layout(), m_recordBar->layout()}) {
+        layout->invalidate();
+        layout->activate();
+    }
+    m_recordBar->updateGeometry();
     // Measured with its clock and buttons in place.
     m_window->fitTitleItems(m_window->width());
     if (!m_recordTimer) {

@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QToolButton>
 
@@ -38,6 +39,9 @@ RodeToolButton *titleButton(const char *name, int width, int height, QWidget *pa
     button->setMouseTracking(true);
     return button;
 }
+
+// The title label's least width: a longer name is cut there.
+constexpr int kTitleLabelLeastWidth = 86;
 
 // Hidden or shown items post their layout request for later: the nested
 // layouts' cached sizes are dropped now so the bar is measured as it is.
@@ -116,7 +120,7 @@ void WindowTitleBar::createTitleBar()
     w->m_maximizeEnabled = true;
 
     w->m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    w->m_titleLabel->setMinimumWidth(int(86 * s));
+    w->m_titleLabel->setMinimumWidth(int(kTitleLabelLeastWidth * s));
     connect(w->m_titleLabel, &RodeLabel::sigClick, w, &MainWindow::slotTitleClick);
     w->m_titleWidget->setObjectName(QStringLiteral("main-frame-title-widget"));
     buildTitleText();
@@ -148,7 +152,9 @@ void WindowTitleBar::createTitleBar()
     titleLayout->addSpacing(int(4 * s));
     titleLayout->addWidget(prev);
     titleLayout->addWidget(next);
-    titleLayout->addSpacing(int(10 * s));
+    // Room kept before the items while there is room: a narrow bar gives it
+    // up before it hides an item.
+    titleLayout->addSpacerItem(new QSpacerItem(int(10 * s), 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
     titleLayout->addStretch(1);
     titleLayout->addLayout(w->m_titleItemLayout);
 
@@ -222,6 +228,13 @@ void WindowTitleBar::fitTitleItems(int windowWidth)
     // are drawn over each other.
     QLayout *bar = m_window->titleBar()->layout();
     if (bar) {
+        // A name shorter than the label's least width draws only itself: the
+        // bar is measured as it is drawn, and laid out so too.
+        QLabel *title = m_window->m_titleLabel;
+        const QMargins around = title->contentsMargins();
+        const int nameWidth = title->fontMetrics().horizontalAdvance(title->text()) + around.left() + around.right()
+            + 2 * (title->frameWidth() + title->margin());
+        title->setMinimumWidth(qMin(int(kTitleLabelLeastWidth * gScale), nameWidth));
         invalidateWithNested(bar);
         int fixedNeed = bar->minimumSize().width();
         QList<int> widths;

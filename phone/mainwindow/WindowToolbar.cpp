@@ -22,6 +22,7 @@
 #include "widgets/RodeToolBar.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -390,7 +391,7 @@ void WindowToolbar::hideToolbar()
 
 void WindowToolbar::startToolbarHideTimer(int ms)
 {
-    if (!m_toolbarHideTimer || m_toolbarHideTimer->isActive() || m_window->isToolbarHidden())
+    if (!m_toolbarHideTimer || m_toolbarHideTimer->isActive() || m_window->isToolbarHidden() || isPointerOnBar())
         return;
     m_toolbarHideTimer->start(ms);
 }
@@ -430,7 +431,7 @@ void WindowToolbar::timerHideToolbar()
         hideToolbar();
         return;
     }
-    if (!m_toolbarAnimation)
+    if (!m_toolbarAnimation || isPointerOnBar())
         return;
     const int toolbarWidth = VMInfo::get() ? VMInfo::get()->toolbarSize : m_shapeToolBar->width();
     m_toolbarAnimation->stop();
@@ -439,6 +440,16 @@ void WindowToolbar::timerHideToolbar()
         QRect(m_window->width() - toolbarWidth, 0, m_shapeToolBar->width(), m_shapeToolBar->height()));
     m_toolbarAnimation->setEndValue(QRect(m_window->width(), 0, m_shapeToolBar->width(), m_shapeToolBar->height()));
     m_toolbarAnimation->start();
+}
+
+bool WindowToolbar::isPointerOnBar() const
+{
+    const QPoint pointer = QCursor::pos();
+    for (const QWidget *bar : {static_cast<const QWidget *>(m_shapeToolBar), static_cast<const QWidget *>(m_emptyToolBar)}) {
+        if (bar && bar->isVisible() && QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).contains(pointer))
+            return true;
+    }
+    return false;
 }
 
 QWidget *WindowToolbar::toolbarWidget(const QString &actionName) const

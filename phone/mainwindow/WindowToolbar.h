@@ -63,6 +63,10 @@ public:
     // A left press on the shown strip brings the toolbar back: true then.
     bool takePressOnStrip(const QPoint &globalPos);
     void timerHideToolbar();
+    // The pointer is on the shown toolbar or on its strip: neither goes then.
+    // Asked of the desktop: the window hears no pointer over the bars, whose
+    // buttons are windows of their own beside the video.
+    bool isPointerOnBar() const;
 
     // An action of the window's own, found by toolbarAction() under its name.
     void registerAction(QAction *action);

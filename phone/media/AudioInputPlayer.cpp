@@ -38,6 +38,7 @@ void AudioInputPlayer::onStartPlay()
 
     const QAudioDeviceInfo input = m_environment.devices->defaultInputDevice();
     if (input.isNull()) {
+        m_noMicrophone = true;
         emit sig_updateInputDevice(input, false);
         return;
     }
@@ -51,9 +52,11 @@ void AudioInputPlayer::onStartPlay()
     device->setSourceFormat(m_recording->format());
     device->open(QIODevice::ReadWrite);
     if (!m_recording->start(device)) {
+        m_noMicrophone = true;
         emit sig_updateInputDevice(input, false);
         return;
     }
+    m_noMicrophone = false;
     m_capturing = true;
     emit sig_updateInputDevice(input, true);
 }

@@ -26,6 +26,9 @@ public:
     // Null until the first start.
     GuestAudioDevice *device() const { return m_device.load(); }
     bool isCapturing() const { return m_capturing.load(); }
+    // The last start found no microphone to record: none, or no sound server
+    // to reach one through. Cleared by a start that records.
+    bool foundNoMicrophone() const { return m_noMicrophone.load(); }
     // A start is asked for or under way.
     bool isStarting() const { return m_starting.load(); }
     // Asks for a start on the player's thread without waiting for it; false
@@ -47,6 +50,7 @@ private:
     std::atomic<GuestAudioDevice *> m_device{nullptr};
     std::unique_ptr<AudioSource> m_recording;
     std::atomic<bool> m_capturing{false};
+    std::atomic<bool> m_noMicrophone{false};
     std::atomic<bool> m_starting{false};
     std::atomic<bool> m_closed{false};
 };

@@ -109,10 +109,17 @@ void AudioInputThread::run()
             clock.sleepMs(kClosedGateMs);
             continue;
         }
+        const bool capturing = device && m_player->isCapturing();
+        // Silence would say a microphone is there and quiet: with none to
+        // record the phone hears nothing, and can tell its user why.
+        if (!capturing && m_player->foundNoMicrophone()) {
+            clock.sleepMs(kSilenceMs);
+            continue;
+        }
         const char *chunk = silence.constData();
         int length = kSilenceBytes;
         int durationMs = kSilenceMs;
-        if (device && m_player->isCapturing()) {
+        if (capturing) {
             length = device->ring()->read(buffer.data(), kReadBytes);
             if (length == 0) {
                 clock.sleepMs(kNothingRecordedMs);

@@ -10,8 +10,8 @@
 class AudioInputPlayer;
 
 // The push thread: while the phone's microphone is open (the gate), moves the
-// recording, or silence when there is none, to the sink at about the pace it
-// is heard. Owns the player and its thread. Made and stopped on the GUI
+// recording, or silence while none runs yet, to the sink at about the pace it
+// is heard; nothing once the player found no microphone to record. Owns the player and its thread. Made and stopped on the GUI
 // thread; the gate may be set from any thread.
 class AudioInputThread : public QThread
 {

@@ -90,6 +90,7 @@ bool InputRecord::startRecord()
         m_filePath = m_file->fileName();
         m_startTime = start;
         m_pauseTime = m_resumeTime = m_pausedTotal = 0;
+        m_leadingIdle = -1;
     }
     m_current = script;
     ++m_owner;
@@ -102,7 +103,12 @@ int InputRecord::recordInput(const char *text)
     QMutexLocker lock(&m_fileMutex);
     if (m_status.load() != Recording || !m_file || !m_file->isOpen() || !text)
         return 0;
-    const qint64 at = now() - m_startTime - m_pausedTotal;
+    qint64 at = now() - m_startTime - m_pausedTotal;
+    // A script starts at its first step: the wait before it would only
+    // delay every play, the key-bound ones above all.
+    if (m_leadingIdle < 0)
+        m_leadingIdle = at;
+    at -= m_leadingIdle;
     // One write per step under the lock: steps from the GUI and the macro
     // threads never mix within a line.
     m_file->write(QByteArray::number(at) + "--" + text);
@@ -215,6 +221,7 @@ void InputRecord::reset()
         m_file.reset();
         m_filePath.clear();
         m_startTime = m_pauseTime = m_resumeTime = m_pausedTotal = 0;
+        m_leadingIdle = -1;
     }
     m_current = RecordData();
     changeStatus(Idle);

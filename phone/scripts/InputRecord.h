@@ -14,7 +14,7 @@ class QFile;
 
 // The phone window's recorder and player. Recording writes every input line
 // and clipboard text the window sends into a script file, timed on a
-// monotonic clock with paused spans left out; a stopped recording is
+// monotonic clock from the first step on, with paused spans left out; a stopped recording is
 // uploaded into the library. Playing only asks the phone: "run_script" and
 // "stop_script", with the console told after each.
 class InputRecord : public QObject
@@ -80,6 +80,9 @@ private:
     qint64 m_pauseTime = 0;
     qint64 m_resumeTime = 0;
     qint64 m_pausedTotal = 0;
+    // The time of the first step, which every step is written relative to;
+    // negative before it.
+    qint64 m_leadingIdle = -1;
     QString m_filePath;
     RecordData m_current;
     // Moves on at every recording and play: an upload's end resets only the

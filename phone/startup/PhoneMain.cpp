@@ -42,6 +42,7 @@
 #include "platform/EndRequestWatcher.h"
 #include "platform/LinuxAudioPlatform.h"
 #include "platform/RtcLibrary.h"
+#include "platform/SoundLibraryMessages.h"
 #include "startup/DatabaseErrorNotice.h"
 #include "startup/PhoneGlobals.h"
 #include "startup/PhoneLog.h"
@@ -214,6 +215,8 @@ void stopChannelServices()
 int runPhoneWindow(int &argc, char **argv)
 {
     qInstallMessageHandler(messageHandler);
+    // Before the video library or the microphone opens a sound device.
+    SoundLibraryMessages::takeOver();
     checkScreenDpi();
     // Qt looks for the runtime folder as the application object comes up.
     UserRuntimeFolder::provide();

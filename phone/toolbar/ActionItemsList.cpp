@@ -272,15 +272,13 @@ int ActionItemsList::dropRowAt(QPoint pos)
 {
     QList<int> rows;
     const QVector<QRect> cells = shownCells(&rows);
-    int slot = slotAt(cells, pos);
+    const int slot = slotAt(cells, pos);
+    // The marker takes the cell under the pointer, the marker's own cell
+    // included: whichever way the pointer goes, the mark and the drop stay
+    // under it rather than a cell behind.
     const int marker = m_placeholder ? rows.indexOf(row(m_placeholder)) : -1;
-    if (marker >= 0) {
+    if (marker >= 0)
         rows.removeAt(marker);
-        // The marker stands where the pointer's item goes: past it, the cells
-        // after it are one further on.
-        if (slot > marker)
-            --slot;
-    }
     int target = slot < rows.size() ? rows.at(slot) : count();
     if (m_placeholder && row(m_placeholder) < target)
         --target;

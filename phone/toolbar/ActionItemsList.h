@@ -59,7 +59,8 @@ private:
     void removePlaceholder();
     // The grid cells of the shown rows, in row order, laid out as they stand.
     QVector<QRect> shownCells(QList<int> *rows);
-    // The row an item dropped at pos goes to, the drop marker left out.
+    // The row an item dropped at pos goes to, the drop marker left out: the
+    // one that puts the marker into the cell under pos.
     int dropRowAt(QPoint pos);
     void hideUnshownItems();
     // Whether a drag or drop event carries an item id; reads it into id.

@@ -25,6 +25,7 @@ private slots:
     void keysBecomeKeyLines_data();
     void keysBecomeKeyLines();
     void ctrlShortcutsSendTheirOwnSequence();
+    void keysTheWindowTakesStayOffThePhone();
     void typingGoesAsTextWhilePhoneKeyboardShows();
     void inputOpensWithInitialisation();
     void deactivationLetsGoOfEverything();
@@ -108,12 +109,39 @@ void TestDesktopInput::ctrlShortcutsSendTheirOwnSequence()
     m_env->sendKey(QEvent::KeyRelease, Qt::Key_Control, 29);
     EXPECT_INPUT(*m_env, "KBDPR:29:1\nKBDPR:30:1\nKBDRL:30:0\nKBDRL:29:0\n");
 
-    // Right Ctrl with another key: the press is swallowed, the key goes as usual.
+    // Right Ctrl with another key: the press is swallowed, the key goes as
+    // usual, and a release whose press the phone never had stays home.
     m_env->sendKey(QEvent::KeyPress, Qt::Key_Control, 0x11D, Qt::ControlModifier);
     m_env->sendKey(QEvent::KeyPress, Qt::Key_B, 48, Qt::ControlModifier);
     m_env->sendKey(QEvent::KeyRelease, Qt::Key_B, 48, Qt::ControlModifier);
     m_env->sendKey(QEvent::KeyRelease, Qt::Key_Control, 0x11D);
-    EXPECT_INPUT(*m_env, "KBDPR:48:1\nKBDRL:48:0\nKBDRL:97:0\n");
+    EXPECT_INPUT(*m_env, "KBDPR:48:1\nKBDRL:48:0\n");
+
+    // Ctrl let go before the letter: both were pressed on the phone, both go up.
+    m_env->sendKey(QEvent::KeyPress, Qt::Key_Control, 29, Qt::ControlModifier);
+    m_env->sendKey(QEvent::KeyPress, Qt::Key_C, 46, Qt::ControlModifier);
+    m_env->sendKey(QEvent::KeyRelease, Qt::Key_Control, 29);
+    m_env->sendKey(QEvent::KeyRelease, Qt::Key_C, 46);
+    EXPECT_INPUT(*m_env, "KBDPR:29:1\nKBDPR:46:1\nKBDRL:29:0\nKBDRL:46:0\n");
+}
+
+void TestDesktopInput::keysTheWindowTakesStayOffThePhone()
+{
+    // Through the window system, as the desktop delivers keys: Esc leaves
+    // full screen, and neither its press nor its release reaches the phone.
+    MainWindow *window = m_env->window.get();
+    window->clickFullscreen();
+    QVERIFY(window->isFullSrc());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyPress(window->windowHandle(), Qt::Key_Escape);
+    QTest::keyRelease(window->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!window->isFullSrc());
+
+    // A key the window leaves alone still goes, its press and its release.
+    QTest::keyPress(window->windowHandle(), Qt::Key_Up);
+    QTest::keyRelease(window->windowHandle(), Qt::Key_Up);
+    EXPECT_INPUT(*m_env, "KBDPR:103:1\nKBDRL:103:0\n");
 }
 
 void TestDesktopInput::typingGoesAsTextWhilePhoneKeyboardShows()

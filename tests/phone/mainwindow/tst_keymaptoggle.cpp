@@ -13,6 +13,7 @@
 #include "scripts/InputRecordDialog.h"
 #include "widgets/RodeToolBar.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
@@ -38,6 +39,7 @@ private slots:
     void buttonLook();
     void panelRoomOnTheScreen_data();
     void panelRoomOnTheScreen();
+    void panelOpensBesideTheWindowShowingItsItems();
     void defaultsComparedOncePerApp();
 
 private:
@@ -211,6 +213,34 @@ void TestKeymapToggle::panelRoomOnTheScreen()
     if (shrinks) {
         QCOMPARE(after.x(), area.x());
     }
+}
+
+// "Keys" opens the panel as tall as the window, beside it and on the screen,
+// with its items in view: not at the least size its layout allows.
+void TestKeymapToggle::panelOpensBesideTheWindowShowingItsItems()
+{
+    window()->initialize();
+    window()->adjustWindowGeometry(1);
+    window()->showNormalWindow();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    window()->move(area.x() + 40, area.y() + 20);
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+
+    window()->clickKeymap();
+
+    SideDialog *side = SideDialog::instance();
+    QTRY_VERIFY(side->isVisible());
+    const QRect panelRect = side->frameGeometry();
+    const QRect windowRect = window()->frameGeometry();
+    QVERIFY2(area.contains(panelRect), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(panelRect.x()).arg(panelRect.y())
+                                                     .arg(panelRect.width()).arg(panelRect.height())));
+    QCOMPARE(side->height(), window()->height());
+    QCOMPARE(side->y(), window()->y());
+    // Docked, it lies over the toolbar at the window's right edge.
+    QCOMPARE(side->x(), windowRect.right() - window()->toolbar()->shapeToolBar()->width());
+    auto *scroll = side->findChild<QAbstractScrollArea *>();
+    QVERIFY(scroll);
+    QVERIFY2(scroll->height() >= side->height() / 2, qPrintable(QString::number(scroll->height())));
 }
 
 void TestKeymapToggle::defaultsComparedOncePerApp()

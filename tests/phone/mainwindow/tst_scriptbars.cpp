@@ -8,8 +8,11 @@
 #include "scripts/InputRecordItemWidget.h"
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "widgets/AppStyle.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -31,6 +34,7 @@ private slots:
     void pauseFreezesTheClockAndResumeGoesOn();
     void shortcutsStartPauseResumeAndStop();
     void recordBarTakesTitleRoom();
+    void recordClockShowsWholeBesideTheKeyPanel();
     void playBarBlinksAndStops();
     void busyTip_data();
     void busyTip();
@@ -179,6 +183,34 @@ void TestScriptBars::recordBarTakesTitleRoom()
     QVERIFY(autoHidden() > before);
     window()->scriptBars()->recordStopButton()->click();
     QCOMPARE(autoHidden(), before);
+}
+
+// The recording clock is read whole, with the key-mapping panel open, in
+// the font the style sheet gives it: the title is fitted to the bar as drawn.
+void TestScriptBars::recordClockShowsWholeBesideTheKeyPanel()
+{
+    QVERIFY(applyStyleSheetFile(styleSheetPath(1)));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    window()->adjustWindowGeometry(1);
+    window()->showNormalWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    QLabel *clock = window()->scriptBars()->recordClockLabel();
+    const auto clockWhole = [clock] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return clock->contentsRect().width() >= clock->fontMetrics().horizontalAdvance(clock->text());
+    };
+    window()->clickKeymap();
+    beginRecording();
+    tick(2);
+    QVERIFY2(clockWhole(), qPrintable(QStringLiteral("%1 of %2 at %3").arg(clock->width())
+                                          .arg(clock->fontMetrics().horizontalAdvance(clock->text())).arg(window()->width())));
+    // Down to where the bar holds no more than the window icon, the name,
+    // the record bar, the close button and the toolbar's corner.
+    for (int width = 520; width >= 420; width -= 6) {
+        window()->setFixedWidth(width);
+        QVERIFY2(clockWhole(), qPrintable(QStringLiteral("%1 of %2 at %3").arg(clock->width())
+                                              .arg(clock->fontMetrics().horizontalAdvance(clock->text())).arg(width)));
+    }
 }
 
 void TestScriptBars::playBarBlinksAndStops()

@@ -18,9 +18,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidgetAction>
+#include <QLayout>
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 // The title bar's items, the quality text, the delay with its level and the
@@ -38,6 +40,7 @@ private slots:
     void itemsAndTheirFirstState();
     void syncSourceHasNoHoverEffect();
     void toolbarToggleFollowsTheOpenState();
+    void delayShowsWheneverTheDrawnBarHasRoom();
     void windowMenuEntries_data();
     void windowMenuEntries();
     void windowMenuOpensUnderItsButtonAgainAndAgain();
@@ -179,6 +182,95 @@ void TestTitleBar::toolbarToggleFollowsTheOpenState()
     m_fixture->window->setToolbarOpenClose(true);
     QCOMPARE(open->property("status").toString(), QStringLiteral("hide"));
     QVERIFY(m_info->toolbarOpen);
+}
+
+namespace {
+// What the drawn title bar says of its items: empty when the shown ones stand
+// apart from each other and from the name, else what overlaps. room: the
+// pixels between the name's end and the first item beyond the label's own
+// trailing gap.
+QString titleItemsOverlap(MainWindow *window, int *room)
+{
+    QWidget *bar = window->titleBar();
+    auto *label = bar->findChild<QLabel *>(QStringLiteral("titleLabel"));
+    // A name longer than the label's least width is cut at the label's edge.
+    const int nameEnd = label->mapTo(bar, label->contentsRect().topLeft()).x()
+        + qMin(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    QList<QWidget *> shown;
+    for (QWidget *item : window->windowTitleBar()->titleItemsInHidingOrder()) {
+        if (item->isVisibleTo(window))
+            shown << item;
+    }
+    shown << bar->findChild<QWidget *>(QStringLiteral("toolbar-title-area"));
+    std::sort(shown.begin(), shown.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    *room = shown.first()->mapTo(bar, QPoint(0, 0)).x() - nameEnd - 4;
+    if (*room < 0)
+        return QStringLiteral("%1 over the name").arg(shown.first()->objectName());
+    for (int i = 1; i < shown.size(); ++i) {
+        const QRect before(shown.at(i - 1)->mapTo(bar, QPoint(0, 0)), shown.at(i - 1)->size());
+        if (shown.at(i)->mapTo(bar, QPoint(0, 0)).x() <= before.right())
+            return QStringLiteral("%1 over %2").arg(shown.at(i)->objectName(), shown.at(i - 1)->objectName());
+    }
+    return QString();
+}
+} // namespace
+
+// The quality and delay text goes first when the bar is short, and only then:
+// the bar is measured as it is drawn (a short name takes only its own width),
+// and fitted again when the gamepad button comes and after full screen.
+void TestTitleBar::delayShowsWheneverTheDrawnBarHasRoom()
+{
+    MainWindow *window = m_fixture->window.get();
+    window->setFrameTitle(QStringLiteral("Default 10"));
+    window->setFixedSize(520, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QWidget *delay = titleChild(QStringLiteral("delaytime-button"));
+    const auto settle = [window] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window->titleBar()->layout()->activate();
+    };
+    // The key-mapping editor shows the gamepad button once the window runs.
+    window->setGamepadBtnVisible(true);
+    settle();
+    int room = 0;
+    QCOMPARE(titleItemsOverlap(window, &room), QString());
+    QVERIFY(delay->isVisible());
+    window->clickFullscreen();
+    window->clickFullscreen();
+    QTRY_VERIFY(!window->isFullSrc() && window->width() < 1000);
+    settle();
+    // Back from full screen at whatever width the window returns to: the
+    // delay shows unless the drawn bar truly has no room for it.
+    QCOMPARE(titleItemsOverlap(window, &room), QString());
+    QVERIFY2(delay->isVisible() || room < delay->width() + 2,
+             qPrintable(QStringLiteral("hidden with %1 px free at %2").arg(room).arg(window->width())));
+
+    for (int width = 520; width >= 280; width -= 6) {
+        window->setFixedSize(width, 600);
+        QTRY_COMPARE(window->width(), width);
+        settle();
+        const QString overlap = titleItemsOverlap(window, &room);
+        QVERIFY2(overlap.isEmpty(), qPrintable(QStringLiteral("%1 at %2").arg(overlap).arg(width)));
+        // A pixel or two of the label's own margin may count on either side.
+        QVERIFY2(delay->isVisible() || room < delay->width() + 2,
+                 qPrintable(QStringLiteral("hidden with %1 px free at %2").arg(room).arg(width)));
+    }
+
+    // A long name, and the narrowest window that shows the delay without the
+    // gamepad button: the button coming back takes the delay's place at once.
+    window->setGamepadBtnVisible(false);
+    window->setFrameTitle(QStringLiteral("A phone with a rather long name"));
+    for (int width = 300; width < 700 && !delay->isVisible(); width += 2) {
+        window->setFixedSize(width, 600);
+        QTRY_COMPARE(window->width(), width);
+        settle();
+    }
+    QVERIFY(delay->isVisible());
+    window->setGamepadBtnVisible(true);
+    settle();
+    QCOMPARE(titleItemsOverlap(window, &room), QString());
+    QVERIFY(!delay->isVisible());
 }
 
 namespace {

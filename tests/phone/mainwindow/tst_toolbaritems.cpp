@@ -10,6 +10,7 @@
 #include "toolbar/ActionItemsList.h"
 #include "toolbar/ClipboardDialog.h"
 #include "toolbar/RodeExpandWidget.h"
+#include "toolbar/TipToolButton.h"
 #include "toolbar/ToolBarEdit.h"
 #include "widgets/RodeToolBar.h"
 
@@ -42,6 +43,7 @@ private slots:
     void featureBitHidesItemWhateverTheRoom();
     void shrinkingHidesTheLastItemsAndGrowingBringsThemBack();
     void moreOpensThePanelWithWhatTheToolbarDoesNotShow();
+    void labelsStayInsideTheWindow();
     void editorAndClipboardAreMadeOnce();
 
 private:
@@ -278,6 +280,39 @@ void TestToolbarItems::shrinkingHidesTheLastItemsAndGrowingBringsThemBack()
     m_fixture->window->resize(m_fixture->window->width(), 10 * 52 + 167 + extra);
     QTRY_VERIFY(last->isVisible());
     QVERIFY(first->isVisible());
+}
+
+// Every button lies inside the drawn toolbar, which lies inside the window:
+// no label runs past the window's edge, in a window or full screen.
+void TestToolbarItems::labelsStayInsideTheWindow()
+{
+    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+    MainWindow *window = m_fixture->window.get();
+    window->initialize();
+    window->showNormalWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    RodeToolBar *bar = window->toolbar()->shapeToolBar();
+    for (bool fullScreen : {false, true}) {
+        if (fullScreen) {
+            window->clickFullscreen();
+            window->toolbar()->showToolbar();
+            QTRY_VERIFY(!bar->isHidden() && bar->mapTo(window, QPoint(bar->width(), 0)).x() <= window->width());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect barRect(bar->mapTo(window, QPoint(0, 0)), bar->size());
+        QVERIFY2(window->rect().contains(barRect), qPrintable(QStringLiteral("bar at %1+%2").arg(barRect.x()).arg(barRect.width())));
+        for (QAction *action : bar->actions()) {
+            auto *button = qobject_cast<TipToolButton *>(bar->widgetForAction(action));
+            if (!button || !button->isVisible() || button->isIconOnly())
+                continue;
+            const QRect at(button->mapTo(bar, QPoint(0, 0)), button->size());
+            const QString where = QStringLiteral("%1 at %2+%3 in %4 (full screen %5)")
+                                      .arg(button->objectName()).arg(at.x()).arg(at.width()).arg(bar->width()).arg(fullScreen);
+            // The label is fitted to the button's width (TipToolButton): the
+            // button must then be no wider than what is drawn of it.
+            QVERIFY2(bar->rect().contains(at), qPrintable(where));
+        }
+    }
 }
 
 void TestToolbarItems::moreOpensThePanelWithWhatTheToolbarDoesNotShow()

@@ -15,6 +15,8 @@
 #include "mainwindow/WindowStates.h"
 #include "widgets/RodeToolBar.h"
 
+#include <QPropertyAnimation>
+#include <QCursor>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,6 +36,7 @@ private slots:
     void toolbarButtonsTurnAndGoFullScreen();
     void userHiddenToolbarStaysHidden();
     void fullScreenToolbarFollowsThePointer();
+    void fullScreenToolbarStaysUnderThePointer();
     void fixedSizeRefusesMaximize();
     void consoleSaveOrderWritesTheSetting();
     void reconnectRequests_data();
@@ -165,6 +168,74 @@ void TestWindowState::fullScreenToolbarFollowsThePointer()
     QVERIFY(bar->hideTimer()->isActive());
     moveTo(m_info->toolbarSize);
     QVERIFY(!bar->hideTimer()->isActive());
+}
+
+namespace {
+// Where the desktop delivers the pointer over a widget: the native window
+// nearest to it (the bars beside the video are windows of their own), and the
+// point there.
+struct WindowStatePointerTarget
+{
+    QWindow *window = nullptr;
+    QPoint at;
+};
+
+WindowStatePointerTarget windowStatePointerAt(QWidget *widget, QPoint local)
+{
+    QWidget *native = widget;
+    while (native->parentWidget() && !native->windowHandle())
+        native = native->parentWidget();
+    return {native->windowHandle(), widget->mapTo(native, local)};
+}
+} // namespace
+
+// The pointer over the toolbar is the toolbar's, not the window's: through
+// the window system, as the desktop delivers it, the toolbar stays while the
+// pointer rests on it or moves along it, and its buttons can be clicked.
+void TestWindowState::fullScreenToolbarStaysUnderThePointer()
+{
+    WindowToolbar *bar = m_window->toolbar();
+    // The desktop's pointer moves, and the window under it hears of it.
+    const auto moveOver = [](QWidget *widget, QPoint local) { QCursor::setPos(widget->mapToGlobal(local)); };
+    const auto clickOn = [](QWidget *widget) {
+        const WindowStatePointerTarget target = windowStatePointerAt(widget, widget->rect().center());
+        QTest::mouseClick(target.window, Qt::LeftButton, Qt::NoModifier, target.at);
+    };
+    m_window->clickFullscreen();
+    QVERIFY(m_window->isFullSrc());
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->timerHideToolbar();
+    QTRY_VERIFY(bar->shapeToolBar()->isHidden());
+    moveOver(m_window.get(), QPoint(m_window->width() / 2, m_window->height() / 2));
+    moveOver(m_window.get(), QPoint(m_window->width() - 1, m_window->height() / 2));
+    QTRY_VERIFY(!bar->emptyToolBar()->isHidden() && bar->emptyToolBar()->width() > 0);
+    clickOn(bar->emptyToolBar());
+    QTRY_VERIFY(!bar->shapeToolBar()->isHidden());
+    RodeToolBar *toolbar = bar->shapeToolBar();
+    auto *full = toolbar->findChild<QToolButton *>(QStringLiteral("actionFullscreen"));
+    QVERIFY(full);
+    QTRY_VERIFY(full->isVisible() && toolbar->mapTo(m_window.get(), QPoint(0, 0)).x() < m_window->width());
+
+    // Along the bar, over its buttons and the room below them: wherever the
+    // pointer rests on it when the hide delay has passed, the bar stays.
+    const auto delayPasses = [this, bar] {
+        m_window->timerHideToolbar();
+        return bar->animation()->state() != QAbstractAnimation::Running && !bar->shapeToolBar()->isHidden();
+    };
+    for (QAction *action : toolbar->actions()) {
+        auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(action));
+        if (!button || !button->isVisible())
+            continue;
+        moveOver(button, button->rect().center());
+        QVERIFY2(delayPasses(), qPrintable(button->objectName()));
+    }
+    moveOver(toolbar, QPoint(toolbar->width() / 2, toolbar->height() - 2));
+    QVERIFY(delayPasses());
+    moveOver(full, full->rect().center());
+    QVERIFY(delayPasses());
+
+    clickOn(full);
+    QVERIFY(!m_window->isFullSrc());
 }
 
 void TestWindowState::fixedSizeRefusesMaximize()

@@ -108,6 +108,18 @@ public:
     std::atomic<int> passes{0};
 };
 
+// The private sound server's devices, or none while they are away.
+class SwitchableInputDevices : public AudioDeviceProvider
+{
+public:
+    QAudioDeviceInfo defaultInputDevice() override
+    {
+        return present ? AudioDeviceProvider::system()->defaultInputDevice() : QAudioDeviceInfo();
+    }
+    int inputDeviceCount() override { return present ? AudioDeviceProvider::system()->inputDeviceCount() : 0; }
+    std::atomic<bool> present{false};
+};
+
 // A recording that writes a 1 kHz tone in its format far faster than it is
 // heard, from a timer on the recording's thread: the device's ring stays full
 // and each read takes all it may.
@@ -222,6 +234,7 @@ private slots:
     void initTestCase();
     void init();
     void closedGateWritesNothingAndNoDeviceGivesSilence();
+    void noMicrophoneToRecordSendsNothing();
     void recordedChunksSleepFourFifthsOfTheirLength();
     void slowWriteRestartsTheRecording();
     void forcedFormatIsConvertedForTheRing();
@@ -303,6 +316,35 @@ void TestAudioPush::closedGateWritesNothingAndNoDeviceGivesSilence()
     QCOMPARE(m_sources->created.load(), 0);
 }
 
+void TestAudioPush::noMicrophoneToRecordSendsNothing()
+{
+    auto devices = std::make_shared<SwitchableInputDevices>();
+    AudioInputThread push(environment(devices));
+    push.setGate(true);
+    push.start();
+    // Nothing tried yet: silence.
+    QTRY_VERIFY_WITH_TIMEOUT(m_sink->writes() >= 3, kPushWaitMs);
+
+    // Tried, and there is no microphone: the phone hears nothing, not a quiet one.
+    push.requestRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(push.player()->foundNoMicrophone() && !push.player()->isStarting(), kPushWaitMs);
+    // Once the loop has seen it, no write follows.
+    QTRY_VERIFY_WITH_TIMEOUT(m_clock->count(QStringLiteral("sleep 50")) >= 1, kPushWaitMs);
+    const int quietFrom = m_clock->count(QStringLiteral("sleep 50"));
+    const int written = m_sink->writes();
+    QTRY_VERIFY_WITH_TIMEOUT(m_clock->count(QStringLiteral("sleep 50")) >= quietFrom + 20, kPushWaitMs);
+    QCOMPARE(m_sink->writes(), written);
+    QCOMPARE(m_sources->created.load(), 0);
+
+    // A microphone that comes later is recorded and sent.
+    devices->present = true;
+    push.requestRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(push.player()->isCapturing(), kPushWaitMs);
+    QVERIFY(!push.player()->foundNoMicrophone());
+    QTRY_VERIFY_WITH_TIMEOUT(m_clock->count(QStringLiteral("write 4096")) >= 3, kPushWaitMs);
+    push.stop();
+}
+
 void TestAudioPush::recordedChunksSleepFourFifthsOfTheirLength()
 {
     AudioInputThread push(environment(AudioDeviceProvider::system()));
@@ -358,7 +400,8 @@ void TestAudioPush::forcedFormatIsConvertedForTheRing()
 
 void TestAudioPush::newPushThreadKeepsTheGate()
 {
-    AudioService service(environment(std::make_shared<NoInputDevices>()));
+    // With a microphone: a window that found none sends nothing, open or not.
+    AudioService service(environment(AudioDeviceProvider::system()));
     service.setMicrophoneOpen(true); // no push thread yet: nothing happens
     service.restartService();
     QPointer<AudioInputThread> first = service.pushThread();

@@ -40,6 +40,7 @@ private slots:
     void cleanup();
     void emptyRecordingUploadsNothing();
     void pausedSpansAreLeftOut();
+    void recordingStartsAtItsFirstStep();
     void wrongStatesChangeNothing();
     void stopUploadsUnderTheScriptName_data();
     void stopUploadsUnderTheScriptName();
@@ -129,15 +130,40 @@ void TestInputRecord::pausedSpansAreLeftOut()
     QVERIFY(recorder()->resumeRecord());
     m_now += 250000;
     QCOMPARE(recorder()->recordInput("VINPUT--KBDRL:30:0\n"), 1);
-    QCOMPARE(recorded(), QByteArray("500000--VINPUT--KBDPR:30:1\n"
-                                    "2000000--CLIPBOARD--two\nlines\n"
-                                    "2250000--VINPUT--KBDRL:30:0\n"));
+    QCOMPARE(recorded(), QByteArray("0--VINPUT--KBDPR:30:1\n"
+                                    "1500000--CLIPBOARD--two\nlines\n"
+                                    "1750000--VINPUT--KBDRL:30:0\n"));
 
     // A clock that went back refuses the resume and keeps the pause.
     QVERIFY(recorder()->pauseRecord());
     m_now -= 10;
     QVERIFY(!recorder()->resumeRecord());
     QCOMPARE(recorder()->getStatus(), int(InputRecord::Paused));
+}
+
+void TestInputRecord::recordingStartsAtItsFirstStep()
+{
+    // The user starts the recorder, finds the place to tap, pauses once on
+    // the way: none of it is played back before the tap.
+    QVERIFY(recorder()->startRecord());
+    m_now += 22000000;
+    QVERIFY(recorder()->pauseRecord());
+    m_now += 5000000;
+    QVERIFY(recorder()->resumeRecord());
+    m_now += 1000000;
+    QCOMPARE(recorder()->recordInput("VINPUT--MULTI2:1:0:5:360:640:0\n"), 1);
+    m_now += 80000;
+    QCOMPARE(recorder()->recordInput("VINPUT--MULTI2:1:0:-1:-1:-1:2\n"), 1);
+    QCOMPARE(recorded(), QByteArray("0--VINPUT--MULTI2:1:0:5:360:640:0\n"
+                                    "80000--VINPUT--MULTI2:1:0:-1:-1:-1:2\n"));
+    RecordData out;
+    QVERIFY(recorder()->stopRecord(out, QString()));
+
+    // The next recording measures its own wait anew.
+    QVERIFY(recorder()->startRecord());
+    m_now += 3000000;
+    QCOMPARE(recorder()->recordInput("VINPUT--KBDPR:30:1\n"), 1);
+    QCOMPARE(recorded(), QByteArray("0--VINPUT--KBDPR:30:1\n"));
 }
 
 void TestInputRecord::wrongStatesChangeNothing()
@@ -186,7 +212,7 @@ void TestInputRecord::stopUploadsUnderTheScriptName()
     QCOMPARE(m_storage->uploads().size(), 1);
     const QString uploaded = m_storage->uploads().first();
     QCOMPARE(uploaded, ScriptFilesManager::privateFolder() + QLatin1Char('/') + name);
-    QCOMPARE(m_storage->uploadedBytes(0), QByteArray("1500000--VINPUT--MULTI2:1:0:0:10:20:0\n"));
+    QCOMPARE(m_storage->uploadedBytes(0), QByteArray("0--VINPUT--MULTI2:1:0:0:10:20:0\n"));
 
     // The end reloads the list with the running script and forgets the file.
     const int lists = m_storage->listRequests();

@@ -309,14 +309,18 @@ void TestToolBarEdit::dropsLandUnderThePointer_data()
     const QList<int> base{0, 1, 2, 3, 4, 5, 6, 7, 20, 21};
     QTest::newRow("Camera from the panel onto the fourth cell")
         << false << 15 << QList<int>{3} << QList<int>{0, 1, 2, 15, 3, 4, 5, 6, 7, 20, 21};
+    // The marker shifts the items after it: slowly along to where Shot stood,
+    // the marker and GPS come into that cell, before Shot.
+    QTest::newRow("GPS from the panel slowly along the toolbar to Shot's cell")
+        << false << 9 << QList<int>{0, 1, 2, 3, 4} << QList<int>{0, 1, 2, 3, 9, 4, 5, 6, 7, 20, 21};
     QTest::newRow("slow hover along the list, back to the second cell")
         << false << 15 << QList<int>{0, 2, 4, 6, 8, 9, 7, 5, 3, 1} << QList<int>{0, 15, 1, 2, 3, 4, 5, 6, 7, 20, 21};
     QTest::newRow("Camera past the last item")
         << false << 15 << QList<int>{-1} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 20, 21, 15};
-    // Lifted, the item leaves its cell, and the marker takes one: the item
-    // goes before the one under the pointer, as the marker shows.
+    // Lifted, the item leaves its cell, and the marker takes the one under
+    // the pointer: the item lands in the cell it was dropped on.
     QTest::newRow("reorder within the toolbar list forward")
-        << true << 1 << QList<int>{2, 6} << QList<int>{0, 2, 3, 4, 5, 1, 6, 7, 20, 21};
+        << true << 1 << QList<int>{2, 6} << QList<int>{0, 2, 3, 4, 5, 6, 1, 7, 20, 21};
     QTest::newRow("reorder within the toolbar list backward")
         << true << 7 << QList<int>{5, 1} << QList<int>{0, 7, 1, 2, 3, 4, 5, 6, 20, 21};
 }

@@ -113,6 +113,7 @@ private slots:
     void longPhoneIdsAnswerToTheirFirstEight();
     void soundGoesBothWays();
     void tileShowsTheMicrophoneAndItsLevel();
+    void openMicrophoneHearingNothingSaysThePcHasNone();
 
 private:
     mutable QMutex m_mutex;
@@ -292,6 +293,56 @@ void TestSimulatorVideo::tileShowsTheMicrophoneAndItsLevel()
     QVERIFY(green(renderPhoneScreen(state).pixelColor(barMiddle)));
     QVERIFY(isOnMicrophoneTile(kMicrophoneTilePhoneRect.center()));
     QVERIFY(!isOnMicrophoneTile(QPoint(100, 100)));
+}
+
+void TestSimulatorVideo::openMicrophoneHearingNothingSaysThePcHasNone()
+{
+    m_server->setNoMicrophoneAfter(300);
+    Viewer viewer(m_port);
+    QVERIFY(viewer.hello(RtcWire::helloLine(kVideoPhone.toLatin1(), getMd5(kVideoToken).toLatin1())));
+    QCOMPARE(viewer.replyLine(), "OK 1 " + kVideoPhone.toLatin1());
+    const auto missing = [this] { return m_server->lastFrame(kVideoPhone).state.microphoneMissing; };
+    QTRY_VERIFY(m_server->lastFrame(kVideoPhone).number > 20);
+    QVERIFY(!missing());
+
+    // Open, and the window sends nothing at all: a PC without a microphone.
+    {
+        QMutexLocker lock(&m_mutex);
+        m_screen.microphoneOpen = true;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(missing(), TestWaits::reply);
+    // Silence is a microphone that hears nothing: it is there while it flows.
+    const auto sendSilence = [&viewer] {
+        viewer.sendSound(QByteArray(8820, '\0'));
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sendSilence() && !missing(), TestWaits::reply);
+    QTRY_VERIFY_WITH_TIMEOUT(missing(), TestWaits::reply);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_screen.microphoneOpen = false;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!missing(), TestWaits::reply);
+
+    // The tile says so where the level bar stands.
+    PhoneScreenState state;
+    state.microphoneOpen = true;
+    const QRect tile(framePointOf(kMicrophoneTilePhoneRect.topLeft()),
+                     framePointOf(kMicrophoneTilePhoneRect.bottomRight()));
+    const auto amberIn = [&tile](const QImage &screen) {
+        for (int y = tile.top(); y <= tile.bottom(); ++y) {
+            for (int x = tile.left(); x <= tile.right(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 140 && c.green() < 210 && c.blue() < 110)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(!amberIn(renderPhoneScreen(state)));
+    state.microphoneMissing = true;
+    QVERIFY(amberIn(renderPhoneScreen(state)));
+    QVERIFY(microphoneMissingText().contains(QStringLiteral("no microphone")));
 }
 
 QTEST_MAIN(TestSimulatorVideo)

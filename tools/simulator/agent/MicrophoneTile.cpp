@@ -12,6 +12,7 @@ const QColor kTileColour(44, 56, 80);
 const QColor kOpenColour(60, 200, 90);
 const QColor kClosedColour(150, 150, 160);
 const QColor kBarBackground(20, 24, 36);
+const QColor kMissingColour(240, 180, 60);
 constexpr double kFloorDb = -60.0;
 } // namespace
 
@@ -28,7 +29,12 @@ double microphoneBarShare(double level)
     return qBound(0.0, (db - kFloorDb) / -kFloorDb, 1.0);
 }
 
-void drawMicrophoneTile(QPainter &painter, bool open, double level)
+QString microphoneMissingText()
+{
+    return QStringLiteral("The PC has no microphone");
+}
+
+void drawMicrophoneTile(QPainter &painter, bool open, double level, bool missing)
 {
     const QRect tile(framePointOf(kMicrophoneTilePhoneRect.topLeft()),
                      framePointOf(kMicrophoneTilePhoneRect.bottomRight()));
@@ -46,6 +52,15 @@ void drawMicrophoneTile(QPainter &painter, bool open, double level)
     painter.drawText(tile.adjusted(0, 28, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
                      open ? QStringLiteral("open") : QStringLiteral("closed"));
 
+    if (open && missing) {
+        font.setPixelSize(12);
+        painter.setFont(font);
+        painter.setPen(kMissingColour);
+        painter.drawText(tile.adjusted(6, 48, -6, -4), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         microphoneMissingText());
+        painter.restore();
+        return;
+    }
     const QRect bar(tile.left() + 10, tile.bottom() - 24, tile.width() - 20, 12);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kBarBackground);

@@ -70,7 +70,7 @@ QImage renderPhoneScreen(const PhoneScreenState &state)
         painter.drawText(QRect(8, y, image.width() - 16, 24), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromLatin1(state.recentLines.at(i)));
 
-    drawMicrophoneTile(painter, state.microphoneOpen, state.microphoneLevel);
+    drawMicrophoneTile(painter, state.microphoneOpen, state.microphoneLevel, state.microphoneMissing);
 
     // Drags, walks and casts show as the paths their fingers took.
     painter.setPen(QPen(kTrailColour, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

@@ -31,6 +31,8 @@ struct PhoneScreenState
     // The phone's microphone, and the level of the desktop sound it hears (0 to 1).
     bool microphoneOpen = false;
     double microphoneLevel = 0.0;
+    // Open, and the PC has sent no sound for a while: it has no microphone.
+    bool microphoneMissing = false;
 };
 
 // The simulated phones' resolution, in which touches arrive.

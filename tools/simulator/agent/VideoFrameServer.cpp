@@ -112,6 +112,11 @@ void VideoFrameServer::setHelloTimeout(int ms)
     m_helloTimeoutMs = ms;
 }
 
+void VideoFrameServer::setNoMicrophoneAfter(int ms)
+{
+    m_noMicrophoneMs = ms;
+}
+
 quint16 VideoFrameServer::listen(quint16 port)
 {
     runInServer([this, port] {
@@ -224,6 +229,11 @@ void VideoFrameServer::onReadable(Viewer *viewer)
         return;
     }
     viewer->uuid = uuid;
+    {
+        // A window that comes back needs a moment before its sound does.
+        QMutexLocker lock(&m_mutex);
+        m_hearing[uuid].listening.invalidate();
+    }
     viewer->socket->write(RtcWire::acceptLine(m_nextPeerId++, phoneId));
     if (!viewer->buffer.isEmpty())
         onPackets(viewer);
@@ -283,9 +293,18 @@ void VideoFrameServer::sendFrames()
             state.clock = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
             {
                 QMutexLocker lock(&m_mutex);
-                const Hearing hearing = m_hearing.value(viewer->uuid);
+                Hearing &hearing = m_hearing[viewer->uuid];
                 state.microphoneLevel =
                     hearing.since.isValid() && hearing.since.elapsed() < kLevelHoldMs ? hearing.level : 0.0;
+                if (!state.microphoneOpen)
+                    hearing.listening.invalidate();
+                else if (!hearing.listening.isValid())
+                    hearing.listening.start();
+                // A PC with a microphone sends silence at least; one without
+                // sends nothing.
+                const bool heardLately = hearing.since.isValid() && hearing.since.elapsed() < m_noMicrophoneMs;
+                state.microphoneMissing =
+                    state.microphoneOpen && hearing.listening.elapsed() >= m_noMicrophoneMs && !heardLately;
             }
             const QByteArray jpeg = encodeJpeg(renderPhoneScreen(state));
             packets.insert(viewer->uuid, RtcWire::framePacket(jpeg));

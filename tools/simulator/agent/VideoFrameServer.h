@@ -24,8 +24,9 @@ class QTimer;
 // screen as JPEG frames a few times a second. The phone is told by the first 8
 // characters of its id, as the phone window and the agents know it. The
 // desktop microphone arrives on the same connection, and the level of what
-// it carries shows on the phone's screen; the phone's own sound goes back on
-// it. Runs on its own thread.
+// it carries shows on the phone's screen (that the PC has no microphone when
+// an open one hears nothing); the phone's own sound goes back on it. Runs on
+// its own thread.
 class VideoFrameServer
 {
 public:
@@ -54,6 +55,9 @@ public:
     void setScreenSource(ScreenSource source);
     void setFrameInterval(int ms);
     void setHelloTimeout(int ms);
+    // How long an open microphone hears nothing before the phone says the PC
+    // has none.
+    void setNoMicrophoneAfter(int ms);
     // 0 picks a free port; returns the port, or 0 when it cannot listen.
     quint16 listen(quint16 port);
     quint16 port() const { return m_port; }
@@ -99,6 +103,7 @@ private:
     quint16 m_port = 0;
     int m_frameIntervalMs = 250;
     int m_helloTimeoutMs = 5000;
+    int m_noMicrophoneMs = 2000;
     int m_nextPeerId = 1;
     QList<Viewer *> m_viewers; // server thread only
 
@@ -116,6 +121,9 @@ private:
         qint64 bytes = 0;
         double level = 0.0;
         QElapsedTimer since; // the last sound
+        // Since the phone's microphone is open with a window connected;
+        // invalid while it is not.
+        QElapsedTimer listening;
     };
     QHash<QString, Hearing> m_hearing;
 };
