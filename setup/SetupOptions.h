@@ -14,8 +14,10 @@
 //   language <name>      the setup's own language
 //   package <url|file>, sha256 <hex>   install from a setup package
 // and the switches /S (silent: no window, no question) and /U:<folder>
-// (remove that installation). "packaged" completes a folder the package
-// manager laid out; "remnant" and "after" start the remnant cleaner.
+// (remove that installation). "packaged" acts on the package manager's
+// installation (the package's scripts): setup then keeps no log of its own,
+// since a purge would leave it behind; "remnant" and "after" start the
+// remnant cleaner.
 struct SetupOptions
 {
     enum Mode { Install, Uninstall, Remnant };

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 enum ExitCode { Done = 0, Failed = 1, BadCommandLine = 2, Cancelled = 3 };
 
@@ -23,11 +25,12 @@ void installTexts(QCoreApplication *app)
         QCoreApplication::installTranslator(english);
 }
 
-int finish(const SetupRunner &runner, const SetupResult &result)
+int finish(const SetupOptions &options, const SetupRunner &runner, const SetupResult &result)
 {
-    writeLog("setup", (runner.folder() + QStringLiteral(": ")
-                       + (result.ok() ? QStringLiteral("done") : setupErrorText(result)))
-                          .toUtf8());
+    if (!options.packaged)
+        writeLog("setup", (runner.folder() + QStringLiteral(": ")
+                           + (result.ok() ? QStringLiteral("done") : setupErrorText(result)))
+                              .toUtf8());
     if (result.ok())
         return Done;
     std::fprintf(stderr, "%s\n", setupErrorText(result).toLocal8Bit().constData());
@@ -41,6 +44,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const SetupOptions options = SetupOptions::parse(arguments);
+    // Nothing setup makes may be changed by another user, whatever mask it was started with.
+    ::umask(::umask(0) | 022);
     if (options.help) {
         std::fputs(SetupOptions::usage().toLocal8Bit().constData(), stdout);
         return Done;
@@ -57,7 +62,7 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         installTexts(&app);
         SetupRunner runner(options);
-        return finish(runner, runner.run());
+        return finish(options, runner, runner.run());
     }
 
     QApplication app(argc, argv);
@@ -73,5 +78,5 @@ int main(int argc, char **argv)
     }
     SetupDialog dialog(&runner, options.mode == SetupOptions::Uninstall ? QCoreApplication::translate("SetupDialog", "Title_SetupRemove")
                                                                           : QCoreApplication::translate("SetupDialog", "Title_SetupInstall"));
-    return finish(runner, dialog.runAndWait());
+    return finish(options, runner, dialog.runAndWait());
 }

@@ -78,18 +78,23 @@ SetupResult Uninstaller::run()
             complete = DesktopEntries::instance()->remove(entry, m_folder) && complete;
     }
 
+    // The package manager removes a package's files, its record among them,
+    // and a purge what the administrator added: nothing else is there.
+    if (manifest.packaged) {
+        emit progress(100, tr("Lb_SetupRemoved"));
+        return complete ? SetupResult() : SetupResult::failure(SetupError::RemoveFailed, m_folder);
+    }
+
     emit progress(60, tr("Lb_SetupRemovingFiles"));
-    const bool inside = own.isValid() && !manifest.packaged;
-    complete = removeInstalled(manifest, inside, manifest.packaged) && complete;
+    const bool inside = own.isValid();
+    complete = removeInstalled(manifest, inside) && complete;
     complete = removeWritten() && complete;
     if (m_settings.removeUserData) {
         const QString data = InstallLayout::userDataFolder();
         if (!data.isEmpty())
             complete = removeDirectory(data) && complete;
     }
-    if (manifest.packaged)
-        complete = QFile::remove(InstallManifest::path(m_folder)) && complete;
-    else if (!inside)
+    if (!inside)
         complete = finishRemoval(m_folder) && complete;
     m_handOver = inside;
     emit progress(100, tr("Lb_SetupRemoved"));
@@ -145,10 +150,8 @@ SetupResult Uninstaller::stopProcesses()
     return {};
 }
 
-bool Uninstaller::removeInstalled(const InstallManifest &manifest, bool keepSetupFiles, bool keepPayload)
+bool Uninstaller::removeInstalled(const InstallManifest &manifest, bool keepSetupFiles)
 {
-    if (keepPayload)
-        return true;
     const QStringList setupFiles = InstallLayout::setupProgramFiles();
     bool complete = true;
     QStringList parents;

@@ -21,6 +21,8 @@ struct InstallManifest;
 // programs write by their names, and the programs' folders while they hold
 // nothing else; links are never followed, anything else stays, and the
 // folder itself goes only when setup created it and nothing else is left.
+// In a package's installation the package manager owns every file: only the
+// programs are stopped and menu entries its record names removed.
 // Blocking; run it off the GUI thread.
 class Uninstaller : public QObject
 {
@@ -59,7 +61,7 @@ private:
     SetupResult stopProcesses();
     QList<ProcessTable::Entry> runningHere();
     bool waitUntilGone(int waitMs);
-    bool removeInstalled(const InstallManifest &manifest, bool keepSetupFiles, bool keepPayload);
+    bool removeInstalled(const InstallManifest &manifest, bool keepSetupFiles);
     bool removeWritten();
 
     Settings m_settings;
