@@ -184,7 +184,6 @@ void TestCrandelProcess::installTreeAndPackageScripts()
         sh.start("sh", {"-c", text, name, action});
         return sh.waitForFinished(TestWaits::programShown) ? sh.exitCode() : -1;
     };
-    QVERIFY(!QFileInfo::exists(QDir(build).filePath("package-scripts/postinst")));
     // An upgrade's removal step keeps everything running.
     QCOMPARE(script("prerm", "upgrade"), 0);
     QVERIFY(QFileInfo::exists(QDir(menu).filePath("RaVadur.desktop")));

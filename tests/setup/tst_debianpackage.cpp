@@ -27,7 +27,7 @@ private slots:
     void menuEntryAndIconsAreThePackagesOwn();
     void recordHoldsTheDigestsOfThePackedFiles();
     void installRemovePurgeLeaveNothingButThePackagesFiles();
-    void checkerFindsNoErrorsBeyondTheFolder();
+    void checkerFindsNoErrorHardeningOrSpellingFault();
 
 private:
     QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr, int msecs = 600000,
@@ -129,9 +129,10 @@ void TestDebianPackage::controlAndContents()
                              "usr/share/applications/ravadur.desktop", "opt/RaVadur/Marlot", "opt/RaVadur/Crandel",
                              "opt/RaVadur/uninstall.ini"})
         QVERIFY2(m_contents.contains(QLatin1String(file)), file);
-    // Outside the folder: the documents, the menu entry and its icons, nothing else.
+    // Outside the folder: the documents, what the package checker is told,
+    // the menu entry and its icons, nothing else.
     static const QRegularExpression outside(QStringLiteral(
-        "^(usr/share/doc/ravadur/[^/]+|usr/share/applications/ravadur\\.desktop"
+        "^(usr/share/doc/ravadur/[^/]+|usr/share/lintian/overrides/ravadur|usr/share/applications/ravadur\\.desktop"
         "|usr/share/icons/hicolor/(scalable|\\d+x\\d+)/apps/ravadur\\.(svg|png))$"));
     for (const QString &path : qAsConst(m_contents))
         QVERIFY2(path.startsWith("opt/RaVadur/") || outside.match(path).hasMatch(), qPrintable(path));
@@ -252,13 +253,11 @@ void TestDebianPackage::installRemovePurgeLeaveNothingButThePackagesFiles()
     QCOMPARE(filesBelow(homeFolder), QStringList());
 }
 
-void TestDebianPackage::checkerFindsNoErrorsBeyondTheFolder()
+void TestDebianPackage::checkerFindsNoErrorHardeningOrSpellingFault()
 {
     if (QStandardPaths::findExecutable("lintian").isEmpty())
         QSKIP("no package checker here");
-    // A package of our own lives in /opt, which Debian's own packages may not.
-    const QString report = run("lintian", {"--no-tag-display-limit", "--display-info", "--suppress-tags",
-                                           "dir-or-file-in-opt", m_deb});
+    const QString report = run("lintian", {"--tag-display-limit", "0", "--display-info", m_deb});
     // Errors, and what hardening and spelling leave to find in any build.
     static const QRegularExpression finding(QStringLiteral(
         "^(E: |[WI]: \\S+: (hardening-no-relro|hardening-no-bind-now|spelling-error-in-binary|desktop-entry-|"
