@@ -261,7 +261,7 @@ void TestDebianPackage::checkerFindsNoErrorHardeningOrSpellingFault()
     // Errors, and what hardening and spelling leave to find in any build.
     static const QRegularExpression finding(QStringLiteral(
         "^(E: |[WI]: \\S+: (hardening-no-relro|hardening-no-bind-now|spelling-error-in-binary|desktop-entry-|"
-        "icon-size-and-directory-name-mismatch|maintainer-script-))"));
+        "icon-size-and-directory-name-mismatch|maintainer-script-|binary-has-unneeded-section))"));
     QStringList findings;
     for (const QString &line : report.split('\n', Qt::SkipEmptyParts)) {
         if (finding.match(line).hasMatch())
