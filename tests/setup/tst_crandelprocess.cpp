@@ -1,3 +1,4 @@
+#include "FakeAdb.h"
 #include "FakeHttpServer.h"
 #include "SetupSandbox.h"
 #include "TestPrograms.h"
@@ -76,6 +77,14 @@ QProcessEnvironment TestCrandelProcess::consoleEnvironment() const
     // The console's own exit leaves its command pools to the system; its exit
     // code here is to tell how it ended, not the leak checker's verdict.
     env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    // A real adb would start its server, which outlives the test and writes
+    // its log into the sandbox's temporary folder, unless another one
+    // already serves the machine: the fake answers alike every time.
+    const QString tools = QDir(m_sandbox->path()).filePath("tools");
+    QDir().mkpath(tools);
+    const FakeAdb adb(tools);
+    if (QFileInfo(QDir(tools).filePath("adb")).isExecutable())
+        env.insert("PATH", tools + QLatin1Char(':') + env.value("PATH"));
     return env;
 }
 
