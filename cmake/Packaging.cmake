@@ -20,17 +20,17 @@ set(_theme ${PROJECT_BINARY_DIR}/resources/theme)
 install(FILES ${_theme}/lang/devod_en.qm DESTINATION lang RENAME Cloud.qm)
 install(FILES ${_theme}/Default_3x/win_logo.png DESTINATION . RENAME ${PACKAGE_FOLDER_NAME}.png)
 
-# The package's scripts hand the steps the package manager cannot do to the
-# setup program: channel.ini, menu entries and data folders after install;
-# the programs stopped and their files removed before removal.
+# The package's files outside the folder (menu entry, icons, documents), its
+# channel file and the installation's record are laid out when it is packed
+# (setup/debian/DebianFiles.cmake.in), so that its scripts write nothing the
+# package manager does not know: before removal the setup program stops every
+# user's programs; a purge removes what the administrator added.
 set(PACKAGE_INSTALL_DIR /opt/${PACKAGE_FOLDER_NAME})
-set(PACKAGE_CHANNEL_ARGUMENT "")
-if(DEVOD_PACKAGE_CHANNEL)
-  set(PACKAGE_CHANNEL_ARGUMENT "--channel=${DEVOD_PACKAGE_CHANNEL}")
+if(DEVOD_PACKAGE_CHANNEL AND NOT DEVOD_PACKAGE_CHANNEL MATCHES "^[A-Za-z0-9._-]+$"
+   OR DEVOD_PACKAGE_CHANNEL MATCHES "^.{65}")
+  message(FATAL_ERROR "DEVOD_PACKAGE_CHANNEL must be a plain word: ${DEVOD_PACKAGE_CHANNEL}")
 endif()
 set(_scripts ${PROJECT_BINARY_DIR}/package-scripts)
-configure_file(${PROJECT_SOURCE_DIR}/setup/debian/postinst.in ${_scripts}/postinst @ONLY
-  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 configure_file(${PROJECT_SOURCE_DIR}/setup/debian/prerm.in ${_scripts}/prerm @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 configure_file(${PROJECT_SOURCE_DIR}/setup/debian/postrm.in ${_scripts}/postrm @ONLY
@@ -62,7 +62,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 set(CPACK_STRIP_FILES ON)
 # Our own libraries lie beside the programs, found through their run path.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/bin)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_scripts}/postinst ${_scripts}/prerm ${_scripts}/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_scripts}/prerm ${_scripts}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The Debian package installs into /opt; the setup package holds the folder's content.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackGenerators.cmake)
@@ -70,6 +70,9 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
   "if(CPACK_GENERATOR STREQUAL \"DEB\")\n  set(CPACK_PACKAGING_INSTALL_PREFIX ${PACKAGE_INSTALL_DIR})\nendif()\n")
 configure_file(${PROJECT_SOURCE_DIR}/setup/debian/copyright.in ${_scripts}/copyright @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/setup/debian/changelog.in ${_scripts}/changelog @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/setup/debian/DebianDocs.cmake.in ${_scripts}/DebianDocs.cmake @ONLY)
-set(CPACK_PRE_BUILD_SCRIPTS ${_scripts}/DebianDocs.cmake)
+configure_file(${PROJECT_SOURCE_DIR}/setup/debian/desktop.in ${_scripts}/${CPACK_PACKAGE_NAME}.desktop @ONLY)
+set(_icon_png ${_theme}/Default_3x/win_logo.png)
+set(_icon_svg ${PROJECT_SOURCE_DIR}/resources/theme/svg/win_logo.svg)
+configure_file(${PROJECT_SOURCE_DIR}/setup/debian/DebianFiles.cmake.in ${_scripts}/DebianFiles.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${_scripts}/DebianFiles.cmake)
 include(CPack)

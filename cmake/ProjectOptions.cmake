@@ -10,6 +10,8 @@ if(DEVOD_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+include(Hardening)
+
 if(DEVOD_FUZZ)
   # Coverage for libFuzzer everywhere; the fuzz programs link the fuzzer itself.
   set(_san -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

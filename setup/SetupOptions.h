@@ -14,8 +14,9 @@
 //   language <name>      the setup's own language
 //   package <url|file>, sha256 <hex>   install from a setup package
 // and the switches /S (silent: no window, no question) and /U:<folder>
-// (remove that installation). "packaged" completes a folder the package
-// manager laid out.
+// (remove that installation). "packaged" acts on the package manager's
+// installation (the package's scripts): setup then keeps no log of its own,
+// since a purge would leave it behind.
 struct SetupOptions
 {
     enum Mode { Install, Uninstall };

@@ -39,6 +39,10 @@ SetupResult SetupRunner::run()
         return SetupResult::failure(SetupError::BadOption, m_options.error);
     const bool removal = m_options.mode == SetupOptions::Uninstall;
     const SetupResult result = removal ? uninstall() : install();
+    // The package's scripts run setup for the package manager, whose files
+    // alone a purge removes: a log written then would outlive the package.
+    if (m_options.packaged)
+        return result;
     // Setup's log is what later proves an installation setup's own: the
     // folder goes in as its record names it.
     if (!removal && result.ok())

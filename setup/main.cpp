@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 // Incomplete: the installation is gone, but files it could not take were kept (and named).
 enum ExitCode { Done = 0, Failed = 1, BadCommandLine = 2, Cancelled = 3, Incomplete = 4 };
@@ -43,6 +45,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const SetupOptions options = SetupOptions::parse(arguments);
+    // Nothing setup makes may be changed by another user, whatever mask it was started with.
+    ::umask(::umask(0) | 022);
     if (options.help) {
         std::fputs(SetupOptions::usage().toLocal8Bit().constData(), stdout);
         return Done;

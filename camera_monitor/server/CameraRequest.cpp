@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QVariant>
 
-const char CameraRequest::InvalidParameter[] = "ERROR: paramter invalid !";
+const char CameraRequest::InvalidParameter[] = "ERROR: parameter invalid !";
 const char CameraRequest::InvalidName[] = "ERROR: invalid vmName !";
 const char CameraRequest::InvalidCommand[] = "ERROR: invalid cmdId !";
 const char CameraRequest::Started[] = "SUCCESS";

@@ -17,8 +17,9 @@ DownloadImageLabel::DownloadImageLabel(const QString &url, int delayMs, int icon
     , m_url(url)
 {
     connect(&m_manager, &QNetworkAccessManager::finished, this, &DownloadImageLabel::onRequestImageFinished);
-    const QString folder = AppFolder::filePath(QStringLiteral("gameicons/%1").arg(iconSize));
-    // A folder that cannot be made (a system-wide installation) only costs the cache.
+    // Each user's cache, as their other data: never in an installation for every user.
+    const QString folder = AppFolder::dataFilePath(QStringLiteral("gameicons/%1").arg(iconSize));
+    // A folder that cannot be made only costs the cache.
     QDir().mkpath(folder);
     m_cachePath = folder + QLatin1Char('/') + cacheFileName(url);
     if (!url.isEmpty() && QFileInfo::exists(m_cachePath) && m_pixmap.load(m_cachePath)) {

@@ -34,7 +34,7 @@ namespace {
 constexpr int kRenewalMargin = 30;
 const char kCustomKey[] = "Custom";
 // Set on a duration button whose option the module no longer offers.
-const char kInvalid[] = "invalide";
+const char kInvalid[] = "invalid";
 } // namespace
 
 PaymentRenewalWidget::PaymentRenewalWidget(PaymentMethodWidget *methodWidget, QWidget *parent)

@@ -161,8 +161,9 @@ SetupResult Installer::run()
         manifest.files << QLatin1String(file.name);
     manifest.files << InstallLayout::settingFiles();
     manifest.files.removeDuplicates();
+    const bool forEveryUser = m_settings.packaged || m_settings.administrator;
     for (const QString &name : InstallLayout::dataFolders()) {
-        if (!QFileInfo::exists(QDir(target).filePath(name)))
+        if (!forEveryUser && !QFileInfo::exists(QDir(target).filePath(name)))
             manifest.dataFolders << name;
     }
     manifest.dataFolders.removeDuplicates();
@@ -179,9 +180,10 @@ SetupResult Installer::run()
         return SetupResult::failure(SetupError::WriteFailed, InstallManifest::path(target));
     if (result.ok())
         result = writeSettings(manifest.folder);
-    // A package's programs write each user's files in the user's own folders.
-    if (result.ok() && !m_settings.packaged)
-        result = makeDataFolders(manifest.folder);
+    // An installation for every user (a package's, or the superuser's) sends
+    // each user's files to the user's own folders: it needs none of its own.
+    if (result.ok())
+        result = forEveryUser ? closeDataFolders(manifest.folder) : makeDataFolders(manifest.folder);
     if (!result.ok()) {
         if (!existed)
             removeDirectory(manifest.folder);
@@ -263,10 +265,22 @@ SetupResult Installer::makeDataFolders(const QString &folder)
         const QString path = QDir(folder).filePath(name);
         if (QFileInfo(path).isSymLink() || !QDir().mkpath(path))
             return SetupResult::failure(SetupError::WriteFailed, path);
-        // For every user each writes its own files there and cannot remove
-        // another's; the programs and libraries stay writable by the owner only.
-        const mode_t mode = m_settings.administrator ? 01777 : 0755;
-        if (::chmod(QFile::encodeName(path).constData(), mode) != 0)
+        if (::chmod(QFile::encodeName(path).constData(), 0755) != 0)
+            return SetupResult::failure(SetupError::WriteFailed, path);
+    }
+    return {};
+}
+
+SetupResult Installer::closeDataFolders(const QString &folder)
+{
+    // An earlier installation let every user write these; nobody writes there now.
+    for (const QString &name : InstallLayout::dataFolders()) {
+        const QString path = QDir(folder).filePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+            continue;
+        if (::chmod(native.constData(), st.st_mode & 0755) != 0)
             return SetupResult::failure(SetupError::WriteFailed, path);
     }
     return {};

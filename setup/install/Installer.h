@@ -8,9 +8,10 @@
 // The steps of an installation from a folder that holds the programs (the
 // setup program's own folder, or an unpacked setup package): the folder is
 // checked and made, the programs, libraries, texts and icon copied, then
-// channel.ini, the settings the setup was given, the data folders with their
-// permissions, the menu entries and the installation's record written. A
-// failed installation into a folder it made removes that folder again.
+// channel.ini, the settings the setup was given, the data folders of a
+// user's own installation, the menu entries and the installation's record
+// written. A failed installation into a folder it made removes that folder
+// again.
 // Blocking; run it off the GUI thread.
 class Installer : public QObject
 {
@@ -27,7 +28,8 @@ public:
         QString gameId;
         // The files are already in place (laid out by the package manager).
         bool packaged = false;
-        // Menu entries for every user and data folders every user may write.
+        // Installed for every user of the machine: menu entries for all of
+        // them, and no data folders, since each user's files go to their own.
         bool administrator = false;
     };
 
@@ -45,6 +47,7 @@ private:
     SetupResult copyPayload(const QString &source);
     SetupResult writeSettings(const QString &folder);
     SetupResult makeDataFolders(const QString &folder);
+    SetupResult closeDataFolders(const QString &folder);
     QStringList writeDesktopEntries(const QString &folder, QStringList *failed);
 
     Settings m_settings;

@@ -105,23 +105,30 @@ SetupResult Uninstaller::run()
             removal.keep(entry, KeptReason::Failed);
     }
 
+    // The package manager removes a package's files, its record among them,
+    // and a purge what the administrator added: nothing else is there.
+    if (manifest.packaged) {
+        emit progress(100, tr("Lb_SetupRemoved"));
+        SetupResult result;
+        result.detail = m_folder;
+        result.kept = removal.kept();
+        if (!result.kept.isEmpty())
+            result.error = SetupError::RemovalIncomplete;
+        return result;
+    }
+
     emit progress(60, tr("Lb_SetupRemovingFiles"));
-    // A package's programs are the package manager's to remove.
-    if (!manifest.packaged)
-        removal.removePayload();
+    removal.removePayload();
     removal.removeWritten(proven, m_settings.removeUserData);
     if (m_settings.removeUserData) {
         const QString data = InstallLayout::userDataFolder();
         if (!data.isEmpty() && !removeDirectory(data))
             removal.keep(data, KeptReason::Failed);
     }
-    if (manifest.packaged)
-        removal.removeRecord();
-    else
-        removal.removeSetupProgram();
-    removal.keepTheRest(manifest.packaged);
+    removal.removeSetupProgram();
+    removal.keepTheRest(false);
     // Never a folder setup did not make, nor one only a record says it made.
-    if (!manifest.packaged && proven && manifest.createdFolder && removal.isEmpty())
+    if (proven && manifest.createdFolder && removal.isEmpty())
         removeCreatedFolders(manifest);
     emit progress(100, tr("Lb_SetupRemoved"));
 

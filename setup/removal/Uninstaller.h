@@ -22,6 +22,8 @@
 // nothing else, only where setup's log lists the installation (FolderRemoval);
 // anything else stays and is named in the result with why, and the folder
 // itself goes only when setup created it and nothing else is left.
+// In a package's installation the package manager owns every file: only the
+// programs are stopped and menu entries its record names removed.
 // Blocking; run it off the GUI thread.
 class Uninstaller : public QObject
 {

@@ -37,13 +37,26 @@ struct Placement
 QMutex placementMutex;
 Placement placement;
 
+QString setupRecord(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("uninstall.ini"));
+}
+
 // The setup program's record of the installation says whether a package put it there.
 bool installedByPackage(const QString &folder)
 {
-    const QString record = QDir(folder).filePath(QStringLiteral("uninstall.ini"));
+    const QString record = setupRecord(folder);
     if (!QFileInfo(record).isFile())
         return false;
     return QSettings(record, QSettings::IniFormat).value(QStringLiteral("install/packaged"), false).toBool();
+}
+
+// Setup run by the superuser installs for every user of the machine: root is
+// one of them there, and what its console writes must not become everyone's
+// defaults. A build tree or a copy, which has no record, stays its own.
+bool installedForEveryUser(const QString &folder)
+{
+    return ::geteuid() == 0 && QFileInfo(setupRecord(folder)).isFile();
 }
 
 // Private to the user whatever the umask: others must not read a login.
@@ -71,7 +84,7 @@ Placement decide(const QString &folder)
     struct stat st {};
     const bool own = ::stat(native.constData(), &st) == 0 && st.st_uid == ::geteuid()
         && ::access(native.constData(), W_OK) == 0;
-    p.shared = !own || installedByPackage(folder);
+    p.shared = !own || installedForEveryUser(folder) || installedByPackage(folder);
     if (p.shared) {
         p.config = ownFolder(QStandardPaths::GenericConfigLocation);
         p.data = ownFolder(QStandardPaths::GenericDataLocation);

@@ -11,8 +11,10 @@
 //
 // An installation the user may write (their own copy, a build tree) keeps
 // the user's files beside the executable. One the user cannot write, or one a
-// package installed for every user, sends them to the user's own folders,
-// $XDG_CONFIG_HOME/RaVadur and $XDG_DATA_HOME/RaVadur, made mode 0700.
+// package or the superuser's setup installed for every user (for root too),
+// sends them to the user's own folders, $XDG_CONFIG_HOME/RaVadur and
+// $XDG_DATA_HOME/RaVadur, made mode 0700; the installation's config.ini then
+// holds only the administrator's defaults.
 class DEVOD_EXPORT AppFolder
 {
 public:

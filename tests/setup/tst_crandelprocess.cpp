@@ -1,3 +1,4 @@
+#include "FakeAdb.h"
 #include "FakeHttpServer.h"
 #include "SetupSandbox.h"
 #include "TestPrograms.h"
@@ -80,6 +81,14 @@ QProcessEnvironment TestCrandelProcess::consoleEnvironment() const
     // The console's own exit leaves its command pools to the system; its exit
     // code here is to tell how it ended, not the leak checker's verdict.
     env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    // A real adb would start its server, which outlives the test and writes
+    // its log into the sandbox's temporary folder, unless another one
+    // already serves the machine: the fake answers alike every time.
+    const QString tools = QDir(m_sandbox->path()).filePath("tools");
+    QDir().mkpath(tools);
+    const FakeAdb adb(tools);
+    if (QFileInfo(QDir(tools).filePath("adb")).isExecutable())
+        env.insert("PATH", tools + QLatin1Char(':') + env.value("PATH"));
     return env;
 }
 
@@ -158,15 +167,23 @@ void TestCrandelProcess::installTreeAndPackageScripts()
                              "RaVadur.png"})
         QVERIFY2(QFileInfo(QDir(folder).filePath(name)).isFile(), name);
 
-    // The installed console finds its libraries and obeys the removal's request.
+    // Completed with the record a package carries: the files are the package manager's.
+    QByteArray errors;
+    QCOMPARE(crandel(QDir(folder).filePath("Crandel"), {"/S", "--packaged", "--insPath=" + folder}, &errors), 0);
+    QVERIFY2(errors.isEmpty(), errors.constData());
+    QVERIFY(InstallManifest::read(folder).packaged);
+    const QString menu = ::geteuid() == 0 ? m_sandbox->systemMenu() : m_sandbox->userMenu();
+    QVERIFY(QFileInfo::exists(QDir(menu).filePath("RaVadur.desktop")));
+    QVERIFY(!QFileInfo::exists(QDir(menu).filePath("RaVadur-uninstall.desktop")));
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    const QStringList packaged = QDir(folder).entryList(everything, QDir::Name);
+
+    // The installed console finds its libraries; the removal's script asks it to go.
     QProcess console;
     console.setProcessEnvironment(consoleEnvironment());
     console.start(QDir(folder).filePath("Marlot"), QStringList());
     QVERIFY(console.waitForStarted(TestWaits::programShown));
     QVERIFY2(waitForConsoleServer(console), console.readAllStandardError().constData());
-    QVERIFY(UserLocalServer::sendAndHangUp("RodeConsole_RaVadur", "exit", TestWaits::channelLinked, TestWaits::reply));
-    QVERIFY(console.waitForFinished(TestWaits::programShown));
-    QCOMPARE(console.exitCode(), 0);
 
     auto script = [&](const QString &name, const QString &action) {
         QFile file(QDir(build).filePath("package-scripts/" + name));
@@ -174,23 +191,26 @@ void TestCrandelProcess::installTreeAndPackageScripts()
             return -1;
         const QString text = QString::fromUtf8(file.readAll()).replace("/opt/RaVadur", folder);
         QProcess sh;
-        sh.setProcessEnvironment(m_sandbox->environment());
+        QProcessEnvironment environment = m_sandbox->environment();
+        environment.remove("DPKG_ROOT");
+        sh.setProcessEnvironment(environment);
         sh.start("sh", {"-c", text, name, action});
         return sh.waitForFinished(TestWaits::programShown) ? sh.exitCode() : -1;
     };
-    QCOMPARE(script("postinst", "configure"), 0);
-    const QString menu = ::geteuid() == 0 ? m_sandbox->systemMenu() : m_sandbox->userMenu();
-    QVERIFY(QFileInfo::exists(QDir(menu).filePath("RaVadur.desktop")));
-    QVERIFY(!QFileInfo::exists(QDir(menu).filePath("RaVadur-uninstall.desktop")));
-    QVERIFY(InstallManifest::read(folder).packaged);
-    // An upgrade's removal step keeps everything; the removal keeps the package's own files.
+    // An upgrade's removal step keeps everything running.
     QCOMPARE(script("prerm", "upgrade"), 0);
     QVERIFY(QFileInfo::exists(QDir(menu).filePath("RaVadur.desktop")));
+    QCOMPARE(console.state(), QProcess::Running);
     QCOMPARE(script("prerm", "remove"), 0);
+    QVERIFY(console.waitForFinished(TestWaits::programShown));
+    QCOMPARE(console.exitCode(), 0);
     QVERIFY(QDir(menu).isEmpty());
-    QVERIFY(!QFileInfo::exists(InstallManifest::path(folder)));
-    QVERIFY(QFileInfo::exists(QDir(folder).filePath("Marlot")));
-    QVERIFY(!QFileInfo::exists(QDir(folder).filePath("config")));
+    // Every file stays for the package manager to remove, and the setup
+    // program kept no log of a removal nobody can see.
+    QCOMPARE(QDir(folder).entryList(everything, QDir::Name), packaged);
+    QVERIFY(!QFileInfo::exists(m_sandbox->userData() + "/setup"));
+    QCOMPARE(script("postrm", "purge"), 0);
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 void TestCrandelProcess::installsFromCheckedSetupPackage()

@@ -7,6 +7,7 @@
 #include "util/SharedHelpers.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -33,7 +34,7 @@ private slots:
     void withoutLinksNoMenuEntries();
     void refusalsCreateNothing_data();
     void refusalsCreateNothing();
-    void administratorDataFoldersAreSharedButSticky();
+    void administratorInstallationIsWritableByNoUser();
     void linksNeverBringOutsideFilesIn();
 
 private:
@@ -168,17 +169,45 @@ void TestInstaller::refusalsCreateNothing()
     QVERIFY(!QFileInfo::exists(m_sandbox->userMenu()) || QDir(m_sandbox->userMenu()).isEmpty());
 }
 
-void TestInstaller::administratorDataFoldersAreSharedButSticky()
+// Each user's files go to their own folders: the installation has no folder
+// for them, and one an earlier installation opened to all is closed.
+void TestInstaller::administratorInstallationIsWritableByNoUser()
 {
     Installer::Settings s = settings();
+    const QDir folder(s.folder);
+    auto modeOf = [](const QString &path) {
+        struct stat info = {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    auto writableByOthers = [&] {
+        QStringList found;
+        QDirIterator it(s.folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (modeOf(path) & 0022)
+                found << path;
+        }
+        return found;
+    };
+
     s.administrator = true;
     QVERIFY(Installer(s).run().ok());
-    struct stat info = {};
-    QCOMPARE(::stat(QFile::encodeName(QDir(s.folder).filePath("config")).constData(), &info), 0);
-    QCOMPARE(info.st_mode & 07777, mode_t(01777));
-    QCOMPARE(::stat(QFile::encodeName(QDir(s.folder).filePath("Marlot")).constData(), &info), 0);
-    QCOMPARE(info.st_mode & 0022, mode_t(0));
+    for (const QString &name : InstallLayout::dataFolders())
+        QVERIFY2(!QFileInfo::exists(folder.filePath(name)), qPrintable(name));
+    QVERIFY(InstallManifest::read(s.folder).dataFolders.isEmpty());
+    QCOMPARE(writableByOthers(), QStringList());
     QVERIFY(QFileInfo::exists(QDir(m_sandbox->systemMenu()).filePath("RaVadur.desktop")));
+
+    // As an earlier administrator's installation left them.
+    for (const QString &name : InstallLayout::dataFolders()) {
+        QVERIFY(folder.mkpath(name));
+        QCOMPARE(::chmod(QFile::encodeName(folder.filePath(name)).constData(), 01777), 0);
+    }
+    QVERIFY(Installer(s).run().ok());
+    for (const QString &name : InstallLayout::dataFolders())
+        QCOMPARE(modeOf(folder.filePath(name)), 0755);
+    QCOMPARE(writableByOthers(), QStringList());
 }
 
 // A folder link in the source, or one left in the installation folder,

@@ -347,10 +347,13 @@ void TestUninstaller::packagedRemovalLeavesThePackagesFiles()
     config.close();
 
     QVERIFY(Uninstaller(removal(folder)).run().ok());
+    // The package manager's files, the record among them, and the
+    // administrator's settings, which only a purge removes.
     QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.sort();
-    QCOMPARE(left, (QStringList{"Crandel", "Marlot", "RaVadur.png", "Sorvick", "Ziroza", "lang", "libBrennal.so",
-                                "libDevod.so", "libDevodBase.so", "librtc.so"}));
+    QCOMPARE(left, (QStringList{"Crandel", "Marlot", "RaVadur.png", "Sorvick", "Ziroza", "channel.ini", "config.ini",
+                                "lang", "libBrennal.so", "libDevod.so", "libDevodBase.so", "librtc.so",
+                                "uninstall.ini"}));
     QVERIFY(QDir(m_sandbox->userMenu()).isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "ScopedEnvironment.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
 #include "shop/DownloadImageLabel.h"
@@ -26,6 +27,7 @@ private slots:
     void longAmountsAreElided();
     void headersFitInEnglish();
     void iconIsDownloadedOnceAndCached();
+    void iconCacheIsEachUsersOwnInSharedInstallation();
     void iconRetriesThreeTimes();
     void iconThatIsNoPicture();
     void emptyAddressAsksNothing();
@@ -147,6 +149,19 @@ void TestPaymentDetail::iconIsDownloadedOnceAndCached()
     DownloadImageLabel later(server.url("/icon.png?size=23").toString(), 30, 23, nullptr);
     QCOMPARE(server.requestCount(), 1);
     QVERIFY(server.waitForRequests(2));
+}
+
+void TestPaymentDetail::iconCacheIsEachUsersOwnInSharedInstallation()
+{
+    TempAppFolder folder;
+    folder.writeFile("uninstall.ini", "[install]\npackaged=true\n");
+    QTemporaryDir home;
+    ScopedEnvironment environment;
+    environment.set("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    // Long enough never to ask: only the cache's place matters here.
+    DownloadImageLabel label(QStringLiteral("http://127.0.0.1:9/icon.png"), 600000, 40, nullptr);
+    QVERIFY2(label.cachePath().startsWith(home.filePath("RaVadur/gameicons/40/")), qPrintable(label.cachePath()));
+    QVERIFY(!QFileInfo::exists(folder.filePath("gameicons")));
 }
 
 void TestPaymentDetail::iconRetriesThreeTimes()

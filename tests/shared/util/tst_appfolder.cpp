@@ -58,19 +58,24 @@ void TestAppFolder::ownInstallationKeepsFilesBeside()
 
 void TestAppFolder::sharedInstallationGivesEachUserTheirOwn_data()
 {
-    QTest::addColumn<bool>("readOnly");
-    QTest::newRow("folder the user cannot write") << true;
-    QTest::newRow("folder a package installed") << false;
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("folder the user cannot write") << QByteArray();
+    QTest::newRow("folder a package installed") << QByteArray("[install]\npackaged=true\n");
+    // Root writes the folder and owns it, yet it is everyone's.
+    QTest::newRow("folder setup installed as root") << QByteArray("[install]\nfolder=/opt/RaVadur\n");
 }
 
 void TestAppFolder::sharedInstallationGivesEachUserTheirOwn()
 {
-    QFETCH(bool, readOnly);
+    QFETCH(QByteArray, record);
+    const bool readOnly = record.isEmpty();
+    if (!readOnly && !record.contains("packaged") && ::geteuid() != 0)
+        QSKIP("only the superuser's setup installs for every user");
     TempAppFolder folder;
     folder.writeFile("config.ini", "[preference]\nandroidVer=9\ngameId=g7\n");
     const QByteArray native = QFile::encodeName(folder.path());
     if (!readOnly)
-        folder.writeFile("uninstall.ini", "[install]\npackaged=true\n");
+        folder.writeFile("uninstall.ini", record);
     // The superuser writes any folder: another user's is not theirs either.
     else if (::geteuid() == 0)
         QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
