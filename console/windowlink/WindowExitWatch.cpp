@@ -5,6 +5,8 @@
 
 #include <QSocketNotifier>
 
+#include <limits>
+
 #include <unistd.h>
 
 WindowExitWatch::WindowExitWatch(QObject *parent)
@@ -12,6 +14,9 @@ WindowExitWatch::WindowExitWatch(QObject *parent)
 {
     m_poll.setInterval(pollMs);
     connect(&m_poll, &QTimer::timeout, this, &WindowExitWatch::pollProcesses);
+    m_linger.setSingleShot(true);
+    connect(&m_linger, &QTimer::timeout, this, &WindowExitWatch::letGoOfLingering);
+    m_clock.start();
     MessageCenter::defaultCenter()->registerModuleMessage("CHANGE_DETECT_UUID", "uuidChanged", this);
 }
 
@@ -38,6 +43,10 @@ bool WindowExitWatch::watch(qint64 pid, const QString &uuid)
         return false;
     const auto known = m_processes.find(pid);
     if (known != m_processes.end()) {
+        if (known->lingerUntil >= 0) {
+            known->lingerUntil = -1;
+            m_lingering.removeOne(pid);
+        }
         QStringList &phones = known->phones;
         phones.removeAll(uuid);
         phones << uuid;
@@ -59,6 +68,69 @@ bool WindowExitWatch::watch(qint64 pid, const QString &uuid)
     }
     m_processes.insert(pid, process);
     return true;
+}
+
+void WindowExitWatch::connectionsEnded(qint64 pid)
+{
+    const auto known = m_processes.find(pid);
+    if (known == m_processes.end() || known->lingerUntil >= 0)
+        return;
+    known->lingerUntil = m_clock.elapsed() + m_lingerMs;
+    m_lingering << pid;
+    while (m_lingering.size() > maxLingering) {
+        const qint64 oldest = m_lingering.first();
+        for (const QString &uuid : forget(oldest))
+            emit watchDropped(oldest, uuid);
+    }
+    armLinger();
+}
+
+void WindowExitWatch::setLingerMs(int msecs)
+{
+    m_lingerMs = qMax(0, msecs);
+}
+
+void WindowExitWatch::armLinger()
+{
+    if (m_lingering.isEmpty()) {
+        m_linger.stop();
+        return;
+    }
+    qint64 first = std::numeric_limits<qint64>::max();
+    for (const qint64 pid : qAsConst(m_lingering))
+        first = qMin(first, m_processes.value(pid).lingerUntil);
+    m_linger.start(int(qBound<qint64>(0, first - m_clock.elapsed(), std::numeric_limits<int>::max())));
+}
+
+void WindowExitWatch::letGoOfLingering()
+{
+    const qint64 now = m_clock.elapsed();
+    const QList<qint64> lingering = m_lingering;
+    for (const qint64 pid : lingering) {
+        if (m_processes.value(pid).lingerUntil > now)
+            continue;
+        for (const QString &uuid : forget(pid))
+            emit watchDropped(pid, uuid);
+    }
+    armLinger();
+}
+
+QStringList WindowExitWatch::forget(qint64 pid)
+{
+    auto found = m_processes.find(pid);
+    if (found == m_processes.end())
+        return QStringList();
+    Process process = found.value();
+    m_processes.erase(found);
+    m_lingering.removeOne(pid);
+    // The notifier may be the one calling: it goes once this call is over.
+    if (process.notifier) {
+        process.notifier->setEnabled(false);
+        process.notifier->deleteLater();
+        process.notifier = nullptr;
+    }
+    release(process);
+    return process.phones;
 }
 
 void WindowExitWatch::uuidChanged(QVariant *variant)
@@ -107,18 +179,9 @@ void WindowExitWatch::pollProcesses()
 
 void WindowExitWatch::ended(qint64 pid)
 {
-    auto found = m_processes.find(pid);
-    if (found == m_processes.end())
-        return;
-    Process process = found.value();
-    m_processes.erase(found);
-    // The notifier may be the one calling: it goes once this call is over.
-    if (process.notifier) {
-        process.notifier->setEnabled(false);
-        process.notifier->deleteLater();
-        process.notifier = nullptr;
-    }
-    release(process);
-    for (const QString &uuid : qAsConst(process.phones))
+    const bool lingered = m_lingering.contains(pid);
+    for (const QString &uuid : forget(pid))
         emit clientExited(pid, uuid);
+    if (lingered)
+        armLinger();
 }

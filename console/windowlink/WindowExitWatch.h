@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,12 @@ class QSocketNotifier;
 // lives on, with no thread of its own: a process descriptor per process read
 // by the event loop, or, where the platform gives none, one timer that looks
 // at all of them.
+//
+// Any program of the user may register, hang up and live on, so a process is
+// watched only while one of its connections lives, and for a short while
+// after its last one ended (a window that ends closes its link first, and a
+// window told to quit is ended a little later): a bounded number of such
+// processes, the one that lingered longest let go first.
 class WindowExitWatch : public QObject
 {
     Q_OBJECT
@@ -24,17 +32,32 @@ public:
     // Phones kept for one process: a window shows one; a process that
     // registers more, connection after connection, keeps its latest ones.
     static constexpr int maxPhonesPerProcess = 16;
+    // How long a process stays watched once its last connection ended.
+    static constexpr int defaultLingerMs = 10000;
+    // Processes watched without a connection, at most.
+    static constexpr int maxLingering = 32;
 
     explicit WindowExitWatch(QObject *parent = nullptr);
     ~WindowExitWatch() override;
 
-    // Watches the process for the phone. False when the process does not run
-    // (or pid is no process id): its end is then never reported.
+    // Watches the process for the phone; a process that lingered is watched
+    // as before. False when the process does not run (or pid is no process
+    // id): its end is then never reported.
     bool watch(qint64 pid, const QString &uuid);
+    // The process holds no connection any more: it is let go after the
+    // linger time, or sooner when too many linger.
+    void connectionsEnded(qint64 pid);
+    void setLingerMs(int msecs);
+    // Processes watched, those lingering among them.
+    int watchedCount() const { return m_processes.size(); }
+    int lingeringCount() const { return m_lingering.size(); }
 
 signals:
     // Once per phone of the process, in the order they were registered.
     void clientExited(qint64 pid, const QString &uuid);
+    // The same for a process let go while it still runs: its end is never
+    // reported.
+    void watchDropped(qint64 pid, const QString &uuid);
 
 public slots:
     // [process id, old uuid, new uuid]: the window of that process, or else
@@ -47,12 +70,23 @@ private:
         int descriptor = -1;
         QSocketNotifier *notifier = nullptr;
         QStringList phones;
+        // On m_clock; -1 while a connection of the process lives.
+        qint64 lingerUntil = -1;
     };
 
     void ended(qint64 pid);
+    // Stops watching the process; its phones, in order.
+    QStringList forget(qint64 pid);
     void pollProcesses();
+    void letGoOfLingering();
+    void armLinger();
     static void release(Process &process);
 
     QHash<qint64, Process> m_processes;
+    // In the order their last connection ended.
+    QList<qint64> m_lingering;
     QTimer m_poll;
+    QTimer m_linger;
+    QElapsedTimer m_clock;
+    int m_lingerMs = defaultLingerMs;
 };
