@@ -141,12 +141,12 @@ void ChannelBudget::giveConnection()
 {
     QMutexLocker lock(&m_mutex);
     --m_connections;
-    // One connection back wakes one worker, the one waiting longest: waking
-    // every hungry worker for it cost a fan-out more than the connections
-    // themselves. Woken under the lock, so that forget() cannot let a waker
-    // go meanwhile.
-    if (!m_hungry.isEmpty())
-        m_hungry.takeFirst()->wake();
+    // Every hungry worker is woken: one woken alone left connections unused
+    // while it found them taken, and the fan-out ran slower than its floor.
+    // Woken under the lock, so that forget() cannot let a waker go meanwhile.
+    for (NonBlockingSocket::Waker *waker : qAsConst(m_hungry))
+        waker->wake();
+    m_hungry.clear();
 }
 
 bool ChannelBudget::roomForWorker(bool fresh)
@@ -162,7 +162,8 @@ bool ChannelBudget::roomForWorker(bool fresh)
 bool ChannelBudget::roomForPoolThread()
 {
     QMutexLocker lock(&m_mutex);
-    recountLocked(kRecountMs);
+    // Always a fresh count: others may have taken hundreds since the last.
+    recountLocked(0);
     const qint64 openNow = m_openAtCount + m_connections + m_workerDescriptors - m_heldAtCount;
     return m_limit - openNow >= kPoolThreadHeadroom;
 }

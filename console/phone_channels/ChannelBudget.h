@@ -47,8 +47,8 @@ public:
     int workerDescriptorsInUse();
 
     // One connection, or false when the share is used up; hungry is woken at
-    // a connection given back, one waker for each, in the order they went
-    // hungry (others' descriptors are seen at a later try).
+    // the next connection given back (others' descriptors coming back are
+    // seen at a later try).
     bool takeConnection(NonBlockingSocket::Waker *hungry);
     void giveConnection();
     // Whether one more worker thread fits: workers may hold a quarter of the
@@ -58,7 +58,7 @@ public:
     bool roomForWorker(bool fresh = false);
     // Whether the rest of the process may start a thread of a request pool
     // (its wake-up and a channel or two): it may dip into the reserve, but
-    // not near the last descriptors the local servers keep.
+    // not near the last descriptors the local servers keep. Counted afresh.
     bool roomForPoolThread();
     static constexpr int kPoolThreadHeadroom = 64;
     // Taken by every worker, also one that must run although there is no room.

@@ -429,11 +429,8 @@ void SocketService::connectStage()
         moveItem(m_connectList, m_connectingList, item);
         started = true;
     }
-    // A stage the budget cut short goes on as connections come back: they
-    // come one by one and pace it already, and a pause on top left those
-    // given back unused while every hungry worker sat out its pause.
     const int pause = m_baseDelay + m_extraDelay;
-    if (started && pause > 0 && !m_starved)
+    if (started && pause > 0)
         m_connectAllowedAt = m_clock.elapsed() + pause;
 }
 

@@ -216,6 +216,8 @@ void TestChannelBudget::requestsPastTheShareWaitOrAreRefused()
     // and goes out once they let go.
     others.releaseAll();
     QVERIFY(others.holdUntilFree(reserve));
+    // Counted now, not at the share's next look (the first case shows that).
+    budget.measure();
     pool->addHostCmdItem("waits", token, "127.0.0.1", agent.port(), "reboot\n", replies.callback());
     QTest::qWait(300);
     QCOMPARE(agent.sessionCount(), 1);
