@@ -141,8 +141,7 @@ void ChannelBudget::giveConnection()
 {
     QMutexLocker lock(&m_mutex);
     --m_connections;
-    // Every hungry worker is woken: one woken alone left connections unused
-    // while it found them taken, and the fan-out ran slower than its floor.
+    // Every hungry worker is woken: waking one at a time measured slower.
     // Woken under the lock, so that forget() cannot let a waker go meanwhile.
     for (NonBlockingSocket::Waker *waker : qAsConst(m_hungry))
         waker->wake();
