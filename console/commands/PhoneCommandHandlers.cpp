@@ -77,10 +77,15 @@ PhoneCommandHandlers::PhoneList PhoneCommandHandlers::resolvePhoneList(const QSt
     list.listed = parts.size();
     const QVector<CommandPhone> found = m_peers->findPhones(parts);
     QSet<QString> named;
+    QSet<QString> served;
     for (int i = 0; i < parts.size(); ++i) {
         const CommandPhone &phone = found.value(i);
         if (phone.isFound()) {
-            list.found << phone;
+            // One command per phone, however often the list names it.
+            if (!served.contains(phone.uuid)) {
+                served.insert(phone.uuid);
+                list.found << phone;
+            }
             continue;
         }
         ++list.unknownCount;
@@ -246,14 +251,17 @@ QString PhoneCommandHandlers::handleClone(const QString &source, const QString &
     const QStringList parts = targets.split(QLatin1Char(';'), Qt::KeepEmptyParts, Qt::CaseSensitive);
     const QVector<CommandPhone> found = m_peers->findPhones(parts);
     QStringList accepted;
+    QSet<QString> acceptedOnce;
     QStringList refused;
     for (int i = 0; i < parts.size(); ++i) {
         const CommandPhone &target = found.at(i);
         if (parts.at(i) == source || !target.isFound()
-            || !CloneFit::fits(from.package, target.package, target.module))
+            || !CloneFit::fits(from.package, target.package, target.module)) {
             refused << parts.at(i);
-        else
+        } else if (!acceptedOnce.contains(target.uuid)) {
+            acceptedOnce.insert(target.uuid);
             accepted << target.uuid;
+        }
     }
     if (!accepted.isEmpty()) {
         CommandHandlerPeers *peers = m_peers;

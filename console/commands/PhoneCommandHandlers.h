@@ -28,8 +28,8 @@ public:
     void setReplyWaitMs(int msecs) { m_replyWaitMs = msecs; }
 
     // A ";"-joined phone list looked up in the model: the phones it holds, in
-    // list order (a phone named twice comes twice), and the ids it does not.
-    // Empty parts name nothing.
+    // list order, each once however often it is named, and the ids it does
+    // not (counted as often as they are named). Empty parts name nothing.
     struct PhoneList
     {
         QList<CommandPhone> found;

@@ -4,13 +4,16 @@
 
 #include <QDebug>
 
+#include <limits>
 
 namespace {
-// Kept for the rest of the process: a quarter of what is free, within bounds.
+// Kept for the rest of the process: a quarter of the limit, within bounds.
 constexpr qint64 kLeastReserve = 64;
 constexpr qint64 kMostReserve = 1024;
 // Past this many descriptors the share is large enough for any farm.
-constexpr qint64 kLargestShare = 1 << 20;
+constexpr int kLargestShare = 1 << 20;
+// What a desktop session usually allows, when the limit cannot be told.
+constexpr qint64 kUnknownLimit = 1024;
 } // namespace
 
 ChannelBudget &ChannelBudget::instance()
@@ -19,36 +22,72 @@ ChannelBudget &ChannelBudget::instance()
     return budget;
 }
 
+ChannelBudget::ChannelBudget()
+{
+    m_clock.start();
+}
+
+void ChannelBudget::recountLocked(qint64 maxAgeMs)
+{
+    const qint64 now = m_clock.elapsed();
+    if (m_countedAt >= 0 && maxAgeMs > 0 && now - m_countedAt < maxAgeMs)
+        return;
+    m_countedAt = now;
+    m_heldAtCount = m_connections + m_workerDescriptors;
+    const qint64 limit = DescriptorLimit::softLimit();
+    const qint64 free = DescriptorLimit::freeCount();
+    if (limit < 0 || free < 0) {
+        // Nothing can be counted: the engine's own descriptors are all it knows of.
+        m_limit = kUnknownLimit;
+        m_openAtCount = m_heldAtCount;
+    } else if (limit == std::numeric_limits<qint64>::max()) {
+        m_limit = std::numeric_limits<int>::max();
+        m_openAtCount = 0;
+    } else {
+        m_limit = limit;
+        m_openAtCount = limit - free;
+    }
+}
+
+int ChannelBudget::reserve()
+{
+    QMutexLocker lock(&m_mutex);
+    recountLocked(kRecountMs);
+    return int(qBound(kLeastReserve, m_limit / 4, kMostReserve));
+}
+
+int ChannelBudget::capacityLocked() const
+{
+    const qint64 held = m_connections + m_workerDescriptors;
+    const qint64 openNow = m_openAtCount + held - m_heldAtCount;
+    const qint64 reserve = qBound(kLeastReserve, m_limit / 4, kMostReserve);
+    const qint64 share = held + m_limit - openNow - reserve;
+    return int(qBound<qint64>(0, share, m_cap < 0 ? kLargestShare : m_cap));
+}
+
 void ChannelBudget::measure()
 {
     QMutexLocker lock(&m_mutex);
-    measureLocked();
-}
-
-void ChannelBudget::measureLocked()
-{
-    qint64 free = DescriptorLimit::freeCount();
-    if (free < 0)
-        free = 1024; // cannot be told: what a desktop session usually allows
-    const qint64 reserve = qBound(kLeastReserve, free / 4, kMostReserve);
-    m_capacity = int(qBound<qint64>(kMinimum, free - reserve, kLargestShare));
+    m_cap = -1;
+    recountLocked(0);
     m_peakConnections = m_connections;
-    qInfo() << "channel budget:" << m_capacity << "descriptors of" << free << "free";
+    qInfo() << "channel budget:" << capacityLocked() << "descriptors;" << m_limit - m_openAtCount << "free of"
+            << m_limit;
 }
 
 void ChannelBudget::setCapacity(int descriptors)
 {
     QMutexLocker lock(&m_mutex);
-    m_capacity = qMax(kMinimum, descriptors);
+    m_cap = qMax(kMinimum, descriptors);
+    recountLocked(0);
     m_peakConnections = m_connections;
 }
 
 int ChannelBudget::capacity()
 {
     QMutexLocker lock(&m_mutex);
-    if (m_capacity < 0)
-        measureLocked();
-    return m_capacity;
+    recountLocked(kRecountMs);
+    return capacityLocked();
 }
 
 int ChannelBudget::connectionsInUse()
@@ -72,15 +111,23 @@ int ChannelBudget::peakConnections()
 int ChannelBudget::connectionRoomLocked() const
 {
     // The workers' quarter is kept for them whether they exist yet or not:
-    // a worker started later must not find its descriptors taken.
-    return m_capacity - m_capacity / 4 - m_connections;
+    // a worker started later must not find its descriptors taken. Workers
+    // that must run hold more when the share has shrunk under them.
+    const int capacity = capacityLocked();
+    return capacity - qMax(capacity / 4, m_workerDescriptors) - m_connections;
+}
+
+bool ChannelBudget::workerFitsLocked() const
+{
+    const int capacity = capacityLocked();
+    const int unused = capacity - m_connections - m_workerDescriptors;
+    return m_workerDescriptors + kWorkerDescriptors <= capacity / 4 && unused >= kWorkerDescriptors;
 }
 
 bool ChannelBudget::takeConnection(NonBlockingSocket::Waker *hungry)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_capacity < 0)
-        measureLocked();
+    recountLocked(kRecountMs);
     if (connectionRoomLocked() > 0) {
         m_peakConnections = qMax(m_peakConnections, ++m_connections);
         return true;
@@ -94,18 +141,30 @@ void ChannelBudget::giveConnection()
 {
     QMutexLocker lock(&m_mutex);
     --m_connections;
+    // Every hungry worker is woken: waking one at a time measured slower.
     // Woken under the lock, so that forget() cannot let a waker go meanwhile.
     for (NonBlockingSocket::Waker *waker : qAsConst(m_hungry))
         waker->wake();
     m_hungry.clear();
 }
 
-bool ChannelBudget::roomForWorker()
+bool ChannelBudget::roomForWorker(bool fresh)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_capacity < 0)
-        measureLocked();
-    return m_workerDescriptors + kWorkerDescriptors <= m_capacity / 4;
+    recountLocked(fresh ? 0 : kRecountMs);
+    if (!workerFitsLocked())
+        return false;
+    recountLocked(0);
+    return workerFitsLocked();
+}
+
+bool ChannelBudget::roomForPoolThread()
+{
+    QMutexLocker lock(&m_mutex);
+    // Always a fresh count: others may have taken hundreds since the last.
+    recountLocked(0);
+    const qint64 openNow = m_openAtCount + m_connections + m_workerDescriptors - m_heldAtCount;
+    return m_limit - openNow >= kPoolThreadHeadroom;
 }
 
 void ChannelBudget::takeWorker()

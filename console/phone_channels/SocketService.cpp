@@ -429,8 +429,10 @@ void SocketService::connectStage()
         moveItem(m_connectList, m_connectingList, item);
         started = true;
     }
+    // A stage the budget cut short goes on as connections come back: their
+    // return paces it already, and a pause on top left them unused.
     const int pause = m_baseDelay + m_extraDelay;
-    if (started && pause > 0)
+    if (started && pause > 0 && !m_starved)
         m_connectAllowedAt = m_clock.elapsed() + pause;
 }
 

@@ -184,9 +184,20 @@ void SocketServiceManager::sendCommandItem(CommandItem *item)
             }
         }
         // Each thread costs descriptors too: once workers hold their share of
-        // the engine's, the least busy one queues past its limit instead.
-        if (!chosen && leastBusy && !ChannelBudget::instance().roomForWorker())
+        // the engine's, the least busy one queues past its limit instead. With
+        // no worker to queue on, a thread started without a descriptor left
+        // would abort the process: the request is refused instead.
+        if (!chosen && !ChannelBudget::instance().roomForWorker(!leastBusy)) {
+            if (!leastBusy) {
+                lock.unlock();
+                static RepeatedLogLine starved;
+                starved.log(QStringLiteral("pool %1: no descriptor left for a worker: a request failed at once")
+                                .arg(m_name));
+                failAtOnce(item);
+                return;
+            }
             chosen = leastBusy;
+        }
     }
     if (!chosen) {
         chosen = new SocketService(m_name);

@@ -55,8 +55,15 @@ ClientManager::ClientManager()
     qRegisterMetaType<ZadezElientThread2 *>("ZadezElientThread2*");
     connect(m_exitWatch, &WindowExitWatch::clientExited, this, [this](qint64 pid, const QString &uuid) {
         PhoneWindowProcesses::instance()->remove(pid);
-        onClientExited(uuid);
+        onClientExited(pid, uuid, true);
     });
+    connect(m_exitWatch, &WindowExitWatch::watchDropped, this,
+            [this](qint64 pid, const QString &uuid) { onClientExited(pid, uuid, false); });
+}
+
+void ClientManager::setExitLinger(int msecs)
+{
+    m_exitWatch->setLingerMs(msecs);
 }
 
 ClientManager::~ClientManager()
@@ -88,6 +95,7 @@ bool ClientManager::startServers(const QString &suffix)
     delete requestServer;
     requestServer = new UserLocalServer(this);
     requestServer->setMaxConnections(MaxWindowConnections);
+    requestServer->setMaxConnectionsPerProcess(MaxConnectionsPerProcess);
     connect(requestServer, &UserLocalServer::newConnection, this, &ClientManager::_newLocalConnection);
     bool ok = requestServer->listenForUser(m_requestServerName);
     if (!ok)
@@ -96,6 +104,7 @@ bool ClientManager::startServers(const QString &suffix)
     delete pushServer;
     pushServer = new UserLocalServer(this);
     pushServer->setMaxConnections(MaxWindowConnections);
+    pushServer->setMaxConnectionsPerProcess(MaxConnectionsPerProcess);
     connect(pushServer, &UserLocalServer::newConnection, this, &ClientManager::_newLocalConnection2);
     if (!pushServer->listenForUser(m_pushServerName)) {
         qWarning() << "window link: cannot listen on" << m_pushServerName << pushServer->errorString();
@@ -132,6 +141,7 @@ void ClientManager::_newLocalConnection2()
 {
     while (QLocalSocket *socket = pushServer->nextPendingConnection()) {
         auto *holder = new ZadezElientThread2(socket, this);
+        m_holders.insert(holder);
         connect(holder, &QThread::finished, this, [this, holder] { onPushEnded(holder); }, Qt::QueuedConnection);
         connect(holder, &ZadezElientThread2::uuidReceived, this,
                 [this, holder](const QString &uuid) { onPushUuid(holder, uuid); }, Qt::QueuedConnection);
@@ -179,11 +189,29 @@ void ClientManager::onReaderEnded(ZadezElientThread *reader)
         delete entry;
     }
     m_readers.remove(reader);
+    connectionEnded(reader->peerPid());
     reader->deleteLater();
+}
+
+void ClientManager::connectionEnded(qint64 pid)
+{
+    if (pid <= 0)
+        return;
+    for (auto it = m_readers.cbegin(); it != m_readers.cend(); ++it) {
+        if (it.key()->peerPid() == pid)
+            return;
+    }
+    for (const ZadezElientThread2 *holder : qAsConst(m_holders)) {
+        if (holder->peerPid() == pid)
+            return;
+    }
+    m_exitWatch->connectionsEnded(pid);
 }
 
 void ClientManager::onPushEnded(ZadezElientThread2 *holder)
 {
+    m_holders.remove(holder);
+    connectionEnded(holder->peerPid());
     {
         QMutexLocker lock(&registryMutex);
         for (int i = windows.size() - 1; i >= 0; --i) {
@@ -204,33 +232,52 @@ void ClientManager::onPushEnded(ZadezElientThread2 *holder)
     holder->deleteLater();
 }
 
-void ClientManager::onClientExited(const QString &uuid)
+void ClientManager::onClientExited(qint64 pid, const QString &uuid, bool ended)
 {
-    WindowEntry *gone = nullptr;
+    // An entry belongs to the process at its request connection's end (its
+    // push connection's, before it registered): another process may hold the
+    // same phone, and its window lives on.
+    const auto ownedByProcess = [pid](const WindowEntry *entry) {
+        if (entry->requestThread)
+            return entry->requestThread->peerPid() == pid;
+        return entry->pushThread && entry->pushThread->peerPid() == pid;
+    };
+    QList<WindowEntry *> gone;
+    bool stillShown = false;
     {
         QMutexLocker lock(&registryMutex);
-        for (int i = 0; i < windows.size(); ++i) {
-            if (windows.at(i)->uuid == uuid) {
-                gone = windows.takeAt(i);
-                break;
-            }
+        for (int i = windows.size() - 1; i >= 0; --i) {
+            WindowEntry *entry = windows.at(i);
+            if (entry->uuid != uuid)
+                continue;
+            // A process let go while it runs keeps what its connections hold:
+            // they go when they end.
+            if (ended && ownedByProcess(entry))
+                gone.prepend(windows.takeAt(i));
+            else if (entry->requestThread)
+                stillShown = true;
         }
     }
-    if (gone) {
-        if (SynchronizerManager::getInstance()->leaderUuids().contains(uuid))
-            SynchronizerManager::getInstance()->stopLeader(uuid);
-        if (gone->requestThread)
-            emit gone->requestThread->sigQuitClient();
-        if (gone->pushThread)
-            emit gone->pushThread->sigQuitClient();
-        delete gone;
+    if (!gone.isEmpty() && !stillShown && SynchronizerManager::getInstance()->leaderUuids().contains(uuid))
+        SynchronizerManager::getInstance()->stopLeader(uuid);
+    for (WindowEntry *entry : qAsConst(gone)) {
+        if (entry->requestThread)
+            emit entry->requestThread->sigQuitClient();
+        if (entry->pushThread)
+            emit entry->pushThread->sigQuitClient();
+        delete entry;
     }
-    emit phoneRunFinished(uuid);
+    if (!stillShown)
+        emit phoneRunFinished(uuid);
     emit sigRefreshScriptStatus(uuid);
-    if (reopenRequests.contains(uuid)) {
-        const QVariant payload(QVariantList{uuid, reopenRequests.value(uuid)});
+    if (stillShown || !reopenRequests.contains(uuid))
+        return;
+    // A process let go while it runs has not ended: a window opened again
+    // now would only find it.
+    const bool reopen = reopenRequests.take(uuid);
+    if (ended) {
+        const QVariant payload(QVariantList{uuid, reopen});
         MessageCenter::defaultCenter()->postModuleMessage("DEVICE_REOPEN", &payload);
-        reopenRequests.remove(uuid);
     }
 }
 
@@ -255,6 +302,11 @@ int ClientManager::entryCount() const
 {
     QMutexLocker lock(&registryMutex);
     return windows.size();
+}
+
+int ClientManager::watchedProcessCount() const
+{
+    return m_exitWatch->watchedCount();
 }
 
 bool ClientManager::isClientConnected(const QString &uuid) const

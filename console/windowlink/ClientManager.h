@@ -85,13 +85,22 @@ public:
 
     // How long a quit gives a window process to end by itself (3000 ms).
     void setKillDelay(int msecs) { m_killDelayMs = msecs; }
-    // How long a new request connection may stay silent (30 s).
+    // How long a request connection may take to complete a request, from
+    // its start or from the first byte of a request (30 s).
     void setFirstRequestTimeout(int msecs) { m_firstRequestTimeoutMs = msecs; }
+    // How long a window's process is still watched once its last connection
+    // ended (10 s): longer than the kill delay, so a quit window's end is seen.
+    void setExitLinger(int msecs);
     // Registry entries, whatever their connections.
     int entryCount() const;
+    // Window processes whose end is watched for.
+    int watchedProcessCount() const;
 
     // Connections each server holds at once; more windows than this are refused.
     static constexpr int MaxWindowConnections = 128;
+    // Of those, what one process may hold: a window needs one on each server,
+    // and one program cannot keep every other window out.
+    static constexpr int MaxConnectionsPerProcess = MaxWindowConnections / 4;
     // Phones one request connection may register: a window registers its own
     // once (a switch renames it).
     static constexpr int MaxIdsPerConnection = 4;
@@ -119,7 +128,12 @@ private:
     void onReaderEnded(class ZadezElientThread *reader);
     void onPushEnded(class ZadezElientThread2 *holder);
     void onPushUuid(class ZadezElientThread2 *holder, const QString &uuid);
-    void onClientExited(const QString &uuid);
+    // The process's end (or the end of its watch, ended false) under one of
+    // its phones: only that process's entries go, and the phone is reported
+    // finished only when no other window shows it.
+    void onClientExited(qint64 pid, const QString &uuid, bool ended);
+    // Lets the exit watch know when the process has no connection left.
+    void connectionEnded(qint64 pid);
     void onKillRequested(qint64 pid);
     void onHostCommandDone(const QString &uuid, int waitState);
 
@@ -148,6 +162,8 @@ private:
     WindowExitWatch *m_exitWatch = nullptr;
     // The readers alive, with the phones each has registered.
     QHash<class ZadezElientThread *, int> m_readers;
+    // The push holders alive.
+    QSet<class ZadezElientThread2 *> m_holders;
     // Push threads a question is being asked on, and those of them that ended.
     QHash<class ZadezElientThread2 *, int> m_questionsInFlight;
     QSet<class ZadezElientThread2 *> m_endedPushThreads;

@@ -3,11 +3,16 @@
 #include "bus/MessageCenter.h"
 #include "platform/ProcessExitWatch.h"
 
+#include <limits>
+
 WindowExitWatch::WindowExitWatch(QObject *parent)
     : QObject(parent)
     , m_processes(new ProcessExitWatch(this))
 {
     connect(m_processes, &ProcessExitWatch::ended, this, &WindowExitWatch::ended);
+    m_linger.setSingleShot(true);
+    connect(&m_linger, &QTimer::timeout, this, &WindowExitWatch::letGoOfLingering);
+    m_clock.start();
     MessageCenter::defaultCenter()->registerModuleMessage("CHANGE_DETECT_UUID", "uuidChanged", this);
 }
 
@@ -21,6 +26,10 @@ bool WindowExitWatch::watch(qint64 pid, const QString &uuid)
 {
     const auto known = m_phones.find(pid);
     if (known != m_phones.end()) {
+        if (m_lingerUntil.remove(pid)) {
+            m_lingering.removeOne(pid);
+            armLinger();
+        }
         QStringList &phones = known.value();
         phones.removeAll(uuid);
         phones << uuid;
@@ -32,6 +41,58 @@ bool WindowExitWatch::watch(qint64 pid, const QString &uuid)
         return false;
     m_phones.insert(pid, QStringList{uuid});
     return true;
+}
+
+void WindowExitWatch::connectionsEnded(qint64 pid)
+{
+    if (!m_phones.contains(pid) || m_lingerUntil.contains(pid))
+        return;
+    m_lingerUntil.insert(pid, m_clock.elapsed() + m_lingerMs);
+    m_lingering << pid;
+    while (m_lingering.size() > maxLingering) {
+        const qint64 oldest = m_lingering.first();
+        for (const QString &uuid : forget(oldest))
+            emit watchDropped(oldest, uuid);
+    }
+    armLinger();
+}
+
+void WindowExitWatch::setLingerMs(int msecs)
+{
+    m_lingerMs = qMax(0, msecs);
+}
+
+void WindowExitWatch::armLinger()
+{
+    if (m_lingering.isEmpty()) {
+        m_linger.stop();
+        return;
+    }
+    qint64 first = std::numeric_limits<qint64>::max();
+    for (const qint64 until : qAsConst(m_lingerUntil))
+        first = qMin(first, until);
+    m_linger.start(int(qBound<qint64>(0, first - m_clock.elapsed(), std::numeric_limits<int>::max())));
+}
+
+void WindowExitWatch::letGoOfLingering()
+{
+    const qint64 now = m_clock.elapsed();
+    const QList<qint64> lingering = m_lingering;
+    for (const qint64 pid : lingering) {
+        if (m_lingerUntil.value(pid) > now)
+            continue;
+        for (const QString &uuid : forget(pid))
+            emit watchDropped(pid, uuid);
+    }
+    armLinger();
+}
+
+QStringList WindowExitWatch::forget(qint64 pid)
+{
+    m_processes->forget(pid);
+    m_lingering.removeOne(pid);
+    m_lingerUntil.remove(pid);
+    return m_phones.take(pid);
 }
 
 void WindowExitWatch::uuidChanged(QVariant *variant)
@@ -61,7 +122,10 @@ void WindowExitWatch::uuidChanged(QVariant *variant)
 
 void WindowExitWatch::ended(qint64 pid)
 {
-    const QStringList phones = m_phones.take(pid);
-    for (const QString &uuid : phones)
+    // ProcessExitWatch has forgotten it already.
+    const bool lingered = m_lingerUntil.contains(pid);
+    for (const QString &uuid : forget(pid))
         emit clientExited(pid, uuid);
+    if (lingered)
+        armLinger();
 }

@@ -33,6 +33,7 @@ bool WindowLinkRequestStream::feed(const QByteArray &bytes)
             continue;
         m_requests << request;
         m_queuedBytes += request.size();
+        ++m_completed;
     }
     if (heldBytes() > MaxHeldBytes)
         return drop();

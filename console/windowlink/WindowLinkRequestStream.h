@@ -29,6 +29,10 @@ public:
     // The oldest complete message, without its marker, as UTF-8 text.
     QString takeRequest();
     int heldBytes() const { return m_pending.size() + m_queuedBytes; }
+    // Bytes of a message whose marker has not come yet.
+    bool hasUnfinished() const { return m_skipping || !m_pending.isEmpty(); }
+    // Messages completed since the start, taken or not.
+    int completedCount() const { return m_completed; }
 
 private:
     bool drop();
@@ -37,6 +41,7 @@ private:
     QByteArray m_pending;
     QList<QByteArray> m_requests;
     int m_queuedBytes = 0;
+    int m_completed = 0;
     // Dropping the rest of an overlong message: m_pending holds at most the
     // start of a marker.
     bool m_skipping = false;

@@ -27,9 +27,14 @@ public:
         connect(m_socket, &QLocalSocket::readyRead, this, [this] { readRequests(); });
         connect(m_socket, &QLocalSocket::disconnected, this, [this] { m_reader->quit(); });
         connect(m_socket, &QLocalSocket::errorOccurred, this, [this] { m_reader->quit(); });
-        m_silence.setSingleShot(true);
-        m_silence.setInterval(firstRequestTimeoutMs);
-        connect(&m_silence, &QTimer::timeout, this, [this] { drop("has said nothing since it connected"); });
+        // A window writes each request whole: a connection that has not
+        // completed one in time holds a place of the server for nothing,
+        // however it trickles bytes.
+        m_unfinished.setSingleShot(true);
+        m_unfinished.setInterval(firstRequestTimeoutMs);
+        connect(&m_unfinished, &QTimer::timeout, this, [this] {
+            drop(m_served ? "has left a request unfinished too long" : "has completed no request since it connected");
+        });
     }
 
     ~RequestConnection() override
@@ -44,7 +49,7 @@ public:
             m_reader->quit();
             return;
         }
-        m_silence.start();
+        m_unfinished.start();
         readRequests();
     }
 
@@ -73,7 +78,7 @@ private:
         const QByteArray bytes = m_socket->readAll();
         if (bytes.isEmpty())
             return;
-        m_silence.stop();
+        const int completeBefore = m_completed;
         if (!m_requests.feed(bytes)) {
             drop("sent more than its share without their turn");
             return;
@@ -81,6 +86,17 @@ private:
         if (!account()) {
             drop("holds more than all windows together may");
             return;
+        }
+        m_completed = m_requests.completedCount();
+        if (m_completed > completeBefore)
+            m_served = true;
+        // The time runs from the connection's start until its first request,
+        // then from the first byte of each request until its end.
+        if (m_requests.hasUnfinished()) {
+            if (m_completed > completeBefore || !m_unfinished.isActive())
+                m_unfinished.start();
+        } else if (m_served) {
+            m_unfinished.stop();
         }
         handOver();
     }
@@ -121,7 +137,9 @@ private:
     ZadezElientThread *m_reader;
     WindowLinkRequestStream m_requests;
     qint64 m_counted = 0;
-    QTimer m_silence;
+    QTimer m_unfinished;
+    int m_completed = 0;
+    bool m_served = false;
     bool m_waiting = false;
 };
 } // namespace

@@ -24,7 +24,8 @@ public:
     // Replies written and not yet taken by the window; a window that lets
     // more than this pile up (it does not read) is dropped.
     static constexpr qint64 MaxQueuedReplyBytes = 1024 * 1024;
-    // A connection that has sent nothing this long after it was made is dropped.
+    // A connection that has not completed a request this long after it was
+    // made, or a request this long after its first byte, is dropped.
     static constexpr int DefaultFirstRequestTimeoutMs = 30000;
 
     // Takes the accepted socket (living on the caller's thread); the caller

@@ -54,7 +54,7 @@ bool sameFile(const QByteArray &path, dev_t device, ino_t inode)
 
 UserLocalServer::UserLocalServer(QObject *parent)
     : QObject(parent)
-    , m_live(std::make_shared<std::atomic<int>>(0))
+    , m_live(std::make_shared<LiveConnections>())
 {
 }
 
@@ -175,6 +175,12 @@ void UserLocalServer::close()
     m_path.clear();
 }
 
+int UserLocalServer::connectionCount(qint64 pid) const
+{
+    QMutexLocker lock(&m_live->mutex);
+    return m_live->perProcess.value(pid);
+}
+
 QLocalSocket *UserLocalServer::nextPendingConnection()
 {
     return m_pending.isEmpty() ? nullptr : m_pending.dequeue();
@@ -271,7 +277,13 @@ void UserLocalServer::acceptPending()
             listenAgain();
             break;
         }
-        if (!isSameUserPeer(fd) || m_live->load() >= m_maxConnections) {
+        if (!isSameUserPeer(fd) || m_live->count.load() >= m_maxConnections) {
+            ::close(fd);
+            continue;
+        }
+        // One program must not hold what the server keeps for all.
+        const qint64 pid = peerPid(fd);
+        if (m_maxPerProcess > 0 && connectionCount(pid) >= m_maxPerProcess) {
             ::close(fd);
             continue;
         }
@@ -286,10 +298,19 @@ void UserLocalServer::acceptPending()
             delete socket;
             continue;
         }
-        m_live->fetch_add(1);
-        std::shared_ptr<std::atomic<int>> live = m_live;
+        m_live->count.fetch_add(1);
+        {
+            QMutexLocker lock(&m_live->mutex);
+            ++m_live->perProcess[pid];
+        }
+        std::shared_ptr<LiveConnections> live = m_live;
         // Any thread: the socket may have moved to its reader's.
-        connect(socket, &QObject::destroyed, [live] { live->fetch_sub(1); });
+        connect(socket, &QObject::destroyed, [live, pid] {
+            live->count.fetch_sub(1);
+            QMutexLocker lock(&live->mutex);
+            if (--live->perProcess[pid] <= 0)
+                live->perProcess.remove(pid);
+        });
         m_pending.enqueue(socket);
         added = true;
     }

@@ -2,6 +2,8 @@
 
 #include "devod_global.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QQueue>
 #include <QString>
@@ -22,7 +24,8 @@ class QTimer;
 //
 // Any local program of the user may connect, so the server stays reachable
 // whatever its peers do: it holds at most maxConnections() at once (one counts
-// until its socket is deleted, wherever that lives) and closes those beyond;
+// until its socket is deleted, wherever that lives), of them at most
+// maxConnectionsPerProcess() of one process (SO_PEERCRED), and closes those beyond;
 // it closes a new one too while the process has fewer than
 // kDescriptorHeadroom descriptors left, so that serving it can never be what
 // exhausts them; a spare descriptor lets it refuse a peer even when none is
@@ -48,8 +51,14 @@ public:
 
     void setMaxConnections(int count) { m_maxConnections = count; }
     int maxConnections() const { return m_maxConnections; }
+    // What one process may hold at once; 0 (the default) leaves it to the
+    // overall cap.
+    void setMaxConnectionsPerProcess(int count) { m_maxPerProcess = count; }
+    int maxConnectionsPerProcess() const { return m_maxPerProcess; }
     // Accepted connections whose socket still exists.
-    int connectionCount() const { return m_live->load(); }
+    int connectionCount() const { return m_live->count.load(); }
+    // Those of one process.
+    int connectionCount(qint64 pid) const;
 
     bool hasPendingConnections() const { return !m_pending.isEmpty(); }
     // The next accepted connection, a child of the server; null when none waits.
@@ -96,7 +105,16 @@ private:
     int m_spareFd = -1;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_retry = nullptr;
+    // Lets go of a connection when its socket goes, on whatever thread.
+    struct LiveConnections
+    {
+        std::atomic<int> count{0};
+        mutable QMutex mutex;
+        QHash<qint64, int> perProcess;
+    };
+
     int m_maxConnections = kDefaultMaxConnections;
-    std::shared_ptr<std::atomic<int>> m_live;
+    int m_maxPerProcess = 0;
+    std::shared_ptr<LiveConnections> m_live;
     QQueue<QLocalSocket *> m_pending;
 };

@@ -245,8 +245,12 @@ int main(int argc, char *argv[])
     const double target = uuids.size() <= 1000 ? 600 : 0.3 * uuids.size();
     std::printf("floor per phone %.3f ms (grows with the phones only if the agent side does not scale)\n",
                 floor / uuids.size());
-    if (sendDelay == 150 && queueLimit == 64)
+    if (sendDelay == 150 && queueLimit == 64) {
         std::printf("target (the pool's own settings) under %.0f ms: %s\n", target, pool > 0 && pool < target ? "met" : "missed");
+        // Holding no more connections than the floor, the pool keeps them as busy.
+        std::printf("target within 1.2 x the floor in the same window: %s\n",
+                    pool > 0 && floor > 0 && pool <= 1.2 * floor ? "met" : "missed");
+    }
     std::printf("pool: at most %d connections open at once, of a share of %d\n", budget.peakConnections(),
                 budget.capacity());
     const double peak = BenchFigures::peakResidentMiB();

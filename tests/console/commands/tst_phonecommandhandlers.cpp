@@ -51,11 +51,16 @@ void TestPhoneCommandHandlers::commandsPerVerb_data()
         << "ERROR: unknown device(s) x (1 of 3 ids).\nSUCCESS: reboot command has sent."
         << QStringList { "mark a 4", "host a reboot", "quit a", "mark a 0",
                          "mark b 4", "host b reboot", "quit b", "mark b 0" };
-    QTest::newRow("reboot: a phone named twice gets it twice")
-        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleReboot("a;a"); })
+    // A list that names one phone thousands of times sent it a command for each.
+    QTest::newRow("reboot: a phone named many times gets it once")
+        << PhoneVerb([](PhoneCommandHandlers &h) {
+               QString many = QStringLiteral("a;").repeated(20000);
+               many += QStringLiteral("b;a");
+               return h.handleReboot(many);
+           })
         << "SUCCESS: reboot command has sent."
         << QStringList { "mark a 4", "host a reboot", "quit a", "mark a 0",
-                         "mark a 4", "host a reboot", "quit a", "mark a 0" };
+                         "mark b 4", "host b reboot", "quit b", "mark b 0" };
     QTest::newRow("reset") << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleReset("b"); })
                            << "SUCCESS: factory reset command has sent."
                            << QStringList { "mark b 4", "host b factory_reset", "quit b", "mark b 3" };
@@ -82,8 +87,8 @@ void TestPhoneCommandHandlers::commandsPerVerb_data()
         << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleDestory("old"); })
         << "SUCCESS: destory command has sent."
         << QStringList { "web deleteexpireguest old =", "refresh list" };
-    QTest::newRow("clone: the source and misfits refused")
-        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleClone("a", "b;a;other;x;plain"); })
+    QTest::newRow("clone: the source and misfits refused, a target named twice cloned once")
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleClone("a", "b;a;other;x;plain;b"); })
         << "ERROR: a;other;x can not clone with this cloud phone."
         << QStringList { "web clone b-plain guestfrom=a", "refresh list" };
     QTest::newRow("clone: every target refused sends nothing")
@@ -364,7 +369,7 @@ void TestPhoneCommandHandlers::everyPhoneGetsItsCommandOrIsNamed_data()
     QTest::addColumn<PhoneVerb>("verb");
     QTest::addColumn<QString>("reply");
 
-    // Named twice, a phone gets its command twice.
+    // Named twice, a phone still gets its command once.
     static const QString named = QStringLiteral("a;b;lost;mute;b;lost");
     const QList<QPair<const char *, PhoneVerb>> verbs {
         { "reboot", [](PhoneCommandHandlers &h) { return h.handleReboot(named); } },
@@ -378,8 +383,8 @@ void TestPhoneCommandHandlers::everyPhoneGetsItsCommandOrIsNamed_data()
     for (const auto &verb : verbs)
         QTest::addRow("%s", verb.first)
             << verb.second
-            << "ERROR: the command did not reach device(s) lost (2 of 6 commands) and device(s) mute did not "
-               "answer in time (1 of 6 commands).";
+            << "ERROR: the command did not reach device(s) lost (1 of 4 commands) and device(s) mute did not "
+               "answer in time (1 of 4 commands).";
 }
 
 void TestPhoneCommandHandlers::everyPhoneGetsItsCommandOrIsNamed()

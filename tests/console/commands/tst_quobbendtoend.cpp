@@ -423,23 +423,29 @@ void TestQuobbEndToEnd::refusedBeforeSending()
 
 void TestQuobbEndToEnd::floodsLoseNothingSilently()
 {
-    // The silent phone holds every command it is sent: past the pool's room
-    // the rest fail at once, and the reply counts both.
+    // Silent phones hold every command they are sent: past the pool's room
+    // the rest fail at once, and the reply counts both. Each phone is sent
+    // its command once, so the flood names sixty of them.
+    QVector<QPair<QString, quint16>> silent { { "a", m_a->port() }, { "b", m_b->port() } };
+    QStringList ids;
+    for (int i = 0; i < 60; ++i) {
+        ids << QStringLiteral("mute%1").arg(i);
+        silent.append({ ids.last(), m_mute->port() });
+    }
+    loadLocalPhones(silent);
     SocketServiceManager *pool = SocketServiceManager::pool("guestCommand");
     pool->setItemLimit(40);
-    QStringList ids;
-    for (int i = 0; i < 60; ++i)
-        ids << "mute";
     const Run run = [&ids] {
         SilentPhoneAsked shortWait;
         return quobb({ "home", "-i", ids.join(';') });
     }();
     pool->setItemLimit(SocketServiceManager::kDefaultItemLimit);
-    pool->cancelItems("mute", CommandSocket);
-    // Earlier tests may have left a request of the silent phone in the pool.
+    for (const QString &id : qAsConst(ids))
+        pool->cancelItems(id, CommandSocket);
+    loadLocalPhones({ { "a", m_a->port() }, { "b", m_b->port() }, { "mute", m_mute->port() } });
     const QRegularExpression counted(
-        "^ERROR: the command did not reach device\\(s\\) mute \\((\\d+) of 60 commands\\) and device\\(s\\) "
-        "mute did not answer in time \\((\\d+) of 60 commands\\)\\.\n$");
+        "^ERROR: the command did not reach device\\(s\\) [^ ]+ \\((\\d+) of 60 commands\\) and device\\(s\\) "
+        "[^ ]+ did not answer in time \\((\\d+) of 60 commands\\)\\.\n$");
     const QRegularExpressionMatch match = counted.match(QString::fromUtf8(run.out));
     QVERIFY2(match.hasMatch(), run.out.constData());
     QVERIFY(match.captured(1).toInt() >= 20);

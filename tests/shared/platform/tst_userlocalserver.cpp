@@ -1,10 +1,12 @@
 #include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
+#include "TestPrograms.h"
 #include "TestWaits.h"
 
 #include "UnixSocketFiles.h"
 
 #include <QLocalSocket>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -51,6 +53,7 @@ private slots:
     void deadSocketIsReplaced();
     void peerOfAnotherUserIsRefused();
     void connectionsPastTheCapAreClosed();
+    void oneProcessHoldsItsShareOnly();
     void runningOutOfDescriptorsNeverEndsTheListening();
 
 private:
@@ -252,6 +255,44 @@ void TestUserLocalServer::connectionsPastTheCapAreClosed()
     QVERIFY(d->waitForBytesWritten(TestWaits::reply));
     QVERIFY(fourth.waitForReadyRead(TestWaits::reply));
     QCOMPARE(fourth.readAll(), QByteArray("served"));
+}
+
+// One program cannot take what the server keeps for all: past its share its
+// connections are closed, while another program's are still served, and a
+// connection of its that goes makes room for its next.
+void TestUserLocalServer::oneProcessHoldsItsShareOnly()
+{
+    UserLocalServer server;
+    server.setMaxConnections(8);
+    server.setMaxConnectionsPerProcess(2);
+    QVERIFY(server.listenForUser(QStringLiteral("DuvurAvorive_RaVadur")));
+    const QString path = server.fullServerName();
+    const qint64 self = QCoreApplication::applicationPid();
+    QLocalSocket first;
+    QLocalSocket second;
+    QLocalSocket third;
+    for (QLocalSocket *client : {&first, &second, &third}) {
+        client->connectToServer(path);
+        QVERIFY(client->waitForConnected(TestWaits::channelLinked));
+    }
+    QTRY_COMPARE(third.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(server.connectionCount(self), 2);
+
+    QProcess other;
+    auto stop = qScopeGuard([&other] { TestPrograms::stop(other); });
+    QVERIFY(TestPrograms::start(other, QStringLiteral("idle_clients"), {path, QStringLiteral("2")}));
+    QVERIFY(other.waitForReadyRead(TestWaits::reply));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("opened 2"));
+    QTRY_COMPARE(server.connectionCount(other.processId()), 2);
+    QCOMPARE(server.connectionCount(), 4);
+
+    delete server.nextPendingConnection();
+    QCOMPARE(server.connectionCount(self), 1);
+    QLocalSocket fourth;
+    fourth.connectToServer(path);
+    QVERIFY(fourth.waitForConnected(TestWaits::channelLinked));
+    QTRY_COMPARE(server.connectionCount(self), 2);
+    QCOMPARE(fourth.state(), QLocalSocket::ConnectedState);
 }
 
 // A process out of descriptors: a peer is refused, never the listening, and
