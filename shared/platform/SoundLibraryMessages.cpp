@@ -2,6 +2,8 @@
 
 #include <QDebug>
 #include <QLibrary>
+#include <QMutex>
+#include <QSet>
 
 #include <atomic>
 #include <cstdarg>
@@ -9,6 +11,21 @@
 
 namespace {
 std::atomic<bool> soundServerMissing{false};
+
+// The library repeats the same complaints at every try to open a device,
+// which the programs make every few seconds: each is logged once.
+constexpr int kMostDistinctComplaints = 256;
+QMutex complaintsLock;
+QSet<QByteArray> complaintsLogged;
+
+bool firstOfItsKind(const QByteArray &line)
+{
+    QMutexLocker lock(&complaintsLock);
+    if (complaintsLogged.contains(line) || complaintsLogged.size() >= kMostDistinctComplaints)
+        return false;
+    complaintsLogged.insert(line);
+    return true;
+}
 
 // The library's error handler type: file, line, function, error, format, arguments.
 using SoundLibraryHandler = void (*)(const char *, int, const char *, int, const char *, ...);
@@ -49,7 +66,9 @@ bool saysNoSoundServer(const QByteArray &function, const QByteArray &text)
 
 void complain(const QByteArray &function, const QByteArray &text)
 {
-    qInfo().noquote() << "sound library:" << function << text.trimmed();
+    const QByteArray line = function + ' ' + text.trimmed();
+    if (firstOfItsKind(line))
+        qInfo().noquote() << "sound library:" << line;
     if (saysNoSoundServer(function, text) && !soundServerMissing.exchange(true))
         qWarning().noquote() << noSoundServerNotice();
 }

@@ -7,9 +7,9 @@
 // The desktop's sound library (ALSA) and its plug-ins write their complaints
 // to standard error by themselves: one for every try to reach a sound server
 // that is not there, hundreds a minute while a microphone is waited for.
-// Taken over, they go to the program's log as information lines (written at
-// a log level above 0), and the first that says no sound server answers
-// becomes one warning.
+// Taken over, each distinct complaint goes to the program's log once as an
+// information line (written at a log level above 0), and the first that says
+// no sound server answers becomes one warning.
 namespace SoundLibraryMessages {
 
 // For the whole process, before anything opens a sound device; false when

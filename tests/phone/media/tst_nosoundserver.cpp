@@ -128,8 +128,14 @@ void TestNoSoundServer::libraryNoiseStaysOffTheTerminalAndThePhoneHearsNothing()
     // Many tries to reach the sound server.
     QTRY_VERIFY_WITH_TIMEOUT(devices->passes >= 8, TestWaits::reply);
     QTRY_VERIFY_WITH_TIMEOUT(service.pushThread() && !service.pushThread()->player()->isStarting(), TestWaits::reply);
-    // Some passes later, nothing was sent since the last look.
+    // Some passes later, nothing was sent since the last look, and the
+    // library's repeated complaints were logged no more.
     int before = devices->passes;
+    const int passesBefore = before;
+    const int linesBefore = [] {
+        QMutexLocker lock(&noServerLogLock);
+        return noServerLibraryLines;
+    }();
     QTRY_VERIFY_WITH_TIMEOUT(devices->passes >= before + 2, TestWaits::reply);
     reader.take();
     before = devices->passes;
@@ -144,9 +150,11 @@ void TestNoSoundServer::libraryNoiseStaysOffTheTerminalAndThePhoneHearsNothing()
     QCOMPARE(noServerWarnings.count(QString::fromLatin1(SoundLibraryMessages::noSoundServerNotice())), 1);
     QVERIFY(SoundLibraryMessages::noSoundServerSeen());
     {
-        // Each try made its complaint, into the log.
+        // The tries' complaints went into the log, each once.
         QMutexLocker lock(&noServerLogLock);
-        QVERIFY(noServerLibraryLines >= 8);
+        QVERIFY(noServerLibraryLines >= 1);
+        // Fewer than one a try: a try repeats what an earlier one said.
+        QVERIFY(noServerLibraryLines - linesBefore < devices->passes - passesBefore);
     }
     QCOMPARE(heard.size(), 0);
 }

@@ -299,7 +299,9 @@ void TestPhoneProcess::secondStartsHandOver()
         QProcess second;
         auto stopSecond = qScopeGuard([&second] { TestPrograms::stop(second); });
         start(second, QStringList{QStringLiteral("-p"), text} + c.arguments);
-        QVERIFY(second.waitForFinished(TestWaits::programShown));
+        // The event loop keeps reading the first window's log meanwhile: a
+        // full pipe would stop it before it answers.
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, TestWaits::programShown);
         QCOMPARE(second.exitCode(), 255);
         QCOMPARE(second.readAllStandardOutput(), c.printed);
         // Handed over, not refused: nothing to tell.
