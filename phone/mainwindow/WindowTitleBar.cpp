@@ -40,8 +40,13 @@ RodeToolButton *titleButton(const char *name, int width, int height, QWidget *pa
     return button;
 }
 
-// The title label's least width: a longer name is cut there.
+// The title label's least width: a longer name is cut there when even the
+// items cannot make room for it.
 constexpr int kTitleLabelLeastWidth = 86;
+// Items hide to keep a name whole up to this width.
+constexpr int kTitleNameKeptWidth = 160;
+// The gap before the items while the bar has room for it.
+constexpr int kItemsGap = 10;
 
 // Hidden or shown items post their layout request for later: the nested
 // layouts' cached sizes are dropped now so the bar is measured as it is.
@@ -152,9 +157,9 @@ void WindowTitleBar::createTitleBar()
     titleLayout->addSpacing(int(4 * s));
     titleLayout->addWidget(prev);
     titleLayout->addWidget(next);
-    // Room kept before the items while there is room: a narrow bar gives it
-    // up before it hides an item.
-    titleLayout->addSpacerItem(new QSpacerItem(int(10 * s), 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
+    // A narrow bar gives the gap up before it hides an item (fitTitleItems).
+    m_itemsGap = new QSpacerItem(int(kItemsGap * s), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    titleLayout->addSpacerItem(m_itemsGap);
     titleLayout->addStretch(1);
     titleLayout->addLayout(w->m_titleItemLayout);
 
@@ -227,27 +232,42 @@ void WindowTitleBar::fitTitleItems(int windowWidth)
     // text: what the bar's layout really needs decides too, or the items
     // are drawn over each other.
     QLayout *bar = m_window->titleBar()->layout();
-    if (bar) {
-        // A name shorter than the label's least width draws only itself: the
-        // bar is measured as it is drawn, and laid out so too.
-        QLabel *title = m_window->m_titleLabel;
-        const QMargins around = title->contentsMargins();
-        const int nameWidth = title->fontMetrics().horizontalAdvance(title->text()) + around.left() + around.right()
-            + 2 * (title->frameWidth() + title->margin());
-        title->setMinimumWidth(qMin(int(kTitleLabelLeastWidth * gScale), nameWidth));
-        invalidateWithNested(bar);
-        int fixedNeed = bar->minimumSize().width();
-        QList<int> widths;
-        for (QWidget *item : titleItemsInHidingOrder()) {
-            const bool wanted = !item->isHidden() || item->property("autoHide").toBool();
-            const int width = wanted ? qMax(item->minimumWidth(), item->minimumSizeHint().width()) : 0;
-            if (!item->isHidden())
-                fixedNeed -= width;
-            widths << width;
-        }
-        count = qMax(count, titleItemsToFit(fixedNeed, widths, windowWidth - 2 * margin));
+    if (!bar) {
+        setTitleItemsAutoHide(count);
+        return;
     }
+    // A name shorter than the label's least width draws only itself: the bar
+    // is measured as it is drawn, and laid out so too. A longer name counts
+    // whole, up to a limit, so the items hide before it is cut.
+    QLabel *title = m_window->m_titleLabel;
+    const QMargins around = title->contentsMargins();
+    const int nameWidth = title->fontMetrics().horizontalAdvance(title->text()) + around.left() + around.right()
+        + 2 * (title->frameWidth() + title->margin());
+    title->setMinimumWidth(qMin(int(kTitleLabelLeastWidth * gScale), nameWidth));
+    const int nameBeyondLeast = qMax(0, qMin(nameWidth, int(kTitleNameKeptWidth * gScale)) - title->minimumWidth());
+    // The gap is sized once the items are: the layout would take a shortfall
+    // from the name and the gap alike.
+    if (m_itemsGap)
+        m_itemsGap->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    invalidateWithNested(bar);
+    const int room = windowWidth - 2 * margin;
+    int fixedNeed = bar->minimumSize().width() + nameBeyondLeast;
+    QList<int> widths;
+    for (QWidget *item : titleItemsInHidingOrder()) {
+        const bool wanted = !item->isHidden() || item->property("autoHide").toBool();
+        const int width = wanted ? qMax(item->minimumWidth(), item->minimumSizeHint().width()) : 0;
+        if (!item->isHidden())
+            fixedNeed -= width;
+        widths << width;
+    }
+    count = qMax(count, titleItemsToFit(fixedNeed, widths, room));
     setTitleItemsAutoHide(count);
+    if (m_itemsGap) {
+        invalidateWithNested(bar);
+        const int left = room - bar->minimumSize().width() - nameBeyondLeast;
+        m_itemsGap->changeSize(qBound(0, left, int(kItemsGap * gScale)), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        invalidateWithNested(bar);
+    }
 }
 
 QList<QWidget *> WindowTitleBar::titleItemsInHidingOrder() const

@@ -6,6 +6,7 @@
 
 class MainWindow;
 class QLabel;
+class QSpacerItem;
 class QWidget;
 
 // 0 below 100 ms, 1 below 300 ms, 2 from there: the delay label's "level".
@@ -41,5 +42,7 @@ private:
     MainWindow *m_window;
     QLabel *m_resLabel = nullptr;
     QLabel *m_delayLabel = nullptr;
+    // The room before the items, as much of it as the fitted bar leaves.
+    QSpacerItem *m_itemsGap = nullptr;
     QString m_titleText;
 };

@@ -41,6 +41,7 @@ private slots:
     void syncSourceHasNoHoverEffect();
     void toolbarToggleFollowsTheOpenState();
     void delayShowsWheneverTheDrawnBarHasRoom();
+    void nameIsCutOnlyWithNoItemLeftToHide();
     void windowMenuEntries_data();
     void windowMenuEntries();
     void windowMenuOpensUnderItsButtonAgainAndAgain();
@@ -218,6 +219,36 @@ QString titleItemsOverlap(MainWindow *window, int *room)
 // The quality and delay text goes first when the bar is short, and only then:
 // the bar is measured as it is drawn (a short name takes only its own width),
 // and fitted again when the gamepad button comes and after full screen.
+// A name longer than the label's least width: while an item can still hide,
+// the name shows whole (the bar's gap and the name no longer share a
+// shortfall).
+void TestTitleBar::nameIsCutOnlyWithNoItemLeftToHide()
+{
+    MainWindow *window = m_fixture->window.get();
+    window->setFrameTitle(QStringLiteral("Texts phone 12"));
+    window->setFixedSize(560, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->setGamepadBtnVisible(true);
+    auto *label = window->titleBar()->findChild<QLabel *>(QStringLiteral("titleLabel"));
+    QVERIFY(label);
+    for (int width = 560; width >= 280; width -= 4) {
+        window->setFixedSize(width, 600);
+        QTRY_COMPARE(window->width(), width);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window->titleBar()->layout()->activate();
+        const int name = label->fontMetrics().horizontalAdvance(label->text());
+        if (name <= label->contentsRect().width() + 1)
+            continue;
+        for (QWidget *item : window->windowTitleBar()->titleItemsInHidingOrder())
+            QVERIFY2(item->isHidden(), qPrintable(QStringLiteral("%1 shown beside a name cut to %2 of %3 px at %4")
+                                                      .arg(item->objectName())
+                                                      .arg(label->contentsRect().width())
+                                                      .arg(name)
+                                                      .arg(width)));
+    }
+}
+
 void TestTitleBar::delayShowsWheneverTheDrawnBarHasRoom()
 {
     MainWindow *window = m_fixture->window.get();
