@@ -31,13 +31,22 @@ Kind g_kind = Real;
 Mapping g_mappings[KindCount];
 
 // The user's id ends every key, as the camera monitor's keys do
-// (shared/platform/SharedMemoryKeys.h): each user maps only their own segment.
+// (shared/platform/SharedMemoryKeys.h).
 std::string keyOf(Kind kind, const char *name)
 {
     const std::string user = "_" + std::to_string(geteuid());
     if (kind == Real)
         return std::string("__CameraSharedMemory") + kProjectWord + "__" + user;
     return std::string("__FakeCameraSharedMemory") + kProjectWord + "__" + (name ? name : "") + user;
+}
+
+// A segment this user made and owns, that nobody else may enter: any other
+// under the key (System V keys can be guessed) could be read or written by
+// its maker. The creator keeps the owner's access whoever the owner is now.
+bool isUsersAlone(const struct shmid_ds &state)
+{
+    return state.shm_perm.uid == geteuid() && state.shm_perm.cuid == geteuid() && (state.shm_perm.mode & 077) == 0
+        && !(state.shm_perm.mode & SHM_DEST);
 }
 
 // Detaches, and removes the segment and its key file when nobody else holds
@@ -77,9 +86,9 @@ BRENNAL_EXPORT int32_t RodeRecordInitCamera(const char *name, int32_t fake)
 
     const std::string path = brennal::nativeKeyPath(keyOf(g_kind, name));
     const key_t key = path.empty() ? key_t(-1) : ftok(path.c_str(), 'Q');
-    const int id = key == -1 ? -1 : shmget(key, 0, 0600);
+    const int id = key == -1 ? -1 : shmget(key, 0, 0);
     struct shmid_ds state {};
-    if (id == -1 || shmctl(id, IPC_STAT, &state) != 0) {
+    if (id == -1 || shmctl(id, IPC_STAT, &state) != 0 || !isUsersAlone(state)) {
         releaseLocked(mapping);
         return BrennalCannotOpen;
     }
@@ -91,6 +100,12 @@ BRENNAL_EXPORT int32_t RodeRecordInitCamera(const char *name, int32_t fake)
     if (view == reinterpret_cast<void *>(-1)) {
         releaseLocked(mapping);
         return BrennalCannotMap;
+    }
+    // Removed by its last user between the look and the mapping: nobody writes it any more.
+    if (shmctl(id, IPC_STAT, &state) != 0 || !isUsersAlone(state)) {
+        shmdt(view);
+        releaseLocked(mapping);
+        return BrennalCannotOpen;
     }
     releaseLocked(mapping);
     mapping.id = id;

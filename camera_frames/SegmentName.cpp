@@ -2,10 +2,22 @@
 
 #include <openssl/evp.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 
 namespace brennal {
+
+namespace {
+bool isPrivateFolder(const std::string &folder, bool followLink)
+{
+    struct stat st {};
+    const int looked = followLink ? stat(folder.c_str(), &st) : lstat(folder.c_str(), &st);
+    return looked == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+} // namespace
 
 std::string tempFolder()
 {
@@ -16,9 +28,22 @@ std::string tempFolder()
     return resolved;
 }
 
+std::string runtimeFolder()
+{
+    const char *given = std::getenv("XDG_RUNTIME_DIR");
+    if (given && given[0] == '/' && isPrivateFolder(given, true))
+        return given;
+    const std::string temp = tempFolder();
+    if (temp.empty())
+        return std::string();
+    const std::string standIn = temp + "/runtime-" + std::to_string(geteuid());
+    return isPrivateFolder(standIn, false) ? standIn : std::string();
+}
+
 std::string nativeKeyPath(const std::string &key)
 {
-    if (key.empty())
+    const std::string folder = runtimeFolder();
+    if (key.empty() || folder.empty())
         return std::string();
     std::string name = "qipc_sharedmemory_";
     for (const char c : key) {
@@ -34,7 +59,7 @@ std::string nativeKeyPath(const std::string &key)
         name += hex[digest[i] >> 4];
         name += hex[digest[i] & 0x0f];
     }
-    return tempFolder() + '/' + name;
+    return folder + '/' + name;
 }
 
 } // namespace brennal

@@ -2,6 +2,7 @@
 #include "QuobbCommandLine.h"
 #include "QuobbExchange.h"
 #include "platform/SecretLine.h"
+#include "platform/UserRuntimeFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -74,6 +75,12 @@ int main(int argc, char *argv[])
         }
     }
 
+    // The console's socket is found only in the user's own runtime folder.
+    const QString noFolder = UserRuntimeFolder::problem();
+    if (!noFolder.isEmpty()) {
+        printError(noFolder);
+        return NoConsole;
+    }
     const QuobbOutcome outcome = exchangeWithConsole(consoleServerPath(), request.requestBytes(),
                                                      qint64(request.timeoutSeconds) * 1000);
     switch (outcome.kind) {

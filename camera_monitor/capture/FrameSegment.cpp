@@ -36,16 +36,14 @@ bool FrameSegment::prepare(int side)
     const qint64 wanted = HeaderBytes + qint64(side) * side * 4;
     if (wanted > INT_MAX)
         return false;
-    if (!m_memory.create(int(wanted), QSharedMemory::ReadWrite)) {
-        if (m_memory.error() != QSharedMemory::AlreadyExists) {
+    if (!m_memory.makeOrJoin(int(wanted))) {
+        // Another user's segment, or one others may enter, would show them the camera.
+        if (m_memory.error() == QSharedMemory::PermissionDenied)
+            qWarning().noquote() << "camera frame segment refused:" << m_memory.errorString();
+        else
             qDebug().noquote() << "CameraVideoDataSurface::initSharedMemory create memory size: " << wanted
                                << ",failed! :" << m_memory.errorString();
-            return false;
-        }
-        if (!m_memory.attach(QSharedMemory::ReadWrite)) {
-            qDebug().noquote() << "CameraVideoDataSurface::initSharedMemory attach failed: " << m_memory.errorString();
-            return false;
-        }
+        return false;
     }
     const int fitting = qMin(side, sideFitting(m_memory.size()));
     if (fitting <= 0) {

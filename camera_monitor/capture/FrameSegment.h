@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QSharedMemory>
+#include "platform/PrivateSharedMemory.h"
+
 #include <QString>
 
 // The camera frame segment as its writer sees it: a 12-byte header (width,
 // height, byte count; 32-bit little-endian) and a square 32-bit ARGB picture.
-// A segment that already exists (a reader still holds the last one) is taken
-// over; when it is smaller than asked, the largest square it holds is used.
+// A segment of this user's that already exists (a reader still holds the
+// last one) is taken over; when it is smaller than asked, the largest square
+// it holds is used. One that is not the user's alone is never written.
 class FrameSegment
 {
 public:
@@ -19,7 +21,7 @@ public:
 
     // Makes the segment ready for a picture of side x side and writes the
     // header of the side it can hold. False when it can be neither made nor
-    // attached, or holds no pixel at all.
+    // attached, is refused, or holds no pixel at all.
     bool prepare(int side);
     // Detaches; the segment lives on while another process holds it.
     void release();
@@ -30,9 +32,11 @@ public:
 
     // The side of the largest square a segment of that many bytes holds.
     static int sideFitting(qint64 segmentBytes);
+    // Why the last prepare failed.
+    QString errorString() const { return m_memory.errorString(); }
 
 private:
-    QSharedMemory m_memory;
+    PrivateSharedMemory m_memory;
     int m_side = 0;
     uchar *m_pixels = nullptr;
 };

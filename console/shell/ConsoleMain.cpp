@@ -71,6 +71,13 @@ QStringList restartArguments(const QStringList &applicationArguments)
 
 int runConsole(int &argc, char **argv)
 {
+    // Qt looks for the runtime folder as the application object comes up,
+    // and the phone windows started from here inherit it. Without one of the
+    // user's own, neither the single instance nor the window link would be.
+    if (!UserRuntimeFolder::provide()) {
+        std::fprintf(stderr, "Marlot: %s\n", qPrintable(UserRuntimeFolder::problem()));
+        return 1;
+    }
     qInstallMessageHandler(messageHandler);
     // A desktop session starts programs at 1,024 descriptors while it allows
     // far more; a fan-out to many phones needs them.
@@ -78,9 +85,6 @@ int runConsole(int &argc, char **argv)
     ChannelBudget::instance().measure();
     checkScreenDpi();
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    // Qt looks for the runtime folder as the application object comes up,
-    // and the phone windows started from here inherit it.
-    UserRuntimeFolder::provide();
 
     auto app = std::make_unique<SingleApplication>(argc, argv);
     if (app->isRunning()) {
@@ -92,6 +96,13 @@ int runConsole(int &argc, char **argv)
             std::fflush(stderr);
         }
         exitApp(0);
+    }
+    // A console nobody can reach would run beside the next one.
+    if (!app->serverProblem().isEmpty()) {
+        std::fprintf(stderr, "Marlot: %s\n", qPrintable(app->serverProblem()));
+        ConsoleServices::instance()->stopWindowLinks();
+        app.reset();
+        return 1;
     }
     // What a killed console or phone window of this user left behind.
     StaleLeftovers::removeSockets(UserLocalServer::runtimeFolder());

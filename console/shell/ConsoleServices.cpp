@@ -79,10 +79,12 @@ void ConsoleServices::stopHeartbeat()
 {
     PingManager::getInstance()->timer.stop();
 }
-void ConsoleServices::startWindowLinkServers()
+bool ConsoleServices::startWindowLinkServers()
 {
-    if (!ClientManager::getInstance()->startServers())
-        qWarning("window link: the phone-window servers could not listen");
+    if (ClientManager::getInstance()->startServers())
+        return true;
+    qWarning("window link: the phone-window servers could not listen");
+    return false;
 }
 
 void ConsoleServices::stopWindowLinks()

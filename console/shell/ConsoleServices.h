@@ -40,8 +40,9 @@ public:
     virtual void startGuestService();
     virtual void stopGuestService();
     virtual void stopHeartbeat();
-    // The window-link servers; started by the first console only.
-    virtual void startWindowLinkServers();
+    // The window-link servers; started by the first console only. False
+    // when they do not listen.
+    virtual bool startWindowLinkServers();
     // At exit: the window-link servers stop (their sockets go) and the
     // synchroniser lets go of its rings.
     virtual void stopWindowLinks();

@@ -76,8 +76,10 @@ SingleApplication::SingleApplication(int &argc, char **argv)
     connect(this, &SingleApplication::sigCloseSocket, this, &SingleApplication::onCloseSocket, Qt::QueuedConnection);
 
     // A second start must leave the running console's window-link sockets alone.
+    // A console that cannot serve ends, and opens no link for windows either.
     if (!m_running) {
-        ConsoleServices::instance()->startWindowLinkServers();
+        if (m_serverProblem.isEmpty() && !ConsoleServices::instance()->startWindowLinkServers())
+            m_serverProblem = QStringLiteral("the phone windows' link cannot listen");
         // A phone window that opens the shop brings the console forward.
         if (ClientManager *link = ClientManager::getInstanceIfAny())
             connect(link, &ClientManager::sigActivateWindow, this, &SingleApplication::_activateWindow);
@@ -140,8 +142,8 @@ void SingleApplication::startLocalServer()
 {
     auto *server = new UserLocalServer(this);
     connect(server, &UserLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
-    // Without a server the console still runs; later starts then open their own.
-    server->listenForUser(m_serverName);
+    if (!server->listenForUser(m_serverName))
+        m_serverProblem = QStringLiteral("no console can be reached here: %1").arg(server->errorString());
     m_server = server;
 }
 

@@ -32,6 +32,9 @@ public:
     QStringList filteredArguments() const { return m_arguments; }
     QString serverName() const { return m_serverName; }
     bool isServing() const;
+    // The first console's: why its command server or the window link does
+    // not listen; empty when both do.
+    QString serverProblem() const { return m_serverProblem; }
 
     // What a second start sends: "activatewindow", or the first four arguments
     // after the program path joined with "##".
@@ -68,6 +71,7 @@ private:
     QString m_display;
     UserLocalServer *m_server = nullptr;
     QString m_serverName;
+    QString m_serverProblem;
     QStringList m_arguments;
     QStringList m_startArguments;
 };

@@ -1,11 +1,11 @@
 #include "media/AudioRecord.h"
 
+#include "platform/PrivateSharedMemory.h"
 #include "platform/StaleLeftovers.h"
 #include "platform/rtc/MicrophoneRing.h"
 
 #include <QDebug>
 #include <QFile>
-#include <QSharedMemory>
 
 #include <cerrno>
 #include <cstring>
@@ -28,31 +28,37 @@ bool AudioRecord::open(const QString &key)
     QMutexLocker lock(&m_mutex);
     m_header = m_ringStart = m_ringEnd = nullptr;
     if (!m_segment)
-        m_segment = std::make_unique<QSharedMemory>();
-    if (m_segment->isAttached())
-        m_segment->detach();
+        m_segment = std::make_unique<PrivateSharedMemory>();
+    m_segment->detach();
     m_segment->setKey(key);
-    bool made = m_segment->create(MicrophoneRing::kSegmentBytes, QSharedMemory::ReadWrite);
-    // A segment left behind by an earlier process with this id is taken over.
-    const bool takenOver = !made && m_segment->error() == QSharedMemory::AlreadyExists;
-    if (takenOver)
-        made = m_segment->attach(QSharedMemory::ReadWrite);
-    if (made && m_segment->size() < MicrophoneRing::kSegmentBytes) {
-        qDebug() << "microphone ring" << key << "is too small:" << m_segment->size();
-        m_segment->detach();
-        made = false;
+    bool made = false;
+    // A segment of this user's left behind by an earlier process with this id is taken over.
+    if (!m_segment->makeOrJoin(MicrophoneRing::kSegmentBytes, &made)) {
+        if (m_segment->error() == QSharedMemory::PermissionDenied)
+            qWarning().noquote() << "microphone ring refused:" << m_segment->errorString();
+        else
+            qWarning().noquote() << "microphone ring unavailable:" << m_segment->errorString();
+        return false;
     }
-    if (!made) {
-        qDebug() << "microphone ring" << key << "unavailable:" << m_segment->errorString();
+    if (m_segment->size() < MicrophoneRing::kSegmentBytes) {
+        qWarning() << "microphone ring" << key << "is too small:" << m_segment->size();
+        m_segment->detach();
         return false;
     }
     m_header = static_cast<char *>(m_segment->data());
     // A new segment comes zeroed, and the video library of this process may
     // already have attached to it and said it reads: clearing it would undo
-    // that for good. Only a leftover's state is cleared, under the lock every
-    // attach takes.
-    if (takenOver && m_segment->lock()) {
-        std::memset(m_header, 0, size_t(MicrophoneRing::kSegmentBytes));
+    // that for good. A leftover's state is cleared while nobody else holds
+    // it, under the lock the reader takes to say it reads.
+    if (!made) {
+        if (!m_segment->lock()) {
+            qWarning().noquote() << "microphone ring refused:" << m_segment->errorString();
+            m_segment->detach();
+            m_header = nullptr;
+            return false;
+        }
+        if (m_segment->attachments() == 1)
+            std::memset(m_header, 0, size_t(MicrophoneRing::kSegmentBytes));
         m_segment->unlock();
     }
     m_ringStart = m_header + MicrophoneRing::kHeaderBytes;
@@ -79,7 +85,7 @@ int AudioRecord::removeLeftovers(const char *projectWord)
             continue;
         // Its key names the process that made it; the last to let go removes it.
         const QString key = MicrophoneRing::key(projectWord, creator);
-        QSharedMemory leftover(key);
+        PrivateSharedMemory leftover(key);
         if (leftover.attach(QSharedMemory::ReadOnly)) {
             leftover.detach();
             ++removed;
@@ -93,17 +99,13 @@ void AudioRecord::detach()
 {
     QMutexLocker lock(&m_mutex);
     m_header = m_ringStart = m_ringEnd = nullptr;
-    const bool owned = m_segment && m_segment->isAttached();
-    const QString key = m_segment ? m_segment->key() : QString();
-    if (owned)
-        m_segment->detach();
-    // Its lock's key file goes only with the object that made it.
-    m_segment.reset();
+    if (!m_segment || !m_segment->isAttached())
+        return;
     // The reader may still hold the ring (the video library lets go only when
     // it is stopped, which a closing window may never reach): the ring is the
     // writer's, and goes with the last to let go of it, whoever that is.
-    if (owned)
-        StaleLeftovers::removeSharedMemoryOfKey(key);
+    m_segment->remove();
+    m_segment->detach();
 }
 
 bool AudioRecord::isAttached() const

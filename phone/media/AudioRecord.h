@@ -7,7 +7,7 @@
 #include <atomic>
 #include <memory>
 
-class QSharedMemory;
+class PrivateSharedMemory;
 
 // The writer's side of the microphone ring in shared memory (layout in
 // platform/rtc/MicrophoneRing.h). Writes come from one thread at a time;
@@ -19,8 +19,10 @@ public:
     explicit AudioRecord(QObject *parent = nullptr);
     ~AudioRecord() override;
 
-    // Makes the segment, or attaches to a leftover one with the key and
-    // clears that. False when neither works: every write is then dropped.
+    // Makes the segment, or attaches to a leftover one of this user's with
+    // the key and clears that unless a reader holds it already. False when
+    // neither works, or the segment under the key is not the user's alone:
+    // every write is then dropped.
     bool open(const QString &key);
     // Gives the segment up; the last process to let go removes it, and the
     // key files this process made go with it.
@@ -43,7 +45,7 @@ private:
     void writeLocked(const char *data, int len);
 
     mutable QMutex m_mutex;
-    std::unique_ptr<QSharedMemory> m_segment;
+    std::unique_ptr<PrivateSharedMemory> m_segment;
     char *m_header = nullptr;
     char *m_ringStart = nullptr;
     char *m_ringEnd = nullptr;

@@ -60,6 +60,7 @@
 
 #include <QTimer>
 
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -214,12 +215,17 @@ void stopChannelServices()
 
 int runPhoneWindow(int &argc, char **argv)
 {
+    // Qt looks for the runtime folder as the application object comes up.
+    // Without one of the user's own, the console link, the single instance
+    // and the microphone ring would not be the user's.
+    if (!UserRuntimeFolder::provide()) {
+        std::fprintf(stderr, "Ziroza: %s\n", qPrintable(UserRuntimeFolder::problem()));
+        return 1;
+    }
     qInstallMessageHandler(messageHandler);
     // Before the video library or the microphone opens a sound device.
     SoundLibraryMessages::takeOver();
     checkScreenDpi();
-    // Qt looks for the runtime folder as the application object comes up.
-    UserRuntimeFolder::provide();
 
     // Owned by the process: exitApp ends it without destructors.
     auto *app = new SingleApplication(argc, argv);

@@ -242,9 +242,12 @@ void SingleApplication::startLocalServer()
     localServer = new UserLocalServer(this);
     connect(localServer, &UserLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
     // A leftover name nobody answers on is taken over by the server itself;
-    // one that answers was found above.
-    if (!localServer->listenForUser(serverName))
+    // one that answers was found above. A window nobody can reach would run
+    // beside the next start of its phone: this start ends.
+    if (!localServer->listenForUser(serverName)) {
         qWarning() << "single-instance server not listening:" << serverName << localServer->errorString();
+        instanceReady = false;
+    }
 }
 
 void SingleApplication::_newLocalConnection()

@@ -28,7 +28,7 @@ void copyText(char *to, const char *from, qint64 n)
 
 SharedCyclicInputSyncBuffer::SharedCyclicInputSyncBuffer(QObject *parent)
     : QIODevice(parent)
-    , m_segment(new QSharedMemory())
+    , m_segment(new PrivateSharedMemory())
 {
 }
 
@@ -48,8 +48,7 @@ bool SharedCyclicInputSyncBuffer::open(QString id)
     if (!isOpen())
         QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
 
-    if (m_segment->isAttached())
-        m_segment->detach();
+    m_segment->detach();
     m_header = nullptr;
     m_readPos = nullptr;
     m_tooSmall.clear();
@@ -76,8 +75,13 @@ bool SharedCyclicInputSyncBuffer::open(QString id)
             m_header = static_cast<char *>(m_segment->data());
             return true;
         }
-        qDebug() << QStringLiteral("SharedCyclicInputSyncBuffer::open sharedMemory attach failed: %1")
-                        .arg(m_segment->errorString());
+        // Another user's ring, or one others may enter, would hand them the input.
+        if (m_segment->error() == QSharedMemory::PermissionDenied)
+            qWarning().noquote() << QStringLiteral("SharedCyclicInputSyncBuffer::open refused: %1")
+                                        .arg(m_segment->errorString());
+        else
+            qDebug() << QStringLiteral("SharedCyclicInputSyncBuffer::open sharedMemory attach failed: %1")
+                            .arg(m_segment->errorString());
         return false;
     }
     qDebug() << QStringLiteral("SharedCyclicInputSyncBuffer::open shareMemory create failed: %1")
@@ -136,15 +140,8 @@ bool SharedCyclicInputSyncBuffer::isSequential() const
 void SharedCyclicInputSyncBuffer::close()
 {
     QIODevice::close();
-    if (m_segment->isAttached())
-        m_segment->detach();
+    m_segment->detach();
     m_header = nullptr;
-    // The key's semaphore lives as long as the object: a fresh one lets it go,
-    // with its file in the temporary folder when this process made them.
-    if (!m_segment->key().isEmpty()) {
-        delete m_segment;
-        m_segment = new QSharedMemory();
-    }
 }
 
 char *SharedCyclicInputSyncBuffer::ring() const

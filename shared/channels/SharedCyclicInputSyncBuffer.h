@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devod_global.h"
+#include "platform/PrivateSharedMemory.h"
 #include "platform/SharedMemoryKeys.h"
 
 #include <QIODevice>
@@ -11,6 +12,8 @@
 // from its window to the console. One writer per ring; each reader object
 // keeps its own read position. Neither side locks: the writer stores the
 // write offset only after the bytes, so a reader never sees unwritten bytes.
+// The segment is the user's alone: one under the name that another user made,
+// or that others may enter, is refused (PermissionDenied).
 class DEVOD_EXPORT SharedCyclicInputSyncBuffer : public QIODevice
 {
     Q_OBJECT
@@ -57,7 +60,7 @@ private:
     char *ring() const;
     bool positionValid() const;
 
-    QSharedMemory *m_segment;
+    PrivateSharedMemory *m_segment;
     char *m_header = nullptr;
     char *m_readPos = nullptr;
     // Set when open refused an existing segment smaller than SegmentSize.

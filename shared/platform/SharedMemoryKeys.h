@@ -5,11 +5,9 @@
 
 #include <unistd.h>
 
-// The keys of the programs' shared memory. Qt names a segment's System V key,
-// its lock semaphore and both key files in the temporary folder after the key
-// alone, and those objects are the creating user's: every key ends in the
-// user's id, so that users of one machine never meet under one name, as their
-// local sockets never do (those live in each user's own runtime folder).
+// The keys of the programs' shared memory (PrivateSharedMemory): a segment's
+// key files live in the user's own runtime folder, and every key ends in the
+// user's id besides, so that users of one machine never meet under one name.
 // Header-only: the video library and the camera monitor use it beside Devod.
 // The camera frame library computes the camera's key in plain C++ by the same
 // rule (camera_frames/Brennal.cpp).

@@ -1,6 +1,8 @@
 #include "platform/StaleLeftovers.h"
 
-#include <QCryptographicHash>
+#include "platform/PrivateSharedMemory.h"
+#include "platform/UserRuntimeFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -15,8 +17,8 @@
 #include <cerrno>
 
 namespace {
-const QLatin1String memoryPrefix("qipc_sharedmemory_");
-const QLatin1String semaphorePrefix("qipc_systemsem_");
+const QLatin1String memoryPrefix(PrivateSharedMemory::SegmentPrefix);
+const QLatin1String semaphorePrefix(PrivateSharedMemory::SemaphorePrefix);
 
 // Paths of the sockets some process listens on (flag __SO_ACCEPTCON).
 QSet<QString> listeningSockets()
@@ -47,7 +49,7 @@ bool ownEntry(const QByteArray &path, bool socket)
     return socket ? S_ISSOCK(st.st_mode) : S_ISREG(st.st_mode);
 }
 
-// What QSharedMemory keeps of a key in a file name: its letters only.
+// What a key file's name keeps of a key: its letters only.
 QString keyLetters(const QString &key)
 {
     QString letters;
@@ -74,7 +76,7 @@ int removeUnusedSegment(const QByteArray &file)
     if (id == -1)
         return errno == ENOENT ? 0 : -1;
     struct shmid_ds state {};
-    if (::shmctl(id, IPC_STAT, &state) != 0 || state.shm_perm.uid != ::geteuid() || state.shm_nattch != 0
+    if (::shmctl(id, IPC_STAT, &state) != 0 || !PrivateSharedMemory::isOwn(state.shm_perm) || state.shm_nattch != 0
         || makerStillRuns(state.shm_cpid))
         return -1;
     return ::shmctl(id, IPC_RMID, nullptr) == 0 ? 1 : -1;
@@ -88,13 +90,17 @@ bool segmentInUse(const QByteArray &file)
     return id != -1 && ::shmctl(id, IPC_STAT, &state) == 0 && state.shm_nattch != 0;
 }
 
-void removeSemaphore(const QByteArray &file)
+// False when a semaphore stays under the file's key: another user's keeps
+// its key file too.
+bool removeSemaphore(const QByteArray &file)
 {
     const key_t key = ::ftok(file.constData(), 'Q');
-    const int id = key == -1 ? -1 : ::semget(key, 1, 0);
+    const int id = key == -1 ? -1 : ::semget(key, 0, 0);
+    if (id == -1)
+        return true;
     struct semid_ds state {};
-    if (id != -1 && ::semctl(id, 0, IPC_STAT, &state) == 0 && state.sem_perm.uid == ::geteuid())
-        ::semctl(id, 0, IPC_RMID);
+    return ::semctl(id, 0, IPC_STAT, &state) == 0 && PrivateSharedMemory::isOwn(state.sem_perm)
+        && ::semctl(id, 0, IPC_RMID) == 0;
 }
 } // namespace
 
@@ -117,27 +123,29 @@ QStringList StaleLeftovers::removeSockets(const QString &folder)
 QStringList StaleLeftovers::removeSharedMemory(const QString &keyPrefix)
 {
     QStringList removed;
+    const QString folder = UserRuntimeFolder::path();
+    if (folder.isEmpty())
+        return removed;
     const QString letters = keyLetters(keyPrefix);
-    const QDir temp(QDir::tempPath());
-    const QStringList files = temp.entryList({memoryPrefix + letters + QLatin1Char('*')}, QDir::Files | QDir::System);
+    const QDir keys(folder);
+    const QStringList files = keys.entryList({memoryPrefix + letters + QLatin1Char('*')}, QDir::Files | QDir::System);
     for (const QString &name : files) {
-        const QString path = temp.absoluteFilePath(name);
+        const QString path = keys.absoluteFilePath(name);
         const QByteArray native = QFile::encodeName(path);
         if (ownEntry(native, false) && removeUnusedSegment(native) >= 0 && ::unlink(native.constData()) == 0)
             removed << path;
     }
     // A semaphore serves its key's segment: it goes when no process has that attached.
     const QStringList semaphores
-        = temp.entryList({semaphorePrefix + letters + QLatin1Char('*')}, QDir::Files | QDir::System);
+        = keys.entryList({semaphorePrefix + letters + QLatin1Char('*')}, QDir::Files | QDir::System);
     for (const QString &name : semaphores) {
-        const QString path = temp.absoluteFilePath(name);
+        const QString path = keys.absoluteFilePath(name);
         const QByteArray native = QFile::encodeName(path);
-        const QString memory = temp.absoluteFilePath(memoryPrefix + name.mid(semaphorePrefix.size()));
+        const QString memory = keys.absoluteFilePath(memoryPrefix + name.mid(semaphorePrefix.size()));
         const QByteArray memoryNative = QFile::encodeName(memory);
         if (!ownEntry(native, false) || (QFile::exists(memory) && segmentInUse(memoryNative)))
             continue;
-        removeSemaphore(native);
-        if (::unlink(native.constData()) == 0)
+        if (removeSemaphore(native) && ::unlink(native.constData()) == 0)
             removed << path;
     }
     return removed;
@@ -145,31 +153,20 @@ QStringList StaleLeftovers::removeSharedMemory(const QString &keyPrefix)
 
 QString StaleLeftovers::nativeKeyFile(const QString &prefix, const QString &key)
 {
-    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QDir(QDir::tempPath()).absoluteFilePath(prefix + keyLetters(key) + QLatin1String(hash));
+    return PrivateSharedMemory::keyFile(prefix.toLatin1().constData(), key);
 }
 
 bool StaleLeftovers::removeSharedMemoryOfKey(const QString &key)
 {
-    const QByteArray file = QFile::encodeName(nativeKeyFile(memoryPrefix, key));
-    if (!ownEntry(file, false))
-        return false;
-    const key_t systemKey = ::ftok(file.constData(), 'Q');
-    const int id = systemKey == -1 ? -1 : ::shmget(systemKey, 0, 0);
-    struct shmid_ds state {};
-    if (id != -1 && ::shmctl(id, IPC_STAT, &state) == 0 && state.shm_perm.uid == ::geteuid())
-        ::shmctl(id, IPC_RMID, nullptr);
-    const bool removed = ::unlink(file.constData()) == 0;
-    removeSemaphoreOfKey(key);
-    return removed;
+    return PrivateSharedMemory(key).remove();
 }
 
 bool StaleLeftovers::removeSemaphoreOfKey(const QString &key)
 {
     const QByteArray native = QFile::encodeName(nativeKeyFile(semaphorePrefix, key));
     const QByteArray memory = QFile::encodeName(nativeKeyFile(memoryPrefix, key));
-    if (!ownEntry(native, false) || (QFile::exists(QFile::decodeName(memory)) && segmentInUse(memory)))
+    if (native.isEmpty() || !ownEntry(native, false)
+        || (QFile::exists(QFile::decodeName(memory)) && segmentInUse(memory)))
         return false;
-    removeSemaphore(native);
-    return ::unlink(native.constData()) == 0;
+    return removeSemaphore(native) && ::unlink(native.constData()) == 0;
 }

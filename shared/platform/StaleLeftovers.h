@@ -11,20 +11,19 @@
 namespace StaleLeftovers {
 // Local-server sockets in `folder` that no process listens on.
 DEVOD_EXPORT QStringList removeSockets(const QString &folder);
-// The shared memory and semaphores QSharedMemory made for keys that begin
-// with `keyPrefix` (their files in the temporary folder and the System V
-// objects behind them) that no process has attached and whose creator no
-// longer runs.
+// The shared memory and semaphores PrivateSharedMemory made for keys that
+// begin with `keyPrefix` (their key files in the user's runtime folder and
+// the System V objects behind them) that no process has attached and whose
+// creator no longer runs.
 DEVOD_EXPORT QStringList removeSharedMemory(const QString &keyPrefix);
-// The semaphore QSharedMemory made for `key`, once its segment is gone: the
-// last process to let go of a segment removes the segment but never this.
+// The semaphore made for `key`, once no process has its segment attached.
 DEVOD_EXPORT bool removeSemaphoreOfKey(const QString &key);
-// The segment QSharedMemory made for `key`, removed by its owner now: other
-// attachments keep it until they let go, but nothing finds it any more and
-// it goes with the last of them; its key file and its semaphore (when no
-// process has the segment attached) go at once. False when there is nothing
-// of this user's to remove.
+// The segment made for `key`, removed by its owner now: other attachments
+// keep it until they let go, but nothing finds it any more and it goes with
+// the last of them; its key file and its semaphore go at once. False when
+// there is nothing of this user's to remove.
 DEVOD_EXPORT bool removeSharedMemoryOfKey(const QString &key);
-// The file QSharedMemory names for `key` with `prefix` in the temporary folder.
+// The key file PrivateSharedMemory names for `key` with `prefix` in the
+// user's runtime folder.
 DEVOD_EXPORT QString nativeKeyFile(const QString &prefix, const QString &key);
 } // namespace StaleLeftovers

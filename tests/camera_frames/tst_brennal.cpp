@@ -1,10 +1,11 @@
 #include "Brennal.h"
+#include "IpcPlant.h"
 #include "ScopedEnvironment.h"
 #include "SegmentName.h"
 #include "TestPrograms.h"
+#include "platform/PrivateSharedMemory.h"
 #include "platform/SharedMemoryKeys.h"
 
-#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -27,7 +28,7 @@ QString fakeKey(const QString &name, uint user = SharedMemoryKeys::currentUser()
 
 // A segment as the camera monitor writes it: the header, then width x height
 // pixels of one colour; room for extra pixels beyond them.
-bool writeSegment(QSharedMemory &memory, int width, int height, quint32 colour, int extraPixels = 0)
+bool writeSegment(PrivateSharedMemory &memory, int width, int height, quint32 colour, int extraPixels = 0)
 {
     const int pixels = width * height + extraPixels;
     if (!memory.create(12 + pixels * 4))
@@ -48,21 +49,24 @@ bool segmentExists(key_t key)
 
 } // namespace
 
-// The camera frame library against segments that Qt's QSharedMemory makes, as
-// the camera monitor does: the names it derives, what it maps and reports,
-// its result codes, and that the last process to let go removes the segment.
+// The camera frame library against segments that PrivateSharedMemory makes,
+// as the camera monitor does: the names it derives, what it maps and reports,
+// its result codes, that it maps only a segment of the user's alone, and that
+// the last process to let go removes the segment.
 class TestBrennal : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
 
-    void segmentNamesAreQts_data();
-    void segmentNamesAreQts();
+    void segmentNamesAreTheMonitors_data();
+    void segmentNamesAreTheMonitors();
     void mapsTheMonitorsPicture_data();
     void mapsTheMonitorsPicture();
     void codesFollowTheLastInitialisation();
     void mapsOnlyItsOwnUsersSegment();
+    void segmentOthersReachIsNotMapped_data();
+    void segmentOthersReachIsNotMapped();
     void headerLargerThanTheMappingReadsEmpty();
     void lastToLetGoRemovesTheSegment();
     void exportsByName();
@@ -77,11 +81,13 @@ void TestBrennal::initTestCase()
     QVERIFY(m_tmp.isValid());
     // Key files and segments of this test only.
     m_environment.set("TMPDIR", QFile::encodeName(m_tmp.path()));
+    m_environment.set("XDG_RUNTIME_DIR", QFile::encodeName(m_tmp.path()));
 }
 
-void TestBrennal::segmentNamesAreQts_data()
+void TestBrennal::segmentNamesAreTheMonitors_data()
 {
     QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("runtime");
     QTest::addColumn<QByteArray>("tmpdir");
     const QList<QPair<const char *, QString>> keys{
         {"camera key", kRealKey},
@@ -90,34 +96,50 @@ void TestBrennal::segmentNamesAreQts_data()
         {"no letters", QStringLiteral("1234_5678-90")},
         {"empty", QString()},
     };
-    // Qt takes the canonical path of an existing folder, and none of a missing one.
+    // The runtime folder when it is the user's alone, else the stand-in in
+    // the temporary folder: Qt takes the canonical path of an existing one,
+    // and none of a missing one.
     const QString linked = m_tmp.filePath(QStringLiteral("linked"));
     QFile::link(m_tmp.path(), linked);
     QDir(m_tmp.path()).mkpath(QStringLiteral("in side"));
-    const QList<QByteArray> folders{QByteArray(),
-                                    "/tmp/",
-                                    QFile::encodeName(m_tmp.path()) + "//./in side/../",
-                                    QFile::encodeName(linked),
-                                    ".",
-                                    QFile::encodeName(m_tmp.filePath(QStringLiteral("missing")))};
+    QDir(m_tmp.path()).mkpath(QStringLiteral("open"));
+    QFile::setPermissions(m_tmp.filePath(QStringLiteral("open")), QFileDevice::Permissions(0x7755));
+    const QByteArray own = QFile::encodeName(m_tmp.path());
+    const QList<QPair<QByteArray, QByteArray>> folders{
+        {own, QByteArray()},
+        {QFile::encodeName(linked), own},
+        {QFile::encodeName(m_tmp.filePath(QStringLiteral("open"))), own},
+        {"relative", own + "//./in side/../"},
+        {QByteArray(), QFile::encodeName(linked)},
+        {QByteArray(), QFile::encodeName(m_tmp.filePath(QStringLiteral("missing")))},
+    };
     for (const auto &key : keys) {
-        for (const QByteArray &folder : folders)
-            QTest::addRow("%s, TMPDIR '%s'", key.first, folder.constData()) << key.second << folder;
+        for (const auto &folder : folders)
+            QTest::addRow("%s, XDG_RUNTIME_DIR '%s', TMPDIR '%s'", key.first, folder.first.constData(),
+                          folder.second.constData())
+                << key.second << folder.first << folder.second;
     }
 }
 
-void TestBrennal::segmentNamesAreQts()
+void TestBrennal::segmentNamesAreTheMonitors()
 {
     QFETCH(QString, key);
+    QFETCH(QByteArray, runtime);
     QFETCH(QByteArray, tmpdir);
-    if (tmpdir.isEmpty())
-        qunsetenv("TMPDIR");
+    ScopedEnvironment environment;
+    if (runtime.isEmpty())
+        environment.unset("XDG_RUNTIME_DIR");
     else
-        qputenv("TMPDIR", tmpdir);
+        environment.set("XDG_RUNTIME_DIR", runtime);
+    if (tmpdir.isEmpty())
+        environment.unset("TMPDIR");
+    else
+        environment.set("TMPDIR", tmpdir);
+    // The programs make the stand-in; the library only finds it.
+    const QString monitors = PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, key);
     const QString ours = QString::fromStdString(brennal::nativeKeyPath(key.toUtf8().toStdString()));
-    const QString qts = QSharedMemory(key).nativeKey();
-    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
-    QCOMPARE(ours, qts);
+    QCOMPARE(ours, monitors);
+    QVERIFY(key.isEmpty() || tmpdir.endsWith("missing") || !ours.isEmpty());
 }
 
 void TestBrennal::mapsTheMonitorsPicture_data()
@@ -135,7 +157,7 @@ void TestBrennal::mapsTheMonitorsPicture()
     QFETCH(int, fake);
     QFETCH(QString, name);
     QFETCH(QString, key);
-    QSharedMemory monitor(key);
+    PrivateSharedMemory monitor(key);
     QVERIFY(writeSegment(monitor, 3, 2, 0xFF112233u));
     QCOMPARE(RodeRecordInitCamera(name.toUtf8().constData(), fake), 0);
     int32_t width = 0;
@@ -172,7 +194,7 @@ void TestBrennal::codesFollowTheLastInitialisation()
     QCOMPARE(RodeRecordInitCamera("", 0), 2);
     QCOMPARE(RodeGetCameraResolution(&width, &height), 7);
 
-    QSharedMemory monitor(kRealKey);
+    PrivateSharedMemory monitor(kRealKey);
     QVERIFY(writeSegment(monitor, 2, 2, 0xFF00FF00u));
     QCOMPARE(RodeRecordInitCamera("", 0), 0);
     QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
@@ -194,14 +216,14 @@ void TestBrennal::codesFollowTheLastInitialisation()
 void TestBrennal::mapsOnlyItsOwnUsersSegment()
 {
     const uint other = SharedMemoryKeys::currentUser() + 1;
-    QSharedMemory strangers(SharedMemoryKeys::cameraFrames("RaVadur", other));
+    PrivateSharedMemory strangers(SharedMemoryKeys::cameraFrames("RaVadur", other));
     QVERIFY(writeSegment(strangers, 2, 2, 0xFF0000FFu));
-    QSharedMemory strangersFake(fakeKey(QStringLiteral("n"), other));
+    PrivateSharedMemory strangersFake(fakeKey(QStringLiteral("n"), other));
     QVERIFY(writeSegment(strangersFake, 2, 2, 0xFF0000FFu));
     QCOMPARE(RodeRecordInitCamera("", 0), 2);
     QCOMPARE(RodeRecordInitCamera("n", 1), 2);
 
-    QSharedMemory own(kRealKey);
+    PrivateSharedMemory own(kRealKey);
     QVERIFY(writeSegment(own, 3, 3, 0xFF00FF00u));
     QCOMPARE(RodeRecordInitCamera("", 0), 0);
     int32_t width = 0;
@@ -211,9 +233,36 @@ void TestBrennal::mapsOnlyItsOwnUsersSegment()
     RodeRecordReleaseCamera();
 }
 
+void TestBrennal::segmentOthersReachIsNotMapped_data()
+{
+    QTest::addColumn<IpcPlant::Maker>("maker");
+    for (const IpcPlant::Maker maker : {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::GivenAway,
+                                        IpcPlant::Maker::OtherUser, IpcPlant::Maker::OtherUserGivenToUs})
+        QTest::newRow(IpcPlant::name(maker)) << maker;
+}
+
+// A segment under the camera's key that another user made or may enter:
+// what the window would show and send as the camera would be theirs.
+void TestBrennal::segmentOthersReachIsNotMapped()
+{
+    QFETCH(IpcPlant::Maker, maker);
+    if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
+        QSKIP("another user's objects need root");
+    IpcPlant plant;
+    QVERIFY(plant.plant(IpcPlant::Kind::Segment, PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, kRealKey),
+                        maker, 12 + 2 * 2 * 4, 2));
+    QCOMPARE(RodeRecordInitCamera("", 0), 2);
+    int32_t width = 0;
+    int32_t height = 0;
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 7);
+    intptr_t address = 0;
+    QCOMPARE(RodeGetCameraDataPointer(&address), 7);
+    QVERIFY(plant.exists());
+}
+
 void TestBrennal::headerLargerThanTheMappingReadsEmpty()
 {
-    QSharedMemory monitor(kRealKey);
+    PrivateSharedMemory monitor(kRealKey);
     QVERIFY(writeSegment(monitor, 4, 4, 0xFF000000u));
     auto *base = static_cast<uchar *>(monitor.data());
     QCOMPARE(RodeRecordInitCamera("", 0), 0);
@@ -239,7 +288,7 @@ void TestBrennal::headerLargerThanTheMappingReadsEmpty()
 void TestBrennal::lastToLetGoRemovesTheSegment()
 {
     for (const bool readerLast : {true, false}) {
-        QSharedMemory monitor(kRealKey);
+        PrivateSharedMemory monitor(kRealKey);
         QVERIFY(writeSegment(monitor, 1, 1, 0xFFFFFFFFu));
         const QString keyFile = monitor.nativeKey();
         const key_t key = ftok(QFile::encodeName(keyFile).constData(), 'Q');

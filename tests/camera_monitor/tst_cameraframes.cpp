@@ -1,12 +1,14 @@
+#include "IpcPlant.h"
 #include "ScopedEnvironment.h"
 #include "capture/CameraVideoDataSurface.h"
 #include "capture/FrameSegment.h"
 #include "capture/FrameSquare.h"
+#include "platform/PrivateSharedMemory.h"
 #include "server/MonitorNames.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
-#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QVideoFrame>
 #include <QVideoSurfaceFormat>
@@ -181,6 +183,8 @@ private slots:
     void framesThatDoNotHoldWhatTheyClaimAreSkipped_data();
     void framesThatDoNotHoldWhatTheyClaimAreSkipped();
     void segmentFitsWhatExists();
+    void segmentOthersReachIsNeverWritten_data();
+    void segmentOthersReachIsNeverWritten();
     void surfacePublishesUntilStopped();
     void surfaceSkipsFramesItCannotRead_data();
     void surfaceSkipsFramesItCannotRead();
@@ -194,6 +198,8 @@ void TestCameraFrames::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
     m_environment.set("TMPDIR", QFile::encodeName(m_tmp.path()));
+    // The key files go to the stand-in runtime folder in it.
+    m_environment.unset("XDG_RUNTIME_DIR");
 }
 
 void TestCameraFrames::squareIsUprightAndMirrored_data()
@@ -344,7 +350,7 @@ void TestCameraFrames::segmentFitsWhatExists()
         FrameSegment segment(key);
         QVERIFY(segment.prepare(480));
         QCOMPARE(segment.side(), 480);
-        QSharedMemory reader(key);
+        PrivateSharedMemory reader(key);
         QVERIFY(reader.attach(QSharedMemory::ReadOnly));
         QCOMPARE(reader.size(), 12 + 480 * 480 * 4);
         const auto *header = static_cast<const uchar *>(reader.constData());
@@ -354,7 +360,7 @@ void TestCameraFrames::segmentFitsWhatExists()
     }
     // A reader still holds a segment of an earlier, smaller camera: taken
     // over, and the largest square it holds is published.
-    QSharedMemory earlier(key);
+    PrivateSharedMemory earlier(key);
     QVERIFY(earlier.create(12 + 100 * 100 * 4 + 7));
     const auto *header = static_cast<const uchar *>(earlier.constData());
     FrameSegment larger(key);
@@ -371,12 +377,61 @@ void TestCameraFrames::segmentFitsWhatExists()
     QCOMPARE(larger.pixels(), nullptr);
 }
 
+void TestCameraFrames::segmentOthersReachIsNeverWritten_data()
+{
+    IpcPlant::addRows("segment",
+                      {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::GivenAway, IpcPlant::Maker::OtherUser,
+                       IpcPlant::Maker::OtherUserGivenToUs},
+                      "held lock", {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::OtherUser});
+}
+
+// Under the camera's key, a segment that another user made or that others
+// may enter would carry every picture to them; a semaphore another holds
+// would stall the camera. Neither is used.
+void TestCameraFrames::segmentOthersReachIsNeverWritten()
+{
+    QFETCH(IpcPlant::Kind, kind);
+    QFETCH(IpcPlant::Maker, maker);
+    if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
+        QSKIP("another user's objects need root");
+    const QString key = MonitorNames::segmentKey();
+    const bool segment = kind == IpcPlant::Kind::Segment;
+    IpcPlant plant;
+    QVERIFY(plant.plantUnderKey(kind, key, maker, 12 + 8 * 8 * 4));
+    CameraVideoDataSurface surface;
+    QElapsedTimer took;
+    took.start();
+    const bool started = surface.start(QVideoSurfaceFormat(QSize(8, 8), QVideoFrame::Format_RGB32));
+    if (!segment) {
+        // The frame segment takes no lock: the camera never waits on one.
+        QVERIFY(started);
+        QVERIFY(took.elapsed() < PrivateSharedMemory::kLockWaitMs);
+        QVERIFY(plant.exists());
+        surface.stop();
+        return;
+    }
+    QVERIFY(!started);
+    QCOMPARE(surface.publishedSide(), 0);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(surface.present(QVideoFrame(picture)));
+    const bool own = maker == IpcPlant::Maker::OwnOpenMode;
+    QCOMPARE(plant.exists(), !own);
+    if (!own) {
+        QCOMPARE(plant.contents(), plant.planted());
+        return;
+    }
+    // The user's own open one is gone: the next start makes one of the user's alone.
+    QVERIFY(surface.start(QVideoSurfaceFormat(QSize(8, 8), QVideoFrame::Format_RGB32)));
+    surface.stop();
+}
+
 void TestCameraFrames::surfacePublishesUntilStopped()
 {
     CameraVideoDataSurface surface;
     QVERIFY(surface.start(QVideoSurfaceFormat(QSize(8, 6), QVideoFrame::Format_RGB32)));
     QCOMPARE(surface.publishedSide(), 6);
-    QSharedMemory reader(MonitorNames::segmentKey());
+    PrivateSharedMemory reader(MonitorNames::segmentKey());
     QVERIFY(reader.attach(QSharedMemory::ReadOnly));
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(QColor(10, 20, 30));
@@ -418,7 +473,7 @@ void TestCameraFrames::surfaceSkipsFramesItCannotRead()
     QFETCH(int, bytes);
     CameraVideoDataSurface surface;
     QVERIFY(surface.start(QVideoSurfaceFormat(QSize(4, 4), QVideoFrame::Format_RGB32)));
-    QSharedMemory reader(MonitorNames::segmentKey());
+    PrivateSharedMemory reader(MonitorNames::segmentKey());
     QVERIFY(reader.attach(QSharedMemory::ReadOnly));
     const QByteArray before(static_cast<const char *>(reader.constData()), reader.size());
     // As a back-end's buffer arrives: never mapped before the surface sees it.

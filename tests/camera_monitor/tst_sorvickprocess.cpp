@@ -1,9 +1,10 @@
+#include "IpcPlant.h"
 #include "ScopedEnvironment.h"
 #include "TestPrograms.h"
+#include "platform/PrivateSharedMemory.h"
 #include "server/MonitorNames.h"
 
 #include <QLocalSocket>
-#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -50,6 +51,8 @@ private slots:
     void noCameraAnswersError();
     void unpublishedCameraAnswersError();
     void twoUsersHaveACameraEach();
+    void objectsOthersReachAreRefused_data();
+    void objectsOthersReachAreRefused();
     void requestsInPiecesAndFloods();
     void killedWindowsLetTheCameraGo();
 
@@ -79,6 +82,7 @@ void TestSorvickProcess::init()
     // The test reads the segment under the same key file as the server.
     m_environment = std::make_unique<ScopedEnvironment>();
     m_environment->set("TMPDIR", QFile::encodeName(m_dir->filePath(QStringLiteral("tmp"))));
+    m_environment->set("XDG_RUNTIME_DIR", QFile::encodeName(m_dir->filePath(QStringLiteral("run"))));
 }
 
 void TestSorvickProcess::cleanup()
@@ -170,7 +174,7 @@ QString TestSorvickProcess::socketFile() const
 
 QString TestSorvickProcess::keyFile() const
 {
-    return QSharedMemory(MonitorNames::segmentKey()).nativeKey();
+    return PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, MonitorNames::segmentKey());
 }
 
 qint64 TestSorvickProcess::serverPid() const
@@ -213,8 +217,8 @@ void TestSorvickProcess::phonesShareOneCamera()
     // The synthetic camera's 1280 x 720 picture: a 720 square, moving.
     const key_t key = ftok(QFile::encodeName(keyFile()).constData(), 'Q');
     QVERIFY(key != -1);
-    auto reader = std::make_unique<QSharedMemory>(MonitorNames::segmentKey());
-    QSharedMemory &segment = *reader;
+    auto reader = std::make_unique<PrivateSharedMemory>(MonitorNames::segmentKey());
+    PrivateSharedMemory &segment = *reader;
     QVERIFY(segment.attach(QSharedMemory::ReadOnly));
     const auto *base = static_cast<const uchar *>(segment.constData());
     QCOMPARE(segment.size(), 12 + 720 * 720 * 4);
@@ -241,9 +245,10 @@ void TestSorvickProcess::phonesShareOneCamera()
     segment.detach();
     QVERIFY(shmget(key, 0, 0) == -1);
     QVERIFY(!QFileInfo::exists(keyFile()));
-    // The reader's lock goes with it: nothing of the camera stays.
+    // Nothing of the camera stays.
     reader.reset();
     QVERIFY(QDir(m_dir->filePath(QStringLiteral("tmp"))).isEmpty());
+    QVERIFY(QDir(m_dir->filePath(QStringLiteral("run"))).entryList({QStringLiteral("qipc_*")}, QDir::Files).isEmpty());
 }
 
 void TestSorvickProcess::refusalsEndAnIdleServer_data()
@@ -281,7 +286,7 @@ void TestSorvickProcess::unpublishedCameraAnswersError()
 {
     // A segment of the key that holds no picture at all: the camera would
     // run, but no phone window would see a picture of it.
-    QSharedMemory unusable(MonitorNames::segmentKey());
+    PrivateSharedMemory unusable(MonitorNames::segmentKey());
     QVERIFY(unusable.create(12));
     QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}").output, QByteArray("ERROR"));
     QVERIFY(serverEnds());
@@ -301,18 +306,30 @@ void TestSorvickProcess::twoUsersHaveACameraEach()
     QProcessEnvironment env = environment(true);
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("TMPDIR"), shared);
-    m_environment->set("TMPDIR", QFile::encodeName(shared));
     const uint users[] = {61001, 61002};
     auto as = [&](uint user, const QString &request) {
         const QStringList identity{QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
                                    QStringLiteral("--clear-groups"), TestPrograms::path(QStringLiteral("Sorvick"))};
         return runAs(env, request, setpriv, identity).output;
     };
-    auto segmentSide = [](uint user) {
-        QSharedMemory segment(MonitorNames::segmentKey(user));
-        if (!segment.attach(QSharedMemory::ReadOnly))
+    // Each user's key file is in their own stand-in runtime folder, where
+    // only they (and root) may look.
+    auto segmentSide = [&shared](uint user) {
+        const QString file = PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix,
+                                                          MonitorNames::segmentKey(user),
+                                                          shared + QStringLiteral("/runtime-%1").arg(user));
+        const key_t key = ftok(QFile::encodeName(file).constData(), 'Q');
+        const int id = key == -1 ? -1 : shmget(key, 0, 0);
+        struct shmid_ds state {};
+        if (id == -1 || shmctl(id, IPC_STAT, &state) != 0 || state.shm_perm.uid != user
+            || state.shm_perm.cuid != user || (state.shm_perm.mode & 0777) != 0600)
             return -1;
-        return int(qFromLittleEndian<qint32>(segment.constData()));
+        const void *segment = shmat(id, nullptr, SHM_RDONLY);
+        if (segment == reinterpret_cast<void *>(-1))
+            return -1;
+        const int side = qFromLittleEndian<qint32>(segment);
+        shmdt(segment);
+        return side;
     };
     // A failed check leaves no camera running.
     auto stopAll = qScopeGuard([&] {
@@ -328,6 +345,47 @@ void TestSorvickProcess::twoUsersHaveACameraEach()
         QTRY_COMPARE_WITH_TIMEOUT(segmentSide(user), -1, kProcessMs);
     }
     stopAll.dismiss();
+}
+
+void TestSorvickProcess::objectsOthersReachAreRefused_data()
+{
+    IpcPlant::addRows("segment", {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::OtherUser}, "held semaphore",
+                      {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::OtherUser});
+}
+
+// A segment under the camera's key that another user made, or that others
+// may enter: the camera's pictures would be theirs. The start is refused and
+// the segment never written; the user's own open one goes. A semaphore held
+// under the key stalls nothing: the camera takes no lock, so its start and
+// stop are answered as ever.
+void TestSorvickProcess::objectsOthersReachAreRefused()
+{
+    QFETCH(IpcPlant::Kind, kind);
+    QFETCH(IpcPlant::Maker, maker);
+    if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
+        QSKIP("another user's objects need root");
+    const bool own = maker == IpcPlant::Maker::OwnOpenMode;
+    IpcPlant plant;
+    if (kind == IpcPlant::Kind::Semaphore) {
+        QVERIFY(plant.plantUnderKey(kind, MonitorNames::segmentKey(), maker));
+        QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}").output, QByteArray("SUCCESS"));
+        PrivateSharedMemory reader(MonitorNames::segmentKey());
+        QVERIFY2(reader.attach(QSharedMemory::ReadOnly), qPrintable(reader.errorString()));
+        QCOMPARE(qFromLittleEndian<qint32>(reader.constData()), 720);
+        reader.detach();
+        QCOMPARE(run("{\"cmd\":6,\"vmName\":\"a\"}").output, QByteArray("FINISHED"));
+        QVERIFY(serverEnds());
+        // Another user's is left alone.
+        if (!own)
+            QVERIFY(plant.exists());
+        return;
+    }
+    QVERIFY(plant.plant(kind, keyFile(), maker, 12 + 720 * 720 * 4));
+    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}").output, QByteArray("ERROR"));
+    QVERIFY(serverEnds());
+    QCOMPARE(plant.exists(), !own);
+    if (!own)
+        QCOMPARE(plant.contents(), plant.planted());
 }
 
 void TestSorvickProcess::requestsInPiecesAndFloods()

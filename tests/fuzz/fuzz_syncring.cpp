@@ -12,12 +12,12 @@
 #include "FuzzSupport.h"
 
 #include "channels/SharedCyclicInputSyncBuffer.h"
+#include "platform/PrivateSharedMemory.h"
 #include "windowlink/SynchronizerWorkerThread.h"
 #include "windowlink/WindowLinkRequestStream.h"
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QSharedMemory>
 #include <QtEndian>
 
 #include <cstring>
@@ -36,13 +36,13 @@ const int kSmallSegmentSizes[] = { 1, int(Ring::HeaderSize) - 1, int(Ring::Heade
 struct SyncRingRun
 {
     QString id = QStringLiteral("fz%1").arg(QCoreApplication::applicationPid());
-    QSharedMemory hostile { Ring::segmentName(id) };
+    PrivateSharedMemory hostile { Ring::segmentName(id) };
     Ring console;
     Ring window;
     bool ready = false;
     // Stretches of the ring the last input wrote (each may wrap).
     std::vector<std::pair<qint64, qint64>> dirty;
-    QHash<int, std::shared_ptr<QSharedMemory>> small;
+    QHash<int, std::shared_ptr<PrivateSharedMemory>> small;
 
     SyncRingRun()
     {
@@ -101,9 +101,9 @@ void readRecords(Ring &console, qint64 atMost)
 void refuseSmallSegment(SyncRingRun &run, int size, const QByteArray &content)
 {
     const QString id = QStringLiteral("%1s%2").arg(run.id).arg(size);
-    std::shared_ptr<QSharedMemory> &made = run.small[size];
+    std::shared_ptr<PrivateSharedMemory> &made = run.small[size];
     if (!made) {
-        made = std::make_shared<QSharedMemory>(Ring::segmentName(id));
+        made = std::make_shared<PrivateSharedMemory>(Ring::segmentName(id));
         if (!made->create(size) && !made->attach())
             return;
     }

@@ -4,12 +4,12 @@
 
 #include "PcmAnalysis.h"
 #include "TestWaits.h"
+#include "platform/PrivateSharedMemory.h"
 #include "platform/rtc/MicrophoneRing.h"
 #include "platform/rtc/RtcWire.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QSharedMemory>
 #include <QString>
 #include <QtTest>
 
@@ -69,5 +69,5 @@ public:
     }
 
 private:
-    QSharedMemory m_segment;
+    PrivateSharedMemory m_segment;
 };

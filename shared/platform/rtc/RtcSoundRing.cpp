@@ -23,8 +23,7 @@ RtcSoundRing::~RtcSoundRing()
     if (m_header)
         MicrophoneRing::store(m_header, MicrophoneRing::kReadyOffset, 0);
     m_header = nullptr;
-    if (m_segment.isAttached())
-        m_segment.detach();
+    m_segment.detach();
 }
 
 bool RtcSoundRing::attach()
@@ -35,10 +34,18 @@ bool RtcSoundRing::attach()
     if (!project)
         return false;
     m_segment.setKey(MicrophoneRing::key(project, QCoreApplication::applicationPid()));
-    if (!m_segment.attach(QSharedMemory::ReadWrite))
+    if (!m_segment.attach(QSharedMemory::ReadWrite)) {
+        noteRefusal();
         return false;
+    }
     if (m_segment.size() < MicrophoneRing::kSegmentBytes) {
         qWarning() << "rtc: the microphone ring is too small:" << m_segment.size();
+        m_segment.detach();
+        return false;
+    }
+    // The window clears a ring it takes over under the same lock.
+    if (!m_segment.lock()) {
+        noteRefusal();
         m_segment.detach();
         return false;
     }
@@ -47,7 +54,16 @@ bool RtcSoundRing::attach()
     const qint32 w = MicrophoneRing::load(m_header, MicrophoneRing::kWriteOffset);
     MicrophoneRing::store(m_header, MicrophoneRing::kReadOffset, MicrophoneRing::validOffset(w) ? w : 0);
     MicrophoneRing::store(m_header, MicrophoneRing::kReadyOffset, 1);
+    m_segment.unlock();
     return true;
+}
+
+void RtcSoundRing::noteRefusal()
+{
+    if (m_segment.error() == QSharedMemory::NotFound || m_segment.errorString() == m_lastRefusal)
+        return;
+    m_lastRefusal = m_segment.errorString();
+    qWarning().noquote() << "rtc: microphone ring:" << m_lastRefusal;
 }
 
 QByteArray RtcSoundRing::take(int max)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/PrivateSharedMemory.h"
+
 #include <QByteArray>
-#include <QSharedMemory>
+#include <QString>
 
 // The reader's side of this process's microphone ring (MicrophoneRing.h): set
 // ready while attached and own the read offset. The stream's thread only.
@@ -15,7 +17,8 @@ public:
     RtcSoundRing &operator=(const RtcSoundRing &) = delete;
 
     // Attaches to the ring of this process, skips what it holds and sets ready.
-    // False while the window has not made it.
+    // False while the window has not made it, or when the segment under its
+    // key is not this user's alone.
     bool attach();
     bool isAttached() const { return m_header != nullptr; }
     // What the writer added since the last take; when that is more than max
@@ -23,6 +26,10 @@ public:
     QByteArray take(int max);
 
 private:
-    QSharedMemory m_segment;
+    void noteRefusal();
+
+    PrivateSharedMemory m_segment;
     char *m_header = nullptr;
+    // Said once, not at every try.
+    QString m_lastRefusal;
 };

@@ -40,7 +40,7 @@ public:
     {
         handlers.setReplyWaitMs(TestWaits::reply);
     }
-    void startWindowLinkServers() override { }
+    bool startWindowLinkServers() override { return true; }
     CommandLineHandlers *commandLineHandlers() override { return &handlers; }
 
     ConsoleCommandPeers peers;

@@ -28,9 +28,9 @@
 #include <sys/shm.h>
 
 namespace {
-// The System V object a key file of Qt's names: a segment for a
-// "qipc_sharedmemory_" file, a semaphore for a "qipc_systemsem_" one. Known by
-// its id: once the file is gone, another file may come to give its key.
+// The System V object a key file names: a segment for a "qipc_sharedmemory_"
+// file, a semaphore for a "qipc_systemsem_" one. Known by its id: once the
+// file is gone, another file may come to give its key.
 struct IpcObject
 {
     QString file;
@@ -79,7 +79,7 @@ int segmentsMadeBy(const QList<qint64> &creators)
 }
 
 // Ready is set by the ring's reader, the video library, once it is connected.
-// Read without Qt's lock: a lock this test made could be taken for the window's.
+// Read without the ring's class: it would remove what it lets go of last.
 bool ringIsRead(qint64 pid)
 {
     const QByteArray file = QFile::encodeName(
@@ -123,7 +123,7 @@ void TestWindowsAtConsoleExit::initTestCase()
     QCOMPARE(program, PhoneWindowLaunch::windowProgram());
     QVERIFY(QFile::link(TestPrograms::path(QStringLiteral("librtc.so")), m_folder.filePath(QStringLiteral("librtc.so"))));
     // The windows inherit the console's environment: the key files they make
-    // land in this test's own temporary folder.
+    // land in this test's own runtime folder.
     const QProcessEnvironment windows = TestPrograms::environment(m_runtime.path());
     for (const QString &name : windows.keys())
         m_environment.set(name.toLatin1().constData(), windows.value(name).toLocal8Bit());
@@ -158,7 +158,7 @@ void TestWindowsAtConsoleExit::windowsLetGoOfTheirRings()
     }
     for (const qint64 pid : qAsConst(pids))
         QTRY_VERIFY_WITH_TIMEOUT(ringIsRead(pid), TestWaits::programShown);
-    const QList<IpcObject> made = ipcObjectsIn(m_tmp.path());
+    const QList<IpcObject> made = ipcObjectsIn(m_runtime.path());
     QVERIFY(!made.isEmpty());
     QVERIFY(segmentsMadeBy(pids) >= phones.size());
 
@@ -172,6 +172,7 @@ void TestWindowsAtConsoleExit::windowsLetGoOfTheirRings()
         QVERIFY2(!QFile::exists(object.file), qPrintable(object.file));
         QVERIFY2(object.id == -1 || !object.exists(), qPrintable(object.file));
     }
+    QVERIFY2(ipcObjectsIn(m_runtime.path()).isEmpty(), qPrintable(QDir(m_runtime.path()).entryList().join(' ')));
     QVERIFY2(ipcObjectsIn(m_tmp.path()).isEmpty(), qPrintable(QDir(m_tmp.path()).entryList().join(' ')));
 }
 

@@ -17,7 +17,11 @@ class RecordingServices : public ConsoleServices
 public:
     int windowLinkStarts = 0;
     QString token;
-    void startWindowLinkServers() override { ++windowLinkStarts; }
+    bool startWindowLinkServers() override
+    {
+        ++windowLinkStarts;
+        return true;
+    }
     QString userToken() const override { return token; }
 };
 

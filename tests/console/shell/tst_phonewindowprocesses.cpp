@@ -2,6 +2,7 @@
 #include "TestPrograms.h"
 #include "config/DevodGlobals.h"
 #include "platform/DescriptorLimit.h"
+#include "platform/PrivateSharedMemory.h"
 #include "platform/ProcessControl.h"
 #include "platform/SharedMemoryKeys.h"
 #include "shell/PhoneWindowProcesses.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -117,7 +117,8 @@ void TestPhoneWindowProcesses::ringsOfKilledWindowsGoAtTheNextStart()
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     ScopedEnvironment environment;
-    environment.set("TMPDIR", QFile::encodeName(tmp.path()));
+    // The key files live in the user's runtime folder.
+    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
     // Killed windows' microphone ring, input-sync ring and camera segment.
     QProcess killedWindow;
     killedWindow.start(TestPrograms::path(QStringLiteral("leftover_ring")), {QString::fromLatin1(projectName)});
@@ -131,18 +132,17 @@ void TestPhoneWindowProcesses::ringsOfKilledWindowsGoAtTheNextStart()
         QCOMPARE(killed.exitCode(), 0);
     }
     // A running window's ring, and a file of another program.
-    QSharedMemory running(SharedMemoryKeys::microphoneRing(projectName, QCoreApplication::applicationPid()));
+    PrivateSharedMemory running(SharedMemoryKeys::microphoneRing(projectName, QCoreApplication::applicationPid()));
     QVERIFY(running.create(4096));
-    QSharedMemory other(QStringLiteral("SomeoneElsesSegment"));
+    PrivateSharedMemory other(QStringLiteral("SomeoneElsesSegment"));
     QVERIFY(other.create(4096));
     const QDir folder(tmp.path());
     const QStringList before = folder.entryList(QDir::Files | QDir::System);
-    // Each key has its segment's file and its semaphore's file.
-    QCOMPARE(before.size(), 10);
+    QCOMPARE(before.size(), 5);
 
-    QCOMPARE(PhoneWindowProcesses::removeLeftRings().size(), 6);
+    QCOMPARE(PhoneWindowProcesses::removeLeftRings().size(), 3);
     const QStringList after = folder.entryList(QDir::Files | QDir::System);
-    QCOMPARE(after.size(), 4);
+    QCOMPARE(after.size(), 2);
     QVERIFY(running.isAttached());
     for (const QString &name : after)
         QVERIFY2(name.contains(QStringLiteral("AudioSharedMemory")) || name.contains(QStringLiteral("SomeoneElses")),

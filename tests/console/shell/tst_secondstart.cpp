@@ -18,7 +18,11 @@ class RecordingServices : public ConsoleServices
 {
 public:
     int windowLinkStarts = 0;
-    void startWindowLinkServers() override { ++windowLinkStarts; }
+    bool startWindowLinkServers() override
+    {
+        ++windowLinkStarts;
+        return true;
+    }
 };
 
 RecordingServices *services = nullptr;

@@ -1,13 +1,17 @@
 #include "media/AudioRecord.h"
 #include "media/CircularBuffer.h"
 #include "media/GuestAudioDevice.h"
+#include "IpcPlant.h"
+#include "ScopedEnvironment.h"
+#include "platform/PrivateSharedMemory.h"
 #include "platform/StaleLeftovers.h"
 #include "platform/rtc/MicrophoneRing.h"
 #include "TestWaits.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSharedMemory>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/ipc.h>
@@ -70,8 +74,27 @@ public:
     void set(int offset, qint32 value) { store(header(), offset, value); }
 
 private:
-    QSharedMemory m_segment;
+    PrivateSharedMemory m_segment;
 };
+
+// A ring a killed window left behind, attached by nobody: made without the
+// class, which removes what it lets go of last.
+int plantLeftoverRing(const QString &key, char fill)
+{
+    const QByteArray file = QFile::encodeName(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), key));
+    QFile made(QFile::decodeName(file));
+    if (!made.open(QIODevice::WriteOnly))
+        return -1;
+    made.close();
+    const int id = shmget(ftok(file.constData(), 'Q'), size_t(kSegmentBytes), 0600 | IPC_CREAT | IPC_EXCL);
+    void *memory = id == -1 ? reinterpret_cast<void *>(-1) : shmat(id, nullptr, 0);
+    if (memory == reinterpret_cast<void *>(-1))
+        return -1;
+    memset(memory, fill, size_t(kSegmentBytes));
+    store(memory, kReadyOffset, 1);
+    shmdt(memory);
+    return id;
+}
 
 // Whether a segment made by the process is listed.
 bool segmentOfCreatorListed(qint64 creator)
@@ -96,15 +119,29 @@ class TestAudioRings : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void circularBuffer_data();
     void circularBuffer();
     void recordingNeverWaitsForRoom();
     void ringWrites_data();
     void ringWrites();
     void leftoverSegmentIsTakenOverAndCleared();
+    void ringOthersReachIsRefused_data();
+    void ringOthersReachIsRefused();
     void segmentGoesWithTheLastToLetGo();
     void ringsOfKilledWindowsAreRemoved();
+
+private:
+    // The key files of the rings: this test's own runtime folder.
+    QTemporaryDir m_runtime;
+    ScopedEnvironment m_environment;
 };
+
+void TestAudioRings::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    m_environment.set("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+}
 
 void TestAudioRings::circularBuffer_data()
 {
@@ -227,29 +264,83 @@ void TestAudioRings::ringWrites()
 void TestAudioRings::leftoverSegmentIsTakenOverAndCleared()
 {
     const QString key = uniqueRingKey();
-    QSharedMemory leftover(key);
-    QVERIFY(leftover.create(kSegmentBytes));
-    memset(leftover.data(), 0xab, size_t(kSegmentBytes));
-    store(leftover.data(), kReadyOffset, 1);
+    QVERIFY(plantLeftoverRing(key, char(0xab)) != -1);
 
     AudioRecord record;
     QVERIFY(record.open(key));
+    RingReader leftover(key);
+    QVERIFY(leftover.attach());
     const QByteArray zeros(kSegmentBytes, '\0');
-    QVERIFY(memcmp(leftover.constData(), zeros.constData(), size_t(kSegmentBytes)) == 0);
+    QVERIFY(memcmp(leftover.header(), zeros.constData(), size_t(kSegmentBytes)) == 0);
     // Ready was cleared with the rest: nothing passes until a reader says so.
     record.setEnabled(true);
     record.write("abcd", 4);
-    QCOMPARE(load(leftover.constData(), kWriteOffset), 0);
+    QCOMPARE(leftover.field(kWriteOffset), 0);
+
+    // A leftover the reader of this process holds already and reads: what it
+    // said stays, and the sound flows.
+    const QString readKey = uniqueRingKey();
+    QVERIFY(plantLeftoverRing(readKey, '\0') != -1);
+    RingReader reader(readKey);
+    QVERIFY(reader.attach());
+    reader.set(kReadOffset, 0);
+    reader.set(kReadyOffset, 1);
+    AudioRecord joined;
+    QVERIFY(joined.open(readKey));
+    joined.setEnabled(true);
+    joined.write("abcd", 4);
+    QCOMPARE(reader.field(kWriteOffset), 4);
+    QCOMPARE(QByteArray(reader.ring(), 4), QByteArray("abcd"));
 
     // A leftover too small for the ring is not used.
     const QString smallKey = uniqueRingKey();
-    QSharedMemory small(smallKey);
+    PrivateSharedMemory small(smallKey);
     QVERIFY(small.create(100));
     AudioRecord refused;
     QVERIFY(!refused.open(smallKey));
     QVERIFY(!refused.isAttached());
     refused.setEnabled(true);
     refused.write("abcd", 4);
+}
+
+void TestAudioRings::ringOthersReachIsRefused_data()
+{
+    // The lock guards clearing a leftover of the user's own.
+    IpcPlant::addRows("segment",
+                      {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::GivenAway, IpcPlant::Maker::OtherUser,
+                       IpcPlant::Maker::OtherUserGivenToUs},
+                      "lock of a leftover", {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::OtherUser});
+}
+
+void TestAudioRings::ringOthersReachIsRefused()
+{
+    QFETCH(IpcPlant::Kind, kind);
+    QFETCH(IpcPlant::Maker, maker);
+    if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
+        QSKIP("another user's objects need root");
+    const QString key = uniqueRingKey();
+    const bool segment = kind == IpcPlant::Kind::Segment;
+    IpcPlant plant;
+    QVERIFY(plant.plantUnderKey(kind, key, maker, kSegmentBytes));
+    if (!segment)
+        QVERIFY(plantLeftoverRing(key, 0) != -1);
+
+    AudioRecord record;
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(!record.open(key));
+    // Refused, not waited for: the planted lock is held.
+    QVERIFY(took.elapsed() < PrivateSharedMemory::kLockWaitMs);
+    QVERIFY(!record.isAttached());
+    record.setEnabled(true);
+    record.write("abcd", 4);
+    // Another user's is never written nor removed; the user's own open one goes.
+    const bool own = maker == IpcPlant::Maker::OwnOpenMode;
+    QCOMPARE(plant.exists(), !own);
+    if (segment && !own)
+        QCOMPARE(plant.contents(), plant.planted());
+    if (own)
+        QVERIFY(record.open(key));
 }
 
 void TestAudioRings::segmentGoesWithTheLastToLetGo()
@@ -307,12 +398,11 @@ void TestAudioRings::ringsOfKilledWindowsAreRemoved()
     QVERIFY(held.open(heldKey));
 
     const QString killedKey = key(project, pid);
-    const QString killedSemaphore = StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_systemsem_"), killedKey);
-    QVERIFY2(QFile::exists(killedSemaphore), qPrintable(killedSemaphore));
+    const QString killedFile = StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), killedKey);
+    QVERIFY2(QFile::exists(killedFile), qPrintable(killedFile));
     QVERIFY(AudioRecord::removeLeftovers(project) >= 1);
     QVERIFY(!segmentOfCreatorListed(pid));
-    QVERIFY(!QFile::exists(killedSemaphore));
-    QVERIFY(!QFile::exists(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), killedKey)));
+    QVERIFY(!QFile::exists(killedFile));
     QVERIFY(held.isAttached());
     QVERIFY(RingReader(heldKey).attach());
 }

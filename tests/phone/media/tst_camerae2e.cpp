@@ -15,9 +15,9 @@
 #include "media/CaptureViewWidget.h"
 #include "media/CameraImageWidget.h"
 #include "startup/PhoneGlobals.h"
+#include "platform/PrivateSharedMemory.h"
 
 #include <QPushButton>
-#include <QSharedMemory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -100,7 +100,7 @@ void TestCameraEndToEnd::cameraPictureReachesThePhone()
     QCOMPARE(opened.first().first().toBool(), false);
     QVERIFY(notify->isRunning());
     QVERIFY(QFileInfo::exists(socketFile()));
-    const QString keyFile = QSharedMemory(SharedMemoryKeys::cameraFrames("RaVadur")).nativeKey();
+    const QString keyFile = PrivateSharedMemory(SharedMemoryKeys::cameraFrames("RaVadur")).nativeKey();
     const key_t key = ftok(QFile::encodeName(keyFile).constData(), 'Q');
     QVERIFY(key != -1);
 

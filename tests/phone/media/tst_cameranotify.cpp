@@ -10,8 +10,8 @@
 #include "media/CameraFrame.h"
 #include "media/CameraNotify.h"
 #include "startup/PhoneGlobals.h"
+#include "platform/PrivateSharedMemory.h"
 
-#include <QSharedMemory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -57,6 +57,8 @@ void TestCameraNotify::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
     m_environment.set("TMPDIR", QFile::encodeName(m_tmp.path()));
+    // The key files go to the stand-in runtime folder in it.
+    m_environment.unset("XDG_RUNTIME_DIR");
     m_env = std::make_unique<PhoneChannelFixture>();
     m_folder = std::make_unique<TempAppFolder>();
     QVERIFY(QFile::link(TestPrograms::path(QStringLiteral("fake_sorvick")), m_folder->filePath("Sorvick")));
@@ -141,7 +143,7 @@ void TestCameraNotify::cameraUse()
     QFETCH(bool, running);
     m_environment.set("FAKE_SORVICK_REPLY", reply);
     // The monitor's segment: a 4 x 4 picture.
-    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
+    PrivateSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
     if (picture) {
         // An earlier row's segment lives on while the frame library holds it.
         QVERIFY(segment.create(12 + 4 * 4 * 4) || segment.attach());
@@ -165,7 +167,7 @@ void TestCameraNotify::cameraUse()
 
 void TestCameraNotify::closingStopsTheMonitorAfterTheViewfinderCloses()
 {
-    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
+    PrivateSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
     QVERIFY(segment.create(12 + 4) || segment.attach());
     qToLittleEndian<qint32>(1, static_cast<uchar *>(segment.data()));
     qToLittleEndian<qint32>(1, static_cast<uchar *>(segment.data()) + 4);

@@ -1,6 +1,7 @@
 #include "BusSpy.h"
 #include "MicrophoneRingReader.h"
 #include "PrivatePulseAudio.h"
+#include "ScopedEnvironment.h"
 #include "media/AudioInputPlayer.h"
 #include "media/AudioInputThread.h"
 #include "media/AudioRecord.h"
@@ -9,8 +10,8 @@
 #include "TestWaits.h"
 
 #include <QPointer>
-#include <QSharedMemory>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -43,6 +44,9 @@ private slots:
 
 private:
     PrivatePulseAudio m_pulse;
+    // The ring's key files: this run's own runtime folder.
+    QTemporaryDir m_runtime;
+    ScopedEnvironment m_environment;
     std::unique_ptr<AudioRecord> m_record;
     std::unique_ptr<MicrophoneRingReader> m_reader;
     std::unique_ptr<AudioService> m_service;
@@ -50,6 +54,8 @@ private:
 
 void TestMicrophoneCapture::initTestCase()
 {
+    QVERIFY(m_runtime.isValid());
+    m_environment.set("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     QVERIFY2(m_pulse.start(440), qPrintable(m_pulse.error()));
     m_pulse.useInThisProcess();
 

@@ -11,10 +11,10 @@
 #include "media/CaptureViewWidget.h"
 #include "widgets/AppStyle.h"
 #include "widgets/AppTexts.h"
+#include "platform/PrivateSharedMemory.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSharedMemory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -26,7 +26,7 @@ const QColor kViewTopLeft(250, 0, 0), kViewTopRight(0, 250, 0), kViewBottomLeft(
 
 // The monitor's segment holding an 8 x 8 picture with coloured corners; the
 // header may claim another size.
-bool publishCorners(QSharedMemory &segment, int claimedWidth = 8, int claimedHeight = 8)
+bool publishCorners(PrivateSharedMemory &segment, int claimedWidth = 8, int claimedHeight = 8)
 {
     if (!segment.create(12 + 8 * 8 * 4) && !segment.attach())
         return false;
@@ -75,6 +75,8 @@ void TestViewfinder::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
     m_environment.set("TMPDIR", QFile::encodeName(m_tmp.path()));
+    // The key files go to the stand-in runtime folder in it.
+    m_environment.unset("XDG_RUNTIME_DIR");
     m_folder = std::make_unique<TempAppFolder>();
 }
 
@@ -118,7 +120,7 @@ void TestViewfinder::sendTurnsAndMirrors()
     RodeConfig *config = RodeConfig::getInstance();
     config->setRodeConfig(ConfigKeys::Preference::camera_mirror, storedMirror);
     config->setRodeConfig(ConfigKeys::Preference::camera_rotation, storedTurn);
-    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
+    PrivateSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
     QVERIFY(publishCorners(segment));
 
     CaptureViewWidget view(false, nullptr);
@@ -139,7 +141,7 @@ void TestViewfinder::sendTurnsAndMirrors()
 
 void TestViewfinder::physicalViewShowsTheSegment()
 {
-    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
+    PrivateSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
     // A header that claims more than the segment holds is not believed.
     QVERIFY(publishCorners(segment, 100, 100));
     CaptureViewWidget view(false, nullptr);
@@ -222,7 +224,7 @@ void TestViewfinder::hintIsWholeAtTheOpeningSize()
 
 void TestViewfinder::hintGoesOncePicturesShow()
 {
-    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
+    PrivateSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
     // No picture yet: the header claims more than the segment holds.
     QVERIFY(publishCorners(segment, 100, 100));
     CaptureViewWidget physical(false, nullptr);
@@ -243,7 +245,7 @@ void TestViewfinder::hintGoesOncePicturesShow()
 void TestViewfinder::viewShowsTheMirror()
 {
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::camera_mirror, false);
-    QSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
+    PrivateSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
     QVERIFY(publishCorners(segment));
     CaptureViewWidget view(false, nullptr);
     view.resize(500, 500);

@@ -1,9 +1,13 @@
 #include "channels/SharedCyclicInputSyncBuffer.h"
+#include "IpcPlant.h"
+#include "ScopedEnvironment.h"
 #include "TestWaits.h"
+#include "platform/PrivateSharedMemory.h"
 
 #include <QtTest>
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <cstring>
@@ -31,6 +35,7 @@ class TestSharedCyclicInputSyncBuffer : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void segmentNameUsesTheProjectName();
     void writerStartsAndStops();
     void readersKeepTheirOwnPositions();
@@ -40,7 +45,20 @@ private slots:
     void zeroByteEndsItsPiece();
     void secondProcessKeepsTheHeader();
     void tooSmallSegmentIsRefused();
+    void segmentOthersReachIsRefused_data();
+    void segmentOthersReachIsRefused();
+
+private:
+    // The rings' key files: this run's own runtime folder.
+    QTemporaryDir m_runtime;
+    ScopedEnvironment m_environment;
 };
+
+void TestSharedCyclicInputSyncBuffer::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    m_environment.set("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+}
 
 void TestSharedCyclicInputSyncBuffer::segmentNameUsesTheProjectName()
 {
@@ -211,7 +229,7 @@ void TestSharedCyclicInputSyncBuffer::secondProcessKeepsTheHeader()
 void TestSharedCyclicInputSyncBuffer::tooSmallSegmentIsRefused()
 {
     const QString id = freshId();
-    QSharedMemory stale(SharedCyclicInputSyncBuffer::segmentName(id));
+    PrivateSharedMemory stale(SharedCyclicInputSyncBuffer::segmentName(id));
     QVERIFY(stale.create(64));
     std::memset(stale.data(), 'x', 64);
 
@@ -228,6 +246,53 @@ void TestSharedCyclicInputSyncBuffer::tooSmallSegmentIsRefused()
     QCOMPARE(writer.error(), QSharedMemory::InvalidSize);
     QCOMPARE(writer.write("abc"), qint64(-1));
     QCOMPARE(QByteArray(static_cast<const char *>(stale.constData()), 64), QByteArray(64, 'x'));
+}
+
+void TestSharedCyclicInputSyncBuffer::segmentOthersReachIsRefused_data()
+{
+    QTest::addColumn<IpcPlant::Maker>("maker");
+    for (const IpcPlant::Maker maker : {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::GivenAway,
+                                        IpcPlant::Maker::OtherUser, IpcPlant::Maker::OtherUserGivenToUs})
+        QTest::newRow(IpcPlant::name(maker)) << maker;
+}
+
+// A ring under the name that another user made, or that others may enter:
+// the leading window's input would be theirs to read and to forge. Neither
+// the console's reader nor the window's writer maps it.
+void TestSharedCyclicInputSyncBuffer::segmentOthersReachIsRefused()
+{
+    QFETCH(IpcPlant::Maker, maker);
+    if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
+        QSKIP("another user's objects need root");
+    const QString id = freshId();
+    const QString key = SharedCyclicInputSyncBuffer::segmentName(id);
+    const bool own = maker == IpcPlant::Maker::OwnOpenMode;
+    IpcPlant plant;
+    QVERIFY(plant.plant(IpcPlant::Kind::Segment,
+                        PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, key), maker,
+                        int(SharedCyclicInputSyncBuffer::SegmentSize)));
+
+    SharedCyclicInputSyncBuffer reader;
+    QVERIFY(!reader.open(id));
+    QCOMPARE(reader.error(), QSharedMemory::PermissionDenied);
+    QVERIFY2(reader.getSharedMemoryError().contains(QStringLiteral("refused")),
+             qPrintable(reader.getSharedMemoryError()));
+    QVERIFY(!reader.isRunning());
+    QVERIFY(reader.readAll().isEmpty());
+    if (!own) {
+        SharedCyclicInputSyncBuffer writer;
+        QVERIFY(!writer.startSync(id));
+        QCOMPARE(writer.write("abc"), qint64(-1));
+        QVERIFY(plant.exists());
+        QCOMPARE(plant.contents(), plant.planted());
+        return;
+    }
+    // The user's own was removed: the next ring is a new one of the user's alone.
+    QVERIFY(!plant.exists());
+    SharedCyclicInputSyncBuffer writer;
+    QVERIFY(writer.startSync(id));
+    QVERIFY(reader.open(id));
+    QVERIFY(reader.isRunning());
 }
 
 QTEST_GUILESS_MAIN(TestSharedCyclicInputSyncBuffer)

@@ -1,7 +1,10 @@
+#include "IpcPlant.h"
 #include "PcmAnalysis.h"
 #include "PrivatePulseAudio.h"
+#include "ScopedEnvironment.h"
 #include "config/DevodGlobals.h"
 #include "platform/LinuxRtcLibrary.h"
+#include "platform/PrivateSharedMemory.h"
 #include "platform/rtc/MicrophoneRing.h"
 #include "platform/rtc/RtcWire.h"
 #include "TestWaits.h"
@@ -9,9 +12,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <QMutex>
-#include <QSharedMemory>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
 #include <QtTest>
@@ -202,6 +206,31 @@ bool carriesTone(const QByteArray &pcm, double hz)
 
 const char kDigest[] = "0123456789abcdef0123456789abcdef";
 
+// What the library says about the microphone ring, from its stream's thread.
+struct RingWarnings
+{
+    QMutex mutex;
+    QStringList lines;
+    QtMessageHandler previous = nullptr;
+
+    QStringList taken()
+    {
+        QMutexLocker lock(&mutex);
+        return lines;
+    }
+};
+RingWarnings ringWarnings;
+
+void keepRingWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QStringLiteral("microphone ring"))) {
+        QMutexLocker lock(&ringWarnings.mutex);
+        ringWarnings.lines << message;
+    }
+    if (ringWarnings.previous)
+        ringWarnings.previous(type, context, message);
+}
+
 } // namespace
 
 // The video library stand-in, loaded as the window loads it, against a fake
@@ -226,6 +255,8 @@ private slots:
     void packetKinds_data();
     void packetKinds();
     void microphoneRingGoesToThePeer();
+    void ringOthersReachIsNotRead_data();
+    void ringOthersReachIsNotRead();
     void phoneSoundPlaysUnlessMuted();
     void shortTonesArePlayedWhole();
 
@@ -233,12 +264,17 @@ private:
     QColor pixel(QPoint at);
 
     PrivatePulseAudio m_pulse;
+    // The microphone ring's key files: this run's own runtime folder.
+    QTemporaryDir m_runtime;
+    ScopedEnvironment m_environment;
     std::unique_ptr<LinuxRtcLibrary> m_library;
     std::unique_ptr<QWidget> m_window;
 };
 
 void TestRtcLibrary::initTestCase()
 {
+    QVERIFY(m_runtime.isValid());
+    m_environment.set("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
     m_pulse.useInThisProcess();
     m_library = std::make_unique<LinuxRtcLibrary>(QStringLiteral(TEST_PROGRAMS_DIR "/librtc.so"));
@@ -477,7 +513,7 @@ void TestRtcLibrary::microphoneRingGoesToThePeer()
 {
     using namespace MicrophoneRing;
     // The window's ring, as the window makes it.
-    QSharedMemory ring(key(projectName, QCoreApplication::applicationPid()));
+    PrivateSharedMemory ring(key(projectName, QCoreApplication::applicationPid()));
     QVERIFY(ring.create(kSegmentBytes));
     memset(ring.data(), 0, size_t(kSegmentBytes));
     char *header = static_cast<char *>(ring.data());
@@ -504,6 +540,56 @@ void TestRtcLibrary::microphoneRingGoesToThePeer()
     m_library->uninit();
     QCOMPARE(load(header, kReadyOffset), 0);
     ring.detach();
+}
+
+void TestRtcLibrary::ringOthersReachIsNotRead_data()
+{
+    IpcPlant::addRows("ring", {IpcPlant::Maker::GivenAway, IpcPlant::Maker::OtherUser}, "lock",
+                      {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::OtherUser});
+}
+
+// Under the ring's key, a segment another user made would be the microphone
+// they hear and fake; a lock of theirs would hold the reader. Neither is used:
+// the reader says why, and reads only a ring and lock of the user's alone.
+void TestRtcLibrary::ringOthersReachIsNotRead()
+{
+    using namespace MicrophoneRing;
+    QFETCH(IpcPlant::Kind, kind);
+    QFETCH(IpcPlant::Maker, maker);
+    if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
+        QSKIP("another user's objects need root");
+    const QString ringKey = key(projectName, QCoreApplication::applicationPid());
+    const bool segment = kind == IpcPlant::Kind::Segment;
+    IpcPlant plant;
+    QVERIFY(plant.plantUnderKey(kind, ringKey, maker, kSegmentBytes, 0));
+    PrivateSharedMemory ring(ringKey);
+    if (!segment)
+        QVERIFY(ring.create(kSegmentBytes));
+
+    {
+        QMutexLocker lock(&ringWarnings.mutex);
+        ringWarnings.lines.clear();
+    }
+    ringWarnings.previous = qInstallMessageHandler(keepRingWarnings);
+    auto restore = qScopeGuard([] { qInstallMessageHandler(ringWarnings.previous); });
+    FakeFrameServer server;
+    server.answer = "OK 5 a1b2c3d4\n";
+    m_library->login(server.url().constData(), 0, kDigest);
+    QTRY_VERIFY_WITH_TIMEOUT(!ringWarnings.taken().isEmpty(), TestWaits::reply);
+    const QString said = ringWarnings.taken().first();
+    QVERIFY2(said.contains(QStringLiteral("refused")), qPrintable(said));
+    if (segment) {
+        QCOMPARE(plant.contents(), plant.planted());
+        return;
+    }
+    if (maker == IpcPlant::Maker::OwnOpenMode) {
+        // The user's own open lock is removed; the next try makes a private one.
+        QVERIFY(!plant.exists());
+        QTRY_COMPARE_WITH_TIMEOUT(load(ring.data(), kReadyOffset), 1, TestWaits::reply);
+        return;
+    }
+    QVERIFY(plant.exists());
+    QCOMPARE(load(ring.data(), kReadyOffset), 0);
 }
 
 void TestRtcLibrary::phoneSoundPlaysUnlessMuted()

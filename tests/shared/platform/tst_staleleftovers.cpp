@@ -1,13 +1,15 @@
 #include "platform/StaleLeftovers.h"
 
+#include "IpcPlant.h"
+#include "ScopedEnvironment.h"
 #include "TestPrograms.h"
 #include "UnixSocketFiles.h"
+#include "platform/PrivateSharedMemory.h"
 
 #include <QDir>
 #include <QLocalServer>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QtTest>
@@ -26,10 +28,9 @@ private slots:
 };
 
 namespace {
-QStringList ipcFilesOf(const QString &letters)
+QStringList ipcFilesOf(const QString &folder, const QString &letters)
 {
-    return QDir(QDir::tempPath())
-        .entryList({QStringLiteral("qipc_*_") + letters + QLatin1Char('*')}, QDir::Files | QDir::System);
+    return QDir(folder).entryList({QStringLiteral("qipc_*_") + letters + QLatin1Char('*')}, QDir::Files | QDir::System);
 }
 } // namespace
 
@@ -54,7 +55,11 @@ void TestStaleLeftovers::socketsNobodyListensOnGo()
 
 void TestStaleLeftovers::sharedMemoryNobodyAttachedGoes()
 {
-    // A key of this test alone: the temporary folder is everyone's.
+    // The key files live in the user's runtime folder: this test's own.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QString letters;
     for (int i = 0; i < 12; ++i)
         letters += QChar('a' + QRandomGenerator::global()->bounded(26));
@@ -64,10 +69,12 @@ void TestStaleLeftovers::sharedMemoryNobodyAttachedGoes()
     killed.start(TestPrograms::path(QStringLiteral("ipcleftover")), {prefix + QStringLiteral("one")});
     QVERIFY(killed.waitForFinished(TestWaits::reply));
     QCOMPARE(killed.exitCode(), 0);
-    QSharedMemory live(prefix + QStringLiteral("two"));
+    PrivateSharedMemory live(prefix + QStringLiteral("two"));
     QVERIFY(live.create(4096));
-    // Made by a process that still runs and has not attached it yet (as Qt
-    // makes a segment, then attaches): it may be about to.
+    QVERIFY(live.lock());
+    QVERIFY(live.unlock());
+    // Made by a process that still runs and has not attached it yet (a
+    // segment is made, then attached): it may be about to.
     const QByteArray makingFile = QFile::encodeName(
         StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), prefix + QStringLiteral("three")));
     QFile making(QFile::decodeName(makingFile));
@@ -79,20 +86,34 @@ void TestStaleLeftovers::sharedMemoryNobodyAttachedGoes()
         shmctl(makingId, IPC_RMID, nullptr);
         making.remove();
     });
-    const QStringList before = ipcFilesOf(QStringLiteral("STALE") + letters);
-    // Each key Qt made has its segment's file and its semaphore's file.
-    QCOMPARE(before.size(), 5);
+    // Another user's, whose maker has ended: never this user's to remove.
+    IpcPlant strangersSegment;
+    IpcPlant strangersLock;
+    const bool strangers = ::geteuid() == 0;
+    if (strangers) {
+        const QString four = prefix + QStringLiteral("four");
+        QVERIFY(strangersSegment.plant(IpcPlant::Kind::Segment,
+                                       StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), four),
+                                       IpcPlant::Maker::OtherUser));
+        QVERIFY(strangersLock.plant(IpcPlant::Kind::Semaphore,
+                                    StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_systemsem_"), four),
+                                    IpcPlant::Maker::OtherUser));
+    }
+    const int planted = strangers ? 2 : 0;
+    // Each key has its segment's file; the live one has its lock's too.
+    QCOMPARE(ipcFilesOf(runtime.path(), QStringLiteral("STALE") + letters).size(), 4 + planted);
 
     const QStringList removed = StaleLeftovers::removeSharedMemory(prefix);
-    QCOMPARE(removed.size(), 2);
-    for (const QString &path : removed)
-        QVERIFY2(path.contains(letters + QStringLiteral("one")), qPrintable(path));
-    QCOMPARE(ipcFilesOf(QStringLiteral("STALE") + letters).size(), 3);
+    QCOMPARE(removed.size(), 1);
+    QVERIFY2(removed.first().contains(letters + QStringLiteral("one")), qPrintable(removed.first()));
+    QCOMPARE(ipcFilesOf(runtime.path(), QStringLiteral("STALE") + letters).size(), 3 + planted);
     QVERIFY(live.isAttached());
+    QVERIFY(live.lock());
     struct shmid_ds state {};
     QCOMPARE(shmctl(makingId, IPC_STAT, &state), 0);
+    QVERIFY(!strangers || (strangersSegment.exists() && strangersLock.exists()));
     // The abandoned segment itself is gone, not only its file.
-    QSharedMemory gone(prefix + QStringLiteral("one"));
+    PrivateSharedMemory gone(prefix + QStringLiteral("one"));
     QVERIFY(!gone.attach());
     QCOMPARE(gone.error(), QSharedMemory::NotFound);
 }

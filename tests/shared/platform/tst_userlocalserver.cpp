@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -48,6 +49,7 @@ private slots:
     void runtimeFolderIsPrivate();
     void runtimeStandInWithoutVariable();
     void runtimeFolderRefusesLinkAndForeignOwner();
+    void runtimeVariableNotTheUsersAloneIsPassedOver();
     void clientReachesServerAndSocketIsUserOnly();
     void liveNameIsNeverTakenOver();
     void deadSocketIsReplaced();
@@ -121,6 +123,45 @@ void TestUserLocalServer::runtimeStandInWithoutVariable()
     QVERIFY(!UserRuntimeFolder::provide());
     QVERIFY(qgetenv("XDG_RUNTIME_DIR").isEmpty());
     QVERIFY(UserLocalServer::runtimeFolder().isEmpty());
+    const QString problem = UserRuntimeFolder::problem();
+    QVERIFY2(problem.contains(standIn + QStringLiteral(" is a link")), qPrintable(problem));
+    QVERIFY2(problem.contains(QStringLiteral("XDG_RUNTIME_DIR is not set")), qPrintable(problem));
+}
+
+// A variable handed down from another user (su keeps it), or naming a folder
+// others may enter, is no place for this user's sockets and shared memory:
+// the stand-in is used, and handed on in its place.
+void TestUserLocalServer::runtimeVariableNotTheUsersAloneIsPassedOver()
+{
+    QTemporaryDir temp;
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    auto restore = qScopeGuard([&previousTemp] { qputenv("TMPDIR", previousTemp); });
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString standIn = temp.path() + QStringLiteral("/runtime-%1").arg(::geteuid());
+    const QString given = m_runtime->path() + QStringLiteral("/given");
+    QVERIFY(QDir().mkdir(given));
+    const QByteArray native = QFile::encodeName(given);
+    QList<QPair<const char *, std::function<bool()>>> cases{
+        {"open to others", [&native] { return ::chmod(native.constData(), 0755) == 0; }}};
+    if (::geteuid() == 0)
+        cases.append({"another user's", [&native] {
+                          return ::chmod(native.constData(), 0700) == 0 && ::chown(native.constData(), 65534, 65534) == 0;
+                      }});
+    for (const auto &variant : cases) {
+        QVERIFY2(variant.second(), variant.first);
+        qputenv("XDG_RUNTIME_DIR", native);
+        QCOMPARE(UserRuntimeFolder::path(), standIn);
+        QCOMPARE(UserLocalServer::runtimeFolder(), standIn + QStringLiteral("/RaVadur"));
+        QVERIFY(UserRuntimeFolder::provide());
+        QCOMPARE(qgetenv("XDG_RUNTIME_DIR"), QFile::encodeName(standIn));
+        QVERIFY(UserRuntimeFolder::problem().isEmpty());
+    }
+    // The user's own folder of mode 0700 is kept.
+    QVERIFY(::chown(native.constData(), ::geteuid(), ::getegid()) == 0 && ::chmod(native.constData(), 0700) == 0);
+    qputenv("XDG_RUNTIME_DIR", native);
+    QVERIFY(UserRuntimeFolder::provide());
+    QCOMPARE(qgetenv("XDG_RUNTIME_DIR"), native);
+    QCOMPARE(UserRuntimeFolder::path(), given);
 }
 
 void TestUserLocalServer::runtimeFolderRefusesLinkAndForeignOwner()

@@ -1,7 +1,7 @@
 // Makes a named shared memory segment and ends without letting go of it, as a
 // killed program does: its files and System V objects stay behind.
 //   ipcleftover <key>
-#include <QSharedMemory>
+#include "platform/PrivateSharedMemory.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +10,7 @@ int main(int argc, char **argv)
 {
     if (argc < 2)
         return 2;
-    auto *memory = new QSharedMemory(QString::fromLocal8Bit(argv[1]));
+    auto *memory = new PrivateSharedMemory(QString::fromLocal8Bit(argv[1]));
     if (!memory->create(4096))
         return 1;
     std::puts("made");

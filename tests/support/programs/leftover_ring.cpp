@@ -2,10 +2,10 @@
 // id, prints the id and ends without letting the segment go, as a window that
 // is killed does.
 //   leftover_ring <project word>
+#include "platform/PrivateSharedMemory.h"
 #include "platform/rtc/MicrophoneRing.h"
 
 #include <QCoreApplication>
-#include <QSharedMemory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +14,7 @@ int main(int argc, char **argv)
 {
     if (argc < 2)
         return 2;
-    QSharedMemory ring(MicrophoneRing::key(argv[1], QCoreApplication::applicationPid()));
+    PrivateSharedMemory ring(MicrophoneRing::key(argv[1], QCoreApplication::applicationPid()));
     if (!ring.create(MicrophoneRing::kSegmentBytes))
         return 1;
     std::printf("%lld\n", QCoreApplication::applicationPid());

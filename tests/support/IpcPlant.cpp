@@ -1,0 +1,180 @@
+#include "IpcPlant.h"
+
+#include "platform/PrivateSharedMemory.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+union IpcPlantSemaphoreArgument {
+    int val;
+    struct semid_ds *buf;
+};
+
+int makeIpcObject(IpcPlant::Kind kind, key_t key, int bytes, int mode)
+{
+    return kind == IpcPlant::Kind::Segment ? ::shmget(key, size_t(bytes), IPC_CREAT | IPC_EXCL | mode)
+                                           : ::semget(key, 1, IPC_CREAT | IPC_EXCL | mode);
+}
+
+// Made by a child that becomes the other user: only system calls between
+// the fork and its end, as a threaded parent requires.
+bool makeAsOtherUser(IpcPlant::Kind kind, key_t key, int bytes, int mode)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const uid_t other = IpcPlant::kOtherUser;
+        if (::setresgid(other, other, other) != 0 || ::setresuid(other, other, other) != 0)
+            ::_exit(1);
+        ::_exit(makeIpcObject(kind, key, bytes, mode) == -1 ? 2 : 0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool handTo(IpcPlant::Kind kind, int id, uid_t user)
+{
+    if (kind == IpcPlant::Kind::Segment) {
+        struct shmid_ds state {};
+        if (::shmctl(id, IPC_STAT, &state) != 0)
+            return false;
+        state.shm_perm.uid = user;
+        return ::shmctl(id, IPC_SET, &state) == 0;
+    }
+    struct semid_ds state {};
+    IpcPlantSemaphoreArgument argument {};
+    argument.buf = &state;
+    if (::semctl(id, 0, IPC_STAT, argument) != 0)
+        return false;
+    state.sem_perm.uid = user;
+    return ::semctl(id, 0, IPC_SET, argument) == 0;
+}
+} // namespace
+
+IpcPlant::~IpcPlant()
+{
+    // Its maker (this user, or root) may remove it whoever owns it now.
+    if (m_id != -1 && m_kind == Kind::Segment)
+        ::shmctl(m_id, IPC_RMID, nullptr);
+    else if (m_id != -1)
+        ::semctl(m_id, 0, IPC_RMID);
+    if (m_madeKeyFile.isEmpty())
+        return;
+    // The key file stays while the program under test keeps an object of its own under it.
+    const QByteArray file = QFile::encodeName(m_madeKeyFile);
+    const key_t key = ::ftok(file.constData(), 'Q');
+    if (key != -1 && ::shmget(key, 0, 0) == -1 && ::semget(key, 0, 0) == -1)
+        ::unlink(file.constData());
+}
+
+const char *IpcPlant::name(Maker maker)
+{
+    switch (maker) {
+    case Maker::OwnOpenMode:
+        return "own, mode 0666";
+    case Maker::GivenAway:
+        return "made here, given to another user";
+    case Maker::OtherUser:
+        return "another user's, mode 0666";
+    case Maker::OtherUserGivenToUs:
+        return "another user's, given to this one";
+    }
+    return "";
+}
+
+void IpcPlant::addRows(const char *segmentLabel, std::initializer_list<Maker> segmentMakers,
+                       const char *semaphoreLabel, std::initializer_list<Maker> semaphoreMakers)
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Maker>("maker");
+    for (const Maker maker : segmentMakers)
+        QTest::addRow("%s, %s", segmentLabel, name(maker)) << Kind::Segment << maker;
+    for (const Maker maker : semaphoreMakers)
+        QTest::addRow("%s, %s", semaphoreLabel, name(maker)) << Kind::Semaphore << maker;
+}
+
+bool IpcPlant::plantUnderKey(Kind kind, const QString &key, Maker maker, int bytes, char fill)
+{
+    return plant(kind,
+                 PrivateSharedMemory::keyFile(kind == Kind::Segment ? PrivateSharedMemory::SegmentPrefix
+                                                                    : PrivateSharedMemory::SemaphorePrefix,
+                                              key),
+                 maker, bytes, fill);
+}
+
+bool IpcPlant::plant(Kind kind, const QString &keyFile, Maker maker, int bytes, char fill)
+{
+    m_kind = kind;
+    const QByteArray file = QFile::encodeName(keyFile);
+    int fd = ::open(file.constData(), O_CREAT | O_EXCL | O_RDONLY | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        m_madeKeyFile = keyFile;
+    else if (errno == EEXIST)
+        fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    const key_t key = ::ftok(file.constData(), 'Q');
+    if (key == -1)
+        return false;
+    const bool open = maker == Maker::OwnOpenMode || maker == Maker::OtherUser;
+    const int mode = open ? 0666 : 0600;
+    if (maker == Maker::OtherUser || maker == Maker::OtherUserGivenToUs) {
+        if (::geteuid() != 0 || !makeAsOtherUser(kind, key, bytes, mode))
+            return false;
+        m_id = kind == Kind::Segment ? ::shmget(key, 0, 0) : ::semget(key, 0, 0);
+    } else {
+        m_id = makeIpcObject(kind, key, bytes, mode);
+    }
+    if (m_id == -1)
+        return false;
+    if (maker == Maker::GivenAway && !handTo(kind, m_id, kOtherUser))
+        return false;
+    if (maker == Maker::OtherUserGivenToUs && !handTo(kind, m_id, ::geteuid()))
+        return false;
+    if (kind == Kind::Semaphore)
+        return true;
+    void *memory = ::shmat(m_id, nullptr, 0);
+    if (memory == reinterpret_cast<void *>(-1))
+        return false;
+    std::memset(memory, fill, size_t(bytes));
+    m_planted = QByteArray(static_cast<const char *>(memory), bytes);
+    ::shmdt(memory);
+    return true;
+}
+
+bool IpcPlant::exists() const
+{
+    if (m_id == -1)
+        return false;
+    if (m_kind == Kind::Segment) {
+        struct shmid_ds state {};
+        return ::shmctl(m_id, IPC_STAT, &state) == 0;
+    }
+    struct semid_ds state {};
+    IpcPlantSemaphoreArgument argument {};
+    argument.buf = &state;
+    return ::semctl(m_id, 0, IPC_STAT, argument) == 0;
+}
+
+QByteArray IpcPlant::contents() const
+{
+    if (m_kind != Kind::Segment || !exists())
+        return QByteArray();
+    void *memory = ::shmat(m_id, nullptr, SHM_RDONLY);
+    if (memory == reinterpret_cast<void *>(-1))
+        return QByteArray();
+    const QByteArray bytes(static_cast<const char *>(memory), m_planted.size());
+    ::shmdt(memory);
+    return bytes;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+
+#include <sys/types.h>
+
+#include <initializer_list>
+
+// A System V segment or semaphore planted under the key of a key file, as a
+// hostile local program would plant it where a program of the user is about
+// to make or join one: with a mode that lets others in, given away to another
+// user, or (as root only) made by another user. Removed again at the end.
+class IpcPlant
+{
+public:
+    enum class Kind { Segment, Semaphore };
+    enum class Maker {
+        // This user's own, mode 0666.
+        OwnOpenMode,
+        // Made by this user and handed to another (IPC_SET), mode 0600: its
+        // maker keeps the owner's access.
+        GivenAway,
+        // Made by another user, mode 0666 (root only).
+        OtherUser,
+        // Made by another user and handed to this one, mode 0600 (root only).
+        OtherUserGivenToUs,
+    };
+    static constexpr uid_t kOtherUser = 61003;
+
+    IpcPlant() = default;
+    ~IpcPlant();
+    IpcPlant(const IpcPlant &) = delete;
+    IpcPlant &operator=(const IpcPlant &) = delete;
+
+    // Another user can be played only by root.
+    static bool needsRoot(Maker maker) { return maker == Maker::OtherUser || maker == Maker::OtherUserGivenToUs; }
+    static const char *name(Maker maker);
+    // A test's table of plants: the "kind" and "maker" columns and a row
+    // "<label>, <maker>" for each maker of each kind.
+    static void addRows(const char *segmentLabel, std::initializer_list<Maker> segmentMakers,
+                        const char *semaphoreLabel, std::initializer_list<Maker> semaphoreMakers);
+
+    // Makes the key file (empty, 0600) when missing and plants under its key:
+    // a segment of `bytes` bytes filled with `fill`, or a semaphore of value
+    // 0 (held). False when that failed. A key file made here goes at the end.
+    bool plant(Kind kind, const QString &keyFile, Maker maker, int bytes = 4096, char fill = 'Z');
+    // The same under the key file the programs derive from `key`.
+    bool plantUnderKey(Kind kind, const QString &key, Maker maker, int bytes = 4096, char fill = 'Z');
+
+    int id() const { return m_id; }
+    // Whether the planted object still exists (under any key).
+    bool exists() const;
+    // The segment's bytes as they are now; empty for a semaphore or once gone.
+    QByteArray contents() const;
+    // The bytes the segment held when planted.
+    QByteArray planted() const { return m_planted; }
+
+private:
+    Kind m_kind = Kind::Segment;
+    int m_id = -1;
+    QString m_madeKeyFile;
+    QByteArray m_planted;
+};
+
+Q_DECLARE_METATYPE(IpcPlant::Kind)
+Q_DECLARE_METATYPE(IpcPlant::Maker)
