@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
@@ -112,6 +115,37 @@ bool IpcPlant::plantUnderKey(Kind kind, const QString &key, Maker maker, int byt
                  maker, bytes, fill);
 }
 
+namespace {
+bool processEnded(pid_t pid)
+{
+    return pid <= 0 || (::kill(pid, 0) == -1 && errno == ESRCH);
+}
+} // namespace
+
+void IpcPlant::clearLeftover(Kind kind, key_t key)
+{
+    const auto testUser = [](uid_t uid) { return uid == ::geteuid() || (::geteuid() == 0 && uid == kOtherUser); };
+    if (kind == Kind::Segment) {
+        const int id = ::shmget(key, 0, 0);
+        struct shmid_ds state {};
+        if (id != -1 && ::shmctl(id, IPC_STAT, &state) == 0 && testUser(state.shm_perm.uid) && state.shm_nattch == 0
+            && processEnded(state.shm_cpid) && processEnded(state.shm_lpid))
+            ::shmctl(id, IPC_RMID, nullptr);
+        return;
+    }
+    const int id = ::semget(key, 0, 0);
+    struct semid_ds state {};
+    IpcPlantSemaphoreArgument argument {};
+    argument.buf = &state;
+    if (id == -1 || ::semctl(id, 0, IPC_STAT, argument) != 0 || !testUser(state.sem_perm.uid))
+        return;
+    const pid_t last = ::semctl(id, 0, GETPID);
+    const bool waited = ::semctl(id, 0, GETNCNT) > 0 || ::semctl(id, 0, GETZCNT) > 0;
+    const bool old = ::time(nullptr) - std::max(state.sem_ctime, state.sem_otime) > 60;
+    if (!waited && old && processEnded(last))
+        ::semctl(id, 0, IPC_RMID);
+}
+
 bool IpcPlant::plant(Kind kind, const QString &keyFile, Maker maker, int bytes, char fill)
 {
     m_kind = kind;
@@ -127,6 +161,7 @@ bool IpcPlant::plant(Kind kind, const QString &keyFile, Maker maker, int bytes, 
     const key_t key = ::ftok(file.constData(), 'Q');
     if (key == -1)
         return false;
+    clearLeftover(kind, key);
     const bool open = maker == Maker::OwnOpenMode || maker == Maker::OtherUser;
     const int mode = open ? 0666 : 0600;
     if (maker == Maker::OtherUser || maker == Maker::OtherUserGivenToUs) {

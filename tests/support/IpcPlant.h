@@ -49,6 +49,12 @@ public:
     // The same under the key file the programs derive from `key`.
     bool plantUnderKey(Kind kind, const QString &key, Maker maker, int bytes = 4096, char fill = 'Z');
 
+    // Removes what an ended test process left under `key` (this user's or
+    // the played other user's; unattached, its makers gone, or for a
+    // semaphore untouched for a minute): key files are new each run, but a
+    // new file may get the inode, and so the key, of one long deleted.
+    static void clearLeftover(Kind kind, key_t key);
+
     int id() const { return m_id; }
     // Whether the planted object still exists (under any key).
     bool exists() const;

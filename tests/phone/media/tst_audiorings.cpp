@@ -86,7 +86,9 @@ int plantLeftoverRing(const QString &key, char fill)
     if (!made.open(QIODevice::WriteOnly))
         return -1;
     made.close();
-    const int id = shmget(ftok(file.constData(), 'Q'), size_t(kSegmentBytes), 0600 | IPC_CREAT | IPC_EXCL);
+    const key_t ringKey = ftok(file.constData(), 'Q');
+    IpcPlant::clearLeftover(IpcPlant::Kind::Segment, ringKey);
+    const int id = shmget(ringKey, size_t(kSegmentBytes), 0600 | IPC_CREAT | IPC_EXCL);
     void *memory = id == -1 ? reinterpret_cast<void *>(-1) : shmat(id, nullptr, 0);
     if (memory == reinterpret_cast<void *>(-1))
         return -1;

@@ -57,6 +57,7 @@ bool leaveSegmentOfEndedMaker(const QString &file, int bytes)
     const key_t key = ::ftok(QFile::encodeName(file).constData(), 'Q');
     if (key == -1)
         return false;
+    IpcPlant::clearLeftover(IpcPlant::Kind::Segment, key);
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(::shmget(key, size_t(bytes), IPC_CREAT | IPC_EXCL | 0600) == -1 ? 1 : 0);
@@ -216,7 +217,9 @@ void TestPrivateSharedMemory::abandonedSegmentIsMadeAnew()
     // One whose maker still runs (here, this process) is joined.
     const QString file = segmentFile(key);
     QVERIFY(::close(::open(QFile::encodeName(file).constData(), O_CREAT | O_RDONLY | O_CLOEXEC, 0600)) == 0);
-    QVERIFY(::shmget(::ftok(QFile::encodeName(file).constData(), 'Q'), 128, IPC_CREAT | IPC_EXCL | 0600) != -1);
+    const key_t joinedKey = ::ftok(QFile::encodeName(file).constData(), 'Q');
+    IpcPlant::clearLeftover(IpcPlant::Kind::Segment, joinedKey);
+    QVERIFY(::shmget(joinedKey, 128, IPC_CREAT | IPC_EXCL | 0600) != -1);
     PrivateSharedMemory joined(key);
     QVERIFY(joined.makeOrJoin(4096, &made));
     QVERIFY(!made);

@@ -80,7 +80,9 @@ void TestStaleLeftovers::sharedMemoryNobodyAttachedGoes()
     QFile making(QFile::decodeName(makingFile));
     QVERIFY(making.open(QIODevice::WriteOnly));
     making.close();
-    const int makingId = shmget(ftok(makingFile.constData(), 'Q'), 4096, 0600 | IPC_CREAT | IPC_EXCL);
+    const key_t makingKey = ftok(makingFile.constData(), 'Q');
+    IpcPlant::clearLeftover(IpcPlant::Kind::Segment, makingKey);
+    const int makingId = shmget(makingKey, 4096, 0600 | IPC_CREAT | IPC_EXCL);
     QVERIFY(makingId != -1);
     auto removeMaking = qScopeGuard([&] {
         shmctl(makingId, IPC_RMID, nullptr);
