@@ -63,8 +63,9 @@ QList<IpcObject> ipcObjectsIn(const QString &folder)
     return found;
 }
 
-// Segments whose creator is one of the processes.
-int segmentsMadeBy(const QList<qint64> &creators)
+// Segments whose creator is one of the processes; their lines of the
+// system's table in `lines`.
+int segmentsMadeBy(const QList<qint64> &creators, QByteArray *lines = nullptr)
 {
     QFile table(QStringLiteral("/proc/sysvipc/shm"));
     if (!table.open(QIODevice::ReadOnly))
@@ -72,8 +73,11 @@ int segmentsMadeBy(const QList<qint64> &creators)
     int count = 0;
     for (const QByteArray &line : table.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 4 && creators.contains(fields.at(4).toLongLong()))
+        if (fields.size() > 4 && creators.contains(fields.at(4).toLongLong())) {
             ++count;
+            if (lines)
+                *lines += line.simplified() + '\n';
+        }
     }
     return count;
 }
@@ -167,7 +171,8 @@ void TestWindowsAtConsoleExit::windowsLetGoOfTheirRings()
     for (const QString &uuid : phones)
         QTRY_VERIFY_WITH_TIMEOUT(windows.processes(uuid).isEmpty(), TestWaits::programShown);
 
-    QCOMPARE(segmentsMadeBy(pids), 0);
+    QByteArray left;
+    QVERIFY2(segmentsMadeBy(pids, &left) == 0, left.constData());
     for (const IpcObject &object : made) {
         QVERIFY2(!QFile::exists(object.file), qPrintable(object.file));
         QVERIFY2(object.id == -1 || !object.exists(), qPrintable(object.file));
