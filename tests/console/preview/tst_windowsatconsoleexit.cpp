@@ -171,8 +171,15 @@ void TestWindowsAtConsoleExit::windowsLetGoOfTheirRings()
     for (const QString &uuid : phones)
         QTRY_VERIFY_WITH_TIMEOUT(windows.processes(uuid).isEmpty(), TestWaits::programShown);
 
+    // A ring marked for removal lives on while anything still maps it: a
+    // child a window forked a moment before it ended holds the mapping until
+    // it runs its program. A ring nobody marked never goes.
     QByteArray left;
-    QVERIFY2(segmentsMadeBy(pids, &left) == 0, left.constData());
+    const auto noneLeft = [&] {
+        left.clear();
+        return segmentsMadeBy(pids, &left) == 0;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(noneLeft(), left.constData(), TestWaits::reply);
     for (const IpcObject &object : made) {
         QVERIFY2(!QFile::exists(object.file), qPrintable(object.file));
         QVERIFY2(object.id == -1 || !object.exists(), qPrintable(object.file));
