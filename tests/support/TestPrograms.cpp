@@ -1,6 +1,10 @@
 #include "TestPrograms.h"
 #include "TestWaits.h"
 
+#include "config/DevodGlobals.h"
+#include "platform/PrivateSharedMemory.h"
+#include "platform/rtc/MicrophoneRing.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -67,6 +71,10 @@ void TestPrograms::stop(QProcess &process)
 {
     if (process.state() == QProcess::NotRunning)
         return;
+    const qint64 pid = process.processId();
     process.kill();
     process.waitForFinished(TestWaits::programShown);
+    // A killed phone window cannot remove its microphone ring; nothing else
+    // would once the test's runtime folder is gone.
+    PrivateSharedMemory(MicrophoneRing::key(projectName, pid)).remove();
 }

@@ -27,6 +27,6 @@ public:
     // one bare message a line.
     static QProcessEnvironment environment(const QString &runtimeDir);
     // Kills the program when it still runs, so that a failed check leaves
-    // nothing behind.
+    // nothing behind: a phone window's microphone ring goes too.
     static void stop(QProcess &process);
 };
