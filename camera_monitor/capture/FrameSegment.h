@@ -32,8 +32,6 @@ public:
 
     // The side of the largest square a segment of that many bytes holds.
     static int sideFitting(qint64 segmentBytes);
-    // Why the last prepare failed.
-    QString errorString() const { return m_memory.errorString(); }
 
 private:
     PrivateSharedMemory m_memory;

@@ -97,9 +97,10 @@ QStringList bindThirdPartyParams(const QString &typeWord, const QString &provide
             pair("accesstoken", user->usertoken)};
 }
 
-QNetworkReply *postSignedForm(QNetworkAccessManager *manager, const QString &path, const QStringList &params)
+QNetworkReply *postSignedForm(QNetworkAccessManager *manager, const QString &path, const QStringList &params,
+                              int timeoutMs)
 {
     QNetworkRequest request = webApiRequest(path);
-    request.setTransferTimeout(kAccountRequestTimeoutMs);
+    request.setTransferTimeout(timeoutMs);
     return manager->post(request, signRequestParams(params));
 }

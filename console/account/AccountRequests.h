@@ -36,4 +36,5 @@ QStringList bindThirdPartyParams(const QString &typeWord, const QString &provide
 QString thirdLoginTypeWord(int providerType);
 
 // Signs the texts and posts them as a form to gHostAddress + gHostApiVersion + path.
-QNetworkReply *postSignedForm(QNetworkAccessManager *manager, const QString &path, const QStringList &params);
+QNetworkReply *postSignedForm(QNetworkAccessManager *manager, const QString &path, const QStringList &params,
+                              int timeoutMs = kAccountRequestTimeoutMs);

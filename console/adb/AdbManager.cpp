@@ -8,6 +8,7 @@
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "util/ProcessExecution.h"
+#include "util/ThreadEndGate.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -55,6 +56,8 @@ AdbManager::AdbManager()
     connect(this, &AdbManager::sig_refreshAdbPort, this, &AdbManager::onRefreshAdbPort);
     connect(this, &AdbManager::sig_getAdbPort, this, &AdbManager::onGetAdbPort, Qt::BlockingQueuedConnection);
     m_thread->setObjectName(QStringLiteral("AdbRelay"));
+    // The relays' channels are moved to this thread and deleted through it.
+    connect(m_thread, &QThread::started, m_thread, [] { ThreadEndGate::watchCurrentThread(); }, Qt::DirectConnection);
     m_thread->start(QThread::InheritPriority);
     moveToThread(m_thread);
 }

@@ -56,10 +56,15 @@ int ChannelBudget::reserve()
     return int(qBound(kLeastReserve, m_limit / 4, kMostReserve));
 }
 
+qint64 ChannelBudget::openNowLocked() const
+{
+    return m_openAtCount + m_connections + m_workerDescriptors - m_heldAtCount;
+}
+
 int ChannelBudget::capacityLocked() const
 {
     const qint64 held = m_connections + m_workerDescriptors;
-    const qint64 openNow = m_openAtCount + held - m_heldAtCount;
+    const qint64 openNow = openNowLocked();
     const qint64 reserve = qBound(kLeastReserve, m_limit / 4, kMostReserve);
     const qint64 share = held + m_limit - openNow - reserve;
     return int(qBound<qint64>(0, share, m_cap < 0 ? kLargestShare : m_cap));
@@ -154,6 +159,8 @@ bool ChannelBudget::roomForWorker(bool fresh)
     recountLocked(fresh ? 0 : kRecountMs);
     if (!workerFitsLocked())
         return false;
+    if (fresh)
+        return true;
     recountLocked(0);
     return workerFitsLocked();
 }
@@ -163,8 +170,7 @@ bool ChannelBudget::roomForPoolThread()
     QMutexLocker lock(&m_mutex);
     // Always a fresh count: others may have taken hundreds since the last.
     recountLocked(0);
-    const qint64 openNow = m_openAtCount + m_connections + m_workerDescriptors - m_heldAtCount;
-    return m_limit - openNow >= kPoolThreadHeadroom;
+    return m_limit - openNowLocked() >= kPoolThreadHeadroom;
 }
 
 void ChannelBudget::takeWorker()

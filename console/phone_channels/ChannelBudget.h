@@ -71,6 +71,8 @@ private:
     ChannelBudget();
     // Counts again when the count is older than maxAgeMs (0: always).
     void recountLocked(qint64 maxAgeMs);
+    // Descriptors the process holds now: the last count and the engine's since.
+    qint64 openNowLocked() const;
     int capacityLocked() const;
     int connectionRoomLocked() const;
     bool workerFitsLocked() const;

@@ -94,13 +94,15 @@ void ThreadPoolManager::startHeld()
     // A pool admitted once has a thread from then on: the rest of its held
     // requests queue on it in order.
     QSet<int> stillShort;
+    QSet<int> admitted;
     for (int i = 0; i < m_held.size();) {
         const int index = m_held.at(i).first->poolIndex();
-        if (stillShort.contains(index) || !admitLocked(index)) {
+        if (stillShort.contains(index) || (!admitted.contains(index) && !admitLocked(index))) {
             stillShort.insert(index);
             ++i;
             continue;
         }
+        admitted.insert(index);
         const QPair<BaseRunnable *, int> held = m_held.takeAt(i);
         startLocked(held.first, held.second);
     }

@@ -396,7 +396,6 @@ void DuvurAvoriveWidget::buildListPane(QWidget *pane, int prevMode)
     arrows->setParent(m_header);
     m_header->setStyle(arrows);
     m_header->resizeSection(2, scaledPixels(60));
-    fitGroupSection();
 
     m_listView = new PhoneTableView(nullptr, pane);
     m_listView->setObjectName(QStringLiteral("vmsTableView"));

@@ -27,6 +27,7 @@
 #include "util/DiagnosticLog.h"
 #include "util/DisplayScale.h"
 #include "util/SharedHelpers.h"
+#include "util/ThreadEndGate.h"
 #include "widgets/ResizeMenuIconStyle.h"
 
 #include <QDir>
@@ -74,10 +75,8 @@ int runConsole(int &argc, char **argv)
     // Qt looks for the runtime folder as the application object comes up,
     // and the phone windows started from here inherit it. Without one of the
     // user's own, neither the single instance nor the window link would be.
-    if (!UserRuntimeFolder::provide()) {
-        std::fprintf(stderr, "Marlot: %s\n", qPrintable(UserRuntimeFolder::problem()));
+    if (!UserRuntimeFolder::provideOrSay("Marlot"))
         return 1;
-    }
     qInstallMessageHandler(messageHandler);
     // A desktop session starts programs at 1,024 descriptors while it allows
     // far more; a fan-out to many phones needs them.
@@ -87,6 +86,8 @@ int runConsole(int &argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 
     auto app = std::make_unique<SingleApplication>(argc, argv);
+    // Channels moved to this thread hand it their deferred deletes.
+    ThreadEndGate::watchCurrentThread();
     if (app->isRunning()) {
         // The window that came forward tells the user; when none did where
         // they look, a line does.

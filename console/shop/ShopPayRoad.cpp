@@ -1,5 +1,6 @@
 #include "shop/ShopPayRoad.h"
 
+#include "account/AccountRequests.h"
 #include "bus/MessageCenter.h"
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
@@ -7,7 +8,6 @@
 #include "phone_model/UserManager.h"
 #include "shell/ServiceResultCodes.h"
 #include "util/SharedHelpers.h"
-#include "web_api/RequestSigner.h"
 #include "web_api/WebApiReply.h"
 #include "web_api/WebApiRequest.h"
 
@@ -198,14 +198,14 @@ void ShopPayRoad::onQueryOrderTimerout()
     // A service slower than the ticks is not sent more and more queries.
     if (m_statusOut.value(m_orderNo) >= kMaxStatusQueries)
         return;
-    QNetworkRequest request = webApiRequest(QStringLiteral("/payresult.php"));
     // A "paid" that comes slowly is the order's completion all the same.
-    request.setTransferTimeout(m_payTimeoutMs);
-    QNetworkReply *reply = m_statusManager.post(
-        request, signRequestParams({QStringLiteral("orderno=") + m_orderNo, QStringLiteral("channel=") + getChannel(),
-                                    QStringLiteral("username=") + user->username,
-                                    QStringLiteral("accesstoken=") + user->usertoken,
-                                    QStringLiteral("system=windows")}));
+    QNetworkReply *reply = postSignedForm(&m_statusManager, QStringLiteral("/payresult.php"),
+                                          {QStringLiteral("orderno=") + m_orderNo,
+                                           QStringLiteral("channel=") + getChannel(),
+                                           QStringLiteral("username=") + user->username,
+                                           QStringLiteral("accesstoken=") + user->usertoken,
+                                           QStringLiteral("system=windows")},
+                                          m_payTimeoutMs);
     reply->setProperty("orderno", m_orderNo);
     ++m_statusOut[m_orderNo];
 }

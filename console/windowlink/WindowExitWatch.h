@@ -44,9 +44,8 @@ public:
     // linger time, or sooner when too many linger.
     void connectionsEnded(qint64 pid);
     void setLingerMs(int msecs);
-    // Processes watched, those lingering among them.
+    // Processes watched.
     int watchedCount() const { return m_phones.size(); }
-    int lingeringCount() const { return m_lingerUntil.size(); }
 
 signals:
     // Once per phone of the process, in the order they were registered.

@@ -33,7 +33,7 @@ public:
         m_unfinished.setSingleShot(true);
         m_unfinished.setInterval(firstRequestTimeoutMs);
         connect(&m_unfinished, &QTimer::timeout, this, [this] {
-            drop(m_served ? "has left a request unfinished too long" : "has completed no request since it connected");
+            drop(m_requests.completedCount() > 0 ? "has left a request unfinished too long" : "has completed no request since it connected");
         });
     }
 
@@ -78,7 +78,7 @@ private:
         const QByteArray bytes = m_socket->readAll();
         if (bytes.isEmpty())
             return;
-        const int completeBefore = m_completed;
+        const int completeBefore = m_requests.completedCount();
         if (!m_requests.feed(bytes)) {
             drop("sent more than its share without their turn");
             return;
@@ -87,15 +87,13 @@ private:
             drop("holds more than all windows together may");
             return;
         }
-        m_completed = m_requests.completedCount();
-        if (m_completed > completeBefore)
-            m_served = true;
+        const int completed = m_requests.completedCount();
         // The time runs from the connection's start until its first request,
         // then from the first byte of each request until its end.
         if (m_requests.hasUnfinished()) {
-            if (m_completed > completeBefore || !m_unfinished.isActive())
+            if (completed > completeBefore || !m_unfinished.isActive())
                 m_unfinished.start();
-        } else if (m_served) {
+        } else if (completed > 0) {
             m_unfinished.stop();
         }
         handOver();
@@ -138,8 +136,6 @@ private:
     WindowLinkRequestStream m_requests;
     qint64 m_counted = 0;
     QTimer m_unfinished;
-    int m_completed = 0;
-    bool m_served = false;
     bool m_waiting = false;
 };
 } // namespace

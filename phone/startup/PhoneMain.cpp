@@ -57,10 +57,10 @@
 #include "channels/AbstractSocketItemManager.h"
 #include "scripts/PhoneScriptStorage.h"
 #include "scripts/ScriptFilesManager.h"
+#include "util/ThreadEndGate.h"
 
 #include <QTimer>
 
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -218,10 +218,8 @@ int runPhoneWindow(int &argc, char **argv)
     // Qt looks for the runtime folder as the application object comes up.
     // Without one of the user's own, the console link, the single instance
     // and the microphone ring would not be the user's.
-    if (!UserRuntimeFolder::provide()) {
-        std::fprintf(stderr, "Ziroza: %s\n", qPrintable(UserRuntimeFolder::problem()));
+    if (!UserRuntimeFolder::provideOrSay("Ziroza"))
         return 1;
-    }
     qInstallMessageHandler(messageHandler);
     // Before the video library or the microphone opens a sound device.
     SoundLibraryMessages::takeOver();
@@ -229,6 +227,8 @@ int runPhoneWindow(int &argc, char **argv)
 
     // Owned by the process: exitApp ends it without destructors.
     auto *app = new SingleApplication(argc, argv);
+    // Channels moved to this thread hand it their deferred deletes.
+    ThreadEndGate::watchCurrentThread();
     // A console that closes asks its windows to end: they close as their own
     // × closes them, letting go of the camera and the rings first.
     auto *endRequest = new EndRequestWatcher(app);

@@ -193,7 +193,6 @@ void SingleApplication::runRegistration()
     const int rc = document.object().value(QStringLiteral("rc")).toInt(0);
     if (rc != 0) {
         refusal.record(rc);
-        consoleRefused = true;
         // A second start is refused as well (its phone's window is linked):
         // it ends through shouldExit once it has told what came of it.
         if (m_instanceSettled && !otherInstanceFound) {
@@ -285,7 +284,7 @@ void SingleApplication::_activateWindow()
 
 bool SingleApplication::shouldExit() const
 {
-    return otherInstanceFound || !instanceReady || consoleLinkMissing || consoleRefused || paramError
+    return otherInstanceFound || !instanceReady || consoleLinkMissing || refusal.refused() || paramError
         || uuid.isEmpty();
 }
 

@@ -79,7 +79,6 @@ public:
     std::atomic<bool> otherInstanceFound{false};
     bool instanceReady = true;
     std::atomic<bool> consoleLinkMissing{true};
-    std::atomic<bool> consoleRefused{false};
     ConsoleRefusal refusal;
     std::atomic<bool> paramError{false};
     UserLocalServer *localServer = nullptr;

@@ -125,7 +125,9 @@ AbstractSocketItem::AbstractSocketItem(SocketType type, QString id, QString pass
     m_socket = connectToServer(m_host.toLocal8Bit().constData(), short(m_port));
     connect(this, &AbstractSocketItem::sigSocketReady, this, &AbstractSocketItem::slotSocketReady);
     // The thread that makes a channel is the one its deferred delete goes to;
-    // a group thread runs none, so its channels are deleted at once.
+    // a group thread runs none, so its channels are deleted at once. A thread
+    // channels are moved to is watched where it starts (the main thread, the
+    // ADB relay thread): one never watched gets no deferred delete.
     if (!qobject_cast<AbstractSocketGroup *>(QThread::currentThread()))
         ThreadEndGate::watchCurrentThread();
 }

@@ -8,7 +8,7 @@
 // The keys of the programs' shared memory (PrivateSharedMemory): a segment's
 // key files live in the user's own runtime folder, and every key ends in the
 // user's id besides, so that users of one machine never meet under one name.
-// Header-only: the video library and the camera monitor use it beside Devod.
+// Header-only: it needs nothing else of Devod's.
 // The camera frame library computes the camera's key in plain C++ by the same
 // rule (camera_frames/Brennal.cpp).
 namespace SharedMemoryKeys {

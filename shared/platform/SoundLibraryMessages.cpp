@@ -43,6 +43,14 @@ void takeSoundLibraryComplaint(const char *file, int line, const char *function,
     va_end(arguments);
     SoundLibraryMessages::complain(QByteArray(function ? function : ""), QByteArray(text));
 }
+
+// Whether a complaint, by the library function that made it and its text,
+// says that no sound server answers.
+bool saysNoSoundServer(const QByteArray &function, const QByteArray &text)
+{
+    // The plug-in that reaches the sound server names its connect step.
+    return function == "pulse_connect" || text.contains("PulseAudio: Unable to connect");
+}
 } // namespace
 
 namespace SoundLibraryMessages {
@@ -56,12 +64,6 @@ bool takeOver()
         return set && set(takeSoundLibraryComplaint) == 0;
     }();
     return taken;
-}
-
-bool saysNoSoundServer(const QByteArray &function, const QByteArray &text)
-{
-    // The plug-in that reaches the sound server names its connect step.
-    return function == "pulse_connect" || text.contains("PulseAudio: Unable to connect");
 }
 
 void complain(const QByteArray &function, const QByteArray &text)

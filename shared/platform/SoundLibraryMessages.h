@@ -16,10 +16,6 @@ namespace SoundLibraryMessages {
 // the sound library cannot be reached (its complaints then stay its own).
 DEVOD_EXPORT bool takeOver();
 
-// Whether a complaint, by the library function that made it and its text,
-// says that no sound server answers.
-DEVOD_EXPORT bool saysNoSoundServer(const QByteArray &function, const QByteArray &text);
-
 // Handles one complaint as the library's own are handled once taken over.
 DEVOD_EXPORT void complain(const QByteArray &function, const QByteArray &text);
 

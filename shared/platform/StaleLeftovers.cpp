@@ -156,11 +156,6 @@ QString StaleLeftovers::nativeKeyFile(const QString &prefix, const QString &key)
     return PrivateSharedMemory::keyFile(prefix.toLatin1().constData(), key);
 }
 
-bool StaleLeftovers::removeSharedMemoryOfKey(const QString &key)
-{
-    return PrivateSharedMemory(key).remove();
-}
-
 bool StaleLeftovers::removeSemaphoreOfKey(const QString &key)
 {
     const QByteArray native = QFile::encodeName(nativeKeyFile(semaphorePrefix, key));

@@ -18,11 +18,6 @@ DEVOD_EXPORT QStringList removeSockets(const QString &folder);
 DEVOD_EXPORT QStringList removeSharedMemory(const QString &keyPrefix);
 // The semaphore made for `key`, once no process has its segment attached.
 DEVOD_EXPORT bool removeSemaphoreOfKey(const QString &key);
-// The segment made for `key`, removed by its owner now: other attachments
-// keep it until they let go, but nothing finds it any more and it goes with
-// the last of them; its key file and its semaphore go at once. False when
-// there is nothing of this user's to remove.
-DEVOD_EXPORT bool removeSharedMemoryOfKey(const QString &key);
 // The key file PrivateSharedMemory names for `key` with `prefix` in the
 // user's runtime folder.
 DEVOD_EXPORT QString nativeKeyFile(const QString &prefix, const QString &key);

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -67,6 +68,14 @@ bool provide()
     if (standIn.isEmpty() || !makePrivateFolder(standIn))
         return false;
     return qputenv("XDG_RUNTIME_DIR", QFile::encodeName(standIn));
+}
+
+bool provideOrSay(const char *program)
+{
+    if (provide())
+        return true;
+    std::fprintf(stderr, "%s: %s\n", program, qPrintable(problem()));
+    return false;
 }
 
 QString problem()

@@ -30,6 +30,10 @@ DEVOD_EXPORT QString standInPath();
 // and shared memory would be its own.
 DEVOD_EXPORT bool provide();
 
+// provide(), and when it fails "<program>: <problem()>" on standard error:
+// the program then ends, since none of its local servers would be its own.
+DEVOD_EXPORT bool provideOrSay(const char *program);
+
 // One line on why path() is empty, naming the folder; empty when it is not.
 DEVOD_EXPORT QString problem();
 
