@@ -18,18 +18,6 @@ int remainingMs(const QDeadlineTimer &deadline)
 }
 } // namespace
 
-bool appendBounded(QIODevice *device, QByteArray *into, qint64 cap)
-{
-    char piece[kQuobbReadPiece];
-    while (into->size() <= cap) {
-        const qint64 n = device->read(piece, qMin<qint64>(sizeof piece, cap + 1 - into->size()));
-        if (n <= 0)
-            break;
-        into->append(piece, int(n));
-    }
-    return into->size() <= cap;
-}
-
 QString consoleServerPath()
 {
     return UserLocalServer::socketPath(QStringLiteral("RodeConsole_") + QString::fromLocal8Bit(projectName));

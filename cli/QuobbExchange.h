@@ -1,9 +1,9 @@
 #pragma once
 
+#include "util/BoundedRead.h"
+
 #include <QByteArray>
 #include <QString>
-
-class QIODevice;
 
 // One request to the console's command server: connect, write the request,
 // close the write side (the console takes the request whole at that end,
@@ -20,13 +20,8 @@ struct QuobbOutcome
 // not one the console meant.
 inline constexpr qint64 kMaxQuobbReplyBytes = 64 * 1024 * 1024;
 
-// The most one read asks for: the reply grows by what came, never by what is
-// still allowed.
-inline constexpr qint64 kQuobbReadPiece = 64 * 1024;
-
-// Appends what the device has to into, in pieces of at most kQuobbReadPiece,
-// stopping one byte past cap; false once into holds more than cap.
-bool appendBounded(QIODevice *device, QByteArray *into, qint64 cap);
+// The most one read of the reply asks for (appendBounded's piece).
+inline constexpr qint64 kQuobbReadPiece = kBoundedReadPiece;
 
 // timeoutMs 0 waits for ever.
 QuobbOutcome exchangeWithConsole(const QString &socketPath, const QByteArray &request, qint64 timeoutMs,
