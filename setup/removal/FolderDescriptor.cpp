@@ -1,6 +1,7 @@
 #include "removal/FolderDescriptor.h"
 
-#include <QCryptographicHash>
+#include "util/FileDigest.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -143,10 +144,7 @@ QString FolderDescriptor::fileSha256(const QString &name) const
         ::close(fd);
         return QString();
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
+    return sha256Of(&file);
 }
 
 bool FolderDescriptor::removeFile(const QString &name, int *error) const

@@ -1,6 +1,7 @@
 #include "util/FileDigest.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QRegularExpression>
 
 #include <openssl/evp.h>
@@ -12,6 +13,11 @@ QString fileSha256(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
+    return sha256Of(&file);
+}
+
+QString sha256Of(QIODevice *device)
+{
     // The library's digest uses the processor's SHA instructions: a removal
     // reads every installed program, tens of MiB, more than once.
     const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
@@ -19,7 +25,7 @@ QString fileSha256(const QString &path)
         return QString();
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     for (;;) {
-        const qint64 got = file.read(chunk.data(), chunk.size());
+        const qint64 got = device->read(chunk.data(), chunk.size());
         if (got < 0)
             return QString();
         if (got == 0)
