@@ -1,5 +1,6 @@
 #include "QuobbCommandLine.h"
 
+#include "QuobbExchange.h"
 #include "util/CommandFields.h"
 
 #include <QIODevice>
@@ -265,17 +266,11 @@ QString addQuobbPassword(QuobbRequest *request, const QString &password)
 QString readQuobbIdList(QIODevice *source, const QString &what, QByteArray *text)
 {
     text->clear();
-    for (;;) {
-        const QByteArray piece = source->read(qMin<qint64>(64 * 1024, qint64(kMaxQuobbListBytes) + 1 - text->size()));
-        // Files and pipes block until there is more: nothing is their end.
-        if (piece.isEmpty())
-            break;
-        *text += piece;
-        if (text->size() > kMaxQuobbListBytes)
-            return QStringLiteral("the id list %1 is larger than the console takes (%2 MiB)")
-                .arg(what)
-                .arg(kMaxCommandRequestBytes >> 20);
-    }
+    // Files and pipes block until there is more: nothing read is their end.
+    if (!appendBounded(source, text, kMaxQuobbListBytes))
+        return QStringLiteral("the id list %1 is larger than the console takes (%2 MiB)")
+            .arg(what)
+            .arg(kMaxCommandRequestBytes >> 20);
     return QString();
 }
 
