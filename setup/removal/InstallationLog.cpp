@@ -1,7 +1,7 @@
 #include "removal/InstallationLog.h"
 
-#include "config/DevodGlobals.h"
 #include "install/InstallPathCheck.h"
+#include "removal/UserAccount.h"
 #include "util/DiagnosticLog.h"
 
 #include <QDir>
@@ -9,11 +9,8 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <vector>
 
 namespace {
 const char *const logTag = "setup";
@@ -39,16 +36,6 @@ QByteArray readLogFile(const QString &path)
     return file.read(kLogReadLimit);
 }
 
-QString homeOf(uid_t user)
-{
-    struct passwd entry {};
-    struct passwd *found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
-        return QString();
-    return QFile::decodeName(found->pw_dir);
-}
-
 bool sameFolder(const QString &logged, const QString &folder)
 {
     const QString clean = QDir::cleanPath(logged);
@@ -56,6 +43,21 @@ bool sameFolder(const QString &logged, const QString &folder)
         return true;
     // A line from before the folders were written resolved; asked only of a likely one.
     return QFileInfo(clean).fileName() == QFileInfo(folder).fileName() && InstallPathCheck::resolved(clean) == folder;
+}
+
+// The logs that may hold the proof for a folder of that owner: this user's,
+// and the one setup keeps for the owner (for root, the system's).
+QStringList logFiles(uid_t folderOwner)
+{
+    QStringList files{setupLogFilePath()};
+    if (folderOwner != ::geteuid()) {
+        UserAccount owner;
+        // Where setup writes it for that user when nothing else is set.
+        if (lookUpUserAccount(folderOwner, &owner) && !owner.home.isEmpty())
+            files << setupLogFilePathIn(QDir(owner.home).filePath(QStringLiteral(".local/share")));
+    }
+    files.removeDuplicates();
+    return files;
 }
 } // namespace
 
@@ -80,17 +82,11 @@ void noteFailed(const QString &folder, const QString &text)
 bool lists(const QByteArray &logText, const QString &folder)
 {
     const QString target = QDir::cleanPath(folder);
-    const QByteArray tag = QByteArray("] ") + logTag + "   ";
     bool listed = false;
-    for (QByteArray line : logText.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!line.startsWith("[lib]["))
+    for (const QByteArray &line : logText.split('\n')) {
+        QByteArray data;
+        if (!parseSetupLogLine(line, logTag, &data))
             continue;
-        const int tagAt = line.indexOf(tag);
-        if (tagAt < 0)
-            continue;
-        const QByteArray data = line.mid(tagAt + tag.size());
         if (data.endsWith(installedEnd)) {
             if (sameFolder(QString::fromUtf8(data.left(data.size() - installedEnd.size())), target))
                 listed = true;
@@ -100,20 +96,6 @@ bool lists(const QByteArray &logText, const QString &folder)
         }
     }
     return listed;
-}
-
-QStringList logFiles(uid_t folderOwner)
-{
-    QStringList files{setupLogFilePath()};
-    if (folderOwner != ::geteuid()) {
-        const QString home = homeOf(folderOwner);
-        // Where setup writes it for that user when nothing else is set.
-        if (!home.isEmpty())
-            files << QDir(home).filePath(QStringLiteral(".local/share/%1/setup/%2Setup.log")
-                                             .arg(QLatin1String(logDir), QLatin1String(projectName)));
-    }
-    files.removeDuplicates();
-    return files;
 }
 
 bool listsInstallation(const QString &folder, uid_t folderOwner)

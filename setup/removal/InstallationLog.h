@@ -21,11 +21,9 @@ void noteFailed(const QString &folder, const QString &text);
 // Whether the log's last word on the folder (links resolved) is an installation.
 bool lists(const QByteArray &logText, const QString &folder);
 
-// The logs that may hold the proof for a folder of that owner: this user's,
-// and the one setup keeps for the owner (for root, the system's).
-QStringList logFiles(uid_t folderOwner);
-
-// lists() over logFiles(); a log that is no plain file is not read.
+// lists() over the logs that may hold the proof for a folder of that owner:
+// this user's, and the one setup keeps for the owner. A log that is no plain
+// file is not read.
 bool listsInstallation(const QString &folder, uid_t folderOwner);
 
 } // namespace InstallationLog

@@ -1,22 +1,17 @@
 #include "removal/InstallationProcesses.h"
 
+#include "removal/UserAccount.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <pwd.h>
-
-#include <vector>
 
 namespace {
 QString userNameOf(uint uid)
 {
-    struct passwd entry {};
-    struct passwd *found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(uid_t(uid), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-        return QFile::decodeName(found->pw_name);
+    UserAccount account;
+    if (lookUpUserAccount(uid_t(uid), &account) && !account.name.isEmpty())
+        return account.name;
     return QString::number(uid);
 }
 } // namespace

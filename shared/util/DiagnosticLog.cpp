@@ -15,10 +15,10 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 const int kTagRoom = 64;
+const char kLineStart[] = "[lib][";
 
 QMutex dumpFolderMutex;
 QString dumpFolderPath;
@@ -28,9 +28,15 @@ QString localDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
-QString setupLogFolder()
+QString setupLogFolderIn(const QString &dataFolder)
 {
-    return QDir::toNativeSeparators(localDataFolder() + QStringLiteral("/%1/setup").arg(QLatin1String(logDir)));
+    return QDir::toNativeSeparators(dataFolder + QStringLiteral("/%1/setup").arg(QLatin1String(logDir)));
+}
+
+// What stands between a line's time and its data; written and looked for alike.
+QByteArray tagField(const char *tag)
+{
+    return "] " + (tag ? QByteArray(tag).left(kTagRoom - 1) : QByteArray()) + "   ";
 }
 
 bool isUnsignedDecimal(const QByteArray &text)
@@ -45,33 +51,48 @@ bool isUnsignedDecimal(const QByteArray &text)
 }
 } // namespace
 
+QString setupLogFilePathIn(const QString &dataFolder)
+{
+    return setupLogFolderIn(dataFolder) + QDir::separator()
+        + QStringLiteral("%1Setup.log").arg(QLatin1String(projectName));
+}
+
 QString setupLogFilePath()
 {
-    return setupLogFolder() + QDir::separator() + QStringLiteral("%1Setup.log").arg(QLatin1String(projectName));
+    return setupLogFilePathIn(localDataFolder());
 }
 
 QByteArray setupLogLine(const QDateTime &localTime, const char *tag, const QByteArray &data)
 {
-    char tagCopy[kTagRoom] = {};
-    if (tag)
-        std::strncpy(tagCopy, tag, kTagRoom - 1);
     const QDate date = localTime.date();
     const QTime time = localTime.time();
-    QByteArray line = "[lib][";
+    QByteArray line = kLineStart;
     line += QByteArray::number(date.month()) + '/' + QByteArray::number(date.day()) + '/'
         + QByteArray::number(date.year()) + ' '
         + QTime(time.hour(), time.minute(), time.second()).toString(QStringLiteral("hh:mm:ss")).toLatin1();
-    line += "] ";
-    line += tagCopy;
-    line += "   ";
+    line += tagField(tag);
     line += data;
     line += "\r\n";
     return line;
 }
 
+bool parseSetupLogLine(QByteArray line, const char *tag, QByteArray *data)
+{
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (!line.startsWith(kLineStart))
+        return false;
+    const QByteArray field = tagField(tag);
+    const int at = line.indexOf(field);
+    if (at < 0)
+        return false;
+    *data = line.mid(at + field.size());
+    return true;
+}
+
 void writeLog(const char *tag, const QByteArray &data)
 {
-    const QString folder = setupLogFolder();
+    const QString folder = setupLogFolderIn(localDataFolder());
     if (!QDir().mkpath(folder))
         return;
     QFile file(setupLogFilePath());

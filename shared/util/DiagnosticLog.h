@@ -31,5 +31,12 @@ DEVOD_EXPORT void writeProgramLogLine(const QString &text);
 // The pieces the three services above are made of, for their tests.
 DEVOD_EXPORT QString setupLogFilePath();
 DEVOD_EXPORT QByteArray setupLogLine(const QDateTime &localTime, const char *tag, const QByteArray &data);
+
+// Where setup's log lies under a data folder other than this user's, such as
+// another user's "~/.local/share".
+DEVOD_EXPORT QString setupLogFilePathIn(const QString &dataFolder);
+// The data of one line of setup's log (without its '\n') written with that
+// tag; false when the line is none.
+DEVOD_EXPORT bool parseSetupLogLine(QByteArray line, const char *tag, QByteArray *data);
 DEVOD_EXPORT bool decideLoggingToConsole(const QByteArray &environmentValue);
 DEVOD_EXPORT QString minDumpFolder();
