@@ -274,7 +274,7 @@ void FolderRemoval::removeRecord()
         keep(InstallLayout::manifestName(), KeptReason::Failed, error);
 }
 
-void FolderRemoval::keepTheRest(bool payloadStays)
+void FolderRemoval::keepTheRest()
 {
     QList<FolderDescriptor::Entry> entries;
     m_folder.list(&entries);
@@ -294,8 +294,6 @@ void FolderRemoval::keepTheRest(bool payloadStays)
         // The record and the setup program stay with programs that could
         // not go, for the next removal.
         if (explained || (keptAny && (entry.name == InstallLayout::manifestName() || setupFiles.contains(entry.name))))
-            continue;
-        if (payloadStays && (InstallLayout::isPayloadName(entry.name) || payloadFolders.contains(entry.name)))
             continue;
         if (entry.kind == FolderDescriptor::Kind::Link)
             keep(entry.name, KeptReason::Link);

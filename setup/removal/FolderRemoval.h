@@ -31,11 +31,8 @@ public:
     // The setup program's files, last and only once the other programs are
     // gone; then the record.
     void removeSetupProgram();
-    // The record alone (a package's programs are the package manager's).
-    void removeRecord();
-    // Names every entry still in the folder that nothing above explained;
-    // a package's files stay unnamed, its package manager removes them.
-    void keepTheRest(bool payloadStays);
+    // Names every entry still in the folder that nothing above explained.
+    void keepTheRest();
 
     // Whether the folder holds nothing any more.
     bool isEmpty() const;
@@ -43,6 +40,7 @@ public:
     const QList<KeptFile> &kept() const { return m_kept; }
 
 private:
+    void removeRecord();
     // The folder at a relative path, every part entered without links and
     // owned by the installation's owner; invalid after keeping the part
     // that is not.

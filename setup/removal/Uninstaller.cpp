@@ -50,6 +50,18 @@ void removeCreatedFolders(const InstallManifest &manifest)
         path = info.path();
     }
 }
+
+// Incomplete when anything but the user's own data stayed behind.
+SetupResult removalResult(const QString &folder, const QList<KeptFile> &kept)
+{
+    SetupResult result;
+    result.detail = folder;
+    result.kept = kept;
+    const auto notUserData = [](const KeptFile &file) { return file.reason != KeptReason::UserData; };
+    if (std::any_of(kept.cbegin(), kept.cend(), notUserData))
+        result.error = SetupError::RemovalIncomplete;
+    return result;
+}
 } // namespace
 
 Uninstaller::Uninstaller(const Settings &settings, QObject *parent)
@@ -109,12 +121,7 @@ SetupResult Uninstaller::run()
     // and a purge what the administrator added: nothing else is there.
     if (manifest.packaged) {
         emit progress(100, tr("Lb_SetupRemoved"));
-        SetupResult result;
-        result.detail = m_folder;
-        result.kept = removal.kept();
-        if (!result.kept.isEmpty())
-            result.error = SetupError::RemovalIncomplete;
-        return result;
+        return removalResult(m_folder, removal.kept());
     }
 
     emit progress(60, tr("Lb_SetupRemovingFiles"));
@@ -126,22 +133,15 @@ SetupResult Uninstaller::run()
             removal.keep(data, KeptReason::Failed);
     }
     removal.removeSetupProgram();
-    removal.keepTheRest(false);
+    removal.keepTheRest();
     // Never a folder setup did not make, nor one only a record says it made.
     if (proven && manifest.createdFolder && removal.isEmpty())
         removeCreatedFolders(manifest);
     emit progress(100, tr("Lb_SetupRemoved"));
 
-    SetupResult result;
-    result.detail = m_folder;
-    result.kept = removal.kept();
-    std::sort(result.kept.begin(), result.kept.end(),
-              [](const KeptFile &a, const KeptFile &b) { return a.name < b.name; });
-    for (const KeptFile &kept : qAsConst(result.kept)) {
-        if (kept.reason != KeptReason::UserData)
-            result.error = SetupError::RemovalIncomplete;
-    }
-    return result;
+    QList<KeptFile> kept = removal.kept();
+    std::sort(kept.begin(), kept.end(), [](const KeptFile &a, const KeptFile &b) { return a.name < b.name; });
+    return removalResult(m_folder, kept);
 }
 
 QList<ProcessTable::Entry> Uninstaller::runningHere()
