@@ -75,14 +75,18 @@ int main(int argc, char *argv[])
         }
     }
 
-    // The console's socket is found only in the user's own runtime folder.
-    const QString noFolder = UserRuntimeFolder::problem();
-    if (!noFolder.isEmpty()) {
-        printError(noFolder);
-        return NoConsole;
+    const QString serverPath = consoleServerPath();
+    // The console's socket is found only in the user's own runtime folder:
+    // without one, why is worth more than "no console".
+    if (serverPath.isEmpty()) {
+        const QString noFolder = UserRuntimeFolder::problem();
+        if (!noFolder.isEmpty()) {
+            printError(noFolder);
+            return NoConsole;
+        }
     }
-    const QuobbOutcome outcome = exchangeWithConsole(consoleServerPath(), request.requestBytes(),
-                                                     qint64(request.timeoutSeconds) * 1000);
+    const QuobbOutcome outcome
+        = exchangeWithConsole(serverPath, request.requestBytes(), qint64(request.timeoutSeconds) * 1000);
     switch (outcome.kind) {
     case QuobbOutcome::NoConsole:
         printError(QStringLiteral("no console is running"));
