@@ -7,8 +7,8 @@
 #include <QString>
 
 // One run of the setup program as its command line asks: an installation
-// (from its own folder or from a setup package) or a removal with the hand-
-// over to the remnant cleaner. Blocking; the window runs it on a worker thread.
+// (from its own folder or from a setup package) or a removal, the setup
+// program's own files last. Blocking; the window runs it on a worker thread.
 class SetupRunner : public QObject
 {
     Q_OBJECT

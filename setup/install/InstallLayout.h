@@ -24,7 +24,7 @@ QString productName();
 QString defaultFolder(bool administrator);
 const QList<PayloadFile> &payload();
 // The setup program's own file and what it needs to run, which a removal
-// leaves for the remnant cleaner.
+// takes out last, once the other programs are gone.
 QStringList setupProgramFiles();
 // The installation's record: which folder, whether setup made it, its menu entries.
 QString manifestName();

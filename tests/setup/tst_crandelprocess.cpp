@@ -19,7 +19,7 @@
 
 // The built setup program as a user and the package scripts run it: into a
 // folder with spaces and quotes, the installed console started from there,
-// then removed by the installed setup program with its remnant cleaner.
+// then removed by the installed setup program, its own files included.
 class TestCrandelProcess : public QObject
 {
     Q_OBJECT
