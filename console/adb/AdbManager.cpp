@@ -57,7 +57,9 @@ AdbManager::AdbManager()
     connect(this, &AdbManager::sig_getAdbPort, this, &AdbManager::onGetAdbPort, Qt::BlockingQueuedConnection);
     m_thread->setObjectName(QStringLiteral("AdbRelay"));
     // The relays' channels are moved to this thread and deleted through it.
-    connect(m_thread, &QThread::started, m_thread, [] { ThreadEndGate::watchCurrentThread(); }, Qt::DirectConnection);
+    connect(
+        m_thread, &QThread::started, m_thread, [] { ThreadEndGate::watchCurrentThread(); },
+        Qt::DirectConnection);
     m_thread->start(QThread::InheritPriority);
     moveToThread(m_thread);
 }

@@ -199,13 +199,12 @@ void ShopPayRoad::onQueryOrderTimerout()
     if (m_statusOut.value(m_orderNo) >= kMaxStatusQueries)
         return;
     // A "paid" that comes slowly is the order's completion all the same.
-    QNetworkReply *reply = postSignedForm(&m_statusManager, QStringLiteral("/payresult.php"),
-                                          {QStringLiteral("orderno=") + m_orderNo,
-                                           QStringLiteral("channel=") + getChannel(),
-                                           QStringLiteral("username=") + user->username,
-                                           QStringLiteral("accesstoken=") + user->usertoken,
-                                           QStringLiteral("system=windows")},
-                                          m_payTimeoutMs);
+    QNetworkReply *reply = postSignedForm(
+        &m_statusManager, QStringLiteral("/payresult.php"),
+        { QStringLiteral("orderno=") + m_orderNo, QStringLiteral("channel=") + getChannel(),
+          QStringLiteral("username=") + user->username, QStringLiteral("accesstoken=") + user->usertoken,
+          QStringLiteral("system=windows") },
+        m_payTimeoutMs);
     reply->setProperty("orderno", m_orderNo);
     ++m_statusOut[m_orderNo];
 }

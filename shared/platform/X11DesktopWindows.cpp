@@ -33,56 +33,90 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     return atom ? atom->atom : XCB_ATOM_NONE;
 }
 
-qint64 windowPid(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t pidAtom)
+qint64 pidOf(xcb_get_property_reply_t *property)
 {
-    const auto property = reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-    if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4)
+    if (!property || property->format != 32 || xcb_get_property_value_length(property) < 4)
         return 0;
-    return *static_cast<const quint32 *>(xcb_get_property_value(property.get()));
+    return *static_cast<const quint32 *>(xcb_get_property_value(property));
 }
 
-// The window a program made, found from the top-level window that holds it:
-// that window itself, or under a window manager's frame the window inside it
-// that carries WM_STATE (the manager sets it on every window it manages).
-// 0 when there is none (a menu, a window manager's own window).
-xcb_window_t managedWindowIn(xcb_connection_t *connection, xcb_window_t top, xcb_atom_t wmState)
+// The pids of the windows, asked all at once: 0 where none is named.
+QVector<qint64> windowPids(xcb_connection_t *connection, const QVector<xcb_window_t> &windows,
+                           xcb_atom_t pidAtom)
 {
+    QVector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t window : windows)
+        cookies << xcb_get_property(connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1);
+    QVector<qint64> pids;
+    pids.reserve(windows.size());
+    for (const xcb_get_property_cookie_t &cookie : qAsConst(cookies))
+        pids << pidOf(reply(xcb_get_property_reply(connection, cookie, nullptr)).get());
+    return pids;
+}
+
+// For each top-level window, the window a program made inside it: that window
+// itself, or under a window manager's frame the window inside it that carries
+// WM_STATE (the manager sets it on every window it manages). 0 where there is
+// none (a menu, a window manager's own window) or the window is not searched.
+// Searched a level at a time for all windows together: two round trips a
+// level however many windows the desktop has.
+QVector<xcb_window_t> managedWindowsIn(xcb_connection_t *connection, const QVector<xcb_window_t> &tops,
+                                       const QVector<bool> &searched, xcb_atom_t wmState)
+{
+    QVector<xcb_window_t> found(tops.size(), 0);
     if (wmState == XCB_ATOM_NONE)
-        return 0;
-    QVector<xcb_window_t> level{top};
+        return found;
+    struct Candidate
+    {
+        int top;
+        xcb_window_t window;
+    };
+    QVector<Candidate> level;
+    for (int i = 0; i < tops.size(); ++i) {
+        if (searched.at(i))
+            level << Candidate { i, tops.at(i) };
+    }
     for (int depth = 0; !level.isEmpty(); ++depth) {
-        // One round trip per level: the requests go out before any answer is read.
         QVector<xcb_get_property_cookie_t> states;
         states.reserve(level.size());
-        for (xcb_window_t window : qAsConst(level))
-            states << xcb_get_property(connection, 0, window, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
-        xcb_window_t found = 0;
+        for (const Candidate &candidate : qAsConst(level))
+            states << xcb_get_property(connection, 0, candidate.window, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                       0);
         for (int i = 0; i < level.size(); ++i) {
             const auto state = reply(xcb_get_property_reply(connection, states.at(i), nullptr));
-            if (!found && state && state->type != XCB_ATOM_NONE)
-                found = level.at(i);
+            const int top = level.at(i).top;
+            if (!found.at(top) && state && state->type != XCB_ATOM_NONE)
+                found[top] = level.at(i).window;
         }
-        if (found || depth == kFrameDepth)
-            return found;
+        if (depth == kFrameDepth)
+            break;
+        QVector<Candidate> open;
+        for (const Candidate &candidate : qAsConst(level)) {
+            if (!found.at(candidate.top))
+                open << candidate;
+        }
         QVector<xcb_query_tree_cookie_t> trees;
-        trees.reserve(level.size());
-        for (xcb_window_t window : qAsConst(level))
-            trees << xcb_query_tree(connection, window);
-        QVector<xcb_window_t> next;
-        for (const xcb_query_tree_cookie_t &cookie : qAsConst(trees)) {
-            const auto tree = reply(xcb_query_tree_reply(connection, cookie, nullptr));
+        trees.reserve(open.size());
+        for (const Candidate &candidate : qAsConst(open))
+            trees << xcb_query_tree(connection, candidate.window);
+        QVector<Candidate> next;
+        QVector<int> frameWindows(tops.size(), 0);
+        for (int i = 0; i < open.size(); ++i) {
+            const auto tree = reply(xcb_query_tree_reply(connection, trees.at(i), nullptr));
             if (!tree)
                 continue;
+            const int top = open.at(i).top;
             const xcb_window_t *children = xcb_query_tree_children(tree.get());
             const int count = xcb_query_tree_children_length(tree.get());
             // The stack inside a frame lists its top last, as the root's does.
-            for (int i = count - 1; i >= 0 && next.size() < kMaxFrameWindows; --i)
-                next << children[i];
+            for (int c = count - 1; c >= 0 && frameWindows.at(top) < kMaxFrameWindows;
+                 --c, ++frameWindows[top])
+                next << Candidate { top, children[c] };
         }
         level = next;
     }
-    return 0;
+    return found;
 }
 } // namespace
 
@@ -119,42 +153,73 @@ QList<StackedWindow> X11DesktopWindows::topLevelWindows() const
         m_pidAtom = internAtom(m_connection, "_NET_WM_PID");
         m_wmStateAtom = internAtom(m_connection, "WM_STATE");
     }
-    const auto tree = reply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    const auto tree
+        = reply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
     if (!tree)
         return windows;
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
     const qint64 ownPid = QCoreApplication::applicationPid();
-    // The tree lists the bottom of the stack first.
-    for (int i = count - 1; i >= 0; --i) {
-        const xcb_window_t window = children[i];
-        const auto attributes = reply(xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
-        const auto geometry = reply(
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    // The tree lists the bottom of the stack first. Every window's questions
+    // go out before any answer is read.
+    QVector<xcb_window_t> tops;
+    tops.reserve(count);
+    for (int i = count - 1; i >= 0; --i)
+        tops << children[i];
+    QVector<xcb_get_window_attributes_cookie_t> attributeCookies;
+    QVector<xcb_get_geometry_cookie_t> geometryCookies;
+    for (xcb_window_t window : qAsConst(tops)) {
+        attributeCookies << xcb_get_window_attributes(m_connection, window);
+        geometryCookies << xcb_get_geometry(m_connection, window);
+    }
+    QVector<xcb_window_t> kept;
+    QVector<bool> visible;
+    for (int i = 0; i < tops.size(); ++i) {
+        const auto attributes
+            = reply(xcb_get_window_attributes_reply(m_connection, attributeCookies.at(i), nullptr));
+        const auto geometry = reply(xcb_get_geometry_reply(m_connection, geometryCookies.at(i), nullptr));
         if (!attributes || !geometry || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
             continue;
         StackedWindow stacked;
-        stacked.id = window;
+        stacked.id = tops.at(i);
         stacked.visible = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         stacked.rect = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
-        // A hidden window covers nothing: its frame is not searched.
-        const xcb_window_t managed = stacked.visible ? managedWindowIn(m_connection, window, m_wmStateAtom) : 0;
-        if (managed != 0 && managed != window)
-            stacked.clientId = managed;
-        if (m_pidAtom) {
-            stacked.pid = windowPid(m_connection, managed != 0 ? managed : window, m_pidAtom);
-            if (stacked.pid == 0 && managed == 0) {
-                // A frame whose window carries no WM_STATE: the first child that names its process.
-                const auto inner = reply(
-                    xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
-                const int innerCount = inner ? xcb_query_tree_children_length(inner.get()) : 0;
-                for (int j = 0; j < innerCount && stacked.pid == 0; ++j)
-                    stacked.pid = windowPid(m_connection, xcb_query_tree_children(inner.get())[j], m_pidAtom);
+        windows << stacked;
+        kept << tops.at(i);
+        visible << stacked.visible;
+    }
+    // A hidden window covers nothing: its frame is not searched.
+    const QVector<xcb_window_t> managed = managedWindowsIn(m_connection, kept, visible, m_wmStateAtom);
+    QVector<xcb_window_t> named;
+    for (int i = 0; i < kept.size(); ++i) {
+        if (managed.at(i) != 0 && managed.at(i) != kept.at(i))
+            windows[i].clientId = managed.at(i);
+        named << (managed.at(i) != 0 ? managed.at(i) : kept.at(i));
+    }
+    if (m_pidAtom) {
+        const QVector<qint64> pids = windowPids(m_connection, named, m_pidAtom);
+        for (int i = 0; i < kept.size(); ++i) {
+            windows[i].pid = pids.at(i);
+            if (windows[i].pid != 0 || managed.at(i) != 0)
+                continue;
+            // A frame whose window carries no WM_STATE: the first child that names its process.
+            const auto inner = reply(
+                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, kept.at(i)), nullptr));
+            if (!inner)
+                continue;
+            const xcb_window_t *first = xcb_query_tree_children(inner.get());
+            const QVector<qint64> innerPids = windowPids(
+                m_connection,
+                QVector<xcb_window_t>(first, first + xcb_query_tree_children_length(inner.get())), m_pidAtom);
+            for (qint64 pid : innerPids) {
+                if (pid != 0) {
+                    windows[i].pid = pid;
+                    break;
+                }
             }
         }
-        stacked.ownProcess = stacked.pid == ownPid;
-        windows << stacked;
     }
+    for (StackedWindow &stacked : windows)
+        stacked.ownProcess = stacked.pid == ownPid;
     return windows;
 }
