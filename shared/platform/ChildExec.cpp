@@ -50,10 +50,18 @@ void ChildExec::runInChild(int errorFd) const
         ::execve(m_program.constData(), m_argv.data(), environ);
         error = errno;
     }
-    if (error == 0)
-        error = ENOENT;
+    failInChild(errorFd, error == 0 ? ENOENT : error);
+}
+
+void ChildExec::reportInChild(int errorFd, int error)
+{
     while (::write(errorFd, &error, sizeof error) < 0 && errno == EINTR) {
     }
+}
+
+void ChildExec::failInChild(int errorFd, int error)
+{
+    reportInChild(errorFd, error);
     ::_exit(127);
 }
 

@@ -32,6 +32,10 @@ public:
     // In the parent, after the child was forked and the pipe's write end
     // closed: 0 once the program runs, else the errno the child reported.
     static int awaitExec(int errorReadFd);
+    // In a child: tells the parent's awaitExec that the start failed with
+    // `error`; failInChild then ends the child. Only system calls.
+    static void reportInChild(int errorFd, int error);
+    [[noreturn]] static void failInChild(int errorFd, int error);
 
 private:
     QByteArray m_program;

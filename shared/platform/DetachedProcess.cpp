@@ -32,19 +32,12 @@ bool start(const QStringList &arguments, const QString &workingFolder, bool disc
         ::setsid();
         const pid_t pid = ::fork();
         if (pid == 0) {
-            if (nothing >= 0 && ::dup2(nothing, STDOUT_FILENO) < 0) {
-                const int failed = errno;
-                while (::write(error[1], &failed, sizeof failed) < 0 && errno == EINTR) {
-                }
-                ::_exit(127);
-            }
+            if (nothing >= 0 && ::dup2(nothing, STDOUT_FILENO) < 0)
+                ChildExec::failInChild(error[1], errno);
             program.runInChild(error[1]);
         }
-        if (pid < 0) {
-            const int failed = errno;
-            while (::write(error[1], &failed, sizeof failed) < 0 && errno == EINTR) {
-            }
-        }
+        if (pid < 0)
+            ChildExec::reportInChild(error[1], errno);
         ::_exit(0);
     }
     ::close(error[1]);

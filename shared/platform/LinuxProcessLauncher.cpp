@@ -163,12 +163,8 @@ std::unique_ptr<ChildProcess> LinuxProcessLauncher::start(const QStringList &arg
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int to = captured ? output[1] : nothing;
-        if (::dup2(nothing, STDIN_FILENO) < 0 || ::dup2(to, STDOUT_FILENO) < 0 || ::dup2(to, STDERR_FILENO) < 0) {
-            const int failed = errno;
-            while (::write(error[1], &failed, sizeof failed) < 0 && errno == EINTR) {
-            }
-            ::_exit(127);
-        }
+        if (::dup2(nothing, STDIN_FILENO) < 0 || ::dup2(to, STDOUT_FILENO) < 0 || ::dup2(to, STDERR_FILENO) < 0)
+            ChildExec::failInChild(error[1], errno);
         program.runInChild(error[1]);
     }
     if (pid < 0) {
