@@ -1,4 +1,5 @@
 #include "TestPrograms.h"
+#include "ScopedEnvironment.h"
 #include "TestWaits.h"
 
 #include "config/DevodGlobals.h"
@@ -75,6 +76,12 @@ void TestPrograms::stop(QProcess &process)
     process.kill();
     process.waitForFinished(TestWaits::programShown);
     // A killed phone window cannot remove its microphone ring; nothing else
-    // would once the test's runtime folder is gone.
+    // would once the test's runtime folder is gone. Its key file lies in the
+    // child's runtime folder, which may not be this process's.
+    const QProcessEnvironment childEnvironment = process.processEnvironment();
+    const QString runtimeVariable = QStringLiteral("XDG_RUNTIME_DIR");
+    ScopedEnvironment environment;
+    if (childEnvironment.contains(runtimeVariable))
+        environment.set("XDG_RUNTIME_DIR", QFile::encodeName(childEnvironment.value(runtimeVariable)));
     PrivateSharedMemory(MicrophoneRing::key(projectName, pid)).remove();
 }
