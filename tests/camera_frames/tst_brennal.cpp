@@ -236,8 +236,7 @@ void TestBrennal::mapsOnlyItsOwnUsersSegment()
 void TestBrennal::segmentOthersReachIsNotMapped_data()
 {
     QTest::addColumn<IpcPlant::Maker>("maker");
-    for (const IpcPlant::Maker maker : {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::GivenAway,
-                                        IpcPlant::Maker::OtherUser, IpcPlant::Maker::OtherUserGivenToUs})
+    for (const IpcPlant::Maker maker : IpcPlant::everyMaker())
         QTest::newRow(IpcPlant::name(maker)) << maker;
 }
 
@@ -249,8 +248,7 @@ void TestBrennal::segmentOthersReachIsNotMapped()
     if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
         QSKIP("another user's objects need root");
     IpcPlant plant;
-    QVERIFY(plant.plant(IpcPlant::Kind::Segment, PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, kRealKey),
-                        maker, 12 + 2 * 2 * 4, 2));
+    QVERIFY(plant.plantUnderKey(IpcPlant::Kind::Segment, kRealKey, maker, 12 + 2 * 2 * 4, 2));
     QCOMPARE(RodeRecordInitCamera("", 0), 2);
     int32_t width = 0;
     int32_t height = 0;

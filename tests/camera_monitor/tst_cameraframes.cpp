@@ -380,8 +380,7 @@ void TestCameraFrames::segmentFitsWhatExists()
 void TestCameraFrames::segmentOthersReachIsNeverWritten_data()
 {
     IpcPlant::addRows("segment",
-                      {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::GivenAway, IpcPlant::Maker::OtherUser,
-                       IpcPlant::Maker::OtherUserGivenToUs},
+                      IpcPlant::everyMaker(),
                       "held lock", {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::OtherUser});
 }
 

@@ -95,8 +95,8 @@ const char *IpcPlant::name(Maker maker)
     return "";
 }
 
-void IpcPlant::addRows(const char *segmentLabel, std::initializer_list<Maker> segmentMakers,
-                       const char *semaphoreLabel, std::initializer_list<Maker> semaphoreMakers)
+void IpcPlant::addRows(const char *segmentLabel, const QVector<Maker> &segmentMakers,
+                       const char *semaphoreLabel, const QVector<Maker> &semaphoreMakers)
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<Maker>("maker");
@@ -146,22 +146,32 @@ void IpcPlant::clearLeftover(Kind kind, key_t key)
         ::semctl(id, 0, IPC_RMID);
 }
 
+key_t IpcPlant::keyOfFile(const QString &keyFile, Kind kind, bool *made)
+{
+    const QByteArray file = QFile::encodeName(keyFile);
+    int fd = ::open(file.constData(), O_CREAT | O_EXCL | O_RDONLY | O_CLOEXEC, 0600);
+    if (made)
+        *made = fd >= 0;
+    if (fd < 0 && errno == EEXIST)
+        fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    ::close(fd);
+    const key_t key = ::ftok(file.constData(), 'Q');
+    if (key != -1)
+        clearLeftover(kind, key);
+    return key;
+}
+
 bool IpcPlant::plant(Kind kind, const QString &keyFile, Maker maker, int bytes, char fill)
 {
     m_kind = kind;
-    const QByteArray file = QFile::encodeName(keyFile);
-    int fd = ::open(file.constData(), O_CREAT | O_EXCL | O_RDONLY | O_CLOEXEC, 0600);
-    if (fd >= 0)
+    bool made = false;
+    const key_t key = keyOfFile(keyFile, kind, &made);
+    if (made)
         m_madeKeyFile = keyFile;
-    else if (errno == EEXIST)
-        fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    const key_t key = ::ftok(file.constData(), 'Q');
     if (key == -1)
         return false;
-    clearLeftover(kind, key);
     const bool open = maker == Maker::OwnOpenMode || maker == Maker::OtherUser;
     const int mode = open ? 0666 : 0600;
     if (maker == Maker::OtherUser || maker == Maker::OtherUserGivenToUs) {

@@ -3,10 +3,9 @@
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
+#include <QVector>
 
 #include <sys/types.h>
-
-#include <initializer_list>
 
 // A System V segment or semaphore planted under the key of a key file, as a
 // hostile local program would plant it where a program of the user is about
@@ -37,10 +36,15 @@ public:
     // Another user can be played only by root.
     static bool needsRoot(Maker maker) { return maker == Maker::OtherUser || maker == Maker::OtherUserGivenToUs; }
     static const char *name(Maker maker);
+    // Every maker, in the order of the enum.
+    static QVector<Maker> everyMaker()
+    {
+        return {Maker::OwnOpenMode, Maker::GivenAway, Maker::OtherUser, Maker::OtherUserGivenToUs};
+    }
     // A test's table of plants: the "kind" and "maker" columns and a row
     // "<label>, <maker>" for each maker of each kind.
-    static void addRows(const char *segmentLabel, std::initializer_list<Maker> segmentMakers,
-                        const char *semaphoreLabel, std::initializer_list<Maker> semaphoreMakers);
+    static void addRows(const char *segmentLabel, const QVector<Maker> &segmentMakers,
+                        const char *semaphoreLabel, const QVector<Maker> &semaphoreMakers);
 
     // Makes the key file (empty, 0600) when missing and plants under its key:
     // a segment of `bytes` bytes filled with `fill`, or a semaphore of value
@@ -54,6 +58,11 @@ public:
     // semaphore untouched for a minute): key files are new each run, but a
     // new file may get the inode, and so the key, of one long deleted.
     static void clearLeftover(Kind kind, key_t key);
+    // The System V key of a key file, as the programs derive it: makes the
+    // file (empty, 0600) when missing and clears what an ended test left of
+    // `kind` under the key, so that a new object can be made there. -1 when
+    // the file cannot be made or read; *made tells whether it was made here.
+    static key_t keyOfFile(const QString &keyFile, Kind kind = Kind::Segment, bool *made = nullptr);
 
     int id() const { return m_id; }
     // Whether the planted object still exists (under any key).

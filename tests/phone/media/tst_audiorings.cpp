@@ -81,13 +81,10 @@ private:
 // class, which removes what it lets go of last.
 int plantLeftoverRing(const QString &key, char fill)
 {
-    const QByteArray file = QFile::encodeName(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), key));
-    QFile made(QFile::decodeName(file));
-    if (!made.open(QIODevice::WriteOnly))
+    const key_t ringKey =
+        IpcPlant::keyOfFile(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), key));
+    if (ringKey == -1)
         return -1;
-    made.close();
-    const key_t ringKey = ftok(file.constData(), 'Q');
-    IpcPlant::clearLeftover(IpcPlant::Kind::Segment, ringKey);
     const int id = shmget(ringKey, size_t(kSegmentBytes), 0600 | IPC_CREAT | IPC_EXCL);
     void *memory = id == -1 ? reinterpret_cast<void *>(-1) : shmat(id, nullptr, 0);
     if (memory == reinterpret_cast<void *>(-1))
@@ -309,8 +306,7 @@ void TestAudioRings::ringOthersReachIsRefused_data()
 {
     // The lock guards clearing a leftover of the user's own.
     IpcPlant::addRows("segment",
-                      {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::GivenAway, IpcPlant::Maker::OtherUser,
-                       IpcPlant::Maker::OtherUserGivenToUs},
+                      IpcPlant::everyMaker(),
                       "lock of a leftover", {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::OtherUser});
 }
 

@@ -251,8 +251,7 @@ void TestSharedCyclicInputSyncBuffer::tooSmallSegmentIsRefused()
 void TestSharedCyclicInputSyncBuffer::segmentOthersReachIsRefused_data()
 {
     QTest::addColumn<IpcPlant::Maker>("maker");
-    for (const IpcPlant::Maker maker : {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::GivenAway,
-                                        IpcPlant::Maker::OtherUser, IpcPlant::Maker::OtherUserGivenToUs})
+    for (const IpcPlant::Maker maker : IpcPlant::everyMaker())
         QTest::newRow(IpcPlant::name(maker)) << maker;
 }
 
@@ -268,9 +267,7 @@ void TestSharedCyclicInputSyncBuffer::segmentOthersReachIsRefused()
     const QString key = SharedCyclicInputSyncBuffer::segmentName(id);
     const bool own = maker == IpcPlant::Maker::OwnOpenMode;
     IpcPlant plant;
-    QVERIFY(plant.plant(IpcPlant::Kind::Segment,
-                        PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, key), maker,
-                        int(SharedCyclicInputSyncBuffer::SegmentSize)));
+    QVERIFY(plant.plantUnderKey(IpcPlant::Kind::Segment, key, maker, int(SharedCyclicInputSyncBuffer::SegmentSize)));
 
     SharedCyclicInputSyncBuffer reader;
     QVERIFY(!reader.open(id));

@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
@@ -50,14 +49,9 @@ bool permissionsOfKeyFile(const QString &file, bool segment, struct ipc_perm *pe
 // ends without removing it, as a killed program leaves one.
 bool leaveSegmentOfEndedMaker(const QString &file, int bytes)
 {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_CREAT | O_RDONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    const key_t key = ::ftok(QFile::encodeName(file).constData(), 'Q');
+    const key_t key = IpcPlant::keyOfFile(file);
     if (key == -1)
         return false;
-    IpcPlant::clearLeftover(IpcPlant::Kind::Segment, key);
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(::shmget(key, size_t(bytes), IPC_CREAT | IPC_EXCL | 0600) == -1 ? 1 : 0);
@@ -150,9 +144,7 @@ void TestPrivateSharedMemory::objectsAndKeyFilesAreTheUsersAlone()
 
 void TestPrivateSharedMemory::whatOthersReachIsRefused_data()
 {
-    const auto every = {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::GivenAway, IpcPlant::Maker::OtherUser,
-                        IpcPlant::Maker::OtherUserGivenToUs};
-    IpcPlant::addRows("segment", every, "semaphore", every);
+    IpcPlant::addRows("segment", IpcPlant::everyMaker(), "semaphore", IpcPlant::everyMaker());
 }
 
 void TestPrivateSharedMemory::whatOthersReachIsRefused()
@@ -164,7 +156,7 @@ void TestPrivateSharedMemory::whatOthersReachIsRefused()
     const QString key = QStringLiteral("Planted_2_Test");
     const bool segment = kind == IpcPlant::Kind::Segment;
     IpcPlant plant;
-    QVERIFY(plant.plant(kind, segment ? segmentFile(key) : semaphoreFile(key), maker));
+    QVERIFY(plant.plantUnderKey(kind, key, maker));
 
     const bool own = maker == IpcPlant::Maker::OwnOpenMode;
     PrivateSharedMemory victim(key);
@@ -215,10 +207,8 @@ void TestPrivateSharedMemory::abandonedSegmentIsMadeAnew()
     QVERIFY(memory.detach());
 
     // One whose maker still runs (here, this process) is joined.
-    const QString file = segmentFile(key);
-    QVERIFY(::close(::open(QFile::encodeName(file).constData(), O_CREAT | O_RDONLY | O_CLOEXEC, 0600)) == 0);
-    const key_t joinedKey = ::ftok(QFile::encodeName(file).constData(), 'Q');
-    IpcPlant::clearLeftover(IpcPlant::Kind::Segment, joinedKey);
+    const key_t joinedKey = IpcPlant::keyOfFile(segmentFile(key));
+    QVERIFY(joinedKey != -1);
     QVERIFY(::shmget(joinedKey, 128, IPC_CREAT | IPC_EXCL | 0600) != -1);
     PrivateSharedMemory joined(key);
     QVERIFY(joined.makeOrJoin(4096, &made));

@@ -75,18 +75,15 @@ void TestStaleLeftovers::sharedMemoryNobodyAttachedGoes()
     QVERIFY(live.unlock());
     // Made by a process that still runs and has not attached it yet (a
     // segment is made, then attached): it may be about to.
-    const QByteArray makingFile = QFile::encodeName(
-        StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), prefix + QStringLiteral("three")));
-    QFile making(QFile::decodeName(makingFile));
-    QVERIFY(making.open(QIODevice::WriteOnly));
-    making.close();
-    const key_t makingKey = ftok(makingFile.constData(), 'Q');
-    IpcPlant::clearLeftover(IpcPlant::Kind::Segment, makingKey);
+    const QString makingFile =
+        StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), prefix + QStringLiteral("three"));
+    const key_t makingKey = IpcPlant::keyOfFile(makingFile);
+    QVERIFY(makingKey != -1);
     const int makingId = shmget(makingKey, 4096, 0600 | IPC_CREAT | IPC_EXCL);
     QVERIFY(makingId != -1);
     auto removeMaking = qScopeGuard([&] {
         shmctl(makingId, IPC_RMID, nullptr);
-        making.remove();
+        QFile::remove(makingFile);
     });
     // Another user's, whose maker has ended: never this user's to remove.
     IpcPlant strangersSegment;
@@ -94,12 +91,8 @@ void TestStaleLeftovers::sharedMemoryNobodyAttachedGoes()
     const bool strangers = ::geteuid() == 0;
     if (strangers) {
         const QString four = prefix + QStringLiteral("four");
-        QVERIFY(strangersSegment.plant(IpcPlant::Kind::Segment,
-                                       StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), four),
-                                       IpcPlant::Maker::OtherUser));
-        QVERIFY(strangersLock.plant(IpcPlant::Kind::Semaphore,
-                                    StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_systemsem_"), four),
-                                    IpcPlant::Maker::OtherUser));
+        QVERIFY(strangersSegment.plantUnderKey(IpcPlant::Kind::Segment, four, IpcPlant::Maker::OtherUser));
+        QVERIFY(strangersLock.plantUnderKey(IpcPlant::Kind::Semaphore, four, IpcPlant::Maker::OtherUser));
     }
     const int planted = strangers ? 2 : 0;
     // Each key has its segment's file; the live one has its lock's too.
