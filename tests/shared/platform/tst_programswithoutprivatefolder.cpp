@@ -116,8 +116,7 @@ void TestProgramsWithoutPrivateFolder::everyProgramSaysSoAndEnds()
     environment.insert(QStringLiteral("SORVICK_SOURCE"), QStringLiteral("test"));
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(TestPrograms::path(program), arguments);
-    QVERIFY(process.waitForStarted(TestWaits::programShown));
+    QVERIFY(TestPrograms::start(process, program, arguments));
     process.closeWriteChannel();
     if (!process.waitForFinished(TestWaits::programShown)) {
         TestPrograms::stop(process);

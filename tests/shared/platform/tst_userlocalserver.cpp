@@ -1,5 +1,6 @@
 #include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
+#include "ScopedEnvironment.h"
 #include "TestPrograms.h"
 #include "TestWaits.h"
 
@@ -21,6 +22,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -60,19 +62,19 @@ private slots:
 
 private:
     QTemporaryDir *m_runtime = nullptr;
-    QByteArray m_previous;
+    std::unique_ptr<ScopedEnvironment> m_environment;
 };
 
 void TestUserLocalServer::init()
 {
-    m_previous = qgetenv("XDG_RUNTIME_DIR");
     m_runtime = new QTemporaryDir;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+    m_environment = std::make_unique<ScopedEnvironment>();
+    m_environment->set("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
 }
 
 void TestUserLocalServer::cleanup()
 {
-    qputenv("XDG_RUNTIME_DIR", m_previous);
+    m_environment.reset();
     delete m_runtime;
     m_runtime = nullptr;
 }
@@ -93,9 +95,8 @@ void TestUserLocalServer::runtimeFolderIsPrivate()
 void TestUserLocalServer::runtimeStandInWithoutVariable()
 {
     QTemporaryDir temp;
-    const QByteArray previousTemp = qgetenv("TMPDIR");
-    auto restore = qScopeGuard([&previousTemp] { qputenv("TMPDIR", previousTemp); });
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    ScopedEnvironment environment;
+    environment.set("TMPDIR", QFile::encodeName(temp.path()));
     qunsetenv("XDG_RUNTIME_DIR");
 
     const QString standIn = temp.path() + QStringLiteral("/runtime-%1").arg(::geteuid());
@@ -134,9 +135,8 @@ void TestUserLocalServer::runtimeStandInWithoutVariable()
 void TestUserLocalServer::runtimeVariableNotTheUsersAloneIsPassedOver()
 {
     QTemporaryDir temp;
-    const QByteArray previousTemp = qgetenv("TMPDIR");
-    auto restore = qScopeGuard([&previousTemp] { qputenv("TMPDIR", previousTemp); });
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    ScopedEnvironment environment;
+    environment.set("TMPDIR", QFile::encodeName(temp.path()));
     const QString standIn = temp.path() + QStringLiteral("/runtime-%1").arg(::geteuid());
     const QString given = m_runtime->path() + QStringLiteral("/given");
     QVERIFY(QDir().mkdir(given));

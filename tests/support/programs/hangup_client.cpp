@@ -3,14 +3,14 @@
 // has come (or the server hangs up, or 10 s pass), hangs up and prints
 // "hung up <what was read>", then lives on until its standard input closes:
 // a local program that used a server once and stays.
+#include "../UnixSocketFiles.h"
+
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -25,11 +25,8 @@ int main(int argc, char **argv)
         request.replace(at, 5, pid);
     const std::string until = argc > 3 ? argv[3] : std::string();
 
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, argv[1], sizeof(address.sun_path) - 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
+    const int fd = connectUnixSocket(QFile::decodeName(argv[1]));
+    if (fd < 0) {
         std::printf("no connection\n");
         return 1;
     }
