@@ -1,5 +1,6 @@
 #include "GuestActions.h"
 
+#include "SimulatorData.h"
 #include "SimulatorRouter.h"
 
 #include <QJsonArray>
@@ -18,18 +19,15 @@ QStringList uuidsOf(const SimulatorRequest &request)
     return request.value(QStringLiteral("guestuuid")).split(QLatin1Char('-'), Qt::SkipEmptyParts);
 }
 
-// A child account sees only the phones lent to it (the uuids of its "list"),
-// each in its group; groups without such a phone are left out. The account's
-// storage group "-1" is the child's too: its phone windows need it.
+// A child account sees only the phones lent to it, each in its group; groups
+// without such a phone are left out, but for the storage group, seen whole.
 QJsonArray lentTo(const QJsonArray &groups, const QJsonObject &child)
 {
-    QSet<QString> lent;
-    for (const QJsonValue &uuid : child.value(QLatin1String("list")).toArray())
-        lent.insert(uuid.toString());
+    const QSet<QString> lent = SimulatorData::lentUuids(child);
     QJsonArray visible;
     for (const QJsonValue &value : groups) {
         QJsonObject group = value.toObject();
-        if (group.value(QLatin1String("groupid")).toString() == QLatin1String("-1")) {
+        if (group.value(QLatin1String("groupid")).toString() == SimulatorData::kStorageGroupId) {
             visible.append(group);
             continue;
         }

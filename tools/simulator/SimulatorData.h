@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -86,6 +87,19 @@ public:
     bool setPhoneField(const QString &uuid, const QString &key, const QString &value);
 
     static QJsonObject makePhone(int index, const QString &module);
+
+    // A child account sees the phones lent to it and, whole, the account's
+    // storage group: its phone windows need that group's phones.
+    static inline const QString kStorageGroupId = QStringLiteral("-1");
+    // The ids of the phones lent to a child account (its "list"). Inline: the
+    // simulated phones use it without the rest of the data model.
+    static QSet<QString> lentUuids(const QJsonObject &child)
+    {
+        QSet<QString> lent;
+        for (const QJsonValue &uuid : child.value(QLatin1String("list")).toArray())
+            lent.insert(uuid.toString());
+        return lent;
+    }
 
 private:
     QJsonObject *findPhone(const QString &uuid);

@@ -8,15 +8,11 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 
-namespace {
-const QString kStorageGroup = QStringLiteral("-1");
-} // namespace
-
 void ChannelAccess::update(const SimulatorData &data)
 {
     QSet<QString> storage;
     for (const SimulatorData::Group &group : data.groups()) {
-        if (group.groupid != kStorageGroup)
+        if (group.groupid != SimulatorData::kStorageGroupId)
             continue;
         for (const QJsonObject &phone : group.phones)
             storage.insert(phone.value(QLatin1String("guestuuid")).toString());
@@ -27,10 +23,7 @@ void ChannelAccess::update(const SimulatorData &data)
         const QByteArray token = child.value(QLatin1String("accesstoken")).toString().toUtf8();
         if (token.isEmpty())
             continue;
-        QSet<QString> phones = storage;
-        for (const QJsonValue &uuid : child.value(QLatin1String("list")).toArray())
-            phones.insert(uuid.toString());
-        childPhones.insert(token, phones);
+        childPhones.insert(token, storage + SimulatorData::lentUuids(child));
     }
     const QByteArray accountToken = data.account().accesstoken.toUtf8();
     QHash<QByteArray, QByteArray> tokenOfDigest;
