@@ -1,4 +1,5 @@
 #include "IpcPlant.h"
+#include "ProcessDescriptors.h"
 #include "ScopedEnvironment.h"
 #include "TestPrograms.h"
 #include "platform/PrivateSharedMemory.h"
@@ -12,7 +13,6 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
-#include <dirent.h>
 #include <sys/ipc.h>
 #include <sys/stat.h>
 #include <sys/shm.h>
@@ -128,32 +128,6 @@ Run TestSorvickProcess::runAs(const QProcessEnvironment &environment, const QStr
 }
 
 namespace {
-// The processes whose end a process watches through process descriptors, as
-// the system lists its descriptors.
-QSet<qint64> sorvickWatchedProcesses(qint64 pid)
-{
-    QSet<qint64> watched;
-    const QByteArray folder = QStringLiteral("/proc/%1/fd").arg(pid).toLatin1();
-    DIR *descriptors = ::opendir(folder.constData());
-    if (!descriptors)
-        return watched;
-    while (const dirent *entry = ::readdir(descriptors)) {
-        char target[64] = {};
-        const QByteArray link = folder + '/' + entry->d_name;
-        if (::readlink(link.constData(), target, sizeof target - 1) <= 0 || qstrcmp(target, "anon_inode:[pidfd]") != 0)
-            continue;
-        QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(QString::fromLatin1(entry->d_name)));
-        if (!info.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : info.readAll().split('\n')) {
-            if (line.startsWith("Pid:"))
-                watched.insert(line.mid(4).trimmed().toLongLong());
-        }
-    }
-    ::closedir(descriptors);
-    return watched;
-}
-
 // A phone window that ran the monitor with the request as the windows do and
 // lives on: the monitor's answer, empty when none came.
 QByteArray startSorvickCameraWindow(QProcess &window, const QProcessEnvironment &environment, const QString &request)
@@ -447,10 +421,10 @@ void TestSorvickProcess::killedWindowsLetTheCameraGo()
     const qint64 server = serverPid();
     QVERIFY(server > 0);
     // The window itself is watched, not the client it ran for the command.
-    QCOMPARE(sorvickWatchedProcesses(server), QSet<qint64>{windowA.processId()});
+    QCOMPARE(processesWatchedBy(server), QSet<qint64>{windowA.processId()});
     QCOMPARE(startSorvickCameraWindow(windowB, environment(true), "{\"cmd\":5,\"vmName\":\"phone-b\"}"),
              QByteArray("SUCCESS"));
-    QCOMPARE(sorvickWatchedProcesses(server), (QSet<qint64>{windowA.processId(), windowB.processId()}));
+    QCOMPARE(processesWatchedBy(server), (QSet<qint64>{windowA.processId(), windowB.processId()}));
     const key_t key = ftok(QFile::encodeName(keyFile()).constData(), 'Q');
     QVERIFY(key != -1);
 
@@ -458,7 +432,7 @@ void TestSorvickProcess::killedWindowsLetTheCameraGo()
     const qint64 endedA = windowA.processId();
     ::kill(pid_t(endedA), SIGKILL);
     QVERIFY(windowA.waitForFinished(kProcessMs));
-    QTRY_COMPARE_WITH_TIMEOUT(sorvickWatchedProcesses(server), QSet<qint64>{windowB.processId()}, kProcessMs);
+    QTRY_COMPARE_WITH_TIMEOUT(processesWatchedBy(server), QSet<qint64>{windowB.processId()}, kProcessMs);
     // Phone B still has its camera.
     QCOMPARE(serverPid(), server);
     QVERIFY(shmget(key, 0, 0) != -1);

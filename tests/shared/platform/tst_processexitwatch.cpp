@@ -1,28 +1,12 @@
 #include "platform/ProcessExitWatch.h"
 
+#include "ProcessDescriptors.h"
 #include "TestPrograms.h"
 
-#include <QDir>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <unistd.h>
-
-namespace {
-// The process descriptors this process holds.
-int processExitWatchDescriptors()
-{
-    int count = 0;
-    const QDir folder(QStringLiteral("/proc/self/fd"));
-    for (const QString &fd : folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char target[64] = {};
-        const QByteArray link = QFile::encodeName(folder.filePath(fd));
-        if (::readlink(link.constData(), target, sizeof target - 1) > 0 && qstrcmp(target, "anon_inode:[pidfd]") == 0)
-            ++count;
-    }
-    return count;
-}
-} // namespace
 
 // The end of a watched process is reported once, that of a forgotten one
 // never; a forgotten process's descriptor goes at once.
@@ -45,7 +29,7 @@ void TestProcessExitWatch::reportsWatchedEndsOnly()
     });
     const qint64 keptPid = kept.processId();
     const qint64 forgottenPid = forgotten.processId();
-    const int before = processExitWatchDescriptors();
+    const int before = processDescriptorsOf(::getpid()).size();
 
     ProcessExitWatch watch;
     QSignalSpy ended(&watch, &ProcessExitWatch::ended);
@@ -53,10 +37,10 @@ void TestProcessExitWatch::reportsWatchedEndsOnly()
     QVERIFY(watch.watch(forgottenPid));
     QVERIFY(watch.watch(keptPid));
     QCOMPARE(watch.count(), 2);
-    QCOMPARE(processExitWatchDescriptors(), before + 2);
+    QCOMPARE(processDescriptorsOf(::getpid()).size(), before + 2);
     watch.forget(forgottenPid);
     QVERIFY(!watch.isWatched(forgottenPid));
-    QCOMPARE(processExitWatchDescriptors(), before + 1);
+    QCOMPARE(processDescriptorsOf(::getpid()).size(), before + 1);
 
     forgotten.kill();
     QVERIFY(forgotten.waitForFinished(TestWaits::reply));
