@@ -218,7 +218,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_agent->session(0).received.size() >= data.size(), TestWaits::batchDone);
         QVERIFY(m_agent->session(0).received == data);
         QVERIFY(ready.count() >= 1);
-        QVERIFY(!local.connection->isReadingPaused());
+        // The relay's word that it has room again is queued to the connection:
+        // it may land after the phone has read the last byte.
+        QTRY_VERIFY(!local.connection->isReadingPaused());
         local.client.disconnectFromHost();
         QTRY_VERIFY(local.relay.isNull());
     }
