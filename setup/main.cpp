@@ -45,8 +45,10 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const SetupOptions options = SetupOptions::parse(arguments);
-    // Nothing setup makes may be changed by another user, whatever mask it was started with.
-    ::umask(::umask(0) | 022);
+    // Nothing setup makes may be changed by another user, whatever mask it was
+    // started with. A user's own installation keeps their settings and logins
+    // beside the programs: there nobody else may even read what setup makes.
+    ::umask(::umask(0) | (SetupRunner::isAdministrator() ? 022 : 077));
     if (options.help) {
         std::fputs(SetupOptions::usage().toLocal8Bit().constData(), stdout);
         return Done;

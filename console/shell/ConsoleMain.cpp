@@ -77,6 +77,7 @@ int runConsole(int &argc, char **argv)
     // user's own, neither the single instance nor the window link would be.
     if (!UserRuntimeFolder::provideOrSay("Marlot"))
         return 1;
+    AppFolder::makeUserFilesPrivate();
     qInstallMessageHandler(messageHandler);
     // A desktop session starts programs at 1,024 descriptors while it allows
     // far more; a fan-out to many phones needs them.

@@ -220,6 +220,7 @@ int runPhoneWindow(int &argc, char **argv)
     // and the microphone ring would not be the user's.
     if (!UserRuntimeFolder::provideOrSay("Ziroza"))
         return 1;
+    AppFolder::makeUserFilesPrivate();
     qInstallMessageHandler(messageHandler);
     // Before the video library or the microphone opens a sound device.
     SoundLibraryMessages::takeOver();

@@ -184,6 +184,10 @@ SetupResult Installer::run()
     // each user's files to the user's own folders: it needs none of its own.
     if (result.ok())
         result = forEveryUser ? closeDataFolders(manifest.folder) : makeDataFolders(manifest.folder);
+    // A user's own installation holds their settings, logins and screenshots
+    // beside the programs: nobody else has anything to do in it.
+    if (result.ok() && !forEveryUser && ::chmod(QFile::encodeName(manifest.folder).constData(), 0700) != 0)
+        result = SetupResult::failure(SetupError::WriteFailed, manifest.folder);
     if (!result.ok()) {
         if (!existed)
             removeDirectory(manifest.folder);
@@ -265,7 +269,7 @@ SetupResult Installer::makeDataFolders(const QString &folder)
         const QString path = QDir(folder).filePath(name);
         if (QFileInfo(path).isSymLink() || !QDir().mkpath(path))
             return SetupResult::failure(SetupError::WriteFailed, path);
-        if (::chmod(QFile::encodeName(path).constData(), 0755) != 0)
+        if (::chmod(QFile::encodeName(path).constData(), 0700) != 0)
             return SetupResult::failure(SetupError::WriteFailed, path);
     }
     return {};

@@ -1,6 +1,7 @@
 #include "platform/ChildExec.h"
 
 #include "platform/DescriptorLimit.h"
+#include "platform/FileCreationMask.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -42,6 +43,7 @@ void ChildExec::runInChild(int errorFd) const
     sigemptyset(&byDefault.sa_mask);
     sigaction(SIGPIPE, &byDefault, nullptr);
     DescriptorLimit::restoreGivenInChild();
+    FileCreationMask::restoreGivenInChild();
 
     int error = 0;
     if (!m_folder.isEmpty() && ::chdir(m_folder.constData()) != 0)

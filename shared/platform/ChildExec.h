@@ -8,11 +8,12 @@
 #include <vector>
 
 // One program to run in a forked child, for the launchers that need what
-// posix_spawn cannot do: the child starts with the descriptor limit the
-// program was given (DescriptorLimit::restoreGivenInChild), with no blocked
-// signals and a default SIGPIPE, whatever the calling thread or the host
-// program chose. Everything the child needs is prepared here in the parent:
-// between fork and exec it only makes system calls.
+// posix_spawn cannot do: the child starts with the descriptor limit and the
+// file creation mask the program was given (DescriptorLimit,
+// FileCreationMask), with no blocked signals and a default SIGPIPE, whatever
+// the calling thread or the host program chose. Everything the child needs
+// is prepared here in the parent: between fork and exec it only makes system
+// calls.
 class DEVOD_EXPORT ChildExec
 {
 public:

@@ -4,8 +4,9 @@
 
 #include <QProcess>
 
-// A QProcess whose child starts with the descriptor limit the program was
-// given, not the one it raised for itself (DescriptorLimit).
+// A QProcess whose child starts with the descriptor limit and the file
+// creation mask the program was given, not the ones it set for itself
+// (DescriptorLimit, FileCreationMask).
 class DEVOD_EXPORT GivenLimitProcess : public QProcess
 {
     Q_OBJECT

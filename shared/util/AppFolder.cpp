@@ -1,6 +1,8 @@
 #include "util/AppFolder.h"
 
 #include "config/DevodGlobals.h"
+#include "platform/FileCreationMask.h"
+#include "platform/UserRuntimeFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +12,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,10 +71,7 @@ QString ownFolder(QStandardPaths::StandardLocation base)
         root = QDir::homePath();
     const QString folder = QDir(root).filePath(QString::fromLatin1(projectName));
     QDir().mkpath(root);
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return folder;
-    ::chmod(native.constData(), 0700);
+    UserRuntimeFolder::makePrivateFolder(folder);
     return folder;
 }
 
@@ -93,6 +94,54 @@ Placement decide(const QString &folder)
         p.data = folder;
     }
     return p;
+}
+
+// What the programs write beside themselves in an installation of the
+// user's own; everything else there is the programs'.
+const char *const userFileNames[] = {"config.ini*", "config",       "user.bin", "Config.db*", "Cloud.db*",
+                                     "Rode.db*",    "RaVadurDef.*", "scripts",  "Screenshot", "gameicons"};
+// Deeper than any folder the programs make; a bound all the same.
+constexpr int kMaxDepth = 16;
+
+// Takes every access of others from name in folder and, for a folder, from
+// all it holds. Links are not followed; another user's entries stay as they are.
+void makePrivate(int folder, const char *name, int depth)
+{
+    struct stat st {};
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid())
+        return;
+    if (S_ISREG(st.st_mode)) {
+        if (st.st_mode & 077)
+            ::fchmodat(folder, name, st.st_mode & 07700, 0);
+        return;
+    }
+    if (!S_ISDIR(st.st_mode) || depth > kMaxDepth)
+        return;
+    const int fd = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // What was opened, not what was looked at: the name may have changed hands since.
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return;
+    }
+    if (st.st_mode & 077)
+        ::fchmod(fd, st.st_mode & 07700);
+    DIR *entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent *entry = ::readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            makePrivate(::dirfd(entries), entry->d_name, depth + 1);
+    }
+    ::closedir(entries);
+}
+
+void makePrivate(const QString &path)
+{
+    makePrivate(AT_FDCWD, QFile::encodeName(path).constData(), 0);
 }
 
 Placement current()
@@ -154,4 +203,25 @@ QString AppFolder::dataPath()
 QString AppFolder::dataFilePath(const QString &relative)
 {
     return QDir(dataPath()).absoluteFilePath(relative);
+}
+
+void AppFolder::makeUserFilesPrivate()
+{
+    FileCreationMask::makePrivate();
+    const Placement p = current();
+    if (p.shared) {
+        makePrivate(p.config);
+        makePrivate(p.data);
+    } else {
+        QStringList filters;
+        for (const char *name : userFileNames)
+            filters << QLatin1String(name);
+        const QStringList names =
+            QDir(p.data).entryList(filters, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &name : names)
+            makePrivate(QDir(p.data).filePath(name));
+    }
+    const QString maker = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!maker.isEmpty())
+        makePrivate(QDir(maker).filePath(QLatin1String(logDir)));
 }

@@ -33,4 +33,15 @@ public:
     // screenshots.
     static QString dataPath();
     static QString dataFilePath(const QString &relative);
+
+    // First thing at a program's start: what the program creates from then
+    // on is the user's alone (FileCreationMask), and the user's files it
+    // finds, written before by an earlier version or under a wider mask, are
+    // made so too: files 0600, folders 0700. In an installation of the
+    // user's own that is the programs' files beside the executable (settings,
+    // databases, the login, screenshots, scripts, shop icons), never the
+    // programs; in the user's own folders, everything; and the maker's folder
+    // of the user's data (dumps, setup's log). Links are not followed, and
+    // another user's entries are left as they are.
+    static void makeUserFilesPrivate();
 };

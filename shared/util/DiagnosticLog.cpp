@@ -4,6 +4,7 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "platform/ConsoleWindow.h"
+#include "platform/UserRuntimeFolder.h"
 #include "util/DumpFolderCleaner.h"
 
 #include <QDir>
@@ -92,12 +93,17 @@ bool parseSetupLogLine(QByteArray line, const char *tag, QByteArray *data)
 
 void writeLog(const char *tag, const QByteArray &data)
 {
-    const QString folder = setupLogFolderIn(localDataFolder());
-    if (!QDir().mkpath(folder))
+    // The user's alone, also when root's setup writes it under the wider mask
+    // its installation for everybody needs.
+    const QString home = localDataFolder();
+    const QString maker = QDir(home).filePath(QLatin1String(logDir));
+    if (!QDir().mkpath(home) || !UserRuntimeFolder::makePrivateFolder(maker)
+        || !UserRuntimeFolder::makePrivateFolder(setupLogFolderIn(home)))
         return;
     QFile file(setupLogFilePath());
     // Unbuffered append: one write call per line, so lines of concurrent callers do not mix.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
     file.write(setupLogLine(QDateTime::currentDateTime(), tag, data));
     file.close();

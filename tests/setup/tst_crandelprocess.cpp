@@ -1,13 +1,16 @@
 #include "FakeAdb.h"
 #include "FakeHttpServer.h"
 #include "SetupSandbox.h"
+#include "SimulatorProcess.h"
 #include "TestPrograms.h"
+#include "install/InstallLayout.h"
 #include "install/InstallManifest.h"
 #include "install/PackageSource.h"
 #include "platform/UserLocalServer.h"
 #include "TestWaits.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
@@ -38,14 +41,19 @@ private slots:
     void removalThatKeepsFilesSaysSo();
     void plantedRecordBesideCopiedProgramsKeepsTheData();
     void administratorsRemovalEndsEveryUsersPrograms();
+    void ownInstallationIsTheUsersAlone();
 
 private:
     int crandel(const QString &program, const QStringList &arguments, QByteArray *errors = nullptr);
+    // Starts program as the user the test stands for (m_asUser).
+    void startAsUser(QProcess &process, const QString &program, const QStringList &arguments) const;
     bool waitForConsoleServer(QProcess &console, int timeoutMs = TestWaits::programShown);
     QProcessEnvironment consoleEnvironment() const;
 
     std::unique_ptr<SetupSandbox> m_sandbox;
     QString m_marker;
+    // setpriv's arguments that make a program run as another user; empty: as this one.
+    QStringList m_asUser;
 };
 
 void TestCrandelProcess::init()
@@ -59,6 +67,7 @@ void TestCrandelProcess::init()
 
 void TestCrandelProcess::cleanup()
 {
+    m_asUser.clear();
     QVERIFY(QFileInfo::exists(m_marker));
     m_sandbox.reset();
 }
@@ -67,12 +76,20 @@ int TestCrandelProcess::crandel(const QString &program, const QStringList &argum
 {
     QProcess process;
     process.setProcessEnvironment(m_sandbox->environment());
-    process.start(program, arguments);
+    startAsUser(process, program, arguments);
     if (!process.waitForFinished(TestWaits::programShown))
         return -1;
     if (errors)
         *errors = process.readAllStandardError();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+}
+
+void TestCrandelProcess::startAsUser(QProcess &process, const QString &program, const QStringList &arguments) const
+{
+    if (m_asUser.isEmpty())
+        process.start(program, arguments);
+    else
+        process.start(QStringLiteral("setpriv"), m_asUser + QStringList{program} + arguments);
 }
 
 QProcessEnvironment TestCrandelProcess::consoleEnvironment() const
@@ -442,6 +459,108 @@ void TestCrandelProcess::administratorsRemovalEndsEveryUsersPrograms()
     QCOMPARE(crandel(QDir(prefix).filePath("Crandel"), {"/S", "--uninstall"}, &errors), 0);
     QVERIFY(window.waitForFinished(TestWaits::programShown));
     QVERIFY(!QFileInfo::exists(prefix));
+}
+
+// A user's own installation, made and used under the desktop's mask 022:
+// the user's settings, logins, screenshots, dumps and setup's log are theirs
+// alone, those an earlier version left open too; the programs may stay readable.
+void TestCrandelProcess::ownInstallationIsTheUsersAlone()
+{
+    const mode_t previousMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
+    constexpr uid_t kUser = 65534;
+    // Root's setup installs for every user: a user's own installation is one a user makes.
+    if (::geteuid() == 0) {
+        for (QString path = m_sandbox->path(); path != "/"; path = QFileInfo(path).path()) {
+            if (path != m_sandbox->path() && !(QFileInfo(path).permissions() & QFileDevice::ExeOther))
+                QSKIP("a folder above the sandbox is closed to other users");
+        }
+        m_asUser = QStringList{"--reuid=" + QString::number(kUser), "--regid=" + QString::number(kUser), "--clear-groups"};
+    }
+    // Everything the test made from here on becomes the user's, as if the user had made it.
+    auto handToUser = [this] {
+        if (m_asUser.isEmpty())
+            return;
+        QDirIterator it(m_sandbox->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        QStringList paths{m_sandbox->path()};
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString &path : paths)
+            QVERIFY(::lchown(QFile::encodeName(path).constData(), kUser, kUser) == 0);
+    };
+    handToUser();
+
+    const QString prefix = m_sandbox->prefix();
+    QByteArray errors;
+    QCOMPARE(crandel(TestPrograms::path("Crandel"), {"/S", "--insPath=" + prefix, "-androidVer=12"}, &errors), 0);
+    QVERIFY2(errors.isEmpty(), errors.constData());
+
+    // As an earlier version left them: open to everybody.
+    const QDir installation(prefix);
+    const QStringList earlier{installation.filePath("Screenshot/demo0001/shot.png"),
+                              QDir(m_sandbox->userData()).filePath("dump/old.dmp")};
+    for (const QString &path : earlier) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QString folder = QFileInfo(path).path();
+        for (const QString &opened : {folder, QFileInfo(folder).path()})
+            QVERIFY(::chmod(QFile::encodeName(opened).constData(), 0755) == 0);
+    }
+    SimulatorProcess simulator;
+    QVERIFY2(simulator.start(), qPrintable(simulator.output()));
+    {
+        QSettings config(installation.filePath("config.ini"), QSettings::IniFormat);
+        config.setValue("debug/hostlist", simulator.webAddress());
+        config.setValue("preference/host", simulator.webAddress());
+        config.sync();
+    }
+    QVERIFY(QFile::setPermissions(installation.filePath("config.ini"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QProcessEnvironment environment = consoleEnvironment();
+    handToUser();
+
+    QProcess console;
+    console.setProcessEnvironment(environment);
+    startAsUser(console, installation.filePath("Marlot"), {});
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
+    QVERIFY2(waitForConsoleServer(console), console.readAllStandardError().constData());
+    // The login page reads the saved logins: the database is made before it shows.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(installation.filePath("Config.db")), TestWaits::programShown);
+    console.terminate();
+    if (!console.waitForFinished(TestWaits::programShown)) {
+        console.kill();
+        QVERIFY(console.waitForFinished(TestWaits::programShown));
+    }
+
+    auto modeOf = [](const QString &path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    QStringList notPrivate;
+    QStringList checked;
+    for (const QString &top : {prefix, m_sandbox->userData()}) {
+        QStringList paths{top};
+        QDirIterator it(top, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString &path : paths) {
+            const QFileInfo info(path);
+            if (top == prefix && info.isFile() && InstallLayout::isPayloadName(installation.relativeFilePath(path)))
+                continue;
+            checked << path;
+            if (modeOf(path) != (info.isDir() ? 0700 : 0600))
+                notPrivate << QStringLiteral("%1: %2").arg(path).arg(modeOf(path), 0, 8);
+        }
+    }
+    QVERIFY2(notPrivate.isEmpty(), qPrintable(notPrivate.join('\n')));
+    for (const QString &path : earlier + QStringList{installation.filePath("config.ini"), installation.filePath("Config.db"),
+                                                     installation.filePath("Screenshot"),
+                                                     QDir(m_sandbox->userData()).filePath("setup/RaVadurSetup.log")})
+        QVERIFY2(checked.contains(path), qPrintable(path));
+    QCOMPARE(modeOf(installation.filePath("Marlot")), 0755);
 }
 
 QTEST_GUILESS_MAIN(TestCrandelProcess)

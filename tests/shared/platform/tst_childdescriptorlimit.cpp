@@ -1,5 +1,6 @@
 #include "platform/DescriptorLimit.h"
 #include "platform/DetachedProcess.h"
+#include "platform/FileCreationMask.h"
 #include "platform/GivenLimitProcess.h"
 #include "util/ProcessExecution.h"
 
@@ -9,17 +10,20 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 // A program that lifted its soft descriptor limit starts every child with
 // the limit it was given: a child such as adb keeps what it gets, and hands
-// it on to its own children, for its whole life.
+// it on to its own children, for its whole life. So with the file creation
+// mask it narrowed for its own files: a terminal or the setup program it
+// starts makes the user's files as the user's desktop would.
 class TestChildDescriptorLimit : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void childrenStartWithTheGivenLimit_data();
-    void childrenStartWithTheGivenLimit();
+    void childrenStartWithTheGivenLimitAndMask_data();
+    void childrenStartWithTheGivenLimitAndMask();
     void detachedStartSaysWhatCannotRun();
 
 private:
@@ -27,7 +31,7 @@ private:
 };
 
 namespace {
-const QString kPrintSoftLimit = QStringLiteral("ulimit -Sn");
+const QString kPrintLimitAndMask = QStringLiteral("ulimit -Sn; umask");
 }
 
 void TestChildDescriptorLimit::initTestCase()
@@ -47,9 +51,16 @@ void TestChildDescriptorLimit::initTestCase()
     // A second lift keeps what the program was given first.
     DescriptorLimit::raiseToHard();
     QCOMPARE(DescriptorLimit::givenLimit(), m_given);
+
+    ::umask(022);
+    FileCreationMask::makePrivate();
+    FileCreationMask::makePrivate();
+    QCOMPARE(FileCreationMask::given(), 022u);
+    const mode_t narrowed = ::umask(077);
+    QCOMPARE(narrowed, mode_t(077));
 }
 
-void TestChildDescriptorLimit::childrenStartWithTheGivenLimit_data()
+void TestChildDescriptorLimit::childrenStartWithTheGivenLimitAndMask_data()
 {
     QTest::addColumn<QString>("road");
     QTest::newRow("launcher (adb, 7za)") << QStringLiteral("launcher");
@@ -59,10 +70,10 @@ void TestChildDescriptorLimit::childrenStartWithTheGivenLimit_data()
     QTest::newRow("detached (restart, setup, terminal, camera stop)") << QStringLiteral("detached");
 }
 
-void TestChildDescriptorLimit::childrenStartWithTheGivenLimit()
+void TestChildDescriptorLimit::childrenStartWithTheGivenLimitAndMask()
 {
     QFETCH(QString, road);
-    const QStringList shell { QStringLiteral("/bin/sh"), QStringLiteral("-c"), kPrintSoftLimit };
+    const QStringList shell { QStringLiteral("/bin/sh"), QStringLiteral("-c"), kPrintLimitAndMask };
     QByteArray printed;
     if (road == QLatin1String("launcher")) {
         QByteArray buffer(64, '\0');
@@ -87,14 +98,14 @@ void TestChildDescriptorLimit::childrenStartWithTheGivenLimit()
         QTemporaryDir folder;
         const QString done = folder.filePath(QStringLiteral("limit"));
         // Written aside and moved, so that a file seen is a file complete.
-        QVERIFY(DetachedProcess::start({ shell.at(0), shell.at(1), kPrintSoftLimit + QStringLiteral(" > part && mv part limit") },
+        QVERIFY(DetachedProcess::start({ shell.at(0), shell.at(1), QStringLiteral("{ %1; } > part && mv part limit").arg(kPrintLimitAndMask) },
                                        folder.path()));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), TestWaits::programShown);
         QFile file(done);
         QVERIFY(file.open(QIODevice::ReadOnly));
         printed = file.readAll();
     }
-    QCOMPARE(printed.trimmed(), QByteArray::number(m_given));
+    QCOMPARE(printed.trimmed(), QByteArray::number(m_given) + "\n0022");
 }
 
 void TestChildDescriptorLimit::detachedStartSaysWhatCannotRun()

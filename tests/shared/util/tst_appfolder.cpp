@@ -4,10 +4,12 @@
 #include "config/CustomConfig.h"
 #include "config/RodeConfig.h"
 #include "storage/ConfigDBManager.h"
+#include "util/SharedHelpers.h"
 #include "util/UserInfoManager.h"
 
 #include "TempAppFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -25,6 +27,8 @@ private slots:
     void ownInstallationKeepsFilesBeside();
     void sharedInstallationGivesEachUserTheirOwn_data();
     void sharedInstallationGivesEachUserTheirOwn();
+    void userFilesBecomeTheUsersAlone_data();
+    void userFilesBecomeTheUsersAlone();
 
 private:
     static int modeOf(const QString &path)
@@ -133,6 +137,110 @@ void TestAppFolder::sharedInstallationGivesEachUserTheirOwn()
     QVERIFY(QDir(folder.workingPath()).isEmpty());
     QCOMPARE(QSettings(folder.filePath("config.ini"), QSettings::IniFormat).value("preference/gameId").toString(),
              QStringLiteral("g7"));
+}
+
+void TestAppFolder::userFilesBecomeTheUsersAlone_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("beside the programs in the user's own installation") << false;
+    QTest::newRow("in the user's own folders") << true;
+}
+
+// What an earlier version wrote under the desktop's mask 022 is made private
+// at the next start, and what is written after is private from the start;
+// the programs, a link's target and another user's file stay as they are.
+void TestAppFolder::userFilesBecomeTheUsersAlone()
+{
+    QFETCH(bool, shared);
+    const mode_t previousMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
+    TempAppFolder folder;
+    QTemporaryDir home;
+    useUserFolders(home);
+    auto plant = [](const QString &path) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    const QStringList programs{"Marlot", "libDevod.so", "lang/Cloud.qm", "channel.ini"};
+    for (const QString &name : programs)
+        plant(folder.filePath(name));
+    QCOMPARE(::chmod(QFile::encodeName(folder.filePath("Marlot")).constData(), 0755), 0);
+    const QByteArray native = QFile::encodeName(folder.path());
+    if (shared && ::geteuid() == 0)
+        QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+    else if (shared)
+        QCOMPARE(::chmod(native.constData(), 0555), 0);
+    const auto restoreFolder = qScopeGuard([native] {
+        if (::geteuid() == 0)
+            (void)::chown(native.constData(), 0, 0);
+        ::chmod(native.constData(), 0700);
+    });
+    QCOMPARE(AppFolder::isShared(), shared);
+
+    const QDir config(AppFolder::configPath());
+    const QDir data(AppFolder::dataPath());
+    const QDir maker(home.filePath("data/Quenvale"));
+    const QStringList files{config.filePath("config.ini"),
+                            config.filePath("config/phone-1.ini"),
+                            data.filePath("user.bin"),
+                            data.filePath("Cloud.db"),
+                            data.filePath("Cloud.db-journal"),
+                            data.filePath("RaVadurDef.db.md5"),
+                            data.filePath("Screenshot/demo0001/shot.png"),
+                            data.filePath("gameicons/64/icon.png"),
+                            data.filePath("scripts/info.ini"),
+                            maker.filePath("dump/old.dmp"),
+                            maker.filePath("setup/RaVadurSetup.log")};
+    for (const QString &path : files)
+        plant(path);
+    const QString outside = home.filePath("outside.png");
+    plant(outside);
+    QVERIFY(QFile::link(outside, data.filePath("Screenshot/demo0001/link.png")));
+    const QString others = data.filePath("Screenshot/demo0001/others.png");
+    plant(others);
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
+    QCOMPARE(modeOf(files.first()), 0644);
+
+    AppFolder::makeUserFilesPrivate();
+
+    QStringList wrong;
+    auto expect = [&wrong](const QString &path, int mode) {
+        if (modeOf(path) != mode)
+            wrong << QStringLiteral("%1: %2").arg(path).arg(modeOf(path), 0, 8);
+    };
+    for (const QString &path : files) {
+        expect(path, 0600);
+        // Every folder on the way below the user's folders.
+        for (QString above = QFileInfo(path).path(); above.startsWith(home.path() + '/') || above.startsWith(folder.path() + '/');
+             above = QFileInfo(above).path()) {
+            if (above == home.filePath("data") || above == home.filePath("config"))
+                break;
+            expect(above, 0700);
+        }
+    }
+    expect(folder.filePath("Marlot"), 0755);
+    for (const QString &name : programs.mid(1))
+        expect(folder.filePath(name), 0644);
+    expect(folder.filePath("lang"), 0755);
+    expect(outside, 0644);
+    if (::geteuid() == 0)
+        expect(others, 0644);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+
+    // Written from now on, the mask still 022 as the desktop gave it.
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::gameId, QStringLiteral("g2"));
+    CustomConfig::getInstance()->setValue(QStringLiteral("phone-2"), QStringLiteral("volume"), 3);
+    const QString screenshots = getScreenshotFolder(QStringLiteral("demo0002"));
+    QList<QVariant> info{"user", "token", 1};
+    QVERIFY(UserInfoManager::getInstance()->setUserInfo(info));
+    expect(config.filePath("config.ini"), 0600);
+    expect(config.filePath("config/phone-2.ini"), 0600);
+    expect(screenshots, 0700);
+    expect(data.filePath("user.bin"), 0600);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestAppFolder)
