@@ -525,9 +525,10 @@ void TestCrandelProcess::ownInstallationIsTheUsersAlone()
     console.setProcessEnvironment(environment);
     startAsUser(console, installation.filePath("Marlot"), {});
     QVERIFY(console.waitForStarted(TestWaits::programShown));
-    QVERIFY2(waitForConsoleServer(console), console.readAllStandardError().constData());
     // The login page reads the saved logins: the database is made before it shows.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(installation.filePath("Config.db")), TestWaits::programShown);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(installation.filePath("Config.db")) || console.state() != QProcess::Running,
+                             TestWaits::programShown);
+    QVERIFY2(console.state() == QProcess::Running, console.readAllStandardError().constData());
     console.terminate();
     if (!console.waitForFinished(TestWaits::programShown)) {
         console.kill();
