@@ -1,5 +1,6 @@
 #include "FakeAdb.h"
 #include "FakeHttpServer.h"
+#include "FileModes.h"
 #include "SetupSandbox.h"
 #include "SimulatorProcess.h"
 #include "TestPrograms.h"
@@ -466,8 +467,7 @@ void TestCrandelProcess::administratorsRemovalEndsEveryUsersPrograms()
 // alone, those an earlier version left open too; the programs may stay readable.
 void TestCrandelProcess::ownInstallationIsTheUsersAlone()
 {
-    const mode_t previousMask = ::umask(022);
-    const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
+    const ScopedFileMask desktopMask(022);
     constexpr uid_t kUser = 65534;
     // Root's setup installs for every user: a user's own installation is one a user makes.
     if (::geteuid() == 0) {
@@ -535,10 +535,6 @@ void TestCrandelProcess::ownInstallationIsTheUsersAlone()
         QVERIFY(console.waitForFinished(TestWaits::programShown));
     }
 
-    auto modeOf = [](const QString &path) {
-        struct stat info {};
-        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
-    };
     QStringList notPrivate;
     QStringList checked;
     for (const QString &top : {prefix, m_sandbox->userData()}) {
@@ -552,8 +548,8 @@ void TestCrandelProcess::ownInstallationIsTheUsersAlone()
             if (top == prefix && info.isFile() && InstallLayout::isPayloadName(installation.relativeFilePath(path)))
                 continue;
             checked << path;
-            if (modeOf(path) != (info.isDir() ? 0700 : 0600))
-                notPrivate << QStringLiteral("%1: %2").arg(path).arg(modeOf(path), 0, 8);
+            if (fileModeOf(path) != (info.isDir() ? 0700 : 0600))
+                notPrivate << QStringLiteral("%1: %2").arg(path).arg(fileModeOf(path), 0, 8);
         }
     }
     QVERIFY2(notPrivate.isEmpty(), qPrintable(notPrivate.join('\n')));
@@ -561,7 +557,7 @@ void TestCrandelProcess::ownInstallationIsTheUsersAlone()
                                                      installation.filePath("Screenshot"),
                                                      QDir(m_sandbox->userData()).filePath("setup/RaVadurSetup.log")})
         QVERIFY2(checked.contains(path), qPrintable(path));
-    QCOMPARE(modeOf(installation.filePath("Marlot")), 0755);
+    QCOMPARE(fileModeOf(installation.filePath("Marlot")), 0755);
 }
 
 QTEST_GUILESS_MAIN(TestCrandelProcess)

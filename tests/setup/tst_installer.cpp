@@ -1,3 +1,4 @@
+#include "FileModes.h"
 #include "SetupSandbox.h"
 #include "config/ConfigKeys.h"
 #include "install/InstallLayout.h"
@@ -175,17 +176,13 @@ void TestInstaller::administratorInstallationIsWritableByNoUser()
 {
     Installer::Settings s = settings();
     const QDir folder(s.folder);
-    auto modeOf = [](const QString &path) {
-        struct stat info = {};
-        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
-    };
     auto writableByOthers = [&] {
         QStringList found;
         QDirIterator it(s.folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            if (modeOf(path) & 0022)
+            if (fileModeOf(path) & 0022)
                 found << path;
         }
         return found;
@@ -206,7 +203,7 @@ void TestInstaller::administratorInstallationIsWritableByNoUser()
     }
     QVERIFY(Installer(s).run().ok());
     for (const QString &name : InstallLayout::dataFolders())
-        QCOMPARE(modeOf(folder.filePath(name)), 0755);
+        QCOMPARE(fileModeOf(folder.filePath(name)), 0755);
     QCOMPARE(writableByOthers(), QStringList());
 }
 

@@ -7,6 +7,7 @@
 #include "util/SharedHelpers.h"
 #include "util/UserInfoManager.h"
 
+#include "FileModes.h"
 #include "TempAppFolder.h"
 
 #include <QDir>
@@ -15,8 +16,39 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+// An installation folder the user cannot call their own while this lives:
+// another user's for the superuser, who writes any folder; else read only.
+class ForeignFolder
+{
+public:
+    explicit ForeignFolder(const QString &path)
+        : m_native(QFile::encodeName(path))
+        , m_made(::geteuid() == 0 ? ::chown(m_native.constData(), 65534, 65534) == 0
+                                  : ::chmod(m_native.constData(), 0555) == 0)
+    {
+    }
+    ~ForeignFolder()
+    {
+        if (::geteuid() == 0)
+            (void)::chown(m_native.constData(), 0, 0);
+        ::chmod(m_native.constData(), 0700);
+    }
+    ForeignFolder(const ForeignFolder &) = delete;
+    ForeignFolder &operator=(const ForeignFolder &) = delete;
+
+    bool isMade() const { return m_made; }
+
+private:
+    QByteArray m_native;
+    bool m_made;
+};
+} // namespace
 
 // Where each user's files go: beside the executable in an installation the
 // user may write, in the user's own folders in one installed for everybody.
@@ -31,11 +63,6 @@ private slots:
     void userFilesBecomeTheUsersAlone();
 
 private:
-    static int modeOf(const QString &path)
-    {
-        struct stat st {};
-        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-    }
     static void useUserFolders(const QTemporaryDir &home)
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
@@ -77,19 +104,11 @@ void TestAppFolder::sharedInstallationGivesEachUserTheirOwn()
         QSKIP("only the superuser's setup installs for every user");
     TempAppFolder folder;
     folder.writeFile("config.ini", "[preference]\nandroidVer=9\ngameId=g7\n");
-    const QByteArray native = QFile::encodeName(folder.path());
+    std::optional<ForeignFolder> foreign;
     if (!readOnly)
         folder.writeFile("uninstall.ini", record);
-    // The superuser writes any folder: another user's is not theirs either.
-    else if (::geteuid() == 0)
-        QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
     else
-        QCOMPARE(::chmod(native.constData(), 0555), 0);
-    const auto restore = qScopeGuard([native] {
-        if (::geteuid() == 0)
-            (void)::chown(native.constData(), 0, 0);
-        ::chmod(native.constData(), 0700);
-    });
+        QVERIFY(foreign.emplace(folder.path()).isMade());
 
     QTemporaryDir first;
     QTemporaryDir second;
@@ -101,8 +120,8 @@ void TestAppFolder::sharedInstallationGivesEachUserTheirOwn()
         const QString dataFolder = home->filePath("data/RaVadur");
         QCOMPARE(AppFolder::configPath(), configFolder);
         QCOMPARE(AppFolder::dataPath(), dataFolder);
-        QCOMPARE(modeOf(configFolder), 0700);
-        QCOMPARE(modeOf(dataFolder), 0700);
+        QCOMPARE(fileModeOf(configFolder), 0700);
+        QCOMPARE(fileModeOf(dataFolder), 0700);
 
         // The installed defaults stand until the user's own settings differ.
         QCOMPARE(config->getRodeConfig(ConfigKeys::Preference::androidVer).toString(), QStringLiteral("9"));
@@ -152,8 +171,7 @@ void TestAppFolder::userFilesBecomeTheUsersAlone_data()
 void TestAppFolder::userFilesBecomeTheUsersAlone()
 {
     QFETCH(bool, shared);
-    const mode_t previousMask = ::umask(022);
-    const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
+    const ScopedFileMask desktopMask(022);
     TempAppFolder folder;
     QTemporaryDir home;
     useUserFolders(home);
@@ -167,16 +185,9 @@ void TestAppFolder::userFilesBecomeTheUsersAlone()
     for (const QString &name : programs)
         plant(folder.filePath(name));
     QCOMPARE(::chmod(QFile::encodeName(folder.filePath("Marlot")).constData(), 0755), 0);
-    const QByteArray native = QFile::encodeName(folder.path());
-    if (shared && ::geteuid() == 0)
-        QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
-    else if (shared)
-        QCOMPARE(::chmod(native.constData(), 0555), 0);
-    const auto restoreFolder = qScopeGuard([native] {
-        if (::geteuid() == 0)
-            (void)::chown(native.constData(), 0, 0);
-        ::chmod(native.constData(), 0700);
-    });
+    std::optional<ForeignFolder> foreign;
+    if (shared)
+        QVERIFY(foreign.emplace(folder.path()).isMade());
     QCOMPARE(AppFolder::isShared(), shared);
 
     const QDir config(AppFolder::configPath());
@@ -202,14 +213,14 @@ void TestAppFolder::userFilesBecomeTheUsersAlone()
     plant(others);
     if (::geteuid() == 0)
         QCOMPARE(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
-    QCOMPARE(modeOf(files.first()), 0644);
+    QCOMPARE(fileModeOf(files.first()), 0644);
 
     AppFolder::makeUserFilesPrivate();
 
     QStringList wrong;
     auto expect = [&wrong](const QString &path, int mode) {
-        if (modeOf(path) != mode)
-            wrong << QStringLiteral("%1: %2").arg(path).arg(modeOf(path), 0, 8);
+        if (fileModeOf(path) != mode)
+            wrong << QStringLiteral("%1: %2").arg(path).arg(fileModeOf(path), 0, 8);
     };
     for (const QString &path : files) {
         expect(path, 0600);
