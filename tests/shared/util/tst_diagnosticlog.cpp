@@ -3,6 +3,7 @@
 #include "util/DiagnosticLog.h"
 #include "util/DumpFolderCleaner.h"
 #include "FakeConsoleWindow.h"
+#include "FileModes.h"
 #include "TempAppFolder.h"
 
 #include <QTemporaryDir>
@@ -91,8 +92,15 @@ void TestDiagnosticLog::writeLogAppendsLines()
     QCOMPARE(path, m_data.path() + "/Quenvale/setup/RaVadurSetup.log");
     QVERIFY(!QFile::exists(path));
 
-    writeLog("first", "one");
-    writeLog("second", QByteArray("two\0", 4));
+    {
+        // As root's setup writes it: with the mask its installation for everybody needs.
+        const ScopedFileMask everybodyMayRead(022);
+        writeLog("first", "one");
+        writeLog("second", QByteArray("two\0", 4));
+    }
+    QCOMPARE(fileModeOf(path), 0600);
+    QCOMPARE(fileModeOf(m_data.path() + "/Quenvale/setup"), 0700);
+    QCOMPARE(fileModeOf(m_data.path() + "/Quenvale"), 0700);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
