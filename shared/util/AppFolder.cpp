@@ -2,7 +2,6 @@
 
 #include "config/DevodGlobals.h"
 #include "platform/FileCreationMask.h"
-#include "platform/UserRuntimeFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +11,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -71,7 +71,10 @@ QString ownFolder(QStandardPaths::StandardLocation base)
         root = QDir::homePath();
     const QString folder = QDir(root).filePath(QString::fromLatin1(projectName));
     QDir().mkpath(root);
-    UserRuntimeFolder::makePrivateFolder(folder);
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return folder;
+    ::chmod(native.constData(), 0700);
     return folder;
 }
 
