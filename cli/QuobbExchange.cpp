@@ -7,6 +7,10 @@
 #include <QIODevice>
 #include <QLocalSocket>
 
+#include <cerrno>
+#include <climits>
+
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -36,13 +40,27 @@ QuobbOutcome exchangeWithConsole(const QString &socketPath, const QByteArray &re
 
     const QDeadlineTimer deadline
         = timeoutMs > 0 ? QDeadlineTimer(timeoutMs) : QDeadlineTimer(QDeadlineTimer::Forever);
-    socket.write(request);
-    while (socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState) {
-        if (!socket.waitForBytesWritten(remainingMs(deadline)))
-            break;
+    // Written past the socket: a console that turns the request away answers
+    // and closes while it is still being written, and Qt's socket would drop
+    // that answer with the failed write.
+    const int fd = int(socket.socketDescriptor());
+    qint64 written = 0;
+    while (written < request.size()) {
+        const ssize_t n = ::send(fd, request.constData() + written, size_t(request.size() - written),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            written += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        pollfd wanted { fd, POLLOUT, 0 };
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::poll(&wanted, 1, remainingMs(deadline)) > 0)
+            continue;
+        break;
     }
-    if (socket.state() == QLocalSocket::ConnectedState)
-        ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+    if (written == request.size())
+        ::shutdown(fd, SHUT_WR);
     // A flood never lands whole: the socket buffers a bounded amount, and the
     // reply takes it in bounded pieces up to the cap.
     socket.setReadBufferSize(qMin<qint64>(maxReplyBytes + 1, 1024 * 1024));
