@@ -2,15 +2,12 @@
 
 #include "config/DevodGlobals.h"
 #include "platform/UserLocalServer.h"
+#include "util/BoundedWrite.h"
 
 #include <QDeadlineTimer>
 #include <QIODevice>
 #include <QLocalSocket>
 
-#include <cerrno>
-#include <climits>
-
-#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -44,22 +41,7 @@ QuobbOutcome exchangeWithConsole(const QString &socketPath, const QByteArray &re
     // and closes while it is still being written, and Qt's socket would drop
     // that answer with the failed write.
     const int fd = int(socket.socketDescriptor());
-    qint64 written = 0;
-    while (written < request.size()) {
-        const ssize_t n = ::send(fd, request.constData() + written, size_t(request.size() - written),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            written += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        pollfd wanted { fd, POLLOUT, 0 };
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::poll(&wanted, 1, remainingMs(deadline)) > 0)
-            continue;
-        break;
-    }
-    if (written == request.size())
+    if (sendBefore(fd, request.constData(), request.size(), deadline) == request.size())
         ::shutdown(fd, SHUT_WR);
     // A flood never lands whole: the socket buffers a bounded amount, and the
     // reply takes it in bounded pieces up to the cap.
