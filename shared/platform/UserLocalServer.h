@@ -27,7 +27,7 @@ class QTimer;
 // whatever its peers do: it holds at most maxConnections() at once (one counts
 // until its socket is deleted, wherever that lives), of them at most
 // maxConnectionsPerProcess() of one process (SO_PEERCRED), and closes those beyond
-// with its refusal(); it closes a new one too while the process has fewer than
+// after the answer setRefusal() gave it; it closes a new one too while the process has fewer than
 // kDescriptorHeadroom descriptors left, so that serving it can never be what
 // exhausts them; a spare descriptor lets it refuse a peer even when none is
 // left, and an accept error never ends the listening. A peer that hung up
