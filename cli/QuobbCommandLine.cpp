@@ -3,7 +3,17 @@
 #include "QuobbExchange.h"
 #include "util/CommandFields.h"
 
-#include <QIODevice>
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -263,15 +273,56 @@ QString addQuobbPassword(QuobbRequest *request, const QString &password)
     return request->requestBytes().size() > kMaxCommandRequestBytes ? tooLarge() : QString();
 }
 
-QString readQuobbIdList(QIODevice *source, const QString &what, QByteArray *text)
+QString readQuobbIdList(int fd, const QString &what, qint64 timeoutMs, QByteArray *text)
 {
     text->clear();
-    // Files and pipes block until there is more: nothing read is their end.
-    if (!appendBounded(source, text, kMaxQuobbListBytes))
-        return QStringLiteral("the id list %1 is larger than the console takes (%2 MiB)")
-            .arg(what)
-            .arg(kMaxCommandRequestBytes >> 20);
-    return QString();
+    const QDeadlineTimer deadline
+        = timeoutMs > 0 ? QDeadlineTimer(timeoutMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+    char piece[kBoundedReadPiece];
+    for (;;) {
+        pollfd wanted { fd, POLLIN, 0 };
+        const int wait = deadline.isForever() ? -1 : int(qMin<qint64>(deadline.remainingTime(), INT_MAX));
+        const int ready = ::poll(&wanted, 1, wait);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            return QStringLiteral("the id list %1 did not end within %2 s; nothing was sent")
+                .arg(what)
+                .arg(timeoutMs / 1000.0);
+        if (ready < 0)
+            return QStringLiteral("cannot read the id list %1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+        const ssize_t n = ::read(fd, piece, size_t(qMin<qint64>(sizeof piece, kMaxQuobbListBytes + 1 - text->size())));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (n < 0)
+            return QStringLiteral("cannot read the id list %1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0)
+            return QString();
+        text->append(piece, int(n));
+        if (text->size() > kMaxQuobbListBytes)
+            return QStringLiteral("the id list %1 is larger than Quobb reads (%2 MiB)")
+                .arg(what)
+                .arg(kMaxQuobbListBytes >> 20);
+    }
+}
+
+QString readQuobbIdList(const QuobbRequest &request, qint64 timeoutMs, QByteArray *text)
+{
+    const QString what = quobbIdListSource(request);
+    if (request.listSource != QuobbRequest::ListFromFile)
+        return readQuobbIdList(STDIN_FILENO, what, timeoutMs, text);
+    // Without O_NONBLOCK a named pipe's open waits for a writer, past any time-out.
+    const int fd = ::open(QFile::encodeName(request.listFile).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("cannot read the id list %1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    QString refused;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        refused = QStringLiteral("cannot read the id list %1: a folder").arg(what);
+    else
+        refused = readQuobbIdList(fd, what, timeoutMs, text);
+    ::close(fd);
+    return refused;
 }
 
 QString quobbIdListSource(const QuobbRequest &request)
@@ -324,7 +375,7 @@ QString quobbUsage()
             += QStringLiteral("  Quobb %1 %2\n").arg(QLatin1String(verb.name), QLatin1String(verb.arguments));
     text += QStringLiteral(
         "\n  installapp is InstallApk, destroy is Destory.\n"
-        "  --timeout SECONDS  give up waiting for the reply (default 600, 0 waits for ever)\n"
+        "  --timeout SECONDS  give up waiting for the id list, and for the reply (default 600, 0 waits for ever)\n"
         "  -h, --help         show this text\n\n"
         "Exit codes: 0 done (a SUCCESS: reply, or data, which may be empty), 1 the console refused, 2 wrong command line\n"
         "(nothing sent), 3 no console is running, 4 the console closed without a reply or the\n"

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class QIODevice;
-
 // Quobb's command line: VERB [-i|--uuid LIST] [ARG...] [--timeout SECONDS],
 // turned into the request the console's command server takes. Knows the
 // verbs' forms, nothing of what the console does with them.
@@ -38,9 +36,14 @@ QuobbRequest parseQuobbCommandLine(const QStringList &arguments);
 // Adds the password (its UTF-8 in base64) as the verb's last token; the
 // usage error when the console could not take it (empty, or past its cap).
 QString addQuobbPassword(QuobbRequest *request, const QString &password);
-// Reads what "-i -" or "-i @FILE" names, at most kMaxQuobbListBytes;
-// the usage error when there is more. what names the source in it.
-QString readQuobbIdList(QIODevice *source, const QString &what, QByteArray *text);
+// Reads what "-i -" or "-i @FILE" names from its descriptor until its end,
+// at most kMaxQuobbListBytes, within timeoutMs (0 waits for ever: a pipe
+// nobody writes to or closes never ends); the usage error when there is more,
+// or when the end did not come in time. what names the source in it.
+QString readQuobbIdList(int fd, const QString &what, qint64 timeoutMs, QByteArray *text);
+// Opens the list's file without waiting for a writer (a named pipe) and
+// reads it so; standard input for "-i -".
+QString readQuobbIdList(const QuobbRequest &request, qint64 timeoutMs, QByteArray *text);
 // Ids one a line or joined with ";" (the two may mix; blanks around an id
 // and empty entries are dropped) become the request's list; the usage error
 // when there is none, or the list cannot be sent or takes the request past

@@ -2,6 +2,7 @@
 
 #include "config/DevodGlobals.h"
 #include "platform/UserLocalServer.h"
+#include "util/BoundedWrite.h"
 
 #include <QDeadlineTimer>
 #include <QIODevice>
@@ -36,13 +37,12 @@ QuobbOutcome exchangeWithConsole(const QString &socketPath, const QByteArray &re
 
     const QDeadlineTimer deadline
         = timeoutMs > 0 ? QDeadlineTimer(timeoutMs) : QDeadlineTimer(QDeadlineTimer::Forever);
-    socket.write(request);
-    while (socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState) {
-        if (!socket.waitForBytesWritten(remainingMs(deadline)))
-            break;
-    }
-    if (socket.state() == QLocalSocket::ConnectedState)
-        ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+    // Written past the socket: a console that turns the request away answers
+    // and closes while it is still being written, and Qt's socket would drop
+    // that answer with the failed write.
+    const int fd = int(socket.socketDescriptor());
+    if (sendBefore(fd, request.constData(), request.size(), deadline) == request.size())
+        ::shutdown(fd, SHUT_WR);
     // A flood never lands whole: the socket buffers a bounded amount, and the
     // reply takes it in bounded pieces up to the cap.
     socket.setReadBufferSize(qMin<qint64>(maxReplyBytes + 1, 1024 * 1024));

@@ -3,10 +3,10 @@
 #include "QuobbExchange.h"
 #include "platform/SecretLine.h"
 #include "platform/UserRuntimeFolder.h"
+#include "util/CommandFields.h"
+#include "util/PrintableText.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -33,24 +33,8 @@ int main(int argc, char *argv[])
         return UsageError;
     }
     if (request.listSource != QuobbRequest::ListGiven) {
-        QFile source;
-        bool opened;
-        if (request.listSource == QuobbRequest::ListFromInput) {
-            opened = source.open(stdin, QIODevice::ReadOnly);
-        } else {
-            source.setFileName(request.listFile);
-            // A folder opens, and then reads nothing.
-            opened = !QFileInfo(request.listFile).isDir() && source.open(QIODevice::ReadOnly);
-        }
-        if (!opened) {
-            printError(QStringLiteral("cannot read the id list %1: %2")
-                           .arg(quobbIdListSource(request),
-                                source.error() == QFileDevice::NoError ? QStringLiteral("a folder")
-                                                                       : source.errorString()));
-            return UsageError;
-        }
         QByteArray text;
-        QString refused = readQuobbIdList(&source, quobbIdListSource(request), &text);
+        QString refused = readQuobbIdList(request, qint64(request.timeoutSeconds) * 1000, &text);
         if (refused.isEmpty())
             refused = setQuobbIdList(&request, text);
         if (!refused.isEmpty()) {
@@ -92,10 +76,8 @@ int main(int argc, char *argv[])
         printError(QStringLiteral("no console is running"));
         return NoConsole;
     case QuobbOutcome::ClosedWithoutReply:
-        // The console answers every request Quobb sends; for a data verb nothing
-        // is an empty result (no apps, no phones), not a failure.
-        if (request.repliesWithData())
-            return Done;
+        // The console answers every request it carries out, an empty result
+        // too: without a reply nothing says it did.
         printError(QStringLiteral("the console closed the connection without a reply"));
         return NoReply;
     case QuobbOutcome::TimedOut:
@@ -107,8 +89,9 @@ int main(int argc, char *argv[])
     case QuobbOutcome::Replied:
         break;
     }
-    QByteArray out = outcome.reply;
-    if (!out.endsWith('\n'))
+    // An empty result prints nothing.
+    QByteArray out = outcome.reply == kEmptyDataReply ? QByteArray() : printableText(outcome.reply);
+    if (!out.isEmpty() && !out.endsWith('\n'))
         out += '\n';
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     std::fflush(stdout);

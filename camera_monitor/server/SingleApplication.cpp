@@ -6,6 +6,7 @@
 #include "server/MonitorNames.h"
 
 #include "platform/UserLocalServer.h"
+#include "util/PrintableText.h"
 
 #include <QDebug>
 #include <QDeadlineTimer>
@@ -138,7 +139,8 @@ void SingleApplication::finishClient(const QByteArray &output)
     if (m_quitBeforeLoop)
         return;
     m_quitBeforeLoop = true;
-    std::fwrite(output.constData(), 1, size_t(output.size()), stdout);
+    const QByteArray printed = printableText(output);
+    std::fwrite(printed.constData(), 1, size_t(printed.size()), stdout);
     std::fflush(stdout);
     if (m_client)
         disconnect(m_client, nullptr, this, nullptr);

@@ -145,8 +145,13 @@ QString ChildAccountVerbs::handleAssignDevice(const QString &child, const QStrin
     const QString username = findChild(m_peers->childAccounts(), child);
     if (username.isEmpty())
         return noSuchChild();
-    const QString uuids =
-        phones.split(QLatin1Char(';'), Qt::KeepEmptyParts, Qt::CaseSensitive).join(QLatin1Char('-'));
+    // Each phone once, as every other verb serves it; a list of no phone
+    // would take every phone from the child.
+    QStringList ids = phones.split(QLatin1Char(';'), Qt::SkipEmptyParts, Qt::CaseSensitive);
+    ids.removeDuplicates();
+    if (ids.isEmpty())
+        return CommandReplies::uuidNeeded();
+    const QString uuids = ids.join(QLatin1Char('-'));
     return change(QStringLiteral("authorize"),
                   { QStringLiteral("ramname=") + username, QStringLiteral("guestuuid=") + uuids },
                   QStringLiteral("SUCCESS: devices assigned success."));

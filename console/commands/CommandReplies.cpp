@@ -24,6 +24,11 @@ QString timedOut()
     return QStringLiteral("ERROR: operation timed out.");
 }
 
+QString busy()
+{
+    return QStringLiteral("ERROR: the console is serving as many requests as it takes; try again.");
+}
+
 QString refusal(const QString &featureText, const QStringList &withoutFeature, const QStringList &notNormal)
 {
     return refusal({ withoutFeature.isEmpty() ? QString() : featureText.arg(withoutFeature.join(QLatin1Char(';'))),

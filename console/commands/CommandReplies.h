@@ -10,6 +10,8 @@ QString notLoggedIn();
 QString uuidNeeded();
 QString wrongParameters();
 QString timedOut();
+// The command server holds as many requests as it takes: this one is not carried out.
+QString busy();
 
 // Why some phones got no command: "ERROR: ", the verb's feature text with the
 // phones lacking the feature, " and " when both lists hold phones, the

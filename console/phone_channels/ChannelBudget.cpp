@@ -24,12 +24,20 @@ ChannelBudget &ChannelBudget::instance()
 
 ChannelBudget::ChannelBudget()
 {
-    m_clock.start();
+    m_elapsed.start();
+}
+
+void ChannelBudget::setClock(std::function<qint64()> clock)
+{
+    QMutexLocker lock(&m_mutex);
+    m_clock = std::move(clock);
+    // A count taken on the other clock has no age on this one.
+    m_countedAt = -1;
 }
 
 void ChannelBudget::recountLocked(qint64 maxAgeMs)
 {
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = m_clock ? m_clock() : m_elapsed.elapsed();
     if (m_countedAt >= 0 && maxAgeMs > 0 && now - m_countedAt < maxAgeMs)
         return;
     m_countedAt = now;
@@ -168,8 +176,7 @@ bool ChannelBudget::roomForWorker(bool fresh)
 bool ChannelBudget::roomForPoolThread()
 {
     QMutexLocker lock(&m_mutex);
-    // Always a fresh count: others may have taken hundreds since the last.
-    recountLocked(0);
+    recountLocked(kRecountMs);
     return m_limit - openNowLocked() >= kPoolThreadHeadroom;
 }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMutex>
 
+#include <functional>
+
 // The request engine's share of the process's descriptors. Every connection
 // a channel worker opens and every worker thread (its event dispatcher and
 // its waker) take from it, so that a fan-out larger than the share waits for
@@ -58,7 +60,9 @@ public:
     bool roomForWorker(bool fresh = false);
     // Whether the rest of the process may start a thread of a request pool
     // (its wake-up and a channel or two): it may dip into the reserve, but
-    // not near the last descriptors the local servers keep. Counted afresh.
+    // not near the last descriptors the local servers keep. Asked for every
+    // request a pool starts, on the GUI thread too: counted at most every
+    // kRecountMs, the headroom covering what others opened meanwhile.
     bool roomForPoolThread();
     static constexpr int kPoolThreadHeadroom = 64;
     // Taken by every worker, also one that must run although there is no room.
@@ -66,6 +70,9 @@ public:
     void giveWorker();
     // A waker about to go away.
     void forget(NonBlockingSocket::Waker *hungry);
+    // Milliseconds on a steady clock, for the age of a count; null puts the
+    // process's own clock back.
+    void setClock(std::function<qint64()> clock);
 
 private:
     ChannelBudget();
@@ -78,7 +85,8 @@ private:
     bool workerFitsLocked() const;
 
     QMutex m_mutex;
-    QElapsedTimer m_clock;
+    QElapsedTimer m_elapsed;
+    std::function<qint64()> m_clock;
     qint64 m_countedAt = -1;
     // The soft limit and what was open at the last count, and what the engine
     // held then: the engine's own changes since are added to the count.

@@ -1,6 +1,7 @@
 #include "shell/ConsoleHandOver.h"
 
 #include "util/LocalAnswer.h"
+#include "util/PrintableText.h"
 
 #include <QGuiApplication>
 #include <QLocalSocket>
@@ -45,7 +46,8 @@ QByteArray askToComeForward(QLocalSocket &socket, int waitMs)
     // once its window is up and then closes.
     ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
     const LocalAnswer answer = LocalAnswer::read(socket, waitMs, LocalAnswer::maxSecondStartBytes);
-    return answer.outcome == LocalAnswer::Closed ? answer.bytes : QByteArray();
+    // The display it names is printed.
+    return answer.outcome == LocalAnswer::Closed ? printableText(answer.bytes) : QByteArray();
 }
 
 QByteArray shownAnswer(const QString &display)

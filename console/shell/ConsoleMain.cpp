@@ -11,6 +11,7 @@
 #include "platform/DescriptorLimit.h"
 #include "platform/DetachedProcess.h"
 #include "platform/StaleLeftovers.h"
+#include "platform/LinkOpener.h"
 #include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
 #include "shell/ConsoleGlobals.h"
@@ -87,6 +88,9 @@ int runConsole(int &argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 
     auto app = std::make_unique<SingleApplication>(argc, argv);
+    // Links the console opens (help, service, shop) start their programs
+    // with the limit it was given, not the one it raised above.
+    LinkOpener::install();
     // Channels moved to this thread hand it their deferred deletes.
     ThreadEndGate::watchCurrentThread();
     if (app->isRunning()) {

@@ -14,6 +14,13 @@ void setText(LocalCommandDispatcher::Result &result, const QString &text)
     result.reply = text.toUtf8();
 }
 
+// A data verb's result; one without any still says it was carried out.
+void setData(LocalCommandDispatcher::Result &result, const QString &text)
+{
+    result.hasReply = true;
+    result.reply = text.isEmpty() ? QByteArray(kEmptyDataReply) : text.toUtf8();
+}
+
 void setFixed(LocalCommandDispatcher::Result &result, const char *text)
 {
     result.hasReply = true;
@@ -67,7 +74,7 @@ LocalCommandDispatcher::Result LocalCommandDispatcher::dispatch(const QString &r
         }
         break;
     case LocalCommandGetList:
-        setText(result, h->handleGetList());
+        setData(result, h->handleGetList());
         break;
     case LocalCommandReboot:
         if (need(2))
@@ -119,7 +126,7 @@ LocalCommandDispatcher::Result LocalCommandDispatcher::dispatch(const QString &r
         break;
     case LocalCommandListApps:
         if (need(2))
-            setText(result, h->handleListApps(t.at(1)));
+            setData(result, h->handleListApps(t.at(1)));
         break;
     case LocalCommandScreenshot:
         if (need(2))
@@ -140,11 +147,11 @@ LocalCommandDispatcher::Result LocalCommandDispatcher::dispatch(const QString &r
             setText(result, h->handleConnectADB(t.at(1)));
         break;
     case LocalCommandListChild:
-        setText(result, h->handleListChild());
+        setData(result, h->handleListChild());
         break;
     case LocalCommandListChildDevices:
         if (need(2))
-            setText(result, h->handleListChildDevices(t.at(1)));
+            setData(result, h->handleListChildDevices(t.at(1)));
         break;
     case LocalCommandCreateChild:
         if (need(3))

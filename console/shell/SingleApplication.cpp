@@ -1,5 +1,6 @@
 #include "shell/SingleApplication.h"
 
+#include "commands/CommandReplies.h"
 #include "commands/CommandRequestEnd.h"
 #include "config/DevodGlobals.h"
 #include "platform/UserLocalServer.h"
@@ -141,6 +142,9 @@ bool SingleApplication::checkRunningInstance()
 void SingleApplication::startLocalServer()
 {
     auto *server = new UserLocalServer(this);
+    server->shareConnections(UserLocalServer::kDefaultMaxConnections);
+    // Quobb reports it as a refusal: a full server never lets a request pass as done.
+    server->setRefusal(CommandReplies::busy().toUtf8());
     connect(server, &UserLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
     if (!server->listenForUser(m_serverName))
         m_serverProblem = QStringLiteral("no console can be reached here: %1").arg(server->errorString());

@@ -94,8 +94,7 @@ bool ClientManager::startServers(const QString &suffix)
 
     delete requestServer;
     requestServer = new UserLocalServer(this);
-    requestServer->setMaxConnections(MaxWindowConnections);
-    requestServer->setMaxConnectionsPerProcess(MaxConnectionsPerProcess);
+    requestServer->shareConnections(MaxWindowConnections);
     connect(requestServer, &UserLocalServer::newConnection, this, &ClientManager::_newLocalConnection);
     bool ok = requestServer->listenForUser(m_requestServerName);
     if (!ok)
@@ -103,8 +102,7 @@ bool ClientManager::startServers(const QString &suffix)
 
     delete pushServer;
     pushServer = new UserLocalServer(this);
-    pushServer->setMaxConnections(MaxWindowConnections);
-    pushServer->setMaxConnectionsPerProcess(MaxConnectionsPerProcess);
+    pushServer->shareConnections(MaxWindowConnections);
     connect(pushServer, &UserLocalServer::newConnection, this, &ClientManager::_newLocalConnection2);
     if (!pushServer->listenForUser(m_pushServerName)) {
         qWarning() << "window link: cannot listen on" << m_pushServerName << pushServer->errorString();

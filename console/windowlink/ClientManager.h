@@ -96,11 +96,10 @@ public:
     // Window processes whose end is watched for.
     int watchedProcessCount() const;
 
-    // Connections each server holds at once; more windows than this are refused.
+    // Connections each server holds at once, a quarter of them for one
+    // process (a window needs one on each server); more windows than this
+    // are refused.
     static constexpr int MaxWindowConnections = 128;
-    // Of those, what one process may hold: a window needs one on each server,
-    // and one program cannot keep every other window out.
-    static constexpr int MaxConnectionsPerProcess = MaxWindowConnections / 4;
     // Phones one request connection may register: a window registers its own
     // once (a switch renames it).
     static constexpr int MaxIdsPerConnection = 4;

@@ -1,6 +1,7 @@
 #include "startup/SecondStartClient.h"
 
 #include "util/LocalAnswer.h"
+#include "util/PrintableText.h"
 
 #include <QLocalSocket>
 
@@ -47,7 +48,7 @@ QByteArray SecondStartClient::handOver(QLocalSocket &socket, const QStringList &
     case LocalAnswer::Closed:
     case LocalAnswer::Paused:
         if (!answer.bytes.isEmpty())
-            return answer.bytes + '\n';
+            return printableText(answer.bytes) + '\n';
         return QStringLiteral("Error: the window of %1 already runs but closed the connection without an answer.\n")
             .arg(phone)
             .toUtf8();

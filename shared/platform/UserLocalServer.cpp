@@ -45,6 +45,18 @@ int openSpare()
     return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
+// A peer that connected and left without a byte: there is nothing to serve,
+// and a loop of such peers must not keep the places busy until the sockets go.
+bool hungUpInSilence(int fd)
+{
+    char byte;
+    ssize_t got;
+    do {
+        got = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    return got == 0;
+}
+
 bool sameFile(const QByteArray &path, dev_t device, ino_t inode)
 {
     struct stat st {};
@@ -175,6 +187,12 @@ void UserLocalServer::close()
     m_path.clear();
 }
 
+void UserLocalServer::shareConnections(int count)
+{
+    m_maxConnections = count;
+    m_maxPerProcess = qMax(1, count / 4);
+}
+
 int UserLocalServer::connectionCount(qint64 pid) const
 {
     QMutexLocker lock(&m_live->mutex);
@@ -210,7 +228,7 @@ bool UserLocalServer::refuseWithSpare()
     ::close(m_spareFd);
     const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0)
-        ::close(fd);
+        turnAway(fd);
     m_spareFd = openSpare();
     return fd >= 0;
 }
@@ -277,19 +295,16 @@ void UserLocalServer::acceptPending()
             listenAgain();
             break;
         }
-        if (!isSameUserPeer(fd) || m_live->count.load() >= m_maxConnections) {
+        if (!isSameUserPeer(fd) || hungUpInSilence(fd)) {
             ::close(fd);
             continue;
         }
         // One program must not hold what the server keeps for all.
         const qint64 pid = peerPid(fd);
-        if (m_maxPerProcess > 0 && connectionCount(pid) >= m_maxPerProcess) {
-            ::close(fd);
-            continue;
-        }
         const qint64 left = DescriptorLimit::freeCount();
-        if (left >= 0 && left < kDescriptorHeadroom) {
-            ::close(fd);
+        if (m_live->count.load() >= m_maxConnections || (m_maxPerProcess > 0 && connectionCount(pid) >= m_maxPerProcess)
+            || (left >= 0 && left < kDescriptorHeadroom)) {
+            turnAway(fd);
             continue;
         }
         auto *socket = new QLocalSocket(this);
@@ -316,6 +331,13 @@ void UserLocalServer::acceptPending()
     }
     if (added)
         emit newConnection();
+}
+
+void UserLocalServer::turnAway(int fd)
+{
+    if (!m_refusal.isEmpty())
+        ::send(fd, m_refusal.constData(), size_t(m_refusal.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::close(fd);
 }
 
 bool UserLocalServer::sendAndHangUp(const QString &name, const QByteArray &request, int connectMs, int writeMs)

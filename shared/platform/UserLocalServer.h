@@ -2,6 +2,7 @@
 
 #include "devod_global.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -25,11 +26,12 @@ class QTimer;
 // Any local program of the user may connect, so the server stays reachable
 // whatever its peers do: it holds at most maxConnections() at once (one counts
 // until its socket is deleted, wherever that lives), of them at most
-// maxConnectionsPerProcess() of one process (SO_PEERCRED), and closes those beyond;
-// it closes a new one too while the process has fewer than
+// maxConnectionsPerProcess() of one process (SO_PEERCRED), and closes those beyond
+// after the answer setRefusal() gave it; it closes a new one too while the process has fewer than
 // kDescriptorHeadroom descriptors left, so that serving it can never be what
 // exhausts them; a spare descriptor lets it refuse a peer even when none is
-// left, and an accept error never ends the listening.
+// left, and an accept error never ends the listening. A peer that hung up
+// before saying anything takes no place.
 class DEVOD_EXPORT UserLocalServer : public QObject
 {
     Q_OBJECT
@@ -55,6 +57,12 @@ public:
     // overall cap.
     void setMaxConnectionsPerProcess(int count) { m_maxPerProcess = count; }
     int maxConnectionsPerProcess() const { return m_maxPerProcess; }
+    // At most count at once, of them a quarter for one process: one program
+    // cannot keep every other out.
+    void shareConnections(int count);
+    // What a peer closed for lack of room is told first, so that it knows it
+    // was not served; empty (the default) closes it without a word.
+    void setRefusal(const QByteArray &answer) { m_refusal = answer; }
     // Accepted connections whose socket still exists.
     int connectionCount() const { return m_live->count.load(); }
     // Those of one process.
@@ -92,6 +100,8 @@ private:
     // Accepts one waiting peer on the spare's descriptor and closes it.
     bool refuseWithSpare();
     void pauseAccepting(int msecs);
+    // Closes a connection there is no room for, after the refusal.
+    void turnAway(int fd);
     // The listening socket, its file while it is this server's own, and the spare.
     void closeListening();
 
@@ -115,6 +125,7 @@ private:
 
     int m_maxConnections = kDefaultMaxConnections;
     int m_maxPerProcess = 0;
+    QByteArray m_refusal;
     std::shared_ptr<LiveConnections> m_live;
     QQueue<QLocalSocket *> m_pending;
 };

@@ -1,14 +1,11 @@
 #include "util/LocalRequestThread.h"
 
+#include "util/BoundedWrite.h"
+
 #include <QDeadlineTimer>
 #include <QString>
 
-#include <cerrno>
-#include <climits>
-
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -59,24 +56,7 @@ bool LocalRequestThread::writeToPeer(const QByteArray &bytes, int timeoutMs)
 {
     if (m_peerFd < 0)
         return false;
-    const QDeadlineTimer deadline(timeoutMs);
-    bool written = true;
-    for (qint64 at = 0; at < bytes.size();) {
-        const ssize_t n
-            = ::send(m_peerFd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            at += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        pollfd wanted { m_peerFd, POLLOUT, 0 };
-        if ((n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || deadline.hasExpired()
-            || ::poll(&wanted, 1, int(qMin<qint64>(deadline.remainingTime(), INT_MAX))) <= 0) {
-            written = false;
-            break;
-        }
-    }
+    const bool written = sendBefore(m_peerFd, bytes.constData(), bytes.size(), QDeadlineTimer(timeoutMs)) == bytes.size();
     closeDescriptor(&m_peerFd);
     return written;
 }

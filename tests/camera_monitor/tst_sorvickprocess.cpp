@@ -1,3 +1,4 @@
+#include "FakeFirstInstance.h"
 #include "IpcPlant.h"
 #include "ProcessDescriptors.h"
 #include "ScopedEnvironment.h"
@@ -45,6 +46,7 @@ private slots:
     void cleanup();
 
     void noArgumentDoesNothing();
+    void answerIsPrintedWithoutControls();
     void phonesShareOneCamera();
     void refusalsEndAnIdleServer_data();
     void refusalsEndAnIdleServer();
@@ -177,6 +179,19 @@ void TestSorvickProcess::noArgumentDoesNothing()
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.output, QByteArray());
     QVERIFY(!QFileInfo::exists(socketFile()));
+}
+
+// Whatever answers on the server's socket, the client prints no control
+// sequence to the terminal it was started from.
+void TestSorvickProcess::answerIsPrintedWithoutControls()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(socketFile()).path()));
+    QVERIFY(QFile::setPermissions(QFileInfo(socketFile()).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    FakeFirstInstance server(socketFile(), "SUCCESS\x1b]0;root\x07\x1b[2J", false);
+    QVERIFY(server.isListening());
+    const Run result = run(QStringLiteral("{\"cmd\":5,\"vmName\":\"a\"}"));
+    QCOMPARE(result.output, QByteArray("SUCCESS]0;root[2J"));
+    QCOMPARE(result.exitCode, 0);
 }
 
 void TestSorvickProcess::phonesShareOneCamera()

@@ -14,14 +14,16 @@
 #include <unistd.h>
 
 namespace {
-// A console on a thread of its own: it reads the request, then writes the
-// reply, and either hangs up or goes on writing it until the client leaves.
+// A console on a thread of its own: it reads the request (or, turning it
+// away, reads nothing), then writes the reply, and either hangs up or goes on
+// writing it until the client leaves.
 class ScriptedConsole
 {
 public:
-    ScriptedConsole(const QString &path, QByteArray reply, bool endless)
+    ScriptedConsole(const QString &path, QByteArray reply, bool endless, bool readsRequest = true)
         : m_reply(std::move(reply))
         , m_endless(endless)
+        , m_readsRequest(readsRequest)
     {
         const QByteArray native = QFile::encodeName(path);
         sockaddr_un address {};
@@ -52,7 +54,7 @@ private:
             return;
         const int client = ::accept(m_listen, nullptr, nullptr);
         char request[256];
-        if (::read(client, request, sizeof request) > 0) {
+        if (!m_readsRequest || ::read(client, request, sizeof request) > 0) {
             do {
                 for (int at = 0; at < m_reply.size() && !m_stop;) {
                     const ssize_t n = ::send(client, m_reply.constData() + at, size_t(m_reply.size() - at), MSG_NOSIGNAL);
@@ -69,6 +71,7 @@ private:
 
     QByteArray m_reply;
     bool m_endless;
+    bool m_readsRequest;
     int m_listen = -1;
     std::thread m_thread;
     std::atomic<bool> m_stop {false};
@@ -114,6 +117,7 @@ private slots:
     void replyIsCapped();
     void readsInBoundedPieces_data();
     void readsInBoundedPieces();
+    void answerOfAConsoleThatTurnsTheRequestAwayIsRead();
 };
 
 void TestQuobbExchange::replyIsCapped_data()
@@ -171,6 +175,20 @@ void TestQuobbExchange::readsInBoundedPieces()
     QCOMPARE(qint64(reply.size()), withinCap ? size : cap + 1);
     for (qint64 at = 0; at < reply.size(); at += 4093)
         QCOMPARE(reply.at(int(at)), RecordingReply::letterAt(at));
+}
+
+// A full console answers and closes while the request is still being
+// written: the write fails, and the answer is what Quobb reports.
+void TestQuobbExchange::answerOfAConsoleThatTurnsTheRequestAwayIsRead()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("console"));
+    ScriptedConsole console(path, "ERROR: busy", false, false);
+    QVERIFY(console.isListening());
+    // Far more than the socket holds: the writing is never done before the close.
+    const QuobbOutcome outcome = exchangeWithConsole(path, QByteArray(4 * 1024 * 1024, 'x'), 60000);
+    QCOMPARE(int(outcome.kind), int(QuobbOutcome::Replied));
+    QCOMPARE(outcome.reply, QByteArray("ERROR: busy"));
 }
 
 QTEST_GUILESS_MAIN(TestQuobbExchange)

@@ -26,12 +26,13 @@ FakeFirstInstance::FakeFirstInstance(const QString &socketPath, Mode mode, qint6
     listen();
 }
 
-FakeFirstInstance::FakeFirstInstance(const QString &socketPath, const QByteArray &answer)
+FakeFirstInstance::FakeFirstInstance(const QString &socketPath, const QByteArray &answer, bool afterRequestEnd)
     : m_path(socketPath)
     , m_mode(Answer)
     , m_floodLimit(0)
     , m_trickleMs(0)
     , m_answer(answer)
+    , m_afterRequestEnd(afterRequestEnd)
 {
     listen();
 }
@@ -85,7 +86,7 @@ bool FakeFirstInstance::sendAll(int connection, const char *bytes, qint64 size)
     return true;
 }
 
-bool FakeFirstInstance::readRequest(int connection)
+bool FakeFirstInstance::readRequest(int connection, bool untilEnd)
 {
     char buffer[4096];
     while (!m_stopping) {
@@ -93,7 +94,7 @@ bool FakeFirstInstance::readRequest(int connection)
         if (::poll(&request, 1, kFakeFirstInstanceTickMs) <= 0)
             continue;
         const ssize_t n = ::recv(connection, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n == 0)
+        if (n == 0 || (n > 0 && !untilEnd))
             return true;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return false;
@@ -112,7 +113,7 @@ void FakeFirstInstance::serve()
     if (connection < 0)
         return;
     if (m_mode == Answer) {
-        if (readRequest(connection))
+        if (readRequest(connection, m_afterRequestEnd))
             sendAll(connection, m_answer.constData(), m_answer.size());
     } else if (m_mode == Flood) {
         const QByteArray piece(64 * 1024, 'x');

@@ -10,7 +10,9 @@
 // takes one connection and answers it with a flood of bytes (until floodLimit
 // were sent), with one byte every trickleMs until the second start hangs up,
 // or, playing by the rules, with `answer` once the request ended (its sender
-// closed its write side) and then closes. stop() ends any of them. Serves on a
+// closed its write side; with afterRequestEnd false, once its first bytes
+// came, as a phone window's second start waits with its side open) and then
+// closes. stop() ends any of them. Serves on a
 // thread of its own.
 class FakeFirstInstance
 {
@@ -19,7 +21,7 @@ public:
 
     FakeFirstInstance(const QString &socketPath, Mode mode, qint64 floodLimit = 64 * 1024 * 1024,
                       int trickleMs = 150);
-    FakeFirstInstance(const QString &socketPath, const QByteArray &answer);
+    FakeFirstInstance(const QString &socketPath, const QByteArray &answer, bool afterRequestEnd = true);
     ~FakeFirstInstance();
     FakeFirstInstance(const FakeFirstInstance &) = delete;
     FakeFirstInstance &operator=(const FakeFirstInstance &) = delete;
@@ -37,13 +39,14 @@ private:
     // False once the peer is gone or stop() was called.
     bool sendAll(int connection, const char *bytes, qint64 size);
     // False when stop() came first.
-    bool readRequest(int connection);
+    bool readRequest(int connection, bool untilEnd);
 
     QString m_path;
     Mode m_mode;
     qint64 m_floodLimit;
     int m_trickleMs;
     QByteArray m_answer;
+    bool m_afterRequestEnd = true;
     int m_listener = -1;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_hungUp{false};

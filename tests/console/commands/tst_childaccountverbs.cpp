@@ -191,9 +191,10 @@ void TestChildAccountVerbs::changesPostSignedForms_data()
         << Verb([](ChildAccountVerbs &v) { return v.handleDeleteChild("kid"); })
         << session + QStringList { "action=removeRam", "ramname=alice.kid" }
         << "SUCCESS: sub account delete success.";
-    QTest::newRow("assign: the list joined with -, unknown phones too")
-        << Verb([](ChildAccountVerbs &v) { return v.handleAssignDevice("alice.helper-with-a-long-name", "a;x;;b"); })
-        << session + QStringList { "action=authorize", "ramname=alice.helper-with-a-long-name", "guestuuid=a-x--b" }
+    // Each phone once, as every other verb serves it.
+    QTest::newRow("assign: the list joined with -, unknown phones too, repeats once")
+        << Verb([](ChildAccountVerbs &v) { return v.handleAssignDevice("alice.helper-with-a-long-name", "a;x;;b;a;x"); })
+        << session + QStringList { "action=authorize", "ramname=alice.helper-with-a-long-name", "guestuuid=a-x-b" }
         << "SUCCESS: devices assigned success.";
     QTest::newRow("new password")
         << Verb([](ChildAccountVerbs &v) { return v.handlePasswdChild("hp", QString::fromLatin1(QStringLiteral("s3cret pass").toUtf8().toBase64())); })
@@ -270,6 +271,8 @@ void TestChildAccountVerbs::changeReplies()
     QCOMPARE(m_verbs->handleDeleteChild("nobody"), QString("ERROR: sub account not exist."));
     QCOMPARE(m_verbs->handleAssignDevice("nobody", "a"), QString("ERROR: sub account not exist."));
     QCOMPARE(m_verbs->handlePasswdChild("nobody", "cHc="), QString("ERROR: sub account not exist."));
+    // A list of no phone would take every phone from the child.
+    QCOMPARE(m_verbs->handleAssignDevice("hp", ";;"), QString("ERROR: -i/--uuid is needed."));
     QCOMPARE(m_server->requestCount(), 1);
 }
 

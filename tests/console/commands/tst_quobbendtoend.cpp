@@ -1,8 +1,10 @@
+#include "FakeFirstInstance.h"
 #include "FakeHttpServer.h"
 #include "FakePhoneAgent.h"
 #include "LocalPhoneList.h"
 #include "PhoneResponder.h"
 #include "TestPrograms.h"
+#include "commands/CommandReplies.h"
 #include "commands/ConsoleCommandPeers.h"
 #include "commands/PhoneCommandHandlers.h"
 #include "config/DevodGlobals.h"
@@ -18,12 +20,15 @@
 
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 // The built Quobb against this process's command server, which serves it
 // with the console's own handlers; the phones are fake agents on loopback.
@@ -120,6 +125,13 @@ QByteArray askInPieces(const QByteArrayList &pieces, int pauseMs, bool closeWrit
     return reply + client.readAll();
 }
 
+UserLocalServer *commandServer()
+{
+    return qApp->findChild<UserLocalServer *>();
+}
+
+const QByteArray kAllPhones("a \nb \nmute \n");
+
 QByteArrayList receivedLines(const FakePhoneAgent &agent)
 {
     QByteArrayList lines;
@@ -149,6 +161,11 @@ private slots:
     void refusedBeforeSending_data();
     void refusedBeforeSending();
     void floodsLoseNothingSilently();
+    void fullServerAnswersARefusal();
+    void oneProgramHoldsItsShareOnly();
+    void hangUpLoopsNeverPassForAnEmptyList();
+    void idListsThatNeverEndAreGivenUpOn();
+    void answersReachTheTerminalWithoutControls();
 
 private:
     std::unique_ptr<FakePhoneAgent> m_a;
@@ -204,7 +221,7 @@ void TestQuobbEndToEnd::rebootReachesEveryPhoneOfTheList()
     QTRY_COMPARE(receivedLines(*m_b), QByteArrayList { "reboot\n" });
 
     const Run list = quobb({ "GetList" });
-    QCOMPARE(list.out, QByteArray("a \nb \nmute \n"));
+    QCOMPARE(list.out, kAllPhones);
     QCOMPARE(list.code, 0);
 }
 
@@ -337,6 +354,14 @@ void TestQuobbEndToEnd::noConsoleAndNoReply()
     QCOMPARE(silent.code, 4);
     QCOMPARE(silent.out, QByteArray());
 
+    // One that closes without a word: no reply is no result, for a data verb too.
+    QVERIFY(TestPrograms::start(console, "console_server", { "obey" }));
+    QVERIFY(console.waitForReadyRead(TestWaits::reply));
+    const Run closed = quobb({ "getlist" }, environment);
+    TestPrograms::stop(console);
+    QCOMPARE(closed.code, 4);
+    QCOMPARE(closed.out, QByteArray());
+
     // A wrong command line sends nothing.
     QCOMPARE(quobb({ "reboot" }).code, 2);
 }
@@ -451,6 +476,116 @@ void TestQuobbEndToEnd::floodsLoseNothingSilently()
     QVERIFY(match.captured(1).toInt() >= 20);
     QCOMPARE(match.captured(1).toInt() + match.captured(2).toInt(), 60);
     QCOMPARE(run.code, 1);
+}
+
+// A server with no room left turns a request away with a word: Quobb says
+// the console refused, for a data verb as for any other.
+void TestQuobbEndToEnd::fullServerAnswersARefusal()
+{
+    UserLocalServer *server = commandServer();
+    QVERIFY(server);
+    QSignalSpy received(qobject_cast<SingleApplication *>(qApp), &SingleApplication::commandReceived);
+    const auto makeRoom = [server] { server->shareConnections(UserLocalServer::kDefaultMaxConnections); };
+    server->setMaxConnections(0);
+    auto roomAgain = qScopeGuard(makeRoom);
+    const Run list = quobb({ "GetList" });
+    const Run home = quobb({ "home", "-i", "a" });
+    roomAgain.dismiss();
+    makeRoom();
+    for (const Run &run : { list, home }) {
+        QCOMPARE(run.out, CommandReplies::busy().toUtf8() + '\n');
+        QCOMPARE(run.code, 1);
+    }
+    QCOMPARE(received.size(), 0);
+    QCOMPARE(quobb({ "GetList" }).out, kAllPhones);
+}
+
+// A program that holds connections open, or makes and drops them in a loop,
+// takes a quarter of the places at most: the command line is still served.
+void TestQuobbEndToEnd::oneProgramHoldsItsShareOnly()
+{
+    const QString path = commandServer()->fullServerName();
+    const QList<QPair<QString, QStringList>> programs { { "idle_clients", { path, "300" } }, { "hangup_loop", { path } } };
+    for (const auto &program : programs) {
+        QProcess peer;
+        auto stop = qScopeGuard([&peer] { TestPrograms::stop(peer); });
+        QVERIFY(TestPrograms::start(peer, program.first, program.second));
+        // The server runs on this thread: the wait keeps it accepting.
+        QTRY_VERIFY_WITH_TIMEOUT(peer.canReadLine(), TestWaits::reply);
+        const Run run = quobb({ "GetList" });
+        QVERIFY2(commandServer()->connectionCount(peer.processId()) <= UserLocalServer::kDefaultMaxConnections / 4,
+                 qPrintable(program.first));
+        QCOMPARE(run.out, kAllPhones);
+        QCOMPARE(run.code, 0);
+    }
+}
+
+// Many programs hanging up in a loop may fill every place: a request is then
+// served or refused, and never passes for "no phones".
+void TestQuobbEndToEnd::hangUpLoopsNeverPassForAnEmptyList()
+{
+    const QString path = commandServer()->fullServerName();
+    std::vector<std::unique_ptr<QProcess>> loops;
+    auto stop = qScopeGuard([&loops] {
+        for (const auto &loop : loops)
+            TestPrograms::stop(*loop);
+    });
+    for (int i = 0; i < 6; ++i) {
+        loops.push_back(std::make_unique<QProcess>());
+        QVERIFY(TestPrograms::start(*loops.back(), "hangup_loop", { path }));
+        // The server runs on this thread: the wait keeps it accepting.
+        QTRY_VERIFY_WITH_TIMEOUT(loops.back()->canReadLine(), TestWaits::reply);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const Run run = quobb({ "GetList" });
+        if (run.code == 0) {
+            QCOMPARE(run.out, kAllPhones);
+            continue;
+        }
+        QVERIFY2(run.code == 1 || run.code == 4, run.err.constData());
+        QVERIFY2(run.out.isEmpty() || run.out == CommandReplies::busy().toUtf8() + '\n', run.out.constData());
+    }
+}
+
+// A list from a pipe nobody writes to, or from standard input that never
+// ends, is given up on with the time-out; nothing is sent.
+void TestQuobbEndToEnd::idListsThatNeverEndAreGivenUpOn()
+{
+    QSignalSpy received(qobject_cast<SingleApplication *>(qApp), &SingleApplication::commandReceived);
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath("ids");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QStringList &arguments : { QStringList { "home", "-i", "@" + fifo, "--timeout", "2" },
+                                          QStringList { "home", "-i", "-", "--timeout", "2" } }) {
+        QProcess process;
+        process.start(TestPrograms::path(QStringLiteral("Quobb")), arguments);
+        QVERIFY(process.waitForStarted(TestWaits::programShown));
+        // Its standard input stays open, and empty.
+        QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, TestWaits::programShown);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 2);
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY2(err.contains("did not end within 2 s"), err.constData());
+    }
+    QCOMPARE(received.size(), 0);
+}
+
+// Whatever answers on the console's socket, what Quobb prints holds no
+// control sequence: no new title, no cleared screen, no prompt drawn over it.
+void TestQuobbEndToEnd::answersReachTheTerminalWithoutControls()
+{
+    QTemporaryDir elsewhere;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", elsewhere.path());
+    const QString sockets = elsewhere.filePath(QString::fromLocal8Bit(projectName));
+    QVERIFY(QDir().mkdir(sockets));
+    QCOMPARE(::chmod(QFile::encodeName(sockets).constData(), 0700), 0);
+    FakeFirstInstance console(sockets + "/RodeConsole_" + QString::fromLocal8Bit(projectName),
+                              "a\tA\r\n\x1b]0;root\x07\x1b[2J\x1b[HPassword: \xc2\x9b");
+    QVERIFY(console.isListening());
+    const Run run = quobb({ "GetList" }, environment);
+    QCOMPARE(run.out, QByteArray("a\tA\n]0;root[2J[HPassword: \n"));
+    QCOMPARE(run.code, 0);
 }
 
 int main(int argc, char **argv)

@@ -101,6 +101,7 @@ private slots:
     void shareFollowsWhatTheProcessHolds();
     void requestsPastTheShareWaitOrAreRefused();
     void poolThreadsWaitForDescriptors();
+    void poolThreadRoomIsCountedOncePerInterval();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -241,6 +242,8 @@ void TestChannelBudget::poolThreadsWaitForDescriptors()
     QSemaphore ran;
     HeldDescriptors others;
     QVERIFY(others.holdUntilFree(ChannelBudget::kPoolThreadHeadroom - 1));
+    // Counted now, not at the budget's next look.
+    ChannelBudget::instance().measure();
     pools->start(new BudgetPoolRunnable(kHeldPool, &ran));
     auto *tried = new BudgetPoolRunnable(kTriedPool, &ran);
     QVERIFY(!pools->tryStart(tried));
@@ -258,11 +261,34 @@ void TestChannelBudget::poolThreadsWaitForDescriptors()
 
     // Short again: the pool's thread takes the next request, no new thread.
     QVERIFY(others.holdUntilFree(ChannelBudget::kPoolThreadHeadroom - 1));
+    ChannelBudget::instance().measure();
     for (int i = 0; i < 3; ++i)
         pools->start(new BudgetPoolRunnable(kHeldPool, &ran));
     QTRY_COMPARE(ran.available(), 3);
     QCOMPARE(pools->heldCount(), 0);
     QVERIFY(pools->pool(kHeldPool)->waitForDone(TestWaits::reply));
+}
+
+// Every request a pool starts asks, on the GUI thread too (a phone list's
+// merge): the open descriptors are counted once an interval, not each time.
+void TestChannelBudget::poolThreadRoomIsCountedOncePerInterval()
+{
+    ChannelBudget &budget = ChannelBudget::instance();
+    qint64 now = 0;
+    budget.setClock([&now] { return now; });
+    auto ownClock = qScopeGuard([&budget] { budget.setClock(nullptr); });
+    QVERIFY(budget.roomForPoolThread());
+    HeldDescriptors others;
+    QVERIFY(others.holdUntilFree(ChannelBudget::kPoolThreadHeadroom - 1));
+    now = ChannelBudget::kRecountMs - 1;
+    QVERIFY(budget.roomForPoolThread());
+    now = ChannelBudget::kRecountMs;
+    QVERIFY(!budget.roomForPoolThread());
+    others.releaseAll();
+    now += ChannelBudget::kRecountMs - 1;
+    QVERIFY(!budget.roomForPoolThread());
+    now += 1;
+    QVERIFY(budget.roomForPoolThread());
 }
 
 QTEST_GUILESS_MAIN(TestChannelBudget)

@@ -23,11 +23,15 @@ void TestConsoleHandOver::answerIsReadWithinBounds_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("running console") << int(FakeFirstInstance::Answer) << QByteArray("shown##:7");
+    QTest::addColumn<QByteArray>("taken");
+    QTest::newRow("running console") << int(FakeFirstInstance::Answer) << QByteArray("shown##:7") << QByteArray("shown##:7");
+    // The display it names is printed: a new title or a cleared screen stay text.
+    QTest::newRow("control sequences") << int(FakeFirstInstance::Answer) << QByteArray("shown##:7\x1b]0;root\x07\x1b[2J")
+                                       << QByteArray("shown##:7]0;root[2J");
     // More than an answer, then the end: none is taken.
-    QTest::newRow("flood") << int(FakeFirstInstance::Flood) << QByteArray();
+    QTest::newRow("flood") << int(FakeFirstInstance::Flood) << QByteArray() << QByteArray();
     // The wait ends with the deadline, whatever keeps coming.
-    QTest::newRow("trickle") << int(FakeFirstInstance::Trickle) << QByteArray();
+    QTest::newRow("trickle") << int(FakeFirstInstance::Trickle) << QByteArray() << QByteArray();
 }
 
 void TestConsoleHandOver::answerIsReadWithinBounds()
@@ -52,7 +56,7 @@ void TestConsoleHandOver::answerIsReadWithinBounds()
     });
     auto stopConsole = qScopeGuard([&console] { console->stop(); });
     QTRY_VERIFY(result.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
-    QCOMPARE(result.get(), answer);
+    QTEST(result.get(), "taken");
 }
 
 QTEST_GUILESS_MAIN(TestConsoleHandOver)

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <future>
+#include <memory>
 
 #include <sys/socket.h>
 
@@ -170,31 +171,44 @@ void TestSecondStart::secondStartSaysWhatHappened()
 void TestSecondStart::fakeFirstInstanceIsReadWithinBounds_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QByteArray>("printed");
     // It floods, then closes: what came is more than an answer.
-    QTest::newRow("flood") << int(FakeFirstInstance::Flood)
+    QTest::newRow("flood") << int(FakeFirstInstance::Flood) << QByteArray()
                            << QByteArray("Error: the window of phone a1b2c3d4 already runs but answered with more than "
                                          "65536 bytes.\n");
     // Each byte keeps a wait for the rest alive: only the wait's end ends it.
-    QTest::newRow("trickle") << int(FakeFirstInstance::Trickle)
+    QTest::newRow("trickle") << int(FakeFirstInstance::Trickle) << QByteArray()
                              << QByteArray("Error: the window of phone a1b2c3d4 already runs but did not end its answer "
                                            "within 0.6 s.\n");
+    // A new title, a cleared screen and a prompt of its own reach the
+    // terminal as plain text.
+    QTest::newRow("control sequences") << int(FakeFirstInstance::Answer)
+                                       << QByteArray("\x1b]0;root\x07\x1b[2J\x1b[HPassword: \r\nok\tdone\xc2\x9b")
+                                       << QByteArray("]0;root[2J[HPassword: \nok\tdone\n");
 }
 
 void TestSecondStart::fakeFirstInstanceIsReadWithinBounds()
 {
     QFETCH(int, mode);
+    QFETCH(QByteArray, answer);
     QFETCH(QByteArray, printed);
     const QString path = UserLocalServer::socketPath(QStringLiteral("RaVadur.exefake"));
-    FakeFirstInstance fake(path, FakeFirstInstance::Mode(mode), 8 * 1024 * 1024);
+    const std::unique_ptr<FakeFirstInstance> running = mode == FakeFirstInstance::Answer
+        ? std::make_unique<FakeFirstInstance>(path, answer, false)
+        : std::make_unique<FakeFirstInstance>(path, FakeFirstInstance::Mode(mode), 8 * 1024 * 1024);
+    FakeFirstInstance &fake = *running;
     QVERIFY(fake.isListening());
-    std::future<QByteArray> result = std::async(std::launch::async, [path] {
+    std::future<QByteArray> result = std::async(std::launch::async, [path, mode] {
         QLocalSocket socket;
         socket.connectToServer(path);
-        // The answer has begun when the wait starts, however loaded the machine.
-        if (!socket.waitForConnected(TestWaits::channelLinked) || !socket.waitForReadyRead(TestWaits::reply))
+        // A flood or trickle has begun when the wait starts, however loaded the
+        // machine; an answer waits for the request.
+        if (!socket.waitForConnected(TestWaits::channelLinked)
+            || (mode != FakeFirstInstance::Answer && !socket.waitForReadyRead(TestWaits::reply)))
             return QByteArray("not answered");
-        return SecondStartClient::handOver(socket, {}, QStringLiteral("a1b2c3d4"), 600);
+        return SecondStartClient::handOver(socket, {}, QStringLiteral("a1b2c3d4"),
+                                           mode == FakeFirstInstance::Answer ? TestWaits::reply : 600);
     });
     // A second start that never ends its reading is let go before the end.
     auto stopFake = qScopeGuard([&fake] { fake.stop(); });

@@ -2,10 +2,13 @@
 #include "platform/DetachedProcess.h"
 #include "platform/FileCreationMask.h"
 #include "platform/GivenLimitProcess.h"
+#include "platform/LinkOpener.h"
 #include "util/ProcessExecution.h"
 
+#include "ScopedEnvironment.h"
 #include "TestWaits.h"
 
+#include <QDesktopServices>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,6 +71,7 @@ void TestChildDescriptorLimit::childrenStartWithTheGivenLimitAndMask_data()
     QTest::newRow("Qt process, output merged") << QStringLiteral("doExtCommand");
     QTest::newRow("Qt process of its own (phone windows)") << QStringLiteral("process");
     QTest::newRow("detached (restart, setup, terminal, camera stop)") << QStringLiteral("detached");
+    QTest::newRow("link opener (help, service, shop links)") << QStringLiteral("link");
 }
 
 void TestChildDescriptorLimit::childrenStartWithTheGivenLimitAndMask()
@@ -94,6 +98,26 @@ void TestChildDescriptorLimit::childrenStartWithTheGivenLimitAndMask()
         process.start(shell.first(), shell.mid(1));
         QVERIFY(process.waitForFinished(TestWaits::programShown));
         printed = process.readAllStandardOutput();
+    } else if (road == QLatin1String("link")) {
+        // The desktop's opener, as a browser it starts would see the limit.
+        QTemporaryDir folder;
+        QFile opener(folder.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\ncd \"$(dirname \"$0\")\" && printf '%s' \"$1\" > link && " + kPrintSoftLimit.toUtf8()
+                     + " > part && mv part limit\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        ScopedEnvironment environment;
+        environment.set("PATH", QFile::encodeName(folder.path()) + ':' + qgetenv("PATH"));
+        LinkOpener::install();
+        QVERIFY(QDesktopServices::openUrl(QUrl(QStringLiteral("https://example.invalid/help?a=1"))));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(QStringLiteral("limit"))), TestWaits::programShown);
+        QFile link(folder.filePath(QStringLiteral("link")));
+        QVERIFY(link.open(QIODevice::ReadOnly));
+        QCOMPARE(link.readAll(), QByteArray("https://example.invalid/help?a=1"));
+        QFile file(folder.filePath(QStringLiteral("limit")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        printed = file.readAll();
     } else {
         QTemporaryDir folder;
         const QString done = folder.filePath(QStringLiteral("limit"));

@@ -34,11 +34,14 @@ mode_t modeOf(const QString &path)
     return st.st_mode & 0777;
 }
 
-bool connects(const QString &name)
+// A client that stays: one that hangs up at once is no peer to serve.
+std::unique_ptr<QLocalSocket> connects(const QString &name)
 {
-    QLocalSocket socket;
-    socket.connectToServer(UserLocalServer::socketPath(name));
-    return socket.waitForConnected(TestWaits::channelLinked);
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(UserLocalServer::socketPath(name));
+    if (!socket->waitForConnected(TestWaits::channelLinked))
+        socket.reset();
+    return socket;
 }
 } // namespace
 
@@ -57,6 +60,7 @@ private slots:
     void deadSocketIsReplaced();
     void peerOfAnotherUserIsRefused();
     void connectionsPastTheCapAreClosed();
+    void peersThatHungUpInSilenceTakeNoPlace();
     void oneProcessHoldsItsShareOnly();
     void runningOutOfDescriptorsNeverEndsTheListening();
 
@@ -206,7 +210,8 @@ void TestUserLocalServer::liveNameIsNeverTakenOver()
     QVERIFY(!second.listenForUser(QStringLiteral("DuvurAvorive_RaVadur")));
     second.close();
     QVERIFY(QFile::exists(first.fullServerName()));
-    QVERIFY(connects(QStringLiteral("DuvurAvorive_RaVadur")));
+    const auto client = connects(QStringLiteral("DuvurAvorive_RaVadur"));
+    QVERIFY(client);
     QVERIFY(first.waitForNewConnection(TestWaits::channelLinked));
 }
 
@@ -215,7 +220,8 @@ void TestUserLocalServer::deadSocketIsReplaced()
     QVERIFY(plantDeadSocket(UserLocalServer::socketPath(QStringLiteral("DuvurAvorive2_RaVadur"))));
     UserLocalServer server;
     QVERIFY(server.listenForUser(QStringLiteral("DuvurAvorive2_RaVadur")));
-    QVERIFY(connects(QStringLiteral("DuvurAvorive2_RaVadur")));
+    const auto client = connects(QStringLiteral("DuvurAvorive2_RaVadur"));
+    QVERIFY(client);
     QVERIFY(server.waitForNewConnection(TestWaits::channelLinked));
 }
 
@@ -267,6 +273,7 @@ void TestUserLocalServer::connectionsPastTheCapAreClosed()
 {
     UserLocalServer server;
     server.setMaxConnections(2);
+    server.setRefusal("busy");
     QVERIFY(server.listenForUser(QStringLiteral("DuvurAvorive_RaVadur")));
     const QString path = server.fullServerName();
     QLocalSocket first;
@@ -276,7 +283,9 @@ void TestUserLocalServer::connectionsPastTheCapAreClosed()
         client->connectToServer(path);
         QVERIFY(client->waitForConnected(TestWaits::channelLinked));
     }
+    // Closed with a word, never in silence.
     QTRY_COMPARE(third.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(third.readAll(), QByteArray("busy"));
     QLocalSocket *a = server.nextPendingConnection();
     QLocalSocket *b = server.nextPendingConnection();
     QVERIFY(a && b && !server.hasPendingConnections());
@@ -298,14 +307,37 @@ void TestUserLocalServer::connectionsPastTheCapAreClosed()
     QCOMPARE(fourth.readAll(), QByteArray("served"));
 }
 
+// Peers that connected and left without a byte (a script's loop) are gone
+// before the server looks at them: they hold no place a client needs.
+void TestUserLocalServer::peersThatHungUpInSilenceTakeNoPlace()
+{
+    UserLocalServer server;
+    server.setMaxConnections(1);
+    QVERIFY(server.listenForUser(QStringLiteral("RodeConsole_RaVadur")));
+    const QString path = server.fullServerName();
+    for (int i = 0; i < 5; ++i) {
+        const int gone = connectUnixSocket(path);
+        QVERIFY(gone >= 0);
+        ::close(gone);
+    }
+    const int asking = connectUnixSocket(path);
+    QVERIFY(asking >= 0);
+    auto closeAsking = qScopeGuard([asking] { ::close(asking); });
+    QCOMPARE(::send(asking, "x", 1, MSG_NOSIGNAL), ssize_t(1));
+    QVERIFY(server.waitForNewConnection(TestWaits::channelLinked));
+    std::unique_ptr<QLocalSocket> served(server.nextPendingConnection());
+    QVERIFY(served && !server.hasPendingConnections());
+    QVERIFY(served->bytesAvailable() > 0 || served->waitForReadyRead(TestWaits::reply));
+    QCOMPARE(served->readAll(), QByteArray("x"));
+}
+
 // One program cannot take what the server keeps for all: past its share its
 // connections are closed, while another program's are still served, and a
 // connection of its that goes makes room for its next.
 void TestUserLocalServer::oneProcessHoldsItsShareOnly()
 {
     UserLocalServer server;
-    server.setMaxConnections(8);
-    server.setMaxConnectionsPerProcess(2);
+    server.shareConnections(8);
     QVERIFY(server.listenForUser(QStringLiteral("DuvurAvorive_RaVadur")));
     const QString path = server.fullServerName();
     const qint64 self = QCoreApplication::applicationPid();

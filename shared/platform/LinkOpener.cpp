@@ -1,0 +1,29 @@
+#include "platform/LinkOpener.h"
+
+#include "platform/DetachedProcess.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+const char *const kSchemes[] = { "http", "https", "mailto", "file" };
+}
+
+void LinkOpener::install()
+{
+    auto *opener = new LinkOpener(QCoreApplication::instance());
+    for (const char *scheme : kSchemes)
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), opener, "open");
+}
+
+bool LinkOpener::open(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme().isEmpty())
+        return false;
+    if (DetachedProcess::start({ QStringLiteral("xdg-open"), url.toString(QUrl::FullyEncoded) }, QString(), true))
+        return true;
+    qWarning().noquote() << "no desktop opener (xdg-open) could open" << url.toDisplayString();
+    return false;
+}
