@@ -9,6 +9,6 @@ int main(int argc, char *argv[])
         return 1;
     sorvick::SingleApplication app(argc, argv);
     if (app.quitBeforeLoop())
-        return 0;
+        return app.exitCodeBeforeLoop();
     return app.exec();
 }

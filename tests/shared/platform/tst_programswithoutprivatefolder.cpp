@@ -38,9 +38,9 @@ Q_DECLARE_METATYPE(Squat)
 // Every program started without $XDG_RUNTIME_DIR while another user holds the
 // stand-in runtime folder in the shared temporary folder: each says so in one
 // line and ends non-zero, before it serves, joins or makes anything, so that
-// nothing of it runs where another user can reach it. A console or a phone
-// window whose own server cannot listen ends too, rather than run where no
-// later start finds it.
+// nothing of it runs where another user can reach it. A console, a phone
+// window or a camera server whose own server cannot listen says why in one
+// line and ends with 1, rather than run where no later start finds it.
 class TestProgramsWithoutPrivateFolder : public QObject
 {
     Q_OBJECT
@@ -49,6 +49,7 @@ private slots:
     void everyProgramSaysSoAndEnds();
     void consoleThatCannotServeEnds();
     void phoneWindowThatCannotServeEnds();
+    void cameraServerThatCannotServeEnds();
 };
 
 void TestProgramsWithoutPrivateFolder::everyProgramSaysSoAndEnds_data()
@@ -206,11 +207,44 @@ void TestProgramsWithoutPrivateFolder::phoneWindowThatCannotServeEnds()
         QFAIL("the window ran on without its single-instance server");
     }
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 255);
+    QCOMPARE(process.exitCode(), 1);
     const QByteArray log = process.readAllStandardError();
-    QVERIFY2(log.contains("single-instance server not listening"), log.constData());
     QVERIFY2(!log.contains("Service: started"), log.constData());
+    // Its log (on standard error here) comes first; its word to the user is one line.
+    const QList<QByteArray> said = log.trimmed().split('\n');
+    QVERIFY2(said.last().startsWith("Ziroza: the phone window cannot listen: "), said.last().constData());
+    QCOMPARE(std::count_if(said.cbegin(), said.cend(), [](const QByteArray &line) { return line.startsWith("Ziroza:"); }),
+             1);
     QVERIFY(taken.exists());
+}
+
+// A camera server that cannot listen would leave its clients waiting for
+// nothing; run by hand, it says why.
+void TestProgramsWithoutPrivateFolder::cameraServerThatCannotServeEnds()
+{
+    QTemporaryDir runtime;
+    QTemporaryDir elsewhere;
+    QVERIFY(runtime.isValid() && elsewhere.isValid());
+    // The sockets' folder in the runtime folder is not a folder of its own.
+    QVERIFY(QFile::link(elsewhere.path(), runtime.filePath(QStringLiteral("RaVadur"))));
+    QProcessEnvironment environment = TestPrograms::environment(runtime.path());
+    environment.insert(QStringLiteral("SORVICK_SOURCE"), QStringLiteral("test"));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QVERIFY(TestPrograms::start(process, QStringLiteral("Sorvick"), {QStringLiteral("##START_SERVER##")}));
+    process.closeWriteChannel();
+    if (!process.waitForFinished(TestWaits::programShown)) {
+        TestPrograms::stop(process);
+        QFAIL("the camera server ran on without its socket");
+    }
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QList<QByteArray> said = process.readAllStandardError().trimmed().split('\n');
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().startsWith("Sorvick: the camera server cannot listen: "), said.first().constData());
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestProgramsWithoutPrivateFolder)
