@@ -5,6 +5,7 @@
 #include "shortcuts/ShortCutEdit.h"
 #include "shortcuts/ShortCutsManager.h"
 #include "widgets/RodeLabel.h"
+#include "widgets/RodeTitleWidget.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -84,7 +85,7 @@ InputRecordItemSetting::InputRecordItemSetting(const RecordData &record, QWidget
         column = qMax(column, settingTextWidth(label) + scaledPixels(6));
     m_shift = column - scaledPixels(120);
     const int width = scaledPixels(450) + m_shift;
-    setFixedSize(width, scaledPixels(kBodyHeight) + m_titleWidget->height() + 2);
+    setFixedSize(width, scaledPixels(kBodyHeight) + m_titleWidget->height() + 2 * m_margin);
     const auto place = [this](QWidget *widget, int x, int row, int w, int yOffset = 0, int height = 28) {
         placeSettingWidget(widget, x, row, w, yOffset, height);
         if (x > 0)
