@@ -232,8 +232,15 @@ void ActionItemsList::dragCurrentItem()
     const Qt::DropAction done = m_dragRunner(drag);
     drag->deleteLater();
     if (done == Qt::MoveAction) {
+        // The item that slides into the vacated cell is not the one the user
+        // moved: only a drop into this list leaves its highlight here.
+        QList<QListWidgetItem *> dropped = selectedItems();
+        dropped.removeAll(dragged);
         delete takeItem(row(dragged));
         removePlaceholder();
+        clearSelection();
+        for (QListWidgetItem *it : qAsConst(dropped))
+            it->setSelected(true);
     } else {
         dragged->setHidden(!shownInEditor(id));
     }
@@ -367,10 +374,14 @@ void ActionItemsList::dropEvent(QDropEvent *event)
     }
     const int target = dropRowAt(event->pos());
     removePlaceholder();
-    insertItem(target, makeItem(id));
+    QListWidgetItem *dropped = makeItem(id);
+    insertItem(target, dropped);
     event->setDropAction(Qt::MoveAction);
     event->accept();
     hideUnshownItems();
     removePlaceholder();
+    // The highlight stays with the item the user put down.
+    setCurrentItem(dropped, QItemSelectionModel::ClearAndSelect);
+    emit itemDropped(dropped);
     emit sigResizeEvent();
 }

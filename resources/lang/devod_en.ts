@@ -3101,6 +3101,10 @@ BrandB::Model2::Build.7</translation>
         <translation>Defaults</translation>
     </message>
     <message>
+        <source>Tips_ResetToolbarToDefault</source>
+        <translation>Put both lists back to the default items? The toolbar changes at once.</translation>
+    </message>
+    <message>
         <source>Btn_Save</source>
         <translation>Save</translation>
     </message>
