@@ -93,6 +93,8 @@ ToolBarEdit::ToolBarEdit(QWidget *window, int width)
     layout->setSpacing(int(30 * s));
     layout->addWidget(m_content);
     layout->addWidget(m_bottom);
+    // The dialog follows its lists both ways: a row that goes takes its room along.
+    this->layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     loadSetting();
     // A widget does not own the style it is given.
@@ -186,6 +188,4 @@ void ToolBarEdit::sltResizeEvent()
     m_baseBox->setFixedHeight(m_baseList->height() + 20);
     m_hiddenList->updateHeight();
     m_hiddenBox->setFixedHeight(m_hiddenList->height() + 20);
-    // The dialog follows its lists both ways: a row that goes takes its room along.
-    adjustSize();
 }

@@ -185,6 +185,8 @@ void TestWindowState::fullScreenStripLooksLikeTheToolbar()
     const QColor side = toolbar.pixelColor(1, toolbar.height() - 2);
     QVERIFY(side != QColor(Qt::white));
 
+    // Away from where the toolbar slides out, or it stays.
+    QCursor::setPos(m_window->mapToGlobal(m_window->rect().center()));
     m_window->clickFullscreen();
     m_window->timerHideToolbar();
     QTRY_VERIFY(bar->shapeToolBar()->isHidden());
