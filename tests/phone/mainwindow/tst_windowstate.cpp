@@ -197,6 +197,12 @@ void TestWindowState::fullScreenStripLooksLikeTheToolbar()
     const QImage strip = bar->emptyToolBar()->grab().toImage();
     for (const QPoint &at : {QPoint(0, 1), QPoint(strip.width() - 1, strip.height() - 2), QPoint(strip.width() / 2, 2)})
         QCOMPARE(strip.pixelColor(at), side);
+
+    // Out of full screen the toolbar is back, and the strip goes with the full screen.
+    m_window->clickFullscreen();
+    QVERIFY(!m_window->isFullSrc());
+    QVERIFY(!bar->shapeToolBar()->isHidden());
+    QVERIFY(bar->emptyToolBar()->isHidden());
 }
 
 namespace {
