@@ -147,15 +147,24 @@ QList<int> TestToolBarEdit::pointerDrag(ActionItemsList *from, int row, ActionIt
     };
     DesktopDragLoop loop;
     from->setDragRunner([&loop](QDrag *running) { return loop.run(running); });
+    // The user aims at the dialog as it is drawn, and the hand stays there,
+    // whatever moves under it meanwhile.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<QPoint> aimed;
+    for (const QPoint &at : path)
+        aimed << inWindow(to->viewport(), at);
     QList<int> shownAtDrop;
     loop.whileDragging([&] {
-        for (const QPoint &at : path)
-            QTest::mouseMove(window, inWindow(to->viewport(), at));
+        for (const QPoint &at : qAsConst(aimed)) {
+            QTest::mouseMove(window, at);
+            // A hand's moves come apart in time: the dialog lays itself out between them.
+            QCoreApplication::processEvents();
+        }
         for (int r = 0; r < to->count(); ++r) {
             if (!to->isRowHidden(r))
                 shownAtDrop << (to->item(r) == to->dropPlaceholder() ? -1 : to->item(r)->data(Qt::UserRole).toInt());
         }
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow(to->viewport(), path.last()));
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, aimed.last());
     });
     const QPoint pressAt = cellCentre(from, row);
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow(from->viewport(), pressAt));
@@ -396,8 +405,11 @@ void TestToolBarEdit::dialogReturnsToItsSize()
     QCOMPARE(base->height(), 96);
     QTRY_VERIFY(edit->height() > opened.height());
 
+    // Lifted, the item leaves a row behind; the panel list below stays under
+    // the pointer until the drop.
     const int last = base->itemIds().indexOf(15);
     QVERIFY(pointerDrag(base, last, panel, {cellCentre(panel, panel->itemIds().indexOf(19))}) != QList<int>{-2});
+    QCOMPARE(panel->itemIds().mid(0, 2), (QList<int>{16, 15}));
     QCOMPARE(base->height(), 48);
     QTRY_COMPARE(edit->size(), opened);
 }
@@ -435,6 +447,10 @@ void TestToolBarEdit::highlightStaysWithTheDroppedItem()
             highlighted << item->data(Qt::UserRole).toInt() + (list == to ? 0 : 1000);
     }
     QCOMPARE(highlighted, QList<int>{id});
+    // Nor does the source keep a current item for its focus frame.
+    QCOMPARE(to->currentItem(), to->selectedItems().value(0));
+    if (from != to)
+        QVERIFY(!from->currentItem());
 }
 
 // Defaults change both lists and the toolbar at once: the user says yes
