@@ -126,7 +126,8 @@ void WindowSwitch::createPanels(QWidget *renderContainer)
     auto *waitingLayout = new QHBoxLayout(m_waitingPanel);
     waitingLayout->setContentsMargins(int(30 * gScale), 0, int(30 * gScale), 0);
     waitingLayout->setSpacing(0);
-    waitingLayout->addWidget(m_waitingLabel, 0, Qt::AlignCenter);
+    // The whole width, so a longer word wraps only where it must.
+    waitingLayout->addWidget(m_waitingLabel);
 }
 
 void WindowSwitch::placeReconnectPanel(const QSize &size)
