@@ -31,6 +31,24 @@ const char *squatName(Squat squat)
     }
     return "";
 }
+// A program that must end by itself because its own server cannot listen:
+// it ends with 1, and of what it writes to standard error (its log may come
+// first) one line, the last, is its word to the user. *log gets all of it.
+void expectOneLineAndEnd(QProcess &process, const QByteArray &program, QByteArray *log)
+{
+    if (!process.waitForFinished(TestWaits::programShown)) {
+        TestPrograms::stop(process);
+        QFAIL(QByteArray(program + " ran on without its server").constData());
+    }
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    *log = process.readAllStandardError();
+    const QList<QByteArray> lines = log->trimmed().split('\n');
+    const QByteArray mark = program + ':';
+    QCOMPARE(std::count_if(lines.cbegin(), lines.cend(), [&mark](const QByteArray &line) { return line.startsWith(mark); }),
+             1);
+    QVERIFY2(lines.last().startsWith(mark), lines.last().constData());
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Squat)
@@ -159,17 +177,11 @@ void TestProgramsWithoutPrivateFolder::consoleThatCannotServeEnds()
     process.setProcessEnvironment(TestPrograms::environment(runtime.path()));
     process.start(console, QStringList());
     QVERIFY(process.waitForStarted(TestWaits::programShown));
-    if (!process.waitForFinished(TestWaits::programShown)) {
-        TestPrograms::stop(process);
-        QFAIL("the console ran on without its server");
-    }
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
-    // Its log (on standard error here) may come before; its word to the user is one line.
-    const QList<QByteArray> said = process.readAllStandardError().trimmed().split('\n');
-    QVERIFY2(said.last().startsWith("Marlot: no console can be reached here"), said.last().constData());
-    QCOMPARE(std::count_if(said.cbegin(), said.cend(), [](const QByteArray &line) { return line.startsWith("Marlot:"); }),
-             1);
+    QByteArray log;
+    expectOneLineAndEnd(process, "Marlot", &log);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(log.trimmed().split('\n').last().startsWith("Marlot: no console can be reached here"), log.constData());
     QVERIFY(QDir(elsewhere.path()).isEmpty());
 }
 
@@ -202,19 +214,12 @@ void TestProgramsWithoutPrivateFolder::phoneWindowThatCannotServeEnds()
                              {QStringLiteral("suffix"), suffix}};
     process.start(window, {QStringLiteral("-p"), QString::fromLatin1(encodeStartText(params))});
     QVERIFY(process.waitForStarted(TestWaits::programShown));
-    if (!process.waitForFinished(TestWaits::programShown)) {
-        TestPrograms::stop(process);
-        QFAIL("the window ran on without its single-instance server");
-    }
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
-    const QByteArray log = process.readAllStandardError();
+    QByteArray log;
+    expectOneLineAndEnd(process, "Ziroza", &log);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(log.trimmed().split('\n').last().startsWith("Ziroza: the phone window cannot listen: "), log.constData());
     QVERIFY2(!log.contains("Service: started"), log.constData());
-    // Its log (on standard error here) comes first; its word to the user is one line.
-    const QList<QByteArray> said = log.trimmed().split('\n');
-    QVERIFY2(said.last().startsWith("Ziroza: the phone window cannot listen: "), said.last().constData());
-    QCOMPARE(std::count_if(said.cbegin(), said.cend(), [](const QByteArray &line) { return line.startsWith("Ziroza:"); }),
-             1);
     QVERIFY(taken.exists());
 }
 
@@ -234,15 +239,12 @@ void TestProgramsWithoutPrivateFolder::cameraServerThatCannotServeEnds()
     process.setProcessEnvironment(environment);
     QVERIFY(TestPrograms::start(process, QStringLiteral("Sorvick"), {QStringLiteral("##START_SERVER##")}));
     process.closeWriteChannel();
-    if (!process.waitForFinished(TestWaits::programShown)) {
-        TestPrograms::stop(process);
-        QFAIL("the camera server ran on without its socket");
-    }
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
-    const QList<QByteArray> said = process.readAllStandardError().trimmed().split('\n');
-    QCOMPARE(said.size(), 1);
-    QVERIFY2(said.first().startsWith("Sorvick: the camera server cannot listen: "), said.first().constData());
+    QByteArray log;
+    expectOneLineAndEnd(process, "Sorvick", &log);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(log.startsWith("Sorvick: the camera server cannot listen: "), log.constData());
+    QCOMPARE(log.count('\n'), 1);
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
     QVERIFY(QDir(elsewhere.path()).isEmpty());
 }
