@@ -11,6 +11,6 @@ int main(int argc, char *argv[])
     AppFolder::makeUserFilesPrivate();
     sorvick::SingleApplication app(argc, argv);
     if (app.quitBeforeLoop())
-        return 0;
+        return app.exitCodeBeforeLoop();
     return app.exec();
 }

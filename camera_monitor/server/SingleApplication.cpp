@@ -8,7 +8,6 @@
 #include "platform/UserLocalServer.h"
 #include "util/PrintableText.h"
 
-#include <QDebug>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -60,8 +59,10 @@ void SingleApplication::runServer()
     auto *server = new UserLocalServer(this);
     connect(server, &UserLocalServer::newConnection, this, &SingleApplication::_newLocalConnection);
     if (!server->listenForUser(m_serverName)) {
-        qDebug() << "initialize server failed, exiting...";
+        // Run by hand, whoever ran it is told; run by a client, nobody reads it.
+        std::fprintf(stderr, "Sorvick: the camera server cannot listen: %s\n", qPrintable(server->errorString()));
         m_quitBeforeLoop = true;
+        m_exitCode = 1;
         return;
     }
     m_server = server;

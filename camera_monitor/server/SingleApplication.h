@@ -18,7 +18,7 @@ namespace sorvick {
 // reply and ends. As the server ("##START_SERVER##") it serves requests one
 // after another and ends as soon as the camera is idle and nobody uses it, a
 // phone's use ending with its stop or with its windows (CameraWindows).
-// Every process ends with exit code 0.
+// Every process ends with exit code 0, but a server that cannot listen: 1.
 class SingleApplication : public QCoreApplication
 {
     Q_OBJECT
@@ -34,6 +34,7 @@ public:
 
     // The process ends without (further) event loop.
     bool quitBeforeLoop() const { return m_quitBeforeLoop; }
+    int exitCodeBeforeLoop() const { return m_exitCode; }
 
 public slots:
     void _newLocalConnection();
@@ -49,6 +50,7 @@ private:
     void endIfIdle();
 
     bool m_quitBeforeLoop = false;
+    int m_exitCode = 0;
     UserLocalServer *m_server = nullptr;
     CameraWindows *m_windows = nullptr;
     QString m_serverName;

@@ -149,6 +149,8 @@ void WindowStates::leaveFullScreen()
         toolbar->hide();
     } else {
         toolbar->show();
+        // The full screen's edge strip stands in for a collapsed toolbar only.
+        w->toolbar()->emptyToolBar()->hide();
         // The slide moved it off its place in the layout.
         w->m_contentLayout->invalidate();
     }

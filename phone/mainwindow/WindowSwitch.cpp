@@ -89,8 +89,9 @@ WindowSwitch::WindowSwitch(MainWindow *window)
 {
     m_firstFrameTimer.setInterval(kFirstFrameFallbackMs);
     m_firstFrameTimer.setSingleShot(true);
-    // A stream that never shows its first frame must not leave the window waiting.
-    connect(&m_firstFrameTimer, &QTimer::timeout, window, &MainWindow::onFirstFrame);
+    // A stream that never shows its first frame must not leave the window
+    // waiting without a word.
+    connect(&m_firstFrameTimer, &QTimer::timeout, this, &WindowSwitch::onPictureMissing);
 
     m_switchTimer.setInterval(kSwitchReenableMs);
     m_switchTimer.setSingleShot(true);
@@ -117,6 +118,7 @@ void WindowSwitch::createPanels(QWidget *renderContainer)
     m_waitingLabel->setObjectName(QStringLiteral("ReconnectLabel"));
     m_waitingPanel->raise();
     m_waitingLabel->setAlignment(Qt::AlignCenter);
+    m_waitingLabel->setWordWrap(true);
     auto *containerLayout = new QHBoxLayout(renderContainer);
     containerLayout->setContentsMargins(0, 0, 0, 0);
     containerLayout->setSpacing(0);
@@ -124,7 +126,8 @@ void WindowSwitch::createPanels(QWidget *renderContainer)
     auto *waitingLayout = new QHBoxLayout(m_waitingPanel);
     waitingLayout->setContentsMargins(int(30 * gScale), 0, int(30 * gScale), 0);
     waitingLayout->setSpacing(0);
-    waitingLayout->addWidget(m_waitingLabel, 0, Qt::AlignCenter);
+    // The whole width, so a longer word wraps only where it must.
+    waitingLayout->addWidget(m_waitingLabel);
 }
 
 void WindowSwitch::placeReconnectPanel(const QSize &size)
@@ -141,13 +144,46 @@ void WindowSwitch::makeConnections()
     if (PingService *ping = gPingService)
         connectPingService(ping, false);
     connect(m_reconnectButton, &QPushButton::clicked, this, &WindowSwitch::onReconnectClicked);
+    // The start's wait for the picture is bounded as a switch's is.
+    m_window->windowTitleBar()->setPictureShown(::firstFrameShown);
+    if (!::firstFrameShown)
+        m_firstFrameTimer.start();
 }
 
 void WindowSwitch::onFirstFrame()
 {
+    m_firstFrameTimer.stop();
     m_waitingPanel->hide();
     setSwitchEnabled(true);
     ::firstFrameShown = true;
+    m_window->windowTitleBar()->setPictureShown(true);
+}
+
+QString WindowSwitch::pictureMissingText(bool peerKnown)
+{
+    return peerKnown ? MainWindow::tr("Lb_PictureMissingNoFrame") : MainWindow::tr("Lb_PictureMissingNoPeer");
+}
+
+void WindowSwitch::onPictureMissing()
+{
+    // A late first frame still hides the panel: the flag stays down.
+    if (::firstFrameShown)
+        return;
+    const VMInfo *info = VMInfo::get();
+    m_waitingLabel->setText(pictureMissingText(info && info->peerId != 0));
+    m_waitingPanel->show();
+    m_waitingPanel->raise();
+    // Another phone or a reconnection is the user's way on.
+    setSwitchEnabled(true);
+}
+
+void WindowSwitch::showWaiting(const QString &text)
+{
+    m_waitingLabel->setText(text);
+    ::firstFrameShown = false;
+    m_window->windowTitleBar()->setPictureShown(false);
+    m_waitingPanel->show();
+    m_waitingPanel->raise();
 }
 
 // ---- Switching
@@ -195,10 +231,7 @@ void WindowSwitch::beginSwitch(const QString &waitingText)
     setSwitchEnabled(false);
     // The restarted video attaches them again for the new phone.
     RtcLibrary::instance()->loginCallback(nullptr, nullptr);
-    m_waitingLabel->setText(waitingText);
-    ::firstFrameShown = false;
-    m_waitingPanel->show();
-    m_waitingPanel->raise();
+    showWaiting(waitingText);
 }
 
 void WindowSwitch::switchDevice(const QString &uuid, int offset)
@@ -409,8 +442,7 @@ void WindowSwitch::onReconnectClicked()
     m_reconnectPanel->hide();
     // The video's restart attaches them again.
     RtcLibrary::instance()->loginCallback(nullptr, nullptr);
-    m_waitingPanel->show();
-    ::firstFrameShown = false;
+    showWaiting(MainWindow::tr("Lb_WaitingTip"));
     restartService(kAllChannels);
     if (m_firstFrameTimer.isActive())
         m_firstFrameTimer.stop();

@@ -31,6 +31,10 @@ public:
     // The start-up's ping channel and the reconnect button.
     void makeConnections();
     void onFirstFrame();
+    // The first frame's wait ran out: the waiting panel says the picture is
+    // not arriving, and why as far as the window knows.
+    void onPictureMissing();
+    static QString pictureMissingText(bool peerKnown);
 
     void setSwitchEnabled(bool enabled);
     bool switchEnabled() const { return m_switchEnabled; }
@@ -57,6 +61,7 @@ public:
 
 private:
     void beginSwitch(const QString &waitingText);
+    void showWaiting(const QString &text);
     void restartAllServices();
     void connectPingService(PingService *ping, bool rebuildOnAccept);
     void onPingConnected();

@@ -16,6 +16,7 @@
 #include "startup/SingleApplication.h"
 #include "channels/GuestCommands.h"
 #include "util/UiHelpers.h"
+#include "video/RtcSession.h"
 #include "widgets/RodeLabel.h"
 #include "widgets/RodeTitleWidget.h"
 #include "widgets/RodeToolButton.h"
@@ -110,10 +111,20 @@ void WindowTitleBar::setDelayText(int delayMs)
 
 void WindowTitleBar::showConnectSpeed(int delayMs, bool visible)
 {
+    m_delayWanted = visible;
     if (!m_delayLabel)
         return;
     setDelayText(delayMs);
-    m_delayLabel->setVisible(visible);
+    m_delayLabel->setVisible(visible && m_pictureShown);
+}
+
+void WindowTitleBar::setPictureShown(bool shown)
+{
+    m_pictureShown = shown;
+    if (m_resLabel)
+        m_resLabel->setVisible(shown);
+    if (m_delayLabel)
+        m_delayLabel->setVisible(shown && m_delayWanted);
 }
 
 void WindowTitleBar::createTitleBar()
@@ -183,6 +194,7 @@ void WindowTitleBar::createTitleBar()
     m_delayLabel->setObjectName(QStringLiteral("delay-label"));
     delayLayout->addWidget(m_delayLabel, 0, Qt::AlignVCenter);
     showDelay(gLastDelayMs.load());
+    setPictureShown(::firstFrameShown);
     w->insertItemAfterItem(delay, nullptr);
 
     auto *gamepad = titleButton("gamepad-button", b, h, w->m_titleWidget, MainWindow::tr("ToolTip_Gamepad"));

@@ -33,6 +33,9 @@ public:
     void showDelay(int delayMs);
     // The delay as the speed test reports it; hidden while the phone is lost.
     void showConnectSpeed(int delayMs, bool visible);
+    // The quality and the delay stand for the picture: without one they
+    // would speak for a stream that shows nothing.
+    void setPictureShown(bool shown);
     void fitTitleItems(int windowWidth);
     void setTitleItemsAutoHide(int count);
     QList<QWidget *> titleItemsInHidingOrder() const;
@@ -45,4 +48,6 @@ private:
     // The room before the items, as much of it as the fitted bar leaves.
     QSpacerItem *m_itemsGap = nullptr;
     QString m_titleText;
+    bool m_pictureShown = false;
+    bool m_delayWanted = true;
 };

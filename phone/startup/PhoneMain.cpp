@@ -61,6 +61,7 @@
 
 #include <QTimer>
 
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -254,6 +255,12 @@ int runPhoneWindow(int &argc, char **argv)
     fillVMInfo(*app);
     startRtcSession();
     removeStaleSettingsFiles();
+    // A window nobody can reach would run beside the next start of its phone.
+    if (!app->serverProblem().isEmpty()) {
+        std::fprintf(stderr, "Ziroza: %s\n", qPrintable(app->serverProblem()));
+        std::fflush(stderr);
+        exitApp(1);
+    }
     if (app->shouldExit()) {
         app->tellRefusal();
         exitApp(unsigned(-1));

@@ -245,6 +245,7 @@ void SingleApplication::startLocalServer()
     // beside the next start of its phone: this start ends.
     if (!localServer->listenForUser(serverName)) {
         qWarning() << "single-instance server not listening:" << serverName << localServer->errorString();
+        m_serverProblem = QStringLiteral("the phone window cannot listen: %1").arg(localServer->errorString());
         instanceReady = false;
     }
 }

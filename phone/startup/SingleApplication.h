@@ -33,6 +33,9 @@ public:
     // At the end of a normal run: the server closes and its socket goes.
     void stopLocalServer();
     bool shouldExit() const;
+    // Why the single-instance server of this start cannot listen; empty when
+    // it listens or was never started.
+    QString serverProblem() const { return m_serverProblem; }
     // A start that ends because the console refused it says so first; a
     // second start that handed over to the running window says nothing.
     void tellRefusal();
@@ -78,6 +81,7 @@ public:
     // Read by the registration job too.
     std::atomic<bool> otherInstanceFound{false};
     bool instanceReady = true;
+    QString m_serverProblem;
     std::atomic<bool> consoleLinkMissing{true};
     ConsoleRefusal refusal;
     std::atomic<bool> paramError{false};

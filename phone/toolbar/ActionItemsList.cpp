@@ -14,6 +14,8 @@
 
 namespace {
 const char kDragFormat[] = "action-icon";
+// Drags of either list running now (GUI thread only).
+int carrying = 0;
 // Below this a label is no longer read at a glance.
 const int kSmallestLabelPixels = 7;
 
@@ -164,7 +166,12 @@ void ActionItemsList::updateHeight()
         last = item(row);
     }
     const bool twoRows = first && last != first && visualItemRect(first).top() != visualItemRect(last).top();
-    setFixedHeight(int((twoRows ? 96 : 48) * gScale));
+    const int height = int((twoRows ? 96 : 48) * gScale);
+    // While an item is carried no list gives up a row: what lies below it
+    // would move away from under the pointer. The drag's end fits them.
+    if (carrying > 0 && height < this->height())
+        return;
+    setFixedHeight(height);
 }
 
 void ActionItemsList::mousePressEvent(QMouseEvent *event)
@@ -229,11 +236,22 @@ void ActionItemsList::dragCurrentItem()
     drag->setPixmap(QPixmap(pressedIcon).scaled(int(19 * s), int(23 * s), Qt::IgnoreAspectRatio, Qt::FastTransformation));
     drag->setHotSpot(QPoint(int(19 * s * 0.5), int(23 * s * 0.5)));
 
+    ++carrying;
     const Qt::DropAction done = m_dragRunner(drag);
+    --carrying;
     drag->deleteLater();
     if (done == Qt::MoveAction) {
+        // The item that slides into the vacated cell is not the one the user
+        // moved: only a drop into this list leaves its highlight here.
+        QList<QListWidgetItem *> dropped = selectedItems();
+        dropped.removeAll(dragged);
         delete takeItem(row(dragged));
         removePlaceholder();
+        // Nor does it keep the focus frame of the current item.
+        if (dropped.isEmpty())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+        else
+            setCurrentItem(dropped.first(), QItemSelectionModel::ClearAndSelect);
     } else {
         dragged->setHidden(!shownInEditor(id));
     }
@@ -367,10 +385,14 @@ void ActionItemsList::dropEvent(QDropEvent *event)
     }
     const int target = dropRowAt(event->pos());
     removePlaceholder();
-    insertItem(target, makeItem(id));
+    QListWidgetItem *dropped = makeItem(id);
+    insertItem(target, dropped);
     event->setDropAction(Qt::MoveAction);
     event->accept();
     hideUnshownItems();
     removePlaceholder();
+    // The highlight stays with the item the user put down.
+    setCurrentItem(dropped, QItemSelectionModel::ClearAndSelect);
+    emit itemDropped(dropped);
     emit sigResizeEvent();
 }

@@ -42,6 +42,8 @@ public:
 
 signals:
     void sigResizeEvent();
+    // A drop put this item into the list.
+    void itemDropped(QListWidgetItem *item);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -6,6 +6,7 @@
 #include "input/InputHost.h"
 #include "mainwindow/ToolbarItems.h"
 #include "toolbar/ActionItemsList.h"
+#include "widgets/RodeMsgBox.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,12 +53,13 @@ ToolBarEdit::ToolBarEdit(QWidget *window, int width)
     for (ActionItemsList *list : {m_baseList, m_hiddenList}) {
         connect(list, &QListWidget::itemActivated, this, &ToolBarEdit::sltItemSelectChanged);
         connect(list, &QListWidget::itemEntered, this, &ToolBarEdit::sltItemSelectChanged);
+        connect(list, &ActionItemsList::itemDropped, this, &ToolBarEdit::sltItemSelectChanged);
         connect(list, &ActionItemsList::sigResizeEvent, this, &ToolBarEdit::sltResizeEvent);
     }
 
     m_resetButton->setFixedSize(int(96 * s), int(30 * s));
     m_resetButton->setObjectName(QStringLiteral("normalButton"));
-    connect(m_resetButton, &QPushButton::clicked, this, &ToolBarEdit::defaultSetting);
+    connect(m_resetButton, &QPushButton::clicked, this, &ToolBarEdit::askDefaultSetting);
     auto *tipRow = new QHBoxLayout;
     tipRow->setContentsMargins(0, 0, 0, 0);
     tipRow->setSpacing(0);
@@ -91,6 +93,8 @@ ToolBarEdit::ToolBarEdit(QWidget *window, int width)
     layout->setSpacing(int(30 * s));
     layout->addWidget(m_content);
     layout->addWidget(m_bottom);
+    // The dialog follows its lists both ways: a row that goes takes its room along.
+    this->layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     loadSetting();
     // A widget does not own the style it is given.
@@ -152,6 +156,17 @@ void ToolBarEdit::defaultSetting()
     if (m_window)
         m_window->reloadToolbarItems(false);
     loadSetting();
+}
+
+void ToolBarEdit::askDefaultSetting()
+{
+    // Both lists and the toolbar change at once, with no Cancel to take it back.
+    RodeMsgBox confirm(tr("Tips_ResetToolbarToDefault"), RodeMsgBox::Information, this);
+    QPushButton *reset = confirm.addButton(tr("Btn_ResetDefault"), true);
+    confirm.addButton(tr("Btn_Cancel"));
+    confirm.exec();
+    if (confirm.clickedButton() == reset)
+        defaultSetting();
 }
 
 void ToolBarEdit::sltCancel()

@@ -12,7 +12,7 @@ class QPushButton;
 
 // The toolbar editor: the items the toolbar shows and those kept in the
 // overflow panel, as two icon grids the user drags items within and
-// between. Nothing is written before Save or Reset; Reset writes the
+// between. Nothing is written before Save or Reset; Reset asks, writes the
 // defaults and stays open.
 class ToolBarEdit : public RodeBaseDialog
 {
@@ -36,6 +36,8 @@ public slots:
     void sltResizeEvent();
 
 private:
+    // The reset button's way to defaultSetting: the user says yes first.
+    void askDefaultSetting();
     QWidget *buildPart(const QString &label, ActionItemsList *list, QGroupBox **box, int spacing);
 
     QList<int> m_baseIds;

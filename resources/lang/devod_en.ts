@@ -905,6 +905,14 @@
         <translation>Connecting to the phone…</translation>
     </message>
     <message>
+        <source>Lb_PictureMissingNoPeer</source>
+        <translation>The phone's picture is not arriving: the video service has not reached the phone.</translation>
+    </message>
+    <message>
+        <source>Lb_PictureMissingNoFrame</source>
+        <translation>The phone's picture is not arriving: the video connection stands, but no frame has come.</translation>
+    </message>
+    <message>
         <source>ToolTip_ShowToolbar</source>
         <translation>Show the toolbar</translation>
     </message>
@@ -3091,6 +3099,10 @@ BrandB::Model2::Build.7</translation>
     <message>
         <source>Btn_ResetDefault</source>
         <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>Tips_ResetToolbarToDefault</source>
+        <translation>Put both lists back to the default items? The toolbar changes at once.</translation>
     </message>
     <message>
         <source>Btn_Save</source>

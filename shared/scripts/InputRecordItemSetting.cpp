@@ -4,6 +4,8 @@
 #include "scripts/ScriptSpeedSteps.h"
 #include "shortcuts/ShortCutEdit.h"
 #include "shortcuts/ShortCutsManager.h"
+#include "widgets/RodeLabel.h"
+#include "widgets/RodeTitleWidget.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace {
 
@@ -34,12 +37,14 @@ QLabel *settingRowLabel(QWidget *parent, const QString &text, bool right)
     return label;
 }
 
-// Rows 1 to 5 of the sheet.
+// Rows 1 to 5 below the title bar.
 int settingRowY(int row)
 {
-    static const int kRows[] = {30, 30 + 28 + 6, 30 + 28 + 6 + 40, 30 + 28 + 6 + 80, 30 + 28 + 6 + 120};
+    static const int kRows[] = {10, 10 + 28 + 6, 10 + 28 + 6 + 40, 10 + 28 + 6 + 80, 10 + 28 + 6 + 120};
     return kRows[row - 1];
 }
+
+constexpr int kBodyHeight = 260;
 
 void placeSettingWidget(QWidget *widget, int x, int row, int width, int yOffset, int height)
 {
@@ -61,12 +66,13 @@ InputRecordItemSetting::InputRecordItemSetting(const RecordData &record, QWidget
     , m_record(record)
 {
     setObjectName(QStringLiteral("nodrag_dialog"));
-    setSheetMode();
+    // A dialog of its own, with the title bar and close button of the others,
+    // but the recorder waits while it is open.
+    setWindowModality(Qt::WindowModal);
+    // The close button ends the dialog the way Cancel does, so the row hears of it.
+    disconnect(m_closeButton, nullptr, this, nullptr);
+    connect(m_closeButton, &QToolButton::clicked, this, &QWidget::close);
     QWidget *body = m_contentWidget;
-
-    // A sheet has no title bar: the title the row sets shows above the rows.
-    m_titleLabel = new QLabel(body);
-    m_titleLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_14"));
 
     // The row names and units take the room their words need: the design's
     // 120 and 30 pixels cut longer texts.
@@ -79,8 +85,7 @@ InputRecordItemSetting::InputRecordItemSetting(const RecordData &record, QWidget
         column = qMax(column, settingTextWidth(label) + scaledPixels(6));
     m_shift = column - scaledPixels(120);
     const int width = scaledPixels(450) + m_shift;
-    setFixedSize(width, scaledPixels(280));
-    m_titleLabel->setGeometry(scaledPixels(20), scaledPixels(2), width - scaledPixels(40), scaledPixels(26));
+    setFixedSize(width, scaledPixels(kBodyHeight) + m_titleWidget->height() + 2 * m_margin);
     const auto place = [this](QWidget *widget, int x, int row, int w, int yOffset = 0, int height = 28) {
         placeSettingWidget(widget, x, row, w, yOffset, height);
         if (x > 0)
@@ -156,7 +161,7 @@ InputRecordItemSetting::InputRecordItemSetting(const RecordData &record, QWidget
     m_shortcutEdit->setKey(record.name);
     place(m_shortcutEdit, 130, 5, 130);
 
-    const int buttonsY = scaledPixels(280 - 50);
+    const int buttonsY = scaledPixels(kBodyHeight - 50);
     m_resetButton = new QPushButton(tr("Btn_ResetDefault"), body);
     m_resetButton->setObjectName(QStringLiteral("normalButton"));
     m_resetButton->setGeometry(scaledPixels(40), buttonsY, scaledPixels(96), scaledPixels(30));
@@ -325,16 +330,13 @@ void InputRecordItemSetting::mousePressEvent(QMouseEvent *event)
     RodeBaseDialog::mousePressEvent(event);
 }
 
-void InputRecordItemSetting::changeEvent(QEvent *event)
-{
-    RodeBaseDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowTitleChange && m_titleLabel)
-        m_titleLabel->setText(m_titleLabel->fontMetrics().elidedText(windowTitle(), Qt::ElideMiddle,
-                                                                     m_titleLabel->width()));
-}
-
 void InputRecordItemSetting::closeEvent(QCloseEvent *event)
 {
     emit closed();
     RodeBaseDialog::closeEvent(event);
+}
+
+QLabel *InputRecordItemSetting::titleLabel() const
+{
+    return m_titleLabel;
 }

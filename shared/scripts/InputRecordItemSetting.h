@@ -16,8 +16,8 @@ class ShortCutEdit;
 
 // The replay settings of one script of the list: by count, by time or
 // endless, the pause between runs, the speed and the script's hot key. A
-// sheet over the recorder window; the row opens, titles and centres it and
-// takes the record back on changed().
+// dialog over the recorder window; the row opens, titles and centres it and
+// takes the record back on changed(), and hears of its end on closed().
 class DEVOD_EXPORT InputRecordItemSetting : public RodeBaseDialog
 {
     Q_OBJECT
@@ -48,7 +48,7 @@ public:
     QPushButton *resetButton() const { return m_resetButton; }
     QPushButton *saveButton() const { return m_saveButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
-    QLabel *titleLabel() const { return m_titleLabel; }
+    QLabel *titleLabel() const;
 
 signals:
     void closed();
@@ -63,7 +63,6 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void applyModeVisibility();
@@ -89,7 +88,6 @@ private:
     ShortCutEdit *m_shortcutEdit = nullptr;
     QLabel *m_countUnitLabel = nullptr;
     QLabel *m_loopLabel = nullptr;
-    QLabel *m_titleLabel = nullptr;
     // Pixels the row names need beyond their designed column.
     int m_shift = 0;
     QList<QWidget *> m_timeWidgets;

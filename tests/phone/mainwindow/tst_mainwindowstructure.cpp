@@ -136,10 +136,10 @@ void TestMainWindowStructure::timersAndInitialState()
     QCOMPARE(m_window->toolbar()->toolbarHideDelay(), 1500);
     QVERIFY(phoneImeOurs);
 
-    // The fallback ends the wait for the first frame.
+    // The wait for the first frame ends with a word, not as if a frame had come.
     QVERIFY(!m_window->firstFrameShown());
     emit m_window->windowSwitch()->firstFrameTimer()->timeout({});
-    QVERIFY(m_window->firstFrameShown());
+    QVERIFY(!m_window->firstFrameShown());
 
     m_window->windowSwitch()->setSwitchEnabled(false);
     QVERIFY(!m_window->toolbar()->toolbarAction(QStringLiteral("actionNextDevice"))->isEnabled());

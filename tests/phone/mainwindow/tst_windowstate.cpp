@@ -13,9 +13,11 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowToolbar.h"
 #include "mainwindow/WindowStates.h"
+#include "widgets/AppStyle.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QPropertyAnimation>
+#include <QScopeGuard>
 #include <QCursor>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -37,6 +39,7 @@ private slots:
     void userHiddenToolbarStaysHidden();
     void fullScreenToolbarFollowsThePointer();
     void fullScreenToolbarStaysUnderThePointer();
+    void fullScreenStripLooksLikeTheToolbar();
     void fixedSizeRefusesMaximize();
     void consoleSaveOrderWritesTheSetting();
     void reconnectRequests_data();
@@ -168,6 +171,38 @@ void TestWindowState::fullScreenToolbarFollowsThePointer()
     QVERIFY(bar->hideTimer()->isActive());
     moveTo(m_info->toolbarSize);
     QVERIFY(!bar->hideTimer()->isActive());
+}
+
+// The strip that brings the toolbar back in full screen wears the toolbar's
+// colour under the theme, not the desktop's plain one.
+void TestWindowState::fullScreenStripLooksLikeTheToolbar()
+{
+    QVERIFY(applyStyleSheetFile(styleSheetPath(1)));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    WindowToolbar *bar = m_window->toolbar();
+    // The toolbar's own colour, where it has no button.
+    const QImage toolbar = bar->shapeToolBar()->grab().toImage();
+    const QColor side = toolbar.pixelColor(1, toolbar.height() - 2);
+    QVERIFY(side != QColor(Qt::white));
+
+    // Away from where the toolbar slides out, or it stays.
+    QCursor::setPos(m_window->mapToGlobal(m_window->rect().center()));
+    m_window->clickFullscreen();
+    m_window->timerHideToolbar();
+    QTRY_VERIFY(bar->shapeToolBar()->isHidden());
+    const QPoint edge(m_window->width() - 1, m_window->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, edge, m_window->mapToGlobal(edge), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &move);
+    QTRY_VERIFY(!bar->emptyToolBar()->isHidden() && bar->emptyToolBar()->width() > 0);
+    const QImage strip = bar->emptyToolBar()->grab().toImage();
+    for (const QPoint &at : {QPoint(0, 1), QPoint(strip.width() - 1, strip.height() - 2), QPoint(strip.width() / 2, 2)})
+        QCOMPARE(strip.pixelColor(at), side);
+
+    // Out of full screen the toolbar is back, and the strip goes with the full screen.
+    m_window->clickFullscreen();
+    QVERIFY(!m_window->isFullSrc());
+    QVERIFY(!bar->shapeToolBar()->isHidden());
+    QVERIFY(bar->emptyToolBar()->isHidden());
 }
 
 namespace {

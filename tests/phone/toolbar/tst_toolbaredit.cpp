@@ -1,4 +1,5 @@
 #include "DesktopDragLoop.h"
+#include "MessageBoxAnswerer.h"
 #include "WidgetTestEnv.h"
 #include "phone/mainwindow/PhoneWindowFixture.h"
 
@@ -70,6 +71,10 @@ private slots:
     void dropsLandUnderThePointer_data();
     void dropsLandUnderThePointer();
     void repeatedPointerDragsAllCount();
+    void dialogReturnsToItsSize();
+    void highlightStaysWithTheDroppedItem_data();
+    void highlightStaysWithTheDroppedItem();
+    void defaultsAskFirst();
     void saveWritesWhatItShowsAndResetStaysOpen();
     void hostileDropsAreIgnored_data();
     void hostileDropsAreIgnored();
@@ -142,15 +147,24 @@ QList<int> TestToolBarEdit::pointerDrag(ActionItemsList *from, int row, ActionIt
     };
     DesktopDragLoop loop;
     from->setDragRunner([&loop](QDrag *running) { return loop.run(running); });
+    // The user aims at the dialog as it is drawn, and the hand stays there,
+    // whatever moves under it meanwhile.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<QPoint> aimed;
+    for (const QPoint &at : path)
+        aimed << inWindow(to->viewport(), at);
     QList<int> shownAtDrop;
     loop.whileDragging([&] {
-        for (const QPoint &at : path)
-            QTest::mouseMove(window, inWindow(to->viewport(), at));
+        for (const QPoint &at : qAsConst(aimed)) {
+            QTest::mouseMove(window, at);
+            // A hand's moves come apart in time: the dialog lays itself out between them.
+            QCoreApplication::processEvents();
+        }
         for (int r = 0; r < to->count(); ++r) {
             if (!to->isRowHidden(r))
                 shownAtDrop << (to->item(r) == to->dropPlaceholder() ? -1 : to->item(r)->data(Qt::UserRole).toInt());
         }
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow(to->viewport(), path.last()));
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, aimed.last());
     });
     const QPoint pressAt = cellCentre(from, row);
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow(from->viewport(), pressAt));
@@ -376,6 +390,102 @@ void TestToolBarEdit::repeatedPointerDragsAllCount()
     QCOMPARE(storedList("hidden"), QStringLiteral("16,19,9,10,11,14,8,12,13,17,18"));
 }
 
+// A drop that takes a list to a second row grows the dialog by that row; the
+// row going again takes the dialog back to the size it had.
+void TestToolBarEdit::dialogReturnsToItsSize()
+{
+    ToolBarEdit *edit = openEditor(1023);
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+    ActionItemsList *base = edit->baseList();
+    ActionItemsList *panel = edit->hiddenList();
+    const QSize opened = edit->size();
+    const QPoint afterLast(base->viewport()->width() - 2, 5);
+    QVERIFY(pointerDrag(panel, panel->itemIds().indexOf(15), base, {afterLast, afterLast}) != QList<int>{-2});
+    QCOMPARE(base->itemIds().size(), 11);
+    QCOMPARE(base->height(), 96);
+    QTRY_VERIFY(edit->height() > opened.height());
+
+    // Lifted, the item leaves a row behind; the panel list below stays under
+    // the pointer until the drop.
+    const int last = base->itemIds().indexOf(15);
+    QVERIFY(pointerDrag(base, last, panel, {cellCentre(panel, panel->itemIds().indexOf(19))}) != QList<int>{-2});
+    QCOMPARE(panel->itemIds().mid(0, 2), (QList<int>{16, 15}));
+    QCOMPARE(base->height(), 48);
+    QTRY_COMPARE(edit->size(), opened);
+}
+
+void TestToolBarEdit::highlightStaysWithTheDroppedItem_data()
+{
+    QTest::addColumn<bool>("fromBase");
+    QTest::addColumn<bool>("toBase");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("toCell");
+    QTest::newRow("forward within the toolbar list") << true << true << 1 << 6;
+    QTest::newRow("backward within the toolbar list") << true << true << 7 << 2;
+    QTest::newRow("from the panel list to the toolbar list") << false << true << 15 << 3;
+    QTest::newRow("from the toolbar list to the panel list") << true << false << 3 << 1;
+}
+
+// After a drop only the item the user put down is highlighted, not the one
+// that slid into the cell it left.
+void TestToolBarEdit::highlightStaysWithTheDroppedItem()
+{
+    QFETCH(bool, fromBase);
+    QFETCH(bool, toBase);
+    QFETCH(int, id);
+    QFETCH(int, toCell);
+    ToolBarEdit *edit = openEditor(1023);
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+    ActionItemsList *from = fromBase ? edit->baseList() : edit->hiddenList();
+    ActionItemsList *to = toBase ? edit->baseList() : edit->hiddenList();
+    const QPoint at = cellCentre(to, toCell);
+    QVERIFY(pointerDrag(from, from->itemIds().indexOf(id), to, {at + QPoint(-4, 0), at, at}) != QList<int>{-2});
+    QVERIFY(to->itemIds().contains(id));
+    QList<int> highlighted;
+    for (ActionItemsList *list : {edit->baseList(), edit->hiddenList()}) {
+        for (QListWidgetItem *item : list->selectedItems())
+            highlighted << item->data(Qt::UserRole).toInt() + (list == to ? 0 : 1000);
+    }
+    QCOMPARE(highlighted, QList<int>{id});
+    // Nor does the source keep a current item for its focus frame.
+    QCOMPARE(to->currentItem(), to->selectedItems().value(0));
+    if (from != to)
+        QVERIFY(!from->currentItem());
+}
+
+// Defaults change both lists and the toolbar at once: the user says yes
+// first, and no leaves everything as it stood.
+void TestToolBarEdit::defaultsAskFirst()
+{
+    ToolBarEdit *edit = openEditor(0);
+    drag(edit->hiddenList(), 0, edit->baseList(), cellCentre(edit->baseList(), 2));
+    edit->saveButton()->click();
+    const QString saved = storedList("base");
+    QVERIFY(saved != defaultToolbarBaseItems());
+    edit = openEditor(0);
+    drag(edit->baseList(), 0, edit->hiddenList(), cellCentre(edit->hiddenList(), 0));
+    const QList<int> arranged = edit->baseList()->itemIds();
+
+    const QString defaults = QCoreApplication::translate("ToolBarEdit", "Btn_ResetDefault");
+    {
+        MessageBoxAnswerer answerer({MessageBoxAnswerer::press(QCoreApplication::translate("ToolBarEdit", "Btn_Cancel"))});
+        edit->resetButton()->click();
+        QCOMPARE(answerer.answered(), 1);
+        QVERIFY(answerer.texts(0).contains(QCoreApplication::translate("ToolBarEdit", "Tips_ResetToolbarToDefault")));
+    }
+    QCOMPARE(storedList("base"), saved);
+    QCOMPARE(edit->baseList()->itemIds(), arranged);
+    QCOMPARE(m_fixture->window->toolbar()->toolbarItemIds(), parseToolbarIds(saved));
+    {
+        MessageBoxAnswerer answerer({MessageBoxAnswerer::press(defaults)});
+        edit->resetButton()->click();
+        QCOMPARE(answerer.answered(), 1);
+    }
+    QVERIFY(edit->isVisible());
+    QCOMPARE(storedList("base"), defaultToolbarBaseItems());
+    QCOMPARE(edit->baseList()->itemIds(), parseToolbarIds(defaultToolbarBaseItems()));
+}
+
 void TestToolBarEdit::saveWritesWhatItShowsAndResetStaysOpen()
 {
     m_fixture->window = std::make_unique<MainWindow>(nullptr);
@@ -407,7 +517,9 @@ void TestToolBarEdit::saveWritesWhatItShowsAndResetStaysOpen()
     QVERIFY(m_fixture->window->toolbar()->toolbarItemIds().isEmpty());
 
     edit = openEditor(0);
+    MessageBoxAnswerer answerer({MessageBoxAnswerer::press(QCoreApplication::translate("ToolBarEdit", "Btn_ResetDefault"))});
     edit->resetButton()->click();
+    QCOMPARE(answerer.answered(), 1);
     QVERIFY(edit->isVisible());
     QCOMPARE(storedList("base"), defaultToolbarBaseItems());
     QCOMPARE(storedList("hidden"), defaultToolbarHiddenItems());

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -55,6 +56,8 @@ private slots:
     void rotationCorrectsTheOrientation();
     void newPeerIdStartsOneSignallingService();
     void firstFrameHidesTheWaitingPanelOnce();
+    void missingPictureIsSaidWithinTheWait_data();
+    void missingPictureIsSaidWithinTheWait();
     void noPeerAsksTheConsoleForAnotherHost();
     void knownPeerAsksNothing();
     void restartsStopAtTheCap();
@@ -280,6 +283,56 @@ void TestRtcSession::firstFrameHidesTheWaitingPanelOnce()
     QTRY_VERIFY(waiting->isHidden());
     QVERIFY(m_window->windowSwitch()->switchEnabled());
     QVERIFY(m_window->firstFrameShown());
+}
+
+void TestRtcSession::missingPictureIsSaidWithinTheWait_data()
+{
+    QTest::addColumn<int>("peerId");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no peer") << 0 << "Lb_PictureMissingNoPeer";
+    QTest::newRow("a peer, no frame") << 7 << "Lb_PictureMissingNoFrame";
+}
+
+// A picture that never comes is said where the user looks once the first
+// frame's wait has run out, and the title shows no quality or delay for it
+// meanwhile; a late frame still takes the word away.
+void TestRtcSession::missingPictureIsSaidWithinTheWait()
+{
+    QFETCH(int, peerId);
+    QFETCH(QString, said);
+    startRtcSession();
+    m_env->info->peerId = peerId;
+    makeWindow();
+    QTimer *wait = m_window->windowSwitch()->firstFrameTimer();
+    QCOMPARE(wait->interval(), 10000);
+    wait->setInterval(50);
+    m_window->initialize();
+    QLabel *tip = nullptr;
+    for (QLabel *label : m_window->findChildren<QLabel *>(QStringLiteral("ReconnectLabel"))) {
+        if (label->text() == QLatin1String("Lb_WaitingTip"))
+            tip = label;
+    }
+    QVERIFY(tip);
+    auto *delay = m_window->findChild<QLabel *>(QStringLiteral("delay-label"));
+    auto *quality = m_window->findChild<QLabel *>(QStringLiteral("res-label"));
+    QVERIFY(delay && quality);
+    // The ping channel answers at once; the picture has not come.
+    m_window->updateConnectSpeed(1);
+    QVERIFY(delay->isHidden());
+    QVERIFY(quality->isHidden());
+
+    QTRY_COMPARE(tip->text(), said);
+    QVERIFY(!tip->parentWidget()->isHidden());
+    QVERIFY(!m_window->firstFrameShown());
+    QVERIFY(m_window->windowSwitch()->switchEnabled());
+    m_window->updateConnectSpeed(1);
+    QVERIFY(delay->isHidden());
+
+    QVERIFY(m_library->reportFirstFrame());
+    QTRY_VERIFY(tip->parentWidget()->isHidden());
+    QVERIFY(!delay->isHidden());
+    QCOMPARE(delay->text(), QStringLiteral("1ms"));
+    QVERIFY(!quality->isHidden());
 }
 
 void TestRtcSession::noPeerAsksTheConsoleForAnotherHost()

@@ -31,6 +31,24 @@ const char *squatName(Squat squat)
     }
     return "";
 }
+// A program that must end by itself because its own server cannot listen:
+// it ends with 1, and of what it writes to standard error (its log may come
+// first) one line, the last, is its word to the user. *log gets all of it.
+void expectOneLineAndEnd(QProcess &process, const QByteArray &program, QByteArray *log)
+{
+    if (!process.waitForFinished(TestWaits::programShown)) {
+        TestPrograms::stop(process);
+        QFAIL(QByteArray(program + " ran on without its server").constData());
+    }
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    *log = process.readAllStandardError();
+    const QList<QByteArray> lines = log->trimmed().split('\n');
+    const QByteArray mark = program + ':';
+    QCOMPARE(std::count_if(lines.cbegin(), lines.cend(), [&mark](const QByteArray &line) { return line.startsWith(mark); }),
+             1);
+    QVERIFY2(lines.last().startsWith(mark), lines.last().constData());
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Squat)
@@ -38,9 +56,9 @@ Q_DECLARE_METATYPE(Squat)
 // Every program started without $XDG_RUNTIME_DIR while another user holds the
 // stand-in runtime folder in the shared temporary folder: each says so in one
 // line and ends non-zero, before it serves, joins or makes anything, so that
-// nothing of it runs where another user can reach it. A console or a phone
-// window whose own server cannot listen ends too, rather than run where no
-// later start finds it.
+// nothing of it runs where another user can reach it. A console, a phone
+// window or a camera server whose own server cannot listen says why in one
+// line and ends with 1, rather than run where no later start finds it.
 class TestProgramsWithoutPrivateFolder : public QObject
 {
     Q_OBJECT
@@ -49,6 +67,7 @@ private slots:
     void everyProgramSaysSoAndEnds();
     void consoleThatCannotServeEnds();
     void phoneWindowThatCannotServeEnds();
+    void cameraServerThatCannotServeEnds();
 };
 
 void TestProgramsWithoutPrivateFolder::everyProgramSaysSoAndEnds_data()
@@ -158,17 +177,11 @@ void TestProgramsWithoutPrivateFolder::consoleThatCannotServeEnds()
     process.setProcessEnvironment(TestPrograms::environment(runtime.path()));
     process.start(console, QStringList());
     QVERIFY(process.waitForStarted(TestWaits::programShown));
-    if (!process.waitForFinished(TestWaits::programShown)) {
-        TestPrograms::stop(process);
-        QFAIL("the console ran on without its server");
-    }
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
-    // Its log (on standard error here) may come before; its word to the user is one line.
-    const QList<QByteArray> said = process.readAllStandardError().trimmed().split('\n');
-    QVERIFY2(said.last().startsWith("Marlot: no console can be reached here"), said.last().constData());
-    QCOMPARE(std::count_if(said.cbegin(), said.cend(), [](const QByteArray &line) { return line.startsWith("Marlot:"); }),
-             1);
+    QByteArray log;
+    expectOneLineAndEnd(process, "Marlot", &log);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(log.trimmed().split('\n').last().startsWith("Marlot: no console can be reached here"), log.constData());
     QVERIFY(QDir(elsewhere.path()).isEmpty());
 }
 
@@ -201,16 +214,39 @@ void TestProgramsWithoutPrivateFolder::phoneWindowThatCannotServeEnds()
                              {QStringLiteral("suffix"), suffix}};
     process.start(window, {QStringLiteral("-p"), QString::fromLatin1(encodeStartText(params))});
     QVERIFY(process.waitForStarted(TestWaits::programShown));
-    if (!process.waitForFinished(TestWaits::programShown)) {
-        TestPrograms::stop(process);
-        QFAIL("the window ran on without its single-instance server");
-    }
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 255);
-    const QByteArray log = process.readAllStandardError();
-    QVERIFY2(log.contains("single-instance server not listening"), log.constData());
+    QByteArray log;
+    expectOneLineAndEnd(process, "Ziroza", &log);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(log.trimmed().split('\n').last().startsWith("Ziroza: the phone window cannot listen: "), log.constData());
     QVERIFY2(!log.contains("Service: started"), log.constData());
     QVERIFY(taken.exists());
+}
+
+// A camera server that cannot listen would leave its clients waiting for
+// nothing; run by hand, it says why.
+void TestProgramsWithoutPrivateFolder::cameraServerThatCannotServeEnds()
+{
+    QTemporaryDir runtime;
+    QTemporaryDir elsewhere;
+    QVERIFY(runtime.isValid() && elsewhere.isValid());
+    // The sockets' folder in the runtime folder is not a folder of its own.
+    QVERIFY(QFile::link(elsewhere.path(), runtime.filePath(QStringLiteral("RaVadur"))));
+    QProcessEnvironment environment = TestPrograms::environment(runtime.path());
+    environment.insert(QStringLiteral("SORVICK_SOURCE"), QStringLiteral("test"));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QVERIFY(TestPrograms::start(process, QStringLiteral("Sorvick"), {QStringLiteral("##START_SERVER##")}));
+    process.closeWriteChannel();
+    QByteArray log;
+    expectOneLineAndEnd(process, "Sorvick", &log);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(log.startsWith("Sorvick: the camera server cannot listen: "), log.constData());
+    QCOMPARE(log.count('\n'), 1);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestProgramsWithoutPrivateFolder)

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QTranslator>
 #include <QtTest>
 
@@ -37,6 +38,7 @@ private slots:
     void noSpeedIsNeverSaved();
     void combinePanel();
     void englishTextsFitAndTheTitleShows();
+    void titleBarClosesLikeCancel();
 
 private:
     static RecordData record(float speed = 1.0f);
@@ -276,6 +278,36 @@ void TestScriptSettings::englishTextsFitAndTheTitleShows()
     const int right = dialog.cancelButton()->geometry().right();
     QVERIFY(right < dialog.width());
     QVERIFY(dialog.saveButton()->geometry().right() < dialog.cancelButton()->x());
+}
+
+// The dialog has the title bar of the other dialogs: the title the row gives
+// it, and a close button that ends it as Cancel does, so the row's button
+// comes back up. Every control stays below the bar.
+void TestScriptSettings::titleBarClosesLikeCancel()
+{
+    QVERIFY(WidgetTestEnv::setUp());
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    InputRecordItemSetting dialog(record(), &window);
+    QSignalSpy closed(&dialog, &InputRecordItemSetting::closed);
+    dialog.open();
+    dialog.setFrameTitle(QStringLiteral("s.mir Settings"));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.titleLabel()->isVisible());
+    QCOMPARE(dialog.titleLabel()->text(), QStringLiteral("s.mir Settings"));
+    QVERIFY(dialog.titleLabel()->mapTo(&dialog, QPoint(0, 0)).y() < dialog.contentWidget()->y());
+    QToolButton *close = dialog.getTitleButton(DIALOG_BUTTON_CLOSE);
+    QVERIFY(close && close->isVisible());
+    for (QWidget *control : {static_cast<QWidget *>(dialog.countButton()), static_cast<QWidget *>(dialog.cancelButton()),
+                             static_cast<QWidget *>(dialog.shortcutEdit())}) {
+        QVERIFY(control->y() >= 0);
+        QVERIFY(control->geometry().bottom() < dialog.contentWidget()->height());
+    }
+
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(closed.count(), 1);
 }
 
 QTEST_MAIN(TestScriptSettings)
