@@ -103,8 +103,8 @@ void TestChildDescriptorLimit::childrenStartWithTheGivenLimitAndMask()
         QTemporaryDir folder;
         QFile opener(folder.filePath(QStringLiteral("xdg-open")));
         QVERIFY(opener.open(QIODevice::WriteOnly));
-        opener.write("#!/bin/sh\ncd \"$(dirname \"$0\")\" && printf '%s' \"$1\" > link && " + kPrintSoftLimit.toUtf8()
-                     + " > part && mv part limit\n");
+        opener.write("#!/bin/sh\ncd \"$(dirname \"$0\")\" && printf '%s' \"$1\" > link && { " + kPrintLimitAndMask.toUtf8()
+                     + "; } > part && mv part limit\n");
         opener.close();
         QVERIFY(opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         ScopedEnvironment environment;
