@@ -26,6 +26,7 @@
 #include "util/AppFolder.h"
 #include "util/DiagnosticLog.h"
 #include "util/DisplayScale.h"
+#include "util/ProgramLogFile.h"
 #include "util/SharedHelpers.h"
 #include "util/ThreadEndGate.h"
 #include "widgets/ResizeMenuIconStyle.h"
@@ -78,6 +79,7 @@ int runConsole(int &argc, char **argv)
     if (!UserRuntimeFolder::provideOrSay("Marlot"))
         return 1;
     qInstallMessageHandler(messageHandler);
+    ProgramLogFile::use(ProgramLogFile::pathFor(QStringLiteral("Marlot")));
     // A desktop session starts programs at 1,024 descriptors while it allows
     // far more; a fan-out to many phones needs them.
     DescriptorLimit::raiseToHard();

@@ -5,6 +5,7 @@
 #include "config/RodeConfig.h"
 #include "platform/ConsoleWindow.h"
 #include "util/DumpFolderCleaner.h"
+#include "util/ProgramLogFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,7 +181,7 @@ bool programLogs(QtMsgType type)
 
 void writeProgramLogLine(const QString &text)
 {
-    // Without a console there is no debugger channel to write to on this system.
+    ProgramLogFile::append(text);
     if (!qt_logging_to_console())
         return;
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
