@@ -224,6 +224,8 @@ void MainWindow::initConnections()
             &MainWindow::onAskRemoteAssistance);
     connect(link, &ClientManager::sigOutmigtation, this, &MainWindow::onOutmigtation);
     connect(link, &ClientManager::sigOutmigtationWithoutData, this, &MainWindow::onOutmigtationWithoutData);
+    connect(link, &ClientManager::windowRefused, this,
+            [this](const QString &, const QString &text) { showTipAnimation(text); });
     connect(this, &MainWindow::sigOpenPanel, this, &MainWindow::onSelectPanel);
     connect(this, &MainWindow::sigLogin, this, &MainWindow::onbtnClickLogin);
     connect(this, &MainWindow::sigLogout, this, &MainWindow::onRequestLogout);

@@ -1809,6 +1809,17 @@
     </message>
 </context>
 <context>
+    <name>ClientManager</name>
+    <message>
+        <source>Tips_WindowRefusedNoStoragePhone</source>
+        <translation>The window of %1 cannot open: this account's phone list has no storage phone. Sign in with the main account.</translation>
+    </message>
+    <message>
+        <source>Tips_WindowRefusedUnknownPhone</source>
+        <translation>The window of %1 cannot open: the phone is no longer in this account's list. Refresh the list and try again.</translation>
+    </message>
+</context>
+<context>
     <name>PhoneWindowProcesses</name>
     <message>
         <source>Tips_PhoneWindowNotStarted</source>
