@@ -10,8 +10,6 @@
 #include "phone_channels/ChannelBudget.h"
 #include "platform/DescriptorLimit.h"
 #include "platform/DetachedProcess.h"
-#include "platform/StaleLeftovers.h"
-#include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleLog.h"
@@ -108,8 +106,7 @@ int runConsole(int &argc, char **argv)
         return 1;
     }
     // What a killed console or phone window of this user left behind.
-    StaleLeftovers::removeSockets(UserLocalServer::runtimeFolder());
-    PhoneWindowProcesses::removeLeftRings();
+    PhoneWindowProcesses::removeLeftovers();
 
     const ConsoleStartupSettings settings = ConsoleStartupSettings::read();
     if (!settings.apiVersion.isEmpty())
@@ -188,5 +185,7 @@ int runConsole(int &argc, char **argv)
     gMainWindow = nullptr;
     window.reset();
     app.reset();
+    // What windows killed during this run left; those that still run keep theirs.
+    PhoneWindowProcesses::removeLeftovers();
     return code;
 }
