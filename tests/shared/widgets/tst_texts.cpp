@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -18,6 +19,7 @@ private slots:
     void everyKeyInCodeHasEnglishText();
     void placeholdersSurviveTranslation();
     void productNameIsOneEverywhere();
+    void readmeNamesWhatTheUserMeets();
 };
 
 namespace {
@@ -129,6 +131,40 @@ void TestTexts::productNameIsOneEverywhere()
     QVERIFY2(names.size() >= 4, qPrintable(names.keys().join(' ')));
     const QStringList texts = names.values();
     QVERIFY2(QSet<QString>(texts.begin(), texts.end()).size() == 1, qPrintable(texts.join(" | ")));
+}
+
+void TestTexts::readmeNamesWhatTheUserMeets()
+{
+    QFile ts(QStringLiteral(DEVOD_SOURCE_DIR "/resources/lang/devod_en.ts"));
+    QVERIFY(ts.open(QIODevice::ReadOnly));
+    QSet<QString> menuEntries;
+    QXmlStreamReader reader(&ts);
+    QString source;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("source"))
+            source = reader.readElementText();
+        else if (reader.name() == QLatin1String("translation") && source.startsWith(QLatin1String("Action_")))
+            menuEntries.insert(reader.readElementText());
+    }
+    QFile readme(QStringLiteral(DEVOD_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+    QStringList faults;
+    // A menu the README names is named as the menu shows it.
+    static const QRegularExpression menuPath(QStringLiteral("account menu \u2192 ([^:;,.)]+)"));
+    for (auto it = menuPath.globalMatch(text); it.hasNext();) {
+        const QString entry = it.next().captured(1).trimmed();
+        if (!menuEntries.contains(entry))
+            faults << QStringLiteral("no menu entry \"%1\"").arg(entry);
+    }
+    // The command-line client is not on the user's PATH: a command says where it lies.
+    static const QRegularExpression bareCommand(QStringLiteral("`(?:[^`|]*\\|\\s*)?Quobb [^`]*`"));
+    for (auto it = bareCommand.globalMatch(text); it.hasNext();)
+        faults << QStringLiteral("bare command ") + it.next().captured(0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestTexts)
