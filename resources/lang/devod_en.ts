@@ -685,13 +685,19 @@
         <source>Chk_ComfirmExec</source>
         <translation>I understand</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_AreYouSureToRestartSelectedDevices</source>
-        <translation>Restart the selected phones?</translation>
+        <translation>
+            <numerusform>Restart the selected phone?</numerusform>
+            <numerusform>Restart the %n selected phones?</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_AreYouSureToRestoreSelectedDevices</source>
-        <translation>Restore the factory settings of the selected phones? Every app and file on them will be erased.</translation>
+        <translation>
+            <numerusform>Restore the factory settings of the selected phone? Every app and file on it will be erased.</numerusform>
+            <numerusform>Restore the factory settings of the %n selected phones? Every app and file on them will be erased.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Tips_AreYouSureToNewPhoneForSelectedDevices</source>
@@ -1345,7 +1351,7 @@
     </message>
     <message>
         <source>Lb_TimeToDestory</source>
-        <translation>Deleted in %1</translation>
+        <translation>Data deleted in %1</translation>
     </message>
     <message>
         <source>Lb_Destroyed</source>
@@ -1809,6 +1815,13 @@
     </message>
 </context>
 <context>
+    <name>FaqWidget</name>
+    <message>
+        <source>Lb_HelpNeedsNetwork</source>
+        <translation>Help needs the network: its page could not be loaded. Check the connection, then open Help again.</translation>
+    </message>
+</context>
+<context>
     <name>ClientManager</name>
     <message>
         <source>Tips_WindowRefusedNoStoragePhone</source>
@@ -1899,10 +1912,6 @@
     <message>
         <source>Lb_DataSaveToCloud</source>
         <translation>Expired, data kept</translation>
-    </message>
-    <message>
-        <source>Lb_DestoryLeftTime</source>
-        <translation>Data deleted in</translation>
     </message>
     <message>
         <source>Btn_OK</source>
