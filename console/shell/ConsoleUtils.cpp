@@ -75,6 +75,8 @@ void formatRemainingTime(qint64 current, qint64 end, qint64 destroy, QString &te
 
 QStringList expiredTileLines(qint64 current, qint64 end, qint64 destroy)
 {
+    if (end < current && current >= destroy)
+        return {QCoreApplication::translate("PreviewItem", "Lb_DataDeleted")};
     QString remaining;
     QColor unused;
     formatRemainingTime(current, end, destroy, remaining, unused);

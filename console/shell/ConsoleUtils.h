@@ -16,7 +16,7 @@ class ItemInfo;
 // The colour is left alone for a phone with plenty of days left.
 void formatRemainingTime(qint64 current, qint64 end, qint64 destroy, QString &text, QColor &color);
 // What an expired phone's tile says, line by line: that the data is kept and
-// when it goes.
+// when it goes, or that it is gone.
 QStringList expiredTileLines(qint64 current, qint64 end, qint64 destroy);
 
 bool isPhoneNumber(const QString &text);

@@ -1914,6 +1914,10 @@
         <translation>Expired, data kept</translation>
     </message>
     <message>
+        <source>Lb_DataDeleted</source>
+        <translation>Expired, data deleted</translation>
+    </message>
+    <message>
         <source>Btn_OK</source>
         <translation>OK</translation>
     </message>

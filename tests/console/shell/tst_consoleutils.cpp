@@ -165,6 +165,7 @@ void TestConsoleUtils::remainingTimeInEnglish_data()
     // One phrase, with its value.
     QTest::newRow("expired, deleted later") << now - 1 << now + 5 * 86400 + 5
                                             << QStringList{"Expired, data kept", "Data deleted in 5 d"};
+    QTest::newRow("expired, deleted") << now - 1 << now << QStringList{"Expired, data deleted"};
 }
 
 void TestConsoleUtils::remainingTimeInEnglish()
