@@ -50,6 +50,31 @@ QString contextOf(const QString &relativePath)
     return base;
 }
 
+// The English texts: "context/key" -> text (a text with plural forms gives
+// them joined); empty when the file cannot be read whole.
+QMap<QString, QString> englishTexts()
+{
+    QMap<QString, QString> texts;
+    QFile file(QStringLiteral(DEVOD_SOURCE_DIR "/resources/lang/devod_en.ts"));
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader ts(&file);
+    QString context;
+    QString source;
+    while (!ts.atEnd()) {
+        if (ts.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (ts.name() == QLatin1String("name"))
+            context = ts.readElementText();
+        else if (ts.name() == QLatin1String("source"))
+            source = ts.readElementText();
+        else if (ts.name() == QLatin1String("translation"))
+            texts.insert(context + QLatin1Char('/') + source,
+                         ts.readElementText(QXmlStreamReader::IncludeChildElements));
+    }
+    return ts.hasError() ? QMap<QString, QString>() : texts;
+}
+
 QList<KeyUse> keysUsedInCode()
 {
     // A key is a word with a capitalised prefix and an underscore: Btn_OK, Lb_Result.
@@ -110,24 +135,14 @@ void TestTexts::placeholdersSurviveTranslation()
 
 void TestTexts::productNameIsOneEverywhere()
 {
-    QFile file(QStringLiteral(DEVOD_SOURCE_DIR "/resources/lang/devod_en.ts"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QMap<QString, QString> all = englishTexts();
+    QVERIFY(!all.isEmpty());
     const QStringList nameKeys{QStringLiteral("Title_DuvurAvoriveName"), QStringLiteral("Title_MultipleManagerName")};
     QMap<QString, QString> names;  // context/key -> text
-    QXmlStreamReader ts(&file);
-    QString context;
-    QString source;
-    while (!ts.atEnd()) {
-        if (ts.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (ts.name() == QLatin1String("name"))
-            context = ts.readElementText();
-        else if (ts.name() == QLatin1String("source"))
-            source = ts.readElementText();
-        else if (ts.name() == QLatin1String("translation") && nameKeys.contains(source))
-            names.insert(context + QLatin1Char('/') + source, ts.readElementText());
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        if (nameKeys.contains(it.key().section(QLatin1Char('/'), 1)))
+            names.insert(it.key(), it.value());
     }
-    QVERIFY(!ts.hasError());
     QVERIFY2(names.size() >= 4, qPrintable(names.keys().join(' ')));
     const QStringList texts = names.values();
     QVERIFY2(QSet<QString>(texts.begin(), texts.end()).size() == 1, qPrintable(texts.join(" | ")));
@@ -135,18 +150,12 @@ void TestTexts::productNameIsOneEverywhere()
 
 void TestTexts::readmeNamesWhatTheUserMeets()
 {
-    QFile ts(QStringLiteral(DEVOD_SOURCE_DIR "/resources/lang/devod_en.ts"));
-    QVERIFY(ts.open(QIODevice::ReadOnly));
+    const QMap<QString, QString> texts = englishTexts();
+    QVERIFY(!texts.isEmpty());
     QSet<QString> menuEntries;
-    QXmlStreamReader reader(&ts);
-    QString source;
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.name() == QLatin1String("source"))
-            source = reader.readElementText();
-        else if (reader.name() == QLatin1String("translation") && source.startsWith(QLatin1String("Action_")))
-            menuEntries.insert(reader.readElementText());
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
+        if (it.key().section(QLatin1Char('/'), 1).startsWith(QLatin1String("Action_")))
+            menuEntries.insert(it.value());
     }
     QFile readme(QStringLiteral(DEVOD_SOURCE_DIR "/README.md"));
     QVERIFY(readme.open(QIODevice::ReadOnly));
