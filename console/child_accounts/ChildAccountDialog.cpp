@@ -23,7 +23,11 @@ ChildAccountDialog::ChildAccountDialog(QWidget *parent)
     m_table = new QTableWidget(0, 3, m_contentWidget);
     m_table->setHorizontalHeaderLabels({ tr("Lb_ChildAlias"), tr("Lb_ChildUserName"), tr("Lb_ChildPhoneCount") });
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The user name gets the room the alias and the count do not need.
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setMinimumSize(scaledPixels(480), scaledPixels(240));

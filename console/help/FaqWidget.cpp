@@ -3,7 +3,8 @@
 #include "config/DevodGlobals.h"
 #include "help/WebViewSetup.h"
 
-#include <QVBoxLayout>
+#include <QLabel>
+#include <QStackedLayout>
 #include <QWebView>
 
 QUrl FaqWidget::defaultPageUrl()
@@ -18,10 +19,19 @@ FaqWidget::FaqWidget(QWidget *parent)
     m_webView = new QWebView(this);
     prepareWebView(m_webView);
     m_webView->setZoomFactor(gScale);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_webView);
+    m_offline = new QLabel(tr("Lb_HelpNeedsNetwork"), this);
+    m_offline->setObjectName(QStringLiteral("faq_offline"));
+    m_offline->setAlignment(Qt::AlignCenter);
+    m_offline->setWordWrap(true);
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_webView);
+    m_stack->addWidget(m_offline);
+    // The engine's own error page speaks of hosts and error numbers; the user
+    // learns that help needs the network.
+    connect(m_webView, &QWebView::loadStarted, this, [this] { m_stack->setCurrentWidget(m_webView); });
+    connect(m_webView, &QWebView::loadFinished, this,
+            [this](bool ok) { m_stack->setCurrentWidget(ok ? static_cast<QWidget *>(m_webView) : m_offline); });
 }
 
 void FaqWidget::setPageUrl(const QUrl &url)

@@ -224,6 +224,21 @@ void MainWindow::initConnections()
             &MainWindow::onAskRemoteAssistance);
     connect(link, &ClientManager::sigOutmigtation, this, &MainWindow::onOutmigtation);
     connect(link, &ClientManager::sigOutmigtationWithoutData, this, &MainWindow::onOutmigtationWithoutData);
+    // Queued: the refused window has its answer before the box waits for the
+    // user. Refusals while it is open (a synchronised opening) update it.
+    connect(
+        link, &ClientManager::windowRefused, this,
+        [this](const QString &, const QString &text) {
+            if (auto *open = findChild<RodeMsgBox *>(QStringLiteral("window_refused"))) {
+                open->setText(text);
+                return;
+            }
+            RodeMsgBox box(text, RodeMsgBox::Warning, this);
+            box.setObjectName(QStringLiteral("window_refused"));
+            box.addButton(tr("Btn_OK"), true);
+            box.exec();
+        },
+        Qt::QueuedConnection);
     connect(this, &MainWindow::sigOpenPanel, this, &MainWindow::onSelectPanel);
     connect(this, &MainWindow::sigLogin, this, &MainWindow::onbtnClickLogin);
     connect(this, &MainWindow::sigLogout, this, &MainWindow::onRequestLogout);

@@ -180,7 +180,7 @@ void DuvurAvoriveWidget::refreshPreviewLater()
 
 void DuvurAvoriveWidget::onactionClickBatchRestart()
 {
-    if (!confirmBatch(QString(), tr("Tips_AreYouSureToRestartSelectedDevices"),
+    if (!confirmBatch(QString(), tr("Tips_AreYouSureToRestartSelectedDevices", nullptr, selectedPhones().size()),
                       RodeMsgBox::Information, false))
         return;
     for (ItemInfo *phone : selectedPhones()) {
@@ -193,7 +193,7 @@ void DuvurAvoriveWidget::onactionClickBatchRestart()
 void DuvurAvoriveWidget::onactionClickBatchRestore()
 {
     if (!confirmBatch(tr("Title_ImportantHint"),
-                      tr("Tips_AreYouSureToRestoreSelectedDevices"),
+                      tr("Tips_AreYouSureToRestoreSelectedDevices", nullptr, selectedPhones().size()),
                       RodeMsgBox::Warning, true))
         return;
     for (ItemInfo *phone : selectedPhones()) {

@@ -292,7 +292,9 @@ void PreviewItem::setUuid(const QString &uuid, bool refresh)
     noClick = phone->isNoClick();
 
     m_controlStack->setToolTip(phone->nametag);
-    setToolTip(expired ? tr("Lb_DataSaveToCloud") + QLatin1Char('\n') + tr("Lb_DestoryLeftTime") : QString());
+    setToolTip(expired ? expiredTileLines(phone->currenttime, phone->endtime, phone->guest_storage_destroy_time)
+                             .join(QLatin1Char('\n'))
+                       : QString());
     m_controlStack->setCurrentWidget(inAssistance && !expired ? static_cast<QWidget *>(m_cancelAssistButton)
                                                               : m_controlPage);
     m_payButton2->setVisible(expired);
@@ -881,13 +883,10 @@ void PreviewItem::paintExpired(QPainter &painter)
                          metrics.elidedText(text, Qt::ElideRight, W - scaled(8, gScale)));
     };
     painter.setPen(themeColor("instruction_color2"));
-    line(int(0.35 * P), tr("Lb_DataSaveToCloud"));
-    line(landscape ? int(0.49 * P) : int(0.47 * P), tr("Lb_DestoryLeftTime"));
-    QString remaining;
-    QColor unused;
-    formatRemainingTime(phone->currenttime, phone->endtime, phone->guest_storage_destroy_time, remaining, unused);
+    const QStringList lines = expiredTileLines(phone->currenttime, phone->endtime, phone->guest_storage_destroy_time);
+    line(int(0.35 * P), lines.value(0));
     painter.setPen(themeColor("t0_text_color"));
-    line(landscape ? int(0.63 * P) : int(0.59 * P), remaining);
+    line(landscape ? int(0.49 * P) : int(0.47 * P), lines.value(1));
     painter.setPen(themeColor("text_theme_color3"));
     painter.drawText(renewalTextRect(), Qt::AlignTop | Qt::AlignHCenter, tr("Lb_Renewal"));
 }

@@ -36,7 +36,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWidgetAction>
 
 namespace {
@@ -127,8 +129,8 @@ TileMenu::TileMenu(PreviewItem &tile)
     m_actRestart = new QAction(menuIcon(":/menu_restart.png"), tileText("Action_Restart"), this);
     m_actRestore = new QAction(menuIcon(":/menu_restore.png"), tileText("Action_Restore"), this);
     m_actChangeMotherBoard = new QAction(menuIcon(":/menu_newphone.png"), tileText("Action_ChangeMotherBoard"), this);
-    m_actUpgrade = new QAction(tileText("Action_Upgrade"), this);
-    m_actRenewal = new QAction(tileText("Action_Renewal"), this);
+    m_actUpgrade = new QAction(menuIcon(":/menu_upgrade.png"), tileText("Action_Upgrade"), this);
+    m_actRenewal = new QAction(menuIcon(":/menu_renewal.png"), tileText("Action_Renewal"), this);
     m_actDestory = new QAction(menuIcon(":/menu_destory.png"), tileText("Action_Destory"), this);
     m_actAddGroup = new QAction(menuIcon(":/menu_creategroup.png"), tileText("Action_AddGroup"), this);
 
@@ -251,6 +253,16 @@ void TileMenu::showMenu(const QPoint &position)
     fillGroupMenu();
 
     QPointer<PreviewItem> self(&m_tile);
+    // The rows take their styled size only once shown, after the menu chose
+    // its place for the size it guessed: at the screen's right edge it is
+    // moved back on screen.
+    QTimer::singleShot(0, menu, [menu] {
+        if (const QScreen *screen = menu->screen()) {
+            const QPoint at = TileMenuRules::placeOnScreen(menu->geometry(), screen->availableGeometry());
+            if (at != menu->pos())
+                menu->move(at);
+        }
+    });
     menu->exec(position);
     delete menu;
     // The grid may have dropped the tile while the menu was open.

@@ -27,4 +27,16 @@ Entries entries(const State &s)
     return e;
 }
 
+QPoint placeOnScreen(const QRect &menu, const QRect &available)
+{
+    QPoint at = menu.topLeft();
+    if (menu.right() > available.right())
+        at.setX(available.right() - menu.width() + 1);
+    if (menu.bottom() > available.bottom())
+        at.setY(available.bottom() - menu.height() + 1);
+    at.setX(qMax(at.x(), available.left()));
+    at.setY(qMax(at.y(), available.top()));
+    return at;
+}
+
 } // namespace TileMenuRules

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+
 // Which entries of a tile's menu the user sees, from the account and the
 // tile's state. The identity rows, the renewal entry and the new-group entry
 // are always there.
@@ -41,5 +44,10 @@ struct Entries
 };
 
 Entries entries(const State &state);
+
+// Where a menu shown as `menu` goes so that the screen's `available` room
+// holds it whole: moved left and up only as far as needed, never past the
+// room's top-left corner.
+QPoint placeOnScreen(const QRect &menu, const QRect &available);
 
 } // namespace TileMenuRules

@@ -94,7 +94,9 @@ QHBoxLayout *radioRow(QWidget *page, const QList<RodeRadioButton *> &buttons)
     row->setSpacing(px(16));
     row->setAlignment(Qt::AlignLeft);
     for (RodeRadioButton *button : buttons) {
-        button->setFixedSize(px(112), px(16));
+        // A label longer than the common width takes the room it needs
+        // instead of running under the next button.
+        button->setFixedSize(qMax(px(112), button->sizeHint().width()), px(16));
         group->addButton(button);
         row->addWidget(button);
     }

@@ -10,7 +10,6 @@
 #include "phone_channels/ChannelBudget.h"
 #include "platform/DescriptorLimit.h"
 #include "platform/DetachedProcess.h"
-#include "platform/StaleLeftovers.h"
 #include "platform/LinkOpener.h"
 #include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
@@ -27,6 +26,7 @@
 #include "util/AppFolder.h"
 #include "util/DiagnosticLog.h"
 #include "util/DisplayScale.h"
+#include "util/ProgramLogFile.h"
 #include "util/SharedHelpers.h"
 #include "util/ThreadEndGate.h"
 #include "widgets/ResizeMenuIconStyle.h"
@@ -80,6 +80,7 @@ int runConsole(int &argc, char **argv)
         return 1;
     AppFolder::makeUserFilesPrivate();
     qInstallMessageHandler(messageHandler);
+    ProgramLogFile::use(ProgramLogFile::pathFor(QStringLiteral("Marlot")));
     // A desktop session starts programs at 1,024 descriptors while it allows
     // far more; a fan-out to many phones needs them.
     DescriptorLimit::raiseToHard();
@@ -111,8 +112,7 @@ int runConsole(int &argc, char **argv)
         return 1;
     }
     // What a killed console or phone window of this user left behind.
-    StaleLeftovers::removeSockets(UserLocalServer::runtimeFolder());
-    PhoneWindowProcesses::removeLeftRings();
+    PhoneWindowProcesses::removeLeftovers();
 
     const ConsoleStartupSettings settings = ConsoleStartupSettings::read();
     if (!settings.apiVersion.isEmpty())
@@ -191,5 +191,7 @@ int runConsole(int &argc, char **argv)
     gMainWindow = nullptr;
     window.reset();
     app.reset();
+    // What windows killed during this run left; those that still run keep theirs.
+    PhoneWindowProcesses::removeLeftovers();
     return code;
 }

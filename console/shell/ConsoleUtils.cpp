@@ -52,8 +52,10 @@ void formatRemainingTime(qint64 current, qint64 end, qint64 destroy, QString &te
         const qint64 hours = d / 3600;
         if (days >= 1) {
             text = QString::number(days) + qobjectText("Lb_Day");
-            if (hours - 24 * days > 0)
+            // Past a hundred days the hours say nothing and cost the column its room.
+            if (days < 100 && hours - 24 * days > 0)
                 text += qobjectText("Lb_Hours").arg(hours - 24 * days);
+            text = text.trimmed();
             if (days < RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::leftday_warning).toInt())
                 color = themeColor("warning_color");
         } else {
@@ -69,6 +71,16 @@ void formatRemainingTime(qint64 current, qint64 end, qint64 destroy, QString &te
     }
     text = qobjectText("Lb_TimeToDestory").arg(largestUnit(destroy - current, true));
     color = QColor(Qt::gray);
+}
+
+QStringList expiredTileLines(qint64 current, qint64 end, qint64 destroy)
+{
+    if (end < current && current >= destroy)
+        return {QCoreApplication::translate("PreviewItem", "Lb_DataDeleted")};
+    QString remaining;
+    QColor unused;
+    formatRemainingTime(current, end, destroy, remaining, unused);
+    return {QCoreApplication::translate("PreviewItem", "Lb_DataSaveToCloud"), remaining};
 }
 
 ItemInfo *getStoragePhone()

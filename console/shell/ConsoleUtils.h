@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class ItemInfo;
 
@@ -14,6 +15,9 @@ class ItemInfo;
 // phone list and the preview tiles show it, with the colour it is drawn in.
 // The colour is left alone for a phone with plenty of days left.
 void formatRemainingTime(qint64 current, qint64 end, qint64 destroy, QString &text, QColor &color);
+// What an expired phone's tile says, line by line: that the data is kept and
+// when it goes, or that it is gone.
+QStringList expiredTileLines(qint64 current, qint64 end, qint64 destroy);
 
 bool isPhoneNumber(const QString &text);
 

@@ -5,6 +5,9 @@
 #include "platform/ProcessControl.h"
 #include "platform/SharedMemoryKeys.h"
 #include "platform/StaleLeftovers.h"
+#include "platform/UserLocalServer.h"
+#include "platform/UserRuntimeFolder.h"
+#include "util/ProgramLogFile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -33,10 +36,13 @@ void PhoneWindowProcesses::start(const QString &uuid, const QString &program, co
     auto *process = new GivenLimitProcess(this);
     process->setProgram(program);
     process->setArguments(arguments);
-    // Nobody reads the window's output; it goes where the console's goes
-    // instead of piling up in memory.
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // What a window says on its standard output is for whoever started it
+    // (a second start reports the window it brought forward): the console's
+    // log keeps it, its terminal stays quiet. Complaints still go where the
+    // console's go.
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_windows.insert(process, Window{uuid, 0});
+    connect(process, &QProcess::readyReadStandardOutput, this, [process, uuid] { logOutput(process, uuid, false); });
     connect(process, &QProcess::started, this, [this, process] {
         const auto found = m_windows.find(process);
         if (found == m_windows.end())
@@ -46,6 +52,7 @@ void PhoneWindowProcesses::start(const QString &uuid, const QString &program, co
     });
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this, process] {
         const QString uuid = m_windows.value(process).uuid;
+        logOutput(process, uuid, true);
         forget(process);
         emit windowFinished(uuid);
     });
@@ -68,6 +75,22 @@ void PhoneWindowProcesses::start(const QString &uuid, const QString &program, co
     // end of input right behind the line.
     process->write(startText + '\n');
     process->closeWriteChannel();
+}
+
+void PhoneWindowProcesses::logOutput(QProcess *process, const QString &uuid, bool ended)
+{
+    // A line that never ends is logged in pieces rather than held.
+    while (process->canReadLine() || process->bytesAvailable() >= maxOutputLine
+           || (ended && process->bytesAvailable() > 0)) {
+        const QByteArray line = process->readLine(maxOutputLine).trimmed();
+        if (!line.isEmpty())
+            ProgramLogFile::append(windowOutputLogLine(uuid, QString::fromLocal8Bit(line)));
+    }
+}
+
+QString PhoneWindowProcesses::windowOutputLogLine(const QString &uuid, const QString &line)
+{
+    return QStringLiteral("phone window %1: %2").arg(uuid, line);
 }
 
 void PhoneWindowProcesses::forget(QProcess *process)
@@ -152,6 +175,19 @@ QStringList PhoneWindowProcesses::removeLeftRings()
                                   SharedMemoryKeys::inputSyncRing(projectName, QString()),
                                   SharedMemoryKeys::cameraFrames(projectName)})
         removed << StaleLeftovers::removeSharedMemory(prefix);
+    return removed;
+}
+
+QStringList PhoneWindowProcesses::removeLeftovers()
+{
+    QStringList removed = StaleLeftovers::removeSockets(UserLocalServer::runtimeFolder());
+    removed << removeLeftRings();
+    // The sound library makes its folder in the runtime folder when no sound
+    // server runs, and leaves it empty; a running server keeps its socket there.
+    const QString runtime = UserRuntimeFolder::path();
+    const QString sound = runtime + QStringLiteral("/pulse");
+    if (!runtime.isEmpty() && StaleLeftovers::removeEmptyFolder(sound))
+        removed << sound;
     return removed;
 }
 

@@ -47,6 +47,14 @@ public:
     // and the camera's frame segment, once nobody holds one and the process
     // that made it is gone. Returns the key files removed with them.
     static QStringList removeLeftRings();
+    // Everything ended windows of this user left in the runtime folder: the
+    // sockets nobody listens on any more, the rings above, and the sound
+    // library's folder once it is empty. Returns what was removed.
+    static QStringList removeLeftovers();
+
+    // How a line a window wrote on its standard output is logged.
+    static QString windowOutputLogLine(const QString &uuid, const QString &line);
+    static constexpr qint64 maxOutputLine = 4096;
 
 signals:
     void windowStarting(const QString &uuid);
@@ -58,6 +66,7 @@ signals:
 
 private:
     void forget(QProcess *process);
+    static void logOutput(QProcess *process, const QString &uuid, bool ended);
 
     mutable QMutex m_mutex;
     QList<qint64> m_pids;

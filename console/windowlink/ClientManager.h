@@ -112,6 +112,9 @@ signals:
     void sigOutmigtationWithoutData(const QString &strUuid);
     // The console main window relays this as its own sigRefreshScriptStatus.
     void sigRefreshScriptStatus(const QString &strUuid);
+    // The console refused a phone's window it cannot serve; text tells the
+    // user why and what to do. A second start of a linked window is no news.
+    void windowRefused(const QString &strUuid, const QString &text);
 
 public slots:
     void onHandleResults(const QString &receiveData, class ZadezElientThread *reader);

@@ -61,6 +61,13 @@ void warnRegistration(const QString &line)
     warnings->log(line);
 }
 
+// What the user calls the phone: its name on the page while the list holds it.
+QString phoneName(const QString &uuid)
+{
+    const ItemInfo *item = PhoneManager::getInstance()->findItem(uuid);
+    return item && !item->nametag.isEmpty() ? item->nametag : uuid;
+}
+
 QByteArray noPortPayload()
 {
     return WindowLinkProtocol::replyPayload(QJsonObject{{QStringLiteral("port"), 0}, {QStringLiteral("rc"), 0}});
@@ -228,16 +235,19 @@ QByteArray ClientManager::handleGetInitParam(const QString &uuid, qint64 pid, Za
 
     PhoneManager *model = PhoneManager::getInstance();
     const int rc = model->storagePhone && model->findItem(uuid) ? 0 : -3;
-    if (rc == 0)
+    if (rc == 0) {
         emit phoneIsRunning(uuid);
-    else if (!model->storagePhone)
+    } else if (!model->storagePhone) {
         warnRegistration(QStringLiteral("window link: phone %1's window refused (-3): the account's phone list has "
                                         "no storage phone (group -1)")
                              .arg(uuid));
-    else
+        emit windowRefused(uuid, tr("Tips_WindowRefusedNoStoragePhone").arg(phoneName(uuid)));
+    } else {
         warnRegistration(
             QStringLiteral("window link: phone %1's window refused (-3): the account's phone list has no such phone")
                 .arg(uuid));
+        emit windowRefused(uuid, tr("Tips_WindowRefusedUnknownPhone").arg(phoneName(uuid)));
+    }
     reader->setPid(peerPid);
     return rcPayload(rc);
 }

@@ -1,19 +1,24 @@
 #include "startup/ConsoleRefusal.h"
 
+#include "util/ProgramLogFile.h"
+
 #include <cstdio>
 
 QString ConsoleRefusal::line(const QString &program, const QString &uuid, int rc)
 {
+    const QString consoleLog = ProgramLogFile::pathFor(QStringLiteral("Marlot"));
     QString why;
     switch (rc) {
     case AlreadyLinked:
         why = QStringLiteral("a window of this phone is already open");
         break;
     case PhoneNotServed:
-        why = QStringLiteral("the signed-in account's phone list cannot serve it; the console's log says why");
+        why = QStringLiteral("the signed-in account's phone list cannot serve it; the console's window and its log %1 "
+                             "say why")
+                  .arg(consoleLog);
         break;
     default:
-        why = QStringLiteral("see the console's log");
+        why = QStringLiteral("see the console's log %1").arg(consoleLog);
         break;
     }
     return QStringLiteral("%1: the console refused the window of phone %2 (code %3): %4.")

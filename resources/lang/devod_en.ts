@@ -685,13 +685,19 @@
         <source>Chk_ComfirmExec</source>
         <translation>I understand</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_AreYouSureToRestartSelectedDevices</source>
-        <translation>Restart the selected phones?</translation>
+        <translation>
+            <numerusform>Restart the selected phone?</numerusform>
+            <numerusform>Restart the %n selected phones?</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_AreYouSureToRestoreSelectedDevices</source>
-        <translation>Restore the factory settings of the selected phones? Every app and file on them will be erased.</translation>
+        <translation>
+            <numerusform>Restore the factory settings of the selected phone? Every app and file on it will be erased.</numerusform>
+            <numerusform>Restore the factory settings of the %n selected phones? Every app and file on them will be erased.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Tips_AreYouSureToNewPhoneForSelectedDevices</source>
@@ -1353,7 +1359,7 @@
     </message>
     <message>
         <source>Lb_TimeToDestory</source>
-        <translation>Deleted in %1</translation>
+        <translation>Data deleted in %1</translation>
     </message>
     <message>
         <source>Lb_Destroyed</source>
@@ -1817,6 +1823,24 @@
     </message>
 </context>
 <context>
+    <name>FaqWidget</name>
+    <message>
+        <source>Lb_HelpNeedsNetwork</source>
+        <translation>Help needs the network: its page could not be loaded. Check the connection, then open Help again.</translation>
+    </message>
+</context>
+<context>
+    <name>ClientManager</name>
+    <message>
+        <source>Tips_WindowRefusedNoStoragePhone</source>
+        <translation>The window of %1 cannot open: this account's phone list has no storage phone. Sign in with the main account.</translation>
+    </message>
+    <message>
+        <source>Tips_WindowRefusedUnknownPhone</source>
+        <translation>The window of %1 cannot open: the phone is no longer in this account's list. Refresh the list and try again.</translation>
+    </message>
+</context>
+<context>
     <name>PhoneWindowProcesses</name>
     <message>
         <source>Tips_PhoneWindowNotStarted</source>
@@ -1898,8 +1922,8 @@
         <translation>Expired, data kept</translation>
     </message>
     <message>
-        <source>Lb_DestoryLeftTime</source>
-        <translation>Data deleted in</translation>
+        <source>Lb_DataDeleted</source>
+        <translation>Expired, data deleted</translation>
     </message>
     <message>
         <source>Btn_OK</source>

@@ -104,6 +104,15 @@ bool removeSemaphore(const QByteArray &file)
 }
 } // namespace
 
+bool StaleLeftovers::removeEmptyFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    // rmdir refuses a folder that holds anything.
+    return !path.isEmpty() && ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::geteuid() && ::rmdir(native.constData()) == 0;
+}
+
 QStringList StaleLeftovers::removeSockets(const QString &folder)
 {
     QStringList removed;

@@ -16,6 +16,8 @@ DEVOD_EXPORT QStringList removeSockets(const QString &folder);
 // the System V objects behind them) that no process has attached and whose
 // creator no longer runs.
 DEVOD_EXPORT QStringList removeSharedMemory(const QString &keyPrefix);
+// The folder at `path` when it is this user's own (not a link) and empty.
+DEVOD_EXPORT bool removeEmptyFolder(const QString &path);
 // The semaphore made for `key`, once no process has its segment attached.
 DEVOD_EXPORT bool removeSemaphoreOfKey(const QString &key);
 // The key file PrivateSharedMemory names for `key` with `prefix` in the

@@ -6,6 +6,7 @@
 #include "platform/ConsoleWindow.h"
 #include "platform/UserRuntimeFolder.h"
 #include "util/DumpFolderCleaner.h"
+#include "util/ProgramLogFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,7 +187,7 @@ bool programLogs(QtMsgType type)
 
 void writeProgramLogLine(const QString &text)
 {
-    // Without a console there is no debugger channel to write to on this system.
+    ProgramLogFile::append(text);
     if (!qt_logging_to_console())
         return;
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());

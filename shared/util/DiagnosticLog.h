@@ -25,7 +25,9 @@ DEVOD_EXPORT void resetProgramLogLevel();
 // Whether a program's log handler writes a message of that type: warnings and
 // errors always, debug and information lines only at a level above 0.
 DEVOD_EXPORT bool programLogs(QtMsgType type);
-// One formatted line of a program's log handler, written when it logs at all.
+// One formatted line of a program's log handler, written when it logs at all:
+// to its log file (ProgramLogFile) when it has one, and to standard error
+// when it logs to a console.
 DEVOD_EXPORT void writeProgramLogLine(const QString &text);
 
 // The pieces the three services above are made of, for their tests.

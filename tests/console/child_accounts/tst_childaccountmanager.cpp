@@ -12,6 +12,7 @@
 #include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
+#include <QHeaderView>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -41,6 +42,7 @@ private slots:
     void failedRepliesKeepTheList_data();
     void failedRepliesKeepTheList();
     void dialogFollowsTheList();
+    void userNamesGetTheRoom();
 
 private:
     // Requests the list with this reply; true once the manager has handled it.
@@ -162,6 +164,24 @@ void TestChildAccountManager::dialogFollowsTheList()
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("New"));
     QCOMPARE(table->item(0, 2)->text(), QStringLiteral("0"));
+}
+
+void TestChildAccountManager::userNamesGetTheRoom()
+{
+    const QString name = QStringLiteral("alice.helper.for.the.night.shift");
+    QVERIFY(fetch(FakeHttpReply::rawJson(
+        QStringLiteral(R"({"rc":0,"data":[{"username":"%1","ramname":"n","alias":"Night","list":["a","b"]}]})")
+            .arg(name)
+            .toUtf8())));
+    ChildAccountDialog dialog(nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget *table = dialog.accountTable();
+    QHeaderView *header = table->horizontalHeader();
+    // The whole name fits its cell; the count's column takes less.
+    const int nameRoom = header->sectionSize(1);
+    QVERIFY2(table->fontMetrics().horizontalAdvance(name) < nameRoom, qPrintable(QString::number(nameRoom)));
+    QVERIFY(header->sectionSize(2) < nameRoom);
 }
 
 QTEST_MAIN(TestChildAccountManager)

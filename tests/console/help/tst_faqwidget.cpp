@@ -6,6 +6,7 @@
 #include "TestWaits.h"
 
 #include <QDesktopServices>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QWebElement>
 #include <QWebFrame>
@@ -34,6 +35,7 @@ private slots:
     void onlyWebLinksLeave();
     void viewSettings();
     void eachShowingLoadsAfresh();
+    void unreachablePageSaysHelpNeedsTheNetwork();
     void clickedLinkOpensOutside();
 
 private:
@@ -103,6 +105,37 @@ void TestFaqWidget::eachShowingLoadsAfresh()
     page.show();
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, TestWaits::reply);
     QCOMPARE(server.requestCount("/help/faq.html"), 2);
+}
+
+void TestFaqWidget::unreachablePageSaysHelpNeedsTheNetwork()
+{
+    FakeHttpServer server;
+    server.setReply("/help/faq.html", FakeHttpReply::text("<html><body>help</body></html>", "text/html"));
+    const QUrl served = server.url("/help/faq.html");
+    // A port nobody listens on: the server's, once it is gone.
+    QUrl unreachable;
+    {
+        FakeHttpServer gone;
+        unreachable = gone.url("/help/faq.html");
+    }
+    FaqWidget page(nullptr);
+    page.resize(400, 300);
+    page.setPageUrl(unreachable);
+    QSignalSpy loaded(page.webView(), &QWebView::loadFinished);
+    page.show();
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, TestWaits::reply);
+    QCOMPARE(loaded.first().at(0).toBool(), false);
+    QVERIFY(page.offlineLine()->isVisible());
+    QVERIFY(!page.webView()->isVisible());
+    QCOMPARE(page.offlineLine()->text(), FaqWidget::tr("Lb_HelpNeedsNetwork"));
+
+    // Back online, the next showing shows the page again.
+    page.setPageUrl(served);
+    page.hide();
+    page.show();
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, TestWaits::reply);
+    QVERIFY(page.webView()->isVisible());
+    QVERIFY(!page.offlineLine()->isVisible());
 }
 
 void TestFaqWidget::clickedLinkOpensOutside()

@@ -121,6 +121,8 @@ private slots:
     void visibilityFollowsAccountAndTile();
     void menuShowsThePhoneWithNamesAsText();
     void menuOpensOnlyForAPhoneUnderThePointer();
+    void menuStaysOnScreen_data();
+    void menuStaysOnScreen();
     void rowButtonsShopAndPayment();
     void adbSwitchAsksTheRelayAndFollowsItsReports();
     void childAccountToggleSendsTheNewList_data();
@@ -337,8 +339,11 @@ void TestTileMenu::menuShowsThePhoneWithNamesAsText()
             children << action->text();
             childChecks << action->isChecked();
         }
-        pictures = !entryNamed(menu, text("Action_Restart"))->icon().isNull()
-            && !entryNamed(menu, text("Action_Restore"))->icon().isNull();
+        // Every action row has its picture, so the rows line up and share one height.
+        pictures = true;
+        for (const char *key : {"Action_Restart", "Action_Restore", "Action_ChangeMotherBoard", "Action_Upgrade",
+                                "Action_Renewal"})
+            pictures = pictures && !entryNamed(menu, text(key))->icon().pixmap(16).isNull();
         return nullptr;
     }));
     QCOMPARE(entries, (QStringList{text("Lb_DeviceID") + "p1", text("Lb_DeviceName") + kOddName,
@@ -377,6 +382,26 @@ void TestTileMenu::menuShowsThePhoneWithNamesAsText()
     QCOMPARE(entries.mid(3), (QStringList{"-", text("Action_Restart"), text("Action_Restore"),
                                           text("Action_ChangeMotherBoard"), "-", text("Action_Upgrade"),
                                           text("Action_Renewal"), "-"}));
+}
+
+void TestTileMenu::menuStaysOnScreen_data()
+{
+    QTest::addColumn<QRect>("menu");
+    QTest::addColumn<QPoint>("placed");
+    // A screen's room of 1000 x 800 from (100, 0).
+    QTest::newRow("room enough") << QRect(500, 300, 200, 300) << QPoint(500, 300);
+    QTest::newRow("at the right edge") << QRect(950, 300, 200, 300) << QPoint(900, 300);
+    QTest::newRow("right at the room's end") << QRect(900, 300, 200, 300) << QPoint(900, 300);
+    QTest::newRow("below the bottom") << QRect(500, 700, 200, 300) << QPoint(500, 500);
+    QTest::newRow("bottom-right corner") << QRect(1050, 750, 200, 300) << QPoint(900, 500);
+    QTest::newRow("wider than the room") << QRect(300, 0, 1200, 300) << QPoint(100, 0);
+}
+
+void TestTileMenu::menuStaysOnScreen()
+{
+    QFETCH(QRect, menu);
+    QFETCH(QPoint, placed);
+    QCOMPARE(TileMenuRules::placeOnScreen(menu, QRect(100, 0, 1000, 800)), placed);
 }
 
 void TestTileMenu::menuOpensOnlyForAPhoneUnderThePointer()

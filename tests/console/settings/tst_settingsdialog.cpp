@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTranslator>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QtTest>
@@ -96,6 +97,7 @@ private slots:
     void storedPreferencesRoundTrip_data();
     void storedPreferencesRoundTrip();
     void customSizeRowFollowsThePreset();
+    void radioLabelsShowWhole();
     void numberFieldsStayInTheirRange_data();
     void numberFieldsStayInTheirRange();
     void pagesFollowTheRequest();
@@ -150,6 +152,33 @@ void TestSettingsDialog::cleanup()
     m_dialog = nullptr;
     m_platform.reset();
     m_folder.reset();
+}
+
+void TestSettingsDialog::radioLabelsShowWhole()
+{
+    // In English, a label longer than its row's common width ("Desktop
+    // picture") takes the room it needs.
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&english); });
+    delete m_dialog;
+    m_dialog = new SettingsDialog(m_mainWindow.get());
+    int seen = 0;
+    for (int page : {0, 1, 2}) {
+        open(page);
+        for (QRadioButton *button : m_dialog->findChildren<QRadioButton *>()) {
+            if (!button->isVisible())
+                continue;
+            ++seen;
+            QVERIFY2(button->width() >= button->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(button->text())
+                                    .arg(button->width())
+                                    .arg(button->sizeHint().width())));
+        }
+    }
+    QVERIFY(seen > 0);
 }
 
 QRadioButton *TestSettingsDialog::radio(const QString &key) const

@@ -3,11 +3,13 @@
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleLog.h"
 #include "shell/ConsoleMain.h"
+#include "util/ProgramLogFile.h"
 #include "widgets/AppStyle.h"
 #include "TempAppFolder.h"
 #include "TestWaits.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -19,6 +21,7 @@ private slots:
     void settings();
     void restartKeepsScaleOption();
     void jpegFlagsPerThreadAndWarningsOnly();
+    void logFileKeepsWhatTheLogWrites();
     void styleSheetPathFollowsScale();
     void styleSheetStopsAtZeroByte();
     void gScaleWithoutUseGscale();
@@ -111,6 +114,30 @@ void TestConsoleStartup::jpegFlagsPerThreadAndWarningsOnly()
     setJpegWatch(false);
     clearJpegCorrupt();
     qInstallMessageHandler(previous);
+}
+
+void TestConsoleStartup::logFileKeepsWhatTheLogWrites()
+{
+    // Whether or not a terminal takes the lines, the file keeps them.
+    TempAppFolder folder;
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QString path = data.filePath(QStringLiteral("log/Marlot.log"));
+    ProgramLogFile::use(path);
+    resetLogLevel();
+    const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+    qWarning("window link: phone p1's window refused (-3): no storage phone");
+    qInfo("a line for level 1 only");
+    qInstallMessageHandler(previous);
+    ProgramLogFile::use(QString());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.contains("phone p1's window refused (-3)"), text.constData());
+    QVERIFY(!text.contains("level 1 only"));
+    QCOMPARE(int(file.permissions() & 0x7777), int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                                    | QFile::WriteUser));
 }
 
 void TestConsoleStartup::styleSheetPathFollowsScale()

@@ -83,6 +83,8 @@ private slots:
     void cleanup();
     void remainingTime_data();
     void remainingTime();
+    void remainingTimeInEnglish_data();
+    void remainingTimeInEnglish();
     void phoneNumber_data();
     void phoneNumber();
     void rand15MatchesFifteenBitSemantics();
@@ -117,6 +119,7 @@ void TestConsoleUtils::remainingTime_data()
     QTest::newRow("a day and an hour") << now + 90000 << qint64(0) << "1d1h" << warning;
     QTest::newRow("exactly two days") << now + 2 * 86400 << qint64(0) << "2d" << warning;
     QTest::newRow("plenty of days") << now + 10 * 86400 + 7200 << qint64(0) << "10d2h" << untouched;
+    QTest::newRow("a hundred days: no hours") << now + 100 * 86400 + 7200 << qint64(0) << "100d" << untouched;
     QTest::newRow("hours") << now + 7300 << qint64(0) << "2h" << error;
     QTest::newRow("minutes") << now + 3599 << qint64(0) << "59m" << error;
     QTest::newRow("just now") << now << qint64(0) << "0m" << error;
@@ -147,6 +150,39 @@ void TestConsoleUtils::remainingTime()
     QCoreApplication::removeTranslator(&texts);
     QCOMPARE(shown, text);
     QCOMPARE(drawn, color);
+}
+
+void TestConsoleUtils::remainingTimeInEnglish_data()
+{
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<qint64>("destroy");
+    // The time-left column's text, or an expired tile's lines.
+    QTest::addColumn<QStringList>("lines");
+    const qint64 now = 1000000;
+    QTest::newRow("a day and an hour") << now + 90000 << qint64(0) << QStringList{"1 d 1 h"};
+    QTest::newRow("two days") << now + 2 * 86400 << qint64(0) << QStringList{"2 d"};
+    QTest::newRow("decades") << now + 26677 * qint64(86400) + 3600 << qint64(0) << QStringList{"26677 d"};
+    // One phrase, with its value.
+    QTest::newRow("expired, deleted later") << now - 1 << now + 5 * 86400 + 5
+                                            << QStringList{"Expired, data kept", "Data deleted in 5 d"};
+    QTest::newRow("expired, deleted") << now - 1 << now << QStringList{"Expired, data deleted"};
+}
+
+void TestConsoleUtils::remainingTimeInEnglish()
+{
+    QFETCH(qint64, end);
+    QFETCH(qint64, destroy);
+    QFETCH(QStringList, lines);
+    TempAppFolder folder;
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QString shown;
+    QColor drawn;
+    formatRemainingTime(1000000, end, destroy, shown, drawn);
+    const QStringList got = end < 1000000 ? expiredTileLines(1000000, end, destroy) : QStringList{shown};
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(got, lines);
 }
 
 void TestConsoleUtils::phoneNumber_data()

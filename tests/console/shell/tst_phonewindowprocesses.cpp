@@ -1,19 +1,27 @@
 #include "ScopedEnvironment.h"
 #include "TestPrograms.h"
+#include "UnixSocketFiles.h"
 #include "config/DevodGlobals.h"
 #include "platform/DescriptorLimit.h"
 #include "platform/PrivateSharedMemory.h"
 #include "platform/ProcessControl.h"
 #include "platform/SharedMemoryKeys.h"
+#include "platform/UserLocalServer.h"
+#include "util/ProgramLogFile.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "TestWaits.h"
 
 #include <QDir>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+
+#include <utility>
+#include <unistd.h>
 
 namespace {
 class FakeProcesses : public ProcessControl
@@ -54,6 +62,8 @@ private slots:
     void windowsAreAskedBeforeTheyAreEnded();
     void linuxControlSeesAndEndsAChild();
     void ringsOfKilledWindowsGoAtTheNextStart();
+    void leftoversOfEndedWindowsGo();
+    void windowOutputGoesToTheLogOnly();
     void aWindowThatCannotStartSaysWhy_data();
     void aWindowThatCannotStartSaysWhy();
     void windowsStartWithTheLimitTheConsoleWasGiven();
@@ -148,6 +158,92 @@ void TestPhoneWindowProcesses::ringsOfKilledWindowsGoAtTheNextStart()
         QVERIFY2(name.contains(QStringLiteral("AudioSharedMemory")) || name.contains(QStringLiteral("SomeoneElses")),
                  qPrintable(name));
     QVERIFY(PhoneWindowProcesses::removeLeftRings().isEmpty());
+}
+
+void TestPhoneWindowProcesses::leftoversOfEndedWindowsGo()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+    const QString sockets = UserLocalServer::runtimeFolder();
+    QVERIFY(!sockets.isEmpty());
+    // A killed window's single-instance socket, and a running window's.
+    const QString killed = sockets + QStringLiteral("/RodePhone_killed");
+    QVERIFY(plantDeadSocket(killed));
+    QLocalServer running;
+    QVERIFY(running.listen(sockets + QStringLiteral("/RodePhone_running")));
+    // The sound library's folder, left empty when no sound server ran.
+    const QString sound = tmp.filePath(QStringLiteral("pulse"));
+    QVERIFY(QDir().mkdir(sound));
+
+    const QStringList removed = PhoneWindowProcesses::removeLeftovers();
+    QVERIFY2(removed.contains(killed) && removed.contains(sound), qPrintable(removed.join(' ')));
+    QVERIFY(!QFileInfo::exists(killed));
+    QVERIFY(!QFileInfo::exists(sound));
+    QVERIFY(QFileInfo::exists(running.fullServerName()));
+
+    // A sound server's folder holds its socket: it stays, as does what is not
+    // a folder of the user's own.
+    QVERIFY(QDir().mkdir(sound));
+    QVERIFY(plantDeadSocket(sound + QStringLiteral("/native")));
+    QVERIFY(PhoneWindowProcesses::removeLeftovers().isEmpty());
+    QVERIFY(QFileInfo::exists(sound));
+    QVERIFY(QDir(sound).removeRecursively());
+    QVERIFY(QFile::link(tmp.filePath(QStringLiteral("elsewhere")), sound));
+    QVERIFY(QDir().mkdir(tmp.filePath(QStringLiteral("elsewhere"))));
+    QVERIFY(PhoneWindowProcesses::removeLeftovers().isEmpty());
+    QVERIFY(QFileInfo(sound).isSymLink());
+}
+
+void TestPhoneWindowProcesses::windowOutputGoesToTheLogOnly()
+{
+    // The console's standard output is its user's terminal: a second start
+    // of a running window says what it did there no more.
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString log = tmp.filePath(QStringLiteral("log/Marlot.log"));
+    ProgramLogFile::use(log);
+    int heard[2];
+    QCOMPARE(::pipe2(heard, O_CLOEXEC | O_NONBLOCK), 0);
+    const int standardOutput = ::dup(STDOUT_FILENO);
+    QVERIFY(standardOutput >= 0);
+    QVERIFY(::dup2(heard[1], STDOUT_FILENO) >= 0);
+    bool putBack = false;
+    const auto restore = [&] {
+        if (std::exchange(putBack, true))
+            return;
+        ::dup2(standardOutput, STDOUT_FILENO);
+        ::close(standardOutput);
+        ::close(heard[1]);
+        ProgramLogFile::use(QString());
+    };
+    auto guard = qScopeGuard([&] {
+        restore();
+        ::close(heard[0]);
+    });
+
+    PhoneWindowProcesses processes;
+    QSignalSpy finished(&processes, &PhoneWindowProcesses::windowFinished);
+    processes.start(QStringLiteral("phone-1"), QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("echo 'The window of this phone already runs and was brought to the front.'; "
+                                    "printf 'no line end'")},
+                    "start text");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, TestWaits::programShown);
+    restore();
+    char byte = 0;
+    // Every writer is gone: an empty pipe reads as its end.
+    QCOMPARE(::read(heard[0], &byte, 1), ssize_t(0));
+
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(PhoneWindowProcesses::windowOutputLogLine(
+                 QStringLiteral("phone-1"),
+                 QStringLiteral("The window of this phone already runs and was brought to the front."))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("phone-1: no line end")), qPrintable(text));
 }
 
 void TestPhoneWindowProcesses::aWindowThatCannotStartSaysWhy_data()

@@ -124,6 +124,7 @@ private slots:
     void silentConnectionsAreDropped();
     void pushConnectionTakesOnlyAnswers();
     void registrationAndRegistry();
+    void refusalsReachThePage();
     void hostRestartWaitsAndQuitsOnCompletion();
     void quitKillsOnlyProcessesThisConsoleStarted();
     void processEndReportsAndReopens();
@@ -474,6 +475,44 @@ void TestWindowLink::registrationAndRegistry()
     QVERIFY(manager->isClientConnected("p2"));
     QCOMPARE(manager->runningUuids(), QStringList{"p1"});
     QVERIFY(!manager->isClientConnected("p2"));
+}
+
+void TestWindowLink::refusalsReachThePage()
+{
+    ClientManager *manager = ClientManager::getInstance();
+    QSignalSpy refused(manager, &ClientManager::windowRefused);
+    PhoneManager *model = PhoneManager::getInstance();
+
+    // A phone the list no longer holds.
+    auto gone = openWindow("zz", false);
+    QVERIFY(gone);
+    QCOMPARE(FakePhoneWindow::payloadJson(ask(*gone, "getinitparam##zz##1")), QByteArray(R"({"rc":-3})"));
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("zz"));
+    QCOMPARE(refused.at(0).at(1).toString(),
+             ClientManager::tr("Tips_WindowRefusedUnknownPhone").arg(QStringLiteral("zz")));
+
+    // An account whose list has no storage phone (no group "-1"): its phones'
+    // windows are refused, and the page says so, naming the phone.
+    ItemInfo *storage = model->storagePhone;
+    model->storagePhone = nullptr;
+    auto guard = qScopeGuard([&] { model->storagePhone = storage; });
+    auto p1 = openWindow("p1", false);
+    QVERIFY(p1);
+    QCOMPARE(FakePhoneWindow::payloadJson(ask(*p1, "getinitparam##p1##1")), QByteArray(R"({"rc":-3})"));
+    QCOMPARE(refused.size(), 2);
+    QCOMPARE(refused.at(1).at(1).toString(),
+             ClientManager::tr("Tips_WindowRefusedNoStoragePhone").arg(model->findItem("p1")->nametag));
+    model->storagePhone = storage;
+
+    // A second start of a linked window is answered -2 and ends on its own:
+    // nothing for the page.
+    auto p2 = openWindow("p2");
+    QVERIFY(p2);
+    auto again = openWindow("p2", false);
+    QVERIFY(again);
+    QCOMPARE(FakePhoneWindow::payloadJson(ask(*again, "getinitparam##p2##2")), QByteArray(R"({"rc":-2})"));
+    QCOMPARE(refused.size(), 2);
 }
 
 void TestWindowLink::hostRestartWaitsAndQuitsOnCompletion()

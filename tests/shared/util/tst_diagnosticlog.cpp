@@ -2,6 +2,7 @@
 #include "config/RodeConfig.h"
 #include "util/DiagnosticLog.h"
 #include "util/DumpFolderCleaner.h"
+#include "util/ProgramLogFile.h"
 #include "FakeConsoleWindow.h"
 #include "FileModes.h"
 #include "TempAppFolder.h"
@@ -28,6 +29,7 @@ private slots:
     void initMinDumpCleansAndCreatesFolder();
     void initMinDumpNeedsOrganisationFolder();
     void warningsAreLoggedAtEveryLevel();
+    void programLogFileIsPrivateAndBounded();
 
 private:
     QTemporaryDir m_data;
@@ -254,6 +256,45 @@ void TestDiagnosticLog::warningsAreLoggedAtEveryLevel()
         QCOMPARE(programLogs(QtInfoMsg), level > 0);
     }
     resetProgramLogLevel();
+}
+
+void TestDiagnosticLog::programLogFileIsPrivateAndBounded()
+{
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QString folder = data.filePath(QStringLiteral("log"));
+    const QString path = folder + QStringLiteral("/Marlot.log");
+    QCOMPARE(ProgramLogFile::pathFor(QStringLiteral("Marlot")),
+             m_data.path() + QLatin1Char('/') + QLatin1String(logDir) + QStringLiteral("/log/Marlot.log"));
+
+    ProgramLogFile::use(path, 200);
+    // 62 bytes a line with its time: the fourth line passes the cap.
+    for (int i = 0; i < 7; ++i)
+        writeProgramLogLine(QStringLiteral("line %1 ").arg(i) + QString(30, QLatin1Char('x')));
+    ProgramLogFile::use(QString());
+    writeProgramLogLine(QStringLiteral("after the file was let go"));
+    QCOMPARE(QFileInfo(folder).permissions() & 0x7777,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                 | QFile::ExeUser);
+    QCOMPARE(QFileInfo(path).permissions() & 0x7777,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    // Past its cap the file starts anew; the one before is kept once.
+    QVERIFY(QFileInfo(path).size() < 200);
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".old")));
+    QFile current(path);
+    QVERIFY(current.open(QIODevice::ReadOnly));
+    const QByteArray text = current.readAll();
+    QVERIFY2(text.contains("line 6 ") && !text.contains("line 3 "), text.constData());
+    QVERIFY(!text.contains("let go"));
+
+    // A link planted under the log's name is not written through.
+    const QString target = data.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(target, path));
+    ProgramLogFile::use(path);
+    writeProgramLogLine(QStringLiteral("through the link"));
+    ProgramLogFile::use(QString());
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 QTEST_GUILESS_MAIN(TestDiagnosticLog)

@@ -100,6 +100,13 @@ void TestAppTexts::countsAgreeWithTheirNumber_data()
     QTest::newRow("stop: one app") << "BatchUninstallDialog" << "Lb_SelectApp" << 1 << "1 app chosen";
     QTest::newRow("stop: three apps") << "BatchUninstallDialog" << "Lb_SelectApp" << 3 << "3 apps chosen";
     QTest::newRow("lending: one phone") << "AuthorizationManagerDialog" << "Lb_SelectPhone" << 1 << "1 phone chosen";
+    QTest::newRow("restart: one phone") << "DuvurAvoriveWidget" << "Tips_AreYouSureToRestartSelectedDevices" << 1
+                                        << "Restart the selected phone?";
+    QTest::newRow("restart: three phones") << "DuvurAvoriveWidget" << "Tips_AreYouSureToRestartSelectedDevices"
+                                           << 3 << "Restart the 3 selected phones?";
+    QTest::newRow("restore: one phone")
+        << "DuvurAvoriveWidget" << "Tips_AreYouSureToRestoreSelectedDevices" << 1
+        << "Restore the factory settings of the selected phone? Every app and file on it will be erased.";
 }
 
 void TestAppTexts::countsAgreeWithTheirNumber()
@@ -113,8 +120,9 @@ void TestAppTexts::countsAgreeWithTheirNumber()
     QObject owner;
     installTexts(&owner);
     QString text = QCoreApplication::translate(context.toLatin1().constData(), key.toLatin1().constData(), nullptr,
-                                               count)
-                       .arg(QStringLiteral("c"));
+                                               count);
+    if (text.contains(QLatin1String("%1")))
+        text = text.arg(QStringLiteral("c"));
     text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     QCOMPARE(text, shown);
 }

@@ -299,7 +299,9 @@ void TestProgramTexts::walk_data()
     console("tile size of your own", {"press:previewitem_customsize", "click:previewitem_customsize_dropdown"},
             "NotAutoHideMenu");
     console("medium tiles again", {"press:previewitem_middle"}, "");
-    console("phones restart", {"press:previewitem_check@0", "click:text=Phones", "menu:Restart"}, "RodeMsgBox");
+    // One phone chosen: the question speaks of one.
+    console("phones restart", {"press:previewitem_check@0", "click:text=Phones", "menu:Restart"}, "RodeMsgBox",
+            "text\tQLabel\tRestart the selected phone?");
     console("phones restore", {"click:text=Phones", "menu:Restore factory settings"}, "RodeMsgBox");
     console("phones new hardware", {"click:text=Phones", "menu:New phone"}, "BatchChangeProfileDialog");
     console("phones to child account", {"click:text=Phones", "menu:Assign to child account"}, "QMenu");

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -18,6 +19,7 @@ private slots:
     void everyKeyInCodeHasEnglishText();
     void placeholdersSurviveTranslation();
     void productNameIsOneEverywhere();
+    void readmeNamesWhatTheUserMeets();
 };
 
 namespace {
@@ -46,6 +48,31 @@ QString contextOf(const QString &relativePath)
             return base.left(n);
     }
     return base;
+}
+
+// The English texts: "context/key" -> text (a text with plural forms gives
+// them joined); empty when the file cannot be read whole.
+QMap<QString, QString> englishTexts()
+{
+    QMap<QString, QString> texts;
+    QFile file(QStringLiteral(DEVOD_SOURCE_DIR "/resources/lang/devod_en.ts"));
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader ts(&file);
+    QString context;
+    QString source;
+    while (!ts.atEnd()) {
+        if (ts.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (ts.name() == QLatin1String("name"))
+            context = ts.readElementText();
+        else if (ts.name() == QLatin1String("source"))
+            source = ts.readElementText();
+        else if (ts.name() == QLatin1String("translation"))
+            texts.insert(context + QLatin1Char('/') + source,
+                         ts.readElementText(QXmlStreamReader::IncludeChildElements));
+    }
+    return ts.hasError() ? QMap<QString, QString>() : texts;
 }
 
 QList<KeyUse> keysUsedInCode()
@@ -108,27 +135,45 @@ void TestTexts::placeholdersSurviveTranslation()
 
 void TestTexts::productNameIsOneEverywhere()
 {
-    QFile file(QStringLiteral(DEVOD_SOURCE_DIR "/resources/lang/devod_en.ts"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QMap<QString, QString> all = englishTexts();
+    QVERIFY(!all.isEmpty());
     const QStringList nameKeys{QStringLiteral("Title_DuvurAvoriveName"), QStringLiteral("Title_MultipleManagerName")};
     QMap<QString, QString> names;  // context/key -> text
-    QXmlStreamReader ts(&file);
-    QString context;
-    QString source;
-    while (!ts.atEnd()) {
-        if (ts.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (ts.name() == QLatin1String("name"))
-            context = ts.readElementText();
-        else if (ts.name() == QLatin1String("source"))
-            source = ts.readElementText();
-        else if (ts.name() == QLatin1String("translation") && nameKeys.contains(source))
-            names.insert(context + QLatin1Char('/') + source, ts.readElementText());
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        if (nameKeys.contains(it.key().section(QLatin1Char('/'), 1)))
+            names.insert(it.key(), it.value());
     }
-    QVERIFY(!ts.hasError());
     QVERIFY2(names.size() >= 4, qPrintable(names.keys().join(' ')));
     const QStringList texts = names.values();
     QVERIFY2(QSet<QString>(texts.begin(), texts.end()).size() == 1, qPrintable(texts.join(" | ")));
+}
+
+void TestTexts::readmeNamesWhatTheUserMeets()
+{
+    const QMap<QString, QString> texts = englishTexts();
+    QVERIFY(!texts.isEmpty());
+    QSet<QString> menuEntries;
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
+        if (it.key().section(QLatin1Char('/'), 1).startsWith(QLatin1String("Action_")))
+            menuEntries.insert(it.value());
+    }
+    QFile readme(QStringLiteral(DEVOD_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+    QStringList faults;
+    // A menu the README names is named as the menu shows it.
+    static const QRegularExpression menuPath(QStringLiteral("account menu \u2192 ([^:;,.)]+)"));
+    for (auto it = menuPath.globalMatch(text); it.hasNext();) {
+        const QString entry = it.next().captured(1).trimmed();
+        if (!menuEntries.contains(entry))
+            faults << QStringLiteral("no menu entry \"%1\"").arg(entry);
+    }
+    // The command-line client is not on the user's PATH: a command says where it lies.
+    static const QRegularExpression bareCommand(QStringLiteral("`(?:[^`|]*\\|\\s*)?Quobb [^`]*`"));
+    for (auto it = bareCommand.globalMatch(text); it.hasNext();)
+        faults << QStringLiteral("bare command ") + it.next().captured(0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestTexts)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "devod_global.h"
+
+#include <QString>
+
+// The file a program's log handler writes every line to as well, so that
+// what it logs is kept whether or not a terminal is attached. Private to the
+// user; once it grows past its cap it becomes "<file>.old" (the one before is
+// dropped) and a new one begins.
+class DEVOD_EXPORT ProgramLogFile
+{
+public:
+    static constexpr qint64 defaultCapBytes = 8 * 1024 * 1024;
+
+    // "<data>/<logDir>/log/<program>.log".
+    static QString pathFor(const QString &program);
+    // From now on lines go to path (its folder made private when missing);
+    // an empty path ends the file. Any thread.
+    static void use(const QString &path, qint64 capBytes = defaultCapBytes);
+    static QString currentPath();
+    // One line with the local time before it; nothing without a file or
+    // when it cannot be written. Any thread.
+    static void append(const QString &line);
+};
