@@ -325,12 +325,12 @@ void TestDebianPackage::installRemovePurgeLeaveNothingButThePackagesFiles()
     QCOMPARE(filesBelow(machine.homeFolder), QStringList());
 }
 
-// Programs of every version are ended: one an older release's upgrade left
-// running on a replaced file, before a removal and once an upgrade is in
-// place, and this release's before an upgrade replaces it. The phone window
-// of each version here is a program that sleeps until ended; the older
-// release's differs from this one's, and its scripts stop nothing on an
-// upgrade.
+// Programs of every version are ended. Two older releases, whose scripts
+// stop nothing on an upgrade, leave the first one's programs running on
+// replaced files: a removal ends them, and so does this release's upgrade
+// once its files are in place; this release's own programs end before an
+// upgrade replaces them. The phone window of each version here is a program
+// that sleeps until ended, its content different in each.
 void TestDebianPackage::upgradesAndRemovalsEndProgramsOfEveryVersion()
 {
     if (QStandardPaths::findExecutable("dpkg").isEmpty())
@@ -350,55 +350,57 @@ void TestDebianPackage::upgradesAndRemovalsEndProgramsOfEveryVersion()
         text.replace("Ziroza=" + before.toLatin1(), "Ziroza=" + fileSha256(program).toLatin1());
         return record.resize(0) && record.seek(0) && record.write(text) == text.size();
     };
-    const QString older = repack("0.9.0", [&](const QDir &tree) {
-        QFile prerm(tree.filePath("DEBIAN/prerm"));
-        if (!prerm.open(QIODevice::ReadWrite))
-            return false;
-        const QByteArray text = prerm.readAll().replace("remove|upgrade|deconfigure)", "remove|deconfigure)");
-        return prerm.resize(0) && prerm.seek(0) && prerm.write(text) == text.size()
-            && QFile::remove(tree.filePath("DEBIAN/postinst")) && phoneWindowSleeps(tree, "older");
-    });
-    QVERIFY(!older.isEmpty());
+    const auto olderRelease = [&](const QString &version) {
+        return repack(version, [&](const QDir &tree) {
+            QFile prerm(tree.filePath("DEBIAN/prerm"));
+            if (!prerm.open(QIODevice::ReadWrite))
+                return false;
+            const QByteArray text = prerm.readAll().replace("remove|upgrade|deconfigure)", "remove|deconfigure)");
+            return prerm.resize(0) && prerm.seek(0) && prerm.write(text) == text.size()
+                && QFile::remove(tree.filePath("DEBIAN/postinst")) && phoneWindowSleeps(tree, version.toLatin1());
+        });
+    };
+    const QString oldest = olderRelease("0.9.0");
+    const QString older = olderRelease("0.9.5");
     const QString version = run("dpkg-deb", {"-f", m_deb, "Version"}).trimmed();
     const QString current = repack(version, [&](const QDir &tree) { return phoneWindowSleeps(tree, "this"); });
-    QVERIFY(!current.isEmpty());
+    QVERIFY(!oldest.isEmpty() && !older.isEmpty() && !current.isEmpty());
 
     PackageMachine machine;
     QVERIFY(machine.isValid());
-    const QString phoneWindow = machine.root.filePath("opt/RaVadur/Ziroza");
     const auto startPhoneWindow = [&](QProcess &process) {
         process.setProcessEnvironment(machine.environment);
-        process.start(phoneWindow, QStringList());
+        process.start(machine.root.filePath("opt/RaVadur/Ziroza"), QStringList());
         return process.waitForStarted(TestWaits::programShown) && process.waitForReadyRead(TestWaits::reply);
     };
+    const auto install = [&](const QString &package) { return dpkg(machine, {"--install", package}); };
 
-    // The older release's upgrade leaves its phone window on a replaced
-    // file; this release's removal ends it.
-    QString failed = dpkg(machine, {"--install", older});
+    QString failed = install(oldest);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QProcess left;
     QVERIFY(startPhoneWindow(left));
-    failed = dpkg(machine, {"--unpack", current});
+    failed = install(older);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QCOMPARE(left.state(), QProcess::Running);
+    QProcess installed;
+    QVERIFY(startPhoneWindow(installed));
     failed = dpkg(machine, {"--remove", "ravadur"});
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY(left.waitForFinished(TestWaits::reply));
+    QVERIFY(installed.waitForFinished(TestWaits::reply));
 
-    // Once this release's files are in place, what the older one left goes.
-    failed = dpkg(machine, {"--install", older});
+    failed = install(oldest);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QProcess upgraded;
     QVERIFY(startPhoneWindow(upgraded));
-    failed = dpkg(machine, {"--install", current});
+    failed = install(current);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY(upgraded.waitForFinished(TestWaits::reply));
 
-    // This release's own phone window, before another version replaces it
-    // (the older one, whose scripts would leave it running).
+    // Replaced by the oldest release, whose scripts would leave it running.
     QProcess replaced;
     QVERIFY(startPhoneWindow(replaced));
-    failed = dpkg(machine, {"--install", older});
+    failed = install(oldest);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY(replaced.waitForFinished(TestWaits::reply));
     QCOMPARE(filesBelow(machine.homeFolder), QStringList());
