@@ -35,6 +35,16 @@ struct PackageMachine
     bool valid = false;
 };
 
+// The file's content put through change, written back in place.
+bool rewriteFile(const QString &path, const std::function<QByteArray(QByteArray)> &change)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray text = change(file.readAll());
+    return file.resize(0) && file.seek(0) && file.write(text) == text.size();
+}
+
 PackageMachine::PackageMachine()
 {
     if (!root.isValid() || !home.isValid())
@@ -154,16 +164,14 @@ QString TestDebianPackage::repack(const QString &version, const std::function<bo
     const QDir tree(m_out.filePath("tree-" + version));
     int code = -1;
     run("dpkg-deb", {"-R", m_deb, tree.path()}, &code);
-    QFile control(tree.filePath("DEBIAN/control"));
-    if (code != 0 || !control.open(QIODevice::ReadWrite))
-        return QString();
     static const QRegularExpression versionLine(QStringLiteral("^Version: .*$"), QRegularExpression::MultilineOption);
-    const QByteArray text = QString::fromUtf8(control.readAll()).replace(versionLine, "Version: " + version).toUtf8();
+    const auto setVersion = [&version](const QByteArray &text) {
+        return QString::fromUtf8(text).replace(versionLine, "Version: " + version).toUtf8();
+    };
     // The list of digests no longer fits a changed file, and nothing here reads it.
-    if (!control.resize(0) || !control.seek(0) || control.write(text) != text.size()
+    if (code != 0 || !rewriteFile(tree.filePath("DEBIAN/control"), setVersion)
         || !QFile::remove(tree.filePath("DEBIAN/md5sums")) || !change(tree))
         return QString();
-    control.close();
     const QString deb = m_out.filePath("ravadur-" + version + ".deb");
     const QString log = run("dpkg-deb", {"-Zgzip", "-z1", "--root-owner-group", "-b", tree.path(), deb}, &code);
     if (code != 0)
@@ -337,26 +345,22 @@ void TestDebianPackage::upgradesAndRemovalsEndProgramsOfEveryVersion()
         QSKIP("dpkg installs the package");
     const auto phoneWindowSleeps = [](const QDir &tree, const QByteArray &mark) {
         const QString program = tree.filePath("opt/RaVadur/Ziroza");
-        QFile record(tree.filePath("opt/RaVadur/uninstall.ini"));
-        const QString before = fileSha256(program);
-        if (!QFile::remove(program) || !QFile::copy(TestPrograms::path("sleeper"), program)
-            || !record.open(QIODevice::ReadWrite))
-            return false;
+        const QByteArray before = "Ziroza=" + fileSha256(program).toLatin1();
         QFile file(program);
-        if (!file.open(QIODevice::Append) || file.write(mark) != mark.size())
+        if (!QFile::remove(program) || !QFile::copy(TestPrograms::path("sleeper"), program)
+            || !file.open(QIODevice::Append) || file.write(mark) != mark.size())
             return false;
         file.close();
-        QByteArray text = record.readAll();
-        text.replace("Ziroza=" + before.toLatin1(), "Ziroza=" + fileSha256(program).toLatin1());
-        return record.resize(0) && record.seek(0) && record.write(text) == text.size();
+        const QByteArray after = "Ziroza=" + fileSha256(program).toLatin1();
+        return rewriteFile(tree.filePath("opt/RaVadur/uninstall.ini"),
+                           [&](QByteArray text) { return text.replace(before, after); });
     };
     const auto olderRelease = [&](const QString &version) {
+        const auto stopOnlyOnRemoval = [](QByteArray text) {
+            return text.replace("remove|upgrade|deconfigure)", "remove|deconfigure)");
+        };
         return repack(version, [&](const QDir &tree) {
-            QFile prerm(tree.filePath("DEBIAN/prerm"));
-            if (!prerm.open(QIODevice::ReadWrite))
-                return false;
-            const QByteArray text = prerm.readAll().replace("remove|upgrade|deconfigure)", "remove|deconfigure)");
-            return prerm.resize(0) && prerm.seek(0) && prerm.write(text) == text.size()
+            return rewriteFile(tree.filePath("DEBIAN/prerm"), stopOnlyOnRemoval)
                 && QFile::remove(tree.filePath("DEBIAN/postinst")) && phoneWindowSleeps(tree, version.toLatin1());
         });
     };
