@@ -23,8 +23,9 @@ install(FILES ${_theme}/Default_3x/win_logo.png DESTINATION . RENAME ${PACKAGE_F
 # The package's files outside the folder (menu entry, icons, documents), its
 # channel file and the installation's record are laid out when it is packed
 # (setup/debian/DebianFiles.cmake.in), so that its scripts write nothing the
-# package manager does not know: before removal the setup program stops every
-# user's programs; a purge removes what the administrator added.
+# package manager does not know: before a removal or an upgrade, and once an
+# upgrade's files are in place, the setup program stops every user's programs;
+# a purge removes what the administrator added.
 set(PACKAGE_INSTALL_DIR /opt/${PACKAGE_FOLDER_NAME})
 if(DEVOD_PACKAGE_CHANNEL AND NOT DEVOD_PACKAGE_CHANNEL MATCHES "^[A-Za-z0-9._-]+$"
    OR DEVOD_PACKAGE_CHANNEL MATCHES "^.{65}")
@@ -34,6 +35,8 @@ set(_scripts ${PROJECT_BINARY_DIR}/package-scripts)
 configure_file(${PROJECT_SOURCE_DIR}/setup/debian/prerm.in ${_scripts}/prerm @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 configure_file(${PROJECT_SOURCE_DIR}/setup/debian/postrm.in ${_scripts}/postrm @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+configure_file(${PROJECT_SOURCE_DIR}/setup/debian/postinst.in ${_scripts}/postinst @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_PACKAGE_NAME ravadur)
@@ -56,13 +59,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # at run time, which no library link shows: Qt Multimedia's camera plug-in and
 # the GStreamer elements it builds on (camerabin, v4l2src); the microphone's
 # fallback through ALSA's "pulse" device, which reaches a sound server that
-# starts after the window.
+# starts after the window. Pictures the service sends (advertisements, shop
+# images, QR codes) are read by their content, which Qt hands to every image
+# plug-in: an SVG one shows only with Qt's SVG plug-in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "adb, aapt, p7zip-full, libqt5multimedia5-plugins, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, libasound2-plugins")
+  "adb, aapt, p7zip-full, libqt5multimedia5-plugins, libqt5svg5, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, libasound2-plugins")
 set(CPACK_STRIP_FILES ON)
 # Our own libraries lie beside the programs, found through their run path.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/bin)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_scripts}/prerm ${_scripts}/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_scripts}/prerm ${_scripts}/postinst ${_scripts}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The Debian package installs into /opt; the setup package holds the folder's content.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackGenerators.cmake)

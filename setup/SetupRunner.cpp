@@ -102,6 +102,10 @@ SetupResult SetupRunner::uninstall()
     settings.ownFolder = ownFolder();
     settings.removeUserData = m_removeUserData;
     settings.everyUser = isAdministrator();
+    // The package's scripts run for a package manager that may work on a
+    // machine below a root of its own.
+    if (m_options.packaged)
+        settings.packageRoot = qEnvironmentVariable("DPKG_ROOT");
     Uninstaller uninstaller(settings);
     connect(&uninstaller, &Uninstaller::progress, this, &SetupRunner::progress);
     // Returns once everything is done: the running setup program's own

@@ -485,7 +485,8 @@ bool AppDbManager::execWithBusyRetry(QSqlQuery &query, int attempts)
 namespace {
 bool isIdentifier(const QString &name)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression identifier(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
     return identifier.match(name).hasMatch();
 }
 } // namespace

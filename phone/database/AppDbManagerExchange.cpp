@@ -58,7 +58,8 @@ const TableColumn *findColumn(const QList<TableColumn> &columns, const QString &
 // a size only.
 QString safeType(const QString &type)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_ (),]*$"));
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_ (),]*")));
     return plain.match(type).hasMatch() ? type : QString();
 }
 } // namespace

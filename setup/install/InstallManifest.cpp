@@ -18,7 +18,7 @@ QString InstallManifest::path(const QString &folder)
     return QDir(folder).filePath(InstallLayout::manifestName());
 }
 
-InstallManifest InstallManifest::read(const QString &folder)
+InstallManifest InstallManifest::read(const QString &folder, const QString &packageRoot)
 {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     const QFileInfo file(path(canonical));
@@ -27,12 +27,15 @@ InstallManifest InstallManifest::read(const QString &folder)
     QSettings settings(file.filePath(), QSettings::IniFormat);
     InstallManifest manifest;
     manifest.folder = settings.value(group + QStringLiteral("folder")).toString();
+    manifest.packaged = settings.value(group + QStringLiteral("packaged"), false).toBool();
+    const QString root = packageRoot.isEmpty() ? QString() : QFileInfo(packageRoot).canonicalFilePath();
+    if (root.size() > 1 && manifest.packaged && manifest.folder.startsWith(QLatin1Char('/')))
+        manifest.folder = root + manifest.folder;
     // A record copied from another folder does not make this one an installation.
     if (manifest.folder != canonical)
         return {};
     manifest.createdFolder = settings.value(group + QStringLiteral("createdFolder"), false).toBool();
     manifest.createdParents = qBound(0, settings.value(group + QStringLiteral("createdParents"), 0).toInt(), 64);
-    manifest.packaged = settings.value(group + QStringLiteral("packaged"), false).toBool();
     manifest.desktopEntries = settings.value(group + QStringLiteral("desktopEntries")).toStringList();
     manifest.files = settings.value(group + QStringLiteral("files")).toStringList();
     manifest.dataFolders = settings.value(group + QStringLiteral("dataFolders")).toStringList();

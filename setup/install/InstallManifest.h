@@ -33,7 +33,10 @@ struct InstallManifest
     QMap<QString, QString> digests;
 
     // Read from the folder; valid only when the record names this very folder.
-    static InstallManifest read(const QString &folder);
+    // A package's record read below the package manager's root (packageRoot,
+    // not empty) names its folder as seen from that root; folder then holds
+    // where it really is.
+    static InstallManifest read(const QString &folder, const QString &packageRoot = QString());
     bool isValid() const { return !folder.isEmpty(); }
     bool write() const;
 

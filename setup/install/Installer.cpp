@@ -109,7 +109,8 @@ Installer::Installer(const Settings &settings, QObject *parent)
 
 bool Installer::isValidWord(const QString &text)
 {
-    static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
+    static const QRegularExpression word(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]{1,64}")));
     return word.match(text).hasMatch();
 }
 

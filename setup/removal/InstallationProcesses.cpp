@@ -17,8 +17,7 @@ QString userNameOf(uint uid)
 } // namespace
 
 QList<ProcessTable::Entry> installationProcesses(const QList<ProcessTable::Entry> &all, const QString &folder,
-                                                 const QMap<QString, QString> &programs, uint uid, qint64 self,
-                                                 const std::function<QString(const ProcessTable::Entry &)> &digestOf)
+                                                 const QStringList &programs, uint uid, qint64 self)
 {
     QList<ProcessTable::Entry> found;
     const QString clean = QDir::cleanPath(folder);
@@ -28,8 +27,7 @@ QList<ProcessTable::Entry> installationProcesses(const QList<ProcessTable::Entry
     for (const ProcessTable::Entry &entry : all) {
         if ((uid != kEveryUser && entry.uid != uid) || entry.pid == self || !entry.executable.startsWith(prefix))
             continue;
-        const QString digest = programs.value(entry.executable.mid(prefix.size()));
-        if (!digest.isEmpty() && digestOf(entry) == digest)
+        if (programs.contains(entry.executable.mid(prefix.size())))
             found.append(entry);
     }
     return found;

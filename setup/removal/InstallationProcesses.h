@@ -3,26 +3,24 @@
 #include "platform/ProcessTable.h"
 
 #include <QList>
-#include <QMap>
 #include <QString>
-
-#include <functional>
+#include <QStringList>
 
 // The user id that stands for every user: the administrator's removal stops
 // every user's processes of the installation.
 constexpr uint kEveryUser = ~0u;
 
 // The processes of one installation: run by the given user (or by anyone for
-// kEveryUser) from one of its programs, at the very path setup installed it,
-// and running the program setup installed there (digestOf gives the SHA-256
-// of what a process runs; it is asked only about processes whose path fits).
-// A program of the same name elsewhere or in a folder below, a changed
-// program, another user's process (unless every user's is asked for) and
-// this process itself are never among them.
-// programs: name inside the folder -> the SHA-256 setup recorded.
+// kEveryUser) from one of its programs, at the very path setup installed it.
+// The path alone decides, whatever the file holds: a process an upgrade left
+// on a program since replaced or removed still runs from that path, and is
+// as much the installation's as one of the version now installed.
+// A program of the same name elsewhere or in a folder below, another user's
+// process (unless every user's is asked for) and this process itself are
+// never among them.
+// programs: names inside the folder.
 QList<ProcessTable::Entry> installationProcesses(const QList<ProcessTable::Entry> &all, const QString &folder,
-                                                 const QMap<QString, QString> &programs, uint uid, qint64 self,
-                                                 const std::function<QString(const ProcessTable::Entry &)> &digestOf);
+                                                 const QStringList &programs, uint uid, qint64 self);
 
 // "<program> (process <pid> of <user>)", the user by name where it has one.
 QString describeProcess(const ProcessTable::Entry &entry);

@@ -77,10 +77,10 @@ SetupResult Uninstaller::run()
     const SetupResult place = checkRemovalPlace(m_settings.folder);
     if (!place.ok())
         return place;
-    const InstallManifest manifest = InstallManifest::read(m_settings.folder);
+    const InstallManifest manifest = InstallManifest::read(m_settings.folder, m_settings.packageRoot);
     if (!manifest.isValid())
         return SetupResult::failure(SetupError::NotInstalled, m_settings.folder);
-    const InstallManifest own = InstallManifest::read(m_settings.ownFolder);
+    const InstallManifest own = InstallManifest::read(m_settings.ownFolder, m_settings.packageRoot);
     if (own.isValid() && own.folder != manifest.folder)
         return SetupResult::failure(SetupError::OtherInstallation, m_settings.folder);
     // Nor does a record with digests: the programs must be there as setup installed them.
@@ -100,10 +100,6 @@ SetupResult Uninstaller::run()
     // The digests prove the programs, not that setup made the folder: only
     // setup's own log does that.
     const bool proven = InstallationLog::listsInstallation(m_folder, folder.owner());
-    for (const QString &name : InstallLayout::executables()) {
-        if (manifest.digests.contains(name))
-            m_programs.insert(name, manifest.digests.value(name));
-    }
 
     emit progress(10, tr("Lb_SetupStoppingPrograms"));
     const SetupResult stopped = stopProcesses();
@@ -144,23 +140,14 @@ SetupResult Uninstaller::run()
     return removalResult(m_folder, kept);
 }
 
-QList<ProcessTable::Entry> Uninstaller::runningHere()
+QList<ProcessTable::Entry> Uninstaller::runningHere() const
 {
-    ProcessTable *table = ProcessTable::instance();
-    return installationProcesses(table->processes(), m_folder, m_programs,
-                                 m_settings.everyUser ? kEveryUser : ProcessTable::currentUser(),
-                                 QCoreApplication::applicationPid(), [this, table](const ProcessTable::Entry &entry) {
-                                     const QString key = QString::number(entry.pid) + QLatin1Char(' ') + entry.executable;
-                                     const auto seen = m_runningDigests.constFind(key);
-                                     if (seen != m_runningDigests.cend())
-                                         return seen.value();
-                                     const QString digest = table->executableSha256(entry);
-                                     m_runningDigests.insert(key, digest);
-                                     return digest;
-                                 });
+    return installationProcesses(
+        ProcessTable::instance()->processes(), m_folder, InstallLayout::executables(),
+        m_settings.everyUser ? kEveryUser : ProcessTable::currentUser(), QCoreApplication::applicationPid());
 }
 
-bool Uninstaller::waitUntilGone(int waitMs)
+bool Uninstaller::waitUntilGone(int waitMs) const
 {
     QElapsedTimer timer;
     timer.start();

@@ -3,18 +3,17 @@
 #include "SetupResult.h"
 #include "platform/ProcessTable.h"
 
-#include <QHash>
-#include <QMap>
 #include <QObject>
 #include <QString>
 
 // The steps of a removal: the console is asked to exit through its command
 // server, then, after a bounded wait, the installation's remaining processes
-// (those running its programs as installed: this user's, or every user's for
-// the administrator) are ended by id, or the removal stops and names those
-// that will not end; the menu entries, the installed files and what the
-// programs wrote in the folder go, the setup program's own files last. The
-// user's data (screenshots, logs) stays unless asked for.
+// (those running a program from its path in the folder, whatever version an
+// upgrade left running: this user's, or every user's for the administrator)
+// are ended by id, or the removal stops and names those that will not end;
+// the menu entries, the installed files and what the programs wrote in the
+// folder go, the setup program's own files last. The user's data
+// (screenshots, logs) stays unless asked for.
 // Only a folder that could be an installation folder, holds a valid record
 // and holds the programs setup installed there (their recorded digests) is
 // touched. Then only setup's own files still as installed go; the files the
@@ -37,6 +36,9 @@ public:
         bool removeUserData = false;
         // The administrator's removal stops every user's processes of the installation.
         bool everyUser = false;
+        // Where the package manager works on a machine below its own root
+        // (its DPKG_ROOT): a package's record names its folder as seen from there.
+        QString packageRoot;
         int consoleExitWaitMs = 10000;
         int processEndWaitMs = 5000;
         int pollMs = 100;
@@ -55,13 +57,9 @@ signals:
 
 private:
     SetupResult stopProcesses();
-    QList<ProcessTable::Entry> runningHere();
-    bool waitUntilGone(int waitMs);
+    QList<ProcessTable::Entry> runningHere() const;
+    bool waitUntilGone(int waitMs) const;
 
     Settings m_settings;
     QString m_folder;
-    // The installation's executables and their recorded digests.
-    QMap<QString, QString> m_programs;
-    // What each process seen runs ("<pid> <path>" -> digest): read once.
-    QHash<QString, QString> m_runningDigests;
 };

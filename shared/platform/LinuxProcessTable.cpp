@@ -1,7 +1,5 @@
 #include "platform/LinuxProcessTable.h"
 
-#include "util/FileDigest.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -118,13 +116,4 @@ bool LinuxProcessTable::terminate(const Entry &entry)
     const bool ok = find(entry.pid, &now) && sameProcess(now, entry) && signalProcess(descriptor);
     ::close(descriptor);
     return ok;
-}
-
-QString LinuxProcessTable::executableSha256(const Entry &entry) const
-{
-    if (!isRunning(entry))
-        return QString();
-    const QString digest = fileSha256(m_procRoot + QLatin1Char('/') + QString::number(entry.pid) + QStringLiteral("/exe"));
-    // Read from a process that was still the entry's when the reading ended.
-    return isRunning(entry) ? digest : QString();
 }

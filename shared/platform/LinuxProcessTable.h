@@ -16,7 +16,6 @@ public:
     bool find(qint64 pid, Entry *entry) const override;
     bool isRunning(const Entry &entry) const override;
     bool terminate(const Entry &entry) override;
-    QString executableSha256(const Entry &entry) const override;
 
     // The real user id of a /proc/<pid>/status text: the first field of its
     // "Uid:" line; false when there is none.

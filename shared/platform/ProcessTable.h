@@ -35,11 +35,6 @@ public:
     // Ends the process at once, but only when it still runs the entry's
     // program for the entry's user, so that a reused id is never hit.
     virtual bool terminate(const Entry &entry) = 0;
-    // The SHA-256 (hex) of the program image the process runs, read from
-    // the process itself: a file replaced or removed on disk since its start
-    // does not change it. Empty when the process is gone, is no longer the
-    // entry's, or cannot be read.
-    virtual QString executableSha256(const Entry &entry) const = 0;
 
     // This process's own user.
     static uint currentUser();

@@ -42,6 +42,7 @@ QString sha256Of(QIODevice *device)
 
 bool isSha256Hex(const QString &text)
 {
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    static const QRegularExpression hex(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]{64}")));
     return hex.match(text).hasMatch();
 }

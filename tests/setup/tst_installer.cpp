@@ -140,6 +140,7 @@ void TestInstaller::refusalsCreateNothing_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<int>("error");
     QTest::newRow("channel with a line break") << "channel" << int(SetupError::BadOption);
+    QTest::newRow("channel ending in a line break") << "channel end" << int(SetupError::BadOption);
     QTest::newRow("source without the console") << "source" << int(SetupError::SourceIncomplete);
     QTest::newRow("folder of other files") << "folder" << int(SetupError::PathNotEmpty);
     QTest::newRow("package folder elsewhere") << "packaged" << int(SetupError::BadOption);
@@ -151,6 +152,8 @@ void TestInstaller::refusalsCreateNothing()
     Installer::Settings s = settings();
     if (change == "channel")
         s.channel = QStringLiteral("ab\ncd");
+    if (change == "channel end")
+        s.channel = QStringLiteral("abc\n");
     if (change == "source")
         QVERIFY(QFile::remove(QDir(m_source).filePath("Marlot")));
     if (change == "packaged")

@@ -107,6 +107,7 @@ void TestPackageSource::localFileIsCheckedToo()
     const QUrl file = QUrl::fromLocalFile(QDir(m_root.path()).filePath("package.tar.gz"));
     QCOMPARE(int(source.fetch(file, QString(64, 'a'), work.path(), &programs).error), int(SetupError::DigestMismatch));
     QCOMPARE(int(source.fetch(file, "abc", work.path(), &programs).error), int(SetupError::BadOption));
+    QCOMPARE(int(source.fetch(file, m_digest + "\n", work.path(), &programs).error), int(SetupError::BadOption));
     QVERIFY(source.fetch(file, m_digest, work.path(), &programs).ok());
     QVERIFY(programs.endsWith("RaVadur-1.0.0-Linux"));
 }

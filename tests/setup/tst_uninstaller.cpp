@@ -8,6 +8,7 @@
 #include "removal/InstallationProcesses.h"
 #include "removal/Uninstaller.h"
 #include "ui/SetupTexts.h"
+#include "util/FileDigest.h"
 #include "TestWaits.h"
 
 #include <QDir>
@@ -58,6 +59,7 @@ private slots:
     void selectsOnlyThisInstallationsProcesses();
     void consoleThatObeysExitsAndItsFilesAreRemoved();
     void consoleThatIgnoresIsEndedAndNameTwinSurvives();
+    void programsAnUpgradeReplacedOrRemovedAreEnded();
     void userDataGoesOnlyWhenAsked();
     void foldersThatAreNoInstallationAreLeftAlone_data();
     void foldersThatAreNoInstallationAreLeftAlone();
@@ -153,10 +155,9 @@ Uninstaller::Settings TestUninstaller::removal(const QString &folder) const
 
 void TestUninstaller::selectsOnlyThisInstallationsProcesses()
 {
-    const QString good(64, 'a');
-    const QMap<QString, QString> programs = {{"Marlot", good}, {"Ziroza", good}, {"Crandel", good}};
-    // What each process runs, by its id: 17 runs a program of another content.
-    auto digestOf = [&](const ProcessTable::Entry &entry) { return entry.pid == 17 ? QString(64, 'b') : good; };
+    const QStringList programs = {"Marlot", "Ziroza", "Crandel"};
+    // 17 runs a program an upgrade replaced since (the table reads the path
+    // of a removed file without its " (deleted)"): still the installation's.
     const QList<ProcessTable::Entry> all = {
         {10, 1000, "/opt/RaVadur/Marlot"},     {11, 1000, "/opt/RaVadur/Ziroza"},
         {12, 1001, "/opt/RaVadur/Marlot"},     {13, 1000, "/usr/bin/Marlot"},
@@ -165,15 +166,15 @@ void TestUninstaller::selectsOnlyThisInstallationsProcesses()
         {18, 1000, "/opt/RaVadur/bin/Marlot"}, {19, 1000, "/opt/RaVadur/server"},
     };
     QList<qint64> pids;
-    for (const ProcessTable::Entry &entry : installationProcesses(all, "/opt/RaVadur/", programs, 1000, 16, digestOf))
+    for (const ProcessTable::Entry &entry : installationProcesses(all, "/opt/RaVadur/", programs, 1000, 16))
         pids << entry.pid;
-    QCOMPARE(pids, (QList<qint64>{10, 11}));
-    QVERIFY(installationProcesses(all, "/", programs, 1000, 0, digestOf).isEmpty());
-    // The administrator's removal: every user's, still by path and digest.
+    QCOMPARE(pids, (QList<qint64>{10, 11, 17}));
+    QVERIFY(installationProcesses(all, "/", programs, 1000, 0).isEmpty());
+    // The administrator's removal: every user's, still by path.
     pids.clear();
-    for (const ProcessTable::Entry &entry : installationProcesses(all, "/opt/RaVadur", programs, kEveryUser, 16, digestOf))
+    for (const ProcessTable::Entry &entry : installationProcesses(all, "/opt/RaVadur", programs, kEveryUser, 16))
         pids << entry.pid;
-    QCOMPARE(pids, (QList<qint64>{10, 11, 12}));
+    QCOMPARE(pids, (QList<qint64>{10, 11, 12, 17}));
 }
 
 void TestUninstaller::consoleThatObeysExitsAndItsFilesAreRemoved()
@@ -234,6 +235,41 @@ void TestUninstaller::consoleThatIgnoresIsEndedAndNameTwinSurvives()
     QVERIFY(!QFileInfo::exists(folder));
     twin.kill();
     twin.waitForFinished(TestWaits::programShown);
+}
+
+// An upgrade replaces the programs under the running processes, or an
+// earlier removal took them: the processes run what is no longer on disk,
+// and are the installation's all the same.
+void TestUninstaller::programsAnUpgradeReplacedOrRemovedAreEnded()
+{
+    const QString folder = install(m_sandbox->prefix());
+    QVERIFY(!folder.isEmpty());
+    // Both sleep until ended.
+    QProcess replaced;
+    QVERIFY(startConsole(replaced, QDir(folder).filePath("Ziroza"), "-1"));
+    QProcess removed;
+    QVERIFY(startConsole(removed, QDir(folder).filePath("Sorvick"), "-1"));
+
+    // The newer Ziroza lands beside the old one and takes its name, as the
+    // package manager lays it; the record then holds the newer digests.
+    const QString newer = QDir(folder).filePath("Ziroza.new");
+    QVERIFY(QFile::copy(QDir(folder).filePath("Ziroza"), newer));
+    QFile file(newer);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("newer");
+    file.close();
+    const QString program = QDir(folder).filePath("Ziroza");
+    QVERIFY(::rename(QFile::encodeName(newer).constData(), QFile::encodeName(program).constData()) == 0);
+    QVERIFY(QFile::remove(QDir(folder).filePath("Sorvick")));
+    InstallManifest record = InstallManifest::read(folder);
+    record.digests.insert("Ziroza", fileSha256(program));
+    QVERIFY(record.write());
+
+    const SetupResult result = Uninstaller(removal(folder)).run();
+    QVERIFY2(result.ok(), qPrintable(result.detail + result.items.join(", ")));
+    QVERIFY(replaced.waitForFinished(TestWaits::programShown));
+    QVERIFY(removed.waitForFinished(TestWaits::programShown));
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 void TestUninstaller::userDataGoesOnlyWhenAsked()
@@ -554,12 +590,11 @@ void TestUninstaller::processesThatWillNotEndAreNamed()
 {
     const QString folder = install(m_sandbox->prefix());
     QVERIFY(!folder.isEmpty());
-    const QString digest = InstallManifest::read(folder).digests.value("Ziroza");
     FakeProcessTable table;
     const ProcessTable::Entry stubborn{4242, kUninstallerOtherUser, QDir(folder).filePath("Ziroza")};
     const ProcessTable::Entry obedient{4243, kUninstallerOtherUser, QDir(folder).filePath("Sorvick")};
-    table.add(stubborn, digest, true);
-    table.add(obedient, InstallManifest::read(folder).digests.value("Sorvick"));
+    table.add(stubborn, true);
+    table.add(obedient);
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     Uninstaller::Settings settings = removal(folder);

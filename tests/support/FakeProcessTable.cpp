@@ -10,9 +10,9 @@ FakeProcessTable::~FakeProcessTable()
     ProcessTable::setInstance(nullptr);
 }
 
-void FakeProcessTable::add(const Entry &entry, const QString &sha256, bool ignoresEnd)
+void FakeProcessTable::add(const Entry &entry, bool ignoresEnd)
 {
-    m_processes.insert(entry.pid, Process{entry, sha256, ignoresEnd});
+    m_processes.insert(entry.pid, Process { entry, ignoresEnd });
 }
 
 QList<ProcessTable::Entry> FakeProcessTable::processes() const
@@ -45,9 +45,4 @@ bool FakeProcessTable::terminate(const Entry &entry)
         return false;
     m_processes.remove(entry.pid);
     return true;
-}
-
-QString FakeProcessTable::executableSha256(const Entry &entry) const
-{
-    return isRunning(entry) ? m_processes.value(entry.pid).sha256 : QString();
 }

@@ -14,7 +14,7 @@ constexpr int kBindThirdPartyFailed = -28;
 
 bool isSmsCode(const QString &code)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{4,8}$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4,8}")));
     return digits.match(code).hasMatch() && code != QLatin1String("000000");
 }
 

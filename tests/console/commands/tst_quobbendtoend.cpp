@@ -468,9 +468,9 @@ void TestQuobbEndToEnd::floodsLoseNothingSilently()
     for (const QString &id : qAsConst(ids))
         pool->cancelItems(id, CommandSocket);
     loadLocalPhones({ { "a", m_a->port() }, { "b", m_b->port() }, { "mute", m_mute->port() } });
-    const QRegularExpression counted(
-        "^ERROR: the command did not reach device\\(s\\) [^ ]+ \\((\\d+) of 60 commands\\) and device\\(s\\) "
-        "[^ ]+ did not answer in time \\((\\d+) of 60 commands\\)\\.\n$");
+    const QRegularExpression counted(QRegularExpression::anchoredPattern(
+        "ERROR: the command did not reach device\\(s\\) [^ ]+ \\((\\d+) of 60 commands\\) and device\\(s\\) "
+        "[^ ]+ did not answer in time \\((\\d+) of 60 commands\\)\\.\n"));
     const QRegularExpressionMatch match = counted.match(QString::fromUtf8(run.out));
     QVERIFY2(match.hasMatch(), run.out.constData());
     QVERIFY(match.captured(1).toInt() >= 20);

@@ -208,7 +208,8 @@ void TestPaymentDetail::cacheNamesNeverCollide()
     QSet<QString> names;
     for (const QString &url : urls) {
         const QString name = DownloadImageLabel::cacheFileName(url);
-        QVERIFY2(QRegularExpression("^[0-9a-f]{40}\\.png$").match(name).hasMatch(), qPrintable(name));
+        static const QRegularExpression cached(QRegularExpression::anchoredPattern("[0-9a-f]{40}\\.png"));
+        QVERIFY2(cached.match(name).hasMatch(), qPrintable(name));
         names.insert(name);
     }
     QCOMPARE(names.size(), urls.size());

@@ -476,8 +476,8 @@ void TestScreenshots::screenshotRoads()
 
     const QStringList files = folderFiles();
     QCOMPARE(files.size(), 1);
-    QVERIFY2(QRegularExpression(QStringLiteral("^Screenshot_\\d{17}\\.png$")).match(files.first()).hasMatch(),
-             qPrintable(files.first()));
+    const QRegularExpression named(QRegularExpression::anchoredPattern(QStringLiteral("Screenshot_\\d{17}\\.png")));
+    QVERIFY2(named.match(files.first()).hasMatch(), qPrintable(files.first()));
     QCOMPARE(QImage(QDir(phoneFolder()).filePath(files.first())).size(), QSize(72, 128));
     lookAt(QStringLiteral("saved"));
     QTRY_COMPARE(notices.size(), 1);

@@ -152,11 +152,15 @@ void TestDororOdirireConfig::noConfigFileChangesNothing()
     auto *config = DororOdirireConfig::get();
     DororOdirireConfigInfo info;
     info.width = 999;
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^OptimizationManager::saveConfig configFilePath: .*config\\.ini not exist !$"));
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression(QRegularExpression::anchoredPattern(
+                             "OptimizationManager::saveConfig configFilePath: .*config\\.ini not exist !")));
     QVERIFY(!config->saveConfig(info));
     QVERIFY(!QFile::exists(folder.filePath("config.ini")));
 
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^OptimizationManager::loadConfig configFilePath: .* not exist !$"));
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression(QRegularExpression::anchoredPattern(
+                             "OptimizationManager::loadConfig configFilePath: .* not exist !")));
     QCOMPARE(valuesOf(config->getConfig()), defaults);
     QVERIFY(!QFile::exists(folder.filePath("config.ini")));
 }

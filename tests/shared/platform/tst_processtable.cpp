@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestProcessTable : public QObject
@@ -12,6 +13,7 @@ class TestProcessTable : public QObject
 private slots:
     void seesChildWithItsProgramAndUser();
     void endsOnlyTheProcessItWasShown();
+    void programRemovedWhileRunningKeepsItsPath();
 };
 
 void TestProcessTable::seesChildWithItsProgramAndUser()
@@ -54,6 +56,28 @@ void TestProcessTable::endsOnlyTheProcessItWasShown()
     QVERIFY(child.waitForFinished(TestWaits::programShown));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QVERIFY(!table.terminate(entry));
+}
+
+// What an upgrade or a removal leaves: the process runs a file no longer on
+// disk, and is still seen, found and ended at the path it was started from.
+void TestProcessTable::programRemovedWhileRunningKeepsItsPath()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString program = QFileInfo(folder.path()).canonicalFilePath() + "/Ziroza";
+    QVERIFY(QFile::copy(TestPrograms::path("sleeper"), program));
+    QProcess child;
+    child.start(program, QStringList());
+    QVERIFY(child.waitForStarted(TestWaits::programShown) && child.waitForReadyRead(TestWaits::reply));
+    QVERIFY(QFile::remove(program));
+
+    LinuxProcessTable table;
+    ProcessTable::Entry entry;
+    QVERIFY(table.find(child.processId(), &entry));
+    QCOMPARE(entry.executable, program);
+    QVERIFY(table.isRunning(entry));
+    QVERIFY(table.terminate(entry));
+    QVERIFY(child.waitForFinished(TestWaits::programShown));
 }
 
 QTEST_GUILESS_MAIN(TestProcessTable)

@@ -256,7 +256,8 @@ void TestConfigDBManager::wrongKeyPostsInitErrorAndEverythingFails()
     QLoggingCategory *log = QLoggingCategory::defaultCategory();
     const bool debugWasOn = log->isDebugEnabled();
     log->setEnabled(QtDebugMsg, true);
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^addAdbRecord error: \".*\"$"));
+    QTest::ignoreMessage(
+        QtDebugMsg, QRegularExpression(QRegularExpression::anchoredPattern("addAdbRecord error: \".*\"")));
     qint64 id = -7;
     QVERIFY(!manager.addAdbRecord("t", "c", &id));
     QCOMPARE(id, qint64(-7));

@@ -41,7 +41,8 @@ bool luhnValid(const QByteArray &number)
 
 bool allDigits(const QByteArray &text)
 {
-    return QRegularExpression(QStringLiteral("^[0-9]*$")).match(QString::fromLatin1(text)).hasMatch();
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]*")));
+    return digits.match(QString::fromLatin1(text)).hasMatch();
 }
 } // namespace
 
@@ -131,7 +132,7 @@ void TestDeviceIdentity::simSerialAndLineNumber()
 
 void TestDeviceIdentity::wifiNameShape()
 {
-    const QRegularExpression shape(QStringLiteral("^[a-y]{4,7}[0-8]{3,6}$"));
+    const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral("[a-y]{4,7}[0-8]{3,6}")));
     for (int round = 0; round < 200; ++round) {
         const QString name = genWifiName();
         QCOMPARE(name.size(), 10);
@@ -143,7 +144,7 @@ void TestDeviceIdentity::wifiNameShape()
 void TestDeviceIdentity::macAddressShape()
 {
     const QRegularExpression shape(
-        QStringLiteral("^[0-9A-F][02468ACE](-[0-9A-F]{2}){5}$"));
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-F][02468ACE](-[0-9A-F]{2}){5}")));
     for (int round = 0; round < 100; ++round) {
         const QString mac = generateMacAddr();
         QVERIFY2(shape.match(mac).hasMatch(), qPrintable(mac));

@@ -135,7 +135,8 @@ void TestDiagnosticLog::concurrentLinesStayWhole()
     QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.takeLast(), QByteArray());
     QCOMPARE(lines.size(), threads * linesEach);
-    const QRegularExpression whole(R"(^\[lib\]\[[0-9/: ]+\] worker   ([a-f])\1{499}\r$)");
+    const QRegularExpression whole(
+        QRegularExpression::anchoredPattern(R"(\[lib\]\[[0-9/: ]+\] worker   ([a-f])\1{499}\r)"));
     for (const QByteArray &line : lines)
         QVERIFY2(whole.match(QString::fromLatin1(line)).hasMatch(), line.left(80).constData());
 }

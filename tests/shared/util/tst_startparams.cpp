@@ -52,7 +52,8 @@ void TestStartParams::roundTripKeepsEveryKey()
                              {"suffix", "2"},             {"devicetype", 1}};
     const QByteArray text = encodeStartText(object);
     // Base64 only: safe on a command line and on one line of standard input.
-    QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9+/=]+$")).match(QString::fromLatin1(text)).hasMatch());
+    const QRegularExpression base64(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9+/=]+")));
+    QVERIFY(base64.match(QString::fromLatin1(text)).hasMatch());
     QJsonParseError error;
     const QJsonObject back = decodeStartText(text, &error);
     QCOMPARE(error.error, QJsonParseError::NoError);

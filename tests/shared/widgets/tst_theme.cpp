@@ -40,7 +40,8 @@ void TestTheme::colourTable()
     QCOMPARE(keys.size(), 97);
     for (const QString &key : keys) {
         const QString value = RodeResourceConfig::getInstance()->getConfig("QssColor", key).toString();
-        QVERIFY2(QRegularExpression("^[0-9A-Fa-f]{6}(:[0-9A-Fa-f]{2})?$").match(value).hasMatch(),
+        static const QRegularExpression colour(QRegularExpression::anchoredPattern("[0-9A-Fa-f]{6}(:[0-9A-Fa-f]{2})?"));
+        QVERIFY2(colour.match(value).hasMatch(),
                  qPrintable(key + "=" + value));
     }
     for (const char *key : {"btnB_normal_color2", "payment_background_color", "msgbox_shadow_color",
