@@ -215,10 +215,16 @@ void TestCrandelProcess::installTreeAndPackageScripts()
         sh.start("sh", {"-c", text, name, action});
         return sh.waitForFinished(TestWaits::programShown) ? sh.exitCode() : -1;
     };
-    // An upgrade's removal step keeps everything running.
+    // An upgrade's removal step stops the programs before their files are
+    // replaced; the new package lays its entries again.
     QCOMPARE(script("prerm", "upgrade"), 0);
+    QVERIFY(console.waitForFinished(TestWaits::programShown));
+    QCOMPARE(console.exitCode(), 0);
+    QCOMPARE(crandel(QDir(folder).filePath("Crandel"), {"/S", "--packaged", "--insPath=" + folder}, &errors), 0);
     QVERIFY(QFileInfo::exists(QDir(menu).filePath("RaVadur.desktop")));
-    QCOMPARE(console.state(), QProcess::Running);
+    console.start(QDir(folder).filePath("Marlot"), QStringList());
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
+    QVERIFY2(waitForConsoleServer(console), console.readAllStandardError().constData());
     QCOMPARE(script("prerm", "remove"), 0);
     QVERIFY(console.waitForFinished(TestWaits::programShown));
     QCOMPARE(console.exitCode(), 0);
