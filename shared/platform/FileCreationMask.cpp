@@ -8,7 +8,7 @@ namespace {
 std::atomic<bool> g_narrowed{false};
 std::atomic<mode_t> g_given{0};
 
-mode_t current()
+mode_t currentMask()
 {
     // The only way to read the mask sets it; it is put back at once.
     const mode_t mask = ::umask(077);
@@ -21,7 +21,7 @@ namespace FileCreationMask {
 
 void makePrivate()
 {
-    const mode_t mask = current();
+    const mode_t mask = currentMask();
     if (!g_narrowed) {
         g_given = mask;
         g_narrowed = true;
@@ -31,7 +31,7 @@ void makePrivate()
 
 unsigned given()
 {
-    return g_narrowed ? unsigned(g_given) : unsigned(current());
+    return g_narrowed ? unsigned(g_given) : unsigned(currentMask());
 }
 
 void restoreGivenInChild()
