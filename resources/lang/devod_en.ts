@@ -5561,6 +5561,21 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     </message>
 </context>
 <context>
+    <name>ShopOrderParams</name>
+    <message>
+        <source>Lb_BuyCountRange</source>
+        <translation>1 to %1 phones per order</translation>
+    </message>
+    <message>
+        <source>Lb_PriceRefused</source>
+        <translation>No price for this choice. %1</translation>
+    </message>
+    <message>
+        <source>Lb_PriceNoAnswer</source>
+        <translation>No price for this choice: the service did not answer. Change the choice to ask again.</translation>
+    </message>
+</context>
+<context>
     <name>PaymentFeatureWidget</name>
     <message>
         <source>Lb_Short_Root</source>
@@ -6271,6 +6286,10 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     <message>
         <source>Lb_RedeemCodeNoPhoneListed</source>
         <translation>no phone to renew listed</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemCodeForRenewals</source>
+        <translation>a renewal code: use it under Renewals</translation>
     </message>
 </context>
 </TS>

@@ -70,6 +70,7 @@ private slots:
     void resultTableHeight();
     void newPhoneExchange();
     void lostExchangeIsCheckedAgainNotResent();
+    void renewalCodeOnNewPhonePageSaysWhereItGoes();
     void renewalPageNumbersCodesAndPhonesAlike();
     void historyPages();
     void historyCellsKeepToTheirColumns();
@@ -345,6 +346,21 @@ void TestRedeem::lostExchangeIsCheckedAgainNotResent()
     QCOMPARE(m_service->count("activate_guest"), 1);
     QVERIFY(page.codes().usable.isEmpty());
     QVERIFY(page.confirmButton()->isEnabled());
+}
+
+void TestRedeem::renewalCodeOnNewPhonePageSaysWhereItGoes()
+{
+    RedeemSetmealWidget page(nullptr);
+    page.enterCodes("RENSTD0001\nBOGUS1\nNEWSTD0001");
+    QTRY_COMPARE(page.codeBox()->chips().size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(page.codeBox()->chip("RENSTD0001")->toolTip(),
+                              QStringLiteral("a renewal code: use it under Renewals"), TestWaits::reply);
+    // Only the codes this page refused were asked about again.
+    QCOMPARE(m_service->count("query_lisences_info"), 2);
+    QCOMPARE(page.codeBox()->chip("BOGUS1")->toolTip(), QStringLiteral("not a valid code"));
+    QCOMPARE(page.codeBox()->chip("RENSTD0001")->property("valid").toInt(), -1);
+    QCOMPARE(page.codes().usable, QStringList{"NEWSTD0001"});
+    QCOMPARE(page.invalidTip()->text(), QStringLiteral("2 unusable"));
 }
 
 void TestRedeem::renewalPageNumbersCodesAndPhonesAlike()
