@@ -171,6 +171,10 @@
         <source>Lb_Purchase_Time</source>
         <translation>Paid at</translation>
     </message>
+    <message>
+        <source>Lb_Purchase_PayType</source>
+        <translation>Paid with</translation>
+    </message>
 </context>
 <context>
     <name>QRCodeDialog</name>

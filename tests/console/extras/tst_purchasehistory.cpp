@@ -2,14 +2,18 @@
 #include "extras/PurchaseHistoryDialog.h"
 #include "phone_model/UserManager.h"
 #include "preview/PageNavigator.h"
+#include "widgets/AppStyle.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
 #include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -47,6 +51,7 @@ private slots:
     void pagesAreRequestedAndShown();
     void emptyListAndNumericPageCount();
     void transferErrorsAreRetriedThreeTimes();
+    void columnTitlesAreWholeAndDistinct();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -137,6 +142,30 @@ void TestPurchaseHistory::transferErrorsAreRetriedThreeTimes()
     QTest::qWait(300);
     QCOMPARE(m_server->requestCount(), 4);
     QVERIFY(!m_dialog->busyOverlay()->isHidden());
+}
+
+void TestPurchaseHistory::columnTitlesAreWholeAndDistinct()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QVERIFY(loadStyle());
+    auto restore = qScopeGuard([&english] {
+        qApp->setStyleSheet(QString());
+        QCoreApplication::removeTranslator(&english);
+    });
+    PurchaseHistoryDialog dialog(nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QHeaderView *header = dialog.table()->horizontalHeader();
+    QStringList titles;
+    for (int column = 1; column < header->count(); ++column) {
+        const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(!titles.contains(title), qPrintable(title));
+        titles << title;
+        // The header would shorten a title given less.
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(title));
+    }
 }
 
 QTEST_MAIN(TestPurchaseHistory)
