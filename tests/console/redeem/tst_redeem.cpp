@@ -20,6 +20,7 @@
 #include "shop/DeviceSelectionPanel.h"
 #include "util/DisplayScale.h"
 #include "web_api/RequestSigner.h"
+#include "widgets/AppStyle.h"
 #include "widgets/RodeLabel.h"
 
 #include "BusSpy.h"
@@ -33,6 +34,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -74,6 +76,7 @@ private slots:
     void renewalPageNumbersCodesAndPhonesAlike();
     void historyPages();
     void historyCellsKeepToTheirColumns();
+    void historyRefreshLooksLikeThePageButtons();
     void centreOpensOnFirstPage();
 
 private:
@@ -452,6 +455,26 @@ void TestRedeem::historyCellsKeepToTheirColumns()
         QCOMPARE(phone->toolTip(), longId);
     }
     QCOMPARE(uses, (QStringList{"New phone", "Renewal", "upgrade"}));
+}
+
+void TestRedeem::historyRefreshLooksLikeThePageButtons()
+{
+    QVERIFY(loadStyle());
+    auto restoreStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    RedeemHistoryWidget page(nullptr);
+    page.resize(800, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto *refresh = page.findChild<QPushButton *>("purchasehistory_refresh");
+    auto *previous = page.findChild<QPushButton *>("navigator_prev");
+    QVERIFY(refresh && previous);
+    // Its frame and its ground, as the page's arrows have them.
+    const QImage shot = page.grab().toImage();
+    const auto at = [&page, &shot](QPushButton *button, int x) {
+        return shot.pixelColor(button->mapTo(&page, QPoint(x, button->height() / 2)));
+    };
+    QCOMPARE(at(refresh, 0), at(previous, 0));
+    QCOMPARE(at(refresh, 3), at(previous, 3));
 }
 
 void TestRedeem::centreOpensOnFirstPage()
