@@ -307,6 +307,7 @@ QWidget *PaymentManagerWidget::buildOrderBar()
     layout->addWidget(m_payMethodWidget);
     layout->addSpacing(scaledPixels(30));
     layout->addWidget(m_countArea);
+    layout->addSpacing(scaledPixels(16));
     layout->addWidget(m_noteLabel, 1, Qt::AlignVCenter);
     layout->addSpacerItem(new QSpacerItem(scaledPixels(20), 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout->addWidget(m_priceBusy, 0, Qt::AlignVCenter);
