@@ -5292,7 +5292,7 @@ BrandB::Model2::Build.7</translation>
     </message>
     <message>
         <source>Lb_Search</source>
-        <translation>Search names or IDs</translation>
+        <translation>Name or ID</translation>
     </message>
     <message numerus="yes">
         <source>Lb_SelectDevices</source>
