@@ -2,6 +2,7 @@
 #include "extras/PurchaseHistoryDialog.h"
 #include "phone_model/UserManager.h"
 #include "preview/PageNavigator.h"
+#include "util/UiHelpers.h"
 #include "widgets/AppStyle.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
@@ -164,8 +165,21 @@ void TestPurchaseHistory::columnTitlesAreWholeAndDistinct()
         QVERIFY2(!titles.contains(title), qPrintable(title));
         titles << title;
         // The header would shorten a title given less.
-        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(title));
+        QVERIFY2(header->sectionSize(column) >= headerTitleWidth(header, column), qPrintable(title));
     }
+    // The time of a payment is shown whole.
+    m_server->setHandler(QStringLiteral("/v3/getpayment.php"), [](const FakeHttpRequest &) {
+        QVariantMap reply = page(0, 1, "1");
+        QVariantMap record = reply["data"].toMap()["list"].toList().first().toMap();
+        record["paidtime"] = "2026-12-01 10:00";
+        reply["data"] = QVariantMap{{"totalpage", "1"}, {"list", QVariantList{record}}};
+        return FakeHttpReply::json(reply);
+    });
+    dialog.showFirstPage();
+    QTRY_COMPARE(dialog.table()->rowCount(), 1);
+    auto *time = qobject_cast<QLabel *>(dialog.table()->cellWidget(0, 8));
+    QVERIFY(time);
+    QVERIFY2(time->width() >= time->fontMetrics().horizontalAdvance(time->text()), qPrintable(time->text()));
 }
 
 QTEST_MAIN(TestPurchaseHistory)
