@@ -6293,7 +6293,7 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     </message>
     <message>
         <source>Lb_RedeemCodeForRenewals</source>
-        <translation>a renewal code: use it under Renewals</translation>
+        <translation>a renewal code, for Renewals</translation>
     </message>
 </context>
 </TS>

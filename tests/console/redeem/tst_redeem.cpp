@@ -357,7 +357,7 @@ void TestRedeem::renewalCodeOnNewPhonePageSaysWhereItGoes()
     page.enterCodes("RENSTD0001\nBOGUS1\nNEWSTD0001");
     QTRY_COMPARE(page.codeBox()->chips().size(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(page.codeBox()->chip("RENSTD0001")->toolTip(),
-                              QStringLiteral("a renewal code: use it under Renewals"), TestWaits::reply);
+                              QStringLiteral("a renewal code, for Renewals"), TestWaits::reply);
     // Only the codes this page refused were asked about again.
     QCOMPARE(m_service->count("query_lisences_info"), 2);
     QCOMPARE(page.codeBox()->chip("BOGUS1")->toolTip(), QStringLiteral("not a valid code"));
