@@ -57,15 +57,28 @@ PurchaseHistoryDialog::PurchaseHistoryDialog(QWidget *parent)
     auto *titles = new QStandardItemModel(this);
     titles->setHorizontalHeaderLabels({QString(), tr("Lb_Purchase_OrderNum"), tr("Lb_Purchase_Type"),
                                        tr("Lb_Purchase_Num"), tr("Lb_Purchase_Duration"), tr("Lb_Purchase_Total"),
-                                       tr("Lb_Purchase_Status"), tr("Lb_Purchase_Type"), tr("Lb_Purchase_Time")});
+                                       tr("Lb_Purchase_Status"), tr("Lb_Purchase_PayType"), tr("Lb_Purchase_Time")});
     m_header->setModel(titles);
     m_header->setSortIndicatorShown(true);
     m_header->setSortIndicator(1, Qt::AscendingOrder);
     m_header->setFixedHeight(scaledPixels(19));
     setUpRecordTable(m_table, m_header, 9);
-    const int widths[] = {20, 120, 120, 40, 50, 60, 60, 60};
-    for (int column = 0; column < 8; ++column)
-        m_table->setColumnWidth(column, scaledPixels(widths[column]));
+    const int widths[] = {20, 120, 110, 40, 50, 60, 60, 60};
+    // A column is at least as wide as its title, and the last one holds a
+    // date with its time: the dialog grows for what its width cannot hold.
+    int used = 0;
+    for (int column = 0; column < 8; ++column) {
+        m_table->setColumnWidth(column, qMax(scaledPixels(widths[column]), headerTitleWidth(m_header, column)));
+        used += m_table->columnWidth(column);
+    }
+    m_table->ensurePolished();
+    const int timeWidth = qMax(headerTitleWidth(m_header, 8),
+                               m_table->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00"))
+                                   + scaledPixels(24));
+    // The side margins and the room of the table's frame and scroll bar.
+    const int room = width() - scaledPixels(80) - scaledPixels(20);
+    if (used + timeWidth > room)
+        resize(width() + used + timeWidth - room, height());
 
     connect(m_refreshButton, &QPushButton::clicked, this, &PurchaseHistoryDialog::onbtnClickRefreshList);
     connect(&m_network, &QNetworkAccessManager::finished, this, &PurchaseHistoryDialog::onQueryHistoryNetworkReply);

@@ -4,8 +4,10 @@
 #include "config/DevodGlobals.h"
 #include "util/DisplayScale.h"
 #include "config/RodeConfig.h"
+#include "login/SmsCountdown.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +29,13 @@ void setUpPageTitle(QLabel *title, QPushButton *backButton)
 void placeGetCodeButton(QLineEdit *codeEdit, QPushButton *button, int spacing)
 {
     button->setObjectName(QStringLiteral("loginwindow_button_getsmscode"));
-    button->setFixedSize(scaledPixels(96), scaledPixels(40));
+    // Wide enough for "Get code" and every count of the wait after it.
+    button->ensurePolished();
+    const QFontMetrics metrics(button->font());
+    int widest = 0;
+    for (const QString &text : SmsCountdown::buttonTexts())
+        widest = qMax(widest, metrics.horizontalAdvance(text));
+    button->setFixedSize(qMax(scaledPixels(96), widest + scaledPixels(16)), scaledPixels(40));
     button->setCursor(Qt::PointingHandCursor);
     auto *codeLayout = new QHBoxLayout(codeEdit);
     codeLayout->setContentsMargins(0, 0, 0, 0);

@@ -14,6 +14,14 @@ SmsCountdown::SmsCountdown(QPushButton *button, QObject *parent)
     connect(m_timer, &QTimer::timeout, this, &SmsCountdown::tick);
 }
 
+QStringList SmsCountdown::buttonTexts()
+{
+    QStringList texts{tr("Btn_GetVerificationCode")};
+    for (int count = 0; count < kSeconds; ++count)
+        texts << tr("Btn_ResendSmsAfter").arg(count);
+    return texts;
+}
+
 void SmsCountdown::setInterval(int msecs)
 {
     m_timer->setInterval(msecs);

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 class QPushButton;
 class QTimer;
@@ -18,6 +19,10 @@ public:
     static constexpr int kSeconds = 60;
 
     SmsCountdown(QPushButton *button, QObject *parent);
+
+    // Every text the button shows, the widest count among them, so that a
+    // page can make the button wide enough for each.
+    static QStringList buttonTexts();
 
     // The tick interval; 1000 ms unless a test shortens it.
     void setInterval(int msecs);

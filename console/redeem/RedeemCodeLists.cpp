@@ -34,6 +34,8 @@ QString reasonText(Unusable why)
         return QCoreApplication::translate("RedeemCodeLists", "Lb_RedeemCodeOtherPackage");
     case Unusable::NoPhoneListed:
         return QCoreApplication::translate("RedeemCodeLists", "Lb_RedeemCodeNoPhoneListed");
+    case Unusable::RenewalCode:
+        return QCoreApplication::translate("RedeemCodeLists", "Lb_RedeemCodeForRenewals");
     case Unusable::No:
         break;
     }
@@ -54,6 +56,14 @@ void NewPhoneCodes::add(const QList<RedeemCheckEntry> &entries)
             activated.append(entry.code);
         else
             usable.append(entry.code);
+    }
+}
+
+void NewPhoneCodes::markRenewalCodes(const QList<RedeemCheckEntry> &entries)
+{
+    for (const RedeemCheckEntry &entry : entries) {
+        if (entry.kind == RedeemCheckEntry::Usable && invalid.contains(entry.code) && !renewal.contains(entry.code))
+            renewal.append(entry.code);
     }
 }
 
@@ -78,7 +88,9 @@ Unusable NewPhoneCodes::why(const QString &code) const
 {
     if (usable.contains(code))
         return Unusable::No;
-    return activated.contains(code) ? Unusable::Used : Unusable::NotValid;
+    if (activated.contains(code))
+        return Unusable::Used;
+    return renewal.contains(code) ? Unusable::RenewalCode : Unusable::NotValid;
 }
 
 void NewPhoneCodes::remove(const QString &code)
@@ -86,6 +98,7 @@ void NewPhoneCodes::remove(const QString &code)
     usable.removeAll(code);
     activated.removeAll(code);
     invalid.removeAll(code);
+    renewal.removeAll(code);
 }
 
 void RenewalCodes::classify(const QList<RedeemCheckEntry> &entries, const QString &module)

@@ -16,7 +16,7 @@ QString withoutLine(const QString &text, const QString &code);
 void removeDuplicates(QStringList &codes);
 
 // Why a code shown greyed cannot be used.
-enum class Unusable { No, Used, NotValid, OtherPackage, NoPhoneListed };
+enum class Unusable { No, Used, NotValid, OtherPackage, NoPhoneListed, RenewalCode };
 // The reason in the user's words; empty for a usable code.
 QString reasonText(Unusable why);
 
@@ -26,8 +26,13 @@ struct NewPhoneCodes
     QStringList usable;
     QStringList activated;
     QStringList invalid;
+    // Codes of invalid that a renewal check accepts: they belong on the
+    // renewal page.
+    QStringList renewal;
 
     void add(const QList<RedeemCheckEntry> &entries);
+    // Takes the renewal check of codes this page found invalid.
+    void markRenewalCodes(const QList<RedeemCheckEntry> &entries);
     // Duplicates removed; usable, activated, then invalid.
     QStringList all();
     // 1 usable, 0 already used, -1 invalid.

@@ -54,6 +54,7 @@ RedeemSetmealWidget::RedeemSetmealWidget(QWidget *parent)
     connect(m_confirmButton, &QPushButton::clicked, this, &RedeemSetmealWidget::onbtnClickComfirmExchange);
     connect(&m_checkManager, &QNetworkAccessManager::finished, this,
             &RedeemSetmealWidget::onRequestCheckValidFinished);
+    connect(&m_kindManager, &QNetworkAccessManager::finished, this, &RedeemSetmealWidget::onRequestCodeKindFinished);
     connect(&m_activateManager, &QNetworkAccessManager::finished, this,
             &RedeemSetmealWidget::onRequestActivateFinished);
     updateCodeTips();
@@ -92,7 +93,31 @@ void RedeemSetmealWidget::onRequestCheckValidFinished(QNetworkReply *reply)
     QJsonObject object;
     if (!readServiceReply(reply, m_checkLost, [this] { queryCodes(); }, this, &object))
         return;
-    m_codes.add(RedeemRequests::readCheck(object.value(QLatin1String("data")).toArray()));
+    const QList<RedeemCheckEntry> entries = RedeemRequests::readCheck(object.value(QLatin1String("data")).toArray());
+    m_codes.add(entries);
+    m_kindCodes.clear();
+    for (const RedeemCheckEntry &entry : entries) {
+        if (entry.kind == RedeemCheckEntry::Invalid)
+            m_kindCodes.append(entry.code);
+    }
+    if (!m_kindCodes.isEmpty())
+        queryCodeKinds();
+    refreshCodeItems();
+}
+
+void RedeemSetmealWidget::queryCodeKinds()
+{
+    RedeemRequests::post(&m_kindManager, RedeemRequests::checkParams(RedeemRequests::kSubjectRenew, m_kindCodes));
+}
+
+void RedeemSetmealWidget::onRequestCodeKindFinished(QNetworkReply *reply)
+{
+    QJsonObject object;
+    // The page's own check has already answered: a refusal here leaves the
+    // chips as that check showed them.
+    if (!readServiceReply(reply, m_kindLost, [this] { queryCodeKinds(); }, nullptr, &object))
+        return;
+    m_codes.markRenewalCodes(RedeemRequests::readCheck(object.value(QLatin1String("data")).toArray()));
     refreshCodeItems();
 }
 

@@ -37,11 +37,15 @@ public slots:
     void onbtnClickClear();
     void onbtnClickComfirmExchange();
     void onRequestCheckValidFinished(QNetworkReply *reply);
+    void onRequestCodeKindFinished(QNetworkReply *reply);
     void onRequestActivateFinished(QNetworkReply *reply);
     // Sets the entered text as the input dialog would and checks it.
     void enterCodes(const QString &text);
 
 private:
+    // Asks whether the codes found invalid here are renewal codes, so that
+    // their chips can say where they go.
+    void queryCodeKinds();
     void refreshCodeItems();
     void updateCodeTips();
     void removeCode(const QString &code);
@@ -55,5 +59,8 @@ private:
     QPushButton *m_confirmButton = nullptr;
     QNetworkAccessManager m_checkManager;
     int m_checkLost = 0;
+    QStringList m_kindCodes;
+    QNetworkAccessManager m_kindManager;
+    int m_kindLost = 0;
     QNetworkAccessManager m_activateManager;
 };

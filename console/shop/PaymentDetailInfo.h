@@ -25,6 +25,9 @@ struct PaymentDetailInfo
     qint32 ctrl = 0;
     QString msg;
     bool is_free = false;
+    // Why there is no price, in the user's words: the service's refusal, or
+    // no answer. Empty with a price, and while one is on its way.
+    QString refusal;
 
     // Reads the "data" of a price reply; values of the wrong JSON type give
     // empty fields.

@@ -136,8 +136,9 @@ void PaymentFeatureWidget::setTexts(const QString &first, const QString &second,
 
 void PaymentFeatureWidget::layoutItems()
 {
-    m_scrollArea->setGeometry(m_leftInset, 0, width() - 2 * m_leftInset, height());
-    m_body->setFixedHeight(m_scrollArea->height());
+    const int frame = m_scrollArea->frameWidth();
+    const int room = qMax(0, width() - 2 * m_leftInset - 2 * frame);
+    m_body->setFixedHeight(height());
     for (const Item &item : qAsConst(m_items)) {
         bool enabled = m_featureMask != -1;
         if (item.first != -1)
@@ -146,45 +147,71 @@ void PaymentFeatureWidget::layoutItems()
         item.second->show();
         repolish(item.second);
     }
-    const QRect area = m_scrollArea->geometry();
-    m_prevButton->move(area.x() - m_prevButton->width() / 2, (height() - m_prevButton->height()) / 2);
-    m_nextButton->move(area.x() + area.width() - m_nextButton->width() / 2, (height() - m_nextButton->height()) / 2);
     const int gap = scaledPixels(16);
+    QList<QPair<int, int>> spans;
     int x = 0;
     for (const QList<Item> *list : {&m_items, &m_extraItems}) {
         for (const Item &item : *list) {
             if (!item.second)
                 continue;
             item.second->move(x, (m_body->height() - item.second->height()) / 2);
+            spans.append({x, item.second->width()});
             x += item.second->width() + gap;
         }
     }
     m_body->setFixedWidth(qMax(x - gap, 0));
+
+    // The strip shows whole items only, from m_first on, and scrolls item by
+    // item: a part of an icon reads as a different icon.
+    m_first = qBound(0, m_first, qMax(0, spans.size() - 1));
+    auto lastFitting = [&spans, room](int first) {
+        int last = first;
+        while (last + 1 < spans.size() && spans.at(last + 1).first + spans.at(last + 1).second - spans.at(first).first <= room)
+            ++last;
+        return last;
+    };
+    int last = spans.isEmpty() ? -1 : lastFitting(m_first);
+    // Scrolled to the end, the room left fills with the items before.
+    while (m_first > 0 && last == spans.size() - 1 && lastFitting(m_first - 1) == last)
+        --m_first;
+    m_scrollStart = spans.isEmpty() ? 0 : spans.at(m_first).first;
+    m_moreAfter = last >= 0 && last < spans.size() - 1;
+    int shown = room;
+    if (m_first > 0 || m_moreAfter)
+        shown = qMin(room, spans.at(last).first + spans.at(last).second - m_scrollStart);
+    m_scrollArea->setGeometry(m_leftInset, 0, shown + 2 * frame, height());
+    m_scrollArea->horizontalScrollBar()->setRange(0, qMax(0, m_body->width() - shown));
+    const QRect area = m_scrollArea->geometry();
+    const int arrowGap = scaledPixels(2);
+    m_prevButton->move(qMax(0, area.x() - m_prevButton->width() - arrowGap), (height() - m_prevButton->height()) / 2);
+    m_nextButton->move(qMin(width() - m_nextButton->width(), area.x() + area.width() + arrowGap),
+                       (height() - m_nextButton->height()) / 2);
+    updateArrows();
     update();
-    // The scroll bar learns the body's new width only after the layout ran.
+    // The scroll area sets its bar's range again once its layout ran.
     QTimer::singleShot(1, this, &PaymentFeatureWidget::updateArrows);
 }
 
 void PaymentFeatureWidget::updateArrows()
 {
-    const QScrollBar *bar = m_scrollArea->horizontalScrollBar();
-    m_prevButton->setVisible(bar->value() > 0);
-    m_nextButton->setVisible(bar->value() < bar->maximum());
+    m_scrollArea->horizontalScrollBar()->setValue(m_scrollStart);
+    m_prevButton->setVisible(m_first > 0);
+    m_nextButton->setVisible(m_moreAfter);
     m_prevButton->raise();
     m_nextButton->raise();
 }
 
 void PaymentFeatureWidget::onbtnClickPrev()
 {
-    QScrollBar *bar = m_scrollArea->horizontalScrollBar();
-    bar->setValue(bar->value() - scaledPixels(40));
+    if (m_first > 0)
+        --m_first;
     layoutItems();
 }
 
 void PaymentFeatureWidget::onbtnClickNext()
 {
-    QScrollBar *bar = m_scrollArea->horizontalScrollBar();
-    bar->setValue(bar->value() + scaledPixels(40));
+    if (m_moreAfter)
+        ++m_first;
     layoutItems();
 }
 

@@ -10,7 +10,7 @@ class TipButton;
 
 // The strip of a package's feature icons, each drawn as included or not by
 // the package's feature bits, after up to four text tags and before any
-// extra widgets; arrows scroll it when it is wider than its place.
+// extra widgets; arrows scroll it item by item when it is wider than its place.
 class PaymentFeatureWidget : public QFrame
 {
     Q_OBJECT
@@ -56,6 +56,11 @@ private:
     QScrollArea *m_scrollArea = nullptr;
     QWidget *m_body = nullptr;
     int m_leftInset = 0;
+    // The first item shown, where the body's shown part starts, and whether
+    // items follow the last one shown.
+    int m_first = 0;
+    int m_scrollStart = 0;
+    bool m_moreAfter = false;
     QList<TipButton *> m_textButtons;
     int m_featureMask = 0xFFFF;
 };

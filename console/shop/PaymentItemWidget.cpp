@@ -32,7 +32,7 @@ PaymentItemWidget::PaymentItemWidget(const ShopOption &option, QWidget *parent)
     separator->setObjectName(QStringLiteral("paymentitem_separate"));
     separator->setFixedWidth(1);
     auto *right = new QWidget(this);
-    right->setFixedWidth(scaledPixels(94));
+    m_pricePane = right;
     m_headLabel = tileLabel("paymentitem_headtext", 18, left);
     m_badge = new MaskLabel(left);
     m_badge->setObjectName(QStringLiteral("paymentitem_converttext"));
@@ -100,6 +100,13 @@ void PaymentItemWidget::setOption(const ShopOption &option)
     m_badge->setColor(option.markBgColor);
     m_badge->setStyleSheet(badgeStyleSheet());
     m_badge->setVisible(!option.markText.isEmpty());
+    // The price pane is as wide as the longer of its texts ("365 days of use").
+    int widest = 0;
+    for (QLabel *label : {m_priceLabel, m_contentLabel}) {
+        label->ensurePolished();
+        widest = qMax(widest, label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    m_pricePane->setFixedWidth(qMax(scaledPixels(94), widest + scaledPixels(16)));
 }
 
 void PaymentItemWidget::showBusy()

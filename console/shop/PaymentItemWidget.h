@@ -41,5 +41,6 @@ private:
     MaskLabel *m_badge = nullptr;
     QLabel *m_priceLabel = nullptr;
     QLabel *m_contentLabel = nullptr;
+    QWidget *m_pricePane = nullptr;
     QWidget *m_busyOverlay = nullptr;
 };

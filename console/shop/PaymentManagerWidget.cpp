@@ -20,6 +20,7 @@
 #include "shop/PaymentRenewalWidget.h"
 #include "shop/PaymentSetmealWidget.h"
 #include "shop/PaymentUpgradeWidget.h"
+#include "shop/ShopOrderParams.h"
 #include "util/DisplayScale.h"
 #include "util/NetworkAccessManagerThread.h"
 #include "util/SharedHelpers.h"
@@ -269,7 +270,12 @@ QWidget *PaymentManagerWidget::buildOrderBar()
             updatePriceShown();
         else
             updatePayEnabled();
+        updateNote();
     });
+    m_noteLabel = new QLabel(bar);
+    m_noteLabel->setObjectName(QStringLiteral("payment_order_note"));
+    m_noteLabel->setWordWrap(true);
+    m_noteLabel->hide();
 
     m_priceLabel = new QLabel(bar);
     m_priceLabel->setObjectName(QStringLiteral("payment_total_price"));
@@ -301,6 +307,8 @@ QWidget *PaymentManagerWidget::buildOrderBar()
     layout->addWidget(m_payMethodWidget);
     layout->addSpacing(scaledPixels(30));
     layout->addWidget(m_countArea);
+    layout->addSpacing(scaledPixels(16));
+    layout->addWidget(m_noteLabel, 1, Qt::AlignVCenter);
     layout->addSpacerItem(new QSpacerItem(scaledPixels(20), 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout->addWidget(m_priceBusy, 0, Qt::AlignVCenter);
     layout->addWidget(m_priceLabel, 0, Qt::AlignVCenter);
@@ -427,6 +435,7 @@ void PaymentManagerWidget::selectPanel(bool force, bool repeatable)
         }
     }
     m_countArea->setVisible(m_setmealPage->panelButton->isChecked());
+    updateNote();
 }
 
 void PaymentManagerWidget::request(RequestKind kind)
@@ -561,6 +570,18 @@ void PaymentManagerWidget::updatePriceShown()
     m_payButton->setVisible(priced && m_paySender);
     m_detailsButton->setVisible(priced && countShown);
     updatePayEnabled();
+    updateNote();
+}
+
+void PaymentManagerWidget::updateNote()
+{
+    QString note;
+    if (m_pageStack->currentWidget() == m_setmealPage)
+        note = ShopOrderParams::buyCountRefusal(m_countEdit->text(), UserManager::getInstance()->maxPayNew);
+    if (note.isEmpty() && m_price.total_amount.isEmpty())
+        note = m_price.refusal;
+    m_noteLabel->setText(note);
+    m_noteLabel->setVisible(!note.isEmpty());
 }
 
 void PaymentManagerWidget::onShowLoadingPrice()
@@ -574,6 +595,7 @@ void PaymentManagerWidget::onShowLoadingPrice()
     m_priceBusy->startAnimation(50);
     // No order at a price that is on its way.
     updatePayEnabled();
+    updateNote();
 }
 
 int PaymentManagerWidget::countValue() const
@@ -634,6 +656,7 @@ void PaymentManagerWidget::onUpdateMaxPayNew(QVariant *)
     // One validator whose top follows the account.
     if (auto *validator = qobject_cast<const QIntValidator *>(m_countEdit->validator()))
         const_cast<QIntValidator *>(validator)->setTop(UserManager::getInstance()->maxPayNew);
+    updateNote();
 }
 
 QString PaymentManagerWidget::shownPageOrderParams(const QString &amount)

@@ -98,6 +98,9 @@ public:
     QLabel *deductLabel() const { return m_deductLabel; }
     QPushButton *payButton() const { return m_payButton; }
     QPushButton *detailsButton() const { return m_detailsButton; }
+    // Why the order bar offers nothing to buy: a count out of its range, or
+    // the price the service refused or did not send.
+    QLabel *noteLabel() const { return m_noteLabel; }
     // The buy-new page's order holds the count the field shows: a count the
     // field refuses, or one not priced yet, leaves nothing to buy.
     bool countIsPriced() const;
@@ -143,6 +146,7 @@ private:
     void showPrice(const PaymentDetailInfo &info);
     void updatePriceShown();
     void updatePayEnabled();
+    void updateNote();
     void selectPanel(bool force, bool repeatable);
     void request(RequestKind kind);
     void onReply(RequestKind kind, QNetworkReply *reply);
@@ -174,6 +178,7 @@ private:
     QPushButton *m_increaseButton = nullptr;
     QLabel *m_priceLabel = nullptr;
     QLabel *m_deductLabel = nullptr;
+    QLabel *m_noteLabel = nullptr;
     RotateAnimLabel *m_priceBusy = nullptr;
     QPushButton *m_payButton = nullptr;
     QPushButton *m_detailsButton = nullptr;

@@ -570,13 +570,15 @@ void PaymentRenewalWidget::onRequestTotalPriceFinished(QNetworkReply *reply)
         if (m_retryCount < kMaxRetries) {
             ++m_retryCount;
             restartPriceTimer();
+        } else {
+            // The busy sign would turn for good.
+            emit updateTotalPriceText(ShopOrderParams::unansweredPrice());
         }
         return;
     }
     m_retryCount = 0;
     PaymentDetailInfo info;
-    if (ShopOrderParams::readPriceReply(body, &info) == ShopOrderParams::PriceReply::NotJson)
-        return;
+    ShopOrderParams::readPriceReply(body, &info);
     emit updateTotalPriceText(info);
 }
 

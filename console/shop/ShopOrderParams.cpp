@@ -5,6 +5,7 @@
 #include "util/SharedHelpers.h"
 #include "web_api/WebApiReply.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
@@ -22,6 +23,11 @@ QStringList accountParams()
     const UserManager *user = UserManager::getInstance();
     return {pair("channel", getChannel()), pair("username", user->username), pair("accesstoken", user->usertoken),
             pair("system", QStringLiteral("windows"))};
+}
+
+QString refusedPrice(const QString &answer)
+{
+    return QCoreApplication::translate("ShopOrderParams", "Lb_PriceRefused").arg(answer);
 }
 
 QString text(const QJsonObject &object, const char *key)
@@ -77,6 +83,15 @@ QString buyNewOrderParams(const ShopOption &option, int count, const QString &am
                       + accountParams());
 }
 
+QString buyCountRefusal(const QString &countText, int limit)
+{
+    bool ok = false;
+    const int count = countText.toInt(&ok);
+    if (ok && count >= 1 && count <= limit)
+        return QString();
+    return QCoreApplication::translate("ShopOrderParams", "Lb_BuyCountRange").arg(limit);
+}
+
 QStringList renewPriceParams(const QStringList &uuids, const ShopOption &option)
 {
     return QStringList{pair("action", QStringLiteral("renew")), pair("productid", option.productId),
@@ -115,15 +130,24 @@ PriceReply readPriceReply(const QByteArray &body, PaymentDetailInfo *info)
 {
     *info = PaymentDetailInfo();
     const WebApiReply reply = WebApiReply::parse(body);
-    if (!reply.isObject())
+    if (!reply.isObject()) {
+        info->refusal = refusedPrice(errorCodeText(WebApiReply::kMissingRc));
         return PriceReply::NotJson;
+    }
     if (!reply.isSuccess()) {
-        if (reply.hasRc())
-            checkSessionError(reply.rc());
+        if (!reply.hasRc() || !checkSessionError(reply.rc()))
+            info->refusal = refusedPrice(errorCodeText(reply.rc()));
         return PriceReply::Refused;
     }
     *info = PaymentDetailInfo::fromReplyData(reply.data());
     return PriceReply::Priced;
+}
+
+PaymentDetailInfo unansweredPrice()
+{
+    PaymentDetailInfo info;
+    info.refusal = QCoreApplication::translate("ShopOrderParams", "Lb_PriceNoAnswer");
+    return info;
 }
 
 QList<AveragePrice> readAveragePrices(const QJsonValue &data)

@@ -30,6 +30,8 @@ QString windowCountOrderParams(const ShopOption &option, int count, const QStrin
 QStringList buyNewPriceParams(const ShopOption &option, int count);
 QString buyNewGuestPriceQuery(const ShopOption &option, int count);
 QString buyNewOrderParams(const ShopOption &option, int count, const QString &amount, const PayFields &pay);
+// Why the count typed cannot be ordered (the range allowed); empty when it can.
+QString buyCountRefusal(const QString &countText, int limit);
 
 // The renewal page, for the selected phones' uuids.
 QStringList renewPriceParams(const QStringList &uuids, const ShopOption &option);
@@ -48,7 +50,11 @@ enum class PriceReply
     Refused,
     Priced
 };
+// Without a price the record says why, unless the session reaction took the
+// reply (the main window then tells the user).
 PriceReply readPriceReply(const QByteArray &body, PaymentDetailInfo *info);
+// The record of a price query whose resends all went unanswered.
+PaymentDetailInfo unansweredPrice();
 
 struct AveragePrice
 {

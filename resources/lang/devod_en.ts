@@ -171,6 +171,10 @@
         <source>Lb_Purchase_Time</source>
         <translation>Paid at</translation>
     </message>
+    <message>
+        <source>Lb_Purchase_PayType</source>
+        <translation>Paid with</translation>
+    </message>
 </context>
 <context>
     <name>QRCodeDialog</name>
@@ -5324,7 +5328,7 @@ BrandB::Model2::Build.7</translation>
     </message>
     <message>
         <source>Lb_Search</source>
-        <translation>Search names or IDs</translation>
+        <translation>Name or ID</translation>
     </message>
     <message numerus="yes">
         <source>Lb_SelectDevices</source>
@@ -5594,6 +5598,21 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     <message>
         <source>Lb_SupportGames</source>
         <translation>: supported games</translation>
+    </message>
+</context>
+<context>
+    <name>ShopOrderParams</name>
+    <message>
+        <source>Lb_BuyCountRange</source>
+        <translation>1 to %1 phones per order</translation>
+    </message>
+    <message>
+        <source>Lb_PriceRefused</source>
+        <translation>No price for this choice. %1</translation>
+    </message>
+    <message>
+        <source>Lb_PriceNoAnswer</source>
+        <translation>No price for this choice: the service did not answer. Change the choice to ask again.</translation>
     </message>
 </context>
 <context>
@@ -6307,6 +6326,10 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     <message>
         <source>Lb_RedeemCodeNoPhoneListed</source>
         <translation>no phone to renew listed</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemCodeForRenewals</source>
+        <translation>a renewal code, for Renewals</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QWidget>
 
 namespace {
@@ -141,6 +142,22 @@ void elideHeaderTexts(QHeaderView *header)
         const QVariant title = model->headerData(section, orientation, Qt::DisplayRole);
         model->setHeaderData(section, orientation, title, Qt::ToolTipRole);
     }
+}
+
+int headerTitleWidth(QHeaderView *header, int section)
+{
+    QAbstractItemModel *model = header->model();
+    if (!model)
+        return 0;
+    header->ensurePolished();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = section;
+    option.orientation = Qt::Horizontal;
+    option.text = model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
+        option.sortIndicator = QStyleOptionHeader::SortDown;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
 }
 
 void setUpRecordTable(QTableWidget *table, QHeaderView *header, int columns)

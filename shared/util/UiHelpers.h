@@ -39,6 +39,9 @@ DEVOD_EXPORT int fittingPixelSize(QFont font, const QStringList &lines, int room
 // "…" where they do not fit, and each section's tool tip is its whole title.
 // Call again after the titles change.
 DEVOD_EXPORT void elideHeaderTexts(QHeaderView *header);
+// The width a horizontal header section needs to show its title whole, with
+// the sort arrow only where the header shows it.
+DEVOD_EXPORT int headerTitleWidth(QHeaderView *header, int section);
 // The read-only record tables of the account dialogs: `header` (its titles
 // already set) on `table`, no selection, grid, editing or focus frame, no
 // sideways scrolling, the last column stretched, rows 44 px high.

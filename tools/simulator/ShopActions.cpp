@@ -54,7 +54,10 @@ QJsonArray shopOptions(int base)
     year.insert("mark_text", QStringLiteral("-17%"));
     year.insert("mark_bg_color", QStringLiteral("FF5E00"));
     year.insert("mark_text_color", QStringLiteral("FFFFFF"));
-    return QJsonArray{week, shopOption(QStringLiteral("30 days"), QString::number(base, 'f', 2), "30"), year};
+    QJsonObject month = shopOption(QStringLiteral("30 days"), QString::number(base, 'f', 2), "30");
+    for (QJsonObject *option : {&week, &month, &year})
+        option->insert("description", QStringLiteral("%1 days of use").arg(option->value("duration").toString()));
+    return QJsonArray{week, month, year};
 }
 
 QString specificationOf(const QString &module)

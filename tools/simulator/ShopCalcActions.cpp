@@ -27,6 +27,19 @@ bool findOption(const QJsonArray &modules, const QString &productId, const QStri
     return false;
 }
 
+// A phone lent to the account is its owner's to renew.
+bool anyLentToAccount(const SimulatorData &data, const QStringList &uuids)
+{
+    for (const SimulatorData::Group &group : data.groups()) {
+        for (const QJsonObject &phone : group.phones) {
+            if (phone.value("auth").toString() == QLatin1String("3")
+                && uuids.contains(phone.value("guestuuid").toString()))
+                return true;
+        }
+    }
+    return false;
+}
+
 QJsonObject buyNewPrice(const SimulatorData &data, const QString &productId, const QString &duration,
                         const QString &countText)
 {
@@ -50,7 +63,7 @@ QJsonObject newPhoneOrRenewalPrice(SimulatorData &data, const SimulatorRequest &
     const QStringList uuids = shopKnownPhones(data, request.value("guestuuid"));
     QJsonObject option;
     QString packageName;
-    if (uuids.isEmpty() || !findOption(data.moduleList(), productId, duration, &option, &packageName))
+    if (uuids.isEmpty() || anyLentToAccount(data, uuids) || !findOption(data.moduleList(), productId, duration, &option, &packageName))
         return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
     return QJsonObject{{"rc", 0},
                        {"data", shopPriceData(QStringLiteral("Renewal, %1").arg(packageName),

@@ -2,14 +2,19 @@
 #include "extras/PurchaseHistoryDialog.h"
 #include "phone_model/UserManager.h"
 #include "preview/PageNavigator.h"
+#include "util/UiHelpers.h"
+#include "widgets/AppStyle.h"
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
 #include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -47,6 +52,7 @@ private slots:
     void pagesAreRequestedAndShown();
     void emptyListAndNumericPageCount();
     void transferErrorsAreRetriedThreeTimes();
+    void columnTitlesAreWholeAndDistinct();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -137,6 +143,43 @@ void TestPurchaseHistory::transferErrorsAreRetriedThreeTimes()
     QTest::qWait(300);
     QCOMPARE(m_server->requestCount(), 4);
     QVERIFY(!m_dialog->busyOverlay()->isHidden());
+}
+
+void TestPurchaseHistory::columnTitlesAreWholeAndDistinct()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QVERIFY(loadStyle());
+    auto restore = qScopeGuard([&english] {
+        qApp->setStyleSheet(QString());
+        QCoreApplication::removeTranslator(&english);
+    });
+    PurchaseHistoryDialog dialog(nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QHeaderView *header = dialog.table()->horizontalHeader();
+    QStringList titles;
+    for (int column = 1; column < header->count(); ++column) {
+        const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(!titles.contains(title), qPrintable(title));
+        titles << title;
+        // The header would shorten a title given less.
+        QVERIFY2(header->sectionSize(column) >= headerTitleWidth(header, column), qPrintable(title));
+    }
+    // The time of a payment is shown whole.
+    m_server->setHandler(QStringLiteral("/v3/getpayment.php"), [](const FakeHttpRequest &) {
+        QVariantMap reply = page(0, 1, "1");
+        QVariantMap record = reply["data"].toMap()["list"].toList().first().toMap();
+        record["paidtime"] = "2026-12-01 10:00";
+        reply["data"] = QVariantMap{{"totalpage", "1"}, {"list", QVariantList{record}}};
+        return FakeHttpReply::json(reply);
+    });
+    dialog.showFirstPage();
+    QTRY_COMPARE(dialog.table()->rowCount(), 1);
+    auto *time = qobject_cast<QLabel *>(dialog.table()->cellWidget(0, 8));
+    QVERIFY(time);
+    QVERIFY2(time->width() >= time->fontMetrics().horizontalAdvance(time->text()), qPrintable(time->text()));
 }
 
 QTEST_MAIN(TestPurchaseHistory)

@@ -14,6 +14,7 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "shell/ServiceResultCodes.h"
+#include "widgets/AppStyle.h"
 #include "TestWaits.h"
 
 #include <QAbstractItemView>
@@ -23,6 +24,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include <memory>
@@ -81,6 +84,7 @@ private slots:
     void passwordPageInputChecks_data();
     void passwordPageInputChecks();
     void passwordPageReplyCodes();
+    void getCodeButtonHoldsEveryCount();
 
 private:
     std::unique_ptr<SimulatedLoginService> m_service;
@@ -499,6 +503,35 @@ void TestLoginPages::passwordPageReplyCodes()
     page.handleModifyResult(0, QString());
     QCOMPARE(loggedOut.count(), 1);
     QCOMPARE(tips.last().at(0).toString(), text("PasswordWidget", "Tips_ModifyPasswordSuccess"));
+}
+
+void TestLoginPages::getCodeButtonHoldsEveryCount()
+{
+    // In the program's look, on both pages that ask for a code.
+    QVERIFY(loadStyle());
+    auto restoreStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    MainLoginWidget loginPage(nullptr);
+    PasswordWidget passwordPage(nullptr);
+    const QList<QPair<QPushButton *, SmsCountdown *>> pages{{loginPage.getCodeButton(), loginPage.countdown()},
+                                                           {passwordPage.getCodeButton(), passwordPage.countdown()}};
+    for (const auto &page : pages) {
+        QPushButton *button = page.first;
+        button->ensurePolished();
+        const QFontMetrics metrics(button->font());
+        // The text is drawn inside the button's padding.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        QStringList cut;
+        page.second->start();
+        for (int tick = 0; tick <= SmsCountdown::kSeconds; ++tick) {
+            page.second->tick();
+            if (metrics.horizontalAdvance(button->text()) > room)
+                cut << button->text();
+        }
+        QCOMPARE(button->text(), QString("Get code"));
+        QCOMPARE(cut, QStringList());
+    }
 }
 
 QTEST_MAIN(TestLoginPages)

@@ -20,6 +20,7 @@
 #include "shop/DeviceSelectionPanel.h"
 #include "util/DisplayScale.h"
 #include "web_api/RequestSigner.h"
+#include "widgets/AppStyle.h"
 #include "widgets/RodeLabel.h"
 
 #include "BusSpy.h"
@@ -33,6 +34,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -70,9 +72,11 @@ private slots:
     void resultTableHeight();
     void newPhoneExchange();
     void lostExchangeIsCheckedAgainNotResent();
+    void renewalCodeOnNewPhonePageSaysWhereItGoes();
     void renewalPageNumbersCodesAndPhonesAlike();
     void historyPages();
     void historyCellsKeepToTheirColumns();
+    void historyRefreshLooksLikeThePageButtons();
     void centreOpensOnFirstPage();
 
 private:
@@ -347,6 +351,21 @@ void TestRedeem::lostExchangeIsCheckedAgainNotResent()
     QVERIFY(page.confirmButton()->isEnabled());
 }
 
+void TestRedeem::renewalCodeOnNewPhonePageSaysWhereItGoes()
+{
+    RedeemSetmealWidget page(nullptr);
+    page.enterCodes("RENSTD0001\nBOGUS1\nNEWSTD0001");
+    QTRY_COMPARE(page.codeBox()->chips().size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(page.codeBox()->chip("RENSTD0001")->toolTip(),
+                              QStringLiteral("a renewal code, for Renewals"), TestWaits::reply);
+    // Only the codes this page refused were asked about again.
+    QCOMPARE(m_service->count("query_lisences_info"), 2);
+    QCOMPARE(page.codeBox()->chip("BOGUS1")->toolTip(), QStringLiteral("not a valid code"));
+    QCOMPARE(page.codeBox()->chip("RENSTD0001")->property("valid").toInt(), -1);
+    QCOMPARE(page.codes().usable, QStringList{"NEWSTD0001"});
+    QCOMPARE(page.invalidTip()->text(), QStringLiteral("2 unusable"));
+}
+
 void TestRedeem::renewalPageNumbersCodesAndPhonesAlike()
 {
     RedeemRenewalWidget page(nullptr);
@@ -436,6 +455,26 @@ void TestRedeem::historyCellsKeepToTheirColumns()
         QCOMPARE(phone->toolTip(), longId);
     }
     QCOMPARE(uses, (QStringList{"New phone", "Renewal", "upgrade"}));
+}
+
+void TestRedeem::historyRefreshLooksLikeThePageButtons()
+{
+    QVERIFY(loadStyle());
+    auto restoreStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    RedeemHistoryWidget page(nullptr);
+    page.resize(800, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto *refresh = page.findChild<QPushButton *>("purchasehistory_refresh");
+    auto *previous = page.findChild<QPushButton *>("navigator_prev");
+    QVERIFY(refresh && previous);
+    // Its frame and its ground, as the page's arrows have them.
+    const QImage shot = page.grab().toImage();
+    const auto at = [&page, &shot](QPushButton *button, int x) {
+        return shot.pixelColor(button->mapTo(&page, QPoint(x, button->height() / 2)));
+    };
+    QCOMPARE(at(refresh, 0), at(previous, 0));
+    QCOMPARE(at(refresh, 3), at(previous, 3));
 }
 
 void TestRedeem::centreOpensOnFirstPage()

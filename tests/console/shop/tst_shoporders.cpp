@@ -4,6 +4,7 @@
 #include "shop/UpgradeRules.h"
 #include "util/SharedHelpers.h"
 
+#include <QTranslator>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(UpgradePackage)
@@ -57,6 +58,9 @@ QStringList types(const QList<UpgradePackage> &packages)
 
 void TestShopOrders::initTestCase()
 {
+    auto *english = new QTranslator(this);
+    QVERIFY(english->load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(english);
     UserManager *user = UserManager::getInstance();
     user->username = "alice";
     user->usertoken = "tok";
@@ -217,16 +221,25 @@ void TestShopOrders::priceReplies_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("total");
+    // Why there is no price, as the order bar shows it.
+    QTest::addColumn<QString>("refusal");
     const auto priced = int(ShopOrderParams::PriceReply::Priced);
     const auto refused = int(ShopOrderParams::PriceReply::Refused);
     const auto notJson = int(ShopOrderParams::PriceReply::NotJson);
-    QTest::newRow("priced") << QByteArray(R"({"rc":0,"data":{"total_amount":"25.00"}})") << priced << "25.00";
-    QTest::newRow("amount as number") << QByteArray(R"({"rc":0,"data":{"total_amount":25}})") << priced << "";
-    QTest::newRow("rc missing") << QByteArray(R"({"data":{"total_amount":"25.00"}})") << refused << "";
-    QTest::newRow("rc as text") << QByteArray(R"({"rc":"0","data":{"total_amount":"25.00"}})") << refused << "";
-    QTest::newRow("rc not 0") << QByteArray(R"({"rc":-1,"data":{"total_amount":"25.00"}})") << refused << "";
-    QTest::newRow("not JSON") << QByteArray("<html>") << notJson << "";
-    QTest::newRow("array") << QByteArray("[1]") << notJson << "";
+    const QString unknown = "No price for this choice. Something went wrong. Please try again later.";
+    QTest::newRow("priced") << QByteArray(R"({"rc":0,"data":{"total_amount":"25.00"}})") << priced << "25.00" << "";
+    QTest::newRow("amount as number") << QByteArray(R"({"rc":0,"data":{"total_amount":25}})") << priced << ""
+                                      << "";
+    QTest::newRow("rc missing") << QByteArray(R"({"data":{"total_amount":"25.00"}})") << refused << "" << unknown;
+    QTest::newRow("rc as text") << QByteArray(R"({"rc":"0","data":{"total_amount":"25.00"}})") << refused << ""
+                                << unknown;
+    QTest::newRow("rc not 0") << QByteArray(R"({"rc":-1,"data":{"total_amount":"25.00"}})") << refused << ""
+                              << "No price for this choice. The request was not accepted: a value is missing, "
+                                 "invalid or already in use.";
+    // The main window tells of an ended login itself.
+    QTest::newRow("login ended") << QByteArray(R"({"rc":-36})") << refused << "" << "";
+    QTest::newRow("not JSON") << QByteArray("<html>") << notJson << "" << unknown;
+    QTest::newRow("array") << QByteArray("[1]") << notJson << "" << unknown;
 }
 
 void TestShopOrders::priceReplies()
@@ -234,9 +247,11 @@ void TestShopOrders::priceReplies()
     QFETCH(QByteArray, body);
     QFETCH(int, kind);
     QFETCH(QString, total);
+    QFETCH(QString, refusal);
     PaymentDetailInfo info;
     QCOMPARE(int(ShopOrderParams::readPriceReply(body, &info)), kind);
     QCOMPARE(info.total_amount, total);
+    QCOMPARE(info.refusal, refusal);
 }
 
 void TestShopOrders::sessionCodesReachTheBus()

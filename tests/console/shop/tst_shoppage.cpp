@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -61,6 +62,9 @@ private slots:
     void countField();
     void orderBarFollowsTheShownPrice();
     void orderCarriesTheCountShown();
+    void countOutOfRangeIsExplained_data();
+    void countOutOfRangeIsExplained();
+    void missingRenewalPriceIsExplained();
     void gamesReplyFillsItsOwnTable();
     void logoutLeavesOnlyBuyNew();
     void completedOrderAsksOnlyRenewalAndUpgradeListsAgain();
@@ -379,6 +383,77 @@ void TestShopPage::orderCarriesTheCountShown()
     QCOMPARE(shopPageOrderValue(orders.bodies.first(), "count"), QString("3"));
     QCOMPARE(shopPageOrderValue(orders.bodies.first(), "amount"), m_shop->shownPrice().total_amount);
     m_shop->setPayOrderSender(nullptr);
+}
+
+void TestShopPage::countOutOfRangeIsExplained_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("explained");
+    QTest::newRow("none") << "0" << true;
+    QTest::newRow("above the limit") << "6" << true;
+    QTest::newRow("nothing") << "" << true;
+    QTest::newRow("the limit") << "5" << false;
+}
+
+void TestShopPage::countOutOfRangeIsExplained()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, explained);
+    ShopPageOrderRecorder orders;
+    m_shop->setPayOrderSender(&orders);
+    QTRY_VERIFY(!m_shop->shownPrice().total_amount.isEmpty());
+    QLineEdit *field = m_shop->countEdit();
+    field->selectAll();
+    field->del();
+    QTest::keyClicks(field, typed);
+    QCOMPARE(field->text(), typed);
+    QCOMPARE(m_shop->noteLabel()->isVisible(), explained);
+    if (explained) {
+        QCOMPARE(m_shop->noteLabel()->text(), QString("1 to 5 phones per order"));
+        QVERIFY(!m_shop->payButton()->isEnabled());
+    }
+    // The note is the buy-new page's: the renewal page has no count.
+    m_shop->renewalPage()->panelButton->click();
+    QVERIFY(m_shop->noteLabel()->isHidden());
+    m_shop->setPayOrderSender(nullptr);
+}
+
+void TestShopPage::missingRenewalPriceIsExplained()
+{
+    QStringList lite;
+    for (const GroupInfo *group : PhoneManager::getInstance()->groupList()) {
+        for (const ItemInfo *phone : group->phones) {
+            if (phone->module == "lite")
+                lite << phone->guestuuid;
+        }
+    }
+    QVERIFY(lite.size() >= 3);
+    // The first is lent to the account: its owner renews it.
+    QVERIFY(m_data.setPhoneField(lite.first(), "auth", "3"));
+    auto restore = qScopeGuard([&] { m_data.setPhoneField(lite.first(), "auth", "0"); });
+    QTRY_COMPARE(productRequests("buynew"), 1);
+    QVariant argument(QVariantList{1, QStringList{lite.first()}});
+    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("JUMP_TO_PAYMENT", &argument);
+    QTRY_VERIFY(m_shop->noteLabel()->isVisible());
+    QCOMPARE(m_shop->noteLabel()->text(),
+             QString("No price for this choice. The request was not accepted: a value is missing, invalid or "
+                     "already in use."));
+    QVERIFY(m_shop->priceLabel()->isHidden());
+    QVERIFY(m_shop->detailsButton()->isHidden());
+
+    // A phone of the account's own is priced, and the note goes.
+    m_shop->renewalPage()->preselectDevices(QVariant(QVariantList{QStringList{lite.at(1)}}));
+    QTRY_VERIFY(!m_shop->shownPrice().total_amount.isEmpty());
+    QVERIFY(m_shop->noteLabel()->isHidden());
+
+    // No answer after every resend: the busy sign gives way to the note.
+    m_server->setReply(QStringLiteral("/v3/calc.php"), FakeHttpReply::empty());
+    const int asked = m_server->requestCount(QStringLiteral("/v3/calc.php"));
+    m_shop->renewalPage()->preselectDevices(QVariant(QVariantList{QVariant(lite.mid(1))}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_shop->noteLabel()->isVisible(), TestWaits::reply);
+    QCOMPARE(m_server->requestCount(QStringLiteral("/v3/calc.php")),
+             asked + 1 + PaymentRenewalWidget::kMaxRetries);
+    QVERIFY(m_shop->noteLabel()->text().contains("the service did not answer"));
 }
 
 void TestShopPage::gamesReplyFillsItsOwnTable()

@@ -291,22 +291,53 @@ void TestShopTiles::arrowsFollowTheScroll()
     PaymentFeatureWidget strip(nullptr);
     strip.resize(300, 80);
     strip.show();
-    QTRY_VERIFY(strip.nextButton()->isVisible());
-    QVERIFY(!strip.prevButton()->isVisible());
-    strip.onbtnClickNext();
-    QTRY_VERIFY(strip.prevButton()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
     QVERIFY(strip.nextButton()->isVisible());
-    QScrollBar *bar = strip.scrollArea()->horizontalScrollBar();
-    bar->setValue(bar->maximum());
-    strip.onbtnClickNext();
+    QVERIFY(!strip.prevButton()->isVisible());
+    // The items shown, each whole: a part of an icon would read as another.
+    const auto shownItems = [&strip](QStringList *cut) {
+        QStringList shown;
+        QWidget *viewport = strip.scrollArea()->viewport();
+        for (const auto &item : strip.items()) {
+            const QRect at(item.second->mapTo(viewport, QPoint()), item.second->size());
+            if (viewport->rect().contains(at))
+                shown << textOf(item.second);
+            else if (viewport->rect().intersects(at))
+                *cut << textOf(item.second);
+        }
+        return shown;
+    };
+    QStringList cut;
+    const QStringList first = shownItems(&cut);
+    QVERIFY(!first.isEmpty());
+    QStringList seen = first;
+    for (int step = 0; strip.nextButton()->isVisible() && step < strip.items().size(); ++step) {
+        strip.onbtnClickNext();
+        const QStringList shown = shownItems(&cut);
+        // One item further on each step.
+        QCOMPARE(shown.value(0), textOf(strip.items().at(step + 1).second));
+        seen += shown;
+        QVERIFY(strip.prevButton()->isVisible());
+    }
+    QVERIFY(cut.isEmpty());
+    QVERIFY(!strip.nextButton()->isVisible());
+    seen.removeDuplicates();
+    QCOMPARE(seen.size(), strip.items().size());
+    // What the layout's own pass does later keeps the same place.
+    const QStringList atEnd = shownItems(&cut);
     QTRY_VERIFY(!strip.nextButton()->isVisible());
-    QVERIFY(strip.prevButton()->isVisible());
-    // A wheel turn towards the user scrolls back by one step.
-    const int end = bar->value();
+    QCOMPARE(shownItems(&cut), atEnd);
+
+    // A wheel turn towards the user scrolls back by one item.
     QWheelEvent wheel(QPointF(10, 10), strip.scrollArea()->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, 120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(strip.scrollArea()->viewport(), &wheel);
-    QCOMPARE(bar->value(), end - 40);
+    QVERIFY(strip.nextButton()->isVisible());
+    int firstAtEnd = 0;
+    while (textOf(strip.items().at(firstAtEnd).second) != atEnd.value(0))
+        ++firstAtEnd;
+    QCOMPARE(shownItems(&cut).value(0), textOf(strip.items().at(firstAtEnd - 1).second));
+    QVERIFY(cut.isEmpty());
 }
 
 void TestShopTiles::tipButtonDialogAndHint()

@@ -331,7 +331,7 @@ void TestProgramTexts::walk_data()
     console("last tile menu", {"press:navigator_next", "click:previewitem_more@3"}, "QMenu");
     // The other pages.
     console("cloud files", {"press:text=Cloud files"}, "");
-    console("shop", {"press:text=Shop"}, "");
+    console("shop", {"press:text=Shop", "hover:PaymentItemWidget@1"}, "", "text\tQLabel\t365 days of use");
     console("help", {"press:text=Help"}, "");
     console("phones again", {"press:text=Phones"}, "");
     // The redeem centre's history with its records, and an exchange with its

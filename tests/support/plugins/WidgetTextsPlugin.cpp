@@ -6,8 +6,9 @@
 //                                buttons, tool tips, placeholders, menu entries
 //   cut\t<class>\t<name>\t<text> a text its widget cannot show whole: wider than
 //                                its room (measured with the widget's font and
-//                                style), a wrapped text taller than its room, or a
-//                                word wider than the room it wraps in
+//                                style), a wrapped text taller than its room, a
+//                                word wider than the room it wraps in, or an empty
+//                                edit's placeholder that it shortens
 //   overlap\t<class>\t<name>\t<class>\t<name>  two widgets one layout placed
 //                                over each other (it had less room than they need)
 //   offscreen\t<class>\t<window>\t<screen>  a window reaching past its screen
@@ -58,6 +59,7 @@
 #include <QSet>
 #include <QStackedLayout>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
 #include <QTextDocument>
 #include <QTimer>
@@ -177,6 +179,31 @@ QString buttonCut(QAbstractButton *button)
         need = content.width();
     if (need > button->width() + 1)
         return QStringLiteral("%1 px wide in %2").arg(need).arg(button->width());
+    return QString();
+}
+
+// Why an empty line edit cannot show its placeholder whole (Qt elides it),
+// or empty when it can.
+QString placeholderCut(QLineEdit *edit)
+{
+    const QString text = edit->placeholderText();
+    if (!edit->text().isEmpty() || text.trimmed().isEmpty())
+        return QString();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QMargins margins = edit->textMargins();
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                               .adjusted(margins.left(), 0, -margins.right(), 0);
+    // The edit keeps two pixels on each side, and the first letter's bearing.
+    const QFontMetrics metrics(edit->font());
+    const int room = contents.width() - 4 - qMax(0, -metrics.minLeftBearing());
+    const int need = metrics.horizontalAdvance(text);
+    if (room > 0 && need > room)
+        return QStringLiteral("%1 px wide in %2").arg(need).arg(room);
     return QString();
 }
 
@@ -315,6 +342,10 @@ private:
             const QString why = buttonCut(button);
             if (!why.isEmpty())
                 writeCut(widget, button->text(), why);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            const QString why = placeholderCut(edit);
+            if (!why.isEmpty())
+                writeCut(widget, edit->placeholderText(), why);
         } else if (auto *header = qobject_cast<QHeaderView *>(widget)) {
             for (const QString &cut : headerCuts(header)) {
                 const QStringList parts = cut.split(QLatin1Char('\t'));

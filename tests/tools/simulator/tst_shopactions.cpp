@@ -157,6 +157,11 @@ void TestShopActions::newPhoneAndRenewalPrices()
     QCOMPARE(total("renew", {"productid=sim-lite", "duration=30", "guestuuid=demo0000-demo0001-nobody"}),
              QString("80.00"));
     QCOMPARE(total("renew", {"productid=sim-lite", "duration=30", "guestuuid=nobody"}), QString("-1"));
+    // A phone lent to the account is renewed by its owner, alone or among the account's own.
+    QVERIFY(m_data.setPhoneField("demo0001", "auth", "3"));
+    QCOMPARE(total("renew", {"productid=sim-lite", "duration=30", "guestuuid=demo0001"}), QString("-1"));
+    QCOMPARE(total("renew", {"productid=sim-lite", "duration=30", "guestuuid=demo0000-demo0001"}), QString("-1"));
+    QCOMPARE(total("renew", {"productid=sim-lite", "duration=30", "guestuuid=demo0000"}), QString("40.00"));
 }
 
 void TestShopActions::unsignedShopPages()
