@@ -1,7 +1,6 @@
 #include "media/AudioRecord.h"
 
 #include "platform/PrivateSharedMemory.h"
-#include "platform/StaleLeftovers.h"
 #include "platform/rtc/MicrophoneRing.h"
 
 #include <QDebug>
@@ -90,7 +89,6 @@ int AudioRecord::removeLeftovers(const char *projectWord)
             leftover.detach();
             ++removed;
         }
-        StaleLeftovers::removeSemaphoreOfKey(key);
     }
     return removed;
 }

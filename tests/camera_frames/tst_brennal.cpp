@@ -15,6 +15,7 @@
 #include <sys/shm.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -42,11 +43,6 @@ bool writeSegment(PrivateSharedMemory &memory, int width, int height, quint32 co
     return true;
 }
 
-bool segmentExists(key_t key)
-{
-    return shmget(key, 0, 0) != -1;
-}
-
 } // namespace
 
 // The camera frame library against segments that PrivateSharedMemory makes,
@@ -69,6 +65,7 @@ private slots:
     void segmentOthersReachIsNotMapped();
     void headerLargerThanTheMappingReadsEmpty();
     void lastToLetGoRemovesTheSegment();
+    void lateReleaseLeavesTheNewerSegment();
     void exportsByName();
 
 private:
@@ -240,22 +237,38 @@ void TestBrennal::segmentOthersReachIsNotMapped_data()
         QTest::newRow(IpcPlant::name(maker)) << maker;
 }
 
-// A segment under the camera's key that another user made or may enter:
-// what the window would show and send as the camera would be theirs.
+// A segment another user made or may enter, under the key the camera's key
+// file once gave, or even named in that file: what the window would show and
+// send as the camera would be theirs. The monitor's own is mapped all the same.
 void TestBrennal::segmentOthersReachIsNotMapped()
 {
     QFETCH(IpcPlant::Maker, maker);
     if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
         QSKIP("another user's objects need root");
-    IpcPlant plant;
-    QVERIFY(plant.plantUnderKey(IpcPlant::Kind::Segment, kRealKey, maker, 12 + 2 * 2 * 4, 2));
+    IpcPlant squatter;
+    QVERIFY(squatter.plantUnderKey(IpcPlant::Kind::Segment, kRealKey, maker, 12 + 2 * 2 * 4, 2));
+    {
+        PrivateSharedMemory monitor(kRealKey);
+        QVERIFY2(writeSegment(monitor, 3, 3, 0xFF00FF00u), qPrintable(monitor.errorString()));
+        QCOMPARE(RodeRecordInitCamera("", 0), 0);
+        int32_t width = 0;
+        int32_t height = 0;
+        QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
+        QCOMPARE(width, 3);
+        RodeRecordReleaseCamera();
+    }
+    QCOMPARE(squatter.contents(), squatter.planted());
+
+    IpcPlant named;
+    QVERIFY(named.plantInKeyFile(kRealKey, maker, 12 + 2 * 2 * 4, 2));
     QCOMPARE(RodeRecordInitCamera("", 0), 2);
     int32_t width = 0;
     int32_t height = 0;
     QCOMPARE(RodeGetCameraResolution(&width, &height), 7);
     intptr_t address = 0;
     QCOMPARE(RodeGetCameraDataPointer(&address), 7);
-    QVERIFY(plant.exists());
+    QCOMPARE(named.contents(), named.planted());
+    QFile::remove(PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, kRealKey));
 }
 
 void TestBrennal::headerLargerThanTheMappingReadsEmpty()
@@ -289,21 +302,53 @@ void TestBrennal::lastToLetGoRemovesTheSegment()
         PrivateSharedMemory monitor(kRealKey);
         QVERIFY(writeSegment(monitor, 1, 1, 0xFFFFFFFFu));
         const QString keyFile = monitor.nativeKey();
-        const key_t key = ftok(QFile::encodeName(keyFile).constData(), 'Q');
-        QVERIFY(key != -1);
+        int id = -1;
+        int semaphore = -1;
+        QVERIFY(IpcPlant::objectsOfKeyFile(keyFile, &id, &semaphore));
         QCOMPARE(RodeRecordInitCamera("", 0), 0);
         if (readerLast) {
             monitor.detach();
-            QVERIFY(segmentExists(key));
+            QVERIFY(IpcPlant::segmentExists(id));
             RodeRecordReleaseCamera();
         } else {
             RodeRecordReleaseCamera();
-            QVERIFY(segmentExists(key));
+            QVERIFY(IpcPlant::segmentExists(id));
             monitor.detach();
         }
-        QVERIFY(!segmentExists(key));
+        QVERIFY(!IpcPlant::segmentExists(id));
+        QVERIFY(!IpcPlant::semaphoreExists(semaphore));
         QVERIFY(!QFileInfo::exists(keyFile));
     }
+}
+
+// The reader lets go last of a segment whose key file a newer monitor has
+// replaced meanwhile: the old segment goes, the newer one's file and lock stay.
+void TestBrennal::lateReleaseLeavesTheNewerSegment()
+{
+    auto old = std::make_unique<PrivateSharedMemory>(kRealKey);
+    QVERIFY(writeSegment(*old, 1, 1, 0xFFFFFFFFu));
+    const int oldId = IpcPlant::segmentOfKey(kRealKey);
+    QCOMPARE(RodeRecordInitCamera("", 0), 0);
+    old.reset();
+    QVERIFY(IpcPlant::segmentExists(oldId));
+    QVERIFY(QFile::remove(PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, kRealKey)));
+    PrivateSharedMemory newer(kRealKey);
+    QVERIFY(writeSegment(newer, 2, 2, 0xFF00FF00u));
+    QVERIFY(newer.lock());
+
+    RodeRecordReleaseCamera();
+    QVERIFY(!IpcPlant::segmentExists(oldId));
+    QVERIFY(QFileInfo::exists(newer.nativeKey()));
+    PrivateSharedMemory joiner(kRealKey);
+    QVERIFY(joiner.attach());
+    QVERIFY(!joiner.lock(50));
+    QVERIFY(newer.unlock());
+    QCOMPARE(RodeRecordInitCamera("", 0), 0);
+    int32_t width = 0;
+    int32_t height = 0;
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
+    QCOMPARE(width, 2);
+    RodeRecordReleaseCamera();
 }
 
 void TestBrennal::exportsByName()

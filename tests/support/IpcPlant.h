@@ -8,9 +8,9 @@
 #include <sys/types.h>
 
 // A System V segment or semaphore planted under the key of a key file, as a
-// hostile local program would plant it where a program of the user is about
-// to make or join one: with a mode that lets others in, given away to another
-// user, or (as root only) made by another user. Removed again at the end.
+// hostile local program would plant it under a key it guessed: with a mode
+// that lets others in, given away to another user, or (as root only) made by
+// another user. Removed again at the end.
 class IpcPlant
 {
 public:
@@ -50,8 +50,12 @@ public:
     // a segment of `bytes` bytes filled with `fill`, or a semaphore of value
     // 0 (held). False when that failed. A key file made here goes at the end.
     bool plant(Kind kind, const QString &keyFile, Maker maker, int bytes = 4096, char fill = 'Z');
-    // The same under the key file the programs derive from `key`.
+    // The same under the key file the programs derive from `key` (for a
+    // semaphore, the file beside it that once named the key's lock).
     bool plantUnderKey(Kind kind, const QString &key, Maker maker, int bytes = 4096, char fill = 'Z');
+    // Plants a segment and writes the programs' key file of `key` so that it
+    // names it, as the user's own record of a segment would.
+    bool plantInKeyFile(const QString &key, Maker maker, int bytes = 4096, char fill = 'Z');
 
     // Removes what an ended test process left under `key` (this user's or
     // the played other user's; unattached, its makers gone, or for a
@@ -64,6 +68,15 @@ public:
     // the file cannot be made or read; *made tells whether it was made here.
     static key_t keyOfFile(const QString &keyFile, Kind kind = Kind::Segment, bool *made = nullptr);
 
+    // The segment and semaphore ids the programs' key file names; false when
+    // it names none (missing, or not a record).
+    static bool objectsOfKeyFile(const QString &keyFile, int *segment, int *semaphore = nullptr);
+    // The segment the key file of `key` names, or -1.
+    static int segmentOfKey(const QString &key);
+    // Whether a segment or semaphore of that id exists.
+    static bool segmentExists(int id);
+    static bool semaphoreExists(int id);
+
     int id() const { return m_id; }
     // Whether the planted object still exists (under any key).
     bool exists() const;
@@ -73,9 +86,12 @@ public:
     QByteArray planted() const { return m_planted; }
 
 private:
+    bool plantUnder(Kind kind, key_t key, Maker maker, int bytes, char fill);
+
     Kind m_kind = Kind::Segment;
     int m_id = -1;
     QString m_madeKeyFile;
+    ino_t m_madeInode = 0;
     QByteArray m_planted;
 };
 
