@@ -157,6 +157,7 @@ void connectStartupQueries()
 
 // Long enough to read a sentence with an error in it.
 constexpr int kDatabaseErrorTipMs = 15000;
+constexpr int kMicrophoneProblemTipMs = 15000;
 
 void completeStartup(DatabaseErrorNotice *databaseError)
 {
@@ -173,6 +174,11 @@ void completeStartup(DatabaseErrorNotice *databaseError)
         if (gMainWindow)
             gMainWindow->showTip(text, QString(), kDatabaseErrorTipMs, QString());
     });
+    QObject::connect(AudioService::instance(), &AudioService::microphoneUnavailable, gMainWindow,
+                     [](const QString &reason) {
+                         gMainWindow->showTip(MainWindow::tr("Tips_MicrophoneUnavailable").arg(reason), QString(),
+                                              kMicrophoneProblemTipMs, QString());
+                     });
     if (CustomConfig::getInstance()->value(QStringLiteral("save_window_status"), false).toBool() && !g_isBackground) {
         gMainWindow->setToolbarOpenClose(true);
         gMainWindow->clickFullscreen();

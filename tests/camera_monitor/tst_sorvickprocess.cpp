@@ -250,19 +250,31 @@ void TestSorvickProcess::noCameraAnswersError()
 {
     if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty())
         QSKIP("this machine has a camera");
-    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}", false).output, QByteArray("ERROR"));
+    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}", false).output, QByteArray("ERROR: no camera was found"));
     QVERIFY(serverEnds());
     QVERIFY(!QFileInfo::exists(keyFile()));
 }
 
+// The camera would run, but no phone window would see a picture of it: the
+// answer says why, for the window to tell the user.
 void TestSorvickProcess::unpublishedCameraAnswersError()
 {
-    // A segment of the key that holds no picture at all: the camera would
-    // run, but no phone window would see a picture of it.
-    PrivateSharedMemory unusable(MonitorNames::segmentKey());
-    QVERIFY(unusable.create(12));
-    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}").output, QByteArray("ERROR"));
+    {
+        // A segment of the key that holds no picture at all.
+        PrivateSharedMemory unusable(MonitorNames::segmentKey());
+        QVERIFY(unusable.create(12));
+        const QByteArray output = run("{\"cmd\":5,\"vmName\":\"a\"}").output;
+        QVERIFY2(output.startsWith("ERROR: its pictures cannot be shared: ") && output.contains("holds no pixel"),
+                 output.constData());
+        QVERIFY(serverEnds());
+    }
+    // The key file's place taken by a folder.
+    QVERIFY(QDir().mkdir(keyFile()));
+    const QByteArray output = run("{\"cmd\":5,\"vmName\":\"a\"}").output;
+    QVERIFY2(output.startsWith("ERROR: its pictures cannot be shared: ") && output.contains("not a plain file"),
+             output.constData());
     QVERIFY(serverEnds());
+    QVERIFY(QDir().rmdir(keyFile()));
 }
 
 void TestSorvickProcess::twoUsersHaveACameraEach()

@@ -9,6 +9,7 @@
 #include "platform/rtc/MicrophoneRing.h"
 #include "TestWaits.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -131,6 +132,7 @@ private slots:
     void ringOthersReachIsNeverUsed_data();
     void ringOthersReachIsNeverUsed();
     void segmentGoesWithTheLastToLetGo();
+    void ringThatCannotBeHadSaysWhy();
     void ringsOfKilledWindowsAreRemoved();
 
 private:
@@ -385,6 +387,22 @@ void TestAudioRings::segmentGoesWithTheLastToLetGo()
     // Opened again after a detach.
     QVERIFY(record.open(key));
     QVERIFY(record.isAttached());
+    record.detach();
+}
+
+// Its key file's place taken by something that is not a plain private file:
+// the reason is kept for the window, and a later open once it is gone works.
+void TestAudioRings::ringThatCannotBeHadSaysWhy()
+{
+    const QString key = uniqueRingKey();
+    const QString file = StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), key);
+    QVERIFY(QDir().mkdir(file));
+    AudioRecord record;
+    QVERIFY(!record.open(key));
+    QVERIFY2(record.problem().contains(QStringLiteral("not a plain file")), qPrintable(record.problem()));
+    QVERIFY(QDir().rmdir(file));
+    QVERIFY(record.open(key));
+    QVERIFY(record.problem().isEmpty());
     record.detach();
 }
 
