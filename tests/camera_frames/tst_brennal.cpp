@@ -43,6 +43,20 @@ bool writeSegment(PrivateSharedMemory &memory, int width, int height, quint32 co
     return true;
 }
 
+// The monitor's segment of this user's with a side x side picture, mapped by
+// the library and let go of again: the width it reported, -1 when it failed.
+int32_t mappedWidthOfOwnSegment(int side)
+{
+    PrivateSharedMemory monitor(kRealKey);
+    if (!writeSegment(monitor, side, side, 0xFF00FF00u) || RodeRecordInitCamera("", 0) != 0)
+        return -1;
+    int32_t width = 0;
+    int32_t height = 0;
+    const int32_t result = RodeGetCameraResolution(&width, &height);
+    RodeRecordReleaseCamera();
+    return result == 0 ? width : -1;
+}
+
 } // namespace
 
 // The camera frame library against segments that PrivateSharedMemory makes,
@@ -220,21 +234,12 @@ void TestBrennal::mapsOnlyItsOwnUsersSegment()
     QCOMPARE(RodeRecordInitCamera("", 0), 2);
     QCOMPARE(RodeRecordInitCamera("n", 1), 2);
 
-    PrivateSharedMemory own(kRealKey);
-    QVERIFY(writeSegment(own, 3, 3, 0xFF00FF00u));
-    QCOMPARE(RodeRecordInitCamera("", 0), 0);
-    int32_t width = 0;
-    int32_t height = 0;
-    QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
-    QCOMPARE(width, 3);
-    RodeRecordReleaseCamera();
+    QCOMPARE(mappedWidthOfOwnSegment(3), 3);
 }
 
 void TestBrennal::segmentOthersReachIsNotMapped_data()
 {
-    QTest::addColumn<IpcPlant::Maker>("maker");
-    for (const IpcPlant::Maker maker : IpcPlant::everyMaker())
-        QTest::newRow(IpcPlant::name(maker)) << maker;
+    IpcPlant::addMakerRows();
 }
 
 // A segment another user made or may enter, under the key the camera's key
@@ -247,16 +252,7 @@ void TestBrennal::segmentOthersReachIsNotMapped()
         QSKIP("another user's objects need root");
     IpcPlant squatter;
     QVERIFY(squatter.plantUnderKey(IpcPlant::Kind::Segment, kRealKey, maker, 12 + 2 * 2 * 4, 2));
-    {
-        PrivateSharedMemory monitor(kRealKey);
-        QVERIFY2(writeSegment(monitor, 3, 3, 0xFF00FF00u), qPrintable(monitor.errorString()));
-        QCOMPARE(RodeRecordInitCamera("", 0), 0);
-        int32_t width = 0;
-        int32_t height = 0;
-        QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
-        QCOMPARE(width, 3);
-        RodeRecordReleaseCamera();
-    }
+    QCOMPARE(mappedWidthOfOwnSegment(3), 3);
     QCOMPARE(squatter.contents(), squatter.planted());
 
     IpcPlant named;

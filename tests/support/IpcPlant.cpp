@@ -49,13 +49,14 @@ int makeAsOtherUser(IpcPlant::Kind kind, key_t key, int bytes, int mode)
         ::_exit(id != -1 && ::write(ids[1], &id, sizeof id) == ssize_t(sizeof id) ? 0 : 2);
     }
     ::close(ids[1]);
-    int status = 0;
+    // The id is the child's word: another part of the process (a sound
+    // library's child watch) may reap the child before waitpid() does.
     int id = -1;
-    const bool ended = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
-        && WEXITSTATUS(status) == 0;
-    if (!ended || ::read(ids[0], &id, sizeof id) != ssize_t(sizeof id))
+    if (child <= 0 || ::read(ids[0], &id, sizeof id) != ssize_t(sizeof id))
         id = -1;
     ::close(ids[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
     return id;
 }
 
@@ -118,6 +119,13 @@ void IpcPlant::addRows(const char *segmentLabel, const QVector<Maker> &segmentMa
         QTest::addRow("%s, %s", segmentLabel, name(maker)) << Kind::Segment << maker;
     for (const Maker maker : semaphoreMakers)
         QTest::addRow("%s, %s", semaphoreLabel, name(maker)) << Kind::Semaphore << maker;
+}
+
+void IpcPlant::addMakerRows(const QVector<Maker> &makers)
+{
+    QTest::addColumn<Maker>("maker");
+    for (const Maker maker : makers)
+        QTest::newRow(name(maker)) << maker;
 }
 
 bool IpcPlant::plantUnderKey(Kind kind, const QString &key, Maker maker, int bytes, char fill)

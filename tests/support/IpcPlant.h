@@ -45,6 +45,8 @@ public:
     // "<label>, <maker>" for each maker of each kind.
     static void addRows(const char *segmentLabel, const QVector<Maker> &segmentMakers,
                         const char *semaphoreLabel, const QVector<Maker> &semaphoreMakers);
+    // A test's table of makers alone: the "maker" column, a row named after each.
+    static void addMakerRows(const QVector<Maker> &makers = everyMaker());
 
     // Makes the key file (empty, 0600) when missing and plants under its key:
     // a segment of `bytes` bytes filled with `fill`, or a semaphore of value

@@ -250,9 +250,7 @@ void TestSharedCyclicInputSyncBuffer::tooSmallSegmentIsRefused()
 
 void TestSharedCyclicInputSyncBuffer::segmentOthersReachIsNeverUsed_data()
 {
-    QTest::addColumn<IpcPlant::Maker>("maker");
-    for (const IpcPlant::Maker maker : IpcPlant::everyMaker())
-        QTest::newRow(IpcPlant::name(maker)) << maker;
+    IpcPlant::addMakerRows();
 }
 
 // Rings planted where another user could guess the input ring would be

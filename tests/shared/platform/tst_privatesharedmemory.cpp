@@ -167,9 +167,7 @@ void TestPrivateSharedMemory::objectsUnderGuessedKeysDoNotStandInTheWay()
 
 void TestPrivateSharedMemory::keyFileNamingWhatOthersReachIsReplaced_data()
 {
-    QTest::addColumn<IpcPlant::Maker>("maker");
-    for (const IpcPlant::Maker maker : IpcPlant::everyMaker())
-        QTest::newRow(IpcPlant::name(maker)) << maker;
+    IpcPlant::addMakerRows();
 }
 
 // A key file that names a segment another user made or may enter (its id
