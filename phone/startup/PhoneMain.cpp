@@ -157,7 +157,7 @@ void connectStartupQueries()
 
 // Long enough to read a sentence with an error in it.
 constexpr int kDatabaseErrorTipMs = 15000;
-constexpr int kMicrophoneProblemTipMs = 15000;
+constexpr int kDeviceProblemTipMs = 15000;
 
 void completeStartup(DatabaseErrorNotice *databaseError)
 {
@@ -166,6 +166,10 @@ void completeStartup(DatabaseErrorNotice *databaseError)
     QCoreApplication::instance()->installNativeEventFilter(new NativeEventFilter);
     QCoreApplication::instance()->installEventFilter(gMainWindow);
     SynchronizerManager *sync = SynchronizerManager::getInstance();
+    QObject::connect(sync, &SynchronizerManager::syncUnavailable, gMainWindow, [](const QString &reason) {
+        gMainWindow->showTip(MainWindow::tr("Tips_SyncUnavailable").arg(reason), QString(), kDeviceProblemTipMs,
+                             QString());
+    });
     if (!sync->name().isEmpty())
         sync->startSync(sync->name());
     connectStartupQueries();
@@ -177,7 +181,7 @@ void completeStartup(DatabaseErrorNotice *databaseError)
     QObject::connect(AudioService::instance(), &AudioService::microphoneUnavailable, gMainWindow,
                      [](const QString &reason) {
                          gMainWindow->showTip(MainWindow::tr("Tips_MicrophoneUnavailable").arg(reason), QString(),
-                                              kMicrophoneProblemTipMs, QString());
+                                              kDeviceProblemTipMs, QString());
                      });
     if (CustomConfig::getInstance()->value(QStringLiteral("save_window_status"), false).toBool() && !g_isBackground) {
         gMainWindow->setToolbarOpenClose(true);

@@ -3886,6 +3886,10 @@ BrandB::Model2::Build.7</translation>
         <translation>The microphone&apos;s sound cannot reach the phone: %1.</translation>
     </message>
     <message>
+        <source>Tips_SyncUnavailable</source>
+        <translation>This phone&apos;s input cannot be repeated on the synchronised phones: %1.</translation>
+    </message>
+    <message>
         <source>Title_PlsSelectFile</source>
         <translation>Select files</translation>
     </message>

@@ -87,6 +87,7 @@ private:
     // The one road of create(), attach() and makeOrJoin().
     bool open(Want want, int size, QSharedMemory::AccessMode mode, bool *made);
     bool fail(QSharedMemory::SharedMemoryError error, const QString &text);
+    // The text's last placeholder takes the error's description.
     bool fail(int error, const QString &text);
     bool isKeyFileReady();
 

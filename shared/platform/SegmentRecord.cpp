@@ -63,11 +63,6 @@ std::string format(const Record &record)
     return line;
 }
 
-bool sameSegment(const Record &a, const Record &b)
-{
-    return a.segment == b.segment && a.maker == b.maker && a.made == b.made;
-}
-
 bool parse(const std::string &text, Record *record)
 {
     long long maker = 0;
@@ -81,6 +76,11 @@ bool parse(const std::string &text, Record *record)
     read.maker = pid_t(maker);
     *record = read;
     return true;
+}
+
+bool sameSegment(const Record &a, const Record &b)
+{
+    return a.segment == b.segment && a.maker == b.maker && a.made == b.made;
 }
 
 Standing standing(const Record &record, struct shmid_ds *state)
