@@ -34,10 +34,13 @@ QSet<QString> listeningSockets()
     return paths;
 }
 
-bool isOwnSocket(const QByteArray &path)
+// An entry of this user: a socket, or else a plain file.
+bool ownEntry(const QByteArray &path, bool socket)
 {
     struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && st.st_uid == ::geteuid() && S_ISSOCK(st.st_mode);
+    if (::lstat(path.constData(), &st) != 0 || st.st_uid != ::geteuid())
+        return false;
+    return socket ? S_ISSOCK(st.st_mode) : S_ISREG(st.st_mode);
 }
 
 // What a key file's name keeps of a key: its letters only.
@@ -62,7 +65,7 @@ QStringList StaleLeftovers::removeSockets(const QString &folder)
     for (const QString &name : dir.entryList(QDir::System | QDir::Files | QDir::Hidden)) {
         const QString path = dir.absoluteFilePath(name);
         const QByteArray native = QFile::encodeName(path);
-        if (!live.contains(path) && isOwnSocket(native) && ::unlink(native.constData()) == 0)
+        if (!live.contains(path) && ownEntry(native, true) && ::unlink(native.constData()) == 0)
             removed << path;
     }
     return removed;

@@ -7,10 +7,11 @@
 
 #include <sys/types.h>
 
-// A System V segment or semaphore planted under the key of a key file, as a
-// hostile local program would plant it under a key it guessed: with a mode
-// that lets others in, given away to another user, or (as root only) made by
-// another user. Removed again at the end.
+// A System V segment or semaphore a hostile local program would plant: under
+// the key it guessed a key file gives (ftok of its inode), or named in the
+// key file itself as if an id had come round to it; with a mode that lets
+// others in, given away to another user, or (as root only) made by another
+// user. Removed again at the end.
 class IpcPlant
 {
 public:
@@ -50,7 +51,8 @@ public:
 
     // Makes the key file (empty, 0600) when missing and plants under its key:
     // a segment of `bytes` bytes filled with `fill`, or a semaphore of value
-    // 0 (held). False when that failed. A key file made here goes at the end.
+    // 0 (held). False when that failed. A key file made here goes at the end,
+    // unless a program has put one of its own in its place.
     bool plant(Kind kind, const QString &keyFile, Maker maker, int bytes = 4096, char fill = 'Z');
     // The same under the key file the programs derive from `key` (for a
     // semaphore, the file beside it that once named the key's lock).
@@ -64,7 +66,7 @@ public:
     // semaphore untouched for a minute): key files are new each run, but a
     // new file may get the inode, and so the key, of one long deleted.
     static void clearLeftover(Kind kind, key_t key);
-    // The System V key of a key file, as the programs derive it: makes the
+    // The System V key ftok gives a key file (project 'Q'): makes the
     // file (empty, 0600) when missing and clears what an ended test left of
     // `kind` under the key, so that a new object can be made there. -1 when
     // the file cannot be made or read; *made tells whether it was made here.
