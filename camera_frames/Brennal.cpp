@@ -1,5 +1,6 @@
 #include "BrennalProject.h"
 #include "SegmentName.h"
+#include "SegmentRecord.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -13,10 +14,12 @@ namespace {
 
 const char kProjectWord[] = "RaVadur";
 constexpr std::size_t kHeaderBytes = 12;
+// As long as PrivateSharedMemory waits for another process's hold of a key file.
+constexpr int kKeyFileWaitMs = 5000;
 
 struct Mapping
 {
-    int id = -1;
+    SegmentRecord::Record record;
     void *view = nullptr;
     std::size_t size = 0;
     std::string keyPath;
@@ -40,25 +43,22 @@ std::string keyOf(Kind kind, const char *name)
     return std::string("__FakeCameraSharedMemory") + kProjectWord + "__" + (name ? name : "") + user;
 }
 
-// A segment this user made and owns, that nobody else may enter: any other
-// under the key (System V keys can be guessed) could be read or written by
-// its maker. The creator keeps the owner's access whoever the owner is now.
-bool isUsersAlone(const struct shmid_ds &state)
-{
-    return state.shm_perm.uid == geteuid() && state.shm_perm.cuid == geteuid() && (state.shm_perm.mode & 077) == 0
-        && !(state.shm_perm.mode & SHM_DEST);
-}
-
-// Detaches, and removes the segment and its key file when nobody else holds
-// it: with System V nothing else would, and each use would leave one behind.
+// Detaches, and removes the segment, its lock and its key file when nobody
+// else holds it: with System V nothing else would, and each use would leave
+// one behind. A key file that names a newer segment by now is that one's.
 void releaseLocked(Mapping &mapping)
 {
     if (mapping.view) {
+        SegmentRecord::LockedFile file;
+        const bool locked = file.open(mapping.keyPath, kKeyFileWaitMs) == SegmentRecord::LockedFile::Locked;
         shmdt(mapping.view);
         struct shmid_ds state {};
-        if (shmctl(mapping.id, IPC_STAT, &state) == 0 && state.shm_nattch == 0) {
-            shmctl(mapping.id, IPC_RMID, nullptr);
-            unlink(mapping.keyPath.c_str());
+        const SegmentRecord::Standing standing = SegmentRecord::standing(mapping.record, &state);
+        if (standing != SegmentRecord::Standing::Stale && state.shm_nattch == 0) {
+            SegmentRecord::removeObjects(mapping.record);
+            SegmentRecord::Record named;
+            if (locked && file.read(&named) && SegmentRecord::sameSegment(named, mapping.record))
+                file.removeFile();
         }
     }
     mapping = Mapping();
@@ -85,30 +85,29 @@ BRENNAL_EXPORT int32_t RodeRecordInitCamera(const char *name, int32_t fake)
     Mapping &mapping = g_mappings[g_kind];
 
     const std::string path = brennal::nativeKeyPath(keyOf(g_kind, name));
-    const key_t key = path.empty() ? key_t(-1) : ftok(path.c_str(), 'Q');
-    const int id = key == -1 ? -1 : shmget(key, 0, 0);
+    // Read under the key file's lock, so that its last user cannot remove
+    // the segment between the look and the mapping.
+    SegmentRecord::LockedFile file;
+    SegmentRecord::Record record;
     struct shmid_ds state {};
-    if (id == -1 || shmctl(id, IPC_STAT, &state) != 0 || !isUsersAlone(state)) {
+    if (path.empty() || file.open(path, kKeyFileWaitMs) != SegmentRecord::LockedFile::Locked || !file.read(&record)
+        || SegmentRecord::standing(record, &state) == SegmentRecord::Standing::Stale) {
+        file.close();
         releaseLocked(mapping);
         return BrennalCannotOpen;
     }
     // The same segment again (every viewfinder maps it anew): kept, so that
     // letting go of it first cannot remove it.
-    if (mapping.view && mapping.id == id && mapping.keyPath == path)
+    if (mapping.view && SegmentRecord::sameSegment(mapping.record, record) && mapping.keyPath == path)
         return BrennalOk;
-    void *view = shmat(id, nullptr, 0);
+    void *view = shmat(record.segment, nullptr, 0);
+    file.close();
     if (view == reinterpret_cast<void *>(-1)) {
         releaseLocked(mapping);
         return BrennalCannotMap;
     }
-    // Removed by its last user between the look and the mapping: nobody writes it any more.
-    if (shmctl(id, IPC_STAT, &state) != 0 || !isUsersAlone(state)) {
-        shmdt(view);
-        releaseLocked(mapping);
-        return BrennalCannotOpen;
-    }
     releaseLocked(mapping);
-    mapping.id = id;
+    mapping.record = record;
     mapping.view = view;
     mapping.size = state.shm_segsz;
     mapping.keyPath = path;

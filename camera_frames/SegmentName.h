@@ -4,8 +4,8 @@
 
 // Where the camera monitor's segment is found: the key file PrivateSharedMemory
 // (shared/platform) names for a key in the user's private runtime folder,
-// whose ftok key (project id 'Q') names the System V segment. The same rule
-// in plain C++, for a library that links no Qt.
+// whose record (SegmentRecord) names the System V segment. The same rule in
+// plain C++, for a library that links no Qt.
 namespace brennal {
 
 // $TMPDIR, else /tmp, as the canonical path of an existing folder (links

@@ -24,9 +24,12 @@ int CameraDataCapture::publishedSide() const
 bool CameraDataCapture::onStart(bool isLandscape)
 {
     shutdown();
+    m_problem.clear();
     std::unique_ptr<CameraSource> camera = CameraSource::makeDefault();
-    if (!camera)
+    if (!camera) {
+        m_problem = QStringLiteral("no camera was found");
         return false;
+    }
     m_camera = std::move(camera);
     m_surface = std::make_unique<CameraVideoDataSurface>();
     m_surface->setLandscape(isLandscape);
@@ -41,8 +44,10 @@ bool CameraDataCapture::onStart(bool isLandscape)
         verdict = published ? Published : Failed;
         wait.quit();
     });
-    connect(m_camera.get(), &CameraSource::errorOccurred, &wait, [&] {
+    QString cameraError;
+    connect(m_camera.get(), &CameraSource::errorOccurred, &wait, [&](QCamera::Error, const QString &text) {
         verdict = Failed;
+        cameraError = text;
         wait.quit();
     });
     QTimer::singleShot(publishWaitMs.load(), &wait, &QEventLoop::quit);
@@ -52,8 +57,15 @@ bool CameraDataCapture::onStart(bool isLandscape)
         wait.exec();
     if (verdict != Published) {
         // A camera whose pictures reach no phone window is no camera to them.
-        qDebug() << "the camera's pictures cannot be published"
-                 << (verdict == Failed ? "(the frame segment can be neither made nor attached)" : "(no picture format in time)");
+        const QString segmentProblem = m_surface->problem();
+        if (verdict == Waiting)
+            m_problem = QStringLiteral("the camera gave no picture within %1 s").arg(publishWaitMs.load() / 1000.0);
+        else if (!segmentProblem.isEmpty())
+            m_problem = QStringLiteral("its pictures cannot be shared: %1").arg(segmentProblem);
+        else
+            m_problem = cameraError.isEmpty() ? QStringLiteral("the camera failed")
+                                              : QStringLiteral("the camera failed: %1").arg(cameraError);
+        qWarning().noquote() << "the camera's pictures cannot be published:" << m_problem;
         shutdown();
         return false;
     }

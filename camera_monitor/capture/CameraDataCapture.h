@@ -25,6 +25,8 @@ public:
     QCamera::State cameraState() const { return m_state.load(); }
     // The picture's side in the segment (0 while none is published); worker thread.
     int publishedSide() const;
+    // Why the last start failed; empty after one that did not. Worker thread.
+    QString startProblem() const { return m_problem; }
 
 signals:
     void sig_cameraError(QCamera::Error errCode, const QString &strErr);
@@ -44,4 +46,5 @@ private:
     std::unique_ptr<CameraSource> m_camera;
     std::unique_ptr<CameraVideoDataSurface> m_surface;
     std::atomic<QCamera::State> m_state{QCamera::UnloadedState};
+    QString m_problem;
 };

@@ -48,16 +48,28 @@ bool CameraManager::startCamera(const QString &vmName, bool isLandscape)
         }
     }
     bool started = false;
+    QString problem;
     CameraDataCapture *capture = m_capture;
     const bool invoked = QMetaObject::invokeMethod(
-        capture, [capture, isLandscape, &started] { started = capture->onStart(isLandscape); },
+        capture,
+        [capture, isLandscape, &started, &problem] {
+            started = capture->onStart(isLandscape);
+            problem = capture->startProblem();
+        },
         Qt::BlockingQueuedConnection);
+    QMutexLocker lock(&m_lock);
+    m_problem = started ? QString() : problem;
     if (!invoked || !started)
         return false;
-    QMutexLocker lock(&m_lock);
     if (!m_users.contains(vmName))
         m_users.append(vmName);
     return true;
+}
+
+QString CameraManager::startProblem() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_problem;
 }
 
 void CameraManager::stopCamera(const QString &vmName)

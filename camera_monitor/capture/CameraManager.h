@@ -20,6 +20,7 @@ public:
 
     bool startCamera(const QString &vmName, bool isLandscape) override;
     void stopCamera(const QString &vmName) override;
+    QString startProblem() const override;
 
     QStringList users() const;
     CameraDataCapture *capture() const { return m_capture; }
@@ -33,6 +34,7 @@ private:
     QThread *m_worker = nullptr;
     CameraDataCapture *m_capture = nullptr;
     QStringList m_users;
+    QString m_problem;
     mutable QMutex m_lock;
 };
 

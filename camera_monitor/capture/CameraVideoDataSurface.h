@@ -24,6 +24,8 @@ public:
     void setLandscape(bool isLandscape) { m_isLandscape = isLandscape; }
     // The picture's side in the segment; 0 while stopped.
     int publishedSide() const { return m_segment.side(); }
+    // Why the last start could not publish; empty when it could.
+    QString problem() const { return m_segment.problem(); }
 
 signals:
     // Each start tells whether the segment took the picture: false when it

@@ -31,12 +31,14 @@ int FrameSegment::sideFitting(qint64 segmentBytes)
 bool FrameSegment::prepare(int side)
 {
     release();
-    if (side <= 0)
-        return false;
+    m_problem.clear();
     const qint64 wanted = HeaderBytes + qint64(side) * side * 4;
-    if (wanted > INT_MAX)
+    if (side <= 0 || wanted > INT_MAX) {
+        m_problem = QStringLiteral("a picture of side %1 does not fit").arg(side);
         return false;
+    }
     if (!m_memory.makeOrJoin(int(wanted))) {
+        m_problem = m_memory.errorString();
         // Another user's segment, or one others may enter, would show them the camera.
         if (m_memory.error() == QSharedMemory::PermissionDenied)
             qWarning().noquote() << "camera frame segment refused:" << m_memory.errorString();
@@ -47,6 +49,7 @@ bool FrameSegment::prepare(int side)
     }
     const int fitting = qMin(side, sideFitting(m_memory.size()));
     if (fitting <= 0) {
+        m_problem = QStringLiteral("the segment of %1 bytes holds no pixel").arg(m_memory.size());
         m_memory.detach();
         return false;
     }

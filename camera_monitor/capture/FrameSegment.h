@@ -25,6 +25,8 @@ public:
     bool prepare(int side);
     // Detaches; the segment lives on while another process holds it.
     void release();
+    // Why the last prepare() failed; empty after one that did not.
+    QString problem() const { return m_problem; }
 
     // The picture's side and first pixel; 0 and null when not prepared.
     int side() const { return m_side; }
@@ -35,6 +37,7 @@ public:
 
 private:
     PrivateSharedMemory m_memory;
+    QString m_problem;
     int m_side = 0;
     uchar *m_pixels = nullptr;
 };

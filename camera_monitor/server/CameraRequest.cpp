@@ -46,5 +46,9 @@ QString CameraRequest::reply(const QString &text, CameraUsers &users)
         users.stopCamera(request.vmName);
         return QLatin1String(Finished);
     }
-    return QLatin1String(users.startCamera(request.vmName, request.isLandscape) ? Started : StartFailed);
+    if (users.startCamera(request.vmName, request.isLandscape))
+        return QLatin1String(Started);
+    // The window shows the user why; it takes anything but the start word as a refusal.
+    const QString why = users.startProblem();
+    return why.isEmpty() ? QLatin1String(StartFailed) : QLatin1String(StartFailed) + QLatin1String(": ") + why;
 }

@@ -48,15 +48,22 @@ int CameraWindows::watchedWindows() const
 
 bool CameraWindows::startCamera(const QString &vmName, bool isLandscape)
 {
+    m_cameraRefused = false;
     const qint64 window = watchWindow(m_peer);
     if (window == kCameraWindowRefused)
         return false;
     if (!m_camera.startCamera(vmName, isLandscape)) {
+        m_cameraRefused = true;
         forgetUnused(window);
         return false;
     }
     m_windows[vmName].insert(window);
     return true;
+}
+
+QString CameraWindows::startProblem() const
+{
+    return m_cameraRefused ? m_camera.startProblem() : QString();
 }
 
 void CameraWindows::stopCamera(const QString &vmName)

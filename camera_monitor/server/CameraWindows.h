@@ -35,6 +35,7 @@ public:
     int watchedWindows() const;
 
     bool startCamera(const QString &vmName, bool isLandscape) override;
+    QString startProblem() const override;
     void stopCamera(const QString &vmName) override;
 
 signals:
@@ -50,6 +51,8 @@ private:
     void onWindowEnded(qint64 window);
 
     CameraUsers &m_camera;
+    // The last start got as far as the camera, which refused it.
+    bool m_cameraRefused = false;
     ProcessExitWatch *m_watch;
     QString m_ownProgram;
     // The peer of the request being carried out.

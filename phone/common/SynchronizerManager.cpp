@@ -34,12 +34,17 @@ void SynchronizerManager::setName(const QString &uuid)
 
 void SynchronizerManager::startSync(const QString &uuid)
 {
-    QMutexLocker lock(&m_mutex);
-    if (!uuid.isEmpty())
-        m_name = uuid;
-    if (!m_buffer->startSync(m_name))
-        qDebug().noquote() << QStringLiteral("SynchronizerManager: cannot open the synchronisation ring: %1")
-                                  .arg(m_buffer->getSharedMemoryError());
+    QString problem;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!uuid.isEmpty())
+            m_name = uuid;
+        if (m_buffer->startSync(m_name))
+            return;
+        problem = m_buffer->getSharedMemoryError();
+    }
+    qDebug().noquote() << QStringLiteral("SynchronizerManager: cannot open the synchronisation ring: %1").arg(problem);
+    emit syncUnavailable(problem);
 }
 
 void SynchronizerManager::stopSync()

@@ -33,7 +33,7 @@ public:
     int syncFlag() const;
     void setName(const QString &uuid);
     // A non-empty uuid replaces the name; opens (creating) the ring and marks
-    // it running under the name.
+    // it running under the name; syncUnavailable when it cannot.
     void startSync(const QString &uuid);
     void stopSync();
     bool isSyncOpen() const;
@@ -44,6 +44,10 @@ public:
     // "synccmd\n"; empty for an unknown type. The payload ends at its first
     // zero byte.
     static QByteArray record(int type, const QByteArray &payload);
+
+signals:
+    // The ring could not be opened: why. The other phones get no input.
+    void syncUnavailable(const QString &reason);
 
 private:
     SynchronizerManager();

@@ -42,6 +42,8 @@
 
 namespace {
 constexpr int kViewfinderSide = 500;
+// Long enough to read a sentence with an error in it.
+constexpr int kDeviceProblemTipMs = 15000;
 } // namespace
 
 WindowTools::WindowTools(MainWindow *window)
@@ -105,6 +107,10 @@ void WindowTools::connectCameraForwarding()
     connect(camera, &CameraNotify::sig_closeViewfinder, this, &WindowTools::onCloseFakeCameraViewfinder);
     connect(camera, &CameraNotify::sig_showOpenViewfinder, this, &WindowTools::showOpenViewfinder,
             Qt::BlockingQueuedConnection);
+    connect(camera, &CameraNotify::sig_cameraUnavailable, this, [this](const QString &reason) {
+        m_window->showTip(MainWindow::tr("Tips_CameraUnavailable").arg(reason), QString(), kDeviceProblemTipMs,
+                          QString());
+    });
     QPointer<MainWindow> self(m_window);
     camera->setLandscapeQuery(m_window, [self] {
         const QWidget *picture = self ? self->renderWidget() : nullptr;

@@ -12,5 +12,6 @@ AudioEnvironment AudioEnvironment::system()
     environment.sources = AudioSourceFactory::system();
     environment.clock = AudioClock::system();
     environment.sink = [](const char *data, int len) { AudioRecordManager::instance()->write(data, len); };
+    environment.sinkProblem = [] { return AudioRecordManager::instance()->ringProblem(); };
     return environment;
 }

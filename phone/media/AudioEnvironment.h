@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -17,6 +19,9 @@ struct AudioEnvironment
     std::shared_ptr<AudioClock> clock;
     // Called on the push thread with each chunk.
     std::function<void(const char *data, int len)> sink;
+    // Asked when the phone opens its microphone: why the sound cannot reach
+    // the sink, empty when it can. None: it always can.
+    std::function<QString()> sinkProblem;
     int watchIntervalMs = 2000;
 
     // The system's devices and recordings, the steady clock, the shared-memory ring.

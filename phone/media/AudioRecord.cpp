@@ -1,7 +1,6 @@
 #include "media/AudioRecord.h"
 
 #include "platform/PrivateSharedMemory.h"
-#include "platform/StaleLeftovers.h"
 #include "platform/rtc/MicrophoneRing.h"
 
 #include <QDebug>
@@ -31,9 +30,11 @@ bool AudioRecord::open(const QString &key)
         m_segment = std::make_unique<PrivateSharedMemory>();
     m_segment->detach();
     m_segment->setKey(key);
+    m_problem.clear();
     bool made = false;
     // A segment of this user's left behind by an earlier process with this id is taken over.
     if (!m_segment->makeOrJoin(MicrophoneRing::kSegmentBytes, &made)) {
+        m_problem = m_segment->errorString();
         if (m_segment->error() == QSharedMemory::PermissionDenied)
             qWarning().noquote() << "microphone ring refused:" << m_segment->errorString();
         else
@@ -41,6 +42,10 @@ bool AudioRecord::open(const QString &key)
         return false;
     }
     if (m_segment->size() < MicrophoneRing::kSegmentBytes) {
+        m_problem = QStringLiteral("the ring %1 has %2 bytes, not %3")
+                        .arg(key)
+                        .arg(m_segment->size())
+                        .arg(MicrophoneRing::kSegmentBytes);
         qWarning() << "microphone ring" << key << "is too small:" << m_segment->size();
         m_segment->detach();
         return false;
@@ -52,6 +57,7 @@ bool AudioRecord::open(const QString &key)
     // it, under the lock the reader takes to say it reads.
     if (!made) {
         if (!m_segment->lock()) {
+            m_problem = m_segment->errorString();
             qWarning().noquote() << "microphone ring refused:" << m_segment->errorString();
             m_segment->detach();
             m_header = nullptr;
@@ -90,7 +96,6 @@ int AudioRecord::removeLeftovers(const char *projectWord)
             leftover.detach();
             ++removed;
         }
-        StaleLeftovers::removeSemaphoreOfKey(key);
     }
     return removed;
 }
@@ -112,6 +117,12 @@ bool AudioRecord::isAttached() const
 {
     QMutexLocker lock(&m_mutex);
     return m_header != nullptr;
+}
+
+QString AudioRecord::problem() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_problem;
 }
 
 void AudioRecord::write(const char *data, int len)

@@ -31,6 +31,8 @@ public:
     // (killed): nobody attaches to them any more. The count removed.
     static int removeLeftovers(const char *projectWord);
     bool isAttached() const;
+    // Why the last open() failed; empty after one that did not.
+    QString problem() const;
 
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }
@@ -50,4 +52,5 @@ private:
     char *m_ringStart = nullptr;
     char *m_ringEnd = nullptr;
     std::atomic<bool> m_enabled{false};
+    QString m_problem;
 };

@@ -30,12 +30,13 @@ void AudioRecordManager::detachIfMade()
 
 AudioRecordManager::AudioRecordManager()
     : m_record(new AudioRecord)
+    , m_key(MicrophoneRing::key(projectName, QCoreApplication::applicationPid()))
 {
     m_thread.setObjectName(QStringLiteral("AudioRecord"));
     m_record->moveToThread(&m_thread);
     m_thread.start(QThread::InheritPriority);
     AudioRecord::removeLeftovers(projectName);
-    m_record->open(MicrophoneRing::key(projectName, QCoreApplication::applicationPid()));
+    m_record->open(m_key);
 }
 
 void AudioRecordManager::enable()
@@ -51,6 +52,13 @@ void AudioRecordManager::disable()
 void AudioRecordManager::write(const char *data, int len)
 {
     m_record->write(data, len);
+}
+
+QString AudioRecordManager::ringProblem()
+{
+    if (m_record->isAttached() || m_record->open(m_key))
+        return QString();
+    return m_record->problem();
 }
 
 void AudioRecordManager::detach()

@@ -17,6 +17,9 @@ public:
     void enable();
     void disable();
     void write(const char *data, int len);
+    // The ring, opened again when it could not be before (what stood in the
+    // way may be gone); why it cannot be had, empty when it is there.
+    QString ringProblem();
     // At the application's end: SysV keeps a segment nobody removes.
     void detach();
     // Detaches the process's ring when it was made; nothing otherwise.
@@ -28,5 +31,6 @@ private:
     AudioRecordManager();
 
     AudioRecord *m_record;
+    QString m_key;
     QThread m_thread;
 };

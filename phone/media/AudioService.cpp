@@ -55,6 +55,11 @@ AudioService::~AudioService()
 
 void AudioService::setMicrophoneOpen(bool open)
 {
+    if (open && m_environment.sinkProblem) {
+        const QString problem = m_environment.sinkProblem();
+        if (!problem.isEmpty())
+            emit microphoneUnavailable(problem);
+    }
     QMutexLocker lock(&m_mutex);
     if (!m_pushThread)
         return;

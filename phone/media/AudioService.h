@@ -24,7 +24,8 @@ public:
     explicit AudioService(const AudioEnvironment &environment, QObject *parent = nullptr);
     ~AudioService() override;
 
-    // Opens or closes the gate of the current push thread; nothing without one.
+    // Opens or closes the gate of the current push thread; nothing without
+    // one. An opening the sound cannot follow is told with microphoneUnavailable.
     void setMicrophoneOpen(bool open);
     // Ends the watch and the push thread; restartService starts them again.
     void stopService();
@@ -38,6 +39,8 @@ public:
 signals:
     void sig_restartInputRecord();
     void sig_changeDefaultMic();
+    // The phone opened its microphone, but the sound cannot reach it: why.
+    void microphoneUnavailable(const QString &reason);
 
 public slots:
     void onUpdateInputDevice(const QAudioDeviceInfo &info, bool bEnable);

@@ -109,11 +109,13 @@ void CameraNotify::startUse()
         return;
     bool useFake = true;
     bool accepted = false;
+    QString problem;
     if (choice == 1) {
         const QString command = CameraFrame::startCommand(getVmUuid(), pictureIsLandscape());
         const QString output = runInOrder(command);
         qDebug().noquote() << "camera monitor:" << command << output;
-        accepted = output.startsWith(QLatin1String("SUCCESS"));
+        problem = startProblem(output);
+        accepted = problem.isEmpty();
         if (accepted && waitForFirstFrame()) {
             useFake = false;
         } else if (accepted) {
@@ -122,11 +124,25 @@ void CameraNotify::startUse()
             qDebug() << "showCameraCapture: no camera picture in time";
             runInOrder(CameraFrame::stopCommand(getVmUuid()));
             accepted = false;
+            problem = QStringLiteral("no picture came from the camera in time");
         }
     }
     emit sig_openViewfinder(useFake);
+    if (!problem.isEmpty())
+        emit sig_cameraUnavailable(problem);
     m_useOpen = true;
     m_running = accepted;
+}
+
+QString CameraNotify::startProblem(const QString &output)
+{
+    if (output.startsWith(QLatin1String("SUCCESS")))
+        return QString();
+    if (output.trimmed().isEmpty())
+        return QStringLiteral("the camera monitor did not answer");
+    // "ERROR: <why>" from a monitor that knows why.
+    const QString why = output.section(QLatin1Char(':'), 1).trimmed();
+    return why.isEmpty() ? QStringLiteral("the camera could not be started") : why;
 }
 
 bool CameraNotify::waitForFirstFrame()

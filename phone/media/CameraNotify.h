@@ -57,6 +57,10 @@ public:
     // thread (the GUI thread owns the widget).
     void setLandscapeQuery(QObject *context, std::function<bool()> query);
 
+    // Why the PC's camera could not be had, from the monitor's answer to a
+    // start; empty when it was taken.
+    static QString startProblem(const QString &output);
+
 signals:
     // -1 no camera, 1 the PC's camera, any other value the virtual camera.
     int sig_selectCameraType();
@@ -64,6 +68,9 @@ signals:
     void sig_closeViewfinder();
     // True when the window has a viewfinder, which it has brought to the front.
     bool sig_showOpenViewfinder();
+    // The PC's camera was chosen but cannot be had: why. The viewfinder
+    // offers the desktop instead.
+    void sig_cameraUnavailable(const QString &reason);
 
 public slots:
     void onCapturePic(const QPixmap &pixMap);

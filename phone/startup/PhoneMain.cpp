@@ -158,6 +158,7 @@ void connectStartupQueries()
 
 // Long enough to read a sentence with an error in it.
 constexpr int kDatabaseErrorTipMs = 15000;
+constexpr int kDeviceProblemTipMs = 15000;
 
 void completeStartup(DatabaseErrorNotice *databaseError)
 {
@@ -166,6 +167,10 @@ void completeStartup(DatabaseErrorNotice *databaseError)
     QCoreApplication::instance()->installNativeEventFilter(new NativeEventFilter);
     QCoreApplication::instance()->installEventFilter(gMainWindow);
     SynchronizerManager *sync = SynchronizerManager::getInstance();
+    QObject::connect(sync, &SynchronizerManager::syncUnavailable, gMainWindow, [](const QString &reason) {
+        gMainWindow->showTip(MainWindow::tr("Tips_SyncUnavailable").arg(reason), QString(), kDeviceProblemTipMs,
+                             QString());
+    });
     if (!sync->name().isEmpty())
         sync->startSync(sync->name());
     connectStartupQueries();
@@ -174,6 +179,11 @@ void completeStartup(DatabaseErrorNotice *databaseError)
         if (gMainWindow)
             gMainWindow->showTip(text, QString(), kDatabaseErrorTipMs, QString());
     });
+    QObject::connect(AudioService::instance(), &AudioService::microphoneUnavailable, gMainWindow,
+                     [](const QString &reason) {
+                         gMainWindow->showTip(MainWindow::tr("Tips_MicrophoneUnavailable").arg(reason), QString(),
+                                              kDeviceProblemTipMs, QString());
+                     });
     if (CustomConfig::getInstance()->value(QStringLiteral("save_window_status"), false).toBool() && !g_isBackground) {
         gMainWindow->setToolbarOpenClose(true);
         gMainWindow->clickFullscreen();

@@ -3918,6 +3918,18 @@ BrandB::Model2::Build.7</translation>
         <translation>The leading phone of a sync cannot be switched.</translation>
     </message>
     <message>
+        <source>Tips_CameraUnavailable</source>
+        <translation>The PC&apos;s camera cannot be used: %1. The desktop is offered instead.</translation>
+    </message>
+    <message>
+        <source>Tips_MicrophoneUnavailable</source>
+        <translation>The microphone&apos;s sound cannot reach the phone: %1.</translation>
+    </message>
+    <message>
+        <source>Tips_SyncUnavailable</source>
+        <translation>This phone&apos;s input cannot be repeated on the synchronised phones: %1.</translation>
+    </message>
+    <message>
         <source>Title_PlsSelectFile</source>
         <translation>Select files</translation>
     </message>

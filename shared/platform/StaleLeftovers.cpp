@@ -1,24 +1,18 @@
 #include "platform/StaleLeftovers.h"
 
 #include "platform/PrivateSharedMemory.h"
+#include "platform/SegmentRecord.h"
 #include "platform/UserRuntimeFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 
-#include <sys/ipc.h>
-#include <sys/sem.h>
-#include <sys/shm.h>
 #include <sys/stat.h>
-#include <signal.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace {
 const QLatin1String memoryPrefix(PrivateSharedMemory::SegmentPrefix);
-const QLatin1String semaphorePrefix(PrivateSharedMemory::SemaphorePrefix);
 
 // Paths of the sockets some process listens on (flag __SO_ACCEPTCON).
 QSet<QString> listeningSockets()
@@ -59,49 +53,6 @@ QString keyLetters(const QString &key)
     }
     return letters;
 }
-
-bool makerStillRuns(pid_t pid)
-{
-    return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH);
-}
-
-// -1: the segment is attached, its creator still runs (it may be about to
-// attach), or it is not ours; 0: there is none; 1: removed.
-int removeUnusedSegment(const QByteArray &file)
-{
-    const key_t key = ::ftok(file.constData(), 'Q');
-    if (key == -1)
-        return -1;
-    const int id = ::shmget(key, 0, 0);
-    if (id == -1)
-        return errno == ENOENT ? 0 : -1;
-    struct shmid_ds state {};
-    if (::shmctl(id, IPC_STAT, &state) != 0 || !PrivateSharedMemory::isOwn(state.shm_perm) || state.shm_nattch != 0
-        || makerStillRuns(state.shm_cpid))
-        return -1;
-    return ::shmctl(id, IPC_RMID, nullptr) == 0 ? 1 : -1;
-}
-
-bool segmentInUse(const QByteArray &file)
-{
-    const key_t key = ::ftok(file.constData(), 'Q');
-    const int id = key == -1 ? -1 : ::shmget(key, 0, 0);
-    struct shmid_ds state {};
-    return id != -1 && ::shmctl(id, IPC_STAT, &state) == 0 && state.shm_nattch != 0;
-}
-
-// False when a semaphore stays under the file's key: another user's keeps
-// its key file too.
-bool removeSemaphore(const QByteArray &file)
-{
-    const key_t key = ::ftok(file.constData(), 'Q');
-    const int id = key == -1 ? -1 : ::semget(key, 0, 0);
-    if (id == -1)
-        return true;
-    struct semid_ds state {};
-    return ::semctl(id, 0, IPC_STAT, &state) == 0 && PrivateSharedMemory::isOwn(state.sem_perm)
-        && ::semctl(id, 0, IPC_RMID) == 0;
-}
 } // namespace
 
 bool StaleLeftovers::removeEmptyFolder(const QString &path)
@@ -135,27 +86,32 @@ QStringList StaleLeftovers::removeSharedMemory(const QString &keyPrefix)
     const QString folder = UserRuntimeFolder::path();
     if (folder.isEmpty())
         return removed;
-    const QString letters = keyLetters(keyPrefix);
     const QDir keys(folder);
-    const QStringList files = keys.entryList({memoryPrefix + letters + QLatin1Char('*')}, QDir::Files | QDir::System);
+    const QStringList files =
+        keys.entryList({memoryPrefix + keyLetters(keyPrefix) + QLatin1Char('*')}, QDir::Files | QDir::System);
     for (const QString &name : files) {
         const QString path = keys.absoluteFilePath(name);
-        const QByteArray native = QFile::encodeName(path);
-        if (ownEntry(native, false) && removeUnusedSegment(native) >= 0 && ::unlink(native.constData()) == 0)
-            removed << path;
-    }
-    // A semaphore serves its key's segment: it goes when no process has that attached.
-    const QStringList semaphores
-        = keys.entryList({semaphorePrefix + letters + QLatin1Char('*')}, QDir::Files | QDir::System);
-    for (const QString &name : semaphores) {
-        const QString path = keys.absoluteFilePath(name);
-        const QByteArray native = QFile::encodeName(path);
-        const QString memory = keys.absoluteFilePath(memoryPrefix + name.mid(semaphorePrefix.size()));
-        const QByteArray memoryNative = QFile::encodeName(memory);
-        if (!ownEntry(native, false) || (QFile::exists(memory) && segmentInUse(memoryNative)))
+        SegmentRecord::LockedFile file;
+        if (file.open(QFile::encodeName(path).toStdString(), 0) != SegmentRecord::LockedFile::Locked)
             continue;
-        if (removeSemaphore(native) && ::unlink(native.constData()) == 0)
+        SegmentRecord::Record record;
+        if (!file.read(&record)) {
+            file.removeFile();
             removed << path;
+            continue;
+        }
+        switch (SegmentRecord::standing(record)) {
+        case SegmentRecord::Standing::Usable:
+            continue;
+        case SegmentRecord::Standing::Abandoned:
+            SegmentRecord::removeObjects(record);
+            break;
+        case SegmentRecord::Standing::Stale:
+            SegmentRecord::removeSemaphore(record);
+            break;
+        }
+        file.removeFile();
+        removed << path;
     }
     return removed;
 }
@@ -163,14 +119,4 @@ QStringList StaleLeftovers::removeSharedMemory(const QString &keyPrefix)
 QString StaleLeftovers::nativeKeyFile(const QString &prefix, const QString &key)
 {
     return PrivateSharedMemory::keyFile(prefix.toLatin1().constData(), key);
-}
-
-bool StaleLeftovers::removeSemaphoreOfKey(const QString &key)
-{
-    const QByteArray native = QFile::encodeName(nativeKeyFile(semaphorePrefix, key));
-    const QByteArray memory = QFile::encodeName(nativeKeyFile(memoryPrefix, key));
-    if (native.isEmpty() || !ownEntry(native, false)
-        || (QFile::exists(QFile::decodeName(memory)) && segmentInUse(memory)))
-        return false;
-    return removeSemaphore(native) && ::unlink(native.constData()) == 0;
 }

@@ -13,13 +13,11 @@ namespace StaleLeftovers {
 DEVOD_EXPORT QStringList removeSockets(const QString &folder);
 // The shared memory and semaphores PrivateSharedMemory made for keys that
 // begin with `keyPrefix` (their key files in the user's runtime folder and
-// the System V objects behind them) that no process has attached and whose
-// creator no longer runs.
+// the System V objects they name) that no process has attached and whose
+// creator no longer runs, and key files that name nothing any more.
 DEVOD_EXPORT QStringList removeSharedMemory(const QString &keyPrefix);
 // The folder at `path` when it is this user's own (not a link) and empty.
 DEVOD_EXPORT bool removeEmptyFolder(const QString &path);
-// The semaphore made for `key`, once no process has its segment attached.
-DEVOD_EXPORT bool removeSemaphoreOfKey(const QString &key);
 // The key file PrivateSharedMemory names for `key` with `prefix` in the
 // user's runtime folder.
 DEVOD_EXPORT QString nativeKeyFile(const QString &prefix, const QString &key);

@@ -15,6 +15,7 @@
 #include <sys/shm.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -42,9 +43,18 @@ bool writeSegment(PrivateSharedMemory &memory, int width, int height, quint32 co
     return true;
 }
 
-bool segmentExists(key_t key)
+// The monitor's segment of this user's with a side x side picture, mapped by
+// the library and let go of again: the width it reported, -1 when it failed.
+int32_t mappedWidthOfOwnSegment(int side)
 {
-    return shmget(key, 0, 0) != -1;
+    PrivateSharedMemory monitor(kRealKey);
+    if (!writeSegment(monitor, side, side, 0xFF00FF00u) || RodeRecordInitCamera("", 0) != 0)
+        return -1;
+    int32_t width = 0;
+    int32_t height = 0;
+    const int32_t result = RodeGetCameraResolution(&width, &height);
+    RodeRecordReleaseCamera();
+    return result == 0 ? width : -1;
 }
 
 } // namespace
@@ -69,6 +79,7 @@ private slots:
     void segmentOthersReachIsNotMapped();
     void headerLargerThanTheMappingReadsEmpty();
     void lastToLetGoRemovesTheSegment();
+    void lateReleaseLeavesTheNewerSegment();
     void exportsByName();
 
 private:
@@ -223,39 +234,37 @@ void TestBrennal::mapsOnlyItsOwnUsersSegment()
     QCOMPARE(RodeRecordInitCamera("", 0), 2);
     QCOMPARE(RodeRecordInitCamera("n", 1), 2);
 
-    PrivateSharedMemory own(kRealKey);
-    QVERIFY(writeSegment(own, 3, 3, 0xFF00FF00u));
-    QCOMPARE(RodeRecordInitCamera("", 0), 0);
-    int32_t width = 0;
-    int32_t height = 0;
-    QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
-    QCOMPARE(width, 3);
-    RodeRecordReleaseCamera();
+    QCOMPARE(mappedWidthOfOwnSegment(3), 3);
 }
 
 void TestBrennal::segmentOthersReachIsNotMapped_data()
 {
-    QTest::addColumn<IpcPlant::Maker>("maker");
-    for (const IpcPlant::Maker maker : IpcPlant::everyMaker())
-        QTest::newRow(IpcPlant::name(maker)) << maker;
+    IpcPlant::addMakerRows();
 }
 
-// A segment under the camera's key that another user made or may enter:
-// what the window would show and send as the camera would be theirs.
+// A segment another user made or may enter, under the key the camera's key
+// file once gave, or even named in that file: what the window would show and
+// send as the camera would be theirs. The monitor's own is mapped all the same.
 void TestBrennal::segmentOthersReachIsNotMapped()
 {
     QFETCH(IpcPlant::Maker, maker);
     if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
         QSKIP("another user's objects need root");
-    IpcPlant plant;
-    QVERIFY(plant.plantUnderKey(IpcPlant::Kind::Segment, kRealKey, maker, 12 + 2 * 2 * 4, 2));
+    IpcPlant squatter;
+    QVERIFY(squatter.plantUnderKey(IpcPlant::Kind::Segment, kRealKey, maker, 12 + 2 * 2 * 4, 2));
+    QCOMPARE(mappedWidthOfOwnSegment(3), 3);
+    QCOMPARE(squatter.contents(), squatter.planted());
+
+    IpcPlant named;
+    QVERIFY(named.plantInKeyFile(kRealKey, maker, 12 + 2 * 2 * 4, 2));
     QCOMPARE(RodeRecordInitCamera("", 0), 2);
     int32_t width = 0;
     int32_t height = 0;
     QCOMPARE(RodeGetCameraResolution(&width, &height), 7);
     intptr_t address = 0;
     QCOMPARE(RodeGetCameraDataPointer(&address), 7);
-    QVERIFY(plant.exists());
+    QCOMPARE(named.contents(), named.planted());
+    QFile::remove(PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, kRealKey));
 }
 
 void TestBrennal::headerLargerThanTheMappingReadsEmpty()
@@ -289,21 +298,53 @@ void TestBrennal::lastToLetGoRemovesTheSegment()
         PrivateSharedMemory monitor(kRealKey);
         QVERIFY(writeSegment(monitor, 1, 1, 0xFFFFFFFFu));
         const QString keyFile = monitor.nativeKey();
-        const key_t key = ftok(QFile::encodeName(keyFile).constData(), 'Q');
-        QVERIFY(key != -1);
+        int id = -1;
+        int semaphore = -1;
+        QVERIFY(IpcPlant::objectsOfKeyFile(keyFile, &id, &semaphore));
         QCOMPARE(RodeRecordInitCamera("", 0), 0);
         if (readerLast) {
             monitor.detach();
-            QVERIFY(segmentExists(key));
+            QVERIFY(IpcPlant::segmentExists(id));
             RodeRecordReleaseCamera();
         } else {
             RodeRecordReleaseCamera();
-            QVERIFY(segmentExists(key));
+            QVERIFY(IpcPlant::segmentExists(id));
             monitor.detach();
         }
-        QVERIFY(!segmentExists(key));
+        QVERIFY(!IpcPlant::segmentExists(id));
+        QVERIFY(!IpcPlant::semaphoreExists(semaphore));
         QVERIFY(!QFileInfo::exists(keyFile));
     }
+}
+
+// The reader lets go last of a segment whose key file a newer monitor has
+// replaced meanwhile: the old segment goes, the newer one's file and lock stay.
+void TestBrennal::lateReleaseLeavesTheNewerSegment()
+{
+    auto old = std::make_unique<PrivateSharedMemory>(kRealKey);
+    QVERIFY(writeSegment(*old, 1, 1, 0xFFFFFFFFu));
+    const int oldId = IpcPlant::segmentOfKey(kRealKey);
+    QCOMPARE(RodeRecordInitCamera("", 0), 0);
+    old.reset();
+    QVERIFY(IpcPlant::segmentExists(oldId));
+    QVERIFY(QFile::remove(PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, kRealKey)));
+    PrivateSharedMemory newer(kRealKey);
+    QVERIFY(writeSegment(newer, 2, 2, 0xFF00FF00u));
+    QVERIFY(newer.lock());
+
+    RodeRecordReleaseCamera();
+    QVERIFY(!IpcPlant::segmentExists(oldId));
+    QVERIFY(QFileInfo::exists(newer.nativeKey()));
+    PrivateSharedMemory joiner(kRealKey);
+    QVERIFY(joiner.attach());
+    QVERIFY(!joiner.lock(50));
+    QVERIFY(newer.unlock());
+    QCOMPARE(RodeRecordInitCamera("", 0), 0);
+    int32_t width = 0;
+    int32_t height = 0;
+    QCOMPARE(RodeGetCameraResolution(&width, &height), 0);
+    QCOMPARE(width, 2);
+    RodeRecordReleaseCamera();
 }
 
 void TestBrennal::exportsByName()

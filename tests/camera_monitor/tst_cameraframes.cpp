@@ -384,9 +384,10 @@ void TestCameraFrames::segmentOthersReachIsNeverWritten_data()
                       "held lock", {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::OtherUser});
 }
 
-// Under the camera's key, a segment that another user made or that others
-// may enter would carry every picture to them; a semaphore another holds
-// would stall the camera. Neither is used.
+// Objects planted where another user could guess the camera's segment or
+// lock would be (under the System V keys of its key file), and a key file
+// that names a segment others reach: the camera publishes all the same, into
+// a segment of the user's alone, and never writes nor removes the plants.
 void TestCameraFrames::segmentOthersReachIsNeverWritten()
 {
     QFETCH(IpcPlant::Kind, kind);
@@ -394,35 +395,31 @@ void TestCameraFrames::segmentOthersReachIsNeverWritten()
     if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
         QSKIP("another user's objects need root");
     const QString key = MonitorNames::segmentKey();
-    const bool segment = kind == IpcPlant::Kind::Segment;
-    IpcPlant plant;
-    QVERIFY(plant.plantUnderKey(kind, key, maker, 12 + 8 * 8 * 4));
+    IpcPlant squatter;
+    QVERIFY(squatter.plantUnderKey(kind, key, maker, 12 + 8 * 8 * 4));
+    IpcPlant named;
+    if (kind == IpcPlant::Kind::Segment)
+        QVERIFY(named.plantInKeyFile(key, maker, 12 + 8 * 8 * 4));
     CameraVideoDataSurface surface;
     QElapsedTimer took;
     took.start();
-    const bool started = surface.start(QVideoSurfaceFormat(QSize(8, 8), QVideoFrame::Format_RGB32));
-    if (!segment) {
-        // The frame segment takes no lock: the camera never waits on one.
-        QVERIFY(started);
-        QVERIFY(took.elapsed() < PrivateSharedMemory::kLockWaitMs);
-        QVERIFY(plant.exists());
-        surface.stop();
-        return;
-    }
-    QVERIFY(!started);
-    QCOMPARE(surface.publishedSide(), 0);
+    QVERIFY(surface.start(QVideoSurfaceFormat(QSize(8, 8), QVideoFrame::Format_RGB32)));
+    QVERIFY(took.elapsed() < PrivateSharedMemory::kLockWaitMs);
+    QCOMPARE(surface.publishedSide(), 8);
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QVERIFY(surface.present(QVideoFrame(picture)));
-    const bool own = maker == IpcPlant::Maker::OwnOpenMode;
-    QCOMPARE(plant.exists(), !own);
-    if (!own) {
-        QCOMPARE(plant.contents(), plant.planted());
-        return;
-    }
-    // The user's own open one is gone: the next start makes one of the user's alone.
-    QVERIFY(surface.start(QVideoSurfaceFormat(QSize(8, 8), QVideoFrame::Format_RGB32)));
+    PrivateSharedMemory reader(key);
+    QVERIFY2(reader.attach(QSharedMemory::ReadOnly), qPrintable(reader.errorString()));
+    QCOMPARE(qFromLittleEndian<quint32>(static_cast<const uchar *>(reader.constData()) + 12), 0xFFFF0000u);
+    reader.detach();
     surface.stop();
+    QVERIFY(squatter.exists());
+    if (kind == IpcPlant::Kind::Segment) {
+        QCOMPARE(squatter.contents(), squatter.planted());
+        QVERIFY(named.exists());
+        QCOMPARE(named.contents(), named.planted());
+    }
 }
 
 void TestCameraFrames::surfacePublishesUntilStopped()

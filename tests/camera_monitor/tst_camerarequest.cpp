@@ -8,6 +8,7 @@ class RecordingUsers : public CameraUsers
 {
 public:
     bool startResult = true;
+    QString problem;
     QStringList calls;
 
     bool startCamera(const QString &vmName, bool isLandscape) override
@@ -16,6 +17,7 @@ public:
         return startResult;
     }
     void stopCamera(const QString &vmName) override { calls << QStringLiteral("stop %1").arg(vmName); }
+    QString startProblem() const override { return problem; }
 };
 } // namespace
 
@@ -27,6 +29,7 @@ class TestCameraRequest : public QObject
 private slots:
     void replies_data();
     void replies();
+    void refusedStartSaysWhy();
     void wholeRequests_data();
     void wholeRequests();
 };
@@ -83,6 +86,18 @@ void TestCameraRequest::replies()
     users.startResult = starts;
     QCOMPARE(CameraRequest::reply(QString::fromUtf8(request), users), reply);
     QCOMPARE(users.calls, calls);
+}
+
+// The window shows the user the reason after the refusal word.
+void TestCameraRequest::refusedStartSaysWhy()
+{
+    const QString start = QStringLiteral("{\"cmd\":5,\"vmName\":\"a1\"}");
+    RecordingUsers users;
+    users.startResult = false;
+    users.problem = QStringLiteral("its pictures cannot be shared: no room");
+    QCOMPARE(CameraRequest::reply(start, users), QStringLiteral("ERROR: its pictures cannot be shared: no room"));
+    users.startResult = true;
+    QCOMPARE(CameraRequest::reply(start, users), QStringLiteral("SUCCESS"));
 }
 
 void TestCameraRequest::wholeRequests_data()

@@ -53,8 +53,8 @@ private slots:
     void noCameraAnswersError();
     void unpublishedCameraAnswersError();
     void twoUsersHaveACameraEach();
-    void objectsOthersReachAreRefused_data();
-    void objectsOthersReachAreRefused();
+    void objectsOthersReachStandNotInTheWay_data();
+    void objectsOthersReachStandNotInTheWay();
     void requestsInPiecesAndFloods();
     void killedWindowsLetTheCameraGo();
 
@@ -204,11 +204,10 @@ void TestSorvickProcess::phonesShareOneCamera()
         QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(server).arg(fd)), QString("/dev/null"));
 
     // The synthetic camera's 1280 x 720 picture: a 720 square, moving.
-    const key_t key = ftok(QFile::encodeName(keyFile()).constData(), 'Q');
-    QVERIFY(key != -1);
     auto reader = std::make_unique<PrivateSharedMemory>(MonitorNames::segmentKey());
     PrivateSharedMemory &segment = *reader;
     QVERIFY(segment.attach(QSharedMemory::ReadOnly));
+    const int id = IpcPlant::segmentOfKey(MonitorNames::segmentKey());
     const auto *base = static_cast<const uchar *>(segment.constData());
     QCOMPARE(segment.size(), 12 + 720 * 720 * 4);
     QCOMPARE(qFromLittleEndian<qint32>(base), 720);
@@ -230,9 +229,9 @@ void TestSorvickProcess::phonesShareOneCamera()
     QCOMPARE(run("{\"cmd\":6,\"vmName\":\"phone-b\"}").output, QByteArray("FINISHED"));
     QVERIFY(serverEnds());
     // The server let go of the segment; this reader is the last and removes it.
-    QVERIFY(shmget(key, 0, 0) != -1);
+    QVERIFY(IpcPlant::segmentExists(id));
     segment.detach();
-    QVERIFY(shmget(key, 0, 0) == -1);
+    QVERIFY(!IpcPlant::segmentExists(id));
     QVERIFY(!QFileInfo::exists(keyFile()));
     // Nothing of the camera stays.
     reader.reset();
@@ -266,19 +265,31 @@ void TestSorvickProcess::noCameraAnswersError()
 {
     if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty())
         QSKIP("this machine has a camera");
-    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}", false).output, QByteArray("ERROR"));
+    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}", false).output, QByteArray("ERROR: no camera was found"));
     QVERIFY(serverEnds());
     QVERIFY(!QFileInfo::exists(keyFile()));
 }
 
+// The camera would run, but no phone window would see a picture of it: the
+// answer says why, for the window to tell the user.
 void TestSorvickProcess::unpublishedCameraAnswersError()
 {
-    // A segment of the key that holds no picture at all: the camera would
-    // run, but no phone window would see a picture of it.
-    PrivateSharedMemory unusable(MonitorNames::segmentKey());
-    QVERIFY(unusable.create(12));
-    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}").output, QByteArray("ERROR"));
+    {
+        // A segment of the key that holds no picture at all.
+        PrivateSharedMemory unusable(MonitorNames::segmentKey());
+        QVERIFY(unusable.create(12));
+        const QByteArray output = run("{\"cmd\":5,\"vmName\":\"a\"}").output;
+        QVERIFY2(output.startsWith("ERROR: its pictures cannot be shared: ") && output.contains("holds no pixel"),
+                 output.constData());
+        QVERIFY(serverEnds());
+    }
+    // The key file's place taken by a folder.
+    QVERIFY(QDir().mkdir(keyFile()));
+    const QByteArray output = run("{\"cmd\":5,\"vmName\":\"a\"}").output;
+    QVERIFY2(output.startsWith("ERROR: its pictures cannot be shared: ") && output.contains("not a plain file"),
+             output.constData());
     QVERIFY(serverEnds());
+    QVERIFY(QDir().rmdir(keyFile()));
 }
 
 void TestSorvickProcess::twoUsersHaveACameraEach()
@@ -307,8 +318,8 @@ void TestSorvickProcess::twoUsersHaveACameraEach()
         const QString file = PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix,
                                                           MonitorNames::segmentKey(user),
                                                           shared + QStringLiteral("/runtime-%1").arg(user));
-        const key_t key = ftok(QFile::encodeName(file).constData(), 'Q');
-        const int id = key == -1 ? -1 : shmget(key, 0, 0);
+        int id = -1;
+        IpcPlant::objectsOfKeyFile(file, &id);
         struct shmid_ds state {};
         if (id == -1 || shmctl(id, IPC_STAT, &state) != 0 || state.shm_perm.uid != user
             || state.shm_perm.cuid != user || (state.shm_perm.mode & 0777) != 0600)
@@ -336,45 +347,39 @@ void TestSorvickProcess::twoUsersHaveACameraEach()
     stopAll.dismiss();
 }
 
-void TestSorvickProcess::objectsOthersReachAreRefused_data()
+void TestSorvickProcess::objectsOthersReachStandNotInTheWay_data()
 {
-    IpcPlant::addRows("segment", {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::OtherUser}, "held semaphore",
-                      {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::OtherUser});
+    IpcPlant::addRows("segment", IpcPlant::everyMaker(), "held semaphore", IpcPlant::everyMaker());
 }
 
-// A segment under the camera's key that another user made, or that others
-// may enter: the camera's pictures would be theirs. The start is refused and
-// the segment never written; the user's own open one goes. A semaphore held
-// under the key stalls nothing: the camera takes no lock, so its start and
-// stop are answered as ever.
-void TestSorvickProcess::objectsOthersReachAreRefused()
+// Objects another user planted where they could guess the camera's segment
+// or lock would be (under the System V keys of its key file), and a key file
+// that names a segment others reach, as if its id had come round to one:
+// the camera starts all the same, into a segment of the user's alone, and
+// the plants are never written nor removed.
+void TestSorvickProcess::objectsOthersReachStandNotInTheWay()
 {
     QFETCH(IpcPlant::Kind, kind);
     QFETCH(IpcPlant::Maker, maker);
     if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
         QSKIP("another user's objects need root");
-    const bool own = maker == IpcPlant::Maker::OwnOpenMode;
-    IpcPlant plant;
-    if (kind == IpcPlant::Kind::Semaphore) {
-        QVERIFY(plant.plantUnderKey(kind, MonitorNames::segmentKey(), maker));
-        QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}").output, QByteArray("SUCCESS"));
-        PrivateSharedMemory reader(MonitorNames::segmentKey());
-        QVERIFY2(reader.attach(QSharedMemory::ReadOnly), qPrintable(reader.errorString()));
-        QCOMPARE(qFromLittleEndian<qint32>(reader.constData()), 720);
-        reader.detach();
-        QCOMPARE(run("{\"cmd\":6,\"vmName\":\"a\"}").output, QByteArray("FINISHED"));
-        QVERIFY(serverEnds());
-        // Another user's is left alone.
-        if (!own)
-            QVERIFY(plant.exists());
-        return;
-    }
-    QVERIFY(plant.plant(kind, keyFile(), maker, 12 + 720 * 720 * 4));
-    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}").output, QByteArray("ERROR"));
+    IpcPlant squatter;
+    QVERIFY(squatter.plantUnderKey(kind, MonitorNames::segmentKey(), maker, 12 + 720 * 720 * 4));
+    IpcPlant named;
+    if (kind == IpcPlant::Kind::Segment)
+        QVERIFY(named.plantInKeyFile(MonitorNames::segmentKey(), maker, 12 + 720 * 720 * 4));
+    QCOMPARE(run("{\"cmd\":5,\"vmName\":\"a\"}").output, QByteArray("SUCCESS"));
+    PrivateSharedMemory reader(MonitorNames::segmentKey());
+    QVERIFY2(reader.attach(QSharedMemory::ReadOnly), qPrintable(reader.errorString()));
+    QCOMPARE(qFromLittleEndian<qint32>(reader.constData()), 720);
+    reader.detach();
+    QCOMPARE(run("{\"cmd\":6,\"vmName\":\"a\"}").output, QByteArray("FINISHED"));
     QVERIFY(serverEnds());
-    QCOMPARE(plant.exists(), !own);
-    if (!own)
-        QCOMPARE(plant.contents(), plant.planted());
+    QVERIFY(squatter.exists());
+    if (kind == IpcPlant::Kind::Segment) {
+        QCOMPARE(squatter.contents(), squatter.planted());
+        QCOMPARE(named.contents(), named.planted());
+    }
 }
 
 void TestSorvickProcess::requestsInPiecesAndFloods()
@@ -440,8 +445,8 @@ void TestSorvickProcess::killedWindowsLetTheCameraGo()
     QCOMPARE(startSorvickCameraWindow(windowB, environment(true), "{\"cmd\":5,\"vmName\":\"phone-b\"}"),
              QByteArray("SUCCESS"));
     QCOMPARE(processesWatchedBy(server), (QSet<qint64>{windowA.processId(), windowB.processId()}));
-    const key_t key = ftok(QFile::encodeName(keyFile()).constData(), 'Q');
-    QVERIFY(key != -1);
+    const int id = IpcPlant::segmentOfKey(MonitorNames::segmentKey());
+    QVERIFY(id != -1);
 
     // Killed, a window sends no stop: its end is the stop.
     const qint64 endedA = windowA.processId();
@@ -450,14 +455,14 @@ void TestSorvickProcess::killedWindowsLetTheCameraGo()
     QTRY_COMPARE_WITH_TIMEOUT(processesWatchedBy(server), QSet<qint64>{windowB.processId()}, kProcessMs);
     // Phone B still has its camera.
     QCOMPARE(serverPid(), server);
-    QVERIFY(shmget(key, 0, 0) != -1);
+    QVERIFY(IpcPlant::segmentExists(id));
 
     QElapsedTimer stopping;
     stopping.start();
     ::kill(pid_t(windowB.processId()), SIGKILL);
     QVERIFY(serverEnds());
     qInfo() << "the camera stopped" << stopping.elapsed() << "ms after its last window was killed";
-    QVERIFY(shmget(key, 0, 0) == -1);
+    QVERIFY(!IpcPlant::segmentExists(id));
     QVERIFY(!QFileInfo::exists(keyFile()));
 }
 

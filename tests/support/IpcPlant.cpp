@@ -1,6 +1,7 @@
 #include "IpcPlant.h"
 
 #include "platform/PrivateSharedMemory.h"
+#include "platform/SegmentRecord.h"
 
 #include <QFile>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,17 +34,30 @@ int makeIpcObject(IpcPlant::Kind kind, key_t key, int bytes, int mode)
 
 // Made by a child that becomes the other user: only system calls between
 // the fork and its end, as a threaded parent requires.
-bool makeAsOtherUser(IpcPlant::Kind kind, key_t key, int bytes, int mode)
+// The object's id, or -1.
+int makeAsOtherUser(IpcPlant::Kind kind, key_t key, int bytes, int mode)
 {
+    int ids[2];
+    if (::pipe2(ids, O_CLOEXEC) != 0)
+        return -1;
     const pid_t child = ::fork();
     if (child == 0) {
         const uid_t other = IpcPlant::kOtherUser;
         if (::setresgid(other, other, other) != 0 || ::setresuid(other, other, other) != 0)
             ::_exit(1);
-        ::_exit(makeIpcObject(kind, key, bytes, mode) == -1 ? 2 : 0);
+        const int id = makeIpcObject(kind, key, bytes, mode);
+        ::_exit(id != -1 && ::write(ids[1], &id, sizeof id) == ssize_t(sizeof id) ? 0 : 2);
     }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ::close(ids[1]);
+    // The id is the child's word: another part of the process (a sound
+    // library's child watch) may reap the child before waitpid() does.
+    int id = -1;
+    if (child <= 0 || ::read(ids[0], &id, sizeof id) != ssize_t(sizeof id))
+        id = -1;
+    ::close(ids[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return id;
 }
 
 bool handTo(IpcPlant::Kind kind, int id, uid_t user)
@@ -73,10 +88,10 @@ IpcPlant::~IpcPlant()
         ::semctl(m_id, 0, IPC_RMID);
     if (m_madeKeyFile.isEmpty())
         return;
-    // The key file stays while the program under test keeps an object of its own under it.
+    // The program under test may have put a key file of its own in its place.
     const QByteArray file = QFile::encodeName(m_madeKeyFile);
-    const key_t key = ::ftok(file.constData(), 'Q');
-    if (key != -1 && ::shmget(key, 0, 0) == -1 && ::semget(key, 0, 0) == -1)
+    struct stat st {};
+    if (::lstat(file.constData(), &st) == 0 && st.st_ino == m_madeInode)
         ::unlink(file.constData());
 }
 
@@ -106,13 +121,37 @@ void IpcPlant::addRows(const char *segmentLabel, const QVector<Maker> &segmentMa
         QTest::addRow("%s, %s", semaphoreLabel, name(maker)) << Kind::Semaphore << maker;
 }
 
+void IpcPlant::addMakerRows(const QVector<Maker> &makers)
+{
+    QTest::addColumn<Maker>("maker");
+    for (const Maker maker : makers)
+        QTest::newRow(name(maker)) << maker;
+}
+
 bool IpcPlant::plantUnderKey(Kind kind, const QString &key, Maker maker, int bytes, char fill)
 {
     return plant(kind,
                  PrivateSharedMemory::keyFile(kind == Kind::Segment ? PrivateSharedMemory::SegmentPrefix
-                                                                    : PrivateSharedMemory::SemaphorePrefix,
+                                                                    : "qipc_systemsem_",
                                               key),
                  maker, bytes, fill);
+}
+
+bool IpcPlant::plantInKeyFile(const QString &key, Maker maker, int bytes, char fill)
+{
+    const QString keyFile = PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, key);
+    struct shmid_ds state {};
+    if (keyFile.isEmpty() || !plantUnder(Kind::Segment, IPC_PRIVATE, maker, bytes, fill)
+        || ::shmctl(m_id, IPC_STAT, &state) != 0)
+        return false;
+    SegmentRecord::Record record;
+    record.segment = m_id;
+    record.maker = state.shm_cpid;
+    record.made = static_cast<long long>(state.shm_ctime);
+    record.semaphore = 0;
+    const QByteArray file = QFile::encodeName(keyFile);
+    ::unlink(file.constData());
+    return SegmentRecord::publish(file.toStdString(), record);
 }
 
 namespace {
@@ -168,19 +207,24 @@ bool IpcPlant::plant(Kind kind, const QString &keyFile, Maker maker, int bytes, 
     m_kind = kind;
     bool made = false;
     const key_t key = keyOfFile(keyFile, kind, &made);
-    if (made)
+    if (made) {
         m_madeKeyFile = keyFile;
-    if (key == -1)
-        return false;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(keyFile).constData(), &st) == 0)
+            m_madeInode = st.st_ino;
+    }
+    return key != -1 && plantUnder(kind, key, maker, bytes, fill);
+}
+
+bool IpcPlant::plantUnder(Kind kind, key_t key, Maker maker, int bytes, char fill)
+{
+    m_kind = kind;
     const bool open = maker == Maker::OwnOpenMode || maker == Maker::OtherUser;
     const int mode = open ? 0666 : 0600;
-    if (maker == Maker::OtherUser || maker == Maker::OtherUserGivenToUs) {
-        if (::geteuid() != 0 || !makeAsOtherUser(kind, key, bytes, mode))
-            return false;
-        m_id = kind == Kind::Segment ? ::shmget(key, 0, 0) : ::semget(key, 0, 0);
-    } else {
+    if (maker == Maker::OtherUser || maker == Maker::OtherUserGivenToUs)
+        m_id = ::geteuid() == 0 ? makeAsOtherUser(kind, key, bytes, mode) : -1;
+    else
         m_id = makeIpcObject(kind, key, bytes, mode);
-    }
     if (m_id == -1)
         return false;
     if (maker == Maker::GivenAway && !handTo(kind, m_id, kOtherUser))
@@ -200,16 +244,21 @@ bool IpcPlant::plant(Kind kind, const QString &keyFile, Maker maker, int bytes, 
 
 bool IpcPlant::exists() const
 {
-    if (m_id == -1)
-        return false;
-    if (m_kind == Kind::Segment) {
-        struct shmid_ds state {};
-        return ::shmctl(m_id, IPC_STAT, &state) == 0;
-    }
+    return m_kind == Kind::Segment ? segmentExists(m_id) : semaphoreExists(m_id);
+}
+
+bool IpcPlant::segmentExists(int id)
+{
+    struct shmid_ds state {};
+    return id != -1 && ::shmctl(id, IPC_STAT, &state) == 0;
+}
+
+bool IpcPlant::semaphoreExists(int id)
+{
     struct semid_ds state {};
     IpcPlantSemaphoreArgument argument {};
     argument.buf = &state;
-    return ::semctl(m_id, 0, IPC_STAT, argument) == 0;
+    return id != -1 && ::semctl(id, 0, IPC_STAT, argument) == 0;
 }
 
 QByteArray IpcPlant::contents() const
@@ -222,4 +271,25 @@ QByteArray IpcPlant::contents() const
     const QByteArray bytes(static_cast<const char *>(memory), m_planted.size());
     ::shmdt(memory);
     return bytes;
+}
+
+bool IpcPlant::objectsOfKeyFile(const QString &keyFile, int *segment, int *semaphore)
+{
+    QFile file(keyFile);
+    SegmentRecord::Record record;
+    if (!file.open(QIODevice::ReadOnly) || !SegmentRecord::parse(file.read(128).toStdString(), &record))
+        return false;
+    if (segment)
+        *segment = record.segment;
+    if (semaphore)
+        *semaphore = record.semaphore;
+    return true;
+}
+
+int IpcPlant::segmentOfKey(const QString &key)
+{
+    int segment = -1;
+    return objectsOfKeyFile(PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, key), &segment)
+        ? segment
+        : -1;
 }

@@ -1,4 +1,5 @@
 #include "FakeConsole.h"
+#include "IpcPlant.h"
 #include "ScopedEnvironment.h"
 #include "SimulatedConsoleModel.h"
 #include "SimulatedDemoPhones.h"
@@ -9,7 +10,6 @@
 #include "config/DevodGlobals.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
-#include "platform/StaleLeftovers.h"
 #include "platform/rtc/MicrophoneRing.h"
 #include "preview/PhoneWindowLaunch.h"
 #include "shell/ConsoleUtils.h"
@@ -23,29 +23,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/ipc.h>
-#include <sys/sem.h>
 #include <sys/shm.h>
 
 namespace {
-// The System V object a key file names: a segment for a "qipc_sharedmemory_"
-// file, a semaphore for a "qipc_systemsem_" one. Known by its id: once the
-// file is gone, another file may come to give its key.
+// The System V objects a key file names: a segment and its semaphore. Known
+// by their ids, which outlive the file.
 struct IpcObject
 {
     QString file;
     bool segment = false;
     int id = -1;
 
-    bool exists() const
-    {
-        if (segment) {
-            struct shmid_ds state {};
-            return ::shmctl(id, IPC_STAT, &state) == 0;
-        }
-        struct semid_ds state {};
-        return ::semctl(id, 0, IPC_STAT, &state) == 0;
-    }
+    bool exists() const { return segment ? IpcPlant::segmentExists(id) : IpcPlant::semaphoreExists(id); }
 };
 
 QList<IpcObject> ipcObjectsIn(const QString &folder)
@@ -53,12 +42,13 @@ QList<IpcObject> ipcObjectsIn(const QString &folder)
     QList<IpcObject> found;
     const QDir dir(folder);
     for (const QString &name : dir.entryList({QStringLiteral("qipc_*")}, QDir::Files | QDir::System)) {
-        IpcObject object;
-        object.file = dir.absoluteFilePath(name);
-        object.segment = name.startsWith(QLatin1String("qipc_sharedmemory_"));
-        const key_t key = ::ftok(QFile::encodeName(object.file).constData(), 'Q');
-        object.id = object.segment ? ::shmget(key, 0, 0) : ::semget(key, 0, 0);
-        found.append(object);
+        IpcObject segment;
+        segment.file = dir.absoluteFilePath(name);
+        segment.segment = true;
+        IpcObject semaphore;
+        semaphore.file = segment.file;
+        IpcPlant::objectsOfKeyFile(segment.file, &segment.id, &semaphore.id);
+        found << segment << semaphore;
     }
     return found;
 }
@@ -86,10 +76,7 @@ int segmentsMadeBy(const QList<qint64> &creators, QByteArray *lines = nullptr)
 // Read without the ring's class: it would remove what it lets go of last.
 bool ringIsRead(qint64 pid)
 {
-    const QByteArray file = QFile::encodeName(
-        StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), MicrophoneRing::key(projectName, pid)));
-    const key_t key = ::ftok(file.constData(), 'Q');
-    const int id = key == -1 ? -1 : ::shmget(key, 0, 0);
+    const int id = IpcPlant::segmentOfKey(MicrophoneRing::key(projectName, pid));
     void *header = id == -1 ? reinterpret_cast<void *>(-1) : ::shmat(id, nullptr, SHM_RDONLY);
     if (header == reinterpret_cast<void *>(-1))
         return false;

@@ -1,8 +1,12 @@
 #include "channels/SharedCyclicInputSyncBuffer.h"
 #include "common/SynchronizerManager.h"
+#include "platform/PrivateSharedMemory.h"
 #include "TestWaits.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
 
@@ -21,6 +25,7 @@ private slots:
     void records();
     void writesOnlyWhileOpen();
     void recordsFromManyThreadsStayWhole();
+    void ringThatCannotBeHadIsTold();
 
 private:
     QString m_id;
@@ -124,6 +129,26 @@ void TestSyncWriter::recordsFromManyThreadsStayWhole()
         ++records;
     }
     QCOMPARE(records, kThreads * kEach);
+}
+
+// The ring's key file's place is taken: the window is told why, and sends
+// nothing into a ring.
+void TestSyncWriter::ringThatCannotBeHadIsTold()
+{
+    SynchronizerManager *sync = SynchronizerManager::getInstance();
+    sync->stopSync();
+    const QString id = m_id + QStringLiteral("x");
+    const QString file = PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix,
+                                                      SharedCyclicInputSyncBuffer::segmentName(id));
+    QVERIFY(QDir().mkdir(file));
+    const auto removeFolder = qScopeGuard([&file] { QDir().rmdir(file); });
+    QSignalSpy told(sync, &SynchronizerManager::syncUnavailable);
+    sync->startSync(id);
+    QCOMPARE(told.count(), 1);
+    QVERIFY2(told.first().first().toString().contains(QStringLiteral("not a plain file")),
+             qPrintable(told.first().first().toString()));
+    QVERIFY(!sync->isSyncOpen());
+    QVERIFY(!sync->send(0, "KBDPR:158:0\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSyncWriter)

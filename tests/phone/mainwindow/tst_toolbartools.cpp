@@ -1,7 +1,9 @@
 #include "FakeAdb.h"
 #include "MessageBoxAnswerer.h"
 #include "ModalDialogWatch.h"
+#include "ScopedEnvironment.h"
 #include "ScriptedConsole.h"
+#include "TestPrograms.h"
 #include "WindowInputFixture.h"
 
 #include "adb/AdbBatchDialog.h"
@@ -12,6 +14,7 @@
 #include "config/DevodGlobals.h"
 #include "config/DororOdirireConfig.h"
 #include "config/RodeConfig.h"
+#include "input/TipsWidget.h"
 #include "mainwindow/WindowTools.h"
 #include "media/CameraChoiceDialog.h"
 #include "media/CameraNotify.h"
@@ -38,6 +41,7 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -60,6 +64,7 @@ private slots:
     void cameraChoice();
     void cameraClickOpensTheRememberedViewfinder();
     void viewfinderIsReplacedOnEachOpening();
+    void cameraThatCannotBeHadIsExplained();
     void phoneCameraRequestLeavesItsChannelFree();
     void phoneCameraRequestsShareOneViewfinder();
     void cameraChoiceHasItsTitle();
@@ -276,6 +281,28 @@ void TestToolbarTools::viewfinderIsReplacedOnEachOpening()
     // The camera's close request closes it; the next opening makes another.
     window()->tools()->onCloseFakeCameraViewfinder();
     QVERIFY(!second->isVisible());
+}
+
+// The PC's camera chosen, but the camera monitor cannot have it: the desktop
+// is offered, and the window shows the monitor's reason.
+void TestToolbarTools::cameraThatCannotBeHadIsExplained()
+{
+    m_env->initialize();
+    QVERIFY(QFile::link(TestPrograms::path(QStringLiteral("fake_sorvick")), m_env->folder.filePath("Sorvick")));
+    ScopedEnvironment environment;
+    environment.set("FAKE_SORVICK_REPLY", "ERROR: no camera was found");
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto untranslate = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::rememberCamera, 1);
+
+    window()->clickCamera();
+    QTRY_VERIFY_WITH_TIMEOUT(window()->tools()->viewfinder() != nullptr, TestWaits::reply);
+    QVERIFY(window()->tools()->viewfinder()->usesFake());
+    QTRY_VERIFY_WITH_TIMEOUT(window()->tipsWidget() && window()->tipsWidget()->isShowingTip(), TestWaits::reply);
+    const QString shown = window()->tipsWidget()->lastMessage();
+    QVERIFY2(shown.contains(QStringLiteral("camera cannot be used: no camera was found")), qPrintable(shown));
 }
 
 void TestToolbarTools::phoneCameraRequestLeavesItsChannelFree()

@@ -239,6 +239,7 @@ private slots:
     void slowWriteRestartsTheRecording();
     void forcedFormatIsConvertedForTheRing();
     void newPushThreadKeepsTheGate();
+    void openingTheSinkCannotFollowIsTold();
     void stopWakesTheWatchAndRestartRecordsAgain();
     void heldRecordingLeavesTheWindowFree();
 
@@ -420,6 +421,26 @@ void TestAudioPush::newPushThreadKeepsTheGate()
     service.setMicrophoneOpen(false);
     service.restartInputRecord();
     QVERIFY(!service.pushThread()->isGateOpen());
+}
+
+// The phone opens its microphone while the ring cannot be had: the window is
+// told why, each time; closing it asks nothing.
+void TestAudioPush::openingTheSinkCannotFollowIsTold()
+{
+    AudioEnvironment unreachable = environment(AudioDeviceProvider::system());
+    QStringList problems{QStringLiteral("no room for the ring"), QString()};
+    int asked = 0;
+    unreachable.sinkProblem = [&] { return problems.value(asked++); };
+    AudioService service(unreachable);
+    QSignalSpy told(&service, &AudioService::microphoneUnavailable);
+    service.setMicrophoneOpen(true);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.first().first().toString(), QStringLiteral("no room for the ring"));
+    service.setMicrophoneOpen(false);
+    QCOMPARE(asked, 1);
+    service.setMicrophoneOpen(true);
+    QCOMPARE(asked, 2);
+    QCOMPARE(told.count(), 1);
 }
 
 void TestAudioPush::stopWakesTheWatchAndRestartRecordsAgain()

@@ -4,10 +4,12 @@
 #include "IpcPlant.h"
 #include "ScopedEnvironment.h"
 #include "platform/PrivateSharedMemory.h"
+#include "platform/SegmentRecord.h"
 #include "platform/StaleLeftovers.h"
 #include "platform/rtc/MicrophoneRing.h"
 #include "TestWaits.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -77,22 +79,24 @@ private:
     PrivateSharedMemory m_segment;
 };
 
-// A ring a killed window left behind, attached by nobody: made without the
-// class, which removes what it lets go of last.
+// A ring a window left behind, attached by nobody: made without the class,
+// which removes what it lets go of last.
 int plantLeftoverRing(const QString &key, char fill)
 {
-    const key_t ringKey =
-        IpcPlant::keyOfFile(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), key));
-    if (ringKey == -1)
-        return -1;
-    const int id = shmget(ringKey, size_t(kSegmentBytes), 0600 | IPC_CREAT | IPC_EXCL);
-    void *memory = id == -1 ? reinterpret_cast<void *>(-1) : shmat(id, nullptr, 0);
-    if (memory == reinterpret_cast<void *>(-1))
+    SegmentRecord::Record made;
+    void *memory = nullptr;
+    if (!SegmentRecord::makeObjects(size_t(kSegmentBytes), false, &made, &memory))
         return -1;
     memset(memory, fill, size_t(kSegmentBytes));
     store(memory, kReadyOffset, 1);
     shmdt(memory);
-    return id;
+    const QString file = StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), key);
+    QFile::remove(file);
+    if (!SegmentRecord::publish(QFile::encodeName(file).toStdString(), made)) {
+        SegmentRecord::removeObjects(made);
+        return -1;
+    }
+    return made.segment;
 }
 
 // Whether a segment made by the process is listed.
@@ -125,9 +129,10 @@ private slots:
     void ringWrites_data();
     void ringWrites();
     void leftoverSegmentIsTakenOverAndCleared();
-    void ringOthersReachIsRefused_data();
-    void ringOthersReachIsRefused();
+    void ringOthersReachIsNeverUsed_data();
+    void ringOthersReachIsNeverUsed();
     void segmentGoesWithTheLastToLetGo();
+    void ringThatCannotBeHadSaysWhy();
     void ringsOfKilledWindowsAreRemoved();
 
 private:
@@ -302,15 +307,16 @@ void TestAudioRings::leftoverSegmentIsTakenOverAndCleared()
     refused.write("abcd", 4);
 }
 
-void TestAudioRings::ringOthersReachIsRefused_data()
+void TestAudioRings::ringOthersReachIsNeverUsed_data()
 {
-    // The lock guards clearing a leftover of the user's own.
-    IpcPlant::addRows("segment",
-                      IpcPlant::everyMaker(),
-                      "lock of a leftover", {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::OtherUser});
+    IpcPlant::addRows("segment", IpcPlant::everyMaker(), "lock", IpcPlant::everyMaker());
 }
 
-void TestAudioRings::ringOthersReachIsRefused()
+// Objects planted where another user could guess the ring or its lock would
+// be (under the System V keys of its key files), and a key file that names a
+// ring others reach: the microphone works all the same, in a ring of the
+// user's alone, without waiting; the plants are never written nor removed.
+void TestAudioRings::ringOthersReachIsNeverUsed()
 {
     QFETCH(IpcPlant::Kind, kind);
     QFETCH(IpcPlant::Maker, maker);
@@ -318,37 +324,43 @@ void TestAudioRings::ringOthersReachIsRefused()
         QSKIP("another user's objects need root");
     const QString key = uniqueRingKey();
     const bool segment = kind == IpcPlant::Kind::Segment;
-    IpcPlant plant;
-    QVERIFY(plant.plantUnderKey(kind, key, maker, kSegmentBytes));
-    if (!segment)
+    IpcPlant squatter;
+    QVERIFY(squatter.plantUnderKey(kind, key, maker, kSegmentBytes));
+    IpcPlant named;
+    if (segment)
+        QVERIFY(named.plantInKeyFile(key, maker, kSegmentBytes));
+    else
+        // Joined and cleared under its lock.
         QVERIFY(plantLeftoverRing(key, 0) != -1);
 
     AudioRecord record;
     QElapsedTimer took;
     took.start();
-    QVERIFY(!record.open(key));
-    // Refused, not waited for: the planted lock is held.
+    QVERIFY(record.open(key));
     QVERIFY(took.elapsed() < PrivateSharedMemory::kLockWaitMs);
-    QVERIFY(!record.isAttached());
+    RingReader reader(key);
+    QVERIFY(reader.attach());
+    reader.set(kReadOffset, 0);
+    reader.set(kReadyOffset, 1);
     record.setEnabled(true);
     record.write("abcd", 4);
-    // Another user's is never written nor removed; the user's own open one goes.
-    const bool own = maker == IpcPlant::Maker::OwnOpenMode;
-    QCOMPARE(plant.exists(), !own);
-    if (segment && !own)
-        QCOMPARE(plant.contents(), plant.planted());
-    if (own)
-        QVERIFY(record.open(key));
+    QCOMPARE(QByteArray(reader.ring(), 4), QByteArray("abcd"));
+    QVERIFY(squatter.exists());
+    if (segment) {
+        QCOMPARE(squatter.contents(), squatter.planted());
+        QCOMPARE(named.contents(), named.planted());
+    }
 }
 
 void TestAudioRings::segmentGoesWithTheLastToLetGo()
 {
     const QString key = uniqueRingKey();
-    const QByteArray keyFile = QFile::encodeName(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), key));
     AudioRecord record;
     QVERIFY(record.open(key));
-    const int id = shmget(ftok(keyFile.constData(), 'Q'), 0, 0);
-    QVERIFY(id != -1);
+    int id = -1;
+    int lock = -1;
+    QVERIFY(IpcPlant::objectsOfKeyFile(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), key), &id,
+                                       &lock));
     {
         RingReader reader(key);
         QVERIFY(reader.attach());
@@ -366,9 +378,8 @@ void TestAudioRings::segmentGoesWithTheLastToLetGo()
     struct shmid_ds state {};
     QCOMPARE(shmctl(id, IPC_STAT, &state), -1);
     QVERIFY(!RingReader(key).attach());
-    // The window's record lives to the process's end: its lock's key file
-    // must not wait for that.
-    QVERIFY(!QFile::exists(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_systemsem_"), key)));
+    // The window's record lives to the process's end: its lock must not wait for that.
+    QVERIFY(!IpcPlant::semaphoreExists(lock));
     QVERIFY(!QFile::exists(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), key)));
 
     record.setEnabled(true);
@@ -376,6 +387,22 @@ void TestAudioRings::segmentGoesWithTheLastToLetGo()
     // Opened again after a detach.
     QVERIFY(record.open(key));
     QVERIFY(record.isAttached());
+    record.detach();
+}
+
+// Its key file's place taken by something that is not a plain private file:
+// the reason is kept for the window, and a later open once it is gone works.
+void TestAudioRings::ringThatCannotBeHadSaysWhy()
+{
+    const QString key = uniqueRingKey();
+    const QString file = StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), key);
+    QVERIFY(QDir().mkdir(file));
+    AudioRecord record;
+    QVERIFY(!record.open(key));
+    QVERIFY2(record.problem().contains(QStringLiteral("not a plain file")), qPrintable(record.problem()));
+    QVERIFY(QDir().rmdir(file));
+    QVERIFY(record.open(key));
+    QVERIFY(record.problem().isEmpty());
     record.detach();
 }
 

@@ -1,4 +1,5 @@
 #include "platform/SharedMemoryKeys.h"
+#include "IpcPlant.h"
 #include "ScopedEnvironment.h"
 #include "SimulatedDemoPhones.h"
 #include "TempAppFolder.h"
@@ -21,9 +22,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 // The whole camera road: the built camera monitor with its synthetic camera,
 // the frame library, the phone window's camera controller and viewfinder,
@@ -101,8 +99,8 @@ void TestCameraEndToEnd::cameraPictureReachesThePhone()
     QVERIFY(notify->isRunning());
     QVERIFY(QFileInfo::exists(socketFile()));
     const QString keyFile = PrivateSharedMemory(SharedMemoryKeys::cameraFrames("RaVadur")).nativeKey();
-    const key_t key = ftok(QFile::encodeName(keyFile).constData(), 'Q');
-    QVERIFY(key != -1);
+    const int segment = IpcPlant::segmentOfKey(SharedMemoryKeys::cameraFrames("RaVadur"));
+    QVERIFY(segment != -1);
 
     {
         CaptureViewWidget viewfinder(false, nullptr);
@@ -129,9 +127,9 @@ void TestCameraEndToEnd::cameraPictureReachesThePhone()
     // The monitor stops the camera and ends, leaving no socket file; the
     // segment lives while this window holds it, and goes with it.
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(socketFile()), TestWaits::reply);
-    QVERIFY(shmget(key, 0, 0) != -1);
+    QVERIFY(IpcPlant::segmentExists(segment));
     RodeRecordReleaseCamera();
-    QVERIFY(shmget(key, 0, 0) == -1);
+    QVERIFY(!IpcPlant::segmentExists(segment));
     QVERIFY(!QFileInfo::exists(keyFile));
 }
 

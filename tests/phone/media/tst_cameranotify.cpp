@@ -116,20 +116,30 @@ void TestCameraNotify::cameraUse_data()
     QTest::addColumn<int>("viewfinders");
     QTest::addColumn<bool>("fake");
     QTest::addColumn<bool>("running");
+    // What the window is told when the PC's camera cannot be had.
+    QTest::addColumn<QString>("problem");
     const QString start = CameraFrame::startCommand(kNotifyPhone, true);
     const QString stop = CameraFrame::stopCommand(kNotifyPhone);
     // First: the frame library maps the segment once and keeps it.
     QTest::newRow("PC camera, its picture comes") << 1 << QByteArray("SUCCESS") << true << QStringList{start} << 1
-                                                 << false << true;
+                                                 << false << true << QString();
     QTest::newRow("PC camera again: the mapping is kept")
-        << 1 << QByteArray("SUCCESS") << true << QStringList{start} << 1 << false << true;
+        << 1 << QByteArray("SUCCESS") << true << QStringList{start} << 1 << false << true << QString();
     QTest::newRow("PC camera refused: the desktop instead")
-        << 1 << QByteArray("ERROR") << true << QStringList{start} << 1 << true << false;
-    QTest::newRow("monitor says nothing") << 1 << QByteArray("") << true << QStringList{start} << 1 << true << false;
+        << 1 << QByteArray("ERROR") << true << QStringList{start} << 1 << true << false
+        << QStringLiteral("the camera could not be started");
+    QTest::newRow("PC camera refused with its reason")
+        << 1 << QByteArray("ERROR: its pictures cannot be shared: no room") << true << QStringList{start} << 1 << true
+        << false << QStringLiteral("its pictures cannot be shared: no room");
+    QTest::newRow("monitor says nothing") << 1 << QByteArray("") << true << QStringList{start} << 1 << true << false
+                                          << QStringLiteral("the camera monitor did not answer");
     QTest::newRow("taken, but no picture in time: let go")
-        << 1 << QByteArray("SUCCESS") << false << QStringList{start, stop} << 1 << true << false;
-    QTest::newRow("virtual camera") << 0 << QByteArray("SUCCESS") << true << QStringList() << 1 << true << false;
-    QTest::newRow("no camera") << -1 << QByteArray("SUCCESS") << true << QStringList() << 0 << true << false;
+        << 1 << QByteArray("SUCCESS") << false << QStringList{start, stop} << 1 << true << false
+        << QStringLiteral("no picture came from the camera in time");
+    QTest::newRow("virtual camera") << 0 << QByteArray("SUCCESS") << true << QStringList() << 1 << true << false
+                                    << QString();
+    QTest::newRow("no camera") << -1 << QByteArray("SUCCESS") << true << QStringList() << 0 << true << false
+                               << QString();
 }
 
 void TestCameraNotify::cameraUse()
@@ -141,6 +151,7 @@ void TestCameraNotify::cameraUse()
     QFETCH(int, viewfinders);
     QFETCH(bool, fake);
     QFETCH(bool, running);
+    QFETCH(QString, problem);
     m_environment.set("FAKE_SORVICK_REPLY", reply);
     // The monitor's segment: a 4 x 4 picture.
     PrivateSharedMemory segment(SharedMemoryKeys::cameraFrames("RaVadur"));
@@ -157,12 +168,16 @@ void TestCameraNotify::cameraUse()
     answerChoice(choice);
     CameraNotify *notify = CameraNotify::instance();
     QSignalSpy opened(notify, &CameraNotify::sig_openViewfinder);
+    QSignalSpy unavailable(notify, &CameraNotify::sig_cameraUnavailable);
     notify->showCameraCapture();
     QCOMPARE(commands(), sent);
     QCOMPARE(opened.count(), viewfinders);
     if (viewfinders)
         QCOMPARE(opened.first().first().toBool(), fake);
     QCOMPARE(notify->isRunning(), running);
+    QCOMPARE(unavailable.count(), problem.isEmpty() ? 0 : 1);
+    if (!problem.isEmpty())
+        QCOMPARE(unavailable.first().first().toString(), problem);
 }
 
 void TestCameraNotify::closingStopsTheMonitorAfterTheViewfinderCloses()

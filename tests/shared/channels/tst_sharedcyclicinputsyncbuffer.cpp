@@ -45,8 +45,8 @@ private slots:
     void zeroByteEndsItsPiece();
     void secondProcessKeepsTheHeader();
     void tooSmallSegmentIsRefused();
-    void segmentOthersReachIsRefused_data();
-    void segmentOthersReachIsRefused();
+    void segmentOthersReachIsNeverUsed_data();
+    void segmentOthersReachIsNeverUsed();
 
 private:
     // The rings' key files: this run's own runtime folder.
@@ -248,48 +248,38 @@ void TestSharedCyclicInputSyncBuffer::tooSmallSegmentIsRefused()
     QCOMPARE(QByteArray(static_cast<const char *>(stale.constData()), 64), QByteArray(64, 'x'));
 }
 
-void TestSharedCyclicInputSyncBuffer::segmentOthersReachIsRefused_data()
+void TestSharedCyclicInputSyncBuffer::segmentOthersReachIsNeverUsed_data()
 {
-    QTest::addColumn<IpcPlant::Maker>("maker");
-    for (const IpcPlant::Maker maker : IpcPlant::everyMaker())
-        QTest::newRow(IpcPlant::name(maker)) << maker;
+    IpcPlant::addMakerRows();
 }
 
-// A ring under the name that another user made, or that others may enter:
-// the leading window's input would be theirs to read and to forge. Neither
-// the console's reader nor the window's writer maps it.
-void TestSharedCyclicInputSyncBuffer::segmentOthersReachIsRefused()
+// Rings planted where another user could guess the input ring would be
+// (under the System V key of its key file), and a key file that names a ring
+// others reach: the leading window's input would be theirs to read and to
+// forge, or stopped. The console's reader and the window's writer share a
+// ring of the user's alone all the same; the plants are never written.
+void TestSharedCyclicInputSyncBuffer::segmentOthersReachIsNeverUsed()
 {
     QFETCH(IpcPlant::Maker, maker);
     if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
         QSKIP("another user's objects need root");
     const QString id = freshId();
     const QString key = SharedCyclicInputSyncBuffer::segmentName(id);
-    const bool own = maker == IpcPlant::Maker::OwnOpenMode;
-    IpcPlant plant;
-    QVERIFY(plant.plantUnderKey(IpcPlant::Kind::Segment, key, maker, int(SharedCyclicInputSyncBuffer::SegmentSize)));
+    IpcPlant squatter;
+    QVERIFY(squatter.plantUnderKey(IpcPlant::Kind::Segment, key, maker, int(SharedCyclicInputSyncBuffer::SegmentSize)));
+    IpcPlant named;
+    QVERIFY(named.plantInKeyFile(key, maker, int(SharedCyclicInputSyncBuffer::SegmentSize)));
 
     SharedCyclicInputSyncBuffer reader;
-    QVERIFY(!reader.open(id));
-    QCOMPARE(reader.error(), QSharedMemory::PermissionDenied);
-    QVERIFY2(reader.getSharedMemoryError().contains(QStringLiteral("refused")),
-             qPrintable(reader.getSharedMemoryError()));
-    QVERIFY(!reader.isRunning());
-    QVERIFY(reader.readAll().isEmpty());
-    if (!own) {
-        SharedCyclicInputSyncBuffer writer;
-        QVERIFY(!writer.startSync(id));
-        QCOMPARE(writer.write("abc"), qint64(-1));
-        QVERIFY(plant.exists());
-        QCOMPARE(plant.contents(), plant.planted());
-        return;
-    }
-    // The user's own was removed: the next ring is a new one of the user's alone.
-    QVERIFY(!plant.exists());
+    QVERIFY2(reader.open(id), qPrintable(reader.getSharedMemoryError()));
+    reader.updateConsumer();
     SharedCyclicInputSyncBuffer writer;
     QVERIFY(writer.startSync(id));
-    QVERIFY(reader.open(id));
     QVERIFY(reader.isRunning());
+    QCOMPARE(writer.write("abc"), qint64(3));
+    QCOMPARE(reader.readAll(), QByteArray("abc"));
+    QCOMPARE(squatter.contents(), squatter.planted());
+    QCOMPARE(named.contents(), named.planted());
 }
 
 QTEST_GUILESS_MAIN(TestSharedCyclicInputSyncBuffer)

@@ -1,8 +1,11 @@
 #include "IpcPlant.h"
 #include "ScopedEnvironment.h"
+#include "TestPrograms.h"
 #include "platform/PrivateSharedMemory.h"
+#include "platform/SegmentRecord.h"
 
-#include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -10,7 +13,6 @@
 #include <sys/sem.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
@@ -21,42 +23,24 @@ union PrivateMemoryTestSemaphoreArgument {
     struct semid_ds *buf;
 };
 
-// The System V permissions of the object a key file names.
-bool permissionsOfKeyFile(const QString &file, bool segment, struct ipc_perm *permissions)
+bool segmentPermissions(int id, struct ipc_perm *permissions)
 {
-    const key_t key = ::ftok(QFile::encodeName(file).constData(), 'Q');
-    if (key == -1)
+    struct shmid_ds state {};
+    if (id == -1 || ::shmctl(id, IPC_STAT, &state) != 0)
         return false;
-    if (segment) {
-        struct shmid_ds state {};
-        const int id = ::shmget(key, 0, 0);
-        if (id == -1 || ::shmctl(id, IPC_STAT, &state) != 0)
-            return false;
-        *permissions = state.shm_perm;
-        return true;
-    }
+    *permissions = state.shm_perm;
+    return true;
+}
+
+bool semaphorePermissions(int id, struct ipc_perm *permissions)
+{
     struct semid_ds state {};
     PrivateMemoryTestSemaphoreArgument argument {};
     argument.buf = &state;
-    const int id = ::semget(key, 0, 0);
     if (id == -1 || ::semctl(id, 0, IPC_STAT, argument) != 0)
         return false;
     *permissions = state.sem_perm;
     return true;
-}
-
-// A segment of `bytes` under the key file's key, made by a child that then
-// ends without removing it, as a killed program leaves one.
-bool leaveSegmentOfEndedMaker(const QString &file, int bytes)
-{
-    const key_t key = IpcPlant::keyOfFile(file);
-    if (key == -1)
-        return false;
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(::shmget(key, size_t(bytes), IPC_CREAT | IPC_EXCL | 0600) == -1 ? 1 : 0);
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 mode_t fileModeOf(const QString &path)
@@ -67,8 +51,8 @@ mode_t fileModeOf(const QString &path)
 } // namespace
 
 // The programs' shared memory: key files in the user's private runtime
-// folder, objects of mode 0600, and nothing under a key joined that another
-// user made or could reach.
+// folder naming objects of mode 0600 that no key leads to, and nothing joined
+// that another user made or could reach.
 class TestPrivateSharedMemory : public QObject
 {
     Q_OBJECT
@@ -77,10 +61,13 @@ private slots:
     void cleanup();
 
     void objectsAndKeyFilesAreTheUsersAlone();
-    void whatOthersReachIsRefused_data();
-    void whatOthersReachIsRefused();
+    void objectsUnderGuessedKeysDoNotStandInTheWay_data();
+    void objectsUnderGuessedKeysDoNotStandInTheWay();
+    void keyFileNamingWhatOthersReachIsReplaced_data();
+    void keyFileNamingWhatOthersReachIsReplaced();
     void abandonedSegmentIsMadeAnew();
     void lastToLetGoRemovesEverything();
+    void lateDetachLeavesTheNewerSegment();
     void heldLockIsReportedNotWaitedFor();
     void noPrivateRuntimeFolderMakesNothing();
 
@@ -88,10 +75,6 @@ private:
     QString segmentFile(const QString &key) const
     {
         return PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, key);
-    }
-    QString semaphoreFile(const QString &key) const
-    {
-        return PrivateSharedMemory::keyFile(PrivateSharedMemory::SemaphorePrefix, key);
     }
 
     std::unique_ptr<QTemporaryDir> m_runtime;
@@ -121,15 +104,21 @@ void TestPrivateSharedMemory::objectsAndKeyFilesAreTheUsersAlone()
     QVERIFY(made.unlock());
     QCOMPARE(QFileInfo(made.nativeKey()).path(), m_runtime->path());
     QCOMPARE(made.nativeKey(), segmentFile(key));
-    for (const bool segment : {true, false}) {
-        const QString file = segment ? segmentFile(key) : semaphoreFile(key);
-        QCOMPARE(fileModeOf(file), mode_t(0600));
+    QCOMPARE(fileModeOf(segmentFile(key)), mode_t(0600));
+    int segment = -1;
+    int semaphore = -1;
+    QVERIFY(IpcPlant::objectsOfKeyFile(segmentFile(key), &segment, &semaphore));
+    for (const bool isSegment : {true, false}) {
         struct ipc_perm permissions {};
-        QVERIFY(permissionsOfKeyFile(file, segment, &permissions));
+        QVERIFY(isSegment ? segmentPermissions(segment, &permissions) : semaphorePermissions(semaphore, &permissions));
         QCOMPARE(permissions.mode & 0777, 0600u);
         QCOMPARE(permissions.uid, ::geteuid());
         QCOMPARE(permissions.cuid, ::geteuid());
+        // No key leads to it.
+        QCOMPARE(permissions.__key, key_t(IPC_PRIVATE));
     }
+    // Only the key file's record: nothing else is left in the folder.
+    QCOMPARE(QDir(m_runtime->path()).entryList(QDir::Files | QDir::System).size(), 1);
 
     // Joined by another object as it is.
     static_cast<char *>(made.data())[7] = 'x';
@@ -140,76 +129,117 @@ void TestPrivateSharedMemory::objectsAndKeyFilesAreTheUsersAlone()
     QCOMPARE(joined.size(), 4096);
     QCOMPARE(static_cast<const char *>(joined.constData())[7], 'x');
     QCOMPARE(joined.attachments(), 2);
+    QVERIFY(joined.lock());
+    QVERIFY(!made.lock(50));
+    QVERIFY(joined.unlock());
 }
 
-void TestPrivateSharedMemory::whatOthersReachIsRefused_data()
+void TestPrivateSharedMemory::objectsUnderGuessedKeysDoNotStandInTheWay_data()
 {
     IpcPlant::addRows("segment", IpcPlant::everyMaker(), "semaphore", IpcPlant::everyMaker());
 }
 
-void TestPrivateSharedMemory::whatOthersReachIsRefused()
+// Objects planted under the System V keys a key file's inode gives (and the
+// file the planter made so) are never looked at: the segment is made, joined
+// and locked as usual, and the plant stays as it was.
+void TestPrivateSharedMemory::objectsUnderGuessedKeysDoNotStandInTheWay()
 {
     QFETCH(IpcPlant::Kind, kind);
     QFETCH(IpcPlant::Maker, maker);
     if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
         QSKIP("another user's objects need root");
     const QString key = QStringLiteral("Planted_2_Test");
-    const bool segment = kind == IpcPlant::Kind::Segment;
     IpcPlant plant;
     QVERIFY(plant.plantUnderKey(kind, key, maker));
 
-    const bool own = maker == IpcPlant::Maker::OwnOpenMode;
     PrivateSharedMemory victim(key);
-    if (segment) {
-        QVERIFY(!victim.makeOrJoin(4096));
-        QVERIFY(!victim.isAttached());
-    } else {
-        // A leftover of the user's own is there; its lock is not.
-        QVERIFY(victim.create(4096));
-        QElapsedTimer waited;
-        waited.start();
-        QVERIFY(!victim.lock());
-        // Refused at once, never waited on: the plant is held.
-        QVERIFY(waited.elapsed() < PrivateSharedMemory::kLockWaitMs);
-    }
-    QCOMPARE(victim.error(), QSharedMemory::PermissionDenied);
-    QVERIFY2(victim.errorString().contains(QStringLiteral("refused")), qPrintable(victim.errorString()));
-    QVERIFY2(victim.errorString().contains(QLatin1String(maker == IpcPlant::Maker::OwnOpenMode ? "0666" : "61003")),
-             qPrintable(victim.errorString()));
-    // A reader is refused alike.
-    if (segment && !own) {
-        QVERIFY(!victim.attach(QSharedMemory::ReadOnly));
-        QCOMPARE(victim.error(), QSharedMemory::PermissionDenied);
-    }
-    // Never written; removed only when it is the user's own.
-    QCOMPARE(plant.exists(), !own);
-    if (segment && !own)
+    bool made = false;
+    QVERIFY2(victim.makeOrJoin(4096, &made), qPrintable(victim.errorString()));
+    QVERIFY(made);
+    QVERIFY2(victim.lock(), qPrintable(victim.errorString()));
+    QVERIFY(victim.unlock());
+    PrivateSharedMemory reader(key);
+    QVERIFY2(reader.attach(QSharedMemory::ReadOnly), qPrintable(reader.errorString()));
+    QVERIFY(plant.exists());
+    if (kind == IpcPlant::Kind::Segment)
         QCOMPARE(plant.contents(), plant.planted());
-    if (own) {
-        // The next try makes the user's own.
-        QVERIFY(segment ? victim.makeOrJoin(4096) : victim.lock());
-    }
 }
 
-// Keys come from inode numbers, which the file system hands out again: a
-// new key file can name the leftover of a killed program, of any size and
-// any key. Nobody holds it and its maker has ended: it is made anew.
+void TestPrivateSharedMemory::keyFileNamingWhatOthersReachIsReplaced_data()
+{
+    IpcPlant::addMakerRows();
+}
+
+// A key file that names a segment another user made or may enter (its id
+// came round again, or the file was tampered with): a reader is refused and
+// told why, a maker makes its own; the other segment is never written nor
+// removed.
+void TestPrivateSharedMemory::keyFileNamingWhatOthersReachIsReplaced()
+{
+    QFETCH(IpcPlant::Maker, maker);
+    if (IpcPlant::needsRoot(maker) && ::geteuid() != 0)
+        QSKIP("another user's objects need root");
+    const QString key = QStringLiteral("Named_3_Test");
+    IpcPlant plant;
+    QVERIFY(plant.plantInKeyFile(key, maker));
+
+    PrivateSharedMemory reader(key);
+    QVERIFY(!reader.attach());
+    QCOMPARE(reader.error(), QSharedMemory::PermissionDenied);
+    QVERIFY2(reader.errorString().contains(QStringLiteral("refused")), qPrintable(reader.errorString()));
+    QVERIFY2(reader.errorString().contains(QLatin1String(maker == IpcPlant::Maker::OwnOpenMode ? "0666" : "61003")),
+             qPrintable(reader.errorString()));
+
+    PrivateSharedMemory owner(key);
+    bool made = false;
+    QVERIFY2(owner.makeOrJoin(4096, &made), qPrintable(owner.errorString()));
+    QVERIFY(made);
+    QVERIFY(IpcPlant::segmentOfKey(key) != plant.id());
+    QVERIFY(reader.attach());
+    QVERIFY(plant.exists());
+    QCOMPARE(plant.contents(), plant.planted());
+}
+
+// A killed program's segment: nobody holds it and its maker has ended. It is
+// made anew, and the leftover goes.
 void TestPrivateSharedMemory::abandonedSegmentIsMadeAnew()
 {
-    const QString key = QStringLiteral("Abandoned_3_Test");
-    QVERIFY(leaveSegmentOfEndedMaker(segmentFile(key), 64));
+    const QString key = QStringLiteral("Abandoned_4_Test");
+    QProcess killed;
+    killed.start(TestPrograms::path(QStringLiteral("ipcleftover")), {key});
+    QVERIFY(killed.waitForFinished(TestWaits::reply));
+    QCOMPARE(killed.exitCode(), 0);
+    int leftover = -1;
+    int leftoverLock = -1;
+    QVERIFY(IpcPlant::objectsOfKeyFile(segmentFile(key), &leftover, &leftoverLock));
+    QVERIFY(IpcPlant::segmentExists(leftover));
+
+    // A reader still finds it (the next start's clean-up goes this way).
+    PrivateSharedMemory reader(key);
+    QVERIFY(reader.attach());
+    QVERIFY(reader.detach());
+    QVERIFY(!IpcPlant::segmentExists(leftover));
+    QVERIFY(!IpcPlant::semaphoreExists(leftoverLock));
+
+    killed.start(TestPrograms::path(QStringLiteral("ipcleftover")), {key});
+    QVERIFY(killed.waitForFinished(TestWaits::reply));
+    QVERIFY(IpcPlant::objectsOfKeyFile(segmentFile(key), &leftover, &leftoverLock));
     PrivateSharedMemory memory(key);
     bool made = false;
-    QVERIFY2(memory.makeOrJoin(4096, &made), qPrintable(memory.errorString()));
+    QVERIFY2(memory.makeOrJoin(8192, &made), qPrintable(memory.errorString()));
     QVERIFY(made);
-    QCOMPARE(memory.size(), 4096);
-
+    QCOMPARE(memory.size(), 8192);
+    QVERIFY(!IpcPlant::segmentExists(leftover));
+    QVERIFY(!IpcPlant::semaphoreExists(leftoverLock));
     QVERIFY(memory.detach());
 
-    // One whose maker still runs (here, this process) is joined.
-    const key_t joinedKey = IpcPlant::keyOfFile(segmentFile(key));
-    QVERIFY(joinedKey != -1);
-    QVERIFY(::shmget(joinedKey, 128, IPC_CREAT | IPC_EXCL | 0600) != -1);
+    // One whose maker still runs (here, this process) is joined, although nobody holds it.
+    SegmentRecord::Record record;
+    void *mapping = nullptr;
+    QVERIFY(SegmentRecord::makeObjects(128, false, &record, &mapping));
+    ::shmdt(mapping);
+    const auto removeMade = qScopeGuard([&] { SegmentRecord::removeObjects(record); });
+    QVERIFY(SegmentRecord::publish(QFile::encodeName(segmentFile(key)).toStdString(), record));
     PrivateSharedMemory joined(key);
     QVERIFY(joined.makeOrJoin(4096, &made));
     QVERIFY(!made);
@@ -218,7 +248,7 @@ void TestPrivateSharedMemory::abandonedSegmentIsMadeAnew()
 
 void TestPrivateSharedMemory::lastToLetGoRemovesEverything()
 {
-    const QString key = QStringLiteral("LetGo_4_Test");
+    const QString key = QStringLiteral("LetGo_5_Test");
     for (const bool removeFirst : {false, true}) {
         PrivateSharedMemory writer(key);
         QVERIFY(writer.create(4096));
@@ -226,27 +256,66 @@ void TestPrivateSharedMemory::lastToLetGoRemovesEverything()
         QVERIFY(reader.attach());
         QVERIFY(reader.lock());
         QVERIFY(reader.unlock());
-        const key_t systemKey = ::ftok(QFile::encodeName(writer.nativeKey()).constData(), 'Q');
+        int segment = -1;
+        int semaphore = -1;
+        QVERIFY(IpcPlant::objectsOfKeyFile(segmentFile(key), &segment, &semaphore));
         if (removeFirst) {
             // The writer's ring goes now: the reader keeps its mapping, nobody finds it.
             QVERIFY(writer.remove());
             QVERIFY(!PrivateSharedMemory(key).attach());
-            QVERIFY(!QFileInfo::exists(semaphoreFile(key)));
+            QVERIFY(!IpcPlant::semaphoreExists(semaphore));
         }
         QVERIFY(writer.detach());
         QCOMPARE(QFileInfo::exists(segmentFile(key)), !removeFirst);
+        QVERIFY(IpcPlant::segmentExists(segment));
         static_cast<char *>(reader.data())[0] = 'r';
         QVERIFY(reader.detach());
-        QCOMPARE(::shmget(systemKey, 0, 0), -1);
+        QVERIFY(!IpcPlant::segmentExists(segment));
+        QVERIFY(!IpcPlant::semaphoreExists(semaphore));
         QVERIFY(!QFileInfo::exists(segmentFile(key)));
-        QVERIFY(!QFileInfo::exists(semaphoreFile(key)));
     }
     QVERIFY(QDir(m_runtime->path()).isEmpty());
 }
 
+// A process lets go late of a segment whose key file names a newer one by
+// now (the old one was removed, or its file replaced): it removes its own
+// segment and lock only. The newer segment's file stays and its lock, held
+// here, keeps others out.
+void TestPrivateSharedMemory::lateDetachLeavesTheNewerSegment()
+{
+    const QString key = QStringLiteral("Late_6_Test");
+    for (const bool removedFirst : {true, false}) {
+        auto old = std::make_unique<PrivateSharedMemory>(key);
+        QVERIFY(old->create(64));
+        int oldSegment = -1;
+        int oldLock = -1;
+        QVERIFY(IpcPlant::objectsOfKeyFile(segmentFile(key), &oldSegment, &oldLock));
+        if (removedFirst)
+            QVERIFY(old->remove());
+        else
+            QVERIFY(QFile::remove(segmentFile(key)));
+        PrivateSharedMemory newer(key);
+        QVERIFY2(newer.create(64), qPrintable(newer.errorString()));
+        QVERIFY(newer.lock());
+
+        QVERIFY(old->detach());
+        old.reset();
+        QVERIFY(!IpcPlant::segmentExists(oldSegment));
+        QVERIFY(!IpcPlant::semaphoreExists(oldLock));
+        QVERIFY(QFileInfo::exists(segmentFile(key)));
+        PrivateSharedMemory other(key);
+        QVERIFY2(other.attach(), qPrintable(other.errorString()));
+        QVERIFY(!other.lock(50));
+        QVERIFY2(other.errorString().contains(QStringLiteral("held")), qPrintable(other.errorString()));
+        QVERIFY(newer.unlock());
+        QVERIFY(other.lock(TestWaits::reply));
+        QVERIFY(other.unlock());
+    }
+}
+
 void TestPrivateSharedMemory::heldLockIsReportedNotWaitedFor()
 {
-    const QString key = QStringLiteral("Held_5_Test");
+    const QString key = QStringLiteral("Held_7_Test");
     PrivateSharedMemory holder(key);
     QVERIFY(holder.create(64));
     QVERIFY(holder.lock());
@@ -268,7 +337,7 @@ void TestPrivateSharedMemory::noPrivateRuntimeFolderMakesNothing()
     m_environment->unset("XDG_RUNTIME_DIR");
     m_environment->set("TMPDIR", QFile::encodeName(temp.path()));
     QVERIFY(QFile::link(elsewhere.path(), temp.filePath(QStringLiteral("runtime-%1").arg(::geteuid()))));
-    PrivateSharedMemory memory(QStringLiteral("Nowhere_6_Test"));
+    PrivateSharedMemory memory(QStringLiteral("Nowhere_8_Test"));
     QVERIFY(memory.nativeKey().isEmpty());
     QVERIFY(!memory.create(64));
     QCOMPARE(memory.error(), QSharedMemory::KeyError);

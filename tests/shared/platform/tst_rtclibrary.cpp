@@ -544,13 +544,15 @@ void TestRtcLibrary::microphoneRingGoesToThePeer()
 
 void TestRtcLibrary::ringOthersReachIsNotRead_data()
 {
-    IpcPlant::addRows("ring", {IpcPlant::Maker::GivenAway, IpcPlant::Maker::OtherUser}, "lock",
-                      {IpcPlant::Maker::OwnOpenMode, IpcPlant::Maker::OtherUser});
+    IpcPlant::addRows("ring", IpcPlant::everyMaker(), "lock", IpcPlant::everyMaker());
 }
 
-// Under the ring's key, a segment another user made would be the microphone
-// they hear and fake; a lock of theirs would hold the reader. Neither is used:
-// the reader says why, and reads only a ring and lock of the user's alone.
+// Objects another user planted where they could guess the ring or its lock
+// would be (under the System V keys of its key files) stand in nobody's way.
+// A key file that names a ring others reach, as if its id had come round to
+// theirs, would be the microphone they hear and fake: the reader refuses it
+// and says why. The ring the window then makes is read as ever, and the
+// plants are never written.
 void TestRtcLibrary::ringOthersReachIsNotRead()
 {
     using namespace MicrophoneRing;
@@ -560,11 +562,11 @@ void TestRtcLibrary::ringOthersReachIsNotRead()
         QSKIP("another user's objects need root");
     const QString ringKey = key(projectName, QCoreApplication::applicationPid());
     const bool segment = kind == IpcPlant::Kind::Segment;
-    IpcPlant plant;
-    QVERIFY(plant.plantUnderKey(kind, ringKey, maker, kSegmentBytes, 0));
-    PrivateSharedMemory ring(ringKey);
-    if (!segment)
-        QVERIFY(ring.create(kSegmentBytes));
+    IpcPlant squatter;
+    QVERIFY(squatter.plantUnderKey(kind, ringKey, maker, kSegmentBytes, 0));
+    IpcPlant named;
+    if (segment)
+        QVERIFY(named.plantInKeyFile(ringKey, maker, kSegmentBytes, 0));
 
     {
         QMutexLocker lock(&ringWarnings.mutex);
@@ -575,21 +577,19 @@ void TestRtcLibrary::ringOthersReachIsNotRead()
     FakeFrameServer server;
     server.answer = "OK 5 a1b2c3d4\n";
     m_library->login(server.url().constData(), 0, kDigest);
-    QTRY_VERIFY_WITH_TIMEOUT(!ringWarnings.taken().isEmpty(), TestWaits::reply);
-    const QString said = ringWarnings.taken().first();
-    QVERIFY2(said.contains(QStringLiteral("refused")), qPrintable(said));
     if (segment) {
-        QCOMPARE(plant.contents(), plant.planted());
-        return;
+        QTRY_VERIFY_WITH_TIMEOUT(!ringWarnings.taken().isEmpty(), TestWaits::reply);
+        const QString said = ringWarnings.taken().first();
+        QVERIFY2(said.contains(QStringLiteral("refused")), qPrintable(said));
     }
-    if (maker == IpcPlant::Maker::OwnOpenMode) {
-        // The user's own open lock is removed; the next try makes a private one.
-        QVERIFY(!plant.exists());
-        QTRY_COMPARE_WITH_TIMEOUT(load(ring.data(), kReadyOffset), 1, TestWaits::reply);
-        return;
+    PrivateSharedMemory ring(ringKey);
+    QVERIFY2(ring.makeOrJoin(kSegmentBytes), qPrintable(ring.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(load(ring.data(), kReadyOffset), 1, TestWaits::reply);
+    QVERIFY(squatter.exists());
+    if (segment) {
+        QCOMPARE(squatter.contents(), squatter.planted());
+        QCOMPARE(named.contents(), named.planted());
     }
-    QVERIFY(plant.exists());
-    QCOMPARE(load(ring.data(), kReadyOffset), 0);
 }
 
 void TestRtcLibrary::phoneSoundPlaysUnlessMuted()

@@ -5,13 +5,14 @@
 #include "TestPrograms.h"
 #include "UnixSocketFiles.h"
 #include "platform/PrivateSharedMemory.h"
+#include "platform/SegmentRecord.h"
 
 #include <QDir>
 #include <QLocalServer>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/ipc.h>
@@ -75,38 +76,36 @@ void TestStaleLeftovers::sharedMemoryNobodyAttachedGoes()
     QVERIFY(live.unlock());
     // Made by a process that still runs and has not attached it yet (a
     // segment is made, then attached): it may be about to.
-    const QString makingFile =
-        StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), prefix + QStringLiteral("three"));
-    const key_t makingKey = IpcPlant::keyOfFile(makingFile);
-    QVERIFY(makingKey != -1);
-    const int makingId = shmget(makingKey, 4096, 0600 | IPC_CREAT | IPC_EXCL);
+    const int makingId = shmget(IPC_PRIVATE, 4096, 0600 | IPC_CREAT);
     QVERIFY(makingId != -1);
-    auto removeMaking = qScopeGuard([&] {
-        shmctl(makingId, IPC_RMID, nullptr);
-        QFile::remove(makingFile);
-    });
-    // Another user's, whose maker has ended: never this user's to remove.
-    IpcPlant strangersSegment;
-    IpcPlant strangersLock;
-    const bool strangers = ::geteuid() == 0;
-    if (strangers) {
-        const QString four = prefix + QStringLiteral("four");
-        QVERIFY(strangersSegment.plantUnderKey(IpcPlant::Kind::Segment, four, IpcPlant::Maker::OtherUser));
-        QVERIFY(strangersLock.plantUnderKey(IpcPlant::Kind::Semaphore, four, IpcPlant::Maker::OtherUser));
-    }
-    const int planted = strangers ? 2 : 0;
-    // Each key has its segment's file; the live one has its lock's too.
-    QCOMPARE(ipcFilesOf(runtime.path(), QStringLiteral("STALE") + letters).size(), 4 + planted);
-
-    const QStringList removed = StaleLeftovers::removeSharedMemory(prefix);
-    QCOMPARE(removed.size(), 1);
-    QVERIFY2(removed.first().contains(letters + QStringLiteral("one")), qPrintable(removed.first()));
-    QCOMPARE(ipcFilesOf(runtime.path(), QStringLiteral("STALE") + letters).size(), 3 + planted);
-    QVERIFY(live.isAttached());
-    QVERIFY(live.lock());
+    auto removeMaking = qScopeGuard([&] { shmctl(makingId, IPC_RMID, nullptr); });
     struct shmid_ds state {};
     QCOMPARE(shmctl(makingId, IPC_STAT, &state), 0);
-    QVERIFY(!strangers || (strangersSegment.exists() && strangersLock.exists()));
+    SegmentRecord::Record making;
+    making.segment = makingId;
+    making.maker = state.shm_cpid;
+    making.made = static_cast<long long>(state.shm_ctime);
+    making.semaphore = 0;
+    QVERIFY(SegmentRecord::publish(
+        QFile::encodeName(StaleLeftovers::nativeKeyFile(QStringLiteral("qipc_sharedmemory_"), prefix + QStringLiteral("three")))
+            .toStdString(),
+        making));
+    // Named in a key file, but not this user's: the file is out of date, the
+    // segment never this user's to remove.
+    IpcPlant strangers;
+    QVERIFY(strangers.plantInKeyFile(prefix + QStringLiteral("four"), IpcPlant::Maker::GivenAway));
+    QCOMPARE(ipcFilesOf(runtime.path(), QStringLiteral("STALE") + letters).size(), 4);
+
+    QStringList removed = StaleLeftovers::removeSharedMemory(prefix);
+    removed.sort();
+    QCOMPARE(removed.size(), 2);
+    QVERIFY2(removed.first().contains(letters + QStringLiteral("four")), qPrintable(removed.first()));
+    QVERIFY2(removed.last().contains(letters + QStringLiteral("one")), qPrintable(removed.last()));
+    QCOMPARE(ipcFilesOf(runtime.path(), QStringLiteral("STALE") + letters).size(), 2);
+    QVERIFY(live.isAttached());
+    QVERIFY(live.lock());
+    QCOMPARE(shmctl(makingId, IPC_STAT, &state), 0);
+    QVERIFY(strangers.exists());
     // The abandoned segment itself is gone, not only its file.
     PrivateSharedMemory gone(prefix + QStringLiteral("one"));
     QVERIFY(!gone.attach());
