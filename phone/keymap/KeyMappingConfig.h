@@ -313,10 +313,11 @@ public:
                               const QVariant &shootViewOffsetY, const QVariant &shootViewEdge,
                               const QVariant &shootViewEdgeEx);
 
-    // Whether other maps the same controls: positions within 2, floats within
-    // 0.2, keys and texts exact. Names, settings, descriptions and the shoot
-    // extras are left out, and nothing is loaded.
-    bool isSame(const KeyMappingConfig &other) const;
+    // Whether other maps the same controls: positions (swipe tracks' points
+    // and the GPS range too) within positionSlack, floats within 0.2, keys
+    // and texts exact. Names, settings, descriptions
+    // and the shoot extras are left out, and nothing is loaded.
+    bool isSame(const KeyMappingConfig &other, int positionSlack = 2) const;
 
 private:
     QString appName;
