@@ -514,7 +514,7 @@ void KeyMappingConfig::setShootExtrasValues(const QVariant &drawDependOnDbValue,
 
 // ---- Comparison
 
-bool KeyMappingConfig::isSame(const KeyMappingConfig &other, int positionSlack) const
+bool KeyMappingConfig::sameMapping(const KeyMappingConfig &other, int positionSlack, bool placed) const
 {
     for (int i = 0; i < kKeyItemCount; ++i) {
         const KeyItem &a = keyItems[i];
@@ -524,7 +524,8 @@ bool KeyMappingConfig::isSame(const KeyMappingConfig &other, int positionSlack) 
     }
     for (int i = 0; i < kSimuTrackCount; ++i) {
         if (simuTracks[i].key != other.simuTracks[i].key
-            || !samePositions(simuTracks[i].point, other.simuTracks[i].point, positionSlack))
+            || (placed ? !samePositions(simuTracks[i].point, other.simuTracks[i].point, positionSlack)
+                       : simuTracks[i].point != other.simuTracks[i].point))
             return false;
     }
     // A rocker without a range of its own takes any.
@@ -554,7 +555,7 @@ bool KeyMappingConfig::isSame(const KeyMappingConfig &other, int positionSlack) 
         || tiltUpKey != other.tiltUpKey || tiltDownKey != other.tiltDownKey || tiltLeftKey != other.tiltLeftKey
         || tiltRightKey != other.tiltRightKey)
         return false;
-    if (!samePosition(gpsX, other.gpsX, positionSlack) || !samePosition(gpsY, other.gpsY, positionSlack) || !samePosition(gpsRange, other.gpsRange, positionSlack)
+    if (!samePosition(gpsX, other.gpsX, positionSlack) || !samePosition(gpsY, other.gpsY, positionSlack) || (placed ? !samePosition(gpsRange, other.gpsRange, positionSlack) : gpsRange != other.gpsRange)
         || gpsNorthKey != other.gpsNorthKey || gpsSouthKey != other.gpsSouthKey
         || gpsWestKey != other.gpsWestKey || gpsEastKey != other.gpsEastKey)
         return false;

@@ -313,13 +313,21 @@ public:
                               const QVariant &shootViewOffsetY, const QVariant &shootViewEdge,
                               const QVariant &shootViewEdgeEx);
 
-    // Whether other maps the same controls: positions (swipe tracks' points
-    // and the GPS range too) within positionSlack, floats within 0.2, keys
-    // and texts exact. Names, settings, descriptions
-    // and the shoot extras are left out, and nothing is loaded.
-    bool isSame(const KeyMappingConfig &other, int positionSlack = 2) const;
+    // Whether other maps the same controls: positions within 2, floats within
+    // 0.2, keys and texts exact. Names, settings, descriptions and the shoot
+    // extras are left out, and nothing is loaded.
+    bool isSame(const KeyMappingConfig &other) const { return sameMapping(other, 2, false); }
+    // The same for a record built from items placed on a picture: positions,
+    // swipe tracks' points and the GPS range within positionSlack, since the
+    // items sit on whole pixels.
+    bool isSameOnPicture(const KeyMappingConfig &other, int positionSlack) const
+    {
+        return sameMapping(other, positionSlack, true);
+    }
 
 private:
+    bool sameMapping(const KeyMappingConfig &other, int positionSlack, bool placed) const;
+
     QString appName;
     QString version = QStringLiteral("1.0");
     QString language;

@@ -96,7 +96,7 @@ bool OverlaySchemeStore::matchesStored(const KeyMappingConfig &built, int positi
 {
     KeyMappingConfig stored;
     KeyMappingCache::instance()->getConfig(m_appName, &stored);
-    return stored.isSame(built, positionSlack);
+    return stored.isSameOnPicture(built, positionSlack);
 }
 
 bool OverlaySchemeStore::loadDefaultRecord(KeyMappingConfig &record) const
