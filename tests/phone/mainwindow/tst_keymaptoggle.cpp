@@ -1,6 +1,6 @@
 #include "BusServiceStub.h"
-#include "DefaultDbScript.h"
 #include "MessageBoxAnswerer.h"
+#include "MappedGame.h"
 #include "PhoneWindowFixture.h"
 #include "channels/PhoneEventSink.h"
 #include "keymap/SideFrame.h"
@@ -15,7 +15,6 @@
 #include "scripts/InputRecord.h"
 #include "scripts/InputRecordDialog.h"
 #include "startup/PhoneGlobals.h"
-#include "storage/DatabaseHelpers.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAbstractScrollArea>
@@ -287,28 +286,18 @@ void TestKeymapToggle::panelOpensWholeWhateverCameBefore()
     QFETCH(QString, before);
     // A game the default database maps: Cancel compares placed items with its stored scheme.
     m_fixture->window.reset();
-    QString error;
-    QVERIFY2(DefaultDbScript::build(m_fixture->folder->filePath(QStringLiteral("RaVadurDef.db")), DefaultDbScript::sql(),
-                                    getDatabasePassword(), &error),
-             qPrintable(error));
-    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+    QString why;
+    QVERIFY2(showMappedGame(*m_fixture, &why), qPrintable(why));
     MainWindow *w = window();
     // The program's own window, which the side dialog asks where to go.
     gMainWindow = w;
-    w->show();
-    w->initialize();
     w->adjustWindowGeometry(1);
     w->showNormalWindow();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     w->move(area.x() + 40, area.y() + 20);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     KeyMappingWidget *overlay = w->keyMappingWidget();
-    QTRY_VERIFY_WITH_TIMEOUT(!overlay->renderRect().isEmpty(), TestWaits::reply);
     PhoneEventSink *sink = PhoneEventSink::instance();
-    sink->setReceiver(w);
-    sink->setForegroundPackage(QStringLiteral("com.example.game"));
-    sink->post(PhoneEventSink::App);
-    QTRY_COMPARE_WITH_TIMEOUT(overlay->mode(), 2, TestWaits::reply);
 
     SideDialog *side = SideDialog::instance();
     ShownGeometry mapped;
