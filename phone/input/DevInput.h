@@ -33,6 +33,9 @@ enum TouchSourceId {
 };
 // Item id of the n-th extra point (n from 1) of a source.
 constexpr int kExtraPointOffset = 0x3ffffff;
+// Source id of a PC touch-screen point: its touch id plus this, clear of key
+// ids and of id 0, which the store reads as no source.
+constexpr int kDesktopTouchOffset = 0x26fffff;
 
 // The window's touch-point store: the finger positions every source holds
 // now, what the phone was last told, and the dispatch of desktop input to the

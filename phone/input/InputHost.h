@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class InputRecordItemWidget;
@@ -69,6 +70,9 @@ public:
 
     // The window itself, for placing, stacking and parenting; null for none.
     virtual QWidget *windowWidget() { return nullptr; }
+    // Where the side dialog of that width goes beside the window; null when
+    // the window has no say.
+    virtual QRect sideDialogPlace(int) const { return QRect(); }
     virtual void showNormalWindow() {}
     virtual bool isClosing() const { return false; }
     virtual void closeApp() {}

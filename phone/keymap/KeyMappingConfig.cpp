@@ -3,6 +3,8 @@
 #include "keymap/KeyMappingCache.h"
 #include "keymap/KeymapStore.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -45,9 +47,29 @@ void assign(QString &field, const QVariant &value)
 }
 
 // The editor rounds positions when it scales them to and from the picture.
-bool samePosition(int a, int b)
+bool samePosition(int a, int b, int slack)
 {
-    return std::llabs(static_cast<long long>(a) - b) <= 2;
+    return std::llabs(static_cast<long long>(a) - b) <= slack;
+}
+
+// Comma-separated coordinates, such as a simulated swipe's track.
+bool samePositions(const QString &a, const QString &b, int slack)
+{
+    if (a == b)
+        return true;
+    const QStringList left = a.split(QLatin1Char(','));
+    const QStringList right = b.split(QLatin1Char(','));
+    if (left.size() != right.size())
+        return false;
+    for (int i = 0; i < left.size(); ++i) {
+        bool leftOk = false;
+        bool rightOk = false;
+        const int l = left.at(i).trimmed().toInt(&leftOk);
+        const int r = right.at(i).trimmed().toInt(&rightOk);
+        if (!leftOk || !rightOk || !samePosition(l, r, slack))
+            return false;
+    }
+    return true;
 }
 
 bool sameFloat(float a, float b)
@@ -492,58 +514,60 @@ void KeyMappingConfig::setShootExtrasValues(const QVariant &drawDependOnDbValue,
 
 // ---- Comparison
 
-bool KeyMappingConfig::isSame(const KeyMappingConfig &other) const
+bool KeyMappingConfig::sameMapping(const KeyMappingConfig &other, int positionSlack, bool placed) const
 {
     for (int i = 0; i < kKeyItemCount; ++i) {
         const KeyItem &a = keyItems[i];
         const KeyItem &b = other.keyItems[i];
-        if (!samePosition(a.x, b.x) || !samePosition(a.y, b.y) || a.key != b.key || a.macros != b.macros)
+        if (!samePosition(a.x, b.x, positionSlack) || !samePosition(a.y, b.y, positionSlack) || a.key != b.key || a.macros != b.macros)
             return false;
     }
     for (int i = 0; i < kSimuTrackCount; ++i) {
-        if (simuTracks[i].key != other.simuTracks[i].key || simuTracks[i].point != other.simuTracks[i].point)
+        if (simuTracks[i].key != other.simuTracks[i].key
+            || (placed ? !samePositions(simuTracks[i].point, other.simuTracks[i].point, positionSlack)
+                       : simuTracks[i].point != other.simuTracks[i].point))
             return false;
     }
     // A rocker without a range of its own takes any.
-    if (!samePosition(wasdX, other.wasdX) || !samePosition(wasdY, other.wasdY)
-        || (other.naviRange != 0 && !samePosition(naviRange, other.naviRange)) || naviUpKey != other.naviUpKey
+    if (!samePosition(wasdX, other.wasdX, positionSlack) || !samePosition(wasdY, other.wasdY, positionSlack)
+        || (other.naviRange != 0 && !samePosition(naviRange, other.naviRange, positionSlack)) || naviUpKey != other.naviUpKey
         || naviDownKey != other.naviDownKey || naviLeftKey != other.naviLeftKey
         || naviRightKey != other.naviRightKey || naviStopKey != other.naviStopKey
         || naviLockKey != other.naviLockKey || !sameFloat(naviStopModulus, other.naviStopModulus)
         || naviFastMode != other.naviFastMode)
         return false;
-    if (!samePosition(shotX, other.shotX) || !samePosition(shotY, other.shotY)
-        || !samePosition(shotViewX, other.shotViewX) || !samePosition(shotViewY, other.shotViewY)
+    if (!samePosition(shotX, other.shotX, positionSlack) || !samePosition(shotY, other.shotY, positionSlack)
+        || !samePosition(shotViewX, other.shotViewX, positionSlack) || !samePosition(shotViewY, other.shotViewY, positionSlack)
         || shootMode != other.shootMode || !sameFloat(shootViewSen, other.shootViewSen)
         || !sameFloat(shootViewVSen, other.shootViewVSen))
         return false;
     for (int i = 0; i < kSkillItemCount; ++i) {
         const SkillItem &a = skillItems[i];
         const SkillItem &b = other.skillItems[i];
-        if (!samePosition(a.x, b.x) || !samePosition(a.y, b.y) || a.key != b.key || a.features != b.features
+        if (!samePosition(a.x, b.x, positionSlack) || !samePosition(a.y, b.y, positionSlack) || a.key != b.key || a.features != b.features
             || !sameFloat(a.range, b.range))
             return false;
     }
-    if (!samePosition(mapViewX, other.mapViewX) || !samePosition(mapViewY, other.mapViewY)
+    if (!samePosition(mapViewX, other.mapViewX, positionSlack) || !samePosition(mapViewY, other.mapViewY, positionSlack)
         || mapViewKey != other.mapViewKey)
         return false;
-    if (!samePosition(gravityAcclX, other.gravityAcclX) || !samePosition(gravityAcclY, other.gravityAcclY)
+    if (!samePosition(gravityAcclX, other.gravityAcclX, positionSlack) || !samePosition(gravityAcclY, other.gravityAcclY, positionSlack)
         || tiltUpKey != other.tiltUpKey || tiltDownKey != other.tiltDownKey || tiltLeftKey != other.tiltLeftKey
         || tiltRightKey != other.tiltRightKey)
         return false;
-    if (!samePosition(gpsX, other.gpsX) || !samePosition(gpsY, other.gpsY) || gpsRange != other.gpsRange
+    if (!samePosition(gpsX, other.gpsX, positionSlack) || !samePosition(gpsY, other.gpsY, positionSlack) || (placed ? !samePosition(gpsRange, other.gpsRange, positionSlack) : gpsRange != other.gpsRange)
         || gpsNorthKey != other.gpsNorthKey || gpsSouthKey != other.gpsSouthKey
         || gpsWestKey != other.gpsWestKey || gpsEastKey != other.gpsEastKey)
         return false;
-    if (!samePosition(attackX, other.attackX) || !samePosition(attackY, other.attackY))
+    if (!samePosition(attackX, other.attackX, positionSlack) || !samePosition(attackY, other.attackY, positionSlack))
         return false;
-    if (!samePosition(view3dX, other.view3dX) || !samePosition(view3dY, other.view3dY)
+    if (!samePosition(view3dX, other.view3dX, positionSlack) || !samePosition(view3dY, other.view3dY, positionSlack)
         || view3dUpKey != other.view3dUpKey || view3dDownKey != other.view3dDownKey
         || view3dLeftKey != other.view3dLeftKey || view3dRightKey != other.view3dRightKey)
         return false;
-    return samePosition(mapX, other.mapX) && samePosition(mapY, other.mapY) && mapKey == other.mapKey
-           && samePosition(scoreX, other.scoreX) && samePosition(scoreY, other.scoreY) && scoreKey == other.scoreKey
-           && samePosition(cancelSkillX, other.cancelSkillX) && samePosition(cancelSkillY, other.cancelSkillY)
-           && cancelSkillKey == other.cancelSkillKey && samePosition(sightX, other.sightX)
-           && samePosition(sightY, other.sightY) && sightKey == other.sightKey;
+    return samePosition(mapX, other.mapX, positionSlack) && samePosition(mapY, other.mapY, positionSlack) && mapKey == other.mapKey
+           && samePosition(scoreX, other.scoreX, positionSlack) && samePosition(scoreY, other.scoreY, positionSlack) && scoreKey == other.scoreKey
+           && samePosition(cancelSkillX, other.cancelSkillX, positionSlack) && samePosition(cancelSkillY, other.cancelSkillY, positionSlack)
+           && cancelSkillKey == other.cancelSkillKey && samePosition(sightX, other.sightX, positionSlack)
+           && samePosition(sightY, other.sightY, positionSlack) && sightKey == other.sightKey;
 }

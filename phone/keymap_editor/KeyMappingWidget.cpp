@@ -37,6 +37,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QWheelEvent>
+#include <QtMath>
 
 namespace {
 const char kDropFormat[] = "keymappingItemData";
@@ -300,7 +301,12 @@ bool KeyMappingWidget::checkDirty() const
         return true;
     KeyMappingConfig built;
     saveItems(built);
-    return m_scheme.matchesStored(built);
+    // Items sit on whole pixels of the picture: on a small one, an item nobody
+    // moved comes back a pixel's worth of stored units off.
+    const int width = qMax(1, m_renderRect.width());
+    const int height = qMax(1, m_renderRect.height());
+    const int pixel = qMax(qCeil(1440.0 / width), qCeil(810.0 / height));
+    return m_scheme.matchesStored(built, qMax(2, pixel));
 }
 
 void KeyMappingWidget::notifyIfModified()

@@ -92,11 +92,11 @@ void OverlaySchemeStore::fillSaveRecord(KeyMappingConfig &record) const
     record.setGroups(m_groups);
 }
 
-bool OverlaySchemeStore::matchesStored(const KeyMappingConfig &built) const
+bool OverlaySchemeStore::matchesStored(const KeyMappingConfig &built, int positionSlack) const
 {
     KeyMappingConfig stored;
     KeyMappingCache::instance()->getConfig(m_appName, &stored);
-    return stored.isSame(built);
+    return stored.isSameOnPicture(built, positionSlack);
 }
 
 bool OverlaySchemeStore::loadDefaultRecord(KeyMappingConfig &record) const

@@ -144,11 +144,25 @@ void SideDialog::showPanel(const QStringList &params)
 void SideDialog::showChosen(SideFrame *panel)
 {
     panel->show();
-    show();
     setFixedWidth(panel->width());
+    show();
     m_currentPanel = panel->frameName;
     m_closeButton->setVisible(panel->closeButtonVisible);
     disableIME(&m_imeContext, winId(), !panel->inputMethodEnabled);
+}
+
+void SideDialog::setVisible(bool visible)
+{
+    // The window system gets the final place and size before it maps the
+    // dialog: mapped at its least size and resized after, a late report of
+    // the first size could win and leave it collapsed.
+    if (visible && !isVisible()) {
+        InputHost *window = phoneWindowHost();
+        const QRect place = window ? window->sideDialogPlace(width()) : QRect();
+        if (place.isValid())
+            setGeometry(place);
+    }
+    RodeBaseDialog::setVisible(visible);
 }
 
 void SideDialog::hideAllPanels()
@@ -228,8 +242,9 @@ bool SideDialog::isKeyMappingPanelClosed() const
 
 bool SideDialog::hasVisibleDockedPanel() const
 {
+    // Asked also while the dialog is hidden, to place it before it shows.
     for (SideFrame *panel : qAsConst(m_panels)) {
-        if (panel->isVisible())
+        if (!panel->isHidden())
             return panel->docked;
     }
     return false;

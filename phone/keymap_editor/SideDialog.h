@@ -40,6 +40,8 @@ public:
     bool isKeyMappingPanelClosed() const;
     bool hasVisibleDockedPanel() const;
     SideFrame *panel(const QString &name) const { return m_panels.value(name); }
+    // Shown beside the phone window, at the place the window gives.
+    void setVisible(bool visible) override;
 
 protected slots:
     void onbtnCloseClicked();

@@ -552,12 +552,13 @@ void MainWindow::handleDesktopTouch(QTouchEvent *event)
     if (!m_devInput)
         return;
     for (const QTouchEvent::TouchPoint &point : event->touchPoints()) {
+        const int source = point.id() + kDesktopTouchOffset;
         if (point.state() == Qt::TouchPointReleased) {
-            m_devInput->setKeyPoints(point.id(), {});
+            m_devInput->removeKeyPoints(source);
             continue;
         }
         const QPoint local = m_contentWidget->mapFrom(this, point.pos().toPoint());
-        m_devInput->setKeyPoints(point.id(), {QPointF(local)});
+        m_devInput->setKeyPoints(source, {QPointF(local)});
     }
     m_devInput->sendTouches();
 }

@@ -149,6 +149,7 @@ public:
     QPoint mapToRender(const QPoint &global) const override;
     void clearMousePressed() override;
     QWidget *windowWidget() override { return this; }
+    QRect sideDialogPlace(int width) const override;
     QWidget *toolbarWidget(const QString &actionName) const override;
     QList<QAction *> boundToolbarActions() const override;
     void triggerToolbarAction(QAction *action) override;

@@ -39,11 +39,16 @@ QPoint MainWindow::sideDialogCorner() const
     return side->isWindow() ? at : side->parentWidget()->mapFromGlobal(at);
 }
 
+QRect MainWindow::sideDialogPlace(int width) const
+{
+    return QRect(sideDialogCorner(), QSize(width, height()));
+}
+
 void MainWindow::placeSideDialog()
 {
     SideDialog *side = SideDialog::instance();
     if (side->isVisible())
-        side->setGeometry(QRect(sideDialogCorner(), QSize(side->width(), height())));
+        side->setGeometry(sideDialogPlace(side->width()));
 }
 
 void MainWindow::clickToolBarExpand()

@@ -141,6 +141,8 @@ private slots:
     void isSameTolerances_data();
     void isSameTolerances();
     void isSameLoadsNothing();
+    void isSameOnPicture_data();
+    void isSameOnPicture();
 
 private:
     FakeKeymapStore store;
@@ -460,6 +462,51 @@ void TestKeyMappingConfig::isSameTolerances()
     KeyMappingConfig other;
     change(self, other);
     QCOMPARE(self.isSame(other), same);
+}
+
+void TestKeyMappingConfig::isSameOnPicture_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("same");
+    // A record built from items on a picture 300 pixels wide: a pixel is 5 stored units.
+    QTest::newRow("key item a pixel off") << Change([](KeyMappingConfig &s, KeyMappingConfig &o) {
+        s.setKeyItemX(3, 100);
+        o.setKeyItemX(3, 105);
+    }) << true;
+    QTest::newRow("key item two pixels off") << Change([](KeyMappingConfig &s, KeyMappingConfig &o) {
+        s.setKeyItemX(3, 100);
+        o.setKeyItemX(3, 110);
+    }) << false;
+    QTest::newRow("track points a pixel off") << Change([](KeyMappingConfig &s, KeyMappingConfig &o) {
+        s.setSimuTrackPoint(0, QStringLiteral("1000,600,1200,600,1300,500"));
+        o.setSimuTrackPoint(0, QStringLiteral("1000,601,1198,601,1300,500"));
+    }) << true;
+    QTest::newRow("track with a point more") << Change([](KeyMappingConfig &s, KeyMappingConfig &o) {
+        s.setSimuTrackPoint(0, QStringLiteral("1000,600,1200,600"));
+        o.setSimuTrackPoint(0, QStringLiteral("1000,600,1200,600,1300,500"));
+    }) << false;
+    QTest::newRow("track point far off") << Change([](KeyMappingConfig &s, KeyMappingConfig &o) {
+        s.setSimuTrackPoint(0, QStringLiteral("1000,600"));
+        o.setSimuTrackPoint(0, QStringLiteral("1000,700"));
+    }) << false;
+    QTest::newRow("gps range a pixel off") << Change([](KeyMappingConfig &s, KeyMappingConfig &o) {
+        s.setGpsRange(90);
+        o.setGpsRange(91);
+    }) << true;
+    QTest::newRow("another key") << Change([](KeyMappingConfig &, KeyMappingConfig &o) { o.setTiltRightKey(1); })
+                                 << false;
+}
+
+// Unedited items come back from the picture's whole pixels a pixel's worth
+// off; isSame alone would call that a change.
+void TestKeyMappingConfig::isSameOnPicture()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, same);
+    KeyMappingConfig self;
+    KeyMappingConfig other;
+    change(self, other);
+    QCOMPARE(self.isSameOnPicture(other, 5), same);
 }
 
 void TestKeyMappingConfig::isSameLoadsNothing()

@@ -10,6 +10,7 @@
 #include "WindowInputFixture.h"
 
 #include <QMouseEvent>
+#include <QTouchEvent>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -35,6 +36,7 @@ private slots:
     void releaseAllKeysReleasesWhatIsHeld();
     void touchFramesBecomeMulti2Lines();
     void touchOutsideThePictureSendsNothing();
+    void touchScreenPointsKeepSourcesOfTheirOwn();
     void longMulti2LineGoesOutWhole();
     void mousePressIsAFinger();
     void titleBarClicksStayInTheWindow();
@@ -57,6 +59,14 @@ TouchItem finger(QPointF pos, int slot, int tracking)
     item.slotId = slot;
     item.trackingId = tracking;
     return item;
+}
+
+QTouchEvent::TouchPoint screenTouch(int id, Qt::TouchPointState state, QPointF pos)
+{
+    QTouchEvent::TouchPoint point(id);
+    point.setState(state);
+    point.setPos(pos);
+    return point;
 }
 } // namespace
 
@@ -283,6 +293,49 @@ void TestDesktopInput::touchOutsideThePictureSendsNothing()
     window->clickBack();
     EXPECT_INPUT(*m_env, kBackLines);
     QCOMPARE(m_env->ringInput(), "VINPUT--KBDPR:158:0\nsynccmd\nVINPUT--KBDRL:158:0\nsynccmd\n");
+}
+
+// A PC touch screen's fingers sit in the store beside the key fingers, never
+// under a key's id, and leave it when lifted.
+void TestDesktopInput::touchScreenPointsKeepSourcesOfTheirOwn()
+{
+    MainWindow *window = m_env->window.get();
+    DevInput *store = window->devInput();
+    QVERIFY(store);
+    static QTouchDevice *const screen = QTest::createTouchDevice();
+    auto touch = [&](QEvent::Type type, const QList<QTouchEvent::TouchPoint> &points) {
+        Qt::TouchPointStates states;
+        for (const QTouchEvent::TouchPoint &point : points)
+            states |= point.state();
+        QTouchEvent event(type, screen, Qt::NoModifier, states, points);
+        QApplication::sendEvent(window, &event);
+    };
+    const int keyA = Qt::Key_A;
+    const QList<QPointF> keyFinger{QPointF(10, 20)};
+    store->setKeyPoints(keyA, keyFinger);
+    store->sendTouches();
+    EXPECT_INPUT(*m_env, "MULTI2:1:0:0:20:40:0\n");
+
+    // Touch 0 and touch 65, the id the A key holds its finger under.
+    touch(QEvent::TouchBegin, {screenTouch(0, Qt::TouchPointPressed, m_env->inWindow(QPoint(100, 200))),
+                               screenTouch(keyA, Qt::TouchPointPressed, m_env->inWindow(QPoint(300, 400)))});
+    QCOMPARE(store->keyPoints(kDesktopTouchOffset), QList<QPointF>{QPointF(100, 200)});
+    QCOMPARE(store->keyPoints(keyA + kDesktopTouchOffset), QList<QPointF>{QPointF(300, 400)});
+    QCOMPARE(store->keyPoints(keyA), keyFinger);
+    QVERIFY(!store->hasKeyPoints(0));
+
+    touch(QEvent::TouchUpdate, {screenTouch(0, Qt::TouchPointReleased, m_env->inWindow(QPoint(100, 200))),
+                                screenTouch(keyA, Qt::TouchPointMoved, m_env->inWindow(QPoint(310, 400)))});
+    QVERIFY(!store->hasKeyPoints(kDesktopTouchOffset));
+    QCOMPARE(store->keyPoints(keyA + kDesktopTouchOffset), QList<QPointF>{QPointF(310, 400)});
+
+    touch(QEvent::TouchEnd, {screenTouch(keyA, Qt::TouchPointReleased, m_env->inWindow(QPoint(310, 400)))});
+    QVERIFY(!store->hasKeyPoints(keyA + kDesktopTouchOffset));
+    // Only the key's finger is still down, on the phone as in the store.
+    QCOMPARE(store->keyPoints(keyA), keyFinger);
+    QCOMPARE(store->sentPointMap().keys(), QList<int>{keyA});
+    EXPECT_INPUT(*m_env, "MULTI2:2:1:1:200:400:0:2:2:600:800:0\nMULTI2:1:2:2:620:800:1\n"
+                         "MULTI2:1:1:-1:-2:-2:2\nMULTI2:1:2:-1:-2:-2:2\n");
 }
 
 void TestDesktopInput::longMulti2LineGoesOutWhole()

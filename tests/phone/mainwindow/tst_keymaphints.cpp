@@ -1,11 +1,10 @@
-#include "DefaultDbScript.h"
+#include "MappedGame.h"
 #include "PhoneWindowFixture.h"
 #include "channels/PhoneEventSink.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "keymap_editor/SideDialog.h"
 #include "keymap_editor/items/KmBaseMgr.h"
 #include "mainwindow/MainWindow.h"
-#include "storage/DatabaseHelpers.h"
 #include "video/RenderWidget.h"
 
 #include <QtTest>
@@ -35,25 +34,13 @@ void TestKeymapHints::cleanup()
 void TestKeymapHints::reportedGameShowsItsHintsOverThePicture()
 {
     m_fixture = std::make_unique<PhoneWindowFixture>();
-    QString error;
-    QVERIFY2(DefaultDbScript::build(m_fixture->folder->filePath(QStringLiteral("RaVadurDef.db")), DefaultDbScript::sql(),
-                                    getDatabasePassword(), &error),
-             qPrintable(error));
-    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+    // The phone's message channel names its app as the simulated game does.
+    QString why;
+    QVERIFY2(showMappedGame(*m_fixture, &why), qPrintable(why));
     MainWindow *window = m_fixture->window.get();
-    window->show();
-    window->initialize();
     KeyMappingWidget *overlay = window->keyMappingWidget();
     RenderWidget *render = window->renderWidget();
-    QVERIFY(overlay);
-    QTRY_VERIFY_WITH_TIMEOUT(!overlay->renderRect().isEmpty(), TestWaits::reply);
-
-    // The phone's message channel names its app as the simulated game does.
-    PhoneEventSink *sink = PhoneEventSink::instance();
-    sink->setReceiver(window);
-    sink->setForegroundPackage(QStringLiteral("com.example.game"));
-    sink->post(PhoneEventSink::App);
-    QTRY_COMPARE_WITH_TIMEOUT(overlay->mode(), 2, TestWaits::reply);
+    QCOMPARE(overlay->mode(), 2);
     QVERIFY(overlay->isVisible());
     KmBaseMgr *jump = overlay->itemById(1);
     QVERIFY(jump);

@@ -1,5 +1,8 @@
 #include "BusServiceStub.h"
+#include "MessageBoxAnswerer.h"
+#include "MappedGame.h"
 #include "PhoneWindowFixture.h"
+#include "channels/PhoneEventSink.h"
 #include "keymap/SideFrame.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "keymap_editor/SideDialog.h"
@@ -11,11 +14,13 @@
 #include "mainwindow/WindowToolbar.h"
 #include "scripts/InputRecord.h"
 #include "scripts/InputRecordDialog.h"
+#include "startup/PhoneGlobals.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 #include <QtTest>
@@ -40,6 +45,8 @@ private slots:
     void panelRoomOnTheScreen_data();
     void panelRoomOnTheScreen();
     void panelOpensBesideTheWindowShowingItsItems();
+    void panelOpensWholeWhateverCameBefore_data();
+    void panelOpensWholeWhateverCameBefore();
     void defaultsComparedOncePerApp();
 
 private:
@@ -57,6 +64,8 @@ void TestKeymapToggle::init()
 
 void TestKeymapToggle::cleanup()
 {
+    PhoneEventSink::instance()->setReceiver(nullptr);
+    gMainWindow = nullptr;
     InputRecord::getInstance()->setStatus(InputRecord::Idle);
     // Its panels serve the overlay of this test's window.
     delete SideDialog::instance();
@@ -241,6 +250,117 @@ void TestKeymapToggle::panelOpensBesideTheWindowShowingItsItems()
     auto *scroll = side->findChild<QAbstractScrollArea *>();
     QVERIFY(scroll);
     QVERIFY2(scroll->height() >= side->height() / 2, qPrintable(QString::number(scroll->height())));
+}
+
+namespace {
+// The geometry a window had each time it was shown: what the window system
+// maps it at.
+class ShownGeometry : public QObject
+{
+public:
+    QList<QRect> shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            shown << static_cast<QWidget *>(watched)->geometry();
+        return false;
+    }
+};
+} // namespace
+
+void TestKeymapToggle::panelOpensWholeWhateverCameBefore_data()
+{
+    QTest::addColumn<QString>("before");
+    for (const char *before : {"nothing", "a long time open", "a move", "a resize", "full screen and back",
+                               "a phone switch", "an open and a cancel"})
+        QTest::newRow(before) << QString::fromLatin1(before);
+}
+
+// "Keys" opens the panel at the window's height, beside it, on the screen,
+// mapped there from the start rather than at its least size and resized
+// after; Cancel without an edit closes it without asking to save.
+void TestKeymapToggle::panelOpensWholeWhateverCameBefore()
+{
+    QFETCH(QString, before);
+    // A game the default database maps: Cancel compares placed items with its stored scheme.
+    m_fixture->window.reset();
+    QString why;
+    QVERIFY2(showMappedGame(*m_fixture, &why), qPrintable(why));
+    MainWindow *w = window();
+    // The program's own window, which the side dialog asks where to go.
+    gMainWindow = w;
+    w->adjustWindowGeometry(1);
+    w->showNormalWindow();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    w->move(area.x() + 40, area.y() + 20);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    KeyMappingWidget *overlay = w->keyMappingWidget();
+    PhoneEventSink *sink = PhoneEventSink::instance();
+
+    SideDialog *side = SideDialog::instance();
+    ShownGeometry mapped;
+    side->installEventFilter(&mapped);
+    auto cancel = [side] {
+        for (QPushButton *button : side->findChildren<QPushButton *>()) {
+            if (button->text() == QLatin1String("Btn_Cancel") && button->isVisible()) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    };
+
+    if (before == QLatin1String("a long time open")) {
+        // What comes on its own while the window stays open: the first
+        // frame, the phone naming its app again.
+        w->onFirstFrame();
+        sink->post(PhoneEventSink::App);
+        QCoreApplication::processEvents();
+    } else if (before == QLatin1String("a move")) {
+        w->move(area.x() + 100, area.y() + 10);
+    } else if (before == QLatin1String("a resize")) {
+        w->setFixedSize(w->width() * 9 / 10, w->height() * 9 / 10);
+    } else if (before == QLatin1String("full screen and back")) {
+        w->clickFullscreen();
+        QVERIFY(w->isFullSrc());
+        w->clickFullscreen();
+        QVERIFY(!w->isFullSrc());
+    } else if (before == QLatin1String("a phone switch")) {
+        w->refreshAfterSwitch();
+        w->onFirstFrame();
+        sink->post(PhoneEventSink::App);
+    } else if (before == QLatin1String("an open and a cancel")) {
+        w->clickKeymap();
+        QTRY_VERIFY(side->isVisible());
+        QVERIFY(cancel());
+        QTRY_VERIFY(!side->isVisible());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(overlay->mode(), 2, TestWaits::reply);
+    mapped.shown.clear();
+
+    MessageBoxAnswerer answerer({MessageBoxAnswerer::press(QStringLiteral("Btn_Cancel"))});
+    w->clickKeymap();
+    QTRY_VERIFY(side->isVisible());
+    QCOMPARE(overlay->mode(), 1);
+    const QRect panelRect = side->frameGeometry();
+    const QRect windowRect = w->frameGeometry();
+    const QString where = QStringLiteral("panel %1,%2 %3x%4, window %5,%6 %7x%8")
+                              .arg(panelRect.x()).arg(panelRect.y()).arg(panelRect.width()).arg(panelRect.height())
+                              .arg(windowRect.x()).arg(windowRect.y()).arg(windowRect.width()).arg(windowRect.height());
+    // Mapped once, at its full size already.
+    QCOMPARE(mapped.shown.size(), 1);
+    QCOMPARE(mapped.shown.first().size(), side->size());
+    QVERIFY2(area.contains(panelRect), qPrintable(where));
+    QVERIFY2(side->height() == w->height() && side->y() == w->y(), qPrintable(where));
+    // Docked, it lies over the toolbar at the window's right edge.
+    QVERIFY2(side->x() == windowRect.right() - w->toolbar()->shapeToolBar()->width(), qPrintable(where));
+
+    QVERIFY(cancel());
+    QTRY_VERIFY(!side->isVisible());
+    QCOMPARE(answerer.answered(), 0);
+    QCOMPARE(overlay->mode(), 2);
 }
 
 void TestKeymapToggle::defaultsComparedOncePerApp()
