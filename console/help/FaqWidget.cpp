@@ -34,6 +34,12 @@ FaqWidget::FaqWidget(QWidget *parent)
             [this](bool ok) { m_stack->setCurrentWidget(ok ? static_cast<QWidget *>(m_webView) : m_offline); });
 }
 
+FaqWidget::~FaqWidget()
+{
+    // A view destroyed mid-load reports the load's end: not to a page already gone.
+    m_webView->disconnect(this);
+}
+
 void FaqWidget::setPageUrl(const QUrl &url)
 {
     m_pageUrl = url;

@@ -17,6 +17,7 @@ public:
     static QUrl defaultPageUrl();
 
     explicit FaqWidget(QWidget *parent);
+    ~FaqWidget() override;
 
     // Tests point the page at a local server.
     void setPageUrl(const QUrl &url);
