@@ -875,18 +875,17 @@ void PreviewItem::paintExpired(QPainter &painter)
     font.setPixelSize(textPixelSize());
     painter.setFont(font);
     const int h = scaled(32, gScale);
-    // The lines keep their fixed rows: what does not fit ends in "…", and the
-    // tile's tool tip holds the whole texts.
-    const QFontMetrics metrics(font);
-    const auto line = [&](int y, const QString &text) {
-        painter.drawText(QRect(0, y, W, h), Qt::AlignTop | Qt::AlignHCenter,
-                         metrics.elidedText(text, Qt::ElideRight, W - scaled(8, gScale)));
+    // The lines keep their fixed rows; the tile's tool tip holds the whole texts.
+    const QStringList lines = expiredTileLines(phone->currenttime, phone->endtime, phone->guest_storage_destroy_time);
+    const QStringList rows = expiredTileRows(lines, QFontMetrics(font), W - scaled(8, gScale));
+    const auto row = [&](int y, const QString &text) {
+        painter.drawText(QRect(0, y, W, h), Qt::AlignTop | Qt::AlignHCenter, text);
     };
     painter.setPen(themeColor("instruction_color2"));
-    const QStringList lines = expiredTileLines(phone->currenttime, phone->endtime, phone->guest_storage_destroy_time);
-    line(int(0.35 * P), lines.value(0));
-    painter.setPen(themeColor("t0_text_color"));
-    line(landscape ? int(0.49 * P) : int(0.47 * P), lines.value(1));
+    row(int(0.35 * P), rows.value(0));
+    if (lines.size() > 1)
+        painter.setPen(themeColor("t0_text_color"));
+    row(landscape ? int(0.49 * P) : int(0.47 * P), rows.value(1));
     painter.setPen(themeColor("text_theme_color3"));
     painter.drawText(renewalTextRect(), Qt::AlignTop | Qt::AlignHCenter, tr("Lb_Renewal"));
 }
