@@ -385,9 +385,7 @@ void PreviewItem::setSizeType(int type)
 {
     sizeType = type;
     const int P = pictureHeight();
-    m_progressText->setStyleSheet(
-        QStringLiteral("font-size: %1px;").arg(PreviewGeometry::progressFontPixels(P, gScale, getFontFactor())));
-    repolish(m_progressText);
+    fitProgressText();
     m_progressSpacer->setFixedHeight(int(0.1 * P));
     m_progressFrame->setProperty("sizetype", type & 1);
     repolish(m_progressFrame);
@@ -398,6 +396,20 @@ void PreviewItem::setProgressMovie(QMovie *movie)
 {
     m_progressLine->setMovie(movie);
     m_progressLine->setScaledContents(true);
+}
+
+void PreviewItem::fitProgressText()
+{
+    QFont font = m_progressText->font();
+    font.setPixelSize(PreviewGeometry::progressFontPixels(pictureHeight(), gScale, getFontFactor()));
+    // Lines wrap at words; a word wider than a small tile would lose both its ends.
+    const QStringList words = m_progressText->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int pixels = fittingPixelSize(font, words, width() - scaled(8, gScale), 7);
+    const QString sheet = QStringLiteral("font-size: %1px;").arg(pixels);
+    if (m_progressText->styleSheet() == sheet)
+        return;
+    m_progressText->setStyleSheet(sheet);
+    repolish(m_progressText);
 }
 
 void PreviewItem::updateStatusText()
@@ -428,6 +440,7 @@ void PreviewItem::updateStatusText()
     if (st.frameShown)
         m_progressFrame->raise();
     m_progressText->setText(text);
+    fitProgressText();
 }
 
 bool PreviewItem::windowRuns() const
@@ -501,6 +514,7 @@ void PreviewItem::resizeEvent(QResizeEvent *event)
         m_checkLabel->hide();
         m_moreButton->show();
     }
+    fitProgressText();
     layoutChildren();
     if (!strUuid.isEmpty())
         m_stream->dropStream(strUuid);
