@@ -404,7 +404,7 @@ void PreviewItem::fitProgressText()
     font.setPixelSize(PreviewGeometry::progressFontPixels(pictureHeight(), gScale, getFontFactor()));
     // Lines wrap at words; a word wider than a small tile would lose both its ends.
     const QStringList words = m_progressText->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const int pixels = fittingPixelSize(font, words, width() - scaled(8, gScale), 7);
+    const int pixels = fittingPixelSize(font, words, PreviewGeometry::progressBoxWidth(width(), isLandscape()), 7);
     const QString sheet = QStringLiteral("font-size: %1px;").arg(pixels);
     if (m_progressText->styleSheet() == sheet)
         return;

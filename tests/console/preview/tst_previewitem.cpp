@@ -454,7 +454,7 @@ void TestPreviewItem::statusWordsFitANarrowTile()
     QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
     QCoreApplication::installTranslator(&english);
     const auto restore = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
-    // The status wraps at words; no word may reach past the tile's sides.
+    // The status wraps at words in its box; no word may reach past the box's sides.
     m_phones.at(0)->status = 2;
     m_phones.at(0)->inAssistance = 0;
     m_phones.at(0)->noclick = false;
@@ -465,7 +465,7 @@ void TestPreviewItem::statusWordsFitANarrowTile()
     text->ensurePolished();
     const QFontMetrics metrics(text->font());
     for (const QString &word : text->text().split(QLatin1Char(' ')))
-        QVERIFY2(metrics.horizontalAdvance(word) <= tile->width(), qPrintable(word));
+        QVERIFY2(metrics.horizontalAdvance(word) <= text->width(), qPrintable(word));
 }
 
 void TestPreviewItem::expiredPhoneOffersOnlyTheRenewalText()
