@@ -34,11 +34,10 @@ FaqWidget::FaqWidget(QWidget *parent)
             [this](bool ok) { m_stack->setCurrentWidget(ok ? static_cast<QWidget *>(m_webView) : m_offline); });
 }
 
-// A page still loading reports its end while the view is deleted with its
-// children, when this widget is no longer whole.
 FaqWidget::~FaqWidget()
 {
-    disconnect(m_webView, nullptr, this, nullptr);
+    // A view destroyed mid-load reports the load's end: not to a page already gone.
+    m_webView->disconnect(this);
 }
 
 void FaqWidget::setPageUrl(const QUrl &url)

@@ -152,9 +152,9 @@ TileLayout tileLayout(const TileInput &in)
     t.secondPayment = QRect(0, 0, W, P);
     t.progressFrame = QRect(0, 0, W, P);
     if (in.landscape)
-        t.progressBox = QRect(int(0.27 * W), int(0.4 * P), int(0.46 * W), in.progressBoxHeight);
+        t.progressBox = QRect(int(0.27 * W), int(0.4 * P), progressBoxWidth(W, true), in.progressBoxHeight);
     else
-        t.progressBox = QRect(int(0.1 * W), int(0.4375 * P), int(0.8 * W), in.progressBoxHeight);
+        t.progressBox = QRect(int(0.1 * W), int(0.4375 * P), progressBoxWidth(W, false), in.progressBoxHeight);
 
     if (in.landscape) {
         const int bw = int(0.28 * W);
@@ -183,6 +183,11 @@ TileLayout tileLayout(const TileInput &in)
 bool isNarrow(int width, double scale)
 {
     return width <= 100 * scale;
+}
+
+int progressBoxWidth(int tileWidth, bool landscape)
+{
+    return landscape ? int(0.46 * tileWidth) : int(0.8 * tileWidth);
 }
 
 int progressFontPixels(int pictureHeight, double scale, int fontFactor)

@@ -103,6 +103,8 @@ TileLayout tileLayout(const TileInput &in);
 bool isNarrow(int width, double scale);
 // Font pixels of the progress text for picture height P.
 int progressFontPixels(int pictureHeight, double scale, int fontFactor);
+// The width of the status text's box in the tile's picture.
+int progressBoxWidth(int tileWidth, bool landscape);
 int textPixelSize(int width, int pictureHeight, double scale, int fontFactor);
 QRect renewalTextRect(int width, int pictureHeight, double scale, bool landscape);
 

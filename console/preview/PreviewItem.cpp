@@ -385,9 +385,7 @@ void PreviewItem::setSizeType(int type)
 {
     sizeType = type;
     const int P = pictureHeight();
-    m_progressText->setStyleSheet(
-        QStringLiteral("font-size: %1px;").arg(PreviewGeometry::progressFontPixels(P, gScale, getFontFactor())));
-    repolish(m_progressText);
+    fitProgressText();
     m_progressSpacer->setFixedHeight(int(0.1 * P));
     m_progressFrame->setProperty("sizetype", type & 1);
     repolish(m_progressFrame);
@@ -398,6 +396,20 @@ void PreviewItem::setProgressMovie(QMovie *movie)
 {
     m_progressLine->setMovie(movie);
     m_progressLine->setScaledContents(true);
+}
+
+void PreviewItem::fitProgressText()
+{
+    QFont font = m_progressText->font();
+    font.setPixelSize(PreviewGeometry::progressFontPixels(pictureHeight(), gScale, getFontFactor()));
+    // Lines wrap at words; a word wider than a small tile would lose both its ends.
+    const QStringList words = m_progressText->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int pixels = fittingPixelSize(font, words, PreviewGeometry::progressBoxWidth(width(), isLandscape()), 7);
+    const QString sheet = QStringLiteral("font-size: %1px;").arg(pixels);
+    if (m_progressText->styleSheet() == sheet)
+        return;
+    m_progressText->setStyleSheet(sheet);
+    repolish(m_progressText);
 }
 
 void PreviewItem::updateStatusText()
@@ -428,6 +440,7 @@ void PreviewItem::updateStatusText()
     if (st.frameShown)
         m_progressFrame->raise();
     m_progressText->setText(text);
+    fitProgressText();
 }
 
 bool PreviewItem::windowRuns() const
@@ -501,6 +514,7 @@ void PreviewItem::resizeEvent(QResizeEvent *event)
         m_checkLabel->hide();
         m_moreButton->show();
     }
+    fitProgressText();
     layoutChildren();
     if (!strUuid.isEmpty())
         m_stream->dropStream(strUuid);
@@ -875,18 +889,17 @@ void PreviewItem::paintExpired(QPainter &painter)
     font.setPixelSize(textPixelSize());
     painter.setFont(font);
     const int h = scaled(32, gScale);
-    // The lines keep their fixed rows: what does not fit ends in "…", and the
-    // tile's tool tip holds the whole texts.
-    const QFontMetrics metrics(font);
-    const auto line = [&](int y, const QString &text) {
-        painter.drawText(QRect(0, y, W, h), Qt::AlignTop | Qt::AlignHCenter,
-                         metrics.elidedText(text, Qt::ElideRight, W - scaled(8, gScale)));
+    // The lines keep their fixed rows; the tile's tool tip holds the whole texts.
+    const QStringList lines = expiredTileLines(phone->currenttime, phone->endtime, phone->guest_storage_destroy_time);
+    const QStringList rows = expiredTileRows(lines, QFontMetrics(font), W - scaled(8, gScale));
+    const auto row = [&](int y, const QString &text) {
+        painter.drawText(QRect(0, y, W, h), Qt::AlignTop | Qt::AlignHCenter, text);
     };
     painter.setPen(themeColor("instruction_color2"));
-    const QStringList lines = expiredTileLines(phone->currenttime, phone->endtime, phone->guest_storage_destroy_time);
-    line(int(0.35 * P), lines.value(0));
-    painter.setPen(themeColor("t0_text_color"));
-    line(landscape ? int(0.49 * P) : int(0.47 * P), lines.value(1));
+    row(int(0.35 * P), rows.value(0));
+    if (lines.size() > 1)
+        painter.setPen(themeColor("t0_text_color"));
+    row(landscape ? int(0.49 * P) : int(0.47 * P), rows.value(1));
     painter.setPen(themeColor("text_theme_color3"));
     painter.drawText(renewalTextRect(), Qt::AlignTop | Qt::AlignHCenter, tr("Lb_Renewal"));
 }

@@ -217,6 +217,8 @@ protected:
 private:
     void buildChildren();
     void applyNarrowCheck();
+    // The status text's size for the tile: its longest word within the tile's width.
+    void fitProgressText();
     bool windowRuns() const;
     bool isLandscape() const { return sizeType % 2 == 1; }
     int pictureHeight() const { return height() - barHeight; }

@@ -52,6 +52,19 @@ void RedeemCodeItem::setReason(const QString &reason)
     update();
 }
 
+QRect RedeemCodeItem::reasonRoom() const
+{
+    // Clear of the delete button that shows on hover.
+    const int right = width() - scaledPixels(28);
+    const int codeEnd = indent() + fontMetrics().horizontalAdvance(text()) + scaledPixels(8);
+    return QRect(codeEnd, 0, qMax(0, right - codeEnd), height());
+}
+
+QString RedeemCodeItem::shownReason() const
+{
+    return fontMetrics().elidedText(m_reason, Qt::ElideRight, reasonRoom().width());
+}
+
 void RedeemCodeItem::paintEvent(QPaintEvent *event)
 {
     ProfileCodeItem::paintEvent(event);
@@ -60,10 +73,5 @@ void RedeemCodeItem::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
-    // Clear of the delete button that shows on hover.
-    const int right = width() - scaledPixels(28);
-    const int codeEnd = indent() + fontMetrics().horizontalAdvance(text()) + scaledPixels(8);
-    const QRect room(codeEnd, 0, qMax(0, right - codeEnd), height());
-    painter.drawText(room, Qt::AlignRight | Qt::AlignVCenter,
-                     fontMetrics().elidedText(m_reason, Qt::ElideRight, room.width()));
+    painter.drawText(reasonRoom(), Qt::AlignRight | Qt::AlignVCenter, shownReason());
 }

@@ -16,6 +16,8 @@ public:
     // Shown at the chip's right end (and as its tip) while the code cannot be used.
     void setReason(const QString &reason);
     QString reason() const { return m_reason; }
+    // The reason as painted: ends in "…" when the chip has not room for it.
+    QString shownReason() const;
 
 signals:
     void sig_deleteCode(const QString &strCode);
@@ -28,6 +30,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRect reasonRoom() const;
+
     QPushButton *m_deleteButton = nullptr;
     QString m_reason;
 };

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMutex>
@@ -81,6 +82,22 @@ QStringList expiredTileLines(qint64 current, qint64 end, qint64 destroy)
     QColor unused;
     formatRemainingTime(current, end, destroy, remaining, unused);
     return {QCoreApplication::translate("PreviewItem", "Lb_DataSaveToCloud"), remaining};
+}
+
+QStringList expiredTileRows(const QStringList &lines, const QFontMetrics &metrics, int room)
+{
+    QStringList rows = lines;
+    if (lines.size() == 1 && metrics.horizontalAdvance(lines.first()) > room) {
+        const QString &text = lines.first();
+        int cut = text.lastIndexOf(QLatin1Char(' '));
+        while (cut > 0 && metrics.horizontalAdvance(text.left(cut)) > room)
+            cut = text.lastIndexOf(QLatin1Char(' '), cut - 1);
+        if (cut > 0)
+            rows = QStringList{text.left(cut), text.mid(cut + 1)};
+    }
+    for (QString &row : rows)
+        row = metrics.elidedText(row, Qt::ElideRight, room);
+    return rows;
 }
 
 ItemInfo *getStoragePhone()

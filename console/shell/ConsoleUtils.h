@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class ItemInfo;
+class QFontMetrics;
 
 // Free functions of the console that several of its subsystems share.
 
@@ -18,6 +19,9 @@ void formatRemainingTime(qint64 current, qint64 end, qint64 destroy, QString &te
 // What an expired phone's tile says, line by line: that the data is kept and
 // when it goes, or that it is gone.
 QStringList expiredTileLines(qint64 current, qint64 end, qint64 destroy);
+// Those lines in the tile's two rows of room pixels: a lone line too long for
+// one row goes on over the second at a space; what still does not fit ends in "…".
+QStringList expiredTileRows(const QStringList &lines, const QFontMetrics &metrics, int room);
 
 bool isPhoneNumber(const QString &text);
 

@@ -20,7 +20,9 @@ FeatureDetailDialog::FeatureDetailDialog(const QString &title, const QString &te
     m_detailContent->setObjectName(QStringLiteral("payment_policy_content"));
     m_actionButton = new QPushButton(tr("Btn_OK"), m_contentWidget);
     m_actionButton->setObjectName(QStringLiteral("greenButton"));
-    m_actionButton->setFixedSize(scaledPixels(120), scaledPixels(35));
+    // A longer action than OK widens the button rather than losing its ends.
+    m_actionButton->setMinimumWidth(scaledPixels(120));
+    m_actionButton->setFixedHeight(scaledPixels(35));
 
     auto *layout = new QVBoxLayout(m_contentWidget);
     layout->setContentsMargins(scaledPixels(44), scaledPixels(42), scaledPixels(44), scaledPixels(35));

@@ -6341,7 +6341,7 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     </message>
     <message>
         <source>Lb_RedeemCodeForRenewals</source>
-        <translation>a renewal code, for Renewals</translation>
+        <translation>a code for Renewals</translation>
     </message>
 </context>
 </TS>

@@ -36,6 +36,7 @@ private slots:
     void viewSettings();
     void eachShowingLoadsAfresh();
     void unreachablePageSaysHelpNeedsTheNetwork();
+    void pageGoneWhileLoading();
     void clickedLinkOpensOutside();
 
 private:
@@ -136,6 +137,21 @@ void TestFaqWidget::unreachablePageSaysHelpNeedsTheNetwork()
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, TestWaits::reply);
     QVERIFY(page.webView()->isVisible());
     QVERIFY(!page.offlineLine()->isVisible());
+}
+
+void TestFaqWidget::pageGoneWhileLoading()
+{
+    // The main window goes with its help page half loaded: the view ends its
+    // load as it is destroyed, after the page itself is gone.
+    FakeHttpServer server;
+    server.setReply("/help/faq.html", FakeHttpReply::stalled());
+    auto *page = new FaqWidget(nullptr);
+    page->setPageUrl(server.url("/help/faq.html"));
+    page->show();
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestCount("/help/faq.html") == 1, TestWaits::reply);
+    QSignalSpy ended(page->webView(), &QWebView::loadFinished);
+    delete page;
+    QCOMPARE(ended.count(), 1);
 }
 
 void TestFaqWidget::clickedLinkOpensOutside()

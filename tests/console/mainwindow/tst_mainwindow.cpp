@@ -479,11 +479,25 @@ void TestMainWindow::customerServiceOpensDialogNotPage()
     auto *stack = m_window->findChild<QStackedWidget *>();
     m_window->showPage(1);
     bool isServiceDialog = false;
-    auto seen = whenModal([&](QWidget *dialog) { isServiceDialog = qobject_cast<FeatureDetailDialog *>(dialog); });
+    QString buttonText;
+    int buttonRoom = 0;
+    int buttonNeeds = 0;
+    auto seen = whenModal([&](QWidget *dialog) {
+        auto *sheet = qobject_cast<FeatureDetailDialog *>(dialog);
+        isServiceDialog = sheet;
+        if (!sheet)
+            return;
+        buttonText = sheet->actionButton()->text();
+        buttonRoom = sheet->actionButton()->width();
+        buttonNeeds = sheet->actionButton()->sizeHint().width();
+    });
     QVariant service(4);
     MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("SELECT_PANEL", &service);
     QVERIFY(*seen);
     QVERIFY(isServiceDialog);
+    // Its one button is wider than the sheet's usual OK: the words are read whole.
+    QCOMPARE(buttonText, QStringLiteral("Contact customer service"));
+    QVERIFY2(buttonRoom >= buttonNeeds, qPrintable(QStringLiteral("%1 < %2").arg(buttonRoom).arg(buttonNeeds)));
     QCOMPARE(stack->currentWidget(), m_window->pageEntries().at(1).page);
 }
 

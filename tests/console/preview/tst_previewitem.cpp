@@ -16,7 +16,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QStackedWidget>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -46,6 +48,7 @@ private slots:
     void narrowTileShowsTheLabelUntilSelected();
     void hoverOverPictureAndControls();
     void pointerShapes();
+    void statusWordsFitANarrowTile();
     void expiredPhoneOffersOnlyTheRenewalText();
     void picturePaintedRotatedOnlyWhenWide();
 
@@ -443,6 +446,26 @@ void TestPreviewItem::pointerShapes()
     QApplication::sendEvent(synced.get(), &enter);
     move(synced.get(), QPoint(70, 100));
     QCOMPARE(synced->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestPreviewItem::statusWordsFitANarrowTile()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto restore = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    // The status wraps at words in its box; no word may reach past the box's sides.
+    m_phones.at(0)->status = 2;
+    m_phones.at(0)->inAssistance = 0;
+    m_phones.at(0)->noclick = false;
+    auto tile = boundTile(uuidOf(1), QSize(60, 140));
+    tile->show();
+    QLabel *text = tile->progressText();
+    QCOMPARE(text->text(), QStringLiteral("Optimising the system"));
+    text->ensurePolished();
+    const QFontMetrics metrics(text->font());
+    for (const QString &word : text->text().split(QLatin1Char(' ')))
+        QVERIFY2(metrics.horizontalAdvance(word) <= text->width(), qPrintable(word));
 }
 
 void TestPreviewItem::expiredPhoneOffersOnlyTheRenewalText()

@@ -357,13 +357,24 @@ void TestRedeem::renewalCodeOnNewPhonePageSaysWhereItGoes()
     page.enterCodes("RENSTD0001\nBOGUS1\nNEWSTD0001");
     QTRY_COMPARE(page.codeBox()->chips().size(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(page.codeBox()->chip("RENSTD0001")->toolTip(),
-                              QStringLiteral("a renewal code, for Renewals"), TestWaits::reply);
+                              QStringLiteral("a code for Renewals"), TestWaits::reply);
     // Only the codes this page refused were asked about again.
     QCOMPARE(m_service->count("query_lisences_info"), 2);
     QCOMPARE(page.codeBox()->chip("BOGUS1")->toolTip(), QStringLiteral("not a valid code"));
     QCOMPARE(page.codeBox()->chip("RENSTD0001")->property("valid").toInt(), -1);
     QCOMPARE(page.codes().usable, QStringList{"NEWSTD0001"});
     QCOMPARE(page.invalidTip()->text(), QStringLiteral("2 unusable"));
+
+    // Every reason a chip can give is read whole on the chip, beside a code of
+    // the service's length, not only in its tool tip.
+    page.show();
+    RedeemCodeItem *chip = page.codeBox()->chip("RENSTD0001");
+    using RedeemCodeLists::Unusable;
+    for (Unusable why : {Unusable::Used, Unusable::NotValid, Unusable::OtherPackage, Unusable::NoPhoneListed,
+                         Unusable::RenewalCode}) {
+        chip->setReason(RedeemCodeLists::reasonText(why));
+        QCOMPARE(chip->shownReason(), chip->reason());
+    }
 }
 
 void TestRedeem::renewalPageNumbersCodesAndPhonesAlike()

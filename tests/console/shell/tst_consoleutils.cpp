@@ -85,6 +85,8 @@ private slots:
     void remainingTime();
     void remainingTimeInEnglish_data();
     void remainingTimeInEnglish();
+    void expiredTileRows_data();
+    void expiredTileRows();
     void phoneNumber_data();
     void phoneNumber();
     void rand15MatchesFifteenBitSemantics();
@@ -183,6 +185,43 @@ void TestConsoleUtils::remainingTimeInEnglish()
     const QStringList got = end < 1000000 ? expiredTileLines(1000000, end, destroy) : QStringList{shown};
     QCoreApplication::removeTranslator(&english);
     QCOMPARE(got, lines);
+}
+
+void TestConsoleUtils::expiredTileRows_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    // The row's room: the width of this text, less one pixel when narrower is set.
+    QTest::addColumn<QString>("roomOf");
+    QTest::addColumn<bool>("narrower");
+    // The rows; those that do not fit are these rows cut short and ended in "…".
+    QTest::addColumn<QStringList>("rows");
+    const QStringList deleted{"Expired, data deleted"};
+    const QStringList kept{"Expired, data kept", "Data deleted in 5 d"};
+    QTest::newRow("lone line that fits") << deleted << deleted.first() << false << deleted;
+    QTest::newRow("lone line goes on over the second row")
+        << deleted << deleted.first() << true << QStringList{"Expired, data", "deleted"};
+    QTest::newRow("lone word too long") << QStringList{"Deleted"} << "Deleted" << true << QStringList{"Deleted"};
+    QTest::newRow("two lines that fit") << kept << kept.last() << false << kept;
+    QTest::newRow("two lines keep their rows") << kept << kept.first() << true << kept;
+}
+
+void TestConsoleUtils::expiredTileRows()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, roomOf);
+    QFETCH(bool, narrower);
+    QFETCH(QStringList, rows);
+    const QFontMetrics metrics(QGuiApplication::font());
+    const int room = metrics.horizontalAdvance(roomOf) - (narrower ? 1 : 0);
+    const QStringList got = ::expiredTileRows(lines, metrics, room);
+    QCOMPARE(got.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        QVERIFY2(metrics.horizontalAdvance(got.at(i)) <= room, qPrintable(got.at(i)));
+        if (got.at(i) != rows.at(i)) {
+            QVERIFY2(got.at(i).endsWith(QChar(0x2026)), qPrintable(got.at(i)));
+            QVERIFY(rows.at(i).startsWith(got.at(i).chopped(1)));
+        }
+    }
 }
 
 void TestConsoleUtils::phoneNumber_data()
