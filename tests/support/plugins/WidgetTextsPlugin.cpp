@@ -432,6 +432,9 @@ private:
 
     void walkAll()
     {
+        // Layouts still waiting for their pass are what a busy machine shows
+        // between two event-loop turns, never what reaches the screen.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QStringList classes;
         for (QWidget *window : shownWindows()) {
             classes << QLatin1String(window->metaObject()->className());
