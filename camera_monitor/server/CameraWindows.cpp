@@ -13,14 +13,10 @@ constexpr qint64 kCameraWindowUnknown = 0;
 constexpr qint64 kCameraWindowRefused = -1;
 
 // A program replaced on disk while it runs still counts as itself.
-bool isSameCameraProgram(QString a, QString b)
+bool isSameCameraProgram(const QString &a, const QString &b)
 {
-    const QLatin1String removed(" (deleted)");
-    if (a.endsWith(removed))
-        a.chop(removed.size());
-    if (b.endsWith(removed))
-        b.chop(removed.size());
-    return !a.isEmpty() && a == b;
+    const QString program = ProcessControl::withoutRemovalMark(a);
+    return !program.isEmpty() && program == ProcessControl::withoutRemovalMark(b);
 }
 } // namespace
 

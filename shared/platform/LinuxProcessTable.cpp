@@ -1,5 +1,7 @@
 #include "platform/LinuxProcessTable.h"
 
+#include "platform/ProcessControl.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +13,6 @@
 #include <unistd.h>
 
 namespace {
-const QString deletedSuffix = QStringLiteral(" (deleted)");
-
 int openProcess(qint64 pid)
 {
 #ifdef SYS_pidfd_open
@@ -63,11 +63,9 @@ bool LinuxProcessTable::find(qint64 pid, Entry *entry) const
     if (pid <= 0)
         return false;
     const QString base = m_procRoot + QLatin1Char('/') + QString::number(pid);
-    QString executable = QFile::symLinkTarget(base + QStringLiteral("/exe"));
+    const QString executable = ProcessControl::withoutRemovalMark(QFile::symLinkTarget(base + QStringLiteral("/exe")));
     if (executable.isEmpty())
         return false;
-    if (executable.endsWith(deletedSuffix))
-        executable.chop(deletedSuffix.size());
 
     QFile status(base + QStringLiteral("/status"));
     if (!status.open(QIODevice::ReadOnly))

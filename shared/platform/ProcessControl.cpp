@@ -59,6 +59,14 @@ std::unique_ptr<ProcessControl> &currentProcessControl()
 }
 } // namespace
 
+QString ProcessControl::withoutRemovalMark(QString path)
+{
+    const QLatin1String removed(" (deleted)");
+    if (path.endsWith(removed))
+        path.chop(removed.size());
+    return path;
+}
+
 ProcessControl::~ProcessControl() = default;
 
 bool ProcessControl::askToEnd(qint64 pid)

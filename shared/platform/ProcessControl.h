@@ -27,6 +27,10 @@ public:
     // to when that one ended first; 0 when it does not run or cannot be seen.
     virtual qint64 parentPid(qint64 pid) const;
 
+    // A program file's path as the system names it, without the mark it
+    // adds once the file was removed or replaced while the process runs.
+    static QString withoutRemovalMark(QString path);
+
     static ProcessControl *instance();
     // Takes ownership; null restores the system's own.
     static void setInstance(ProcessControl *control);
