@@ -6,10 +6,6 @@
 #include <QLocalSocket>
 
 namespace {
-// Once the answer began, the rest of it follows at once; the whole answer is
-// bounded by the wait all the same.
-constexpr int kHandOverRestMs = 200;
-
 QString handOverPhoneText(const QString &uuid)
 {
     return uuid.isEmpty() ? QStringLiteral("this phone") : QStringLiteral("phone %1").arg(uuid);
@@ -27,7 +23,7 @@ QString SecondStartClient::stillStartingAnswer()
 }
 
 QByteArray SecondStartClient::handOver(QLocalSocket &socket, const QStringList &positionalArgs, const QString &uuid,
-                                       int answerWaitMs)
+                                       int answerWaitMs, int restMs)
 {
     if (!socket.isValid())
         return "Error: failed to send command!\n";
@@ -41,7 +37,7 @@ QByteArray SecondStartClient::handOver(QLocalSocket &socket, const QStringList &
         return "Success!\n";
 
     const LocalAnswer answer
-        = LocalAnswer::read(socket, answerWaitMs, LocalAnswer::maxSecondStartBytes, kHandOverRestMs);
+        = LocalAnswer::read(socket, answerWaitMs, LocalAnswer::maxSecondStartBytes, restMs);
     const QString phone = handOverPhoneText(uuid);
     const QString waited = QString::number(answerWaitMs / 1000.0);
     switch (answer.outcome) {

@@ -17,6 +17,8 @@ public:
     // The running window answers from its GUI thread; one that takes longer
     // is not coming.
     static constexpr int defaultAnswerWaitMs = 30000;
+    // Once the answer began, the rest of it follows at once.
+    static constexpr int defaultRestMs = 200;
 
     // What the running window answers once it raised itself, and while it
     // has no window to raise yet.
@@ -24,7 +26,8 @@ public:
     static QString stillStartingAnswer();
 
     // Over a connected socket: the text to print, ending in a line end. The
-    // answer is read within answerWaitMs whatever the running window sends.
+    // answer is read within answerWaitMs whatever the running window sends; a
+    // pause of restMs after its first bytes ends it.
     static QByteArray handOver(QLocalSocket &socket, const QStringList &positionalArgs, const QString &uuid,
-                               int answerWaitMs = defaultAnswerWaitMs);
+                               int answerWaitMs = defaultAnswerWaitMs, int restMs = defaultRestMs);
 };

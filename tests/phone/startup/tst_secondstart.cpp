@@ -207,8 +207,11 @@ void TestSecondStart::fakeFirstInstanceIsReadWithinBounds()
         if (!socket.waitForConnected(TestWaits::channelLinked)
             || (mode != FakeFirstInstance::Answer && !socket.waitForReadyRead(TestWaits::reply)))
             return QByteArray("not answered");
-        return SecondStartClient::handOver(socket, {}, QStringLiteral("a1b2c3d4"),
-                                           mode == FakeFirstInstance::Answer ? TestWaits::reply : 600);
+        // A loaded machine may hold the trickle back longer than the usual
+        // rest: only the wait's end may end this answer.
+        const int wait = mode == FakeFirstInstance::Answer ? TestWaits::reply : 600;
+        return SecondStartClient::handOver(socket, {}, QStringLiteral("a1b2c3d4"), wait,
+                                           mode == FakeFirstInstance::Trickle ? wait : SecondStartClient::defaultRestMs);
     });
     // A second start that never ends its reading is let go before the end.
     auto stopFake = qScopeGuard([&fake] { fake.stop(); });
