@@ -21,6 +21,7 @@
 #include <QNetworkReply>
 
 #include <memory>
+#include <utility>
 
 LoginRoad::LoginRoad(QWidget *window)
     : QObject(window)
@@ -28,6 +29,11 @@ LoginRoad::LoginRoad(QWidget *window)
 {
     m_loginDialog = new LoginDialog(nullptr);
     m_thirdPartyLoginDialog = new ThirdPartyLoginDialog(m_loginDialog);
+    // Made before the window's own connections, so these come first.
+    connect(m_loginDialog, &LoginDialog::sigLoginFinished, this,
+            [this] { m_signInWay = SignInLog::Way::LoginPage; });
+    connect(m_thirdPartyLoginDialog, &ThirdPartyLoginDialog::sigLoginFinished, this,
+            [this] { m_signInWay = SignInLog::Way::Provider; });
 }
 
 LoginRoad::~LoginRoad()
@@ -52,6 +58,12 @@ void LoginRoad::loadSavedAccount()
     user->accesstoken = accesstoken;
 }
 
+void LoginRoad::useSavedAccount()
+{
+    loadSavedAccount();
+    m_signInWay = SignInLog::Way::SavedAccount;
+}
+
 void LoginRoad::showLoginPage()
 {
     QString token;
@@ -66,11 +78,13 @@ void LoginRoad::requestUserInfo()
     const QByteArray body = signRequestParams(sessionRequestParams(QStringLiteral("getuserinfo")));
     auto *worker
         = new NetworkAccessManagerThread(webApiRequest(QStringLiteral("/account.php")), body, true, nullptr);
-    connect(worker, &NetworkAccessManagerThread::requestFinished, this, &LoginRoad::onUserInfoReply);
+    const SignInLog::Way way = std::exchange(m_signInWay, SignInLog::Way::Unknown);
+    connect(worker, &NetworkAccessManagerThread::requestFinished, this,
+            [this, way](QNetworkReply *reply) { onUserInfoReply(reply, way); });
     worker->start(QThread::InheritPriority);
 }
 
-void LoginRoad::onUserInfoReply(QNetworkReply *reply)
+void LoginRoad::onUserInfoReply(QNetworkReply *reply, SignInLog::Way way)
 {
     const bool failed = reply->error() != QNetworkReply::NoError;
     const QByteArray body = failed ? QByteArray() : reply->readAll();
@@ -89,6 +103,7 @@ void LoginRoad::onUserInfoReply(QNetworkReply *reply)
     UserManager *user = UserManager::getInstance();
     const QJsonObject data = parsed.dataObject();
     user->storeAccountInfo(data, true);
+    SignInLog::signedIn(way);
     MessageCenter::defaultCenter()->postModuleMessage("REFRESH_USER_INFO_FINISHED", nullptr);
     user->storeMaxPayNew(data);
     emit userInfoStored();

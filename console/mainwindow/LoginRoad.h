@@ -1,5 +1,7 @@
 #pragma once
 
+#include "login/SignInLog.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -27,6 +29,8 @@ public:
 
     // The saved account (main or child, by the last login type) into the user record.
     static void loadSavedAccount();
+    // The same, as the way of the sign-in that follows.
+    void useSavedAccount();
     void showLoginPage();
     // The login page in front of the window, as the window's own dialog.
     void showLoginOverWindow();
@@ -34,6 +38,7 @@ public:
     void setExitOnClose(bool exitOnClose);
     void thirdLogin(int nType, bool bAutoLogin);
 
+    // The sign-in is logged once the service has given the account's information.
     void requestUserInfo();
     // The account's phones and packages, asked for once the user information is in.
     void requestUserGuests();
@@ -47,11 +52,13 @@ signals:
     void phonesLoaded();
 
 private:
-    void onUserInfoReply(QNetworkReply *reply);
+    void onUserInfoReply(QNetworkReply *reply, SignInLog::Way way);
     void onUserGuestReply(const QByteArray &body);
 
     QWidget *m_window;
     // Without a parent: it lives as long as the window, shown on its own.
     QPointer<LoginDialog> m_loginDialog;
     ThirdPartyLoginDialog *m_thirdPartyLoginDialog = nullptr;
+    // The way of the sign-in under way, until its account information is asked for.
+    SignInLog::Way m_signInWay = SignInLog::Way::Unknown;
 };

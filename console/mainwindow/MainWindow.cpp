@@ -434,7 +434,7 @@ void MainWindow::onbtnClickMenu()
 
 void MainWindow::onRequestLogout(QString strContent)
 {
-    onbtnClickLogout();
+    signOut(SignInLog::SignOutReason::Service, strContent);
     m_anotherUserBox->setText(strContent.isEmpty() ? tr("Tips_OperatorTokenExpired") : strContent);
     if (!m_anotherUserBox->isVisible())
         m_anotherUserBox->exec();
@@ -442,7 +442,7 @@ void MainWindow::onRequestLogout(QString strContent)
 
 void MainWindow::onRequestServerUnderMaintenance()
 {
-    onbtnClickLogout();
+    signOut(SignInLog::SignOutReason::Maintenance);
     if (!m_maintenanceBox->isVisible())
         m_maintenanceBox->exec();
 }
@@ -470,7 +470,7 @@ void MainWindow::onStartupTimer()
 void MainWindow::startLogin()
 {
     if (RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::autologin).toBool()) {
-        LoginRoad::loadSavedAccount();
+        m_login->useSavedAccount();
         onLoginFinished();
         return;
     }
@@ -491,7 +491,7 @@ void MainWindow::showAfterLogin()
     // account without a name would come back here without end.
     if (!m_reenteringLogin && user->username.isEmpty()
         && RodeConfig::getInstance()->getRodeConfig(ConfigKeys::Preference::autologin).toBool()) {
-        LoginRoad::loadSavedAccount();
+        m_login->useSavedAccount();
         if (!user->username.isEmpty()) {
             m_reenteringLogin = true;
             onLoginFinished();
@@ -585,6 +585,12 @@ void MainWindow::onbtnClickLogin()
 
 void MainWindow::onbtnClickLogout()
 {
+    signOut(SignInLog::SignOutReason::User);
+}
+
+void MainWindow::signOut(SignInLog::SignOutReason reason, const QString &serviceText)
+{
+    SignInLog::signedOut(reason, serviceText);
     m_messages->forgetForeground();
     m_account->closeUserMenu();
     UserManager::getInstance()->clearCredentials();

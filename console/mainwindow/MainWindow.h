@@ -1,5 +1,6 @@
 #pragma once
 
+#include "login/SignInLog.h"
 #include "mainwindow/MainPages.h"
 #include "shell/ConsoleMainWindow.h"
 #include "widgets/RodeBaseDialog.h"
@@ -172,6 +173,8 @@ private:
     void initConnections();
     void initBossKey();
     void showAfterLogin();
+    // Ends the session: logged, then everything of the account let go.
+    void signOut(SignInLog::SignOutReason reason, const QString &serviceText = QString());
     // The window's share once the account's user information is in.
     void onUserInfoStored();
     void adviseWiredNetwork();

@@ -2,6 +2,10 @@
 
 #include "util/DiagnosticLog.h"
 
+#include <cstring>
+
+Q_LOGGING_CATEGORY(consoleActivity, "activity")
+
 namespace {
 thread_local bool jpegWatchFlag = false;
 thread_local bool jpegCorruptFlag = false;
@@ -14,7 +18,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         return;
     if (type == QtWarningMsg && jpegWatchFlag && text.contains(QLatin1String("Corrupt JPEG data")))
         jpegCorruptFlag = true;
-    if (programLogs(type))
+    const bool activity = context.category && std::strcmp(context.category, consoleActivity().categoryName()) == 0;
+    if (activity || programLogs(type))
         writeProgramLogLine(text);
 }
 

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
-// The console's Qt message handler: with [preference] debug above 0 the text
-// goes to standard error when the process logs to a console.
+// What the user did and what came of it (sign-in, sign-out, phone windows
+// opened and closed): one line each, written at every log level.
+Q_DECLARE_LOGGING_CATEGORY(consoleActivity)
+
+// The console's Qt message handler: warnings, errors and the activity lines
+// always, the rest with [preference] debug above 0; to the log file, and to
+// standard error when the process logs to a console.
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
 // A decoding thread watches the log for the image reader's complaint about a

@@ -7,6 +7,7 @@
 #include "platform/StaleLeftovers.h"
 #include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
+#include "shell/ConsoleLog.h"
 #include "util/ProgramLogFile.h"
 
 #include <QCoreApplication>
@@ -49,19 +50,22 @@ void PhoneWindowProcesses::start(const QString &uuid, const QString &program, co
             return;
         found->pid = process->processId();
         add(found->pid);
+        qCInfo(consoleActivity).noquote() << windowOpenedLine(found->uuid, found->pid);
     });
-    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this, process] {
-        const QString uuid = m_windows.value(process).uuid;
-        logOutput(process, uuid, true);
-        forget(process);
-        emit windowFinished(uuid);
-    });
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this, process](int exitCode, QProcess::ExitStatus status) {
+                const QString uuid = m_windows.value(process).uuid;
+                logOutput(process, uuid, true);
+                qCInfo(consoleActivity).noquote() << windowClosedLine(uuid, exitCode, status == QProcess::CrashExit);
+                forget(process);
+                emit windowFinished(uuid);
+            });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         // A start that failed gets no finished signal.
         if (error != QProcess::FailedToStart)
             return;
-        qWarning().noquote() << QStringLiteral("phone window did not start: %1").arg(process->errorString());
         const QString uuid = m_windows.value(process).uuid;
+        qWarning().noquote() << QStringLiteral("phone window of %1 did not start: %2").arg(uuid, process->errorString());
         const QString program = process->program();
         const QString reason = process->errorString();
         forget(process);
@@ -86,6 +90,19 @@ void PhoneWindowProcesses::logOutput(QProcess *process, const QString &uuid, boo
         if (!line.isEmpty())
             ProgramLogFile::append(windowOutputLogLine(uuid, QString::fromLocal8Bit(line)));
     }
+}
+
+QString PhoneWindowProcesses::windowOpenedLine(const QString &uuid, qint64 pid)
+{
+    return QStringLiteral("phone window of %1 opened (process %2)").arg(uuid, QString::number(pid));
+}
+
+QString PhoneWindowProcesses::windowClosedLine(const QString &uuid, int exitCode, bool crashed)
+{
+    // A window killed or crashed has no exit code of its own.
+    if (crashed)
+        return QStringLiteral("phone window of %1 ended abnormally (killed or crashed)").arg(uuid);
+    return QStringLiteral("phone window of %1 closed (exit code %2)").arg(uuid, QString::number(exitCode));
 }
 
 QString PhoneWindowProcesses::windowOutputLogLine(const QString &uuid, const QString &line)

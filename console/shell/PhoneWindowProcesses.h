@@ -52,6 +52,10 @@ public:
     // library's folder once it is empty. Returns what was removed.
     static QStringList removeLeftovers();
 
+    // The activity lines of a window's process: started, and ended by itself
+    // (with its exit code) or not.
+    static QString windowOpenedLine(const QString &uuid, qint64 pid);
+    static QString windowClosedLine(const QString &uuid, int exitCode, bool crashed);
     // How a line a window wrote on its standard output is logged.
     static QString windowOutputLogLine(const QString &uuid, const QString &line);
     static constexpr qint64 maxOutputLine = 4096;

@@ -9,10 +9,14 @@
 
 int sendVInput(const QByteArray &line, bool mirror)
 {
-    VInputService *service = gVInputService;
-    if (!service)
-        return 0;
-    service->enqueue(line.constData());
+    {
+        // Macro threads send too: a reconnection on the GUI thread waits for
+        // the line to be queued before it ends the service.
+        const auto service = gVInputService.lease();
+        if (!service)
+            return 0;
+        service->enqueue(line.constData());
+    }
     InputRecord *recorder = InputRecord::getInstance();
     if (recorder->isRecording())
         recorder->recordInput(QByteArray("VINPUT--" + line).constData());
@@ -38,11 +42,14 @@ void sendPasteKeys(bool mirror)
 
 bool sendClipboard(const char *utf8, bool mirror)
 {
-    ClipboardService *service = gClipboardService;
-    if (!service)
-        return false;
     const QByteArray text(utf8 ? utf8 : "");
-    const bool queued = service->enqueue(text.constData());
+    bool queued;
+    {
+        const auto service = gClipboardService.lease();
+        if (!service)
+            return false;
+        queued = service->enqueue(text.constData());
+    }
     InputRecord *recorder = InputRecord::getInstance();
     if (recorder->isRecording())
         recorder->recordInput(QByteArray("CLIPBOARD--" + text + '\n').constData());

@@ -13,6 +13,16 @@ ServiceFactory &installed()
     return factory;
 }
 
+// A service still in the pointer (a channel's own reconnection made it while
+// the ping channel was being accepted) is stopped, not left running unheld.
+template<typename Service>
+void replaceAndStart(ServicePointer<Service> &pointer, Service *fresh)
+{
+    if (Service *replaced = pointer.exchange(fresh))
+        replaced->stopService();
+    fresh->startService();
+}
+
 template<typename Service>
 Service *make(const std::function<Service *()> &maker)
 {
@@ -52,10 +62,7 @@ MessageService *makeMessageService()
 
 void startPingDependentServices()
 {
-    gClipboardService = makeClipboardService();
-    gClipboardService->startService();
-    gVInputService = makeInputService();
-    gVInputService->startService();
-    gMessageService = makeMessageService();
-    gMessageService->startService();
+    replaceAndStart(gClipboardService, makeClipboardService());
+    replaceAndStart(gVInputService, makeInputService());
+    replaceAndStart(gMessageService, makeMessageService());
 }

@@ -29,5 +29,6 @@ ClipboardService *makeClipboardService();
 MessageService *makeMessageService();
 
 // The three services that wait for the ping channel's acceptance: made,
-// stored in their pointers and started, clipboard first.
+// stored in their pointers and started, clipboard first; any they replace
+// is stopped.
 void startPingDependentServices();

@@ -3,6 +3,7 @@
 #include "login/LoginRequest.h"
 #include "login/PasswordModifyClient.h"
 #include "login/ServiceLinks.h"
+#include "login/SignInLog.h"
 
 #include "LoginTestFixture.h"
 
@@ -23,6 +24,8 @@ private slots:
     void saltComesFromSettings();
     void maskedNumber_data();
     void maskedNumber();
+    void loggedAccountName_data();
+    void loggedAccountName();
     void requestKeys_data();
     void requestKeys();
     void signedBodyEncodesValuesAndPassesTheServiceCheck();
@@ -72,6 +75,25 @@ void TestAccountRequests::maskedNumber()
     QFETCH(QString, phone);
     QFETCH(QString, masked);
     QCOMPARE(maskPhoneNumber(phone), masked);
+}
+
+void TestAccountRequests::loggedAccountName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("phone number") << "13812345678" << "138****5678";
+    QTest::newRow("short digits are a name") << "123456" << "12***56";
+    QTest::newRow("name") << "demo" << "d***o";
+    QTest::newRow("long name keeps three at each end") << "someone@example.com" << "som***com";
+    QTest::newRow("too short to show any") << "ab" << "***";
+    QTest::newRow("empty") << "" << "***";
+}
+
+void TestAccountRequests::loggedAccountName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QCOMPARE(SignInLog::shownAccount(name), shown);
 }
 
 void TestAccountRequests::requestKeys_data()

@@ -7,14 +7,20 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "help/NetworkChecker.h"
+#include "login/AccountConventions.h"
 #include "login/LoginDialog.h"
+#include "login/LoginRequester.h"
+#include "login/MainLoginWidget.h"
+#include "login/SavedPasswordEdit.h"
 #include "mainwindow/MainWindow.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleGlobals.h"
+#include "shell/ConsoleLog.h"
 #include "shell/ServiceResultCodes.h"
 #include "shortcuts/BosskeyManager.h"
 #include "storage/ConfigDBManager.h"
+#include "util/ProgramLogFile.h"
 
 #include "../login/LoginTestFixture.h"
 
@@ -27,10 +33,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QWidgetAction>
 #include <QtTest>
 
@@ -113,6 +121,42 @@ QString currentPhoneOf(QWidget *dialog)
     return QString();
 }
 
+// The console's log file and handler for one test, at the level config.ini sets.
+class SessionLogFile
+{
+public:
+    SessionLogFile()
+    {
+        m_path = m_folder.filePath(QStringLiteral("log/Marlot.log"));
+        ProgramLogFile::use(m_path);
+        resetLogLevel();
+        m_previous = qInstallMessageHandler(messageHandler);
+    }
+    ~SessionLogFile()
+    {
+        qInstallMessageHandler(m_previous);
+        ProgramLogFile::use(QString());
+        resetLogLevel();
+    }
+    SessionLogFile(const SessionLogFile &) = delete;
+    SessionLogFile &operator=(const SessionLogFile &) = delete;
+
+    QByteArray text() const
+    {
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList linesWith(const QString &part) const
+    {
+        return QString::fromUtf8(text()).split(QLatin1Char('\n')).filter(part);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_path;
+    QtMessageHandler m_previous = nullptr;
+};
+
 QList<NetworkChecker::Adapter> adapters(std::initializer_list<QNetworkInterface::InterfaceType> up)
 {
     QList<NetworkChecker::Adapter> list;
@@ -143,6 +187,8 @@ private slots:
     void logoutClearsTheLogin();
     void savedAccountWithoutNameEntersOnce();
     void heartbeatLoggedInElsewhereLogsOut();
+    void sessionsAreLoggedWithoutSecrets_data();
+    void sessionsAreLoggedWithoutSecrets();
     void userMenuOfMainAndChildAccounts_data();
     void userMenuOfMainAndChildAccounts();
     void nicknameRequestsOfTheUserMenu_data();
@@ -430,6 +476,71 @@ void TestMainWindowLoginState::heartbeatLoggedInElsewhereLogsOut()
     QVERIFY(UserManager::getInstance()->username.isEmpty());
     QVERIFY(!PingManager::getInstance()->timer.isActive());
     QCOMPARE(m_service->lastForm(QStringLiteral("heartbeat")).value("username").toString(), QStringLiteral("demo"));
+}
+
+void TestMainWindowLoginState::sessionsAreLoggedWithoutSecrets_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<int>("debugLevel");
+    QTest::addColumn<QString>("signIn");
+    QTest::addColumn<QString>("signOut");  // how its line ends
+    const QString typed = QStringLiteral("activity: signed in at the login page: main account d***o");
+    const QString byUser = QStringLiteral("activity: signed out by the user: main account d***o");
+    const QString saved = QStringLiteral("activity: signed in with the saved account: child account dem***per");
+    const QString byService = QStringLiteral("\"): child account dem***per");
+    QTest::newRow("typed password, user's sign-out") << false << 0 << typed << byUser;
+    QTest::newRow("typed password, debug level") << false << 1 << typed << byUser;
+    QTest::newRow("saved child account, the service's sign-out") << true << 0 << saved << byService;
+    QTest::newRow("saved child account, debug level") << true << 1 << saved << byService;
+}
+
+void TestMainWindowLoginState::sessionsAreLoggedWithoutSecrets()
+{
+    QFETCH(bool, saved);
+    QFETCH(int, debugLevel);
+    QFETCH(QString, signIn);
+    QFETCH(QString, signOut);
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::debug, debugLevel);
+    RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::agreeregisterpolicy, true);
+    SessionLogFile log;
+
+    if (saved) {
+        QVERIFY(autoLogin(true));
+    } else {
+        dialog()->mainPage()->requester()->setLoginTimeout(600000);
+        m_window->startLogin();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog()));
+        QTest::mouseClick(dialog()->findChildren<QPushButton *>("loginwindow_label_loginmode").at(1), Qt::LeftButton);
+        QTest::keyClicks(dialog()->mainPage()->accountBox()->lineEdit(), SimulatedLoginService::kPhone);
+        QTest::keyClicks(dialog()->mainPage()->passwordEdit(), SimulatedLoginService::kPassword);
+        QTest::keyClick(dialog()->mainPage()->passwordEdit(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!button("user-button")->isHidden(), TestWaits::reply);
+    }
+    const QStringList signedIn = log.linesWith(QStringLiteral("signed in"));
+    QCOMPARE(signedIn.size(), 1);
+    QVERIFY2(signedIn.first().endsWith(signIn), qPrintable(signedIn.first()));
+
+    if (saved) {
+        m_service->server.queueReply(QStringLiteral("/v3/account.php"), FakeHttpReply::rawJson(R"({"rc":-37})"));
+        auto seen = whenModal([](QWidget *) {});
+        PingManager::getInstance()->onPingTimeout();
+        QTRY_VERIFY_WITH_TIMEOUT(*seen, TestWaits::reply);
+    } else {
+        m_window->onbtnClickLogout();
+    }
+    const QStringList signedOut = log.linesWith(QStringLiteral("signed out"));
+    QCOMPARE(signedOut.size(), 1);
+    QVERIFY2(signedOut.first().endsWith(signOut), qPrintable(signedOut.first()));
+
+    // Nothing that opens the account, whatever the level.
+    const SimulatorData::Account &account = m_service->data().account();
+    const QJsonObject helper = account.children.first().toObject();
+    const QByteArray text = log.text();
+    for (const QString &secret :
+         {QString::fromLatin1(SimulatedLoginService::kPassword), hashAccountPassword(SimulatedLoginService::kPassword),
+          account.usertoken, account.accesstoken, helper.value("usertoken").toString(),
+          helper.value("accesstoken").toString()})
+        QVERIFY2(!text.contains(secret.toUtf8()), qPrintable(secret));
 }
 
 void TestMainWindowLoginState::userMenuOfMainAndChildAccounts_data()

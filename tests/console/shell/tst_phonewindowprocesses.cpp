@@ -1,4 +1,5 @@
 #include "ScopedEnvironment.h"
+#include "TempAppFolder.h"
 #include "TestPrograms.h"
 #include "UnixSocketFiles.h"
 #include "config/DevodGlobals.h"
@@ -8,6 +9,7 @@
 #include "platform/SharedMemoryKeys.h"
 #include "platform/UserLocalServer.h"
 #include "util/ProgramLogFile.h"
+#include "shell/ConsoleLog.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "TestWaits.h"
 
@@ -64,6 +66,8 @@ private slots:
     void ringsOfKilledWindowsGoAtTheNextStart();
     void leftoversOfEndedWindowsGo();
     void windowOutputGoesToTheLogOnly();
+    void openedAndClosedWindowsAreLoggedOnce_data();
+    void openedAndClosedWindowsAreLoggedOnce();
     void aWindowThatCannotStartSaysWhy_data();
     void aWindowThatCannotStartSaysWhy();
     void windowsStartWithTheLimitTheConsoleWasGiven();
@@ -222,6 +226,9 @@ void TestPhoneWindowProcesses::windowOutputGoesToTheLogOnly()
         restore();
         ::close(heard[0]);
     });
+    // The console's own handler: its lines go to the log and standard error.
+    const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+    auto handler = qScopeGuard([previous] { qInstallMessageHandler(previous); });
 
     PhoneWindowProcesses processes;
     QSignalSpy finished(&processes, &PhoneWindowProcesses::windowFinished);
@@ -244,6 +251,61 @@ void TestPhoneWindowProcesses::windowOutputGoesToTheLogOnly()
                  QStringLiteral("The window of this phone already runs and was brought to the front."))),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("phone-1: no line end")), qPrintable(text));
+}
+
+void TestPhoneWindowProcesses::openedAndClosedWindowsAreLoggedOnce_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("lines");  // in order, as the log ends them
+    const QString opened = QStringLiteral("phone window of phone-7 opened (process ");
+    QTest::newRow("closed") << "/bin/sh" << "exit 0"
+                            << QStringList{opened, PhoneWindowProcesses::windowClosedLine("phone-7", 0, false)};
+    QTest::newRow("closed with an exit code")
+        << "/bin/sh" << "exit 3" << QStringList{opened, PhoneWindowProcesses::windowClosedLine("phone-7", 3, false)};
+    QTest::newRow("killed") << "/bin/sh" << "kill -9 $$"
+                            << QStringList{opened, PhoneWindowProcesses::windowClosedLine("phone-7", 0, true)};
+    QTest::newRow("never started") << "/nonexistent/Ziroza" << "exit 0"
+                                   << QStringList{QStringLiteral("phone window of phone-7 did not start: ")};
+}
+
+void TestPhoneWindowProcesses::openedAndClosedWindowsAreLoggedOnce()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, script);
+    QFETCH(QStringList, lines);
+    // At the log level a user has by default.
+    TempAppFolder folder;
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString log = tmp.filePath(QStringLiteral("log/Marlot.log"));
+    ProgramLogFile::use(log);
+    resetLogLevel();
+    const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+    auto restore = qScopeGuard([previous] {
+        qInstallMessageHandler(previous);
+        ProgramLogFile::use(QString());
+    });
+
+    PhoneWindowProcesses processes;
+    QSignalSpy finished(&processes, &PhoneWindowProcesses::windowFinished);
+    QSignalSpy failed(&processes, &PhoneWindowProcesses::windowStartFailed);
+    processes.start(QStringLiteral("phone-7"), program, {QStringLiteral("-c"), script}, "start text");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size() + failed.size(), 1, TestWaits::programShown);
+    restore.dismiss();
+    qInstallMessageHandler(previous);
+    ProgramLogFile::use(QString());
+
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList logged
+        = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).filter(QStringLiteral("phone window of phone-7"));
+    QCOMPARE(logged.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(logged.at(i).contains(lines.at(i)), qPrintable(logged.at(i)));
+    if (!finished.isEmpty())
+        QVERIFY2(QRegularExpression(QStringLiteral("opened \\(process [1-9][0-9]*\\)$")).match(logged.first()).hasMatch(),
+                 qPrintable(logged.first()));
 }
 
 void TestPhoneWindowProcesses::aWindowThatCannotStartSaysWhy_data()

@@ -8,23 +8,34 @@
 #include "startup/ServiceFactory.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
 
 #include <memory>
+#include <type_traits>
 
 // A channel service without a channel: its thread idles until stopped, and
-// the test says whether its channel counts as disconnected.
+// the test says whether its channel counts as disconnected. A queue service
+// keeps what it was given; at its end it writes down how much that was.
 template<typename Service>
 class FakeChannelService : public Service
 {
 public:
-    explicit FakeChannelService(QStringList *log, QString name)
+    explicit FakeChannelService(QStringList *log, QString name, QHash<QString, int> *waitingAtEnd = nullptr)
         : m_log(log)
         , m_name(std::move(name))
+        , m_waitingAtEnd(waitingAtEnd)
     {
+    }
+    ~FakeChannelService() override
+    {
+        if constexpr (std::is_base_of_v<SendQueueService, Service>) {
+            if (m_waitingAtEnd)
+                m_waitingAtEnd->insert(m_name, this->waiting());
+        }
     }
     void setDisconnected(bool broken) { this->m_disconnected = broken; }
     QString name() const { return m_name; }
@@ -40,6 +51,7 @@ protected:
 private:
     QStringList *m_log;
     QString m_name;
+    QHash<QString, int> *m_waitingAtEnd;
 };
 
 using FakePingService = FakeChannelService<PingService>;
@@ -111,7 +123,26 @@ public:
         return service ? fake(service)->name() : QString();
     }
 
+    // Made services not stopped that no global pointer holds: each would
+    // run on with a channel of its own.
+    QStringList runningUnheld() const
+    {
+        QStringList unheld;
+        for (const QString &entry : log) {
+            if (!entry.startsWith(QLatin1String("make ")))
+                continue;
+            const QString name = entry.mid(5);
+            if (!log.contains(QStringLiteral("stop ") + name) && name != nameOf(gPingService)
+                && name != nameOf(gVInputService) && name != nameOf(gClipboardService)
+                && name != nameOf(gMessageService))
+                unheld << name;
+        }
+        return unheld;
+    }
+
     QStringList log;
+    // Lines or texts each queue service held when it was deleted; GUI thread.
+    QHash<QString, int> waitingAtEnd;
 
 private:
     template<typename Service>
@@ -119,7 +150,7 @@ private:
     {
         const QString name = kind + QString::number(++m_counts[kind]);
         log.append(QStringLiteral("make ") + name);
-        auto *service = new FakeChannelService<Service>(&log, name);
+        auto *service = new FakeChannelService<Service>(&log, name, &waitingAtEnd);
         m_made.append(QPointer<QThread>(service));
         return service;
     }

@@ -1,10 +1,13 @@
 #include "FakeChannelServices.h"
 #include "FakeRtcLibrary.h"
 #include "PhoneWindowFixture.h"
+#include "TestWaits.h"
 #include "common/SynchronizerManager.h"
+#include "input/macros/MacrosThread.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowSwitch.h"
 #include "startup/ConsoleRequest.h"
+#include "startup/ServicePointer.h"
 #include "video/RtcSession.h"
 
 #include <QLabel>
@@ -12,7 +15,51 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+
+namespace {
+// Holds a thread other than the GUI thread once it has leased the watched
+// service, until a replacement on the GUI thread waits for it; a deadline
+// ends the hold where nothing waits, so that a missing guard fails the test
+// instead of hanging it.
+struct ReconnectLeaseLatch
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    const void *watched = nullptr;
+    bool held = false;
+    bool released = false;
+
+    static void install(const std::shared_ptr<ReconnectLeaseLatch> &latch)
+    {
+        ServicePointerHooks::set(
+            [latch](const void *service) {
+                if (service != latch->watched || QThread::currentThread() == QCoreApplication::instance()->thread())
+                    return;
+                std::unique_lock<std::mutex> lock(latch->mutex);
+                latch->held = true;
+                latch->changed.notify_all();
+                latch->changed.wait_for(lock, std::chrono::milliseconds(TestWaits::reply),
+                                        [&latch] { return latch->released; });
+            },
+            [latch](const void *service) {
+                if (service != latch->watched)
+                    return;
+                std::lock_guard<std::mutex> lock(latch->mutex);
+                latch->released = true;
+                latch->changed.notify_all();
+            });
+    }
+    bool isHeld()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return held;
+    }
+};
+} // namespace
 
 // Restarting the channel services: one channel or everything, the ping
 // channel carrying the others, the alarms of a lost phone and the Reconnect
@@ -27,6 +74,10 @@ private slots:
     void oneChannel();
     void fullRestartKeepsAWorkingPing();
     void twoFullRestartsMakeOnePing();
+    void channelLossAfterAFullRestart_data();
+    void channelLossAfterAFullRestart();
+    void aMacroKeepsTheServiceItSendsTo_data();
+    void aMacroKeepsTheServiceItSendsTo();
     void videoChannel();
     void syncTellsTheConsole_data();
     void syncTellsTheConsole();
@@ -169,6 +220,82 @@ void TestReconnect::twoFullRestartsMakeOnePing()
     QTRY_COMPARE(m_services->log, (QStringList{"make clipboard2", "make input2", "make message2"}));
     QTest::qWait(20);
     QCOMPARE(m_services->log.size(), 3);
+}
+
+void TestReconnect::channelLossAfterAFullRestart_data()
+{
+    QTest::addColumn<int>("socketType");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("input") << 1 << "input";
+    QTest::newRow("clipboard") << 6 << "clipboard";
+    QTest::newRow("message") << 7 << "message";
+}
+
+void TestReconnect::channelLossAfterAFullRestart()
+{
+    QFETCH(int, socketType);
+    QFETCH(QString, kind);
+    FakeServiceFactory::fake(gPingService.get())->setDisconnected(true);
+    m_fixture->window->restartService(WindowSwitch::kAllChannels);
+    // The channel's own loss is handled after the full restart: the new ping
+    // channel is still connecting, so the channel gets a service at once.
+    m_fixture->window->restartService(socketType);
+    QCOMPARE(m_services->log.last(), QStringLiteral("make ") + kind + QLatin1Char('2'));
+    const int made = m_services->log.filter(QStringLiteral("make ")).size();
+
+    emit gPingService->pingConnectSuccess();
+    QTRY_COMPARE(m_services->log.filter(QStringLiteral("make ")).size(), made + 3);
+    // The accepted ping channel's services take over; the one made before
+    // them is stopped, not left running beside them.
+    QCOMPARE(m_services->runningUnheld(), QStringList());
+    QVERIFY(m_services->log.contains(QStringLiteral("stop ") + kind + QLatin1Char('2')));
+    const QString current = socketType == 1   ? FakeServiceFactory::nameOf(gVInputService)
+                            : socketType == 6 ? FakeServiceFactory::nameOf(gClipboardService)
+                                              : FakeServiceFactory::nameOf(gMessageService);
+    QCOMPARE(current, kind + QLatin1Char('3'));
+}
+
+void TestReconnect::aMacroKeepsTheServiceItSendsTo_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("socketType");
+    QTest::newRow("phone key on the input channel") << "keypress a" << 1;
+    QTest::newRow("text on the clipboard channel") << "input hello" << 6;
+}
+
+void TestReconnect::aMacroKeepsTheServiceItSendsTo()
+{
+    QFETCH(QString, line);
+    QFETCH(int, socketType);
+    const bool input = socketType == 1;
+    ChannelServiceThread *target = input ? static_cast<ChannelServiceThread *>(gVInputService.get())
+                                         : static_cast<ChannelServiceThread *>(gClipboardService.get());
+    const QString name = input ? FakeServiceFactory::nameOf(gVInputService)
+                               : FakeServiceFactory::nameOf(gClipboardService);
+    auto latch = std::make_shared<ReconnectLeaseLatch>();
+    latch->watched = input ? static_cast<const void *>(gVInputService.get())
+                           : static_cast<const void *>(gClipboardService.get());
+    ReconnectLeaseLatch::install(latch);
+    auto clearHooks = qScopeGuard([] { ServicePointerHooks::set(nullptr, nullptr); });
+
+    // The macro thread has the service in hand when the channel's loss comes.
+    QPointer<QThread> macro(new MacrosThread(Qt::Key_K, {QStringLiteral("size 100 100"), line},
+                                             MacrosThread::StartLater));
+    macro->start();
+    QTRY_VERIFY(latch->isHeld());
+    QPointer<QThread> replaced(target);
+    if (input)
+        FakeServiceFactory::fake(gVInputService.get())->setDisconnected(true);
+    else
+        FakeServiceFactory::fake(gClipboardService.get())->setDisconnected(true);
+    m_fixture->window->restartService(socketType);
+    QVERIFY(m_services->log.contains(QStringLiteral("stop ") + name));
+
+    // The replaced service ends with the macro's line in its queue: it was
+    // neither stopped nor deleted under the macro thread.
+    QTRY_VERIFY(replaced.isNull());
+    QCOMPARE(m_services->waitingAtEnd.value(name, -1), 1);
+    QTRY_VERIFY(macro.isNull());
 }
 
 void TestReconnect::videoChannel()
