@@ -9,7 +9,8 @@
 // removed by the next start. Only this user's files and objects are touched,
 // and only those no running process uses. Each returns what it removed.
 namespace StaleLeftovers {
-// Local-server sockets in `folder` that no process listens on.
+// Local-server sockets in `folder` that no process listens on: a connect to
+// them is refused.
 DEVOD_EXPORT QStringList removeSockets(const QString &folder);
 // The shared memory and semaphores PrivateSharedMemory made for keys that
 // begin with `keyPrefix` (their key files in the user's runtime folder and
