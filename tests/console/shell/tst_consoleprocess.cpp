@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ private slots:
     void secondStartSaysWhenTheConsoleIsElsewhere();
     void secondStartSaysWhenNothingCameForward();
     void bareSessionGetsARuntimeFolderOfItsOwn();
+    void startsWithoutALogItCannotOpen();
     void socketsLiveHoweverTheRuntimeFolderIsWritten_data();
     void socketsLiveHoweverTheRuntimeFolderIsWritten();
 
@@ -359,6 +361,51 @@ void TestConsoleProcess::bareSessionGetsARuntimeFolderOfItsOwn()
     struct stat st {};
     QVERIFY(::lstat(QFile::encodeName(standIn).constData(), &st) == 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0700));
+}
+
+// A named pipe at the log's name used to hold every start in its open, before
+// the console even looked for a running one.
+void TestConsoleProcess::startsWithoutALogItCannotOpen()
+{
+    QTemporaryDir data;
+    QTemporaryDir runtime;
+    QVERIFY(data.isValid() && runtime.isValid());
+    const QString log = data.filePath(QStringLiteral("Quenvale/log/Marlot.log"));
+    QVERIFY(QDir().mkpath(QFileInfo(log).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+    QProcessEnvironment env = consoleEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess console;
+    console.setProcessEnvironment(env);
+    console.start(m_program, QStringList());
+    auto stop = qScopeGuard([&console, &log] {
+        // A start that waits in its open of the pipe is let go.
+        const int reader = ::open(QFile::encodeName(log).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        TestPrograms::stop(console);
+        if (reader >= 0)
+            ::close(reader);
+    });
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
+    const QString command = runtime.path() + QStringLiteral("/RaVadur/RodeConsole_RaVadur");
+    const QByteArray notSignedIn("ERROR: user not login!");
+    QByteArray answer;
+    const QDeadlineTimer deadline(TestWaits::programShown);
+    while (answer != notSignedIn && !deadline.hasExpired() && console.state() == QProcess::Running) {
+        if (QFileInfo::exists(command))
+            answer = request("getlist", nullptr, command);
+        if (answer != notSignedIn)
+            QTest::qWait(50);
+    }
+    QCOMPARE(answer, notSignedIn);
+    QString printed;
+    const QDeadlineTimer said(TestWaits::reply);
+    do {
+        console.waitForReadyRead(100);
+        printed += QString::fromLocal8Bit(console.readAllStandardError());
+    } while (!printed.contains(QLatin1String("no log file")) && !said.hasExpired());
+    QCOMPARE(printed.count(QStringLiteral("no log file")), 1);
+    QVERIFY2(printed.contains(QStringLiteral("Marlot: no log file: %1 is not a plain file").arg(log)), qPrintable(printed));
 }
 
 // The sweep of leftovers at start and at exit asks each socket whether it
