@@ -70,9 +70,14 @@ QStringList StaleLeftovers::removeSharedMemory(const QString &keyPrefix)
     const QString folder = UserRuntimeFolder::path();
     if (folder.isEmpty())
         return removed;
+    const QString namePrefix = memoryPrefix + keyLetters(keyPrefix);
+    // Makers killed before their key files named what they made; what they
+    // did publish is then left to the key files below.
+    for (const std::string &record :
+         SegmentRecord::removeUnfinished(QFile::encodeName(folder).toStdString(), namePrefix.toStdString()))
+        removed << QFile::decodeName(QByteArray::fromStdString(record));
     const QDir keys(folder);
-    const QStringList files =
-        keys.entryList({memoryPrefix + keyLetters(keyPrefix) + QLatin1Char('*')}, QDir::Files | QDir::System);
+    const QStringList files = keys.entryList({namePrefix + QLatin1Char('*')}, QDir::Files | QDir::System);
     for (const QString &name : files) {
         const QString path = keys.absoluteFilePath(name);
         SegmentRecord::LockedFile file;
