@@ -40,6 +40,7 @@
 #include "platform/ThreadLatency.h"
 #include "platform/UserRuntimeFolder.h"
 #include "platform/EndRequestWatcher.h"
+#include "platform/LinkOpener.h"
 #include "platform/LinuxAudioPlatform.h"
 #include "platform/RtcLibrary.h"
 #include "platform/SoundLibraryMessages.h"
@@ -101,6 +102,15 @@ void fillVMInfo(const SingleApplication &app)
     info->phoneWidth = decided.width;
     info->phoneHeight = decided.height;
     info->sizeFactor = decided.scale;
+}
+
+void preparePhoneProcess()
+{
+    // Channels moved to this thread hand it their deferred deletes.
+    ThreadEndGate::watchCurrentThread();
+    // Qt's own opener would hand the file manager and the browser the mask
+    // narrowed for the window's own files.
+    LinkOpener::install();
 }
 
 void startChannelServices()
@@ -239,8 +249,7 @@ int runPhoneWindow(int &argc, char **argv)
 
     // Owned by the process: exitApp ends it without destructors.
     auto *app = new SingleApplication(argc, argv);
-    // Channels moved to this thread hand it their deferred deletes.
-    ThreadEndGate::watchCurrentThread();
+    preparePhoneProcess();
     // A console that closes asks its windows to end: they close as their own
     // × closes them, letting go of the camera and the rings first.
     auto *endRequest = new EndRequestWatcher(app);

@@ -8,7 +8,8 @@
 #include <QUrl>
 
 namespace {
-const char *const kSchemes[] = { "http", "https", "mailto", "file" };
+// Every kind of link the programs open; "about" is the macro guide's while it has no page.
+const char *const kSchemes[] = { "http", "https", "mailto", "file", "about" };
 }
 
 void LinkOpener::install()

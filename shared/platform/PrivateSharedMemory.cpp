@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <climits>
@@ -165,6 +166,12 @@ bool PrivateSharedMemory::open(Want want, int size, QSharedMemory::AccessMode mo
         return false;
     const std::string path = QFile::encodeName(m_keyFile).toStdString();
     const bool readOnly = mode == QSharedMemory::ReadOnly;
+    // What an earlier maker of this key killed on its way left.
+    if (want != Want::Join) {
+        const QFileInfo keyFile(m_keyFile);
+        SegmentRecord::removeUnfinished(QFile::encodeName(keyFile.path()).toStdString(),
+                                        QFile::encodeName(keyFile.fileName()).toStdString());
+    }
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         SegmentRecord::LockedFile file;
         switch (file.open(path, kLockWaitMs)) {
@@ -173,9 +180,17 @@ bool PrivateSharedMemory::open(Want want, int size, QSharedMemory::AccessMode mo
         case SegmentRecord::LockedFile::Missing: {
             if (want == Want::Join)
                 return fail(QSharedMemory::NotFound, QStringLiteral("does not exist"));
+            // Recorded before it is made: a maker killed before the key file
+            // names its objects leaves what the next start finds.
+            SegmentRecord::Making making;
+            if (!making.begin(path)) {
+                const int error = errno;
+                return fail(QSharedMemory::KeyError, QStringLiteral("cannot record its making beside %1: %2")
+                                                         .arg(m_keyFile, QString::fromLocal8Bit(std::strerror(error))));
+            }
             SegmentRecord::Record record;
             void *memory = nullptr;
-            if (!SegmentRecord::makeObjects(size_t(size), readOnly, &record, &memory)) {
+            if (!making.makeObjects(size_t(size), readOnly, &record, &memory)) {
                 const int error = errno;
                 return fail(error, QStringLiteral("cannot make %1 bytes: %2").arg(size));
             }
@@ -253,6 +268,11 @@ bool PrivateSharedMemory::open(Want want, int size, QSharedMemory::AccessMode mo
         file.removeFile();
     }
     return fail(QSharedMemory::UnknownError, QStringLiteral("its key file kept changing"));
+}
+
+void PrivateSharedMemory::setMakingStepHook(void (*hook)(SegmentRecord::MakingStep step, int id))
+{
+    SegmentRecord::setMakingStepHook(hook);
 }
 
 bool PrivateSharedMemory::detach()

@@ -10,13 +10,15 @@ struct ipc_perm;
 
 // A named System V shared-memory segment, and the semaphore that locks it,
 // that belong to this user alone. Named by a key as QSharedMemory names one,
-// but both are made under IPC_PRIVATE and found through the key's file in the
-// user's private runtime folder (UserRuntimeFolder, SegmentRecord), which
-// names them by id: no System V key leads to them, so nobody else can make an
-// object first where they would be. An object the file names is used only
-// while it is the one made for the file, this user's, and nobody else may
-// reach it (mode 0600); a file naming any other is out of date and is
-// replaced, the other object left alone.
+// but found through the key's file in the user's private runtime folder
+// (UserRuntimeFolder, SegmentRecord), which names them by id. Their System V
+// keys are fresh random ones, taken only while free and recorded before the
+// objects are made, so that a maker killed half-way leaves nothing the next
+// start cannot remove; no key the programs could be expected to look under
+// leads to them, so nobody else can make an object first where they would
+// be. An object the file names is used only while it is the one made for the
+// file, this user's, and nobody else may reach it (mode 0600); a file naming
+// any other is out of date and is replaced, the other object left alone.
 //
 // Made, joined, let go of and removed under the key file's lock, so that a
 // process letting go late touches only the objects it held.
@@ -78,6 +80,10 @@ public:
     // QSharedMemory gives a key, in the user's runtime folder unless another
     // is named; empty without a key or a folder.
     static QString keyFile(const char *prefix, const QString &key, const QString &folder = QString());
+    // For tests that end a maker at one step of its making: called after
+    // each (SegmentRecord::MakingStep) with the object's id where it has one.
+    static void setMakingStepHook(void (*hook)(SegmentRecord::MakingStep step, int id));
+
     // Why an object of these permissions must not be used: it is not this
     // user's own, or its mode lets others in. Empty when it may be used.
     static QString refusal(const struct ipc_perm &permissions);

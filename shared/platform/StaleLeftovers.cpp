@@ -2,11 +2,11 @@
 
 #include "platform/PrivateSharedMemory.h"
 #include "platform/SegmentRecord.h"
+#include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,33 +14,10 @@
 namespace {
 const QLatin1String memoryPrefix(PrivateSharedMemory::SegmentPrefix);
 
-// Paths of the sockets some process listens on (flag __SO_ACCEPTCON).
-QSet<QString> listeningSockets()
+// A socket file of this user's at path, with its identity.
+bool ownSocket(const QByteArray &path, struct stat *st)
 {
-    QSet<QString> paths;
-    QFile table(QStringLiteral("/proc/net/unix"));
-    if (!table.open(QIODevice::ReadOnly))
-        return paths;
-    table.readLine();
-    while (!table.atEnd()) {
-        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
-        if (fields.size() < 8)
-            continue;
-        bool ok = false;
-        const uint flags = fields.at(3).toUInt(&ok, 16);
-        if (ok && (flags & 0x10000u))
-            paths.insert(QFile::decodeName(fields.at(7)));
-    }
-    return paths;
-}
-
-// An entry of this user: a socket, or else a plain file.
-bool ownEntry(const QByteArray &path, bool socket)
-{
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || st.st_uid != ::geteuid())
-        return false;
-    return socket ? S_ISSOCK(st.st_mode) : S_ISREG(st.st_mode);
+    return ::lstat(path.constData(), st) == 0 && st->st_uid == ::geteuid() && S_ISSOCK(st->st_mode);
 }
 
 // What a key file's name keeps of a key: its letters only.
@@ -69,12 +46,19 @@ QStringList StaleLeftovers::removeSockets(const QString &folder)
     QStringList removed;
     if (folder.isEmpty())
         return removed;
-    const QSet<QString> live = listeningSockets();
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::System | QDir::Files | QDir::Hidden)) {
         const QString path = dir.absoluteFilePath(name);
         const QByteArray native = QFile::encodeName(path);
-        if (!live.contains(path) && ownEntry(native, true) && ::unlink(native.constData()) == 0)
+        struct stat before {};
+        struct stat now {};
+        // Asked of the socket itself: the kernel's table spells paths as they
+        // were bound, which need not be how the folder is written here.
+        if (!ownSocket(native, &before) || !UserLocalServer::isDeadSocket(path))
+            continue;
+        // Still the socket found dead, not one a new server has just made.
+        if (ownSocket(native, &now) && now.st_dev == before.st_dev && now.st_ino == before.st_ino
+            && ::unlink(native.constData()) == 0)
             removed << path;
     }
     return removed;
@@ -86,9 +70,14 @@ QStringList StaleLeftovers::removeSharedMemory(const QString &keyPrefix)
     const QString folder = UserRuntimeFolder::path();
     if (folder.isEmpty())
         return removed;
+    const QString namePrefix = memoryPrefix + keyLetters(keyPrefix);
+    // Makers killed before their key files named what they made; what they
+    // did publish is then left to the key files below.
+    for (const std::string &record :
+         SegmentRecord::removeUnfinished(QFile::encodeName(folder).toStdString(), namePrefix.toStdString()))
+        removed << QFile::decodeName(QByteArray::fromStdString(record));
     const QDir keys(folder);
-    const QStringList files =
-        keys.entryList({memoryPrefix + keyLetters(keyPrefix) + QLatin1Char('*')}, QDir::Files | QDir::System);
+    const QStringList files = keys.entryList({namePrefix + QLatin1Char('*')}, QDir::Files | QDir::System);
     for (const QString &name : files) {
         const QString path = keys.absoluteFilePath(name);
         SegmentRecord::LockedFile file;

@@ -24,21 +24,11 @@
 #include <unistd.h>
 
 namespace {
-constexpr int probeTimeoutMs = 1000;
 constexpr int listenBacklog = 128;
 // Accepts per wake-up, so that a flood of peers cannot hold the event loop.
 constexpr int acceptsPerRound = 256;
 constexpr int outOfDescriptorsPauseMs = 200;
 constexpr int listenRetryMs = 1000;
-
-bool answers(const QString &path)
-{
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    const bool connected = probe.waitForConnected(probeTimeoutMs);
-    probe.abort();
-    return connected;
-}
 
 int openSpare()
 {
@@ -105,7 +95,7 @@ bool UserLocalServer::listenForUser(const QString &name)
     if (!bindPath(&error) && error == EADDRINUSE) {
         struct stat st {};
         const QByteArray native = QFile::encodeName(path);
-        if (answers(path) || ::lstat(native.constData(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
+        if (::lstat(native.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || !isDeadSocket(path)) {
             m_error = QStringLiteral("%1 is in use").arg(path);
             m_path.clear();
             return false;
@@ -338,6 +328,27 @@ void UserLocalServer::turnAway(int fd)
     if (!m_refusal.isEmpty())
         ::send(fd, m_refusal.constData(), size_t(m_refusal.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
     ::close(fd);
+}
+
+bool UserLocalServer::isDeadSocket(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address {};
+    if (native.isEmpty() || size_t(native.size()) >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()) + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    int result;
+    do {
+        result = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
+    } while (result != 0 && errno == EINTR);
+    // A full queue (EAGAIN) is a server too busy to take one more: it lives.
+    const bool refused = result != 0 && errno == ECONNREFUSED;
+    ::close(fd);
+    return refused;
 }
 
 bool UserLocalServer::sendAndHangUp(const QString &name, const QByteArray &request, int connectMs, int writeMs)

@@ -79,6 +79,11 @@ public:
     static QString runtimeFolder();
     static QString socketPath(const QString &name);
 
+    // True when a connect to the socket at path is refused: nobody listens
+    // on it, however its path is written. Asks without waiting; a server too
+    // busy to take the connection now still counts as listening.
+    static bool isDeadSocket(const QString &path);
+
     // Hands one request to the server of that name and hangs up, as a second
     // start and the setup program do: false when nobody answered in time.
     static bool sendAndHangUp(const QString &name, const QByteArray &request, int connectMs, int writeMs);

@@ -4,6 +4,7 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "platform/ConsoleWindow.h"
+#include "platform/OwnerOnlyFile.h"
 #include "platform/UserRuntimeFolder.h"
 #include "util/DumpFolderCleaner.h"
 #include "util/ProgramLogFile.h"
@@ -16,7 +17,10 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 const int kTagRoom = 64;
@@ -101,13 +105,18 @@ void writeLog(const char *tag, const QByteArray &data)
     if (!QDir().mkpath(home) || !UserRuntimeFolder::makePrivateFolder(maker)
         || !UserRuntimeFolder::makePrivateFolder(setupLogFolderIn(home)))
         return;
-    QFile file(setupLogFilePath());
-    // Unbuffered append: one write call per line, so lines of concurrent callers do not mix.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    // Never waits (a named pipe planted there has no reader) and writes only
+    // a plain file of the user's own.
+    const int fd = OwnerOnlyFile::openForAppend(setupLogFilePath());
+    if (fd < 0)
         return;
-    file.write(setupLogLine(QDateTime::currentDateTime(), tag, data));
-    file.close();
+    // One write call per line, so lines of concurrent callers do not mix.
+    const QByteArray line = setupLogLine(QDateTime::currentDateTime(), tag, data);
+    ssize_t written;
+    do {
+        written = ::write(fd, line.constData(), size_t(line.size()));
+    } while (written < 0 && errno == EINTR);
+    ::close(fd);
 }
 
 bool decideLoggingToConsole(const QByteArray &environmentValue)

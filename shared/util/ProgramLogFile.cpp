@@ -1,6 +1,7 @@
 #include "util/ProgramLogFile.h"
 
 #include "config/DevodGlobals.h"
+#include "platform/OwnerOnlyFile.h"
 #include "platform/UserRuntimeFolder.h"
 
 #include <QDateTime>
@@ -11,7 +12,10 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 
-#include <fcntl.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +25,8 @@ QString logPath;
 qint64 logCap = ProgramLogFile::defaultCapBytes;
 qint64 logSize = 0;
 int logFd = -1;
+QString logProblem;
+bool logLossSaid = false;
 
 void closeLocked()
 {
@@ -29,34 +35,56 @@ void closeLocked()
     logFd = -1;
 }
 
-// O_NOFOLLOW: a link planted under the log's name is not written through.
+// The user hears of a lost log once, where the log would have gone anyway.
+void loseLocked(const QString &why)
+{
+    closeLocked();
+    logProblem = why;
+    if (logLossSaid)
+        return;
+    logLossSaid = true;
+    std::fprintf(stderr, "%s: no log file: %s; it runs on without one.\n", program_invocation_short_name,
+                 why.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 bool openLocked()
 {
     const QString folder = QFileInfo(logPath).absolutePath();
     QDir().mkpath(QFileInfo(folder).absolutePath());
-    if (!UserRuntimeFolder::makePrivateFolder(folder))
+    if (!UserRuntimeFolder::makePrivateFolder(folder)) {
+        loseLocked(QStringLiteral("the folder %1 is not a folder of this user's own").arg(folder));
         return false;
-    const QByteArray name = QFile::encodeName(logPath);
-    logFd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-    if (logFd < 0)
-        return false;
+    }
+    QString why;
+    logFd = OwnerOnlyFile::openForAppend(logPath, &why);
     struct stat st {};
-    if (::fstat(logFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
-        || ((st.st_mode & 0777) != 0600 && ::fchmod(logFd, S_IRUSR | S_IWUSR) != 0)) {
-        closeLocked();
+    if (logFd < 0 || ::fstat(logFd, &st) != 0) {
+        loseLocked(why.isEmpty() ? QStringLiteral("%1 cannot be read").arg(logPath) : why);
         return false;
     }
     logSize = st.st_size;
+    logProblem.clear();
     return true;
 }
 
 void rotateLocked()
 {
-    closeLocked();
     const QByteArray name = QFile::encodeName(logPath);
     const QByteArray old = QFile::encodeName(logPath + QStringLiteral(".old"));
-    ::rename(name.constData(), old.constData());
-    openLocked();
+    if (::rename(name.constData(), old.constData()) == 0) {
+        closeLocked();
+        openLocked();
+        return;
+    }
+    // The lines before cannot be kept (a folder stands at the old name): this
+    // file begins afresh, so that the log never grows past its cap.
+    if (::ftruncate(logFd, 0) == 0) {
+        logSize = 0;
+        return;
+    }
+    loseLocked(QStringLiteral("%1 can be neither kept as %1.old nor begun afresh: %2")
+                   .arg(logPath, QString::fromLocal8Bit(std::strerror(errno))));
 }
 } // namespace
 
@@ -68,20 +96,30 @@ QString ProgramLogFile::pathFor(const QString &program)
     return QStringLiteral("%1/%2/log/%3.log").arg(data, QLatin1String(logDir), program);
 }
 
-void ProgramLogFile::use(const QString &path, qint64 capBytes)
+bool ProgramLogFile::use(const QString &path, qint64 capBytes)
 {
     QMutexLocker lock(&logMutex);
     closeLocked();
     logPath = path;
     logCap = capBytes;
-    if (!logPath.isEmpty() && openLocked() && logSize >= logCap)
+    logProblem.clear();
+    if (logPath.isEmpty() || !openLocked())
+        return false;
+    if (logSize >= logCap)
         rotateLocked();
+    return logFd >= 0;
 }
 
 QString ProgramLogFile::currentPath()
 {
     QMutexLocker lock(&logMutex);
     return logPath;
+}
+
+QString ProgramLogFile::problem()
+{
+    QMutexLocker lock(&logMutex);
+    return logProblem;
 }
 
 void ProgramLogFile::append(const QString &line)

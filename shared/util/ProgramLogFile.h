@@ -7,7 +7,10 @@
 // The file a program's log handler writes every line to as well, so that
 // what it logs is kept whether or not a terminal is attached. Private to the
 // user; once it grows past its cap it becomes "<file>.old" (the one before is
-// dropped) and a new one begins.
+// dropped) and a new one begins; when it cannot become "<file>.old" it
+// begins afresh, so the cap holds either way. Only a plain file of the
+// user's own is written, and opening it never waits. When the program has to
+// go on without the file, one line on standard error says why, once.
 class DEVOD_EXPORT ProgramLogFile
 {
 public:
@@ -16,9 +19,12 @@ public:
     // "<data>/<logDir>/log/<program>.log".
     static QString pathFor(const QString &program);
     // From now on lines go to path (its folder made private when missing);
-    // an empty path ends the file. Any thread.
-    static void use(const QString &path, qint64 capBytes = defaultCapBytes);
+    // an empty path ends the file. False when the file cannot be had
+    // (problem() says why). Any thread.
+    static bool use(const QString &path, qint64 capBytes = defaultCapBytes);
     static QString currentPath();
+    // Why lines go to no file although one was asked for; empty while they do.
+    static QString problem();
     // One line with the local time before it; nothing without a file or
     // when it cannot be written. Any thread.
     static void append(const QString &line);

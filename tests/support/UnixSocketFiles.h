@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -53,3 +55,40 @@ inline bool plantDeadSocket(const QString &path)
     ::close(fd);
     return true;
 }
+
+// A server that listens at path but takes nobody: its queue of connections
+// is full, so a further connect is neither taken nor refused.
+class FullUnixListener
+{
+public:
+    explicit FullUnixListener(const QString &path)
+    {
+        m_listener = bindUnixSocket(path);
+        if (m_listener < 0 || ::listen(m_listener, 0) != 0)
+            return;
+        for (int i = 0; i < 64; ++i) {
+            const int fd = attachUnixSocket(path, SOCK_NONBLOCK | SOCK_CLOEXEC, ::connect);
+            if (fd < 0) {
+                m_full = errno == EAGAIN;
+                return;
+            }
+            m_queued.push_back(fd);
+        }
+    }
+    ~FullUnixListener()
+    {
+        for (int fd : m_queued)
+            ::close(fd);
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    FullUnixListener(const FullUnixListener &) = delete;
+    FullUnixListener &operator=(const FullUnixListener &) = delete;
+
+    bool isFull() const { return m_full; }
+
+private:
+    int m_listener = -1;
+    std::vector<int> m_queued;
+    bool m_full = false;
+};

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,11 +32,14 @@ private slots:
     void secondStartSaysWhenTheConsoleIsElsewhere();
     void secondStartSaysWhenNothingCameForward();
     void bareSessionGetsARuntimeFolderOfItsOwn();
+    void startsWithoutALogItCannotOpen();
+    void socketsLiveHoweverTheRuntimeFolderIsWritten_data();
+    void socketsLiveHoweverTheRuntimeFolderIsWritten();
 
 private:
     QProcessEnvironment consoleEnvironment() const;
     bool waitForLog(const QString &line, int timeoutMs = TestWaits::reply);
-    QByteArray request(const QByteArray &bytes, bool *closed = nullptr);
+    QByteArray request(const QByteArray &bytes, bool *closed = nullptr, const QString &path = QString());
 
     QTemporaryDir m_app;
     QTemporaryDir m_runtime;
@@ -140,10 +144,10 @@ void TestConsoleProcess::secondStartForwardsWordsAndEnds()
     QCOMPARE(m_first.state(), QProcess::Running);
 }
 
-QByteArray TestConsoleProcess::request(const QByteArray &bytes, bool *closed)
+QByteArray TestConsoleProcess::request(const QByteArray &bytes, bool *closed, const QString &path)
 {
     QLocalSocket client;
-    client.connectToServer(UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur")));
+    client.connectToServer(path.isEmpty() ? UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur")) : path);
     if (!client.waitForConnected(TestWaits::channelLinked))
         return "<no connection>";
     client.write(bytes);
@@ -357,6 +361,133 @@ void TestConsoleProcess::bareSessionGetsARuntimeFolderOfItsOwn()
     struct stat st {};
     QVERIFY(::lstat(QFile::encodeName(standIn).constData(), &st) == 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0700));
+}
+
+// A named pipe at the log's name used to hold every start in its open, before
+// the console even looked for a running one.
+void TestConsoleProcess::startsWithoutALogItCannotOpen()
+{
+    QTemporaryDir data;
+    QTemporaryDir runtime;
+    QVERIFY(data.isValid() && runtime.isValid());
+    const QString log = data.filePath(QStringLiteral("Quenvale/log/Marlot.log"));
+    QVERIFY(QDir().mkpath(QFileInfo(log).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+    QProcessEnvironment env = consoleEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess console;
+    console.setProcessEnvironment(env);
+    console.start(m_program, QStringList());
+    auto stop = qScopeGuard([&console, &log] {
+        // A start that waits in its open of the pipe is let go.
+        const int reader = ::open(QFile::encodeName(log).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        TestPrograms::stop(console);
+        if (reader >= 0)
+            ::close(reader);
+    });
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
+    const QString command = runtime.path() + QStringLiteral("/RaVadur/RodeConsole_RaVadur");
+    const QByteArray notSignedIn("ERROR: user not login!");
+    QByteArray answer;
+    const QDeadlineTimer deadline(TestWaits::programShown);
+    while (answer != notSignedIn && !deadline.hasExpired() && console.state() == QProcess::Running) {
+        if (QFileInfo::exists(command))
+            answer = request("getlist", nullptr, command);
+        if (answer != notSignedIn)
+            QTest::qWait(50);
+    }
+    QCOMPARE(answer, notSignedIn);
+    QString printed;
+    const QDeadlineTimer said(TestWaits::reply);
+    do {
+        console.waitForReadyRead(100);
+        printed += QString::fromLocal8Bit(console.readAllStandardError());
+    } while (!printed.contains(QLatin1String("no log file")) && !said.hasExpired());
+    QCOMPARE(printed.count(QStringLiteral("no log file")), 1);
+    QVERIFY2(printed.contains(QStringLiteral("Marlot: no log file: %1 is not a plain file").arg(log)), qPrintable(printed));
+}
+
+// The sweep of leftovers at start and at exit asks each socket whether it
+// answers: a console whose runtime folder is written with a slash at the
+// end, a double slash or a space keeps its own sockets, and those of the
+// windows still running.
+void TestConsoleProcess::socketsLiveHoweverTheRuntimeFolderIsWritten_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("ends in a slash") << QStringLiteral("%1/");
+    QTest::newRow("double slash") << QStringLiteral("%1//run");
+    QTest::newRow("space") << QStringLiteral("%1/run time");
+}
+
+void TestConsoleProcess::socketsLiveHoweverTheRuntimeFolderIsWritten()
+{
+    QFETCH(QString, spelling);
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString runtime = spelling.arg(top.path());
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString sockets = QDir::cleanPath(runtime) + QStringLiteral("/RaVadur");
+    const QString command = sockets + QStringLiteral("/RodeConsole_RaVadur");
+    // A phone window of an earlier console, still running.
+    const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    UserLocalServer window;
+    const bool windowListens = window.listenForUser(QStringLiteral("RaVadur.exea1b2c3d4"));
+    qputenv("XDG_RUNTIME_DIR", ownRuntime);
+    QVERIFY(windowListens);
+
+    QProcessEnvironment env = consoleEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcess console;
+    console.setProcessEnvironment(env);
+    console.start(m_program, QStringList());
+    auto stop = qScopeGuard([&console] { TestPrograms::stop(console); });
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
+    // An answer comes from the event loop, which runs once the sweep is done.
+    const QByteArray notSignedIn("ERROR: user not login!");
+    QByteArray answer;
+    const QDeadlineTimer deadline(TestWaits::programShown);
+    while (answer != notSignedIn && !deadline.hasExpired() && console.state() == QProcess::Running) {
+        if (!UserLocalServer::isDeadSocket(command) && QFileInfo::exists(command))
+            answer = request("getlist", nullptr, command);
+        if (answer != notSignedIn)
+            QTest::qWait(50);
+    }
+    QCOMPARE(answer, notSignedIn);
+
+    QStringList alive;
+    for (const QFileInfo &entry : QDir(sockets).entryInfoList(QDir::System | QDir::Files)) {
+        if (!UserLocalServer::isDeadSocket(entry.filePath()))
+            alive << entry.fileName();
+    }
+    alive.sort();
+    QCOMPARE(alive.size(), 4);
+    QVERIFY2(alive.contains(QStringLiteral("RodeConsole_RaVadur")) && alive.contains(QStringLiteral("RaVadur.exea1b2c3d4"))
+                 && alive.filter(QStringLiteral("DuvurAvorive")).size() == 2,
+             qPrintable(alive.join(QLatin1Char(' '))));
+    // Quobb and a second start find it.
+    QCOMPARE(request("GetList", nullptr, command), notSignedIn);
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(m_program, QStringList());
+    QVERIFY(second.waitForFinished(TestWaits::programShown));
+    QCOMPARE(second.exitCode(), 0);
+    QString log;
+    const QDeadlineTimer logged(TestWaits::reply);
+    while (!log.contains(QLatin1String("local command: activatewindow")) && !logged.hasExpired()) {
+        console.waitForReadyRead(100);
+        log += QString::fromLocal8Bit(console.readAllStandardError());
+    }
+    QVERIFY2(log.contains(QLatin1String("local command: activatewindow")), qPrintable(log));
+
+    // Its exit sweeps again: the window's socket stays, its own go with it.
+    request("exit", nullptr, command);
+    QVERIFY(console.waitForFinished(TestWaits::programShown));
+    QVERIFY(QFileInfo::exists(window.fullServerName()));
+    QVERIFY(!UserLocalServer::isDeadSocket(window.fullServerName()));
+    QVERIFY(!QFileInfo::exists(command));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleProcess)

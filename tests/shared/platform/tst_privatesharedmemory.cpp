@@ -3,6 +3,7 @@
 #include "TestPrograms.h"
 #include "platform/PrivateSharedMemory.h"
 #include "platform/SegmentRecord.h"
+#include "platform/StaleLeftovers.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -51,8 +52,9 @@ mode_t fileModeOf(const QString &path)
 } // namespace
 
 // The programs' shared memory: key files in the user's private runtime
-// folder naming objects of mode 0600 that no key leads to, and nothing joined
-// that another user made or could reach.
+// folder naming objects of mode 0600 under fresh keys of their own, nothing
+// joined that another user made or could reach, and nothing left that a
+// maker killed on its way made.
 class TestPrivateSharedMemory : public QObject
 {
     Q_OBJECT
@@ -66,6 +68,8 @@ private slots:
     void keyFileNamingWhatOthersReachIsReplaced_data();
     void keyFileNamingWhatOthersReachIsReplaced();
     void abandonedSegmentIsMadeAnew();
+    void makerKilledAtAnyStepLeavesNothing_data();
+    void makerKilledAtAnyStepLeavesNothing();
     void lastToLetGoRemovesEverything();
     void lateDetachLeavesTheNewerSegment();
     void heldLockIsReportedNotWaitedFor();
@@ -108,15 +112,31 @@ void TestPrivateSharedMemory::objectsAndKeyFilesAreTheUsersAlone()
     int segment = -1;
     int semaphore = -1;
     QVERIFY(IpcPlant::objectsOfKeyFile(segmentFile(key), &segment, &semaphore));
+    QList<key_t> keys;
     for (const bool isSegment : {true, false}) {
         struct ipc_perm permissions {};
         QVERIFY(isSegment ? segmentPermissions(segment, &permissions) : semaphorePermissions(semaphore, &permissions));
         QCOMPARE(permissions.mode & 0777, 0600u);
         QCOMPARE(permissions.uid, ::geteuid());
         QCOMPARE(permissions.cuid, ::geteuid());
-        // No key leads to it.
-        QCOMPARE(permissions.__key, key_t(IPC_PRIVATE));
+        // A key of its own, recorded before it was made (a killed maker's
+        // object is found by it), and none the programs would look under.
+        QVERIFY(permissions.__key != key_t(IPC_PRIVATE));
+        keys << permissions.__key;
     }
+    // Fresh for every object.
+    PrivateSharedMemory second(QStringLiteral("Private_1_Test_second"));
+    QVERIFY(second.create(4096));
+    int secondSegment = -1;
+    int secondSemaphore = -1;
+    QVERIFY(IpcPlant::objectsOfKeyFile(segmentFile(second.key()), &secondSegment, &secondSemaphore));
+    for (const bool isSegment : {true, false}) {
+        struct ipc_perm permissions {};
+        QVERIFY(isSegment ? segmentPermissions(secondSegment, &permissions)
+                          : semaphorePermissions(secondSemaphore, &permissions));
+        QVERIFY(permissions.__key != key_t(IPC_PRIVATE) && !keys.contains(permissions.__key));
+    }
+    QVERIFY(second.detach());
     // Only the key file's record: nothing else is left in the folder.
     QCOMPARE(QDir(m_runtime->path()).entryList(QDir::Files | QDir::System).size(), 1);
 
@@ -244,6 +264,71 @@ void TestPrivateSharedMemory::abandonedSegmentIsMadeAnew()
     QVERIFY(joined.makeOrJoin(4096, &made));
     QVERIFY(!made);
     QCOMPARE(joined.size(), 128);
+}
+
+void TestPrivateSharedMemory::makerKilledAtAnyStepLeavesNothing_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("nextMaker");
+    const char *const steps[] = {"recorded",      "segment made",  "segment attached", "semaphore made",
+                                 "semaphore set", "written aside", "published",        "aside removed"};
+    for (int step = int(SegmentRecord::MakingStep::Recorded); step <= int(SegmentRecord::MakingStep::AsideRemoved);
+         ++step) {
+        QTest::addRow("%s, the console's start", steps[step - 1]) << step << false;
+        QTest::addRow("%s, the next maker", steps[step - 1]) << step << true;
+    }
+}
+
+// A maker killed between any two steps of its making (a segment made under
+// IPC_PRIVATE and not yet named in its key file used to stay for ever): the
+// console's next start, or the key's next maker, leaves none of it.
+void TestPrivateSharedMemory::makerKilledAtAnyStepLeavesNothing()
+{
+    QFETCH(int, step);
+    QFETCH(bool, nextMaker);
+    const QString key = QStringLiteral("Killed_9_Test_%1").arg(step);
+    QProcess maker;
+    maker.start(TestPrograms::path(QStringLiteral("ipcleftover")), {key, QString::number(step)});
+    QVERIFY(maker.waitForStarted(TestWaits::reply));
+    const pid_t pid = pid_t(maker.processId());
+    QVERIFY(maker.waitForFinished(TestWaits::reply));
+    QCOMPARE(maker.exitStatus(), QProcess::CrashExit);
+    int segment = -1;
+    int semaphore = -1;
+    for (const QByteArray &line : maker.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 2)
+            continue;
+        const auto reached = SegmentRecord::MakingStep(fields.at(0).toInt());
+        if (reached == SegmentRecord::MakingStep::SegmentMade)
+            segment = fields.at(1).toInt();
+        else if (reached == SegmentRecord::MakingStep::SemaphoreMade)
+            semaphore = fields.at(1).toInt();
+    }
+    QCOMPARE(segment != -1, step >= int(SegmentRecord::MakingStep::SegmentMade));
+    QCOMPARE(semaphore != -1, step >= int(SegmentRecord::MakingStep::SemaphoreMade));
+    // What the killed maker left, told by what only its objects have: a
+    // recycled id names another object afterwards.
+    struct ipc_perm lockPermissions {};
+    const bool lockLeft = semaphorePermissions(semaphore, &lockPermissions);
+    QVERIFY(semaphore == -1 || lockLeft);
+    QVERIFY(!QDir(m_runtime->path()).isEmpty());
+
+    if (nextMaker) {
+        PrivateSharedMemory next(key);
+        bool made = false;
+        QVERIFY2(next.makeOrJoin(4096, &made), qPrintable(next.errorString()));
+        QVERIFY(made);
+        QVERIFY(next.detach());
+    } else {
+        StaleLeftovers::removeSharedMemory(QStringLiteral("Killed_"));
+    }
+    struct shmid_ds state {};
+    QVERIFY(segment == -1 || ::shmctl(segment, IPC_STAT, &state) != 0 || state.shm_cpid != pid);
+    struct ipc_perm now {};
+    QVERIFY(semaphore == -1 || !semaphorePermissions(semaphore, &now) || now.__key != lockPermissions.__key);
+    QVERIFY2(QDir(m_runtime->path()).isEmpty(),
+             qPrintable(QDir(m_runtime->path()).entryList(QDir::Files | QDir::System).join(QLatin1Char(' '))));
 }
 
 void TestPrivateSharedMemory::lastToLetGoRemovesEverything()

@@ -3,12 +3,14 @@
 #include "IpcPlant.h"
 #include "ScopedEnvironment.h"
 #include "TestPrograms.h"
+#include "TestWaits.h"
 #include "UnixSocketFiles.h"
 #include "platform/PrivateSharedMemory.h"
 #include "platform/SegmentRecord.h"
+#include "platform/UserLocalServer.h"
 
 #include <QDir>
-#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -24,6 +26,7 @@ class TestStaleLeftovers : public QObject
 {
     Q_OBJECT
 private slots:
+    void socketsNobodyListensOnGo_data();
     void socketsNobodyListensOnGo();
     void sharedMemoryNobodyAttachedGoes();
 };
@@ -35,23 +38,55 @@ QStringList ipcFilesOf(const QString &folder, const QString &letters)
 }
 } // namespace
 
+void TestStaleLeftovers::socketsNobodyListensOnGo_data()
+{
+    // How the runtime folder may be written: the servers listen, and the
+    // sweep looks, under that spelling.
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("plain") << QStringLiteral("%1");
+    QTest::newRow("ends in a slash") << QStringLiteral("%1/");
+    QTest::newRow("double slash") << QStringLiteral("%1//run");
+    QTest::newRow("space") << QStringLiteral("%1/run time");
+}
+
 void TestStaleLeftovers::socketsNobodyListensOnGo()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString stale = folder.filePath(QStringLiteral("RodeConsole_Test"));
+    QFETCH(QString, spelling);
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString runtime = spelling.arg(top.path());
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const QString folder = UserLocalServer::runtimeFolder();
+    QVERIFY(folder.startsWith(runtime));
+
+    const QString stale = UserLocalServer::socketPath(QStringLiteral("RodeConsole_Test"));
     QVERIFY(plantDeadSocket(stale));
-    QLocalServer live;
-    QVERIFY(live.listen(folder.filePath(QStringLiteral("DuvurAvorive_Test"))));
-    QFile plain(folder.filePath(QStringLiteral("notes")));
+    UserLocalServer live;
+    QVERIFY(live.listenForUser(QStringLiteral("DuvurAvorive_Test")));
+    // Listening, but too busy to take one more: it lives all the same.
+    const QString busyPath = UserLocalServer::socketPath(QStringLiteral("DuvurAvorive2_Test"));
+    FullUnixListener busy(busyPath);
+    QVERIFY(busy.isFull());
+    QFile plain(folder + QStringLiteral("/notes"));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
 
-    QCOMPARE(StaleLeftovers::removeSockets(folder.path()), QStringList{stale});
-    QVERIFY(!QFile::exists(stale));
-    QVERIFY(QFile::exists(live.fullServerName()));
+    const QStringList removed = StaleLeftovers::removeSockets(folder);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(QFileInfo(removed.first()).fileName(), QStringLiteral("RodeConsole_Test"));
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(QFileInfo::exists(live.fullServerName()));
+    QVERIFY(QFileInfo::exists(busyPath));
     QVERIFY(QFile::exists(plain.fileName()));
-    QVERIFY(StaleLeftovers::removeSockets(folder.path()).isEmpty());
+    QVERIFY(StaleLeftovers::removeSockets(folder).isEmpty());
+    // The live one still takes connections.
+    QLocalSocket client;
+    client.connectToServer(live.fullServerName());
+    QVERIFY(client.waitForConnected(TestWaits::channelLinked));
+    QVERIFY(live.waitForNewConnection(TestWaits::channelLinked));
 }
 
 void TestStaleLeftovers::sharedMemoryNobodyAttachedGoes()

@@ -213,6 +213,14 @@ void TestUserLocalServer::liveNameIsNeverTakenOver()
     const auto client = connects(QStringLiteral("DuvurAvorive_RaVadur"));
     QVERIFY(client);
     QVERIFY(first.waitForNewConnection(TestWaits::channelLinked));
+
+    // A server too busy to take one more connection still listens.
+    const QString flooded = UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur"));
+    FullUnixListener busy(flooded);
+    QVERIFY(busy.isFull());
+    QVERIFY(!UserLocalServer::isDeadSocket(flooded));
+    QVERIFY(!second.listenForUser(QStringLiteral("RodeConsole_RaVadur")));
+    QVERIFY(QFileInfo(flooded).exists());
 }
 
 void TestUserLocalServer::deadSocketIsReplaced()

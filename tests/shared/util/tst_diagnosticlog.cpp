@@ -6,10 +6,19 @@
 #include "FakeConsoleWindow.h"
 #include "FileModes.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestDiagnosticLog : public QObject
 {
@@ -30,6 +39,8 @@ private slots:
     void initMinDumpNeedsOrganisationFolder();
     void warningsAreLoggedAtEveryLevel();
     void programLogFileIsPrivateAndBounded();
+    void logsNeverWaitOnANamedPipe();
+    void capHoldsWhenTheOldFileCannotBeKept();
 
 private:
     QTemporaryDir m_data;
@@ -45,6 +56,22 @@ void touchAt(const QString &path, const QDateTime &modified)
     file.write("MDMP");
     file.flush();
     QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+// Runs work on a thread of its own and says whether it ended in time. A
+// writer still waiting in its open of the pipe at path is let go by a reader
+// that opens it, so that the test ends either way.
+bool logOpenEndsInTime(const std::function<void()> &work, const QString &pipe)
+{
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->start();
+    if (thread->wait(TestWaits::reply))
+        return true;
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    thread->wait();
+    if (reader >= 0)
+        ::close(reader);
+    return false;
 }
 } // namespace
 
@@ -296,6 +323,68 @@ void TestDiagnosticLog::programLogFileIsPrivateAndBounded()
     writeProgramLogLine(QStringLiteral("through the link"));
     ProgramLogFile::use(QString());
     QVERIFY(!QFileInfo::exists(target));
+}
+
+// A named pipe at a log's name has no reader: the console's start, and
+// setup's, used to wait in its open for ever. Neither log writes anything but
+// a plain file of the user's own; the program goes on without it and says why.
+void TestDiagnosticLog::logsNeverWaitOnANamedPipe()
+{
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QString path = data.filePath(QStringLiteral("log/Marlot.log"));
+    QVERIFY(QDir().mkpath(data.filePath(QStringLiteral("log"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    bool used = true;
+    QVERIFY(logOpenEndsInTime([&] { used = ProgramLogFile::use(path, 4096); }, path));
+    QVERIFY(!used);
+    QVERIFY2(ProgramLogFile::problem().contains(QLatin1String("is not a plain file")),
+             qPrintable(ProgramLogFile::problem()));
+    QVERIFY(logOpenEndsInTime([] { writeProgramLogLine(QStringLiteral("into nothing")); }, path));
+
+    // A pipe with a reader opens at once, and is refused all the same.
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    QVERIFY(!ProgramLogFile::use(path, 4096));
+    writeProgramLogLine(QStringLiteral("into the pipe"));
+    char byte = 0;
+    QCOMPARE(::read(reader, &byte, 1), ssize_t(0));
+    ::close(reader);
+
+    // A plain file in its place is taken again.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(ProgramLogFile::use(path, 4096));
+    QVERIFY(ProgramLogFile::problem().isEmpty());
+    ProgramLogFile::use(QString());
+
+    const QString setupLog = setupLogFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(setupLog).absolutePath()));
+    QFile::remove(setupLog);
+    QCOMPARE(::mkfifo(QFile::encodeName(setupLog).constData(), 0600), 0);
+    QVERIFY(logOpenEndsInTime([] { writeLog("pipe", "nothing waits"); }, setupLog));
+    QVERIFY(QFile::remove(setupLog));
+}
+
+// When the log cannot become "<file>.old" (a folder stands there), it begins
+// afresh: it used to grow without end.
+void TestDiagnosticLog::capHoldsWhenTheOldFileCannotBeKept()
+{
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QString path = data.filePath(QStringLiteral("log/Marlot.log"));
+    QVERIFY(QDir().mkpath(path + QStringLiteral(".old")));
+    constexpr qint64 cap = 4096;
+    QVERIFY(ProgramLogFile::use(path, cap));
+    for (int i = 0; i < 1000; ++i)
+        writeProgramLogLine(QStringLiteral("line %1 ").arg(i) + QString(40, QLatin1Char('x')));
+    QVERIFY(QFileInfo(path).size() < cap);
+    QVERIFY(ProgramLogFile::problem().isEmpty());
+    writeProgramLogLine(QStringLiteral("the last line"));
+    ProgramLogFile::use(QString());
+    QVERIFY(QFileInfo(path + QStringLiteral(".old")).isDir());
+    QFile current(path);
+    QVERIFY(current.open(QIODevice::ReadOnly));
+    QVERIFY(current.readAll().contains("the last line"));
 }
 
 QTEST_GUILESS_MAIN(TestDiagnosticLog)
