@@ -215,8 +215,12 @@ QStringList shopKnownPhones(const SimulatorData &data, const QString &joined)
     return uuids;
 }
 
-namespace {
-QJsonObject calcReply(SimulatorData &data, const SimulatorRequest &request)
+double shopPriceNow(const SimulatorData &data, double listPrice)
+{
+    return qRound64(listPrice * (1.0 + 0.1 * data.account().priceRises) * 100.0) / 100.0;
+}
+
+QJsonObject shopWindowOrUpgradePrice(SimulatorData &data, const SimulatorRequest &request)
 {
     const QString productId = request.value("productid");
     if (request.value("action") == QLatin1String("maxconnect")) {
@@ -227,7 +231,7 @@ QJsonObject calcReply(SimulatorData &data, const SimulatorRequest &request)
                     && option.value("duration").toString() == request.value("duration"))
                     return QJsonObject{{"rc", 0},
                                        {"data", shopPriceData(option.value("name").toString(),
-                                                          option.value("price").toString().toDouble(), 1,
+                                                          shopPriceNow(data, option.value("price").toString().toDouble()), 1,
                                                           request.value("duration"))}};
             }
         }
@@ -237,8 +241,11 @@ QJsonObject calcReply(SimulatorData &data, const SimulatorRequest &request)
     const double price = upgradePrice(data.moduleList(), productId);
     if (uuids.isEmpty() || price < 0)
         return QJsonObject{{"rc", -1}};
-    return QJsonObject{{"rc", 0}, {"data", shopPriceData(QStringLiteral("Upgrade"), price, uuids.size(), "")}};
+    return QJsonObject{{"rc", 0},
+                       {"data", shopPriceData(QStringLiteral("Upgrade"), shopPriceNow(data, price), uuids.size(), "")}};
 }
+
+namespace {
 QJsonObject payTypeTable()
 {
     return QJsonObject{
@@ -284,7 +291,7 @@ void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QSt
                           SimulatorRouter::withAccountOrChildSession(catalogue(QString::fromLatin1(action))));
     for (const char *action : {"maxconnect", "upgrade"})
         router->addAction(QStringLiteral("/calc.php"), QString::fromLatin1(action),
-                          SimulatorRouter::withAccountOrChildSession(calcReply));
+                          SimulatorRouter::withAccountOrChildSession(shopWindowOrUpgradePrice));
     // The pay types are not tied to an account: no session needed.
     router->addAction(QStringLiteral("/appauth.php"), QString(), [](SimulatorData &, const SimulatorRequest &) {
         return QJsonObject{{"rc", 0}, {"data", payTypeTable()}};

@@ -1,3 +1,4 @@
+#include "ShopCalcActions.h"
 #include "ShopPayActions.h"
 #include "SimulatorRouter.h"
 #include "SimulatorTestData.h"
@@ -18,6 +19,7 @@ private slots:
     void paidOrdersChangeTheAccount();
     void ordersPayByTimeOrForFree();
     void refreshGivesANewCode();
+    void oldTotalsAndLentRenewalsAreRefused();
 
 private:
     QJsonObject order(const QString &action, const QStringList &fields);
@@ -150,6 +152,35 @@ void TestShopPayActions::refreshGivesANewCode()
     QCOMPARE(refreshed.value("rc").toInt(-99), 0);
     QCOMPARE(refreshed.value("data").toObject().value("orderno").toString(), orderNo);
     QVERIFY(refreshed.value("data").toObject().value("code") != made.value("data").toObject().value("code"));
+}
+
+// Once the prices rose, an order at a total asked before is refused and one
+// at the total asked now is made; a renewal order of a lent phone never is.
+void TestShopPayActions::oldTotalsAndLentRenewalsAreRefused()
+{
+    const QStringList choice{"productid=sim-pro", "duration=30", "count=2"};
+    const auto total = [this, &choice] {
+        const QJsonObject price = SimulatorTestData::replyOf(
+            m_router->handle(SimulatorTestData::signedRequest("/v3/calc.php", "buynew", choice, true, kToken)));
+        return price.value("data").toObject().value("total_amount").toString();
+    };
+    registerShopCalcActions(m_router.get());
+    const QString before = total();
+    QVERIFY(!before.isEmpty());
+    SimulatorRequest reprice;
+    reprice.method = "GET";
+    reprice.path = "/sim/shop/reprice";
+    QCOMPARE(m_router->handle(reprice).status, 200);
+    const QString after = total();
+    QVERIFY(after.toDouble() > before.toDouble());
+    QCOMPARE(order("buynew", choice + QStringList{"amount=" + before}).value("rc").toInt(-99),
+             int(SimulatorRouter::kPricesChanged));
+    QCOMPARE(order("buynew", choice + QStringList{"amount=" + after}).value("rc").toInt(-99), 0);
+
+    const QString lent = m_data.groups().first().phones.first().value("guestuuid").toString();
+    QVERIFY(m_data.setPhoneField(lent, "auth", "3"));
+    const QStringList renewal{"productid=sim-std", "duration=30", "guestuuid=" + lent, "amount=1"};
+    QCOMPARE(order("renew", renewal).value("rc").toInt(-99), int(SimulatorRouter::kNotOwnPhone));
 }
 
 QTEST_MAIN(TestShopPayActions)
