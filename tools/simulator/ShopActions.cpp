@@ -259,6 +259,30 @@ QJsonObject payTypeTable()
 }
 } // namespace
 
+namespace {
+// A catalogue as it reads now: every "price" and "avg_price" text at today's price.
+QJsonValue shopListPricedNow(const SimulatorData &data, const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray items = value.toArray();
+        for (int i = 0; i < items.size(); ++i)
+            items.replace(i, shopListPricedNow(data, items.at(i)));
+        return items;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const bool price = it.key() == QLatin1String("price") || it.key() == QLatin1String("avg_price");
+        if (price && it.value().isString())
+            it.value() = QString::number(shopPriceNow(data, it.value().toString().toDouble()), 'f', 2);
+        else if (it.value().isArray() || it.value().isObject())
+            it.value() = shopListPricedNow(data, it.value());
+    }
+    return object;
+}
+} // namespace
+
 void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QString &baseUrl)
 {
     QJsonArray modules = data->moduleList();
@@ -283,6 +307,8 @@ void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QSt
                 list = windowCountList();
             else
                 list = upgradeList(data.moduleList(), !shopKnownPhones(data, request.value("guestuuid")).isEmpty());
+            if (data.account().priceRises > 0)
+                list = shopListPricedNow(data, list);
             return QJsonObject{{"rc", 0}, {"data", list}};
         };
     };

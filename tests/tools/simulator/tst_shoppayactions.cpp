@@ -1,3 +1,4 @@
+#include "ShopActions.h"
 #include "ShopCalcActions.h"
 #include "ShopPayActions.h"
 #include "SimulatorRouter.h"
@@ -173,6 +174,22 @@ void TestShopPayActions::oldTotalsAndLentRenewalsAreRefused()
     QCOMPARE(m_router->handle(reprice).status, 200);
     const QString after = total();
     QVERIFY(after.toDouble() > before.toDouble());
+    // The catalogue reads the new prices too: the 30-day Standard phone of 20.00.
+    registerShopActions(m_router.get(), &m_data, kBase);
+    const QJsonObject renewals = SimulatorTestData::replyOf(
+        m_router->handle(SimulatorTestData::signedRequest("/v3/product.php", "renew", {}, true, kToken)));
+    QStringList standard;
+    for (const QJsonValue &package : renewals.value("data").toArray()) {
+        for (const QJsonValue &module : package.toObject().value("module_list").toArray()) {
+            if (module.toObject().value("productid").toString() != "sim-std")
+                continue;
+            for (const QJsonValue &option : module.toObject().value("option").toArray()) {
+                if (option.toObject().value("duration").toString() == "30")
+                    standard << option.toObject().value("price").toString();
+            }
+        }
+    }
+    QCOMPARE(standard, QStringList{"22.00"});
     QCOMPARE(order("buynew", choice + QStringList{"amount=" + before}).value("rc").toInt(-99),
              int(SimulatorRouter::kPricesChanged));
     QCOMPARE(order("buynew", choice + QStringList{"amount=" + after}).value("rc").toInt(-99), 0);
