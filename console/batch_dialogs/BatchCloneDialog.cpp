@@ -4,10 +4,10 @@
 #include "bus/MessageCenter.h"
 #include "config/DevodGlobals.h"
 #include "phone_model/ItemInfo.h"
+#include "phone_model/LentPhones.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_page/DialogButtonRow.h"
 #include "phone_page/customHeaderView.h"
-#include "shell/ServiceResultCodes.h"
 #include "shop/FeatureDetailDialog.h"
 #include "util/DisplayScale.h"
 #include "web_api/ModifyGuestService.h"
@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpacerItem>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -195,6 +197,7 @@ void BatchCloneDialog::onbtnCloneApp()
     // The reply comes on the service's thread and may outlive the dialog:
     // the list refresh always happens, the dialog hears of it only while it
     // still exists (checked on the GUI thread, where it is destroyed).
+    m_sentUuids = QStringList{source} + destinations;
     const QPointer<BatchCloneDialog> dialog(this);
     ModifyGuestService::getInstance()->addRequest(
         QStringLiteral("clone"), destinations.join(QLatin1Char('-')), QStringLiteral("guestfrom"), source,
@@ -216,10 +219,17 @@ void BatchCloneDialog::onCloneReply(const QByteArray &data)
     // A reply without an integer rc is not a success.
     const WebApiReply reply = WebApiReply::parse(data);
     QString message;
-    if (!reply.isObject() || !reply.hasRc())
+    if (!reply.isObject() || !reply.hasRc()) {
+        qWarning() << "clone answer unreadable";
         message = QStringLiteral("Parse error");
-    else if (reply.rc() != 0)
-        message = errorCodeText(reply.rc());
+    } else if (reply.rc() != 0) {
+        const QStringList lent = LentPhones::namesAmong(m_sentUuids);
+        qWarning().noquote() << CloneFit::refusalLogLine(reply.rc(), lent);
+        message = CloneFit::refusalText(reply.rc(), lent);
+    }
+    // Phone names are the service's text: never read as markup.
+    if (Qt::mightBeRichText(message))
+        message = Qt::convertFromPlainText(message, Qt::WhiteSpaceNormal);
     if (!message.isEmpty())
         showNotice(message);
 }

@@ -65,4 +65,6 @@ private:
     QButtonGroup *m_radioGroup = nullptr;
     PhoneCheckList::PhoneCopies m_phones;
     FeatureDetailDialog *m_tipsWindow = nullptr;
+    // The source and destinations of the clone sent.
+    QStringList m_sentUuids;
 };

@@ -1,6 +1,9 @@
 #include "batch_dialogs/CloneFit.h"
 
-#include <QStringList>
+#include "phone_model/LentPhones.h"
+#include "shell/ServiceResultCodes.h"
+
+#include <QCoreApplication>
 
 namespace CloneFit {
 
@@ -17,6 +20,22 @@ bool fits(const PackageInfo &source, const PackageInfo &destination, const QStri
             return true;
     }
     return false;
+}
+
+QString refusalText(int rc, const QStringList &lentNames)
+{
+    if (lentNames.isEmpty())
+        return errorCodeText(rc);
+    return QCoreApplication::translate("BatchCloneDialog", "Tips_CloneRefusedLent", nullptr, lentNames.size())
+        .arg(LentPhones::joined(lentNames));
+}
+
+QString refusalLogLine(int rc, const QStringList &lentNames)
+{
+    QString line = QStringLiteral("clone refused (rc %1)").arg(rc);
+    if (!lentNames.isEmpty())
+        line += QStringLiteral(": lent to this account by another: ") + LentPhones::joined(lentNames);
+    return line;
 }
 
 } // namespace CloneFit

@@ -126,11 +126,16 @@ void PurchaseHistoryDialog::requestList()
     };
     QNetworkRequest request = webApiRequest(QStringLiteral("/getpayment.php"));
     request.setTransferTimeout(30000);
-    m_network.post(request, signRequestParams(params));
+    m_listReply = m_network.post(request, signRequestParams(params));
 }
 
 void PurchaseHistoryDialog::onQueryHistoryNetworkReply(QNetworkReply *reply)
 {
+    if (reply != m_listReply) {
+        reply->deleteLater();
+        return;
+    }
+    m_listReply = nullptr;
     const QByteArray body = replyBodyOrRetry(reply, m_retries, kMaxRetries, [this] { requestList(); });
     if (body.isEmpty())
         return;
@@ -147,6 +152,7 @@ void PurchaseHistoryDialog::onQueryHistoryNetworkReply(QNetworkReply *reply)
     const QJsonObject data = object.value(QLatin1String("data")).toObject();
     const int pages = data.value(QLatin1String("totalpage")).toString().toInt();
     const QJsonArray list = data.value(QLatin1String("list")).toArray();
+    m_records.clear();
     for (const QJsonValue &value : list) {
         const QJsonObject item = value.toObject();
         auto text = [&item](const char *key) { return item.value(QLatin1String(key)).toString(); };
@@ -160,12 +166,19 @@ void PurchaseHistoryDialog::onQueryHistoryNetworkReply(QNetworkReply *reply)
 void PurchaseHistoryDialog::fillTable()
 {
     m_busyOverlay->hide();
+    m_table->clearContents();
+    m_table->setRowCount(0);
     for (const PurchaseRecord &record : qAsConst(m_records)) {
         const int row = m_table->rowCount();
         m_table->insertRow(row);
         const QString values[] = {record.orderno, record.subject, record.count,  record.duration,
                                   record.amount,  record.paid,    record.paytype, record.paidtime};
-        for (int column = 1; column <= 8; ++column)
-            m_table->setCellWidget(row, column, new QLabel(values[column - 1]));
+        for (int column = 1; column <= 8; ++column) {
+            // Service text, shown as it came.
+            auto *label = new QLabel;
+            label->setTextFormat(Qt::PlainText);
+            label->setText(values[column - 1]);
+            m_table->setCellWidget(row, column, label);
+        }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QPointer>
 
 class PageNavigator;
 class QHeaderView;
@@ -32,6 +33,7 @@ public:
     QWidget *busyOverlay() const { return m_busyOverlay; }
     PageNavigator *pageNavigator() const { return m_navigator; }
     QPushButton *refreshButton() const { return m_refreshButton; }
+    QNetworkAccessManager *network() { return &m_network; }
 
 public slots:
     void onbtnClickRefreshList();
@@ -48,6 +50,9 @@ private:
     QPushButton *m_refreshButton = nullptr;
     QNetworkAccessManager m_network;
     int m_retries = 0;
+    // Only the newest request's reply fills the table: a refresh or a page
+    // change while one is out would show an earlier page's rows, or both.
+    QPointer<QNetworkReply> m_listReply;
     QList<PurchaseRecord> m_records;
     int m_currentPage = 0;
 };

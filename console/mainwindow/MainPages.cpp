@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
@@ -211,7 +212,18 @@ void MainPages::openCustomerService()
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("username"), UserManager::getInstance()->username);
     url.setQuery(query);
-    QDesktopServices::openUrl(url);
+    const bool started = QDesktopServices::openUrl(url);
+    // The desktop's opener reports no missing browser, so the window always
+    // says where the page is: a desktop without one would show nothing.
+    const QString where = started ? QCoreApplication::translate("MainWindow", "Tips_CustomerServiceInBrowser")
+                                  : QCoreApplication::translate("MainWindow", "Tips_CustomerServiceNoBrowser");
+    auto *box = new RodeMsgBox(where, RodeMsgBox::Information, m_window);
+    QLabel *address = box->addLabel(url.toString(), false);
+    address->setTextFormat(Qt::PlainText);
+    address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->addButton(QCoreApplication::translate("MainWindow", "Btn_OK"), true);
+    QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
+    box->show();
 }
 
 PaymentManagerWidget *MainPages::shopPage() const

@@ -34,6 +34,9 @@ public:
     bool isCloning() const { return status == 4; }
     bool isInAssistance() const { return inAssistance == 1; }
     bool isNoClick() const { return noclick; }
+    // Another account lends the phone to this one; only its owner may renew
+    // or clone it.
+    bool isLentToAccount() const { return auth == 3; }
 
     bool isSelected() const { return selected; }
     // makeCurrent with selected makes the phone the model's current one.

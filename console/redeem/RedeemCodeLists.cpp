@@ -1,6 +1,9 @@
 #include "redeem/RedeemCodeLists.h"
 
 #include "batch_dialogs/ProfileCodes.h"
+#include "phone_model/ItemInfo.h"
+#include "phone_model/LentPhones.h"
+#include "phone_model/PhoneManager.h"
 
 #include <QCoreApplication>
 
@@ -36,27 +39,167 @@ QString reasonText(Unusable why)
         return QCoreApplication::translate("RedeemCodeLists", "Lb_RedeemCodeNoPhoneListed");
     case Unusable::RenewalCode:
         return QCoreApplication::translate("RedeemCodeLists", "Lb_RedeemCodeForRenewals");
+    case Unusable::Expired:
+        return QCoreApplication::translate("RedeemCodeLists", "Lb_RedeemCodeExpired");
+    case Unusable::NewPhoneCode:
+        return QCoreApplication::translate("RedeemCodeLists", "Lb_RedeemCodeForNewPhones");
     case Unusable::No:
         break;
     }
     return QString();
 }
 
-static Unusable unusableKind(RedeemCheckEntry::Kind kind)
+namespace {
+// The log's words, which stay English whatever the console shows.
+QString unusableLogWord(Unusable why)
 {
-    return kind == RedeemCheckEntry::Activated ? Unusable::Used : Unusable::NotValid;
+    switch (why) {
+    case Unusable::Used:
+        return QStringLiteral("already used");
+    case Unusable::NotValid:
+        return QStringLiteral("not valid");
+    case Unusable::OtherPackage:
+        return QStringLiteral("for another package");
+    case Unusable::NoPhoneListed:
+        return QStringLiteral("no phone listed");
+    case Unusable::RenewalCode:
+        return QStringLiteral("a renewal code");
+    case Unusable::Expired:
+        return QStringLiteral("expired");
+    case Unusable::NewPhoneCode:
+        return QStringLiteral("a new-phone code");
+    case Unusable::No:
+        break;
+    }
+    return QStringLiteral("usable");
+}
+
+Unusable unusableOfEntry(const RedeemCheckEntry &entry)
+{
+    if (entry.kind == RedeemCheckEntry::Activated)
+        return Unusable::Used;
+    return entry.expired ? Unusable::Expired : Unusable::NotValid;
+}
+
+QString exchangePhoneLine(const ItemInfo &phone)
+{
+    return QStringLiteral("%1(%2)").arg(phone.nametag, phone.guestuuid);
+}
+} // namespace
+
+QString loggedCode(const QString &code)
+{
+    return code.left(qMin(4, code.size() / 2)) + QStringLiteral("***");
+}
+
+QString checkLogLine(const QString &subject, const QStringList &codes, const std::function<Unusable(const QString &)> &why)
+{
+    QStringList refused;
+    for (const QString &code : codes) {
+        const Unusable reason = why(code);
+        if (reason != Unusable::No)
+            refused << loggedCode(code) + QLatin1Char(' ') + unusableLogWord(reason);
+    }
+    if (refused.isEmpty())
+        return QString();
+    return QStringLiteral("redeem check (%1): %2 of %3 codes not usable: %4")
+        .arg(subject)
+        .arg(refused.size())
+        .arg(codes.size())
+        .arg(refused.join(QStringLiteral(", ")));
+}
+
+ExchangeOutcome exchangeOutcome(RedeemRequests::ResultList list, const ItemInfo *phone)
+{
+    if (list == RedeemRequests::Success)
+        return {phone ? exchangePhoneLine(*phone) : QCoreApplication::translate("RedeemResultDialog", "Lb_ActivateSuccess"),
+                false};
+    QString reason;
+    switch (list) {
+    case RedeemRequests::NoStock:
+        reason = QCoreApplication::translate("RedeemResultDialog", "Lb_NoStockFailed");
+        break;
+    case RedeemRequests::Fail:
+        // The service renews a lent phone for its owner only, whatever it
+        // calls the failure.
+        reason = phone && phone->isLentToAccount()
+            ? QCoreApplication::translate("RedeemResultDialog", "Lb_RedeemResultLent")
+            : QCoreApplication::translate("RedeemResultDialog", "Lb_ActivateFailed");
+        break;
+    case RedeemRequests::Activated:
+        reason = QCoreApplication::translate("RedeemResultDialog", "Lb_RedeemResultUsed");
+        break;
+    default:
+        reason = QCoreApplication::translate("RedeemResultDialog", "Lb_RedeemResultNotValid");
+        break;
+    }
+    return {phone ? exchangePhoneLine(*phone) + QLatin1Char('\n') + reason : reason, true};
+}
+
+QString exchangeHeading(const QList<QStringList> &results)
+{
+    int failed = 0;
+    for (int list = RedeemRequests::NoStock; list < results.size(); ++list)
+        failed += results.at(list).size();
+    if (failed == 0)
+        return QCoreApplication::translate("RedeemResultDialog", "Lb_RedeemFinished");
+    return results.value(RedeemRequests::Success).isEmpty()
+        ? QCoreApplication::translate("RedeemResultDialog", "Lb_RedeemNotFinished")
+        : QCoreApplication::translate("RedeemResultDialog", "Lb_RedeemPartlyFinished");
+}
+
+QString exchangeLogLine(const QString &subject, const QList<QStringList> &results,
+                        const QMap<QString, QString> &codePhones)
+{
+    static const char *const kWords[RedeemRequests::ResultListCount] = {"used", "out of stock", "failed",
+                                                                        "already used", "not valid"};
+    QStringList failed;
+    int codes = 0;
+    for (int list = RedeemRequests::Success; list < results.size() && list < RedeemRequests::ResultListCount; ++list) {
+        codes += results.at(list).size();
+        if (list == RedeemRequests::Success)
+            continue;
+        for (const QString &code : results.at(list)) {
+            QString entry = loggedCode(code) + QLatin1Char(' ') + QLatin1String(kWords[list]);
+            if (const ItemInfo *phone = PhoneManager::getInstance()->findItem(codePhones.value(code))) {
+                entry += QStringLiteral(" on ") + LentPhones::phoneName(*phone);
+                if (phone->isLentToAccount())
+                    entry += QStringLiteral(", lent to this account by another");
+            }
+            failed << entry;
+        }
+    }
+    if (failed.isEmpty())
+        return QString();
+    return QStringLiteral("redeem exchange (%1): %2 of %3 codes not used: %4")
+        .arg(subject)
+        .arg(failed.size())
+        .arg(codes)
+        .arg(failed.join(QStringLiteral("; ")));
 }
 
 void NewPhoneCodes::add(const QList<RedeemCheckEntry> &entries)
 {
     for (const RedeemCheckEntry &entry : entries) {
-        if (entry.kind == RedeemCheckEntry::Invalid)
+        if (entry.kind == RedeemCheckEntry::Invalid) {
             invalid.append(entry.code);
-        else if (entry.kind == RedeemCheckEntry::Activated)
+            if (entry.expired && !expired.contains(entry.code))
+                expired.append(entry.code);
+        } else if (entry.kind == RedeemCheckEntry::Activated)
             activated.append(entry.code);
         else
             usable.append(entry.code);
     }
+}
+
+QStringList NewPhoneCodes::otherPageCandidates(const QList<RedeemCheckEntry> &entries)
+{
+    QStringList codes;
+    for (const RedeemCheckEntry &entry : entries) {
+        if (entry.kind == RedeemCheckEntry::Invalid && !entry.expired)
+            codes.append(entry.code);
+    }
+    return codes;
 }
 
 void NewPhoneCodes::markRenewalCodes(const QList<RedeemCheckEntry> &entries)
@@ -90,6 +233,8 @@ Unusable NewPhoneCodes::why(const QString &code) const
         return Unusable::No;
     if (activated.contains(code))
         return Unusable::Used;
+    if (expired.contains(code))
+        return Unusable::Expired;
     return renewal.contains(code) ? Unusable::RenewalCode : Unusable::NotValid;
 }
 
@@ -98,6 +243,7 @@ void NewPhoneCodes::remove(const QString &code)
     usable.removeAll(code);
     activated.removeAll(code);
     invalid.removeAll(code);
+    expired.removeAll(code);
     renewal.removeAll(code);
 }
 
@@ -111,11 +257,34 @@ void RenewalCodes::classify(const QList<RedeemCheckEntry> &entries, const QStrin
             continue;
         }
         invalid.append(entry.code);
-        if (entry.kind != RedeemCheckEntry::Usable)
-            reasons.insert(entry.code, unusableKind(entry.kind));
-        else
+        if (entry.kind == RedeemCheckEntry::Usable)
             reasons.insert(entry.code, module.isEmpty() ? Unusable::NoPhoneListed : Unusable::OtherPackage);
+        else if (unusableOfEntry(entry) == Unusable::NotValid && newPhone.contains(entry.code))
+            reasons.insert(entry.code, Unusable::NewPhoneCode);
+        else
+            reasons.insert(entry.code, unusableOfEntry(entry));
     }
+}
+
+void RenewalCodes::markNewPhoneCodes(const QList<RedeemCheckEntry> &entries)
+{
+    for (const RedeemCheckEntry &entry : entries) {
+        if (entry.kind != RedeemCheckEntry::Usable || reasons.value(entry.code) != Unusable::NotValid)
+            continue;
+        if (!newPhone.contains(entry.code))
+            newPhone.append(entry.code);
+        reasons.insert(entry.code, Unusable::NewPhoneCode);
+    }
+}
+
+QStringList RenewalCodes::notValid() const
+{
+    QStringList codes;
+    for (const QString &code : invalid) {
+        if (reasons.value(code) == Unusable::NotValid && !codes.contains(code))
+            codes.append(code);
+    }
+    return codes;
 }
 
 void RenewalCodes::pair(int selectedCount)
@@ -145,6 +314,7 @@ void RenewalCodes::remove(const QString &code)
     unmatched.removeAll(code);
     invalid.removeAll(code);
     reasons.remove(code);
+    newPhone.removeAll(code);
 }
 
 void RenewalCodes::clear()

@@ -17,6 +17,7 @@
 #include "widgets/RodeMsgBox.h"
 
 #include <QButtonGroup>
+#include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,6 +106,7 @@ RedeemRenewalWidget::RedeemRenewalWidget(QWidget *parent)
     connect(m_confirmButton, &QPushButton::clicked, this, &RedeemRenewalWidget::onbtnClickConfirmExchange);
     connect(&m_checkManager, &QNetworkAccessManager::finished, this,
             &RedeemRenewalWidget::onRequestCheckValidFinished);
+    connect(&m_kindManager, &QNetworkAccessManager::finished, this, &RedeemRenewalWidget::onRequestCodeKindFinished);
     connect(&m_activateManager, &QNetworkAccessManager::finished, this,
             &RedeemRenewalWidget::onRequestActivateFinished);
     createPackageTiles();
@@ -209,6 +211,7 @@ void RedeemRenewalWidget::queryCodes()
     if (m_queriedCodes.isEmpty())
         return;
     m_codes.clear();
+    m_codes.newPhone.clear();
     RedeemRequests::post(&m_checkManager, RedeemRequests::checkParams(RedeemRequests::kSubjectRenew, m_queriedCodes));
 }
 
@@ -219,6 +222,45 @@ void RedeemRenewalWidget::onRequestCheckValidFinished(QNetworkReply *reply)
         return;
     m_checkValidData = object.value(QLatin1String("data")).toArray();
     classifyCodes();
+    m_kindCodes = m_codes.notValid();
+    if (m_kindCodes.isEmpty())
+        logRefusedCodes();
+    else
+        queryCodeKinds();
+}
+
+void RedeemRenewalWidget::queryCodeKinds()
+{
+    RedeemRequests::post(&m_kindManager, RedeemRequests::checkParams(RedeemRequests::kSubjectBuyNew, m_kindCodes));
+}
+
+void RedeemRenewalWidget::onRequestCodeKindFinished(QNetworkReply *reply)
+{
+    QJsonObject object;
+    bool askedAgain = false;
+    // The page's own check has already answered: a refusal here leaves the
+    // chips as that check showed them.
+    const bool read = readServiceReply(reply, m_kindLost, [this, &askedAgain] {
+        askedAgain = true;
+        queryCodeKinds();
+    }, nullptr, &object);
+    if (read) {
+        m_codes.markNewPhoneCodes(RedeemRequests::readCheck(object.value(QLatin1String("data")).toArray()));
+        m_devices->refreshDeviceList();
+    }
+    if (!askedAgain)
+        logRefusedCodes();
+}
+
+void RedeemRenewalWidget::logRefusedCodes()
+{
+    QStringList checked;
+    for (const RedeemCheckEntry &entry : RedeemRequests::readCheck(m_checkValidData))
+        checked.append(entry.code);
+    const QString line = RedeemCodeLists::checkLogLine(RedeemRequests::kSubjectRenew, checked,
+                                                       [this](const QString &code) { return m_codes.why(code); });
+    if (!line.isEmpty())
+        qWarning().noquote() << line;
 }
 
 void RedeemRenewalWidget::classifyCodes()
@@ -266,6 +308,7 @@ void RedeemRenewalWidget::removeCode(const QString &code)
 void RedeemRenewalWidget::onbtnClickClear()
 {
     m_codes.clear();
+    m_codes.newPhone.clear();
     m_codeText.clear();
     m_checkValidData = QJsonArray();
     m_devices->refreshDeviceList();
@@ -317,6 +360,9 @@ void RedeemRenewalWidget::onRequestActivateFinished(QNetworkReply *reply)
         return;
     const QList<QStringList> results =
         RedeemRequests::readActivateResult(object.value(QLatin1String("data")).toObject());
+    const QString line = RedeemCodeLists::exchangeLogLine(RedeemRequests::kSubjectRenew, results, m_codeToUuid);
+    if (!line.isEmpty())
+        qWarning().noquote() << line;
     refreshPhonesAfterExchange(results);
     emit sig_closeDialog();
     RedeemResultDialog dialog(m_codeToUuid, results, dialogHostWindow());

@@ -53,6 +53,7 @@ public slots:
     void onbtnClickClear();
     void onbtnClickConfirmExchange();
     void onRequestCheckValidFinished(QNetworkReply *reply);
+    void onRequestCodeKindFinished(QNetworkReply *reply);
     void onRequestActivateFinished(QNetworkReply *reply);
     void enterCodes(const QString &text);
     void removeCode(const QString &code);
@@ -66,6 +67,11 @@ private:
     void classifyCodes();
     int refreshCodeItems();
     void updateCodeTips();
+    // Asks whether the codes not valid for renewals are new-phone codes, so
+    // that their chips can say where they go.
+    void queryCodeKinds();
+    // One line for the codes of the last check that cannot be used here.
+    void logRefusedCodes();
 
     DeviceSelectionPanel *m_devices = nullptr;
     HorizontalScrollArea *m_strip = nullptr;
@@ -86,5 +92,8 @@ private:
     QMap<QString, QString> m_codeToUuid;
     int m_checkValidRetry = 0;
     QNetworkAccessManager m_checkManager;
+    QStringList m_kindCodes;
+    int m_kindLost = 0;
+    QNetworkAccessManager m_kindManager;
     QNetworkAccessManager m_activateManager;
 };

@@ -22,6 +22,15 @@ QString redeemText(const QJsonObject &object, const char *key)
     return object.value(QLatin1String(key)).toString();
 }
 
+bool redeemFlag(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0;
+    return value.toString() == QLatin1String("1") || value.toString() == QLatin1String("true");
+}
+
 QStringList redeemTexts(const QJsonArray &array)
 {
     QStringList out;
@@ -115,7 +124,10 @@ QList<RedeemCheckEntry> readCheck(const QJsonArray &data)
         if (entry.code.isEmpty())
             continue;
         entry.module = redeemText(item, "module");
-        if (item.contains(QLatin1String("invalid")))
+        entry.expired = redeemFlag(item.value(QLatin1String("expired")))
+            || item.value(QLatin1String("invalid")).toString().compare(QLatin1String("expired"), Qt::CaseInsensitive) == 0;
+        // A code the service calls expired is not usable, "invalid" or not.
+        if (item.contains(QLatin1String("invalid")) || entry.expired)
             entry.kind = RedeemCheckEntry::Invalid;
         else if (redeemText(item, "activated").toInt() == 1)
             entry.kind = RedeemCheckEntry::Activated;

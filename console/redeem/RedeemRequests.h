@@ -35,6 +35,8 @@ struct RedeemCheckEntry
     QString code;
     Kind kind = Usable;
     QString module;
+    // The service says why an invalid code is: its time is over.
+    bool expired = false;
 };
 
 namespace RedeemRequests {
@@ -70,6 +72,8 @@ RedeemHistoryPage readHistory(const QJsonObject &reply);
 int pageCount(int total);
 // Entries without a code are left out; an "invalid" key makes a code invalid
 // whatever its value; only the string "1" in "activated" marks a used code.
+// A code is expired, and so invalid, when "expired" says so (1, "1" or true)
+// or "invalid" holds the word "expired".
 QList<RedeemCheckEntry> readCheck(const QJsonArray &data);
 QList<QStringList> readActivateResult(const QJsonObject &data);
 

@@ -3,6 +3,7 @@
 #include "config/DevodGlobals.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
+#include "redeem/RedeemCodeLists.h"
 #include "redeem/RedeemRequests.h"
 #include "util/DisplayScale.h"
 #include "widgets/RodeLabel.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kResultWidth = 520;
 constexpr int kResultHeight = 190;
 constexpr int kResultRowHeight = 36;
+constexpr int kOutcomeWidth = 164;
 } // namespace
 
 RedeemResultDialog::RedeemResultDialog(const QMap<QString, QString> &codePhones, const QList<QStringList> &results,
@@ -46,8 +48,9 @@ RedeemResultDialog::RedeemResultDialog(const QMap<QString, QString> &codePhones,
     logo->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     logo->setAlignment(Qt::AlignCenter);
     logo->setPixmap(QIcon(adjusteResourcePath(QStringLiteral(":/redeem.png"))).pixmap(scaledPixels(56)));
-    auto *finished = new QLabel(tr("Lb_RedeemFinished"), m_contentWidget);
-    finished->setObjectName(QStringLiteral("redeem_result_finishlabel"));
+    // "Redeemed" only when every code was used.
+    m_heading = new QLabel(RedeemCodeLists::exchangeHeading(m_results), m_contentWidget);
+    m_heading->setObjectName(QStringLiteral("redeem_result_finishlabel"));
     auto *before = new RodeLabel(m_contentWidget);
     before->setText(tr("Lb_RedeemResult1"));
     before->setObjectName(QStringLiteral("redeem_result_description"));
@@ -93,7 +96,7 @@ RedeemResultDialog::RedeemResultDialog(const QMap<QString, QString> &codePhones,
     layout->setSpacing(0);
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addSpacing(scaledPixels(6));
-    layout->addWidget(finished, 0, Qt::AlignHCenter);
+    layout->addWidget(m_heading, 0, Qt::AlignHCenter);
     layout->addSpacing(scaledPixels(12));
     layout->addLayout(row);
     layout->addStretch(1);
@@ -104,6 +107,9 @@ RedeemResultDialog::RedeemResultDialog(const QMap<QString, QString> &codePhones,
     connect(m_expandButton, &QPushButton::clicked, this, &RedeemResultDialog::onbtnClickExpand);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     fillTable();
+    // A code that failed says why at once, where the user looks.
+    if (m_failed)
+        onbtnClickExpand();
 }
 
 int RedeemResultDialog::tableDesignHeight(int codeCount)
@@ -113,39 +119,53 @@ int RedeemResultDialog::tableDesignHeight(int codeCount)
     return height > 233 ? 234 : height;
 }
 
-void RedeemResultDialog::addRow(const QString &code, const QString &outcome, bool disabled)
+void RedeemResultDialog::addRow(const QString &code, const RedeemCodeLists::ExchangeOutcome &outcome, bool disabled)
 {
     const QString name = disabled ? QStringLiteral("redeem_result_table_item_disable")
                                   : QStringLiteral("redeem_result_table_item_normal");
     const int row = m_table->rowCount();
     m_table->insertRow(row);
     m_table->setRowHeight(row, scaledPixels(kResultRowHeight));
-    auto *codeLabel = new QLabel(code);
+    // Codes and phone names are shown as they came.
+    auto *codeLabel = new QLabel;
+    codeLabel->setTextFormat(Qt::PlainText);
+    codeLabel->setText(code);
     codeLabel->setObjectName(name);
     auto *outcomeLabel = new QLabel;
+    outcomeLabel->setTextFormat(Qt::PlainText);
     outcomeLabel->setObjectName(name);
-    outcomeLabel->setText(outcomeLabel->fontMetrics().elidedText(outcome, Qt::ElideRight, scaledPixels(164)));
-    outcomeLabel->setToolTip(outcome);
     m_table->setCellWidget(row, 0, codeLabel);
     m_table->setCellWidget(row, 1, outcomeLabel);
+    if (outcome.failed) {
+        // Why a code failed reads whole: the row grows for it.
+        m_failed = true;
+        outcomeLabel->setText(outcome.text);
+        outcomeLabel->setWordWrap(true);
+        outcomeLabel->ensurePolished();
+        const int needed = outcomeLabel->heightForWidth(scaledPixels(kOutcomeWidth)) + scaledPixels(8);
+        if (needed > m_table->rowHeight(row))
+            m_table->setRowHeight(row, needed);
+    } else {
+        outcomeLabel->ensurePolished();
+        outcomeLabel->setText(
+            outcomeLabel->fontMetrics().elidedText(outcome.text, Qt::ElideRight, scaledPixels(kOutcomeWidth)));
+        outcomeLabel->setToolTip(outcome.text);
+    }
 }
 
 void RedeemResultDialog::fillTable()
 {
     m_table->clearContents();
     m_table->setRowCount(0);
-    for (const QString &code : m_results.at(RedeemRequests::Success)) {
-        const ItemInfo *phone = PhoneManager::getInstance()->findItem(m_codePhones.value(code));
-        addRow(code,
-               phone ? QStringLiteral("%1(%2)").arg(phone->nametag, phone->guestuuid) : tr("Lb_ActivateSuccess"),
-               false);
+    const PhoneManager *model = PhoneManager::getInstance();
+    for (int list = RedeemRequests::Success; list < RedeemRequests::ResultListCount; ++list) {
+        const auto kind = RedeemRequests::ResultList(list);
+        for (const QString &code : m_results.at(list)) {
+            const ItemInfo *phone = model->findItem(m_codePhones.value(code));
+            addRow(code, RedeemCodeLists::exchangeOutcome(kind, phone),
+                   kind == RedeemRequests::Activated || kind == RedeemRequests::Invalid);
+        }
     }
-    for (const QString &code : m_results.at(RedeemRequests::NoStock))
-        addRow(code, tr("Lb_NoStockFailed"), false);
-    for (const QString &code : m_results.at(RedeemRequests::Fail))
-        addRow(code, tr("Lb_ActivateFailed"), false);
-    for (const QString &code : m_results.at(RedeemRequests::Activated) + m_results.at(RedeemRequests::Invalid))
-        addRow(code, tr("Lb_InvalidFailed"), true);
 }
 
 void RedeemResultDialog::onbtnClickExpand()
@@ -159,7 +179,12 @@ void RedeemResultDialog::onbtnClickExpand()
         int codes = 0;
         for (const QStringList &list : qAsConst(m_results))
             codes += list.size();
-        const int tableHeight = int(tableDesignHeight(codes) * gScale);
+        // Rows grown for a reason take their room, up to the table's most.
+        int grown = 0;
+        for (int row = 0; row < m_table->rowCount(); ++row)
+            grown += m_table->rowHeight(row) - scaledPixels(kResultRowHeight);
+        const int tableHeight =
+            qMin(int(tableDesignHeight(codes) * gScale) + grown, int(tableDesignHeight(1000) * gScale));
         m_table->setFixedHeight(tableHeight);
         setFixedSize(width, int(kResultHeight * gScale + tableHeight));
         m_table->show();

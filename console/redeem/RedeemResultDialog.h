@@ -1,16 +1,18 @@
 #pragma once
 
+#include "redeem/RedeemCodeLists.h"
 #include "widgets/RodeBaseDialog.h"
 
 #include <QList>
 #include <QMap>
 #include <QStringList>
 
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
 // The outcome of an exchange: how many codes were used and, unfolded, every
-// code with the phone it went to or why it failed.
+// code with the phone it went to or why it failed (then shown unfolded).
 class RedeemResultDialog : public RodeBaseDialog
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
     bool isExpanded() const { return m_expanded; }
     QTableWidget *table() const { return m_table; }
     QPushButton *expandButton() const { return m_expandButton; }
+    QLabel *headingLabel() const { return m_heading; }
     // The table's height when unfolded, before scaling.
     static int tableDesignHeight(int codeCount);
 
@@ -33,11 +36,14 @@ protected:
 
 private:
     void fillTable();
-    void addRow(const QString &code, const QString &outcome, bool disabled);
+    void addRow(const QString &code, const RedeemCodeLists::ExchangeOutcome &outcome, bool disabled);
 
     QMap<QString, QString> m_codePhones;
     QList<QStringList> m_results;
     bool m_expanded = false;
+    // Some code was not used.
+    bool m_failed = false;
+    QLabel *m_heading = nullptr;
     QPushButton *m_closeButton = nullptr;
     QPushButton *m_expandButton = nullptr;
     QTableWidget *m_table = nullptr;

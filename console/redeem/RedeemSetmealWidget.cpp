@@ -9,6 +9,7 @@
 #include "widgets/RodeLabel.h"
 #include "widgets/RodeMsgBox.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkReply>
@@ -95,14 +96,25 @@ void RedeemSetmealWidget::onRequestCheckValidFinished(QNetworkReply *reply)
         return;
     const QList<RedeemCheckEntry> entries = RedeemRequests::readCheck(object.value(QLatin1String("data")).toArray());
     m_codes.add(entries);
-    m_kindCodes.clear();
-    for (const RedeemCheckEntry &entry : entries) {
-        if (entry.kind == RedeemCheckEntry::Invalid)
-            m_kindCodes.append(entry.code);
-    }
-    if (!m_kindCodes.isEmpty())
+    m_checkedCodes.clear();
+    for (const RedeemCheckEntry &entry : entries)
+        m_checkedCodes.append(entry.code);
+    // An expired code is one of this page's: only the others may be
+    // another page's.
+    m_kindCodes = RedeemCodeLists::NewPhoneCodes::otherPageCandidates(entries);
+    if (m_kindCodes.isEmpty())
+        logRefusedCodes();
+    else
         queryCodeKinds();
     refreshCodeItems();
+}
+
+void RedeemSetmealWidget::logRefusedCodes()
+{
+    const QString line = RedeemCodeLists::checkLogLine(RedeemRequests::kSubjectBuyNew, m_checkedCodes,
+                                                       [this](const QString &code) { return m_codes.why(code); });
+    if (!line.isEmpty())
+        qWarning().noquote() << line;
 }
 
 void RedeemSetmealWidget::queryCodeKinds()
@@ -113,12 +125,19 @@ void RedeemSetmealWidget::queryCodeKinds()
 void RedeemSetmealWidget::onRequestCodeKindFinished(QNetworkReply *reply)
 {
     QJsonObject object;
+    bool askedAgain = false;
     // The page's own check has already answered: a refusal here leaves the
     // chips as that check showed them.
-    if (!readServiceReply(reply, m_kindLost, [this] { queryCodeKinds(); }, nullptr, &object))
-        return;
-    m_codes.markRenewalCodes(RedeemRequests::readCheck(object.value(QLatin1String("data")).toArray()));
-    refreshCodeItems();
+    const bool read = readServiceReply(reply, m_kindLost, [this, &askedAgain] {
+        askedAgain = true;
+        queryCodeKinds();
+    }, nullptr, &object);
+    if (read) {
+        m_codes.markRenewalCodes(RedeemRequests::readCheck(object.value(QLatin1String("data")).toArray()));
+        refreshCodeItems();
+    }
+    if (!askedAgain)
+        logRefusedCodes();
 }
 
 void RedeemSetmealWidget::refreshCodeItems()
@@ -179,6 +198,9 @@ void RedeemSetmealWidget::onRequestActivateFinished(QNetworkReply *reply)
     if (!ok)
         return;
     const QList<QStringList> results = RedeemRequests::readActivateResult(object.value(QLatin1String("data")).toObject());
+    const QString line = RedeemCodeLists::exchangeLogLine(RedeemRequests::kSubjectBuyNew, results, {});
+    if (!line.isEmpty())
+        qWarning().noquote() << line;
     refreshPhonesAfterExchange(results);
     emit sig_closeDialog();
     RedeemResultDialog dialog({}, results, dialogHostWindow());

@@ -49,6 +49,8 @@ private:
     void refreshCodeItems();
     void updateCodeTips();
     void removeCode(const QString &code);
+    // One line for the codes of the last check that cannot be used here.
+    void logRefusedCodes();
 
     QString m_enteredText;
     QStringList m_codesToCheck;
@@ -59,6 +61,8 @@ private:
     QPushButton *m_confirmButton = nullptr;
     QNetworkAccessManager m_checkManager;
     int m_checkLost = 0;
+    // The codes of the last check's reply.
+    QStringList m_checkedCodes;
     QStringList m_kindCodes;
     QNetworkAccessManager m_kindManager;
     int m_kindLost = 0;

@@ -275,6 +275,8 @@ QWidget *PaymentManagerWidget::buildOrderBar()
     m_noteLabel = new QLabel(bar);
     m_noteLabel->setObjectName(QStringLiteral("payment_order_note"));
     m_noteLabel->setWordWrap(true);
+    // Refusals name phones, whose names are the service's text.
+    m_noteLabel->setTextFormat(Qt::PlainText);
     m_noteLabel->hide();
 
     m_priceLabel = new QLabel(bar);
@@ -586,8 +588,28 @@ void PaymentManagerWidget::updateNote()
 
 void PaymentManagerWidget::onShowLoadingPrice()
 {
-    if (sender() != m_pageStack->currentWidget())
-        return;
+    if (sender() == m_pageStack->currentWidget())
+        showLoadingPrice();
+}
+
+void PaymentManagerWidget::requoteShownPage()
+{
+    // The total shown is no longer the service's: it goes at once, and no
+    // order is made at it while the new one is on its way.
+    showLoadingPrice();
+    QWidget *page = m_pageStack->currentWidget();
+    if (page == m_setmealPage)
+        m_setmealPage->setBuyCount(m_setmealPage->buyCount());
+    else if (page == m_renewalPage)
+        m_renewalPage->restartPriceTimer();
+    else if (page == m_windowCountPage)
+        m_windowCountPage->requestTotalPrice(m_windowCountPage->orderCount());
+    else if (page == m_upgradePage)
+        m_upgradePage->queryTotalPriceLater();
+}
+
+void PaymentManagerWidget::showLoadingPrice()
+{
     m_price = PaymentDetailInfo();
     m_priceLabel->clear();
     m_deductLabel->hide();

@@ -78,6 +78,9 @@ public:
     // After a completed order the renewal and upgrade panels ask for their
     // lists again (their phones changed); the others keep what was chosen.
     void refetchListAfterOrder();
+    // The service says the prices changed: the page shown asks for its price
+    // again, and the total shown until now goes.
+    void requoteShownPage();
     // The unsigned order text of the page shown, for this amount; empty when
     // that page has nothing to order.
     QString shownPageOrderParams(const QString &amount);
@@ -144,6 +147,7 @@ private:
     QWidget *buildOrderBar();
     void buildGamesPanel();
     void showPrice(const PaymentDetailInfo &info);
+    void showLoadingPrice();
     void updatePriceShown();
     void updatePayEnabled();
     void updateNote();

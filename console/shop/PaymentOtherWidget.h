@@ -35,6 +35,7 @@ public:
     // Empty when no order is to be placed.
     QString getPayParams(const QString &amount);
     void requestTotalPrice(int count);
+    int orderCount() const { return m_orderCount; }
 
     QList<WindowCountGroupWidget *> groupItems() const { return m_groupItems; }
     QList<PaymentItemWidget *> optionItems() const { return m_optionItems; }

@@ -5,6 +5,7 @@
 #include "config/DevodGlobals.h"
 #include "phone_model/GroupInfo.h"
 #include "phone_model/ItemInfo.h"
+#include "phone_model/LentPhones.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "phone_page/PhoneTableView.h"
@@ -21,6 +22,7 @@
 #include "widgets/RodeSearchEdit.h"
 
 #include <QButtonGroup>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkReply>
@@ -554,6 +556,7 @@ void PaymentRenewalWidget::onQueryTotalPriceDelayTimeout()
         return;
     }
     emit prepareQueryTotalPrice();
+    m_priceUuids = uuids;
     m_priceReply = postSignedForm(&m_networkManager, QStringLiteral("/calc.php"),
                                   ShopOrderParams::renewPriceParams(uuids, button->option()));
 }
@@ -578,7 +581,15 @@ void PaymentRenewalWidget::onRequestTotalPriceFinished(QNetworkReply *reply)
     }
     m_retryCount = 0;
     PaymentDetailInfo info;
-    ShopOrderParams::readPriceReply(body, &info);
+    int rc = 0;
+    const ShopOrderParams::PriceReply read = ShopOrderParams::readPriceReply(body, &info, &rc);
+    // A refusal the session reaction took has nothing to explain here.
+    if (read == ShopOrderParams::PriceReply::Refused && !info.refusal.isEmpty()) {
+        const QStringList lent = LentPhones::namesAmong(m_priceUuids);
+        if (!lent.isEmpty())
+            info.refusal = ShopOrderParams::lentRenewalRefusal(lent);
+        qWarning().noquote() << ShopOrderParams::renewalRefusalLogLine(rc, lent);
+    }
     emit updateTotalPriceText(info);
 }
 

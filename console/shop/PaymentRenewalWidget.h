@@ -126,4 +126,6 @@ private:
     int m_retryCount = 0;
     // Only the newest query's reply may show a price.
     QPointer<QNetworkReply> m_priceReply;
+    // The phones that query carried.
+    QStringList m_priceUuids;
 };

@@ -1,5 +1,6 @@
 #include "shop/ShopOrderParams.h"
 
+#include "phone_model/LentPhones.h"
 #include "phone_model/UserManager.h"
 #include "shell/ServiceResultCodes.h"
 #include "util/SharedHelpers.h"
@@ -126,10 +127,12 @@ QString upgradeOrderParams(const QStringList &uuids, const QString &productId, c
     return joinSorted(params);
 }
 
-PriceReply readPriceReply(const QByteArray &body, PaymentDetailInfo *info)
+PriceReply readPriceReply(const QByteArray &body, PaymentDetailInfo *info, int *rc)
 {
     *info = PaymentDetailInfo();
     const WebApiReply reply = WebApiReply::parse(body);
+    if (rc)
+        *rc = reply.isObject() ? reply.rc() : WebApiReply::kMissingRc;
     if (!reply.isObject()) {
         info->refusal = refusedPrice(errorCodeText(WebApiReply::kMissingRc));
         return PriceReply::NotJson;
@@ -141,6 +144,20 @@ PriceReply readPriceReply(const QByteArray &body, PaymentDetailInfo *info)
     }
     *info = PaymentDetailInfo::fromReplyData(reply.data());
     return PriceReply::Priced;
+}
+
+QString lentRenewalRefusal(const QStringList &lentNames)
+{
+    return QCoreApplication::translate("ShopOrderParams", "Lb_PriceRefusedLent", nullptr, lentNames.size())
+        .arg(LentPhones::joined(lentNames));
+}
+
+QString renewalRefusalLogLine(int rc, const QStringList &lentNames)
+{
+    QString line = QStringLiteral("renewal price refused (rc %1)").arg(rc);
+    if (!lentNames.isEmpty())
+        line += QStringLiteral(": lent to this account by another: ") + LentPhones::joined(lentNames);
+    return line;
 }
 
 PaymentDetailInfo unansweredPrice()

@@ -51,8 +51,14 @@ enum class PriceReply
     Priced
 };
 // Without a price the record says why, unless the session reaction took the
-// reply (the main window then tells the user).
-PriceReply readPriceReply(const QByteArray &body, PaymentDetailInfo *info);
+// reply (the main window then tells the user). rc, when given, gets the
+// reply's code.
+PriceReply readPriceReply(const QByteArray &body, PaymentDetailInfo *info, int *rc = nullptr);
+// Why a renewal of phones lent to this account has no price: their owner
+// renews them, whatever code the service gave.
+QString lentRenewalRefusal(const QStringList &lentNames);
+// The log's line for a refused renewal price.
+QString renewalRefusalLogLine(int rc, const QStringList &lentNames);
 // The record of a price query whose resends all went unanswered.
 PaymentDetailInfo unansweredPrice();
 

@@ -111,6 +111,7 @@ ShopPayRoad *installShopPayRoad(PaymentManagerWidget *page, QWidget *dialogParen
         return page->shownPage() == page->setmealPage() ? page->countValue() : 0;
     };
     hooks.refetchList = [page] { page->refetchListAfterOrder(); };
+    hooks.requotePrice = [page] { page->requoteShownPage(); };
     hooks.startCountTimer = [page](int ms) { page->countTimer()->start(ms); };
     hooks.stopCountTimer = [page] { page->countTimer()->stop(); };
     auto *road = new ShopPayRoad(dialogs, hooks, page);

@@ -152,8 +152,14 @@ void ShopPayRoad::onRequestGetQRCodeFinished(QNetworkReply *reply)
         return;
     }
     if (!answer.isSuccess()) {
-        if (!checkSessionError(answer.rc()))
-            m_view->showTip(errorCodeText(answer.rc()));
+        qWarning().noquote() << QStringLiteral("order refused (rc %1)").arg(answer.rc());
+        if (checkSessionError(answer.rc()))
+            return;
+        // The order went out at the total shown; the service's new one is
+        // asked for while the user reads why.
+        if (answer.rc() == kPricesChanged && m_page.requotePrice)
+            m_page.requotePrice();
+        m_view->showTip(errorCodeText(answer.rc()));
         return;
     }
     const QJsonObject data = answer.dataObject();

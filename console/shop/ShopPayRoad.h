@@ -61,6 +61,8 @@ public:
     static constexpr int kPayTimeoutMs = 300000;
     // A poll tick sends nothing while this many queries of the order are out.
     static constexpr int kMaxStatusQueries = 3;
+    // The service's answer to an order whose amount is no longer its price.
+    static constexpr int kPricesChanged = -18;
 
     // What the road asks of the shop page; each may be left empty.
     struct Page
@@ -76,6 +78,8 @@ public:
         // when the order's answer comes.
         std::function<void(int ms)> startCountTimer;
         std::function<void()> stopCountTimer;
+        // Asks the shown page's price again; the total shown goes meanwhile.
+        std::function<void()> requotePrice;
     };
 
     ShopPayRoad(ShopPayView *view, Page page, QObject *parent = nullptr);

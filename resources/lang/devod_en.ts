@@ -1091,6 +1091,14 @@
         <translation>Contact customer service</translation>
     </message>
     <message>
+        <source>Tips_CustomerServiceInBrowser</source>
+        <translation>Customer service opens in your web browser. If no browser opens, its page is at this address:</translation>
+    </message>
+    <message>
+        <source>Tips_CustomerServiceNoBrowser</source>
+        <translation>No web browser could be opened. Customer service&apos;s page is at this address:</translation>
+    </message>
+    <message>
         <source>Tips_OperatorTokenExpired</source>
         <translation>Your sign-in has expired. Please sign in again.</translation>
     </message>
@@ -2721,6 +2729,13 @@
     <message>
         <source>Tips_PleaseSelectSrcDevice</source>
         <translation>Please choose the source phone.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Tips_CloneRefusedLent</source>
+        <translation>
+            <numerusform>The phones were not cloned: %1 is lent to this account by another account, and only its owner can clone it or clone onto it.</numerusform>
+            <numerusform>The phones were not cloned: %1 are lent to this account by another account, and only their owners can clone them or clone onto them.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Tips_PleaseSelectDestDevice</source>
@@ -5622,6 +5637,13 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
         <source>Lb_PriceRefused</source>
         <translation>No price for this choice. %1</translation>
     </message>
+    <message numerus="yes">
+        <source>Lb_PriceRefusedLent</source>
+        <translation>
+            <numerusform>No price for this choice: %1 is lent to this account by another account, and only its owner can renew it.</numerusform>
+            <numerusform>No price for this choice: %1 are lent to this account by another account, and only their owners can renew them.</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Lb_PriceNoAnswer</source>
         <translation>No price for this choice: the service did not answer. Change the choice to ask again.</translation>
@@ -6141,6 +6163,26 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
         <translation>Redeemed</translation>
     </message>
     <message>
+        <source>Lb_RedeemNotFinished</source>
+        <translation>No code was used</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemPartlyFinished</source>
+        <translation>Some codes were not used</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemResultLent</source>
+        <translation>Lent to this account by another account: only its owner can renew it</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemResultNotValid</source>
+        <translation>Not a valid code</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemResultUsed</source>
+        <translation>Already used</translation>
+    </message>
+    <message>
         <source>Lb_RedeemResult1</source>
         <translation>Codes used: </translation>
     </message>
@@ -6342,6 +6384,14 @@ Raising it lets you watch and control more phones at once; lowering it takes eff
     <message>
         <source>Lb_RedeemCodeForRenewals</source>
         <translation>a code for Renewals</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemCodeExpired</source>
+        <translation>expired</translation>
+    </message>
+    <message>
+        <source>Lb_RedeemCodeForNewPhones</source>
+        <translation>a code for New phones</translation>
     </message>
 </context>
 </TS>

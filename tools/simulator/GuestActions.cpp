@@ -88,7 +88,11 @@ void registerGuestActions(SimulatorRouter *router)
         return result(data.movePhones(uuidsOf(request), request.value(QStringLiteral("groupid"))));
     });
     add("clone", [](SimulatorData &data, const SimulatorRequest &request) {
-        return result(data.clonePhones(uuidsOf(request), request.value(QStringLiteral("guestfrom"))));
+        const QString source = request.value(QStringLiteral("guestfrom"));
+        // Cloning a lent phone, or onto one, is its owner's.
+        if (!data.lentToAccount(uuidsOf(request) << source).isEmpty())
+            return SimulatorReply::rcObject(SimulatorRouter::kNotOwnPhone);
+        return result(data.clonePhones(uuidsOf(request), source));
     });
     add("deleteexpireguest", [](SimulatorData &data, const SimulatorRequest &request) {
         return result(data.deleteExpired(uuidsOf(request)));

@@ -19,6 +19,7 @@ struct DemoCode
     QString subject; // buynew or renew
     QString module;
     bool used = false;
+    bool expired = false;
 };
 
 struct RedeemState
@@ -40,6 +41,8 @@ QMap<QString, DemoCode> redeemCodeTable()
     codes.insert(QStringLiteral("RENPRO0001"), {QStringLiteral("renew"), QStringLiteral("pro")});
     codes.insert(QStringLiteral("RENMAX0001"), {QStringLiteral("renew"), QStringLiteral("max")});
     codes.insert(QStringLiteral("USEDSTD0001"), {QStringLiteral("buynew"), QStringLiteral("std"), true});
+    codes.insert(QStringLiteral("EXPNEW0001"), {QStringLiteral("buynew"), QStringLiteral("std"), false, true});
+    codes.insert(QStringLiteral("EXPREN0001"), {QStringLiteral("renew"), QStringLiteral("std"), false, true});
     return codes;
 }
 
@@ -94,10 +97,16 @@ QJsonObject useRedeemCodes(SimulatorData &data, RedeemState &state, const QStrin
             activated.append(code);
             continue;
         }
+        if (found->expired) {
+            invalid.append(code);
+            continue;
+        }
         QString target = uuid;
         if (subject == QLatin1String("renew")) {
             QJsonObject *phone = redeemedPhone(data, uuid);
-            if (!phone || phone->value(QLatin1String("module")).toString() != found->module) {
+            // A phone lent to the account is its owner's to renew.
+            if (!phone || phone->value(QLatin1String("module")).toString() != found->module
+                || phone->value(QLatin1String("auth")).toString() == QLatin1String("3")) {
                 fail.append(code);
                 continue;
             }
@@ -129,7 +138,11 @@ QStringList redeemDemoCodes()
     QStringList lines;
     const QMap<QString, DemoCode> codes = redeemCodeTable();
     for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
-        const QString kind = it->used ? QStringLiteral("used") : it->subject + QLatin1Char(' ') + it->module;
+        QString kind = it->subject + QLatin1Char(' ') + it->module;
+        if (it->used)
+            kind = QStringLiteral("used");
+        else if (it->expired)
+            kind = QStringLiteral("expired ") + kind;
         lines.append(kind + QLatin1Char(' ') + it.key());
     }
     return lines;
@@ -168,6 +181,11 @@ void registerRedeemActions(SimulatorRouter *router)
                               const auto found = state->codes.constFind(code);
                               if (found == state->codes.constEnd() || found->subject != subject) {
                                   entries.append(QJsonObject{{"lisence", code}, {"invalid", 1}});
+                                  continue;
+                              }
+                              // The service says why an expired code is invalid.
+                              if (found->expired) {
+                                  entries.append(QJsonObject{{"lisence", code}, {"invalid", 1}, {"expired", "1"}});
                                   continue;
                               }
                               entries.append(QJsonObject{{"lisence", code},

@@ -215,8 +215,12 @@ QStringList shopKnownPhones(const SimulatorData &data, const QString &joined)
     return uuids;
 }
 
-namespace {
-QJsonObject calcReply(SimulatorData &data, const SimulatorRequest &request)
+double shopPriceNow(const SimulatorData &data, double listPrice)
+{
+    return qRound64(listPrice * (1.0 + 0.1 * data.account().priceRises) * 100.0) / 100.0;
+}
+
+QJsonObject shopWindowOrUpgradePrice(SimulatorData &data, const SimulatorRequest &request)
 {
     const QString productId = request.value("productid");
     if (request.value("action") == QLatin1String("maxconnect")) {
@@ -227,7 +231,7 @@ QJsonObject calcReply(SimulatorData &data, const SimulatorRequest &request)
                     && option.value("duration").toString() == request.value("duration"))
                     return QJsonObject{{"rc", 0},
                                        {"data", shopPriceData(option.value("name").toString(),
-                                                          option.value("price").toString().toDouble(), 1,
+                                                          shopPriceNow(data, option.value("price").toString().toDouble()), 1,
                                                           request.value("duration"))}};
             }
         }
@@ -237,8 +241,11 @@ QJsonObject calcReply(SimulatorData &data, const SimulatorRequest &request)
     const double price = upgradePrice(data.moduleList(), productId);
     if (uuids.isEmpty() || price < 0)
         return QJsonObject{{"rc", -1}};
-    return QJsonObject{{"rc", 0}, {"data", shopPriceData(QStringLiteral("Upgrade"), price, uuids.size(), "")}};
+    return QJsonObject{{"rc", 0},
+                       {"data", shopPriceData(QStringLiteral("Upgrade"), shopPriceNow(data, price), uuids.size(), "")}};
 }
+
+namespace {
 QJsonObject payTypeTable()
 {
     return QJsonObject{
@@ -249,6 +256,30 @@ QJsonObject payTypeTable()
                                              {"checked", true}, {"disabled", false}}},
                      {"h5_pay", QJsonObject{{"appid", "h5-sim"}, {"trade_type", "MWEB"}, {"checked", false},
                                             {"disabled", false}}}}}};
+}
+} // namespace
+
+namespace {
+// A catalogue as it reads now: every "price" and "avg_price" text at today's price.
+QJsonValue shopListPricedNow(const SimulatorData &data, const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray items = value.toArray();
+        for (int i = 0; i < items.size(); ++i)
+            items.replace(i, shopListPricedNow(data, items.at(i)));
+        return items;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const bool price = it.key() == QLatin1String("price") || it.key() == QLatin1String("avg_price");
+        if (price && it.value().isString())
+            it.value() = QString::number(shopPriceNow(data, it.value().toString().toDouble()), 'f', 2);
+        else if (it.value().isArray() || it.value().isObject())
+            it.value() = shopListPricedNow(data, it.value());
+    }
+    return object;
 }
 } // namespace
 
@@ -276,6 +307,8 @@ void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QSt
                 list = windowCountList();
             else
                 list = upgradeList(data.moduleList(), !shopKnownPhones(data, request.value("guestuuid")).isEmpty());
+            if (data.account().priceRises > 0)
+                list = shopListPricedNow(data, list);
             return QJsonObject{{"rc", 0}, {"data", list}};
         };
     };
@@ -284,7 +317,7 @@ void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QSt
                           SimulatorRouter::withAccountOrChildSession(catalogue(QString::fromLatin1(action))));
     for (const char *action : {"maxconnect", "upgrade"})
         router->addAction(QStringLiteral("/calc.php"), QString::fromLatin1(action),
-                          SimulatorRouter::withAccountOrChildSession(calcReply));
+                          SimulatorRouter::withAccountOrChildSession(shopWindowOrUpgradePrice));
     // The pay types are not tied to an account: no session needed.
     router->addAction(QStringLiteral("/appauth.php"), QString(), [](SimulatorData &, const SimulatorRequest &) {
         return QJsonObject{{"rc", 0}, {"data", payTypeTable()}};

@@ -7,6 +7,7 @@
 
 class SimulatorData;
 class SimulatorRouter;
+struct SimulatorRequest;
 
 // The shop's catalogue: /product.php (buynew, renew, maxconnect, upgrade),
 // built from the account's packages so that it always fits the phones, and
@@ -21,6 +22,11 @@ void registerShopActions(SimulatorRouter *router, SimulatorData *data, const QSt
 QJsonArray shopProductPackages(const QJsonArray &modules, const QString &baseUrl, bool withApps);
 // The "data" of a price reply: one payment line of count at price.
 QJsonObject shopPriceData(const QString &name, double price, int count, const QString &duration);
+// A catalogue price as the service asks it now: a tenth more for every rise
+// since the start, to the cent.
+double shopPriceNow(const SimulatorData &data, double listPrice);
+// The /calc.php reply of a window-count or upgrade choice.
+QJsonObject shopWindowOrUpgradePrice(SimulatorData &data, const SimulatorRequest &request);
 // Windows one window-count option of this duration adds (negative: removes).
 int shopWindowsOf(const QString &duration);
 // The uuids of a "-"-joined list that name phones of the account.

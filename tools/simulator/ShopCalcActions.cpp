@@ -27,19 +27,6 @@ bool findOption(const QJsonArray &modules, const QString &productId, const QStri
     return false;
 }
 
-// A phone lent to the account is its owner's to renew.
-bool anyLentToAccount(const SimulatorData &data, const QStringList &uuids)
-{
-    for (const SimulatorData::Group &group : data.groups()) {
-        for (const QJsonObject &phone : group.phones) {
-            if (phone.value("auth").toString() == QLatin1String("3")
-                && uuids.contains(phone.value("guestuuid").toString()))
-                return true;
-        }
-    }
-    return false;
-}
-
 QJsonObject buyNewPrice(const SimulatorData &data, const QString &productId, const QString &duration,
                         const QString &countText)
 {
@@ -50,8 +37,8 @@ QJsonObject buyNewPrice(const SimulatorData &data, const QString &productId, con
     if (!ok || count < 1 || !findOption(data.moduleList(), productId, duration, &option, &packageName))
         return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
     return QJsonObject{{"rc", 0},
-                       {"data", shopPriceData(packageName, option.value("price").toString().toDouble(), count,
-                                              option.value("name").toString())}};
+                       {"data", shopPriceData(packageName, shopPriceNow(data, option.value("price").toString().toDouble()),
+                                              count, option.value("name").toString())}};
 }
 
 QJsonObject newPhoneOrRenewalPrice(SimulatorData &data, const SimulatorRequest &request)
@@ -63,12 +50,15 @@ QJsonObject newPhoneOrRenewalPrice(SimulatorData &data, const SimulatorRequest &
     const QStringList uuids = shopKnownPhones(data, request.value("guestuuid"));
     QJsonObject option;
     QString packageName;
-    if (uuids.isEmpty() || anyLentToAccount(data, uuids) || !findOption(data.moduleList(), productId, duration, &option, &packageName))
+    // A phone lent to the account is its owner's to renew.
+    if (!data.lentToAccount(uuids).isEmpty())
+        return SimulatorReply::rcObject(SimulatorRouter::kNotOwnPhone);
+    if (uuids.isEmpty() || !findOption(data.moduleList(), productId, duration, &option, &packageName))
         return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
     return QJsonObject{{"rc", 0},
                        {"data", shopPriceData(QStringLiteral("Renewal, %1").arg(packageName),
-                                              option.value("price").toString().toDouble(), uuids.size(),
-                                              option.value("name").toString())}};
+                                              shopPriceNow(data, option.value("price").toString().toDouble()),
+                                              uuids.size(), option.value("name").toString())}};
 }
 
 // Six games per known package type; the icons cycle through four pictures.
@@ -92,6 +82,14 @@ void registerShopCalcActions(SimulatorRouter *router)
     for (const char *action : {"buynew", "renew"})
         router->addAction(QStringLiteral("/calc.php"), QString::fromLatin1(action),
                           SimulatorRouter::withAccountOrChildSession(newPhoneOrRenewalPrice));
+}
+
+QJsonObject shopOrderPrice(SimulatorData &data, const SimulatorRequest &request)
+{
+    const QString action = request.value("action");
+    if (action == QLatin1String("buynew") || action == QLatin1String("renew"))
+        return newPhoneOrRenewalPrice(data, request);
+    return shopWindowOrUpgradePrice(data, request);
 }
 
 bool shopServiceReply(const SimulatorData &data, const SimulatorRequest &request, const QString &baseUrl,

@@ -1,6 +1,7 @@
 #include "ShopPayActions.h"
 
 #include "ShopActions.h"
+#include "ShopCalcActions.h"
 #include "SimulatorRouter.h"
 
 #include <QDateTime>
@@ -184,6 +185,18 @@ void registerShopPayActions(SimulatorRouter *router, const QString &baseUrl, con
         return [orders, baseUrl, options, action](SimulatorData &data, const SimulatorRequest &request) {
             if (request.value("amount").isEmpty() || request.value("productid").isEmpty())
                 return SimulatorReply::rcObject(SimulatorRouter::kArgumentInvalid);
+            if (action == QLatin1String("renew") && !data.lentToAccount(phonesOf(data, request.value("guestuuid"))).isEmpty())
+                return SimulatorReply::rcObject(SimulatorRouter::kNotOwnPhone);
+            // Once the prices moved, an order at a total asked before is refused,
+            // as the service refuses any order whose amount is not its price.
+            if (data.account().priceRises > 0) {
+                const QJsonObject price = shopOrderPrice(data, request);
+                if (price.value("rc").toInt(-1) != 0)
+                    return price;
+                const double total = price.value("data").toObject().value("total_amount").toString().toDouble();
+                if (qAbs(total - request.value("amount").toDouble()) >= 0.005)
+                    return SimulatorReply::rcObject(SimulatorRouter::kPricesChanged);
+            }
             const QString number = QStringLiteral("SIM%1").arg(orders->next++, 6, 10, QLatin1Char('0'));
             Order made;
             made.action = action;
@@ -230,6 +243,20 @@ void registerShopPayActions(SimulatorRouter *router, const QString &baseUrl, con
             }
             return SimulatorReply::rcObject(0);
         }));
+
+    // Opened by hand: the shop's prices rise by a tenth, and an order at a
+    // total shown before is refused until the price is asked again.
+    router->addPage(QStringLiteral("/sim/shop/reprice"),
+                    [](SimulatorData &data, const SimulatorRequest &, const QRegularExpressionMatch &) {
+                        const int rises = ++data.account().priceRises;
+                        SimulatorReply reply;
+                        reply.body = QStringLiteral("<html><body><p>The shop's prices rose by a tenth (%1 times since "
+                                                    "the start).</p></body></html>")
+                                         .arg(rises)
+                                         .toUtf8();
+                        reply.contentType = "text/html";
+                        return reply;
+                    });
 
     router->addPage(QStringLiteral("/sim/pay/(SIM\\d+)"),
                     [orders](SimulatorData &data, const SimulatorRequest &, const QRegularExpressionMatch &match) {

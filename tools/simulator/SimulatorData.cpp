@@ -278,6 +278,7 @@ bool SimulatorData::movePhones(const QStringList &uuids, const QString &groupid)
 
 bool SimulatorData::clonePhones(const QStringList &targets, const QString &source)
 {
+
     const QJsonObject *from = findPhone(source);
     if (!from)
         return false;
@@ -291,6 +292,19 @@ bool SimulatorData::clonePhones(const QStringList &targets, const QString &sourc
         }
     }
     return any;
+}
+
+QStringList SimulatorData::lentToAccount(const QStringList &uuids) const
+{
+    QStringList lent;
+    for (const Group &group : m_groups) {
+        for (const QJsonObject &phone : group.phones) {
+            const QString uuid = str(phone, "guestuuid");
+            if (str(phone, "auth") == QLatin1String("3") && uuids.contains(uuid) && !lent.contains(uuid))
+                lent.append(uuid);
+        }
+    }
+    return lent;
 }
 
 bool SimulatorData::deleteExpired(const QStringList &uuids)

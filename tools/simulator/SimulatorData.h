@@ -30,6 +30,8 @@ public:
         // shows them (orderno, amount, subject, count, duration, paid,
         // paidcolor, paidtime, paytype).
         QJsonArray payments;
+        // Times the shop's prices rose by a tenth since the start.
+        int priceRises = 0;
     };
 
     struct Group
@@ -85,6 +87,8 @@ public:
     // Only expired phones (status 3) are removed.
     bool deleteExpired(const QStringList &uuids);
     bool setPhoneField(const QString &uuid, const QString &key, const QString &value);
+    // The phones of uuids another account lends to this one (auth 3).
+    QStringList lentToAccount(const QStringList &uuids) const;
 
     static QJsonObject makePhone(int index, const QString &module);
 

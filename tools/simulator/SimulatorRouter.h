@@ -52,7 +52,11 @@ public:
     // Service result codes the simulator answers with.
     static constexpr int kArgumentInvalid = -1;
     static constexpr int kSignatureInvalid = -6;
+    static constexpr int kPricesChanged = -18;
     static constexpr int kTokenExpired = -36;
+    // A phone lent to the account by another: renewing and cloning it are its
+    // owner's. A code of the service's own that the console has no words for.
+    static constexpr int kNotOwnPhone = -40;
 
     // PlainQuotedLisence: the plain form, but the value of "lisence" is
     // signed with a backslash before every double quote.

@@ -1,6 +1,7 @@
 #include "batch_dialogs/BatchCloneDialog.h"
 #include "batch_dialogs/BatchDestoryDialog.h"
 
+#include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "shell/ServiceResultCodes.h"
 #include "shop/FeatureDetailDialog.h"
@@ -25,6 +26,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -307,24 +310,51 @@ void TestPhoneChoiceDialogs::cloneAsksBeforeSending()
 void TestPhoneChoiceDialogs::cloneReply_data()
 {
     QTest::addColumn<FakeHttpReply>("reply");
+    // A phone of the clone another account lends to this one.
+    QTest::addColumn<QString>("lent");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("logLine");
 
-    QTest::newRow("success") << FakeHttpReply::json({ { "rc", 0 } }) << QString();
-    QTest::newRow("service error") << FakeHttpReply::json({ { "rc", -21 } }) << errorCodeText(-21);
-    QTest::newRow("empty body") << FakeHttpReply::empty() << "Parse error";
-    QTest::newRow("failed request") << FakeHttpReply::empty(500) << "Parse error";
-    QTest::newRow("broken JSON") << FakeHttpReply::rawJson("{\"rc\":") << "Parse error";
-    QTest::newRow("no rc") << FakeHttpReply::json({ { "data", 1 } }) << "Parse error";
-    QTest::newRow("rc as text") << FakeHttpReply::rawJson(R"({"rc":"0"})") << "Parse error";
-    QTest::newRow("not an object") << FakeHttpReply::rawJson("[0]") << "Parse error";
+    QTest::newRow("success") << FakeHttpReply::json({ { "rc", 0 } }) << QString() << QString() << QString();
+    QTest::newRow("service error") << FakeHttpReply::json({ { "rc", -21 } }) << QString() << errorCodeText(-21)
+                                   << "clone refused (rc -21)";
+    // Whatever code the service gives, the phone is named and why (in English).
+    const QString lentText = QStringLiteral("The phones were not cloned: name %1 is lent to this account by another "
+                                            "account, and only its owner can clone it or clone onto it.");
+    QTest::newRow("onto a lent phone") << FakeHttpReply::json({ { "rc", -40 } }) << "b1" << lentText.arg("b1")
+                                       << "clone refused (rc -40): lent to this account by another: name b1";
+    QTest::newRow("from a lent phone") << FakeHttpReply::json({ { "rc", -1 } }) << "a1" << lentText.arg("a1")
+                                       << "clone refused (rc -1): lent to this account by another: name a1";
+    QTest::newRow("empty body") << FakeHttpReply::empty() << QString() << "Parse error" << "clone answer unreadable";
+    QTest::newRow("failed request") << FakeHttpReply::empty(500) << QString() << "Parse error"
+                                    << "clone answer unreadable";
+    QTest::newRow("broken JSON") << FakeHttpReply::rawJson("{\"rc\":") << QString() << "Parse error"
+                                 << "clone answer unreadable";
+    QTest::newRow("no rc") << FakeHttpReply::json({ { "data", 1 } }) << QString() << "Parse error"
+                           << "clone answer unreadable";
+    QTest::newRow("rc as text") << FakeHttpReply::rawJson(R"({"rc":"0"})") << QString() << "Parse error"
+                                << "clone answer unreadable";
+    QTest::newRow("not an object") << FakeHttpReply::rawJson("[0]") << QString() << "Parse error"
+                                   << "clone answer unreadable";
 }
 
 void TestPhoneChoiceDialogs::cloneReply()
 {
     QFETCH(FakeHttpReply, reply);
+    QFETCH(QString, lent);
     QFETCH(QString, message);
+    QFETCH(QString, logLine);
     startService();
     m_server->setReply(kPath, reply);
+    QTranslator english;
+    if (!lent.isEmpty()) {
+        PhoneManager::getInstance()->findItem(lent)->auth = 3;
+        QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+        QCoreApplication::installTranslator(&english);
+    }
+    auto untranslate = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    if (!logLine.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(logLine));
     BusSpy bus({ "REFRESH_REMOTE_LIST" });
     BatchCloneDialog dialog(nullptr);
     dialog.show();
@@ -332,7 +362,9 @@ void TestPhoneChoiceDialogs::cloneReply()
     clickRow(dialog.sourceList(), 0);
     clickRow(dialog.destinationList(), 3);
 
-    MessageBoxAnswerer answers({ MessageBoxAnswerer::press("Btn_OK"), MessageBoxAnswerer::press("Btn_OK") });
+    // The button as it reads, in English too.
+    const QString ok = QCoreApplication::translate("BatchCloneDialog", "Btn_OK");
+    MessageBoxAnswerer answers({ MessageBoxAnswerer::press(ok), MessageBoxAnswerer::press(ok) });
     dialog.cloneButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(bus.count("REFRESH_REMOTE_LIST"), 1, TestWaits::reply);
     QCOMPARE(bus.posts().at(0).thread, dialog.thread());
@@ -343,7 +375,7 @@ void TestPhoneChoiceDialogs::cloneReply()
         QCOMPARE(answers.answered(), 1);
     } else {
         QTRY_COMPARE(answers.answered(), 2);
-        QVERIFY(answers.texts(1).contains(message));
+        QVERIFY2(answers.texts(1).contains(message), qPrintable(answers.texts(1).join('|')));
     }
 }
 

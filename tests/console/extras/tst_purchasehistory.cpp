@@ -13,9 +13,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTranslator>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 QVariantMap page(int position, int count, const QVariant &totalpage)
@@ -52,6 +56,7 @@ private slots:
     void pagesAreRequestedAndShown();
     void emptyListAndNumericPageCount();
     void transferErrorsAreRetriedThreeTimes();
+    void onlyTheNewestReplyFillsTheTable();
     void columnTitlesAreWholeAndDistinct();
 
 private:
@@ -143,6 +148,44 @@ void TestPurchaseHistory::transferErrorsAreRetriedThreeTimes()
     QTest::qWait(300);
     QCOMPARE(m_server->requestCount(), 4);
     QVERIFY(!m_dialog->busyOverlay()->isHidden());
+}
+
+void TestPurchaseHistory::onlyTheNewestReplyFillsTheTable()
+{
+    QSignalSpy finished(m_dialog->network(), &QNetworkAccessManager::finished);
+    // Refresh twice: both replies come, the table holds one page.
+    m_dialog->showFirstPage();
+    m_dialog->onbtnClickRefreshList();
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(m_dialog->table()->rowCount(), 3);
+    QCOMPARE(m_dialog->records().size(), 3);
+
+    // A page change while page 0 is out; page 0 answers last.
+    auto held = std::make_shared<QSemaphore>();
+    m_server->setHandler(QStringLiteral("/v3/getpayment.php"), [held](const FakeHttpRequest &request) {
+        const int position = request.form.value("position").toInt();
+        if (position == 0)
+            held->tryAcquire(1, TestWaits::reply);
+        QVariantMap reply = page(position, position == 2 ? 1 : 3, "3");
+        QVariantMap record = reply["data"].toMap()["list"].toList().first().toMap();
+        // Service text is shown as it came, never as markup.
+        record["subject"] = "<b>Renewal</b>";
+        reply["data"] = QVariantMap{{"totalpage", "3"}, {"list", QVariantList{record}}};
+        return FakeHttpReply::json(reply);
+    });
+    finished.clear();
+    m_dialog->showFirstPage();
+    emit m_dialog->pageNavigator()->selectPage(2);
+    QTRY_COMPARE(finished.count(), 1);
+    held->release();
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(m_dialog->table()->rowCount(), 1);
+    QCOMPARE(cellText(m_dialog->table(), 0, 1), QStringLiteral("P2-0"));
+    auto *subject = qobject_cast<QLabel *>(m_dialog->table()->cellWidget(0, 2));
+    QVERIFY(subject);
+    QCOMPARE(subject->textFormat(), Qt::PlainText);
+    QCOMPARE(subject->text(), QStringLiteral("<b>Renewal</b>"));
+    QVERIFY(m_dialog->busyOverlay()->isHidden());
 }
 
 void TestPurchaseHistory::columnTitlesAreWholeAndDistinct()

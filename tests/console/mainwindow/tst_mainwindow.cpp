@@ -35,11 +35,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -111,6 +113,16 @@ private:
     bool m_ready = false;
 };
 
+// Takes the links the console hands the desktop instead of opening them.
+class MainWindowLinkRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
 int visibleBoxes()
 {
     int count = 0;
@@ -147,6 +159,7 @@ private slots:
     void hidingShopLeavesOnlyItsOwnPage();
     void childAccountIsRefusedTheShop();
     void customerServiceOpensDialogNotPage();
+    void customerServiceSaysWhereItsPageIs();
 
     void forcedLogoutShowsOneBox();
     void maintenanceBoxIsNeverStacked();
@@ -499,6 +512,38 @@ void TestMainWindow::customerServiceOpensDialogNotPage()
     QCOMPARE(buttonText, QStringLiteral("Contact customer service"));
     QVERIFY2(buttonRoom >= buttonNeeds, qPrintable(QStringLiteral("%1 < %2").arg(buttonRoom).arg(buttonNeeds)));
     QCOMPARE(stack->currentWidget(), m_window->pageEntries().at(1).page);
+}
+
+// Whether or not a browser comes up, the console says where customer service
+// is: a desktop without a browser would otherwise show nothing at all.
+void TestMainWindow::customerServiceSaysWhereItsPageIs()
+{
+    MainWindowLinkRecorder links;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &links, "open");
+    auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
+    auto accepted = onModalDialog([](QDialog *dialog) {
+        if (!qobject_cast<FeatureDetailDialog *>(dialog))
+            return false;
+        dialog->accept();
+        return true;
+    });
+    QVariant service(4);
+    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("SELECT_PANEL", &service);
+    QVERIFY(*accepted);
+    const QString page = gHostAddress + QStringLiteral("/help/kf.php?username=demo");
+    QCOMPARE(links.urls, QList<QUrl>{QUrl(page)});
+    const auto shownBox = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *shown = qobject_cast<RodeMsgBox *>(widget); shown && shown->isVisible())
+                return shown;
+        }
+        return static_cast<RodeMsgBox *>(nullptr);
+    };
+    QTRY_VERIFY(shownBox());
+    RodeMsgBox *box = shownBox();
+    QVERIFY(showsText(box, mainText("Tips_CustomerServiceInBrowser")));
+    QVERIFY(showsText(box, page));
+    box->close();
 }
 
 void TestMainWindow::forcedLogoutShowsOneBox()

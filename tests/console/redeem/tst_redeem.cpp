@@ -34,6 +34,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -74,6 +75,8 @@ private slots:
     void lostExchangeIsCheckedAgainNotResent();
     void renewalCodeOnNewPhonePageSaysWhereItGoes();
     void renewalPageNumbersCodesAndPhonesAlike();
+    void checkedCodesSayWhyOnEitherPage();
+    void exchangeWithALentPhoneNamesIt();
     void historyPages();
     void historyCellsKeepToTheirColumns();
     void historyRefreshLooksLikeThePageButtons();
@@ -371,7 +374,7 @@ void TestRedeem::renewalCodeOnNewPhonePageSaysWhereItGoes()
     RedeemCodeItem *chip = page.codeBox()->chip("RENSTD0001");
     using RedeemCodeLists::Unusable;
     for (Unusable why : {Unusable::Used, Unusable::NotValid, Unusable::OtherPackage, Unusable::NoPhoneListed,
-                         Unusable::RenewalCode}) {
+                         Unusable::RenewalCode, Unusable::Expired, Unusable::NewPhoneCode}) {
         chip->setReason(RedeemCodeLists::reasonText(why));
         QCOMPARE(chip->shownReason(), chip->reason());
     }
@@ -423,6 +426,118 @@ void TestRedeem::renewalPageNumbersCodesAndPhonesAlike()
              QStringLiteral("[\"RENSTD0001-%1\"]").arg(second));
     QVERIFY(m_service->phone(second).value("endtime").toString().toLongLong() > before);
     QCOMPARE(page.codeToUuid().value("RENSTD0001"), second);
+}
+
+// A code refused on a page says why as the service does: a new-phone code
+// on the renewal page says where it goes, an expired one that it expired.
+// The log keeps one line per check, without the codes whole.
+void TestRedeem::checkedCodesSayWhyOnEitherPage()
+{
+    RedeemRenewalWidget renewal(nullptr);
+    QTest::ignoreMessage(QtWarningMsg, "redeem check (renew): 3 of 4 codes not usable: NEWS*** a new-phone code, "
+                                       "EXPR*** expired, BOG*** not valid");
+    renewal.enterCodes("NEWSTD0001\nEXPREN0001\nBOGUS1\nRENSTD0001");
+    QTRY_COMPARE_WITH_TIMEOUT(renewal.codeBox()->chips().size(), 4, TestWaits::reply);
+    QTRY_COMPARE_WITH_TIMEOUT(renewal.codeBox()->chip("NEWSTD0001")->toolTip(), QStringLiteral("a code for New phones"),
+                              TestWaits::reply);
+    QCOMPARE(renewal.codeBox()->chip("EXPREN0001")->toolTip(), QStringLiteral("expired"));
+    QCOMPARE(renewal.codeBox()->chip("BOGUS1")->toolTip(), QStringLiteral("not a valid code"));
+    QCOMPARE(renewal.codes().unmatched, QStringList{"RENSTD0001"});
+    // Only the codes no reason explained were asked about as new-phone codes.
+    QCOMPARE(m_service->count("query_lisences_info"), 2);
+    QCOMPARE(m_service->lastForm("query_lisences_info").value("subject").toString(), QStringLiteral("buynew"));
+    QCOMPARE(m_service->lastForm("query_lisences_info").value("lisence").toString(), QStringLiteral("NEWSTD0001-BOGUS1"));
+    // Another tile sorts the same check again, and keeps what the codes are.
+    renewal.tiles().last()->click();
+    QCOMPARE(renewal.codeBox()->chip("NEWSTD0001")->toolTip(), QStringLiteral("a code for New phones"));
+
+    RedeemSetmealWidget newPhone(nullptr);
+    QTest::ignoreMessage(QtWarningMsg, "redeem check (buynew): 1 of 2 codes not usable: EXPN*** expired");
+    newPhone.enterCodes("EXPNEW0001\nNEWSTD0002");
+    QTRY_COMPARE_WITH_TIMEOUT(newPhone.codeBox()->chips().size(), 2, TestWaits::reply);
+    QCOMPARE(newPhone.codeBox()->chip("EXPNEW0001")->toolTip(), QStringLiteral("expired"));
+    QCOMPARE(newPhone.codes().usable, QStringList{"NEWSTD0002"});
+    // An expired code is this page's: no other page is asked about it.
+    QCOMPARE(m_service->count("query_lisences_info"), 3);
+
+    // The reply's ways of saying a code expired.
+    const auto entries = RedeemRequests::readCheck(QJsonDocument::fromJson(R"([
+        {"lisence":"A","invalid":1,"expired":"1"},
+        {"lisence":"B","invalid":"Expired"},
+        {"lisence":"C","expired":true},
+        {"lisence":"D","invalid":1,"expired":"0"}])").array());
+    QCOMPARE(entries.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(entries.at(i).kind, RedeemCheckEntry::Invalid);
+        QCOMPARE(entries.at(i).expired, i < 3);
+    }
+}
+
+// Renewal codes paired with the account's own phone and with one another
+// account lends it: the result does not call itself redeemed, opens on the
+// codes, and names the lent phone and why its code was not used.
+void TestRedeem::exchangeWithALentPhoneNamesIt()
+{
+    PhoneManager *model = PhoneManager::getInstance();
+    QStringList stdPhones;
+    for (const GroupInfo *group : model->groupList()) {
+        for (const ItemInfo *phone : group->phones) {
+            if (phone->module == "std")
+                stdPhones << phone->guestuuid;
+        }
+    }
+    QVERIFY(stdPhones.size() >= 2);
+    ItemInfo *lent = model->findItem(stdPhones.at(1));
+    QVERIFY(m_service->data().setPhoneField(lent->guestuuid, "auth", "3"));
+    lent->auth = 3;
+    RedeemRenewalWidget page(nullptr);
+    DeviceSelectionPanel *panel = page.devicePanel();
+    // A selection lists the phones anew: the copies are taken first.
+    QList<ItemInfo *> chosen;
+    for (const GroupInfo *group : panel->displayGroups()) {
+        for (ItemInfo *phone : group->phones) {
+            if (phone->guestuuid == stdPhones.at(0) || phone->guestuuid == stdPhones.at(1))
+                chosen << phone;
+        }
+    }
+    QCOMPARE(chosen.size(), 2);
+    for (ItemInfo *phone : chosen)
+        panel->onSelectItem(phone);
+    page.enterCodes("RENSTD0001\nRENSTD0002");
+    QTRY_COMPARE_WITH_TIMEOUT(page.codes().matched.size(), 2, TestWaits::reply);
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^redeem exchange \\(renew\\): 1 of 2 codes not used: "
+                                                           "RENS\\*\\*\\* failed on %1, lent to this account by another$")
+                                                .arg(QRegularExpression::escape(lent->nametag))));
+    QString heading;
+    bool expanded = false;
+    QStringList outcomes;
+    auto seen = whenModal([&](QWidget *widget) {
+        auto *result = qobject_cast<RedeemResultDialog *>(widget);
+        QVERIFY(result);
+        heading = result->headingLabel()->text();
+        expanded = result->isExpanded() && result->table()->isVisible();
+        for (int row = 0; row < result->table()->rowCount(); ++row) {
+            auto *outcome = qobject_cast<QLabel *>(result->table()->cellWidget(row, 1));
+            QCOMPARE(outcome->textFormat(), Qt::PlainText);
+            outcomes << outcome->text();
+        }
+    });
+    page.confirmButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(*seen, TestWaits::reply);
+    QCOMPARE(heading, QStringLiteral("Some codes were not used"));
+    QVERIFY(expanded);
+    const ItemInfo *own = model->findItem(stdPhones.at(0));
+    QCOMPARE(outcomes, (QStringList{QStringLiteral("%1(%2)").arg(own->nametag, own->guestuuid),
+                                    QStringLiteral("%1(%2)\nLent to this account by another account: only its owner "
+                                                   "can renew it")
+                                        .arg(lent->nametag, lent->guestuuid)}));
+
+    // Every code used: "Redeemed"; none: not.
+    const QList<QStringList> none{{}, {}, {"A"}, {}, {}};
+    QCOMPARE(RedeemCodeLists::exchangeHeading({{"A"}, {}, {}, {}, {}}), QStringLiteral("Redeemed"));
+    QCOMPARE(RedeemCodeLists::exchangeHeading(none), QStringLiteral("No code was used"));
 }
 
 void TestRedeem::historyPages()

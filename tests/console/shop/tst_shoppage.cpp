@@ -1,5 +1,7 @@
 #include "FakeHttpServer.h"
+#include "MessageBoxAnswerer.h"
 #include "ModalDialogWatch.h"
+#include "ShopPayActions.h"
 #include "ShopActions.h"
 #include "ShopCalcActions.h"
 #include "SimulatedConsoleModel.h"
@@ -68,6 +70,7 @@ private slots:
     void gamesReplyFillsItsOwnTable();
     void logoutLeavesOnlyBuyNew();
     void completedOrderAsksOnlyRenewalAndUpgradeListsAgain();
+    void changedPricesAtBuyAskTheNewPrice();
 
 private:
     int productRequests(const QString &action) const;
@@ -110,6 +113,7 @@ void TestShopPage::initTestCase()
     if (QTest::currentTestFailed())
         return;
     registerShopCalcActions(m_router.get());
+    registerShopPayActions(m_router.get(), QStringLiteral("http://127.0.0.1:9"), ShopPayOptions());
     RodeConfig::getInstance()->setRodeConfig("security", "sign_secret", SimulatorTestData::kSecret);
 }
 
@@ -143,6 +147,8 @@ void TestShopPage::cleanup()
 {
     m_shop.reset();
     m_server.reset();
+    // The server's threads are gone: the prices go back to the catalogue's.
+    m_data.account().priceRises = 0;
     gHostList.clear();
 }
 
@@ -428,16 +434,29 @@ void TestShopPage::missingRenewalPriceIsExplained()
         }
     }
     QVERIFY(lite.size() >= 3);
-    // The first is lent to the account: its owner renews it.
+    // The first is lent to the account, as the service and the device list
+    // say: its owner renews it, whatever code the refusal carries.
+    ItemInfo *lent = PhoneManager::getInstance()->findItem(lite.first());
     QVERIFY(m_data.setPhoneField(lite.first(), "auth", "3"));
-    auto restore = qScopeGuard([&] { m_data.setPhoneField(lite.first(), "auth", "0"); });
+    lent->auth = 3;
+    auto restore = qScopeGuard([&] {
+        m_data.setPhoneField(lite.first(), "auth", "0");
+        lent->auth = 0;
+    });
     QTRY_COMPARE(productRequests("buynew"), 1);
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("renewal price refused (rc %1): lent to this account by another: %2")
+                                        .arg(SimulatorRouter::kNotOwnPhone)
+                                        .arg(lent->nametag)));
     QVariant argument(QVariantList{1, QStringList{lite.first()}});
     MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("JUMP_TO_PAYMENT", &argument);
     QTRY_VERIFY(m_shop->noteLabel()->isVisible());
+    QVERIFY(!lent->nametag.isEmpty());
     QCOMPARE(m_shop->noteLabel()->text(),
-             QString("No price for this choice. The request was not accepted: a value is missing, invalid or "
-                     "already in use."));
+             QString("No price for this choice: %1 is lent to this account by another account, and only its owner "
+                     "can renew it.")
+                 .arg(lent->nametag));
+    QCOMPARE(m_shop->noteLabel()->textFormat(), Qt::PlainText);
     QVERIFY(m_shop->priceLabel()->isHidden());
     QVERIFY(m_shop->detailsButton()->isHidden());
 
@@ -552,6 +571,33 @@ void TestShopPage::completedOrderAsksOnlyRenewalAndUpgradeListsAgain()
     QTRY_COMPARE(completed.size(), 2);
     QTRY_COMPARE(productRequests("renew"), 2);
     QCOMPARE(m_server->requestCount(kShopAppAuth), payTypes + 1);
+}
+
+// The service refuses an order whose total is no longer its price: the old
+// total goes at once and the page asks for the new one.
+void TestShopPage::changedPricesAtBuyAskTheNewPrice()
+{
+    installShopPayRoad(m_shop.get(), m_shop.get());
+    m_server->setHandler(QStringLiteral("/v3/pay.php"), [this](const FakeHttpRequest &request) { return routed(request); });
+    QTRY_VERIFY(!m_shop->shownPrice().total_amount.isEmpty());
+    QTRY_VERIFY(m_shop->payButton()->isEnabled());
+    const QString before = m_shop->shownPrice().total_amount;
+    SimulatorRequest reprice;
+    reprice.method = "GET";
+    reprice.path = QStringLiteral("/sim/shop/reprice");
+    QCOMPARE(m_router->handle(reprice).status, 200);
+    const int priced = m_server->requestCount(QStringLiteral("/v3/calc.php"));
+
+    QTest::ignoreMessage(QtWarningMsg, "order refused (rc -18)");
+    MessageBoxAnswerer tip({MessageBoxAnswerer::press("OK")});
+    m_shop->payButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(tip.answered(), 1, TestWaits::reply);
+    QVERIFY(tip.texts(0).contains("The prices have changed. Please check the order again."));
+    QTRY_COMPARE(m_server->requestCount(QStringLiteral("/v3/calc.php")), priced + 1);
+    QTRY_VERIFY(!m_shop->shownPrice().total_amount.isEmpty());
+    QVERIFY(m_shop->shownPrice().total_amount.toDouble() > before.toDouble());
+    QVERIFY(m_shop->payButton()->isEnabled());
+    QCOMPARE(m_server->requestCount(QStringLiteral("/v3/pay.php")), 1);
 }
 
 QTEST_MAIN(TestShopPage)

@@ -162,10 +162,11 @@ struct RoadFixture
     // The shop page's count timer: when it runs out the price is asked again.
     QTimer countTimer;
     int priceQueries = 0;
+    int requotes = 0;
     ShopPayRoad road{&view,
                      {[] { return QStringLiteral("ali_pay"); }, [this] { return newPhones; },
                       [this] { ++refetches; }, [this](int ms) { countTimer.start(ms); },
-                      [this] { countTimer.stop(); }}};
+                      [this] { countTimer.stop(); }, [this] { ++requotes; }}};
 
     RoadFixture()
     {
@@ -266,6 +267,9 @@ void TestShopPayRoad::payReplies_data()
     QTest::newRow("empty body") << FakeHttpReply::empty(200) << kFateUnknown << QString();
     QTest::newRow("not json") << FakeHttpReply::text("<html>") << kFateUnknown << QString();
     QTest::newRow("refused") << FakeHttpReply::rawJson(R"({"rc":-1})") << errorCodeText(-1) << QString();
+    // The page asks the new price: no order at the old one.
+    QTest::newRow("prices changed") << FakeHttpReply::rawJson(R"({"rc":-18})")
+                                    << errorCodeText(ShopPayRoad::kPricesChanged) << QString();
     // Refused, whatever else it says.
     QTest::newRow("refused with an order")
         << FakeHttpReply::rawJson(R"({"rc":-1,"data":{"code":"http://127.0.0.1:1/qr.png","orderno":"N7"}})")
@@ -291,6 +295,7 @@ void TestShopPayRoad::payReplies()
     // The network stack sends nothing again on its own: an order goes out once.
     QCOMPARE(f.server.requestCount(QStringLiteral("/v3/pay.php")), 1);
     QVERIFY(!f.countTimer.isActive());
+    QCOMPARE(f.requotes, tip == errorCodeText(ShopPayRoad::kPricesChanged) ? 1 : 0);
     if (!tip.isEmpty()) {
         QCOMPARE(f.view.tips, QStringList{tip});
         QVERIFY(f.view.opened.isEmpty());

@@ -159,8 +159,9 @@ void TestShopActions::newPhoneAndRenewalPrices()
     QCOMPARE(total("renew", {"productid=sim-lite", "duration=30", "guestuuid=nobody"}), QString("-1"));
     // A phone lent to the account is renewed by its owner, alone or among the account's own.
     QVERIFY(m_data.setPhoneField("demo0001", "auth", "3"));
-    QCOMPARE(total("renew", {"productid=sim-lite", "duration=30", "guestuuid=demo0001"}), QString("-1"));
-    QCOMPARE(total("renew", {"productid=sim-lite", "duration=30", "guestuuid=demo0000-demo0001"}), QString("-1"));
+    const QString notOwn = QString::number(SimulatorRouter::kNotOwnPhone);
+    QCOMPARE(total("renew", {"productid=sim-lite", "duration=30", "guestuuid=demo0001"}), notOwn);
+    QCOMPARE(total("renew", {"productid=sim-lite", "duration=30", "guestuuid=demo0000-demo0001"}), notOwn);
     QCOMPARE(total("renew", {"productid=sim-lite", "duration=30", "guestuuid=demo0000"}), QString("40.00"));
 }
 

@@ -1,3 +1,5 @@
+#include "ShopActions.h"
+#include "ShopCalcActions.h"
 #include "ShopPayActions.h"
 #include "SimulatorRouter.h"
 #include "SimulatorTestData.h"
@@ -18,6 +20,7 @@ private slots:
     void paidOrdersChangeTheAccount();
     void ordersPayByTimeOrForFree();
     void refreshGivesANewCode();
+    void oldTotalsAndLentRenewalsAreRefused();
 
 private:
     QJsonObject order(const QString &action, const QStringList &fields);
@@ -150,6 +153,51 @@ void TestShopPayActions::refreshGivesANewCode()
     QCOMPARE(refreshed.value("rc").toInt(-99), 0);
     QCOMPARE(refreshed.value("data").toObject().value("orderno").toString(), orderNo);
     QVERIFY(refreshed.value("data").toObject().value("code") != made.value("data").toObject().value("code"));
+}
+
+// Once the prices rose, an order at a total asked before is refused and one
+// at the total asked now is made; a renewal order of a lent phone never is.
+void TestShopPayActions::oldTotalsAndLentRenewalsAreRefused()
+{
+    const QStringList choice{"productid=sim-pro", "duration=30", "count=2"};
+    const auto total = [this, &choice] {
+        const QJsonObject price = SimulatorTestData::replyOf(
+            m_router->handle(SimulatorTestData::signedRequest("/v3/calc.php", "buynew", choice, true, kToken)));
+        return price.value("data").toObject().value("total_amount").toString();
+    };
+    registerShopCalcActions(m_router.get());
+    const QString before = total();
+    QVERIFY(!before.isEmpty());
+    SimulatorRequest reprice;
+    reprice.method = "GET";
+    reprice.path = "/sim/shop/reprice";
+    QCOMPARE(m_router->handle(reprice).status, 200);
+    const QString after = total();
+    QVERIFY(after.toDouble() > before.toDouble());
+    // The catalogue reads the new prices too: the 30-day Standard phone of 20.00.
+    registerShopActions(m_router.get(), &m_data, kBase);
+    const QJsonObject renewals = SimulatorTestData::replyOf(
+        m_router->handle(SimulatorTestData::signedRequest("/v3/product.php", "renew", {}, true, kToken)));
+    QStringList standard;
+    for (const QJsonValue &package : renewals.value("data").toArray()) {
+        for (const QJsonValue &module : package.toObject().value("module_list").toArray()) {
+            if (module.toObject().value("productid").toString() != "sim-std")
+                continue;
+            for (const QJsonValue &option : module.toObject().value("option").toArray()) {
+                if (option.toObject().value("duration").toString() == "30")
+                    standard << option.toObject().value("price").toString();
+            }
+        }
+    }
+    QCOMPARE(standard, QStringList{"22.00"});
+    QCOMPARE(order("buynew", choice + QStringList{"amount=" + before}).value("rc").toInt(-99),
+             int(SimulatorRouter::kPricesChanged));
+    QCOMPARE(order("buynew", choice + QStringList{"amount=" + after}).value("rc").toInt(-99), 0);
+
+    const QString lent = m_data.groups().first().phones.first().value("guestuuid").toString();
+    QVERIFY(m_data.setPhoneField(lent, "auth", "3"));
+    const QStringList renewal{"productid=sim-std", "duration=30", "guestuuid=" + lent, "amount=1"};
+    QCOMPARE(order("renew", renewal).value("rc").toInt(-99), int(SimulatorRouter::kNotOwnPhone));
 }
 
 QTEST_MAIN(TestShopPayActions)

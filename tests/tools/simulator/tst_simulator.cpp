@@ -272,6 +272,16 @@ void TestSimulator::phoneOperationsChangeTheList()
     const int before = m_data->groups().first().phones.size();
     m_router->handle(guestRequest("deletegroupname", {{"groupid", newId}}));
     QCOMPARE(m_data->groups().first().phones.size(), before + 1);
+
+    // A phone lent to the account is its owner's to clone, from or onto.
+    QVERIFY(m_data->setPhoneField(second, "auth", "3"));
+    for (const RequestParams &clone : {RequestParams{{"guestuuid", second}, {"guestfrom", first}},
+                                       RequestParams{{"guestuuid", first}, {"guestfrom", second}}})
+        QCOMPARE(replyOf(m_router->handle(guestRequest("clone", clone))).value("rc").toInt(),
+                 SimulatorRouter::kNotOwnPhone);
+    QVERIFY(m_data->setPhoneField(second, "auth", "0"));
+    QCOMPARE(replyOf(m_router->handle(guestRequest("clone", {{"guestuuid", second}, {"guestfrom", first}})))
+                 .value("rc").toInt(-99), 0);
 }
 
 void TestSimulator::clientAgainstSimulatorEndToEnd()
