@@ -20,6 +20,7 @@ private slots:
     void placeholdersSurviveTranslation();
     void productNameIsOneEverywhere();
     void readmeNamesWhatTheUserMeets();
+    void readmeIsANewcomersPage();
 };
 
 namespace {
@@ -174,6 +175,31 @@ void TestTexts::readmeNamesWhatTheUserMeets()
     for (auto it = bareCommand.globalMatch(text); it.hasNext();)
         faults << QStringLiteral("bare command ") + it.next().captured(0);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestTexts::readmeIsANewcomersPage()
+{
+    QFile readme(QStringLiteral(DEVOD_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    // Build, run, test, the layout and the demo accounts, read in one sitting;
+    // the detail lives in docs/.
+    QVERIFY2(text.size() < 12000, qPrintable(QStringLiteral("%1 characters").arg(text.size())));
+    // Every page it sends the reader to is there.
+    static const QRegularExpression page(QStringLiteral("\\]\\(([^)#]+)\\)|`(docs/[^`]+\\.md)`"));
+    QStringList missing;
+    int pages = 0;
+    for (auto it = page.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        const QString path = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        if (path.contains(QLatin1String("://")))
+            continue;
+        ++pages;
+        if (!QFileInfo::exists(QStringLiteral(DEVOD_SOURCE_DIR "/") + path))
+            missing << path;
+    }
+    QVERIFY(pages > 0);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TestTexts)
