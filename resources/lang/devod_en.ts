@@ -601,13 +601,26 @@
         <source>Lb_LeftTime</source>
         <translation>Time left</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_ExpiredInDays</source>
-        <translation>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; expire in %3 days&lt;/span&gt;</translation>
+        <translation>
+            <numerusform>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; expires in %3&lt;/span&gt;</numerusform>
+            <numerusform>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; expire in %3&lt;/span&gt;</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_DestoryInSevenDays</source>
-        <translation>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; deleted in %3 days&lt;/span&gt;</translation>
+        <translation>
+            <numerusform>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; deleted in %3&lt;/span&gt;</numerusform>
+            <numerusform>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; deleted in %3&lt;/span&gt;</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Lb_DaysCount</source>
+        <translation>
+            <numerusform>%3 day</numerusform>
+            <numerusform>%3 days</numerusform>
+        </translation>
     </message>
     <message>
         <source>Btn_OK</source>
