@@ -640,7 +640,7 @@
     </message>
     <message>
         <source>Btn_BatchNewPhone</source>
-        <translation>New phone</translation>
+        <translation>Change profile</translation>
     </message>
     <message>
         <source>Action_Distribute</source>
@@ -825,7 +825,7 @@
     </message>
     <message>
         <source>Action_ChangeMotherBoard</source>
-        <translation>Change motherboard</translation>
+        <translation>Move to new hardware</translation>
     </message>
     <message>
         <source>Action_Upgrade</source>
@@ -985,7 +985,7 @@
     </message>
     <message>
         <source>ToolTip_ProfileContent</source>
-        <translation>Change the phone's identity</translation>
+        <translation>Change the phone's device profile</translation>
     </message>
     <message>
         <source>ToolTip_CameraContent</source>
@@ -1500,11 +1500,11 @@
     </message>
     <message>
         <source>ToolTip_Profile</source>
-        <translation>Phone identity</translation>
+        <translation>Device profile</translation>
     </message>
     <message>
         <source>ToolBtn_Profile</source>
-        <translation>Identity</translation>
+        <translation>Profile</translation>
     </message>
     <message>
         <source>ToolTip_Camera</source>
@@ -1968,11 +1968,11 @@
     </message>
     <message>
         <source>Title_ChangeMotherBoard</source>
-        <translation>Change motherboard</translation>
+        <translation>Move to new hardware</translation>
     </message>
     <message>
         <source>Tips_ChangeMotherBoard</source>
-        <translation>The cloud phone moves to new hardware. This takes a few minutes, during which the phone cannot be used.</translation>
+        <translation>The phone moves to new hardware. This takes a few minutes, during which the phone cannot be used.</translation>
     </message>
     <message>
         <source>Chk_KeepData</source>
@@ -2020,7 +2020,7 @@
     </message>
     <message>
         <source>Action_Restore</source>
-        <translation>Reset to factory settings</translation>
+        <translation>Restore factory settings</translation>
     </message>
     <message>
         <source>Action_ChangeMotherBoard</source>
@@ -3880,11 +3880,11 @@ BrandB::Model2::Build.7</translation>
     </message>
     <message>
         <source>Title_ChangeMotherBoard</source>
-        <translation>Change motherboard</translation>
+        <translation>Move to new hardware</translation>
     </message>
     <message>
         <source>Tips_ChangeMotherBoard</source>
-        <translation>The phone moves to another motherboard. This takes a few minutes.</translation>
+        <translation>The phone moves to new hardware. This takes a few minutes, during which the phone cannot be used.</translation>
     </message>
     <message>
         <source>Tips_OperationWillCleanData</source>
@@ -4475,7 +4475,7 @@ BrandB::Model2::Build.7</translation>
     </message>
     <message>
         <source>Btn_Operate</source>
-        <translation>Operate</translation>
+        <translation>Actions</translation>
     </message>
 </context>
 <context>

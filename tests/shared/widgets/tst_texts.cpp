@@ -21,6 +21,7 @@ private slots:
     void productNameIsOneEverywhere();
     void readmeNamesWhatTheUserMeets();
     void readmeIsANewcomersPage();
+    void oneActionOneName();
 };
 
 namespace {
@@ -200,6 +201,33 @@ void TestTexts::readmeIsANewcomersPage()
     }
     QVERIFY(pages > 0);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+}
+
+void TestTexts::oneActionOneName()
+{
+    const QMap<QString, QString> texts = englishTexts();
+    QVERIFY(!texts.isEmpty());
+    // An action the console's tile menu, its Phones menu and the phone
+    // window's menu all offer reads alike in each, and in its question's
+    // title; two different actions never share a name.
+    const QList<QStringList> actions{
+        {"PreviewItem/Action_Restore", "MainWindow/Action_Restore", "DuvurAvoriveWidget/ToolTip_Restore"},
+        {"PreviewItem/Action_ChangeMotherBoard", "MainWindow/Action_ChangeMotherBoard",
+         "PreviewItem/Title_ChangeMotherBoard", "MainWindow/Title_ChangeMotherBoard"},
+        {"DuvurAvoriveWidget/Btn_BatchNewPhone", "BatchChangeProfileDialog/Title_ChangeProfile"},
+    };
+    QStringList names;
+    for (const QStringList &keys : actions) {
+        QStringList read;
+        for (const QString &key : keys) {
+            QVERIFY2(texts.contains(key), qPrintable(key));
+            read << texts.value(key);
+        }
+        read.removeDuplicates();
+        QVERIFY2(read.size() == 1, qPrintable(keys.join(' ') + QStringLiteral(": ") + read.join(" | ")));
+        QVERIFY2(!names.contains(read.first()), qPrintable(read.first()));
+        names << read.first();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTexts)
