@@ -26,20 +26,26 @@ QRCodeDialog::QRCodeDialog(QWidget *parent)
     m_caption = new QLabel(tr("Lb_ScanInsToPhone"), m_contentWidget);
     m_caption->setObjectName(QStringLiteral("RodeLabelText_Regular_20"));
     m_caption->setAlignment(Qt::AlignCenter);
+    // The panel is as wide as popupAt places it: the picture with a margin on
+    // each side. A longer caption wraps inside it instead of widening the panel
+    // to its edges and leaving the picture off centre.
+    m_caption->setWordWrap(true);
     auto *separator = new QLabel(m_contentWidget);
     separator->setObjectName(QStringLiteral("separate_label"));
     separator->setFixedHeight(int(s));
     m_imageLabel = new QLabel(m_contentWidget);
     m_imageLabel->setFixedSize(int(200 * s), int(200 * s));
 
+    const int margin = int(10 * s);
     auto *layout = new QVBoxLayout(m_contentWidget);
-    layout->setContentsMargins(0, int(10 * s), 0, 0);
+    layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(0);
-    layout->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_caption);
-    layout->addSpacing(int(10 * s));
+    layout->addSpacing(margin);
     layout->addWidget(separator);
-    layout->addWidget(m_imageLabel);
+    layout->addSpacing(margin);
+    layout->addWidget(m_imageLabel, 0, Qt::AlignHCenter);
+    setFixedWidth(int(220 * s) + 2 * m_margin);
 
     m_busyOverlay = new QWidget(m_contentWidget);
     auto *grid = new QGridLayout(m_busyOverlay);

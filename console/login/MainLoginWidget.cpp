@@ -30,11 +30,18 @@ QPushButton *makeProviderButton(const QString &text, const char *name, const cha
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    button->setFixedSize(scaledPixels(112), scaledPixels(40));
     button->setCursor(Qt::PointingHandCursor);
     const QPixmap pixmap(adjusteResourcePath(QLatin1String(icon)));
     button->setIcon(pixmap);
     button->setIconSize(pixmap.size());
+    // The row's three buttons share its width alike (the design's 112 pixels
+    // each), but none gets less than its icon and words with room on both
+    // sides: a longer name takes from the shorter ones.
+    button->ensurePolished();
+    const int content = pixmap.width() + 4 + button->fontMetrics().horizontalAdvance(text);
+    button->setMinimumWidth(content + 2 * scaledPixels(12));
+    button->setFixedHeight(scaledPixels(40));
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return button;
 }
 } // namespace
@@ -135,9 +142,9 @@ MainLoginWidget::MainLoginWidget(QWidget *parent)
     layout->addLayout(otherRow);
     auto *providerRow = new QHBoxLayout;
     providerRow->setSpacing(scaledPixels(12));
-    providerRow->addWidget(m_qqButton);
-    providerRow->addWidget(m_wechatButton);
-    providerRow->addWidget(m_childButton);
+    providerRow->addWidget(m_qqButton, 1);
+    providerRow->addWidget(m_wechatButton, 1);
+    providerRow->addWidget(m_childButton, 1);
     layout->addLayout(providerRow);
     layout->addStretch();
 

@@ -154,12 +154,12 @@ void DuvurAvoriveWidget::updateRenewalNotice()
     QList<RevolvingButton::Item> items;
     const QString plain = QStringLiteral("rgb(0, 0, 0)");
     if (counts.expireSoon > 0) {
-        items.append({ QCoreApplication::translate("DuvurAvoriveWidget", "Lb_ExpiredInDays"),
+        items.append({ PhoneDisplayList::expireSoonPattern(counts.expireSoon, leftday),
                        counts.expireSoon, leftday, plain, themeRgba("warning_color"),
                        QStringLiteral("list_bottom_warningicon") });
     }
     if (counts.destroySoon > 0) {
-        items.append({ QCoreApplication::translate("DuvurAvoriveWidget", "Lb_DestoryInSevenDays"),
+        items.append({ PhoneDisplayList::destroySoonPattern(counts.destroySoon, 7),
                        counts.destroySoon, 7, plain, themeRgba("error_color"),
                        QStringLiteral("list_bottom_erroricon") });
     }

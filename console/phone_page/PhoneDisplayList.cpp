@@ -3,6 +3,7 @@
 #include "phone_model/GroupInfo.h"
 #include "phone_model/ItemInfo.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -115,6 +116,26 @@ RenewalCounts countRenewal(const QList<GroupInfo *> &modelGroups, int leftdayWar
         }
     }
     return counts;
+}
+
+namespace {
+// The days keep their place for the notice to fill; only their word follows
+// their number.
+QString noticeWithDays(QString pattern, int days)
+{
+    return pattern.replace(QLatin1String("%3"),
+                           QCoreApplication::translate("DuvurAvoriveWidget", "Lb_DaysCount", nullptr, days));
+}
+} // namespace
+
+QString expireSoonPattern(int count, int days)
+{
+    return noticeWithDays(QCoreApplication::translate("DuvurAvoriveWidget", "Lb_ExpiredInDays", nullptr, count), days);
+}
+
+QString destroySoonPattern(int count, int days)
+{
+    return noticeWithDays(QCoreApplication::translate("DuvurAvoriveWidget", "Lb_DestoryInSevenDays", nullptr, count), days);
 }
 
 } // namespace PhoneDisplayList

@@ -58,4 +58,10 @@ struct RenewalCounts
 
 RenewalCounts countRenewal(const QList<GroupInfo *> &modelGroups, int leftdayWarning);
 
+// The renewal notices' rich-text patterns (%1 the count, %2 and %4 colours,
+// %3 the days), worded for those numbers: "1 expires in 1 day", "3 expire in
+// 5 days".
+QString expireSoonPattern(int count, int days);
+QString destroySoonPattern(int count, int days);
+
 } // namespace PhoneDisplayList

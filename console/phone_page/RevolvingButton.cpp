@@ -39,9 +39,6 @@ RevolvingButton::RevolvingButton(QWidget *parent)
 
     m_textLabel = makeTextLabel(nullptr);
     m_textLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_textLabel->setWordWrap(false);
-    m_textLabel->setStyleSheet(QStringLiteral("padding-top: %1px;").arg(2 * gScale, 0, 'g', -1));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(int(16 * s), 0, int(16 * s), 0);
@@ -55,6 +52,12 @@ RevolvingButton::RevolvingButton(QWidget *parent)
 ForwardingLabel *RevolvingButton::makeTextLabel(QWidget *parent)
 {
     auto *label = new ForwardingLabel(parent);
+    // Every notice's label is set up alike, the ones that slide in too: the
+    // padding also gives the label the frame its words are indented by, so a
+    // label without it would show them hard against the icon.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setWordWrap(false);
+    label->setStyleSheet(QStringLiteral("padding-top: %1px;").arg(2 * gScale, 0, 'g', -1));
     connect(label, &QLabel::linkActivated, label, [label] {
         label->setProperty("activateLink", true);
         const QVariant page(2);

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -54,6 +55,15 @@ const char *const kSubscriptions[][2] = {
     {"DEVICE_REOPEN", "deviceReopen"},
     {"PREV_FORCE_REFRESH", "forceRefresh"},
 };
+
+// The width the check box leaves its words beside the indicator.
+int tileCheckTextRoom(QCheckBox *box)
+{
+    box->ensurePolished();
+    QStyleOptionButton option;
+    option.initFrom(box);
+    return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+}
 } // namespace
 
 PreviewItem::PreviewItem(QWidget *parent)
@@ -348,8 +358,10 @@ void PreviewItem::layoutChildren()
 
     if (phone) {
         const QString name = phone->nametag;
-        const int boxWidth = int(m_checkBox->width() - 10 * gScale);
-        m_checkBox->setText(escapeMnemonics(m_checkBox->fontMetrics().elidedText(name, Qt::ElideRight, boxWidth)));
+        // Elided to the room beside the indicator: the box's whole width less a
+        // fixed 10 pixels let a long name run under the more button, cut mid-letter.
+        const int textRoom = tileCheckTextRoom(m_checkBox);
+        m_checkBox->setText(escapeMnemonics(m_checkBox->fontMetrics().elidedText(name, Qt::ElideRight, textRoom)));
         m_checkBox->setChecked(phone->isSelected());
         m_checkLabel->setText(m_checkLabel->fontMetrics().elidedText(name, Qt::ElideRight, m_checkLabel->width()));
     }

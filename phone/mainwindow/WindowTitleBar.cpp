@@ -251,9 +251,9 @@ void WindowTitleBar::fitTitleItems(int windowWidth)
     // A name shorter than the label's least width draws only itself: the bar
     // is measured as it is drawn, and laid out so too. A longer name counts
     // whole, up to a limit, so the items hide before it is cut.
-    QLabel *title = m_window->m_titleLabel;
+    RodeLabel *title = m_window->m_titleLabel;
     const QMargins around = title->contentsMargins();
-    const int nameWidth = title->fontMetrics().horizontalAdvance(title->text()) + around.left() + around.right()
+    const int nameWidth = title->fontMetrics().horizontalAdvance(title->fullText()) + around.left() + around.right()
         + 2 * (title->frameWidth() + title->margin());
     title->setMinimumWidth(qMin(int(kTitleLabelLeastWidth * gScale), nameWidth));
     const int nameBeyondLeast = qMax(0, qMin(nameWidth, int(kTitleNameKeptWidth * gScale)) - title->minimumWidth());

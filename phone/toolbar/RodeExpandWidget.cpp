@@ -43,7 +43,8 @@ RodeExpandWidget::RodeExpandWidget(const QList<QAction *> &toolbarActions, QWidg
     setObjectName(QStringLiteral("RodeExpandWidget"));
     const VMInfo *info = VMInfo::get();
     const double s = gScale;
-    m_layout->setItemSize(QSize(info ? info->toolbarSize : int(39 * s), info ? info->buttonSize : int(37 * s)));
+    const QSize itemSize(info ? info->toolbarSize : int(39 * s), info ? info->buttonSize : int(37 * s));
+    m_layout->setItemSize(itemSize);
 
     const QList<QAction *> bound = m_host ? m_host->boundToolbarActions() : QList<QAction *>();
     QList<QAction *> remaining = bound;
@@ -75,6 +76,14 @@ RodeExpandWidget::RodeExpandWidget(const QList<QAction *> &toolbarActions, QWidg
             addButton(action);
     }
     addEditButton();
+    // Unlike the toolbar the panel may grow: its columns are as wide as the
+    // widest label needs, up to half as wide again as the toolbar, so that
+    // every label reads in the same size and none ("Resolution") is shrunk
+    // beside its neighbours. Only a label longer than that still shrinks.
+    int widest = 0;
+    for (TipToolButton *button : findChildren<TipToolButton *>())
+        widest = qMax(widest, button->naturalTextWidth() + int(4 * s));
+    m_layout->setItemSize(QSize(qBound(itemSize.width(), widest, itemSize.width() * 3 / 2), itemSize.height()));
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
     // A window of its own: the task switcher names it by this, not by the program.

@@ -18,6 +18,25 @@ namespace {
 const int kRestMs = 600;
 // Below this a label is no longer read at a glance.
 const int kSmallestTextPixels = 7;
+
+// A label wider than the room is broken at the blank that leaves the shorter
+// longest line.
+QStringList tipButtonLines(const QFont &font, const QString &text, int room)
+{
+    QStringList lines{text};
+    if (widestLine(font, lines) <= room)
+        return lines;
+    int best = -1;
+    for (int at = text.indexOf(QLatin1Char(' ')); at > 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
+        const QStringList split{text.left(at), text.mid(at + 1)};
+        const int widest = widestLine(font, split);
+        if (best < 0 || widest < best) {
+            best = widest;
+            lines = split;
+        }
+    }
+    return lines;
+}
 } // namespace
 
 TipToolButton::TipToolButton(QWidget *parent)
@@ -38,6 +57,15 @@ void TipToolButton::setButtonText(const QString &text)
         return;
     m_buttonText = text;
     fitText();
+}
+
+int TipToolButton::naturalTextWidth()
+{
+    if (m_iconOnly || m_buttonText.isEmpty())
+        return 0;
+    ensurePolished();
+    fitText();
+    return widestLine(m_styleFont, tipButtonLines(m_styleFont, m_buttonText, 0));
 }
 
 void TipToolButton::setIconOnly()
@@ -126,22 +154,11 @@ void TipToolButton::fitText()
     // Measured in the style sheet's font, without a size set here before.
     if (!styleSheet().isEmpty())
         setStyleSheet(QString());
-    // A label wider than the button is broken at the blank that leaves the
-    // shorter longest line; a word that still does not fit gets a smaller font.
+    // A word that does not fit even in two lines gets a smaller font.
     const QFont measured = font();
+    m_styleFont = measured;
     const int room = width();
-    QStringList lines{m_buttonText};
-    if (widestLine(measured, lines) > room) {
-        int best = -1;
-        for (int at = m_buttonText.indexOf(QLatin1Char(' ')); at > 0; at = m_buttonText.indexOf(QLatin1Char(' '), at + 1)) {
-            const QStringList split{m_buttonText.left(at), m_buttonText.mid(at + 1)};
-            const int widest = widestLine(measured, split);
-            if (best < 0 || widest < best) {
-                best = widest;
-                lines = split;
-            }
-        }
-    }
+    const QStringList lines = tipButtonLines(measured, m_buttonText, room);
     if (measured.pixelSize() > 0 && widestLine(measured, lines) > room)
         setStyleSheet(QStringLiteral("font-size: %1px;")
                           .arg(fittingPixelSize(measured, lines, room, kSmallestTextPixels)));

@@ -23,6 +23,9 @@ public:
     bool isIconOnly() const { return m_iconOnly; }
     // The text as given; text() may hold it broken into two lines to fit.
     QString buttonText() const { return m_buttonText; }
+    // The least width that shows the text in the style sheet's font, broken
+    // into two lines where that helps; 0 for an icon-only button.
+    int naturalTextWidth();
     QTimer *restTimer() const { return m_restTimer; }
 
 public slots:
@@ -48,6 +51,7 @@ private:
     QString m_tipTitle;
     QString m_tipContent;
     QString m_buttonText;
+    QFont m_styleFont;
     bool m_iconOnly = false;
     bool m_fitting = false;
     QPoint m_lastCursorPos;

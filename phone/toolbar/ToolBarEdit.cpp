@@ -41,10 +41,9 @@ ToolBarEdit::ToolBarEdit(QWidget *window, int width)
     setFrameTitle(tr("Title_CustomToolbar"));
 
     auto *tip = new QLabel(tr("Tips_DragDropIcon"), m_content);
+    // Set like the list titles below it: wide letter spacing made the hint
+    // read as a different, looser script.
     tip->setObjectName(QStringLiteral("RodeLabelText_Regular_12"));
-    QFont spaced = tip->font();
-    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2.0);
-    tip->setFont(spaced);
     tip->setWordWrap(true);
     tip->setMinimumWidth(int(280 * s));
 

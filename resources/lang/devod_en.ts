@@ -601,13 +601,26 @@
         <source>Lb_LeftTime</source>
         <translation>Time left</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_ExpiredInDays</source>
-        <translation>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; expire in %3 days&lt;/span&gt;</translation>
+        <translation>
+            <numerusform>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; expires in %3&lt;/span&gt;</numerusform>
+            <numerusform>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; expire in %3&lt;/span&gt;</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_DestoryInSevenDays</source>
-        <translation>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; deleted in %3 days&lt;/span&gt;</translation>
+        <translation>
+            <numerusform>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; deleted in %3&lt;/span&gt;</numerusform>
+            <numerusform>&lt;span style="color:%2"&gt;%1&lt;/span&gt;&lt;span style="color:%4"&gt; deleted in %3&lt;/span&gt;</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Lb_DaysCount</source>
+        <translation>
+            <numerusform>%3 day</numerusform>
+            <numerusform>%3 days</numerusform>
+        </translation>
     </message>
     <message>
         <source>Btn_OK</source>
@@ -627,7 +640,7 @@
     </message>
     <message>
         <source>Btn_BatchNewPhone</source>
-        <translation>New phone</translation>
+        <translation>Change profile</translation>
     </message>
     <message>
         <source>Action_Distribute</source>
@@ -812,7 +825,7 @@
     </message>
     <message>
         <source>Action_ChangeMotherBoard</source>
-        <translation>Change motherboard</translation>
+        <translation>Move to new hardware</translation>
     </message>
     <message>
         <source>Action_Upgrade</source>
@@ -972,7 +985,7 @@
     </message>
     <message>
         <source>ToolTip_ProfileContent</source>
-        <translation>Change the phone's identity</translation>
+        <translation>Change the phone's device profile</translation>
     </message>
     <message>
         <source>ToolTip_CameraContent</source>
@@ -1495,11 +1508,11 @@
     </message>
     <message>
         <source>ToolTip_Profile</source>
-        <translation>Phone identity</translation>
+        <translation>Device profile</translation>
     </message>
     <message>
         <source>ToolBtn_Profile</source>
-        <translation>Identity</translation>
+        <translation>Profile</translation>
     </message>
     <message>
         <source>ToolTip_Camera</source>
@@ -1963,11 +1976,11 @@
     </message>
     <message>
         <source>Title_ChangeMotherBoard</source>
-        <translation>Change motherboard</translation>
+        <translation>Move to new hardware</translation>
     </message>
     <message>
         <source>Tips_ChangeMotherBoard</source>
-        <translation>The cloud phone moves to new hardware. This takes a few minutes, during which the phone cannot be used.</translation>
+        <translation>The phone moves to new hardware. This takes a few minutes, during which the phone cannot be used.</translation>
     </message>
     <message>
         <source>Chk_KeepData</source>
@@ -2015,7 +2028,7 @@
     </message>
     <message>
         <source>Action_Restore</source>
-        <translation>Reset to factory settings</translation>
+        <translation>Restore factory settings</translation>
     </message>
     <message>
         <source>Action_ChangeMotherBoard</source>
@@ -3882,11 +3895,11 @@ BrandB::Model2::Build.7</translation>
     </message>
     <message>
         <source>Title_ChangeMotherBoard</source>
-        <translation>Change motherboard</translation>
+        <translation>Move to new hardware</translation>
     </message>
     <message>
         <source>Tips_ChangeMotherBoard</source>
-        <translation>The phone moves to another motherboard. This takes a few minutes.</translation>
+        <translation>The phone moves to new hardware. This takes a few minutes, during which the phone cannot be used.</translation>
     </message>
     <message>
         <source>Tips_OperationWillCleanData</source>
@@ -4477,7 +4490,7 @@ BrandB::Model2::Build.7</translation>
     </message>
     <message>
         <source>Btn_Operate</source>
-        <translation>Operate</translation>
+        <translation>Actions</translation>
     </message>
 </context>
 <context>

@@ -6,7 +6,7 @@
 
 class QStandardItemModel;
 
-// The header of the script list: a margin, Name, Create time and Operate.
+// The header of the script list: a margin, Name, Create time and Actions.
 // Only Name and Create time sort; clicks on the other two neither sort nor
 // move the indicator.
 class DEVOD_EXPORT HeaderView : public QHeaderView

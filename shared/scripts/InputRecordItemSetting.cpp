@@ -45,6 +45,8 @@ int settingRowY(int row)
 }
 
 constexpr int kBodyHeight = 260;
+// The least room left of a row name.
+constexpr int kSettingEdge = 16;
 
 void placeSettingWidget(QWidget *widget, int x, int row, int width, int yOffset, int height)
 {
@@ -75,14 +77,15 @@ InputRecordItemSetting::InputRecordItemSetting(const RecordData &record, QWidget
     QWidget *body = m_contentWidget;
 
     // The row names and units take the room their words need: the design's
-    // 120 and 30 pixels cut longer texts.
+    // 120 and 30 pixels cut longer texts. A long row name keeps a margin from
+    // the dialog's left edge, as the short ones have.
     QLabel *modeLabel = settingRowLabel(body, tr("Lb_PlayMode"), true);
     QLabel *intervalLabel = settingRowLabel(body, tr("Lb_Interval"), true);
     QLabel *speedLabel = settingRowLabel(body, tr("Lb_SpeedUpPlay"), true);
     QLabel *shortcutLabel = settingRowLabel(body, tr("Lb_Shortcut"), true);
     int column = scaledPixels(120);
     for (QLabel *label : {modeLabel, intervalLabel, speedLabel, shortcutLabel})
-        column = qMax(column, settingTextWidth(label) + scaledPixels(6));
+        column = qMax(column, scaledPixels(kSettingEdge) + settingTextWidth(label) + scaledPixels(6));
     m_shift = column - scaledPixels(120);
     const int width = scaledPixels(450) + m_shift;
     setFixedSize(width, scaledPixels(kBodyHeight) + m_titleWidget->height() + 2 * m_margin);

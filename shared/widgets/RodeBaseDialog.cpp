@@ -156,8 +156,8 @@ RodeBaseDialog::~RodeBaseDialog() = default;
 void RodeBaseDialog::setTitle(const QString &title)
 {
     QApplication::style()->polish(m_titleLabel);
-    const QString elided = m_titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, m_titleLabel->maximumWidth());
-    m_titleLabel->setText(elided);
+    // Elided to the room the title bar gives it, whatever the window's width.
+    m_titleLabel->setElidedText(title);
     m_titleLabel->setToolTip(title);
     setWindowTitle(title);
 }

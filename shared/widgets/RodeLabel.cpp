@@ -5,6 +5,7 @@
 using hoverrule::cursorOutside;
 
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QTimer>
 
 RodeLabel::RodeLabel(QWidget *parent)
@@ -65,4 +66,61 @@ void RodeLabel::mouseReleaseEvent(QMouseEvent *event)
         if (!m_moved)
             QTimer::singleShot(10, this, &RodeLabel::sigClick);
     }
+}
+
+void RodeLabel::setElidedText(const QString &text)
+{
+    m_fullText = text;
+    showElided();
+    updateGeometry();
+}
+
+bool RodeLabel::eliding() const
+{
+    return !m_fullText.isNull() && text() == m_elidedShown;
+}
+
+QString RodeLabel::fullText() const
+{
+    return eliding() ? m_fullText : text();
+}
+
+void RodeLabel::showElided()
+{
+    const int room = contentsRect().width() - 2 * margin();
+    m_elidedShown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, qMax(0, room));
+    setText(m_elidedShown);
+}
+
+QSize RodeLabel::sizeHint() const
+{
+    QSize hint = QLabel::sizeHint();
+    if (eliding())
+        hint.rwidth() += fontMetrics().horizontalAdvance(m_fullText) - fontMetrics().horizontalAdvance(text());
+    return hint;
+}
+
+QSize RodeLabel::minimumSizeHint() const
+{
+    QSize least = QLabel::minimumSizeHint();
+    if (eliding()) {
+        const QString ellipsis(QChar(0x2026));
+        least.setWidth(least.width() - fontMetrics().horizontalAdvance(text()) + fontMetrics().horizontalAdvance(ellipsis));
+    }
+    return least;
+}
+
+void RodeLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    if (eliding())
+        showElided();
+}
+
+void RodeLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    // The style sheet's font comes after the text: the text is measured again.
+    if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && eliding())
+        showElided();
 }

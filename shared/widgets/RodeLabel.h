@@ -5,7 +5,8 @@
 #include <QLabel>
 
 // A label that reports hover, can be auto-hidden without losing the visibility
-// callers asked for, and clicks when the pointer barely moved while pressed.
+// callers asked for, clicks when the pointer barely moved while pressed, and
+// can show a text elided to whatever width it is given.
 class DEVOD_EXPORT RodeLabel : public QLabel
 {
     Q_OBJECT
@@ -15,6 +16,16 @@ public:
 
     void setAutoHide(bool autoHide);
     void setVisible(bool visible) override;
+
+    // Shows text ending in "…" when the label is narrower than it, again at
+    // every resize; the label asks its layout for the whole text's width. A
+    // later setText ends this.
+    void setElidedText(const QString &text);
+    // The text setElidedText was given while it is shown, else the label's text.
+    QString fullText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void sigMouseHoverEnterChanged(bool bEnter);
@@ -26,11 +37,18 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    bool eliding() const;
+    void showElided();
+
     int m_autoHide = 0;
     bool m_ownVisible = true;
     bool m_pressed = false;
     bool m_moved = false;
     QPoint m_pressGlobalPos;
+    QString m_fullText;
+    QString m_elidedShown;
 };

@@ -11,7 +11,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -35,6 +37,8 @@ private slots:
     void qrImageIsShownAtItsSizeWithTheLogo();
     void qrImageRetriesThenGivesUp();
     void emptyQrAddressShowsTheFailure();
+    void qrPanelWrapsItsCaptionAndCentresThePicture_data();
+    void qrPanelWrapsItsCaptionAndCentresThePicture();
     void tallNoticeIsShrunkToFit();
     void closingReportsTheCheckBox();
 };
@@ -84,6 +88,49 @@ void TestNoticeDialogs::emptyQrAddressShowsTheFailure()
     dialog.setQrCodeUrl(QString());
     QCOMPARE(dialog.caption()->text(), QRCodeDialog::tr("Lb_QueryQRCodeFailed"));
     QVERIFY(!dialog.busyOverlay()->isHidden());
+}
+
+void TestNoticeDialogs::qrPanelWrapsItsCaptionAndCentresThePicture_data()
+{
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("scan to install") << false;
+    QTest::newRow("could not be loaded") << true;
+}
+
+void TestNoticeDialogs::qrPanelWrapsItsCaptionAndCentresThePicture()
+{
+    QFETCH(bool, failed);
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto restore = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    QWidget anchor;
+    anchor.setGeometry(600, 100, 40, 30);
+    QRCodeDialog dialog(&anchor);
+    if (failed)
+        dialog.setQrCodeUrl(QString());
+    const QPoint corner(640, 130);
+    dialog.popupAt(corner.x(), corner.y());
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // As wide as popupAt reckons it, so that it ends under the link button.
+    QCOMPARE(dialog.frameGeometry().right() + 1, corner.x());
+
+    QLabel *caption = dialog.caption();
+    QLabel *image = dialog.imageLabel();
+    const QRect inside = caption->parentWidget()->rect();
+    const QString where = caption->text();
+    // The caption keeps clear of the panel's edges and shows whole.
+    QVERIFY2(caption->geometry().left() >= 8 && inside.right() - caption->geometry().right() >= 8, qPrintable(where));
+    caption->ensurePolished();
+    QVERIFY2(caption->heightForWidth(caption->width()) <= caption->height(), qPrintable(where));
+    const QFontMetrics metrics(caption->font());
+    for (const QString &word : caption->text().split(QLatin1Char(' ')))
+        QVERIFY2(metrics.horizontalAdvance(word) <= caption->width(), qPrintable(word));
+    // The picture stands in the middle, under the caption.
+    const int leftGap = image->geometry().left() - inside.left();
+    const int rightGap = inside.right() - image->geometry().right();
+    QVERIFY2(qAbs(leftGap - rightGap) <= 1, qPrintable(QStringLiteral("%1 | %2").arg(leftGap).arg(rightGap)));
+    QVERIFY(image->geometry().top() > caption->geometry().bottom());
 }
 
 void TestNoticeDialogs::tallNoticeIsShrunkToFit()

@@ -13,6 +13,7 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "shell/ServiceResultCodes.h"
+#include "util/DisplayScale.h"
 #include "widgets/RodeLabel.h"
 #include "widgets/RodeMsgBox.h"
 
@@ -74,6 +75,7 @@ private slots:
     void registrationEndsOnTheFirstPasswordPage();
     void closeEndsTheStartupLoginOnce();
     void passwordPageOutcomesReturnToTheMainPage();
+    void providerButtonsLeaveRoomAroundTheirWords();
 
 private:
     std::unique_ptr<SimulatedLoginService> m_service;
@@ -302,6 +304,28 @@ void TestLoginDialog::passwordPageOutcomesReturnToTheMainPage()
     dialog.showPage(2, 0);
     emit dialog.passwordPage()->sigCloseDialog();
     QVERIFY(!dialog.isVisible());
+}
+
+void TestLoginDialog::providerButtonsLeaveRoomAroundTheirWords()
+{
+    LoginDialog dialog;
+    dialog.showLogin();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect row = dialog.mainPage()->accountBox()->geometry();
+    int left = row.left();
+    for (const char *name :
+         {"loginwindow_button_qqlogin", "loginwindow_button_wechatlogin", "loginwindow_button_childlogin"}) {
+        auto *button = dialog.findChild<QPushButton *>(name);
+        QVERIFY(button);
+        const int content = button->iconSize().width() + 4 + button->fontMetrics().horizontalAdvance(button->text());
+        // The icon and words stand clear of both borders, as in the other two.
+        QVERIFY2(button->width() - content >= 2 * scaledPixels(10),
+                 qPrintable(QStringLiteral("%1: %2 px for %3").arg(name).arg(button->width()).arg(content)));
+        // The three stay in the row, side by side.
+        QVERIFY2(button->x() >= left, name);
+        left = button->geometry().right();
+    }
+    QVERIFY2(left <= row.right() + 1, qPrintable(QStringLiteral("%1 past %2").arg(left).arg(row.right())));
 }
 
 QTEST_MAIN(TestLoginDialog)

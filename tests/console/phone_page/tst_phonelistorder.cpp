@@ -5,6 +5,8 @@
 #include "PhoneFixtures.h"
 #include "TempAppFolder.h"
 
+#include <QTextDocument>
+#include <QTranslator>
 #include <QtTest>
 
 #include <algorithm>
@@ -29,6 +31,8 @@ private slots:
     void displayListWithoutGrouping();
     void previewPhonesByMode();
     void renewalCounts();
+    void renewalNoticeWords_data();
+    void renewalNoticeWords();
     void nextPhone_data();
     void nextPhone();
     void neighbourList();
@@ -246,6 +250,41 @@ void TestPhoneListOrder::renewalCounts()
     QCOMPARE(counts.expired, 2);
     QCOMPARE(counts.destroySoon, 1);
     QCOMPARE(counts.expireSoon, 2);
+}
+
+void TestPhoneListOrder::renewalNoticeWords_data()
+{
+    QTest::addColumn<bool>("expiring");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one phone") << true << 1 << 5 << "1 expires in 5 days";
+    QTest::newRow("three phones") << true << 3 << 5 << "3 expire in 5 days";
+    QTest::newRow("one day") << true << 1 << 1 << "1 expires in 1 day";
+    QTest::newRow("three phones, one day") << true << 3 << 1 << "3 expire in 1 day";
+    QTest::newRow("one deleted") << false << 1 << 7 << "1 deleted in 7 days";
+    QTest::newRow("three deleted") << false << 3 << 7 << "3 deleted in 7 days";
+}
+
+void TestPhoneListOrder::renewalNoticeWords()
+{
+    QFETCH(bool, expiring);
+    QFETCH(int, count);
+    QFETCH(int, days);
+    QFETCH(QString, expected);
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const QString pattern = expiring ? PhoneDisplayList::expireSoonPattern(count, days)
+                                     : PhoneDisplayList::destroySoonPattern(count, days);
+    QCoreApplication::removeTranslator(&english);
+    // Filled as the notice fills it: count, second colour, days, first colour.
+    const QString shown = pattern.arg(count).arg(QStringLiteral("red")).arg(days).arg(QStringLiteral("black"));
+    QTextDocument document;
+    document.setHtml(shown);
+    QCOMPARE(document.toPlainText(), expected);
+    QVERIFY2(shown.contains(QLatin1String("color:red")) && shown.contains(QLatin1String("color:black")),
+             qPrintable(shown));
 }
 
 void TestPhoneListOrder::nextPhone_data()

@@ -50,6 +50,10 @@ void TestRevolvingButton::showsItemsAndSlidesInTurn()
 
     button.layout()->activate();
     const QRect home = button.textLabel()->geometry();
+    // Where the words start in their label: every notice that slides in
+    // shows them as the first one does, as far from the icon.
+    const QRect words = button.textLabel()->contentsRect();
+    const int frame = button.textLabel()->frameWidth();
     const QStringList expected { "B", "C", "A" };
     for (const QString &name : expected) {
         button.onTimeout();
@@ -58,6 +62,9 @@ void TestRevolvingButton::showsItemsAndSlidesInTurn()
         QVERIFY(button.textLabel()->text().endsWith(QLatin1Char('|') + name));
         QCOMPARE(button.iconLabel()->objectName(), QStringLiteral("icon_") + name);
         QCOMPARE(button.textLabel()->geometry(), home);
+        QCOMPARE(button.textLabel()->contentsRect(), words);
+        QCOMPARE(button.textLabel()->frameWidth(), frame);
+        QCOMPARE(button.textLabel()->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     }
     QCOMPARE(button.currentIndex(), 0);
 

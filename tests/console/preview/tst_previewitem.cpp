@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QStyleOptionButton>
 #include <QTranslator>
 #include <QtTest>
 
@@ -51,6 +52,7 @@ private slots:
     void statusWordsFitANarrowTile();
     void expiredPhoneOffersOnlyTheRenewalText();
     void picturePaintedRotatedOnlyWhenWide();
+    void longNamesEndInAnEllipsisBesideTheCheck();
 
 private:
     std::unique_ptr<PreviewItem> boundTile(const QString &uuid, QSize size = QSize(144, 292));
@@ -523,6 +525,29 @@ void TestPreviewItem::picturePaintedRotatedOnlyWhenWide()
     QVERIFY(!portrait->progressFrame()->isHidden());
     shot = portrait->grab().toImage();
     QVERIFY(QColor(shot.pixel(72, 40)) != QColor(Qt::red));
+}
+
+void TestPreviewItem::longNamesEndInAnEllipsisBesideTheCheck()
+{
+    for (const QString &name : {QStringLiteral("Friend phone 2"), QStringLiteral("Friend phone 2 of a long lending")}) {
+        for (const int width : {110, 144, 200}) {
+            m_phones.at(0)->nametag = name;
+            auto tile = boundTile(uuidOf(1), QSize(width, 292));
+            tile->show();
+            QCheckBox *box = tile->checkBox();
+            const QString where = QStringLiteral("%1 at %2: \"%3\"").arg(name).arg(width).arg(box->text());
+            QVERIFY2(box->isVisible(), qPrintable(where));
+            // Beside the indicator, the shown words end before the box does,
+            // and so before the more button beside it.
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect words = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= words.width(), qPrintable(where));
+            QVERIFY2(box->geometry().right() < tile->moreButton()->geometry().left() || tile->moreButton()->isHidden(),
+                     qPrintable(where));
+            QVERIFY2(box->text() == name || box->text().endsWith(QChar(0x2026)), qPrintable(where));
+        }
+    }
 }
 
 QTEST_MAIN(TestPreviewItem)

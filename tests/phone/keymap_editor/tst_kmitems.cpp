@@ -64,6 +64,7 @@ private slots:
     void shakesEndWhereTheyStarted();
     void nearestClampsWhatCannotBeScaled();
     void unitedRectSpansItsRects();
+    void keyLabelsOutlinedAsTheThemeSays();
 };
 
 void KmItemsTest::initTestCase()
@@ -358,6 +359,31 @@ void KmItemsTest::unitedRectSpansItsRects()
     QVERIFY(KmBaseMgr::unitedRect({}).isNull());
     QCOMPARE(KmBaseMgr::unitedRect({QRect(1, 2, 3, 4)}), QRect(1, 2, 3, 4));
     QCOMPARE(KmBaseMgr::unitedRect({QRect(10, 0, 5, 5), QRect(0, 20, 2, 2)}), QRect(QPoint(0, 0), QPoint(14, 21)));
+}
+
+void KmItemsTest::keyLabelsOutlinedAsTheThemeSays()
+{
+    // The theme's "text_outline_color" is black at alpha 0x64 (100 of 255),
+    // the outline the gamepad's labels have too.
+    QCOMPARE(KmBaseMgr::outlineColor(), QColor(0, 0, 0, 0x64));
+    KmTouchMgr touch(1, QPoint(150, 100), Qt::Key_A, QString(), nullptr);
+    QImage image = blankImage();
+    {
+        QPainter painter(&image);
+        painter.setFont(QGuiApplication::font());
+        touch.paintKeyText(&painter, touch.circle());
+    }
+    // The letter is white, its outline black: no black is painted stronger
+    // than the theme's alpha.
+    int strongest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() == 0 && pixel.green() == 0 && pixel.blue() == 0)
+                strongest = qMax(strongest, pixel.alpha());
+        }
+    }
+    QVERIFY2(strongest > 0 && strongest <= 0x64, qPrintable(QString::number(strongest)));
 }
 
 QTEST_MAIN(KmItemsTest)

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QScreen>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -40,6 +41,7 @@ private slots:
     void buttonsRunTheirSlotsAndKeepItOpen();
     void clicksAndDeactivationClose();
     void escapeClosesItWithoutReachingThePhone();
+    void everyLabelReadsInOneSize();
 
 private:
     MainWindow *window() const { return m_fixture->window.get(); }
@@ -49,6 +51,7 @@ private:
     RodeExpandWidget *openPanel();
 
     std::unique_ptr<PhoneWindowFixture> m_fixture;
+    QTranslator m_english;
 };
 
 void TestExpandPanel::initTestCase()
@@ -57,6 +60,9 @@ void TestExpandPanel::initTestCase()
     SideDialog::instance();
     QVERIFY(WidgetTestEnv::setUp());
     QVERIFY(applyStyleSheetFile(styleSheetPath(1)));
+    // The panel is as wide as its labels read in English.
+    QVERIFY(m_english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&m_english);
 }
 
 void TestExpandPanel::init()
@@ -111,41 +117,42 @@ void TestExpandPanel::offersWhatTheToolbarDoesNot_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("hidden");
     QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QSize>("size");
+    // The panel's grid: columns of at most six buttons.
+    QTest::addColumn<QSize>("grid");
 
     const QString base = defaultToolbarBaseItems();
     const QString hidden = defaultToolbarHiddenItems();
     QTest::newRow("no feature bits, all room")
         << 0 << 10 << base << hidden << QStringList{"actionKillprocess", "actionClipboard", "actionMoreMenu"}
-        << QSize(42 + 1, 3 * 52 + 1);
+        << QSize(1, 3);
     QTest::newRow("every feature bit: three columns")
         << 1023 << 10 << base << hidden
         << QStringList{"actionKillprocess", "actionClipboard", "actionGps",      "actionInputrecord", "actionADB",
                        "actionProfile",     "actionCamera",    "actionRoot",     "actionGMS",         "actionXPose",
                        "actionAudioS2M",    "actionChangeRes", "actionMoreMenu"}
-        << QSize(3 * 42 + 1, 6 * 52 + 1);
+        << QSize(3, 6);
     QTest::newRow("room for eight: the last two first")
         << 0 << 8 << base << hidden
         << QStringList{"actionPrevDevice", "actionNextDevice", "actionKillprocess", "actionClipboard", "actionMoreMenu"}
-        << QSize(42 + 1, 5 * 52 + 1);
+        << QSize(1, 5);
     // Six in a column, the seventh starts the next one.
     QTest::newRow("seven buttons, two columns")
         << 0 << 6 << base << hidden
         << QStringList{"actionUpload",      "actionShake",     "actionPrevDevice", "actionNextDevice",
                        "actionKillprocess", "actionClipboard", "actionMoreMenu"}
-        << QSize(2 * 42 + 1, 6 * 52 + 1);
+        << QSize(2, 6);
     // An unsupported item on the toolbar stays out of the panel, as it stays off the toolbar.
     QTest::newRow("unsupported item on the toolbar")
         << 0 << 10 << "8,0,1" << "2,3,4,5,6,7,9,10,11,12,13,14,15,16,17,18,19,20,21"
         << QStringList{"actionVolumeup", "actionVolumedown", "actionScreenshot", "actionRotation", "actionUpload",
                        "actionShake",    "actionKillprocess", "actionClipboard", "actionPrevDevice",
                        "actionNextDevice", "actionMoreMenu"}
-        << QSize(2 * 42 + 1, 6 * 52 + 1);
+        << QSize(2, 6);
     // Items neither list names come last, sorted by name.
     QTest::newRow("unnamed items sorted at the end")
         << 1 << 10 << base << "19,9,10,11,14,15,8,13,17,18"
         << QStringList{"actionClipboard", "actionGMS", "actionKillprocess", "actionMoreMenu"}
-        << QSize(42 + 1, 4 * 52 + 1);
+        << QSize(1, 4);
 }
 
 void TestExpandPanel::offersWhatTheToolbarDoesNot()
@@ -155,7 +162,7 @@ void TestExpandPanel::offersWhatTheToolbarDoesNot()
     QFETCH(QString, base);
     QFETCH(QString, hidden);
     QFETCH(QStringList, names);
-    QFETCH(QSize, size);
+    QFETCH(QSize, grid);
     m_fixture->info->featuresupport = features;
     makeWindow(shownItems * 52 + 167);
     // Unrepaired, as after the editor's save.
@@ -167,12 +174,16 @@ void TestExpandPanel::offersWhatTheToolbarDoesNot()
     QVERIFY(panel && panel->isVisible());
     QVERIFY(!panel->windowTitle().isEmpty());
     QCOMPARE(panel->itemNames(), names);
-    QCOMPARE(panel->size(), size);
     const QList<TipToolButtonEx *> buttons = panel->findChildren<TipToolButtonEx *>();
     QCOMPARE(buttons.size(), names.size());
+    // Columns as wide as the toolbar, or as the widest label needs up to half
+    // as wide again.
+    const int column = buttons.first()->width();
+    QVERIFY2(column >= 42 && column <= 63, qPrintable(QString::number(column)));
+    QCOMPARE(panel->size(), QSize(grid.width() * column + 1, grid.height() * 52 + 1));
     for (TipToolButtonEx *button : buttons) {
         const int index = names.indexOf(button->objectName());
-        QCOMPARE(button->geometry(), QRect(42 * (index / 6), 52 * (index % 6), 42, 52));
+        QCOMPARE(button->geometry(), QRect(column * (index / 6), 52 * (index % 6), column, 52));
     }
     QCOMPARE(panel->windowFlags() & (Qt::Window | Qt::FramelessWindowHint), Qt::Window | Qt::FramelessWindowHint);
     QVERIFY(panel->testAttribute(Qt::WA_DeleteOnClose) && panel->testAttribute(Qt::WA_ShowWithoutActivating));
@@ -206,7 +217,11 @@ void TestExpandPanel::junkSettingsBuildABoundedPanel()
     const QStringList names = panel->itemNames();
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
     QVERIFY(names.size() <= kToolbarItemCount + 1);
-    QVERIFY(panel->width() <= 4 * 42 + 1);
+    // At most four columns of six, each as wide as its widest label.
+    int column = 0;
+    for (QToolButton *button : panel->findChildren<QToolButton *>())
+        column = qMax(column, button->width());
+    QVERIFY(panel->width() <= 4 * (column + 3) + 1);
     QVERIFY(panel->height() <= 6 * 52 + 1);
 }
 
@@ -234,8 +249,8 @@ void TestExpandPanel::standsBesideTheToolbarOnTheScreen()
     const QPoint below(0, belowButton < 0 ? h + belowButton : belowButton);
     auto *panel = new RodeExpandWidget(window()->toolbar()->shapeToolBar()->actions(), window());
     panel->popupBeside(top, below);
-    // Five buttons.
-    QCOMPARE(panel->size(), QSize(43, 261));
+    // Five buttons in a column.
+    QCOMPARE(panel->height(), 261);
     int y = top.y();
     if (rule == QLatin1String("bottom"))
         y = below.y() - 261 + 1;
@@ -351,6 +366,25 @@ void TestExpandPanel::escapeClosesItWithoutReachingThePhone()
     env.sendKey(QEvent::KeyRelease, Qt::Key_Escape, 1);
     EXPECT_INPUT(env, "KBDPR:1:1\nKBDRL:1:0\n");
     gMainWindow = nullptr;
+}
+
+void TestExpandPanel::everyLabelReadsInOneSize()
+{
+    m_fixture->info->featuresupport = 1023;
+    makeWindow(8 * 52 + 167);
+    RodeExpandWidget *panel = openPanel();
+    QVERIFY(panel->findChild<QToolButton *>(QStringLiteral("actionChangeRes")));
+    QSet<int> sizes;
+    for (TipToolButton *button : panel->findChildren<TipToolButton *>()) {
+        const QString where = button->objectName() + QStringLiteral(": ") + button->text();
+        // No label is shrunk to fit its column, and each fits it.
+        QVERIFY2(button->styleSheet().isEmpty(), qPrintable(where));
+        sizes << button->font().pixelSize();
+        const QFontMetrics metrics(button->font());
+        for (const QString &line : button->text().split(QLatin1Char('\n')))
+            QVERIFY2(metrics.horizontalAdvance(line) <= button->width(), qPrintable(where));
+    }
+    QCOMPARE(sizes.size(), 1);
 }
 
 QTEST_MAIN(TestExpandPanel)

@@ -15,6 +15,7 @@
 #include <QDataStream>
 #include <QDrag>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QWindow>
@@ -79,6 +80,7 @@ private slots:
     void hostileDropsAreIgnored_data();
     void hostileDropsAreIgnored();
     void thousandsOfEntriesStayBounded();
+    void hintReadsLikeTheListTitles();
 
 private:
     ToolBarEdit *openEditor(int features);
@@ -573,6 +575,22 @@ void TestToolBarEdit::thousandsOfEntriesStayBounded()
     // Saved back as read, in place (junk read as item 0).
     edit->saveSetting();
     QCOMPARE(storedList("base"), QStringLiteral("0,0,") + many.join(QLatin1Char(',')));
+}
+
+void TestToolBarEdit::hintReadsLikeTheListTitles()
+{
+    ToolBarEdit *edit = openEditor(0);
+    QLabel *hint = nullptr;
+    QLabel *title = nullptr;
+    for (QLabel *label : edit->findChildren<QLabel *>()) {
+        if (label->text() == QCoreApplication::translate("ToolBarEdit", "Tips_DragDropIcon"))
+            hint = label;
+        else if (label->text() == QCoreApplication::translate("ToolBarEdit", "Toolbar_Show"))
+            title = label;
+    }
+    QVERIFY(hint && title);
+    QCOMPARE(hint->font().letterSpacing(), 0.0);
+    QCOMPARE(hint->font(), title->font());
 }
 
 QTEST_MAIN(TestToolBarEdit)

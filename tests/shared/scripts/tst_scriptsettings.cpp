@@ -5,6 +5,7 @@
 #include "scripts/ScriptItemSettingWidget.h"
 #include "shortcuts/ShortCutEdit.h"
 #include "shortcuts/ShortCutsManager.h"
+#include "util/DisplayScale.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -272,7 +273,9 @@ void TestScriptSettings::englishTextsFitAndTheTitleShows()
             const int needed = label->fontMetrics().horizontalAdvance(label->text());
             QVERIFY2(needed <= label->width(),
                      qPrintable(QStringLiteral("%1 needs %2 of %3").arg(label->text()).arg(needed).arg(label->width())));
-            QVERIFY2(label->x() >= 0, qPrintable(label->text()));
+            // Words stand clear of the dialog's left edge.
+            const int start = label->alignment() & Qt::AlignRight ? label->geometry().right() + 1 - needed : label->x();
+            QVERIFY2(start >= scaledPixels(12), qPrintable(QStringLiteral("%1 starts at %2").arg(label->text()).arg(start)));
         }
     }
     const int right = dialog.cancelButton()->geometry().right();

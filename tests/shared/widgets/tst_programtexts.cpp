@@ -303,7 +303,8 @@ void TestProgramTexts::walk_data()
     console("phones restart", {"press:previewitem_check@0", "click:text=Phones", "menu:Restart"}, "RodeMsgBox",
             "text\tQLabel\tRestart the selected phone?");
     console("phones restore", {"click:text=Phones", "menu:Restore factory settings"}, "RodeMsgBox");
-    console("phones new hardware", {"click:text=Phones", "menu:New phone"}, "BatchChangeProfileDialog");
+    console("phones profile", {"click:text=Phones", "menu:Change profile"}, "BatchChangeProfileDialog",
+            "title\tBatchChangeProfileDialog\tChange profile");
     console("phones to child account", {"click:text=Phones", "menu:Assign to child account"}, "QMenu");
     console("phones rename", {"click:text=Phones", "menu:Rename in bulk"}, "ModifyPhonesNameDialog");
     console("phones lend", {"click:text=Phones", "menu:Lend phones"}, "AuthorizationDialog");
@@ -323,8 +324,10 @@ void TestProgramTexts::walk_data()
     // A tile's menu and what it opens.
     console("tile menu", {"click:previewitem_more@0"}, "QMenu");
     console("tile restart", {"click:previewitem_more@0", "menu:Restart"}, "RodeMsgBox");
-    console("tile reset", {"click:previewitem_more@0", "menu:Reset to factory settings"}, "RodeMsgBox");
-    console("tile new hardware", {"click:previewitem_more@0", "menu:Move to new hardware"}, "RodeMsgBox");
+    // The tile, the Phones menu and the phone window name an action alike.
+    console("tile reset", {"click:previewitem_more@0", "menu:Restore factory settings"}, "RodeMsgBox");
+    console("tile new hardware", {"click:previewitem_more@0", "menu:Move to new hardware"}, "RodeMsgBox",
+            "title\tRodeMsgBox\tMove to new hardware");
     console("tile group", {"click:previewitem_more@0", "menu:Move to group"}, "QMenu");
     console("tile child account", {"click:previewitem_more@0", "menu:Assign to child account"}, "");
     console("tile rename", {"click:previewitem_more@0", "click:previewitem_modifynametag"}, "GetNameDialog");
@@ -360,7 +363,7 @@ void TestProgramTexts::walk_data()
 
     // The phone window, its title bar, window menu and tools.
     phone("phone window", {}, "", "text\tRodeLabel\tTexts phone");
-    phone("window menu", {"click:menu-button"}, "QMenu");
+    phone("window menu", {"click:menu-button"}, "QMenu", "text\tQAction\tMove to new hardware");
     phone("window settings", {"click:menu-button", "menu:Window settings"}, "QMenu");
     phone("window arrangement", {"click:menu-button", "menu:Window settings", "menu:Arrange windows"},
           "WindowArrangementDialog");
@@ -378,9 +381,14 @@ void TestProgramTexts::walk_data()
     phone("file dialog", {"click:actionUpload"}, "QFileDialog");
     // The operation recorder (this phone is not reached: its script list stays empty).
     phone("recorder", {"click:actionInputrecord"}, "InputRecordDialog", "text\tQPushButton\tRecord");
+    phone("recorder columns", {"click:actionInputrecord"}, "InputRecordDialog", "text\tHeaderView\tActions");
     phone("recorder hot keys", {"click:actionInputrecord", "click:setting-button"}, "InputRecordDialog");
     phone("script export", {"click:actionInputrecord", "click:text=Export"}, "ScriptExportDialog");
     phone("script combine", {"click:actionInputrecord", "click:text=Combine"}, "ScriptCombineDialog");
+    // The tools the toolbar has no room for, and its editor.
+    phone("more panel", {"click:actionExpandRode"}, "RodeExpandWidget", "text\tTipToolButtonEx\tShake");
+    phone("toolbar editor", {"click:actionExpandRode", "click:actionMoreMenu"}, "ToolBarEdit",
+          "text\tQLabel\tDrag the icons within and between the two lists.");
     // Narrow, the title bar's items give way instead of piling up.
     phone("narrow window", {"width:400"}, "");
 }

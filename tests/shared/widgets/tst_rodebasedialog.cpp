@@ -78,6 +78,7 @@ private slots:
     void titleItems();
     void titleBarTopEdgeDrag();
     void titleTextAndIcon();
+    void titleElidesToTheRoomItIsGiven();
     void borderPainted();
     void bossKeyHidesAndRestores();
     void staysOnTopThroughStackingSeam();
@@ -443,6 +444,38 @@ void TestRodeBaseDialog::titleTextAndIcon()
     QCOMPARE(iconLabel->width(), 10);
     dialog.setFrameIcon(QStringLiteral(":/Default_1x/logo.png"), 0);
     QCOMPARE(iconLabel->size(), QSize(20, 20));
+}
+
+void TestRodeBaseDialog::titleElidesToTheRoomItIsGiven()
+{
+    Dialog dialog;
+    const QString title = QStringLiteral("Redeemed 1");
+    dialog.setTitle(title);
+    dialog.resize(400, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    RodeLabel *label = dialog.m_titleLabel;
+    QTRY_COMPARE(label->text(), title);
+    const int whole = label->fontMetrics().horizontalAdvance(title);
+
+    // Squeezed, the title ends in "…" and fits; the cut is never hidden.
+    label->setMaximumWidth(whole * 2 / 3);
+    QTRY_VERIFY(label->width() <= whole * 2 / 3);
+    QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    QCOMPARE(label->fullText(), title);
+    QCOMPARE(label->toolTip(), title);
+
+    // Given its room back, it reads whole again.
+    label->setMaximumWidth(QWIDGETSIZE_MAX);
+    QTRY_COMPARE(label->text(), title);
+    QVERIFY(label->width() >= whole);
+
+    // A later plain text is shown as it is, and no longer elided.
+    label->setText(QStringLiteral("Plain"));
+    label->setMaximumWidth(10);
+    QTRY_VERIFY(label->width() <= 10);
+    QCOMPARE(label->text(), QStringLiteral("Plain"));
 }
 
 void TestRodeBaseDialog::borderPainted()

@@ -20,6 +20,8 @@ private slots:
     void placeholdersSurviveTranslation();
     void productNameIsOneEverywhere();
     void readmeNamesWhatTheUserMeets();
+    void readmeIsANewcomersPage();
+    void oneActionOneName();
 };
 
 namespace {
@@ -174,6 +176,58 @@ void TestTexts::readmeNamesWhatTheUserMeets()
     for (auto it = bareCommand.globalMatch(text); it.hasNext();)
         faults << QStringLiteral("bare command ") + it.next().captured(0);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestTexts::readmeIsANewcomersPage()
+{
+    QFile readme(QStringLiteral(DEVOD_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    // Build, run, test, the layout and the demo accounts, read in one sitting;
+    // the detail lives in docs/.
+    QVERIFY2(text.size() < 12000, qPrintable(QStringLiteral("%1 characters").arg(text.size())));
+    // Every page it sends the reader to is there.
+    static const QRegularExpression page(QStringLiteral("\\]\\(([^)#]+)\\)|`(docs/[^`]+\\.md)`"));
+    QStringList missing;
+    int pages = 0;
+    for (auto it = page.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        const QString path = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        if (path.contains(QLatin1String("://")))
+            continue;
+        ++pages;
+        if (!QFileInfo::exists(QStringLiteral(DEVOD_SOURCE_DIR "/") + path))
+            missing << path;
+    }
+    QVERIFY(pages > 0);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+}
+
+void TestTexts::oneActionOneName()
+{
+    const QMap<QString, QString> texts = englishTexts();
+    QVERIFY(!texts.isEmpty());
+    // An action the console's tile menu, its Phones menu and the phone
+    // window's menu all offer reads alike in each, and in its question's
+    // title; two different actions never share a name.
+    const QList<QStringList> actions{
+        {"PreviewItem/Action_Restore", "MainWindow/Action_Restore", "DuvurAvoriveWidget/ToolTip_Restore"},
+        {"PreviewItem/Action_ChangeMotherBoard", "MainWindow/Action_ChangeMotherBoard",
+         "PreviewItem/Title_ChangeMotherBoard", "MainWindow/Title_ChangeMotherBoard"},
+        {"DuvurAvoriveWidget/Btn_BatchNewPhone", "BatchChangeProfileDialog/Title_ChangeProfile"},
+    };
+    QStringList names;
+    for (const QStringList &keys : actions) {
+        QStringList read;
+        for (const QString &key : keys) {
+            QVERIFY2(texts.contains(key), qPrintable(key));
+            read << texts.value(key);
+        }
+        read.removeDuplicates();
+        QVERIFY2(read.size() == 1, qPrintable(keys.join(' ') + QStringLiteral(": ") + read.join(" | ")));
+        QVERIFY2(!names.contains(read.first()), qPrintable(read.first()));
+        names << read.first();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTexts)

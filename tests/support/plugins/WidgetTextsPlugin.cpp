@@ -3,7 +3,8 @@
 // walks the visible windows and appends to the file named by WIDGET_TEXTS_FILE,
 // once each, one per line (line ends written as "\n"):
 //   <kind>\t<class>\t<text>      a text a user can read: window titles, labels,
-//                                buttons, tool tips, placeholders, menu entries
+//                                buttons, tool tips, placeholders, menu entries,
+//                                column titles
 //   cut\t<class>\t<name>\t<text> a text its widget cannot show whole: wider than
 //                                its room (measured with the widget's font and
 //                                style), a wrapped text taller than its room, a
@@ -403,6 +404,15 @@ private:
             write("placeholder", widget, edit->placeholderText());
         else if (auto *box = qobject_cast<QGroupBox *>(widget))
             write("text", widget, box->title());
+        else if (auto *header = qobject_cast<QHeaderView *>(widget)) {
+            if (QAbstractItemModel *model = header->model()) {
+                for (int section = 0; section < header->count(); ++section) {
+                    if (!header->isSectionHidden(section) && header->sectionSize(section) > 0)
+                        write("text", widget,
+                              model->headerData(section, header->orientation(), Qt::DisplayRole).toString());
+                }
+            }
+        }
         else if (auto *menu = qobject_cast<QMenu *>(widget)) {
             for (const QAction *action : menu->actions()) {
                 if (action->isVisible()) {
