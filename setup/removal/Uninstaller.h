@@ -21,8 +21,9 @@
 // nothing else, only where setup's log lists the installation (FolderRemoval);
 // anything else stays and is named in the result with why, and the folder
 // itself goes only when setup created it and nothing else is left.
-// In a package's installation the package manager owns every file: only the
-// programs are stopped and menu entries its record names removed.
+// In a package's installation, or run by the package's scripts, the package
+// manager owns every file: only the programs are stopped and menu entries
+// its record names removed.
 // Blocking; run it off the GUI thread.
 class Uninstaller : public QObject
 {
@@ -36,6 +37,8 @@ public:
         bool removeUserData = false;
         // The administrator's removal stops every user's processes of the installation.
         bool everyUser = false;
+        // Run by the package's scripts: the package manager removes the files.
+        bool packaged = false;
         // Where the package manager works on a machine below its own root
         // (its DPKG_ROOT): a package's record names its folder as seen from there.
         QString packageRoot;
