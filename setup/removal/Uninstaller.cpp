@@ -17,12 +17,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 
+#include <sys/socket.h>
+
 namespace {
+constexpr int kConsoleConnectMs = 2000;
+
 // The removal's own folder check: the same places as an installation's.
 SetupResult checkRemovalPlace(const QString &folder)
 {
@@ -140,6 +145,26 @@ QList<ProcessTable::Entry> Uninstaller::runningHere() const
         m_settings.everyUser ? kEveryUser : ProcessTable::currentUser(), QCoreApplication::applicationPid());
 }
 
+bool Uninstaller::askConsoleToExit() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(UserLocalServer::socketPath(InstallLayout::consoleServerName()));
+    if (!socket.waitForConnected(kConsoleConnectMs))
+        return false;
+    socket.write("exit");
+    if (!socket.flush() && socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(kConsoleConnectMs))
+        return false;
+    // Our end of the line ends the request; the console's end closes once it took it.
+    ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+    QElapsedTimer timer;
+    timer.start();
+    while (socket.state() != QLocalSocket::UnconnectedState && !socket.waitForDisconnected(m_settings.pollMs)) {
+        if (timer.elapsed() >= m_settings.consoleTakeWaitMs)
+            return false;
+    }
+    return true;
+}
+
 bool Uninstaller::waitUntilGone(int waitMs) const
 {
     QElapsedTimer timer;
@@ -163,7 +188,7 @@ SetupResult Uninstaller::stopProcesses()
     // The command server's name is the same for every installation of this
     // user, and no other user's server takes a request of this one: only
     // this user's console of this installation is asked.
-    if (consoleRuns && UserLocalServer::sendAndHangUp(InstallLayout::consoleServerName(), "exit", 2000, 2000))
+    if (consoleRuns && askConsoleToExit())
         waitUntilGone(m_settings.consoleExitWaitMs);
 
     running = runningHere();
