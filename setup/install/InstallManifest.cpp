@@ -37,7 +37,7 @@ int numberOfItsOwn(int fd)
     return copy >= 0 ? copy : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
-InstallManifest fromSettings(QSettings &settings, const QString &walkedPath, const QString &packageRoot)
+InstallManifest manifestFromRecord(QSettings &settings, const QString &walkedPath, const QString &packageRoot)
 {
     InstallManifest manifest;
     manifest.folder = settings.value(group + QStringLiteral("folder")).toString();
@@ -94,7 +94,7 @@ InstallManifest InstallManifest::read(const FolderDescriptor &held, const QStrin
     {
         // The very file opened above, whatever lies at its path by now.
         QSettings settings(QStringLiteral("/proc/self/fd/%1").arg(fd), QSettings::IniFormat);
-        manifest = fromSettings(settings, walkedPath, packageRoot);
+        manifest = manifestFromRecord(settings, walkedPath, packageRoot);
     }
     ::close(fd);
     return manifest;

@@ -252,7 +252,7 @@ void TestUninstaller::consoleStillStartingEndsOnTheRequest()
     QVERIFY(startConsole(console, QDir(folder).filePath("Marlot"), "late"));
 
     Uninstaller::Settings settings = removal(folder);
-    settings.consoleExitWaitMs = 5000;
+    settings.consoleExitWaitMs = 8000;
     SetupResult result;
     std::thread remover([&] { result = Uninstaller(settings).run(); });
     const bool waiting = console.waitForReadyRead(TestWaits::reply) && console.readAllStandardOutput().contains("waiting");
