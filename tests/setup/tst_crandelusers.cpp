@@ -1,7 +1,6 @@
 #include "SetupSandbox.h"
 #include "TestUserAccount.h"
 #include "TestWaits.h"
-#include "install/InstallManifest.h"
 
 #include <QDir>
 #include <QDirIterator>
