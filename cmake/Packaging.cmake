@@ -47,9 +47,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The console lists the account's cloud phon
 operations on many of them at once; the phone window shows one phone's
 screen and passes keyboard, mouse, gamepad, microphone, camera and
 clipboard to it. A command-line client drives the console from scripts.")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${DEVOD_PACKAGE_VERSION})
 set(CPACK_GENERATOR DEB TGZ)
-set(CPACK_PACKAGE_FILE_NAME ${PACKAGE_FOLDER_NAME}-${PROJECT_VERSION}-Linux)
+set(CPACK_PACKAGE_FILE_NAME ${PACKAGE_FOLDER_NAME}-${DEVOD_PACKAGE_VERSION}-Linux)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "RaVadur desktop team <desktop@ravadur.example.com>")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)

@@ -17,6 +17,8 @@ enum class SetupError {
     PathIsLink,
     PathNotFolder,
     PathNotEmpty,
+    // The package manager laid the folder out; items names its packages.
+    PathPackaged,
     PathNotWritable,
     PathNoSpace,
     SourceIncomplete,
@@ -51,6 +53,10 @@ enum class KeptReason {
     OtherOwner,
     // A link where a file or folder of the installation was: never followed.
     Link,
+    // A menu entry of another user's installation that root cannot tell for
+    // one in that user's menu (another folder, a link on the way): only the
+    // user's own removal takes it.
+    OtherMenu,
     // Its removal failed (the error is in KeptFile::error).
     Failed,
 };

@@ -104,6 +104,7 @@ SetupResult SetupRunner::uninstall()
     settings.everyUser = isAdministrator();
     // The package's scripts run for a package manager that may work on a
     // machine below a root of its own.
+    settings.packaged = m_options.packaged;
     if (m_options.packaged)
         settings.packageRoot = qEnvironmentVariable("DPKG_ROOT");
     Uninstaller uninstaller(settings);

@@ -357,6 +357,10 @@
         <translation>put there neither by setup nor by the programs</translation>
     </message>
     <message>
+        <source>Lb_SetupKeptOtherMenu</source>
+        <translation>the user's menu entry, where only the user's own removal may take it</translation>
+    </message>
+    <message>
         <source>Lb_SetupKeptOtherOwner</source>
         <translation>belongs to another user</translation>
     </message>
@@ -406,7 +410,7 @@
     </message>
     <message>
         <source>Tips_SetupPathIsLink</source>
-        <translation>The folder %1 is a link. Choose a real folder.</translation>
+        <translation>%1 is a link, which setup never follows. Nothing was changed: name the folder by a path without it.</translation>
     </message>
     <message>
         <source>Tips_SetupPathNoSpace</source>
@@ -419,6 +423,10 @@
     <message>
         <source>Tips_SetupPathNotEmpty</source>
         <translation>The folder %1 already holds other files: %2. Move them out of it, or choose an empty or new folder.</translation>
+    </message>
+    <message>
+        <source>Tips_SetupPathPackaged</source>
+        <translation>The folder %1 belongs to the package %2: install, upgrade or remove that with the package manager, or choose another folder.</translation>
     </message>
     <message>
         <source>Tips_SetupPathNotFolder</source>

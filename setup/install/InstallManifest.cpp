@@ -1,30 +1,44 @@
 #include "install/InstallManifest.h"
 
 #include "install/InstallLayout.h"
+#include "removal/FolderDescriptor.h"
 #include "util/FileDigest.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+#include <atomic>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 const QString group = QStringLiteral("install/");
 // A group of its own: the keys above stay as every reader of the record knows them.
 const QString digestGroup = QStringLiteral("digests");
-} // namespace
+// Far more than any record setup writes.
+constexpr qint64 kMaxRecordBytes = 1024 * 1024;
 
-QString InstallManifest::path(const QString &folder)
+// QSettings keeps what it read by the file's name, and takes a later file of
+// the same name, size and time for it unread: each record is read through a
+// descriptor number the last reads did not use.
+int numberOfItsOwn(int fd)
 {
-    return QDir(folder).filePath(InstallLayout::manifestName());
+    static std::atomic<unsigned> next{0};
+    struct rlimit limit {};
+    const rlim_t top = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? std::min<rlim_t>(limit.rlim_cur, 1024) : 256;
+    const int low = 64;
+    const int span = top > rlim_t(low) * 2 ? int(top) - low * 2 : 1;
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, low + int(next++ % unsigned(span)));
+    return copy >= 0 ? copy : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
-InstallManifest InstallManifest::read(const QString &folder, const QString &packageRoot)
+InstallManifest manifestFromRecord(QSettings &settings, const QString &walkedPath, const QString &packageRoot)
 {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    const QFileInfo file(path(canonical));
-    if (canonical.isEmpty() || !file.isFile() || file.isSymLink())
-        return {};
-    QSettings settings(file.filePath(), QSettings::IniFormat);
     InstallManifest manifest;
     manifest.folder = settings.value(group + QStringLiteral("folder")).toString();
     manifest.packaged = settings.value(group + QStringLiteral("packaged"), false).toBool();
@@ -32,7 +46,7 @@ InstallManifest InstallManifest::read(const QString &folder, const QString &pack
     if (root.size() > 1 && manifest.packaged && manifest.folder.startsWith(QLatin1Char('/')))
         manifest.folder = root + manifest.folder;
     // A record copied from another folder does not make this one an installation.
-    if (manifest.folder != canonical)
+    if (walkedPath.isEmpty() || manifest.folder != walkedPath)
         return {};
     manifest.createdFolder = settings.value(group + QStringLiteral("createdFolder"), false).toBool();
     manifest.createdParents = qBound(0, settings.value(group + QStringLiteral("createdParents"), 0).toInt(), 64);
@@ -49,10 +63,46 @@ InstallManifest InstallManifest::read(const QString &folder, const QString &pack
     settings.endGroup();
     return manifest;
 }
+} // namespace
 
-bool InstallManifest::write() const
+QString InstallManifest::path(const QString &folder)
 {
-    QSettings settings(path(folder), QSettings::IniFormat);
+    return QDir(folder).filePath(InstallLayout::manifestName());
+}
+
+InstallManifest InstallManifest::read(const QString &folder, const QString &packageRoot)
+{
+    FolderDescriptor::Walk walk;
+    const FolderDescriptor held = FolderDescriptor::openPath(folder, &walk);
+    return held.isValid() ? read(held, walk.path, packageRoot) : InstallManifest();
+}
+
+InstallManifest InstallManifest::read(const FolderDescriptor &held, const QString &walkedPath, const QString &packageRoot)
+{
+    const int opened = held.openFile(InstallLayout::manifestName());
+    if (opened < 0)
+        return {};
+    const int fd = numberOfItsOwn(opened);
+    ::close(opened);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size > kMaxRecordBytes) {
+        if (fd >= 0)
+            ::close(fd);
+        return {};
+    }
+    InstallManifest manifest;
+    {
+        // The very file opened above, whatever lies at its path by now.
+        QSettings settings(QStringLiteral("/proc/self/fd/%1").arg(fd), QSettings::IniFormat);
+        manifest = manifestFromRecord(settings, walkedPath, packageRoot);
+    }
+    ::close(fd);
+    return manifest;
+}
+
+bool InstallManifest::write(const QString &at) const
+{
+    QSettings settings(path(at.isEmpty() ? folder : at), QSettings::IniFormat);
     settings.setValue(group + QStringLiteral("folder"), folder);
     settings.setValue(group + QStringLiteral("createdFolder"), createdFolder);
     settings.setValue(group + QStringLiteral("createdParents"), createdParents);

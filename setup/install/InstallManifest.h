@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class FolderDescriptor;
+
 // The record an installation keeps in its own folder: it says that setup made
 // the installation in exactly this folder, whether setup created the folder
 // (a removal never deletes a folder it did not create), and which menu
@@ -32,13 +34,19 @@ struct InstallManifest
     // programs have theirs.
     QMap<QString, QString> digests;
 
-    // Read from the folder; valid only when the record names this very folder.
-    // A package's record read below the package manager's root (packageRoot,
-    // not empty) names its folder as seen from that root; folder then holds
-    // where it really is.
+    // Read from the folder at the path as given, walked from "/" without a
+    // link but root's (FolderDescriptor); valid only when the record names
+    // this very folder. A package's record read below the package manager's
+    // root (packageRoot, not empty) names its folder as seen from that root;
+    // folder then holds where it really is.
     static InstallManifest read(const QString &folder, const QString &packageRoot = QString());
+    // Read through the folder held open, which walkedPath reached.
+    static InstallManifest read(const FolderDescriptor &held, const QString &walkedPath,
+                                const QString &packageRoot = QString());
     bool isValid() const { return !folder.isEmpty(); }
-    bool write() const;
+    // Into the record of folder, or, given, of the folder that path reaches
+    // (a held folder's FolderDescriptor::accessPath()).
+    bool write(const QString &at = QString()) const;
 
     static QString path(const QString &folder);
 };

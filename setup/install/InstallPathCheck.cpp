@@ -2,6 +2,8 @@
 
 #include "install/InstallManifest.h"
 #include "install/InstallationCheck.h"
+#include "install/PackageOwner.h"
+#include "removal/FolderDescriptor.h"
 #include "util/FileUtils.h"
 
 #include <QDir>
@@ -117,9 +119,13 @@ SetupResult InstallPathCheck::checkPlace(const QString &path, const QString &hom
     if (hasControlCharacters(path))
         return SetupResult::failure(SetupError::PathBadCharacters, path);
     const QString clean = QDir::cleanPath(path);
-    if (QFileInfo(clean).isSymLink())
-        return SetupResult::failure(SetupError::PathIsLink, clean);
-    const QString real = resolved(clean);
+    // No link on the way but root's own: one the user made could send root's
+    // setup anywhere, and a link anyone made names no folder of theirs.
+    FolderDescriptor::Walk walk;
+    FolderDescriptor::openPath(clean, &walk);
+    if (!walk.refusedLink.isEmpty())
+        return SetupResult::failure(SetupError::PathIsLink, walk.refusedLink);
+    const QString real = walk.path;
     if (real.isEmpty())
         return SetupResult::failure(SetupError::PathNotFolder, clean);
     if (real == QLatin1String("/"))
@@ -140,6 +146,12 @@ SetupResult InstallPathCheck::checkPlace(const QString &path, const QString &hom
             return SetupResult::failure(SetupError::PathSystem, clean);
     }
 
+    // The package manager's folder is its own, whatever setup's record in it says.
+    if (mustBeEmpty) {
+        const QStringList packages = PackageOwner::packagesOwning(real);
+        if (!packages.isEmpty())
+            return SetupResult::failure(SetupError::PathPackaged, clean, packages);
+    }
     const QFileInfo info(real);
     if (info.exists()) {
         if (!info.isDir())

@@ -7,8 +7,10 @@
 
 // Whether a folder may become an installation folder: an absolute path that
 // is neither "/", nor the home folder, nor a folder the system or the user's
-// desktop relies on (nor a parent of one), not a link, empty or an earlier
-// installation of this system, on a volume with room and writable.
+// desktop relies on (nor a parent of one), reached without a link anyone but
+// root could have made (FolderDescriptor's walk), not the package manager's,
+// empty or an earlier installation of this system, on a volume with room and
+// writable.
 class InstallPathCheck
 {
 public:
@@ -18,7 +20,8 @@ public:
     // neededMiB: the size of what will be copied.
     static SetupResult check(const QString &path, qint64 neededMiB);
     // Path rules only, without looking at writability or free space. A
-    // folder that the package manager filled is not asked to be empty.
+    // folder that the package manager filled is not asked to be empty, nor
+    // the package manager whose it is.
     static SetupResult checkPlace(const QString &path, const QString &home, bool mustBeEmpty = true);
 
     // The path with its existing part resolved through links; empty when that

@@ -4,6 +4,7 @@
 #include "install/InstallManifest.h"
 #include "install/InstallPathCheck.h"
 #include "install/WrittenFiles.h"
+#include "removal/FolderDescriptor.h"
 #include "util/FileDigest.h"
 
 #include <QDir>
@@ -11,16 +12,25 @@
 
 namespace InstallationCheck {
 
-bool isAsInstalled(const InstallManifest &manifest, const QString &name)
+bool isAsInstalled(const InstallManifest &manifest, const FolderDescriptor &folder, const QString &name)
 {
     const QString digest = manifest.digests.value(name);
-    if (digest.isEmpty() || !InstallPathCheck::reachedWithoutLinks(manifest.folder, name))
+    if (digest.isEmpty() || !folder.isValid())
         return false;
-    const QFileInfo file(QDir(manifest.folder).filePath(name));
-    return file.isFile() && !file.isSymLink() && fileSha256(file.absoluteFilePath()) == digest;
+    QStringList parts = name.split(QLatin1Char('/'));
+    const QString leaf = parts.takeLast();
+    FolderDescriptor inside;
+    const FolderDescriptor *at = &folder;
+    for (const QString &part : qAsConst(parts)) {
+        inside = at->openFolder(part);
+        if (!inside.isValid())
+            return false;
+        at = &inside;
+    }
+    return at->fileSha256(leaf) == digest;
 }
 
-SetupResult verify(const InstallManifest &manifest)
+SetupResult verify(const InstallManifest &manifest, const FolderDescriptor &folder)
 {
     const QString setupProgram = InstallLayout::setupProgramFiles().first();
     if (!manifest.isValid())
@@ -30,14 +40,20 @@ SetupResult verify(const InstallManifest &manifest)
             return SetupResult::failure(SetupError::ProgramsChanged, manifest.folder);
         if (name == setupProgram)
             continue;
-        const QFileInfo file(QDir(manifest.folder).filePath(name));
         // Gone is what a removal cut short leaves; anything else there must be as installed.
-        if ((file.exists() || file.isSymLink()) && !isAsInstalled(manifest, name))
+        if (folder.kindOf(name) != FolderDescriptor::Kind::Missing && !isAsInstalled(manifest, folder, name))
             return SetupResult::failure(SetupError::ProgramsChanged, manifest.folder);
     }
-    if (!isAsInstalled(manifest, setupProgram))
+    if (!isAsInstalled(manifest, folder, setupProgram))
         return SetupResult::failure(SetupError::ProgramsChanged, manifest.folder);
     return {};
+}
+
+SetupResult verify(const InstallManifest &manifest)
+{
+    if (!manifest.isValid())
+        return SetupResult::failure(SetupError::NotInstalled, manifest.folder);
+    return verify(manifest, FolderDescriptor::openPath(manifest.folder));
 }
 
 bool holdsOnlyInstallationNames(const QString &folder)

@@ -5,6 +5,7 @@
 #include "install/InstallManifest.h"
 #include "install/InstallPathCheck.h"
 #include "platform/DesktopEntries.h"
+#include "removal/FolderDescriptor.h"
 #include "ui/SetupTexts.h"
 #include "util/FileDigest.h"
 #include "util/FileUtils.h"
@@ -17,6 +18,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -84,6 +87,18 @@ bool copyFile(const QString &from, const QString &root, const QString &relative,
     out.setPermissions(permissions);
     return out.commit();
 }
+// A folder this installation made, emptied through the held descriptor,
+// then taken from its parent while empty.
+void removeMadeFolder(const FolderDescriptor &held, const QString &folder)
+{
+    const QString at = held.accessPath();
+    for (const QString &name : QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        removeDirectory(QDir(at).filePath(name));
+    const FolderDescriptor above = FolderDescriptor::openPath(QFileInfo(folder).path());
+    if (above.isValid())
+        above.removeFolder(QFileInfo(folder).fileName());
+}
+
 // The SHA-256 of every payload file in the folder, reached without links.
 QMap<QString, QString> installedDigests(const QString &folder)
 {
@@ -140,20 +155,22 @@ SetupResult Installer::run()
     if (!place.ok())
         return place;
 
-    const QString target = InstallPathCheck::resolved(requested);
-    const InstallManifest earlier = InstallManifest::read(target);
-    const bool existed = QFileInfo::exists(target);
-    int missingParents = 0;
-    for (QFileInfo above(QFileInfo(target).path()); !above.exists() && !above.isRoot();
-         above.setFile(above.path()))
-        ++missingParents;
-    if (!QDir().mkpath(target))
-        return SetupResult::failure(SetupError::PathNotWritable, requested);
+    const InstallManifest earlier = InstallManifest::read(requested);
+    // Made and held from here on, walked as the check walked it: whatever is
+    // renamed or swapped for a link on the way later, every file lands in
+    // this very folder.
+    FolderDescriptor::Walk walk;
+    const FolderDescriptor held = FolderDescriptor::makePath(requested, &walk);
+    if (!held.isValid())
+        return walk.refusedLink.isEmpty() ? SetupResult::failure(SetupError::PathNotWritable, requested)
+                                          : SetupResult::failure(SetupError::PathIsLink, walk.refusedLink);
+    const QString at = held.accessPath();
+    const bool existed = walk.made == 0;
 
     InstallManifest manifest;
-    manifest.folder = QFileInfo(target).canonicalFilePath();
+    manifest.folder = walk.path;
     manifest.createdFolder = earlier.isValid() ? earlier.createdFolder : !existed;
-    manifest.createdParents = earlier.isValid() ? earlier.createdParents : missingParents;
+    manifest.createdParents = earlier.isValid() ? earlier.createdParents : std::max(0, walk.made - 1);
     manifest.packaged = m_settings.packaged;
     manifest.desktopEntries = earlier.desktopEntries;
     manifest.dataFolders = earlier.dataFolders;
@@ -164,34 +181,38 @@ SetupResult Installer::run()
     manifest.files.removeDuplicates();
     const bool forEveryUser = m_settings.packaged || m_settings.administrator;
     for (const QString &name : InstallLayout::dataFolders()) {
-        if (!forEveryUser && !QFileInfo::exists(QDir(target).filePath(name)))
+        if (!forEveryUser && !QFileInfo::exists(QDir(at).filePath(name)))
             manifest.dataFolders << name;
     }
     manifest.dataFolders.removeDuplicates();
     manifest.version = QCoreApplication::applicationVersion();
+    const QString record = InstallManifest::path(manifest.folder);
     // Recorded first, so that a half-done installation can still be removed.
-    if (!manifest.write())
-        return SetupResult::failure(SetupError::WriteFailed, InstallManifest::path(target));
+    if (!manifest.write(at))
+        return SetupResult::failure(SetupError::WriteFailed, record);
 
-    SetupResult result = copyPayload(source);
+    SetupResult result = copyPayload(source, manifest.folder, at);
     // What now lies there, as it lies there: a removal takes these files, and
     // the folder for this installation, only while they are unchanged.
-    manifest.digests = installedDigests(manifest.folder);
-    if (!manifest.write())
-        return SetupResult::failure(SetupError::WriteFailed, InstallManifest::path(target));
+    manifest.digests = installedDigests(at);
+    if (!manifest.write(at))
+        return SetupResult::failure(SetupError::WriteFailed, record);
     if (result.ok())
-        result = writeSettings(manifest.folder);
+        result = writeSettings(at);
     // An installation for every user (a package's, or the superuser's) sends
     // each user's files to the user's own folders: it needs none of its own.
     if (result.ok())
-        result = forEveryUser ? closeDataFolders(manifest.folder) : makeDataFolders(manifest.folder);
+        result = forEveryUser ? closeDataFolders(at) : makeDataFolders(at);
+    // Named as the user knows the folder.
+    if (result.detail.startsWith(at + QLatin1Char('/')))
+        result.detail.replace(0, at.size(), manifest.folder);
     // A user's own installation holds their settings, logins and screenshots
     // beside the programs: nobody else has anything to do in it.
-    if (result.ok() && !forEveryUser && ::chmod(QFile::encodeName(manifest.folder).constData(), 0700) != 0)
+    if (result.ok() && !forEveryUser && ::chmod(QFile::encodeName(at).constData(), 0700) != 0)
         result = SetupResult::failure(SetupError::WriteFailed, manifest.folder);
     if (!result.ok()) {
         if (!existed)
-            removeDirectory(manifest.folder);
+            removeMadeFolder(held, manifest.folder);
         return result;
     }
 
@@ -201,18 +222,17 @@ SetupResult Installer::run()
         entries->remove(old, manifest.folder);
     QStringList failed;
     manifest.desktopEntries = m_settings.createLinks ? writeDesktopEntries(manifest.folder, &failed) : QStringList();
-    if (!manifest.write())
-        return SetupResult::failure(SetupError::WriteFailed, InstallManifest::path(target));
+    if (!manifest.write(at))
+        return SetupResult::failure(SetupError::WriteFailed, record);
     if (!failed.isEmpty())
         return SetupResult::failure(SetupError::WriteFailed, failed.join(QStringLiteral(", ")));
     emit progress(100, tr("Lb_SetupFinished"));
     return {};
 }
 
-SetupResult Installer::copyPayload(const QString &source)
+SetupResult Installer::copyPayload(const QString &source, const QString &folder, const QString &target)
 {
-    const QString target = QFileInfo(m_settings.folder).canonicalFilePath();
-    const bool inPlace = QFileInfo(source).canonicalFilePath() == target;
+    const bool inPlace = QFileInfo(source).canonicalFilePath() == folder;
     const QList<InstallLayout::PayloadFile> &files = InstallLayout::payload();
     for (int i = 0; i < files.size(); ++i) {
         const InstallLayout::PayloadFile &file = files.at(i);
@@ -227,7 +247,7 @@ SetupResult Installer::copyPayload(const QString &source)
             continue;
         emit progress(10 + 70 * i / files.size(), withDetail(tr("Lb_SetupCopying"), name));
         if (!copyFile(from, target, name, file.executable))
-            return SetupResult::failure(SetupError::CopyFailed, to);
+            return SetupResult::failure(SetupError::CopyFailed, QDir(folder).filePath(name));
     }
     return {};
 }

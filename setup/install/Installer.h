@@ -44,7 +44,8 @@ signals:
     void progress(int percent, const QString &step);
 
 private:
-    SetupResult copyPayload(const QString &source);
+    // Into folder, reached through target (the held folder's access path).
+    SetupResult copyPayload(const QString &source, const QString &folder, const QString &target);
     SetupResult writeSettings(const QString &folder);
     SetupResult makeDataFolders(const QString &folder);
     SetupResult closeDataFolders(const QString &folder);

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,6 +15,8 @@
 
 namespace {
 const int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// As many links as the kernel itself follows in one path.
+constexpr int kMaxLinksOnTheWay = 40;
 
 bool isSingleName(const QString &name)
 {
@@ -58,20 +61,102 @@ FolderDescriptor &FolderDescriptor::operator=(FolderDescriptor &&other) noexcept
     return *this;
 }
 
-FolderDescriptor FolderDescriptor::openPath(const QString &absolutePath)
+FolderDescriptor FolderDescriptor::openPath(const QString &absolutePath, Walk *walk)
 {
+    return walkPath(absolutePath, false, walk);
+}
+
+FolderDescriptor FolderDescriptor::makePath(const QString &absolutePath, Walk *walk)
+{
+    return walkPath(absolutePath, true, walk);
+}
+
+FolderDescriptor FolderDescriptor::walkPath(const QString &absolutePath, bool make, Walk *walk)
+{
+    Walk unused;
+    Walk &w = walk ? *walk : unused;
+    w = Walk();
     if (!QDir::isAbsolutePath(absolutePath))
         return FolderDescriptor(-1, EINVAL);
     FolderDescriptor folder(::open("/", folderFlags), 0);
     if (!folder.isValid())
         return FolderDescriptor(-1, errno);
-    const QStringList parts = QDir::cleanPath(absolutePath).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        folder = folder.openFolder(part);
-        if (!folder.isValid())
-            return folder;
+    // The real folders entered so far, from "/".
+    QStringList reached;
+    QStringList rest = absolutePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const auto pathOf = [&reached](const QStringList &more) {
+        return QDir::cleanPath(QLatin1Char('/') + (reached + more).join(QLatin1Char('/')));
+    };
+    int links = 0;
+    while (!rest.isEmpty()) {
+        const QString part = rest.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        const QByteArray name = QFile::encodeName(part);
+        int fd = ::openat(folder.m_fd, name.constData(), folderFlags);
+        if (fd >= 0) {
+            folder = FolderDescriptor(fd);
+            // ".." of a real folder is its real parent, whatever path led to it.
+            if (part == QLatin1String("..")) {
+                if (!reached.isEmpty())
+                    reached.removeLast();
+            } else {
+                reached << part;
+            }
+            continue;
+        }
+        int error = errno;
+        if (error == ENOENT && make) {
+            if (::mkdirat(folder.m_fd, name.constData(), 0777) == 0)
+                ++w.made;
+            fd = ::openat(folder.m_fd, name.constData(), folderFlags);
+            if (fd >= 0) {
+                folder = FolderDescriptor(fd);
+                reached << part;
+                continue;
+            }
+            error = errno;
+        }
+        if ((error == ELOOP || error == ENOTDIR) && folder.kindOf(part) == Kind::Link) {
+            QByteArray target(PATH_MAX, '\0');
+            const ssize_t size = ::readlinkat(folder.m_fd, name.constData(), target.data(), size_t(target.size()));
+            // The folder itself is never a link, whoever made it.
+            if (rest.isEmpty() || ++links > kMaxLinksOnTheWay || !folder.isRootsLink(part) || size <= 0
+                || size >= target.size()) {
+                w.refusedLink = pathOf({part});
+                return FolderDescriptor(-1, ELOOP);
+            }
+            target.truncate(int(size));
+            if (target.startsWith('/')) {
+                folder = FolderDescriptor(::open("/", folderFlags), 0);
+                if (!folder.isValid())
+                    return FolderDescriptor(-1, errno);
+                reached.clear();
+            }
+            rest = QFile::decodeName(target).split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
+            continue;
+        }
+        w.path = pathOf(QStringList{part} + rest);
+        return FolderDescriptor(-1, error);
     }
+    w.path = pathOf({});
     return folder;
+}
+
+bool FolderDescriptor::isRootsLink(const QString &name) const
+{
+    struct stat link {};
+    struct stat folder {};
+    if (m_fd < 0 || ::fstatat(m_fd, QFile::encodeName(name).constData(), &link, AT_SYMLINK_NOFOLLOW) != 0
+        || ::fstat(m_fd, &folder) != 0)
+        return false;
+    return S_ISLNK(link.st_mode) && link.st_uid == 0 && folder.st_uid == 0
+        && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+QString FolderDescriptor::accessPath() const
+{
+    return m_fd < 0 ? QString() : QStringLiteral("/proc/self/fd/%1").arg(m_fd);
 }
 
 FolderDescriptor FolderDescriptor::openFolder(const QString &name) const
@@ -130,18 +215,27 @@ FolderDescriptor::Kind FolderDescriptor::kindOf(const QString &name) const
     return kindOfMode(st.st_mode);
 }
 
-QString FolderDescriptor::fileSha256(const QString &name) const
+int FolderDescriptor::openFile(const QString &name) const
 {
     if (m_fd < 0 || !isSingleName(name))
-        return QString();
+        return -1;
     // Not blocking: a pipe of that name must not hold the removal up.
     const int fd = ::openat(m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return QString();
     struct stat st {};
-    QFile file;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QString FolderDescriptor::fileSha256(const QString &name) const
+{
+    const int fd = openFile(name);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return QString();
     }
     return sha256Of(&file);

@@ -9,6 +9,13 @@
 // is looked at, read and removed through it stays inside that very folder,
 // whatever is renamed, or swapped for a link, on the way meanwhile: a path is
 // never resolved again. Names are single entries of the folder (no "/").
+//
+// A path is walked one folder at a time from "/". The only links followed on
+// the way are those nobody but root could have made: root's own, in a folder
+// of root's that nobody else may write (a system's /home moved elsewhere).
+// Any other link, the user's own included, ends the walk, and the walk names
+// it: setup acting as root for a user never lands where that user pointed it.
+// The folder a path names is never a link itself, whoever made it.
 class FolderDescriptor
 {
 public:
@@ -27,9 +34,24 @@ public:
     FolderDescriptor(const FolderDescriptor &) = delete;
     FolderDescriptor &operator=(const FolderDescriptor &) = delete;
 
-    // An absolute path opened one folder at a time from "/", none of them a
-    // link; invalid (error() says why) when any is.
-    static FolderDescriptor openPath(const QString &absolutePath);
+    // How a walk from "/" went.
+    struct Walk
+    {
+        // The folder reached, or that would be reached past the missing part:
+        // the path with root's links resolved, "." and ".." gone.
+        QString path;
+        // The link that ended the walk, as a path; empty when none did.
+        QString refusedLink;
+        // Folders a walk that makes them made, the deepest last.
+        int made = 0;
+    };
+
+    // An absolute path opened one folder at a time from "/"; invalid (error()
+    // says why: ELOOP for a link not followed, then in walk->refusedLink)
+    // when a part is missing, no folder, or a link only root's may be.
+    static FolderDescriptor openPath(const QString &absolutePath, Walk *walk = nullptr);
+    // The same walk, making the missing folders (the mask decides their mode).
+    static FolderDescriptor makePath(const QString &absolutePath, Walk *walk = nullptr);
     // A folder inside this one, not followed when it is a link.
     FolderDescriptor openFolder(const QString &name) const;
 
@@ -37,6 +59,9 @@ public:
     // The errno of a failed open (ELOOP or ENOTDIR for a link).
     int error() const { return m_error; }
     uid_t owner() const;
+    // A path to this very folder, whatever becomes of the path it was opened
+    // by, for code that takes paths; valid while this object holds it.
+    QString accessPath() const;
 
     // The entries without "." and ".."; false when the folder cannot be read.
     bool list(QList<Entry> *entries) const;
@@ -44,12 +69,18 @@ public:
     // SHA-256 (hex) of a plain file inside, opened without following a link;
     // empty when it is none or cannot be read.
     QString fileSha256(const QString &name) const;
+    // A plain file inside opened for reading, without following a link or
+    // waiting on a pipe; -1 when it is none. The caller closes it.
+    int openFile(const QString &name) const;
     // Removes a file or a link (never what it points to); errno in *error.
     bool removeFile(const QString &name, int *error = nullptr) const;
     // Removes an empty folder inside; a link is no folder.
     bool removeFolder(const QString &name, int *error = nullptr) const;
 
 private:
+    static FolderDescriptor walkPath(const QString &absolutePath, bool make, Walk *walk);
+    // Whether the link name in this folder could only have been made by root.
+    bool isRootsLink(const QString &name) const;
     bool removeEntry(const QString &name, int flags, int *error) const;
 
     explicit FolderDescriptor(int fd, int error = 0)

@@ -4,12 +4,12 @@
 #include "install/InstallManifest.h"
 #include "install/InstallPathCheck.h"
 #include "install/InstallationCheck.h"
-#include "platform/DesktopEntries.h"
 #include "platform/UserLocalServer.h"
 #include "removal/FolderDescriptor.h"
 #include "removal/FolderRemoval.h"
 #include "removal/InstallationLog.h"
 #include "removal/InstallationProcesses.h"
+#include "removal/MenuEntryRemoval.h"
 #include "util/FileUtils.h"
 
 #include <QCoreApplication>
@@ -17,24 +17,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 
+#include <sys/socket.h>
+
 namespace {
+constexpr int kConsoleConnectMs = 2000;
+
 // The removal's own folder check: the same places as an installation's.
 SetupResult checkRemovalPlace(const QString &folder)
 {
     return InstallPathCheck::checkPlace(folder, QDir::homePath(), false);
-}
-
-// A menu entry lies in one of the menus setup writes into, whatever a record says.
-bool isMenuEntry(const QString &path)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    DesktopEntries *entries = DesktopEntries::instance();
-    return folder == QDir::cleanPath(entries->folder(false)) || folder == QDir::cleanPath(entries->folder(true));
 }
 
 // The installation folder and the folders made for its deep path, each
@@ -77,26 +74,29 @@ SetupResult Uninstaller::run()
     const SetupResult place = checkRemovalPlace(m_settings.folder);
     if (!place.ok())
         return place;
-    const InstallManifest manifest = InstallManifest::read(m_settings.folder, m_settings.packageRoot);
+    // The record is read where the path as given leads, walked as the place
+    // check walked it, and the folder is held from here on: whatever is
+    // renamed or linked on the way later, the removal stays inside it.
+    FolderDescriptor::Walk walk;
+    FolderDescriptor folder = FolderDescriptor::openPath(m_settings.folder, &walk);
+    if (!walk.refusedLink.isEmpty())
+        return SetupResult::failure(SetupError::PathIsLink, walk.refusedLink);
+    if (!folder.isValid())
+        return SetupResult::failure(folder.error() == EACCES ? SetupError::RemovalNotPermitted : SetupError::NotInstalled,
+                                    m_settings.folder);
+    const InstallManifest manifest = InstallManifest::read(folder, walk.path, m_settings.packageRoot);
     if (!manifest.isValid())
         return SetupResult::failure(SetupError::NotInstalled, m_settings.folder);
     const InstallManifest own = InstallManifest::read(m_settings.ownFolder, m_settings.packageRoot);
     if (own.isValid() && own.folder != manifest.folder)
         return SetupResult::failure(SetupError::OtherInstallation, m_settings.folder);
     // Nor does a record with digests: the programs must be there as setup installed them.
-    const SetupResult installed = InstallationCheck::verify(manifest);
+    const SetupResult installed = InstallationCheck::verify(manifest, folder);
     if (!installed.ok())
         return installed;
     m_folder = manifest.folder;
-    if (!isDirWritable(m_folder))
+    if (!isDirWritable(folder.accessPath()))
         return SetupResult::failure(SetupError::RemovalNotPermitted, m_folder);
-    // Held from here on: whatever is renamed or linked on the way later, the
-    // removal stays inside this very folder.
-    FolderDescriptor folder = FolderDescriptor::openPath(m_folder);
-    if (!folder.isValid())
-        return SetupResult::failure(folder.error() == ELOOP || folder.error() == ENOTDIR ? SetupError::PathIsLink
-                                                                                        : SetupError::RemovalNotPermitted,
-                                    m_folder);
     // The digests prove the programs, not that setup made the folder: only
     // setup's own log does that.
     const bool proven = InstallationLog::listsInstallation(m_folder, folder.owner());
@@ -108,14 +108,12 @@ SetupResult Uninstaller::run()
 
     emit progress(40, tr("Lb_SetupRemovingShortcuts"));
     FolderRemoval removal(folder, manifest);
-    for (const QString &entry : manifest.desktopEntries) {
-        if (isMenuEntry(entry) && !DesktopEntries::instance()->remove(entry, m_folder))
-            removal.keep(entry, KeptReason::Failed);
-    }
+    MenuEntryRemoval(m_folder, folder.owner()).remove(manifest.desktopEntries, &removal);
 
     // The package manager removes a package's files, its record among them,
-    // and a purge what the administrator added: nothing else is there.
-    if (manifest.packaged) {
+    // and a purge what the administrator added: nothing else is there. Run
+    // by its scripts, setup touches none of them, whatever the record says.
+    if (manifest.packaged || m_settings.packaged) {
         emit progress(100, tr("Lb_SetupRemoved"));
         return removalResult(m_folder, removal.kept());
     }
@@ -147,6 +145,26 @@ QList<ProcessTable::Entry> Uninstaller::runningHere() const
         m_settings.everyUser ? kEveryUser : ProcessTable::currentUser(), QCoreApplication::applicationPid());
 }
 
+bool Uninstaller::askConsoleToExit() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(UserLocalServer::socketPath(InstallLayout::consoleServerName()));
+    if (!socket.waitForConnected(kConsoleConnectMs))
+        return false;
+    socket.write("exit");
+    if (!socket.flush() && socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(kConsoleConnectMs))
+        return false;
+    // Our end of the line ends the request; the console's end closes once it took it.
+    ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+    QElapsedTimer timer;
+    timer.start();
+    while (socket.state() != QLocalSocket::UnconnectedState && !socket.waitForDisconnected(m_settings.pollMs)) {
+        if (timer.elapsed() >= m_settings.consoleTakeWaitMs)
+            return false;
+    }
+    return true;
+}
+
 bool Uninstaller::waitUntilGone(int waitMs) const
 {
     QElapsedTimer timer;
@@ -170,7 +188,7 @@ SetupResult Uninstaller::stopProcesses()
     // The command server's name is the same for every installation of this
     // user, and no other user's server takes a request of this one: only
     // this user's console of this installation is asked.
-    if (consoleRuns && UserLocalServer::sendAndHangUp(InstallLayout::consoleServerName(), "exit", 2000, 2000))
+    if (consoleRuns && askConsoleToExit())
         waitUntilGone(m_settings.consoleExitWaitMs);
 
     running = runningHere();

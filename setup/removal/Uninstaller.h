@@ -7,7 +7,8 @@
 #include <QString>
 
 // The steps of a removal: the console is asked to exit through its command
-// server, then, after a bounded wait, the installation's remaining processes
+// server, then, after a bounded wait for it to take the request and another
+// for it to end, the installation's remaining processes
 // (those running a program from its path in the folder, whatever version an
 // upgrade left running: this user's, or every user's for the administrator)
 // are ended by id, or the removal stops and names those that will not end;
@@ -21,8 +22,9 @@
 // nothing else, only where setup's log lists the installation (FolderRemoval);
 // anything else stays and is named in the result with why, and the folder
 // itself goes only when setup created it and nothing else is left.
-// In a package's installation the package manager owns every file: only the
-// programs are stopped and menu entries its record names removed.
+// In a package's installation, or run by the package's scripts, the package
+// manager owns every file: only the programs are stopped and menu entries
+// its record names removed.
 // Blocking; run it off the GUI thread.
 class Uninstaller : public QObject
 {
@@ -36,9 +38,15 @@ public:
         bool removeUserData = false;
         // The administrator's removal stops every user's processes of the installation.
         bool everyUser = false;
+        // Run by the package's scripts: the package manager removes the files.
+        bool packaged = false;
         // Where the package manager works on a machine below its own root
         // (its DPKG_ROOT): a package's record names its folder as seen from there.
         QString packageRoot;
+        // A console takes requests only once it has started, on a busy
+        // machine many seconds after it could be reached: it has this long to
+        // take the exit request, and then consoleExitWaitMs to end.
+        int consoleTakeWaitMs = 20000;
         int consoleExitWaitMs = 10000;
         int processEndWaitMs = 5000;
         int pollMs = 100;
@@ -57,6 +65,9 @@ signals:
 
 private:
     SetupResult stopProcesses();
+    // Asks this user's console of the installation to exit and waits, at most
+    // consoleTakeWaitMs, until it took the request (it closes the line then).
+    bool askConsoleToExit() const;
     QList<ProcessTable::Entry> runningHere() const;
     bool waitUntilGone(int waitMs) const;
 

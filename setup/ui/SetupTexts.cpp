@@ -35,6 +35,7 @@ QString keptReasonText(const KeptFile &kept)
     case KeptReason::Unproven: return setupText("Lb_SetupKeptUnproven");
     case KeptReason::OtherOwner: return setupText("Lb_SetupKeptOtherOwner");
     case KeptReason::Link: return setupText("Lb_SetupKeptLink");
+    case KeptReason::OtherMenu: return setupText("Lb_SetupKeptOtherMenu");
     case KeptReason::Failed: return withDetail(setupText("Lb_SetupKeptFailed"), kept.error);
     }
     return QString();
@@ -73,6 +74,7 @@ QString setupErrorText(const SetupResult &result)
     case SetupError::PathIsLink: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupPathIsLink"), d);
     case SetupError::PathNotFolder: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupPathNotFolder"), d);
     case SetupError::PathNotEmpty: return withItems(setupText("Tips_SetupPathNotEmpty"), d, result.items);
+    case SetupError::PathPackaged: return withItems(setupText("Tips_SetupPathPackaged"), d, result.items);
     case SetupError::PathNotWritable: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupPathNotWritable"), d);
     case SetupError::PathNoSpace: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupPathNoSpace"), d);
     case SetupError::SourceIncomplete: return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupSourceIncomplete"), d);

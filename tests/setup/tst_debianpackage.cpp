@@ -91,6 +91,8 @@ private slots:
     void recordHoldsTheDigestsOfThePackedFiles();
     void installRemovePurgeLeaveNothingButThePackagesFiles();
     void upgradesAndRemovalsEndProgramsOfEveryVersion();
+    void setupLeavesThePackagesFolderAlone();
+    void versionIsTheBuildsSetting();
     void checkerFindsNoErrorHardeningOrSpellingFault();
     void notesListEveryFileThePackageInstalls();
     void notesServiceAddressCommandWorksOnAFreshAccount();
@@ -408,6 +410,67 @@ void TestDebianPackage::upgradesAndRemovalsEndProgramsOfEveryVersion()
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY(replaced.waitForFinished(TestWaits::reply));
     QCOMPARE(filesBelow(machine.homeFolder), QStringList());
+}
+
+// Root's setup asked to install into the package's folder, from the package's
+// own setup program or from another one: refused naming the package, and the
+// package manager finds its files, record and menu as it laid them.
+void TestDebianPackage::setupLeavesThePackagesFolderAlone()
+{
+    if (QStandardPaths::findExecutable("dpkg").isEmpty() || QStandardPaths::findExecutable("dpkg-query").isEmpty())
+        QSKIP("dpkg installs the package and says whose a folder is");
+    PackageMachine machine;
+    QVERIFY(machine.isValid());
+    QString failed = dpkg(machine, {"--install", m_deb});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QString folder = machine.root.filePath("opt/RaVadur");
+    // The record names its folder as it reads on a machine of its own, where
+    // setup takes it for an earlier installation of its own.
+    QVERIFY(rewriteFile(QDir(folder).filePath("uninstall.ini"), [&folder](QByteArray text) {
+        return text.replace("folder=/opt/RaVadur\n", "folder=" + folder.toUtf8() + '\n');
+    }));
+    // Setup asks the package manager of that machine; its menus are the machine's too.
+    QProcessEnvironment environment = machine.environment;
+    environment.insert("DPKG_ROOT", machine.root.path());
+    environment.insert("XDG_DATA_DIRS", machine.root.filePath("usr/local/share"));
+    const QStringList before = filesBelow(machine.root.path(), {"var"});
+    int code = -1;
+    const QStringList verify{"--root=" + machine.root.path(), "--verify", "ravadur"};
+    const QString changedBefore = run("dpkg", verify, &code, 600000, machine.environment);
+
+    for (const QString &setup : {QDir(folder).filePath("Crandel"), TestPrograms::path("Crandel")}) {
+        const QString said = run(setup, {"/S", "--insPath=" + folder}, &code, TestWaits::programShown, environment);
+        QCOMPARE(code, 1);
+        QVERIFY2(said.contains("belongs to the package ravadur"), qPrintable(said));
+        QCOMPARE(run("dpkg", verify, &code, 600000, machine.environment), changedBefore);
+        QCOMPARE(filesBelow(machine.root.path(), {"var"}), before);
+        QSettings record(QDir(folder).filePath("uninstall.ini"), QSettings::IniFormat);
+        QCOMPARE(record.value("install/packaged").toBool(), true);
+    }
+    // The package's removal is still the package manager's alone.
+    failed = dpkg(machine, {"--remove", "ravadur"});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QCOMPARE(filesBelow(machine.root.path(), {"var"}), QStringList());
+}
+
+// The version the package carries is the build's cache setting, which the
+// installation notes tell an integrator to set for an upgrade; the record
+// and the setup package carry the same.
+void TestDebianPackage::versionIsTheBuildsSetting()
+{
+    const QString build = QFileInfo(QStringLiteral(TEST_PROGRAMS_DIR)).path();
+    QFile cache(QDir(build).filePath("CMakeCache.txt"));
+    QVERIFY(cache.open(QIODevice::ReadOnly));
+    QString setting;
+    for (const QByteArray &line : cache.readAll().split('\n')) {
+        if (line.startsWith("DEVOD_PACKAGE_VERSION:STRING="))
+            setting = QString::fromUtf8(line.mid(line.indexOf('=') + 1)).trimmed();
+    }
+    QVERIFY2(!setting.isEmpty(), "the build has no DEVOD_PACKAGE_VERSION setting");
+    QCOMPARE(run("dpkg-deb", {"-f", m_deb, "Version"}).trimmed(), setting);
+    QSettings record(QDir(m_unpacked.path()).filePath("opt/RaVadur/uninstall.ini"), QSettings::IniFormat);
+    QCOMPARE(record.value("install/version").toString(), setting);
+    QVERIFY(notes().contains("-DDEVOD_PACKAGE_VERSION="));
 }
 
 void TestDebianPackage::checkerFindsNoErrorHardeningOrSpellingFault()

@@ -19,6 +19,8 @@ class TestFolderDescriptor : public QObject
 private slots:
     void init();
     void linksAreNeverFollowed();
+    void walkFollowsOnlyLinksRootMade();
+    void madePathsStopAtALink();
     void entriesAndDigestsAsTheyLie();
 
 private:
@@ -69,6 +71,82 @@ void TestFolderDescriptor::linksAreNeverFollowed()
     QVERIFY(inst.removeFile("user.bin"));
     QVERIFY(QFileInfo::exists(m_root->filePath("elsewhere/precious.txt")));
     QVERIFY(QDir(m_root->filePath("inst")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
+}
+
+// A link on the way is followed only when nobody but root could have made it:
+// root's own, in a folder of root's that nobody else may write. A user's
+// link at any depth ends the walk, which names it.
+void TestFolderDescriptor::walkFollowsOnlyLinksRootMade()
+{
+    const QString real = QFileInfo(m_root->path()).canonicalFilePath();
+    writeDescriptorFile("elsewhere/opt/RaVadur/uninstall.ini", "record");
+    QVERIFY(QDir().mkpath(m_root->filePath("shared")));
+    const QString target = real + "/elsewhere/opt/RaVadur";
+    // The link in place of the last, the parent and the grandparent folder.
+    const QList<QPair<QString, QString>> links = {{"home/user/.local/opt/RaVadur", target},
+                                                  {"home/user/.local/opt", real + "/elsewhere/opt"},
+                                                  {"home/user/.local", real + "/elsewhere"}};
+    for (const auto &link : links) {
+        const QString path = m_root->filePath(link.first);
+        QVERIFY(QDir(m_root->filePath("home/user")).removeRecursively());
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(QFile::link(link.second, path));
+        if (::geteuid() == 0)
+            QVERIFY(::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+        FolderDescriptor::Walk walk;
+        const FolderDescriptor folder
+            = FolderDescriptor::openPath(m_root->filePath("home/user/.local/opt/RaVadur"), &walk);
+        QVERIFY2(!folder.isValid(), qPrintable(link.first));
+        QCOMPARE(folder.error(), ELOOP);
+        QCOMPARE(walk.refusedLink, real + '/' + link.first);
+        QVERIFY(::unlink(QFile::encodeName(path).constData()) == 0);
+    }
+
+    if (::geteuid() != 0)
+        return;
+    // Root's link in root's folder, as a system's /home moved elsewhere: followed, ".." after it too.
+    const QString rootsLink = m_root->filePath("home/moved");
+    QVERIFY(QFile::link(real + "/elsewhere", rootsLink));
+    FolderDescriptor::Walk walk;
+    QVERIFY(FolderDescriptor::openPath(rootsLink + "/opt/RaVadur", &walk).isValid());
+    QCOMPARE(walk.path, target);
+    QVERIFY(walk.refusedLink.isEmpty());
+    QVERIFY(FolderDescriptor::openPath(rootsLink + "/../shared", &walk).isValid());
+    QCOMPARE(walk.path, real + "/shared");
+    const FolderDescriptor held = FolderDescriptor::openPath(rootsLink + "/opt/RaVadur");
+    QFile record(held.accessPath() + "/uninstall.ini");
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(record.readAll(), QByteArray("record"));
+
+    // The same link where another user may write, or made by another user: refused.
+    QVERIFY(::chmod(QFile::encodeName(m_root->filePath("home")).constData(), 01777) == 0);
+    QVERIFY(!FolderDescriptor::openPath(rootsLink + "/opt/RaVadur", &walk).isValid());
+    QCOMPARE(walk.refusedLink, real + "/home/moved");
+    QVERIFY(::chmod(QFile::encodeName(m_root->filePath("home")).constData(), 0755) == 0);
+    QVERIFY(::lchown(QFile::encodeName(rootsLink).constData(), 65534, 65534) == 0);
+    QVERIFY(!FolderDescriptor::openPath(rootsLink + "/opt/RaVadur", &walk).isValid());
+    QCOMPARE(walk.refusedLink, real + "/home/moved");
+}
+
+void TestFolderDescriptor::madePathsStopAtALink()
+{
+    const QString real = QFileInfo(m_root->path()).canonicalFilePath();
+    FolderDescriptor::Walk walk;
+    const FolderDescriptor made = FolderDescriptor::makePath(m_root->filePath("deep/er/RaVadur"), &walk);
+    QVERIFY(made.isValid());
+    QCOMPARE(walk.made, 3);
+    QCOMPARE(walk.path, real + "/deep/er/RaVadur");
+    QVERIFY(QFileInfo(m_root->filePath("deep/er/RaVadur")).isDir());
+    QVERIFY(FolderDescriptor::makePath(m_root->filePath("deep/er/RaVadur"), &walk).isValid());
+    QCOMPARE(walk.made, 0);
+
+    QVERIFY(QDir().mkpath(m_root->filePath("elsewhere")));
+    QVERIFY(QFile::link(m_root->filePath("elsewhere"), m_root->filePath("deep/link")));
+    if (::geteuid() == 0)
+        QVERIFY(::lchown(QFile::encodeName(m_root->filePath("deep/link")).constData(), 65534, 65534) == 0);
+    QVERIFY(!FolderDescriptor::makePath(m_root->filePath("deep/link/opt/RaVadur"), &walk).isValid());
+    QCOMPARE(walk.refusedLink, real + "/deep/link");
+    QVERIFY(QDir(m_root->filePath("elsewhere")).isEmpty());
 }
 
 void TestFolderDescriptor::entriesAndDigestsAsTheyLie()

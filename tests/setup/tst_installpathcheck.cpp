@@ -48,22 +48,26 @@ void TestInstallPathCheck::place_data()
     QTest::addColumn<QString>("absolute");
     QTest::addColumn<int>("error");
     const int ok = int(SetupError::None);
+    // The test's links on the way are followed only when root made them, in
+    // root's own folder; any other user's are refused.
+    const auto throughLink = [](SetupError asRoot) { return int(::geteuid() == 0 ? asRoot : SetupError::PathIsLink); };
     QTest::newRow("new folder with spaces and quotes") << "a b/\"RaVadur\" 'x'" << "" << ok;
     QTest::newRow("existing empty folder") << "empty" << "" << ok;
     QTest::newRow("new folder in the home folder") << "home/user/RaVadur" << "" << ok;
-    QTest::newRow("new folder behind a link to /") << "toroot/newfolder" << "" << ok;
+    QTest::newRow("new folder behind a link to /") << "toroot/newfolder" << "" << throughLink(SetupError::None);
     QTest::newRow("root") << "" << "/" << int(SetupError::PathRoot);
     QTest::newRow("root spelt oddly") << "" << "//./" << int(SetupError::PathRoot);
     QTest::newRow("link to root") << "toroot" << "" << int(SetupError::PathIsLink);
     QTest::newRow("home folder") << "home/user" << "" << int(SetupError::PathHome);
     QTest::newRow("link to the home folder") << "tohome" << "" << int(SetupError::PathIsLink);
-    QTest::newRow("new folder behind a link to the home folder") << "tohome/RaVadur" << "" << ok;
+    QTest::newRow("new folder behind a link to the home folder")
+        << "tohome/RaVadur" << "" << throughLink(SetupError::None);
     QTest::newRow("documents folder") << "home/user/Documents" << "" << int(SetupError::PathSystem);
     QTest::newRow("parent of the home folder") << "home" << "" << int(SetupError::PathSystem);
     QTest::newRow("system folder") << "" << "/usr" << int(SetupError::PathSystem);
     QTest::newRow("system folder, trailing slash") << "" << "/usr/lib/" << int(SetupError::PathSystem);
     QTest::newRow("opt itself") << "" << "/opt" << int(SetupError::PathSystem);
-    QTest::newRow("etc behind the link to root") << "toroot/etc" << "" << int(SetupError::PathSystem);
+    QTest::newRow("etc behind the link to root") << "toroot/etc" << "" << throughLink(SetupError::PathSystem);
     QTest::newRow("folder of other files") << "full" << "" << int(SetupError::PathNotEmpty);
     QTest::newRow("a file") << "full/notes.txt" << "" << int(SetupError::PathNotFolder);
     QTest::newRow("a link to a folder") << "link" << "" << int(SetupError::PathIsLink);

@@ -59,6 +59,7 @@ private slots:
     void selectsOnlyThisInstallationsProcesses();
     void consoleThatObeysExitsAndItsFilesAreRemoved();
     void consoleThatIgnoresIsEndedAndNameTwinSurvives();
+    void consoleStillStartingEndsOnTheRequest();
     void programsAnUpgradeReplacedOrRemovedAreEnded();
     void userDataGoesOnlyWhenAsked();
     void foldersThatAreNoInstallationAreLeftAlone_data();
@@ -147,6 +148,7 @@ Uninstaller::Settings TestUninstaller::removal(const QString &folder) const
     settings.ownFolder = QCoreApplication::applicationDirPath();
     // Waits for a program's end: only a program that ignores the request
     // waits them out.
+    settings.consoleTakeWaitMs = TestWaits::reply;
     settings.consoleExitWaitMs = TestWaits::reply;
     settings.processEndWaitMs = TestWaits::reply;
     settings.pollMs = 20;
@@ -225,6 +227,7 @@ void TestUninstaller::consoleThatIgnoresIsEndedAndNameTwinSurvives()
     QVERIFY(twin.waitForStarted(TestWaits::programShown));
 
     Uninstaller::Settings settings = removal(folder);
+    settings.consoleTakeWaitMs = 300;
     settings.consoleExitWaitMs = 300;
     const SetupResult result = Uninstaller(settings).run();
     QVERIFY2(result.ok(), qPrintable(result.detail));
@@ -235,6 +238,36 @@ void TestUninstaller::consoleThatIgnoresIsEndedAndNameTwinSurvives()
     QVERIFY(!QFileInfo::exists(folder));
     twin.kill();
     twin.waitForFinished(TestWaits::programShown);
+}
+
+// A console started just before the removal takes requests only once it has
+// started, which on a busy machine comes later than a console's time to end
+// would allow from the request: that time counts from when it took the
+// request, and it ends on it, not killed.
+void TestUninstaller::consoleStillStartingEndsOnTheRequest()
+{
+    const QString folder = install(m_sandbox->prefix());
+    QVERIFY(!folder.isEmpty());
+    QProcess console;
+    QVERIFY(startConsole(console, QDir(folder).filePath("Marlot"), "late"));
+
+    Uninstaller::Settings settings = removal(folder);
+    settings.consoleExitWaitMs = 8000;
+    SetupResult result;
+    std::thread remover([&] { result = Uninstaller(settings).run(); });
+    const bool waiting = console.waitForReadyRead(TestWaits::reply) && console.readAllStandardOutput().contains("waiting");
+    // Started later than the time to end from the request would have let it.
+    if (waiting)
+        QTest::qWait(settings.consoleExitWaitMs + 1000);
+    console.write("start\n");
+    console.waitForBytesWritten(TestWaits::reply);
+    remover.join();
+    QVERIFY(waiting);
+    QVERIFY2(result.ok(), qPrintable(result.detail + result.items.join(", ")));
+    QVERIFY(console.state() == QProcess::NotRunning || console.waitForFinished(TestWaits::programShown));
+    QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(console.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 // An upgrade replaces the programs under the running processes, or an

@@ -1,0 +1,231 @@
+#include "SetupSandbox.h"
+#include "TestUserAccount.h"
+#include "TestWaits.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QStringList menuEntriesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("RaVadur*.desktop")}, QDir::Files | QDir::System, QDir::Name);
+}
+
+// Every entry below the folder, links as links, so that two looks can be compared.
+QStringList everythingBelow(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    found.sort();
+    return found;
+}
+
+// Takes a path away without following a link in it: the link goes, never what it names.
+void removeWithoutFollowing(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlink(QFile::encodeName(path).constData());
+        return;
+    }
+    for (const QString &name :
+         QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        removeWithoutFollowing(QDir(path).filePath(name));
+    ::rmdir(QFile::encodeName(path).constData());
+}
+} // namespace
+
+// The setup program on a machine several users share, run by root: two real
+// accounts, one whose installation root's removal may be pointed at, one
+// who points it there with links in a path of their own.
+class TestCrandelUsers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void linksOnTheWayAreNeverFollowed();
+    void administratorsRemovalTakesTheUsersMenuEntries();
+
+private:
+    // Crandel from the sandbox's setup folder, as root or as the account.
+    int crandel(const QStringList &arguments, QByteArray *errors = nullptr, const TestUserAccount *as = nullptr,
+                const QProcessEnvironment &environment = QProcessEnvironment());
+    QString userInstallation(const TestUserAccount &user, const QString &name = QStringLiteral("RaVadur")) const;
+
+    std::unique_ptr<SetupSandbox> m_sandbox;
+    std::unique_ptr<TestUserAccount> m_owner;
+    std::unique_ptr<TestUserAccount> m_intruder;
+    QString m_setup;
+};
+
+void TestCrandelUsers::init()
+{
+    if (::geteuid() != 0)
+        QSKIP("plays two users against root's setup: runs as root only");
+    m_sandbox = std::make_unique<SetupSandbox>();
+    QVERIFY(m_sandbox->isValid());
+    // The users reach their homes and the setup folder through the sandbox.
+    for (QString path = QFileInfo(m_sandbox->path()).path(); path != "/"; path = QFileInfo(path).path()) {
+        if (!(QFileInfo(path).permissions() & QFileDevice::ExeOther))
+            QSKIP("a folder above the sandbox is closed to other users");
+    }
+    QVERIFY(::chmod(QFile::encodeName(m_sandbox->path()).constData(), 0755) == 0);
+    const QString source = m_sandbox->makeSource(QStringLiteral("sleeper"));
+    QVERIFY(!source.isEmpty());
+    m_setup = QDir(source).filePath(QStringLiteral("Crandel"));
+    QVERIFY(QDir().mkpath(m_sandbox->path() + "/users"));
+    m_owner = std::make_unique<TestUserAccount>('a', m_sandbox->path() + "/users/a");
+    QVERIFY2(m_owner->isValid(), qPrintable(m_owner->problem()));
+    m_intruder = std::make_unique<TestUserAccount>('b', m_sandbox->path() + "/users/b");
+    QVERIFY2(m_intruder->isValid(), qPrintable(m_intruder->problem()));
+}
+
+void TestCrandelUsers::cleanup()
+{
+    m_intruder.reset();
+    m_owner.reset();
+    m_sandbox.reset();
+}
+
+int TestCrandelUsers::crandel(const QStringList &arguments, QByteArray *errors, const TestUserAccount *as,
+                              const QProcessEnvironment &environment)
+{
+    QProcess process;
+    QProcessEnvironment env = environment;
+    if (env.isEmpty())
+        env = as ? as->environment(m_sandbox->environment()) : m_sandbox->environment();
+    process.setProcessEnvironment(env);
+    if (as)
+        process.start(as->runAs().first(), as->runAs().mid(1) + QStringList{m_setup} + arguments);
+    else
+        process.start(m_setup, arguments);
+    if (!process.waitForFinished(TestWaits::programShown))
+        return -1;
+    if (errors)
+        *errors = process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+}
+
+QString TestCrandelUsers::userInstallation(const TestUserAccount &user, const QString &name) const
+{
+    return QDir(user.home()).filePath(QStringLiteral(".local/opt/") + name);
+}
+
+// The intruder's own path to an installation, with one of its folders a link
+// the intruder made: the last, the parent or the grandparent, pointing at
+// root's installation, at the other user's private one, or at a folder of
+// the machine. Root's removal of that path, and root's installation into it,
+// refuse it naming the link, and nothing where it points changes.
+void TestCrandelUsers::linksOnTheWayAreNeverFollowed()
+{
+    const QString rootsFolder = QDir(m_sandbox->path()).filePath("opt/RaVadur");
+    QByteArray errors;
+    QCOMPARE(crandel({"/S", "--insPath=" + rootsFolder}, &errors), 0);
+    const QString ownersFolder = userInstallation(*m_owner);
+    QCOMPARE(crandel({"/S"}, &errors, m_owner.get()), 0);
+    QVERIFY2(QFileInfo::exists(QDir(ownersFolder).filePath("Marlot")), errors.constData());
+    const QString scratch = QDir(m_sandbox->path()).filePath("scratch/opt/RaVadur");
+    QVERIFY(QDir().mkpath(scratch));
+    QFile marker(QDir(scratch).filePath("marker.txt"));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const QString empty = QDir(m_sandbox->path()).filePath("empty/opt");
+    QVERIFY(QDir().mkpath(empty));
+
+    const QStringList watched = {rootsFolder, m_sandbox->systemMenu(), m_owner->home(),
+                                 QFileInfo(QFileInfo(scratch).path()).path(), QFileInfo(empty).path()};
+    QMap<QString, QStringList> before;
+    for (const QString &folder : watched)
+        before.insert(folder, everythingBelow(folder));
+    QCOMPARE(menuEntriesIn(m_sandbox->systemMenu()).size(), 2);
+    QCOMPARE(menuEntriesIn(m_owner->home() + "/.local/share/applications").size(), 2);
+
+    const QString local = QDir(m_intruder->home()).filePath(".local");
+    const QString path = local + "/opt/RaVadur";
+    // The link stands for the folder at that depth of the intruder's path.
+    const QStringList levels = {"last", "parent", "grandparent"};
+    const QMap<QString, QString> targets = {{"root's installation", rootsFolder},
+                                            {"the other user's installation", ownersFolder},
+                                            {"a folder with a marker", scratch},
+                                            {"an empty folder", QDir(empty).filePath("RaVadur")}};
+    for (int level = 0; level < levels.size(); ++level) {
+        for (auto target = targets.cbegin(); target != targets.cend(); ++target) {
+            const QString what = levels.at(level) + " level, pointing at " + target.key();
+            removeWithoutFollowing(local);
+            QString link = path;
+            QString pointsAt = target.value();
+            for (int up = 0; up < level; ++up) {
+                link = QFileInfo(link).path();
+                pointsAt = QFileInfo(pointsAt).path();
+            }
+            QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+            QVERIFY(QFile::link(pointsAt, link));
+            QVERIFY(m_intruder->giveAway(local));
+
+            // Into an empty folder an installation would go; from the others a removal would take.
+            const bool installing = target.key() == "an empty folder";
+            const QStringList arguments = installing ? QStringList{"/S", "--insPath=" + path} : QStringList{"/S", "/U:" + path};
+            QCOMPARE(crandel(arguments, &errors), 1);
+            // Named where it lies, as the walk from "/" meets it.
+            const QString named = QFileInfo(QFileInfo(link).path()).canonicalFilePath() + '/' + QFileInfo(link).fileName();
+            QVERIFY2(errors.contains(named.toUtf8() + " is a link"), qPrintable(what + ": " + errors));
+            for (const QString &folder : watched)
+                QVERIFY2(everythingBelow(folder) == before.value(folder), qPrintable(what + ": " + folder));
+        }
+    }
+}
+
+// Root removes a user's installations: the entries the user's own setup put
+// in the user's menu go with them, as the user's own removal would take
+// them; those root cannot tell for the user's menu are named and kept.
+void TestCrandelUsers::administratorsRemovalTakesTheUsersMenuEntries()
+{
+    const QString menu = QDir(m_owner->home()).filePath(".local/share/applications");
+    const QString first = userInstallation(*m_owner);
+    QByteArray errors;
+    QCOMPARE(crandel({"/S"}, &errors, m_owner.get()), 0);
+    // A second installation made while the user's data lived elsewhere.
+    const QString elsewhere = QDir(m_owner->home()).filePath("data");
+    QProcessEnvironment moved = m_owner->environment(m_sandbox->environment());
+    moved.insert("XDG_DATA_HOME", elsewhere);
+    const QString second = userInstallation(*m_owner, "Second");
+    QCOMPARE(crandel({"/S", "--insPath=" + second}, &errors, m_owner.get(), moved), 0);
+    QCOMPARE(menuEntriesIn(menu), (QStringList{"RaVadur-uninstall.desktop", "RaVadur.desktop"}));
+    const QStringList secondsEntries = menuEntriesIn(elsewhere + "/applications");
+    QCOMPARE(secondsEntries.size(), 2);
+    // Another program's entry in the same menu stays.
+    QFile other(QDir(menu).filePath("editor.desktop"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("[Desktop Entry]\nName=Editor\n");
+    other.close();
+    QVERIFY(m_owner->giveAway(menu));
+
+    QCOMPARE(crandel({"/S", "/U:" + first}, &errors), 0);
+    QVERIFY2(!QFileInfo::exists(first), errors.constData());
+    QCOMPARE(menuEntriesIn(menu), QStringList());
+    QVERIFY(other.exists());
+
+    QCOMPARE(crandel({"/S", "/U:" + second}, &errors), 4);
+    QVERIFY(!QFileInfo::exists(QDir(second).filePath("Marlot")));
+    for (const QString &entry : secondsEntries) {
+        const QByteArray line = QDir(elsewhere + "/applications").filePath(entry).toUtf8()
+            + ": the user's menu entry, where only the user's own removal may take it";
+        QVERIFY2(errors.contains(line), errors.constData());
+    }
+    QCOMPARE(menuEntriesIn(elsewhere + "/applications"), secondsEntries);
+}
+
+QTEST_GUILESS_MAIN(TestCrandelUsers)
+#include "tst_crandelusers.moc"
