@@ -34,6 +34,7 @@ class RodeTitleWidget;
 class ScreenshotRoad;
 class ScriptBars;
 class TipsWidget;
+class WindowBorderDrag;
 class WindowLayout;
 class WindowMenu;
 class WindowShortcuts;
@@ -78,6 +79,8 @@ public:
     void fitTitleItems(int windowWidth);
     QString titleText() const;
     bool isToolbarHidden() const { return m_toolbarHidden; }
+    // The frame's own maximized state, which maximize and restore keep.
+    bool isFrameMaximized() const { return m_maximized; }
     void ensureTipsWidget();
     void placeTipsWidget();
     void showTip(const QString &text, const QString &keyText, int ms, const QString &extra);
@@ -181,6 +184,7 @@ public:
     WindowLayout *windowLayout() const { return m_layout; }
     WindowStates *windowStates() const { return m_states; }
     WindowSwitch *windowSwitch() const { return m_switch; }
+    WindowBorderDrag *borderDrag() const { return m_borderDrag; }
 
 signals:
     void sigCloseApp();
@@ -301,6 +305,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    int winHitTest(QMouseEvent *event) override;
 
 private:
     void saveWindowForNextStart();
@@ -355,4 +360,5 @@ private:
     WindowLayout *m_layout = nullptr;
     WindowStates *m_states = nullptr;
     WindowSwitch *m_switch = nullptr;
+    WindowBorderDrag *m_borderDrag = nullptr;
 };

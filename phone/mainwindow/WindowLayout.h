@@ -36,6 +36,10 @@ public:
     void handleRotation(int quarterTurns);
     void beginTitleDrag();
     void onTitleDrag(int hitScaleType, int widthChange, int heightChange);
+    // The border or corner hitCode dragged by (dx, dy) since the window had
+    // the start geometry: the picture keeps its aspect, the opposite border
+    // its place, and the next turn takes the default size.
+    void dragBorder(int hitCode, int dx, int dy, const QRect &start);
     void onInitResolutionFromServer(int nMode, const QByteArray &byteArray);
     void clickChangeResolution();
 
