@@ -109,8 +109,11 @@ void KeymapToggle::fitWindowForPanel()
         return;
     w->windowStates()->setMaximizedBeforePanel(false);
     if (w->m_maximized) {
-        w->windowStates()->setMaximizedBeforePanel(true);
         w->slotShowMaxRestore();
+        // A fixed size keeps it maximized: then there is nothing to make room in.
+        if (w->m_maximized)
+            return;
+        w->windowStates()->setMaximizedBeforePanel(true);
     }
     int need = side->width() + w->width();
     // A docked panel lies over the toolbar.
