@@ -138,6 +138,18 @@ void KeymapToggle::fitWindowForPanel()
     }
 }
 
+int KeymapToggle::panelReachBeside() const
+{
+    const SideDialog *side = SideDialog::instance();
+    if (!side->isVisible())
+        return 0;
+    // It starts on the window's last column, left of the toolbar when docked
+    // over it (MainWindow::sideDialogCorner).
+    const RodeToolBar *toolbar = m_window->toolbar()->shapeToolBar();
+    const int covered = side->hasVisibleDockedPanel() && toolbar->isVisible() ? toolbar->width() : 0;
+    return qMax(0, side->width() - covered - 1);
+}
+
 void KeymapToggle::refreshAppKeyMappings(const QString &package)
 {
     AppKeymapRefresh &refresh = AppKeymapRefresh::instance();

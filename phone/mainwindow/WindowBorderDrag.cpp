@@ -50,8 +50,8 @@ bool WindowBorderDrag::refused() const
 {
     const MainWindow *w = m_window;
     // Shooting and looking around keep the pointer for the phone.
-    return w->isFullSrc() || w->isMaximized() || w->isFrameMaximized() || w->windowStates()->isResizeDisabled()
-           || cursorClipReasons() != 0;
+    return w->isFullSrc() || w->isMaximized() || w->isFrameMaximized()
+        || w->windowStates()->isResizeDisabled() || cursorClipReasons() != 0;
 }
 
 int WindowBorderDrag::hitCode(const QPoint &pos) const
@@ -121,6 +121,8 @@ bool WindowBorderDrag::handleMouse(const QMouseEvent *event, const QPoint &pos)
 
 void WindowBorderDrag::showPointer(int code, const QPoint &pos)
 {
+    if (code == HIT_NONE && !m_pointerWidget)
+        return;
     QWidget *under = nullptr;
     QWidget *native = nativeWidgetAt(m_window, pos, &under);
     if (m_pointerWidget && m_pointerWidget != native && m_pointerWidget->windowHandle())

@@ -4,6 +4,7 @@
 #include "mainwindow/WindowLayout.h"
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/KeymapToggle.h"
 #include "mainwindow/WindowToolbar.h"
 #include "mainwindow/MousePositionBox.h"
 
@@ -322,7 +323,10 @@ void WindowLayout::onTitleDrag(int hitScaleType, int widthChange, int heightChan
 void WindowLayout::dragBorder(int hitCode, int dx, int dy, const QRect &start)
 {
     MainWindow *w = m_window;
-    const QRect rect = aspectResizeRect(aspectResizeInput(), dx, dy, hitCode, start);
+    // The key-mapping panel beside it stays on the screen too.
+    QRect area = screenAvailableAt(start.center());
+    area.setRight(area.right() - w->keymapToggle()->panelReachBeside());
+    const QRect rect = aspectResizeRectWithin(aspectResizeInput(), dx, dy, hitCode, start, area);
     m_userResized = true;
     if (rect == w->geometry())
         return;

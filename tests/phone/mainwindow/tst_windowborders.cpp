@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 #include <QtTest>
 
@@ -168,19 +170,34 @@ void TestWindowBorders::everyBorderSizesKeepingTheAspect_data()
     QTest::addColumn<QPoint>("travel");
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<Qt::CursorShape>("pointer");
-    QTest::newRow("left, over the picture") << int(HIT_LEFT) << QPoint(-30, 0) << false << Qt::SizeHorCursor;
-    QTest::newRow("right, over the toolbar") << int(HIT_RIGHT) << QPoint(30, 5) << false << Qt::SizeHorCursor;
-    QTest::newRow("top, over the title bar") << int(HIT_TOP) << QPoint(0, -30) << false << Qt::SizeVerCursor;
-    QTest::newRow("bottom, over the picture") << int(HIT_BOTTOM) << QPoint(-5, 30) << false << Qt::SizeVerCursor;
-    QTest::newRow("top-left") << int(HIT_TOPLEFT) << QPoint(-30, -12) << false << Qt::SizeFDiagCursor;
-    QTest::newRow("top-right") << int(HIT_TOPRIGHT) << QPoint(30, -12) << false << Qt::SizeBDiagCursor;
-    QTest::newRow("bottom-left") << int(HIT_BOTTOMLEFT) << QPoint(-30, 12) << false << Qt::SizeBDiagCursor;
-    QTest::newRow("bottom-right") << int(HIT_BOTTOMRIGHT) << QPoint(30, 12) << false << Qt::SizeFDiagCursor;
-    QTest::newRow("left, inward") << int(HIT_LEFT) << QPoint(12, 0) << false << Qt::SizeHorCursor;
-    QTest::newRow("top, inward") << int(HIT_TOP) << QPoint(0, 21) << false << Qt::SizeVerCursor;
-    QTest::newRow("right, past the least size") << int(HIT_RIGHT) << QPoint(-90, 0) << false << Qt::SizeHorCursor;
-    QTest::newRow("landscape, right") << int(HIT_RIGHT) << QPoint(30, 0) << true << Qt::SizeHorCursor;
-    QTest::newRow("landscape, bottom") << int(HIT_BOTTOM) << QPoint(0, 30) << true << Qt::SizeVerCursor;
+    QTest::addColumn<bool>("meetsTheFoot");
+    QTest::newRow("left, over the picture")
+        << int(HIT_LEFT) << QPoint(-30, 0) << false << Qt::SizeHorCursor << false;
+    QTest::newRow("right, over the toolbar")
+        << int(HIT_RIGHT) << QPoint(30, 5) << false << Qt::SizeHorCursor << false;
+    QTest::newRow("top, over the title bar")
+        << int(HIT_TOP) << QPoint(0, -30) << false << Qt::SizeVerCursor << false;
+    QTest::newRow("bottom, over the picture")
+        << int(HIT_BOTTOM) << QPoint(-5, 30) << false << Qt::SizeVerCursor << false;
+    QTest::newRow("top-left") << int(HIT_TOPLEFT) << QPoint(-30, -12) << false << Qt::SizeFDiagCursor
+                              << false;
+    QTest::newRow("top-right") << int(HIT_TOPRIGHT) << QPoint(30, -12) << false << Qt::SizeBDiagCursor
+                               << false;
+    QTest::newRow("bottom-left") << int(HIT_BOTTOMLEFT) << QPoint(-30, 12) << false << Qt::SizeBDiagCursor
+                                 << false;
+    QTest::newRow("bottom-right") << int(HIT_BOTTOMRIGHT) << QPoint(30, 12) << false << Qt::SizeFDiagCursor
+                                  << false;
+    QTest::newRow("left, inward") << int(HIT_LEFT) << QPoint(12, 0) << false << Qt::SizeHorCursor << false;
+    QTest::newRow("top, inward") << int(HIT_TOP) << QPoint(0, 21) << false << Qt::SizeVerCursor << false;
+    QTest::newRow("right, past the least size")
+        << int(HIT_RIGHT) << QPoint(-90, 0) << false << Qt::SizeHorCursor << false;
+    QTest::newRow("landscape, right")
+        << int(HIT_RIGHT) << QPoint(30, 0) << true << Qt::SizeHorCursor << false;
+    QTest::newRow("landscape, bottom")
+        << int(HIT_BOTTOM) << QPoint(0, 30) << true << Qt::SizeVerCursor << false;
+    // Its height would take it past the screen's foot: it grows until it meets it.
+    QTest::newRow("left, up to the screen's foot")
+        << int(HIT_LEFT) << QPoint(-150, 0) << false << Qt::SizeHorCursor << true;
 }
 
 // Each border and corner sizes the window: the picture keeps the phone's
@@ -191,6 +208,7 @@ void TestWindowBorders::everyBorderSizesKeepingTheAspect()
     QFETCH(QPoint, travel);
     QFETCH(bool, landscape);
     QFETCH(Qt::CursorShape, pointer);
+    QFETCH(bool, meetsTheFoot);
     MainWindow *w = window();
     if (landscape) {
         w->clickRotateScreen();
@@ -207,9 +225,16 @@ void TestWindowBorders::everyBorderSizesKeepingTheAspect()
     const QRect after = w->geometry();
     const QString where = borderGeometryText(before) + QStringLiteral(" -> ") + borderGeometryText(after);
 
-    // The dragged axis follows the pointer, down to the least size.
+    // The dragged axis follows the pointer, down to the least size and up to
+    // the screen's foot.
     const int leastWidth = kBorderToolbar + 162;
-    if (bordersVertical(code)) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    if (meetsTheFoot) {
+        QVERIFY2(after.width() > before.width() && after.width() < before.width() - travel.x(),
+                 qPrintable(where));
+        QVERIFY2(after.bottom() <= screen.bottom() && after.bottom() + 2 > screen.bottom(),
+                 qPrintable(where));
+    } else if (bordersVertical(code)) {
         const int grown = bordersMovesTop(code) ? -travel.y() : travel.y();
         QVERIFY2(after.height() == before.height() + grown, qPrintable(where));
     } else {
@@ -271,7 +296,7 @@ void TestWindowBorders::bordersRefused()
     }
     const QRect before = w->geometry();
     // Inward, where the pointer stays over the window.
-    for (int code : {HIT_LEFT, HIT_BOTTOM, HIT_BOTTOMRIGHT}) {
+    for (int code : { HIT_LEFT, HIT_BOTTOM, HIT_BOTTOMRIGHT }) {
         const QPoint at = borderPressPoint(code, before.size());
         QVERIFY2(borderPointerAt(w, at) == Qt::ArrowCursor, qPrintable(QString::number(code)));
         dragWindowBorder(w, at, QPoint(code == HIT_LEFT ? 20 : -20, code == HIT_LEFT ? 0 : -20));
@@ -288,7 +313,8 @@ void TestWindowBorders::bordersRefused()
 }
 
 // With the key-mapping panel docked beside it, the window still sizes by its
-// title-bar border, and the panel keeps to its right edge at its height.
+// title-bar border; the panel keeps to its right edge at its height, and on
+// the screen: the window stops growing where the panel meets the screen's edge.
 void TestWindowBorders::panelFollowsABorderDrag()
 {
     MainWindow *w = window();
@@ -306,6 +332,21 @@ void TestWindowBorders::panelFollowsABorderDrag()
     QTRY_COMPARE(side->height(), after.height());
     QCOMPARE(side->y(), after.y());
     QCOMPARE(side->x(), w->frameGeometry().right() - w->toolbar()->shapeToolBar()->width());
+
+    // The panel 10 pixels short of the screen's right edge.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int reach = side->frameGeometry().right() - w->x();
+    w->move(screen.right() - 10 - reach, w->y());
+    QTRY_COMPARE(side->frameGeometry().right(), screen.right() - 10);
+    const QRect near = w->geometry();
+    dragWindowBorder(w, QPoint(near.width() / 3, kBorderInset), QPoint(0, -60));
+    const QRect held = w->geometry();
+    const QString where = borderGeometryText(near) + QStringLiteral(" -> ") + borderGeometryText(held);
+    QVERIFY2(held.height() > near.height() && held.height() < near.height() + 60, qPrintable(where));
+    QCOMPARE(held.bottom(), near.bottom());
+    QTRY_COMPARE(side->height(), held.height());
+    QVERIFY2(side->frameGeometry().right() <= screen.right() && side->frameGeometry().right() >= screen.right() - 1,
+             qPrintable(where));
 }
 
 QTEST_MAIN(TestWindowBorders)
