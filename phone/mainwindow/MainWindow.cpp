@@ -138,6 +138,9 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // It sees every event of the program: gone before the parts it asks.
+    delete m_borderDrag;
+    m_borderDrag = nullptr;
     MessageCenter *bus = MessageCenter::defaultCenter();
     for (const char *name : {"ACTIVATE_MAIN_WINDOW", "RESTORE_WINDOW_STATUS", "RIGHTCLICK_TO_GUEST"}) {
         bus->unregisterModuleServiceMessage(name);

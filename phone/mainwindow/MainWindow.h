@@ -184,7 +184,6 @@ public:
     WindowLayout *windowLayout() const { return m_layout; }
     WindowStates *windowStates() const { return m_states; }
     WindowSwitch *windowSwitch() const { return m_switch; }
-    WindowBorderDrag *borderDrag() const { return m_borderDrag; }
 
 signals:
     void sigCloseApp();

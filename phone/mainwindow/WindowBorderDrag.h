@@ -27,7 +27,6 @@ public:
     // The border (RodeHitCode) under a point of the window, 0 when none or
     // refused.
     int hitCode(const QPoint &pos) const;
-    bool isDragging() const { return m_code != 0; }
     // A mouse event at a point of the window; true when the border took it.
     // The window passes the events that reach it by other roads (the
     // key-mapping overlay's) too.
