@@ -66,6 +66,33 @@ QRect aspectResizeRect(const AspectResizeInput &in, int dx, int dy, int hitCode,
     return QRect(left, top, w, h);
 }
 
+QRect aspectResizeRectWithin(const AspectResizeInput &in, int dx, int dy, int hitCode, const QRect &start,
+                             const QRect &area)
+{
+    const QRect rect = aspectResizeRect(in, dx, dy, hitCode, start);
+    if (area.isEmpty())
+        return rect;
+    const QRect room(QPoint(qMin(area.left(), start.left()), qMin(area.top(), start.top())),
+                     QPoint(qMax(area.right(), start.right()), qMax(area.bottom(), start.bottom())));
+    const auto fits = [&room](const QRect &r) { return room.contains(r); };
+    if (fits(rect) || !fits(aspectResizeRect(in, 0, 0, hitCode, start)))
+        return rect;
+    // The size grows steadily with the drag along the one axis that leads:
+    // the largest part of the drag that fits.
+    const bool vertical = hitCode == 12 || hitCode == 15;
+    const int drag = vertical ? dy : dx;
+    int fitting = 0;
+    int failing = drag;
+    while (qAbs(failing - fitting) > 1) {
+        const int middle = fitting + (failing - fitting) / 2;
+        if (fits(aspectResizeRect(in, vertical ? 0 : middle, vertical ? middle : 0, hitCode, start)))
+            fitting = middle;
+        else
+            failing = middle;
+    }
+    return aspectResizeRect(in, vertical ? 0 : fitting, vertical ? fitting : 0, hitCode, start);
+}
+
 int midpoint(int a, int b)
 {
     return int((a + b) * 0.5);

@@ -21,6 +21,12 @@ struct AspectResizeInput
 // the given hit code (10 left … 17 bottom-right); the opposite border or
 // corner stays where it was.
 QRect aspectResizeRect(const AspectResizeInput &in, int dx, int dy, int hitCode, const QRect &start);
+// The same, the drag cut short where a border it moves would leave the area
+// (the screen's work area): a window manager would push such a window back
+// and move the border meant to stay. A border already outside stays free to
+// go as far as it was.
+QRect aspectResizeRectWithin(const AspectResizeInput &in, int dx, int dy, int hitCode, const QRect &start,
+                             const QRect &area);
 
 // (a + b) / 2 rounded toward zero.
 int midpoint(int a, int b);

@@ -109,8 +109,11 @@ void KeymapToggle::fitWindowForPanel()
         return;
     w->windowStates()->setMaximizedBeforePanel(false);
     if (w->m_maximized) {
-        w->windowStates()->setMaximizedBeforePanel(true);
         w->slotShowMaxRestore();
+        // A fixed size keeps it maximized: then there is nothing to make room in.
+        if (w->m_maximized)
+            return;
+        w->windowStates()->setMaximizedBeforePanel(true);
     }
     int need = side->width() + w->width();
     // A docked panel lies over the toolbar.
@@ -133,6 +136,18 @@ void KeymapToggle::fitWindowForPanel()
         w->windowStates()->setSavedWindowRect(w->geometry());
         w->move(area.x(), w->y());
     }
+}
+
+int KeymapToggle::panelReachBeside() const
+{
+    const SideDialog *side = SideDialog::instance();
+    if (!side->isVisible())
+        return 0;
+    // It starts on the window's last column, left of the toolbar when docked
+    // over it (MainWindow::sideDialogCorner).
+    const RodeToolBar *toolbar = m_window->toolbar()->shapeToolBar();
+    const int covered = side->hasVisibleDockedPanel() && toolbar->isVisible() ? toolbar->width() : 0;
+    return qMax(0, side->width() - covered - 1);
 }
 
 void KeymapToggle::refreshAppKeyMappings(const QString &package)

@@ -22,6 +22,9 @@ public:
     void modifyToolbarAndIme();
     void applyKeyMappingState(bool active);
     void fitWindowForPanel();
+    // How far the shown side panel reaches past the window's right edge; 0
+    // while it is hidden.
+    int panelReachBeside() const;
     void refreshAppKeyMappings(const QString &package);
     void setKeyMappingCursor(const QCursor &cursor);
     void setViewCursor(const QCursor &cursor);

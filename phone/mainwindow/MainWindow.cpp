@@ -30,6 +30,7 @@
 #include "mainwindow/InputSender.h"
 #include "mainwindow/ScreenshotRoad.h"
 #include "mainwindow/ScriptBars.h"
+#include "mainwindow/WindowBorderDrag.h"
 #include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowMenu.h"
 #include "mainwindow/WindowShortcuts.h"
@@ -115,6 +116,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_titleBar = new WindowTitleBar(this);
     m_posBox = new MousePositionBox(this);
     m_keymapToggle = new KeymapToggle(this);
+    m_borderDrag = new WindowBorderDrag(this);
     m_keyboard = std::make_unique<DesktopKeyboard>(this, m_inputMethod);
 
     const int iconSize = int(20 * gScale);
@@ -136,6 +138,9 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // It sees every event of the program: gone before the parts it asks.
+    delete m_borderDrag;
+    m_borderDrag = nullptr;
     MessageCenter *bus = MessageCenter::defaultCenter();
     for (const char *name : {"ACTIVATE_MAIN_WINDOW", "RESTORE_WINDOW_STATUS", "RIGHTCLICK_TO_GUEST"}) {
         bus->unregisterModuleServiceMessage(name);
@@ -495,6 +500,9 @@ void MainWindow::wheelEvent(QWheelEvent *event)
 
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
+    // The key-mapping overlay hands on what it does not keep: its border band too.
+    if (m_borderDrag->handleMouse(event, event->localPos().toPoint()))
+        return;
     if (!m_initialized)
         return;
     WindowKeyState::instance()->mouseEvent(event);
@@ -513,6 +521,8 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
 
 void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_borderDrag->handleMouse(event, event->localPos().toPoint()))
+        return;
     if (!m_initialized)
         return;
     WindowKeyState::instance()->mouseEvent(event);
@@ -527,6 +537,8 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_borderDrag->handleMouse(event, event->localPos().toPoint()))
+        return;
     if (!m_initialized)
         return;
     if (!m_pressing) {
@@ -540,6 +552,11 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
     const QPoint inRender = m_renderWidget->mapFrom(this, event->pos());
     if (m_pressing || !m_renderWidget->rect().contains(inRender))
         RodeBaseDialog::mouseMoveEvent(event);
+}
+
+int MainWindow::winHitTest(QMouseEvent *event)
+{
+    return m_borderDrag->hitCode(event->localPos().toPoint());
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent *event)

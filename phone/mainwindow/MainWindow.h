@@ -34,6 +34,7 @@ class RodeTitleWidget;
 class ScreenshotRoad;
 class ScriptBars;
 class TipsWidget;
+class WindowBorderDrag;
 class WindowLayout;
 class WindowMenu;
 class WindowShortcuts;
@@ -78,6 +79,8 @@ public:
     void fitTitleItems(int windowWidth);
     QString titleText() const;
     bool isToolbarHidden() const { return m_toolbarHidden; }
+    // The frame's own maximized state, which maximize and restore keep.
+    bool isFrameMaximized() const { return m_maximized; }
     void ensureTipsWidget();
     void placeTipsWidget();
     void showTip(const QString &text, const QString &keyText, int ms, const QString &extra);
@@ -301,6 +304,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    int winHitTest(QMouseEvent *event) override;
 
 private:
     void saveWindowForNextStart();
@@ -355,4 +359,5 @@ private:
     WindowLayout *m_layout = nullptr;
     WindowStates *m_states = nullptr;
     WindowSwitch *m_switch = nullptr;
+    WindowBorderDrag *m_borderDrag = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "mainwindow/WindowLayout.h"
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/KeymapToggle.h"
 #include "mainwindow/WindowToolbar.h"
 #include "mainwindow/MousePositionBox.h"
 
@@ -314,15 +315,28 @@ void WindowLayout::onTitleDrag(int hitScaleType, int widthChange, int heightChan
 {
     if (hitScaleType != HIT_TOP)
         return;
-    MainWindow *w = m_window;
-    const AspectResizeInput in = aspectResizeInput();
     if (m_dragStartGeometry.isNull())
-        m_dragStartGeometry = w->geometry();
-    const QRect rect = aspectResizeRect(in, widthChange, heightChange, HIT_TOP, m_dragStartGeometry);
-    w->fitTitleItems(rect.width());
-    w->setFixedSize(rect.size());
-    w->setGeometry(rect);
+        m_dragStartGeometry = m_window->geometry();
+    dragBorder(HIT_TOP, widthChange, heightChange, m_dragStartGeometry);
+}
+
+void WindowLayout::dragBorder(int hitCode, int dx, int dy, const QRect &start)
+{
+    MainWindow *w = m_window;
+    // The key-mapping panel beside it stays on the screen too.
+    QRect area = screenAvailableAt(start.center());
+    area.setRight(area.right() - w->keymapToggle()->panelReachBeside());
+    const QRect rect = aspectResizeRectWithin(aspectResizeInput(), dx, dy, hitCode, start, area);
     m_userResized = true;
+    if (rect == w->geometry())
+        return;
+    w->fitTitleItems(rect.width());
+    // Size and place in one step: a resize first and a move after would show
+    // the opposite border stepping aside and back.
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    w->setGeometry(rect);
+    w->setFixedSize(rect.size());
 }
 
 void WindowLayout::onInitResolutionFromServer(int nMode, const QByteArray &byteArray)

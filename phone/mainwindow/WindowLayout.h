@@ -36,6 +36,11 @@ public:
     void handleRotation(int quarterTurns);
     void beginTitleDrag();
     void onTitleDrag(int hitScaleType, int widthChange, int heightChange);
+    // The border or corner hitCode dragged by (dx, dy) since the window had
+    // the start geometry: the picture keeps its aspect, the opposite border
+    // its place, the window and the key-mapping panel beside it stay within
+    // the screen's work area, and the next turn takes the default size.
+    void dragBorder(int hitCode, int dx, int dy, const QRect &start);
     void onInitResolutionFromServer(int nMode, const QByteArray &byteArray);
     void clickChangeResolution();
 

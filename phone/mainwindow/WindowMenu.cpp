@@ -93,7 +93,7 @@ void WindowMenu::createWindowMenuActions()
     QAction *savePos = addWindowAction("actionSaveWindowPos", "Action_SaveWindowPos", true);
     QAction *mousePos = addWindowAction("actionShowMousePos", "Action_DisplayMousePos", true);
     QAction *arrange = addWindowAction("actionWindowArrangement", "Action_WindowArrangement", false);
-    // Read back with the other two window options; no menu shows it.
+    // Starts unchecked at every start: the window opens resizable.
     QAction *fixedSize = addWindowAction("actionDisableWindowResize", "Action_WindowSizeFixed", true);
     connect(savePos, &QAction::triggered, window, &MainWindow::clickSaveWindowPos);
     connect(mousePos, &QAction::triggered, window, &MainWindow::clickShowMousePos);
@@ -104,6 +104,7 @@ void WindowMenu::createWindowMenuActions()
     m_windowSettingMenu->setObjectName(QStringLiteral("secondary_menu"));
     m_windowSettingMenu->addAction(mousePos);
     m_windowSettingMenu->addAction(savePos);
+    m_windowSettingMenu->addAction(fixedSize);
     m_windowSettingMenu->addAction(arrange);
 
     const SingleApplication *app = SingleApplication::instance();

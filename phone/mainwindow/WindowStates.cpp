@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 constexpr int kFullScreenTipMs = 4000;
 } // namespace
@@ -200,6 +202,9 @@ void WindowStates::slotShowMaxRestore()
     if (w->m_maximized) {
         showNormalWindow();
         w->setFixedSize(sizeBeforeMaximize);
+        // Its place now, not once the window system has carried out the
+        // restore: the key-mapping panel measures the window straight after.
+        w->move(m_posBeforeMaximize);
         if (QWidget *button = w->m_maximizeButton) {
             button->setProperty("status", QStringLiteral("maximize"));
             repolish(button);
@@ -208,6 +213,7 @@ void WindowStates::slotShowMaxRestore()
         if (const VMInfo *info = VMInfo::get())
             m_scaleBeforeFullScreen = info->sizeFactor;
         m_posBeforeFullScreen = w->pos();
+        m_posBeforeMaximize = w->pos();
         sizeBeforeMaximize = w->size();
         w->setMinimumSize(0, 0);
         w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -225,20 +231,24 @@ QVariant WindowStates::restoreWindowStatus()
     if (!SideDialog::instance()->isKeyMappingPanelClosed())
         return QVariant();
     MainWindow *w = m_window;
-    if (m_fullScreenBeforePanel && !w->isFullSrc()) {
-        clickFullscreen();
-        m_fullScreenBeforePanel = false;
-    } else if (m_maximizedBeforePanel && !w->m_maximized) {
-        slotShowMaxRestore();
-        m_maximizedBeforePanel = false;
-    } else if (m_savedWindowRect.left() != -1 || m_savedWindowRect.right() != -3) {
+    // Everything kept is given back at once: the panel asks more than once
+    // as it closes, and a place kept past the first answer would undo it. The
+    // place comes first, so that leaving full screen or the maximized state
+    // later returns there.
+    const bool fullScreen = std::exchange(m_fullScreenBeforePanel, false);
+    const bool maximized = std::exchange(m_maximizedBeforePanel, false);
+    const QRect place = std::exchange(m_savedWindowRect, QRect(QPoint(-1, -1), QPoint(-3, -3)));
+    if ((place.left() != -1 || place.right() != -3) && !w->isFullSrc() && !w->m_maximized) {
         if (VMInfo *info = VMInfo::get())
             info->maximized = false;
         showNormalWindow();
-        w->move(m_savedWindowRect.topLeft());
-        w->setFixedSize(m_savedWindowRect.size());
-        m_savedWindowRect = QRect(QPoint(-1, -1), QPoint(-3, -3));
+        w->move(place.topLeft());
+        w->setFixedSize(place.size());
     }
+    if (fullScreen && !w->isFullSrc())
+        clickFullscreen();
+    else if (maximized && !w->m_maximized)
+        slotShowMaxRestore();
     return QVariant();
 }
 

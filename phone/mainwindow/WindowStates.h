@@ -59,6 +59,7 @@ private:
     bool m_stayOnTop = false;
     double m_scaleBeforeFullScreen = 0;
     QPoint m_posBeforeFullScreen;
+    QPoint m_posBeforeMaximize;
     QRect m_geometryBeforeFullScreen;
     bool m_fullScreenBeforePanel = false;
     bool m_maximizedBeforePanel = false;

@@ -41,3 +41,23 @@ int borderHitTest(const QPoint &pos, const QSize &size, double scale, const QLis
     }
     return code;
 }
+
+Qt::CursorShape borderCursorShape(int hitCode)
+{
+    switch (hitCode) {
+    case HIT_LEFT:
+    case HIT_RIGHT:
+        return Qt::SizeHorCursor;
+    case HIT_TOP:
+    case HIT_BOTTOM:
+        return Qt::SizeVerCursor;
+    case HIT_TOPRIGHT:
+    case HIT_BOTTOMLEFT:
+        return Qt::SizeBDiagCursor;
+    case HIT_TOPLEFT:
+    case HIT_BOTTOMRIGHT:
+        return Qt::SizeFDiagCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}

@@ -330,28 +330,10 @@ void RodeBaseDialog::setFrameCursor(long hitCode)
         setCursor(Qt::ArrowCursor);
         return;
     }
-    switch (hitCode) {
-    case HIT_LEFT:
-    case HIT_RIGHT:
-        setCursor(Qt::SizeHorCursor);
-        break;
-    case HIT_TOP:
-    case HIT_BOTTOM:
-        setCursor(Qt::SizeVerCursor);
-        break;
-    case HIT_TOPRIGHT:
-    case HIT_BOTTOMLEFT:
-        setCursor(Qt::SizeBDiagCursor);
-        break;
-    case HIT_TOPLEFT:
-    case HIT_BOTTOMRIGHT:
-        setCursor(Qt::SizeFDiagCursor);
-        break;
-    default:
-        if (m_resizeHit == HIT_NONE)
-            setCursor(Qt::ArrowCursor);
-        break;
-    }
+    const Qt::CursorShape shape = borderCursorShape(int(hitCode));
+    // A resize under way keeps its shape when the pointer runs off the band.
+    if (shape != Qt::ArrowCursor || m_resizeHit == HIT_NONE)
+        setCursor(shape);
 }
 
 void RodeBaseDialog::setVisible(bool visible)

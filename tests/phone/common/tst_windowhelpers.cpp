@@ -12,6 +12,8 @@ class TestWindowHelpers : public QObject
 private slots:
     void aspectResize_data();
     void aspectResize();
+    void aspectResizeWithinTheArea_data();
+    void aspectResizeWithinTheArea();
     void numericHelpers();
     void clipFollowsReasons();
     void clipRectangle_data();
@@ -53,6 +55,43 @@ void TestWindowHelpers::aspectResize()
     in.rotation = rotation;
     in.toolbarHidden = toolbarHidden;
     QCOMPARE(aspectResizeRect(in, drag.x(), drag.y(), hitCode, QRect(100, 100, 400, 700)), expected);
+}
+
+void TestWindowHelpers::aspectResizeWithinTheArea_data()
+{
+    QTest::addColumn<QRect>("start");
+    QTest::addColumn<int>("hitCode");
+    QTest::addColumn<QPoint>("drag");
+    QTest::addColumn<QRect>("expected");
+
+    // 720 × 1280, toolbar 42, title 31, in a work area of 1000 × 850 at (0, 0).
+    const QRect start(100, 100, 400, 700);
+    QTest::newRow("room enough") << start << 11 << QPoint(40, 0) << aspectResizeRect({}, 40, 0, 11, start);
+    // Unbounded the left edge would make it 843 high, past the area's foot:
+    // the largest width whose height ends on the last row.
+    QTest::newRow("the height meets the foot") << start << 10 << QPoint(-100, 0) << QRect(53, 100, 447, 749);
+    QTest::newRow("the left edge meets the side") << QRect(20, 100, 400, 700) << 10 << QPoint(-100, 0)
+                                                  << QRect(0, 100, 420, 701);
+    QTest::newRow("the top meets the area's top") << start << 12 << QPoint(0, -150)
+                                                  << QRect(100, 0, int((800 - 33) * 0.5625 + 44), 800);
+    QTest::newRow("shrinking is never held") << start << 17 << QPoint(-100, 0) << aspectResizeRect({}, -100, 0, 17, start);
+    // Already past the foot: it may grow as far as it reaches now.
+    QTest::newRow("from past the foot") << QRect(100, 300, 400, 700) << 11 << QPoint(10, 0)
+                                        << aspectResizeRect({}, 10, 0, 11, QRect(100, 300, 400, 700));
+}
+
+// A drag stops where a border it moves would leave the work area; the
+// opposite border stays and the picture keeps its aspect.
+void TestWindowHelpers::aspectResizeWithinTheArea()
+{
+    QFETCH(QRect, start);
+    QFETCH(int, hitCode);
+    QFETCH(QPoint, drag);
+    QFETCH(QRect, expected);
+    const QRect area(0, 0, 1000, 850);
+    const QRect rect = aspectResizeRectWithin({}, drag.x(), drag.y(), hitCode, start, area);
+    QCOMPARE(rect, expected);
+    QVERIFY(area.contains(rect) || !area.contains(start));
 }
 
 void TestWindowHelpers::numericHelpers()

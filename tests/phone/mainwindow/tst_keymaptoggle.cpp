@@ -11,6 +11,7 @@
 #include "mainwindow/WindowStates.h"
 #include "mainwindow/ScriptBars.h"
 #include "mainwindow/KeymapToggle.h"
+#include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowToolbar.h"
 #include "scripts/InputRecord.h"
 #include "scripts/InputRecordDialog.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -47,6 +49,8 @@ private slots:
     void panelOpensBesideTheWindowShowingItsItems();
     void panelOpensWholeWhateverCameBefore_data();
     void panelOpensWholeWhateverCameBefore();
+    void panelGivesBackTheWindowState_data();
+    void panelGivesBackTheWindowState();
     void defaultsComparedOncePerApp();
 
 private:
@@ -361,6 +365,105 @@ void TestKeymapToggle::panelOpensWholeWhateverCameBefore()
     QTRY_VERIFY(!side->isVisible());
     QCOMPARE(answerer.answered(), 0);
     QCOMPARE(overlay->mode(), 2);
+}
+
+void TestKeymapToggle::panelGivesBackTheWindowState_data()
+{
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<bool>("atTheRightEdge");
+    QTest::newRow("maximized") << true << false << false;
+    QTest::newRow("moved aside") << false << false << true;
+    QTest::newRow("maximized, moved aside") << true << false << true;
+    QTest::newRow("full screen, moved aside") << false << true << true;
+}
+
+// The panel makes room for itself and Cancel gives the window back the state
+// it had: maximized or full screen again, and from there back to the place
+// it had before, where it goes at once when it was only moved aside.
+void TestKeymapToggle::panelGivesBackTheWindowState()
+{
+    QFETCH(bool, maximized);
+    QFETCH(bool, fullScreen);
+    QFETCH(bool, atTheRightEdge);
+    m_fixture->window.reset();
+    QString why;
+    QVERIFY2(showMappedGame(*m_fixture, &why), qPrintable(why));
+    MainWindow *w = window();
+    gMainWindow = w;
+    w->adjustWindowGeometry(1);
+    w->showNormalWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTRY_COMPARE(w->windowLayout()->appliedRotation(), 0);
+    QWindow *native = w->windowHandle();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Against the right edge the panel has no room beside the window. Wholly
+    // on the screen, where leaving full screen keeps it.
+    w->move(atTheRightEdge ? area.x() + area.width() - w->width() - 10 : area.x() + 60,
+            area.y() + qBound(0, area.height() - w->height(), 30));
+    QTRY_COMPARE(native->geometry(), w->geometry());
+    const QRect normal = w->geometry();
+
+    const auto clickOn = [](QWidget *widget) {
+        QWidget *top = widget->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          widget->mapTo(top, widget->rect().center()));
+    };
+    const auto maximizeButton = [w]() -> QWidget * {
+        for (QToolButton *button : w->findChildren<QToolButton *>(QStringLiteral("maximize-button"))) {
+            if (button->isVisible())
+                return button;
+        }
+        return nullptr;
+    };
+    if (maximized) {
+        QVERIFY(maximizeButton());
+        clickOn(maximizeButton());
+        QTRY_VERIFY(w->isMaximized() && native->geometry() == w->geometry());
+    } else if (fullScreen) {
+        w->clickFullscreen();
+        QTRY_VERIFY(w->isFullSrc() && native->geometry() == w->geometry());
+    }
+    const QRect stateGeometry = w->geometry();
+    QTRY_COMPARE(w->keyMappingWidget()->mode(), 2);
+
+    MessageBoxAnswerer answerer({MessageBoxAnswerer::press(QStringLiteral("Btn_Cancel"))});
+    w->clickKeymap();
+    SideDialog *side = SideDialog::instance();
+    QTRY_VERIFY(side->isVisible());
+    QVERIFY(!w->isMaximized() && !w->isFullSrc());
+    QTRY_COMPARE(native->geometry(), w->geometry());
+    const QString where = QStringLiteral("before %1,%2 %3x%4, with the panel %5,%6 %7x%8")
+                              .arg(normal.x()).arg(normal.y()).arg(normal.width()).arg(normal.height())
+                              .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
+    QVERIFY2(w->size() == normal.size() && w->y() == normal.y(), qPrintable(where));
+    if (atTheRightEdge)
+        QVERIFY2(w->x() < normal.x() && side->frameGeometry().right() <= area.right(), qPrintable(where));
+    else
+        QVERIFY2(w->x() == normal.x(), qPrintable(where));
+
+    QPushButton *cancel = nullptr;
+    for (QPushButton *button : side->findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Btn_Cancel") && button->isVisible())
+            cancel = button;
+    }
+    QVERIFY(cancel);
+    clickOn(cancel);
+    QTRY_VERIFY(!side->isVisible());
+    QCOMPARE(w->isMaximized(), maximized);
+    QCOMPARE(w->isFullSrc(), fullScreen);
+    QTRY_COMPARE(native->geometry(), stateGeometry);
+    QCOMPARE(w->geometry(), stateGeometry);
+
+    if (maximized) {
+        clickOn(maximizeButton());
+        QTRY_VERIFY(!w->isMaximized());
+    } else if (fullScreen) {
+        w->clickFullscreen();
+        QVERIFY(!w->isFullSrc());
+    }
+    QTRY_COMPARE(native->geometry(), normal);
+    QCOMPARE(w->geometry(), normal);
 }
 
 void TestKeymapToggle::defaultsComparedOncePerApp()

@@ -371,7 +371,8 @@ void TestTitleBar::windowMenuEntries()
         expected.removeAll(QStringLiteral("Action_ChangeMotherBoard"));
     QCOMPARE(windowMenu(&window), expected);
     QCOMPARE(menuEntries(window.windowMenu()->windowSettingMenu()),
-             (QStringList{"Action_DisplayMousePos", "Action_SaveWindowPos", "Action_WindowArrangement"}));
+             (QStringList{"Action_DisplayMousePos", "Action_SaveWindowPos", "Action_WindowSizeFixed",
+                          "Action_WindowArrangement"}));
     QCOMPARE(window.toolbar()->toolbarAction(QStringLiteral("actionSaveWindowPos"))->isChecked(), savePosition.toBool());
     QCOMPARE(window.toolbar()->toolbarAction(QStringLiteral("actionShowMousePos"))->isChecked(), mousePosition.toBool());
     QVERIFY(!window.toolbar()->toolbarAction(QStringLiteral("actionDisableWindowResize"))->isChecked());
