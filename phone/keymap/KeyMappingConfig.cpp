@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -47,29 +48,9 @@ void assign(QString &field, const QVariant &value)
 }
 
 // The editor rounds positions when it scales them to and from the picture.
-bool samePosition(int a, int b, int slack)
+bool samePosition(int a, int b)
 {
-    return std::llabs(static_cast<long long>(a) - b) <= slack;
-}
-
-// Comma-separated coordinates, such as a simulated swipe's track.
-bool samePositions(const QString &a, const QString &b, int slack)
-{
-    if (a == b)
-        return true;
-    const QStringList left = a.split(QLatin1Char(','));
-    const QStringList right = b.split(QLatin1Char(','));
-    if (left.size() != right.size())
-        return false;
-    for (int i = 0; i < left.size(); ++i) {
-        bool leftOk = false;
-        bool rightOk = false;
-        const int l = left.at(i).trimmed().toInt(&leftOk);
-        const int r = right.at(i).trimmed().toInt(&rightOk);
-        if (!leftOk || !rightOk || !samePosition(l, r, slack))
-            return false;
-    }
-    return true;
+    return std::llabs(static_cast<long long>(a) - b) <= 2;
 }
 
 bool sameFloat(float a, float b)
@@ -514,60 +495,119 @@ void KeyMappingConfig::setShootExtrasValues(const QVariant &drawDependOnDbValue,
 
 // ---- Comparison
 
-bool KeyMappingConfig::sameMapping(const KeyMappingConfig &other, int positionSlack, bool placed) const
+bool KeyMappingConfig::isSame(const KeyMappingConfig &other) const
 {
     for (int i = 0; i < kKeyItemCount; ++i) {
         const KeyItem &a = keyItems[i];
         const KeyItem &b = other.keyItems[i];
-        if (!samePosition(a.x, b.x, positionSlack) || !samePosition(a.y, b.y, positionSlack) || a.key != b.key || a.macros != b.macros)
+        if (!samePosition(a.x, b.x) || !samePosition(a.y, b.y) || a.key != b.key || a.macros != b.macros)
             return false;
     }
     for (int i = 0; i < kSimuTrackCount; ++i) {
-        if (simuTracks[i].key != other.simuTracks[i].key
-            || (placed ? !samePositions(simuTracks[i].point, other.simuTracks[i].point, positionSlack)
-                       : simuTracks[i].point != other.simuTracks[i].point))
+        if (simuTracks[i].key != other.simuTracks[i].key || simuTracks[i].point != other.simuTracks[i].point)
             return false;
     }
     // A rocker without a range of its own takes any.
-    if (!samePosition(wasdX, other.wasdX, positionSlack) || !samePosition(wasdY, other.wasdY, positionSlack)
-        || (other.naviRange != 0 && !samePosition(naviRange, other.naviRange, positionSlack)) || naviUpKey != other.naviUpKey
+    if (!samePosition(wasdX, other.wasdX) || !samePosition(wasdY, other.wasdY)
+        || (other.naviRange != 0 && !samePosition(naviRange, other.naviRange)) || naviUpKey != other.naviUpKey
         || naviDownKey != other.naviDownKey || naviLeftKey != other.naviLeftKey
         || naviRightKey != other.naviRightKey || naviStopKey != other.naviStopKey
         || naviLockKey != other.naviLockKey || !sameFloat(naviStopModulus, other.naviStopModulus)
         || naviFastMode != other.naviFastMode)
         return false;
-    if (!samePosition(shotX, other.shotX, positionSlack) || !samePosition(shotY, other.shotY, positionSlack)
-        || !samePosition(shotViewX, other.shotViewX, positionSlack) || !samePosition(shotViewY, other.shotViewY, positionSlack)
+    if (!samePosition(shotX, other.shotX) || !samePosition(shotY, other.shotY)
+        || !samePosition(shotViewX, other.shotViewX) || !samePosition(shotViewY, other.shotViewY)
         || shootMode != other.shootMode || !sameFloat(shootViewSen, other.shootViewSen)
         || !sameFloat(shootViewVSen, other.shootViewVSen))
         return false;
     for (int i = 0; i < kSkillItemCount; ++i) {
         const SkillItem &a = skillItems[i];
         const SkillItem &b = other.skillItems[i];
-        if (!samePosition(a.x, b.x, positionSlack) || !samePosition(a.y, b.y, positionSlack) || a.key != b.key || a.features != b.features
+        if (!samePosition(a.x, b.x) || !samePosition(a.y, b.y) || a.key != b.key || a.features != b.features
             || !sameFloat(a.range, b.range))
             return false;
     }
-    if (!samePosition(mapViewX, other.mapViewX, positionSlack) || !samePosition(mapViewY, other.mapViewY, positionSlack)
+    if (!samePosition(mapViewX, other.mapViewX) || !samePosition(mapViewY, other.mapViewY)
         || mapViewKey != other.mapViewKey)
         return false;
-    if (!samePosition(gravityAcclX, other.gravityAcclX, positionSlack) || !samePosition(gravityAcclY, other.gravityAcclY, positionSlack)
+    if (!samePosition(gravityAcclX, other.gravityAcclX) || !samePosition(gravityAcclY, other.gravityAcclY)
         || tiltUpKey != other.tiltUpKey || tiltDownKey != other.tiltDownKey || tiltLeftKey != other.tiltLeftKey
         || tiltRightKey != other.tiltRightKey)
         return false;
-    if (!samePosition(gpsX, other.gpsX, positionSlack) || !samePosition(gpsY, other.gpsY, positionSlack) || (placed ? !samePosition(gpsRange, other.gpsRange, positionSlack) : gpsRange != other.gpsRange)
+    if (!samePosition(gpsX, other.gpsX) || !samePosition(gpsY, other.gpsY) || gpsRange != other.gpsRange
         || gpsNorthKey != other.gpsNorthKey || gpsSouthKey != other.gpsSouthKey
         || gpsWestKey != other.gpsWestKey || gpsEastKey != other.gpsEastKey)
         return false;
-    if (!samePosition(attackX, other.attackX, positionSlack) || !samePosition(attackY, other.attackY, positionSlack))
+    if (!samePosition(attackX, other.attackX) || !samePosition(attackY, other.attackY))
         return false;
-    if (!samePosition(view3dX, other.view3dX, positionSlack) || !samePosition(view3dY, other.view3dY, positionSlack)
+    if (!samePosition(view3dX, other.view3dX) || !samePosition(view3dY, other.view3dY)
         || view3dUpKey != other.view3dUpKey || view3dDownKey != other.view3dDownKey
         || view3dLeftKey != other.view3dLeftKey || view3dRightKey != other.view3dRightKey)
         return false;
-    return samePosition(mapX, other.mapX, positionSlack) && samePosition(mapY, other.mapY, positionSlack) && mapKey == other.mapKey
-           && samePosition(scoreX, other.scoreX, positionSlack) && samePosition(scoreY, other.scoreY, positionSlack) && scoreKey == other.scoreKey
-           && samePosition(cancelSkillX, other.cancelSkillX, positionSlack) && samePosition(cancelSkillY, other.cancelSkillY, positionSlack)
-           && cancelSkillKey == other.cancelSkillKey && samePosition(sightX, other.sightX, positionSlack)
-           && samePosition(sightY, other.sightY, positionSlack) && sightKey == other.sightKey;
+    return samePosition(mapX, other.mapX) && samePosition(mapY, other.mapY) && mapKey == other.mapKey
+           && samePosition(scoreX, other.scoreX) && samePosition(scoreY, other.scoreY) && scoreKey == other.scoreKey
+           && samePosition(cancelSkillX, other.cancelSkillX) && samePosition(cancelSkillY, other.cancelSkillY)
+           && cancelSkillKey == other.cancelSkillKey && samePosition(sightX, other.sightX)
+           && samePosition(sightY, other.sightY) && sightKey == other.sightKey;
+}
+
+bool KeyMappingConfig::operator==(const KeyMappingConfig &o) const
+{
+    for (int i = 0; i < kKeyItemCount; ++i) {
+        const KeyItem &a = keyItems[i];
+        const KeyItem &b = o.keyItems[i];
+        if (std::tie(a.x, a.y, a.key, a.macros, a.desc) != std::tie(b.x, b.y, b.key, b.macros, b.desc))
+            return false;
+    }
+    for (int i = 0; i < kSimuTrackCount; ++i) {
+        const SimuTrack &a = simuTracks[i];
+        const SimuTrack &b = o.simuTracks[i];
+        if (std::tie(a.key, a.point, a.desc) != std::tie(b.key, b.point, b.desc))
+            return false;
+    }
+    for (int i = 0; i < kSkillItemCount; ++i) {
+        const SkillItem &a = skillItems[i];
+        const SkillItem &b = o.skillItems[i];
+        if (std::tie(a.x, a.y, a.key, a.features, a.range, a.desc)
+            != std::tie(b.x, b.y, b.key, b.features, b.range, b.desc))
+            return false;
+    }
+    const ShootExtras &e = shootExtras;
+    const ShootExtras &f = o.shootExtras;
+    return std::tie(appName, version, language, groups, keyMappingEnable, display, modified, mouseNavi, transparent,
+                    mouseMoveMode, name)
+               == std::tie(o.appName, o.version, o.language, o.groups, o.keyMappingEnable, o.display, o.modified,
+                           o.mouseNavi, o.transparent, o.mouseMoveMode, o.name)
+           && std::tie(wasdX, wasdY, naviRange, naviUpKey, naviDownKey, naviLeftKey, naviRightKey, naviStopKey,
+                       naviLockKey, naviFastMode, naviStopModulus, naviWasdDesc, naviLolDesc, naviStopDesc,
+                       naviLockDesc)
+                  == std::tie(o.wasdX, o.wasdY, o.naviRange, o.naviUpKey, o.naviDownKey, o.naviLeftKey,
+                              o.naviRightKey, o.naviStopKey, o.naviLockKey, o.naviFastMode, o.naviStopModulus,
+                              o.naviWasdDesc, o.naviLolDesc, o.naviStopDesc, o.naviLockDesc)
+           && std::tie(shotX, shotY, shotViewX, shotViewY, shootMode, shootViewSen, shootViewVSen, shotLaunchDesc,
+                       shotAimDesc)
+                  == std::tie(o.shotX, o.shotY, o.shotViewX, o.shotViewY, o.shootMode, o.shootViewSen,
+                              o.shootViewVSen, o.shotLaunchDesc, o.shotAimDesc)
+           && std::tie(mapViewX, mapViewY, mapViewKey, observeDesc, gravityAcclX, gravityAcclY, tiltUpKey,
+                       tiltDownKey, tiltLeftKey, tiltRightKey, gAccelDesc)
+                  == std::tie(o.mapViewX, o.mapViewY, o.mapViewKey, o.observeDesc, o.gravityAcclX, o.gravityAcclY,
+                              o.tiltUpKey, o.tiltDownKey, o.tiltLeftKey, o.tiltRightKey, o.gAccelDesc)
+           && std::tie(gpsX, gpsY, gpsRange, gpsNorthKey, gpsSouthKey, gpsWestKey, gpsEastKey, gpsDesc, attackX,
+                       attackY, attackDesc)
+                  == std::tie(o.gpsX, o.gpsY, o.gpsRange, o.gpsNorthKey, o.gpsSouthKey, o.gpsWestKey, o.gpsEastKey,
+                              o.gpsDesc, o.attackX, o.attackY, o.attackDesc)
+           && std::tie(view3dX, view3dY, view3dUpKey, view3dDownKey, view3dLeftKey, view3dRightKey, view3dTimeout,
+                       view3dDesc, sprintMode, takeMedicineMode, sprintDesc)
+                  == std::tie(o.view3dX, o.view3dY, o.view3dUpKey, o.view3dDownKey, o.view3dLeftKey, o.view3dRightKey,
+                              o.view3dTimeout, o.view3dDesc, o.sprintMode, o.takeMedicineMode, o.sprintDesc)
+           && std::tie(mapX, mapY, mapKey, scoreX, scoreY, scoreKey, cancelSkillX, cancelSkillY, cancelSkillKey,
+                       sightX, sightY, sightKey, skillCancelDesc, sightDesc)
+                  == std::tie(o.mapX, o.mapY, o.mapKey, o.scoreX, o.scoreY, o.scoreKey, o.cancelSkillX,
+                              o.cancelSkillY, o.cancelSkillKey, o.sightX, o.sightY, o.sightKey, o.skillCancelDesc,
+                              o.sightDesc)
+           && std::tie(e.loaded, e.drawDependOnDb, e.preciseMatch, e.wheel, e.shootViewDelay, e.shootViewRepair,
+                       e.shootViewOffsetX, e.shootViewOffsetY, e.shootViewEdge, e.shootViewEdgeEx)
+                  == std::tie(f.loaded, f.drawDependOnDb, f.preciseMatch, f.wheel, f.shootViewDelay,
+                              f.shootViewRepair, f.shootViewOffsetX, f.shootViewOffsetY, f.shootViewEdge,
+                              f.shootViewEdgeEx);
 }

@@ -316,18 +316,12 @@ public:
     // Whether other maps the same controls: positions within 2, floats within
     // 0.2, keys and texts exact. Names, settings, descriptions and the shoot
     // extras are left out, and nothing is loaded.
-    bool isSame(const KeyMappingConfig &other) const { return sameMapping(other, 2, false); }
-    // The same for a record built from items placed on a picture: positions,
-    // swipe tracks' points and the GPS range within positionSlack, since the
-    // items sit on whole pixels.
-    bool isSameOnPicture(const KeyMappingConfig &other, int positionSlack) const
-    {
-        return sameMapping(other, positionSlack, true);
-    }
+    bool isSame(const KeyMappingConfig &other) const;
+    // Every field alike, exactly; nothing is loaded.
+    bool operator==(const KeyMappingConfig &other) const;
+    bool operator!=(const KeyMappingConfig &other) const { return !(*this == other); }
 
 private:
-    bool sameMapping(const KeyMappingConfig &other, int positionSlack, bool placed) const;
-
     QString appName;
     QString version = QStringLiteral("1.0");
     QString language;

@@ -37,7 +37,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QWheelEvent>
-#include <QtMath>
 
 namespace {
 const char kDropFormat[] = "keymappingItemData";
@@ -181,6 +180,7 @@ void KeyMappingWidget::buildItems(const KeyMappingConfig &record)
     context.arenaGame = MobaConfigCache::instance()->hasPackage(m_scheme.appName());
     context.parent = this;
     KmItemFactory::build(record, context, [this](KmBaseMgr *item) { addItem(item); });
+    m_placed.place(record, m_items, m_renderRect.size());
 }
 
 void KeyMappingWidget::saveItems(KeyMappingConfig &out) const
@@ -189,12 +189,11 @@ void KeyMappingWidget::saveItems(KeyMappingConfig &out) const
     const int height = m_renderRect.height();
     if (width <= 0 || height <= 0)
         return;
-    for (KmBaseMgr *item : m_items)
-        item->saveTo(&out, 1440.0 / width, 810.0 / height);
+    const bool arenaGame = MobaConfigCache::instance()->hasPackage(m_scheme.appName());
+    m_placed.save(m_items, m_renderRect.size(), m_scheme.naviMode(), arenaGame, out);
     KeyMappingConfig stored;
     if (KeyMappingCache::instance()->getConfig(m_scheme.appName(), &stored))
-        KmItemFactory::carryUneditable(stored, MobaConfigCache::instance()->hasPackage(m_scheme.appName()),
-                                       m_scheme.naviMode(), out);
+        KmItemFactory::carryUneditable(stored, arenaGame, m_scheme.naviMode(), out);
 }
 
 void KeyMappingWidget::reload(bool releaseMouse)
@@ -301,12 +300,7 @@ bool KeyMappingWidget::checkDirty() const
         return true;
     KeyMappingConfig built;
     saveItems(built);
-    // Items sit on whole pixels of the picture: on a small one, an item nobody
-    // moved comes back a pixel's worth of stored units off.
-    const int width = qMax(1, m_renderRect.width());
-    const int height = qMax(1, m_renderRect.height());
-    const int pixel = qMax(qCeil(1440.0 / width), qCeil(810.0 / height));
-    return m_scheme.matchesStored(built, qMax(2, pixel));
+    return m_scheme.matchesStored(built);
 }
 
 void KeyMappingWidget::notifyIfModified()
@@ -367,8 +361,10 @@ void KeyMappingWidget::resizeItems(int x, int y, int width, int height)
     m_renderRect = QRect(x, y, width, height);
     if (m_overlayMode == 1) {
         // Unsaved edits live only in the items: move them, never rebuild.
+        const QSet<int> untouched = m_placed.untouched(m_items, oldSize);
         for (KmBaseMgr *item : qAsConst(m_items))
             item->rescale(oldSize, m_renderRect.size());
+        m_placed.keepPlaced(untouched, m_items, m_renderRect.size());
         applyToRuntime(false, true);
         m_gamepad.rescaleJoyItems();
         update();

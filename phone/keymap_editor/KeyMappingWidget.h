@@ -8,6 +8,7 @@
 #include "keymap_editor/OverlayItemMaker.h"
 #include "keymap_editor/OverlayMouseEditor.h"
 #include "keymap_editor/OverlayPainter.h"
+#include "keymap_editor/OverlayPlacedItems.h"
 #include "keymap_editor/OverlaySchemeStore.h"
 #include "platform/InputMethodContexts.h"
 #include "widgets/BossKeyProcessor.h"
@@ -246,6 +247,7 @@ private:
     QMap<QString, int> m_operatorModes;
     WindowQueries m_window;
     OverlaySchemeStore m_scheme;
+    OverlayPlacedItems m_placed;
     OverlayEditState m_edit;
     OverlayItemMaker m_maker{*this, m_edit};
     OverlayMouseEditor m_editor{*this, m_edit};

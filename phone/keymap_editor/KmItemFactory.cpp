@@ -38,6 +38,54 @@ constexpr int kTrackSlots = 8;
 constexpr int kRightButton = -2;
 constexpr int kLeftButton = -5;
 
+// Item ids by kind.
+constexpr int kFirstTrackId = 51;
+constexpr int kWasdPadId = 59;
+constexpr int kLolPadId = 60;
+constexpr int kShotLaunchId = 61;
+constexpr int kAimId = 62;
+constexpr int kFirstSkillId = 63;
+constexpr int kSkillCancelId = 69;
+constexpr int kView3dId = 70;
+constexpr int kGpsId = 71;
+constexpr int kTiltId = 72;
+constexpr int kAttackId = 73;
+constexpr int kObserveId = 74;
+constexpr int kSightId = 75;
+constexpr int kMapId = 76;
+constexpr int kScoreId = 77;
+
+// Whether a record's fields make each kind's item.
+bool hasPad(const Record &r)
+{
+    return r.getWasdX() != 0 || r.getWasdY() != 0;
+}
+
+bool hasView3d(const Record &r)
+{
+    return r.getView3dX() != 0 || r.getView3dY() != 0;
+}
+
+bool hasTilt(const Record &r)
+{
+    return r.getGravityAcclX() != 0 || r.getGravityAcclY() != 0;
+}
+
+bool hasGps(const Record &r)
+{
+    return r.getGpsX() != 0 || r.getGpsY() != 0;
+}
+
+bool hasAttack(const Record &r)
+{
+    return r.getAttackX() != 0 && r.getAttackY() != 0;
+}
+
+bool hasShotLaunch(const Record &r)
+{
+    return r.getShotX() != 0 && r.getShotY() != 0;
+}
+
 KmBaseMgr *keyItem(int i, const QPoint &p, int key, const QString &m, const QString &d, const Context &c)
 {
     if (m.isEmpty())
@@ -72,7 +120,7 @@ void buildKeyItems(const Record &r, const Context &c, const Sink &add)
 
 void buildPad(const Record &r, const Context &c, const Sink &add)
 {
-    if (r.getWasdX() == 0 && r.getWasdY() == 0)
+    if (!hasPad(r))
         return;
     const QPoint p = c.scaled(r.getWasdX(), r.getWasdY());
     if (c.naviMode == 1) {
@@ -88,7 +136,7 @@ void buildPad(const Record &r, const Context &c, const Sink &add)
 
 void buildView3d(const Record &r, const Context &c, const Sink &add)
 {
-    if (r.getView3dX() == 0 && r.getView3dY() == 0)
+    if (!hasView3d(r))
         return;
     // Held within int: the runtime bounds it again.
     const int interval = int(qBound(-1e6, double(r.getView3dTimeout()), 1e6));
@@ -98,7 +146,7 @@ void buildView3d(const Record &r, const Context &c, const Sink &add)
 
 void buildTilt(const Record &r, const Context &c, const Sink &add)
 {
-    if (r.getGravityAcclX() == 0 && r.getGravityAcclY() == 0)
+    if (!hasTilt(r))
         return;
     add(new KmGravityMgr(72, c.scaled(r.getGravityAcclX(), r.getGravityAcclY()), r.getTiltUpKey(), r.getTiltDownKey(),
                          r.getTiltLeftKey(), r.getTiltRightKey(), r.getGAccelDesc(), c.parent));
@@ -106,7 +154,7 @@ void buildTilt(const Record &r, const Context &c, const Sink &add)
 
 void buildGps(const Record &r, const Context &c, const Sink &add)
 {
-    if (r.getGpsX() == 0 && r.getGpsY() == 0)
+    if (!hasGps(r))
         return;
     // Unlike the pad's, a small stored range stays small; a huge one is held.
     const double range = std::ceil(qBound(-1e6, r.getGpsRange() * c.fx, 1e6));
@@ -116,13 +164,13 @@ void buildGps(const Record &r, const Context &c, const Sink &add)
 
 void buildAttack(const Record &r, const Context &c, const Sink &add)
 {
-    if (r.getAttackX() != 0 && r.getAttackY() != 0)
+    if (hasAttack(r))
         add(new KmAttackMgr(73, c.scaled(r.getAttackX(), r.getAttackY()), kRightButton, r.getAttackDesc(), c.parent));
 }
 
 void buildShotLaunch(const Record &r, const Context &c, const Sink &add)
 {
-    if (r.getShotX() != 0 && r.getShotY() != 0)
+    if (hasShotLaunch(r))
         add(new KmShotLaunchMgr(61, c.scaled(r.getShotX(), r.getShotY()), kLeftButton, r.getShotLaunchDesc(), c.parent));
 }
 
@@ -190,6 +238,157 @@ void buildArenaAids(const Record &r, const Context &c, const Sink &add)
         add(new KmScoreMgr(77, c.scaled(r.getScoreX(), r.getScoreY()), r.getScoreKey(), c.parent));
 }
 
+// An item's fields from one record to another, as its kind saves them.
+void carryKeySlot(int i, const Record &from, Record &to)
+{
+    to.setKeyItemX(i, from.getKeyItemX(i));
+    to.setKeyItemY(i, from.getKeyItemY(i));
+    to.setKeyItemKey(i, from.getKeyItemKey(i));
+    to.setKeyItemMacros(i, from.getKeyItemMacros(i));
+    to.setKeyItemDesc(i, from.getKeyItemDesc(i));
+}
+
+void carryTrack(int j, const Record &from, Record &to)
+{
+    to.setSimuTrackKey(j, from.getSimuTrackKey(j));
+    to.setSimuTrackPoint(j, from.getSimuTrackPoint(j));
+    to.setSimuTrackDesc(j, from.getSimuTrackDesc(j));
+}
+
+void carryPadPlace(const Record &from, Record &to)
+{
+    to.setWasdX(from.getWasdX());
+    to.setWasdY(from.getWasdY());
+}
+
+void carryWasdFields(const Record &from, Record &to)
+{
+    to.setNaviRange(from.getNaviRange());
+    to.setNaviUpKey(from.getNaviUpKey());
+    to.setNaviDownKey(from.getNaviDownKey());
+    to.setNaviLeftKey(from.getNaviLeftKey());
+    to.setNaviRightKey(from.getNaviRightKey());
+    to.setNaviFastMode(from.getNaviFastMode());
+    to.setNaviWasdDesc(from.getNaviWasdDesc());
+}
+
+void carryLolFields(const Record &from, Record &to)
+{
+    to.setNaviStopKey(from.getNaviStopKey());
+    to.setNaviLockKey(from.getNaviLockKey());
+    to.setNaviStopModulus(from.getNaviStopModulus());
+    to.setNaviLolDesc(from.getNaviLolDesc());
+    to.setNaviStopDesc(from.getNaviStopDesc());
+    to.setNaviLockDesc(from.getNaviLockDesc());
+}
+
+void carryShotLaunch(const Record &from, Record &to)
+{
+    to.setShotX(from.getShotX());
+    to.setShotY(from.getShotY());
+    to.setShotLaunchDesc(from.getShotLaunchDesc());
+}
+
+void carryAim(const Record &from, Record &to)
+{
+    to.setShotViewX(from.getShotViewX());
+    to.setShotViewY(from.getShotViewY());
+    to.setShootMode(from.getShootMode());
+    to.setShootViewSen(from.getShootViewSen());
+    to.setShootViewVSen(from.getShootViewVSen());
+    to.setShotAimDesc(from.getShotAimDesc());
+}
+
+void carrySkill(int j, const Record &from, Record &to)
+{
+    to.setSkillX(j, from.getSkillX(j));
+    to.setSkillY(j, from.getSkillY(j));
+    to.setSkillKey(j, from.getSkillKey(j));
+    to.setSkillFeatures(j, from.getSkillFeatures(j));
+    to.setSkillRange(j, from.getSkillRange(j));
+    to.setSkillDesc(j, from.getSkillDesc(j));
+}
+
+void carrySkillCancel(const Record &from, Record &to)
+{
+    to.setCancelSkillX(from.getCancelSkillX());
+    to.setCancelSkillY(from.getCancelSkillY());
+    to.setCancelSkillKey(from.getCancelSkillKey());
+    to.setSkillCancelDesc(from.getSkillCancelDesc());
+}
+
+void carryView3d(const Record &from, Record &to)
+{
+    to.setView3dX(from.getView3dX());
+    to.setView3dY(from.getView3dY());
+    to.setView3dUpKey(from.getView3dUpKey());
+    to.setView3dDownKey(from.getView3dDownKey());
+    to.setView3dLeftKey(from.getView3dLeftKey());
+    to.setView3dRightKey(from.getView3dRightKey());
+    to.setView3dTimeout(from.getView3dTimeout());
+    to.setView3dDesc(from.getView3dDesc());
+}
+
+void carryGps(const Record &from, Record &to)
+{
+    to.setGpsX(from.getGpsX());
+    to.setGpsY(from.getGpsY());
+    to.setGpsRange(from.getGpsRange());
+    to.setGpsNorthKey(from.getGpsNorthKey());
+    to.setGpsSouthKey(from.getGpsSouthKey());
+    to.setGpsWestKey(from.getGpsWestKey());
+    to.setGpsEastKey(from.getGpsEastKey());
+    to.setGpsDesc(from.getGpsDesc());
+}
+
+void carryTilt(const Record &from, Record &to)
+{
+    to.setGravityAcclX(from.getGravityAcclX());
+    to.setGravityAcclY(from.getGravityAcclY());
+    to.setTiltUpKey(from.getTiltUpKey());
+    to.setTiltDownKey(from.getTiltDownKey());
+    to.setTiltLeftKey(from.getTiltLeftKey());
+    to.setTiltRightKey(from.getTiltRightKey());
+    to.setGAccelDesc(from.getGAccelDesc());
+}
+
+void carryAttack(const Record &from, Record &to)
+{
+    to.setAttackX(from.getAttackX());
+    to.setAttackY(from.getAttackY());
+    to.setAttackDesc(from.getAttackDesc());
+}
+
+void carryObserve(const Record &from, Record &to)
+{
+    to.setMapViewX(from.getMapViewX());
+    to.setMapViewY(from.getMapViewY());
+    to.setMapViewKey(from.getMapViewKey());
+    to.setObserveDesc(from.getObserveDesc());
+}
+
+void carrySight(const Record &from, Record &to)
+{
+    to.setSightX(from.getSightX());
+    to.setSightY(from.getSightY());
+    to.setSightKey(from.getSightKey());
+    to.setSightDesc(from.getSightDesc());
+}
+
+void carryMap(const Record &from, Record &to)
+{
+    to.setMapX(from.getMapX());
+    to.setMapY(from.getMapY());
+    to.setMapKey(from.getMapKey());
+}
+
+void carryScore(const Record &from, Record &to)
+{
+    to.setScoreX(from.getScoreX());
+    to.setScoreY(from.getScoreY());
+    to.setScoreKey(from.getScoreKey());
+}
+
 // In the order items are made from a record; a new kind adds its row here.
 using Builder = void (*)(const Record &, const Context &, const Sink &);
 const Builder kBuilders[] = {
@@ -209,31 +408,124 @@ void KmItemFactory::build(const KeyMappingConfig &record, const Context &context
         builder(record, context, add);
 }
 
+bool KmItemFactory::makesItem(int id, const KeyMappingConfig &r, int naviMode, bool arenaGame)
+{
+    if (id >= 1 && id <= kKeySlots)
+        return r.getKeyItemKey(id - 1) != 0;
+    if (id >= kFirstTrackId && id < kFirstTrackId + kTrackSlots)
+        return r.getSimuTrackKey(id - kFirstTrackId) != 0;
+    if (id >= kFirstSkillId && id < kFirstSkillId + KeyMappingConfig::kSkillItemCount)
+        return r.getSkillKey(id - kFirstSkillId) != 0;
+    switch (id) {
+    case kWasdPadId:
+        return naviMode != 1 && hasPad(r);
+    case kLolPadId:
+        return naviMode == 1 && hasPad(r);
+    case kShotLaunchId:
+        return hasShotLaunch(r);
+    case kAimId:
+        return r.getShootMode() != 0;
+    case kSkillCancelId:
+        return r.getCancelSkillKey() != 0;
+    case kView3dId:
+        return hasView3d(r);
+    case kGpsId:
+        return hasGps(r);
+    case kTiltId:
+        return hasTilt(r);
+    case kAttackId:
+        return hasAttack(r);
+    case kObserveId:
+        return r.getMapViewKey() != 0;
+    case kSightId:
+        return r.getSightKey() != 0;
+    case kMapId:
+        return arenaGame && r.getMapKey() != 0;
+    case kScoreId:
+        return arenaGame && r.getScoreKey() != 0;
+    default:
+        return false;
+    }
+}
+
+void KmItemFactory::carryItem(int id, const KeyMappingConfig &from, KeyMappingConfig &to)
+{
+    if (id >= 1 && id <= kKeySlots) {
+        carryKeySlot(id - 1, from, to);
+        return;
+    }
+    if (id >= kFirstTrackId && id < kFirstTrackId + kTrackSlots) {
+        carryTrack(id - kFirstTrackId, from, to);
+        return;
+    }
+    if (id >= kFirstSkillId && id < kFirstSkillId + KeyMappingConfig::kSkillItemCount) {
+        carrySkill(id - kFirstSkillId, from, to);
+        return;
+    }
+    switch (id) {
+    case kWasdPadId:
+        carryPadPlace(from, to);
+        carryWasdFields(from, to);
+        break;
+    case kLolPadId:
+        carryPadPlace(from, to);
+        carryLolFields(from, to);
+        break;
+    case kShotLaunchId:
+        carryShotLaunch(from, to);
+        break;
+    case kAimId:
+        carryAim(from, to);
+        break;
+    case kSkillCancelId:
+        carrySkillCancel(from, to);
+        break;
+    case kView3dId:
+        carryView3d(from, to);
+        break;
+    case kGpsId:
+        carryGps(from, to);
+        break;
+    case kTiltId:
+        carryTilt(from, to);
+        break;
+    case kAttackId:
+        carryAttack(from, to);
+        break;
+    case kObserveId:
+        carryObserve(from, to);
+        break;
+    case kSightId:
+        carrySight(from, to);
+        break;
+    case kMapId:
+        carryMap(from, to);
+        break;
+    case kScoreId:
+        carryScore(from, to);
+        break;
+    default:
+        break;
+    }
+}
+
+bool KmItemFactory::carriedWithoutItem(int id, const KeyMappingConfig &record, int naviMode, bool arenaGame)
+{
+    // The other mode's pad shares the place; carryUneditable keeps its own fields.
+    if (id == (naviMode == 1 ? kWasdPadId : kLolPadId))
+        return false;
+    return !makesItem(id, record, naviMode, arenaGame);
+}
+
 void KmItemFactory::carryUneditable(const KeyMappingConfig &r, bool arenaGame, int naviMode, KeyMappingConfig &out)
 {
     // The pad of the other navigation mode is not shown; its fields stay.
-    if (naviMode == 1) {
-        out.setNaviRange(r.getNaviRange());
-        out.setNaviUpKey(r.getNaviUpKey());
-        out.setNaviDownKey(r.getNaviDownKey());
-        out.setNaviLeftKey(r.getNaviLeftKey());
-        out.setNaviRightKey(r.getNaviRightKey());
-        out.setNaviFastMode(r.getNaviFastMode());
-        out.setNaviWasdDesc(r.getNaviWasdDesc());
-    } else {
-        out.setNaviStopKey(r.getNaviStopKey());
-        out.setNaviLockKey(r.getNaviLockKey());
-        out.setNaviStopModulus(r.getNaviStopModulus());
-        out.setNaviLolDesc(r.getNaviLolDesc());
-        out.setNaviStopDesc(r.getNaviStopDesc());
-        out.setNaviLockDesc(r.getNaviLockDesc());
-    }
+    if (naviMode == 1)
+        carryWasdFields(r, out);
+    else
+        carryLolFields(r, out);
     if (!arenaGame) {
-        out.setMapX(r.getMapX());
-        out.setMapY(r.getMapY());
-        out.setMapKey(r.getMapKey());
-        out.setScoreX(r.getScoreX());
-        out.setScoreY(r.getScoreY());
-        out.setScoreKey(r.getScoreKey());
+        carryMap(r, out);
+        carryScore(r, out);
     }
 }

@@ -92,11 +92,11 @@ void OverlaySchemeStore::fillSaveRecord(KeyMappingConfig &record) const
     record.setGroups(m_groups);
 }
 
-bool OverlaySchemeStore::matchesStored(const KeyMappingConfig &built, int positionSlack) const
+bool OverlaySchemeStore::matchesStored(const KeyMappingConfig &built) const
 {
     KeyMappingConfig stored;
     KeyMappingCache::instance()->getConfig(m_appName, &stored);
-    return stored.isSameOnPicture(built, positionSlack);
+    return stored.isSame(built);
 }
 
 bool OverlaySchemeStore::loadDefaultRecord(KeyMappingConfig &record) const

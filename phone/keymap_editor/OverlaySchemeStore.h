@@ -46,7 +46,7 @@ public:
     // The scheme's own fields of a record to save, beside its items'.
     void fillSaveRecord(KeyMappingConfig &record) const;
     // True when the record built from the items matches the cached scheme.
-    bool matchesStored(const KeyMappingConfig &built, int positionSlack) const;
+    bool matchesStored(const KeyMappingConfig &built) const;
     // The app's default scheme of the shown name and mode; false when none.
     bool loadDefaultRecord(KeyMappingConfig &record) const;
     // Toggles the navigation mode and loads, stores and takes the options of

@@ -407,16 +407,21 @@ void MainWindow::sendMultiTouchEvent(MultiTouchEvent *event)
 void MainWindow::sendMultiTouchEvent(const MultiTouchEvent &event)
 {
     const PhoneScreenMapping mapping = screenMapping();
+    const bool release = event.type() == MultiTouchEvent::releaseType();
     if (event.type() != MultiTouchEvent::moveType()) {
-        const bool release = event.type() == MultiTouchEvent::releaseType();
         for (const TouchItem &item : event.items()) {
             const QPointF pos = item.point.pos();
             if (!mapping.isInsideScreen(int(pos.x()), int(pos.y()), release))
                 return;
         }
     }
-    sendVInput(buildMulti2Line(event, [&mapping](const QPoint &p) { return mapping.mapToPhone(p); }), true);
-    m_touchActive = event.type() != MultiTouchEvent::releaseType();
+    // A lifted finger's position means nothing to the phone: it stays as mapped.
+    sendVInput(buildMulti2Line(event,
+                               [&mapping, release](const QPoint &p) {
+                                   return release ? mapping.mapToPhone(p) : mapping.mapTouchToPhone(p);
+                               }),
+               true);
+    m_touchActive = !release;
 }
 
 void MainWindow::clickBack()

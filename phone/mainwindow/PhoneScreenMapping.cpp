@@ -1,5 +1,7 @@
 #include "mainwindow/PhoneScreenMapping.h"
 
+#include <QtGlobal>
+
 QPoint PhoneScreenMapping::mapToPhone(QPoint position) const
 {
     // A record without a size or scale yet would divide by zero.
@@ -30,6 +32,12 @@ QPoint PhoneScreenMapping::mapToPhone(QPoint position) const
         break;
     }
     return QPoint(int(qint64(x) * kPhoneSpaceWidth / w), int(qint64(y) * kPhoneSpaceHeight / h));
+}
+
+QPoint PhoneScreenMapping::mapTouchToPhone(QPoint position) const
+{
+    const QPoint p = mapToPhone(position);
+    return QPoint(qBound(0, p.x(), kPhoneSpaceWidth - 1), qBound(0, p.y(), kPhoneSpaceHeight - 1));
 }
 
 bool PhoneScreenMapping::isInsideScreen(int x, int y, bool release) const

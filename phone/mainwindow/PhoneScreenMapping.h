@@ -20,6 +20,9 @@ struct PhoneScreenMapping
     int phoneHeight = 1280;
 
     QPoint mapToPhone(QPoint position) const;
+    // The same for a finger that presses or moves: held on the phone's screen
+    // (0..719, 0..1279), so a drag that leaves the picture stays at its edge.
+    QPoint mapTouchToPhone(QPoint position) const;
     // Release points always pass; the picture's right and bottom edges are
     // inside.
     bool isInsideScreen(int x, int y, bool release) const;

@@ -113,10 +113,9 @@ void JoyKM::setRStickRange(float rangeX, float rangeY)
 
 void JoyKM::setSensitivity(float sensitivity)
 {
-    if (!std::isfinite(sensitivity) || sensitivity == 0.0f)
-        m_sensitivity = kDefaultSensitivity;
-    else
-        m_sensitivity = qBound(0.01f, sensitivity, 1.0f);
+    // A stored value off the slider's scale is kept: the runtime reads it as
+    // it is, and an untouched stick must save what it was given.
+    m_sensitivity = !std::isfinite(sensitivity) || sensitivity == 0.0f ? kDefaultSensitivity : sensitivity;
 }
 
 void JoyKM::updateKeyText(bool xbox)
@@ -186,7 +185,8 @@ void JoyKM::layout()
         const QPixmap dock = joyPicture(":/keymapping/touchSlideDock.png");
         const QPixmap cursor = joyPicture(":/keymapping/touchSlideCursor.png");
         const int e = cy - dock.height() / 2 + 1;
-        const int f = truncated((dock.height() - cursor.height()) * (1.0 - double(m_sensitivity)));
+        const double onScale = qBound(0.0, double(m_sensitivity), 1.0);
+        const int f = truncated((dock.height() - cursor.height()) * (1.0 - onScale));
         m_sliderDock = QRect(b.right() + 20, e, dock.width(), dock.height());
         m_sliderCursor = QRect(b.right() + 20, e + f, cursor.width(), cursor.height());
     }
@@ -318,7 +318,9 @@ void JoyKM::paintRightStickRange(QPainter *painter) const
     }
     painter->drawPixmap(m_sliderDock, joyPicture(":/keymapping/touchSlideDock.png"));
     painter->drawPixmap(m_sliderCursor, joyPicture(":/keymapping/touchSlideCursor.png"));
-    const QString percent = QStringLiteral("%1%").arg(int(std::trunc((double(m_sensitivity) + 0.005) * 100)));
+    // A stored sensitivity may be any finite number; the label stays within int.
+    const double shown = qBound(-1e6, (double(m_sensitivity) + 0.005) * 100, 1e6);
+    const QString percent = QStringLiteral("%1%").arg(int(std::trunc(shown)));
     drawOutlinedText(painter, m_sliderDock.right() - 40, m_sliderDock.top() - 20, m_sliderDock.right(),
                      m_sliderDock.top(), percent, painter->font(), QColor(0, 0, 0, 100), painter->pen().color());
 }

@@ -147,8 +147,10 @@ void KmGpsMgr::shake()
 
 void KmGpsMgr::rescale(const QSize &oldSize, const QSize &newSize)
 {
-    if (m_center)
-        moveBy(rescaleOffset(rectCenter(m_center->rect()), oldSize, newSize));
+    if (!m_center)
+        return;
+    moveBy(rescaleOffset(rectCenter(m_center->rect()), oldSize, newSize));
+    KmRangeSquare::rescale(m_range, oldSize.width(), newSize.width());
 }
 
 void KmGpsMgr::saveTo(KeyMappingConfig *record, double fx, double fy)

@@ -29,6 +29,15 @@ void KmRangeSquare::drag(KmBaseItem *square, const QPoint &p)
     place(square, c, range);
 }
 
+void KmRangeSquare::rescale(KmBaseItem *square, int oldWidth, int newWidth)
+{
+    if (!square || oldWidth <= 0)
+        return;
+    const int r = qBound(1, KmBaseMgr::nearest(square->value().toDouble() * newWidth / oldWidth), kMaxRange);
+    square->setValue(r);
+    place(square, KmBaseMgr::rectCenter(square->rect()), r);
+}
+
 bool KmRangeSquare::onEdge(const KmBaseItem *square, const QPoint &p)
 {
     if (!square)

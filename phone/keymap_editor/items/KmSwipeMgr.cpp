@@ -30,6 +30,17 @@ void KmSwipeMgr::moveBy(const QPoint &offset)
         point += offset;
 }
 
+void KmSwipeMgr::rescale(const QSize &oldSize, const QSize &newSize)
+{
+    if (oldSize.width() <= 0 || oldSize.height() <= 0 || m_track.isEmpty())
+        return;
+    const double sx = double(newSize.width()) / oldSize.width();
+    const double sy = double(newSize.height()) / oldSize.height();
+    for (QPointF &point : m_track)
+        point = QPointF(nearest(point.x() * sx), nearest(point.y() * sy));
+    KmTouchMgr::moveTo(lastTrackPoint(m_track));
+}
+
 void KmSwipeMgr::paintEdit(QPainter *painter)
 {
     if (m_track.isEmpty())

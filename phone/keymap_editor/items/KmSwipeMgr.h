@@ -16,6 +16,8 @@ public:
     QList<QPointF> track() const { return m_track; }
 
     void moveBy(const QPoint &offset) override;
+    // The whole path scales with the picture, not only its circle.
+    void rescale(const QSize &oldSize, const QSize &newSize) override;
     void paintEdit(QPainter *painter) override;
     void saveTo(KeyMappingConfig *record, double fx, double fy) override;
     void applyToRuntime(const QPoint &origin) override;

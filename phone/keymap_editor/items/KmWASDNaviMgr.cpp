@@ -186,8 +186,10 @@ void KmWASDNaviMgr::shake()
 
 void KmWASDNaviMgr::rescale(const QSize &oldSize, const QSize &newSize)
 {
-    if (m_center)
-        moveBy(rescaleOffset(rectCenter(m_center->rect()), oldSize, newSize));
+    if (!m_center)
+        return;
+    moveBy(rescaleOffset(rectCenter(m_center->rect()), oldSize, newSize));
+    KmRangeSquare::rescale(m_range, oldSize.width(), newSize.width());
 }
 
 void KmWASDNaviMgr::saveTo(KeyMappingConfig *record, double fx, double fy)

@@ -30,6 +30,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void macroTouchesAndTypesOnThePhone();
+    void macroSwipePastThePictureStaysOnTheScreen();
     void gamepadButtonTapsThePhone();
 
 private:
@@ -107,6 +108,42 @@ void TestMacroPadPhone::macroTouchesAndTypesOnThePhone()
     QTRY_VERIFY2(pressed(), qPrintable(QStringLiteral("%1,%2").arg(lastPress().x()).arg(lastPress().y())));
     QTRY_VERIFY_WITH_TIMEOUT(m_phones.channels.inputLines(m_uuid).last().endsWith(":2"), TestWaits::reply);
     QTRY_VERIFY(!MacrosTouchMgr::getInstance()->isRunning(Qt::Key_M));
+}
+
+// A script whose swipe runs from the middle of the picture to a point half a
+// picture left of it: the finger stays on the phone's screen, held at its edge.
+void TestMacroPadPhone::macroSwipePastThePictureStaysOnTheScreen()
+{
+    const OverlayGeometry overlay = OverlaySnapshot::geometry();
+    const int before = m_phones.channels.inputLines(m_uuid).size();
+    MacrosTouchMgr::getInstance()->setMacro(Qt::Key_N, QStringLiteral("size %1 %2\nswipe %3 %4 %5 %4 100")
+                                                           .arg(overlay.width)
+                                                           .arg(overlay.height)
+                                                           .arg(overlay.width / 2)
+                                                           .arg(overlay.height / 2)
+                                                           .arg(-overlay.width / 2));
+    QVERIFY(MacrosTouchMgr::getInstance()->keyPress(Qt::Key_N, false));
+    QTRY_VERIFY_WITH_TIMEOUT(!MacrosTouchMgr::getInstance()->isRunning(Qt::Key_N)
+                                 && m_phones.channels.inputLines(m_uuid).last().endsWith(":2"),
+                             TestWaits::reply);
+    const QList<QByteArray> lines = m_phones.channels.inputLines(m_uuid).mid(before);
+    QList<QPoint> moves;
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.split(':');
+        if (fields.size() != 7 || fields.at(0) != "MULTI2" || fields.at(6) == "2")
+            continue;
+        const QPoint p(fields.at(4).toInt(), fields.at(5).toInt());
+        QVERIFY2(p.x() >= 0 && p.x() <= 719 && p.y() >= 0 && p.y() <= 1279, line.constData());
+        if (fields.at(6) == "1")
+            moves << p;
+    }
+    // Ten steps, the last five past the picture: all at its left edge, which
+    // is the phone's top or bottom edge when the picture is turned.
+    QVERIFY(moves.size() >= 10);
+    const QPoint held = moves.last();
+    QVERIFY2(held.x() == 0 || held.y() == 0 || held.y() == 1279,
+             qPrintable(QStringLiteral("%1,%2").arg(held.x()).arg(held.y())));
+    QCOMPARE(moves.at(moves.size() - 2), held);
 }
 
 void TestMacroPadPhone::gamepadButtonTapsThePhone()

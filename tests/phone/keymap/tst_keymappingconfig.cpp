@@ -141,8 +141,8 @@ private slots:
     void isSameTolerances_data();
     void isSameTolerances();
     void isSameLoadsNothing();
-    void isSameOnPicture_data();
-    void isSameOnPicture();
+    void equalityTakesEveryField_data();
+    void equalityTakesEveryField();
 
 private:
     FakeKeymapStore store;
@@ -464,49 +464,57 @@ void TestKeyMappingConfig::isSameTolerances()
     QCOMPARE(self.isSame(other), same);
 }
 
-void TestKeyMappingConfig::isSameOnPicture_data()
+void TestKeyMappingConfig::equalityTakesEveryField_data()
 {
     QTest::addColumn<Change>("change");
-    QTest::addColumn<bool>("same");
-    // A record built from items on a picture 300 pixels wide: a pixel is 5 stored units.
-    QTest::newRow("key item a pixel off") << Change([](KeyMappingConfig &s, KeyMappingConfig &o) {
-        s.setKeyItemX(3, 100);
-        o.setKeyItemX(3, 105);
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("defaults") << Change([](KeyMappingConfig &, KeyMappingConfig &) {}) << true;
+    QTest::newRow("a copy") << Change([](KeyMappingConfig &s, KeyMappingConfig &o) {
+        s.setKeyItemX(49, 7);
+        s.setSimuTrackPoint(7, QStringLiteral("1,2,3,4"));
+        s.setSkillRange(5, 0.3f);
+        s.setGpsDesc(QStringLiteral("walk"));
+        o = s;
     }) << true;
-    QTest::newRow("key item two pixels off") << Change([](KeyMappingConfig &s, KeyMappingConfig &o) {
-        s.setKeyItemX(3, 100);
-        o.setKeyItemX(3, 110);
+    // What isSame lets pass is a difference all the same.
+    QTest::newRow("key item x by 1")
+        << Change([](KeyMappingConfig &, KeyMappingConfig &o) { o.setKeyItemX(3, 1); }) << false;
+    QTest::newRow("skill range by 0.01")
+        << Change([](KeyMappingConfig &, KeyMappingConfig &o) { o.setSkillRange(2, 0.66f); }) << false;
+    QTest::newRow("rocker range") << Change([](KeyMappingConfig &, KeyMappingConfig &o) { o.setNaviRange(70); })
+                                  << false;
+    QTest::newRow("track description")
+        << Change([](KeyMappingConfig &, KeyMappingConfig &o) { o.setSimuTrackDesc(4, QStringLiteral("x")); })
+        << false;
+    QTest::newRow("key item description")
+        << Change([](KeyMappingConfig &, KeyMappingConfig &o) { o.setKeyItemDesc(0, QStringLiteral("fire")); })
+        << false;
+    QTest::newRow("3D view interval")
+        << Change([](KeyMappingConfig &, KeyMappingConfig &o) { o.setView3dTimeout(11); }) << false;
+    QTest::newRow("sight description")
+        << Change([](KeyMappingConfig &, KeyMappingConfig &o) { o.setSightDesc(QStringLiteral("s")); }) << false;
+    QTest::newRow("transparency") << Change([](KeyMappingConfig &, KeyMappingConfig &o) { o.setTransparent(10); })
+                                  << false;
+    QTest::newRow("name") << Change([](KeyMappingConfig &, KeyMappingConfig &o) { o.setName(QStringLiteral("n")); })
+                          << false;
+    QTest::newRow("shoot extras") << Change([](KeyMappingConfig &, KeyMappingConfig &o) {
+        o.setShootExtrasValues(QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                               QVariant(), QVariant());
     }) << false;
-    QTest::newRow("track points a pixel off") << Change([](KeyMappingConfig &s, KeyMappingConfig &o) {
-        s.setSimuTrackPoint(0, QStringLiteral("1000,600,1200,600,1300,500"));
-        o.setSimuTrackPoint(0, QStringLiteral("1000,601,1198,601,1300,500"));
-    }) << true;
-    QTest::newRow("track with a point more") << Change([](KeyMappingConfig &s, KeyMappingConfig &o) {
-        s.setSimuTrackPoint(0, QStringLiteral("1000,600,1200,600"));
-        o.setSimuTrackPoint(0, QStringLiteral("1000,600,1200,600,1300,500"));
-    }) << false;
-    QTest::newRow("track point far off") << Change([](KeyMappingConfig &s, KeyMappingConfig &o) {
-        s.setSimuTrackPoint(0, QStringLiteral("1000,600"));
-        o.setSimuTrackPoint(0, QStringLiteral("1000,700"));
-    }) << false;
-    QTest::newRow("gps range a pixel off") << Change([](KeyMappingConfig &s, KeyMappingConfig &o) {
-        s.setGpsRange(90);
-        o.setGpsRange(91);
-    }) << true;
-    QTest::newRow("another key") << Change([](KeyMappingConfig &, KeyMappingConfig &o) { o.setTiltRightKey(1); })
-                                 << false;
 }
 
-// Unedited items come back from the picture's whole pixels a pixel's worth
-// off; isSame alone would call that a change.
-void TestKeyMappingConfig::isSameOnPicture()
+// Exact equality, descriptions and settings included: the overlay tells an
+// item nobody edited by it.
+void TestKeyMappingConfig::equalityTakesEveryField()
 {
     QFETCH(Change, change);
-    QFETCH(bool, same);
+    QFETCH(bool, equal);
     KeyMappingConfig self;
     KeyMappingConfig other;
     change(self, other);
-    QCOMPARE(self.isSameOnPicture(other, 5), same);
+    QCOMPARE(self == other, equal);
+    QCOMPARE(other == self, equal);
+    QCOMPARE(self != other, !equal);
 }
 
 void TestKeyMappingConfig::isSameLoadsNothing()
@@ -516,6 +524,7 @@ void TestKeyMappingConfig::isSameLoadsNothing()
     a.setAppName(QStringLiteral("com.studio.unread"));
     KeyMappingConfig b = a;
     QVERIFY(a.isSame(b));
+    QVERIFY(a == b);
     QVERIFY(!a.isShootExtrasLoaded() && !b.isShootExtrasLoaded());
     QCOMPARE(store.reads(FakeKeymapStore::ReadOnlyKeymapFields), readsBefore);
 }

@@ -167,6 +167,19 @@ void JoyItemsTest::rangesAndSensitivityAreBounded()
     QCOMPARE(stick.sensitivity(), 0.75f);
     stick.setSensitivity(nan);
     QCOMPARE(stick.sensitivity(), 0.75f);
+    // A stored sensitivity off the slider's scale stays what the scheme says;
+    // its handle waits at the end of the track, the label tells the value.
+    stick.setSensitivity(1.5f);
+    QCOMPARE(stick.sensitivity(), 1.5f);
+    stick.layout();
+    QCOMPARE(stick.sliderCursorRect().top(), stick.sliderDock().top());
+    stick.setSensitivity(-3.0f);
+    stick.layout();
+    QCOMPARE(stick.sliderCursorRect().bottom(), stick.sliderDock().bottom());
+    stick.setSensitivity(std::numeric_limits<float>::max());
+    QImage image(1280, 720, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    stick.paint(&painter, 0, false, true, false, 70, true);
     stick.setRStickRange(nan, inf);
     QCOMPARE(stick.rStickRangeX(), 0.15625f);
     QCOMPARE(stick.rStickRangeY(), 0.15625f);

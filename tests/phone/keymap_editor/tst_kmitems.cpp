@@ -7,10 +7,12 @@
 #include "input/SwipeTouchMgr.h"
 #include "keymap/KeyMappingConfig.h"
 #include "keymap_editor/items/KmAttackMgr.h"
+#include "keymap_editor/items/KmGpsMgr.h"
 #include "keymap_editor/items/KmObserveMgr.h"
 #include "keymap_editor/items/KmSkillCancelMgr.h"
 #include "keymap_editor/items/KmSwipeMgr.h"
 #include "keymap_editor/items/KmTouchMgr.h"
+#include "keymap_editor/items/KmWASDNaviMgr.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -244,14 +246,33 @@ void KmItemsTest::rescaleKeepsTheRelativePlace()
     touch.rescale(QSize(720, 405), QSize(1440, 810));
     QCOMPARE(touch.center(), QPoint(200, 200));
 
+    // A swipe's whole path scales with the picture, as a scheme read anew at
+    // the new size would place it; its circle stays on the last point.
     KmSwipeMgr swipe(51, {QPointF(10, 10), QPointF(100, 100)}, Qt::Key_B, QString(), nullptr);
     swipe.rescale(QSize(720, 405), QSize(1440, 810));
-    // The track moves whole by the circle's offset and keeps its shape.
     QCOMPARE(swipe.center(), QPoint(200, 200));
-    QCOMPARE(swipe.track(), (QList<QPointF>{QPointF(110, 110), QPointF(200, 200)}));
+    QCOMPARE(swipe.track(), (QList<QPointF>{QPointF(20, 20), QPointF(200, 200)}));
+    swipe.rescale(QSize(1440, 810), QSize(480, 270));
+    QCOMPARE(swipe.track(), (QList<QPointF>{QPointF(7, 7), QPointF(67, 67)}));
+    QCOMPARE(swipe.center(), QPoint(67, 67));
     // An empty old size cannot be scaled from: nothing moves.
     swipe.rescale(QSize(0, 0), QSize(100, 100));
-    QCOMPARE(swipe.center(), QPoint(200, 200));
+    QCOMPARE(swipe.center(), QPoint(67, 67));
+
+    // The range squares of the pad and the GPS control follow the picture's width.
+    KmWASDNaviMgr pad(59, QPoint(100, 100), Qt::Key_W, Qt::Key_S, Qt::Key_A, Qt::Key_D, 60, 0, QString(), nullptr);
+    KmGpsMgr gps(71, QPoint(300, 100), Qt::Key_I, Qt::Key_K, Qt::Key_J, Qt::Key_L, 45, QString(), nullptr);
+    pad.rescale(QSize(720, 405), QSize(1440, 810));
+    gps.rescale(QSize(720, 405), QSize(1440, 810));
+    QCOMPARE(KmBaseMgr::rectCenter(pad.centerItem()->rect()), QPoint(200, 200));
+    QCOMPARE(pad.range(), 120);
+    QCOMPARE(KmBaseMgr::rectCenter(gps.centerItem()->rect()), QPoint(600, 200));
+    QCOMPARE(gps.range(), 90);
+    KeyMappingConfig saved;
+    pad.saveTo(&saved, 1.0, 1.0);
+    gps.saveTo(&saved, 1.0, 1.0);
+    QCOMPARE(saved.getNaviRange(), 120);
+    QCOMPARE(saved.getGpsRange(), 90);
 }
 
 void KmItemsTest::hintStretchesIntoAPillForLongTexts()

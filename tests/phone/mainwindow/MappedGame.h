@@ -14,7 +14,8 @@
 // lets the phone name a game that database maps, as the simulated game does:
 // false, with the reason, when the database or the game's key hints did not
 // come. The test hands the event sink's receiver back in its cleanup.
-inline bool showMappedGame(PhoneWindowFixture &fixture, QString *why)
+inline bool showMappedGame(PhoneWindowFixture &fixture, QString *why,
+                           const QString &game = QStringLiteral("com.example.game"))
 {
     if (!DefaultDbScript::build(fixture.folder->filePath(QStringLiteral("RaVadurDef.db")), DefaultDbScript::sql(),
                                 getDatabasePassword(), why))
@@ -30,7 +31,7 @@ inline bool showMappedGame(PhoneWindowFixture &fixture, QString *why)
     }
     PhoneEventSink *sink = PhoneEventSink::instance();
     sink->setReceiver(window);
-    sink->setForegroundPackage(QStringLiteral("com.example.game"));
+    sink->setForegroundPackage(game);
     sink->post(PhoneEventSink::App);
     if (!QTest::qWaitFor([overlay] { return overlay->mode() == 2; }, TestWaits::reply)) {
         *why = QStringLiteral("the game's key hints did not show");

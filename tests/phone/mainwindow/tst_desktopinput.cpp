@@ -2,6 +2,8 @@
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
 #include "input/DevInput.h"
+#include "input/MoveTouchMgr.h"
+#include "keymap_editor/KeyMappingWidget.h"
 #include "input/MultiTouchEvent.h"
 #include "mainwindow/InputSender.h"
 #include "platform/ScanCodes.h"
@@ -10,6 +12,7 @@
 #include "WindowInputFixture.h"
 
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTouchEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -39,6 +42,10 @@ private slots:
     void touchScreenPointsKeepSourcesOfTheirOwn();
     void longMulti2LineGoesOutWhole();
     void mousePressIsAFinger();
+    void dragOutOfThePictureStaysOnItsEdge_data();
+    void dragOutOfThePictureStaysOnItsEdge();
+    void wheelSwipePastThePictureStaysOnItsEdge();
+    void rockerPastThePictureStaysOnItsEdge();
     void titleBarClicksStayInTheWindow();
     void rightClickIsMapped();
     void ctrlWheelPinches();
@@ -59,6 +66,48 @@ TouchItem finger(QPointF pos, int slot, int tracking)
     item.slotId = slot;
     item.trackingId = tracking;
     return item;
+}
+
+// Where the desktop delivers the pointer over a content-area point: the
+// native window nearest to the content widget, and the point there.
+struct DesktopPointerTarget
+{
+    QWindow *window = nullptr;
+    QPoint at;
+};
+
+DesktopPointerTarget desktopPointerAt(QWidget *content, QPoint local)
+{
+    QWidget *native = content;
+    while (native->parentWidget() && !native->windowHandle())
+        native = native->parentWidget();
+    return {native->windowHandle(), content->mapTo(native, local)};
+}
+
+// The points of the press and move lines among lines: each ":x:y" pair of
+// fingers that went down or moved.
+QList<QPoint> touchedPoints(const QByteArray &lines)
+{
+    QList<QPoint> points;
+    for (const QByteArray &line : lines.split('\n')) {
+        const QList<QByteArray> fields = line.split(':');
+        if (fields.size() < 2 || fields.first() != "MULTI2")
+            continue;
+        for (int i = 2; i + 4 < fields.size(); i += 5) {
+            if (fields.at(i + 4) != "2")
+                points << QPoint(fields.at(i + 2).toInt(), fields.at(i + 3).toInt());
+        }
+    }
+    return points;
+}
+
+bool onThePhonesScreen(const QList<QPoint> &points)
+{
+    for (const QPoint &p : points) {
+        if (p.x() < 0 || p.x() > 719 || p.y() < 0 || p.y() > 1279)
+            return false;
+    }
+    return true;
 }
 
 QTouchEvent::TouchPoint screenTouch(int id, Qt::TouchPointState state, QPointF pos)
@@ -264,7 +313,7 @@ void TestDesktopInput::touchFramesBecomeMulti2Lines()
     MultiTouchEvent press(MultiTouchEvent::pressType(), {finger({50, 100}, 0, 0), finger({360, 640}, 1, 1)});
     window->sendMultiTouchEvent(&press);
     QVERIFY(window->isTouchActive());
-    // Posted frames take the same road; moves are not checked against the picture.
+    // Posted frames take the same road; a move past the picture is held at its edge.
     QCoreApplication::postEvent(window, new MultiTouchEvent(MultiTouchEvent::moveType(), {finger({400, 100}, 0, 0)}));
     QCoreApplication::sendPostedEvents(window);
     MultiTouchEvent release(MultiTouchEvent::releaseType(), {finger({-1, -1}, 0, -1)});
@@ -273,14 +322,14 @@ void TestDesktopInput::touchFramesBecomeMulti2Lines()
     window->sendMultiTouchEvent(nullptr);
     MultiTouchEvent empty(MultiTouchEvent::pressType(), {});
     window->sendMultiTouchEvent(empty);
-    EXPECT_INPUT(*m_env, "MULTI2:2:0:0:100:200:0:1:1:720:1280:0\nMULTI2:1:0:0:800:200:1\n"
+    EXPECT_INPUT(*m_env, "MULTI2:2:0:0:100:200:0:1:1:719:1279:0\nMULTI2:1:0:0:719:200:1\n"
                          "MULTI2:1:0:-1:-2:-2:2\nMULTI2:0\n");
 
     // Turned a quarter: the picture's top-left corner is the portrait top-right.
     m_env->channels->info->orientation = 90;
     MultiTouchEvent turned(MultiTouchEvent::pressType(), {finger({0, 0}, 0, 0)});
     window->sendMultiTouchEvent(turned);
-    EXPECT_INPUT(*m_env, "MULTI2:1:0:0:720:0:0\n");
+    EXPECT_INPUT(*m_env, "MULTI2:1:0:0:719:0:0\n");
 }
 
 void TestDesktopInput::touchOutsideThePictureSendsNothing()
@@ -344,7 +393,7 @@ void TestDesktopInput::longMulti2LineGoesOutWhole()
     QByteArray expected = "MULTI2:16";
     for (int i = 0; i < 16; ++i) {
         fingers.append(finger({360, 640}, i, 200 + i));
-        expected += ":" + QByteArray::number(i) + ":" + QByteArray::number(200 + i) + ":720:1280:0";
+        expected += ":" + QByteArray::number(i) + ":" + QByteArray::number(200 + i) + ":719:1279:0";
     }
     expected += '\n';
     QVERIFY(expected.size() > 256);
@@ -364,6 +413,88 @@ void TestDesktopInput::mousePressIsAFinger()
     QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(m_env->window.get(), &release);
     EXPECT_INPUT(*m_env, "MULTI2:1:0:0:200:400:0\nMULTI2:1:0:0:220:400:1\nMULTI2:1:0:-1:-2:-2:2\n");
+}
+
+void TestDesktopInput::dragOutOfThePictureStaysOnItsEdge_data()
+{
+    QTest::addColumn<QPoint>("out");
+    QTest::addColumn<QByteArray>("held");
+    // Content-area points past each edge of the 360 × 640 picture, on lines
+    // from the press at its middle, and where the finger is held on the phone.
+    QTest::newRow("left") << QPoint(-18, 320) << QByteArray("0:640");
+    QTest::newRow("right") << QPoint(420, 320) << QByteArray("719:640");
+    QTest::newRow("top") << QPoint(180, -25) << QByteArray("360:0");
+    QTest::newRow("bottom") << QPoint(180, 700) << QByteArray("360:1279");
+    QTest::newRow("past a corner") << QPoint(-30, 680) << QByteArray("0:1279");
+}
+
+// A press inside the picture dragged out of it and on, through the window
+// system as the desktop delivers it (the button held until the release): the
+// finger stays on the phone's screen, held at the edge it left by.
+void TestDesktopInput::dragOutOfThePictureStaysOnItsEdge()
+{
+    QFETCH(QPoint, out);
+    QFETCH(QByteArray, held);
+    QWidget *content = m_env->contentWidget();
+    const QPoint middle(180, 320);
+    const DesktopPointerTarget press = desktopPointerAt(content, middle);
+    QVERIFY(press.window);
+    const auto at = [&](QPoint local) { return desktopPointerAt(content, local).at; };
+    QTest::mousePress(press.window, Qt::LeftButton, Qt::NoModifier, press.at);
+    QTest::mouseMove(press.window, at((middle + out) / 2));
+    QTest::mouseMove(press.window, at(out));
+    QTest::mouseMove(press.window, at(out + (out - middle) / 4));
+    QTest::mouseRelease(press.window, Qt::LeftButton, Qt::NoModifier, at(out + (out - middle) / 4));
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->newInput().endsWith(":2\n"), TestWaits::reply);
+    const QByteArray lines = m_env->newInput();
+    const QList<QByteArray> sent = lines.split('\n');
+    QVERIFY2(sent.size() == 6, lines.constData());
+    QCOMPARE(sent.at(0), QByteArray("MULTI2:1:0:0:360:640:0"));
+    QVERIFY2(onThePhonesScreen(touchedPoints(lines)), lines.constData());
+    QCOMPARE(sent.at(2), "MULTI2:1:0:0:" + held + ":1");
+    QCOMPARE(sent.at(3), "MULTI2:1:0:0:" + held + ":1");
+    QCOMPARE(sent.at(4), QByteArray("MULTI2:1:0:-1:-2:-2:2"));
+}
+
+// A wheel step near the top of the picture swipes a finger a fifth of the
+// window's height upwards: past the picture it is held at the top edge.
+void TestDesktopInput::wheelSwipePastThePictureStaysOnItsEdge()
+{
+    const QPoint at = m_env->inWindow(QPoint(180, 20));
+    QWheelEvent wheel(at, m_env->window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(m_env->window.get(), &wheel);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->newInput().endsWith(":2\n"), TestWaits::reply);
+    const QByteArray lines = m_env->newInput();
+    const QList<QPoint> points = touchedPoints(lines);
+    QVERIFY2(points.size() > 2, lines.constData());
+    QVERIFY2(onThePhonesScreen(points), lines.constData());
+    QCOMPARE(points.last().y(), 0);
+}
+
+// A direction pad the user placed at the picture's left edge: its finger
+// walks left past the picture and is held at the edge while the key is down.
+void TestDesktopInput::rockerPastThePictureStaysOnItsEdge()
+{
+    KeyMappingWidget *overlay = m_env->window->keyMappingWidget();
+    QVERIFY(overlay);
+    overlay->scheme().setKeyMappingEnabled(true);
+    MoveTouchMgr *rocker = MoveTouchMgr::getInstance();
+    const auto unmapped = qScopeGuard([rocker] { rocker->clear(); });
+    rocker->setWasdMode(0);
+    rocker->setDirectionKey(0, Qt::Key_W);
+    rocker->setDirectionKey(1, Qt::Key_S);
+    rocker->setDirectionKey(2, Qt::Key_A);
+    rocker->setDirectionKey(3, Qt::Key_D);
+    rocker->setRocker(QPointF(20, 300), 60);
+    m_env->sendKey(QEvent::KeyPress, Qt::Key_A, 30, Qt::NoModifier, QStringLiteral("a"));
+    QTRY_VERIFY2_WITH_TIMEOUT(!rocker->isAdjusting() && touchedPoints(m_env->newInput()).size() > 4
+                                  && touchedPoints(m_env->newInput()).last().x() == 0,
+                              m_env->newInput().constData(), TestWaits::reply);
+    m_env->sendKey(QEvent::KeyRelease, Qt::Key_A, 30, Qt::NoModifier, QStringLiteral("a"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->newInput().endsWith(":2\n"), TestWaits::reply);
+    const QByteArray lines = m_env->newInput();
+    QVERIFY2(onThePhonesScreen(touchedPoints(lines)), lines.constData());
 }
 
 void TestDesktopInput::titleBarClicksStayInTheWindow()

@@ -17,6 +17,8 @@ private slots:
     void releaseCodes();
     void mapping_data();
     void mapping();
+    void touchesStayOnTheScreen_data();
+    void touchesStayOnTheScreen();
     void visibleArea_data();
     void visibleArea();
     void sameRelativePositionSameLine();
@@ -150,6 +152,43 @@ void TestInputLines::mapping()
     m.scale = scale;
     m.orientation = orientation;
     QCOMPARE(m.mapToPhone(in), out);
+}
+
+void TestInputLines::touchesStayOnTheScreen_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QPoint>("in");
+    QTest::addColumn<QPoint>("out");
+    // 720 × 1280 at 0.5 from (10, 20): 360 × 640 upright, 640 × 360 turned.
+    // The phone's screen is 0..719 × 0..1279 whichever way it is turned.
+    QTest::newRow("0, inside") << 0 << QPoint(190, 340) << QPoint(360, 640);
+    QTest::newRow("0, left") << 0 << QPoint(-8, 300) << QPoint(0, 560);
+    QTest::newRow("0, right") << 0 << QPoint(400, 300) << QPoint(719, 560);
+    QTest::newRow("0, above") << 0 << QPoint(100, -40) << QPoint(180, 0);
+    QTest::newRow("0, below") << 0 << QPoint(100, 700) << QPoint(180, 1279);
+    QTest::newRow("0, right and bottom edges") << 0 << QPoint(370, 660) << QPoint(719, 1279);
+    QTest::newRow("90, left is portrait top") << 90 << QPoint(0, 200) << QPoint(360, 0);
+    QTest::newRow("90, top-left corner") << 90 << QPoint(10, 20) << QPoint(719, 0);
+    QTest::newRow("90, right is portrait bottom") << 90 << QPoint(700, 200) << QPoint(360, 1279);
+    QTest::newRow("90, above is portrait right") << 90 << QPoint(300, 0) << QPoint(719, 580);
+    QTest::newRow("90, below is portrait left") << 90 << QPoint(300, 400) << QPoint(0, 580);
+    QTest::newRow("180, left is portrait right") << 180 << QPoint(0, 300) << QPoint(719, 720);
+    QTest::newRow("180, below is portrait top") << 180 << QPoint(100, 700) << QPoint(540, 0);
+    QTest::newRow("270, above is portrait left") << 270 << QPoint(300, 0) << QPoint(0, 700);
+    QTest::newRow("270, right is portrait top") << 270 << QPoint(700, 200) << QPoint(360, 0);
+    QTest::newRow("270, left is portrait bottom") << 270 << QPoint(0, 200) << QPoint(360, 1279);
+}
+
+void TestInputLines::touchesStayOnTheScreen()
+{
+    QFETCH(int, orientation);
+    QFETCH(QPoint, in);
+    QFETCH(QPoint, out);
+    PhoneScreenMapping m;
+    m.videoOrigin = QPoint(10, 20);
+    m.scale = 0.5;
+    m.orientation = orientation;
+    QCOMPARE(m.mapTouchToPhone(in), out);
 }
 
 void TestInputLines::visibleArea_data()

@@ -51,6 +51,8 @@ private slots:
     void panelOpensWholeWhateverCameBefore();
     void panelGivesBackTheWindowState_data();
     void panelGivesBackTheWindowState();
+    void cancelWithoutAnEditAsksNothing_data();
+    void cancelWithoutAnEditAsksNothing();
     void defaultsComparedOncePerApp();
 
 private:
@@ -464,6 +466,73 @@ void TestKeymapToggle::panelGivesBackTheWindowState()
     }
     QTRY_COMPARE(native->geometry(), normal);
     QCOMPARE(w->geometry(), normal);
+}
+
+void TestKeymapToggle::cancelWithoutAnEditAsksNothing_data()
+{
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<QString>("state");
+    // The games the demo phones show, each in the window states it is met in.
+    for (const char *game : {"com.example.game", "com.example.shooter", "com.example.arena"}) {
+        for (const char *state : {"normal", "maximized", "full screen"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(game), QLatin1String(state))))
+                << QString::fromLatin1(game) << QString::fromLatin1(state);
+    }
+}
+
+// "Keys" on a phone showing a game the default database maps, and Cancel
+// without an edit: the panel closes without asking to save, whichever scheme
+// it was and whatever opening the panel did to the window.
+void TestKeymapToggle::cancelWithoutAnEditAsksNothing()
+{
+    QFETCH(QString, game);
+    QFETCH(QString, state);
+    // The demo phones of the simulator are 1080 × 1920.
+    m_fixture->info->phoneWidth = 1080;
+    m_fixture->info->phoneHeight = 1920;
+    m_fixture->window.reset();
+    QString why;
+    QVERIFY2(showMappedGame(*m_fixture, &why, game), qPrintable(why));
+    MainWindow *w = window();
+    gMainWindow = w;
+    w->adjustWindowGeometry(1);
+    w->showNormalWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    KeyMappingWidget *overlay = w->keyMappingWidget();
+    if (state == QLatin1String("maximized")) {
+        // From a window smaller than the screen: the panel restores it, and
+        // the picture shrinks under the open editor.
+        w->setFixedSize(w->width() * 3 / 4, w->height() * 3 / 4);
+        QTRY_VERIFY_WITH_TIMEOUT(w->height() == w->minimumHeight(), TestWaits::reply);
+        const int restoredWidth = overlay->renderRect().width();
+        w->slotShowMaxRestore();
+        QTRY_VERIFY_WITH_TIMEOUT(overlay->renderRect().width() > restoredWidth, TestWaits::reply);
+    } else if (state == QLatin1String("full screen")) {
+        w->clickFullscreen();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(overlay->mode(), 2, TestWaits::reply);
+    const QSize pictureBefore = overlay->renderRect().size();
+
+    MessageBoxAnswerer answerer({MessageBoxAnswerer::press(QStringLiteral("Btn_Cancel"))});
+    w->clickKeymap();
+    SideDialog *side = SideDialog::instance();
+    QTRY_VERIFY(side->isVisible());
+    QCOMPARE(overlay->mode(), 1);
+    if (state == QLatin1String("maximized"))
+        QTRY_VERIFY_WITH_TIMEOUT(overlay->renderRect().width() < pictureBefore.width(), TestWaits::reply);
+    const QString sizes = QStringLiteral("picture %1x%2, then %3x%4")
+                              .arg(pictureBefore.width()).arg(pictureBefore.height())
+                              .arg(overlay->renderRect().width()).arg(overlay->renderRect().height());
+    QPushButton *cancel = nullptr;
+    for (QPushButton *button : side->findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Btn_Cancel") && button->isVisible())
+            cancel = button;
+    }
+    QVERIFY(cancel);
+    cancel->click();
+    QTRY_VERIFY(!side->isVisible());
+    QVERIFY2(answerer.answered() == 0, qPrintable(sizes));
+    QCOMPARE(overlay->mode(), 2);
 }
 
 void TestKeymapToggle::defaultsComparedOncePerApp()
