@@ -175,9 +175,7 @@ qint64 peerOwner(qintptr socketDescriptor, const QString &procRoot)
     const int fd = int(socketDescriptor);
     Endpoint ours;
     Endpoint peer;
-    struct stat st
-    {
-    };
+    struct stat st {};
     if (fd < 0 || !endOf(fd, false, &ours) || !endOf(fd, true, &peer) || ::fstat(fd, &st) != 0
         || !S_ISSOCK(st.st_mode))
         return -1;
