@@ -431,9 +431,13 @@ void AdbBatchDialog::onReceiveAdbResult(QString strUuid, QString strNameTag, QSt
 
 void AdbBatchDialog::appendResult(const QString &text)
 {
-    QTextCursor cursor = m_resultArea->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-    m_resultArea->setTextCursor(cursor);
-    m_resultArea->ensureCursorVisible();
+    QTextCursor end(m_resultArea->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    // Scrolled while hidden, at the size it has then, the area would open on
+    // a blank stretch past its text: it opens at the top instead.
+    if (m_resultArea->isVisible()) {
+        m_resultArea->moveCursor(QTextCursor::End);
+        m_resultArea->ensureCursorVisible();
+    }
 }
