@@ -2,8 +2,8 @@
 
 #include "phone_channels/AdbConnection.h"
 #include "phone_channels/AdbThread.h"
+#include "platform/UserTcpServer.h"
 
-#include <QTcpServer>
 #include <QTcpSocket>
 
 AdbItem::AdbItem(const QString &uuid, QObject *parent)

@@ -5,7 +5,7 @@
 #include <QString>
 
 class AdbConnection;
-class QTcpServer;
+class UserTcpServer;
 
 // One phone's local ADB port: its listener and the relayed connections on it.
 // Lives on the relay thread and is touched only there.
@@ -20,6 +20,7 @@ public:
     QString uuid;
     // At most one is served at a time; the rest wait in the listener's queue.
     QList<AdbConnection *> connections;
-    // Null until the first enable; its parent is the manager.
-    QTcpServer *server = nullptr;
+    // Null until the first enable; its parent is the manager. It serves only
+    // the user's own processes: the port is a shell into the phone.
+    UserTcpServer *server = nullptr;
 };

@@ -2,17 +2,19 @@
 
 #include "adb/AdbItem.h"
 #include "adb/AdbPorts.h"
+#include "adb/AdbServerSocket.h"
 #include "phone_channels/AdbConnection.h"
 #include "phone_channels/AdbThread.h"
 #include "phone_channels/CommandSending.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
+#include "platform/UserTcpServer.h"
 #include "util/ProcessExecution.h"
+#include "util/RepeatedLogLine.h"
 #include "util/ThreadEndGate.h"
 
 #include <QHostAddress>
 #include <QPointer>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QThreadPool>
@@ -24,6 +26,15 @@ AdbManager *&theInstance()
 {
     static AdbManager *manager = nullptr;
     return manager;
+}
+
+// Another user may knock as often as they like.
+void logRefusedAdbClient(qint64 owner, quint16 port)
+{
+    static RepeatedLogLine refusals;
+    const QString whose = owner < 0 ? QStringLiteral("whose owner is not certain")
+                                    : QStringLiteral("from user %1").arg(owner);
+    refusals.log(QStringLiteral("ADB relay: refused a connection to port %1 %2").arg(port).arg(whose));
 }
 } // namespace
 
@@ -141,7 +152,8 @@ AdbItem *AdbManager::findOrCreate(const QString &uuid)
         publishUuids();
     }
     if (!item->server) {
-        item->server = new QTcpServer(this);
+        item->server = new UserTcpServer(this);
+        connect(item->server, &UserTcpServer::connectionRefused, this, &logRefusedAdbClient);
         QPointer<AdbItem> guard(item);
         connect(item->server, &QTcpServer::newConnection, this, [this, guard] {
             if (guard && guard->connections.isEmpty())
@@ -155,7 +167,8 @@ bool AdbManager::listenOnFreePort(AdbItem *item, std::vector<quint16> &ports)
 {
     std::size_t tried = 0;
     bool listening = false;
-    // Each port is an open shell into the phone: this machine only.
+    // Each port is an open shell into the phone: this machine only, and of
+    // it only the user's own processes (the server refuses the others).
     while (tried < ports.size() && !listening)
         listening = item->server->listen(QHostAddress::LocalHost, ports[tried++]);
     ports.erase(ports.begin(), ports.begin() + std::ptrdiff_t(tried));
@@ -235,10 +248,13 @@ void AdbManager::disconnectLater(int port)
     // adb may take its time (it starts its server first): never on this
     // thread, whose callers wait on it.
     const int timeout = m_disconnectTimeout;
-    m_disconnects->start([port, timeout] {
+    const QStringList command =
+        AdbServerSocket::command({QStringLiteral("disconnect"), QStringLiteral("127.0.0.1:%1").arg(port)});
+    if (command.isEmpty())
+        return;
+    m_disconnects->start([command, timeout] {
         QByteArray output;
-        execCommandEx({QStringLiteral("adb"), QStringLiteral("disconnect"), QStringLiteral("127.0.0.1:%1").arg(port)},
-                      output, nullptr, timeout, timeout);
+        execCommandEx(command, output, nullptr, timeout, timeout);
     });
 }
 

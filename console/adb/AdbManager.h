@@ -16,8 +16,9 @@ class AdbThread;
 class QThread;
 class QThreadPool;
 
-// Gives phones, on request, a TCP port on 127.0.0.1 whose connections are
-// relayed to the phone's ADB. Every slot runs on the manager's own relay
+// Gives phones, on request, a TCP port on 127.0.0.1 whose connections from
+// the user's own processes are relayed to the phone's ADB; another user's are
+// closed unserved. Every slot runs on the manager's own relay
 // thread; callers use the signals. The blocking ones (enable one, disable one,
 // get the port) wait for the relay thread and must not be emitted on it.
 class AdbManager : public QObject

@@ -1,5 +1,6 @@
 #include "commands/AdbConnect.h"
 
+#include "adb/AdbServerSocket.h"
 #include "commands/CommandHandlerPeers.h"
 #include "util/ProcessExecution.h"
 
@@ -18,9 +19,11 @@ int connectPhoneAdb(CommandHandlerPeers *peers, const QString &uuid, const QStri
     const int port = peers->enableAdbPort(uuid);
     if (port <= 0)
         return 0;
+    const QString device = QStringLiteral("127.0.0.1:%1").arg(port);
+    const QStringList command = AdbServerSocket::command({ QStringLiteral("connect"), device }, adbFile);
     QByteArray output;
-    execCommandEx({ adbFile, QStringLiteral("connect"), QStringLiteral("127.0.0.1:%1").arg(port) }, output,
-                  nullptr, kAdbWaitMs, kAdbWaitMs);
+    if (!command.isEmpty())
+        execCommandEx(command, output, nullptr, kAdbWaitMs, kAdbWaitMs);
     return port;
 }
 

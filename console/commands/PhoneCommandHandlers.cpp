@@ -2,6 +2,7 @@
 
 #include "batch_dialogs/BatchAppRules.h"
 #include "batch_dialogs/CloneFit.h"
+#include "adb/AdbServerSocket.h"
 #include "commands/AdbConnect.h"
 #include "commands/CommandHandlerPeers.h"
 #include "commands/CommandReplies.h"
@@ -534,8 +535,16 @@ QString PhoneCommandHandlers::handleConnectADB(const QString &phones)
               listed(QStringLiteral("device(s) %1 got no ADB port"), noPort) });
         if (reply.isEmpty())
             reply = QStringLiteral("SUCCESS: connect adb command has sent.");
-        if (!ports.isEmpty())
+        if (!ports.isEmpty()) {
             reply += QStringLiteral("\n\nAllocated port(s):\n") + ports;
+            // adb was connected through the user's own server, not one on TCP
+            // 5037: the user's shell must name it to see the phones.
+            const QString exportLine = AdbServerSocket::exportLine();
+            if (!exportLine.isEmpty())
+                reply += QStringLiteral("\nadb reaches them through your own adb server; in your shell, "
+                                        "first run:\n")
+                    + exportLine + QLatin1Char('\n');
+        }
         return reply;
     });
 }

@@ -78,6 +78,12 @@
         <translation>The ADB server could not be started. Check that adb is installed.</translation>
     </message>
     <message>
+        <source>Lb_AdbServerSocket</source>
+        <translation>Only you can reach this server. To use it from a shell of your own, first run:
+%1
+A terminal opened with “Open terminal” is set up already.</translation>
+    </message>
+    <message>
         <source>Lb_Command</source>
         <translation>Command</translation>
     </message>

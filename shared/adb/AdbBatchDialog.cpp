@@ -3,6 +3,7 @@
 #include "adb/AdbDetailDialog.h"
 #include "adb/AdbListItemWidget.h"
 #include "adb/AdbRunnable.h"
+#include "adb/AdbServerSocket.h"
 #include "adb/AdbThreadPoolManager.h"
 #include "config/DevodGlobals.h"
 #include "util/DisplayScale.h"
@@ -377,7 +378,10 @@ void AdbBatchDialog::processAdbCommand(const QStringList &commands)
 
 void AdbBatchDialog::onbtnClickOpenCmd()
 {
-    TerminalLauncher::instance()->openTerminal(QDir::currentPath());
+    // The terminal's adb reaches the server this dialog's runs use.
+    const QString server = AdbServerSocket::environmentEntry();
+    TerminalLauncher::instance()->openTerminal(QDir::currentPath(),
+                                               server.isEmpty() ? QStringList() : QStringList{server});
     std::shared_ptr<JobLink> link = m_link;
     QThreadPool::globalInstance()->start([link] {
         for (const auto &phone : link->copyPhones()) {
@@ -411,6 +415,10 @@ void AdbBatchDialog::onStartAdbServer(QString strResult)
         appendResult(tr("Lb_StartAdbServer_Success"));
     else
         appendResult(tr("Lb_CheckAdbServer_Failed"));
+    // Every run here names the user's own server: a shell must name it too.
+    const QString exportLine = AdbServerSocket::exportLine();
+    if (!exportLine.isEmpty())
+        appendResult(QLatin1Char('\n') + tr("Lb_AdbServerSocket").arg(exportLine));
     appendResult(QLatin1Char('\n') + kResultSeparator);
 }
 
@@ -423,9 +431,13 @@ void AdbBatchDialog::onReceiveAdbResult(QString strUuid, QString strNameTag, QSt
 
 void AdbBatchDialog::appendResult(const QString &text)
 {
-    QTextCursor cursor = m_resultArea->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-    m_resultArea->setTextCursor(cursor);
-    m_resultArea->ensureCursorVisible();
+    QTextCursor end(m_resultArea->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    // Scrolled while hidden, at the size it has then, the area would open on
+    // a blank stretch past its text: it opens at the top instead.
+    if (m_resultArea->isVisible()) {
+        m_resultArea->moveCursor(QTextCursor::End);
+        m_resultArea->ensureCursorVisible();
+    }
 }

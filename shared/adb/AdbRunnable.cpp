@@ -1,5 +1,6 @@
 #include "adb/AdbRunnable.h"
 
+#include "adb/AdbServerSocket.h"
 #include "util/ProcessExecution.h"
 
 namespace {
@@ -16,9 +17,8 @@ QByteArray runAdb(const QStringList &arguments, int readLimit, bool registerWait
     // Sized to the read limit, so no output can run past it; the first zero
     // byte ends the output, as it always has for adb's text.
     QByteArray output(readLimit + 1, '\0');
-    QStringList argv = arguments;
-    argv.prepend(QStringLiteral("adb"));
-    if (!execCommand(argv, output.data(), readLimit, 0, nullptr, true, registerWait))
+    const QStringList argv = AdbServerSocket::command(arguments);
+    if (argv.isEmpty() || !execCommand(argv, output.data(), readLimit, 0, nullptr, true, registerWait))
         return QByteArray();
     output.truncate(int(qstrnlen(output.constData(), uint(output.size()))));
     return output;

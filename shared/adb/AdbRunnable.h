@@ -43,4 +43,5 @@ private:
 
 // The one place that starts adb: at most readLimit bytes of its mixed standard
 // output and error. With registerWait the stop button may end the process.
+// adb reaches the user's own server (AdbServerSocket), never one on TCP.
 DEVOD_EXPORT QByteArray runAdb(const QStringList &arguments, int readLimit, bool registerWait);

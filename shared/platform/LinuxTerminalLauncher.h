@@ -7,5 +7,5 @@
 class DEVOD_EXPORT LinuxTerminalLauncher : public TerminalLauncher
 {
 public:
-    bool openTerminal(const QString &folder) override;
+    bool openTerminal(const QString &folder, const QStringList &environment) override;
 };

@@ -3,6 +3,7 @@
 #include "devod_global.h"
 
 #include <QString>
+#include <QStringList>
 
 // Opens an interactive terminal window in a folder, detached from the
 // program, so that the user can type adb commands there.
@@ -16,6 +17,7 @@ public:
     static TerminalLauncher *instance();
     static void setInstance(TerminalLauncher *launcher);
 
-    // False when no terminal program could be started.
-    virtual bool openTerminal(const QString &folder) = 0;
+    // False when no terminal program could be started. environment holds
+    // "NAME=value" entries the terminal's shell gets besides this program's.
+    virtual bool openTerminal(const QString &folder, const QStringList &environment) = 0;
 };

@@ -18,6 +18,33 @@ bool FakeAdb::isInstalled() const
 QList<QStringList> FakeAdb::calls() const
 {
     QList<QStringList> result;
+    for (QStringList call : fullCalls()) {
+        if (call.size() >= 2 && call.first() == QLatin1String("-L"))
+            call = call.mid(2);
+        result.append(call);
+    }
+    return result;
+}
+
+QStringList FakeAdb::servers() const
+{
+    QStringList result;
+    for (const QStringList &call : fullCalls())
+        result.append(call.size() >= 2 && call.first() == QLatin1String("-L") ? call.at(1) : QString());
+    return result;
+}
+
+QStringList FakeAdb::serversOf(int runs, const QString &server)
+{
+    QStringList result;
+    for (int i = 0; i < runs; ++i)
+        result.append(server);
+    return result;
+}
+
+QList<QStringList> FakeAdb::fullCalls() const
+{
+    QList<QStringList> result;
     QFile log(QDir(m_folder).filePath("adb.log"));
     if (!log.open(QIODevice::ReadOnly))
         return result;

@@ -13,9 +13,15 @@ public:
     explicit FakeAdb(const QString &appFolder);
 
     bool isInstalled() const;
-    // Every run so far, in the order the runs started.
+    // Every run so far, in the order the runs started, without the server
+    // option ("-L SOCKET") that came first.
     QList<QStringList> calls() const;
     QList<QStringList> callsWith(const QString &argument) const;
+    // The server each run named with -L, in the same order; empty for a run
+    // that named none.
+    QStringList servers() const;
+    // What servers() reads after `runs` runs that each named `server`.
+    static QStringList serversOf(int runs, const QString &server);
     // What get-state prints; a port of -1 sets the answer for every port.
     void setDeviceState(const QByteArray &text, int port = -1);
     void setStartServerAnswer(const QByteArray &text);
@@ -23,6 +29,7 @@ public:
     void holdDisconnects(bool held);
 
 private:
+    QList<QStringList> fullCalls() const;
     void writeFile(const QString &name, const QByteArray &content);
 
     QString m_folder;

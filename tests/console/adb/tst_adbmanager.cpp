@@ -2,10 +2,12 @@
 #include "FakePhoneAgent.h"
 #include "FakeTcpPortTable.h"
 #include "LocalPhoneList.h"
+#include "OtherUserClient.h"
 #include "TempAppFolder.h"
 
 #include "adb/AdbManager.h"
 #include "adb/AdbPorts.h"
+#include "adb/AdbServerSocket.h"
 #include "channels/AbstractSocketItemManager.h"
 #include "channels/SocketType.h"
 #include "phone_channels/AdbThread.h"
@@ -125,6 +127,7 @@ private slots:
     void disableNeverWaitsForAdb();
     void disableAllClosesEveryPortInUuidOrder();
     void oneClientAtATimeOldestFirst();
+    void anotherUsersClientIsRefused();
     void eitherSideEndsRelayAndSocket_data();
     void eitherSideEndsRelayAndSocket();
     void connectCloseCyclesLeakNothing();
@@ -347,6 +350,7 @@ void TestAdbManager::disableNeverWaitsForAdb()
     QCOMPARE(m_adb->callsWith("disconnect"),
              (QList<QStringList>{{"disconnect", QStringLiteral("127.0.0.1:%1").arg(port)},
                                  {"disconnect", "127.0.0.1:0"}}));
+    QCOMPARE(m_adb->servers(), FakeAdb::serversOf(2, AdbServerSocket::spec()));
 
     // An adb that never answers is given up after the time-out.
     m_manager->setDisconnectTimeout(300);
@@ -398,6 +402,32 @@ void TestAdbManager::oneClientAtATimeOldestFirst()
     second.socket.disconnectFromHost();
     QTRY_COMPARE(third.received, QByteArray("third"));
     QCOMPARE(adbSessions().size(), 3);
+}
+
+void TestAdbManager::anotherUsersClientIsRefused()
+{
+    if (!OtherUserClient::canRun())
+        QSKIP("needs root to connect as another user");
+    const int port = enableSingle("p1");
+    QVERIFY(port > 0);
+    // The echoing phone would send the request back to a served client.
+    OtherUserClient intruder;
+    QVERIFY(intruder.start(quint16(port), "host:version", TestWaits::reply));
+    QCOMPARE(intruder.waitForEnd(TestWaits::channelLinked), OtherUserClient::Outcome::Closed);
+    QCOMPARE(intruder.received(), QByteArray());
+    QVERIFY(adbSessions().isEmpty());
+    QVERIFY(relays().isEmpty());
+
+    // The user's own client is served on the same port, and while it is,
+    // another user is still turned away at once.
+    Client own(port);
+    QVERIFY(own.socket.waitForConnected(TestWaits::channelLinked));
+    own.socket.write("mine");
+    QTRY_COMPARE(own.received, QByteArray("mine"));
+    OtherUserClient second;
+    QVERIFY(second.start(quint16(port), "host:devices", TestWaits::reply));
+    QCOMPARE(second.waitForEnd(TestWaits::channelLinked), OtherUserClient::Outcome::Closed);
+    QCOMPARE(adbSessions().size(), 1);
 }
 
 void TestAdbManager::eitherSideEndsRelayAndSocket_data()

@@ -1,6 +1,7 @@
 #include "FakeAdb.h"
 #include "RecordingCommandPeers.h"
 #include "TempAppFolder.h"
+#include "adb/AdbServerSocket.h"
 #include "commands/PhoneCommandHandlers.h"
 
 #include <QThreadPool>
@@ -18,6 +19,14 @@ QStringList connects(const FakeAdb &adb)
         lines << call.join(QLatin1Char(' '));
     lines.sort();
     return lines;
+}
+
+// How the user's shell reaches the phones: through the user's own adb server.
+QString reachedThrough()
+{
+    return "\nadb reaches them through your own adb server; in your shell, first run:\n"
+           "export ADB_SERVER_SOCKET="
+        + AdbServerSocket::spec() + "\n";
 }
 } // namespace
 
@@ -72,14 +81,18 @@ void TestConnectAdb::repliesAndConnections_data()
     QTest::newRow("every phone connected")
         << "a;b"
         << "SUCCESS: connect adb command has sent.\n\nAllocated port(s):\n127.0.0.1:50001(a)\n127.0.0.1:50002(b)\n"
+            + reachedThrough()
         << QStringList { "connect 127.0.0.1:50001", "connect 127.0.0.1:50002" };
     QTest::newRow("refusals, and the others listed")
         << "plain;a;sick;filtered;b"
         << "ERROR: device(s) plain;filtered don't support this feature and device(s) sick are not in normal "
            "operation.\n\nAllocated port(s):\n127.0.0.1:50001(a)\n127.0.0.1:50002(b)\n"
+            + reachedThrough()
         << QStringList { "connect 127.0.0.1:50001", "connect 127.0.0.1:50002" };
     QTest::newRow("no port: named, neither connected nor listed")
-        << "noport;a" << "ERROR: device(s) noport got no ADB port.\n\nAllocated port(s):\n127.0.0.1:50001(a)\n"
+        << "noport;a"
+        << "ERROR: device(s) noport got no ADB port.\n\nAllocated port(s):\n127.0.0.1:50001(a)\n"
+            + reachedThrough()
         << QStringList { "connect 127.0.0.1:50001" };
     QTest::newRow("nothing to connect") << "sick;plain"
                                         << "ERROR: device(s) plain don't support this feature and device(s) "
@@ -99,6 +112,8 @@ void TestConnectAdb::repliesAndConnections()
     QCOMPARE(handlers.handleConnectADB(phones), reply);
     QThreadPool::globalInstance()->waitForDone();
     QCOMPARE(connects(*m_adb), connected);
+    // Each connect went to the user's own server, none to one on TCP.
+    QCOMPARE(m_adb->servers(), FakeAdb::serversOf(connected.size(), AdbServerSocket::spec()));
 }
 
 void TestConnectAdb::firstPhoneIsConnectedBeforeTheReply()

@@ -37,6 +37,7 @@
 #include "PhoneFixtures.h"
 #include "PhoneResponder.h"
 #include "ProfileImportAnswer.h"
+#include "FakeAdb.h"
 #include "TempAppFolder.h"
 #include "TestWaits.h"
 #include "WidgetTestEnv.h"
@@ -236,6 +237,8 @@ void TestPageBatch::initTestCase()
 void TestPageBatch::init()
 {
     m_folder = std::make_unique<TempAppFolder>();
+    // The page's batch ADB window starts adb's server: never the machine's adb.
+    QVERIFY(FakeAdb(m_folder->path()).isInstalled());
     m_server = std::make_unique<FakeHttpServer>();
     m_agent = std::make_unique<FakePhoneAgent>("phone-token");
     m_otherAgent = std::make_unique<FakePhoneAgent>("phone-token");

@@ -1,6 +1,7 @@
 #include "adb/AdbBatchDialog.h"
 #include "adb/AdbDetailDialog.h"
 #include "adb/AdbListItemWidget.h"
+#include "adb/AdbServerSocket.h"
 #include "config/RodeConfig.h"
 #include "platform/TerminalLauncher.h"
 #include "storage/ConfigDBManager.h"
@@ -37,10 +38,24 @@ class RecordingTerminal : public TerminalLauncher
 {
 public:
     QStringList folders;
-    bool openTerminal(const QString &folder) override
+    QList<QStringList> environments;
+    bool openTerminal(const QString &folder, const QStringList &environment) override
     {
         folders << folder;
+        environments << environment;
         return true;
+    }
+};
+
+// The English text's shape for the line that names the user's adb server.
+class ServerSocketText : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "AdbBatchDialog") == 0 && qstrcmp(source, "Lb_AdbServerSocket") == 0)
+            return QStringLiteral("Lb_AdbServerSocket: %1");
+        return QString();
     }
 };
 
@@ -359,15 +374,24 @@ void TestAdbBatchDialog::draggedOrderIsStored()
 
 void TestAdbBatchDialog::serverStartVerdict()
 {
+    ServerSocketText text;
+    QCoreApplication::installTranslator(&text);
+    // The server is the user's own, and the user learns how a shell of theirs
+    // reaches it.
+    const QString server = "Lb_AdbServerSocket: export ADB_SERVER_SOCKET=" + AdbServerSocket::spec() + "\n";
+    QVERIFY(AdbServerSocket::spec().startsWith("localfilesystem:/"));
     makeDialog();
     QTRY_VERIFY_WITH_TIMEOUT(!resultArea()->toPlainText().isEmpty(), TestWaits::reply);
-    QCOMPARE(resultArea()->toPlainText(), "Lb_StartAdbServer_Success\n" + kSeparator);
+    QCOMPARE(resultArea()->toPlainText(), "Lb_StartAdbServer_Success\n" + server + kSeparator);
+    QCOMPARE(m_adb->calls(), QList<QStringList>{{"start-server"}});
+    QCOMPARE(m_adb->servers(), QStringList{AdbServerSocket::spec()});
     m_dialog.reset();
 
     m_adb->setStartServerAnswer("cannot bind 'tcp:5037'\n");
     makeDialog();
     QTRY_VERIFY_WITH_TIMEOUT(!resultArea()->toPlainText().isEmpty(), TestWaits::reply);
-    QCOMPARE(resultArea()->toPlainText(), "Lb_CheckAdbServer_Failed\n" + kSeparator);
+    QCoreApplication::removeTranslator(&text);
+    QCOMPARE(resultArea()->toPlainText(), "Lb_CheckAdbServer_Failed\n" + server + kSeparator);
     button("Btn_Clear", 1)->click();
     QVERIFY(resultArea()->toPlainText().isEmpty());
 }
@@ -383,9 +407,12 @@ void TestAdbBatchDialog::openTerminalAndConnectEveryPhone()
     button("Btn_OpenCMD")->click();
     TerminalLauncher::setInstance(nullptr);
     QCOMPARE(terminal.folders, QStringList{QDir::currentPath()});
+    // Its adb reaches the server the dialog's runs use, and only that one.
+    QCOMPARE(terminal.environments, QList<QStringList>{{"ADB_SERVER_SOCKET=" + AdbServerSocket::spec()}});
     QTRY_COMPARE_WITH_TIMEOUT(m_adb->callsWith("connect").size(), 1, TestWaits::reply);
     QCOMPARE(m_adb->callsWith("connect").at(0), QStringList({"connect", "127.0.0.1:5702"}));
     QCOMPARE(m_adb->callsWith("get-state").size(), 2);
+    QTRY_COMPARE(m_adb->servers(), FakeAdb::serversOf(m_adb->calls().size(), AdbServerSocket::spec()));
 }
 
 void TestAdbBatchDialog::dialogDestroyedWhileJobsRun()

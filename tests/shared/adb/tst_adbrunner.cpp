@@ -1,8 +1,12 @@
 #include "adb/AdbRunnable.h"
+#include "adb/AdbServerSocket.h"
 #include "adb/AdbThreadPoolManager.h"
 #include "bus/MessageCenter.h"
 #include "util/ProcessExecution.h"
+#include "platform/UserLocalServer.h"
+#include "platform/UserRuntimeFolder.h"
 #include "FakeAdb.h"
+#include "ScopedEnvironment.h"
 #include "TempAppFolder.h"
 #include "TestWaits.h"
 
@@ -84,6 +88,7 @@ private slots:
     void everyPhoneAndCommandIsOneTask();
     void logoutDropsQueuedTasks();
     void startServerAnswer();
+    void everyRunReachesOnlyTheUsersOwnServer();
     void stopEndsShellStepsThatFilledTheirOutput();
 
 private:
@@ -231,6 +236,40 @@ void TestAdbRunner::startServerAnswer()
     m_adb->setStartServerAnswer("cannot bind\n");
     QCOMPARE(AdbRunnable::startServer(), QByteArray("cannot bind\n"));
     QCOMPARE(m_adb->calls().last(), QStringList{"start-server"});
+}
+
+void TestAdbRunner::everyRunReachesOnlyTheUsersOwnServer()
+{
+    // adb's usual server listens on TCP 5037, where every user of the machine
+    // reaches it and every phone it holds; this one listens in the user's
+    // private runtime folder.
+    const QString socket = AdbServerSocket::path();
+    QCOMPARE(socket, UserLocalServer::runtimeFolder() + "/adb-server");
+    QVERIFY(UserRuntimeFolder::isPrivateFolder(QFileInfo(socket).path()));
+    QCOMPARE(AdbServerSocket::spec(), "localfilesystem:" + socket);
+
+    AdbRunnable::startServer();
+    m_adb->setDeviceState("offline\n");
+    Reports reports;
+    AdbRunnable task({"id", "5555", "tag", "ls"}, reports.callback());
+    task.setAutoDelete(false);
+    task.run();
+    QCOMPARE(m_adb->calls(), (QList<QStringList>{{"start-server"},
+                                                 stateCall(5555),
+                                                 {"disconnect", "127.0.0.1:5555"},
+                                                 {"connect", "127.0.0.1:5555"},
+                                                 shellCall(5555, "ls")}));
+    QCOMPARE(m_adb->servers(), FakeAdb::serversOf(5, AdbServerSocket::spec()));
+
+    // Without a private runtime folder adb is not run at all: it would start
+    // a server that every user reaches.
+    ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", "/");
+    environment.set("TMPDIR", QFile::encodeName(m_folder->path() + "/missing"));
+    QVERIFY(AdbServerSocket::command({"start-server"}).isEmpty());
+    QVERIFY(AdbRunnable::startServer().isEmpty());
+    AdbRunnable::checkConnection(5555);
+    QCOMPARE(m_adb->calls().size(), 5);
 }
 
 void TestAdbRunner::stopEndsShellStepsThatFilledTheirOutput()

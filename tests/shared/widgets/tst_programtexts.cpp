@@ -2,6 +2,7 @@
 
 #include "FakeConsole.h"
 #include "SimulatorProcess.h"
+#include "FakeAdb.h"
 #include "TestPrograms.h"
 #include "TestWaits.h"
 #include "XvfbDisplay.h"
@@ -136,7 +137,10 @@ bool TestProgramTexts::launch(Program &program, const QString &name, const QByte
     QDir().mkpath(folder);
     const QString installed = TestPrograms::install(name, folder);
     QFile config(QDir(folder).filePath(QStringLiteral("config.ini")));
-    if (installed.isEmpty() || !config.open(QIODevice::WriteOnly) || config.write(ini) != ini.size()) {
+    // The batch ADB windows start adb's server: the fake beside the program
+    // stands in for the machine's adb.
+    if (installed.isEmpty() || !FakeAdb(folder).isInstalled() || !config.open(QIODevice::WriteOnly)
+        || config.write(ini) != ini.size()) {
         *why = name + QStringLiteral(" could not be installed");
         return false;
     }

@@ -1,7 +1,8 @@
 // Stands in for adb in the ADB tests; started through a link named "adb" in
 // the test's application folder. Appends its argument vector to adb.log in
 // that folder (one line per run, arguments percent-encoded and separated by
-// blanks) and answers like adb would:
+// blanks) and, after the server option "-L SOCKET" where given, answers like
+// adb would:
 //   get-state     contents of adb-state-<port> or adb-state, else "device"
 //   start-server  contents of adb-start-server, else "* daemon started successfully"
 //   shell CMD     "shell <port>: CMD"; "sleep MS" waits first, "gate" waits
@@ -77,11 +78,11 @@ int main(int argc, char **argv)
     const std::string self = argv[0];
     const auto slash = self.rfind('/');
     g_dir = slash == std::string::npos ? "." : self.substr(0, slash);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> all(argv + 1, argv + argc);
 
     std::string line;
-    for (size_t i = 0; i < args.size(); ++i)
-        line += (i ? " " : "") + percentEncoded(args[i]);
+    for (size_t i = 0; i < all.size(); ++i)
+        line += (i ? " " : "") + percentEncoded(all[i]);
     line += '\n';
     // One append per run keeps the lines of parallel runs whole.
     const int fd = ::open((g_dir + "/adb.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -91,6 +92,8 @@ int main(int argc, char **argv)
         ::close(fd);
     }
 
+    const bool namesServer = all.size() >= 2 && all[0] == "-L";
+    const std::vector<std::string> args(all.begin() + (namesServer ? 2 : 0), all.end());
     if (args.size() == 3 && args[0] == "-s" && args[2] == "get-state") {
         say(fileOr("adb-state-" + portOf(args[1]), fileOr("adb-state", "device\n")));
         return 0;
