@@ -1,5 +1,6 @@
 #include "shell/ConsoleMain.h"
 
+#include "adb/AdbRunnable.h"
 #include "carrier/AutoSelectCarrier.h"
 #include "channels/AbstractSocketItemManager.h"
 #include "config/ConfigKeys.h"
@@ -191,6 +192,7 @@ int runConsole(int &argc, char **argv)
     gMainWindow = nullptr;
     window.reset();
     app.reset();
+    AdbRunnable::stopServer();
     // What windows killed during this run left; those that still run keep theirs.
     PhoneWindowProcesses::removeLeftovers();
     return code;

@@ -1,7 +1,10 @@
 #include "adb/AdbRunnable.h"
 
 #include "adb/AdbServerSocket.h"
+#include "platform/UserLocalServer.h"
 #include "util/ProcessExecution.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -46,6 +49,15 @@ void AdbRunnable::checkConnection(int port)
 QByteArray AdbRunnable::startServer()
 {
     return runAdb({QStringLiteral("start-server")}, kStepReadLimit, false);
+}
+
+void AdbRunnable::stopServer()
+{
+    const QString socket = AdbServerSocket::path();
+    if (socket.isEmpty() || !QFileInfo::exists(socket) || UserLocalServer::isDeadSocket(socket))
+        return;
+    QByteArray output;
+    execCommandEx(AdbServerSocket::command({QStringLiteral("kill-server")}), output, nullptr, 5000, 5000);
 }
 
 QString AdbRunnable::shellCommandLine(int port, const QString &command)

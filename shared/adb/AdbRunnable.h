@@ -33,6 +33,9 @@ public:
     static void checkConnection(int port);
     // adb's answer to "start-server", as the dialog judges it.
     static QByteArray startServer();
+    // Ends the user's own adb server when one answers: the relays that gave
+    // it phones end with the console, and nothing else should be left running.
+    static void stopServer();
     // The command line shown to the user for a shell step.
     static QString shellCommandLine(int port, const QString &command);
 

@@ -1,7 +1,9 @@
 #include "TestPrograms.h"
+
 #include "ScopedEnvironment.h"
 #include "TestWaits.h"
 
+#include "adb/AdbRunnable.h"
 #include "config/DevodGlobals.h"
 #include "platform/PrivateSharedMemory.h"
 #include "platform/rtc/MicrophoneRing.h"
@@ -84,4 +86,6 @@ void TestPrograms::stop(QProcess &process)
     if (childEnvironment.contains(runtimeVariable))
         environment.set("XDG_RUNTIME_DIR", QFile::encodeName(childEnvironment.value(runtimeVariable)));
     PrivateSharedMemory(MicrophoneRing::key(projectName, pid)).remove();
+    // Nor can a killed console end the adb server it started.
+    AdbRunnable::stopServer();
 }

@@ -463,8 +463,10 @@ void TestConsoleProcess::socketsLiveHoweverTheRuntimeFolderIsWritten()
             alive << entry.fileName();
     }
     alive.sort();
-    QCOMPARE(alive.size(), 4);
-    QVERIFY2(alive.contains(QStringLiteral("RodeConsole_RaVadur")) && alive.contains(QStringLiteral("RaVadur.exea1b2c3d4"))
+    // The user's own adb server, which the console starts where adb is installed.
+    const QString adbServer = QStringLiteral("adb-server");
+    alive.removeOne(adbServer);
+    QVERIFY2(alive.size() == 4 && alive.contains(QStringLiteral("RodeConsole_RaVadur")) && alive.contains(QStringLiteral("RaVadur.exea1b2c3d4"))
                  && alive.filter(QStringLiteral("DuvurAvorive")).size() == 2,
              qPrintable(alive.join(QLatin1Char(' '))));
     // Quobb and a second start find it.
@@ -488,6 +490,8 @@ void TestConsoleProcess::socketsLiveHoweverTheRuntimeFolderIsWritten()
     QVERIFY(QFileInfo::exists(window.fullServerName()));
     QVERIFY(!UserLocalServer::isDeadSocket(window.fullServerName()));
     QVERIFY(!QFileInfo::exists(command));
+    // Nor is the adb server it started left running.
+    QVERIFY(!QFileInfo::exists(sockets + QLatin1Char('/') + adbServer));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleProcess)
