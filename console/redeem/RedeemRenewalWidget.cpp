@@ -7,6 +7,7 @@
 #include "redeem/HorizontalScrollArea.h"
 #include "redeem/RedeemCodeBox.h"
 #include "redeem/RedeemInputCodeDialog.h"
+#include "redeem/RedeemKindCheck.h"
 #include "redeem/RedeemReply.h"
 #include "redeem/RedeemResultDialog.h"
 #include "redeem/RedeemSetmealItemWidget.h"
@@ -106,7 +107,12 @@ RedeemRenewalWidget::RedeemRenewalWidget(QWidget *parent)
     connect(m_confirmButton, &QPushButton::clicked, this, &RedeemRenewalWidget::onbtnClickConfirmExchange);
     connect(&m_checkManager, &QNetworkAccessManager::finished, this,
             &RedeemRenewalWidget::onRequestCheckValidFinished);
-    connect(&m_kindManager, &QNetworkAccessManager::finished, this, &RedeemRenewalWidget::onRequestCodeKindFinished);
+    m_kindCheck = new RedeemKindCheck(RedeemRequests::kSubjectBuyNew, this);
+    connect(m_kindCheck, &RedeemKindCheck::answered, this, [this](const QList<RedeemCheckEntry> &entries) {
+        m_codes.markNewPhoneCodes(entries);
+        m_devices->refreshDeviceList();
+    });
+    connect(m_kindCheck, &RedeemKindCheck::ended, this, &RedeemRenewalWidget::logRefusedCodes);
     connect(&m_activateManager, &QNetworkAccessManager::finished, this,
             &RedeemRenewalWidget::onRequestActivateFinished);
     createPackageTiles();
@@ -222,34 +228,7 @@ void RedeemRenewalWidget::onRequestCheckValidFinished(QNetworkReply *reply)
         return;
     m_checkValidData = object.value(QLatin1String("data")).toArray();
     classifyCodes();
-    m_kindCodes = m_codes.notValid();
-    if (m_kindCodes.isEmpty())
-        logRefusedCodes();
-    else
-        queryCodeKinds();
-}
-
-void RedeemRenewalWidget::queryCodeKinds()
-{
-    RedeemRequests::post(&m_kindManager, RedeemRequests::checkParams(RedeemRequests::kSubjectBuyNew, m_kindCodes));
-}
-
-void RedeemRenewalWidget::onRequestCodeKindFinished(QNetworkReply *reply)
-{
-    QJsonObject object;
-    bool askedAgain = false;
-    // The page's own check has already answered: a refusal here leaves the
-    // chips as that check showed them.
-    const bool read = readServiceReply(reply, m_kindLost, [this, &askedAgain] {
-        askedAgain = true;
-        queryCodeKinds();
-    }, nullptr, &object);
-    if (read) {
-        m_codes.markNewPhoneCodes(RedeemRequests::readCheck(object.value(QLatin1String("data")).toArray()));
-        m_devices->refreshDeviceList();
-    }
-    if (!askedAgain)
-        logRefusedCodes();
+    m_kindCheck->start(m_codes.notValid());
 }
 
 void RedeemRenewalWidget::logRefusedCodes()

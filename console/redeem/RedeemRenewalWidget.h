@@ -15,6 +15,7 @@ class QLabel;
 class QNetworkReply;
 class QPushButton;
 class RedeemCodeBox;
+class RedeemKindCheck;
 class RedeemSetmealItemWidget;
 class RodeLabel;
 
@@ -53,7 +54,6 @@ public slots:
     void onbtnClickClear();
     void onbtnClickConfirmExchange();
     void onRequestCheckValidFinished(QNetworkReply *reply);
-    void onRequestCodeKindFinished(QNetworkReply *reply);
     void onRequestActivateFinished(QNetworkReply *reply);
     void enterCodes(const QString &text);
     void removeCode(const QString &code);
@@ -67,9 +67,6 @@ private:
     void classifyCodes();
     int refreshCodeItems();
     void updateCodeTips();
-    // Asks whether the codes not valid for renewals are new-phone codes, so
-    // that their chips can say where they go.
-    void queryCodeKinds();
     // One line for the codes of the last check that cannot be used here.
     void logRefusedCodes();
 
@@ -92,8 +89,7 @@ private:
     QMap<QString, QString> m_codeToUuid;
     int m_checkValidRetry = 0;
     QNetworkAccessManager m_checkManager;
-    QStringList m_kindCodes;
-    int m_kindLost = 0;
-    QNetworkAccessManager m_kindManager;
+    // Whether the codes found invalid here are new-phone codes.
+    RedeemKindCheck *m_kindCheck = nullptr;
     QNetworkAccessManager m_activateManager;
 };

@@ -1,6 +1,7 @@
 #include "redeem/RedeemSetmealWidget.h"
 
 #include "redeem/RedeemCodeBox.h"
+#include "redeem/RedeemKindCheck.h"
 #include "redeem/RedeemInputCodeDialog.h"
 #include "redeem/RedeemReply.h"
 #include "redeem/RedeemResultDialog.h"
@@ -55,7 +56,12 @@ RedeemSetmealWidget::RedeemSetmealWidget(QWidget *parent)
     connect(m_confirmButton, &QPushButton::clicked, this, &RedeemSetmealWidget::onbtnClickComfirmExchange);
     connect(&m_checkManager, &QNetworkAccessManager::finished, this,
             &RedeemSetmealWidget::onRequestCheckValidFinished);
-    connect(&m_kindManager, &QNetworkAccessManager::finished, this, &RedeemSetmealWidget::onRequestCodeKindFinished);
+    m_kindCheck = new RedeemKindCheck(RedeemRequests::kSubjectRenew, this);
+    connect(m_kindCheck, &RedeemKindCheck::answered, this, [this](const QList<RedeemCheckEntry> &entries) {
+        m_codes.markRenewalCodes(entries);
+        refreshCodeItems();
+    });
+    connect(m_kindCheck, &RedeemKindCheck::ended, this, &RedeemSetmealWidget::logRefusedCodes);
     connect(&m_activateManager, &QNetworkAccessManager::finished, this,
             &RedeemSetmealWidget::onRequestActivateFinished);
     updateCodeTips();
@@ -101,12 +107,8 @@ void RedeemSetmealWidget::onRequestCheckValidFinished(QNetworkReply *reply)
         m_checkedCodes.append(entry.code);
     // An expired code is one of this page's: only the others may be
     // another page's.
-    m_kindCodes = RedeemCodeLists::NewPhoneCodes::otherPageCandidates(entries);
-    if (m_kindCodes.isEmpty())
-        logRefusedCodes();
-    else
-        queryCodeKinds();
     refreshCodeItems();
+    m_kindCheck->start(RedeemCodeLists::NewPhoneCodes::otherPageCandidates(entries));
 }
 
 void RedeemSetmealWidget::logRefusedCodes()
@@ -115,29 +117,6 @@ void RedeemSetmealWidget::logRefusedCodes()
                                                        [this](const QString &code) { return m_codes.why(code); });
     if (!line.isEmpty())
         qWarning().noquote() << line;
-}
-
-void RedeemSetmealWidget::queryCodeKinds()
-{
-    RedeemRequests::post(&m_kindManager, RedeemRequests::checkParams(RedeemRequests::kSubjectRenew, m_kindCodes));
-}
-
-void RedeemSetmealWidget::onRequestCodeKindFinished(QNetworkReply *reply)
-{
-    QJsonObject object;
-    bool askedAgain = false;
-    // The page's own check has already answered: a refusal here leaves the
-    // chips as that check showed them.
-    const bool read = readServiceReply(reply, m_kindLost, [this, &askedAgain] {
-        askedAgain = true;
-        queryCodeKinds();
-    }, nullptr, &object);
-    if (read) {
-        m_codes.markRenewalCodes(RedeemRequests::readCheck(object.value(QLatin1String("data")).toArray()));
-        refreshCodeItems();
-    }
-    if (!askedAgain)
-        logRefusedCodes();
 }
 
 void RedeemSetmealWidget::refreshCodeItems()

@@ -9,6 +9,7 @@ class QLabel;
 class QNetworkReply;
 class QPushButton;
 class RedeemCodeBox;
+class RedeemKindCheck;
 class RodeLabel;
 
 // The redeem centre's page for codes that obtain new phones: the codes are
@@ -37,15 +38,11 @@ public slots:
     void onbtnClickClear();
     void onbtnClickComfirmExchange();
     void onRequestCheckValidFinished(QNetworkReply *reply);
-    void onRequestCodeKindFinished(QNetworkReply *reply);
     void onRequestActivateFinished(QNetworkReply *reply);
     // Sets the entered text as the input dialog would and checks it.
     void enterCodes(const QString &text);
 
 private:
-    // Asks whether the codes found invalid here are renewal codes, so that
-    // their chips can say where they go.
-    void queryCodeKinds();
     void refreshCodeItems();
     void updateCodeTips();
     void removeCode(const QString &code);
@@ -63,8 +60,7 @@ private:
     int m_checkLost = 0;
     // The codes of the last check's reply.
     QStringList m_checkedCodes;
-    QStringList m_kindCodes;
-    QNetworkAccessManager m_kindManager;
-    int m_kindLost = 0;
+    // Whether the codes found invalid here are renewal codes.
+    RedeemKindCheck *m_kindCheck = nullptr;
     QNetworkAccessManager m_activateManager;
 };

@@ -1,4 +1,5 @@
 #include "platform/UserLocalServer.h"
+#include "RuntimeFolderSpellings.h"
 #include "TestPrograms.h"
 #include "TestWaits.h"
 
@@ -414,10 +415,7 @@ void TestConsoleProcess::startsWithoutALogItCannotOpen()
 // windows still running.
 void TestConsoleProcess::socketsLiveHoweverTheRuntimeFolderIsWritten_data()
 {
-    QTest::addColumn<QString>("spelling");
-    QTest::newRow("ends in a slash") << QStringLiteral("%1/");
-    QTest::newRow("double slash") << QStringLiteral("%1//run");
-    QTest::newRow("space") << QStringLiteral("%1/run time");
+    addRuntimeFolderSpellingRows(false);
 }
 
 void TestConsoleProcess::socketsLiveHoweverTheRuntimeFolderIsWritten()
@@ -425,9 +423,8 @@ void TestConsoleProcess::socketsLiveHoweverTheRuntimeFolderIsWritten()
     QFETCH(QString, spelling);
     QTemporaryDir top;
     QVERIFY(top.isValid());
-    const QString runtime = spelling.arg(top.path());
-    QVERIFY(QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString runtime = makeSpelledRuntimeFolder(spelling, top.path());
+    QVERIFY(!runtime.isEmpty());
     const QString sockets = QDir::cleanPath(runtime) + QStringLiteral("/RaVadur");
     const QString command = sockets + QStringLiteral("/RodeConsole_RaVadur");
     // A phone window of an earlier console, still running.

@@ -2,6 +2,7 @@
 
 #include "IpcPlant.h"
 #include "ScopedEnvironment.h"
+#include "RuntimeFolderSpellings.h"
 #include "TestPrograms.h"
 #include "TestWaits.h"
 #include "UnixSocketFiles.h"
@@ -42,11 +43,7 @@ void TestStaleLeftovers::socketsNobodyListensOnGo_data()
 {
     // How the runtime folder may be written: the servers listen, and the
     // sweep looks, under that spelling.
-    QTest::addColumn<QString>("spelling");
-    QTest::newRow("plain") << QStringLiteral("%1");
-    QTest::newRow("ends in a slash") << QStringLiteral("%1/");
-    QTest::newRow("double slash") << QStringLiteral("%1//run");
-    QTest::newRow("space") << QStringLiteral("%1/run time");
+    addRuntimeFolderSpellingRows(true);
 }
 
 void TestStaleLeftovers::socketsNobodyListensOnGo()
@@ -54,9 +51,8 @@ void TestStaleLeftovers::socketsNobodyListensOnGo()
     QFETCH(QString, spelling);
     QTemporaryDir top;
     QVERIFY(top.isValid());
-    const QString runtime = spelling.arg(top.path());
-    QVERIFY(QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString runtime = makeSpelledRuntimeFolder(spelling, top.path());
+    QVERIFY(!runtime.isEmpty());
     ScopedEnvironment environment;
     environment.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     const QString folder = UserLocalServer::runtimeFolder();
