@@ -25,6 +25,7 @@
 #include "windowlink/SynchronizerManager.h"
 #include "BusSpy.h"
 #include "FakeGlobalHotKeyBackend.h"
+#include "FakeProcessLauncher.h"
 #include "FakePhoneWindow.h"
 #include "console/phone_model/FakePhoneModelPeers.h"
 #include "console/windowlink/WindowLinkFixture.h"
@@ -44,6 +45,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTranslator>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <functional>
@@ -159,6 +161,9 @@ private slots:
 private:
     std::unique_ptr<TempAppFolder> m_folder;
     FakeGlobalHotKeyBackend *m_hotKeys = nullptr;
+    // Every window's ADB panel starts the ADB server: a fork of this large
+    // process each time, and a server left running on the machine.
+    std::unique_ptr<FakeProcessLauncher> m_programs;
     QTranslator m_english;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -167,6 +172,7 @@ void TestMainWindow::initTestCase()
 {
     m_folder = std::make_unique<TempAppFolder>();
     m_hotKeys = new FakeGlobalHotKeyBackend;
+    m_programs = std::make_unique<FakeProcessLauncher>();
     QVERIFY(WidgetTestEnv::setUp());
     // Logins here reach no service (the account fetch fails at once) and see a
     // wired network, so no advice box waits for an answer.
@@ -184,6 +190,9 @@ void TestMainWindow::cleanupTestCase()
     BosskeyManager::destroy();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete m_hotKeys;
+    // A panel's start of the server runs on the pool and may not have ended.
+    QThreadPool::globalInstance()->waitForDone(TestWaits::reply);
+    m_programs.reset();
     m_folder.reset();
 }
 
