@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
+
 class MainWindow;
 class OperatorSelectWidget;
 class PingService;
@@ -53,8 +55,9 @@ public:
     static constexpr int kAllChannels = 19;
     void restartService(int socketType);
     // Another user took the phone or its input timed out; reconnection
-    // requests wait for the user.
-    bool sessionLost() const { return m_sessionLost; }
+    // requests wait for the user. Read by the channel threads that post a
+    // reconnection too.
+    bool sessionLost() const { return m_sessionLost.load(); }
     bool restartVideoOnReconnect() const { return m_restartVideoOnReconnect; }
     QTimer *firstFrameTimer() { return &m_firstFrameTimer; }
     QTimer *switchTimer() { return &m_switchTimer; }
@@ -79,7 +82,8 @@ private:
     QTimer m_firstFrameTimer;
     QTimer m_switchTimer;
     bool m_switchEnabled = true;
-    bool m_sessionLost = false;
+    // Written on the GUI thread only.
+    std::atomic<bool> m_sessionLost{false};
     bool m_restartVideoOnReconnect = false;
     // Goes with the menu that showed it.
     QPointer<OperatorSelectWidget> m_operatorSelect;

@@ -54,7 +54,8 @@ int socketPort(const sockaddr_storage &address)
 }
 
 // The library hands handlers no socket, so a dropped answer finds the
-// server's end of the connection by its two ports and shuts it.
+// server's end of the connection by its two ports and shuts it; a client
+// port of -1 shuts every connection the server holds.
 void shutdownServerSide(int serverPort, int clientPort)
 {
     DIR *dir = opendir("/proc/self/fd");
@@ -72,7 +73,7 @@ void shutdownServerSide(int serverPort, int clientPort)
         if (getsockname(int(fd), reinterpret_cast<sockaddr *>(&local), &localSize) != 0
             || getpeername(int(fd), reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
             continue;
-        if (socketPort(local) == serverPort && socketPort(peer) == clientPort)
+        if (socketPort(local) == serverPort && (clientPort < 0 || socketPort(peer) == clientPort))
             ::shutdown(int(fd), SHUT_RDWR);
     }
     closedir(dir);
@@ -188,11 +189,15 @@ FakeHttpServer::FakeHttpServer()
     auto serve = [this](const httplib::Request &req, httplib::Response &res) { d->serve(req, res); };
     const std::string any = ".*";
     d->server.Get(any, serve).Post(any, serve).Put(any, serve).Patch(any, serve).Delete(any, serve).Options(any, serve);
-    // One request per connection: an idle kept-alive connection would hold
-    // the server's stop for its whole idle time.
+    // One request per connection.
     d->server.set_keep_alive_max_count(1);
-    d->server.set_read_timeout(2);
-    d->server.set_write_timeout(2);
+    // A client's bytes are an event like any other: Qt's network thread asks
+    // the client's own thread for a request's body, which a busy machine can
+    // hold up for seconds. The stop shuts the connections instead of waiting.
+    const int deadlineSeconds = TestWaits::reply / 1000;
+    d->server.set_keep_alive_timeout(deadlineSeconds);
+    d->server.set_read_timeout(deadlineSeconds);
+    d->server.set_write_timeout(deadlineSeconds);
 
     d->port = d->server.bind_to_any_port("127.0.0.1");
     if (d->port <= 0)
@@ -221,6 +226,13 @@ FakeHttpServer::~FakeHttpServer()
         while (!d->server.is_running() && !d->loopEnded)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         d->server.stop();
+        // The loop ends once every connection's thread has: a client that holds
+        // one open (its body still to come from a thread now waiting here)
+        // would keep it for the whole read deadline.
+        while (!d->loopEnded) {
+            shutdownServerSide(d->port, -1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         d->thread.join();
     }
 }

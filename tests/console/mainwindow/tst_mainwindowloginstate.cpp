@@ -26,6 +26,7 @@
 
 #include "BusSpy.h"
 #include "FakeGlobalHotKeyBackend.h"
+#include "FakeProcessLauncher.h"
 #include "MessageBoxAnswerer.h"
 #include "ModalDialogWatch.h"
 #include "TestWaits.h"
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidgetAction>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <functional>
@@ -208,6 +210,9 @@ private:
     LoginDialog *dialog() const { return qobject_cast<LoginDialog *>(m_window->loginDialog()); }
 
     FakeGlobalHotKeyBackend *m_hotKeys = nullptr;
+    // Every window's ADB panel starts the ADB server: a fork of this large
+    // process each time, and a server left running on the machine.
+    std::unique_ptr<FakeProcessLauncher> m_programs;
     std::unique_ptr<SimulatedLoginService> m_service;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -215,6 +220,7 @@ private:
 void TestMainWindowLoginState::initTestCase()
 {
     m_hotKeys = new FakeGlobalHotKeyBackend;
+    m_programs = std::make_unique<FakeProcessLauncher>();
     QVERIFY(WidgetTestEnv::setUp());
     QVERIFY(SimulatedLoginService::installEnglish());
 }
@@ -245,6 +251,9 @@ void TestMainWindowLoginState::cleanupTestCase()
     BosskeyManager::destroy();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete m_hotKeys;
+    // A panel's start of the server runs on the pool and may not have ended.
+    QThreadPool::globalInstance()->waitForDone(TestWaits::reply);
+    m_programs.reset();
     MessageCenter::release();
 }
 

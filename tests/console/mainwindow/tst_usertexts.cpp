@@ -16,6 +16,7 @@
 #include "../login/LoginTestFixture.h"
 
 #include "FakeGlobalHotKeyBackend.h"
+#include "FakeProcessLauncher.h"
 #include "ModalDialogWatch.h"
 #include "TestWaits.h"
 #include "WidgetTestEnv.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <memory>
@@ -45,6 +47,9 @@ private:
     QString textAt(const QString &place, const QString &name);
 
     FakeGlobalHotKeyBackend *m_hotKeys = nullptr;
+    // Every window's ADB panel starts the ADB server: a fork of this large
+    // process each time, and a server left running on the machine.
+    std::unique_ptr<FakeProcessLauncher> m_programs;
     std::unique_ptr<SimulatedLoginService> m_service;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -84,6 +89,7 @@ QString subMenuEntry(QMenu *menu, const QString &name)
 void TestUserTexts::initTestCase()
 {
     m_hotKeys = new FakeGlobalHotKeyBackend;
+    m_programs = std::make_unique<FakeProcessLauncher>();
     QVERIFY(WidgetTestEnv::setUp());
     QVERIFY(SimulatedLoginService::installEnglish());
     m_service = std::make_unique<SimulatedLoginService>();
@@ -122,6 +128,9 @@ void TestUserTexts::cleanupTestCase()
     BosskeyManager::destroy();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete m_hotKeys;
+    // A panel's start of the server runs on the pool and may not have ended.
+    QThreadPool::globalInstance()->waitForDone(TestWaits::reply);
+    m_programs.reset();
     MessageCenter::release();
 }
 

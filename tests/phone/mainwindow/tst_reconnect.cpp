@@ -2,6 +2,7 @@
 #include "FakeRtcLibrary.h"
 #include "PhoneWindowFixture.h"
 #include "TestWaits.h"
+#include "bus/MessageCenter.h"
 #include "common/SynchronizerManager.h"
 #include "input/macros/MacrosThread.h"
 #include "mainwindow/MainWindow.h"
@@ -19,6 +20,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 // Holds a thread other than the GUI thread once it has leased the watched
@@ -82,6 +84,7 @@ private slots:
     void syncTellsTheConsole_data();
     void syncTellsTheConsole();
     void inputTimeoutWaitsForTheUser();
+    void lossPostedOnAChannelThread();
     void reconnectRestartsEverything();
 
 private:
@@ -345,6 +348,30 @@ void TestReconnect::inputTimeoutWaitsForTheUser()
     // Nor is the delay shown while the phone is lost.
     m_fixture->window->updateConnectSpeed(40);
     QVERIFY(m_fixture->window->findChild<QLabel *>(QStringLiteral("delay-label"))->isHidden());
+}
+
+void TestReconnect::lossPostedOnAChannelThread()
+{
+    // A channel posts its loss on its own thread, where the bus calls the
+    // window; the restart itself runs on the window's thread.
+    const auto postFromAChannelThread = [](int number) {
+        std::thread channel([number] {
+            const QVariant value(number);
+            MessageCenter::defaultCenter()->postModuleMessage("SOCKET_RECONNECT", &value);
+        });
+        channel.join();
+    };
+    FakeServiceFactory::fake(gMessageService.get())->setDisconnected(true);
+    postFromAChannelThread(7);
+    QTRY_COMPARE(m_services->log, (QStringList{"stop message1", "make message2"}));
+
+    emit gPingService->inputTimeout();
+    QTRY_VERIFY(m_fixture->window->windowSwitch()->sessionLost());
+    m_services->log.clear();
+    FakeServiceFactory::fake(gClipboardService.get())->setDisconnected(true);
+    postFromAChannelThread(6);
+    QTest::qWait(50);
+    QCOMPARE(m_services->log, QStringList());
 }
 
 void TestReconnect::reconnectRestartsEverything()

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -28,6 +29,7 @@ private slots:
     void delayedReplyArrivesLate();
     void stalledReplyWaitsForRelease();
     void stoppingWithAStalledRequestDoesNotHang();
+    void slowClientIsWaitedForButNotAtTheStop();
 
 private:
     std::unique_ptr<QNetworkReply> finish(QNetworkReply *reply, int timeoutMsecs = TestWaits::reply);
@@ -221,6 +223,42 @@ void TestFakeHttpServer::stoppingWithAStalledRequestDoesNotHang()
     server.reset();
     QVERIFY(clock.elapsed() < TestWaits::reply);
     reply->abort();
+}
+
+void TestFakeHttpServer::slowClientIsWaitedForButNotAtTheStop()
+{
+    auto server = std::make_unique<FakeHttpServer>();
+    server->setReply("/late", FakeHttpReply::text("done"));
+    const QByteArray head = "POST /late HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                            "Content-Length: 4\r\n\r\n";
+    // This one never sends its body.
+    QTcpSocket stuck;
+    stuck.connectToHost(QHostAddress::LocalHost, server->port());
+    QVERIFY(stuck.waitForConnected(TestWaits::channelLinked));
+    stuck.write(head);
+    QVERIFY(stuck.waitForBytesWritten(TestWaits::reply));
+
+    // Qt's network thread asks the client's own thread for a request's body,
+    // which a busy machine can hold up for longer than the server once waited.
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, server->port());
+    QVERIFY(slow.waitForConnected(TestWaits::channelLinked));
+    slow.write(head);
+    QVERIFY(slow.waitForBytesWritten(TestWaits::reply));
+    QVERIFY(!slow.waitForDisconnected(3000));
+    slow.write("body");
+    QByteArray answer;
+    while (!answer.endsWith("done") && slow.waitForReadyRead(TestWaits::reply))
+        answer += slow.readAll();
+    QVERIFY2(answer.startsWith("HTTP/1.1 200") && answer.endsWith("done"), answer.constData());
+    QCOMPARE(server->lastRequest("/late").body, QByteArray("body"));
+
+    // The stop closes the connection still waiting instead of waiting with it.
+    QElapsedTimer clock;
+    clock.start();
+    server.reset();
+    QVERIFY(clock.elapsed() < TestWaits::reply);
+    QVERIFY(stuck.state() == QAbstractSocket::UnconnectedState || stuck.waitForDisconnected(TestWaits::reply));
 }
 
 QTEST_GUILESS_MAIN(TestFakeHttpServer)

@@ -14,6 +14,9 @@
 //                                over each other (it had less room than they need)
 //   offscreen\t<class>\t<window>\t<screen>  a window reaching past its screen
 //   escape\t<class>\t<name>    a pop-up a walk opened that Escape did not close
+// A cut, overlap or offscreen line is written once a later look finds it
+// again: a look between two passes of the event loop can catch a layout half
+// done (a table's cells before its delayed layout), which no screen keeps.
 // After every walk it writes "walk\t<count>\t<visible window classes>", so a
 // test knows what had been shown when.
 //
@@ -32,7 +35,8 @@
 //   key:<key>         sends Escape, Return, Tab or a letter to the focus
 //   type:<target>=<text>  types the text into the target, key by key
 //   wait:<class>      waits until a window of that class is shown; the walk
-//                     leaves it open
+//                     leaves it open unless it is modal (a modal window left
+//                     open would stand before every later walk's clicks)
 //   width:<pixels>    makes the newest window that wide
 //   look:             walks the windows now (before later steps hide them)
 // A target is an object name or a class name (subclasses match too), or text=<text> for a button
@@ -77,10 +81,11 @@ const int tickMs = 100;
 const int openWaitMs = 20000;
 const int settleMs = 300;
 // A control may be out of sight for a while (a notice scrolling in the tool
-// bar's place, a page still loading): a step waits this long for its target.
-const int findWaitMs = 60000;
+// bar's place, a page still loading): a step waits this long for its target,
+// and a click that opened nothing is played again now and then until then.
+// A loaded machine scrolls a notice at a fraction of its pace.
+const int findWaitMs = 120000;
 const int reclickMs = 5000;
-const int maxReclicks = 2;
 
 QString plainText(QString text)
 {
@@ -301,7 +306,9 @@ private:
         QElapsedTimer finding;
         qint64 reclickedAt = 0;            // finding's time of the last click played again
         int replayedStep = -1;             // the click step played again for want of its window
-        int replays = 0;
+        QElapsedTimer replaying;           // since that step was first played again
+        bool lookAgain = false;            // a look found a fault to look at once more
+        bool lookedAgain = false;          // the walk's closing look has been made twice
         QElapsedTimer settling;            // since the last step waited for animations to end
     };
 
@@ -326,11 +333,19 @@ private:
                   + QLatin1Char('\t') + text);
     }
 
+    // A fault goes out when the look before found it too.
+    void writeFault(const QString &line)
+    {
+        m_seenFaults.insert(line);
+        if (m_lastFaults.contains(line))
+            writeLine(line);
+    }
+
     void writeCut(const QWidget *widget, QString text, const QString &why)
     {
         text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-        writeLine(QStringLiteral("cut\t%1\t%2\t%3\t%4")
-                      .arg(QLatin1String(widget->metaObject()->className()), widget->objectName(), text, why));
+        writeFault(QStringLiteral("cut\t%1\t%2\t%3\t%4")
+                       .arg(QLatin1String(widget->metaObject()->className()), widget->objectName(), text, why));
     }
 
     void checkFit(QWidget *widget)
@@ -368,11 +383,11 @@ private:
                 const QRect both = placed.at(i)->geometry().intersected(placed.at(j)->geometry());
                 // Frames drawn edge to edge may share a pixel line.
                 if (both.width() > 1 && both.height() > 1)
-                    writeLine(QStringLiteral("overlap\t%1\t%2\t%3\t%4")
-                                  .arg(QLatin1String(placed.at(i)->metaObject()->className()),
-                                       placed.at(i)->objectName(),
-                                       QLatin1String(placed.at(j)->metaObject()->className()),
-                                       placed.at(j)->objectName()));
+                    writeFault(QStringLiteral("overlap\t%1\t%2\t%3\t%4")
+                                   .arg(QLatin1String(placed.at(i)->metaObject()->className()),
+                                        placed.at(i)->objectName(),
+                                        QLatin1String(placed.at(j)->metaObject()->className()),
+                                        placed.at(j)->objectName()));
             }
         }
     }
@@ -384,9 +399,9 @@ private:
             return;
         const QRect frame = window->frameGeometry();
         if (!screen->geometry().contains(frame))
-            writeLine(QStringLiteral("offscreen\t%1\t%2\t%3")
-                          .arg(QLatin1String(window->metaObject()->className()), rectText(frame),
-                               rectText(screen->geometry())));
+            writeFault(QStringLiteral("offscreen\t%1\t%2\t%3")
+                           .arg(QLatin1String(window->metaObject()->className()), rectText(frame),
+                                rectText(screen->geometry())));
     }
 
     void visit(QWidget *widget)
@@ -452,6 +467,11 @@ private:
         }
         classes.sort();
         writeLine(QStringLiteral("walk\t%1\t%2").arg(++m_walks).arg(classes.join(QLatin1Char(' '))), false);
+        m_unconfirmed = false;
+        for (const QString &line : qAsConst(m_seenFaults))
+            m_unconfirmed |= !m_lastFaults.contains(line);
+        m_lastFaults = m_seenFaults;
+        m_seenFaults.clear();
     }
 
     // Newest windows first: what a step opened is searched before the rest.
@@ -660,6 +680,7 @@ private:
         }
         if (verb == QLatin1String("look")) {
             walkAll();
+            m_walk->lookAgain = m_unconfirmed;
             return;
         }
         if (verb == QLatin1String("wait")) {
@@ -879,9 +900,11 @@ private:
                         return;
                     fail(walk.steps.value(walk.next - 1), QStringLiteral("no such window came"));
                 }
-                // What the walk waited for is no longer its to close.
+                // What the walk waited for is no longer its to close, unless it
+                // is modal: a user could click nothing else while it is open.
                 for (int i = walk.opened.size() - 1; i >= 0; --i) {
-                    if (walk.opened.at(i) && walk.opened.at(i)->inherits(walk.awaited.toLatin1().constData()))
+                    if (walk.opened.at(i) && walk.opened.at(i)->inherits(walk.awaited.toLatin1().constData())
+                        && !walk.opened.at(i)->isModal())
                         walk.opened.removeAt(i);
                 }
                 walk.awaited.clear();
@@ -900,10 +923,9 @@ private:
                     && !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
                     if (walk.replayedStep != walk.next - 1) {
                         walk.replayedStep = walk.next - 1;
-                        walk.replays = 0;
+                        walk.replaying.start();
                     }
-                    if (walk.replays < maxReclicks) {
-                        ++walk.replays;
+                    if (walk.replaying.elapsed() < findWaitMs) {
                         --walk.next;
                         walk.waitMs = 0;
                         walk.wantsWindow = false;
@@ -924,6 +946,13 @@ private:
             }
             walk.waitMs = 0;
         }
+        // What a look found wrong is looked at again before a later step
+        // changes the windows.
+        if (walk.lookAgain) {
+            walk.lookAgain = false;
+            walkAll();
+            return;
+        }
         if (walk.next < walk.steps.size()) {
             play(walk.steps.at(walk.next++));
             return;
@@ -937,6 +966,12 @@ private:
         }
         takeNewWindows();
         walkAll();
+        if (m_unconfirmed && !walk.lookedAgain) {
+            walk.lookedAgain = true;
+            walk.waiting.start();
+            walk.waitMs = settleMs;
+            return;
+        }
         walk.closing = true;
         walk.waiting.start();
     }
@@ -957,6 +992,9 @@ private:
     qint64 m_stepsRead = 0;
     QTimer m_timer;
     QSet<QString> m_written;
+    QSet<QString> m_lastFaults;   // what the last look found wrong
+    QSet<QString> m_seenFaults;   // what the look under way finds wrong
+    bool m_unconfirmed = false;   // the last look found a fault the one before did not
     int m_walks = 0;
     int m_idleTicks = 0;
     QList<Walk> m_pending;
