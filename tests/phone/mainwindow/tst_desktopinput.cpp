@@ -8,6 +8,7 @@
 #include "mainwindow/InputSender.h"
 #include "platform/ScanCodes.h"
 
+#include "DesktopPointer.h"
 #include "TestWaits.h"
 #include "WindowInputFixture.h"
 
@@ -66,22 +67,6 @@ TouchItem finger(QPointF pos, int slot, int tracking)
     item.slotId = slot;
     item.trackingId = tracking;
     return item;
-}
-
-// Where the desktop delivers the pointer over a content-area point: the
-// native window nearest to the content widget, and the point there.
-struct DesktopPointerTarget
-{
-    QWindow *window = nullptr;
-    QPoint at;
-};
-
-DesktopPointerTarget desktopPointerAt(QWidget *content, QPoint local)
-{
-    QWidget *native = content;
-    while (native->parentWidget() && !native->windowHandle())
-        native = native->parentWidget();
-    return {native->windowHandle(), content->mapTo(native, local)};
 }
 
 // The points of the press and move lines among lines: each ":x:y" pair of

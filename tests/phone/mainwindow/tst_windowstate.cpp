@@ -1,3 +1,4 @@
+#include "DesktopPointer.h"
 #include "FakeCursorController.h"
 #include "FakeSystemPlatform.h"
 #include "FakeWindowStacking.h"
@@ -205,25 +206,6 @@ void TestWindowState::fullScreenStripLooksLikeTheToolbar()
     QVERIFY(bar->emptyToolBar()->isHidden());
 }
 
-namespace {
-// Where the desktop delivers the pointer over a widget: the native window
-// nearest to it (the bars beside the video are windows of their own), and the
-// point there.
-struct WindowStatePointerTarget
-{
-    QWindow *window = nullptr;
-    QPoint at;
-};
-
-WindowStatePointerTarget windowStatePointerAt(QWidget *widget, QPoint local)
-{
-    QWidget *native = widget;
-    while (native->parentWidget() && !native->windowHandle())
-        native = native->parentWidget();
-    return {native->windowHandle(), widget->mapTo(native, local)};
-}
-} // namespace
-
 // The pointer over the toolbar is the toolbar's, not the window's: through
 // the window system, as the desktop delivers it, the toolbar stays while the
 // pointer rests on it or moves along it, and its buttons can be clicked.
@@ -233,7 +215,7 @@ void TestWindowState::fullScreenToolbarStaysUnderThePointer()
     // The desktop's pointer moves, and the window under it hears of it.
     const auto moveOver = [](QWidget *widget, QPoint local) { QCursor::setPos(widget->mapToGlobal(local)); };
     const auto clickOn = [](QWidget *widget) {
-        const WindowStatePointerTarget target = windowStatePointerAt(widget, widget->rect().center());
+        const DesktopPointerTarget target = desktopPointerAt(widget, widget->rect().center());
         QTest::mouseClick(target.window, Qt::LeftButton, Qt::NoModifier, target.at);
     };
     m_window->clickFullscreen();
