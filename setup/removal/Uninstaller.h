@@ -45,9 +45,10 @@ public:
         QString packageRoot;
         // A console takes requests only once it has started, on a busy
         // machine many seconds after it could be reached: it has this long to
-        // take the exit request, and then consoleExitWaitMs to end.
+        // take the exit request, and then consoleExitWaitMs to end: a console
+        // that took it is saving its state, which a kill would lose.
         int consoleTakeWaitMs = 20000;
-        int consoleExitWaitMs = 10000;
+        int consoleExitWaitMs = 30000;
         int processEndWaitMs = 5000;
         int pollMs = 100;
     };

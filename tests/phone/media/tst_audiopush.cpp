@@ -479,7 +479,9 @@ void TestAudioPush::heldRecordingLeavesTheWindowFree()
     // The service's thread answers while the recording is still being opened.
     QTRY_VERIFY_WITH_TIMEOUT(sources->heldWhileGuiAnswered.load() >= 1, TestWaits::programShown);
     QTRY_COMPARE_WITH_TIMEOUT(sources->heldWhileGuiAnswered.load(), sources->created.load(), TestWaits::programShown);
-    QTRY_VERIFY_WITH_TIMEOUT(m_sink->writes() > 0, kPushWaitMs);
+    // Each failed opening took a round through the GUI thread: on a loaded
+    // machine the first silence comes as late as those answers did.
+    QTRY_VERIFY_WITH_TIMEOUT(m_sink->writes() > 0, TestWaits::programShown);
     service.stopService();
 }
 
