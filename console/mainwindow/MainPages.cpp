@@ -16,6 +16,7 @@
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -157,6 +158,7 @@ bool MainPages::showPage(int index)
 
 void MainPages::showChildAccountRefusal()
 {
+    qWarning().noquote() << QStringLiteral("shop refused: a child account's purchases are made by its main account");
     RodeMsgBox box(QCoreApplication::translate("MainWindow", "Tips_PlsContactMainAccountToPay"), 0, m_window);
     box.addButton(QCoreApplication::translate("MainWindow", "Btn_OK"));
     box.exec();

@@ -54,11 +54,13 @@ void PhoneWindowProcesses::start(const QString &uuid, const QString &program, co
     });
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             [this, process](int exitCode, QProcess::ExitStatus status) {
-                const QString uuid = m_windows.value(process).uuid;
-                logOutput(process, uuid, true);
-                qCInfo(consoleActivity).noquote() << windowClosedLine(uuid, exitCode, status == QProcess::CrashExit);
+                const Window window = m_windows.value(process);
+                logOutput(process, window.uuid, true);
+                if (!window.endedWithConsole)
+                    qCInfo(consoleActivity).noquote()
+                        << windowClosedLine(window.uuid, exitCode, status == QProcess::CrashExit);
                 forget(process);
-                emit windowFinished(uuid);
+                emit windowFinished(window.uuid);
             });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         // A start that failed gets no finished signal.
@@ -103,6 +105,11 @@ QString PhoneWindowProcesses::windowClosedLine(const QString &uuid, int exitCode
     if (crashed)
         return QStringLiteral("phone window of %1 ended abnormally (killed or crashed)").arg(uuid);
     return QStringLiteral("phone window of %1 closed (exit code %2)").arg(uuid, QString::number(exitCode));
+}
+
+QString PhoneWindowProcesses::windowEndedWithConsoleLine(const QString &uuid, qint64 pid)
+{
+    return QStringLiteral("phone window of %1 closed with the console (process %2)").arg(uuid, QString::number(pid));
 }
 
 QString PhoneWindowProcesses::windowOutputLogLine(const QString &uuid, const QString &line)
@@ -166,6 +173,13 @@ int PhoneWindowProcesses::killAll(const QString &programName, int graceMs)
     for (qint64 pid : qAsConst(pids)) {
         if (runsProgram(pid) && control->askToEnd(pid))
             asked << pid;
+    }
+    // The exit runs no loop that would hear these ends.
+    for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
+        if (!asked.contains(it->pid))
+            continue;
+        it->endedWithConsole = true;
+        qCInfo(consoleActivity).noquote() << windowEndedWithConsoleLine(it->uuid, it->pid);
     }
     const int ended = asked.size();
     QElapsedTimer waited;

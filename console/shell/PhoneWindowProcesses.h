@@ -39,7 +39,8 @@ public:
     // Ends every registered process that still runs the program (compared by
     // file name without regard to case); returns how many were ended. Each is
     // asked to end first, so it can clean up; what still runs after graceMs
-    // is ended at once.
+    // is ended at once. Each window it ends is logged as closed with the
+    // console, and not again when its end is heard. GUI thread only.
     int killAll(const QString &programName, int graceMs = 3000);
 
     // What this user's windows left in shared memory when they were ended
@@ -56,6 +57,8 @@ public:
     // (with its exit code) or not.
     static QString windowOpenedLine(const QString &uuid, qint64 pid);
     static QString windowClosedLine(const QString &uuid, int exitCode, bool crashed);
+    // A window the console's exit ended, whose own end no loop will hear.
+    static QString windowEndedWithConsoleLine(const QString &uuid, qint64 pid);
     // How a line a window wrote on its standard output is logged.
     static QString windowOutputLogLine(const QString &uuid, const QString &line);
     static constexpr qint64 maxOutputLine = 4096;
@@ -79,6 +82,7 @@ private:
     {
         QString uuid;
         qint64 pid = 0;
+        bool endedWithConsole = false;
     };
     QHash<QProcess *, Window> m_windows;
 };

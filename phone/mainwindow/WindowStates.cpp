@@ -6,6 +6,7 @@
 #include "mainwindow/WindowToolbar.h"
 #include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowShortcuts.h"
+#include "mainwindow/WindowTitleBar.h"
 
 #include "common/CursorClip.h"
 #include "common/UsageReport.h"
@@ -184,10 +185,7 @@ void WindowStates::showNormalWindow()
         w->titleBar()->show();
         w->m_maximized = false;
         w->m_fullScreen = false;
-        if (QWidget *button = w->m_maximizeButton) {
-            button->setProperty("status", QStringLiteral("maximize"));
-            repolish(button);
-        }
+        w->windowTitleBar()->showMaximized(false);
     }
     w->m_pressing = false;
     w->showNormal();
@@ -205,10 +203,7 @@ void WindowStates::slotShowMaxRestore()
         // Its place now, not once the window system has carried out the
         // restore: the key-mapping panel measures the window straight after.
         w->move(m_posBeforeMaximize);
-        if (QWidget *button = w->m_maximizeButton) {
-            button->setProperty("status", QStringLiteral("maximize"));
-            repolish(button);
-        }
+        w->windowTitleBar()->showMaximized(false);
     } else {
         if (const VMInfo *info = VMInfo::get())
             m_scaleBeforeFullScreen = info->sizeFactor;
@@ -218,10 +213,7 @@ void WindowStates::slotShowMaxRestore()
         w->setMinimumSize(0, 0);
         w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         w->showMaximized();
-        if (QWidget *button = w->m_maximizeButton) {
-            button->setProperty("status", QStringLiteral("restore"));
-            repolish(button);
-        }
+        w->windowTitleBar()->showMaximized(true);
     }
     w->m_maximized = !w->m_maximized;
 }

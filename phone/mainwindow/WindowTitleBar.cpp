@@ -219,8 +219,8 @@ void WindowTitleBar::createTitleBar()
     connect(minimize, &QToolButton::clicked, w, &RodeBaseDialog::slotShowSmall);
     w->insertItemAfterItem(minimize, w->m_minimizeButton);
     auto *maximize = titleButton("maximize-button", b, h, nullptr);
-    maximize->setProperty("status", QStringLiteral("maximize"));
-    repolish(maximize);
+    m_maximizeButton = maximize;
+    showMaximized(false);
     connect(maximize, &QToolButton::clicked, w, [w] { w->slotShowMaxRestore(); });
     w->insertItemAfterItem(maximize, w->m_restoreButton);
     w->m_closeButton->hide();
@@ -231,6 +231,14 @@ void WindowTitleBar::createTitleBar()
     titleLayout->addWidget(w->toolbar()->createToolbarTitleArea(h));
 
     connect(w->m_titleWidget, &RodeTitleWidget::sigSetFocus, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+}
+
+void WindowTitleBar::showMaximized(bool maximized)
+{
+    if (!m_maximizeButton)
+        return;
+    m_maximizeButton->setProperty("status", maximized ? QStringLiteral("restore") : QStringLiteral("maximize"));
+    repolish(m_maximizeButton);
 }
 
 void WindowTitleBar::fitTitleItems(int windowWidth)

@@ -36,6 +36,8 @@ public:
     // The quality and the delay stand for the picture: without one they
     // would speak for a stream that shows nothing.
     void setPictureShown(bool shown);
+    // The maximize button's picture: what a click would do next.
+    void showMaximized(bool maximized);
     void fitTitleItems(int windowWidth);
     void setTitleItemsAutoHide(int count);
     QList<QWidget *> titleItemsInHidingOrder() const;
@@ -45,6 +47,7 @@ private:
     MainWindow *m_window;
     QLabel *m_resLabel = nullptr;
     QLabel *m_delayLabel = nullptr;
+    QWidget *m_maximizeButton = nullptr;
     // The room before the items, as much of it as the fitted bar leaves.
     QSpacerItem *m_itemsGap = nullptr;
     QString m_titleText;

@@ -346,6 +346,10 @@ void TestMainWindow::childAccountIsRefusedTheShop()
     const QList<MainWindow::PageEntry> &entries = m_window->pageEntries();
     auto *stack = m_window->findChild<QStackedWidget *>();
     const QString refusal = mainText("Tips_PlsContactMainAccountToPay");
+    // Each refusal is in the log too, as the service's refusals are.
+    const char *logged = "shop refused: a child account's purchases are made by its main account";
+    QTest::ignoreMessage(QtWarningMsg, logged);
+    QTest::ignoreMessage(QtWarningMsg, logged);
 
     bool refused = false;
     auto seen = whenModal([&](QWidget *box) { refused = qobject_cast<RodeMsgBox *>(box) && showsText(box, refusal); });

@@ -68,6 +68,7 @@ private slots:
     void windowOutputGoesToTheLogOnly();
     void openedAndClosedWindowsAreLoggedOnce_data();
     void openedAndClosedWindowsAreLoggedOnce();
+    void windowsEndedWithTheConsoleAreLoggedOnce();
     void aWindowThatCannotStartSaysWhy_data();
     void aWindowThatCannotStartSaysWhy();
     void windowsStartWithTheLimitTheConsoleWasGiven();
@@ -306,6 +307,41 @@ void TestPhoneWindowProcesses::openedAndClosedWindowsAreLoggedOnce()
     if (!finished.isEmpty())
         QVERIFY2(QRegularExpression(QStringLiteral("opened \\(process [1-9][0-9]*\\)$")).match(logged.first()).hasMatch(),
                  qPrintable(logged.first()));
+}
+
+void TestPhoneWindowProcesses::windowsEndedWithTheConsoleAreLoggedOnce()
+{
+    TempAppFolder folder;
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString log = tmp.filePath(QStringLiteral("log/Marlot.log"));
+    ProgramLogFile::use(log);
+    resetLogLevel();
+    const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+    auto restore = qScopeGuard([previous] {
+        qInstallMessageHandler(previous);
+        ProgramLogFile::use(QString());
+    });
+
+    PhoneWindowProcesses processes;
+    QSignalSpy finished(&processes, &PhoneWindowProcesses::windowFinished);
+    processes.start(QStringLiteral("phone-8"), QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, "start text");
+    QTRY_COMPARE_WITH_TIMEOUT(processes.pids().size(), 1, TestWaits::programShown);
+    const qint64 pid = processes.pids().first();
+    // The console's exit ends its windows and runs no event loop after.
+    QCOMPARE(processes.killAll(QStringLiteral("sleep")), 1);
+    // A loop that does run later hears of the end all the same.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, TestWaits::programShown);
+
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList logged
+        = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).filter(QStringLiteral("phone window of phone-8"));
+    QCOMPARE(logged.size(), 2);
+    QVERIFY2(logged.at(0).endsWith(PhoneWindowProcesses::windowOpenedLine(QStringLiteral("phone-8"), pid)),
+             qPrintable(logged.at(0)));
+    QVERIFY2(logged.at(1).endsWith(PhoneWindowProcesses::windowEndedWithConsoleLine(QStringLiteral("phone-8"), pid)),
+             qPrintable(logged.at(1)));
 }
 
 void TestPhoneWindowProcesses::aWindowThatCannotStartSaysWhy_data()

@@ -42,6 +42,7 @@ private slots:
     void fullScreenToolbarStaysUnderThePointer();
     void fullScreenStripLooksLikeTheToolbar();
     void fixedSizeRefusesMaximize();
+    void maximizeButtonShowsWhatItWouldDo();
     void consoleSaveOrderWritesTheSetting();
     void reconnectRequests_data();
     void reconnectRequests();
@@ -263,6 +264,32 @@ void TestWindowState::fixedSizeRefusesMaximize()
     m_window->slotShowMaxRestore();
     QCOMPARE(m_window->size(), before);
     QVERIFY(!m_window->isMaximized());
+}
+
+void TestWindowState::maximizeButtonShowsWhatItWouldDo()
+{
+    // The frame's own maximize button of the same name stays hidden: the one
+    // the user sees is the title bar's.
+    QToolButton *shown = nullptr;
+    for (QToolButton *button : m_window->findChildren<QToolButton *>(QStringLiteral("maximize-button"))) {
+        if (button->isVisibleTo(m_window.get()))
+            shown = button;
+    }
+    QVERIFY(shown);
+    QCOMPARE(shown->property("status").toString(), QStringLiteral("maximize"));
+    shown->click();
+    QVERIFY(m_window->isMaximized());
+    QCOMPARE(shown->property("status").toString(), QStringLiteral("restore"));
+    shown->click();
+    QVERIFY(!m_window->isMaximized());
+    QCOMPARE(shown->property("status").toString(), QStringLiteral("maximize"));
+    shown->click();
+    // Full screen from the maximized window, then back to a normal window.
+    m_window->clickFullscreen();
+    m_window->clickFullscreen();
+    QVERIFY(!m_window->isFullSrc());
+    QCOMPARE(shown->property("status").toString(), m_window->isMaximized() ? QStringLiteral("restore")
+                                                                            : QStringLiteral("maximize"));
 }
 
 void TestWindowState::consoleSaveOrderWritesTheSetting()
