@@ -5,8 +5,14 @@
 #include "util/ProcessExecution.h"
 
 #include <QFileInfo>
+#include <QMutex>
 
 namespace {
+
+// A start still running on the pool when the console ends would leave a
+// server nobody ends: the end waits for it, and no start comes after.
+QMutex serverMutex;
+bool serverEnded = false;
 
 QString endpoint(int port)
 {
@@ -48,11 +54,16 @@ void AdbRunnable::checkConnection(int port)
 
 QByteArray AdbRunnable::startServer()
 {
+    QMutexLocker lock(&serverMutex);
+    if (serverEnded)
+        return QByteArray();
     return runAdb({QStringLiteral("start-server")}, kStepReadLimit, false);
 }
 
 void AdbRunnable::stopServer()
 {
+    QMutexLocker lock(&serverMutex);
+    serverEnded = true;
     const QString socket = AdbServerSocket::path();
     if (socket.isEmpty() || !QFileInfo::exists(socket) || UserLocalServer::isDeadSocket(socket))
         return;

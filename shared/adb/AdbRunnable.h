@@ -35,6 +35,7 @@ public:
     static QByteArray startServer();
     // Ends the user's own adb server when one answers: the relays that gave
     // it phones end with the console, and nothing else should be left running.
+    // Waits for a start under way; later starts do nothing.
     static void stopServer();
     // The command line shown to the user for a shell step.
     static QString shellCommandLine(int port, const QString &command);

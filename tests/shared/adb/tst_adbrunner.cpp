@@ -90,6 +90,8 @@ private slots:
     void startServerAnswer();
     void everyRunReachesOnlyTheUsersOwnServer();
     void stopEndsShellStepsThatFilledTheirOutput();
+    // Last: the end holds for the rest of the process.
+    void noServerStartsAfterTheEnd();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -293,6 +295,15 @@ void TestAdbRunner::stopEndsShellStepsThatFilledTheirOutput()
         outputs.insert(report.uuid, report.output);
     QCOMPARE(outputs.value("flooder").size(), AdbRunnable::kShellReadLimit);
     QCOMPARE(outputs.value("quiet"), QByteArray("shell 9002: sleep 800"));
+}
+
+void TestAdbRunner::noServerStartsAfterTheEnd()
+{
+    // A start still on the pool when the console ends would leave a server
+    // that outlives it.
+    AdbRunnable::stopServer();
+    QVERIFY(AdbRunnable::startServer().isEmpty());
+    QVERIFY(m_adb->calls().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAdbRunner)
