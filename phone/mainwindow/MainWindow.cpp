@@ -519,8 +519,13 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
         m_pressInPicture = false;
     else if (m_pressInPicture && inputEnabled())
         DevInput::dispatchMousePress(&copy);
-    if (!m_pressInPicture)
-        RodeBaseDialog::mousePressEvent(event);
+    if (!m_pressInPicture) {
+        // The slot itself refuses it with the fixed size.
+        if (isTitleDoubleClick(event) && m_maximizeEnabled && !isFullSrc())
+            slotShowMaxRestore();
+        else
+            RodeBaseDialog::mousePressEvent(event);
+    }
     emit sigMouseClickGlobal(event->globalPos(), event->button());
 }
 
