@@ -404,7 +404,7 @@ void MainWindow::sendMultiTouchEvent(MultiTouchEvent *event)
         sendMultiTouchEvent(*event);
 }
 
-void MainWindow::sendMultiTouchEvent(const MultiTouchEvent &event)
+bool MainWindow::sendMultiTouchEvent(const MultiTouchEvent &event)
 {
     const PhoneScreenMapping mapping = screenMapping();
     const bool release = event.type() == MultiTouchEvent::releaseType();
@@ -412,7 +412,7 @@ void MainWindow::sendMultiTouchEvent(const MultiTouchEvent &event)
         for (const TouchItem &item : event.items()) {
             const QPointF pos = item.point.pos();
             if (!mapping.isInsideScreen(int(pos.x()), int(pos.y()), release))
-                return;
+                return false;
         }
     }
     // A lifted finger's position means nothing to the phone: it stays as mapped.
@@ -422,6 +422,7 @@ void MainWindow::sendMultiTouchEvent(const MultiTouchEvent &event)
                                }),
                true);
     m_touchActive = !release;
+    return true;
 }
 
 void MainWindow::clickBack()

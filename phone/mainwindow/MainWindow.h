@@ -131,7 +131,7 @@ public:
     void refreshAfterSwitch() override;
     int pluginMask() const override;
     bool isClosing() const override { return m_closing; }
-    void sendMultiTouchEvent(const MultiTouchEvent &event) override;
+    bool sendMultiTouchEvent(const MultiTouchEvent &event) override;
     // The picture's top-left corner in the content area.
     QPoint videoOrigin() const override;
     bool isKeyMappingEnabled() const override;
