@@ -488,6 +488,13 @@ QMouseEvent MainWindow::contentCopy(const QMouseEvent *event) const
                        event->buttons(), event->modifiers(), event->source());
 }
 
+QWheelEvent MainWindow::contentCopy(const QWheelEvent *event) const
+{
+    const QPointF local = event->position() - QPointF(m_contentWidget->pos());
+    return QWheelEvent(local, event->globalPosition(), event->pixelDelta(), event->angleDelta(), event->buttons(),
+                       event->modifiers(), event->phase(), event->inverted(), event->source());
+}
+
 void MainWindow::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
@@ -500,7 +507,8 @@ void MainWindow::wheelEvent(QWheelEvent *event)
     }
     if (!inputEnabled())
         return;
-    if (!DevInput::dispatchWheel(event))
+    QWheelEvent copy = contentCopy(event);
+    if (!DevInput::dispatchWheel(&copy))
         sendVInput(InputLines::wheel(delta), true);
 }
 

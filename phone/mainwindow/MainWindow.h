@@ -310,7 +310,9 @@ private:
     void saveWindowForNextStart();
     void setupUi();
     void registerBusNames();
+    // The event at its place in the content area, where the touch managers work.
     QMouseEvent contentCopy(const QMouseEvent *event) const;
+    QWheelEvent contentCopy(const QWheelEvent *event) const;
     void handleAppChanged();
     void handleWindowActivated();
     void handleDesktopTouch(QTouchEvent *event);
