@@ -831,7 +831,7 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
                     m_resizeHit = code;
                     return;
                 }
-            } else if (event->type() == QEvent::MouseButtonDblClick && m_pressPos.y() <= m_titleButtonHeight) {
+            } else if (isTitleDoubleClick(event)) {
                 slotShowMaxRestore();
                 return;
             }

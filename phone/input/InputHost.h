@@ -20,8 +20,9 @@ class InputHost
 public:
     virtual ~InputHost() = default;
 
-    // Writes the event to the phone as one "MULTI2:" line.
-    virtual void sendMultiTouchEvent(const MultiTouchEvent &event) = 0;
+    // Writes the event to the phone as one "MULTI2:" line; false when the
+    // window refused it (a press off the phone's picture) and sent nothing.
+    virtual bool sendMultiTouchEvent(const MultiTouchEvent &event) = 0;
     virtual bool isKeyMappingEnabled() const = 0;
     // The phone shows its on-screen input method.
     virtual bool isInputMethodShown() const = 0;

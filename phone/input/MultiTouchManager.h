@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointF>
+#include <QSet>
 
 class InputHost;
 
@@ -28,6 +29,9 @@ public:
 
     // Source id to (slot id, tracking id) of every finger down.
     const QMap<int, QPair<int, int>> &idMap() const { return m_idMap; }
+    // Sources whose press the window refused (off the phone's picture): their
+    // moves stay off the phone until they are lifted.
+    const QSet<int> &refusedSources() const { return m_refused; }
     // Forgets every finger; for a new phone connection and for tests.
     void reset();
 
@@ -39,4 +43,5 @@ private:
     QBitArray m_slotUsed;
     QBitArray m_trackingUsed;
     QMap<int, QPair<int, int>> m_idMap;
+    QSet<int> m_refused;
 };

@@ -579,9 +579,14 @@ void KeyMappingWidget::wheelEvent(QWheelEvent *event)
     if (ignoreEvent())
         return;
     if (m_overlayMode == 2) {
-        forwardToWindow(new QWheelEvent(event->position(), event->globalPosition(), event->pixelDelta(),
-                                        event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
-                                        event->inverted(), event->source()));
+        QWidget *window = overlayHostWindow();
+        if (!window)
+            return;
+        // At its place in the window, as the window's own wheel events come.
+        const QPointF local = window->mapFromGlobal(event->globalPosition().toPoint());
+        forwardToWindow(new QWheelEvent(local, event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                                        event->buttons(), event->modifiers(), event->phase(), event->inverted(),
+                                        event->source()));
         return;
     }
     if (operatorMode() == 1)

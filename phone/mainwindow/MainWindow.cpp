@@ -404,7 +404,7 @@ void MainWindow::sendMultiTouchEvent(MultiTouchEvent *event)
         sendMultiTouchEvent(*event);
 }
 
-void MainWindow::sendMultiTouchEvent(const MultiTouchEvent &event)
+bool MainWindow::sendMultiTouchEvent(const MultiTouchEvent &event)
 {
     const PhoneScreenMapping mapping = screenMapping();
     const bool release = event.type() == MultiTouchEvent::releaseType();
@@ -412,7 +412,7 @@ void MainWindow::sendMultiTouchEvent(const MultiTouchEvent &event)
         for (const TouchItem &item : event.items()) {
             const QPointF pos = item.point.pos();
             if (!mapping.isInsideScreen(int(pos.x()), int(pos.y()), release))
-                return;
+                return false;
         }
     }
     // A lifted finger's position means nothing to the phone: it stays as mapped.
@@ -422,6 +422,7 @@ void MainWindow::sendMultiTouchEvent(const MultiTouchEvent &event)
                                }),
                true);
     m_touchActive = !release;
+    return true;
 }
 
 void MainWindow::clickBack()
@@ -487,6 +488,13 @@ QMouseEvent MainWindow::contentCopy(const QMouseEvent *event) const
                        event->buttons(), event->modifiers(), event->source());
 }
 
+QWheelEvent MainWindow::contentCopy(const QWheelEvent *event) const
+{
+    const QPointF local = event->position() - QPointF(m_contentWidget->pos());
+    return QWheelEvent(local, event->globalPosition(), event->pixelDelta(), event->angleDelta(), event->buttons(),
+                       event->modifiers(), event->phase(), event->inverted(), event->source());
+}
+
 void MainWindow::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
@@ -499,7 +507,8 @@ void MainWindow::wheelEvent(QWheelEvent *event)
     }
     if (!inputEnabled())
         return;
-    if (!DevInput::dispatchWheel(event))
+    QWheelEvent copy = contentCopy(event);
+    if (!DevInput::dispatchWheel(&copy))
         sendVInput(InputLines::wheel(delta), true);
 }
 
@@ -519,8 +528,13 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
         m_pressInPicture = false;
     else if (m_pressInPicture && inputEnabled())
         DevInput::dispatchMousePress(&copy);
-    if (!m_pressInPicture)
-        RodeBaseDialog::mousePressEvent(event);
+    if (!m_pressInPicture) {
+        // The slot itself refuses it with the fixed size.
+        if (isTitleDoubleClick(event) && m_maximizeEnabled && !isFullSrc())
+            slotShowMaxRestore();
+        else
+            RodeBaseDialog::mousePressEvent(event);
+    }
     emit sigMouseClickGlobal(event->globalPos(), event->button());
 }
 

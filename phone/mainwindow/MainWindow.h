@@ -131,7 +131,7 @@ public:
     void refreshAfterSwitch() override;
     int pluginMask() const override;
     bool isClosing() const override { return m_closing; }
-    void sendMultiTouchEvent(const MultiTouchEvent &event) override;
+    bool sendMultiTouchEvent(const MultiTouchEvent &event) override;
     // The picture's top-left corner in the content area.
     QPoint videoOrigin() const override;
     bool isKeyMappingEnabled() const override;
@@ -310,7 +310,9 @@ private:
     void saveWindowForNextStart();
     void setupUi();
     void registerBusNames();
+    // The event at its place in the content area, where the touch managers work.
     QMouseEvent contentCopy(const QMouseEvent *event) const;
+    QWheelEvent contentCopy(const QWheelEvent *event) const;
     void handleAppChanged();
     void handleWindowActivated();
     void handleDesktopTouch(QTouchEvent *event);

@@ -443,14 +443,19 @@ void RodeBaseDialog::mousePressEvent(QMouseEvent *event)
                 m_resizeHit = code;
                 return;
             }
-        } else if (event->type() == QEvent::MouseButtonDblClick && event->button() == Qt::LeftButton
-                   && m_pressPos.y() <= m_titleButtonHeight) {
+        } else if (isTitleDoubleClick(event)) {
             slotShowMaxRestore();
             return;
         }
     }
     if (plainLeftPress && (!m_contentWidget->geometry().contains(m_pressPos) || m_dragBodyEnabled))
         m_pressing = true;
+}
+
+bool RodeBaseDialog::isTitleDoubleClick(const QMouseEvent *event) const
+{
+    return event->type() == QEvent::MouseButtonDblClick && event->button() == Qt::LeftButton
+        && event->localPos().toPoint().y() <= m_titleButtonHeight;
 }
 
 void RodeBaseDialog::mouseMoveEvent(QMouseEvent *event)

@@ -96,6 +96,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // A left double click within the title bar's height: the one that toggles
+    // maximized and normal.
+    bool isTitleDoubleClick(const QMouseEvent *event) const;
 
     QLabel *m_frameIconLabel = nullptr;
     RodeLabel *m_titleLabel = nullptr;

@@ -20,6 +20,7 @@
 #include "shortcuts/BosskeyManager.h"
 #include "widgets/AppStyle.h"
 #include "widgets/RodeMsgBox.h"
+#include "widgets/RodeTitleWidget.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "windowlink/ClientManager.h"
 #include "windowlink/SynchronizerManager.h"
@@ -148,6 +149,7 @@ private slots:
     void windowStartsAtTheSizeOfItsScreen();
     void leastSizeHoldsTheWindows();
     void cornerGripResizesFromBottomRight();
+    void titleBarDoubleClickTogglesMaximized();
 
     void pagesInTypeOrder();
     void selectPanelSwitchesPages();
@@ -272,6 +274,40 @@ void TestMainWindow::cornerGripResizesFromBottomRight()
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(m_window->mapFromGlobal(end)), end, Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(m_window.get(), &release);
+}
+
+// Through the window system: a double click on the title bar's free part
+// maximizes the window and another gives its place back; one on the frame
+// below the title bar changes nothing.
+void TestMainWindow::titleBarDoubleClickTogglesMaximized()
+{
+    m_window->setMinimumHeight(0);
+    m_window->resize(1000, 500);
+    m_window->move(10, 10);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QWindow *native = m_window->windowHandle();
+    const QRect before = m_window->geometry();
+    QTRY_COMPARE(native->geometry(), before);
+    const auto *title = m_window->findChild<RodeTitleWidget *>();
+    QVERIFY(title);
+    const auto onTitle = [this, title] {
+        for (QPoint p(m_window->width() / 2, 15); p.x() > 0; p.rx() -= 1) {
+            if (m_window->childAt(p) == title)
+                return p;
+        }
+        return QPoint();
+    };
+    QVERIFY(!onTitle().isNull());
+
+    QTest::mouseDClick(native, Qt::LeftButton, Qt::NoModifier, QPoint(0, 250));
+    QCOMPARE(m_window->geometry(), before);
+    QTest::mouseDClick(native, Qt::LeftButton, Qt::NoModifier, onTitle());
+    QTRY_VERIFY(m_window->isMaximized() && native->geometry() == m_window->geometry());
+    QVERIFY(m_window->geometry() != before);
+    QTest::mouseDClick(native, Qt::LeftButton, Qt::NoModifier, onTitle());
+    QTRY_COMPARE(native->geometry(), before);
+    QCOMPARE(m_window->geometry(), before);
 }
 
 void TestMainWindow::pagesInTypeOrder()

@@ -36,9 +36,16 @@
 class FakeInputHost : public InputHost
 {
 public:
-    void sendMultiTouchEvent(const MultiTouchEvent &event) override
+    bool sendMultiTouchEvent(const MultiTouchEvent &event) override
     {
+        if (!picture.isNull() && event.type() == MultiTouchEvent::pressType()) {
+            for (const TouchItem &item : event.items()) {
+                if (!picture.contains(item.point.pos().toPoint()))
+                    return false;
+            }
+        }
         lines.append(buildMulti2Line(event, nullptr));
+        return true;
     }
     bool isKeyMappingEnabled() const override { return keyMappingEnabled; }
     bool isInputMethodShown() const override { return inputMethodShown; }
@@ -87,6 +94,9 @@ public:
     int arrowCursorCalls = 0;
     QPoint overlayCorner;
     QPoint origin;
+    // Presses off it are refused, as the window refuses them off the phone's
+    // picture; null takes every press.
+    QRect picture;
     int margin = 0;
     int navigation = 0;
     QString config;

@@ -23,6 +23,7 @@ private slots:
     void oneFrameSendsPressMoveReleaseInOrder();
     void builderIgnoresMismatchedListsAndUnknownReleases();
     void fingersBeyondSixteenSlotsGetSlotMinusOne();
+    void refusedPressStaysOffThePhoneUntilLifted();
     void lineMapsPositionsToThePhone();
     void pinchNearTheLeftEdgeIsShiftedRight();
     void releaseAllLiftsEverythingAndFreesTheCursor();
@@ -183,6 +184,38 @@ void TestTouchStore::fingersBeyondSixteenSlotsGetSlotMinusOne()
     in.setKeyPoints(18, {QPointF(9, 9)});
     in.sendTouches();
     QCOMPARE(fx->host.takeLines(), QByteArray("MULTI2:1:-1:16:9:9:0\n"));
+}
+
+// The window refuses a press off the phone's picture: that finger takes no
+// slot, and none of its moves reaches the phone, not even back over the
+// picture, until it is lifted; the fingers beside it go on.
+void TestTouchStore::refusedPressStaysOffThePhoneUntilLifted()
+{
+    DevInput &in = *fx->input;
+    const MultiTouchManager *fingers = MultiTouchManager::getInstance();
+    fx->host.picture = QRect(0, 0, 500, 800);
+    in.setKeyPoints(Qt::Key_B, {QPointF(300, 400)});
+    in.sendTouches();
+    QCOMPARE(fx->host.takeLines(), QByteArray("MULTI2:1:0:0:300:400:0\n"));
+
+    in.setKeyPoints(Qt::Key_A, {QPointF(100, -20)});
+    in.setKeyPoints(Qt::Key_B, {QPointF(310, 400)});
+    in.sendTouches();
+    QCOMPARE(fx->host.takeLines(), QByteArray("MULTI2:1:0:0:310:400:1\n"));
+    in.setKeyPoints(Qt::Key_A, {QPointF(100, 40)});
+    in.sendTouches();
+    QVERIFY(fx->host.lines.isEmpty());
+    QCOMPARE(fingers->idMap().keys(), QList<int>{Qt::Key_B});
+    QCOMPARE(fingers->refusedSources(), QSet<int>{Qt::Key_A});
+
+    in.removeKeyPoints(Qt::Key_A);
+    in.sendTouches();
+    QVERIFY(fx->host.lines.isEmpty());
+    QVERIFY(fingers->refusedSources().isEmpty());
+    // Its slot and tracking id were never taken.
+    in.setKeyPoints(Qt::Key_A, {QPointF(100, 40)});
+    in.sendTouches();
+    QCOMPARE(fx->host.takeLines(), QByteArray("MULTI2:1:1:1:100:40:0\n"));
 }
 
 void TestTouchStore::lineMapsPositionsToThePhone()

@@ -7,6 +7,7 @@
 #include "input/MultiTouchEvent.h"
 #include "mainwindow/InputSender.h"
 #include "platform/ScanCodes.h"
+#include "video/RtcSession.h"
 
 #include "DesktopPointer.h"
 #include "TestWaits.h"
@@ -46,6 +47,10 @@ private slots:
     void dragOutOfThePictureStaysOnItsEdge_data();
     void dragOutOfThePictureStaysOnItsEdge();
     void wheelSwipePastThePictureStaysOnItsEdge();
+    void wheelSwipeStartsUnderThePointer_data();
+    void wheelSwipeStartsUnderThePointer();
+    void pressOffThePictureNeverTouches_data();
+    void pressOffThePictureNeverTouches();
     void rockerPastThePictureStaysOnItsEdge();
     void titleBarClicksStayInTheWindow();
     void rightClickIsMapped();
@@ -93,6 +98,19 @@ bool onThePhonesScreen(const QList<QPoint> &points)
             return false;
     }
     return true;
+}
+
+// A wheel step as the desktop hands it on: to the widget under the pointer,
+// from which it travels up to the window. at: in window coordinates.
+void wheelOver(QWidget *window, QPoint at, int delta)
+{
+    QWidget *under = window->childAt(at) ? window->childAt(at) : window;
+    QWheelEvent wheel(under->mapFrom(window, at), window->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Only the desktop's own wheel events travel up to the parents, and
+    // sendEvent() would mark it the program's own.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(under, &wheel);
 }
 
 QTouchEvent::TouchPoint screenTouch(int id, Qt::TouchPointState state, QPointF pos)
@@ -455,6 +473,80 @@ void TestDesktopInput::wheelSwipePastThePictureStaysOnItsEdge()
     QVERIFY2(points.size() > 2, lines.constData());
     QVERIFY2(onThePhonesScreen(points), lines.constData());
     QCOMPARE(points.last().y(), 0);
+}
+
+void TestDesktopInput::wheelSwipeStartsUnderThePointer_data()
+{
+    QTest::addColumn<bool>("keyHints");
+    QTest::newRow("on the picture") << false;
+    // The key-mapping overlay shows the keys over the picture and hands the wheel on.
+    QTest::newRow("through the key hints") << true;
+}
+
+// The swipe's finger goes down where the pointer is, whichever widget under
+// it hands the wheel to the window.
+void TestDesktopInput::wheelSwipeStartsUnderThePointer()
+{
+    QFETCH(bool, keyHints);
+    MainWindow *window = m_env->window.get();
+    // The picture in place of the waiting panel.
+    const auto waitingBack = qScopeGuard([] {
+        ::firstFrameShown = false;
+        gMainWindow = nullptr;
+    });
+    window->onFirstFrame();
+    // The process's phone window, which the overlay hands its input to.
+    gMainWindow = window;
+    const QPoint at = m_env->inWindow(QPoint(180, 320));
+    if (keyHints) {
+        KeyMappingWidget *overlay = window->keyMappingWidget();
+        QVERIFY(overlay);
+        overlay->setMode(2);
+        overlay->show();
+        QCOMPARE(window->childAt(at), overlay);
+    }
+    wheelOver(window, at, -120);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->newInput().endsWith(":2\n"), TestWaits::reply);
+    const QByteArray lines = m_env->newInput();
+    QVERIFY2(lines.startsWith("MULTI2:1:0:0:360:640:0\n"), lines.constData());
+}
+
+void TestDesktopInput::pressOffThePictureNeverTouches_data()
+{
+    QTest::addColumn<int>("wheelDelta");
+    // Up, the swipe runs down into the picture; down, up past its edge.
+    QTest::newRow("wheel up over the title bar") << 120;
+    QTest::newRow("wheel down over the title bar") << -120;
+    QTest::newRow("touch screen, from the title bar into the picture") << 0;
+}
+
+// A finger that would go down off the picture, on the title bar, never
+// reaches the phone: not its press, not its moves, whether they leave the
+// picture's edge or cross into the picture.
+void TestDesktopInput::pressOffThePictureNeverTouches()
+{
+    QFETCH(int, wheelDelta);
+    MainWindow *window = m_env->window.get();
+    const QPoint onTitle(window->width() / 2, m_env->inWindow(QPoint(0, 0)).y() - 10);
+    if (wheelDelta != 0) {
+        wheelOver(window, onTitle, wheelDelta);
+        QVERIFY(MouseTouchMgr::getInstance()->isWheelDragActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!MouseTouchMgr::getInstance()->isWheelDragActive(), TestWaits::reply);
+    } else {
+        static QTouchDevice *const screen = QTest::createTouchDevice();
+        auto touch = [window](QEvent::Type type, const QTouchEvent::TouchPoint &point) {
+            QTouchEvent event(type, screen, Qt::NoModifier, point.state(), {point});
+            QApplication::sendEvent(window, &event);
+        };
+        touch(QEvent::TouchBegin, screenTouch(0, Qt::TouchPointPressed, onTitle));
+        touch(QEvent::TouchUpdate, screenTouch(0, Qt::TouchPointMoved, m_env->inWindow(QPoint(180, 10))));
+        touch(QEvent::TouchUpdate, screenTouch(0, Qt::TouchPointMoved, m_env->inWindow(QPoint(180, 200))));
+        touch(QEvent::TouchEnd, screenTouch(0, Qt::TouchPointReleased, m_env->inWindow(QPoint(180, 200))));
+    }
+    QVERIFY(MultiTouchManager::getInstance()->idMap().isEmpty());
+    QVERIFY(!window->isTouchActive());
+    window->clickBack();
+    EXPECT_INPUT(*m_env, kBackLines);
 }
 
 // A direction pad the user placed at the picture's left edge: its finger

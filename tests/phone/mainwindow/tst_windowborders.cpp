@@ -8,6 +8,7 @@
 #include "mainwindow/WindowToolbar.h"
 #include "startup/PhoneGlobals.h"
 #include "widgets/RodeBaseDialog.h"
+#include "widgets/RodeTitleWidget.h"
 #include "widgets/RodeToolBar.h"
 
 #include <QAction>
@@ -33,6 +34,8 @@ private slots:
     void bordersRefused_data();
     void bordersRefused();
     void panelFollowsABorderDrag();
+    void titleBarDoubleClickTogglesMaximized_data();
+    void titleBarDoubleClickTogglesMaximized();
 
 private:
     MainWindow *window() const { return m_fixture->window.get(); }
@@ -132,6 +135,26 @@ void dragWindowBorder(QWidget *widget, const QPoint &at, const QPoint &travel)
         QTest::mouseMove(window, window->mapFromGlobal(global));
     }
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(global));
+}
+
+// A double click at a point of the window, handed to the native window there.
+void doubleClickWindow(QWidget *window, const QPoint &at)
+{
+    const BorderPointerTarget target = borderPointerTargetAt(window, at);
+    QTest::mouseDClick(target.window, Qt::LeftButton, Qt::NoModifier, target.at);
+}
+
+// The first point along a row of the window, away from its border band,
+// where the widget under it is this one itself and none of its children.
+QPoint firstPointOn(QWidget *window, const QWidget *on, const QPoint &from, const QPoint &step)
+{
+    const QRect inside = window->rect().adjusted(kBorderInset + 1, kBorderInset + 1, -kBorderInset - 1,
+                                                 -kBorderInset - 1);
+    for (QPoint p = from; inside.contains(p); p += step) {
+        if (window->childAt(p) == on)
+            return p;
+    }
+    return {};
 }
 
 QString borderGeometryText(const QRect &r)
@@ -347,6 +370,70 @@ void TestWindowBorders::panelFollowsABorderDrag()
     QTRY_COMPARE(side->height(), held.height());
     QVERIFY2(side->frameGeometry().right() <= screen.right() && side->frameGeometry().right() >= screen.right() - 1,
              qPrintable(where));
+}
+
+void TestWindowBorders::titleBarDoubleClickTogglesMaximized_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("toggles");
+    QTest::newRow("title bar") << QStringLiteral("normal") << QStringLiteral("title bar") << true;
+    QTest::newRow("below the title bar, on the toolbar")
+        << QStringLiteral("normal") << QStringLiteral("toolbar") << false;
+    QTest::newRow("below the title bar, on the picture")
+        << QStringLiteral("normal") << QStringLiteral("picture") << false;
+    QTest::newRow("fixed size") << QStringLiteral("fixed size") << QStringLiteral("title bar") << false;
+    QTest::newRow("full screen") << QStringLiteral("full screen") << QStringLiteral("title bar") << false;
+}
+
+// A double click on the free part of the title bar maximizes the window and
+// another one gives it back its place and size; below the title bar, with the
+// fixed size and in full screen (no title bar there) it changes nothing.
+void TestWindowBorders::titleBarDoubleClickTogglesMaximized()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, where);
+    QFETCH(bool, toggles);
+    MainWindow *w = window();
+    if (state == QLatin1String("fixed size")) {
+        w->toolbar()->toolbarAction(QStringLiteral("actionDisableWindowResize"))->trigger();
+        QVERIFY(w->windowStates()->isResizeDisabled());
+    } else if (state == QLatin1String("full screen")) {
+        w->clickFullscreen();
+        QTRY_VERIFY(w->isFullSrc() && native()->geometry() == w->geometry());
+    }
+    const QRect before = w->geometry();
+    const auto onTitle = [w] {
+        if (!w->titleBar()->isVisible())
+            return QPoint(w->width() / 2, kBorderTitle / 2);
+        return firstPointOn(w, w->titleBar(), QPoint(kBorderInset + 1, kBorderTitle / 2), QPoint(1, 0));
+    };
+    QPoint at;
+    if (where == QLatin1String("title bar")) {
+        at = onTitle();
+    } else if (where == QLatin1String("toolbar")) {
+        const QWidget *toolbar = w->toolbar()->shapeToolBar();
+        at = firstPointOn(w, toolbar, QPoint(toolbar->geometry().center().x(), w->height() - kBorderInset - 2),
+                          QPoint(0, -1));
+    } else {
+        at = QPoint(w->width() / 3, kBorderTitle + 2);
+    }
+    QVERIFY(!at.isNull());
+
+    doubleClickWindow(w, at);
+    if (!toggles) {
+        QVERIFY(!w->isFrameMaximized());
+        QCOMPARE(w->geometry(), before);
+        return;
+    }
+    QTRY_VERIFY(w->isMaximized() && native()->geometry() == w->geometry());
+    QVERIFY(w->isFrameMaximized());
+    QVERIFY(w->geometry() != before);
+
+    doubleClickWindow(w, onTitle());
+    QVERIFY(!w->isFrameMaximized());
+    QTRY_COMPARE(native()->geometry(), before);
+    QCOMPARE(w->geometry(), before);
 }
 
 QTEST_MAIN(TestWindowBorders)
