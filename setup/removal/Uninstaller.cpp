@@ -4,6 +4,7 @@
 #include "install/InstallManifest.h"
 #include "install/InstallPathCheck.h"
 #include "install/InstallationCheck.h"
+#include "install/PackageOwner.h"
 #include "platform/UserLocalServer.h"
 #include "removal/FolderDescriptor.h"
 #include "removal/FolderRemoval.h"
@@ -90,6 +91,13 @@ SetupResult Uninstaller::run()
     const InstallManifest own = InstallManifest::read(m_settings.ownFolder, m_settings.packageRoot);
     if (own.isValid() && own.folder != manifest.folder)
         return SetupResult::failure(SetupError::OtherInstallation, m_settings.folder);
+    // A package is removed with the package manager: by hand, nothing of it
+    // is stopped or touched, as nothing is installed into it.
+    if (manifest.packaged && !m_settings.packaged) {
+        const QStringList packages = PackageOwner::packagesOwning(manifest.folder);
+        if (!packages.isEmpty())
+            return SetupResult::failure(SetupError::PathPackaged, manifest.folder, packages);
+    }
     // Nor does a record with digests: the programs must be there as setup installed them.
     const SetupResult installed = InstallationCheck::verify(manifest, folder);
     if (!installed.ok())

@@ -24,7 +24,8 @@
 // itself goes only when setup created it and nothing else is left.
 // In a package's installation, or run by the package's scripts, the package
 // manager owns every file: only the programs are stopped and menu entries
-// its record names removed.
+// its record names removed. A folder the package manager lists as a
+// package's is removed only by that package's scripts.
 // Blocking; run it off the GUI thread.
 class Uninstaller : public QObject
 {

@@ -412,9 +412,10 @@ void TestDebianPackage::upgradesAndRemovalsEndProgramsOfEveryVersion()
     QCOMPARE(filesBelow(machine.homeFolder), QStringList());
 }
 
-// Root's setup asked to install into the package's folder, from the package's
-// own setup program or from another one: refused naming the package, and the
-// package manager finds its files, record and menu as it laid them.
+// Root's setup asked to install into the package's folder, or to remove it
+// by hand, from the package's own setup program or from another one: refused
+// naming the package, and the package manager finds its files, record and
+// menu as it laid them.
 void TestDebianPackage::setupLeavesThePackagesFolderAlone()
 {
     if (QStandardPaths::findExecutable("dpkg").isEmpty() || QStandardPaths::findExecutable("dpkg-query").isEmpty())
@@ -438,14 +439,18 @@ void TestDebianPackage::setupLeavesThePackagesFolderAlone()
     const QStringList verify{"--root=" + machine.root.path(), "--verify", "ravadur"};
     const QString changedBefore = run("dpkg", verify, &code, 600000, machine.environment);
 
+    const QList<QStringList> requests{{"/S", "--insPath=" + folder}, {"/S", "/U:" + folder}};
     for (const QString &setup : {QDir(folder).filePath("Crandel"), TestPrograms::path("Crandel")}) {
-        const QString said = run(setup, {"/S", "--insPath=" + folder}, &code, TestWaits::programShown, environment);
-        QCOMPARE(code, 1);
-        QVERIFY2(said.contains("belongs to the package ravadur"), qPrintable(said));
-        QCOMPARE(run("dpkg", verify, &code, 600000, machine.environment), changedBefore);
-        QCOMPARE(filesBelow(machine.root.path(), {"var"}), before);
-        QSettings record(QDir(folder).filePath("uninstall.ini"), QSettings::IniFormat);
-        QCOMPARE(record.value("install/packaged").toBool(), true);
+        for (const QStringList &request : requests) {
+            const QString said = run(setup, request, &code, TestWaits::programShown, environment);
+            QCOMPARE(code, 1);
+            QVERIFY2(said.contains("belongs to the package ravadur"),
+                     qPrintable(request.join(' ') + ": " + said));
+            QCOMPARE(run("dpkg", verify, &code, 600000, machine.environment), changedBefore);
+            QCOMPARE(filesBelow(machine.root.path(), {"var"}), before);
+            QSettings record(QDir(folder).filePath("uninstall.ini"), QSettings::IniFormat);
+            QCOMPARE(record.value("install/packaged").toBool(), true);
+        }
     }
     // The package's removal is still the package manager's alone.
     failed = dpkg(machine, {"--remove", "ravadur"});
