@@ -93,6 +93,7 @@ private slots:
     void upgradesAndRemovalsEndProgramsOfEveryVersion();
     void setupLeavesThePackagesFolderAlone();
     void versionIsTheBuildsSetting();
+    void failedFirstConfigureKeepsThePackagesFolder();
     void checkerFindsNoErrorHardeningOrSpellingFault();
     void notesListEveryFileThePackageInstalls();
     void notesServiceAddressCommandWorksOnAFreshAccount();
@@ -476,6 +477,24 @@ void TestDebianPackage::versionIsTheBuildsSetting()
     QSettings record(QDir(m_unpacked.path()).filePath("opt/RaVadur/uninstall.ini"), QSettings::IniFormat);
     QCOMPARE(record.value("install/version").toString(), setting);
     QVERIFY(notes().contains("-DDEVOD_PACKAGE_VERSION="));
+}
+
+// A first configure that stops early, as one without the build's
+// dependencies does, still leaves the tree installing into the package's
+// folder, as the notes' `cmake --install` without a prefix promises.
+void TestDebianPackage::failedFirstConfigureKeepsThePackagesFolder()
+{
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    int code = 0;
+    const QString log = run("cmake", {"-S", DEVOD_SOURCE_DIR, "-B", tree.path(), "-DDEVOD_BUILD_TESTS=OFF",
+                                      "-DDEVOD_PACKAGE_VERSION=not a version"},
+                            &code);
+    QVERIFY2(code != 0, qPrintable(log));
+    QFile cache(tree.filePath("CMakeCache.txt"));
+    QVERIFY(cache.open(QIODevice::ReadOnly));
+    QVERIFY(cache.readAll().split('\n').contains("CMAKE_INSTALL_PREFIX:PATH=/opt/RaVadur"));
+    QVERIFY(notes().contains("(default `/opt/RaVadur`)"));
 }
 
 void TestDebianPackage::checkerFindsNoErrorHardeningOrSpellingFault()
