@@ -202,7 +202,14 @@ SetupResult Uninstaller::stopProcesses()
     running = runningHere();
     if (running.isEmpty())
         return {};
+    // Asked first, every user's console among them, so that each ends the
+    // way its own exit goes and takes its adb server, microphone ring or
+    // frame segment with it; only what still runs then is ended at once.
     for (const ProcessTable::Entry &entry : qAsConst(running))
+        ProcessTable::instance()->askToEnd(entry);
+    if (waitUntilGone(m_settings.processAskWaitMs))
+        return {};
+    for (const ProcessTable::Entry &entry : runningHere())
         ProcessTable::instance()->terminate(entry);
     if (waitUntilGone(m_settings.processEndWaitMs))
         return {};
