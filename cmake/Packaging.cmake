@@ -3,10 +3,8 @@
 # `cmake --install` fills it; `cmake --build <dir> --target package` makes a
 # Debian package that installs it in /opt and a setup package (.tar.gz) that
 # the setup program installs from.
-set(PACKAGE_FOLDER_NAME RaVadur)
-if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
-  set(CMAKE_INSTALL_PREFIX /opt/${PACKAGE_FOLDER_NAME} CACHE PATH "Installation folder" FORCE)
-endif()
+# Its name, PACKAGE_FOLDER_NAME, and the default installation folder are set
+# at the top of the project.
 set(DEVOD_PACKAGE_CHANNEL "" CACHE STRING "Distribution channel code the Debian package writes to channel.ini")
 
 set(_programs Marlot Ziroza Crandel Sorvick)

@@ -11,6 +11,7 @@
 #include "phone_channels/ChannelBudget.h"
 #include "platform/DescriptorLimit.h"
 #include "platform/DetachedProcess.h"
+#include "platform/EndRequestWatcher.h"
 #include "platform/LinkOpener.h"
 #include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
@@ -114,6 +115,10 @@ int runConsole(int &argc, char **argv)
     }
     // What a killed console or phone window of this user left behind.
     PhoneWindowProcesses::removeLeftovers();
+    // Root's setup and the package's scripts end other users' consoles by
+    // SIGTERM; killed, a console would leave its adb server running.
+    auto *endRequest = new EndRequestWatcher(app.get());
+    QObject::connect(endRequest, &EndRequestWatcher::requested, app.get(), &SingleApplication::endAsAsked);
 
     const ConsoleStartupSettings settings = ConsoleStartupSettings::read();
     if (!settings.apiVersion.isEmpty())

@@ -173,6 +173,12 @@ void SingleApplication::_newLocalConnection()
     }
 }
 
+void SingleApplication::endAsAsked()
+{
+    if (!gMainWindow || !QMetaObject::invokeMethod(gMainWindow->widget(), "onDirectCloseApp"))
+        QCoreApplication::quit();
+}
+
 void SingleApplication::onHandleResults(const QString &receiveData, QLocalSocket *socketDev)
 {
     qInfo().noquote() << "local command:" << loggableRequest(receiveData);
@@ -206,11 +212,7 @@ void SingleApplication::onHandleResults(const QString &receiveData, QLocalSocket
         break;
     }
     case LocalCommandDispatcher::Exit:
-        // The way the main window's own exit goes, without its question.
-        QMetaObject::invokeMethod(this, [] {
-            if (!gMainWindow || !QMetaObject::invokeMethod(gMainWindow->widget(), "onDirectCloseApp"))
-                QCoreApplication::quit();
-        });
+        QMetaObject::invokeMethod(this, &SingleApplication::endAsAsked);
         break;
     case LocalCommandDispatcher::NoAction:
         break;

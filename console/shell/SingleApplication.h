@@ -40,6 +40,11 @@ public:
     // after the program path joined with "##".
     static QString forwardedText(const QStringList &arguments);
 
+    // Ends the console as its main window's own exit does, without the
+    // question: the "exit" command, and SIGTERM from setup or another user's
+    // removal, so that the adb server and sockets it made go with it.
+    static void endAsAsked();
+
 signals:
     void dealWithSocketCommand(const QString &params, QLocalSocket *socket);
     void sigActivateWindow();

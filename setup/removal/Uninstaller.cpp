@@ -4,6 +4,7 @@
 #include "install/InstallManifest.h"
 #include "install/InstallPathCheck.h"
 #include "install/InstallationCheck.h"
+#include "install/PackageOwner.h"
 #include "platform/UserLocalServer.h"
 #include "removal/FolderDescriptor.h"
 #include "removal/FolderRemoval.h"
@@ -90,6 +91,13 @@ SetupResult Uninstaller::run()
     const InstallManifest own = InstallManifest::read(m_settings.ownFolder, m_settings.packageRoot);
     if (own.isValid() && own.folder != manifest.folder)
         return SetupResult::failure(SetupError::OtherInstallation, m_settings.folder);
+    // A package is removed with the package manager: by hand, nothing of it
+    // is stopped or touched, as nothing is installed into it.
+    if (manifest.packaged && !m_settings.packaged) {
+        const QStringList packages = PackageOwner::packagesOwning(manifest.folder);
+        if (!packages.isEmpty())
+            return SetupResult::failure(SetupError::PathPackaged, manifest.folder, packages);
+    }
     // Nor does a record with digests: the programs must be there as setup installed them.
     const SetupResult installed = InstallationCheck::verify(manifest, folder);
     if (!installed.ok())
@@ -194,7 +202,14 @@ SetupResult Uninstaller::stopProcesses()
     running = runningHere();
     if (running.isEmpty())
         return {};
+    // Asked first, every user's console among them, so that each ends the
+    // way its own exit goes and takes its adb server, microphone ring or
+    // frame segment with it; only what still runs then is ended at once.
     for (const ProcessTable::Entry &entry : qAsConst(running))
+        ProcessTable::instance()->askToEnd(entry);
+    if (waitUntilGone(m_settings.processAskWaitMs))
+        return {};
+    for (const ProcessTable::Entry &entry : runningHere())
         ProcessTable::instance()->terminate(entry);
     if (waitUntilGone(m_settings.processEndWaitMs))
         return {};

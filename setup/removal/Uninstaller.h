@@ -11,7 +11,8 @@
 // for it to end, the installation's remaining processes
 // (those running a program from its path in the folder, whatever version an
 // upgrade left running: this user's, or every user's for the administrator)
-// are ended by id, or the removal stops and names those that will not end;
+// are asked to end by id, those still running after a bounded wait ended at
+// once, or the removal stops and names those that will not end;
 // the menu entries, the installed files and what the programs wrote in the
 // folder go, the setup program's own files last. The user's data
 // (screenshots, logs) stays unless asked for.
@@ -24,7 +25,8 @@
 // itself goes only when setup created it and nothing else is left.
 // In a package's installation, or run by the package's scripts, the package
 // manager owns every file: only the programs are stopped and menu entries
-// its record names removed.
+// its record names removed. A folder the package manager lists as a
+// package's is removed only by that package's scripts.
 // Blocking; run it off the GUI thread.
 class Uninstaller : public QObject
 {
@@ -49,6 +51,9 @@ public:
         // that took it is saving its state, which a kill would lose.
         int consoleTakeWaitMs = 20000;
         int consoleExitWaitMs = 30000;
+        // How long the processes asked to end have before they are ended at
+        // once, and then how long those have to go.
+        int processAskWaitMs = 10000;
         int processEndWaitMs = 5000;
         int pollMs = 100;
     };

@@ -23,12 +23,13 @@ int openProcess(qint64 pid)
 #endif
 }
 
-bool signalProcess(int descriptor)
+bool signalProcess(int descriptor, int signal)
 {
 #ifdef SYS_pidfd_send_signal
-    return ::syscall(SYS_pidfd_send_signal, descriptor, SIGKILL, nullptr, 0) == 0;
+    return ::syscall(SYS_pidfd_send_signal, descriptor, signal, nullptr, 0) == 0;
 #else
     Q_UNUSED(descriptor)
+    Q_UNUSED(signal)
     return false;
 #endif
 }
@@ -100,18 +101,28 @@ bool LinuxProcessTable::isRunning(const Entry &entry) const
     return find(entry.pid, &now) && sameProcess(now, entry);
 }
 
+bool LinuxProcessTable::askToEnd(const Entry &entry)
+{
+    return sendSignal(entry, SIGTERM);
+}
+
 bool LinuxProcessTable::terminate(const Entry &entry)
+{
+    return sendSignal(entry, SIGKILL);
+}
+
+bool LinuxProcessTable::sendSignal(const Entry &entry, int signal) const
 {
     const int descriptor = openProcess(entry.pid);
     if (descriptor < 0) {
         // A kernel without process descriptors: look again right before the signal.
         Entry now;
         return errno == ENOSYS && find(entry.pid, &now) && sameProcess(now, entry)
-            && ::kill(pid_t(entry.pid), SIGKILL) == 0;
+            && ::kill(pid_t(entry.pid), signal) == 0;
     }
     // The descriptor pins the process: what is read now is what gets the signal.
     Entry now;
-    const bool ok = find(entry.pid, &now) && sameProcess(now, entry) && signalProcess(descriptor);
+    const bool ok = find(entry.pid, &now) && sameProcess(now, entry) && signalProcess(descriptor, signal);
     ::close(descriptor);
     return ok;
 }

@@ -15,6 +15,7 @@ public:
     QList<Entry> processes() const override;
     bool find(qint64 pid, Entry *entry) const override;
     bool isRunning(const Entry &entry) const override;
+    bool askToEnd(const Entry &entry) override;
     bool terminate(const Entry &entry) override;
 
     // The real user id of a /proc/<pid>/status text: the first field of its
@@ -22,5 +23,7 @@ public:
     static bool statusUid(const QByteArray &status, uint *uid);
 
 private:
+    bool sendSignal(const Entry &entry, int signal) const;
+
     QString m_procRoot;
 };

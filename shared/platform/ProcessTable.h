@@ -32,6 +32,9 @@ public:
     virtual bool find(qint64 pid, Entry *entry) const = 0;
     // True while the process still runs that program for that user.
     virtual bool isRunning(const Entry &entry) const = 0;
+    // Asks the process to end the way its own exit goes (SIGTERM), under the
+    // same check as terminate().
+    virtual bool askToEnd(const Entry &entry) = 0;
     // Ends the process at once, but only when it still runs the entry's
     // program for the entry's user, so that a reused id is never hit.
     virtual bool terminate(const Entry &entry) = 0;

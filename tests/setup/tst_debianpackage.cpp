@@ -93,6 +93,7 @@ private slots:
     void upgradesAndRemovalsEndProgramsOfEveryVersion();
     void setupLeavesThePackagesFolderAlone();
     void versionIsTheBuildsSetting();
+    void failedFirstConfigureKeepsThePackagesFolder();
     void checkerFindsNoErrorHardeningOrSpellingFault();
     void notesListEveryFileThePackageInstalls();
     void notesServiceAddressCommandWorksOnAFreshAccount();
@@ -412,9 +413,10 @@ void TestDebianPackage::upgradesAndRemovalsEndProgramsOfEveryVersion()
     QCOMPARE(filesBelow(machine.homeFolder), QStringList());
 }
 
-// Root's setup asked to install into the package's folder, from the package's
-// own setup program or from another one: refused naming the package, and the
-// package manager finds its files, record and menu as it laid them.
+// Root's setup asked to install into the package's folder, or to remove it
+// by hand, from the package's own setup program or from another one: refused
+// naming the package, and the package manager finds its files, record and
+// menu as it laid them.
 void TestDebianPackage::setupLeavesThePackagesFolderAlone()
 {
     if (QStandardPaths::findExecutable("dpkg").isEmpty() || QStandardPaths::findExecutable("dpkg-query").isEmpty())
@@ -438,14 +440,18 @@ void TestDebianPackage::setupLeavesThePackagesFolderAlone()
     const QStringList verify{"--root=" + machine.root.path(), "--verify", "ravadur"};
     const QString changedBefore = run("dpkg", verify, &code, 600000, machine.environment);
 
+    const QList<QStringList> requests{{"/S", "--insPath=" + folder}, {"/S", "/U:" + folder}};
     for (const QString &setup : {QDir(folder).filePath("Crandel"), TestPrograms::path("Crandel")}) {
-        const QString said = run(setup, {"/S", "--insPath=" + folder}, &code, TestWaits::programShown, environment);
-        QCOMPARE(code, 1);
-        QVERIFY2(said.contains("belongs to the package ravadur"), qPrintable(said));
-        QCOMPARE(run("dpkg", verify, &code, 600000, machine.environment), changedBefore);
-        QCOMPARE(filesBelow(machine.root.path(), {"var"}), before);
-        QSettings record(QDir(folder).filePath("uninstall.ini"), QSettings::IniFormat);
-        QCOMPARE(record.value("install/packaged").toBool(), true);
+        for (const QStringList &request : requests) {
+            const QString said = run(setup, request, &code, TestWaits::programShown, environment);
+            QCOMPARE(code, 1);
+            QVERIFY2(said.contains("belongs to the package ravadur"),
+                     qPrintable(request.join(' ') + ": " + said));
+            QCOMPARE(run("dpkg", verify, &code, 600000, machine.environment), changedBefore);
+            QCOMPARE(filesBelow(machine.root.path(), {"var"}), before);
+            QSettings record(QDir(folder).filePath("uninstall.ini"), QSettings::IniFormat);
+            QCOMPARE(record.value("install/packaged").toBool(), true);
+        }
     }
     // The package's removal is still the package manager's alone.
     failed = dpkg(machine, {"--remove", "ravadur"});
@@ -471,6 +477,24 @@ void TestDebianPackage::versionIsTheBuildsSetting()
     QSettings record(QDir(m_unpacked.path()).filePath("opt/RaVadur/uninstall.ini"), QSettings::IniFormat);
     QCOMPARE(record.value("install/version").toString(), setting);
     QVERIFY(notes().contains("-DDEVOD_PACKAGE_VERSION="));
+}
+
+// A first configure that stops early, as one without the build's
+// dependencies does, still leaves the tree installing into the package's
+// folder, as the notes' `cmake --install` without a prefix promises.
+void TestDebianPackage::failedFirstConfigureKeepsThePackagesFolder()
+{
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    int code = 0;
+    const QString log = run("cmake", {"-S", DEVOD_SOURCE_DIR, "-B", tree.path(), "-DDEVOD_BUILD_TESTS=OFF",
+                                      "-DDEVOD_PACKAGE_VERSION=not a version"},
+                            &code);
+    QVERIFY2(code != 0, qPrintable(log));
+    QFile cache(tree.filePath("CMakeCache.txt"));
+    QVERIFY(cache.open(QIODevice::ReadOnly));
+    QVERIFY(cache.readAll().split('\n').contains("CMAKE_INSTALL_PREFIX:PATH=/opt/RaVadur"));
+    QVERIFY(notes().contains("(default `/opt/RaVadur`)"));
 }
 
 void TestDebianPackage::checkerFindsNoErrorHardeningOrSpellingFault()

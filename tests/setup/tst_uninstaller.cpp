@@ -150,6 +150,7 @@ Uninstaller::Settings TestUninstaller::removal(const QString &folder) const
     // waits them out.
     settings.consoleTakeWaitMs = TestWaits::reply;
     settings.consoleExitWaitMs = TestWaits::reply;
+    settings.processAskWaitMs = TestWaits::reply;
     settings.processEndWaitMs = TestWaits::reply;
     settings.pollMs = 20;
     return settings;
@@ -618,7 +619,9 @@ void TestUninstaller::changedProgramsAreNoInstallation()
 }
 
 // The administrator's removal stops what another user runs of the
-// installation, not only its own processes.
+// installation, not only its own processes: each is asked to end first, as
+// its own exit would take what it made, and only one that did not is ended
+// at once.
 void TestUninstaller::processesThatWillNotEndAreNamed()
 {
     const QString folder = install(m_sandbox->prefix());
@@ -626,19 +629,25 @@ void TestUninstaller::processesThatWillNotEndAreNamed()
     FakeProcessTable table;
     const ProcessTable::Entry stubborn{4242, kUninstallerOtherUser, QDir(folder).filePath("Ziroza")};
     const ProcessTable::Entry obedient{4243, kUninstallerOtherUser, QDir(folder).filePath("Sorvick")};
-    table.add(stubborn, true);
+    const ProcessTable::Entry deaf{4244, kUninstallerOtherUser, QDir(folder).filePath("Marlot")};
+    table.add(stubborn, FakeProcessTable::NeverEnds);
     table.add(obedient);
+    table.add(deaf, FakeProcessTable::EndsWhenEnded);
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     Uninstaller::Settings settings = removal(folder);
     settings.everyUser = true;
-    // The fake's process never ends: the wait is only the removal's patience.
+    // The fake's processes never end by themselves: the waits are only the removal's patience.
+    settings.processAskWaitMs = 200;
     settings.processEndWaitMs = 200;
     const SetupResult result = Uninstaller(settings).run();
     QCOMPARE(int(result.error), int(SetupError::ProcessesRemain));
     QCOMPARE(result.items, QStringList{describeProcess(stubborn)});
     QVERIFY(result.items.first().contains("Ziroza") && result.items.first().contains("4242"));
-    QVERIFY(table.terminated().contains(4243));
+    for (const qint64 pid : {4242, 4243, 4244})
+        QVERIFY(table.asked().contains(pid));
+    QVERIFY(!table.terminated().contains(4243));
+    QVERIFY(table.terminated().contains(4244));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 

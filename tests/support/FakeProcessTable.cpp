@@ -10,9 +10,9 @@ FakeProcessTable::~FakeProcessTable()
     ProcessTable::setInstance(nullptr);
 }
 
-void FakeProcessTable::add(const Entry &entry, bool ignoresEnd)
+void FakeProcessTable::add(const Entry &entry, Ending ending)
 {
-    m_processes.insert(entry.pid, Process { entry, ignoresEnd });
+    m_processes.insert(entry.pid, Process { entry, ending });
 }
 
 QList<ProcessTable::Entry> FakeProcessTable::processes() const
@@ -38,10 +38,20 @@ bool FakeProcessTable::isRunning(const Entry &entry) const
     return found != m_processes.cend() && found->entry.uid == entry.uid && found->entry.executable == entry.executable;
 }
 
+bool FakeProcessTable::askToEnd(const Entry &entry)
+{
+    m_asked << entry.pid;
+    if (!isRunning(entry))
+        return false;
+    if (m_processes.value(entry.pid).ending == EndsWhenAsked)
+        m_processes.remove(entry.pid);
+    return true;
+}
+
 bool FakeProcessTable::terminate(const Entry &entry)
 {
     m_terminated << entry.pid;
-    if (!isRunning(entry) || m_processes.value(entry.pid).ignoresEnd)
+    if (!isRunning(entry) || m_processes.value(entry.pid).ending == NeverEnds)
         return false;
     m_processes.remove(entry.pid);
     return true;

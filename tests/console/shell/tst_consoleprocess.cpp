@@ -1,5 +1,7 @@
+#include "adb/AdbRunnable.h"
 #include "platform/UserLocalServer.h"
 #include "RuntimeFolderSpellings.h"
+#include "ScopedEnvironment.h"
 #include "TestPrograms.h"
 #include "TestWaits.h"
 
@@ -7,6 +9,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,6 +39,7 @@ private slots:
     void startsWithoutALogItCannotOpen();
     void socketsLiveHoweverTheRuntimeFolderIsWritten_data();
     void socketsLiveHoweverTheRuntimeFolderIsWritten();
+    void endRequestEndsAsTheExitCommandDoes();
 
 private:
     QProcessEnvironment consoleEnvironment() const;
@@ -489,6 +493,55 @@ void TestConsoleProcess::socketsLiveHoweverTheRuntimeFolderIsWritten()
     QVERIFY(!QFileInfo::exists(command));
     // Nor is the adb server it started left running.
     QVERIFY(!QFileInfo::exists(sockets + QLatin1Char('/') + adbServer));
+}
+
+// Root's setup and the package's scripts end another user's console by
+// SIGTERM: it ends as its exit command ends it, taking its command socket
+// and the adb server it started, not killed with them left behind.
+void TestConsoleProcess::endRequestEndsAsTheExitCommandDoes()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    const QString sockets = runtime.path() + QStringLiteral("/RaVadur");
+    const QString command = sockets + QStringLiteral("/RodeConsole_RaVadur");
+    const QString adbServer = sockets + QStringLiteral("/adb-server");
+    QProcessEnvironment env = consoleEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess console;
+    console.setProcessEnvironment(env);
+    console.start(m_program, QStringList());
+    auto stop = qScopeGuard([&] {
+        TestPrograms::stop(console);
+        ScopedEnvironment environment;
+        environment.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        AdbRunnable::stopServer();
+    });
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
+    const QByteArray notSignedIn("ERROR: user not login!");
+    QByteArray answer;
+    const QDeadlineTimer deadline(TestWaits::programShown);
+    while (answer != notSignedIn && !deadline.hasExpired() && console.state() == QProcess::Running) {
+        if (!UserLocalServer::isDeadSocket(command) && QFileInfo::exists(command))
+            answer = request("getlist", nullptr, command);
+        if (answer != notSignedIn)
+            QTest::qWait(50);
+    }
+    QCOMPARE(answer, notSignedIn);
+    // Where adb is installed, the console's own server runs by now or soon.
+    if (!QStandardPaths::findExecutable(QStringLiteral("adb")).isEmpty()) {
+        const QDeadlineTimer adbUp(TestWaits::programShown);
+        while ((!QFileInfo::exists(adbServer) || UserLocalServer::isDeadSocket(adbServer))
+               && !adbUp.hasExpired())
+            QTest::qWait(50);
+        QVERIFY(QFileInfo::exists(adbServer) && !UserLocalServer::isDeadSocket(adbServer));
+    }
+
+    console.terminate();
+    QVERIFY(console.waitForFinished(TestWaits::programShown));
+    QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(console.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(command));
+    QVERIFY(!QFileInfo::exists(adbServer));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleProcess)

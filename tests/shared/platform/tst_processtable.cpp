@@ -7,11 +7,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 class TestProcessTable : public QObject
 {
     Q_OBJECT
 private slots:
     void seesChildWithItsProgramAndUser();
+    void endsOnlyTheProcessItWasShown_data();
     void endsOnlyTheProcessItWasShown();
     void programRemovedWhileRunningKeepsItsPath();
 };
@@ -36,11 +39,26 @@ void TestProcessTable::seesChildWithItsProgramAndUser()
     QVERIFY(!table.find(entry.pid, &entry));
 }
 
+// Asked, a program gets the request it may answer by its own exit; ended,
+// the signal it cannot.
+void TestProcessTable::endsOnlyTheProcessItWasShown_data()
+{
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("asked") << true << int(SIGTERM);
+    QTest::newRow("ended") << false << int(SIGKILL);
+}
+
 void TestProcessTable::endsOnlyTheProcessItWasShown()
 {
+    QFETCH(bool, asked);
+    QFETCH(int, signal);
     QProcess child;
     QVERIFY(TestPrograms::start(child, "sleeper"));
     LinuxProcessTable table;
+    const auto end = [&table, asked](const ProcessTable::Entry &entry) {
+        return asked ? table.askToEnd(entry) : table.terminate(entry);
+    };
     ProcessTable::Entry entry;
     QVERIFY(table.find(child.processId(), &entry));
 
@@ -48,14 +66,15 @@ void TestProcessTable::endsOnlyTheProcessItWasShown()
     otherProgram.executable += "-other";
     ProcessTable::Entry otherUser = entry;
     otherUser.uid += 1;
-    QVERIFY(!table.terminate(otherProgram));
-    QVERIFY(!table.terminate(otherUser));
+    QVERIFY(!end(otherProgram));
+    QVERIFY(!end(otherUser));
     QVERIFY(!child.waitForFinished(200));
 
-    QVERIFY(table.terminate(entry));
+    QVERIFY(end(entry));
     QVERIFY(child.waitForFinished(TestWaits::programShown));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    QVERIFY(!table.terminate(entry));
+    QCOMPARE(child.exitCode(), signal);
+    QVERIFY(!end(entry));
 }
 
 // What an upgrade or a removal leaves: the process runs a file no longer on
