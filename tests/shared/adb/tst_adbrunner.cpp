@@ -301,6 +301,13 @@ void TestAdbRunner::noServerStartsAfterTheEnd()
 {
     // A start still on the pool when the console ends would leave a server
     // that outlives it.
+    // A runtime folder of this test's own: the usual one may hold another
+    // test's live server, which the end would ask to go.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     AdbRunnable::stopServer();
     QVERIFY(AdbRunnable::startServer().isEmpty());
     QVERIFY(m_adb->calls().isEmpty());
