@@ -9,6 +9,19 @@ jobs="${JOBS:-$(nproc)}"
 JOBS="$jobs" ./scripts/build-tests.sh
 
 export QT_QPA_PLATFORM=offscreen
+# The run's programs share a runtime folder of its own: no socket of a console
+# the user runs is touched, and the adb server a test's window started there
+# ends with the run.
+runtime="$(mktemp -d "${TMPDIR:-/tmp}/devod-tests.XXXXXX")"
+chmod 700 "$runtime"
+end_run() {
+  if [ -S "$runtime/RaVadur/adb-server" ] && command -v adb >/dev/null; then
+    timeout 10 adb -L "localfilesystem:$runtime/RaVadur/adb-server" kill-server >/dev/null 2>&1 || true
+  fi
+  rm -rf "$runtime"
+}
+trap end_run EXIT
+export XDG_RUNTIME_DIR="$runtime"
 # Tests spend a third of their time waiting on peers, timers and child
 # programs: two more than the cores keep a small machine busy.
 ctest --test-dir "${BUILD_DIR:-build/asan}" --output-on-failure -j "$((jobs + 2))" "$@"
