@@ -28,6 +28,7 @@
 #include "FakeGlobalHotKeyBackend.h"
 #include "FakeProcessLauncher.h"
 #include "MessageBoxAnswerer.h"
+#include "ConsoleLogFile.h"
 #include "ModalDialogWatch.h"
 #include "TestWaits.h"
 #include "WidgetTestEnv.h"
@@ -122,42 +123,6 @@ QString currentPhoneOf(QWidget *dialog)
     }
     return QString();
 }
-
-// The console's log file and handler for one test, at the level config.ini sets.
-class SessionLogFile
-{
-public:
-    SessionLogFile()
-    {
-        m_path = m_folder.filePath(QStringLiteral("log/Marlot.log"));
-        ProgramLogFile::use(m_path);
-        resetLogLevel();
-        m_previous = qInstallMessageHandler(messageHandler);
-    }
-    ~SessionLogFile()
-    {
-        qInstallMessageHandler(m_previous);
-        ProgramLogFile::use(QString());
-        resetLogLevel();
-    }
-    SessionLogFile(const SessionLogFile &) = delete;
-    SessionLogFile &operator=(const SessionLogFile &) = delete;
-
-    QByteArray text() const
-    {
-        QFile file(m_path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QStringList linesWith(const QString &part) const
-    {
-        return QString::fromUtf8(text()).split(QLatin1Char('\n')).filter(part);
-    }
-
-private:
-    QTemporaryDir m_folder;
-    QString m_path;
-    QtMessageHandler m_previous = nullptr;
-};
 
 QList<NetworkChecker::Adapter> adapters(std::initializer_list<QNetworkInterface::InterfaceType> up)
 {
@@ -511,7 +476,7 @@ void TestMainWindowLoginState::sessionsAreLoggedWithoutSecrets()
     QFETCH(QString, signOut);
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::debug, debugLevel);
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::agreeregisterpolicy, true);
-    SessionLogFile log;
+    ConsoleLogFile log;
 
     if (saved) {
         QVERIFY(autoLogin(true));

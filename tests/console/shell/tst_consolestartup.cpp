@@ -2,6 +2,7 @@
 #include "config/RodeConfig.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleLog.h"
+#include "ConsoleLogFile.h"
 #include "shell/ConsoleMain.h"
 #include "util/ProgramLogFile.h"
 #include "widgets/AppStyle.h"
@@ -120,23 +121,15 @@ void TestConsoleStartup::logFileKeepsWhatTheLogWrites()
 {
     // Whether or not a terminal takes the lines, the file keeps them.
     TempAppFolder folder;
-    QTemporaryDir data;
-    QVERIFY(data.isValid());
-    const QString path = data.filePath(QStringLiteral("log/Marlot.log"));
-    ProgramLogFile::use(path);
-    resetLogLevel();
-    const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+    ConsoleLogFile log;
     qWarning("window link: phone p1's window refused (-3): no storage phone");
     qInfo("a line for level 1 only");
-    qInstallMessageHandler(previous);
-    ProgramLogFile::use(QString());
+    log.stop();
 
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
+    const QByteArray text = log.text();
     QVERIFY2(text.contains("phone p1's window refused (-3)"), text.constData());
     QVERIFY(!text.contains("level 1 only"));
-    QCOMPARE(int(file.permissions() & 0x7777), int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+    QCOMPARE(int(QFile(log.path()).permissions() & 0x7777), int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
                                                     | QFile::WriteUser));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/UserLocalServer.h"
 #include "util/ProgramLogFile.h"
 #include "shell/ConsoleLog.h"
+#include "ConsoleLogFile.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "TestWaits.h"
 
@@ -277,30 +278,16 @@ void TestPhoneWindowProcesses::openedAndClosedWindowsAreLoggedOnce()
     QFETCH(QStringList, lines);
     // At the log level a user has by default.
     TempAppFolder folder;
-    QTemporaryDir tmp;
-    QVERIFY(tmp.isValid());
-    const QString log = tmp.filePath(QStringLiteral("log/Marlot.log"));
-    ProgramLogFile::use(log);
-    resetLogLevel();
-    const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
-    auto restore = qScopeGuard([previous] {
-        qInstallMessageHandler(previous);
-        ProgramLogFile::use(QString());
-    });
+    ConsoleLogFile log;
 
     PhoneWindowProcesses processes;
     QSignalSpy finished(&processes, &PhoneWindowProcesses::windowFinished);
     QSignalSpy failed(&processes, &PhoneWindowProcesses::windowStartFailed);
     processes.start(QStringLiteral("phone-7"), program, {QStringLiteral("-c"), script}, "start text");
     QTRY_COMPARE_WITH_TIMEOUT(finished.size() + failed.size(), 1, TestWaits::programShown);
-    restore.dismiss();
-    qInstallMessageHandler(previous);
-    ProgramLogFile::use(QString());
+    log.stop();
 
-    QFile file(log);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList logged
-        = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).filter(QStringLiteral("phone window of phone-7"));
+    const QStringList logged = log.linesWith(QStringLiteral("phone window of phone-7"));
     QCOMPARE(logged.size(), lines.size());
     for (int i = 0; i < lines.size(); ++i)
         QVERIFY2(logged.at(i).contains(lines.at(i)), qPrintable(logged.at(i)));
@@ -312,16 +299,7 @@ void TestPhoneWindowProcesses::openedAndClosedWindowsAreLoggedOnce()
 void TestPhoneWindowProcesses::windowsEndedWithTheConsoleAreLoggedOnce()
 {
     TempAppFolder folder;
-    QTemporaryDir tmp;
-    QVERIFY(tmp.isValid());
-    const QString log = tmp.filePath(QStringLiteral("log/Marlot.log"));
-    ProgramLogFile::use(log);
-    resetLogLevel();
-    const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
-    auto restore = qScopeGuard([previous] {
-        qInstallMessageHandler(previous);
-        ProgramLogFile::use(QString());
-    });
+    ConsoleLogFile log;
 
     PhoneWindowProcesses processes;
     QSignalSpy finished(&processes, &PhoneWindowProcesses::windowFinished);
@@ -333,10 +311,8 @@ void TestPhoneWindowProcesses::windowsEndedWithTheConsoleAreLoggedOnce()
     // A loop that does run later hears of the end all the same.
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, TestWaits::programShown);
 
-    QFile file(log);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList logged
-        = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).filter(QStringLiteral("phone window of phone-8"));
+    log.stop();
+    const QStringList logged = log.linesWith(QStringLiteral("phone window of phone-8"));
     QCOMPARE(logged.size(), 2);
     QVERIFY2(logged.at(0).endsWith(PhoneWindowProcesses::windowOpenedLine(QStringLiteral("phone-8"), pid)),
              qPrintable(logged.at(0)));
