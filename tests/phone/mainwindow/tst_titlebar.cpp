@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWidgetAction>
 #include <QLayout>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -41,6 +42,7 @@ private slots:
     void itemsAndTheirFirstState();
     void syncSourceHasNoHoverEffect();
     void toolbarToggleFollowsTheOpenState();
+    void minimizeButtonLosesItsHoverWithTheWindow();
     void delayShowsWheneverTheDrawnBarHasRoom();
     void nameIsCutOnlyWithNoItemLeftToHide_data();
     void nameIsCutOnlyWithNoItemLeftToHide();
@@ -185,6 +187,29 @@ void TestTitleBar::toolbarToggleFollowsTheOpenState()
     m_fixture->window->setToolbarOpenClose(true);
     QCOMPARE(open->property("status").toString(), QStringLiteral("hide"));
     QVERIFY(m_info->toolbarOpen);
+}
+
+// A window minimized under the pointer gets no leave: the button that
+// minimized it kept its hover look through the restore.
+void TestTitleBar::minimizeButtonLosesItsHoverWithTheWindow()
+{
+    MainWindow *window = m_fixture->window.get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *minimize = qobject_cast<QToolButton *>(titleChild(QStringLiteral("minimize-button")));
+    QVERIFY(minimize);
+    const auto hovered = [minimize] {
+        QStyleOptionToolButton option;
+        option.initFrom(minimize);
+        return minimize->underMouse() || option.state.testFlag(QStyle::State_MouseOver);
+    };
+    QTest::mouseMove(minimize);
+    QTRY_VERIFY(hovered());
+    QTest::mouseClick(minimize, Qt::LeftButton);
+    QTRY_VERIFY(window->isMinimized());
+    window->showNormal();
+    QTRY_VERIFY(!window->isMinimized());
+    QVERIFY(!hovered());
 }
 
 namespace {
