@@ -160,6 +160,17 @@ int headerTitleWidth(QHeaderView *header, int section)
     return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
 }
 
+int headerTitleInset(QHeaderView *header, int section)
+{
+    header->ensurePolished();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = section;
+    option.orientation = Qt::Horizontal;
+    option.rect = QRect(0, 0, header->sectionSize(section), header->height());
+    return qMax(0, header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).left());
+}
+
 void setUpRecordTable(QTableWidget *table, QHeaderView *header, int columns)
 {
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -42,6 +42,9 @@ DEVOD_EXPORT void elideHeaderTexts(QHeaderView *header);
 // The width a horizontal header section needs to show its title whole, with
 // the sort arrow only where the header shows it.
 DEVOD_EXPORT int headerTitleWidth(QHeaderView *header, int section);
+// How far right of a horizontal header section's left edge its style puts
+// the title: cells that begin their text there line up under it.
+DEVOD_EXPORT int headerTitleInset(QHeaderView *header, int section);
 // The read-only record tables of the account dialogs: `header` (its titles
 // already set) on `table`, no selection, grid, editing or focus frame, no
 // sideways scrolling, the last column stretched, rows 44 px high.
