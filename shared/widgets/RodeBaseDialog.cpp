@@ -37,12 +37,8 @@ void forgetPointer(QWidget *area)
 {
     const QList<QWidget *> widgets = area->findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
-        if (!widget->testAttribute(Qt::WA_UnderMouse))
-            continue;
-        widget->setAttribute(Qt::WA_UnderMouse, false);
-        QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(widget, &leave);
-        widget->update();
+        if (widget->testAttribute(Qt::WA_UnderMouse))
+            setButtonNoHover(widget);
     }
 }
 
