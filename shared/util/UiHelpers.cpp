@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QHoverEvent>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QWidget>
+#include <QtMath>
 
 namespace {
 int hexValue(const QString &text)
@@ -115,10 +117,10 @@ void repolish(QWidget *widget)
 
 int widestLine(const QFont &font, const QStringList &lines)
 {
-    const QFontMetrics metrics(font);
+    const QFontMetricsF metrics(font);
     int widest = 0;
     for (const QString &line : lines)
-        widest = qMax(widest, metrics.horizontalAdvance(line));
+        widest = qMax(widest, qCeil(metrics.horizontalAdvance(line)));
     return widest;
 }
 

@@ -30,7 +30,8 @@ DEVOD_EXPORT void setButtonNoHover(QWidget *widget);
 // Applies the style sheet again after a property the sheet selects on changed.
 DEVOD_EXPORT void repolish(QWidget *widget);
 
-// The width of the widest of the lines in the font.
+// The width of the widest of the lines in the font, to the whole pixel above:
+// a room that wide shows each line whole.
 DEVOD_EXPORT int widestLine(const QFont &font, const QStringList &lines);
 // The font's pixel size, lowered step by step (not below smallest) until the
 // widest line fits the room.
