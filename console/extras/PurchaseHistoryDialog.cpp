@@ -178,6 +178,8 @@ void PurchaseHistoryDialog::fillTable()
             auto *label = new QLabel;
             label->setTextFormat(Qt::PlainText);
             label->setText(values[column - 1]);
+            // The value begins where its column's title does.
+            label->setIndent(headerTitleInset(m_header, column));
             m_table->setCellWidget(row, column, label);
         }
     }

@@ -258,11 +258,10 @@ void WindowTitleBar::fitTitleItems(int windowWidth)
     }
     // A name shorter than the label's least width draws only itself: the bar
     // is measured as it is drawn, and laid out so too. A longer name counts
-    // whole, up to a limit, so the items hide before it is cut.
+    // whole, up to a limit, so the items hide before it is cut. The label
+    // shortens a name that lacks a fraction of a pixel.
     RodeLabel *title = m_window->m_titleLabel;
-    const QMargins around = title->contentsMargins();
-    const int nameWidth = title->fontMetrics().horizontalAdvance(title->fullText()) + around.left() + around.right()
-        + 2 * (title->frameWidth() + title->margin());
+    const int nameWidth = title->wholeTextWidth();
     title->setMinimumWidth(qMin(int(kTitleLabelLeastWidth * gScale), nameWidth));
     const int nameBeyondLeast = qMax(0, qMin(nameWidth, int(kTitleNameKeptWidth * gScale)) - title->minimumWidth());
     // The gap is sized once the items are: the layout would take a shortfall
@@ -284,7 +283,8 @@ void WindowTitleBar::fitTitleItems(int windowWidth)
     setTitleItemsAutoHide(count);
     if (m_itemsGap) {
         invalidateWithNested(bar);
-        const int left = room - bar->minimumSize().width() - nameBeyondLeast;
+        // A name cut beyond the kept width takes the gap's room too.
+        const int left = room - bar->minimumSize().width() - (nameWidth - title->minimumWidth());
         m_itemsGap->changeSize(qBound(0, left, int(kItemsGap * gScale)), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
         invalidateWithNested(bar);
     }

@@ -82,7 +82,7 @@ RodeExpandWidget::RodeExpandWidget(const QList<QAction *> &toolbarActions, QWidg
     // beside its neighbours. Only a label longer than that still shrinks.
     int widest = 0;
     for (TipToolButton *button : findChildren<TipToolButton *>())
-        widest = qMax(widest, button->naturalTextWidth() + int(4 * s));
+        widest = qMax(widest, button->naturalTextWidth() + 2 * TipToolButton::labelMargin());
     m_layout->setItemSize(QSize(qBound(itemSize.width(), widest, itemSize.width() * 3 / 2), itemSize.height()));
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);

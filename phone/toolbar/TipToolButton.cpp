@@ -18,6 +18,7 @@ namespace {
 const int kRestMs = 600;
 // Below this a label is no longer read at a glance.
 const int kSmallestTextPixels = 7;
+const int kLabelMargin = 2;
 
 // A label wider than the room is broken at the blank that leaves the shorter
 // longest line.
@@ -66,6 +67,11 @@ int TipToolButton::naturalTextWidth()
     ensurePolished();
     fitText();
     return widestLine(m_styleFont, tipButtonLines(m_styleFont, m_buttonText, 0));
+}
+
+int TipToolButton::labelMargin()
+{
+    return int(kLabelMargin * gScale);
 }
 
 void TipToolButton::setIconOnly()
@@ -157,7 +163,7 @@ void TipToolButton::fitText()
     // A word that does not fit even in two lines gets a smaller font.
     const QFont measured = font();
     m_styleFont = measured;
-    const int room = width();
+    const int room = width() - 2 * labelMargin();
     const QStringList lines = tipButtonLines(measured, m_buttonText, room);
     if (measured.pixelSize() > 0 && widestLine(measured, lines) > room)
         setStyleSheet(QStringLiteral("font-size: %1px;")

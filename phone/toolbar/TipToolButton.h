@@ -26,6 +26,9 @@ public:
     // The least width that shows the text in the style sheet's font, broken
     // into two lines where that helps; 0 for an icon-only button.
     int naturalTextWidth();
+    // The room a label keeps clear on each side of its button, so that it
+    // touches neither the window's frame nor the label beside it.
+    static int labelMargin();
     QTimer *restTimer() const { return m_restTimer; }
 
 public slots:

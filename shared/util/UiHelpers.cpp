@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QHoverEvent>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QWidget>
+#include <QtMath>
 
 namespace {
 int hexValue(const QString &text)
@@ -115,10 +117,10 @@ void repolish(QWidget *widget)
 
 int widestLine(const QFont &font, const QStringList &lines)
 {
-    const QFontMetrics metrics(font);
+    const QFontMetricsF metrics(font);
     int widest = 0;
     for (const QString &line : lines)
-        widest = qMax(widest, metrics.horizontalAdvance(line));
+        widest = qMax(widest, qCeil(metrics.horizontalAdvance(line)));
     return widest;
 }
 
@@ -158,6 +160,17 @@ int headerTitleWidth(QHeaderView *header, int section)
     if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
         option.sortIndicator = QStyleOptionHeader::SortDown;
     return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
+
+int headerTitleInset(QHeaderView *header, int section)
+{
+    header->ensurePolished();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = section;
+    option.orientation = Qt::Horizontal;
+    option.rect = QRect(0, 0, header->sectionSize(section), header->height());
+    return qMax(0, header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).left());
 }
 
 void setUpRecordTable(QTableWidget *table, QHeaderView *header, int columns)

@@ -30,7 +30,8 @@ DEVOD_EXPORT void setButtonNoHover(QWidget *widget);
 // Applies the style sheet again after a property the sheet selects on changed.
 DEVOD_EXPORT void repolish(QWidget *widget);
 
-// The width of the widest of the lines in the font.
+// The width of the widest of the lines in the font, to the whole pixel above:
+// a room that wide shows each line whole.
 DEVOD_EXPORT int widestLine(const QFont &font, const QStringList &lines);
 // The font's pixel size, lowered step by step (not below smallest) until the
 // widest line fits the room.
@@ -42,6 +43,9 @@ DEVOD_EXPORT void elideHeaderTexts(QHeaderView *header);
 // The width a horizontal header section needs to show its title whole, with
 // the sort arrow only where the header shows it.
 DEVOD_EXPORT int headerTitleWidth(QHeaderView *header, int section);
+// How far right of a horizontal header section's left edge its style puts
+// the title: cells that begin their text there line up under it.
+DEVOD_EXPORT int headerTitleInset(QHeaderView *header, int section);
 // The read-only record tables of the account dialogs: `header` (its titles
 // already set) on `table`, no selection, grid, editing or focus frame, no
 // sideways scrolling, the last column stretched, rows 44 px high.

@@ -31,6 +31,17 @@ QToolButton *makeTitleButton(QWidget *parent, const char *name, int width, int h
     return button;
 }
 
+// A window hidden or minimized under the pointer is sent no leave: the title
+// button that hid it kept its hover look until the pointer passed over it.
+void forgetPointer(QWidget *area)
+{
+    const QList<QWidget *> widgets = area->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (widget->testAttribute(Qt::WA_UnderMouse))
+            setButtonNoHover(widget);
+    }
+}
+
 bool movesLeft(int code)
 {
     return code == HIT_LEFT || code == HIT_TOPLEFT || code == HIT_BOTTOMLEFT;
@@ -532,5 +543,6 @@ void RodeBaseDialog::showEvent(QShowEvent *event)
 void RodeBaseDialog::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
+    forgetPointer(m_titleWidget);
     emit showMask(false);
 }

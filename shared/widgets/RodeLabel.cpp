@@ -4,9 +4,11 @@
 
 using hoverrule::cursorOutside;
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QtMath>
 
 RodeLabel::RodeLabel(QWidget *parent)
     : QLabel(parent)
@@ -92,11 +94,20 @@ void RodeLabel::showElided()
     setText(m_elidedShown);
 }
 
+int RodeLabel::wholeTextWidth() const
+{
+    const QMargins around = contentsMargins();
+    return qCeil(QFontMetricsF(font()).horizontalAdvance(fullText())) + around.left() + around.right()
+        + 2 * (frameWidth() + margin());
+}
+
 QSize RodeLabel::sizeHint() const
 {
     QSize hint = QLabel::sizeHint();
-    if (eliding())
+    if (eliding()) {
         hint.rwidth() += fontMetrics().horizontalAdvance(m_fullText) - fontMetrics().horizontalAdvance(text());
+        hint.setWidth(qMax(hint.width(), wholeTextWidth()));
+    }
     return hint;
 }
 

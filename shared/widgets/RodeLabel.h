@@ -23,6 +23,9 @@ public:
     void setElidedText(const QString &text);
     // The text setElidedText was given while it is shown, else the label's text.
     QString fullText() const;
+    // The least width that shows fullText whole: its glyphs' fractions of a
+    // pixel count, as the shortening counts them.
+    int wholeTextWidth() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -58,6 +58,7 @@ private slots:
     void transferErrorsAreRetriedThreeTimes();
     void onlyTheNewestReplyFillsTheTable();
     void columnTitlesAreWholeAndDistinct();
+    void columnTitlesStandOverTheirValues();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -222,7 +223,61 @@ void TestPurchaseHistory::columnTitlesAreWholeAndDistinct()
     QTRY_COMPARE(dialog.table()->rowCount(), 1);
     auto *time = qobject_cast<QLabel *>(dialog.table()->cellWidget(0, 8));
     QVERIFY(time);
-    QVERIFY2(time->width() >= time->fontMetrics().horizontalAdvance(time->text()), qPrintable(time->text()));
+    QVERIFY2(time->width() - time->indent() >= time->fontMetrics().horizontalAdvance(time->text()),
+             qPrintable(time->text()));
+}
+
+namespace {
+// The first column of the area, from its left, that holds a pixel unlike the
+// area's top left one: where its text begins as drawn.
+int firstInkColumn(const QImage &image, const QRect &area)
+{
+    const QRgb background = image.pixel(area.topLeft());
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (image.pixel(x, y) != background)
+                return x - area.left();
+        }
+    }
+    return -1;
+}
+} // namespace
+
+// Each title begins where the values under it begin, as both are drawn.
+void TestPurchaseHistory::columnTitlesStandOverTheirValues()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QVERIFY(loadStyle());
+    auto restore = qScopeGuard([&english] {
+        qApp->setStyleSheet(QString());
+        QCoreApplication::removeTranslator(&english);
+    });
+    PurchaseHistoryDialog dialog(nullptr);
+    dialog.showFirstPage();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget *table = dialog.table();
+    QTRY_COMPARE(table->rowCount(), 3);
+    QHeaderView *header = table->horizontalHeader();
+    const QImage titles = header->grab().toImage();
+    for (int column = 1; column < header->count(); ++column) {
+        // The section's right and bottom lines are its border, not its text.
+        const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column) - 1,
+                            header->height() - 1);
+        const int title = firstInkColumn(titles, section);
+        auto *cell = qobject_cast<QLabel *>(table->cellWidget(0, column));
+        QVERIFY(cell);
+        const int value = firstInkColumn(cell->grab().toImage(), cell->rect())
+            + cell->x() - table->columnViewportPosition(column);
+        QVERIFY2(title >= 0 && value >= 0, qPrintable(cell->text()));
+        // Two glyphs' own bearings may differ by a pixel or two.
+        QVERIFY2(qAbs(title - value) <= 2, qPrintable(QStringLiteral("%1 begins at %2, %3 under it at %4")
+                                                           .arg(header->model()->headerData(column, Qt::Horizontal).toString())
+                                                           .arg(title)
+                                                           .arg(cell->text())
+                                                           .arg(value)));
+    }
 }
 
 QTEST_MAIN(TestPurchaseHistory)

@@ -9,6 +9,7 @@
 #include "mainwindow/WindowMenu.h"
 #include "mainwindow/WindowTitleBar.h"
 #include "mainwindow/WindowToolbar.h"
+#include "widgets/RodeLabel.h"
 #include "widgets/RodeTitleWidget.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QWidgetAction>
 #include <QLayout>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -40,7 +42,9 @@ private slots:
     void itemsAndTheirFirstState();
     void syncSourceHasNoHoverEffect();
     void toolbarToggleFollowsTheOpenState();
+    void minimizeButtonLosesItsHoverWithTheWindow();
     void delayShowsWheneverTheDrawnBarHasRoom();
+    void nameIsCutOnlyWithNoItemLeftToHide_data();
     void nameIsCutOnlyWithNoItemLeftToHide();
     void windowMenuEntries_data();
     void windowMenuEntries();
@@ -185,6 +189,29 @@ void TestTitleBar::toolbarToggleFollowsTheOpenState()
     QVERIFY(m_info->toolbarOpen);
 }
 
+// A window minimized under the pointer gets no leave: the button that
+// minimized it kept its hover look through the restore.
+void TestTitleBar::minimizeButtonLosesItsHoverWithTheWindow()
+{
+    MainWindow *window = m_fixture->window.get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *minimize = qobject_cast<QToolButton *>(titleChild(QStringLiteral("minimize-button")));
+    QVERIFY(minimize);
+    const auto hovered = [minimize] {
+        QStyleOptionToolButton option;
+        option.initFrom(minimize);
+        return minimize->underMouse() || option.state.testFlag(QStyle::State_MouseOver);
+    };
+    QTest::mouseMove(minimize);
+    QTRY_VERIFY(hovered());
+    QTest::mouseClick(minimize, Qt::LeftButton);
+    QTRY_VERIFY(window->isMinimized());
+    window->showNormal();
+    QTRY_VERIFY(!window->isMinimized());
+    QVERIFY(!hovered());
+}
+
 namespace {
 // What the drawn title bar says of its items: empty when the shown ones stand
 // apart from each other and from the name, else what overlaps. room: the
@@ -219,33 +246,67 @@ QString titleItemsOverlap(MainWindow *window, int *room)
 // The quality and delay text goes first when the bar is short, and only then:
 // the bar is measured as it is drawn (a short name takes only its own width),
 // and fitted again when the gamepad button comes and after full screen.
-// A name longer than the label's least width: while an item can still hide,
-// the name shows whole (the bar's gap and the name no longer share a
-// shortfall).
+// A name up to the kept width: while an item can still hide, the name shows
+// whole. Whatever the name, a cut name has no room left beside it. The bold
+// title font gives names fractions of a pixel, which the label's shortening
+// counts.
+void TestTitleBar::nameIsCutOnlyWithNoItemLeftToHide_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("gamepad");
+    QTest::addColumn<bool>("keptWhole");
+    QTest::newRow("shorter than the least width") << "Default 10" << false << true;
+    QTest::newRow("beyond the least width") << "Texts phone 12" << true << true;
+    QTest::newRow("beyond the kept width") << "A phone with a rather long name 12" << false << false;
+}
+
 void TestTitleBar::nameIsCutOnlyWithNoItemLeftToHide()
 {
+    QFETCH(QString, name);
+    QFETCH(bool, gamepad);
+    QFETCH(bool, keptWhole);
     MainWindow *window = m_fixture->window.get();
-    window->setFrameTitle(QStringLiteral("Texts phone 12"));
+    auto *label = window->titleBar()->findChild<RodeLabel *>(QStringLiteral("titleLabel"));
+    QVERIFY(label);
+    // The theme's title font.
+    QFont bold = label->font();
+    bold.setPixelSize(13);
+    bold.setBold(true);
+    label->setFont(bold);
+    window->setFrameTitle(name);
+    window->updateConnectSpeed(2);
     window->setFixedSize(560, 600);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->setGamepadBtnVisible(true);
-    auto *label = window->titleBar()->findChild<QLabel *>(QStringLiteral("titleLabel"));
-    QVERIFY(label);
-    for (int width = 560; width >= 280; width -= 4) {
+    window->setGamepadBtnVisible(gamepad);
+    // Every other pixel: the widths where a delay beside a cut name showed
+    // spanned nine.
+    for (int width = 560; width >= 300; width -= 2) {
         window->setFixedSize(width, 600);
         QTRY_COMPARE(window->width(), width);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         window->titleBar()->layout()->activate();
-        const int name = label->fontMetrics().horizontalAdvance(label->text());
-        if (name <= label->contentsRect().width() + 1)
+        QCOMPARE(label->fullText(), name);
+        if (label->text() == name)
             continue;
-        for (QWidget *item : window->windowTitleBar()->titleItemsInHidingOrder())
-            QVERIFY2(item->isHidden(), qPrintable(QStringLiteral("%1 shown beside a name cut to %2 of %3 px at %4")
-                                                      .arg(item->objectName())
-                                                      .arg(label->contentsRect().width())
-                                                      .arg(name)
-                                                      .arg(width)));
+        QList<QWidget *> shown;
+        for (QWidget *item : window->windowTitleBar()->titleItemsInHidingOrder()) {
+            if (!item->isHidden())
+                shown << item;
+            QVERIFY2(!keptWhole || item->isHidden(),
+                     qPrintable(QStringLiteral("%1 shown beside the name cut to \"%2\" at %3")
+                                    .arg(item->objectName(), label->text())
+                                    .arg(width)));
+        }
+        shown << window->titleBar()->findChild<QWidget *>(QStringLiteral("toolbar-title-area"));
+        const int next = (*std::min_element(shown.begin(), shown.end(),
+                                            [](QWidget *a, QWidget *b) { return a->x() < b->x(); }))->x();
+        // The label keeps only its fixed trailing spacing.
+        const int gap = next - label->geometry().right() - 1 - 4;
+        QVERIFY2(gap <= 0, qPrintable(QStringLiteral("%1 px left beside the name cut to \"%2\" at %3")
+                                          .arg(gap)
+                                          .arg(label->text())
+                                          .arg(width)));
     }
 }
 

@@ -42,6 +42,8 @@ private slots:
     void clicksAndDeactivationClose();
     void escapeClosesItWithoutReachingThePhone();
     void everyLabelReadsInOneSize();
+    void labelsKeepClearOfTheirSides_data();
+    void labelsKeepClearOfTheirSides();
 
 private:
     MainWindow *window() const { return m_fixture->window.get(); }
@@ -385,6 +387,64 @@ void TestExpandPanel::everyLabelReadsInOneSize()
             QVERIFY2(metrics.horizontalAdvance(line) <= button->width(), qPrintable(where));
     }
     QCOMPARE(sizes.size(), 1);
+}
+
+namespace {
+// The pixels a button's drawn label leaves clear on its left and on its right;
+// the rows above its middle hold its picture.
+QPair<int, int> clearSides(TipToolButton *button)
+{
+    const QImage image = button->grab().toImage();
+    const QRgb background = image.pixel(0, image.height() - 1);
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = image.height() / 2 + 4; y < image.height(); ++y) {
+            if (image.pixel(x, y) != background) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        }
+    }
+    return {left, right < 0 ? -1 : image.width() - 1 - right};
+}
+} // namespace
+
+void TestExpandPanel::labelsKeepClearOfTheirSides_data()
+{
+    QTest::addColumn<int>("toolbarRows");
+    // "Previous" on the toolbar, at the window's frame.
+    QTest::newRow("tall window") << 8;
+    // "Upload" in the panel beside "Clipboard".
+    QTest::newRow("short window") << 3;
+}
+
+// No label touches its button's sides: neither the window's frame nor the
+// label beside it in the panel.
+void TestExpandPanel::labelsKeepClearOfTheirSides()
+{
+    QFETCH(int, toolbarRows);
+    m_fixture->info->featuresupport = 1023;
+    makeWindow(toolbarRows * 52 + 167);
+    QList<TipToolButton *> buttons;
+    RodeToolBar *toolbar = window()->toolbar()->shapeToolBar();
+    for (QAction *action : toolbar->actions()) {
+        auto *button = qobject_cast<TipToolButton *>(toolbar->widgetForAction(action));
+        if (button && button->isVisible() && !button->isIconOnly())
+            buttons << button;
+    }
+    RodeExpandWidget *panel = openPanel();
+    QVERIFY(panel);
+    const QList<TipToolButton *> inPanel = panel->findChildren<TipToolButton *>();
+    QVERIFY(panel->findChild<TipToolButton *>(toolbarRows < 5 ? "actionUpload" : "actionClipboard"));
+    for (TipToolButton *button : buttons + inPanel) {
+        const QPair<int, int> clear = clearSides(button);
+        QVERIFY2(clear.first >= TipToolButton::labelMargin() && clear.second >= TipToolButton::labelMargin(),
+                 qPrintable(QStringLiteral("%1 \"%2\" %3 px clear on the left, %4 on the right")
+                                .arg(button->objectName(), button->text())
+                                .arg(clear.first)
+                                .arg(clear.second)));
+    }
 }
 
 QTEST_MAIN(TestExpandPanel)

@@ -198,16 +198,18 @@ void TestTipButtons::labelsFitTheButton()
     QCOMPARE(lines.size(), broken ? 2 : 1);
     QCOMPARE(lines.join(QLatin1Char(' ')), text);
     QCOMPARE(button->property("lines").toInt(), lines.size());
-    // The style sheet's 10 px, unless even the longest line needs less.
+    // The style sheet's 10 px, unless even the longest line needs less; a
+    // line keeps the label's margin on both sides, to the fraction of a pixel.
     QFont sheetFont = button->font();
     sheetFont.setPixelSize(10);
-    const QFontMetrics sheet(sheetFont);
-    int longest = 0;
+    const QFontMetricsF sheet(sheetFont);
+    const double room = button->width() - 2 * TipToolButton::labelMargin();
+    double longest = 0;
     for (const QString &line : lines)
         longest = qMax(longest, sheet.horizontalAdvance(line));
-    QCOMPARE(button->font().pixelSize() < 10, longest > button->width());
+    QCOMPARE(button->font().pixelSize() < 10, longest > room);
     for (const QString &line : lines)
-        QVERIFY2(button->fontMetrics().horizontalAdvance(line) <= button->width(), qPrintable(line));
+        QVERIFY2(QFontMetricsF(button->font()).horizontalAdvance(line) <= room, qPrintable(line));
 }
 
 QTEST_MAIN(TestTipButtons)
