@@ -189,16 +189,30 @@ void TestPurchaseHistory::onlyTheNewestReplyFillsTheTable()
     QVERIFY(m_dialog->busyOverlay()->isHidden());
 }
 
-void TestPurchaseHistory::columnTitlesAreWholeAndDistinct()
+namespace {
+// The program's English texts and style sheet, for what a user sees drawn.
+struct PurchaseHistoryLooks
 {
-    QTranslator english;
-    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
-    QCoreApplication::installTranslator(&english);
-    QVERIFY(loadStyle());
-    auto restore = qScopeGuard([&english] {
+    PurchaseHistoryLooks()
+    {
+        ready = english.load(QStringLiteral(":/lang/devod_en.qm"));
+        QCoreApplication::installTranslator(&english);
+        ready = loadStyle() && ready;
+    }
+    ~PurchaseHistoryLooks()
+    {
         qApp->setStyleSheet(QString());
         QCoreApplication::removeTranslator(&english);
-    });
+    }
+    QTranslator english;
+    bool ready = false;
+};
+} // namespace
+
+void TestPurchaseHistory::columnTitlesAreWholeAndDistinct()
+{
+    const PurchaseHistoryLooks looks;
+    QVERIFY(looks.ready);
     PurchaseHistoryDialog dialog(nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -246,14 +260,8 @@ int firstInkColumn(const QImage &image, const QRect &area)
 // Each title begins where the values under it begin, as both are drawn.
 void TestPurchaseHistory::columnTitlesStandOverTheirValues()
 {
-    QTranslator english;
-    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
-    QCoreApplication::installTranslator(&english);
-    QVERIFY(loadStyle());
-    auto restore = qScopeGuard([&english] {
-        qApp->setStyleSheet(QString());
-        QCoreApplication::removeTranslator(&english);
-    });
+    const PurchaseHistoryLooks looks;
+    QVERIFY(looks.ready);
     PurchaseHistoryDialog dialog(nullptr);
     dialog.showFirstPage();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
