@@ -163,8 +163,10 @@ void RedeemHistoryWidget::setCellText(int row, int column, const QString &text)
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_table->setCellWidget(row, column, label);
     label->ensurePolished();
+    // The value begins where its column's title does.
+    label->setIndent(headerTitleInset(m_header, column));
     // The last column stretches; the others keep a gap to the next one.
-    const int room = m_table->columnWidth(column) - (column < 5 ? scaledPixels(8) : 0);
+    const int room = m_table->columnWidth(column) - label->indent() - (column < 5 ? scaledPixels(8) : 0);
     const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, room));
     label->setText(shown);
     if (shown != text)

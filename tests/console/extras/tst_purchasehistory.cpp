@@ -5,6 +5,7 @@
 #include "util/UiHelpers.h"
 #include "widgets/AppStyle.h"
 #include "FakeHttpServer.h"
+#include "TableTextStarts.h"
 #include "TempAppFolder.h"
 #include "TestWaits.h"
 #include "WidgetTestEnv.h"
@@ -241,22 +242,6 @@ void TestPurchaseHistory::columnTitlesAreWholeAndDistinct()
              qPrintable(time->text()));
 }
 
-namespace {
-// The first column of the area, from its left, that holds a pixel unlike the
-// area's top left one: where its text begins as drawn.
-int firstInkColumn(const QImage &image, const QRect &area)
-{
-    const QRgb background = image.pixel(area.topLeft());
-    for (int x = area.left(); x <= area.right(); ++x) {
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            if (image.pixel(x, y) != background)
-                return x - area.left();
-        }
-    }
-    return -1;
-}
-} // namespace
-
 // Each title begins where the values under it begin, as both are drawn.
 void TestPurchaseHistory::columnTitlesStandOverTheirValues()
 {
@@ -268,23 +253,14 @@ void TestPurchaseHistory::columnTitlesStandOverTheirValues()
     QTableWidget *table = dialog.table();
     QTRY_COMPARE(table->rowCount(), 3);
     QHeaderView *header = table->horizontalHeader();
-    const QImage titles = header->grab().toImage();
     for (int column = 1; column < header->count(); ++column) {
-        // The section's right and bottom lines are its border, not its text.
-        const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column) - 1,
-                            header->height() - 1);
-        const int title = firstInkColumn(titles, section);
-        auto *cell = qobject_cast<QLabel *>(table->cellWidget(0, column));
-        QVERIFY(cell);
-        const int value = firstInkColumn(cell->grab().toImage(), cell->rect())
-            + cell->x() - table->columnViewportPosition(column);
-        QVERIFY2(title >= 0 && value >= 0, qPrintable(cell->text()));
+        const int title = TableTextStarts::title(header, column);
+        const int value = TableTextStarts::value(table, 0, column);
+        const QString titleText = header->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(title >= 0 && value >= 0, qPrintable(titleText));
         // Two glyphs' own bearings may differ by a pixel or two.
-        QVERIFY2(qAbs(title - value) <= 2, qPrintable(QStringLiteral("%1 begins at %2, %3 under it at %4")
-                                                           .arg(header->model()->headerData(column, Qt::Horizontal).toString())
-                                                           .arg(title)
-                                                           .arg(cell->text())
-                                                           .arg(value)));
+        QVERIFY2(qAbs(title - value) <= 2,
+                 qPrintable(QStringLiteral("%1 begins at %2, the value under it at %3").arg(titleText).arg(title).arg(value)));
     }
 }
 

@@ -26,6 +26,7 @@
 #include "BusSpy.h"
 #include "ModalDialogWatch.h"
 #include "TempAppFolder.h"
+#include "TableTextStarts.h"
 #include "TestWaits.h"
 #include "WidgetTestEnv.h"
 
@@ -79,6 +80,7 @@ private slots:
     void exchangeWithALentPhoneNamesIt();
     void historyPages();
     void historyCellsKeepToTheirColumns();
+    void historyTitlesStandOverTheirValues();
     void historyRefreshLooksLikeThePageButtons();
     void centreOpensOnFirstPage();
 
@@ -581,6 +583,28 @@ void TestRedeem::historyCellsKeepToTheirColumns()
         QCOMPARE(phone->toolTip(), longId);
     }
     QCOMPARE(uses, (QStringList{"New phone", "Renewal", "upgrade"}));
+}
+
+// Each title begins where the values under it begin, as both are drawn.
+void TestRedeem::historyTitlesStandOverTheirValues()
+{
+    QVERIFY(loadStyle());
+    auto restoreStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    RedeemHistoryWidget page(nullptr);
+    page.resize(800, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableWidget *table = page.table();
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 8, TestWaits::reply);
+    QHeaderView *header = table->horizontalHeader();
+    for (int column = 2; column <= 5; ++column) {
+        const int title = TableTextStarts::title(header, column);
+        const int value = TableTextStarts::value(table, 0, column);
+        QVERIFY2(title >= 0 && value >= 0, qPrintable(QString::number(column)));
+        // Two glyphs' own bearings may differ by a pixel or two.
+        QVERIFY2(qAbs(title - value) <= 2,
+                 qPrintable(QStringLiteral("column %1: title at %2, value at %3").arg(column).arg(title).arg(value)));
+    }
 }
 
 void TestRedeem::historyRefreshLooksLikeThePageButtons()
