@@ -45,6 +45,9 @@ private:
     QProcessEnvironment consoleEnvironment() const;
     bool waitForLog(const QString &line, int timeoutMs = TestWaits::reply);
     QByteArray request(const QByteArray &bytes, bool *closed = nullptr, const QString &path = QString());
+    // Asks the console at `command` for its list until it gives the awaited
+    // answer, ends or the deadline passes; the last answer.
+    QByteArray answerOnceServing(const QProcess &console, const QString &command, const QByteArray &awaited);
 
     QTemporaryDir m_app;
     QTemporaryDir m_runtime;
@@ -147,6 +150,20 @@ void TestConsoleProcess::secondStartForwardsWordsAndEnds()
     QCOMPARE(second.exitCode(), 0);
     QVERIFY2(waitForLog(QStringLiteral("local command: ") + received), qPrintable(m_firstLog));
     QCOMPARE(m_first.state(), QProcess::Running);
+}
+
+QByteArray TestConsoleProcess::answerOnceServing(const QProcess &console, const QString &command,
+                                                 const QByteArray &awaited)
+{
+    QByteArray answer;
+    const QDeadlineTimer deadline(TestWaits::programShown);
+    while (answer != awaited && !deadline.hasExpired() && console.state() == QProcess::Running) {
+        if (!UserLocalServer::isDeadSocket(command) && QFileInfo::exists(command))
+            answer = request("getlist", nullptr, command);
+        if (answer != awaited)
+            QTest::qWait(50);
+    }
+    return answer;
 }
 
 QByteArray TestConsoleProcess::request(const QByteArray &bytes, bool *closed, const QString &path)
@@ -394,15 +411,7 @@ void TestConsoleProcess::startsWithoutALogItCannotOpen()
     QVERIFY(console.waitForStarted(TestWaits::programShown));
     const QString command = runtime.path() + QStringLiteral("/RaVadur/RodeConsole_RaVadur");
     const QByteArray notSignedIn("ERROR: user not login!");
-    QByteArray answer;
-    const QDeadlineTimer deadline(TestWaits::programShown);
-    while (answer != notSignedIn && !deadline.hasExpired() && console.state() == QProcess::Running) {
-        if (QFileInfo::exists(command))
-            answer = request("getlist", nullptr, command);
-        if (answer != notSignedIn)
-            QTest::qWait(50);
-    }
-    QCOMPARE(answer, notSignedIn);
+    QCOMPARE(answerOnceServing(console, command, notSignedIn), notSignedIn);
     QString printed;
     const QDeadlineTimer said(TestWaits::reply);
     do {
@@ -448,15 +457,7 @@ void TestConsoleProcess::socketsLiveHoweverTheRuntimeFolderIsWritten()
     QVERIFY(console.waitForStarted(TestWaits::programShown));
     // An answer comes from the event loop, which runs once the sweep is done.
     const QByteArray notSignedIn("ERROR: user not login!");
-    QByteArray answer;
-    const QDeadlineTimer deadline(TestWaits::programShown);
-    while (answer != notSignedIn && !deadline.hasExpired() && console.state() == QProcess::Running) {
-        if (!UserLocalServer::isDeadSocket(command) && QFileInfo::exists(command))
-            answer = request("getlist", nullptr, command);
-        if (answer != notSignedIn)
-            QTest::qWait(50);
-    }
-    QCOMPARE(answer, notSignedIn);
+    QCOMPARE(answerOnceServing(console, command, notSignedIn), notSignedIn);
 
     QStringList alive;
     for (const QFileInfo &entry : QDir(sockets).entryInfoList(QDir::System | QDir::Files)) {
@@ -518,15 +519,7 @@ void TestConsoleProcess::endRequestEndsAsTheExitCommandDoes()
     });
     QVERIFY(console.waitForStarted(TestWaits::programShown));
     const QByteArray notSignedIn("ERROR: user not login!");
-    QByteArray answer;
-    const QDeadlineTimer deadline(TestWaits::programShown);
-    while (answer != notSignedIn && !deadline.hasExpired() && console.state() == QProcess::Running) {
-        if (!UserLocalServer::isDeadSocket(command) && QFileInfo::exists(command))
-            answer = request("getlist", nullptr, command);
-        if (answer != notSignedIn)
-            QTest::qWait(50);
-    }
-    QCOMPARE(answer, notSignedIn);
+    QCOMPARE(answerOnceServing(console, command, notSignedIn), notSignedIn);
     // Where adb is installed, the console's own server runs by now or soon.
     if (!QStandardPaths::findExecutable(QStringLiteral("adb")).isEmpty()) {
         const QDeadlineTimer adbUp(TestWaits::programShown);
