@@ -11,15 +11,15 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+constexpr int kOwnerAppendFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 
-QString errorText(int error)
+QString ownerFileErrorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Why a plain file is not the user's alone to write; empty when it is.
-QString notOwnSingle(const struct stat &st)
+QString notOwnSingleFile(const struct stat &st)
 {
     if (st.st_uid != ::geteuid())
         return QStringLiteral("belongs to user %1").arg(st.st_uid);
@@ -28,7 +28,7 @@ QString notOwnSingle(const struct stat &st)
     return QString();
 }
 
-bool writeWhole(int fd, const QByteArray &bytes)
+bool writeWholeOwnerFile(int fd, const QByteArray &bytes)
 {
     const char *at = bytes.constData();
     size_t left = size_t(bytes.size());
@@ -46,12 +46,12 @@ bool writeWhole(int fd, const QByteArray &bytes)
 
 // A verified file becomes owner-only and blocking: writes to a plain file
 // wait for the disk as any program's do.
-QString settle(int fd, const struct stat &st)
+QString settleOwnerFile(int fd, const struct stat &st)
 {
     if ((st.st_mode & 07777) != 0600 && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-        return QStringLiteral("cannot be made private: %1").arg(errorText(errno));
+        return QStringLiteral("cannot be made private: %1").arg(ownerFileErrorText(errno));
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        return QStringLiteral("cannot be opened: %1").arg(errorText(errno));
+        return QStringLiteral("cannot be opened: %1").arg(ownerFileErrorText(errno));
     return QString();
 }
 } // namespace
@@ -63,18 +63,12 @@ bool OwnerOnlyFile::write(const QString &path, const QByteArray &bytes)
     const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = writeWhole(fd, bytes);
+    const bool written = writeWholeOwnerFile(fd, bytes);
     const bool closed = ::close(fd) == 0;
     if (written && closed && ::rename(aside.constData(), QFile::encodeName(path).constData()) == 0)
         return true;
     ::unlink(aside.constData());
     return false;
-}
-
-bool OwnerOnlyFile::isOwnSingleFile(int fd)
-{
-    struct stat st {};
-    return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && notOwnSingle(st).isEmpty();
 }
 
 int OwnerOnlyFile::openForAppend(const QString &path, QString *why, QString *renewed)
@@ -87,22 +81,22 @@ int OwnerOnlyFile::openForAppend(const QString &path, QString *why, QString *ren
         return -1;
     };
     const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), kAppendFlags | O_CREAT, S_IRUSR | S_IWUSR);
+    int fd = ::open(name.constData(), kOwnerAppendFlags | O_CREAT, S_IRUSR | S_IWUSR);
     struct stat st {};
     QString other;
     if (fd >= 0) {
         if (::fstat(fd, &st) != 0) {
             const int error = errno;
             ::close(fd);
-            return refuse(QStringLiteral("cannot be read: %1").arg(errorText(error)));
+            return refuse(QStringLiteral("cannot be read: %1").arg(ownerFileErrorText(error)));
         }
         if (!S_ISREG(st.st_mode)) {
             ::close(fd);
             return refuse(QStringLiteral("is not a plain file"));
         }
-        other = notOwnSingle(st);
+        other = notOwnSingleFile(st);
         if (other.isEmpty()) {
-            const QString problem = settle(fd, st);
+            const QString problem = settleOwnerFile(fd, st);
             if (!problem.isEmpty()) {
                 ::close(fd);
                 return refuse(problem);
@@ -121,8 +115,8 @@ int OwnerOnlyFile::openForAppend(const QString &path, QString *why, QString *ren
             return refuse(QStringLiteral("is not a plain file"));
         // Another user's file this user may not open.
         if (error != EACCES || ::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)
-            || (other = notOwnSingle(st)).isEmpty())
-            return refuse(QStringLiteral("cannot be opened: %1").arg(errorText(error)));
+            || (other = notOwnSingleFile(st)).isEmpty())
+            return refuse(QStringLiteral("cannot be opened: %1").arg(ownerFileErrorText(error)));
     }
 
     // Only the name is taken back: the file it named keeps its content and
@@ -131,15 +125,15 @@ int OwnerOnlyFile::openForAppend(const QString &path, QString *why, QString *ren
     if (::lstat(name.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
         return refuse(QStringLiteral("%1 and changed while it was looked at").arg(other));
     if (::unlink(name.constData()) != 0)
-        return refuse(QStringLiteral("%1 and cannot be replaced: %2").arg(other, errorText(errno)));
-    fd = ::open(name.constData(), kAppendFlags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+        return refuse(QStringLiteral("%1 and cannot be replaced: %2").arg(other, ownerFileErrorText(errno)));
+    fd = ::open(name.constData(), kOwnerAppendFlags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
     if (fd < 0)
-        return refuse(QStringLiteral("cannot be made anew: %1").arg(errorText(errno)));
+        return refuse(QStringLiteral("cannot be made anew: %1").arg(ownerFileErrorText(errno)));
     QString problem;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !notOwnSingle(st).isEmpty())
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !notOwnSingleFile(st).isEmpty())
         problem = QStringLiteral("cannot be made anew");
     else
-        problem = settle(fd, st);
+        problem = settleOwnerFile(fd, st);
     if (!problem.isEmpty()) {
         ::close(fd);
         return refuse(problem);

@@ -26,8 +26,4 @@ public:
     // file, and *renewed says so. Anything else (a link, a named pipe, a
     // folder) stays: -1, with one line in *why saying so.
     static int openForAppend(const QString &path, QString *why = nullptr, QString *renewed = nullptr);
-
-    // The descriptor is a plain file of this user's with one name, which
-    // may be cut or narrowed without touching anybody else's.
-    static bool isOwnSingleFile(int fd);
 };

@@ -34,13 +34,13 @@ constexpr int acceptsPerRound = 256;
 constexpr int outOfDescriptorsPauseMs = 200;
 constexpr int listenRetryMs = 1000;
 // Tries at a name of its own to bind to: each meets a sweep only by chance.
-constexpr int bindTries = 8;
+constexpr int socketBindTries = 8;
 // What a shortened socket name keeps of its digest.
-constexpr int shortNameDigits = 16;
+constexpr int shortSocketNameDigits = 16;
 
-void (*boundHook)(const QString &path) = nullptr;
+void (*socketBoundHook)(const QString &path) = nullptr;
 
-bool socketAddress(const QByteArray &path, sockaddr_un *address)
+bool localSocketAddress(const QByteArray &path, sockaddr_un *address)
 {
     if (path.isEmpty() || size_t(path.size()) >= sizeof(address->sun_path))
         return false;
@@ -52,18 +52,20 @@ bool socketAddress(const QByteArray &path, sockaddr_un *address)
 
 // A name of its own beside the socket's, no longer than the socket name the
 // programs may give: where the socket is made before it listens.
-QByteArray asideName()
+constexpr int asideSocketNameLength = 16;
+static_assert(asideSocketNameLength <= int(RuntimeFolderRule::kSocketNameRoom), "an aside name fits where a name does");
+QByteArray asideSocketName()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray name(".bind-");
-    while (name.size() < 16)
+    while (name.size() < asideSocketNameLength)
         name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
     return name;
 }
 
 // Gives the listening socket at aside its name, unless something has it:
 // -1 with errno EEXIST then.
-int nameSocket(const QByteArray &aside, const QByteArray &name)
+int nameListeningSocket(const QByteArray &aside, const QByteArray &name)
 {
     if (::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -131,12 +133,12 @@ QString UserLocalServer::socketFileName(const QString &name)
     QString kept;
     for (const QChar c : name) {
         if (c.unicode() < 0x21 || c.unicode() > 0x7e
-            || kept.size() >= int(RuntimeFolderRule::kSocketNameRoom) - 1 - shortNameDigits)
+            || kept.size() >= int(RuntimeFolderRule::kSocketNameRoom) - 1 - shortSocketNameDigits)
             break;
         kept += c;
     }
     const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return kept + QLatin1Char('~') + QString::fromLatin1(digest.left(shortNameDigits));
+    return kept + QLatin1Char('~') + QString::fromLatin1(digest.left(shortSocketNameDigits));
 }
 
 QString UserLocalServer::socketPath(const QString &name)
@@ -149,7 +151,7 @@ QString UserLocalServer::socketPath(const QString &name)
 
 void UserLocalServer::setBoundHook(void (*hook)(const QString &path))
 {
-    boundHook = hook;
+    socketBoundHook = hook;
 }
 
 bool UserLocalServer::listenForUser(const QString &name)
@@ -185,13 +187,13 @@ bool UserLocalServer::bindPath(int *error)
     const QByteArray native = QFile::encodeName(m_path);
     const QByteArray folder = native.left(native.lastIndexOf('/') + 1);
     sockaddr_un address {};
-    if (!socketAddress(native, &address)) {
+    if (!localSocketAddress(native, &address)) {
         *error = ENAMETOOLONG;
         return false;
     }
-    for (int attempt = 0; attempt < bindTries; ++attempt) {
-        const QByteArray aside = folder + asideName();
-        if (!socketAddress(aside, &address)) {
+    for (int attempt = 0; attempt < socketBindTries; ++attempt) {
+        const QByteArray aside = folder + asideSocketName();
+        if (!localSocketAddress(aside, &address)) {
             *error = ENAMETOOLONG;
             return false;
         }
@@ -207,8 +209,8 @@ bool UserLocalServer::bindPath(int *error)
                 continue;
             return false;
         }
-        if (boundHook)
-            boundHook(QFile::decodeName(aside));
+        if (socketBoundHook)
+            socketBoundHook(QFile::decodeName(aside));
         struct stat st {};
         if (::chmod(aside.constData(), 0600) != 0 || ::lstat(aside.constData(), &st) != 0
             || ::listen(fd, listenBacklog) != 0) {
@@ -223,7 +225,7 @@ bool UserLocalServer::bindPath(int *error)
         int named = 0;
         if (!sameFile(aside, st.st_dev, st.st_ino))
             named = ENOENT;
-        else if (nameSocket(aside, native) != 0)
+        else if (nameListeningSocket(aside, native) != 0)
             named = errno;
         if (named != 0) {
             ::close(fd);
@@ -441,7 +443,7 @@ void UserLocalServer::turnAway(int fd)
 bool UserLocalServer::isDeadSocket(const QString &path)
 {
     sockaddr_un address {};
-    if (!socketAddress(QFile::encodeName(path), &address))
+    if (!localSocketAddress(QFile::encodeName(path), &address))
         return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)

@@ -19,21 +19,21 @@ namespace UserRuntimeFolder {
 namespace {
 using RuntimeFolderRule::Fault;
 
-const std::string &projectWord()
+const std::string &runtimeProjectWord()
 {
     static const std::string word(projectName);
     return word;
 }
 
-Fault faultOf(const QString &folder, bool followLink)
+Fault runtimeFolderFault(const QString &folder, bool followLink)
 {
-    return RuntimeFolderRule::faultOf(QFile::encodeName(folder).toStdString(), followLink, projectWord());
+    return RuntimeFolderRule::faultOf(QFile::encodeName(folder).toStdString(), followLink, runtimeProjectWord());
 }
 
 QString givenRuntimeFolder()
 {
     const QString value = QFile::decodeName(QByteArray::fromStdString(RuntimeFolderRule::given()));
-    return faultOf(value, true) == Fault::None ? value : QString();
+    return runtimeFolderFault(value, true) == Fault::None ? value : QString();
 }
 
 QString modeText(mode_t mode)
@@ -41,7 +41,7 @@ QString modeText(mode_t mode)
     return QStringLiteral("0%1").arg(uint(mode & 07777), 3, 8, QLatin1Char('0'));
 }
 
-QString tooLongText(const QString &folder)
+QString tooLongForSocketsText(const QString &folder)
 {
     return QStringLiteral("is too long for the programs' sockets (%1 bytes, at most %2)")
         .arg(QFile::encodeName(folder).size())
@@ -52,7 +52,7 @@ QString tooLongText(const QString &folder)
 // freedesktop rules ask of a missing cache folder, and only inside a folder
 // of this user's: root started with another user's $HOME does not make a
 // folder of its own there that the user could not write in.
-void makeParents(const QString &folder)
+void makeStandInParents(const QString &folder)
 {
     const QByteArray native = QFile::encodeName(folder);
     struct stat st {};
@@ -70,12 +70,12 @@ void makeParents(const QString &folder)
     }
 }
 
-QString madeStandIn()
+QString madeRuntimeStandIn()
 {
     const QString standIn = standInPath();
-    if (standIn.isEmpty() || faultOf(standIn, false) == Fault::TooLong)
+    if (standIn.isEmpty() || runtimeFolderFault(standIn, false) == Fault::TooLong)
         return QString();
-    makeParents(QFileInfo(standIn).path());
+    makeStandInParents(QFileInfo(standIn).path());
     return makePrivateFolder(standIn) ? standIn : QString();
 }
 } // namespace
@@ -101,25 +101,25 @@ bool makePrivateFolder(const QString &folder)
 
 QString standInPath()
 {
-    return QFile::decodeName(QByteArray::fromStdString(RuntimeFolderRule::standIn(projectWord())));
+    return QFile::decodeName(QByteArray::fromStdString(RuntimeFolderRule::standIn(runtimeProjectWord())));
 }
 
 int maxPathLength()
 {
-    return int(RuntimeFolderRule::maxFolderLength(projectWord()));
+    return int(RuntimeFolderRule::maxFolderLength(runtimeProjectWord()));
 }
 
 QString path()
 {
     const QString given = givenRuntimeFolder();
-    return given.isEmpty() ? madeStandIn() : given;
+    return given.isEmpty() ? madeRuntimeStandIn() : given;
 }
 
 bool provide()
 {
     if (!givenRuntimeFolder().isEmpty())
         return true;
-    const QString standIn = madeStandIn();
+    const QString standIn = madeRuntimeStandIn();
     return !standIn.isEmpty() && qputenv("XDG_RUNTIME_DIR", QFile::encodeName(standIn));
 }
 
@@ -139,8 +139,8 @@ QString problem()
     QString why;
     if (given.isEmpty())
         why = QStringLiteral("XDG_RUNTIME_DIR is not set");
-    else if (faultOf(given, true) == Fault::TooLong)
-        why = QStringLiteral("XDG_RUNTIME_DIR (%1) %2").arg(given, tooLongText(given));
+    else if (runtimeFolderFault(given, true) == Fault::TooLong)
+        why = QStringLiteral("XDG_RUNTIME_DIR (%1) %2").arg(given, tooLongForSocketsText(given));
     else
         why = QStringLiteral("XDG_RUNTIME_DIR (%1) is not a private folder of this user").arg(given);
     const QString standIn = standInPath();
@@ -149,9 +149,9 @@ QString problem()
     struct stat st {};
     const int looked = ::lstat(QFile::encodeName(standIn).constData(), &st) == 0 ? 0 : errno;
     QString what;
-    switch (faultOf(standIn, false)) {
+    switch (runtimeFolderFault(standIn, false)) {
     case Fault::TooLong:
-        what = tooLongText(standIn);
+        what = tooLongForSocketsText(standIn);
         break;
     case Fault::Link:
         what = QStringLiteral("is a link");

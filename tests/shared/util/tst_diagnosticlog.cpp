@@ -65,7 +65,7 @@ void touchAt(const QString &path, const QDateTime &modified)
 // writer still waiting in its open of the pipe at path is let go by a reader
 // that opens it, so that the test ends either way.
 // A file of the user's beside the logs, with bytes and a mode of its own.
-struct KeptFile
+struct LogNeighbourFile
 {
     QString path;
     QByteArray bytes;
@@ -444,7 +444,7 @@ void TestDiagnosticLog::logWritesOnlyItself()
         QVERIFY(QDir().mkpath(path + QStringLiteral(".old")));
     constexpr qint64 cap = 4096;
     // Past the log's cap, as the user's file that was lost was.
-    KeptFile other;
+    LogNeighbourFile other;
     QVERIFY(other.make(data.filePath(QStringLiteral("thesis.txt")), QByteArray(3 * cap, 'k'), 0644));
     if (linkedAtStart)
         QCOMPARE(::link(QFile::encodeName(other.path).constData(), QFile::encodeName(path).constData()), 0);
@@ -489,7 +489,7 @@ void TestDiagnosticLog::setupLogWritesOnlyItself()
     const QString path = setupLogFilePath();
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QFile::remove(path);
-    KeptFile other;
+    LogNeighbourFile other;
     QVERIFY(other.make(m_data.filePath(QStringLiteral("notes.txt")), "the user's own\n", 0640));
     QCOMPARE(::link(QFile::encodeName(other.path).constData(), QFile::encodeName(path).constData()), 0);
     writeLog("linked", "line");
