@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kProjectWord[] = "RaVadur";
+using brennal::kProjectWord;
 constexpr std::size_t kHeaderBytes = 12;
 // As long as PrivateSharedMemory waits for another process's hold of a key file.
 constexpr int kKeyFileWaitMs = 5000;

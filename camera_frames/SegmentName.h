@@ -8,12 +8,12 @@
 // plain C++, for a library that links no Qt.
 namespace brennal {
 
-// $TMPDIR, else /tmp, as the canonical path of an existing folder (links
-// resolved); empty when it does not exist.
-std::string tempFolder();
-// $XDG_RUNTIME_DIR when it names a folder of this user's alone (links
-// followed), else "<temp folder>/runtime-<user id>" when that is one (a link
-// is not followed); empty otherwise. Never made here: the programs make it.
+// The project word the camera monitor fills its names with.
+constexpr char kProjectWord[] = "RaVadur";
+
+// The user's runtime folder as the programs find it (RuntimeFolderRule):
+// $XDG_RUNTIME_DIR, else the stand-in in the user's home. Never made here:
+// the programs make it.
 std::string runtimeFolder();
 // "<runtime folder>/qipc_sharedmemory_<letters of key><SHA-1 of key in hex>";
 // empty for an empty key, without a runtime folder, or when the digest cannot

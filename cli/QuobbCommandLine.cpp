@@ -337,6 +337,10 @@ QString setQuobbIdList(QuobbRequest *request, const QByteArray &text)
     if (request->listToken < 0 || request->listToken >= request->tokens.size())
         return QStringLiteral("%1 takes no -i/--uuid").arg(request->verb);
     const QString what = quobbIdListSource(*request);
+    // Text stops at a NUL for Qt's conversion: the ids after one would go unsent.
+    const int nul = text.indexOf('\0');
+    if (nul >= 0)
+        return QStringLiteral("the id list %1 holds a NUL byte (at byte %2); an id list is text").arg(what).arg(nul + 1);
     QStringList ids;
     QString id;
     const QString all = QString::fromUtf8(text);

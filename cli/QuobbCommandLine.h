@@ -46,8 +46,8 @@ QString readQuobbIdList(int fd, const QString &what, qint64 timeoutMs, QByteArra
 QString readQuobbIdList(const QuobbRequest &request, qint64 timeoutMs, QByteArray *text);
 // Ids one a line or joined with ";" (the two may mix; blanks around an id
 // and empty entries are dropped) become the request's list; the usage error
-// when there is none, or the list cannot be sent or takes the request past
-// the console's cap.
+// when there is none, when the text holds a NUL byte, or the list cannot be
+// sent or takes the request past the console's cap.
 QString setQuobbIdList(QuobbRequest *request, const QByteArray &text);
 // Where the request's id list comes from, for the messages.
 QString quobbIdListSource(const QuobbRequest &request);

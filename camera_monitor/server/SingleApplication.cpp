@@ -50,8 +50,20 @@ SingleApplication::SingleApplication(int &argc, char **argv)
     }
     if (args.contains(QLatin1String(ServerArgument)))
         runServer();
+    else if (args.at(1).startsWith(QLatin1Char('-')))
+        refuseOption(args.at(1));
     else
         runClient(args.at(1));
+}
+
+void SingleApplication::refuseOption(const QString &option)
+{
+    // Neither a request nor the server's word: whoever typed it is told, and
+    // no server is started for it.
+    std::fprintf(stderr, "Sorvick: unknown option %s; it takes one request (a JSON object) or %s\n",
+                 qPrintable(option), ServerArgument);
+    m_quitBeforeLoop = true;
+    m_exitCode = 2;
 }
 
 void SingleApplication::runServer()

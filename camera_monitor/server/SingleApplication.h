@@ -18,7 +18,8 @@ namespace sorvick {
 // reply and ends. As the server ("##START_SERVER##") it serves requests one
 // after another and ends as soon as the camera is idle and nobody uses it, a
 // phone's use ending with its stop or with its windows (CameraWindows).
-// Every process ends with exit code 0, but a server that cannot listen: 1.
+// Every process ends with exit code 0, but a server that cannot listen: 1,
+// and one started with an option (it has none) instead of a request: 2.
 class SingleApplication : public QCoreApplication
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ public slots:
 private:
     void runServer();
     void runClient(const QString &request);
+    void refuseOption(const QString &option);
     qint64 startServerProcess();
     void onClientReply();
     void finishClient(const QByteArray &output);

@@ -1,9 +1,12 @@
 #include "common/ScreenshotWriter.h"
 
+#include "platform/OwnerOnlyFile.h"
 #include "util/GzipFile.h"
 
 #include <QDebug>
 #include <QFile>
+
+#include <unistd.h>
 
 namespace {
 const char kScreenshotGzipSuffix[] = ".gz";
@@ -28,12 +31,19 @@ bool ScreenshotWriter::append(const QByteArray &piece)
         QFile::remove(m_path);
         return false;
     }
-    QFile file(m_path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append)
+    // Only a file of the screenshot's own: a link or another file's name
+    // there (the folder may be a shared one) is never written through.
+    QString why;
+    const int fd = OwnerOnlyFile::openForAppend(m_path, &why);
+    QFile file;
+    const bool written = fd >= 0 && file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)
         && file.write(piece) == piece.size() && file.flush();
+    if (fd >= 0 && !file.isOpen())
+        ::close(fd);
     m_written = true;
     if (!written) {
-        qDebug().noquote() << QStringLiteral("screenshot: cannot write %1: %2").arg(m_path, file.errorString());
+        qDebug().noquote() << QStringLiteral("screenshot: cannot write %1: %2")
+                                  .arg(m_path, why.isEmpty() ? file.errorString() : why);
         m_spoilt = true;
     }
     return written;

@@ -2,17 +2,21 @@
 
 #include "config/DevodGlobals.h"
 #include "platform/DescriptorLimit.h"
+#include "platform/RuntimeFolderRule.h"
 #include "platform/UserRuntimeFolder.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -29,6 +33,51 @@ constexpr int listenBacklog = 128;
 constexpr int acceptsPerRound = 256;
 constexpr int outOfDescriptorsPauseMs = 200;
 constexpr int listenRetryMs = 1000;
+// Tries at a name of its own to bind to: each meets a sweep only by chance.
+constexpr int socketBindTries = 8;
+// What a shortened socket name keeps of its digest.
+constexpr int shortSocketNameDigits = 16;
+
+void (*socketBoundHook)(const QString &path) = nullptr;
+
+bool localSocketAddress(const QByteArray &path, sockaddr_un *address)
+{
+    if (path.isEmpty() || size_t(path.size()) >= sizeof(address->sun_path))
+        return false;
+    *address = sockaddr_un {};
+    address->sun_family = AF_UNIX;
+    std::memcpy(address->sun_path, path.constData(), size_t(path.size()) + 1);
+    return true;
+}
+
+// A name of its own beside the socket's, no longer than the socket name the
+// programs may give: where the socket is made before it listens.
+constexpr int asideSocketNameLength = 16;
+static_assert(asideSocketNameLength <= int(RuntimeFolderRule::kSocketNameRoom), "an aside name fits where a name does");
+QByteArray asideSocketName()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name(".bind-");
+    while (name.size() < asideSocketNameLength)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+    return name;
+}
+
+// Gives the listening socket at aside its name, unless something has it:
+// -1 with errno EEXIST then.
+int nameListeningSocket(const QByteArray &aside, const QByteArray &name)
+{
+    if (::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without a rename that keeps what is there: a link
+    // never replaces anything either.
+    if (::link(aside.constData(), name.constData()) != 0)
+        return -1;
+    ::unlink(aside.constData());
+    return 0;
+}
 
 int openSpare()
 {
@@ -74,12 +123,35 @@ QString UserLocalServer::runtimeFolder()
     return UserRuntimeFolder::makePrivateFolder(folder) ? folder : QString();
 }
 
+QString UserLocalServer::socketFileName(const QString &name)
+{
+    const QByteArray native = QFile::encodeName(name);
+    if (size_t(native.size()) <= RuntimeFolderRule::kSocketNameRoom)
+        return name;
+    // What the name begins with, to tell it in a listing; the digest keeps
+    // names apart.
+    QString kept;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x21 || c.unicode() > 0x7e
+            || kept.size() >= int(RuntimeFolderRule::kSocketNameRoom) - 1 - shortSocketNameDigits)
+            break;
+        kept += c;
+    }
+    const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return kept + QLatin1Char('~') + QString::fromLatin1(digest.left(shortSocketNameDigits));
+}
+
 QString UserLocalServer::socketPath(const QString &name)
 {
     const QString folder = runtimeFolder();
     if (folder.isEmpty())
         return QString();
-    return folder + QLatin1Char('/') + name;
+    return folder + QLatin1Char('/') + socketFileName(name);
+}
+
+void UserLocalServer::setBoundHook(void (*hook)(const QString &path))
+{
+    socketBoundHook = hook;
 }
 
 bool UserLocalServer::listenForUser(const QString &name)
@@ -92,19 +164,10 @@ bool UserLocalServer::listenForUser(const QString &name)
     }
     m_path = path;
     int error = 0;
-    if (!bindPath(&error) && error == EADDRINUSE) {
-        struct stat st {};
-        const QByteArray native = QFile::encodeName(path);
-        if (::lstat(native.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || !isDeadSocket(path)) {
-            m_error = QStringLiteral("%1 is in use").arg(path);
-            m_path.clear();
-            return false;
-        }
-        ::unlink(native.constData());
-        bindPath(&error);
-    }
-    if (m_listenFd < 0) {
-        m_error = QStringLiteral("cannot listen on %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    if (!bindPath(&error)) {
+        m_error = error == EADDRINUSE
+            ? QStringLiteral("%1 is in use").arg(path)
+            : QStringLiteral("cannot listen on %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
         m_path.clear();
         return false;
     }
@@ -115,40 +178,87 @@ bool UserLocalServer::listenForUser(const QString &name)
     return true;
 }
 
+// The socket is made and listens under a name of its own, and only then
+// takes its name: the name never stands for a socket that refuses connects
+// because it does not listen yet, which another start's sweep, or a server
+// starting beside this one, would take for a dead one and remove.
 bool UserLocalServer::bindPath(int *error)
 {
     const QByteArray native = QFile::encodeName(m_path);
+    const QByteArray folder = native.left(native.lastIndexOf('/') + 1);
     sockaddr_un address {};
-    if (size_t(native.size()) >= sizeof(address.sun_path)) {
+    if (!localSocketAddress(native, &address)) {
         *error = ENAMETOOLONG;
         return false;
     }
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, native.constData(), size_t(native.size()) + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        *error = errno;
-        return false;
+    for (int attempt = 0; attempt < socketBindTries; ++attempt) {
+        const QByteArray aside = folder + asideSocketName();
+        if (!localSocketAddress(aside, &address)) {
+            *error = ENAMETOOLONG;
+            return false;
+        }
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) {
+            *error = errno;
+            return false;
+        }
+        if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
+            *error = errno;
+            ::close(fd);
+            if (*error == EADDRINUSE)
+                continue;
+            return false;
+        }
+        if (socketBoundHook)
+            socketBoundHook(QFile::decodeName(aside));
+        struct stat st {};
+        if (::chmod(aside.constData(), 0600) != 0 || ::lstat(aside.constData(), &st) != 0
+            || ::listen(fd, listenBacklog) != 0) {
+            *error = errno;
+            ::close(fd);
+            // A sweep took it between the bind and the listen: a new one.
+            if (*error == ENOENT)
+                continue;
+            ::unlink(aside.constData());
+            return false;
+        }
+        int named = 0;
+        if (!sameFile(aside, st.st_dev, st.st_ino))
+            named = ENOENT;
+        else if (nameListeningSocket(aside, native) != 0)
+            named = errno;
+        if (named != 0) {
+            ::close(fd);
+            if (sameFile(aside, st.st_dev, st.st_ino))
+                ::unlink(aside.constData());
+            if (named != EEXIST) {
+                *error = named;
+                // Gone before it was named (a sweep's doing): a new one.
+                if (named == ENOENT)
+                    continue;
+                return false;
+            }
+            struct stat there {};
+            // A socket whose server is gone is replaced; one that answers,
+            // or anything else, keeps the name.
+            if (::lstat(native.constData(), &there) != 0 || !S_ISSOCK(there.st_mode) || there.st_uid != ::geteuid()
+                || !isDeadSocket(m_path)) {
+                *error = EADDRINUSE;
+                return false;
+            }
+            if (sameFile(native, there.st_dev, there.st_ino))
+                ::unlink(native.constData());
+            continue;
+        }
+        m_listenFd = fd;
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+        m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &UserLocalServer::acceptPending);
+        return true;
     }
-    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
-        *error = errno;
-        ::close(fd);
-        return false;
-    }
-    struct stat st {};
-    if (::chmod(native.constData(), 0600) != 0 || ::lstat(native.constData(), &st) != 0
-        || ::listen(fd, listenBacklog) != 0) {
-        *error = errno;
-        ::close(fd);
-        ::unlink(native.constData());
-        return false;
-    }
-    m_listenFd = fd;
-    m_device = st.st_dev;
-    m_inode = st.st_ino;
-    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &UserLocalServer::acceptPending);
-    return true;
+    *error = EAGAIN;
+    return false;
 }
 
 void UserLocalServer::closeListening()
@@ -332,12 +442,9 @@ void UserLocalServer::turnAway(int fd)
 
 bool UserLocalServer::isDeadSocket(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
     sockaddr_un address {};
-    if (native.isEmpty() || size_t(native.size()) >= sizeof(address.sun_path))
+    if (!localSocketAddress(QFile::encodeName(path), &address))
         return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, native.constData(), size_t(native.size()) + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;

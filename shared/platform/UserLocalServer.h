@@ -77,7 +77,17 @@ public:
     // <user's runtime folder>/<project> (UserRuntimeFolder); created 0700 when
     // missing. Empty when the folder is not a real folder owned by this user.
     static QString runtimeFolder();
+    // <runtime folder>/<socketFileName(name)>: every program finds a server
+    // there by its name, and the path always fits a socket address, since
+    // the runtime folder is only taken while it leaves room for it.
     static QString socketPath(const QString &name);
+    // The name itself, or, when it is longer than a socket name may be
+    // (RuntimeFolderRule::kSocketNameRoom), its beginning and a digest of it.
+    static QString socketFileName(const QString &name);
+    // For tests of what may come between a socket's bind and its listen:
+    // called with the path it is bound to, right after the bind. Null
+    // ends it.
+    static void setBoundHook(void (*hook)(const QString &path));
 
     // True when a connect to the socket at path is refused: nobody listens
     // on it, however its path is written. Asks without waiting; a server too

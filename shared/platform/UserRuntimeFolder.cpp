@@ -1,7 +1,11 @@
 #include "platform/UserRuntimeFolder.h"
 
+#include "config/DevodGlobals.h"
+#include "platform/RuntimeFolderRule.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,15 +17,66 @@
 namespace UserRuntimeFolder {
 
 namespace {
+using RuntimeFolderRule::Fault;
+
+const std::string &runtimeProjectWord()
+{
+    static const std::string word(projectName);
+    return word;
+}
+
+Fault runtimeFolderFault(const QString &folder, bool followLink)
+{
+    return RuntimeFolderRule::faultOf(QFile::encodeName(folder).toStdString(), followLink, runtimeProjectWord());
+}
+
 QString givenRuntimeFolder()
 {
-    const QString value = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
-    return QDir::isAbsolutePath(value) && isPrivateFolder(value) ? value : QString();
+    const QString value = QFile::decodeName(QByteArray::fromStdString(RuntimeFolderRule::given()));
+    return runtimeFolderFault(value, true) == Fault::None ? value : QString();
 }
 
 QString modeText(mode_t mode)
 {
     return QStringLiteral("0%1").arg(uint(mode & 07777), 3, 8, QLatin1Char('0'));
+}
+
+QString tooLongForSocketsText(const QString &folder)
+{
+    return QStringLiteral("is too long for the programs' sockets (%1 bytes, at most %2)")
+        .arg(QFile::encodeName(folder).size())
+        .arg(maxPathLength());
+}
+
+// The folders above the stand-in, each missing one made 0700 as the
+// freedesktop rules ask of a missing cache folder, and only inside a folder
+// of this user's: root started with another user's $HOME does not make a
+// folder of its own there that the user could not write in.
+void makeStandInParents(const QString &folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    bool usersOwn = ::stat("/", &st) == 0 && st.st_uid == ::geteuid();
+    int slash = 0;
+    while (slash != -1) {
+        slash = native.indexOf('/', slash + 1);
+        const QByteArray step = slash == -1 ? native : native.left(slash);
+        if (::stat(step.constData(), &st) == 0) {
+            usersOwn = S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+            continue;
+        }
+        if (errno != ENOENT || !usersOwn || ::mkdir(step.constData(), 0700) != 0)
+            return;
+    }
+}
+
+QString madeRuntimeStandIn()
+{
+    const QString standIn = standInPath();
+    if (standIn.isEmpty() || runtimeFolderFault(standIn, false) == Fault::TooLong)
+        return QString();
+    makeStandInParents(QFileInfo(standIn).path());
+    return makePrivateFolder(standIn) ? standIn : QString();
 }
 } // namespace
 
@@ -38,7 +93,7 @@ bool makePrivateFolder(const QString &folder)
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat st {};
-    // lstat: a link planted in the shared temp folder must not redirect us.
+    // lstat: a link planted there must not redirect us.
     if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
     return (st.st_mode & 07777) == 0700 || ::chmod(native.constData(), 0700) == 0;
@@ -46,28 +101,26 @@ bool makePrivateFolder(const QString &folder)
 
 QString standInPath()
 {
-    // Qt's temporary path is empty when $TMPDIR names no folder: never "/runtime-<id>".
-    const QString temp = QDir::tempPath();
-    return temp.isEmpty() ? QString() : temp + QStringLiteral("/runtime-%1").arg(::geteuid());
+    return QFile::decodeName(QByteArray::fromStdString(RuntimeFolderRule::standIn(runtimeProjectWord())));
+}
+
+int maxPathLength()
+{
+    return int(RuntimeFolderRule::maxFolderLength(runtimeProjectWord()));
 }
 
 QString path()
 {
     const QString given = givenRuntimeFolder();
-    if (!given.isEmpty())
-        return given;
-    const QString standIn = standInPath();
-    return !standIn.isEmpty() && makePrivateFolder(standIn) ? standIn : QString();
+    return given.isEmpty() ? madeRuntimeStandIn() : given;
 }
 
 bool provide()
 {
     if (!givenRuntimeFolder().isEmpty())
         return true;
-    const QString standIn = standInPath();
-    if (standIn.isEmpty() || !makePrivateFolder(standIn))
-        return false;
-    return qputenv("XDG_RUNTIME_DIR", QFile::encodeName(standIn));
+    const QString standIn = madeRuntimeStandIn();
+    return !standIn.isEmpty() && qputenv("XDG_RUNTIME_DIR", QFile::encodeName(standIn));
 }
 
 bool provideOrSay(const char *program)
@@ -82,26 +135,42 @@ QString problem()
 {
     if (!path().isEmpty())
         return QString();
+    const QString given = QFile::decodeName(QByteArray::fromStdString(RuntimeFolderRule::given()));
+    QString why;
+    if (given.isEmpty())
+        why = QStringLiteral("XDG_RUNTIME_DIR is not set");
+    else if (runtimeFolderFault(given, true) == Fault::TooLong)
+        why = QStringLiteral("XDG_RUNTIME_DIR (%1) %2").arg(given, tooLongForSocketsText(given));
+    else
+        why = QStringLiteral("XDG_RUNTIME_DIR (%1) is not a private folder of this user").arg(given);
     const QString standIn = standInPath();
     if (standIn.isEmpty())
-        return QStringLiteral("no private runtime folder: the temporary folder %1 does not exist")
-            .arg(QFile::decodeName(qgetenv("TMPDIR")));
-    const QString given = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
-    const QString why = given.isEmpty()
-        ? QStringLiteral("XDG_RUNTIME_DIR is not set")
-        : QStringLiteral("XDG_RUNTIME_DIR (%1) is not a private folder of this user").arg(given);
+        return QStringLiteral("no private runtime folder: %1, and there is no home folder for a stand-in").arg(why);
     struct stat st {};
+    const int looked = ::lstat(QFile::encodeName(standIn).constData(), &st) == 0 ? 0 : errno;
     QString what;
-    if (::lstat(QFile::encodeName(standIn).constData(), &st) != 0)
-        what = QStringLiteral("cannot be made (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
-    else if (S_ISLNK(st.st_mode))
+    switch (runtimeFolderFault(standIn, false)) {
+    case Fault::TooLong:
+        what = tooLongForSocketsText(standIn);
+        break;
+    case Fault::Link:
         what = QStringLiteral("is a link");
-    else if (!S_ISDIR(st.st_mode))
+        break;
+    case Fault::NotAFolder:
         what = QStringLiteral("is not a folder");
-    else if (st.st_uid != ::geteuid())
+        break;
+    case Fault::NotTheUsers:
         what = QStringLiteral("belongs to user %1 (mode %2)").arg(st.st_uid).arg(modeText(st.st_mode));
-    else
+        break;
+    case Fault::OpenToOthers:
         what = QStringLiteral("cannot be made private (mode %1)").arg(modeText(st.st_mode));
+        break;
+    case Fault::Missing:
+    case Fault::Relative:
+    case Fault::None:
+        what = QStringLiteral("cannot be made (%1)").arg(QString::fromLocal8Bit(std::strerror(looked)));
+        break;
+    }
     return QStringLiteral("no private runtime folder: %1, and %2 %3").arg(why, standIn, what);
 }
 

@@ -8,19 +8,24 @@
 // programs' private sockets and the key files of their shared memory live
 // below it, and Qt looks for it. A bare session (root on a text console, a
 // service) has none, and one handed down from another user (su) is not this
-// user's; the programs then use a stand-in of their own in the temporary
-// folder, private to the user, and every program of the user finds that same
-// folder whether or not it was handed the variable.
+// user's; the programs then use a stand-in of their own in the user's home
+// (RuntimeFolderRule), where no other user can make anything first, and
+// every program of the user finds that same folder whether or not it was
+// handed the variable. Either is used only while the programs' sockets fit
+// below it (maxPathLength()).
 namespace UserRuntimeFolder {
 
 // $XDG_RUNTIME_DIR when it names a private folder of this user, else the
 // stand-in, made when missing. Empty when the stand-in is not a private
 // folder of this user (a link, another user's, or one that cannot be made
-// private).
+// private) or its path is too long.
 DEVOD_EXPORT QString path();
 
-// <temp>/runtime-<user id>; empty without a temporary folder.
+// "<cache>/<project>-runtime-<user id>" in the user's home; empty without one.
 DEVOD_EXPORT QString standInPath();
+
+// The longest runtime folder path, as written, that the programs take.
+DEVOD_EXPORT int maxPathLength();
 
 // Unless $XDG_RUNTIME_DIR names a private folder of this user, sets it to the
 // stand-in (mode 0700), so that Qt finds the folder it expects and the
@@ -34,7 +39,7 @@ DEVOD_EXPORT bool provide();
 // the program then ends, since none of its local servers would be its own.
 DEVOD_EXPORT bool provideOrSay(const char *program);
 
-// One line on why path() is empty, naming the folder; empty when it is not.
+// One line on why path() is empty, naming the folders; empty when it is not.
 DEVOD_EXPORT QString problem();
 
 // Makes the folder if missing and makes sure it is a real folder of this

@@ -48,6 +48,20 @@ void loseLocked(const QString &why)
     std::fflush(stderr);
 }
 
+QByteArray timedLine(const QString &line)
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz ")).toUtf8() + line.toUtf8()
+        + '\n';
+}
+
+// One write per line: lines of other threads do not mix into it.
+void writeLocked(const QByteArray &bytes)
+{
+    const ssize_t written = ::write(logFd, bytes.constData(), size_t(bytes.size()));
+    if (written > 0)
+        logSize += written;
+}
+
 bool openLocked()
 {
     const QString folder = QFileInfo(logPath).absolutePath();
@@ -57,7 +71,8 @@ bool openLocked()
         return false;
     }
     QString why;
-    logFd = OwnerOnlyFile::openForAppend(logPath, &why);
+    QString renewed;
+    logFd = OwnerOnlyFile::openForAppend(logPath, &why, &renewed);
     struct stat st {};
     if (logFd < 0 || ::fstat(logFd, &st) != 0) {
         loseLocked(why.isEmpty() ? QStringLiteral("%1 cannot be read").arg(logPath) : why);
@@ -65,26 +80,38 @@ bool openLocked()
     }
     logSize = st.st_size;
     logProblem.clear();
+    if (!renewed.isEmpty())
+        writeLocked(timedLine(QStringLiteral("log: begun afresh: %1").arg(renewed)));
     return true;
 }
 
+// Whether the log's name still names the file being written.
+bool nameIsLogLocked(const QByteArray &name)
+{
+    struct stat own {};
+    struct stat named {};
+    return logFd >= 0 && ::fstat(logFd, &own) == 0 && ::lstat(name.constData(), &named) == 0
+        && own.st_dev == named.st_dev && own.st_ino == named.st_ino;
+}
+
+// Nothing is ever cut or narrowed here: whatever happened to the log's names
+// meanwhile (another name given to it, another file put in its place), only
+// the log's own name moves or goes.
 void rotateLocked()
 {
     const QByteArray name = QFile::encodeName(logPath);
     const QByteArray old = QFile::encodeName(logPath + QStringLiteral(".old"));
-    if (::rename(name.constData(), old.constData()) == 0) {
-        closeLocked();
-        openLocked();
-        return;
+    if (nameIsLogLocked(name) && ::rename(name.constData(), old.constData()) != 0) {
+        // The lines before cannot be kept (a folder stands at the old name):
+        // the log begins afresh, so that it never grows past its cap.
+        if (::unlink(name.constData()) != 0) {
+            loseLocked(QStringLiteral("%1 can be neither kept as %1.old nor begun afresh: %2")
+                           .arg(logPath, QString::fromLocal8Bit(std::strerror(errno))));
+            return;
+        }
     }
-    // The lines before cannot be kept (a folder stands at the old name): this
-    // file begins afresh, so that the log never grows past its cap.
-    if (::ftruncate(logFd, 0) == 0) {
-        logSize = 0;
-        return;
-    }
-    loseLocked(QStringLiteral("%1 can be neither kept as %1.old nor begun afresh: %2")
-                   .arg(logPath, QString::fromLocal8Bit(std::strerror(errno))));
+    closeLocked();
+    openLocked();
 }
 } // namespace
 
@@ -124,15 +151,11 @@ QString ProgramLogFile::problem()
 
 void ProgramLogFile::append(const QString &line)
 {
-    const QByteArray bytes = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz ")).toUtf8()
-        + line.toUtf8() + '\n';
+    const QByteArray bytes = timedLine(line);
     QMutexLocker lock(&logMutex);
     if (logFd < 0)
         return;
-    // One write per line: lines of other threads do not mix into it.
-    const ssize_t written = ::write(logFd, bytes.constData(), size_t(bytes.size()));
-    if (written > 0)
-        logSize += written;
+    writeLocked(bytes);
     if (logSize >= logCap)
         rotateLocked();
 }

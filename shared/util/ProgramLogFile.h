@@ -9,8 +9,12 @@
 // user; once it grows past its cap it becomes "<file>.old" (the one before is
 // dropped) and a new one begins; when it cannot become "<file>.old" it
 // begins afresh, so the cap holds either way. Only a plain file of the
-// user's own is written, and opening it never waits. When the program has to
-// go on without the file, one line on standard error says why, once.
+// user's own with no other name is written (OwnerOnlyFile), and opening it
+// never waits: a file of another's or with other names at its place keeps
+// what it holds, and the log begins afresh under its name, saying so in its
+// first line. When the program has to go on without the file (a link, a
+// named pipe or a folder stands there), one line on standard error says why,
+// once.
 class DEVOD_EXPORT ProgramLogFile
 {
 public:

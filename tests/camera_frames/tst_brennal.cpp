@@ -3,8 +3,10 @@
 #include "ScopedEnvironment.h"
 #include "SegmentName.h"
 #include "TestPrograms.h"
+#include "RuntimeFolderSpellings.h"
 #include "platform/PrivateSharedMemory.h"
 #include "platform/SharedMemoryKeys.h"
+#include "platform/UserRuntimeFolder.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -83,7 +85,7 @@ private slots:
     void exportsByName();
 
 private:
-    QTemporaryDir m_tmp;
+    QTemporaryDir m_tmp{shortTemporaryFolderTemplate()};
     ScopedEnvironment m_environment;
 };
 
@@ -91,7 +93,7 @@ void TestBrennal::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
     // Key files and segments of this test only.
-    m_environment.set("TMPDIR", QFile::encodeName(m_tmp.path()));
+    m_environment.set("XDG_CACHE_HOME", QFile::encodeName(m_tmp.path()));
     m_environment.set("XDG_RUNTIME_DIR", QFile::encodeName(m_tmp.path()));
 }
 
@@ -99,7 +101,8 @@ void TestBrennal::segmentNamesAreTheMonitors_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QByteArray>("runtime");
-    QTest::addColumn<QByteArray>("tmpdir");
+    QTest::addColumn<QByteArray>("cache");
+    QTest::addColumn<bool>("found");
     const QList<QPair<const char *, QString>> keys{
         {"camera key", kRealKey},
         {"fake, no name", fakeKey(QString())},
@@ -107,28 +110,41 @@ void TestBrennal::segmentNamesAreTheMonitors_data()
         {"no letters", QStringLiteral("1234_5678-90")},
         {"empty", QString()},
     };
-    // The runtime folder when it is the user's alone, else the stand-in in
-    // the temporary folder: Qt takes the canonical path of an existing one,
-    // and none of a missing one.
+    // The runtime folder when it is the user's alone and short enough for
+    // the programs' sockets, else the stand-in in the user's cache folder,
+    // however its path is written, and neither when it is too long too.
     const QString linked = m_tmp.filePath(QStringLiteral("linked"));
     QFile::link(m_tmp.path(), linked);
     QDir(m_tmp.path()).mkpath(QStringLiteral("in side"));
     QDir(m_tmp.path()).mkpath(QStringLiteral("open"));
     QFile::setPermissions(m_tmp.filePath(QStringLiteral("open")), QFileDevice::Permissions(0x7755));
+    const int limit = UserRuntimeFolder::maxPathLength();
+    const QByteArray atLimit = QFile::encodeName(makeRuntimeFolderOfLength(m_tmp.path(), limit));
+    const QByteArray pastLimit = QFile::encodeName(makeRuntimeFolderOfLength(m_tmp.path(), limit + 1));
+    QVERIFY(!atLimit.isEmpty() && !pastLimit.isEmpty());
     const QByteArray own = QFile::encodeName(m_tmp.path());
-    const QList<QPair<QByteArray, QByteArray>> folders{
-        {own, QByteArray()},
-        {QFile::encodeName(linked), own},
-        {QFile::encodeName(m_tmp.filePath(QStringLiteral("open"))), own},
-        {"relative", own + "//./in side/../"},
-        {QByteArray(), QFile::encodeName(linked)},
-        {QByteArray(), QFile::encodeName(m_tmp.filePath(QStringLiteral("missing")))},
+    struct Folders
+    {
+        QByteArray runtime;
+        QByteArray cache;
+        bool found;
+    };
+    const QList<Folders> folders{
+        {own, QByteArray(), true},
+        {QFile::encodeName(linked), own, true},
+        {QFile::encodeName(m_tmp.filePath(QStringLiteral("open"))), own, true},
+        {"relative", own + "//./in side/../", true},
+        {QByteArray(), QFile::encodeName(linked), true},
+        {QByteArray(), QFile::encodeName(m_tmp.filePath(QStringLiteral("missing"))), true},
+        {atLimit, QByteArray(), true},
+        {pastLimit, own, true},
+        {pastLimit, atLimit, false},
     };
     for (const auto &key : keys) {
-        for (const auto &folder : folders)
-            QTest::addRow("%s, XDG_RUNTIME_DIR '%s', TMPDIR '%s'", key.first, folder.first.constData(),
-                          folder.second.constData())
-                << key.second << folder.first << folder.second;
+        for (const Folders &folder : folders)
+            QTest::addRow("%s, XDG_RUNTIME_DIR '%s', XDG_CACHE_HOME '%s'", key.first, folder.runtime.constData(),
+                          folder.cache.constData())
+                << key.second << folder.runtime << folder.cache << (folder.found && !key.second.isEmpty());
     }
 }
 
@@ -136,21 +152,22 @@ void TestBrennal::segmentNamesAreTheMonitors()
 {
     QFETCH(QString, key);
     QFETCH(QByteArray, runtime);
-    QFETCH(QByteArray, tmpdir);
+    QFETCH(QByteArray, cache);
+    QFETCH(bool, found);
     ScopedEnvironment environment;
     if (runtime.isEmpty())
         environment.unset("XDG_RUNTIME_DIR");
     else
         environment.set("XDG_RUNTIME_DIR", runtime);
-    if (tmpdir.isEmpty())
-        environment.unset("TMPDIR");
+    if (cache.isEmpty())
+        environment.unset("XDG_CACHE_HOME");
     else
-        environment.set("TMPDIR", tmpdir);
+        environment.set("XDG_CACHE_HOME", cache);
     // The programs make the stand-in; the library only finds it.
     const QString monitors = PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix, key);
     const QString ours = QString::fromStdString(brennal::nativeKeyPath(key.toUtf8().toStdString()));
     QCOMPARE(ours, monitors);
-    QVERIFY(key.isEmpty() || tmpdir.endsWith("missing") || !ours.isEmpty());
+    QCOMPARE(!ours.isEmpty(), found);
 }
 
 void TestBrennal::mapsTheMonitorsPicture_data()

@@ -46,6 +46,7 @@ private slots:
     void cleanup();
 
     void noArgumentDoesNothing();
+    void optionIsRefused();
     void answerIsPrintedWithoutControls();
     void phonesShareOneCamera();
     void refusalsEndAnIdleServer_data();
@@ -181,6 +182,21 @@ void TestSorvickProcess::noArgumentDoesNothing()
     QVERIFY(!QFileInfo::exists(socketFile()));
 }
 
+// The monitor has no options: one is neither sent as a request nor answered
+// with a server's refusal and exit code 0.
+void TestSorvickProcess::optionIsRefused()
+{
+    QProcess client;
+    client.setProcessEnvironment(environment(true));
+    client.start(TestPrograms::path(QStringLiteral("Sorvick")), {QStringLiteral("--version")});
+    QVERIFY(client.waitForFinished(kProcessMs));
+    QCOMPARE(client.exitCode(), 2);
+    QCOMPARE(client.readAllStandardOutput(), QByteArray());
+    const QByteArray said = client.readAllStandardError();
+    QVERIFY2(said.startsWith("Sorvick: unknown option --version") && said.count('\n') == 1, said.constData());
+    QVERIFY(!QFileInfo::exists(socketFile()));
+}
+
 // Whatever answers on the server's socket, the client prints no control
 // sequence to the terminal it was started from.
 void TestSorvickProcess::answerIsPrintedWithoutControls()
@@ -297,15 +313,15 @@ void TestSorvickProcess::twoUsersHaveACameraEach()
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     if (::geteuid() != 0 || setpriv.isEmpty())
         QSKIP("two users need root and setpriv");
-    // Two users beside each other, in a temporary folder they share as /tmp
-    // is shared; each has a runtime folder of their own in it.
+    // Two users beside each other, with a cache folder they share as /tmp is
+    // shared; each has a runtime folder of their own in it.
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup
                                              | QFile::ExeOther);
     const QString shared = m_dir->filePath(QStringLiteral("shared"));
     QVERIFY(QDir().mkpath(shared) && ::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
     QProcessEnvironment env = environment(true);
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    env.insert(QStringLiteral("TMPDIR"), shared);
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), shared);
     const uint users[] = {61001, 61002};
     auto as = [&](uint user, const QString &request) {
         const QStringList identity{QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
@@ -317,7 +333,7 @@ void TestSorvickProcess::twoUsersHaveACameraEach()
     auto segmentSide = [&shared](uint user) {
         const QString file = PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix,
                                                           MonitorNames::segmentKey(user),
-                                                          shared + QStringLiteral("/runtime-%1").arg(user));
+                                                          shared + QStringLiteral("/RaVadur-runtime-%1").arg(user));
         int id = -1;
         IpcPlant::objectsOfKeyFile(file, &id);
         struct shmid_ds state {};

@@ -172,6 +172,9 @@ void TestQuobbCommandLine::idListsFromInputOrFile_data()
                                     << QByteArray();
     QTest::newRow("\"##\" in an id") << QStringList { "reboot", "-i", "-" } << QString() << QByteArray("a##b")
                                      << QByteArray();
+    // Read as text, the ids after it would be dropped without a word.
+    QTest::newRow("NUL byte") << QStringList { "reboot", "-i", "@ids" } << QString("ids")
+                              << QByteArray("a\nb\0\nc\n", 7) << QByteArray();
 
     // What the command line cannot carry in one word (128 KiB).
     QByteArray many;
@@ -202,6 +205,7 @@ void TestQuobbCommandLine::idListsFromInputOrFile()
     if (request.isEmpty()) {
         // The message says where the list came from.
         QVERIFY2(refused.contains(file.isEmpty() ? QStringLiteral("standard input") : file), qPrintable(refused));
+        QVERIFY(!text.contains('\0') || refused.contains(QLatin1String("NUL byte (at byte 4)")));
         return;
     }
     QCOMPARE(refused, QString());

@@ -341,14 +341,22 @@ void TestConsoleProcess::secondStartSaysWhenNothingCameForward()
 }
 
 // Root on a bare machine has no $XDG_RUNTIME_DIR: the console makes a
-// private folder of its own, Qt finds it without a warning, and a later start
-// that was not handed the folder still finds the console there.
+// private folder of its own in the user's home, Qt finds it without a
+// warning, and a later start that was not handed the folder still finds the
+// console there. What another user put in the shared temporary folder, where
+// that folder used to be, is no matter.
 void TestConsoleProcess::bareSessionGetsARuntimeFolderOfItsOwn()
 {
     QTemporaryDir temp;
+    QTemporaryDir cache;
+    QTemporaryDir elsewhere;
+    QVERIFY(temp.isValid() && cache.isValid() && elsewhere.isValid());
+    QVERIFY(::chmod(QFile::encodeName(temp.path()).constData(), 01777) == 0);
+    QVERIFY(QFile::link(elsewhere.path(), temp.filePath(QStringLiteral("runtime-%1").arg(::geteuid()))));
     QProcessEnvironment env = consoleEnvironment();
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("TMPDIR"), temp.path());
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
     QProcess console;
     console.setProcessEnvironment(env);
     console.start(m_program, QStringList());
@@ -358,7 +366,7 @@ void TestConsoleProcess::bareSessionGetsARuntimeFolderOfItsOwn()
             TestPrograms::stop(console);
     });
     QVERIFY(console.waitForStarted(TestWaits::programShown));
-    const QString standIn = temp.path() + QStringLiteral("/runtime-%1").arg(::geteuid());
+    const QString standIn = cache.path() + QStringLiteral("/RaVadur-runtime-%1").arg(::geteuid());
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -383,6 +391,7 @@ void TestConsoleProcess::bareSessionGetsARuntimeFolderOfItsOwn()
     struct stat st {};
     QVERIFY(::lstat(QFile::encodeName(standIn).constData(), &st) == 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
 }
 
 // A named pipe at the log's name used to hold every start in its open, before

@@ -31,6 +31,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include <limits>
 #include <memory>
 
@@ -96,6 +98,7 @@ private slots:
     void progressAgainstTheEstimate();
     void writerOutcomes_data();
     void writerOutcomes();
+    void writerWritesOnlyItsOwnFile();
     void ringStates_data();
     void ringStates();
 
@@ -382,6 +385,33 @@ void TestScreenshots::writerOutcomes()
     QCOMPARE(QImage(dir.filePath(saved)).size(), QSize(30, 40));
     if (!name.endsWith(QLatin1String(".gz")))
         QCOMPARE(readAllOf(dir.filePath(saved)), all);
+}
+
+// A hard link or a link at the screenshot's name (its folder may be a shared
+// one): the other file keeps its bytes, and the picture goes to a file of its own.
+void TestScreenshots::writerWritesOnlyItsOwnFile()
+{
+    QTemporaryDir dir;
+    const QByteArray png = screenshotPng(QSize(30, 40));
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    const QString shot = dir.filePath(QStringLiteral("shot.png"));
+    for (const bool hard : {true, false}) {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+        file.close();
+        QVERIFY(hard ? ::link(QFile::encodeName(other).constData(), QFile::encodeName(shot).constData()) == 0
+                     : QFile::link(other, shot));
+        ScreenshotWriter writer(shot, writerCap());
+        QCOMPARE(writer.append(png), hard);
+        QCOMPARE(writer.finish(), hard ? ScreenshotWriter::Outcome::Saved : ScreenshotWriter::Outcome::WriteFailed);
+        QCOMPARE(readAllOf(other), QByteArray("kept"));
+        QCOMPARE(QFileInfo(other).size(), qint64(4));
+        if (hard) {
+            QCOMPARE(readAllOf(shot), png);
+            QVERIFY(QFile::remove(shot));
+        }
+        QVERIFY(!QFileInfo(shot).isSymLink() && !QFileInfo::exists(shot));
+    }
 }
 
 void TestScreenshots::ringStates_data()

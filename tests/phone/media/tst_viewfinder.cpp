@@ -74,7 +74,7 @@ private:
 void TestViewfinder::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
-    m_environment.set("TMPDIR", QFile::encodeName(m_tmp.path()));
+    m_environment.set("XDG_CACHE_HOME", QFile::encodeName(m_tmp.path()));
     // The key files go to the stand-in runtime folder in it.
     m_environment.unset("XDG_RUNTIME_DIR");
     m_folder = std::make_unique<TempAppFolder>();

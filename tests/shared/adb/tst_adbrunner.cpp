@@ -267,7 +267,9 @@ void TestAdbRunner::everyRunReachesOnlyTheUsersOwnServer()
     // a server that every user reaches.
     ScopedEnvironment environment;
     environment.set("XDG_RUNTIME_DIR", "/");
-    environment.set("TMPDIR", QFile::encodeName(m_folder->path() + "/missing"));
+    QFile notAFolder(m_folder->path() + "/cache");
+    QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+    environment.set("XDG_CACHE_HOME", QFile::encodeName(notAFolder.fileName()));
     QVERIFY(AdbServerSocket::command({"start-server"}).isEmpty());
     QVERIFY(AdbRunnable::startServer().isEmpty());
     AdbRunnable::checkConnection(5555);

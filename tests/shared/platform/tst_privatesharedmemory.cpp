@@ -1,4 +1,5 @@
 #include "IpcPlant.h"
+#include "RuntimeFolderSpellings.h"
 #include "ScopedEnvironment.h"
 #include "TestPrograms.h"
 #include "platform/PrivateSharedMemory.h"
@@ -416,12 +417,12 @@ void TestPrivateSharedMemory::heldLockIsReportedNotWaitedFor()
 
 void TestPrivateSharedMemory::noPrivateRuntimeFolderMakesNothing()
 {
-    // The stand-in in the shared temporary folder is squatted: a link.
-    QTemporaryDir temp;
+    // A link stands at the stand-in's place.
+    QTemporaryDir cache(shortTemporaryFolderTemplate());
     QTemporaryDir elsewhere;
     m_environment->unset("XDG_RUNTIME_DIR");
-    m_environment->set("TMPDIR", QFile::encodeName(temp.path()));
-    QVERIFY(QFile::link(elsewhere.path(), temp.filePath(QStringLiteral("runtime-%1").arg(::geteuid()))));
+    m_environment->set("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    QVERIFY(QFile::link(elsewhere.path(), cache.filePath(QStringLiteral("RaVadur-runtime-%1").arg(::geteuid()))));
     PrivateSharedMemory memory(QStringLiteral("Nowhere_8_Test"));
     QVERIFY(memory.nativeKey().isEmpty());
     QVERIFY(!memory.create(64));

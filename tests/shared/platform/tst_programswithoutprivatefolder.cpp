@@ -1,8 +1,11 @@
 #include "FakeConsole.h"
+#include "FakeFirstInstance.h"
+#include "RuntimeFolderSpellings.h"
 #include "ScopedEnvironment.h"
 #include "TestPrograms.h"
 #include "TestWaits.h"
 #include "platform/UserLocalServer.h"
+#include "platform/UserRuntimeFolder.h"
 #include "util/StartParams.h"
 
 #include <QDir>
@@ -17,7 +20,7 @@
 #include <unistd.h>
 
 namespace {
-enum class Squat { Link, OtherUsersOpenFolder, File };
+enum class Squat { Link, OtherUsersOpenFolder, File, TooLong };
 
 const char *squatName(Squat squat)
 {
@@ -28,9 +31,71 @@ const char *squatName(Squat squat)
         return "another user's folder, mode 0777";
     case Squat::File:
         return "a file";
+    case Squat::TooLong:
+        return "folders too long for the sockets";
     }
     return "";
 }
+
+// Puts what a squat names at path: false when it could not.
+bool squatAt(Squat squat, const QString &path, const QString &elsewhere)
+{
+    const QByteArray native = QFile::encodeName(path);
+    switch (squat) {
+    case Squat::Link:
+        return QFile::link(elsewhere, path);
+    case Squat::OtherUsersOpenFolder:
+        return QDir().mkdir(path) && ::chown(native.constData(), 61004, 61004) == 0
+            && ::chmod(native.constData(), 0777) == 0;
+    case Squat::File: {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly);
+    }
+    case Squat::TooLong:
+        return true;
+    }
+    return false;
+}
+
+// A program run to its end: its exit code, -1 when it did not end in time;
+// *said gets its standard output, then its standard error.
+int runToItsEnd(const QProcessEnvironment &environment, const QString &program, const QStringList &arguments,
+                QByteArray *said)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    if (!TestPrograms::start(process, program, arguments))
+        return -1;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(TestWaits::programShown)) {
+        TestPrograms::stop(process);
+        return -1;
+    }
+    *said = process.readAllStandardOutput() + process.readAllStandardError();
+    return process.exitCode();
+}
+
+struct ProgramRun
+{
+    const char *name;
+    QStringList arguments;
+    int exitCode;
+};
+
+// Each program as a user starts it; the exit code it ends with when it has
+// no private runtime folder.
+const QList<ProgramRun> &programRuns()
+{
+    static const QList<ProgramRun> runs{
+        {"Marlot", {}, 1},
+        {"Ziroza", {QStringLiteral("-p"), QStringLiteral("-")}, 1},
+        {"Sorvick", {QStringLiteral("{\"cmd\":5,\"vmName\":\"a\"}")}, 1},
+        // Quobb's "no console is running".
+        {"Quobb", {QStringLiteral("GetList")}, 3},
+    };
+    return runs;
+}
+
 // A program that must end by itself because its own server cannot listen:
 // it ends with 1, and of what it writes to standard error (its log may come
 // first) one line, the last, is its word to the user. *log gets all of it.
@@ -53,18 +118,25 @@ void expectOneLineAndEnd(QProcess &process, const QByteArray &program, QByteArra
 
 Q_DECLARE_METATYPE(Squat)
 
-// Every program started without $XDG_RUNTIME_DIR while another user holds the
-// stand-in runtime folder in the shared temporary folder: each says so in one
-// line and ends non-zero, before it serves, joins or makes anything, so that
-// nothing of it runs where another user can reach it. A console, a phone
-// window or a camera server whose own server cannot listen says why in one
-// line and ends with 1, rather than run where no later start finds it.
+// Every program started without a usable runtime folder (none given, and
+// something else at the stand-in's place in the user's home, or both too
+// long for the programs' sockets): each says so in one line, in the same
+// words, and ends non-zero, before it serves, joins or makes anything, so
+// that nothing of it runs where another user can reach it or where a later
+// start cannot find it. What another user put in the shared temporary folder
+// keeps none of them from starting, and all take the same runtime folders.
+// A console, a phone window or a camera server whose own server cannot
+// listen says why in one line and ends with 1, rather than run where no
+// later start finds it.
 class TestProgramsWithoutPrivateFolder : public QObject
 {
     Q_OBJECT
 private slots:
     void everyProgramSaysSoAndEnds_data();
     void everyProgramSaysSoAndEnds();
+    void squatInTheTemporaryFolderStopsNone_data();
+    void squatInTheTemporaryFolderStopsNone();
+    void everyProgramTakesTheLongestRuntimeFolder();
     void consoleThatCannotServeEnds();
     void phoneWindowThatCannotServeEnds();
     void cameraServerThatCannotServeEnds();
@@ -76,21 +148,8 @@ void TestProgramsWithoutPrivateFolder::everyProgramSaysSoAndEnds_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<Squat>("squat");
-    struct Program
-    {
-        const char *name;
-        QStringList arguments;
-        int exitCode;
-    };
-    const QList<Program> programs{
-        {"Marlot", {}, 1},
-        {"Ziroza", {QStringLiteral("-p"), QStringLiteral("-")}, 1},
-        {"Sorvick", {QStringLiteral("{\"cmd\":5,\"vmName\":\"a\"}")}, 1},
-        // Quobb's "no console is running".
-        {"Quobb", {QStringLiteral("GetList")}, 3},
-    };
-    for (const Program &program : programs) {
-        for (const Squat squat : {Squat::Link, Squat::OtherUsersOpenFolder, Squat::File})
+    for (const ProgramRun &program : programRuns()) {
+        for (const Squat squat : {Squat::Link, Squat::OtherUsersOpenFolder, Squat::File, Squat::TooLong})
             QTest::addRow("%s, %s", program.name, squatName(squat))
                 << QString::fromLatin1(program.name) << program.arguments << program.exitCode << squat;
     }
@@ -106,32 +165,25 @@ void TestProgramsWithoutPrivateFolder::everyProgramSaysSoAndEnds()
         QSKIP("another user's folder needs root");
     QVERIFY2(QFile::exists(TestPrograms::path(program)), qPrintable(program + " is not built"));
 
-    // The shared temporary folder, open to all as /tmp is.
-    QTemporaryDir temp;
-    QVERIFY(temp.isValid());
-    QVERIFY(::chmod(QFile::encodeName(temp.path()).constData(), 01777) == 0);
+    QTemporaryDir home(shortTemporaryFolderTemplate());
     QTemporaryDir elsewhere;
-    QVERIFY(elsewhere.isValid());
-    const QString standIn = temp.filePath(QStringLiteral("runtime-%1").arg(::geteuid()));
-    const QByteArray native = QFile::encodeName(standIn);
-    switch (squat) {
-    case Squat::Link:
-        QVERIFY(QFile::link(elsewhere.path(), standIn));
-        break;
-    case Squat::OtherUsersOpenFolder:
-        QVERIFY(QDir().mkdir(standIn));
-        QVERIFY(::chown(native.constData(), 61004, 61004) == 0 && ::chmod(native.constData(), 0777) == 0);
-        break;
-    case Squat::File: {
-        QFile file(standIn);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        break;
-    }
-    }
-
+    QVERIFY(home.isValid() && elsewhere.isValid());
     QProcessEnvironment environment = TestPrograms::environment(QString());
-    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    environment.insert(QStringLiteral("TMPDIR"), temp.path());
+    QString cache = home.filePath(QStringLiteral(".cache"));
+    if (squat == Squat::TooLong) {
+        const int limit = UserRuntimeFolder::maxPathLength();
+        const QString runtime = makeRuntimeFolderOfLength(home.path(), limit + 1);
+        cache = makeRuntimeFolderOfLength(home.path(), limit);
+        QVERIFY(!runtime.isEmpty() && !cache.isEmpty());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    } else {
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        QVERIFY(QDir().mkpath(cache));
+    }
+    const QString standIn = cache + QStringLiteral("/RaVadur-runtime-%1").arg(::geteuid());
+    QVERIFY(squatAt(squat, standIn, elsewhere.path()));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
     environment.insert(QStringLiteral("SORVICK_SOURCE"), QStringLiteral("test"));
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -146,14 +198,92 @@ void TestProgramsWithoutPrivateFolder::everyProgramSaysSoAndEnds()
     const QByteArray said = process.readAllStandardError();
     QCOMPARE(said.count('\n'), 1);
     QVERIFY2(said.startsWith(program.toLatin1() + ": no private runtime folder"), said.constData());
-    QVERIFY2(said.contains(native), said.constData());
+    QVERIFY2(said.contains(QFile::encodeName(standIn)), said.constData());
+    if (squat == Squat::TooLong)
+        QVERIFY2(said.count("is too long for the programs' sockets") == 2, said.constData());
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
-    // Nothing was made where the other user reaches it.
+    // Nothing was made where the other user reaches it, nor where it would not serve.
     QVERIFY(QDir(elsewhere.path()).isEmpty());
     if (squat == Squat::OtherUsersOpenFolder)
         QVERIFY(QDir(standIn).isEmpty());
-    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QFileInfo(standIn).fileName()});
+    const QStringList made = QDir(cache).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(made, squat == Squat::TooLong ? QStringList() : QStringList{QFileInfo(standIn).fileName()});
+}
+
+void TestProgramsWithoutPrivateFolder::squatInTheTemporaryFolderStopsNone_data()
+{
+    QTest::addColumn<Squat>("squat");
+    for (const Squat squat : {Squat::Link, Squat::OtherUsersOpenFolder, Squat::File})
+        QTest::newRow(squatName(squat)) << squat;
+}
+
+// Another user who makes the temporary folder's "runtime-<uid>" first, where
+// the stand-in used to be, keeps neither Quobb nor the camera monitor from
+// starting (the console's start is tried in its own tests).
+void TestProgramsWithoutPrivateFolder::squatInTheTemporaryFolderStopsNone()
+{
+    QFETCH(Squat, squat);
+    if (squat == Squat::OtherUsersOpenFolder && ::geteuid() != 0)
+        QSKIP("another user's folder needs root");
+    // The shared temporary folder, open to all as /tmp is.
+    QTemporaryDir temp;
+    // A home short enough for the stand-in's sockets.
+    QTemporaryDir home(shortTemporaryFolderTemplate());
+    QTemporaryDir elsewhere;
+    QVERIFY(temp.isValid() && home.isValid() && elsewhere.isValid());
+    const QString standIn = home.filePath(QStringLiteral(".cache/RaVadur-runtime-%1").arg(::geteuid()));
+    if (QFile::encodeName(standIn).size() > UserRuntimeFolder::maxPathLength())
+        QSKIP("the temporary folder's path is too long for a home of this test");
+    QVERIFY(::chmod(QFile::encodeName(temp.path()).constData(), 01777) == 0);
+    QVERIFY(squatAt(squat, temp.filePath(QStringLiteral("runtime-%1").arg(::geteuid())), elsewhere.path()));
+    QProcessEnvironment environment = TestPrograms::environment(QString());
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+    environment.insert(QStringLiteral("TMPDIR"), temp.path());
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("SORVICK_SOURCE"), QStringLiteral("test"));
+    const auto run = [&environment](const QString &program, const QStringList &arguments, QByteArray *said) {
+        return runToItsEnd(environment, program, arguments, said);
+    };
+    QByteArray said;
+    QCOMPARE(run(QStringLiteral("Quobb"), {QStringLiteral("GetList")}, &said), 3);
+    QCOMPARE(said, QByteArray("Quobb: no console is running\n"));
+    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":5,\"vmName\":\"a\"}")}, &said), 0);
+    QCOMPARE(said, QByteArray("SUCCESS"));
+    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":6,\"vmName\":\"a\"}")}, &said), 0);
+    QCOMPARE(said, QByteArray("FINISHED"));
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+    QVERIFY(QFileInfo(standIn).isDir());
+}
+
+// A runtime folder of the longest path the programs take serves them all:
+// the camera monitor's server answers (it used to answer only ERROR from
+// 75 characters on, while the console took up to 77), and Quobb reaches a
+// console there.
+void TestProgramsWithoutPrivateFolder::everyProgramTakesTheLongestRuntimeFolder()
+{
+    QTemporaryDir top(shortTemporaryFolderTemplate());
+    QVERIFY(top.isValid());
+    const QString runtime = makeRuntimeFolderOfLength(top.path(), UserRuntimeFolder::maxPathLength());
+    if (runtime.isEmpty())
+        QSKIP("the temporary folder's path is too long for the runtime folders of this test");
+    ScopedEnvironment scoped;
+    scoped.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    QProcessEnvironment environment = TestPrograms::environment(runtime);
+    environment.insert(QStringLiteral("SORVICK_SOURCE"), QStringLiteral("test"));
+    const auto run = [&environment](const QString &program, const QStringList &arguments, QByteArray *said) {
+        return runToItsEnd(environment, program, arguments, said);
+    };
+    QByteArray said;
+    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":5,\"vmName\":\"a\"}")}, &said), 0);
+    QCOMPARE(said, QByteArray("SUCCESS"));
+    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":6,\"vmName\":\"a\"}")}, &said), 0);
+    QCOMPARE(said, QByteArray("FINISHED"));
+
+    FakeFirstInstance console(UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur")), "[]");
+    QVERIFY(console.isListening());
+    QCOMPARE(run(QStringLiteral("Quobb"), {QStringLiteral("GetList")}, &said), 0);
+    QCOMPARE(said, QByteArray("[]\n"));
 }
 
 // A console whose command server cannot listen would run unreachable, and

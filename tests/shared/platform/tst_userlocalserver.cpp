@@ -1,5 +1,7 @@
+#include "platform/StaleLeftovers.h"
 #include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
+#include "RuntimeFolderSpellings.h"
 #include "ScopedEnvironment.h"
 #include "TestPrograms.h"
 #include "TestWaits.h"
@@ -9,6 +11,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +26,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +47,14 @@ std::unique_ptr<QLocalSocket> connects(const QString &name)
         socket.reset();
     return socket;
 }
+
+// What a test runs between a server's bind and its listen, once.
+std::function<void(const QString &)> betweenBindAndListen;
+void runBetweenBindAndListen(const QString &path)
+{
+    if (const auto once = std::exchange(betweenBindAndListen, nullptr))
+        once(path);
+}
 } // namespace
 
 class TestUserLocalServer : public QObject
@@ -55,6 +67,10 @@ private slots:
     void runtimeStandInWithoutVariable();
     void runtimeFolderRefusesLinkAndForeignOwner();
     void runtimeVariableNotTheUsersAloneIsPassedOver();
+    void runtimeFoldersUpToTheLimitServeEveryName_data();
+    void runtimeFoldersUpToTheLimitServeEveryName();
+    void runtimeFoldersPastTheLimitAreRefusedAlike();
+    void nameIsTakenOnlyOnceListening();
     void clientReachesServerAndSocketIsUserOnly();
     void liveNameIsNeverTakenOver();
     void deadSocketIsReplaced();
@@ -93,36 +109,49 @@ void TestUserLocalServer::runtimeFolderIsPrivate()
 }
 
 // Without $XDG_RUNTIME_DIR (root on a bare machine) the programs make a
-// private stand-in and hand it on as the variable, so Qt finds the folder it
-// expects; a program handed the variable and one without it meet in the same
-// socket folder.
+// private stand-in in the user's home and hand it on as the variable, so Qt
+// finds the folder it expects; a program handed the variable and one without
+// it meet in the same socket folder. What another user put in the shared
+// temporary folder, where the stand-in used to be, is no matter.
 void TestUserLocalServer::runtimeStandInWithoutVariable()
 {
+    QTemporaryDir home(shortTemporaryFolderTemplate());
     QTemporaryDir temp;
+    QTemporaryDir elsewhere;
+    QVERIFY(home.isValid() && temp.isValid() && elsewhere.isValid());
     ScopedEnvironment environment;
+    environment.set("HOME", QFile::encodeName(home.path()));
+    environment.unset("XDG_CACHE_HOME");
     environment.set("TMPDIR", QFile::encodeName(temp.path()));
+    QVERIFY(QFile::link(elsewhere.path(), temp.filePath(QStringLiteral("runtime-%1").arg(::geteuid()))));
     qunsetenv("XDG_RUNTIME_DIR");
 
-    const QString standIn = temp.path() + QStringLiteral("/runtime-%1").arg(::geteuid());
+    const QString standIn = home.path() + QStringLiteral("/.cache/RaVadur-runtime-%1").arg(::geteuid());
     QCOMPARE(UserRuntimeFolder::standInPath(), standIn);
     const QString sockets = UserLocalServer::runtimeFolder();
     QCOMPARE(sockets, standIn + QStringLiteral("/RaVadur"));
     QCOMPARE(modeOf(standIn), mode_t(0700));
+    QCOMPARE(modeOf(home.filePath(QStringLiteral(".cache"))), mode_t(0700));
     ::chmod(QFile::encodeName(standIn).constData(), 0755);
     QVERIFY(UserRuntimeFolder::provide());
     QCOMPARE(qgetenv("XDG_RUNTIME_DIR"), QFile::encodeName(standIn));
     QCOMPARE(modeOf(standIn), mode_t(0700));
     QCOMPARE(UserLocalServer::runtimeFolder(), sockets);
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
 
     // A variable already there is kept.
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
     QVERIFY(UserRuntimeFolder::provide());
     QCOMPARE(qgetenv("XDG_RUNTIME_DIR"), QFile::encodeName(m_runtime->path()));
 
-    // A link planted in the shared temporary folder is not followed.
+    // The user's cache folder, as the freedesktop rules name it.
     qunsetenv("XDG_RUNTIME_DIR");
+    environment.set("XDG_CACHE_HOME", QFile::encodeName(temp.filePath(QStringLiteral("cache"))));
+    QCOMPARE(UserRuntimeFolder::path(), temp.filePath(QStringLiteral("cache/RaVadur-runtime-%1").arg(::geteuid())));
+    environment.unset("XDG_CACHE_HOME");
+
+    // A link at the stand-in's place is not followed.
     QVERIFY(QDir(standIn).removeRecursively());
-    QTemporaryDir elsewhere;
     QVERIFY(QFile::link(elsewhere.path(), standIn));
     QVERIFY(UserRuntimeFolder::path().isEmpty());
     QVERIFY(!UserRuntimeFolder::provide());
@@ -131,6 +160,7 @@ void TestUserLocalServer::runtimeStandInWithoutVariable()
     const QString problem = UserRuntimeFolder::problem();
     QVERIFY2(problem.contains(standIn + QStringLiteral(" is a link")), qPrintable(problem));
     QVERIFY2(problem.contains(QStringLiteral("XDG_RUNTIME_DIR is not set")), qPrintable(problem));
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
 }
 
 // A variable handed down from another user (su keeps it), or naming a folder
@@ -138,10 +168,10 @@ void TestUserLocalServer::runtimeStandInWithoutVariable()
 // the stand-in is used, and handed on in its place.
 void TestUserLocalServer::runtimeVariableNotTheUsersAloneIsPassedOver()
 {
-    QTemporaryDir temp;
+    QTemporaryDir cache(shortTemporaryFolderTemplate());
     ScopedEnvironment environment;
-    environment.set("TMPDIR", QFile::encodeName(temp.path()));
-    const QString standIn = temp.path() + QStringLiteral("/runtime-%1").arg(::geteuid());
+    environment.set("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const QString standIn = cache.path() + QStringLiteral("/RaVadur-runtime-%1").arg(::geteuid());
     const QString given = m_runtime->path() + QStringLiteral("/given");
     QVERIFY(QDir().mkdir(given));
     const QByteArray native = QFile::encodeName(given);
@@ -184,6 +214,129 @@ void TestUserLocalServer::runtimeFolderRefusesLinkAndForeignOwner()
     QVERIFY(QDir().mkdir(link));
     QVERIFY(::chown(QFile::encodeName(link).constData(), 65534, 65534) == 0);
     QVERIFY(UserLocalServer::runtimeFolder().isEmpty());
+}
+
+void TestUserLocalServer::runtimeFoldersUpToTheLimitServeEveryName_data()
+{
+    QTest::addColumn<int>("length");
+    const int limit = UserRuntimeFolder::maxPathLength();
+    // The console's longest name used to fit up to 77, the camera monitor's to 74.
+    QCOMPARE(limit, 74);
+    QTest::newRow("one below the limit") << limit - 1;
+    QTest::newRow("at the limit") << limit;
+}
+
+// Every name the programs serve under, however long, fits below a runtime
+// folder the programs take: a name longer than the room for it is shortened,
+// the same for the server and its clients.
+void TestUserLocalServer::runtimeFoldersUpToTheLimitServeEveryName()
+{
+    QFETCH(int, length);
+    const QString runtime = makeRuntimeFolderOfLength(m_runtime->path(), length);
+    if (runtime.isEmpty())
+        QSKIP("the temporary folder's path is too long for the runtime folders of this test");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    QCOMPARE(UserRuntimeFolder::path(), runtime);
+    const QString uuid(64, QLatin1Char('u'));
+    const QStringList names{QStringLiteral("RodeConsole_RaVadur"), QStringLiteral("__SorvickServerRaVadur__"),
+                            QStringLiteral("DuvurAvorive2abcdefgh_RaVadur"), QStringLiteral("RaVadur.exe") + uuid,
+                            QStringLiteral("RaVadur.exe") + uuid.left(63) + QLatin1Char('v'),
+                            QStringLiteral("adb-server")};
+    std::vector<std::unique_ptr<UserLocalServer>> servers;
+    QSet<QString> files;
+    for (const QString &name : names) {
+        const QString file = UserLocalServer::socketFileName(name);
+        QVERIFY2(QFile::encodeName(file).size() <= 24, qPrintable(file));
+        if (QFile::encodeName(name).size() <= 24)
+            QCOMPARE(file, name);
+        else
+            QVERIFY2(file.startsWith(name.left(7) + QLatin1Char('~')), qPrintable(file));
+        files.insert(file);
+        servers.push_back(std::make_unique<UserLocalServer>());
+        QVERIFY2(servers.back()->listenForUser(name), qPrintable(servers.back()->errorString()));
+        QCOMPARE(servers.back()->fullServerName(), runtime + QStringLiteral("/RaVadur/") + file);
+        const auto client = connects(name);
+        QVERIFY2(client, qPrintable(name));
+        QVERIFY(servers.back()->waitForNewConnection(TestWaits::channelLinked));
+    }
+    QCOMPARE(files.size(), names.size());
+}
+
+// Past the limit a runtime folder is passed over as one that is not the
+// user's alone would be; with no other, every program is told why in the
+// same words (provideOrSay), rather than the one whose socket does not fit
+// failing alone.
+void TestUserLocalServer::runtimeFoldersPastTheLimitAreRefusedAlike()
+{
+    const int limit = UserRuntimeFolder::maxPathLength();
+    const QString runtime = makeRuntimeFolderOfLength(m_runtime->path(), limit + 1);
+    QTemporaryDir home(shortTemporaryFolderTemplate());
+    QVERIFY(home.isValid());
+    if (runtime.isEmpty())
+        QSKIP("the temporary folder's path is too long for the runtime folders of this test");
+    ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    environment.set("XDG_CACHE_HOME", QFile::encodeName(home.path()));
+    QCOMPARE(UserRuntimeFolder::path(), home.path() + QStringLiteral("/RaVadur-runtime-%1").arg(::geteuid()));
+
+    const QString longCache = makeRuntimeFolderOfLength(home.path(), limit);
+    QVERIFY(!longCache.isEmpty());
+    environment.set("XDG_CACHE_HOME", QFile::encodeName(longCache));
+    QVERIFY(UserRuntimeFolder::path().isEmpty());
+    QVERIFY(UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur")).isEmpty());
+    UserLocalServer server;
+    QVERIFY(!server.listenForUser(QStringLiteral("__SorvickServerRaVadur__")));
+    const QString problem = UserRuntimeFolder::problem();
+    QVERIFY2(problem.startsWith(QStringLiteral("no private runtime folder: XDG_RUNTIME_DIR (%1) is too long for the "
+                                               "programs' sockets (%2 bytes, at most %3)")
+                                    .arg(runtime)
+                                    .arg(limit + 1)
+                                    .arg(limit)),
+             qPrintable(problem));
+    QVERIFY2(problem.contains(UserRuntimeFolder::standInPath() + QStringLiteral(" is too long")), qPrintable(problem));
+    // Nothing was made where it would not serve.
+    QVERIFY(!QFileInfo::exists(UserRuntimeFolder::standInPath()));
+    QVERIFY(QDir(runtime).isEmpty());
+}
+
+// A socket takes its name only once it listens: until then a connect to the
+// name would be refused, and another start's sweep, or a server starting
+// beside this one, would take it for a dead one and remove it.
+void TestUserLocalServer::nameIsTakenOnlyOnceListening()
+{
+    UserLocalServer::setBoundHook(runBetweenBindAndListen);
+    auto unhook = qScopeGuard([] { UserLocalServer::setBoundHook(nullptr); });
+    const QString name = QStringLiteral("RodeConsole_RaVadur");
+    const QString folder = UserLocalServer::runtimeFolder();
+
+    // A second start's sweep of what killed programs left.
+    QStringList swept;
+    betweenBindAndListen = [&](const QString &bound) {
+        QVERIFY(!QFileInfo::exists(UserLocalServer::socketPath(name)));
+        swept = StaleLeftovers::removeSockets(folder);
+        QCOMPARE(swept, QStringList{bound});
+    };
+    UserLocalServer server;
+    QVERIFY2(server.listenForUser(name), qPrintable(server.errorString()));
+    QCOMPARE(swept.size(), 1);
+    QVERIFY(StaleLeftovers::removeSockets(folder).isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::System | QDir::Hidden | QDir::Files), QStringList{name});
+    auto client = connects(name);
+    QVERIFY(client);
+    QVERIFY(server.waitForNewConnection(TestWaits::channelLinked));
+    client.reset();
+    server.close();
+
+    // Two servers of one name starting at once: one serves, the other is told.
+    UserLocalServer beside;
+    betweenBindAndListen = [&](const QString &) { QVERIFY(beside.listenForUser(name)); };
+    QVERIFY(!server.listenForUser(name));
+    QVERIFY2(server.errorString().endsWith(QStringLiteral(" is in use")), qPrintable(server.errorString()));
+    QVERIFY(beside.isListening());
+    client = connects(name);
+    QVERIFY(client);
+    QVERIFY(beside.waitForNewConnection(TestWaits::channelLinked));
+    QCOMPARE(QDir(folder).entryList(QDir::System | QDir::Hidden | QDir::Files), QStringList{name});
 }
 
 void TestUserLocalServer::clientReachesServerAndSocketIsUserOnly()

@@ -41,6 +41,9 @@ private slots:
     void programLogFileIsPrivateAndBounded();
     void logsNeverWaitOnANamedPipe();
     void capHoldsWhenTheOldFileCannotBeKept();
+    void logWritesOnlyItself_data();
+    void logWritesOnlyItself();
+    void setupLogWritesOnlyItself();
 
 private:
     QTemporaryDir m_data;
@@ -61,6 +64,35 @@ void touchAt(const QString &path, const QDateTime &modified)
 // Runs work on a thread of its own and says whether it ended in time. A
 // writer still waiting in its open of the pipe at path is let go by a reader
 // that opens it, so that the test ends either way.
+// A file of the user's beside the logs, with bytes and a mode of its own.
+struct LogNeighbourFile
+{
+    QString path;
+    QByteArray bytes;
+    int mode = 0;
+
+    bool make(const QString &at, const QByteArray &content, int permissions)
+    {
+        path = at;
+        bytes = content;
+        mode = permissions;
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
+            && ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+    }
+    QByteArray now() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+int linkCountOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_nlink) : 0;
+}
+
 bool logOpenEndsInTime(const std::function<void()> &work, const QString &pipe)
 {
     std::unique_ptr<QThread> thread(QThread::create(work));
@@ -385,6 +417,90 @@ void TestDiagnosticLog::capHoldsWhenTheOldFileCannotBeKept()
     QFile current(path);
     QVERIFY(current.open(QIODevice::ReadOnly));
     QVERIFY(current.readAll().contains("the last line"));
+}
+
+void TestDiagnosticLog::logWritesOnlyItself_data()
+{
+    QTest::addColumn<bool>("linkedAtStart");
+    QTest::addColumn<bool>("oldIsFolder");
+    QTest::newRow("linked at the start") << true << false;
+    // The lines before cannot be kept: it used to cut the other file to 0.
+    QTest::newRow("linked at the start, the old name a folder") << true << true;
+    QTest::newRow("linked while it runs, the old name a folder") << false << true;
+}
+
+// A hard link at the log's name to another file of the user's: the log
+// neither appends to that file nor narrows it, and its rotation cuts,
+// narrows or renames nothing but the log.
+void TestDiagnosticLog::logWritesOnlyItself()
+{
+    QFETCH(bool, linkedAtStart);
+    QFETCH(bool, oldIsFolder);
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QString path = data.filePath(QStringLiteral("log/Marlot.log"));
+    QVERIFY(QDir().mkpath(data.filePath(QStringLiteral("log"))));
+    if (oldIsFolder)
+        QVERIFY(QDir().mkpath(path + QStringLiteral(".old")));
+    constexpr qint64 cap = 4096;
+    // Past the log's cap, as the user's file that was lost was.
+    LogNeighbourFile other;
+    QVERIFY(other.make(data.filePath(QStringLiteral("thesis.txt")), QByteArray(3 * cap, 'k'), 0644));
+    if (linkedAtStart)
+        QCOMPARE(::link(QFile::encodeName(other.path).constData(), QFile::encodeName(path).constData()), 0);
+
+    QVERIFY(ProgramLogFile::use(path, cap));
+    QVERIFY(ProgramLogFile::problem().isEmpty());
+    if (linkedAtStart) {
+        QCOMPARE(linkCountOf(path), 1);
+        QFile begun(path);
+        QVERIFY(begun.open(QIODevice::ReadOnly));
+        const QByteArray first = begun.readLine();
+        QVERIFY2(first.contains("log: begun afresh: ") && first.contains("has other names"), first.constData());
+    } else {
+        writeProgramLogLine(QStringLiteral("before the link"));
+        // The other file is the log now, and keeps what it holds by then.
+        QFile::remove(other.path);
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other.path).constData()), 0);
+        other.bytes = other.now();
+        other.mode = 0600;
+    }
+    for (int i = 0; i < 300; ++i)
+        writeProgramLogLine(QStringLiteral("line %1 ").arg(i) + QString(40, QLatin1Char('x')));
+    writeProgramLogLine(QStringLiteral("the last line"));
+    ProgramLogFile::use(QString());
+
+    if (linkedAtStart)
+        QCOMPARE(other.now(), other.bytes);
+    else
+        QVERIFY(other.now().startsWith(other.bytes) && other.bytes.contains("before the link"));
+    QCOMPARE(fileModeOf(other.path), other.mode);
+    QCOMPARE(linkCountOf(path), 1);
+    QCOMPARE(fileModeOf(path), 0600);
+    QVERIFY(QFileInfo(path).size() < cap);
+    QFile log(path);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("the last line"));
+    QCOMPARE(QFileInfo(path + QStringLiteral(".old")).isDir(), oldIsFolder);
+}
+
+void TestDiagnosticLog::setupLogWritesOnlyItself()
+{
+    const QString path = setupLogFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile::remove(path);
+    LogNeighbourFile other;
+    QVERIFY(other.make(m_data.filePath(QStringLiteral("notes.txt")), "the user's own\n", 0640));
+    QCOMPARE(::link(QFile::encodeName(other.path).constData(), QFile::encodeName(path).constData()), 0);
+    writeLog("linked", "line");
+    QCOMPARE(other.now(), other.bytes);
+    QCOMPARE(fileModeOf(other.path), 0640);
+    QCOMPARE(linkCountOf(path), 1);
+    QCOMPARE(fileModeOf(path), 0600);
+    QFile log(path);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().endsWith("] linked   line\r\n"));
+    QVERIFY(QFile::remove(path));
 }
 
 QTEST_GUILESS_MAIN(TestDiagnosticLog)

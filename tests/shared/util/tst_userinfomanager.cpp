@@ -1,8 +1,12 @@
 #include "util/UserInfoManager.h"
 
+#include "FileModes.h"
 #include "TempAppFolder.h"
 
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestUserInfoManager : public QObject
 {
@@ -10,6 +14,7 @@ class TestUserInfoManager : public QObject
 private slots:
     void roundTripBesideTheExecutable();
     void fileIsScrambledAndOwnerOnly();
+    void otherFilesAtItsNameKeepTheirBytes();
     void missingEmptyAndDamagedFiles();
     void tooFewEntriesWriteNothing();
     void scrambleUndoesItselfForPrintableText();
@@ -66,6 +71,34 @@ void TestUserInfoManager::fileIsScrambledAndOwnerOnly()
     QCOMPARE(bytes.size(), plainBase64.size());
     QVERIFY(bytes != plainBase64);
     QVERIFY(!QByteArray::fromBase64(bytes).contains("secret"));
+}
+
+// A hard link or a link at the file's name to another file of the user's:
+// the login replaces the name, never that file's bytes or mode.
+void TestUserInfoManager::otherFilesAtItsNameKeepTheirBytes()
+{
+    TempAppFolder folder;
+    const QByteArray path = QFile::encodeName(folder.filePath("user.bin"));
+    const QByteArray other = QFile::encodeName(folder.filePath("diary.txt"));
+    for (const bool hard : {true, false}) {
+        QFile::remove(QFile::decodeName(path));
+        QFile file(QFile::decodeName(other));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine\n") == 5);
+        file.close();
+        QVERIFY(::chmod(other.constData(), 0644) == 0);
+        QCOMPARE(hard ? ::link(other.constData(), path.constData()) : ::symlink(other.constData(), path.constData()), 0);
+
+        QList<QVariant> info{"someone", "secret-access-token", 7};
+        QVERIFY(UserInfoManager::getInstance()->setUserInfo(info));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("mine\n"));
+        file.close();
+        QCOMPARE(fileModeOf(QFile::decodeName(other)), 0644);
+        struct stat st {};
+        QVERIFY(::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
+        QCOMPARE(UserInfoManager::getInstance()->getUserInfo().value(1).toString(), QStringLiteral("secret-access-token"));
+    }
 }
 
 void TestUserInfoManager::missingEmptyAndDamagedFiles()
