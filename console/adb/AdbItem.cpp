@@ -17,6 +17,11 @@ AdbItem::~AdbItem()
     // Each ends its socket and stops its relay thread.
     qDeleteAll(connections);
     connections.clear();
+    for (const Waiting &client : qAsConst(waiting)) {
+        if (client.socket)
+            client.socket->abort();
+    }
+    waiting.clear();
     if (server) {
         server->close();
         server->disconnect();
