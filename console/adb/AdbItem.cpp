@@ -6,6 +6,8 @@
 
 #include <QTcpSocket>
 
+#include <utility>
+
 AdbItem::AdbItem(const QString &uuid, QObject *parent)
     : QObject(parent)
     , uuid(uuid)
@@ -17,11 +19,12 @@ AdbItem::~AdbItem()
     // Each ends its socket and stops its relay thread.
     qDeleteAll(connections);
     connections.clear();
-    for (const Waiting &client : qAsConst(waiting)) {
+    // An abort reports the close at once, and its handler looks in the line.
+    const QList<Waiting> line = std::exchange(waiting, QList<Waiting>());
+    for (const Waiting &client : line) {
         if (client.socket)
             client.socket->abort();
     }
-    waiting.clear();
     if (server) {
         server->close();
         server->disconnect();

@@ -31,7 +31,7 @@ AdbManager *&theInstance()
     return manager;
 }
 
-// Another user may knock as often as they like.
+// Another user may knock as often as they like. Any thread.
 void logRefusedAdbClient(qint64 owner, quint16 port)
 {
     static RepeatedLogLine refusals;
@@ -94,8 +94,11 @@ AdbManager::~AdbManager()
         items.clear();
         publishUuids();
         for (AdbItem *item : all) {
-            // Nobody will read what is still on its way to the clients.
+            // Nobody will read what is still on its way to the clients. An
+            // abort reports the close at once: none is answered now, and no
+            // waiting client is served in its place.
             for (AdbConnection *connection : qAsConst(item->connections)) {
+                disconnect(connection, nullptr, this, nullptr);
                 if (connection->socket())
                     connection->socket()->abort();
             }
@@ -163,7 +166,9 @@ AdbItem *AdbManager::findOrCreate(const QString &uuid)
     }
     if (!item->server) {
         item->server = new UserTcpServer(this);
-        connect(item->server, &UserTcpServer::connectionRefused, this, &logRefusedAdbClient);
+        // On the checking thread: another user's knocks never reach this one.
+        connect(item->server, &UserTcpServer::connectionRefused, this, &logRefusedAdbClient,
+                Qt::DirectConnection);
         QPointer<AdbItem> guard(item);
         connect(item->server, &QTcpServer::newConnection, this, [this, guard] {
             if (guard)

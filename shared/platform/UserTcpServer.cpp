@@ -5,6 +5,8 @@
 #include <QMutex>
 #include <QThreadPool>
 
+#include <atomic>
+
 #include <unistd.h>
 
 namespace {
@@ -21,12 +23,17 @@ QThreadPool *checkingThread()
 }
 } // namespace
 
-// What the checking thread may reach of a server: cleared, under the mutex,
-// before the server goes.
+// What the checking thread shares with a server. `server` is cleared, under
+// the mutex, before the server goes.
 struct UserTcpServer::Gate
 {
     QMutex mutex;
     UserTcpServer *server = nullptr;
+    // Accepted connections whose owner is being asked.
+    std::atomic<int> checking { 0 };
+    // The server has stopped accepting until the checks catch up.
+    std::atomic<bool> paused { false };
+    std::atomic<bool> resumePosted { false };
 };
 
 // An accepted connection's descriptor, closed with the last holder unless it
@@ -75,42 +82,52 @@ UserTcpServer::~UserTcpServer()
     m_gate->server = nullptr;
 }
 
+int UserTcpServer::checking() const
+{
+    return m_gate->checking;
+}
+
 void UserTcpServer::incomingConnection(qintptr socketDescriptor)
 {
     auto descriptor = std::make_shared<Descriptor>(int(socketDescriptor));
-    ++m_checking;
-    pauseWhileChecking();
+    if (++m_gate->checking >= kMostChecking && !m_gate->paused && isListening()) {
+        m_gate->paused = true;
+        pauseAccepting();
+    }
     const quint16 port = serverPort();
     std::shared_ptr<Gate> gate = m_gate;
     checkingThread()->start([gate, descriptor, port] {
         const qint64 owner = LoopbackPeerOwner::peerOwner(descriptor->fd());
-        // Another user's connection is closed here and now.
-        if (owner != qint64(::geteuid()))
+        const bool own = owner == qint64(::geteuid());
+        // Another user's connection is closed here and now, and the
+        // server's thread never hears of it.
+        if (!own)
             descriptor->close();
+        const bool resume = --gate->checking <= kMostChecking / 2 && gate->paused && !gate->resumePosted.exchange(true);
         QMutexLocker lock(&gate->mutex);
         UserTcpServer *server = gate->server;
         if (!server)
             return;
-        QMetaObject::invokeMethod(
-            server, [server, descriptor, owner, port] { server->checked(descriptor, owner, port); },
-            Qt::QueuedConnection);
+        if (!own)
+            emit server->connectionRefused(owner, port);
+        if (own || resume) {
+            QMetaObject::invokeMethod(
+                server, [server, descriptor, own, resume] { server->checked(descriptor, own, resume); },
+                Qt::QueuedConnection);
+        }
     });
 }
 
-void UserTcpServer::checked(const std::shared_ptr<Descriptor> &descriptor, qint64 owner, quint16 port)
+void UserTcpServer::checked(const std::shared_ptr<Descriptor> &descriptor, bool own, bool resume)
 {
-    --m_checking;
-    if (m_paused && m_checking <= kMostChecking / 2) {
-        m_paused = false;
+    if (resume) {
+        m_gate->paused = false;
+        m_gate->resumePosted = false;
         if (isListening())
             resumeAccepting();
     }
-    if (owner != qint64(::geteuid())) {
-        emit connectionRefused(owner, port);
-        return;
-    }
     // Closed meanwhile: its pending connections went with it.
-    if (!isListening() || descriptor->fd() < 0)
+    if (!own || !isListening() || descriptor->fd() < 0)
         return;
     QTcpServer::incomingConnection(descriptor->release());
     emit newConnection();
@@ -120,15 +137,7 @@ QTcpSocket *UserTcpServer::nextPendingConnection()
 {
     // Qt accepts again whenever a pending connection is taken.
     QTcpSocket *socket = QTcpServer::nextPendingConnection();
-    if (m_paused && isListening())
+    if (m_gate->paused && isListening())
         pauseAccepting();
     return socket;
-}
-
-void UserTcpServer::pauseWhileChecking()
-{
-    if (!m_paused && m_checking >= kMostChecking && isListening()) {
-        m_paused = true;
-        pauseAccepting();
-    }
 }
