@@ -317,6 +317,8 @@ bool AdbManager::addWaiting(AdbItem *item, QTcpSocket *socket)
         return false;
     const int timeout = m_startTimeout;
     socket->setParent(item);
+    // What it sends meanwhile waits in the system's buffers beyond this.
+    socket->setReadBufferSize(64 * 1024);
     item->waiting.append({socket, QDeadlineTimer(timeout)});
     QPointer<AdbItem> guard(item);
     // One that leaves while it waits is dropped at once, not served later.

@@ -132,22 +132,11 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// The flood's child: idle connections first, then the knocks, until the
-// parent closes `stop` or the time is up. Its figures go to `status`.
-[[noreturn]] void runOtherUserFlood(quint16 port, const QByteArray &request, int idle, int perSecond,
-                                    int seconds, int status, int stop, int *held)
+// Holds `count` idle loopback connections (both ends, to a listener of its
+// own) until `stop` closes or the time is up; writes one byte to `ready` once
+// it holds them all, and exits without it when it cannot.
+[[noreturn]] void holdIdleConnections(int count, int *held, int ready, int stop, qint64 endNs)
 {
-    // Two descriptors for each idle connection, raised while still root.
-    const rlim_t wanted = rlim_t(idle) * 2 + 256;
-    rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < wanted) {
-        limit.rlim_cur = wanted;
-        limit.rlim_max = std::max(limit.rlim_max, wanted);
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-    if (!becomeOtherUser())
-        ::_exit(kOtherUserExitNoUser);
-    OtherUserFlood::Figures figures;
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
@@ -157,7 +146,7 @@ qint64 monotonicNs()
         || ::listen(listener, 128) != 0
         || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         ::_exit(kOtherUserExitNoConnection);
-    for (int i = 0; i < idle; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (client < 0 || ::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
             ::_exit(kOtherUserExitNoConnection);
@@ -166,12 +155,70 @@ qint64 monotonicNs()
             ::_exit(kOtherUserExitNoConnection);
         held[2 * i] = client;
         held[2 * i + 1] = served;
-        ++figures.idleHeld;
     }
-    if (!writeAll(status, "R", 1))
+    if (!writeAll(ready, "H", 1))
         ::_exit(kOtherUserExitNoConnection);
+    for (;;) {
+        const qint64 left = endNs - monotonicNs();
+        pollfd stopped { stop, POLLIN, 0 };
+        if (left <= 0 || ::poll(&stopped, 1, int(std::min<qint64>(left / 1000000 + 1, 1000))) != 0)
+            ::_exit(0);
+    }
+}
 
+// The flood's child: idle connections first, in holders of its own (each
+// process may hold only so many descriptors), then the knocks, until the
+// parent closes `stop` or the time is up. Its figures go to `status`.
+[[noreturn]] void runOtherUserFlood(quint16 port, const QByteArray &request, int idle, int perSecond,
+                                    int seconds, int status, int stop, int *held, pid_t *holders)
+{
+    if (!becomeOtherUser())
+        ::_exit(kOtherUserExitNoUser);
+    // As many descriptors as the hard limit allows, for each holder.
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        ::_exit(kOtherUserExitNoConnection);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    const int perHolder = int(std::min<rlim_t>(OtherUserFlood::kMostPerHolder, (limit.rlim_cur - 64) / 2));
     const qint64 end = monotonicNs() + qint64(seconds) * 1000000000;
+    OtherUserFlood::Figures figures;
+    int holderCount = 0;
+    auto endHolders = [&] {
+        for (int i = 0; i < holderCount; ++i) {
+            ::kill(holders[i], SIGKILL);
+            ::waitpid(holders[i], nullptr, 0);
+        }
+    };
+    for (int first = 0; first < idle && perHolder > 0; first += perHolder) {
+        const int count = std::min(perHolder, idle - first);
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) {
+            endHolders();
+            ::_exit(kOtherUserExitNoConnection);
+        }
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            ::close(ready[0]);
+            holdIdleConnections(count, held + 2 * first, ready[1], stop, end);
+        }
+        ::close(ready[1]);
+        char mark = 0;
+        const bool holding = holder > 0 && ::read(ready[0], &mark, 1) == 1;
+        ::close(ready[0]);
+        if (holder > 0)
+            holders[holderCount++] = holder;
+        if (!holding) {
+            endHolders();
+            ::_exit(kOtherUserExitNoConnection);
+        }
+        figures.idleHeld += count;
+    }
+    if (figures.idleHeld < idle || !writeAll(status, "R", 1)) {
+        endHolders();
+        ::_exit(kOtherUserExitNoConnection);
+    }
+
     const qint64 interval = perSecond > 0 ? 1000000000 / perSecond : 0;
     qint64 next = monotonicNs();
     char buffer[4096];
@@ -212,8 +259,7 @@ qint64 monotonicNs()
         if (closed && got == 0)
             ++figures.closedUnserved;
     }
-    for (int i = 0; i < 2 * idle; ++i)
-        ::close(held[i]);
+    endHolders();
     ::_exit(writeAll(status, &figures, sizeof(figures)) ? 0 : kOtherUserExitNoConnection);
 }
 } // namespace
@@ -315,11 +361,13 @@ bool OtherUserFlood::start(quint16 port, const QByteArray &request, int idle, in
     }
     // Made before the fork: the child only makes system calls.
     std::vector<int> held(size_t(idle) * 2 + 1, -1);
+    std::vector<pid_t> holders(size_t(idle) + 1, -1);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(statusFds[0]);
         ::close(stopFds[1]);
-        runOtherUserFlood(port, request, idle, perSecond, seconds, statusFds[1], stopFds[0], held.data());
+        runOtherUserFlood(port, request, idle, perSecond, seconds, statusFds[1], stopFds[0], held.data(),
+                          holders.data());
     }
     ::close(statusFds[1]);
     ::close(stopFds[0]);

@@ -64,8 +64,10 @@ private:
 
 // Another user's flood on a loopback port, as the issue saw it (root only: a
 // forked child that becomes OtherUserClient::kUser). The child first holds
-// `idle` idle loopback connections of its own, to a listener of its own (two
-// rows each in the kernel's TCP table), then connects to the port over and
+// `idle` idle loopback connections of its own, to listeners of its own (two
+// rows each in the kernel's TCP table; in holder processes of at most
+// kMostPerHolder each, as one process may hold only so many descriptors,
+// the hard limit even for root here), then connects to the port over and
 // over: perSecond times a second (0: one after the other, as fast as the
 // server closes them), each time writing its request and reading until the
 // server closes the connection (2 s at most). It stops by itself after
@@ -73,6 +75,8 @@ private:
 class OtherUserFlood
 {
 public:
+    static constexpr int kMostPerHolder = 4096;
+
     struct Figures
     {
         // Connections made to the port.
