@@ -562,9 +562,9 @@ void TestAdbManager::anotherUsersFloodNeverKeepsTheUserWaiting()
     const int port = enableSingle("p1");
     QVERIFY(port > 0);
     // Another user holds many idle loopback connections and knocks on the
-    // relay port as fast as it is turned away (60 s at most).
+    // relay port 200 times a second (the issue saw 22-33), 60 s at most.
     OtherUserFlood flood;
-    QVERIFY(flood.start(quint16(port), "host:version", 2000, 0, 60));
+    QVERIFY(flood.start(quint16(port), "host:version", 2000, 200, 60));
     QVERIFY(flood.waitUntilFlooding(TestWaits::channelLinked));
 
     // Meanwhile the user's own exchanges go on, on fresh connections and on
