@@ -14,7 +14,7 @@
 //
 // Usage: bench_adbflood [idle connections (9000)] [knocks a second, 0 = as
 //        fast as they are turned away (30)] [fresh exchanges (40)]
-//        [open-transport exchanges (400)]
+//        [open-transport exchanges (400)]; 0 exchanges of a kind: none of it
 // Root only for the flood; without it only the floor is printed.
 #include "agent/AdbEchoChannel.h"
 #include "agent/PhoneAgentServer.h"
@@ -41,6 +41,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -217,10 +218,13 @@ Block measure(quint16 port, int freshCount, int transportCount, long relayTid)
     const qint64 processStart = processCpuNs();
     QElapsedTimer wall;
     wall.start();
-    AdbHost kept(port);
-    if (!kept.isOpen() || !kept.handshake()) {
-        block.failures = freshCount + transportCount;
-        return block;
+    std::unique_ptr<AdbHost> kept;
+    if (transportCount > 0) {
+        kept = std::make_unique<AdbHost>(port);
+        if (!kept->isOpen() || !kept->handshake()) {
+            block.failures = freshCount + transportCount;
+            return block;
+        }
     }
     const int perFresh = std::max(1, transportCount / std::max(1, freshCount));
     int transportDone = 0;
@@ -235,7 +239,7 @@ Block measure(quint16 port, int freshCount, int transportCount, long relayTid)
         for (int j = 0; j < perFresh && transportDone < transportCount; ++j, ++transportDone) {
             QElapsedTimer clock;
             clock.start();
-            if (kept.getSerial() != kPhone)
+            if (kept->getSerial() != kPhone)
                 ++block.failures;
             else
                 block.transport.push_back(clock.nsecsElapsed() / 1e6);
@@ -307,6 +311,8 @@ double lookupMicros()
 
 void printFigures(const char *name, const std::vector<double> &values, const std::vector<double> &floor)
 {
+    if (values.empty() && floor.empty())
+        return;
     const double p50 = BenchFigures::median(values);
     const double p90 = BenchFigures::percentile(values, 0.9);
     const double floor50 = BenchFigures::median(floor);
@@ -325,7 +331,8 @@ void printBlock(const char *title, const Block &block, const Block &floor, const
 
 bool withinTwice(const Block &block, const Block &floor)
 {
-    return block.failures == 0 && !block.fresh.empty() && !block.transport.empty()
+    return block.failures == 0 && block.fresh.size() == floor.fresh.size()
+        && block.transport.size() == floor.transport.size()
         && BenchFigures::median(block.fresh) <= 2 * BenchFigures::median(floor.fresh)
         && BenchFigures::median(block.transport) <= 2 * BenchFigures::median(floor.transport);
 }
@@ -336,8 +343,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int idle = argc > 1 ? std::max(0, std::atoi(argv[1])) : 9000;
     const int perSecond = argc > 2 ? std::max(0, std::atoi(argv[2])) : 30;
-    const int freshCount = argc > 3 ? std::max(1, std::atoi(argv[3])) : 40;
-    const int transportCount = argc > 4 ? std::max(1, std::atoi(argv[4])) : 400;
+    const int freshCount = argc > 3 ? std::max(0, std::atoi(argv[3])) : 40;
+    const int transportCount = argc > 4 ? std::max(0, std::atoi(argv[4])) : 400;
 
     // The console receives its channels on shared group threads.
     AbstractSocketItemManager::get()->init(1);
@@ -410,8 +417,11 @@ int main(int argc, char **argv)
                 "connects%s\n",
                 figures.connects, flooded.seconds > 0 ? figures.connects / flooded.seconds : 0, figures.closedUnserved,
                 figures.bytesReceived, figures.failures, stopped ? "" : " (its figures were lost)");
-    std::printf("first exchange right after the flood ended: %.3f ms (floor median %.3f ms)\n", firstAfter,
-                BenchFigures::median(floor.fresh));
+    if (floor.fresh.empty())
+        std::printf("first exchange right after the flood ended: %.3f ms\n", firstAfter);
+    else
+        std::printf("first exchange right after the flood ended: %.3f ms (floor median %.3f ms)\n", firstAfter,
+                    BenchFigures::median(floor.fresh));
     const Block after = measure(port, freshCount, transportCount, relayTid);
     printBlock("after the flood", after, floor, tcpTable());
 
