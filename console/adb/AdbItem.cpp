@@ -6,6 +6,8 @@
 
 #include <QTcpSocket>
 
+#include <utility>
+
 AdbItem::AdbItem(const QString &uuid, QObject *parent)
     : QObject(parent)
     , uuid(uuid)
@@ -17,6 +19,12 @@ AdbItem::~AdbItem()
     // Each ends its socket and stops its relay thread.
     qDeleteAll(connections);
     connections.clear();
+    // An abort reports the close at once, and its handler looks in the line.
+    const QList<Waiting> line = std::exchange(waiting, QList<Waiting>());
+    for (const Waiting &client : line) {
+        if (client.socket)
+            client.socket->abort();
+    }
     if (server) {
         server->close();
         server->disconnect();

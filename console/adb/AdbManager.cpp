@@ -18,6 +18,9 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 const char kAdbOnCommand[] = "settings put global adb_enabled 1";
@@ -28,13 +31,19 @@ AdbManager *&theInstance()
     return manager;
 }
 
-// Another user may knock as often as they like.
+// Another user may knock as often as they like. Any thread.
 void logRefusedAdbClient(qint64 owner, quint16 port)
 {
     static RepeatedLogLine refusals;
     const QString whose = owner < 0 ? QStringLiteral("whose owner is not certain")
                                     : QStringLiteral("from user %1").arg(owner);
     refusals.log(QStringLiteral("ADB relay: refused a connection to port %1 %2").arg(port).arg(whose));
+}
+
+void logDroppedAdbClient(const QString &uuid, const char *why)
+{
+    static RepeatedLogLine drops;
+    drops.log(QStringLiteral("ADB relay: closed a connection for phone %1: %2").arg(uuid, QLatin1String(why)));
 }
 } // namespace
 
@@ -85,11 +94,15 @@ AdbManager::~AdbManager()
         items.clear();
         publishUuids();
         for (AdbItem *item : all) {
-            // Nobody will read what is still on its way to the clients.
+            // Nobody will read what is still on its way to the clients. An
+            // abort reports the close at once: none is answered now, and no
+            // waiting client is served in its place.
             for (AdbConnection *connection : qAsConst(item->connections)) {
+                disconnect(connection, nullptr, this, nullptr);
                 if (connection->socket())
                     connection->socket()->abort();
             }
+            // The waiting clients are aborted with their item.
             delete item;
         }
         moveToThread(caller);
@@ -153,10 +166,12 @@ AdbItem *AdbManager::findOrCreate(const QString &uuid)
     }
     if (!item->server) {
         item->server = new UserTcpServer(this);
-        connect(item->server, &UserTcpServer::connectionRefused, this, &logRefusedAdbClient);
+        // On the checking thread: another user's knocks never reach this one.
+        connect(item->server, &UserTcpServer::connectionRefused, this, &logRefusedAdbClient,
+                Qt::DirectConnection);
         QPointer<AdbItem> guard(item);
         connect(item->server, &QTcpServer::newConnection, this, [this, guard] {
-            if (guard && guard->connections.isEmpty())
+            if (guard)
                 onNewConnection(guard);
         });
     }
@@ -280,9 +295,83 @@ void AdbManager::onNewConnection(AdbItem *item)
 {
     if (!item || !item->server)
         return;
-    QTcpSocket *socket = item->server->nextPendingConnection();
-    if (!socket)
-        return;
+    while (QTcpSocket *socket = item->server->nextPendingConnection()) {
+        // Gone before it was taken: nothing to serve.
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            socket->deleteLater();
+            continue;
+        }
+        if (!addWaiting(item, socket)) {
+            logDroppedAdbClient(item->uuid, "too many at once");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        serveWaiting(item);
+    }
+}
+
+bool AdbManager::addWaiting(AdbItem *item, QTcpSocket *socket)
+{
+    if (item->waiting.size() >= kMostWaitingPerPhone)
+        return false;
+    const int timeout = m_startTimeout;
+    socket->setParent(item);
+    // What it sends meanwhile waits in the system's buffers beyond this.
+    socket->setReadBufferSize(64 * 1024);
+    item->waiting.append({socket, QDeadlineTimer(timeout)});
+    QPointer<AdbItem> guard(item);
+    // One that leaves while it waits is dropped at once, not served later.
+    connect(socket, &QTcpSocket::disconnected, this, [guard, socket] {
+        if (guard) {
+            guard->waiting.erase(std::remove_if(guard->waiting.begin(), guard->waiting.end(),
+                                                [socket](const AdbItem::Waiting &w) { return w.socket == socket; }),
+                                 guard->waiting.end());
+        }
+        socket->deleteLater();
+    });
+    // Its context is the socket: a served one's connection keeps its own.
+    // Precise: never before its deadline has passed.
+    QTimer::singleShot(timeout, Qt::PreciseTimer, socket, [this, guard, socket] {
+        if (!guard)
+            return;
+        for (const AdbItem::Waiting &w : qAsConst(guard->waiting)) {
+            if (w.socket == socket) {
+                serveWaiting(guard);
+                return;
+            }
+        }
+    });
+    return true;
+}
+
+void AdbManager::serveWaiting(AdbItem *item)
+{
+    // The line is kept in order; the ones that have waited too long go first.
+    for (int i = 0; i < item->waiting.size();) {
+        const AdbItem::Waiting &w = item->waiting.at(i);
+        if (w.socket && w.socket->state() == QAbstractSocket::ConnectedState && !w.startBy.hasExpired()) {
+            ++i;
+            continue;
+        }
+        if (w.socket) {
+            if (w.startBy.hasExpired())
+                logDroppedAdbClient(item->uuid, "waited too long for its place");
+            disconnect(w.socket, nullptr, this, nullptr);
+            w.socket->abort();
+            w.socket->deleteLater();
+        }
+        item->waiting.removeAt(i);
+    }
+    while (item->connections.size() < kMostServedPerPhone && !item->waiting.isEmpty()) {
+        const AdbItem::Waiting next = item->waiting.takeFirst();
+        serve(item, next.socket, next.startBy);
+    }
+}
+
+void AdbManager::serve(AdbItem *item, QTcpSocket *socket, const QDeadlineTimer &startBy)
+{
+    disconnect(socket, nullptr, this, nullptr);
     auto *relay = new AdbThread(item->uuid);
     {
         QMutexLocker lock(&m_sharedMutex);
@@ -290,11 +379,16 @@ void AdbManager::onNewConnection(AdbItem *item)
             m_relaySetup(relay);
     }
     auto *connection = new AdbConnection(socket, relay, item);
+    // The time left of its start: from its accept to its channel.
+    connection->setStartLimit(int(std::max<qint64>(1, startBy.remainingTime())));
     item->connections.append(connection);
     QPointer<AdbItem> guard(item);
     connect(connection, &AdbConnection::closed, this, [this, guard, connection] {
-        if (guard)
-            removeConnection(guard, connection);
+        if (!guard)
+            return;
+        if (connection->missedItsStart())
+            logDroppedAdbClient(guard->uuid, "its phone channel did not start in time");
+        removeConnection(guard, connection);
     });
 }
 
@@ -304,6 +398,5 @@ void AdbManager::removeConnection(AdbItem *item, QObject *connection)
     connection->deleteLater();
     // The client that has waited longest is served now, not at the next
     // connection attempt, which may never come.
-    if (item->connections.isEmpty() && item->server && item->server->hasPendingConnections())
-        onNewConnection(item);
+    serveWaiting(item);
 }

@@ -13,12 +13,20 @@
 
 class AdbItem;
 class AdbThread;
+class QDeadlineTimer;
+class QTcpSocket;
 class QThread;
 class QThreadPool;
 
 // Gives phones, on request, a TCP port on 127.0.0.1 whose connections from
 // the user's own processes are relayed to the phone's ADB; another user's are
-// closed unserved. Every slot runs on the manager's own relay
+// closed unserved (their owner is asked off this thread, UserTcpServer).
+// A phone's connections are served side by side, each over an ADB channel of
+// its own: at most kMostServedPerPhone at once, the next kMostWaitingPerPhone
+// waiting oldest first, any further one closed at once. Each must have its
+// channel up within the start time-out from its accept, or it is closed; one
+// that leaves while it waits is dropped and the next is served.
+// Every slot runs on the manager's own relay
 // thread; callers use the signals. The blocking ones (enable one, disable one,
 // get the port) wait for the relay thread and must not be emitted on it.
 class AdbManager : public QObject
@@ -27,6 +35,9 @@ class AdbManager : public QObject
 public:
     static constexpr quint16 kFirstPort = 50000;
     static constexpr quint16 kPortEnd = 65535;
+    static constexpr int kMostServedPerPhone = 8;
+    static constexpr int kMostWaitingPerPhone = 8;
+    static constexpr int kStartTimeoutMsecs = 20000;
 
     // The console's one manager, made on first use (the shell makes it at
     // start-up, on the GUI thread).
@@ -50,6 +61,9 @@ public:
     bool waitForDisconnects(int msecs);
     // How long one "adb disconnect" may take before it is ended (10 s).
     void setDisconnectTimeout(int msecs) { m_disconnectTimeout = msecs; }
+    // How long a connection may wait for its place and its phone channel
+    // (kStartTimeoutMsecs); for connections accepted from now on.
+    void setStartTimeout(int msecs) { m_startTimeout = msecs; }
 
 signals:
     void sig_enableAdb(QStringList lstUuids);
@@ -82,12 +96,20 @@ private:
     void publishUuids();
     void announcePort(const QString &uuid, const QString &port);
     void removeConnection(AdbItem *item, QObject *connection);
+    // Puts a new client of the user's in the item's waiting line; false when
+    // the line is full.
+    bool addWaiting(AdbItem *item, QTcpSocket *socket);
+    // Serves waiting clients while the item has room, dropping the ones that
+    // left or waited too long.
+    void serveWaiting(AdbItem *item);
+    void serve(AdbItem *item, QTcpSocket *socket, const QDeadlineTimer &startBy);
 
     QThread *m_thread = nullptr;
     // Stays on the thread that made the manager; sig_updatePort is emitted there.
     std::unique_ptr<QObject> m_home;
     std::unique_ptr<QThreadPool> m_disconnects;
     std::atomic<int> m_disconnectTimeout { 10000 };
+    std::atomic<int> m_startTimeout { kStartTimeoutMsecs };
     // Relay thread only.
     QMap<QString, AdbItem *> items;
     std::function<void(AdbThread *)> m_relaySetup;

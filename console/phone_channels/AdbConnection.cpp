@@ -22,8 +22,30 @@ AdbConnection::AdbConnection(QTcpSocket *socket, AdbThread *relay, QObject *pare
     connect(relay, &AdbThread::sig_dataReceived, this, &AdbConnection::onPhoneData);
     connect(relay, &AdbThread::sig_disconnectFromServer, this, [this] { end(true); });
     connect(relay, &AdbThread::sig_readyForData, this, &AdbConnection::onReadyForData);
+    connect(relay, &AdbThread::sig_channelReady, this, [this] {
+        m_started = true;
+        m_startLimit.stop();
+    });
+    m_startLimit.setSingleShot(true);
+    connect(&m_startLimit, &QTimer::timeout, this, [this] {
+        m_missedStart = true;
+        end(true);
+    });
     relay->startThread();
+    // A client that left before it was served has nothing to wait for; its
+    // owner hears of the end once it has taken the connection.
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        QMetaObject::invokeMethod(this, [this] { end(true); }, Qt::QueuedConnection);
+        return;
+    }
     readLocal();
+}
+
+void AdbConnection::setStartLimit(int msecs)
+{
+    if (m_started || m_ended || msecs <= 0)
+        return;
+    m_startLimit.start(msecs);
 }
 
 AdbConnection::~AdbConnection()
@@ -50,7 +72,7 @@ void AdbConnection::onReadyForData()
 void AdbConnection::onLocalClosed()
 {
     // The client's last bytes still go to the phone, full queue or not.
-    if (m_socket && m_relay) {
+    if (m_socket && m_relay && m_socket->isReadable()) {
         const QByteArray rest = m_socket->readAll();
         if (!rest.isEmpty())
             m_relay->pushData(rest);
@@ -69,6 +91,7 @@ void AdbConnection::end(bool notify)
     if (m_ended)
         return;
     m_ended = true;
+    m_startLimit.stop();
     if (m_relay) {
         disconnect(m_relay, nullptr, this, nullptr);
         m_relay->stopThread();

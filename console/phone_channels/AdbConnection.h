@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class AdbThread;
 class QTcpSocket;
@@ -12,6 +13,8 @@ class QTcpSocket;
 // either side closing ends both. Reading pauses while the relay's queue is
 // full, so the client is slowed down rather than part of its stream lost.
 // Lives in the socket's thread; the relay's signals arrive there queued.
+// A socket whose client has already gone ends the connection at once (after
+// the constructor, through the event loop).
 class AdbConnection : public QObject
 {
     Q_OBJECT
@@ -22,9 +25,17 @@ public:
     // written before its socket closes.
     ~AdbConnection() override;
 
+    // Ends the connection when the phone has not accepted its channel
+    // within msecs from now (0: no limit, the default).
+    void setStartLimit(int msecs);
+
     QTcpSocket *socket() const { return m_socket; }
     AdbThread *relay() const { return m_relay; }
     bool isReadingPaused() const { return m_paused; }
+    // The phone has accepted the channel.
+    bool isStarted() const { return m_started; }
+    // It was ended by its start limit.
+    bool missedItsStart() const { return m_missedStart; }
 
 signals:
     // Either side has closed; emitted once.
@@ -41,4 +52,7 @@ private:
     QPointer<AdbThread> m_relay;
     bool m_paused = false;
     bool m_ended = false;
+    bool m_started = false;
+    bool m_missedStart = false;
+    QTimer m_startLimit { this };
 };

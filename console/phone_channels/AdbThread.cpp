@@ -101,7 +101,9 @@ AbstractSocketItem *AdbThread::openChannel(const QString &host, int port)
     // ends with the relay, the owner's goes on.
     item->moveToThread(thread());
     m_item = item;
-    if (!item->isSocketConnected(-1)) {
+    // A stop (the client left, or never got its channel in time) ends the
+    // wait within 100 ms.
+    if (!item->isSocketConnected(-1, m_stop)) {
         item->exitSocket();
         m_item = nullptr;
         return nullptr;
@@ -117,6 +119,7 @@ AbstractSocketItem *AdbThread::openChannel(const QString &host, int port)
         QThread::msleep(ulong(m_initPollMsecs));
     if (item->initStatus() == 0 && !m_stop) {
         item->beginToRead();
+        emit sig_channelReady();
         return item;
     }
     closeChannel(item);

@@ -49,6 +49,8 @@ signals:
     void sig_disconnectFromServer();
     // The queue had filled up and has been taken by the sender.
     void sig_readyForData();
+    // The phone accepted the channel; what is queued goes out now.
+    void sig_channelReady();
 
 protected:
     void run() override;

@@ -4,21 +4,52 @@
 
 #include <QTcpServer>
 
+#include <memory>
+
 // A TCP server for this user's own processes: a loopback port is open to
 // every user of the machine, so a connection is closed as soon as it is
 // accepted, before a byte of it is read, unless the kernel names this user
 // as the owner of its other end (LoopbackPeerOwner). Listen on loopback.
+//
+// The owner is asked off the server's thread, on one checking thread that
+// every server shares, in the order the connections came: another user's
+// connection is closed there at once, and costs the server's thread no more
+// than its accept. Only the user's own connections come back to the
+// server's thread as pending connections (newConnection is emitted for
+// them; Qt also emits it after every accept, when nothing may be pending
+// yet). While kMostChecking connections wait for their check the server
+// stops accepting; the kernel's queue holds the next ones.
 class DEVOD_EXPORT UserTcpServer : public QTcpServer
 {
     Q_OBJECT
 public:
+    static constexpr int kMostChecking = 128;
+
     explicit UserTcpServer(QObject *parent = nullptr);
+    // Connections still being checked are closed unserved.
+    ~UserTcpServer() override;
+
+    QTcpSocket *nextPendingConnection() override;
+    // Accepted connections whose owner is being asked.
+    int checking() const;
 
 signals:
     // A connection was closed unserved; owner is the user the kernel named
-    // for its other end, -1 when it named none for certain.
+    // for its other end, -1 when it named none for certain. Emitted on the
+    // checking thread: connect directly to a thread-safe slot, or through
+    // the receiver's event loop.
     void connectionRefused(qint64 owner, quint16 port);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    struct Gate;
+    class Descriptor;
+
+    // On the server's thread: a connection of the user's own to hand on,
+    // and/or accepting to resume.
+    void checked(const std::shared_ptr<Descriptor> &descriptor, bool own, bool resume);
+
+    std::shared_ptr<Gate> m_gate;
 };

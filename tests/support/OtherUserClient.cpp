@@ -3,14 +3,21 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -21,23 +28,71 @@ enum OtherUserClientExit {
     kOtherUserExitNoUser = 3
 };
 
-[[noreturn]] void runOtherUserClient(quint16 port, const QByteArray &request, int readMsecs, int output)
+bool becomeOtherUser()
 {
     const uid_t user = OtherUserClient::kUser;
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0
-        || ::setresuid(user, user, user) != 0)
-        ::_exit(kOtherUserExitNoUser);
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
-        ::_exit(kOtherUserExitNoConnection);
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(user, user, user) == 0
+        && ::setresuid(user, user, user) == 0;
+}
+
+// A connected socket to the port along the route; -1 when none.
+int connectAlong(OtherUserClient::Route route, quint16 port)
+{
+    using Route = OtherUserClient::Route;
+    const bool v6 = route == Route::Ipv6Loopback || route == Route::Ipv4Mapped;
+    const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    int done = -1;
+    if (v6) {
+        sockaddr_in6 address {};
+        address.sin6_family = AF_INET6;
+        address.sin6_port = htons(port);
+        ::inet_pton(AF_INET6, route == Route::Ipv6Loopback ? "::1" : "::ffff:127.0.0.1", &address.sin6_addr);
+        done = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+    } else {
+        if (route == Route::OtherLoopbackAddress) {
+            sockaddr_in source {};
+            source.sin_family = AF_INET;
+            source.sin_addr.s_addr = htonl(0x7f000002);
+            if (::bind(fd, reinterpret_cast<sockaddr *>(&source), sizeof(source)) != 0) {
+                ::close(fd);
+                return -1;
+            }
+        }
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        done = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+    }
+    if (done != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void setReadLimit(int fd, int msecs)
+{
     timeval limit {};
-    limit.tv_sec = readMsecs / 1000;
-    limit.tv_usec = (readMsecs % 1000) * 1000;
+    limit.tv_sec = msecs / 1000;
+    limit.tv_usec = (msecs % 1000) * 1000;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+}
+
+[[noreturn]] void runOtherUserClient(quint16 port, const QByteArray &request, int readMsecs, int output,
+                                     OtherUserClient::Route route)
+{
+    // A network namespace of its own is made while still root.
+    if (route == OtherUserClient::Route::OtherNetworkNamespace && ::unshare(CLONE_NEWNET) != 0)
+        ::_exit(kOtherUserExitNoUser);
+    if (!becomeOtherUser())
+        ::_exit(kOtherUserExitNoUser);
+    const int fd = connectAlong(route, port);
+    if (fd < 0)
+        ::_exit(kOtherUserExitNoConnection);
+    setReadLimit(fd, readMsecs);
     if (!request.isEmpty() && ::write(fd, request.constData(), size_t(request.size())) < 0)
         ::_exit(kOtherUserExitClosed);
     char buffer[4096];
@@ -53,6 +108,159 @@ enum OtherUserClientExit {
         ::_exit(got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? kOtherUserExitStillOpen
                                                                      : kOtherUserExitClosed);
     }
+}
+
+bool writeAll(int fd, const void *data, size_t size)
+{
+    const char *bytes = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+qint64 monotonicNs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Holds `count` idle loopback connections (both ends, to a listener of its
+// own) until `stop` closes or the time is up; writes one byte to `ready` once
+// it holds them all, and exits without it when it cannot.
+[[noreturn]] void holdIdleConnections(int count, int *held, int ready, int stop, qint64 endNs)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+        || ::listen(listener, 128) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        ::_exit(kOtherUserExitNoConnection);
+    for (int i = 0; i < count; ++i) {
+        const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (client < 0 || ::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
+            ::_exit(kOtherUserExitNoConnection);
+        const int served = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (served < 0)
+            ::_exit(kOtherUserExitNoConnection);
+        held[2 * i] = client;
+        held[2 * i + 1] = served;
+    }
+    if (!writeAll(ready, "H", 1))
+        ::_exit(kOtherUserExitNoConnection);
+    for (;;) {
+        const qint64 left = endNs - monotonicNs();
+        pollfd stopped { stop, POLLIN, 0 };
+        if (left <= 0 || ::poll(&stopped, 1, int(std::min<qint64>(left / 1000000 + 1, 1000))) != 0)
+            ::_exit(0);
+    }
+}
+
+// The flood's child: idle connections first, in holders of its own (each
+// process may hold only so many descriptors), then the knocks, until the
+// parent closes `stop` or the time is up. Its figures go to `status`.
+[[noreturn]] void runOtherUserFlood(quint16 port, const QByteArray &request, int idle, int perSecond,
+                                    int seconds, int status, int stop, int *held, pid_t *holders)
+{
+    if (!becomeOtherUser())
+        ::_exit(kOtherUserExitNoUser);
+    // As many descriptors as the hard limit allows, for each holder.
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        ::_exit(kOtherUserExitNoConnection);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    const int perHolder = int(std::min<rlim_t>(OtherUserFlood::kMostPerHolder, (limit.rlim_cur - 64) / 2));
+    const qint64 end = monotonicNs() + qint64(seconds) * 1000000000;
+    OtherUserFlood::Figures figures;
+    int holderCount = 0;
+    auto endHolders = [&] {
+        for (int i = 0; i < holderCount; ++i) {
+            ::kill(holders[i], SIGKILL);
+            ::waitpid(holders[i], nullptr, 0);
+        }
+    };
+    for (int first = 0; first < idle && perHolder > 0; first += perHolder) {
+        const int count = std::min(perHolder, idle - first);
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) {
+            endHolders();
+            ::_exit(kOtherUserExitNoConnection);
+        }
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            ::close(ready[0]);
+            holdIdleConnections(count, held + 2 * first, ready[1], stop, end);
+        }
+        ::close(ready[1]);
+        char mark = 0;
+        const bool holding = holder > 0 && ::read(ready[0], &mark, 1) == 1;
+        ::close(ready[0]);
+        if (holder > 0)
+            holders[holderCount++] = holder;
+        if (!holding) {
+            endHolders();
+            ::_exit(kOtherUserExitNoConnection);
+        }
+        figures.idleHeld += count;
+    }
+    if (figures.idleHeld < idle || !writeAll(status, "R", 1)) {
+        endHolders();
+        ::_exit(kOtherUserExitNoConnection);
+    }
+
+    const qint64 interval = perSecond > 0 ? 1000000000 / perSecond : 0;
+    qint64 next = monotonicNs();
+    char buffer[4096];
+    for (;;) {
+        const qint64 now = monotonicNs();
+        if (now >= end)
+            break;
+        // Waits for the next knock, and sees the parent's stop meanwhile.
+        const qint64 waitNs = std::max<qint64>(0, std::min(next, end) - now);
+        pollfd stopped { stop, POLLIN, 0 };
+        if (::poll(&stopped, 1, int(waitNs / 1000000)) > 0)
+            break;
+        if (monotonicNs() < next)
+            continue;
+        next += interval;
+        const int fd = connectAlong(OtherUserClient::Route::Loopback, port);
+        if (fd < 0) {
+            ++figures.failures;
+            continue;
+        }
+        ++figures.connects;
+        setReadLimit(fd, 2000);
+        qint64 got = 0;
+        bool closed = request.isEmpty() || ::write(fd, request.constData(), size_t(request.size())) >= 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+            if (n > 0) {
+                got += n;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            closed = closed && !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+            break;
+        }
+        ::close(fd);
+        figures.bytesReceived += got;
+        if (closed && got == 0)
+            ++figures.closedUnserved;
+    }
+    endHolders();
+    ::_exit(writeAll(status, &figures, sizeof(figures)) ? 0 : kOtherUserExitNoConnection);
 }
 } // namespace
 
@@ -71,14 +279,14 @@ bool OtherUserClient::canRun()
     return ::geteuid() == 0;
 }
 
-bool OtherUserClient::start(quint16 port, const QByteArray &request, int readMsecs)
+bool OtherUserClient::start(quint16 port, const QByteArray &request, int readMsecs, Route route)
 {
     int pipeFds[2];
     if (m_child > 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0)
         return false;
     const pid_t child = ::fork();
     if (child == 0)
-        runOtherUserClient(port, request, readMsecs, pipeFds[1]);
+        runOtherUserClient(port, request, readMsecs, pipeFds[1], route);
     ::close(pipeFds[1]);
     if (child < 0) {
         ::close(pipeFds[0]);
@@ -126,4 +334,101 @@ OtherUserClient::Outcome OtherUserClient::waitForEnd(int msecs)
     default:
         return Outcome::NoConnection;
     }
+}
+
+OtherUserFlood::~OtherUserFlood()
+{
+    if (m_child > 0) {
+        ::kill(m_child, SIGKILL);
+        ::waitpid(m_child, nullptr, 0);
+    }
+    if (m_status >= 0)
+        ::close(m_status);
+    if (m_stop >= 0)
+        ::close(m_stop);
+}
+
+bool OtherUserFlood::start(quint16 port, const QByteArray &request, int idle, int perSecond, int seconds)
+{
+    int statusFds[2];
+    int stopFds[2];
+    if (m_child > 0 || idle < 0 || !OtherUserClient::canRun() || ::pipe2(statusFds, O_CLOEXEC) != 0)
+        return false;
+    if (::pipe2(stopFds, O_CLOEXEC) != 0) {
+        ::close(statusFds[0]);
+        ::close(statusFds[1]);
+        return false;
+    }
+    // Made before the fork: the child only makes system calls.
+    std::vector<int> held(size_t(idle) * 2 + 1, -1);
+    std::vector<pid_t> holders(size_t(idle) + 1, -1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(statusFds[0]);
+        ::close(stopFds[1]);
+        runOtherUserFlood(port, request, idle, perSecond, seconds, statusFds[1], stopFds[0], held.data(),
+                          holders.data());
+    }
+    ::close(statusFds[1]);
+    ::close(stopFds[0]);
+    if (child < 0) {
+        ::close(statusFds[0]);
+        ::close(stopFds[1]);
+        return false;
+    }
+    m_child = child;
+    m_status = statusFds[0];
+    m_stop = stopFds[1];
+    return true;
+}
+
+bool OtherUserFlood::waitUntilFlooding(int msecs)
+{
+    if (m_child <= 0)
+        return false;
+    if (m_flooding)
+        return true;
+    pollfd ready { m_status, POLLIN, 0 };
+    char mark = 0;
+    m_flooding = ::poll(&ready, 1, msecs) > 0 && ::read(m_status, &mark, 1) == 1 && mark == 'R';
+    return m_flooding;
+}
+
+bool OtherUserFlood::stop(int msecs, Figures *figures)
+{
+    if (m_child <= 0)
+        return false;
+    ::close(m_stop);
+    m_stop = -1;
+    // Its mark of having begun, when nobody waited for it.
+    if (!m_flooding && !waitUntilFlooding(msecs)) {
+        ::kill(m_child, SIGKILL);
+        ::waitpid(m_child, nullptr, 0);
+        m_child = -1;
+        return false;
+    }
+    // The figures come last, once the child has let go of everything.
+    QByteArray bytes;
+    QElapsedTimer clock;
+    clock.start();
+    while (bytes.size() < int(sizeof(Figures)) && clock.elapsed() < msecs) {
+        pollfd readable { m_status, POLLIN, 0 };
+        if (::poll(&readable, 1, int(std::max<qint64>(1, msecs - clock.elapsed()))) <= 0)
+            break;
+        char buffer[sizeof(Figures)];
+        const ssize_t n = ::read(m_status, buffer, sizeof(buffer) - size_t(bytes.size()));
+        if (n <= 0)
+            break;
+        bytes.append(buffer, int(n));
+    }
+    int status = 0;
+    if (bytes.size() == int(sizeof(Figures)) && ::waitpid(m_child, &status, 0) == m_child) {
+        std::memcpy(figures, bytes.constData(), sizeof(Figures));
+        m_child = -1;
+        return true;
+    }
+    ::kill(m_child, SIGKILL);
+    ::waitpid(m_child, nullptr, 0);
+    m_child = -1;
+    return false;
 }

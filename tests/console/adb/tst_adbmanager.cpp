@@ -3,6 +3,7 @@
 #include "FakeTcpPortTable.h"
 #include "LocalPhoneList.h"
 #include "OtherUserClient.h"
+#include "ProcTcpTable.h"
 #include "TempAppFolder.h"
 
 #include "adb/AdbManager.h"
@@ -54,26 +55,16 @@ QList<int> expectedPorts(quint16 first, const QVector<quint16> &listed, int coun
 // port in the relay's range the moment it is free, so "can bind" would race.
 bool listensHere(quint16 port)
 {
-    QSet<QString> sockets;
+    QSet<quint64> sockets;
     const QDir fds(QStringLiteral("/proc/self/fd"));
     for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         const QString name = QFileInfo(fd.symLinkTarget()).fileName();
         if (name.startsWith(QLatin1String("socket:[")))
-            sockets.insert(name.mid(8, name.size() - 9));
+            sockets.insert(name.mid(8, name.size() - 9).toULongLong());
     }
-    const QString local = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
-    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        QFile file(QString::fromLatin1(table));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        file.readLine();
-        while (!file.atEnd()) {
-            const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
-            // local address, state 0A (listen), inode
-            if (fields.size() > 9 && fields.at(1).endsWith(local) && fields.at(3) == QLatin1String("0A")
-                && sockets.contains(fields.at(9)))
-                return true;
-        }
+    for (const ProcTcpTable::Row &row : ProcTcpTable::rows()) {
+        if (row.localPort == port && row.state == ProcTcpTable::kListen && sockets.contains(row.inode))
+            return true;
     }
     return false;
 }
@@ -107,10 +98,26 @@ struct Client
         socket.connectToHost(QHostAddress::LocalHost, quint16(port));
     }
 };
+
+// One exchange as adb makes it on a fresh connection: connect, a request,
+// its echo, close; false when any step failed in time.
+bool echoOnce(int port, const QByteArray &text)
+{
+    Client client(port);
+    if (!client.socket.waitForConnected(TestWaits::channelLinked))
+        return false;
+    client.socket.write(text);
+    if (!QTest::qWaitFor([&] { return client.received == text; }, TestWaits::reply))
+        return false;
+    client.socket.disconnectFromHost();
+    return client.socket.state() == QAbstractSocket::UnconnectedState
+        || client.socket.waitForDisconnected(TestWaits::reply);
+}
 } // namespace
 
-// The ADB relay manager: local ports for phones, one relayed client per phone
-// at a time, and everything ended when either side or the user ends it.
+// The ADB relay manager: local ports for phones, the user's clients served
+// side by side (bounded in number and in start time), another user's turned
+// away, and everything ended when either side or the user ends it.
 class TestAdbManager : public QObject
 {
     Q_OBJECT
@@ -126,8 +133,12 @@ private slots:
     void portsThatCannotBeBoundArePassedOver();
     void disableNeverWaitsForAdb();
     void disableAllClosesEveryPortInUuidOrder();
-    void oneClientAtATimeOldestFirst();
+    void clientsAreServedSideBySide();
+    void beyondTheBoundClientsWaitOldestFirst();
+    void aClientThatLeavesUnservedIsDroppedAndTheNextServed();
+    void aClientWhoseChannelNeverStartsIsClosedInTime();
     void anotherUsersClientIsRefused();
+    void anotherUsersFloodNeverKeepsTheUserWaiting();
     void eitherSideEndsRelayAndSocket_data();
     void eitherSideEndsRelayAndSocket();
     void connectCloseCyclesLeakNothing();
@@ -376,32 +387,146 @@ void TestAdbManager::disableAllClosesEveryPortInUuidOrder()
     QCOMPARE(m_adb->callsWith("disconnect").size(), 3);
 }
 
-void TestAdbManager::oneClientAtATimeOldestFirst()
+void TestAdbManager::clientsAreServedSideBySide()
 {
     const int port = enableSingle("p1");
-    Client first(port);
-    QVERIFY(first.socket.waitForConnected(TestWaits::channelLinked));
-    first.socket.write("first");
-    QTRY_COMPARE(first.received, QByteArray("first"));
+    // adb opens several at once: none waits for another to end.
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int n = 0; n < 3; ++n) {
+        clients.push_back(std::make_unique<Client>(port));
+        QVERIFY(clients.back()->socket.waitForConnected(TestWaits::channelLinked));
+    }
+    for (int n = 2; n >= 0; --n)
+        clients[size_t(n)]->socket.write("client " + QByteArray::number(n));
+    for (int n = 0; n < 3; ++n)
+        QTRY_COMPARE(clients[size_t(n)]->received, "client " + QByteArray::number(n));
+    // Each over an ADB channel of its own.
+    QCOMPARE(adbSessions().size(), 3);
+    QCOMPARE(relays().size(), 3);
 
-    // Accepted by the system, but not relayed while the first is served.
+    // One leaving ends its own relay only.
+    clients[1]->socket.disconnectFromHost();
+    QTRY_VERIFY(relays().at(1).isNull());
+    clients[0]->socket.write(" more");
+    clients[2]->socket.write(" more");
+    QTRY_COMPARE(clients[0]->received, QByteArray("client 0 more"));
+    QTRY_COMPARE(clients[2]->received, QByteArray("client 2 more"));
+    QVERIFY(!relays().at(0).isNull());
+}
+
+void TestAdbManager::beyondTheBoundClientsWaitOldestFirst()
+{
+    const int port = enableSingle("p1");
+    const int served = AdbManager::kMostServedPerPhone;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int n = 0; n < served; ++n) {
+        clients.push_back(std::make_unique<Client>(port));
+        QVERIFY(clients.back()->socket.waitForConnected(TestWaits::channelLinked));
+        clients.back()->socket.write("served " + QByteArray::number(n));
+    }
+    for (int n = 0; n < served; ++n)
+        QTRY_COMPARE(clients[size_t(n)]->received, "served " + QByteArray::number(n));
+
+    // The next ones wait, in the order they came.
     Client second(port);
     QVERIFY(second.socket.waitForConnected(TestWaits::channelLinked));
     second.socket.write("second");
+    QTest::qWait(100);
     Client third(port);
     QVERIFY(third.socket.waitForConnected(TestWaits::channelLinked));
     third.socket.write("third");
     QTest::qWait(200);
-    QCOMPARE(adbSessions().size(), 1);
+    QCOMPARE(adbSessions().size(), served);
     QVERIFY(second.received.isEmpty());
-
-    first.socket.disconnectFromHost();
-    QTRY_COMPARE(second.received, QByteArray("second"));
-    QCOMPARE(adbSessions().size(), 2);
     QVERIFY(third.received.isEmpty());
-    second.socket.disconnectFromHost();
+
+    clients[0]->socket.disconnectFromHost();
+    QTRY_COMPARE(second.received, QByteArray("second"));
+    QCOMPARE(adbSessions().size(), served + 1);
+    QVERIFY(third.received.isEmpty());
+    clients[1]->socket.disconnectFromHost();
     QTRY_COMPARE(third.received, QByteArray("third"));
-    QCOMPARE(adbSessions().size(), 3);
+
+    // A full waiting line turns the next one away at once.
+    std::vector<std::unique_ptr<Client>> waiting;
+    for (int n = 0; n < AdbManager::kMostWaitingPerPhone; ++n) {
+        waiting.push_back(std::make_unique<Client>(port));
+        QVERIFY(waiting.back()->socket.waitForConnected(TestWaits::channelLinked));
+    }
+    Client turnedAway(port);
+    QVERIFY(turnedAway.socket.waitForConnected(TestWaits::channelLinked));
+    QTRY_COMPARE(turnedAway.socket.state(), QAbstractSocket::UnconnectedState);
+    for (const auto &client : waiting)
+        QCOMPARE(client->socket.state(), QAbstractSocket::ConnectedState);
+}
+
+void TestAdbManager::aClientThatLeavesUnservedIsDroppedAndTheNextServed()
+{
+    const int port = enableSingle("p1");
+    const int served = AdbManager::kMostServedPerPhone;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int n = 0; n < served; ++n) {
+        clients.push_back(std::make_unique<Client>(port));
+        QVERIFY(clients.back()->socket.waitForConnected(TestWaits::channelLinked));
+        clients.back()->socket.write("x");
+    }
+    for (const auto &client : clients)
+        QTRY_COMPARE(client->received, QByteArray("x"));
+
+    // One waits, asks, and goes away before it is served; the next waits.
+    {
+        Client leaving(port);
+        QVERIFY(leaving.socket.waitForConnected(TestWaits::channelLinked));
+        leaving.socket.write("host:version");
+        QTest::qWait(200);
+        leaving.socket.abort();
+    }
+    Client next(port);
+    QVERIFY(next.socket.waitForConnected(TestWaits::channelLinked));
+    next.socket.write("next");
+    QTest::qWait(200);
+
+    // As each served one leaves, the one that left is passed over.
+    clients[0]->socket.disconnectFromHost();
+    QTRY_COMPARE(next.received, QByteArray("next"));
+    QCOMPARE(adbSessions().size(), served + 1);
+    for (int session : adbSessions())
+        QVERIFY(!m_agent->session(session).received.contains("host:version"));
+
+    // With everybody gone the relay serves as before, many times over.
+    for (const auto &client : clients)
+        client->socket.disconnectFromHost();
+    next.socket.disconnectFromHost();
+    for (int n = 0; n < 2 * served; ++n)
+        QVERIFY2(echoOnce(port, "again " + QByteArray::number(n)), qPrintable(QString::number(n)));
+}
+
+void TestAdbManager::aClientWhoseChannelNeverStartsIsClosedInTime()
+{
+    FakePhoneAgent::Script stalled;
+    stalled.answer = FakePhoneAgent::Script::Stall;
+    m_agent->setScript(stalled);
+    m_manager->setStartTimeout(600);
+    const int port = enableSingle("p1");
+    // More than can be served: the served ones never get their channel, and
+    // the waiting ones never get a place.
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int n = 0; n < AdbManager::kMostServedPerPhone + 2; ++n) {
+        clients.push_back(std::make_unique<Client>(port));
+        QVERIFY(clients.back()->socket.waitForConnected(TestWaits::channelLinked));
+        clients.back()->socket.write("stuck");
+    }
+    for (const auto &client : clients)
+        QTRY_COMPARE(client->socket.state(), QAbstractSocket::UnconnectedState);
+    for (const QPointer<AdbThread> &relay : relays())
+        QTRY_VERIFY(relay.isNull());
+    QVERIFY(relays().size() >= AdbManager::kMostServedPerPhone);
+
+    // The phone answers again: the next client is served.
+    FakePhoneAgent::Script echo;
+    echo.echo = true;
+    m_agent->setScript(echo);
+    QVERIFY(echoOnce(port, "served"));
 }
 
 void TestAdbManager::anotherUsersClientIsRefused()
@@ -428,6 +553,45 @@ void TestAdbManager::anotherUsersClientIsRefused()
     QVERIFY(second.start(quint16(port), "host:devices", TestWaits::reply));
     QCOMPARE(second.waitForEnd(TestWaits::channelLinked), OtherUserClient::Outcome::Closed);
     QCOMPARE(adbSessions().size(), 1);
+}
+
+void TestAdbManager::anotherUsersFloodNeverKeepsTheUserWaiting()
+{
+    if (!OtherUserClient::canRun())
+        QSKIP("needs root to connect as another user");
+    const int port = enableSingle("p1");
+    QVERIFY(port > 0);
+    // Another user holds many idle loopback connections and knocks on the
+    // relay port 200 times a second (the issue saw 22-33), 60 s at most.
+    OtherUserFlood flood;
+    QVERIFY(flood.start(quint16(port), "host:version", 2000, 200, 60));
+    QVERIFY(flood.waitUntilFlooding(TestWaits::channelLinked));
+
+    // Meanwhile the user's own exchanges go on, on fresh connections and on
+    // one that stays open.
+    Client kept(port);
+    QVERIFY(kept.socket.waitForConnected(TestWaits::channelLinked));
+    for (int n = 0; n < 20; ++n) {
+        QVERIFY2(echoOnce(port, "mine " + QByteArray::number(n)), qPrintable(QString::number(n)));
+        const QByteArray line = "kept " + QByteArray::number(n) + ';';
+        kept.socket.write(line);
+        QTRY_VERIFY(kept.received.endsWith(line));
+    }
+
+    OtherUserFlood::Figures figures;
+    QVERIFY(flood.stop(TestWaits::reply, &figures));
+    QCOMPARE(figures.idleHeld, qint64(2000));
+    QVERIFY(figures.connects > 0);
+    // Not a byte for the other user, and every knock closed.
+    QCOMPARE(figures.bytesReceived, qint64(0));
+    QCOMPARE(figures.closedUnserved, figures.connects);
+    for (int session : adbSessions())
+        QVERIFY(!m_agent->session(session).received.contains("host:version"));
+
+    // Served at once after the flood, as before it.
+    QVERIFY(echoOnce(port, "after"));
+    kept.socket.write("end");
+    QTRY_VERIFY(kept.received.endsWith("end"));
 }
 
 void TestAdbManager::eitherSideEndsRelayAndSocket_data()

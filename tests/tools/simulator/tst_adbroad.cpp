@@ -5,6 +5,7 @@
 
 #include "LocalPhoneList.h"
 #include "OtherUserClient.h"
+#include "ProcTcpTable.h"
 #include "ScopedEnvironment.h"
 #include "TempAppFolder.h"
 #include "TestWaits.h"
@@ -13,7 +14,6 @@
 #include "adb/AdbServerSocket.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
-#include "platform/LoopbackPeerOwner.h"
 #include "platform/UserRuntimeFolder.h"
 #include "util/ProcessExecution.h"
 
@@ -64,14 +64,9 @@ QList<quint16> tcpListenersOf(pid_t pid)
             inodes.insert(target.mid(8, target.size() - 9).toULongLong());
     }
     QList<quint16> ports;
-    for (const char *table : { "/proc/net/tcp", "/proc/net/tcp6" }) {
-        QFile file(QString::fromLatin1(table));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (const LoopbackPeerOwner::TcpRow &row : LoopbackPeerOwner::parseRows(file.readAll())) {
-            if (row.state == 0x0A && inodes.contains(row.inode))
-                ports << row.localPort;
-        }
+    for (const ProcTcpTable::Row &row : ProcTcpTable::rows()) {
+        if (row.state == ProcTcpTable::kListen && inodes.contains(row.inode))
+            ports << row.localPort;
     }
     return ports;
 }

@@ -1,0 +1,435 @@
+// The user's own adb exchanges through a console ADB relay port, without and
+// with another user's flood beside them: the other user (a real one, as root
+// makes it: tests/support OtherUserFlood) holds many idle loopback
+// connections of its own, which grow the kernel's TCP table, and knocks on
+// the relay port over and over. Each figure is printed beside the floor
+// measured in the same run without the flood, with the table's size; then
+// the first exchange right after the flood ends, and a block after it.
+//
+// Two exchanges, as adb makes them with the simulated phone's ADB:
+//   fresh connection: connect, CNXN handshake, "shell:getprop ro.serialno",
+//     its answer, close (the relay accepts, asks the owner, opens a channel);
+//   open transport: the same shell command on a connection that stays open
+//     (the relay's thread only carries bytes).
+//
+// Usage: bench_adbflood [idle connections (9000)] [knocks a second, 0 = as
+//        fast as they are turned away (30)] [fresh exchanges (40)]
+//        [open-transport exchanges (400)]; 0 exchanges of a kind: none of it
+// Root only for the flood; without it only the floor is printed.
+#include "agent/AdbEchoChannel.h"
+#include "agent/PhoneAgentServer.h"
+#include "agent/SimulatedAdbDevice.h"
+#include "agent/SimulatedPhones.h"
+
+#include "BenchFigures.h"
+#include "OtherUserClient.h"
+
+#include "adb/AdbManager.h"
+#include "channels/AbstractSocketItemManager.h"
+#include "phone_model/PhoneManager.h"
+#include "phone_model/UserManager.h"
+#include "platform/LoopbackPeerOwner.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+using Message = SimulatedAdbDevice::Message;
+
+const char kPhone[] = "benchF001";
+const char kToken[] = "bench-token";
+constexpr int kStepMsecs = 10000;
+
+int connectLoopback(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return fd;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// adb's side of one connection to the relay, blocking with deadlines.
+class AdbHost
+{
+public:
+    explicit AdbHost(quint16 port)
+        : m_fd(connectLoopback(port))
+    {
+    }
+    ~AdbHost()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    AdbHost(const AdbHost &) = delete;
+    AdbHost &operator=(const AdbHost &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+
+    bool send(const Message &message)
+    {
+        const QByteArray bytes = SimulatedAdbDevice::encode(message);
+        for (int sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += int(n);
+        }
+        return true;
+    }
+
+    bool receive(Message *message)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!SimulatedAdbDevice::decode(m_input, message)) {
+            const qint64 left = kStepMsecs - clock.elapsed();
+            pollfd readable { m_fd, POLLIN, 0 };
+            if (left <= 0 || ::poll(&readable, 1, int(left)) <= 0)
+                return false;
+            char buffer[16 * 1024];
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return false;
+            m_input.append(buffer, int(n));
+        }
+        return true;
+    }
+
+    bool handshake()
+    {
+        Message reply;
+        return send({ SimulatedAdbDevice::kConnect, SimulatedAdbDevice::kVersion, SimulatedAdbDevice::kMaxPayload,
+                      "host::features=shell_v2,cmd" })
+            && receive(&reply) && reply.command == SimulatedAdbDevice::kConnect;
+    }
+
+    // "shell:getprop ro.serialno" on a new stream: its output, or empty.
+    QByteArray getSerial()
+    {
+        const quint32 local = ++m_nextLocal;
+        if (!send({ SimulatedAdbDevice::kOpen, local, 0, QByteArray("shell:getprop ro.serialno", 26) }))
+            return QByteArray();
+        QByteArray output;
+        quint32 remote = 0;
+        for (;;) {
+            Message message;
+            if (!receive(&message) || message.arg1 != local)
+                return QByteArray();
+            if (message.command == SimulatedAdbDevice::kOkay) {
+                remote = message.arg0;
+            } else if (message.command == SimulatedAdbDevice::kWrite) {
+                output += message.data;
+                if (!send({ SimulatedAdbDevice::kOkay, local, message.arg0, QByteArray() }))
+                    return QByteArray();
+            } else if (message.command == SimulatedAdbDevice::kClose) {
+                send({ SimulatedAdbDevice::kClose, local, remote, QByteArray() });
+                return output.trimmed();
+            } else {
+                return QByteArray();
+            }
+        }
+    }
+
+private:
+    int m_fd = -1;
+    quint32 m_nextLocal = 0;
+    QByteArray m_input;
+};
+
+// One exchange on a fresh connection, in ms; -1 when it failed.
+double freshExchange(quint16 port)
+{
+    QElapsedTimer clock;
+    clock.start();
+    AdbHost host(port);
+    if (!host.isOpen() || !host.handshake() || host.getSerial() != kPhone)
+        return -1;
+    return clock.nsecsElapsed() / 1e6;
+}
+
+struct Block
+{
+    std::vector<double> fresh; // ms
+    std::vector<double> transport; // ms
+    int failures = 0;
+    double relayCpu = 0; // share of one core
+    double processCpu = 0;
+    double seconds = 0;
+};
+
+qint64 threadCpuNs(long tid)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // Fields after the command's closing parenthesis: utime is the 12th, stime the 13th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    const qint64 ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    return ticks * (1000000000 / ::sysconf(_SC_CLK_TCK));
+}
+
+qint64 processCpuNs()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000000
+        + (qint64(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000;
+}
+
+// Fresh exchanges and open-transport ones in turns, so both see the same
+// moments of the machine.
+Block measure(quint16 port, int freshCount, int transportCount, long relayTid)
+{
+    Block block;
+    const qint64 relayStart = threadCpuNs(relayTid);
+    const qint64 processStart = processCpuNs();
+    QElapsedTimer wall;
+    wall.start();
+    std::unique_ptr<AdbHost> kept;
+    if (transportCount > 0) {
+        kept = std::make_unique<AdbHost>(port);
+        if (!kept->isOpen() || !kept->handshake()) {
+            block.failures = freshCount + transportCount;
+            return block;
+        }
+    }
+    const int perFresh = std::max(1, transportCount / std::max(1, freshCount));
+    int transportDone = 0;
+    for (int i = 0; i < freshCount || transportDone < transportCount; ++i) {
+        if (i < freshCount) {
+            const double ms = freshExchange(port);
+            if (ms < 0)
+                ++block.failures;
+            else
+                block.fresh.push_back(ms);
+        }
+        for (int j = 0; j < perFresh && transportDone < transportCount; ++j, ++transportDone) {
+            QElapsedTimer clock;
+            clock.start();
+            if (kept->getSerial() != kPhone)
+                ++block.failures;
+            else
+                block.transport.push_back(clock.nsecsElapsed() / 1e6);
+        }
+    }
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    block.seconds = seconds;
+    block.relayCpu = (threadCpuNs(relayTid) - relayStart) / 1e9 / seconds;
+    block.processCpu = (processCpuNs() - processStart) / 1e9 / seconds;
+    return block;
+}
+
+// Rows of the kernel's TCP tables (IPv4 and IPv6), and how long reading them
+// whole took: what the former owner lookup read for every connection.
+struct Table
+{
+    qint64 rows = 0;
+    double readMs = 0;
+};
+
+Table tcpTable()
+{
+    Table table;
+    QElapsedTimer clock;
+    clock.start();
+    for (const char *path : { "/proc/net/tcp", "/proc/net/tcp6" }) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            continue;
+        QByteArray piece(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 got = file.read(piece.data(), piece.size());
+            if (got <= 0)
+                break;
+            table.rows += piece.left(int(got)).count('\n');
+        }
+        --table.rows; // the heading
+    }
+    table.readMs = clock.nsecsElapsed() / 1e6;
+    return table;
+}
+
+// The owner lookup of one connection of ours, median µs over 200.
+double lookupMicros()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size);
+    const int client = connectLoopback(ntohs(address.sin_port));
+    const int served = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    std::vector<double> samples;
+    for (int i = 0; i < 200 && served >= 0; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        if (LoopbackPeerOwner::peerOwner(served) != qint64(::geteuid()))
+            return -1;
+        samples.push_back(clock.nsecsElapsed() / 1e3);
+    }
+    ::close(served);
+    ::close(client);
+    ::close(listener);
+    return BenchFigures::median(samples);
+}
+
+void printFigures(const char *name, const std::vector<double> &values, const std::vector<double> &floor)
+{
+    if (values.empty() && floor.empty())
+        return;
+    const double p50 = BenchFigures::median(values);
+    const double p90 = BenchFigures::percentile(values, 0.9);
+    const double floor50 = BenchFigures::median(floor);
+    const double floor90 = BenchFigures::percentile(floor, 0.9);
+    std::printf("  %-18s median %8.3f ms (%.2f x floor %.3f), p90 %8.3f ms (%.2f x floor %.3f), n=%zu\n", name, p50,
+                floor50 > 0 ? p50 / floor50 : 0, floor50, p90, floor90 > 0 ? p90 / floor90 : 0, floor90, values.size());
+}
+
+void printBlock(const char *title, const Block &block, const Block &floor, const Table &table)
+{
+    std::printf("%s: %lld rows in the TCP tables; %d failed; relay thread %.1f %% of a core, process %.1f %% (%.1f s)\n",
+                title, table.rows, block.failures, block.relayCpu * 100, block.processCpu * 100, block.seconds);
+    printFigures("fresh connection", block.fresh, floor.fresh);
+    printFigures("open transport", block.transport, floor.transport);
+}
+
+bool withinTwice(const Block &block, const Block &floor)
+{
+    return block.failures == 0 && block.fresh.size() == floor.fresh.size()
+        && block.transport.size() == floor.transport.size()
+        && BenchFigures::median(block.fresh) <= 2 * BenchFigures::median(floor.fresh)
+        && BenchFigures::median(block.transport) <= 2 * BenchFigures::median(floor.transport);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int idle = argc > 1 ? std::max(0, std::atoi(argv[1])) : 9000;
+    const int perSecond = argc > 2 ? std::max(0, std::atoi(argv[2])) : 30;
+    const int freshCount = argc > 3 ? std::max(0, std::atoi(argv[3])) : 40;
+    const int transportCount = argc > 4 ? std::max(0, std::atoi(argv[4])) : 400;
+
+    // The console receives its channels on shared group threads.
+    AbstractSocketItemManager::get()->init(1);
+    PhoneAgentServer agent;
+    installAdbChannel(&agent, std::make_shared<SimulatedPhones>());
+    agent.setPasswords({ kToken });
+    agent.setPhones({ kPhone });
+    const quint16 agentPort = agent.listen(0);
+    UserManager::getInstance()->accesstoken = QString::fromLatin1(kToken);
+    UserManager::getInstance()->newWan = false;
+    const QJsonObject phone { { "guestuuid", kPhone }, { "ip", "127.0.0.1" }, { "port", QString::number(agentPort) } };
+    const QJsonArray groups { QJsonObject { { "groupid", "1" }, { "groupname", "One" }, { "isdefault", "1" },
+                                            { "list", QJsonArray { phone } } } };
+    PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
+
+    auto relay = std::make_unique<AdbManager>();
+    const int relayPort = emit relay->sig_enableSingleAdb(QString::fromLatin1(kPhone));
+    if (agentPort == 0 || relayPort <= 0) {
+        std::fprintf(stderr, "bench_adbflood: no agent or no relay port\n");
+        return 1;
+    }
+    const quint16 port = quint16(relayPort);
+    long relayTid = 0;
+    QMetaObject::invokeMethod(
+        relay.get(), [] { return long(::syscall(SYS_gettid)); }, Qt::BlockingQueuedConnection, &relayTid);
+
+    BenchFigures::printLoad(0);
+    std::printf("adb exchanges through relay port %u: %d on fresh connections, %d on an open transport per block\n",
+                unsigned(port), freshCount, transportCount);
+    // Warm: the first channels and lookups pay for their first use.
+    for (int i = 0; i < 3; ++i)
+        freshExchange(port);
+
+    const Table quietTable = tcpTable();
+    const double quietLookup = lookupMicros();
+    const Block floor = measure(port, freshCount, transportCount, relayTid);
+    printBlock("floor, no flood", floor, floor, quietTable);
+    std::printf("  owner lookup of one connection %.1f us; reading the whole tables (the former lookup) %.2f ms\n",
+                quietLookup, quietTable.readMs);
+
+    if (!OtherUserClient::canRun()) {
+        std::printf("not root: there is no other user to flood with; the flood is skipped\n");
+        return floor.failures == 0 ? 0 : 1;
+    }
+    OtherUserFlood flood;
+    QElapsedTimer setup;
+    setup.start();
+    // It stops by itself after 10 minutes at most.
+    if (!flood.start(port, "host:version", idle, perSecond, 600) || !flood.waitUntilFlooding(300000)) {
+        std::fprintf(stderr, "bench_adbflood: the other user's flood did not start\n");
+        return 1;
+    }
+    std::printf("another user (uid %u) holds %d idle loopback connections (made in %.1f s) and knocks %s\n",
+                unsigned(OtherUserClient::kUser), idle, setup.nsecsElapsed() / 1e9,
+                perSecond > 0 ? qPrintable(QStringLiteral("%1 times a second").arg(perSecond))
+                              : "as fast as it is turned away");
+    const Table floodTable = tcpTable();
+    const double floodLookup = lookupMicros();
+    const Block flooded = measure(port, freshCount, transportCount, relayTid);
+    const Table afterTable = tcpTable();
+    printBlock("under the flood", flooded, floor, afterTable);
+    std::printf("  owner lookup of one connection %.1f us (%.2f x); reading the whole tables %.2f ms (%lld rows)\n",
+                floodLookup, quietLookup > 0 ? floodLookup / quietLookup : 0, floodTable.readMs, floodTable.rows);
+
+    OtherUserFlood::Figures figures;
+    const bool stopped = flood.stop(60000, &figures);
+    // Served again at once.
+    const double firstAfter = freshExchange(port);
+    std::printf("the flood: %lld knocks (%.0f a second), %lld closed unserved, %lld bytes received, %lld failed "
+                "connects%s\n",
+                figures.connects, flooded.seconds > 0 ? figures.connects / flooded.seconds : 0, figures.closedUnserved,
+                figures.bytesReceived, figures.failures, stopped ? "" : " (its figures were lost)");
+    if (floor.fresh.empty())
+        std::printf("first exchange right after the flood ended: %.3f ms\n", firstAfter);
+    else
+        std::printf("first exchange right after the flood ended: %.3f ms (floor median %.3f ms)\n", firstAfter,
+                    BenchFigures::median(floor.fresh));
+    const Block after = measure(port, freshCount, transportCount, relayTid);
+    printBlock("after the flood", after, floor, tcpTable());
+
+    const bool met = withinTwice(flooded, floor);
+    const bool nothingThrough = stopped && figures.bytesReceived == 0 && figures.closedUnserved == figures.connects;
+    std::printf("target: under the flood within 2 x the floor (medians): %s; the other user got no byte: %s; "
+                "served after the flood: %s\n",
+                met ? "met" : "missed", nothingThrough ? "yes" : "NO", firstAfter >= 0 ? "yes" : "NO");
+    relay.reset();
+    return nothingThrough && firstAfter >= 0 && after.failures == 0 ? 0 : 1;
+}
