@@ -50,6 +50,9 @@ public:
     bool waitForDisconnects(int msecs);
     // How long one "adb disconnect" may take before it is ended (10 s).
     void setDisconnectTimeout(int msecs) { m_disconnectTimeout = msecs; }
+    // At the end: the "adb disconnect" runs not started yet never are. The
+    // one running ends with the other adb runs (AdbRunnable::stopServer).
+    void dropDisconnects();
 
 signals:
     void sig_enableAdb(QStringList lstUuids);
