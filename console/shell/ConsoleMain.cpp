@@ -21,6 +21,8 @@
 #include "shell/ConsoleMainWindow.h"
 #include "shell/ConsolePhoneModelPeers.h"
 #include "shell/ConsoleServices.h"
+#include "widgets/AppStyle.h"
+#include "widgets/AppTexts.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "shell/SingleApplication.h"
@@ -30,8 +32,6 @@
 #include "util/ProgramLogFile.h"
 #include "util/SharedHelpers.h"
 #include "util/ThreadEndGate.h"
-#include "widgets/AppStyle.h"
-#include "widgets/AppTexts.h"
 #include "widgets/ResizeMenuIconStyle.h"
 
 #include <QDir>

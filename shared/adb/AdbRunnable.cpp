@@ -89,6 +89,12 @@ QByteArray AdbRunnable::startServer()
 
 void AdbRunnable::stopServer()
 {
+    endRuns();
+    killServer();
+}
+
+void AdbRunnable::endRuns()
+{
     CommandRuns &runs = adbRuns();
     runs.close();
     AdbThreadPoolManager::dropQueuedTasks();
@@ -98,7 +104,6 @@ void AdbRunnable::stopServer()
         runs.endAll();
         runs.waitForNone(kEndWaitMs);
     }
-    killServer();
 }
 
 void AdbRunnable::killServer()

@@ -46,11 +46,13 @@ public:
     // adb's answer to "start-server", as the dialog judges it.
     static QByteArray startServer();
     // The end of the adb runs, at the program's end: no adb run starts from
-    // now on (in the process), the queued tasks are dropped, the runs still
-    // going are given kEndGraceMs to finish and are then ended with what
-    // they started; last the user's own adb server is ended when one
-    // answers, since the relays that gave it phones end with the console.
-    // Bounded in time, whatever adb does.
+    // now on (in the process), the queued tasks are dropped, and the runs
+    // still going are given kEndGraceMs to finish and are then ended with
+    // what they started. Bounded in time, whatever adb does.
+    static void endRuns();
+    // The console's end: endRuns(), then the user's own adb server is ended
+    // when one answers, since the relays that gave it phones end with the
+    // console.
     static void stopServer();
     // Ends the user's own adb server when one answers at the runtime folder
     // in force (kKillServerMs at most); the process's adb runs go on.

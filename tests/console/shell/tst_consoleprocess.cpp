@@ -1,10 +1,10 @@
+#include "adb/AdbRunnable.h"
+#include "platform/UserLocalServer.h"
 #include "LiveProcesses.h"
 #include "RuntimeFolderSpellings.h"
 #include "ScopedEnvironment.h"
 #include "TestPrograms.h"
 #include "TestWaits.h"
-#include "adb/AdbRunnable.h"
-#include "platform/UserLocalServer.h"
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>
