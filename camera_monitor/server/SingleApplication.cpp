@@ -5,6 +5,7 @@
 #include "server/LocalClientThread.h"
 #include "server/MonitorNames.h"
 
+#include "platform/ChildEnvironment.h"
 #include "platform/UserLocalServer.h"
 #include "util/PrintableText.h"
 
@@ -136,6 +137,7 @@ qint64 SingleApplication::startServerProcess()
     server.setStandardInputFile(QProcess::nullDevice());
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
+    server.setProcessEnvironment(ChildEnvironment::processEnvironment());
     qint64 pid = 0;
     server.startDetached(&pid);
     return pid;

@@ -2,6 +2,7 @@
 
 #include "adb/AdbItem.h"
 #include "adb/AdbPorts.h"
+#include "adb/AdbRunnable.h"
 #include "adb/AdbServerSocket.h"
 #include "phone_channels/AdbConnection.h"
 #include "phone_channels/AdbThread.h"
@@ -9,7 +10,6 @@
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "platform/UserTcpServer.h"
-#include "util/ProcessExecution.h"
 #include "util/RepeatedLogLine.h"
 #include "util/ThreadEndGate.h"
 
@@ -263,14 +263,15 @@ void AdbManager::disconnectLater(int port)
     // adb may take its time (it starts its server first): never on this
     // thread, whose callers wait on it.
     const int timeout = m_disconnectTimeout;
-    const QStringList command =
-        AdbServerSocket::command({QStringLiteral("disconnect"), QStringLiteral("127.0.0.1:%1").arg(port)});
-    if (command.isEmpty())
+    if (AdbServerSocket::spec().isEmpty())
         return;
-    m_disconnects->start([command, timeout] {
-        QByteArray output;
-        execCommandEx(command, output, nullptr, timeout, timeout);
-    });
+    const QStringList arguments = { QStringLiteral("disconnect"), QStringLiteral("127.0.0.1:%1").arg(port) };
+    m_disconnects->start([arguments, timeout] { askAdb(arguments, AdbRunnable::kStepReadLimit, timeout); });
+}
+
+void AdbManager::dropDisconnects()
+{
+    m_disconnects->clear();
 }
 
 void AdbManager::onRefreshAdbPort(QString strUuid)

@@ -64,6 +64,9 @@ public:
     // How long a connection may wait for its place and its phone channel
     // (kStartTimeoutMsecs); for connections accepted from now on.
     void setStartTimeout(int msecs) { m_startTimeout = msecs; }
+    // At the end: the "adb disconnect" runs not started yet never are. The
+    // one running ends with the other adb runs (AdbRunnable::stopServer).
+    void dropDisconnects();
 
 signals:
     void sig_enableAdb(QStringList lstUuids);

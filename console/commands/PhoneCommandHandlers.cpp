@@ -501,30 +501,45 @@ QString PhoneCommandHandlers::handleConnectADB(const QString &phones)
         QStringList connected;
         CommandHandlerPeers *peers = m_peers;
         for (const CommandPhone &phone : list) {
-            if (phone.isAbnormal()) {
+            if (phone.isAbnormal())
                 notNormal << phone.uuid;
-            } else if (supportFeature(phone.feature, kCommandFeatureAdb, phone.package.feature_support)) {
-                // The client hears back once the first phone is connected; the
-                // others connect meanwhile.
-                if (connected.isEmpty())
-                    AdbConnect::connectPhoneAdb(peers, phone.uuid, adb);
-                else
-                    QThreadPool::globalInstance()->start(
-                        [peers, uuid = phone.uuid, adb] { AdbConnect::connectPhoneAdb(peers, uuid, adb); });
+            else if (supportFeature(phone.feature, kCommandFeatureAdb, phone.package.feature_support))
                 connected << phone.uuid;
-            } else {
+            else
                 withoutFeature << phone.uuid;
-            }
         }
+        // The client hears back once the first phone with a port is connected,
+        // which tells whether adb's server answers; the others connect
+        // meanwhile. With no server, none is tried further.
+        QStringList notConnected;
+        bool serverSilent = false;
+        int direct = 0;
+        for (; direct < connected.size(); ++direct) {
+            const AdbConnect::Result first = AdbConnect::connectPhoneAdb(peers, connected.at(direct), adb);
+            if (first.outcome == AdbConnect::Outcome::NoPort)
+                continue;
+            if (first.outcome == AdbConnect::Outcome::NotConnected)
+                notConnected << connected.at(direct);
+            serverSilent = first.outcome == AdbConnect::Outcome::NoServer;
+            ++direct;
+            break;
+        }
+        for (int i = direct; i < connected.size() && !serverSilent; ++i)
+            QThreadPool::globalInstance()->start(
+                [peers, uuid = connected.at(i), adb] { AdbConnect::connectPhoneAdb(peers, uuid, adb); });
         // The relay answers every asker with the same port for a phone.
         QString ports;
         QStringList noPort;
+        QStringList unanswered;
         for (const QString &uuid : qAsConst(connected)) {
             const int port = peers->enableAdbPort(uuid);
-            if (port > 0)
+            if (port > 0) {
                 ports += QStringLiteral("127.0.0.1:%1(%2)\n").arg(port).arg(uuid);
-            else if (!noPort.contains(uuid))
+                if (serverSilent)
+                    unanswered << uuid;
+            } else if (!noPort.contains(uuid)) {
                 noPort << uuid;
+            }
         }
         auto listed = [](const QString &text, const QStringList &uuids) {
             return uuids.isEmpty() ? QString() : text.arg(uuids.join(QLatin1Char(';')));
@@ -532,7 +547,9 @@ QString PhoneCommandHandlers::handleConnectADB(const QString &phones)
         QString reply = CommandReplies::refusal(
             { listed(QStringLiteral("device(s) %1 don't support this feature"), withoutFeature),
               listed(QStringLiteral("device(s) %1 are not in normal operation"), notNormal),
-              listed(QStringLiteral("device(s) %1 got no ADB port"), noPort) });
+              listed(QStringLiteral("device(s) %1 got no ADB port"), noPort),
+              listed(QStringLiteral("device(s) %1 got no answer from the adb server"), unanswered),
+              listed(QStringLiteral("device(s) %1 could not be connected by adb"), notConnected) });
         if (reply.isEmpty())
             reply = QStringLiteral("SUCCESS: connect adb command has sent.");
         if (!ports.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "shell/ConsoleMain.h"
 
+#include "adb/AdbManager.h"
 #include "adb/AdbRunnable.h"
 #include "carrier/AutoSelectCarrier.h"
 #include "channels/AbstractSocketItemManager.h"
@@ -180,6 +181,14 @@ int runConsole(int &argc, char **argv)
 
     const int code = app->exec();
 
+    // adb first, with a bound: a run that waits for a server start that
+    // hangs would otherwise hold up every wait below (the pools, the
+    // application's end), and nothing still queued may start a new server
+    // after the stop.
+    if (AdbManager *adb = AdbManager::getInstanceIfAny())
+        adb->dropDisconnects();
+    AdbRunnable::stopServer();
+
     for (const char *pool : poolStopOrder)
         services->stopCommandPool(pool);
     services->stopGuestService();
@@ -197,7 +206,6 @@ int runConsole(int &argc, char **argv)
     gMainWindow = nullptr;
     window.reset();
     app.reset();
-    AdbRunnable::stopServer();
     // What windows killed during this run left; those that still run keep theirs.
     PhoneWindowProcesses::removeLeftovers();
     return code;

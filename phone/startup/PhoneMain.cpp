@@ -1,5 +1,6 @@
 #include "startup/PhoneMain.h"
 
+#include "adb/AdbRunnable.h"
 #include "channels/CameraCaptureService.h"
 #include "channels/ClipboardService.h"
 #include "channels/CommandService.h"
@@ -338,5 +339,8 @@ int runPhoneWindow(int &argc, char **argv)
     stopAudio();
     // exitApp runs no destructors: what would remove the process's own files.
     ScriptFilesManager::removePrivateFolder();
+    // Nor waits for the ADB window's runs: ended here, none is left behind
+    // (the adb server is the console's).
+    AdbRunnable::endRuns();
     exitApp(0);
 }

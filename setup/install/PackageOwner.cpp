@@ -1,5 +1,7 @@
 #include "install/PackageOwner.h"
 
+#include "platform/ChildEnvironment.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -46,6 +48,7 @@ QStringList PackageOwner::packagesOwning(const QString &path, int timeoutMs)
     QProcess query;
     query.setProcessChannelMode(QProcess::SeparateChannels);
     query.setStandardInputFile(QProcess::nullDevice());
+    query.setProcessEnvironment(ChildEnvironment::processEnvironment());
     query.start(program, {QStringLiteral("--search"), searchPattern(asked)});
     if (!query.waitForFinished(timeoutMs)) {
         query.kill();

@@ -1,36 +1,63 @@
 #include "adb/AdbRunnable.h"
 
 #include "adb/AdbServerSocket.h"
+#include "adb/AdbThreadPoolManager.h"
 #include "platform/UserLocalServer.h"
 #include "util/ProcessExecution.h"
 
 #include <QFileInfo>
-#include <QMutex>
 
 namespace {
 
-// A start still running on the pool when the console ends would leave a
-// server nobody ends: the end waits for it, and no start comes after.
-QMutex serverMutex;
-bool serverEnded = false;
+// Every adb run of the process. Closed at the end: a run that came after
+// the server's stop would start a new server that nobody ends.
+CommandRuns &adbRuns()
+{
+    // Never destroyed: pool threads may still ask when the process ends.
+    static CommandRuns *const runs = new CommandRuns;
+    return *runs;
+}
 
 QString endpoint(int port)
 {
     return QStringLiteral("127.0.0.1:%1").arg(port);
 }
 
-} // namespace
-
-QByteArray runAdb(const QStringList &arguments, int readLimit, bool registerWait)
+AdbAnswer runAdbProgram(const QStringList &argv, int readLimit, int timeoutMsecs, bool registerWait,
+                        CommandRuns *runs)
 {
+    AdbAnswer answer;
+    if (argv.isEmpty() || readLimit <= 0)
+        return answer;
     // Sized to the read limit, so no output can run past it; the first zero
     // byte ends the output, as it always has for adb's text.
     QByteArray output(readLimit + 1, '\0');
-    const QStringList argv = AdbServerSocket::command(arguments);
-    if (argv.isEmpty() || !execCommand(argv, output.data(), readLimit, 0, nullptr, true, registerWait))
-        return QByteArray();
+    CommandRun run;
+    run.timeoutMsecs = timeoutMsecs;
+    run.registerWait = registerWait;
+    run.runs = runs;
+    if (!runCommand(argv, output.data(), readLimit, run))
+        return answer;
     output.truncate(int(qstrnlen(output.constData(), uint(output.size()))));
-    return output;
+    answer.answered = run.endedByItself;
+    answer.cut = !run.endedByItself;
+    answer.exitCode = run.exitCode;
+    answer.output = output;
+    return answer;
+}
+
+} // namespace
+
+AdbAnswer askAdb(const QStringList &arguments, int readLimit, int timeoutMsecs, bool registerWait,
+                 const QString &program)
+{
+    return runAdbProgram(AdbServerSocket::command(arguments, program), readLimit, timeoutMsecs, registerWait,
+                         &adbRuns());
+}
+
+QByteArray runAdb(const QStringList &arguments, int readLimit, bool registerWait, int timeoutMsecs)
+{
+    return askAdb(arguments, readLimit, timeoutMsecs, registerWait).output;
 }
 
 AdbRunnable::AdbRunnable(const QList<QByteArray> &arguments, ResultCallback callback)
@@ -42,33 +69,51 @@ AdbRunnable::AdbRunnable(const QList<QByteArray> &arguments, ResultCallback call
         m_arguments.append(QByteArray());
 }
 
-void AdbRunnable::checkConnection(int port)
+bool AdbRunnable::checkConnection(int port)
 {
-    const QByteArray state =
-        runAdb({QStringLiteral("-s"), endpoint(port), QStringLiteral("get-state")}, kStepReadLimit, false);
-    if (state.trimmed() == "device")
-        return;
-    runAdb({QStringLiteral("disconnect"), endpoint(port)}, kStepReadLimit, false);
-    runAdb({QStringLiteral("connect"), endpoint(port)}, kStepReadLimit, false);
+    const AdbAnswer state = askAdb({ QStringLiteral("-s"), endpoint(port), QStringLiteral("get-state") },
+                                   kStepReadLimit, kStepTimeoutMs);
+    if (state.cut)
+        return false;
+    if (state.output.trimmed() == "device")
+        return true;
+    if (askAdb({ QStringLiteral("disconnect"), endpoint(port) }, kStepReadLimit, kStepTimeoutMs).cut)
+        return false;
+    return !askAdb({ QStringLiteral("connect"), endpoint(port) }, kStepReadLimit, kStepTimeoutMs).cut;
 }
 
 QByteArray AdbRunnable::startServer()
 {
-    QMutexLocker lock(&serverMutex);
-    if (serverEnded)
-        return QByteArray();
-    return runAdb({QStringLiteral("start-server")}, kStepReadLimit, false);
+    return runAdb({ QStringLiteral("start-server") }, kStepReadLimit, false, kStepTimeoutMs);
 }
 
 void AdbRunnable::stopServer()
 {
-    QMutexLocker lock(&serverMutex);
-    serverEnded = true;
+    endRuns();
+    killServer();
+}
+
+void AdbRunnable::endRuns()
+{
+    CommandRuns &runs = adbRuns();
+    runs.close();
+    AdbThreadPoolManager::dropQueuedTasks();
+    // A start under way normally ends in a moment, and its server then
+    // answers the stop below; one that hangs is ended with its server.
+    if (!runs.waitForNone(kEndGraceMs)) {
+        runs.endAll();
+        runs.waitForNone(kEndWaitMs);
+    }
+}
+
+void AdbRunnable::killServer()
+{
     const QString socket = AdbServerSocket::path();
     if (socket.isEmpty() || !QFileInfo::exists(socket) || UserLocalServer::isDeadSocket(socket))
         return;
-    QByteArray output;
-    execCommandEx(AdbServerSocket::command({QStringLiteral("kill-server")}), output, nullptr, 5000, 5000);
+    // No run of the closed ones: it goes after their end.
+    runAdbProgram(AdbServerSocket::command({ QStringLiteral("kill-server") }), kStepReadLimit, kKillServerMs,
+                  false, nullptr);
 }
 
 QString AdbRunnable::shellCommandLine(int port, const QString &command)
@@ -76,13 +121,21 @@ QString AdbRunnable::shellCommandLine(int port, const QString &command)
     return QStringLiteral("adb -s %1 shell \"%2\"").arg(endpoint(port), command);
 }
 
+QByteArray AdbRunnable::noAnswerOutput()
+{
+    return QStringLiteral("error: adb did not answer within %1 s\n").arg(kStepTimeoutMs / 1000).toUtf8();
+}
+
 void AdbRunnable::run()
 {
     const int port = QString::fromUtf8(m_arguments.at(1)).toInt();
     const QString command = QString::fromUtf8(m_arguments.at(3));
-    checkConnection(port);
-    const QByteArray output = runAdb({QStringLiteral("-s"), endpoint(port), QStringLiteral("shell"), command},
-                                     kShellReadLimit, true);
+    // The shell step has no time-out (a command may run long): it is not
+    // started when adb's server does not answer.
+    const QByteArray output = checkConnection(port)
+        ? runAdb({ QStringLiteral("-s"), endpoint(port), QStringLiteral("shell"), command }, kShellReadLimit,
+                 true, -1)
+        : noAnswerOutput();
     if (m_callback)
         m_callback(m_arguments.at(0), m_arguments.at(2), shellCommandLine(port, command).toUtf8(), output);
 }

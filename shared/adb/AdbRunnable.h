@@ -22,6 +22,16 @@ public:
 
     static constexpr int kShellReadLimit = 81919;
     static constexpr int kStepReadLimit = 4095;
+    // How long a step other than the phone's shell command (the device
+    // state, disconnect, connect, the server's start) may take before it is
+    // ended: adb starts its server in any of them, and a start can hang.
+    static constexpr int kStepTimeoutMs = 10000;
+    // At the end: how long the adb runs still going may take to finish
+    // before they are ended, and how long their end may take.
+    static constexpr int kEndGraceMs = 1500;
+    static constexpr int kEndWaitMs = 2000;
+    // How long the server's stop may take.
+    static constexpr int kKillServerMs = 5000;
 
     // arguments: UTF-8 of the phone id, the port in decimal, the name tag and
     // the shell command, in this order.
@@ -29,23 +39,56 @@ public:
 
     void run() override;
 
-    // Shared with the dialog's connect-all job.
-    static void checkConnection(int port);
+    // Shared with the dialog's connect-all job. False when adb started but
+    // did not answer in time (its server's start hangs): the shell command
+    // would then wait for ever.
+    static bool checkConnection(int port);
     // adb's answer to "start-server", as the dialog judges it.
     static QByteArray startServer();
-    // Ends the user's own adb server when one answers: the relays that gave
-    // it phones end with the console, and nothing else should be left running.
-    // Waits for a start under way; later starts do nothing.
+    // The end of the adb runs, at the program's end: no adb run starts from
+    // now on (in the process), the queued tasks are dropped, and the runs
+    // still going are given kEndGraceMs to finish and are then ended with
+    // what they started. Bounded in time, whatever adb does.
+    static void endRuns();
+    // The console's end: endRuns(), then the user's own adb server is ended
+    // when one answers, since the relays that gave it phones end with the
+    // console.
     static void stopServer();
+    // Ends the user's own adb server when one answers at the runtime folder
+    // in force (kKillServerMs at most); the process's adb runs go on.
+    static void killServer();
     // The command line shown to the user for a shell step.
     static QString shellCommandLine(int port, const QString &command);
+    // What a task reports when adb did not answer before its shell step.
+    static QByteArray noAnswerOutput();
 
 private:
     QList<QByteArray> m_arguments;
     ResultCallback m_callback;
 };
 
-// The one place that starts adb: at most readLimit bytes of its mixed standard
-// output and error. With registerWait the stop button may end the process.
-// adb reaches the user's own server (AdbServerSocket), never one on TCP.
-DEVOD_EXPORT QByteArray runAdb(const QStringList &arguments, int readLimit, bool registerWait);
+// What one adb run gave.
+struct AdbAnswer
+{
+    // adb ran and ended by itself, within its time.
+    bool answered = false;
+    // adb ran, but was ended: its time was up, or the program ends.
+    bool cut = false;
+    int exitCode = -1;
+    // At most the read limit of its mixed standard output and error, up to
+    // the first zero byte.
+    QByteArray output;
+};
+
+// The one place that starts adb. adb reaches the user's own server
+// (AdbServerSocket), never one on TCP, and keeps its log and temporary files
+// in the user's private folder (ChildEnvironment). Past timeoutMsecs (-1:
+// never) adb is ended, with whatever it started and still holds (its server
+// while that starts). With registerWait the stop button may end the process
+// (terminateWaitedThread). Nothing is started once stopServer has begun, nor
+// without a private runtime folder. program: the adb to run.
+DEVOD_EXPORT AdbAnswer askAdb(const QStringList &arguments, int readLimit, int timeoutMsecs,
+                              bool registerWait = false, const QString &program = QStringLiteral("adb"));
+// askAdb's output alone.
+DEVOD_EXPORT QByteArray runAdb(const QStringList &arguments, int readLimit, bool registerWait,
+                               int timeoutMsecs = AdbRunnable::kStepTimeoutMs);

@@ -5,10 +5,26 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
+
+namespace {
+std::atomic<AdbThreadPoolManager *> made { nullptr };
+}
+
 AdbThreadPoolManager *AdbThreadPoolManager::get()
 {
-    static AdbThreadPoolManager *const instance = new AdbThreadPoolManager;
+    static AdbThreadPoolManager *const instance = [] {
+        auto *manager = new AdbThreadPoolManager;
+        made = manager;
+        return manager;
+    }();
     return instance;
+}
+
+void AdbThreadPoolManager::dropQueuedTasks()
+{
+    if (AdbThreadPoolManager *manager = made.load())
+        manager->clearTasks();
 }
 
 AdbThreadPoolManager::AdbThreadPoolManager()

@@ -21,6 +21,8 @@ public:
                  AdbRunnable::ResultCallback callback);
     // Drops the tasks that have not started; running ones go on.
     void clearTasks();
+    // clearTasks() on the manager when there is one; none is made.
+    static void dropQueuedTasks();
 
 public slots:
     void onLogout(QVariant *data = nullptr);

@@ -1,5 +1,6 @@
 #include "platform/ChildExec.h"
 
+#include "platform/ChildEnvironment.h"
 #include "platform/DescriptorLimit.h"
 #include "platform/FileCreationMask.h"
 
@@ -10,8 +11,6 @@
 #include <csignal>
 
 #include <unistd.h>
-
-extern char **environ;
 
 ChildExec::ChildExec(const QStringList &arguments, const QString &workingFolder)
 {
@@ -31,6 +30,10 @@ ChildExec::ChildExec(const QStringList &arguments, const QString &workingFolder)
     for (QByteArray &argument : m_arguments)
         m_argv.push_back(argument.data());
     m_argv.push_back(nullptr);
+    m_environment = ChildEnvironment::entries();
+    for (QByteArray &entry : m_environment)
+        m_envp.push_back(entry.data());
+    m_envp.push_back(nullptr);
 }
 
 void ChildExec::runInChild(int errorFd) const
@@ -49,7 +52,7 @@ void ChildExec::runInChild(int errorFd) const
     if (!m_folder.isEmpty() && ::chdir(m_folder.constData()) != 0)
         error = errno;
     if (error == 0 && !m_argv.empty()) {
-        ::execve(m_program.constData(), m_argv.data(), environ);
+        ::execve(m_program.constData(), m_argv.data(), m_envp.data());
         error = errno;
     }
     failInChild(errorFd, error == 0 ? ENOENT : error);

@@ -11,7 +11,8 @@
 // posix_spawn cannot do: the child starts with the descriptor limit and the
 // file creation mask the program was given (DescriptorLimit,
 // FileCreationMask), with no blocked signals and a default SIGPIPE, whatever
-// the calling thread or the host program chose. Everything the child needs
+// the calling thread or the host program chose, and with its temporary files
+// in the user's private folder (ChildEnvironment). Everything the child needs
 // is prepared here in the parent: between fork and exec it only makes system
 // calls.
 class DEVOD_EXPORT ChildExec
@@ -43,4 +44,6 @@ private:
     QByteArray m_folder;
     std::vector<QByteArray> m_arguments;
     std::vector<char *> m_argv;
+    std::vector<QByteArray> m_environment;
+    std::vector<char *> m_envp;
 };

@@ -24,7 +24,8 @@ public:
     // No time-out: returns when the process has ended.
     virtual void waitForExit() = 0;
     virtual int exitCode() = 0;
-    // Ends the process; its exit code is then the given one. False when it
-    // had already ended.
+    // Ends the process (SIGKILL), and with it its process group when it was
+    // started leading one of its own; its exit code is then the given one.
+    // False when it had already ended.
     virtual bool terminate(int exitCode) = 0;
 };

@@ -18,9 +18,10 @@ namespace {
 class LinuxChildProcess : public ChildProcess
 {
 public:
-    LinuxChildProcess(pid_t pid, int readFd)
+    LinuxChildProcess(pid_t pid, int readFd, bool ownGroup)
         : m_pid(pid)
         , m_readFd(readFd)
+        , m_ownGroup(ownGroup)
     {
     }
 
@@ -96,6 +97,10 @@ public:
             return false;
         m_terminateCode = exitCode;
         m_terminated = true;
+        // Not reaped yet, so the group's number is still the child's: it
+        // cannot have been handed to another group.
+        if (m_ownGroup)
+            ::kill(-m_pid, SIGKILL);
         return ::kill(m_pid, SIGKILL) == 0;
     }
 
@@ -121,6 +126,7 @@ private:
 
     const pid_t m_pid;
     int m_readFd;
+    const bool m_ownGroup;
     std::mutex m_mutex;
     bool m_reaped = false;
     bool m_terminated = false;
@@ -162,6 +168,8 @@ std::unique_ptr<ChildProcess> LinuxProcessLauncher::start(const QStringList &arg
 
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (options.ownProcessGroup)
+            ::setpgid(0, 0);
         const int to = captured ? output[1] : nothing;
         if (::dup2(nothing, STDIN_FILENO) < 0 || ::dup2(to, STDOUT_FILENO) < 0 || ::dup2(to, STDERR_FILENO) < 0)
             ChildExec::failInChild(error[1], errno);
@@ -171,6 +179,9 @@ std::unique_ptr<ChildProcess> LinuxProcessLauncher::start(const QStringList &arg
         closeAll();
         return nullptr;
     }
+    // Here too, so that the group exists whichever of the two runs first.
+    if (options.ownProcessGroup)
+        ::setpgid(pid, pid);
     // Only the child may hold the write ends, so reading ends when it and
     // its descendants have closed their output.
     ::close(output[1]);
@@ -184,5 +195,5 @@ std::unique_ptr<ChildProcess> LinuxProcessLauncher::start(const QStringList &arg
         }
         return nullptr;
     }
-    return std::make_unique<LinuxChildProcess>(pid, output[0]);
+    return std::make_unique<LinuxChildProcess>(pid, output[0], options.ownProcessGroup);
 }

@@ -24,6 +24,11 @@ public:
         // False: nobody reads the output; it is thrown away instead of
         // failing the child's writes.
         bool captureOutput = true;
+        // The child leads a process group of its own, and ChildProcess::
+        // terminate() ends the whole group: also what the child started and
+        // still holds (adb's server while it starts, before it goes its own
+        // way).
+        bool ownProcessGroup = false;
     };
 
     virtual ~ProcessLauncher();

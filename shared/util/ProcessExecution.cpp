@@ -9,8 +9,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -28,6 +33,115 @@ WaitedProcesses &waitedProcesses()
 {
     static WaitedProcesses registry;
     return registry;
+}
+
+// A runCommand run in progress, as the time-out and CommandRuns see it.
+struct LiveRun
+{
+    explicit LiveRun(ChildProcess *process)
+        : child(process)
+    {
+    }
+    // Called under the lock of whoever holds the run, which the run's thread
+    // takes before it lets the process go.
+    void end()
+    {
+        if (child->terminate(-1))
+            cut = true;
+    }
+
+    ChildProcess *const child;
+    std::atomic<bool> cut { false };
+};
+
+// Ends the runs whose time is up: one thread for every run of the process,
+// started with the first run that has a time-out and never ended.
+class Deadlines
+{
+public:
+    static Deadlines &instance()
+    {
+        // Never destroyed: its thread may still wait when the process ends.
+        static Deadlines *const deadlines = new Deadlines;
+        return *deadlines;
+    }
+
+    void add(LiveRun *run, int msecs)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_started) {
+            std::thread([this] { watch(); }).detach();
+            m_started = true;
+        }
+        m_due.emplace(std::chrono::steady_clock::now() + std::chrono::milliseconds(msecs), run);
+        m_changed.notify_all();
+    }
+
+    void remove(LiveRun *run)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_due.begin(); it != m_due.end();) {
+            if (it->second == run)
+                it = m_due.erase(it);
+            else
+                ++it;
+        }
+    }
+
+private:
+    Deadlines() = default;
+
+    [[noreturn]] void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (m_due.empty()) {
+                m_changed.wait(lock);
+                continue;
+            }
+            const auto first = m_due.begin();
+            // A copy: the entry may go while the lock is let go.
+            const std::chrono::steady_clock::time_point due = first->first;
+            if (std::chrono::steady_clock::now() < due) {
+                m_changed.wait_until(lock, due);
+                continue;
+            }
+            first->second->end();
+            m_due.erase(first);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::multimap<std::chrono::steady_clock::time_point, LiveRun *> m_due;
+    bool m_started = false;
+};
+
+// Reads at most outputSize bytes of the child's output, then waits for its
+// end; registered for terminateWaitedThread when asked, once the output is
+// read.
+void collectAndWait(ChildProcess &child, char *output, int outputSize, bool registerWait)
+{
+    int stored = 0;
+    while (stored < outputSize) {
+        const qint64 n = child.readOutput(output + stored, outputSize - stored);
+        if (n <= 0)
+            break;
+        stored += int(n);
+    }
+    child.closeOutput();
+    if (!registerWait) {
+        child.waitForExit();
+        return;
+    }
+    WaitedProcesses &registry = waitedProcesses();
+    {
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        registry.children.insert(&child);
+    }
+    child.waitForExit();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.children.erase(&child);
 }
 
 QStringList withProgramFound(QStringList arguments)
@@ -100,31 +214,10 @@ int execCommand(const QStringList &arguments, char *output, int outputSize, int 
     if (!child)
         return 0;
 
-    if (outputSize != 0) {
-        int stored = 0;
-        while (stored < outputSize) {
-            const qint64 n = child->readOutput(output + stored, outputSize - stored);
-            if (n <= 0)
-                break;
-            stored += int(n);
-        }
-    }
-    child->closeOutput();
-
-    if (outputSize != 0) {
-        if (registerWait) {
-            WaitedProcesses &registry = waitedProcesses();
-            {
-                std::lock_guard<std::mutex> lock(registry.mutex);
-                registry.children.insert(child.get());
-            }
-            child->waitForExit();
-            std::lock_guard<std::mutex> lock(registry.mutex);
-            registry.children.erase(child.get());
-        } else {
-            child->waitForExit();
-        }
-    }
+    if (outputSize != 0)
+        collectAndWait(*child, output, outputSize, registerWait);
+    else
+        child->closeOutput();
 
     if (exitCode)
         *exitCode = child->exitCode();
@@ -138,6 +231,119 @@ void terminateWaitedThread()
     for (ChildProcess *child : registry.children)
         child->terminate(0);
     registry.children.clear();
+}
+
+struct CommandRuns::State
+{
+    bool enter()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (closed)
+            return false;
+        ++inside;
+        return true;
+    }
+
+    void leave()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        --inside;
+        changed.notify_all();
+    }
+
+    void attach(LiveRun *run)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        live.insert(run);
+        if (ending)
+            run->end();
+    }
+
+    void detach(LiveRun *run)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        live.erase(run);
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Runs between their entry and their end, started or not.
+    int inside = 0;
+    bool closed = false;
+    bool ending = false;
+    std::set<LiveRun *> live;
+};
+
+CommandRuns::CommandRuns()
+    : m_state(std::make_shared<State>())
+{
+}
+
+CommandRuns::~CommandRuns() = default;
+
+void CommandRuns::close()
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->closed = true;
+}
+
+bool CommandRuns::isClosed() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->closed;
+}
+
+void CommandRuns::endAll()
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->ending = true;
+    for (LiveRun *run : m_state->live)
+        run->end();
+}
+
+bool CommandRuns::waitForNone(int msecs)
+{
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    return m_state->changed.wait_for(lock, std::chrono::milliseconds(qMax(0, msecs)),
+                                     [this] { return m_state->inside == 0; });
+}
+
+bool runCommand(const QStringList &arguments, char *output, int outputSize, CommandRun &run)
+{
+    run.started = false;
+    run.endedByItself = false;
+    run.exitCode = -1;
+    if (arguments.isEmpty() || outputSize <= 0 || !output)
+        return false;
+    const std::shared_ptr<CommandRuns::State> runs = run.runs ? run.runs->state() : nullptr;
+    if (runs && !runs->enter())
+        return false;
+
+    ProcessLauncher::Options options;
+    options.ownProcessGroup = true;
+    std::unique_ptr<ChildProcess> child
+        = ProcessLauncher::instance().start(withProgramFound(arguments), options);
+    if (!child) {
+        if (runs)
+            runs->leave();
+        return false;
+    }
+    LiveRun live(child.get());
+    if (runs)
+        runs->attach(&live);
+    if (run.timeoutMsecs >= 0)
+        Deadlines::instance().add(&live, run.timeoutMsecs);
+    collectAndWait(*child, output, outputSize, run.registerWait);
+    // Neither may touch the process once it is let go.
+    Deadlines::instance().remove(&live);
+    if (runs) {
+        runs->detach(&live);
+        runs->leave();
+    }
+    run.started = true;
+    run.endedByItself = !live.cut;
+    run.exitCode = child->exitCode();
+    return true;
 }
 
 bool execCommandEx(const QString &command, QByteArray &output, int *exitCode)

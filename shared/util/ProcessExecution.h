@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // Runs outside programs and hands back what they printed. No shell is ever
 // involved: a command line is split into the program and its arguments
 // (splitCommandLine), so ; | & $ < > and the like reach the program as plain
@@ -39,6 +41,61 @@ DEVOD_EXPORT int execCommand(const QStringList &arguments, char *output, int out
                              int *exitCode, bool inheritHandles, bool registerWait);
 // Ends every process of a registered wait at this moment, with exit code 0.
 DEVOD_EXPORT void terminateWaitedThread();
+
+// The runs of one kind of program that the program's end must not wait for
+// without limit (adb's, whose server start can hang): at its end the program
+// closes them, so that none starts any more, and ends those still running.
+// Any thread.
+class DEVOD_EXPORT CommandRuns
+{
+public:
+    CommandRuns();
+    ~CommandRuns();
+    CommandRuns(const CommandRuns &) = delete;
+    CommandRuns &operator=(const CommandRuns &) = delete;
+
+    // From now on no run of these starts: runCommand refuses it.
+    void close();
+    bool isClosed() const;
+    // Ends every run in progress now, and any that entered before close()
+    // and starts its process later, at its start: each process with its
+    // process group.
+    void endAll();
+    // True once no run is in progress; false when msecs passed first.
+    bool waitForNone(int msecs);
+
+    // What runCommand keeps its runs in.
+    struct State;
+    std::shared_ptr<State> state() const { return m_state; }
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// One run of runCommand: what it waits for, and what became of it.
+struct CommandRun
+{
+    // Past this many milliseconds the process is ended, with its process
+    // group; -1: waits as long as it runs.
+    int timeoutMsecs = -1;
+    // As execCommand's registerWait: terminateWaitedThread() may end it.
+    bool registerWait = false;
+    // The runs it belongs to; a closed one does not start it.
+    CommandRuns *runs = nullptr;
+
+    // It was started.
+    bool started = false;
+    // It ended by itself: neither the time-out nor CommandRuns::endAll ended
+    // it.
+    bool endedByItself = false;
+    int exitCode = -1;
+};
+
+// Like execCommand with an output buffer (outputSize > 0), for a program that
+// may hang: the child leads a process group of its own, so that whatever it
+// started and still holds (adb's server before it goes its own way) ends
+// with it. Fills run's results; returns run.started.
+DEVOD_EXPORT bool runCommand(const QStringList &arguments, char *output, int outputSize, CommandRun &run);
 
 // Standard output only (standard error is dropped). False when the process
 // did not start or did not finish in time; then output and exitCode are left

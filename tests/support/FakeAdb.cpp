@@ -87,6 +87,64 @@ void FakeAdb::holdDisconnects(bool held)
         QFile::remove(QDir(m_folder).filePath(QStringLiteral("hold-disconnect")));
 }
 
+void FakeAdb::setConnectAnswer(const QByteArray &text, int exitCode)
+{
+    writeFile(QStringLiteral("adb-connect"), text);
+    writeFile(QStringLiteral("adb-connect-exit"), QByteArray::number(exitCode));
+}
+
+void FakeAdb::setHanging(bool hanging)
+{
+    if (hanging)
+        writeFile(QStringLiteral("hang"), QByteArray());
+    else
+        QFile::remove(QDir(m_folder).filePath(QStringLiteral("hang")));
+}
+
+QList<qint64> FakeAdb::hungProcesses() const
+{
+    QList<qint64> result;
+    QFile file(QDir(m_folder).filePath(QStringLiteral("hang-pids")));
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            result.append(line.trimmed().toLongLong());
+    }
+    return result;
+}
+
+bool FakeAdb::hungProcessesEnded() const
+{
+    for (const qint64 pid : hungProcesses()) {
+        // The third field of stat is the state; Z: ended, not yet collected.
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const int close = text.lastIndexOf(')');
+        if (close >= 0 && text.mid(close + 2, 1) != "Z")
+            return false;
+    }
+    return true;
+}
+
+QList<QPair<QString, QString>> FakeAdb::environments() const
+{
+    QList<QPair<QString, QString>> result;
+    QFile file(QDir(m_folder).filePath(QStringLiteral("adb.env")));
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> words = line.split(' ');
+        result.append({ QString::fromUtf8(QByteArray::fromPercentEncoding(words.value(0))),
+                        QString::fromUtf8(QByteArray::fromPercentEncoding(words.value(1))) });
+    }
+    return result;
+}
+
 void FakeAdb::writeFile(const QString &name, const QByteArray &content)
 {
     QFile f(QDir(m_folder).filePath(name));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,18 @@ public:
     void setStartServerAnswer(const QByteArray &text);
     // While held, "disconnect" runs wait (30 s at most) before they answer.
     void holdDisconnects(bool held);
+    // What "connect" prints, and its exit code.
+    void setConnectAnswer(const QByteArray &text, int exitCode = 0);
+    // While hanging, every run hangs as adb does when its server's start
+    // hangs: with a second process (the server) that keeps its output; both
+    // wait (30 s at most) until hanging ends.
+    void setHanging(bool hanging);
+    // The processes of the runs that hung so far.
+    QList<qint64> hungProcesses() const;
+    // True once none of them runs any more (a zombie counts as ended).
+    bool hungProcessesEnded() const;
+    // ($TMPDIR, $ANDROID_ADB_LOG_PATH) of every run, in order.
+    QList<QPair<QString, QString>> environments() const;
 
 private:
     QList<QStringList> fullCalls() const;

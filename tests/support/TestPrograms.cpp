@@ -87,5 +87,5 @@ void TestPrograms::stop(QProcess &process)
         environment.set("XDG_RUNTIME_DIR", QFile::encodeName(childEnvironment.value(runtimeVariable)));
     PrivateSharedMemory(MicrophoneRing::key(projectName, pid)).remove();
     // Nor can a killed console end the adb server it started.
-    AdbRunnable::stopServer();
+    AdbRunnable::killServer();
 }

@@ -1,7 +1,10 @@
 #include "FakeAdb.h"
 #include "RecordingCommandPeers.h"
+#include "ScopedEnvironment.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "adb/AdbServerSocket.h"
+#include "commands/AdbConnect.h"
 #include "commands/PhoneCommandHandlers.h"
 
 #include <QThreadPool>
@@ -39,6 +42,10 @@ private slots:
     void repliesAndConnections_data();
     void repliesAndConnections();
     void firstPhoneIsConnectedBeforeTheReply();
+    void successOnlyWhenAdbsServerConnected_data();
+    void successOnlyWhenAdbsServerConnected();
+    void withoutAdbNoSuccess();
+    void connectThatHangsIsEnded();
 
 private:
     std::unique_ptr<TempAppFolder> m_app;
@@ -126,6 +133,88 @@ void TestConnectAdb::firstPhoneIsConnectedBeforeTheReply()
 
     m_peers->loggedIn = false;
     QCOMPARE(handlers.handleConnectADB("a"), QString("ERROR: user not login!"));
+}
+
+// adb's server answers "connect" for each phone; a server that died at its
+// start, or a phone its server could not reach, is no success, and with no
+// server the other phones are not tried.
+void TestConnectAdb::successOnlyWhenAdbsServerConnected_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("phones");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("connected");
+
+    const QByteArray died
+        = "* daemon not running; starting now at localfilesystem:/x\n* failed to start daemon\n"
+          "error: cannot connect to daemon\n";
+    const QString both
+        = "\n\nAllocated port(s):\n127.0.0.1:50001(a)\n127.0.0.1:50002(b)\n" + reachedThrough();
+    QTest::newRow("server died at its start")
+        << died << 1 << "a;b"
+        << "ERROR: device(s) a;b got no answer from the adb server." + both
+        << QStringList { "connect 127.0.0.1:50001" };
+    QTest::newRow("the first with a port tells")
+        << died << 1 << "noport;a;b"
+        << "ERROR: device(s) noport got no ADB port and device(s) a;b got no answer from the adb server."
+            + both
+        << QStringList { "connect 127.0.0.1:50001" };
+    QTest::newRow("phone not reached")
+        << QByteArray("failed to connect to '127.0.0.1:50001': Connection refused\n") << 0 << "a"
+        << "ERROR: device(s) a could not be connected by adb.\n\nAllocated port(s):\n127.0.0.1:50001(a)\n"
+            + reachedThrough()
+        << QStringList { "connect 127.0.0.1:50001" };
+    QTest::newRow("already connected")
+        << QByteArray("already connected to 127.0.0.1:50001\n") << 0 << "a"
+        << "SUCCESS: connect adb command has sent.\n\nAllocated port(s):\n127.0.0.1:50001(a)\n"
+            + reachedThrough()
+        << QStringList { "connect 127.0.0.1:50001" };
+}
+
+void TestConnectAdb::successOnlyWhenAdbsServerConnected()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, exitCode);
+    QFETCH(QString, phones);
+    QFETCH(QString, reply);
+    QFETCH(QStringList, connected);
+
+    m_adb->setConnectAnswer(answer, exitCode);
+    PhoneCommandHandlers handlers(m_peers.get());
+    QCOMPARE(handlers.handleConnectADB(phones), reply);
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(connects(*m_adb), connected);
+}
+
+void TestConnectAdb::withoutAdbNoSuccess()
+{
+    QVERIFY(QFile::remove(m_app->filePath("adb")));
+    ScopedEnvironment environment;
+    environment.set("PATH", QFile::encodeName(m_app->workingPath()));
+    PhoneCommandHandlers handlers(m_peers.get());
+    QCOMPARE(
+        handlers.handleConnectADB("a"),
+        "ERROR: device(s) a got no answer from the adb server.\n\nAllocated port(s):\n127.0.0.1:50001(a)\n"
+            + reachedThrough());
+}
+
+// A server start that hangs held the reply for adb's whole wait and left adb
+// and its server running: the run is ended after its time, with its server.
+void TestConnectAdb::connectThatHangsIsEnded()
+{
+    m_adb->setHanging(true);
+    PhoneCommandHandlers handlers(m_peers.get());
+    QElapsedTimer clock;
+    clock.start();
+    const QString reply = handlers.handleConnectADB("a;b");
+    QVERIFY(clock.elapsed() < TestWaits::reply);
+    QVERIFY2(reply.startsWith("ERROR: device(s) a;b got no answer from the adb server.\n"),
+             qPrintable(reply));
+    QCOMPARE(m_adb->hungProcesses().size(), 2);
+    QTRY_VERIFY(m_adb->hungProcessesEnded());
+    m_adb->setHanging(false);
+    QCOMPARE(connects(*m_adb), QStringList { "connect 127.0.0.1:50001" });
 }
 
 QTEST_GUILESS_MAIN(TestConnectAdb)

@@ -1,5 +1,6 @@
 #include "adb/AdbRunnable.h"
 #include "platform/UserLocalServer.h"
+#include "LiveProcesses.h"
 #include "RuntimeFolderSpellings.h"
 #include "ScopedEnvironment.h"
 #include "TestPrograms.h"
@@ -12,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,6 +43,8 @@ private slots:
     void socketsLiveHoweverTheRuntimeFolderIsWritten_data();
     void socketsLiveHoweverTheRuntimeFolderIsWritten();
     void endRequestEndsAsTheExitCommandDoes();
+    void endIsBoundedWhileAdbsStartHangs_data();
+    void endIsBoundedWhileAdbsStartHangs();
 
 private:
     QProcessEnvironment consoleEnvironment() const;
@@ -524,7 +529,7 @@ void TestConsoleProcess::endRequestEndsAsTheExitCommandDoes()
         TestPrograms::stop(console);
         ScopedEnvironment environment;
         environment.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        AdbRunnable::stopServer();
+        AdbRunnable::killServer();
     });
     QVERIFY(console.waitForStarted(TestWaits::programShown));
     const QByteArray notSignedIn("ERROR: user not login!");
@@ -544,6 +549,61 @@ void TestConsoleProcess::endRequestEndsAsTheExitCommandDoes()
     QCOMPARE(console.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(command));
     QVERIFY(!QFileInfo::exists(adbServer));
+}
+
+// adb's server start used to hang for ever on a named pipe at its log's name,
+// and the console's end waited for it without limit (neither SIGTERM nor the
+// exit command ended it). The one place left for such a pipe is the user's
+// own folder: there the console's start of adb hangs, and its end still
+// comes, and takes adb and the server it forked with it.
+void TestConsoleProcess::endIsBoundedWhileAdbsStartHangs_data()
+{
+    QTest::addColumn<bool>("byEndRequest");
+    QTest::newRow("end request (SIGTERM)") << true;
+    QTest::newRow("exit command") << false;
+}
+
+void TestConsoleProcess::endIsBoundedWhileAdbsStartHangs()
+{
+    QFETCH(bool, byEndRequest);
+    if (QStandardPaths::findExecutable(QStringLiteral("adb")).isEmpty())
+        QSKIP("adb is not installed");
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    const QString sockets = runtime.path() + QStringLiteral("/RaVadur");
+    const QString command = sockets + QStringLiteral("/RodeConsole_RaVadur");
+    const QString temp = sockets + QStringLiteral("/tmp");
+    for (const QString &folder : { sockets, temp })
+        QCOMPARE(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+    const QByteArray log = QFile::encodeName(temp + QStringLiteral("/adb.%1.log").arg(::geteuid()));
+    QCOMPARE(::mkfifo(log.constData(), 0600), 0);
+    const QString adbServer = QStringLiteral("localfilesystem:") + sockets + QStringLiteral("/adb-server");
+
+    QProcessEnvironment env = consoleEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess console;
+    console.setProcessEnvironment(env);
+    console.start(m_program, QStringList());
+    auto stop = qScopeGuard([&] {
+        TestPrograms::stop(console);
+        for (const qint64 pid : liveProcessesNaming(adbServer))
+            ::kill(pid_t(pid), SIGKILL);
+    });
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
+    const QByteArray notSignedIn("ERROR: user not login!");
+    QCOMPARE(answerOnceServing(console, command, notSignedIn), notSignedIn);
+    // The console's start of its adb server waits on the pipe.
+    QTRY_VERIFY_WITH_TIMEOUT(!liveProcessesNaming(adbServer).isEmpty(), TestWaits::programShown);
+
+    if (byEndRequest)
+        console.terminate();
+    else
+        request("exit", nullptr, command);
+    QVERIFY(console.waitForFinished(TestWaits::programShown));
+    QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(console.exitCode(), 0);
+    QTRY_COMPARE(liveProcessesNaming(adbServer), QList<qint64>());
+    QVERIFY(!QFileInfo::exists(command));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleProcess)

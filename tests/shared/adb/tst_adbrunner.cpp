@@ -1,20 +1,28 @@
+#include "FakeAdb.h"
+#include "LiveProcesses.h"
+#include "OtherUserClient.h"
+#include "ScopedEnvironment.h"
+#include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "adb/AdbRunnable.h"
 #include "adb/AdbServerSocket.h"
 #include "adb/AdbThreadPoolManager.h"
 #include "bus/MessageCenter.h"
-#include "util/ProcessExecution.h"
+#include "platform/ChildEnvironment.h"
 #include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
-#include "FakeAdb.h"
-#include "ScopedEnvironment.h"
-#include "TempAppFolder.h"
-#include "TestWaits.h"
+#include "util/ProcessExecution.h"
 
 #include <QMutex>
 #include <QSemaphore>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct Report
@@ -71,6 +79,30 @@ QStringList stateCall(int port)
 {
     return {"-s", QStringLiteral("127.0.0.1:%1").arg(port), "get-state"};
 }
+
+// A runtime folder of a test's own (XDG_RUNTIME_DIR): the usual one may hold
+// another test's live adb server, which an end would ask to go.
+class OwnRuntimeFolder
+{
+public:
+    OwnRuntimeFolder()
+    {
+        if (m_folder.isValid()
+            && QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            m_environment.set("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
+    }
+    bool isValid() const { return qgetenv("XDG_RUNTIME_DIR") == QFile::encodeName(m_folder.path()); }
+
+private:
+    QTemporaryDir m_folder;
+    ScopedEnvironment m_environment;
+};
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mode == b.st_mode && a.st_uid == b.st_uid
+        && a.st_size == b.st_size;
+}
 } // namespace
 
 class TestAdbRunner : public QObject
@@ -90,6 +122,11 @@ private slots:
     void startServerAnswer();
     void everyRunReachesOnlyTheUsersOwnServer();
     void stopEndsShellStepsThatFilledTheirOutput();
+    void adbKeepsItsFilesInThePrivateFolder();
+    void stepsThatHangAreEndedWithWhatTheyStarted();
+    void serverLogStaysOutOfTheSharedFolder_data();
+    void serverLogStaysOutOfTheSharedFolder();
+    void serverStartThatHangsIsEnded();
     // Last: the end holds for the rest of the process.
     void noServerStartsAfterTheEnd();
 
@@ -299,20 +336,214 @@ void TestAdbRunner::stopEndsShellStepsThatFilledTheirOutput()
     QCOMPARE(outputs.value("quiet"), QByteArray("shell 9002: sleep 800"));
 }
 
+// adb writes its server's log to $TMPDIR/adb.<user id>.log, and newer adb
+// to $ANDROID_ADB_LOG_PATH: every adb run gets both in the user's private
+// folder, whatever the program was given.
+void TestAdbRunner::adbKeepsItsFilesInThePrivateFolder()
+{
+    ScopedEnvironment environment;
+    environment.set("TMPDIR", "/tmp");
+    environment.set("ANDROID_ADB_LOG_PATH", "/tmp/adb.log");
+    AdbRunnable::startServer();
+    Reports reports;
+    AdbRunnable task({ "id", "5555", "tag", "ls" }, reports.callback());
+    task.setAutoDelete(false);
+    task.run();
+
+    const QString folder = ChildEnvironment::tempFolder();
+    QCOMPARE(folder, UserLocalServer::runtimeFolder() + "/tmp");
+    QVERIFY(UserRuntimeFolder::isPrivateFolder(folder));
+    QCOMPARE(ChildEnvironment::adbLogPath(), folder + QStringLiteral("/adb.%1.log").arg(::geteuid()));
+    const QList<QPair<QString, QString>> seen = m_adb->environments();
+    QCOMPARE(seen.size(), 3);
+    for (const auto &run : seen)
+        QCOMPARE(run, qMakePair(folder, ChildEnvironment::adbLogPath()));
+}
+
+// adb starts its server in any of its steps, and a start can hang (a named
+// pipe at its log's name): the step is ended after its time, with the
+// server it started, and the task reports that adb did not answer instead
+// of waiting for ever in the phone's shell.
+void TestAdbRunner::stepsThatHangAreEndedWithWhatTheyStarted()
+{
+    m_adb->setHanging(true);
+    Reports reports;
+    AdbThreadPoolManager::get()->addTask("phone", 5555, "tag", "getprop", reports.callback());
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray started = AdbRunnable::startServer();
+    QVERIFY(reports.waitFor(1, TestWaits::reply));
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took >= AdbRunnable::kStepTimeoutMs - 1000 && took < TestWaits::reply,
+             qPrintable(QString::number(took)));
+    QVERIFY(!started.contains("started successfully"));
+    QCOMPARE(reports.all().at(0).output, AdbRunnable::noAnswerOutput());
+    // The start and the device-state query, in either order; no shell step.
+    const QList<QStringList> calls = m_adb->calls();
+    QCOMPARE(calls.size(), 2);
+    QVERIFY(calls.contains(QStringList { "start-server" }) && calls.contains(stateCall(5555)));
+    // Each hung run and the server it started.
+    QCOMPARE(m_adb->hungProcesses().size(), 4);
+    QTRY_VERIFY(m_adb->hungProcessesEnded());
+    m_adb->setHanging(false);
+}
+
+// A plant at adb's old log place, the shared temporary folder, no longer
+// decides whether the user's adb server starts: the log is written in the
+// user's private folder and the plant stays as it was. Real adb.
+void TestAdbRunner::serverLogStaysOutOfTheSharedFolder_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::newRow("named pipe (held the start for ever)") << "fifo";
+    QTest::newRow("another user's private file (the server died)") << "other";
+    QTest::newRow("another user's open file (read the log)") << "open";
+    QTest::newRow("link to a file of the user's (appended the log to it)") << "link";
+}
+
+void TestAdbRunner::serverLogStaysOutOfTheSharedFolder()
+{
+    QFETCH(QString, plant);
+    if (QStandardPaths::findExecutable(QStringLiteral("adb")).isEmpty())
+        QSKIP("adb is not installed");
+    if ((plant == "other" || plant == "open") && !OtherUserClient::canRun())
+        QSKIP("only root can plant another user's file");
+    QVERIFY(QFile::remove(m_folder->filePath("adb")));
+    OwnRuntimeFolder runtime;
+    QVERIFY(runtime.isValid());
+    // A shared temporary folder of the test's own, like /tmp: anyone may
+    // create a name there. It is what adb used when started with the
+    // program's own $TMPDIR.
+    QTemporaryDir shared;
+    QTemporaryDir home;
+    QVERIFY(shared.isValid() && home.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    ScopedEnvironment environment;
+    environment.set("TMPDIR", QFile::encodeName(shared.path()));
+    environment.set("HOME", QFile::encodeName(home.path()));
+    environment.unset("ANDROID_ADB_LOG_PATH");
+    const QByteArray planted
+        = QFile::encodeName(shared.filePath(QStringLiteral("adb.%1.log").arg(::geteuid())));
+    const QString usersFile = home.filePath("notes");
+    {
+        QFile notes(usersFile);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("mine\n");
+    }
+    if (plant == "fifo") {
+        QCOMPARE(::mkfifo(planted.constData(), 0666), 0);
+    } else if (plant == "link") {
+        QCOMPARE(::symlink(QFile::encodeName(usersFile).constData(), planted.constData()), 0);
+    } else {
+        QFile file(QFile::decodeName(planted));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QCOMPARE(::chown(planted.constData(), OtherUserClient::kUser, OtherUserClient::kUser), 0);
+        QCOMPARE(::chmod(planted.constData(), plant == "other" ? 0600 : 0666), 0);
+    }
+    struct stat before
+    {
+    };
+    QCOMPARE(::lstat(planted.constData(), &before), 0);
+    auto stop = qScopeGuard(
+        [] { askAdb({ "kill-server" }, AdbRunnable::kStepReadLimit, AdbRunnable::kKillServerMs); });
+
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray started = AdbRunnable::startServer();
+    QVERIFY2(started.contains("started successfully"), started.constData());
+    QVERIFY(clock.elapsed() < AdbRunnable::kStepTimeoutMs);
+    QVERIFY(!UserLocalServer::isDeadSocket(AdbServerSocket::path()));
+    QVERIFY(
+        !askAdb({ "devices" }, AdbRunnable::kStepReadLimit, AdbRunnable::kStepTimeoutMs).output.isEmpty());
+
+    struct stat log
+    {
+    };
+    const QByteArray own = QFile::encodeName(ChildEnvironment::adbLogPath());
+    QCOMPARE(::lstat(own.constData(), &log), 0);
+    QVERIFY(S_ISREG(log.st_mode));
+    QCOMPARE(log.st_uid, ::geteuid());
+    QVERIFY(log.st_size > 0);
+    QVERIFY(UserRuntimeFolder::isPrivateFolder(QFileInfo(QFile::decodeName(own)).path()));
+    struct stat after
+    {
+    };
+    QCOMPARE(::lstat(planted.constData(), &after), 0);
+    QVERIFY(sameFile(before, after));
+    QFile notes(usersFile);
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QCOMPARE(notes.readAll(), QByteArray("mine\n"));
+    QCOMPARE(
+        QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList { QFileInfo(QFile::decodeName(planted)).fileName() });
+    QCOMPARE(::unlink(planted.constData()), 0);
+}
+
+// The one way left for a start to hang is a plant in the user's own folder,
+// which only the user can make: the start is still ended after its time,
+// and its server with it. Real adb.
+void TestAdbRunner::serverStartThatHangsIsEnded()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("adb")).isEmpty())
+        QSKIP("adb is not installed");
+    QVERIFY(QFile::remove(m_folder->filePath("adb")));
+    OwnRuntimeFolder runtime;
+    QTemporaryDir home;
+    QVERIFY(runtime.isValid() && home.isValid());
+    ScopedEnvironment environment;
+    environment.set("HOME", QFile::encodeName(home.path()));
+    const QByteArray log = QFile::encodeName(ChildEnvironment::adbLogPath());
+    QVERIFY(!log.isEmpty());
+    QCOMPARE(::mkfifo(log.constData(), 0600), 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray started = AdbRunnable::startServer();
+    const qint64 took = clock.elapsed();
+    QVERIFY2(!started.contains("started successfully"), started.constData());
+    QVERIFY2(took < TestWaits::reply, qPrintable(QString::number(took)));
+    // Neither adb nor the server it forked is left waiting on the pipe.
+    QTRY_COMPARE(liveProcessesNaming(AdbServerSocket::spec()), QList<qint64>());
+    QCOMPARE(::unlink(log.constData()), 0);
+}
+
 void TestAdbRunner::noServerStartsAfterTheEnd()
 {
     // A start still on the pool when the console ends would leave a server
-    // that outlives it.
-    // A runtime folder of this test's own: the usual one may hold another
-    // test's live server, which the end would ask to go.
-    QTemporaryDir runtime;
+    // that outlives it; one that hangs would hold the end for ever.
+    OwnRuntimeFolder runtime;
     QVERIFY(runtime.isValid());
-    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    ScopedEnvironment environment;
-    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    m_adb->setHanging(true);
+    Reports reports;
+    AdbThreadPoolManager::get()->addTask("phone", 5555, "tag", "getprop", reports.callback());
+    QByteArray started = "not yet";
+    std::thread start([&started] { started = AdbRunnable::startServer(); });
+    auto join = qScopeGuard([&start] { start.join(); });
+    QTRY_COMPARE(m_adb->hungProcesses().size(), 4);
+
+    QElapsedTimer clock;
+    clock.start();
     AdbRunnable::stopServer();
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took < AdbRunnable::kStepTimeoutMs - 2000, qPrintable(QString::number(took)));
+    QTRY_VERIFY(m_adb->hungProcessesEnded());
+    QVERIFY(reports.waitFor(1, TestWaits::reply));
+    QCOMPARE(reports.all().at(0).output, AdbRunnable::noAnswerOutput());
+    join.dismiss();
+    start.join();
+    QVERIFY(!started.contains("started successfully"));
+    const int runs = m_adb->calls().size();
+    QCOMPARE(runs, 2);
+
+    // Nothing starts adb any more: no server, no step, no shell.
+    m_adb->setHanging(false);
     QVERIFY(AdbRunnable::startServer().isEmpty());
-    QVERIFY(m_adb->calls().isEmpty());
+    AdbRunnable::checkConnection(5555);
+    AdbThreadPoolManager::get()->addTask("later", 5556, "tag", "ls", reports.callback());
+    QVERIFY(reports.waitFor(1, TestWaits::reply));
+    QVERIFY(reports.all().at(1).output.isEmpty());
+    QVERIFY(askAdb({ "devices" }, AdbRunnable::kStepReadLimit, 1000).output.isEmpty());
+    QCOMPARE(m_adb->calls().size(), runs);
 }
 
 QTEST_GUILESS_MAIN(TestAdbRunner)

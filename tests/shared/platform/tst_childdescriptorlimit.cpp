@@ -1,8 +1,11 @@
+#include "platform/ChildEnvironment.h"
 #include "platform/DescriptorLimit.h"
 #include "platform/DetachedProcess.h"
 #include "platform/FileCreationMask.h"
 #include "platform/GivenLimitProcess.h"
 #include "platform/LinkOpener.h"
+#include "platform/UserLocalServer.h"
+#include "platform/UserRuntimeFolder.h"
 #include "util/ProcessExecution.h"
 
 #include "ScopedEnvironment.h"
@@ -19,7 +22,10 @@
 // the limit it was given: a child such as adb keeps what it gets, and hands
 // it on to its own children, for its whole life. So with the file creation
 // mask it narrowed for its own files: a terminal or the setup program it
-// starts makes the user's files as the user's desktop would.
+// starts makes the user's files as the user's desktop would. And whatever
+// temporary folder the program was given, every child keeps its temporary
+// files and adb's server log in the user's private folder: in the shared
+// one another user can create their names first.
 class TestChildDescriptorLimit : public QObject
 {
     Q_OBJECT
@@ -34,7 +40,8 @@ private:
 };
 
 namespace {
-const QString kPrintLimitAndMask = QStringLiteral("ulimit -Sn; umask");
+const QString kPrintLimitAndMask
+    = QStringLiteral("ulimit -Sn; umask; printf '%s\\n' \"$TMPDIR\" \"$ANDROID_ADB_LOG_PATH\"");
 }
 
 void TestChildDescriptorLimit::initTestCase()
@@ -61,6 +68,13 @@ void TestChildDescriptorLimit::initTestCase()
     QCOMPARE(FileCreationMask::given(), 022u);
     const mode_t narrowed = ::umask(077);
     QCOMPARE(narrowed, mode_t(077));
+
+    // As a desktop hands them down: the shared folder, and adb's log in it.
+    qputenv("TMPDIR", "/tmp");
+    qputenv("ANDROID_ADB_LOG_PATH", "/tmp/adb.log");
+    const QString own = ChildEnvironment::tempFolder();
+    QCOMPARE(own, UserLocalServer::runtimeFolder() + QStringLiteral("/tmp"));
+    QVERIFY(UserRuntimeFolder::isPrivateFolder(own));
 }
 
 void TestChildDescriptorLimit::childrenStartWithTheGivenLimitAndMask_data()
@@ -80,7 +94,7 @@ void TestChildDescriptorLimit::childrenStartWithTheGivenLimitAndMask()
     const QStringList shell { QStringLiteral("/bin/sh"), QStringLiteral("-c"), kPrintLimitAndMask };
     QByteArray printed;
     if (road == QLatin1String("launcher")) {
-        QByteArray buffer(64, '\0');
+        QByteArray buffer(4096, '\0');
         int exitCode = -1;
         QCOMPARE(execCommand(shell, buffer.data(), buffer.size(), 0, &exitCode, true, false), 1);
         QCOMPARE(exitCode, 0);
@@ -129,7 +143,9 @@ void TestChildDescriptorLimit::childrenStartWithTheGivenLimitAndMask()
         QVERIFY(file.open(QIODevice::ReadOnly));
         printed = file.readAll();
     }
-    QCOMPARE(printed.trimmed(), QByteArray::number(m_given) + "\n0022");
+    QCOMPARE(printed.trimmed(),
+             QByteArray::number(m_given) + "\n0022\n" + QFile::encodeName(ChildEnvironment::tempFolder())
+                 + '\n' + QFile::encodeName(ChildEnvironment::adbLogPath()));
 }
 
 void TestChildDescriptorLimit::detachedStartSaysWhatCannotRun()

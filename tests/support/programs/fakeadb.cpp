@@ -8,9 +8,16 @@
 //   shell CMD     "shell <port>: CMD"; "sleep MS" waits first, "gate" waits
 //                 (30 s at most) until a file named gate exists; "flood"
 //                 prints 90000 bytes and then waits 20 s to be ended
-//   connect HOST  "connected to HOST"
+//   connect HOST  contents of adb-connect, else "connected to HOST"; the exit
+//                 code is the number in adb-connect-exit, else 0
 //   disconnect    waits (30 s at most) while a file named hold-disconnect
 //                 exists
+// While a file named hang exists, every run hangs instead, as adb does when
+// its server's start hangs: it starts a second process (adb's server, not yet
+// gone its own way) that keeps its output, appends both process ids to
+// hang-pids, and both wait (30 s at most) while the file exists.
+// Each run also appends its $TMPDIR and $ANDROID_ADB_LOG_PATH, percent-encoded,
+// as one line to adb.env.
 // Plain C++ only, so that it starts quickly even when many run at once.
 #include <chrono>
 #include <cstdio>
@@ -19,6 +26,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,6 +50,23 @@ std::string fileOr(const std::string &name, const std::string &fallback)
 {
     std::string content;
     return readFile(name, content) ? content : fallback;
+}
+
+void append(const std::string &name, const std::string &line)
+{
+    // One append per line keeps the lines of parallel runs whole.
+    const int fd = ::open((g_dir + "/" + name).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd >= 0) {
+        const ssize_t written = ::write(fd, line.data(), line.size());
+        (void)written;
+        ::close(fd);
+    }
+}
+
+bool exists(const std::string &name)
+{
+    std::string ignored;
+    return readFile(name, ignored);
 }
 
 void say(const std::string &text)
@@ -84,12 +110,17 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < all.size(); ++i)
         line += (i ? " " : "") + percentEncoded(all[i]);
     line += '\n';
-    // One append per run keeps the lines of parallel runs whole.
-    const int fd = ::open((g_dir + "/adb.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (fd >= 0) {
-        const ssize_t written = ::write(fd, line.data(), line.size());
-        (void)written;
-        ::close(fd);
+    append("adb.log", line);
+    const char *temp = std::getenv("TMPDIR");
+    const char *log = std::getenv("ANDROID_ADB_LOG_PATH");
+    append("adb.env", percentEncoded(temp ? temp : "") + " " + percentEncoded(log ? log : "") + "\n");
+
+    if (exists("hang")) {
+        const pid_t server = ::fork();
+        append("hang-pids", std::to_string(::getpid()) + "\n");
+        for (int i = 0; i < 1500 && exists("hang"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return server == 0 ? 0 : 1;
     }
 
     const bool namesServer = all.size() >= 2 && all[0] == "-L";
@@ -99,8 +130,8 @@ int main(int argc, char **argv)
         return 0;
     }
     if (args.size() == 2 && args[0] == "connect") {
-        say("connected to " + args[1] + "\n");
-        return 0;
+        say(fileOr("adb-connect", "connected to " + args[1] + "\n"));
+        return std::atoi(fileOr("adb-connect-exit", "0").c_str());
     }
     if (args.size() == 1 && args[0] == "start-server") {
         say(fileOr("adb-start-server", "* daemon started successfully\n"));

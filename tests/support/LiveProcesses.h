@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+// The processes of the machine that still run (zombies, ended but not yet
+// collected, do not count) whose command line holds the text: what a program
+// left running, e.g. an adb server named by its socket.
+inline QList<qint64> liveProcessesNaming(const QString &text)
+{
+    QList<qint64> found;
+    const QByteArray wanted = QFile::encodeName(text);
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!commandLine.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // The third field is the state: Z for a zombie.
+        const QByteArray state = stat.readAll();
+        const int close = state.lastIndexOf(')');
+        if (commandLine.readAll().contains(wanted) && close >= 0 && state.mid(close + 2, 1) != "Z")
+            found.append(pid);
+    }
+    return found;
+}
