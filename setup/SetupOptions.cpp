@@ -136,6 +136,11 @@ QString SetupOptions::usage()
         "\n"
         "Options may also be written -name=value, -name value or --name value.\n"
         "\n"
+        "Root runs only a setup program no other user could change, such as the\n"
+        "package's: root removes a user's installation with\n"
+        "  /opt/RaVadur/Crandel /S /U:/home/<user>/.local/opt/RaVadur\n"
+        "\n"
         "Exit codes: 0 done, 1 failed (what failed is printed), 2 wrong command line,\n"
-        "3 cancelled, 4 removed, but files were kept in the folder (each is printed with why).\n");
+        "3 cancelled, 4 removed, but something was kept: a file or folder of the\n"
+        "installation, or a menu entry (each is printed with why).\n");
 }

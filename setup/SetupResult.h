@@ -34,6 +34,9 @@ enum class SetupError {
     ProcessesRemain,
     // The installation is gone, but files it could not take stay in its folder.
     RemovalIncomplete,
+    // Run as root, the setup program (detail) could be changed by another
+    // user: items says why, then names the setup program to run instead.
+    ProgramUnsafe,
 };
 
 // Why a removal left an entry of the installation folder where it was.
@@ -53,10 +56,16 @@ enum class KeptReason {
     OtherOwner,
     // A link where a file or folder of the installation was: never followed.
     Link,
+    // A folder the removal had emptied, moved away meanwhile: it stays where
+    // it went (KeptFile::now).
+    Moved,
     // A menu entry of another user's installation that root cannot tell for
     // one in that user's menu (another folder, a link on the way): only the
     // user's own removal takes it.
     OtherMenu,
+    // A menu entry the record names whose file is another program's, or
+    // another installation's.
+    OthersEntry,
     // Its removal failed (the error is in KeptFile::error).
     Failed,
 };
@@ -68,6 +77,8 @@ struct KeptFile
     QString name;
     KeptReason reason = KeptReason::NotSetups;
     QString error;
+    // Where a folder moved during the removal lies now; empty when unknown.
+    QString now;
 };
 
 struct SetupResult

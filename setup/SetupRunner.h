@@ -23,6 +23,9 @@ public:
     QString folder() const { return m_folder; }
 
     static bool isAdministrator();
+    // ProgramUnsafe when root runs a setup program, or a library of it, that
+    // another user could change (ProgramTrust), naming the one to run.
+    static SetupResult checkOwnProgram();
     // The folder a removal works on when the command line names none.
     static QString ownFolder();
 

@@ -1,3 +1,4 @@
+#include "ProgramTrust.h"
 #include "SetupOptions.h"
 #include "SetupRunner.h"
 #include "ui/SetupDialog.h"
@@ -52,6 +53,15 @@ int main(int argc, char **argv)
     if (options.help) {
         std::fputs(SetupOptions::usage().toLocal8Bit().constData(), stdout);
         return Done;
+    }
+
+    // Root runs no setup program another user could have rewritten: it says
+    // which one to run instead.
+    QString program;
+    if (SetupRunner::isAdministrator() && !ProgramTrust::checkRunning(&program).ok()) {
+        QCoreApplication app(argc, argv);
+        installTexts(&app);
+        return finish(SetupRunner::checkOwnProgram());
     }
 
     // Silent runs need no display: they run from package scripts.

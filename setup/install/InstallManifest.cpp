@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 namespace {
-const QString group = QStringLiteral("install/");
+const QString recordInstallGroup = QStringLiteral("install/");
 // A group of its own: the keys above stay as every reader of the record knows them.
 const QString digestGroup = QStringLiteral("digests");
 // Far more than any record setup writes.
@@ -40,20 +40,20 @@ int numberOfItsOwn(int fd)
 InstallManifest manifestFromRecord(QSettings &settings, const QString &walkedPath, const QString &packageRoot)
 {
     InstallManifest manifest;
-    manifest.folder = settings.value(group + QStringLiteral("folder")).toString();
-    manifest.packaged = settings.value(group + QStringLiteral("packaged"), false).toBool();
+    manifest.folder = settings.value(recordInstallGroup + QStringLiteral("folder")).toString();
+    manifest.packaged = settings.value(recordInstallGroup + QStringLiteral("packaged"), false).toBool();
     const QString root = packageRoot.isEmpty() ? QString() : QFileInfo(packageRoot).canonicalFilePath();
     if (root.size() > 1 && manifest.packaged && manifest.folder.startsWith(QLatin1Char('/')))
         manifest.folder = root + manifest.folder;
     // A record copied from another folder does not make this one an installation.
     if (walkedPath.isEmpty() || manifest.folder != walkedPath)
         return {};
-    manifest.createdFolder = settings.value(group + QStringLiteral("createdFolder"), false).toBool();
-    manifest.createdParents = qBound(0, settings.value(group + QStringLiteral("createdParents"), 0).toInt(), 64);
-    manifest.desktopEntries = settings.value(group + QStringLiteral("desktopEntries")).toStringList();
-    manifest.files = settings.value(group + QStringLiteral("files")).toStringList();
-    manifest.dataFolders = settings.value(group + QStringLiteral("dataFolders")).toStringList();
-    manifest.version = settings.value(group + QStringLiteral("version")).toString();
+    manifest.createdFolder = settings.value(recordInstallGroup + QStringLiteral("createdFolder"), false).toBool();
+    manifest.createdParents = qBound(0, settings.value(recordInstallGroup + QStringLiteral("createdParents"), 0).toInt(), 64);
+    manifest.desktopEntries = settings.value(recordInstallGroup + QStringLiteral("desktopEntries")).toStringList();
+    manifest.files = settings.value(recordInstallGroup + QStringLiteral("files")).toStringList();
+    manifest.dataFolders = settings.value(recordInstallGroup + QStringLiteral("dataFolders")).toStringList();
+    manifest.version = settings.value(recordInstallGroup + QStringLiteral("version")).toString();
     settings.beginGroup(digestGroup);
     for (const QString &name : settings.allKeys()) {
         const QString digest = settings.value(name).toString();
@@ -103,14 +103,14 @@ InstallManifest InstallManifest::read(const FolderDescriptor &held, const QStrin
 bool InstallManifest::write(const QString &at) const
 {
     QSettings settings(path(at.isEmpty() ? folder : at), QSettings::IniFormat);
-    settings.setValue(group + QStringLiteral("folder"), folder);
-    settings.setValue(group + QStringLiteral("createdFolder"), createdFolder);
-    settings.setValue(group + QStringLiteral("createdParents"), createdParents);
-    settings.setValue(group + QStringLiteral("packaged"), packaged);
-    settings.setValue(group + QStringLiteral("desktopEntries"), desktopEntries);
-    settings.setValue(group + QStringLiteral("files"), files);
-    settings.setValue(group + QStringLiteral("dataFolders"), dataFolders);
-    settings.setValue(group + QStringLiteral("version"), version);
+    settings.setValue(recordInstallGroup + QStringLiteral("folder"), folder);
+    settings.setValue(recordInstallGroup + QStringLiteral("createdFolder"), createdFolder);
+    settings.setValue(recordInstallGroup + QStringLiteral("createdParents"), createdParents);
+    settings.setValue(recordInstallGroup + QStringLiteral("packaged"), packaged);
+    settings.setValue(recordInstallGroup + QStringLiteral("desktopEntries"), desktopEntries);
+    settings.setValue(recordInstallGroup + QStringLiteral("files"), files);
+    settings.setValue(recordInstallGroup + QStringLiteral("dataFolders"), dataFolders);
+    settings.setValue(recordInstallGroup + QStringLiteral("version"), version);
     settings.remove(digestGroup);
     settings.beginGroup(digestGroup);
     for (auto it = digests.cbegin(); it != digests.cend(); ++it)

@@ -175,6 +175,30 @@ uid_t FolderDescriptor::owner() const
     return st.st_uid;
 }
 
+bool FolderDescriptor::status(struct stat *st) const
+{
+    return m_fd >= 0 && ::fstat(m_fd, st) == 0;
+}
+
+bool FolderDescriptor::statusOf(const QString &name, struct stat *st) const
+{
+    return m_fd >= 0 && isSingleName(name)
+        && ::fstatat(m_fd, QFile::encodeName(name).constData(), st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+QString FolderDescriptor::currentPath() const
+{
+    struct stat st {};
+    if (!status(&st) || st.st_nlink == 0)
+        return QString();
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t size = ::readlink(QFile::encodeName(accessPath()).constData(), target.data(), size_t(target.size()));
+    if (size <= 0 || size >= target.size())
+        return QString();
+    target.truncate(int(size));
+    return QFile::decodeName(target);
+}
+
 bool FolderDescriptor::list(QList<Entry> *entries) const
 {
     entries->clear();
@@ -249,6 +273,30 @@ bool FolderDescriptor::removeFile(const QString &name, int *error) const
 bool FolderDescriptor::removeFolder(const QString &name, int *error) const
 {
     return removeEntry(name, AT_REMOVEDIR, error);
+}
+
+int FolderDescriptor::removeHeldFolder(const QString &name, const FolderDescriptor &held) const
+{
+    struct stat folder {};
+    if (!held.status(&folder))
+        return EBADF;
+    const auto isThere = [this, &name, &folder] {
+        struct stat there {};
+        return statusOf(name, &there) && there.st_dev == folder.st_dev && there.st_ino == folder.st_ino;
+    };
+    // A folder removed is one no name leads to any more.
+    const auto isGone = [&held] {
+        struct stat now {};
+        return held.status(&now) && now.st_nlink == 0;
+    };
+    int error = ESTALE;
+    // An empty folder swapped in between the look and the removal goes in
+    // held's place, which stays and is reported so.
+    if (isThere() && removeFolder(name, &error))
+        return isGone() ? 0 : ESTALE;
+    if (isGone())
+        return 0;
+    return isThere() ? error : ESTALE;
 }
 
 bool FolderDescriptor::removeEntry(const QString &name, int flags, int *error) const

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // A folder opened without following links and held by its descriptor. What
@@ -59,6 +60,12 @@ public:
     // The errno of a failed open (ELOOP or ENOTDIR for a link).
     int error() const { return m_error; }
     uid_t owner() const;
+    // fstat of the folder held, and fstatat of an entry inside (a link as itself).
+    bool status(struct stat *st) const;
+    bool statusOf(const QString &name, struct stat *st) const;
+    // Where the folder held lies now, whatever it was opened by; empty once
+    // it is removed.
+    QString currentPath() const;
     // A path to this very folder, whatever becomes of the path it was opened
     // by, for code that takes paths; valid while this object holds it.
     QString accessPath() const;
@@ -76,6 +83,10 @@ public:
     bool removeFile(const QString &name, int *error = nullptr) const;
     // Removes an empty folder inside; a link is no folder.
     bool removeFolder(const QString &name, int *error = nullptr) const;
+    // Removes the empty folder name inside while it is the very folder held:
+    // 0 once held is gone, else the errno, ESTALE when held still is
+    // somewhere but no longer there (moved away, or swapped for a link).
+    int removeHeldFolder(const QString &name, const FolderDescriptor &held) const;
 
 private:
     static FolderDescriptor walkPath(const QString &absolutePath, bool make, Walk *walk);

@@ -3,6 +3,8 @@
 #include "install/InstallLayout.h"
 #include "install/WrittenFiles.h"
 
+#include <QMap>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -21,13 +23,34 @@ FolderRemoval::FolderRemoval(FolderDescriptor &folder, const InstallManifest &ma
 {
 }
 
-void FolderRemoval::keep(const QString &name, KeptReason reason, int error)
+void FolderRemoval::keep(const QString &name, KeptReason reason, int error, const QString &now)
 {
     for (const KeptFile &kept : qAsConst(m_kept)) {
         if (kept.name == name)
             return;
     }
-    m_kept.append(KeptFile{name, reason, error ? QString::fromLocal8Bit(std::strerror(error)) : QString()});
+    m_kept.append(KeptFile{name, reason, error ? QString::fromLocal8Bit(std::strerror(error)) : QString(), now});
+}
+
+bool FolderRemoval::removeHeldFolder(const FolderDescriptor &above, const QString &name, const FolderDescriptor &held,
+                                     const QString &shown, bool keepNotEmpty)
+{
+    const int error = above.removeHeldFolder(name, held);
+    if (error == 0)
+        return true;
+    if (error == ESTALE) {
+        // Named as the removal found it; a link now there is never followed.
+        if (above.kindOf(name) == FolderDescriptor::Kind::Link)
+            keep(shown.chopped(1), KeptReason::Link, 0, held.currentPath());
+        else
+            keep(shown, KeptReason::Moved, 0, held.currentPath());
+    } else if (error == ENOTEMPTY || error == EEXIST) {
+        if (keepNotEmpty)
+            keep(shown, KeptReason::HoldsOthers);
+    } else {
+        keep(shown, KeptReason::Failed, error);
+    }
+    return false;
 }
 
 FolderDescriptor FolderRemoval::enterOne(const FolderDescriptor &from, const QString &part, const QString &shown,
@@ -93,7 +116,8 @@ void FolderRemoval::removeIfAsInstalled(const FolderDescriptor &folder, const QS
 void FolderRemoval::removePayload()
 {
     const QStringList setupFiles = InstallLayout::setupProgramFiles();
-    QList<QStringList> parents;
+    // The files of each folder of the payload, by the folder's path inside.
+    QMap<QString, QStringList> folders;
     for (auto it = m_manifest.digests.cbegin(); it != m_manifest.digests.cend(); ++it) {
         const QString &name = it.key();
         if (setupFiles.contains(name))
@@ -104,26 +128,38 @@ void FolderRemoval::removePayload()
             removeIfAsInstalled(m_folder, leaf, name);
             continue;
         }
-        const FolderDescriptor folder = enter(parts, name);
-        if (folder.isValid())
-            removeIfAsInstalled(folder, leaf, name);
-        for (int depth = parts.size(); depth > 0; --depth) {
-            if (!parents.contains(parts.mid(0, depth)))
-                parents.append(parts.mid(0, depth));
+        folders[parts.join(QLatin1Char('/'))] << leaf;
+        while (parts.size() > 1) {
+            parts.removeLast();
+            folders[parts.join(QLatin1Char('/'))];
         }
     }
-    // The payload's folders, deepest first, once empty.
-    std::sort(parents.begin(), parents.end(),
-              [](const QStringList &a, const QStringList &b) { return a.size() > b.size(); });
-    for (QStringList parts : qAsConst(parents)) {
+    // Deepest first, each folder held from its files' removal to its own,
+    // which follows once it is empty.
+    QStringList paths = folders.keys();
+    std::sort(paths.begin(), paths.end(),
+              [](const QString &a, const QString &b) { return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/')); });
+    for (const QString &path : qAsConst(paths)) {
+        QStringList parts = path.split(QLatin1Char('/'));
         const QString last = parts.takeLast();
-        if (parts.isEmpty()) {
-            m_folder.removeFolder(last);
-            continue;
+        const QStringList leaves = folders.value(path);
+        FolderDescriptor aboveHeld;
+        if (!parts.isEmpty()) {
+            aboveHeld = enter(parts, QString());
+            if (!aboveHeld.isValid())
+                continue;
         }
-        const FolderDescriptor above = enter(parts, QString());
-        if (above.isValid())
-            above.removeFolder(last);
+        const FolderDescriptor &above = parts.isEmpty() ? m_folder : aboveHeld;
+        const QString shown = path + QLatin1Char('/');
+        // A file where the payload has a folder is named as its first file, changed.
+        const FolderDescriptor held
+            = enterOne(above, last, shown, leaves.isEmpty() ? QString() : shown + leaves.first());
+        if (!held.isValid())
+            continue;
+        for (const QString &leaf : leaves)
+            removeIfAsInstalled(held, leaf, shown + leaf);
+        // One holding anything else is named with it by keepTheRest().
+        removeHeldFolder(above, last, held, shown, false);
     }
 }
 
@@ -225,12 +261,8 @@ bool FolderRemoval::removeWrittenFolder(const QString &name, bool removeUserData
                 complete = false;
             }
         }
-        int error = 0;
-        if (!folder.removeFolder(subName, &error) && !isAbsent(error)) {
-            keep(shown + subName + QLatin1Char('/'), error == ENOTEMPTY ? KeptReason::HoldsOthers : KeptReason::Failed,
-                 error == ENOTEMPTY ? 0 : error);
+        if (!removeHeldFolder(folder, subName, sub, shown + subName + QLatin1Char('/'), true))
             complete = false;
-        }
     }
     for (const QString &file : qAsConst(files)) {
         int error = 0;
@@ -239,18 +271,7 @@ bool FolderRemoval::removeWrittenFolder(const QString &name, bool removeUserData
             complete = false;
         }
     }
-    if (!complete)
-        return false;
-    int error = 0;
-    if (m_folder.removeFolder(name, &error) || isAbsent(error))
-        return true;
-    if (m_folder.kindOf(name) == FolderDescriptor::Kind::Link)
-        keep(name, KeptReason::Link);
-    else if (error == ENOTEMPTY)
-        keep(shown, KeptReason::HoldsOthers);
-    else
-        keep(shown, KeptReason::Failed, error);
-    return false;
+    return complete && removeHeldFolder(m_folder, name, folder, shown, true);
 }
 
 void FolderRemoval::removeSetupProgram()

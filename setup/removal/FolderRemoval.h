@@ -36,7 +36,14 @@ public:
 
     // Whether the folder holds nothing any more.
     bool isEmpty() const;
-    void keep(const QString &name, KeptReason reason, int error = 0);
+    void keep(const QString &name, KeptReason reason, int error = 0, const QString &now = QString());
+    // Removes the empty folder name of above while it is the folder held,
+    // whose path inside the installation (or, for the installation folder,
+    // absolute) is shown, ending in "/". A folder moved away or swapped for
+    // a link meanwhile is kept and named with where it went; one that holds
+    // anything is kept only when keepNotEmpty says so.
+    bool removeHeldFolder(const FolderDescriptor &above, const QString &name, const FolderDescriptor &held,
+                          const QString &shown, bool keepNotEmpty);
     const QList<KeptFile> &kept() const { return m_kept; }
 
 private:

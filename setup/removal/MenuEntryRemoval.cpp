@@ -24,6 +24,14 @@ bool isOwnMenuEntry(const QString &path)
     DesktopEntries *entries = DesktopEntries::instance();
     return folder == QDir::cleanPath(entries->folder(false)) || folder == QDir::cleanPath(entries->folder(true));
 }
+
+// The installation an entry file was written for; empty for any other file.
+QString menuEntryOwner(QFile *file)
+{
+    if (file->size() > kMaxMenuEntryBytes)
+        return QString();
+    return DesktopEntries::ownerOf(QString::fromUtf8(file->read(kMaxMenuEntryBytes)));
+}
 } // namespace
 
 MenuEntryRemoval::MenuEntryRemoval(const QString &folder, uid_t owner)
@@ -40,13 +48,31 @@ void MenuEntryRemoval::remove(const QStringList &entries, FolderRemoval *removal
     for (const QString &entry : entries) {
         if (!QDir::isAbsolutePath(entry) || !entry.endsWith(QLatin1String(".desktop")))
             continue;
-        if (m_owner != ::geteuid()) {
+        if (m_owner != ::geteuid())
             removeOwnersEntry(QDir::cleanPath(entry), removal);
-            continue;
-        }
-        if (isOwnMenuEntry(entry) && !DesktopEntries::instance()->remove(entry, m_folder))
-            removal->keep(entry, KeptReason::Failed);
+        else if (isOwnMenuEntry(entry))
+            removeOwnEntry(entry, removal);
     }
+}
+
+void MenuEntryRemoval::removeOwnEntry(const QString &entry, FolderRemoval *removal) const
+{
+    const QFileInfo info(entry);
+    // A link there, or another's entry under this one's name, is kept and named.
+    if (info.isSymLink()) {
+        removal->keep(entry, KeptReason::Link);
+        return;
+    }
+    if (!info.exists())
+        return;
+    QFile file(entry);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly) || menuEntryOwner(&file) != m_folder) {
+        removal->keep(entry, KeptReason::OthersEntry);
+        return;
+    }
+    file.close();
+    if (!DesktopEntries::instance()->remove(entry, m_folder))
+        removal->keep(entry, KeptReason::Failed);
 }
 
 void MenuEntryRemoval::removeOwnersEntry(const QString &entry, FolderRemoval *removal) const
@@ -70,17 +96,25 @@ void MenuEntryRemoval::removeOwnersEntry(const QString &entry, FolderRemoval *re
         return;
     }
     const QString name = path.fileName();
-    // A link there, or another installation's entry, is no entry of this one.
     const int fd = menu.openFile(name);
-    if (fd < 0)
+    if (fd < 0) {
+        const FolderDescriptor::Kind kind = menu.kindOf(name);
+        if (kind == FolderDescriptor::Kind::Link)
+            removal->keep(entry, KeptReason::Link);
+        else if (kind != FolderDescriptor::Kind::Missing)
+            removal->keep(entry, KeptReason::OthersEntry);
         return;
+    }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
+        removal->keep(entry, KeptReason::Failed);
         return;
     }
-    if (file.size() > kMaxMenuEntryBytes || DesktopEntries::ownerOf(QString::fromUtf8(file.readAll())) != m_folder)
+    if (menuEntryOwner(&file) != m_folder) {
+        removal->keep(entry, KeptReason::OthersEntry);
         return;
+    }
     file.close();
     int error = 0;
     if (!menu.removeFile(name, &error) && error != ENOENT)

@@ -13,7 +13,8 @@ class FolderRemoval;
 // user's installation takes them from that user's menu folder
 // (~/.local/share/applications), walked from "/" as the installation folder
 // is, in a folder that user owns: nothing root deletes there is anything the
-// user could not have deleted. An entry root cannot take so is kept and named.
+// user could not have deleted. An entry root cannot take so is kept and
+// named, and so is a link, or another's entry, where the record names one.
 class MenuEntryRemoval
 {
 public:
@@ -23,6 +24,7 @@ public:
     void remove(const QStringList &entries, FolderRemoval *removal) const;
 
 private:
+    void removeOwnEntry(const QString &entry, FolderRemoval *removal) const;
     void removeOwnersEntry(const QString &entry, FolderRemoval *removal) const;
 
     QString m_folder;

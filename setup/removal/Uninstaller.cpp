@@ -25,6 +25,7 @@
 #include <cerrno>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr int kConsoleConnectMs = 2000;
@@ -35,17 +36,30 @@ SetupResult checkRemovalPlace(const QString &folder)
     return InstallPathCheck::checkPlace(folder, QDir::homePath(), false);
 }
 
-// The installation folder and the folders made for its deep path, each
-// while empty, removed from the folder above it held open.
-void removeCreatedFolders(const InstallManifest &manifest)
+// The installation folder held, then the folders made for its deep path,
+// each while empty and still the folder it was, removed from the folder
+// above it held open. The installation folder moved away, or swapped for a
+// link, meanwhile is kept and named; the folders above go only while empty.
+void removeCreatedFolders(const InstallManifest &manifest, const FolderDescriptor &folder, FolderRemoval *removal)
 {
-    QString path = manifest.folder;
-    for (int i = 0; i <= manifest.createdParents; ++i) {
-        const QFileInfo info(path);
-        const FolderDescriptor above = FolderDescriptor::openPath(info.path());
-        if (info.isRoot() || !above.isValid() || !above.removeFolder(info.fileName()))
+    const QFileInfo info(manifest.folder);
+    FolderDescriptor above = FolderDescriptor::openPath(info.path());
+    if (info.isRoot() || !above.isValid()) {
+        struct stat held {};
+        if (folder.status(&held) && held.st_nlink > 0)
+            removal->keep(manifest.folder + QLatin1Char('/'), KeptReason::Moved, 0, folder.currentPath());
+        return;
+    }
+    if (!removal->removeHeldFolder(above, info.fileName(), folder, manifest.folder + QLatin1Char('/'), true))
+        return;
+    QString path = info.path();
+    for (int i = 0; i < manifest.createdParents; ++i) {
+        const QFileInfo parent(path);
+        FolderDescriptor grandparent = FolderDescriptor::openPath(parent.path());
+        if (parent.isRoot() || !grandparent.isValid() || grandparent.removeHeldFolder(parent.fileName(), above) != 0)
             return;
-        path = info.path();
+        above = std::move(grandparent);
+        path = parent.path();
     }
 }
 
@@ -88,8 +102,14 @@ SetupResult Uninstaller::run()
     const InstallManifest manifest = InstallManifest::read(folder, walk.path, m_settings.packageRoot);
     if (!manifest.isValid())
         return SetupResult::failure(SetupError::NotInstalled, m_settings.folder);
+    // A user's installed setup program removes its own installation; the
+    // package's, and root's, any installation of the program, which the
+    // checks below prove one.
     const InstallManifest own = InstallManifest::read(m_settings.ownFolder, m_settings.packageRoot);
-    if (own.isValid() && own.folder != manifest.folder)
+    if (own.isValid() && own.folder != manifest.folder && !own.packaged && !m_settings.everyUser)
+        return SetupResult::failure(SetupError::OtherInstallation, m_settings.folder);
+    // The package's scripts stop the programs of the package's own folder alone.
+    if (m_settings.packaged && own.isValid() && own.folder != manifest.folder)
         return SetupResult::failure(SetupError::OtherInstallation, m_settings.folder);
     // A package is removed with the package manager: by hand, nothing of it
     // is stopped or touched, as nothing is installed into it.
@@ -138,7 +158,7 @@ SetupResult Uninstaller::run()
     removal.keepTheRest();
     // Never a folder setup did not make, nor one only a record says it made.
     if (proven && manifest.createdFolder && removal.isEmpty())
-        removeCreatedFolders(manifest);
+        removeCreatedFolders(manifest, folder, &removal);
     emit progress(100, tr("Lb_SetupRemoved"));
 
     QList<KeptFile> kept = removal.kept();

@@ -35,7 +35,8 @@ public:
     struct Settings
     {
         QString folder;
-        // Where the running setup program lies; an installed one removes only its own installation.
+        // Where the running setup program lies: a user's installed one removes
+        // only its own installation.
         QString ownFolder;
         bool removeUserData = false;
         // The administrator's removal stops every user's processes of the installation.

@@ -35,7 +35,9 @@ QString keptReasonText(const KeptFile &kept)
     case KeptReason::Unproven: return setupText("Lb_SetupKeptUnproven");
     case KeptReason::OtherOwner: return setupText("Lb_SetupKeptOtherOwner");
     case KeptReason::Link: return setupText("Lb_SetupKeptLink");
+    case KeptReason::Moved: return setupText("Lb_SetupKeptMoved");
     case KeptReason::OtherMenu: return setupText("Lb_SetupKeptOtherMenu");
+    case KeptReason::OthersEntry: return setupText("Lb_SetupKeptOthersEntry");
     case KeptReason::Failed: return withDetail(setupText("Lb_SetupKeptFailed"), kept.error);
     }
     return QString();
@@ -45,8 +47,12 @@ QString keptReasonText(const KeptFile &kept)
 QString keptFilesText(const QList<KeptFile> &kept, int limit)
 {
     QStringList lines;
-    for (int i = 0; i < kept.size() && i < limit; ++i)
-        lines << QStringLiteral("  %1: %2").arg(kept.at(i).name, keptReasonText(kept.at(i)));
+    for (int i = 0; i < kept.size() && i < limit; ++i) {
+        QString why = keptReasonText(kept.at(i));
+        if (!kept.at(i).now.isEmpty())
+            why += QStringLiteral("; ") + withDetail(setupText("Lb_SetupKeptNowAt"), kept.at(i).now);
+        lines << QStringLiteral("  %1: %2").arg(kept.at(i).name, why);
+    }
     if (kept.size() > limit)
         lines << QStringLiteral("  ") + withDetail(setupText("Lb_SetupKeptMore"), QString::number(kept.size() - limit));
     return lines.join(QLatin1Char('\n'));
@@ -90,6 +96,8 @@ QString setupErrorText(const SetupResult &result)
     case SetupError::RemovalNotPermitted:
         return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupRemovalNotPermitted"), d);
     case SetupError::ProcessesRemain: return withItems(setupText("Tips_SetupProcessesRemain"), d, result.items);
+    case SetupError::ProgramUnsafe:
+        return setupText("Tips_SetupProgramUnsafe").arg(d, result.items.value(0), result.items.value(1));
     case SetupError::RemovalIncomplete:
         return withDetail(setupText("Tips_SetupRemovalIncomplete"), d) + QLatin1Char('\n') + keptFilesText(result.kept);
     }

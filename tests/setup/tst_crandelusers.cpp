@@ -57,11 +57,14 @@ private slots:
     void cleanup();
     void linksOnTheWayAreNeverFollowed();
     void administratorsRemovalTakesTheUsersMenuEntries();
+    void administratorRemovesWithThePackagesSetupOnly();
 
 private:
     // Crandel from the sandbox's setup folder, as root or as the account.
     int crandel(const QStringList &arguments, QByteArray *errors = nullptr, const TestUserAccount *as = nullptr,
                 const QProcessEnvironment &environment = QProcessEnvironment());
+    // Another setup program, as root.
+    int crandelFrom(const QString &program, const QStringList &arguments, QByteArray *errors);
     QString userInstallation(const TestUserAccount &user, const QString &name = QStringLiteral("RaVadur")) const;
 
     std::unique_ptr<SetupSandbox> m_sandbox;
@@ -97,6 +100,15 @@ void TestCrandelUsers::cleanup()
     m_intruder.reset();
     m_owner.reset();
     m_sandbox.reset();
+}
+
+int TestCrandelUsers::crandelFrom(const QString &program, const QStringList &arguments, QByteArray *errors)
+{
+    const QString setup = m_setup;
+    m_setup = program;
+    const int code = crandel(arguments, errors);
+    m_setup = setup;
+    return code;
 }
 
 int TestCrandelUsers::crandel(const QStringList &arguments, QByteArray *errors, const TestUserAccount *as,
@@ -225,6 +237,67 @@ void TestCrandelUsers::administratorsRemovalTakesTheUsersMenuEntries()
         QVERIFY2(errors.contains(line), errors.constData());
     }
     QCOMPARE(menuEntriesIn(elsewhere + "/applications"), secondsEntries);
+}
+
+// Root removes a user's installation with the package's setup program, by
+// the command the installation notes give. The user's own setup program, and
+// one of root's in a folder every user may write, refuse to run as root,
+// naming what another user could change and the setup program to run, and
+// change nothing.
+void TestCrandelUsers::administratorRemovesWithThePackagesSetupOnly()
+{
+    QFile notesFile(QStringLiteral(DEVOD_SOURCE_DIR "/docs/INSTALLING.md"));
+    QVERIFY(notesFile.open(QIODevice::ReadOnly));
+    const QByteArray notes = notesFile.readAll();
+    const QByteArray command = "/opt/RaVadur/Crandel /S /U:/home/<user>/.local/opt/RaVadur";
+    QVERIFY2(notes.contains("sudo " + command), command.constData());
+
+    // As the package lays its folder out: root's files, and the package's record.
+    const QDir source(QFileInfo(m_setup).path());
+    const auto copySetup = [&source](const QString &to) {
+        if (!QDir().mkpath(to))
+            return false;
+        for (const QString &name : source.entryList(QDir::Files)) {
+            if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
+                return false;
+        }
+        return true;
+    };
+    const QString package = QDir(m_sandbox->path()).filePath("opt/RaVadur");
+    QVERIFY(copySetup(package));
+    const QString packagesSetup = QDir(package).filePath("Crandel");
+    QByteArray errors;
+    QCOMPARE(crandelFrom(packagesSetup, {"/S", "--packaged", "--insPath=" + package}, &errors), 0);
+    const QString shared = QDir(m_sandbox->path()).filePath("shared");
+    QVERIFY(copySetup(shared));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
+
+    const QString installation = userInstallation(*m_owner);
+    QCOMPARE(crandel({"/S"}, &errors, m_owner.get()), 0);
+    const QString menu = QDir(m_owner->home()).filePath(".local/share/applications");
+    QCOMPARE(menuEntriesIn(menu).size(), 2);
+    const QStringList watched = {package, m_owner->home(), m_sandbox->systemMenu()};
+    QMap<QString, QStringList> before;
+    for (const QString &folder : watched)
+        before.insert(folder, everythingBelow(folder));
+
+    const QList<QPair<QString, QString>> refused = {
+        {QDir(installation).filePath("Crandel"), m_owner->home() + " belongs to the user " + m_owner->name()},
+        {QDir(shared).filePath("Crandel"), "every user may change " + shared}};
+    for (const auto &setup : refused) {
+        QCOMPARE(crandelFrom(setup.first, {"/S", "/U:" + installation}, &errors), 1);
+        const QString refusal = setup.first + " does not run as root: " + setup.second;
+        QVERIFY2(errors.contains(refusal.toUtf8()), errors.constData());
+        QVERIFY2(errors.contains("run the package's /opt/RaVadur/Crandel"), errors.constData());
+        for (const QString &folder : watched)
+            QVERIFY2(everythingBelow(folder) == before.value(folder), qPrintable(setup.first + ": " + folder));
+    }
+
+    QCOMPARE(crandelFrom(packagesSetup, {"/S", "/U:" + installation}, &errors), 0);
+    QVERIFY2(!QFileInfo::exists(installation), errors.constData());
+    QCOMPARE(menuEntriesIn(menu), QStringList());
+    QCOMPARE(everythingBelow(package), before.value(package));
+    QCOMPARE(everythingBelow(m_sandbox->systemMenu()), before.value(m_sandbox->systemMenu()));
 }
 
 QTEST_GUILESS_MAIN(TestCrandelUsers)

@@ -19,7 +19,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -45,6 +47,26 @@ QMap<QString, int> keptByName(const SetupResult &result)
         kept.insert(file.name, int(file.reason));
     return kept;
 }
+
+// A program of the installation that has something done the moment the
+// removal asks it to end, once: the removal holds the folder by then.
+class UninstallerHookedProcessTable : public FakeProcessTable
+{
+public:
+    std::function<void()> onAsked;
+
+    bool askToEnd(const Entry &entry) override
+    {
+        if (onAsked)
+            std::exchange(onAsked, nullptr)();
+        return FakeProcessTable::askToEnd(entry);
+    }
+};
+
+bool renameForUninstaller(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
 } // namespace
 
 // Removals of an installation whose "console" is a child program serving the
@@ -65,6 +87,7 @@ private slots:
     void foldersThatAreNoInstallationAreLeftAlone_data();
     void foldersThatAreNoInstallationAreLeftAlone();
     void installedSetupRemovesOnlyItsOwnInstallation();
+    void packagesAndRootsSetupRemoveAnyInstallation();
     void packagedRemovalLeavesThePackagesFiles();
     void folderSetupDidNotMakeIsKept();
     void twoInstallationsAndADeepPath();
@@ -78,7 +101,11 @@ private slots:
     void setupLogListsOnlyWhatSetupInstalled();
     void plantedRecordBesideCopiedPrograms_data();
     void plantedRecordBesideCopiedPrograms();
+    void folderSwappedForALinkMidwayTakesNothingOutside_data();
     void folderSwappedForALinkMidwayTakesNothingOutside();
+    void installationFolderMovedDuringTheRemovalIsNamed_data();
+    void installationFolderMovedDuringTheRemovalIsNamed();
+    void menuEntriesNotTheInstallationsAreKeptAndNamed();
     void foldersOfAnotherUserAreNotEntered();
     void changedFilesAreKeptNamedAndStopAReinstall();
 
@@ -400,6 +427,42 @@ void TestUninstaller::installedSetupRemovesOnlyItsOwnInstallation()
     QVERIFY(Uninstaller(inside).run().ok());
     QVERIFY(!QFileInfo::exists(own));
     QVERIFY(QFileInfo::exists(QDir(other).filePath("Marlot")));
+}
+
+// The package's setup program, and root's, remove any installation of the
+// program that its record and programs prove one; run by the package's
+// scripts, the package's setup program stops nothing but the package's.
+void TestUninstaller::packagesAndRootsSetupRemoveAnyInstallation()
+{
+    const QString package = m_sandbox->prefix("Package");
+    QVERIFY(QDir().mkpath(package));
+    for (const QString &name : QDir(m_source).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(m_source).filePath(name), QDir(package).filePath(name)));
+    QVERIFY(!install(package, true).isEmpty());
+    const QString roots = install(m_sandbox->prefix("Roots"));
+    const QString first = install(m_sandbox->prefix("First"));
+    const QString second = install(m_sandbox->prefix("Second"));
+    QVERIFY(!roots.isEmpty() && !first.isEmpty() && !second.isEmpty());
+
+    Uninstaller::Settings scripts = removal(first);
+    scripts.ownFolder = package;
+    scripts.packaged = true;
+    QCOMPARE(int(Uninstaller(scripts).run().error), int(SetupError::OtherInstallation));
+    QVERIFY(QFileInfo::exists(QDir(first).filePath("Marlot")));
+
+    Uninstaller::Settings byPackage = removal(first);
+    byPackage.ownFolder = package;
+    const SetupResult removed = Uninstaller(byPackage).run();
+    QVERIFY2(removed.ok(), qPrintable(setupErrorText(removed)));
+    QVERIFY(!QFileInfo::exists(first));
+
+    Uninstaller::Settings byRoot = removal(second);
+    byRoot.ownFolder = roots;
+    byRoot.everyUser = true;
+    QVERIFY(Uninstaller(byRoot).run().ok());
+    QVERIFY(!QFileInfo::exists(second));
+    for (const QString &folder : {package, roots})
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath("Crandel")));
 }
 
 void TestUninstaller::packagedRemovalLeavesThePackagesFiles()
@@ -777,12 +840,21 @@ void TestUninstaller::plantedRecordBesideCopiedPrograms()
     }
 }
 
+void TestUninstaller::folderSwappedForALinkMidwayTakesNothingOutside_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("swapped for a link") << true;
+    QTest::newRow("moved out of the installation") << false;
+}
+
 // Root removes a folder its user may write; while the removal empties
 // config/, the user swaps it for a link to a folder of root's holding files
-// of the same names. The removal holds the folders it opened: nothing behind
-// the link goes.
+// of the same names, or moves it out of the installation. The removal holds
+// the folders it opened: nothing behind the link goes, and the folder it
+// emptied is named where it went.
 void TestUninstaller::folderSwappedForALinkMidwayTakesNothingOutside()
 {
+    QFETCH(bool, linked);
     const QString outside = QDir(m_sandbox->path()).filePath("roots");
     QVERIFY(QDir().mkpath(outside));
     QStringList names;
@@ -805,6 +877,7 @@ void TestUninstaller::folderSwappedForALinkMidwayTakesNothingOutside()
         const QString folder = install(m_sandbox->prefix(QStringLiteral("Race%1").arg(attempt)));
         QVERIFY(!folder.isEmpty());
         const QString config = QDir(folder).filePath("config");
+        const QString away = QDir(m_sandbox->path()).filePath(QStringLiteral("away%1").arg(attempt));
         QVERIFY(QDir().mkpath(config));
         for (const QString &name : qAsConst(names)) {
             QFile file(QDir(config).filePath(name));
@@ -819,8 +892,8 @@ void TestUninstaller::folderSwappedForALinkMidwayTakesNothingOutside()
             // The first file the removal takes out of config/.
             if (::poll(&ready, 1, TestWaits::batchDone) != 1)
                 return;
-            swapped = ::rename(QFile::encodeName(config).constData(), QFile::encodeName(config + ".moved").constData()) == 0
-                && ::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(config).constData()) == 0;
+            swapped = linked ? renameForUninstaller(config, config + ".moved") && QFile::link(outside, config)
+                             : renameForUninstaller(config, away);
         });
         const SetupResult result = Uninstaller(removal(folder)).run();
         swapper.join();
@@ -830,11 +903,99 @@ void TestUninstaller::folderSwappedForALinkMidwayTakesNothingOutside()
         landed = swapped;
         if (landed) {
             QCOMPARE(int(result.error), int(SetupError::RemovalIncomplete));
-            QCOMPARE(keptByName(result).value("config", -1), int(KeptReason::Link));
-            QCOMPARE(QFileInfo(config).symLinkTarget(), outside);
+            const QString moved = linked ? config + ".moved" : away;
+            QCOMPARE(keptByName(result).value(linked ? "config" : "config/", -1),
+                     int(linked ? KeptReason::Link : KeptReason::Moved));
+            QVERIFY(QFileInfo(moved).isDir());
+            if (linked)
+                QCOMPARE(QFileInfo(config).symLinkTarget(), outside);
+            for (const KeptFile &kept : result.kept) {
+                if (kept.name.startsWith("config") && !kept.name.startsWith("config."))
+                    QCOMPARE(kept.now, QFileInfo(moved).canonicalFilePath());
+            }
         }
     }
     QVERIFY(landed);
+}
+
+void TestUninstaller::installationFolderMovedDuringTheRemovalIsNamed_data()
+{
+    QTest::addColumn<QString>("swapped");
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("folder swapped for a link") << "RaVadur" << true;
+    QTest::newRow("folder moved away") << "RaVadur" << false;
+    QTest::newRow("folder made for its path swapped for a link") << "er" << true;
+    QTest::newRow("folder made for its path moved away") << "er" << false;
+}
+
+// While the removal stops the installation's programs, the user swaps the
+// installation folder, or a folder setup made on its deep path, for a link
+// to a folder of the same names, or moves it away. The removal empties the
+// folder it holds, wherever it went, takes nothing behind the link, and
+// names the folder left where it went.
+void TestUninstaller::installationFolderMovedDuringTheRemovalIsNamed()
+{
+    QFETCH(QString, swapped);
+    QFETCH(bool, linked);
+    const QString top = QDir(m_sandbox->path()).filePath("deep");
+    const QString folder = install(top + "/er/RaVadur");
+    QVERIFY(!folder.isEmpty());
+    const QString outside = QDir(m_sandbox->path()).filePath("roots");
+    writeUninstallerFile(QDir(outside).filePath("RaVadur/Marlot"), "root's own");
+    writeUninstallerFile(QDir(outside).filePath("Marlot"), "root's own");
+    const QString at = swapped == "er" ? QFileInfo(folder).path() : folder;
+    const QString away = linked ? at + ".moved" : QDir(m_sandbox->path()).filePath("away");
+
+    UninstallerHookedProcessTable table;
+    table.add({4250, ProcessTable::currentUser(), QDir(folder).filePath("Ziroza")});
+    bool landed = false;
+    table.onAsked = [&] { landed = renameForUninstaller(at, away) && (!linked || QFile::link(outside, at)); };
+    const SetupResult result = Uninstaller(removal(folder)).run();
+    QVERIFY(landed);
+
+    QCOMPARE(int(result.error), int(SetupError::RemovalIncomplete));
+    const QString moved = swapped == "er" ? away + "/RaVadur" : away;
+    QVERIFY(QFileInfo(moved).isDir());
+    QVERIFY(QDir(moved).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    const bool linkInItsPlace = linked && swapped == "RaVadur";
+    QCOMPARE(keptByName(result), (QMap<QString, int>{{linkInItsPlace ? folder : folder + "/",
+                                                     int(linkInItsPlace ? KeptReason::Link : KeptReason::Moved)}}));
+    QCOMPARE(result.kept.first().now, QFileInfo(moved).canonicalFilePath());
+    QVERIFY2(setupErrorText(result).contains(result.kept.first().now), qPrintable(setupErrorText(result)));
+    for (const char *name : {"Marlot", "RaVadur/Marlot"}) {
+        QFile file(QDir(outside).filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "root's own");
+    }
+}
+
+// Menu entries the record names that are links now, or entries another
+// program put under their names, stay, and the removal says so.
+void TestUninstaller::menuEntriesNotTheInstallationsAreKeptAndNamed()
+{
+    const QString folder = install(m_sandbox->prefix());
+    QVERIFY(!folder.isEmpty());
+    const QDir menu(m_sandbox->userMenu());
+    const QString linked = menu.filePath("RaVadur.desktop");
+    const QString others = menu.filePath("RaVadur-uninstall.desktop");
+    // The link leads to the installation's own entry, moved: never followed all the same.
+    const QString target = QDir(m_sandbox->path()).filePath("elsewhere.desktop");
+    QVERIFY(renameForUninstaller(linked, target));
+    QVERIFY(QFile::link(target, linked));
+    QVERIFY(QFile::remove(others));
+    writeUninstallerFile(others, "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n");
+
+    const SetupResult result = Uninstaller(removal(folder)).run();
+    QCOMPARE(int(result.error), int(SetupError::RemovalIncomplete));
+    QCOMPARE(keptByName(result),
+             (QMap<QString, int>{{linked, int(KeptReason::Link)}, {others, int(KeptReason::OthersEntry)}}));
+    QVERIFY(QFileInfo(linked).isSymLink());
+    QVERIFY(QFileInfo::exists(target));
+    QVERIFY(QFileInfo::exists(others));
+    QVERIFY(!QFileInfo::exists(folder));
+    const QString text = setupErrorText(result);
+    QVERIFY2(text.contains(linked + ": a link") && text.contains(others + ": not this installation's menu entry"),
+             qPrintable(text));
 }
 
 void TestUninstaller::foldersOfAnotherUserAreNotEntered()

@@ -1,0 +1,192 @@
+#include "ProgramTrust.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+// Another user and group than root's, for the owners the table gives away.
+constexpr uid_t kTrustOtherUser = 65534;
+constexpr gid_t kTrustOtherGroup = 65534;
+
+// One entry of the scratch tree: mode, and whose it is ("root", "user",
+// "group": root's, owned by root with another group).
+struct TrustEntry
+{
+    int mode;
+    QString owner;
+};
+
+bool setTrustEntry(const QString &path, const TrustEntry &entry)
+{
+    const uid_t user = entry.owner == "user" ? kTrustOtherUser : 0;
+    const gid_t group = entry.owner == "group" ? kTrustOtherGroup : 0;
+    return ::lchown(QFile::encodeName(path).constData(), user, group) == 0
+        && ::chmod(QFile::encodeName(path).constData(), mode_t(entry.mode)) == 0;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(ProgramTrust::Problem)
+
+// Whether root may run a program, judged in a scratch tree "a/b/prog" whose
+// folders and file get owners and modes as a table gives them.
+class TestProgramTrust : public QObject
+{
+    Q_OBJECT
+private slots:
+    void ownersAndModesOnTheWay_data();
+    void ownersAndModesOnTheWay();
+    void linksAndOtherFilesAreNotTrusted();
+    void memoryMapNamesTheProgramsMapped();
+};
+
+void TestProgramTrust::ownersAndModesOnTheWay_data()
+{
+    QTest::addColumn<int>("aMode");
+    QTest::addColumn<QString>("aOwner");
+    QTest::addColumn<int>("bMode");
+    QTest::addColumn<QString>("bOwner");
+    QTest::addColumn<int>("programMode");
+    QTest::addColumn<QString>("programOwner");
+    QTest::addColumn<ProgramTrust::Problem>("problem");
+    // Which of "a", "a/b", "a/b/prog" is at fault.
+    QTest::addColumn<QString>("atFault");
+
+    using P = ProgramTrust::Problem;
+    QTest::newRow("all root's") << 0755 << "root" << 0755 << "root" << 0755 << "root" << P::None << "";
+    QTest::newRow("closed folders of root's")
+        << 0700 << "root" << 0711 << "root" << 0500 << "root" << P::None << "";
+    QTest::newRow("program another user's")
+        << 0755 << "root" << 0755 << "root" << 0755 << "user" << P::OtherOwner << "a/b/prog";
+    QTest::newRow("program writable by root's group")
+        << 0755 << "root" << 0755 << "root" << 0775 << "root" << P::None << "";
+    QTest::newRow("program writable by another group")
+        << 0755 << "root" << 0755 << "root" << 0775 << "group" << P::GroupWritable << "a/b/prog";
+    QTest::newRow("program writable by everyone")
+        << 0755 << "root" << 0755 << "root" << 0757 << "root" << P::EveryoneWritable << "a/b/prog";
+    QTest::newRow("sticky program writable by everyone")
+        << 0755 << "root" << 0755 << "root" << 01757 << "root" << P::EveryoneWritable << "a/b/prog";
+    QTest::newRow("folder another user's")
+        << 0755 << "root" << 0755 << "user" << 0755 << "root" << P::OtherOwner << "a/b";
+    QTest::newRow("closed folder another user's")
+        << 0700 << "user" << 0755 << "root" << 0755 << "root" << P::OtherOwner << "a";
+    QTest::newRow("folder writable by everyone")
+        << 0777 << "root" << 0755 << "root" << 0755 << "root" << P::EveryoneWritable << "a";
+    QTest::newRow("folder writable by another group")
+        << 0755 << "root" << 0775 << "group" << 0755 << "root" << P::GroupWritable << "a/b";
+    QTest::newRow("sticky folder of root's")
+        << 01777 << "root" << 0755 << "root" << 0755 << "root" << P::None << "";
+    QTest::newRow("sticky folder of another group's")
+        << 0755 << "root" << 01775 << "group" << 0755 << "root" << P::None << "";
+    QTest::newRow("sticky folder another user's")
+        << 01777 << "user" << 0755 << "root" << 0755 << "root" << P::OtherOwner << "a";
+    QTest::newRow("root's program in another user's sticky folder")
+        << 0755 << "root" << 01777 << "user" << 0755 << "root" << P::OtherOwner << "a/b";
+}
+
+void TestProgramTrust::ownersAndModesOnTheWay()
+{
+    if (::geteuid() != 0)
+        QSKIP("gives files to another user: runs as root only");
+    QFETCH(int, aMode);
+    QFETCH(QString, aOwner);
+    QFETCH(int, bMode);
+    QFETCH(QString, bOwner);
+    QFETCH(int, programMode);
+    QFETCH(QString, programOwner);
+    QFETCH(ProgramTrust::Problem, problem);
+    QFETCH(QString, atFault);
+
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QDir root(scratch.path());
+    QVERIFY(root.mkpath("a/b"));
+    QFile program(root.filePath("a/b/prog"));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.close();
+    if (!ProgramTrust::check(program.fileName()).ok())
+        QSKIP("the temporary folder is not root's alone");
+
+    QVERIFY(setTrustEntry(program.fileName(), { programMode, programOwner }));
+    QVERIFY(setTrustEntry(root.filePath("a/b"), { bMode, bOwner }));
+    QVERIFY(setTrustEntry(root.filePath("a"), { aMode, aOwner }));
+    const ProgramTrust::Finding finding = ProgramTrust::check(program.fileName());
+    QCOMPARE(finding.problem, problem);
+    if (!atFault.isEmpty())
+        QCOMPARE(finding.path, root.filePath(atFault));
+    if (problem == ProgramTrust::Problem::OtherOwner)
+        QCOMPARE(finding.owner, kTrustOtherUser);
+    if (problem == ProgramTrust::Problem::GroupWritable)
+        QCOMPARE(finding.group, kTrustOtherGroup);
+}
+
+// The path must lead to the very file without a link, root's own included;
+// given the file that runs, the path must name that one.
+void TestProgramTrust::linksAndOtherFilesAreNotTrusted()
+{
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QDir root(scratch.path());
+    QVERIFY(root.mkpath("real"));
+    QFile program(root.filePath("real/prog"));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.close();
+    QFile other(root.filePath("real/other"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QVERIFY(QFile::link(root.filePath("real"), root.filePath("linked")));
+    QVERIFY(QFile::link(program.fileName(), root.filePath("real/link")));
+    if (!ProgramTrust::check(program.fileName()).ok())
+        QSKIP("the temporary folder is not root's alone");
+
+    struct stat running {};
+    QVERIFY(::stat(QFile::encodeName(program.fileName()).constData(), &running) == 0);
+    QVERIFY(ProgramTrust::check(program.fileName(), running.st_dev, running.st_ino).ok());
+    const QMap<QString, QString> refused
+        = { { "a folder on the way is a link", root.filePath("linked/prog") },
+            { "the program is a link", root.filePath("real/link") },
+            { "a folder", root.filePath("real") },
+            { "missing", root.filePath("real/gone") },
+            { "not a clean path", root.filePath("real/../real/prog") },
+            { "relative", "real/prog" } };
+    for (auto it = refused.cbegin(); it != refused.cend(); ++it) {
+        const ProgramTrust::Finding finding = ProgramTrust::check(it.value());
+        QVERIFY2(finding.problem == ProgramTrust::Problem::Unverifiable, qPrintable(it.key()));
+    }
+    const ProgramTrust::Finding replaced
+        = ProgramTrust::check(other.fileName(), running.st_dev, running.st_ino);
+    QCOMPARE(replaced.problem, ProgramTrust::Problem::Unverifiable);
+    QCOMPARE(replaced.path, other.fileName());
+}
+
+void TestProgramTrust::memoryMapNamesTheProgramsMapped()
+{
+    const QByteArray maps
+        = "55d0c0a00000-55d0c0a10000 r--p 00000000 fd:01 1311                       /usr/bin/prog\n"
+          "55d0c0a10000-55d0c0a20000 r-xp 00010000 fd:01 1311                       /usr/bin/prog\n"
+          "55d0c0a20000-55d0c0a30000 r-xp 00020000 fd:01 1311                       /usr/bin/prog\n"
+          "7f0000000000-7f0000001000 rw-p 00000000 00:00 0 \n"
+          "7f0000001000-7f0000002000 r-xp 00000000 103:0a 4242 /opt/My Apps/lib x.so\n"
+          "7f0000002000-7f0000003000 r-xp 00000000 08:02 77 /usr/lib/libgone.so (deleted)\n"
+          "7f0000003000-7f0000004000 r-xp 00000000 00:00 0                          [vdso]\n"
+          "7f0000004000-7f0000005000 rw-p 00000000 08:02 78 /usr/lib/data.bin\n"
+          "7f0000005000-7f0000006000 r-xp 00000000 08:02 79";
+    const QList<ProgramTrust::MappedFile> files = ProgramTrust::mappedPrograms(maps);
+    QStringList paths;
+    for (const ProgramTrust::MappedFile &file : files)
+        paths << file.path;
+    QCOMPARE(paths,
+             (QStringList { "/usr/bin/prog", "/opt/My Apps/lib x.so", "/usr/lib/libgone.so (deleted)" }));
+    QCOMPARE(files.at(0).device, makedev(0xfd, 0x01));
+    QCOMPARE(files.at(0).inode, ino_t(1311));
+    QCOMPARE(files.at(1).device, makedev(0x103, 0x0a));
+    QCOMPARE(files.at(1).inode, ino_t(4242));
+}
+
+QTEST_GUILESS_MAIN(TestProgramTrust)
+#include "tst_programtrust.moc"
