@@ -85,7 +85,7 @@ private slots:
     void hostileDropsAreIgnored();
     void thousandsOfEntriesStayBounded();
     void hintReadsLikeTheListTitles();
-    void labelsAndHintReadWhole();
+    void labelsReadInOneSizeAndHintOnOneLine();
 
 private:
     ToolBarEdit *openEditor(int features);
@@ -600,7 +600,7 @@ void TestToolBarEdit::hintReadsLikeTheListTitles()
 
 // In English every label reads in one size, the long words as the short
 // ones, and the hint stands on one line beside its button.
-void TestToolBarEdit::labelsAndHintReadWhole()
+void TestToolBarEdit::labelsReadInOneSizeAndHintOnOneLine()
 {
     QTranslator english;
     QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
