@@ -11,6 +11,7 @@
 #include "util/DisplayScale.h"
 #include "util/UiHelpers.h"
 #include "web_api/WebApiReply.h"
+#include "widgets/RodeLabel.h"
 #include "widgets/RodeMsgBox.h"
 
 #include <QButtonGroup>
@@ -28,10 +29,11 @@
 #include <QVBoxLayout>
 
 namespace {
-void setElidedWithTip(QLabel *label, const QString &text)
+void setElidedWithTip(RodeLabel *label, const QString &text)
 {
     label->setToolTip(text);
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, 330));
+    // Shortened to the label's width, the dialog's own at every display scale.
+    label->setElidedText(text);
 }
 } // namespace
 
@@ -41,10 +43,10 @@ AuthorizationDialog::AuthorizationDialog(const QStringList &uuids, QWidget *pare
 {
     setFixedSize(scaledPixels(400), scaledPixels(450));
     QWidget *content = m_contentWidget;
-    m_nameLabel = new QLabel(content);
+    m_nameLabel = new RodeLabel(content);
     m_nameLabel->setObjectName(QStringLiteral("auth_tip_textlabel"));
     m_nameLabel->setFixedHeight(scaledPixels(28));
-    m_idLabel = new QLabel(content);
+    m_idLabel = new RodeLabel(content);
     m_idLabel->setObjectName(QStringLiteral("auth_tip_textlabel"));
     m_idLabel->setFixedHeight(scaledPixels(28));
     auto *daysLabel = new QLabel(tr("Lb_AuthDay"), content);

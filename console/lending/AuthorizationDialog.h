@@ -13,6 +13,7 @@ class QNetworkReply;
 class QPushButton;
 class QRadioButton;
 class QTextEdit;
+class RodeLabel;
 
 // Lends the chosen phones for a number of days, to a named account or
 // through a code that another account activates later.
@@ -27,8 +28,8 @@ public:
     // A phone the model does not know counts as lent already.
     static bool isLendable(const QString &uuid);
 
-    QLabel *nameLabel() const { return m_nameLabel; }
-    QLabel *idLabel() const { return m_idLabel; }
+    RodeLabel *nameLabel() const { return m_nameLabel; }
+    RodeLabel *idLabel() const { return m_idLabel; }
     QLineEdit *daysEdit() const { return m_daysEdit; }
     QRadioButton *codeChoice() const { return m_codeChoice; }
     QRadioButton *accountChoice() const { return m_accountChoice; }
@@ -45,8 +46,8 @@ public slots:
 private:
     QStringList m_uuids;
     QNetworkAccessManager m_network;
-    QLabel *m_nameLabel = nullptr;
-    QLabel *m_idLabel = nullptr;
+    RodeLabel *m_nameLabel = nullptr;
+    RodeLabel *m_idLabel = nullptr;
     QLineEdit *m_daysEdit = nullptr;
     QRadioButton *m_codeChoice = nullptr;
     QRadioButton *m_accountChoice = nullptr;

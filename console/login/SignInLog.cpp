@@ -1,8 +1,8 @@
 #include "login/SignInLog.h"
 
-#include "login/AccountConventions.h"
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleLog.h"
+#include "util/AccountNameMask.h"
 
 namespace {
 QString signInAccountText(bool childAccount, const QString &userName)
@@ -10,27 +10,11 @@ QString signInAccountText(bool childAccount, const QString &userName)
     return (childAccount ? QStringLiteral("child account ") : QStringLiteral("main account "))
            + SignInLog::shownAccount(userName);
 }
-
-bool signInNameIsPhoneNumber(const QString &name)
-{
-    if (name.size() < 7)
-        return false;
-    for (const QChar c : name) {
-        if (!c.isDigit())
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 QString SignInLog::shownAccount(const QString &userName)
 {
-    if (signInNameIsPhoneNumber(userName))
-        return maskPhoneNumber(userName);
-    const int kept = qMin(3, userName.size() / 3);
-    if (kept == 0)
-        return QStringLiteral("***");
-    return userName.left(kept) + QStringLiteral("***") + userName.right(kept);
+    return maskedAccountName(userName);
 }
 
 QString SignInLog::signInLine(Way way, bool childAccount, const QString &userName)
@@ -68,6 +52,9 @@ QString SignInLog::signOutLine(SignOutReason reason, bool childAccount, const QS
     }
     case SignOutReason::Maintenance:
         why = QStringLiteral("for the service's maintenance");
+        break;
+    case SignOutReason::ConsoleEnd:
+        why = QStringLiteral("as the console ended");
         break;
     }
     return QStringLiteral("signed out %1: %2").arg(why, signInAccountText(childAccount, userName));

@@ -10,14 +10,14 @@ class SignInLog
 public:
     // How the session began, as far as the console knows.
     enum class Way { Unknown, LoginPage, Provider, SavedAccount };
-    enum class SignOutReason { User, Service, Maintenance };
+    // ConsoleEnd: the console quit or restarted with the account signed in.
+    enum class SignOutReason { User, Service, Maintenance, ConsoleEnd };
 
     static QString signInLine(Way way, bool childAccount, const QString &userName);
     // serviceText: what the service's refusal said to the user, for Service.
     static QString signOutLine(SignOutReason reason, bool childAccount, const QString &userName,
                                const QString &serviceText = QString());
-    // A phone number as its masked form; any other name with at most a third
-    // of it, and three characters, left at each end.
+    // The name in part (maskedAccountName), never whole.
     static QString shownAccount(const QString &userName);
 
     // Log the line for the account the user record holds now; a sign-out

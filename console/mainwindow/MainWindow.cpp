@@ -926,6 +926,7 @@ bool MainWindow::confirmExit()
 
 void MainWindow::onDirectCloseApp()
 {
+    logSessionEndsWithConsole();
     BosskeyManager::destroy();
     m_stayHidden = true;
     m_tray->hide();
@@ -934,7 +935,16 @@ void MainWindow::onDirectCloseApp()
 
 void MainWindow::onRestart()
 {
+    logSessionEndsWithConsole();
     QCoreApplication::exit(RestartExitCode);
+}
+
+void MainWindow::logSessionEndsWithConsole()
+{
+    if (m_sessionEndLogged)
+        return;
+    m_sessionEndLogged = true;
+    SignInLog::signedOut(SignInLog::SignOutReason::ConsoleEnd);
 }
 
 // Boss key.

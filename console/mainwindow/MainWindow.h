@@ -175,6 +175,9 @@ private:
     void showAfterLogin();
     // Ends the session: logged, then everything of the account let go.
     void signOut(SignInLog::SignOutReason reason, const QString &serviceText = QString());
+    // The console ends with the account still signed in: its session ends
+    // with it, logged once however many ways ask for the end.
+    void logSessionEndsWithConsole();
     // The window's share once the account's user information is in.
     void onUserInfoStored();
     void adviseWiredNetwork();
@@ -184,6 +187,7 @@ private:
     bool m_stayHidden = false;
     // Set while a login started from the saved account runs inside another one.
     bool m_reenteringLogin = false;
+    bool m_sessionEndLogged = false;
     CloudDefinitions *m_cloudDefinitions = nullptr;
     AccountMenu *m_account = nullptr;
     MainPages *m_pages = nullptr;

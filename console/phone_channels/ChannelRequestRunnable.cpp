@@ -49,9 +49,20 @@ ChannelRequestRunnable::ChannelRequestRunnable(int pool, SocketType kind, const 
     setPoolIndex(pool);
 }
 
+ChannelRequestRunnable::Waits ChannelRequestRunnable::waitsFor(bool syncing) const
+{
+    Waits waits = m_waits;
+    if (syncing && m_waits.quickMode) {
+        waits.connect = m_waits.connectQuick;
+        waits.initPolls = m_waits.initPollsQuick;
+        waits.reply = m_waits.replyQuick;
+    }
+    return waits;
+}
+
 void ChannelRequestRunnable::run()
 {
-    const bool quick = m_waits.quickMode && quickProbe() && quickProbe()();
+    const Waits waits = waitsFor(quickProbe() && quickProbe()());
     const std::shared_ptr<ChannelRequestState> state = m_state;
     auto fail = [&state](const QByteArray &text) {
         if (state->onFailure && state->finish())
@@ -66,7 +77,7 @@ void ChannelRequestRunnable::run()
         fail(FailureText);
         return;
     }
-    if (!item->isSocketConnected(quick ? m_waits.connectQuick : m_waits.connect)) {
+    if (!item->isSocketConnected(waits.connect)) {
         item->exitSocket();
         fail(FailureText);
         return;
@@ -111,7 +122,7 @@ void ChannelRequestRunnable::run()
     };
 
     item->sendInitParam();
-    const int polls = quick ? m_waits.initPollsQuick : m_waits.initPolls;
+    const int polls = waits.initPolls;
     int polled = 0;
     while (item->initStatus() < 0 && polled < polls && !state->finished) {
         QThread::msleep(ulong(g_pollInterval.load()));
@@ -138,7 +149,7 @@ void ChannelRequestRunnable::run()
     if (!m_write.isEmpty())
         item->writeData(m_write.constData(), unsigned(m_write.size()), false);
 
-    const int wait = quick ? m_waits.replyQuick : m_waits.reply;
+    const int wait = waits.reply;
     if (!state->finished && wait > 0) {
         setTimeout(wait);
         loop.exec();

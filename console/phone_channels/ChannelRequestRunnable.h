@@ -50,6 +50,9 @@ public:
     };
 
     void run() override;
+    // The waits in force: connect, initPolls and reply hold the quick ones
+    // while a synchronisation runs (syncing) and the request has a quick mode.
+    Waits waitsFor(bool syncing) const;
 
     // Whether a synchronisation runs (quick mode shortens the waits); the
     // synchroniser installs it.

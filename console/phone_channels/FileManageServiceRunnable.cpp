@@ -10,12 +10,13 @@ FileManageServiceRunnable::FileManageServiceRunnable(QList<QByteArray> request, 
                              QVariantList { request.value(4).toInt(), QString::fromUtf8(request.value(5)),
                                             request.value(6).toInt() })
 {
+    // A synchronisation shortens only the wait for the connection.
     m_waits.connect = 15;
+    m_waits.connectQuick = 3;
     m_waits.initPolls = 300;
     m_waits.initPollsQuick = 300;
     m_waits.reply = kAnswerLimitSeconds;
-    m_waits.quickMode = false;
-    m_waits.connectQuick = 3;
+    m_waits.replyQuick = kAnswerLimitSeconds;
     m_state->onData = [](ChannelRequestState &s, const QByteArray &data) {
         if (s.finished)
             return;

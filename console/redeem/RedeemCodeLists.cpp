@@ -6,6 +6,7 @@
 #include "phone_model/PhoneManager.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 
 namespace RedeemCodeLists {
 
@@ -83,7 +84,7 @@ Unusable unusableOfEntry(const RedeemCheckEntry &entry)
 
 QString exchangePhoneLine(const ItemInfo &phone)
 {
-    return QStringLiteral("%1(%2)").arg(phone.nametag, phone.guestuuid);
+    return QStringLiteral("%1 (%2)").arg(phone.nametag, phone.guestuuid);
 }
 } // namespace
 
@@ -109,31 +110,52 @@ QString checkLogLine(const QString &subject, const QStringList &codes, const std
         .arg(refused.join(QStringLiteral(", ")));
 }
 
+QString ExchangeOutcome::text() const
+{
+    if (phone.isEmpty() || reason.isEmpty())
+        return phone + reason;
+    return phone + QLatin1Char('\n') + reason;
+}
+
 ExchangeOutcome exchangeOutcome(RedeemRequests::ResultList list, const ItemInfo *phone)
 {
-    if (list == RedeemRequests::Success)
-        return {phone ? exchangePhoneLine(*phone) : QCoreApplication::translate("RedeemResultDialog", "Lb_ActivateSuccess"),
-                false};
-    QString reason;
+    ExchangeOutcome outcome;
+    outcome.phone = phone ? exchangePhoneLine(*phone) : QString();
+    if (list == RedeemRequests::Success) {
+        if (!phone)
+            outcome.reason = QCoreApplication::translate("RedeemResultDialog", "Lb_ActivateSuccess");
+        return outcome;
+    }
+    outcome.failed = true;
     switch (list) {
     case RedeemRequests::NoStock:
-        reason = QCoreApplication::translate("RedeemResultDialog", "Lb_NoStockFailed");
+        outcome.reason = QCoreApplication::translate("RedeemResultDialog", "Lb_NoStockFailed");
         break;
     case RedeemRequests::Fail:
         // The service renews a lent phone for its owner only, whatever it
         // calls the failure.
-        reason = phone && phone->isLentToAccount()
+        outcome.reason = phone && phone->isLentToAccount()
             ? QCoreApplication::translate("RedeemResultDialog", "Lb_RedeemResultLent")
             : QCoreApplication::translate("RedeemResultDialog", "Lb_ActivateFailed");
         break;
     case RedeemRequests::Activated:
-        reason = QCoreApplication::translate("RedeemResultDialog", "Lb_RedeemResultUsed");
+        outcome.reason = QCoreApplication::translate("RedeemResultDialog", "Lb_RedeemResultUsed");
         break;
     default:
-        reason = QCoreApplication::translate("RedeemResultDialog", "Lb_RedeemResultNotValid");
+        outcome.reason = QCoreApplication::translate("RedeemResultDialog", "Lb_RedeemResultNotValid");
         break;
     }
-    return {phone ? exchangePhoneLine(*phone) + QLatin1Char('\n') + reason : reason, true};
+    return outcome;
+}
+
+QString shownOutcome(const ExchangeOutcome &outcome, const QFontMetrics &metrics, int room)
+{
+    room = qMax(0, room);
+    if (!outcome.failed)
+        return metrics.elidedText(outcome.text(), Qt::ElideRight, room);
+    if (outcome.phone.isEmpty())
+        return outcome.reason;
+    return metrics.elidedText(outcome.phone, Qt::ElideRight, room) + QLatin1Char('\n') + outcome.reason;
 }
 
 QString exchangeHeading(const QList<QStringList> &results)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class ItemInfo;
+class QFontMetrics;
 
 // The codes of the two redeem pages as plain lists, so that their sorting and
 // the pairing of renewal codes with phones can be tested without widgets.
@@ -36,11 +37,21 @@ QString checkLogLine(const QString &subject, const QStringList &codes, const std
 // it renewed, or why it was not used, under the phone it was paired with.
 struct ExchangeOutcome
 {
-    QString text;
+    // "name (id)" of the phone the code was paired with; empty when none.
+    QString phone;
+    // Why the code was not used; for a code used without a known phone, that
+    // it was.
+    QString reason;
     bool failed = false;
+    // The phone, then the reason on a line of its own.
+    QString text() const;
 };
 // phone: the phone the code was paired with, null when none or unknown.
 ExchangeOutcome exchangeOutcome(RedeemRequests::ResultList list, const ItemInfo *phone);
+// The outcome as a cell room pixels wide shows it: a long phone name or id
+// shortened by whole characters to end in "…" within the room; the reason of
+// a failed code whole after it, for the cell to wrap.
+QString shownOutcome(const ExchangeOutcome &outcome, const QFontMetrics &metrics, int room);
 // The result's heading: "Redeemed" only when no code failed.
 QString exchangeHeading(const QList<QStringList> &results);
 // The log's line for an exchange some of whose codes were not used; empty

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -22,6 +23,7 @@ namespace {
 constexpr int kResultWidth = 520;
 constexpr int kResultHeight = 190;
 constexpr int kResultRowHeight = 36;
+// The width a failed code's reason is measured at for its row's height.
 constexpr int kOutcomeWidth = 164;
 } // namespace
 
@@ -134,23 +136,36 @@ void RedeemResultDialog::addRow(const QString &code, const RedeemCodeLists::Exch
     auto *outcomeLabel = new QLabel;
     outcomeLabel->setTextFormat(Qt::PlainText);
     outcomeLabel->setObjectName(name);
+    outcomeLabel->setText(outcome.text());
+    outcomeLabel->setToolTip(outcome.text());
     m_table->setCellWidget(row, 0, codeLabel);
     m_table->setCellWidget(row, 1, outcomeLabel);
+    // The phone is shortened to the cell's room whenever that is known anew.
+    m_outcomes.insert(outcomeLabel, outcome);
+    outcomeLabel->installEventFilter(this);
     if (outcome.failed) {
         // Why a code failed reads whole: the row grows for it.
         m_failed = true;
-        outcomeLabel->setText(outcome.text);
         outcomeLabel->setWordWrap(true);
         outcomeLabel->ensurePolished();
         const int needed = outcomeLabel->heightForWidth(scaledPixels(kOutcomeWidth)) + scaledPixels(8);
         if (needed > m_table->rowHeight(row))
             m_table->setRowHeight(row, needed);
-    } else {
-        outcomeLabel->ensurePolished();
-        outcomeLabel->setText(
-            outcomeLabel->fontMetrics().elidedText(outcome.text, Qt::ElideRight, scaledPixels(kOutcomeWidth)));
-        outcomeLabel->setToolTip(outcome.text);
     }
+}
+
+bool RedeemResultDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize || type == QEvent::FontChange || type == QEvent::StyleChange) {
+        const auto outcome = m_outcomes.constFind(watched);
+        if (outcome != m_outcomes.constEnd()) {
+            auto *label = static_cast<QLabel *>(watched);
+            const int room = label->contentsRect().width() - 2 * label->margin();
+            label->setText(RedeemCodeLists::shownOutcome(*outcome, label->fontMetrics(), room));
+        }
+    }
+    return RodeBaseDialog::eventFilter(watched, event);
 }
 
 void RedeemResultDialog::fillTable()

@@ -3,6 +3,7 @@
 #include "redeem/RedeemCodeLists.h"
 #include "widgets/RodeBaseDialog.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -33,6 +34,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillTable();
@@ -47,4 +49,6 @@ private:
     QPushButton *m_closeButton = nullptr;
     QPushButton *m_expandButton = nullptr;
     QTableWidget *m_table = nullptr;
+    // Every outcome cell's label with what it shows, whole.
+    QHash<const QObject *, RedeemCodeLists::ExchangeOutcome> m_outcomes;
 };

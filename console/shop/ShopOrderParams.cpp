@@ -1,12 +1,15 @@
 #include "shop/ShopOrderParams.h"
 
+#include "phone_model/ItemInfo.h"
 #include "phone_model/LentPhones.h"
+#include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "shell/ServiceResultCodes.h"
 #include "util/SharedHelpers.h"
 #include "web_api/WebApiReply.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
@@ -165,6 +168,37 @@ PaymentDetailInfo unansweredPrice()
     PaymentDetailInfo info;
     info.refusal = QCoreApplication::translate("ShopOrderParams", "Lb_PriceNoAnswer");
     return info;
+}
+
+QString orderSubject(const QByteArray &orderForm)
+{
+    QHash<QString, QString> values;
+    for (const QString &item : QString::fromUtf8(orderForm).split(QLatin1Char('&'))) {
+        const int equals = item.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            values.insert(item.left(equals), item.mid(equals + 1));
+    }
+    const QString action = values.value(QStringLiteral("action"));
+    const QString count = values.value(QStringLiteral("count"));
+    const QString plural = count == QLatin1String("1") ? QString() : QStringLiteral("s");
+    if (action == QLatin1String("buynew"))
+        return QStringLiteral("%1 new phone%2").arg(count, plural);
+    if (action == QLatin1String("maxconnect"))
+        return QStringLiteral("%1 more phone window%2").arg(count, plural);
+    QStringList phones;
+    for (const QString &uuid : values.value(QStringLiteral("guestuuid")).split(QLatin1Char('-'), Qt::SkipEmptyParts)) {
+        const ItemInfo *phone = PhoneManager::getInstance()->findItem(uuid);
+        phones << (phone && !phone->nametag.isEmpty() ? QStringLiteral("%1 (%2)").arg(phone->nametag, uuid) : uuid);
+    }
+    const QString what = action == QLatin1String("renew") ? QStringLiteral("the renewal of ")
+        : action == QLatin1String("upgrade")              ? QStringLiteral("the upgrade of ")
+                                                          : action + QLatin1Char(' ');
+    return what + LentPhones::joined(phones);
+}
+
+QString orderRefusalLogLine(const QString &subject, int rc)
+{
+    return QStringLiteral("order refused for %1: %2 (rc %3)").arg(subject, errorCodeText(rc)).arg(rc);
 }
 
 QList<AveragePrice> readAveragePrices(const QJsonValue &data)

@@ -61,6 +61,12 @@ QString lentRenewalRefusal(const QStringList &lentNames);
 QString renewalRefusalLogLine(int rc, const QStringList &lentNames);
 // The record of a price query whose resends all went unanswered.
 PaymentDetailInfo unansweredPrice();
+// What an order's form buys, for the log: the phones renewed or upgraded
+// (name and id), or how many new phones or windows.
+QString orderSubject(const QByteArray &orderForm);
+// The log's line for an order the service refused: what it was for, the
+// service's reason in the user's words and its code.
+QString orderRefusalLogLine(const QString &subject, int rc);
 
 struct AveragePrice
 {

@@ -7,6 +7,7 @@
 #include "phone_model/FileManager.h"
 #include "phone_model/UserManager.h"
 #include "shell/ServiceResultCodes.h"
+#include "shop/ShopOrderParams.h"
 #include "util/SharedHelpers.h"
 #include "web_api/WebApiReply.h"
 #include "web_api/WebApiRequest.h"
@@ -104,6 +105,7 @@ void ShopPayRoad::sendPayOrder(const QByteArray &body)
     request.setTransferTimeout(m_payTimeoutMs);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    m_orderSubject = ShopOrderParams::orderSubject(body);
     auto *upload = new OneShotOrderBody(body);
     m_payReply = m_payManager.post(request, upload);
     upload->setParent(m_payReply);
@@ -152,7 +154,7 @@ void ShopPayRoad::onRequestGetQRCodeFinished(QNetworkReply *reply)
         return;
     }
     if (!answer.isSuccess()) {
-        qWarning().noquote() << QStringLiteral("order refused (rc %1)").arg(answer.rc());
+        qWarning().noquote() << ShopOrderParams::orderRefusalLogLine(m_orderSubject, answer.rc());
         if (checkSessionError(answer.rc()))
             return;
         // The order went out at the total shown; the service's new one is

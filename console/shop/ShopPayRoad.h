@@ -123,6 +123,8 @@ private:
     bool m_buyLocked = false;
     // The price the order was made at, for its dialog.
     PaymentDetailInfo m_price;
+    // What the order out now buys, for the log.
+    QString m_orderSubject;
     QString m_orderNo;
     // Polls overlap; the first complete answer about the current order completes it.
     QString m_completedOrderNo;

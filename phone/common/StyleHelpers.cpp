@@ -1,12 +1,13 @@
 #include "common/StyleHelpers.h"
 
+#include "common/PaintedTexts.h"
+
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 QPixmap withAlpha(const QPixmap &pixmap, int alpha)
@@ -73,16 +74,50 @@ int outlineWidthFor(int pixelSize)
     return qBound(3, int(pixelSize * 0.05), 6);
 }
 
-void drawOutlinedText(QPainter *painter, int x1, int y1, int x2, int y2, const QString &text, const QFont &font,
-                      const QColor &outline, const QColor &fill)
+QRect centredWithin(const QRect &around, const QSize &size, const QRect &bounds)
 {
-    QPen outlinePen(outline);
-    outlinePen.setWidth(outlineWidthFor(font.pixelSize()));
+    QRect box(QPoint(around.left() + (around.width() - size.width()) / 2,
+                     around.top() + (around.height() - size.height()) / 2),
+              size);
+    if (bounds.isNull())
+        return box;
+    const auto inward = [](int start, int length, int low, int high) {
+        if (length > high - low + 1)
+            return low + (high - low + 1 - length) / 2;
+        return qBound(low, start, high - length + 1);
+    };
+    box.moveTo(inward(box.left(), box.width(), bounds.left(), bounds.right()),
+               inward(box.top(), box.height(), bounds.top(), bounds.bottom()));
+    return box;
+}
+
+void drawOutlinedText(QPainter *painter, int x1, int y1, int x2, int y2, const QString &text, const QFont &font,
+                      const QColor &outline, const QColor &fill, bool movable)
+{
+    const int penWidth = outlineWidthFor(font.pixelSize());
     const QFontMetrics metrics(font);
-    const int x = x1 + std::abs((metrics.horizontalAdvance(text) - (x2 - x1 + 1)) / 2);
-    const int y = y1 + std::abs((y2 - y1 + 1 - metrics.height()) / 2 + metrics.ascent());
+    // The outline reaches half its width past the glyphs.
+    const QSize box(metrics.horizontalAdvance(text) + penWidth, metrics.height());
+    QRect bounds;
+    const bool plain = painter->worldTransform().type() <= QTransform::TxTranslate;
+    if (plain)
+        bounds = painter->worldTransform().inverted().mapRect(painter->window());
+    const QRect placed = centredWithin(QRect(QPoint(x1, y1), QPoint(x2, y2)), box, bounds);
+    if (movable && plain && painter->worldTransform().isIdentity()
+        && PaintedTexts::defer({text, placed, bounds, font, outline, fill}))
+        return;
+    PaintedTexts::add(text, painter->worldTransform().mapRect(placed));
+    drawOutlinedTextIn(painter, placed, text, font, outline, fill);
+}
+
+void drawOutlinedTextIn(QPainter *painter, const QRect &box, const QString &text, const QFont &font,
+                        const QColor &outline, const QColor &fill)
+{
+    const int penWidth = outlineWidthFor(font.pixelSize());
+    QPen outlinePen(outline);
+    outlinePen.setWidth(penWidth);
     QPainterPath path;
-    path.addText(x, y, font, text);
+    path.addText(box.left() + penWidth / 2, box.top() + QFontMetrics(font).ascent(), font, text);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::transparent);

@@ -2,6 +2,7 @@
 
 #include "bus/MessageCenter.h"
 #include "common/KeyCodes.h"
+#include "common/PaintedTexts.h"
 #include "common/StyleHelpers.h"
 #include "input/DevInput.h"
 #include "input/InputHost.h"
@@ -649,19 +650,19 @@ void KeyMappingWidget::dropEvent(QDropEvent *event)
 void KeyMappingWidget::paintEvent(QPaintEvent *event)
 {
     const bool inputMethodShown = m_window.inputMethodShown && m_window.inputMethodShown();
+    // What is drawn of the labels is published for the program's text check.
+    PaintedTexts texts(this);
     if (m_overlayMode == 2 && (!m_scheme.isKeyMappingEnabled() || inputMethodShown))
         return;
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     if (m_overlayMode == 1)
         painter.fillRect(event->rect(), themeColor("transparent_black_color"));
-    if (operatorMode() == 1) {
+    if (operatorMode() == 1)
         m_gamepad.paintJoyItems(&painter);
-        return;
-    }
-    if (operatorMode() != 0)
-        return;
-    m_painter.paintItems(&painter);
+    else if (operatorMode() == 0)
+        m_painter.paintItems(&painter);
+    texts.placeMovable(&painter);
 }
 
 void KeyMappingWidget::forwardMouse(QMouseEvent *event)

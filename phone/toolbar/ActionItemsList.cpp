@@ -25,12 +25,11 @@ bool shownInEditor(int id)
     return toolbarItem(id) && ActionItemsList::isItemSupported(id);
 }
 
-// Wraps a label at its blanks; a word wider than the cell gets a smaller
-// font rather than being cut.
+// Wraps a label at its blanks, in the list's one label size.
 class FittingItemDelegate : public QStyledItemDelegate
 {
 public:
-    explicit FittingItemDelegate(QListView *view)
+    explicit FittingItemDelegate(ActionItemsList *view)
         : QStyledItemDelegate(view)
         , m_view(view)
     {
@@ -41,28 +40,33 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         QFont font = option->font;
-        if (font.pixelSize() <= 0)
+        const int pixels = m_view->labelPixelSize(font);
+        if (pixels <= 0 || pixels == font.pixelSize())
             return;
-        // Every layout asks every item; the labels are few.
-        const QString key = QString::number(font.pixelSize()) + QLatin1Char(' ') + option->text;
-        auto fitted = m_fitted.find(key);
-        if (fitted == m_fitted.end()) {
-            const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, option, m_view) + 1;
-            const int room = m_view->gridSize().width() - 2 * margin;
-            const QStringList words = option->text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            fitted = m_fitted.insert(key, fittingPixelSize(font, words, room, kSmallestLabelPixels));
-        }
-        if (*fitted == font.pixelSize())
-            return;
-        font.setPixelSize(*fitted);
+        font.setPixelSize(pixels);
         option->font = font;
         option->fontMetrics = QFontMetrics(font);
     }
 
 private:
-    QListView *m_view;
-    mutable QHash<QString, int> m_fitted;
+    ActionItemsList *m_view;
 };
+
+// Every word of every item's label: the one size fits them all, whichever
+// items a list holds now.
+QStringList everyLabelWord()
+{
+    QStringList words;
+    for (int id = 0; id < kToolbarItemCount; ++id) {
+        QString icon;
+        QString pressedIcon;
+        QString tip;
+        QString text;
+        toolbarItemInfo(unsigned(id), icon, pressedIcon, tip, text);
+        words += text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return words;
+}
 
 } // namespace
 
@@ -87,6 +91,26 @@ ActionItemsList::ActionItemsList(QWidget *parent, int width)
     // Labels of two words take two lines in their cell rather than being cut.
     setWordWrap(true);
     setItemDelegate(new FittingItemDelegate(this));
+}
+
+int ActionItemsList::labelPixelSize(const QFont &font) const
+{
+    if (font.pixelSize() <= 0)
+        return font.pixelSize();
+    // Every layout asks every item: the size is found once per font size.
+    if (font.pixelSize() != m_labelSizeFor) {
+        const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+        const int room = gridSize().width() - 2 * margin;
+        m_labelSizeFor = font.pixelSize();
+        m_labelPixels = fittingPixelSize(font, everyLabelWord(), room, kSmallestLabelPixels);
+    }
+    return m_labelPixels;
+}
+
+int ActionItemsList::labelPixelSize() const
+{
+    QStyleOptionViewItem option = viewOptions();
+    return labelPixelSize(option.font);
 }
 
 bool ActionItemsList::isItemSupported(int id)
@@ -172,6 +196,14 @@ void ActionItemsList::updateHeight()
     if (carrying > 0 && height < this->height())
         return;
     setFixedHeight(height);
+}
+
+void ActionItemsList::changeEvent(QEvent *event)
+{
+    QListWidget::changeEvent(event);
+    // Other labels may need another size.
+    if (event->type() == QEvent::LanguageChange)
+        m_labelSizeFor = 0;
 }
 
 void ActionItemsList::mousePressEvent(QMouseEvent *event)

@@ -31,6 +31,11 @@ public:
     // One row or two, as the shown items need.
     void updateHeight();
     static bool isItemSupported(int id);
+    // The pixel size every label is drawn in: the style's, or the largest
+    // below it at which each word of every item's label fits its cell, so
+    // that no label reads smaller than another.
+    int labelPixelSize() const;
+    int labelPixelSize(const QFont &font) const;
     // Where a drop at pos lands among the shown cells, in reading order: the
     // cell under the pointer, the first cell of the next line for the room
     // after a line's last item, and the end below them all.
@@ -46,6 +51,7 @@ signals:
     void itemDropped(QListWidgetItem *item);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -72,4 +78,7 @@ private:
     bool m_pressed = false;
     DragRunner m_dragRunner;
     QHash<int, QIcon> m_icons;
+    // The label size and the style's font size it was found for.
+    mutable int m_labelSizeFor = 0;
+    mutable int m_labelPixels = 0;
 };

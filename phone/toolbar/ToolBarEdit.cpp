@@ -62,7 +62,9 @@ ToolBarEdit::ToolBarEdit(QWidget *window, int width)
     auto *tipRow = new QHBoxLayout;
     tipRow->setContentsMargins(0, 0, 0, 0);
     tipRow->setSpacing(0);
-    tipRow->addWidget(tip, 1, Qt::AlignLeft);
+    // The hint takes all the row leaves the button and wraps only at its end:
+    // aligned, it would get the narrow width a wrapping label offers by itself.
+    tipRow->addWidget(tip, 1);
     tipRow->addWidget(m_resetButton, 0, Qt::AlignRight);
 
     auto *contentLayout = new QVBoxLayout(m_content);

@@ -1,6 +1,7 @@
 #include "platform/LinkOpener.h"
 
 #include "platform/DetachedProcess.h"
+#include "util/AccountNameMask.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -25,6 +26,7 @@ bool LinkOpener::open(const QUrl &url)
         return false;
     if (DetachedProcess::start({ QStringLiteral("xdg-open"), url.toString(QUrl::FullyEncoded) }, QString(), true))
         return true;
-    qWarning().noquote() << "no desktop opener (xdg-open) could open" << url.toDisplayString();
+    // A service link names the account: the log shows the name as its sign-in lines do.
+    qWarning().noquote() << "no desktop opener (xdg-open) could open" << maskedLink(url);
     return false;
 }

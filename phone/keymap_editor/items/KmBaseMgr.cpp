@@ -198,8 +198,18 @@ void KmBaseMgr::paintKeyText(QPainter *painter, const KmBaseItem *subItem) const
     if (!subItem || subItem->key() == 0)
         return;
     const QRect r = subItem->rect();
-    drawOutlinedText(painter, r.left(), r.top(), r.right(), r.bottom(), subItem->keyText(), painter->font(),
-                     outlineColor(), subItem == m_conflictItem ? warningColor() : textColor());
+    const QString text = subItem->keyText();
+    if (isMouseKeyText(text)) {
+        // A mouse key is its picture, as on the touch kinds: its name would
+        // reach over the sub-item's neighbours.
+        const QPixmap small(adjusteResourcePath(mouseSmallIconPath(text)));
+        const QPixmap picture =
+            subItem == m_conflictItem ? QPixmap(adjusteResourcePath(mouseConflictIconPath(text))) : small;
+        painter->drawPixmap(centeredRect(rectCenter(r), small.size()), picture);
+        return;
+    }
+    drawOutlinedText(painter, r.left(), r.top(), r.right(), r.bottom(), text, painter->font(), outlineColor(),
+                     subItem == m_conflictItem ? warningColor() : textColor());
 }
 
 void KmBaseMgr::paintKeyHint(QPainter *painter, const KmBaseItem *subItem, int transparency, int style, int x,
@@ -236,6 +246,8 @@ void KmBaseMgr::paintKeyHint(QPainter *painter, const KmBaseItem *subItem, int t
         const int left = (target.left() + target.right()) / 2 - (tw + 2) / 2 - 5;
         target = QRect(QPoint(left, target.top()), QPoint(left + tw + 13, target.bottom()));
     }
+    // Kept on the picture whole: a wide key near its edge is moved inward.
+    target = centredWithin(target, target.size(), painter->window());
     painter->drawPixmap(target, background);
     const double f = transparencyToOpacity(transparency);
     QColor outline = outlineColor();

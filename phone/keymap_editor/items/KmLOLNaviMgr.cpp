@@ -179,7 +179,7 @@ void KmLOLNaviMgr::paintEdit(QPainter *painter)
         ? PopupPlacement::keptInside(wanted, QRect(0, 0, painter->device()->width(), painter->device()->height()))
         : wanted;
     drawOutlinedText(painter, label.left(), label.top(), label.right(), label.bottom(), QStringLiteral("%1%").arg(n),
-                     painter->font(), outlineColor(), textColor());
+                     painter->font(), outlineColor(), textColor(), true);
 }
 
 void KmLOLNaviMgr::paintHint(QPainter *painter, int transparency)

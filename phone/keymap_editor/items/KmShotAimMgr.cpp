@@ -179,9 +179,10 @@ void KmShotAimMgr::paintEdit(QPainter *painter)
         if (n < 0)
             continue;
         const QRect r = sliderLabelRect(i);
+        // A slider's value gives way to the keys of items placed close by.
         drawOutlinedText(painter, r.left(), r.top(), r.right(), r.bottom(),
                          QStringLiteral("%1: %2%").arg(QLatin1String(axes[i])).arg(n), painter->font(),
-                         outlineColor(), textColor());
+                         outlineColor(), textColor(), true);
     }
 }
 

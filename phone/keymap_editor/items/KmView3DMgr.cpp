@@ -188,7 +188,7 @@ void KmView3DMgr::paintEdit(QPainter *painter)
             label = PopupPlacement::keptInside(label, QRect(0, 0, painter->device()->width(), painter->device()->height()));
         if (r >= 0 && label.isValid())
             drawOutlinedText(painter, label.left(), label.top(), label.right(), label.bottom(),
-                             QStringLiteral("%1%").arg(r), painter->font(), outlineColor(), textColor());
+                             QStringLiteral("%1%").arg(r), painter->font(), outlineColor(), textColor(), true);
     }
     paintDeleteButton(painter, deleteButtonRect());
 }

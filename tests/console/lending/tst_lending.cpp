@@ -1,6 +1,7 @@
 #include "SimulatedLendingService.h"
 
 #include "bus/MessageCenter.h"
+#include "config/DevodGlobals.h"
 #include "lending/AuthorizationDialog.h"
 #include "lending/AuthorizationManagerDialog.h"
 #include "lending/AuthorizationRequests.h"
@@ -33,6 +34,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTranslator>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -68,6 +70,7 @@ private slots:
     void lendByCodeAndTakeBack();
     void phoneListFollowsEveryLendingChange();
     void alreadyLentPhonesNeedConfirmation();
+    void longNamesAreShortenedAtTheScaledWidth();
     void acceptBorrowedPhoneFromItsStatus();
     void activateCodesShowsOrderedResults();
     void threeDayWarningAndExport();
@@ -278,6 +281,34 @@ void TestLending::alreadyLentPhonesNeedConfirmation()
     QCOMPARE(form.value("guestuuid").toString(), free);
     QCOMPARE(form.value("authorized_user").toString(), QString());
     PhoneManager::getInstance()->findItem(lent)->auth = 0;
+}
+
+// The names and ids of many phones fill the dialog's width at any display
+// scale, and are shortened only where it ends.
+void TestLending::longNamesAreShortenedAtTheScaledWidth()
+{
+    QStringList uuids;
+    for (const auto &group : m_service->data().groups()) {
+        for (const QJsonObject &phone : group.phones)
+            uuids << phone.value("guestuuid").toString();
+    }
+    const double scale = gScale;
+    auto restore = qScopeGuard([scale] { gScale = scale; });
+    for (double s : {1.0, 1.5}) {
+        gScale = s;
+        AuthorizationDialog dialog(uuids, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (QLabel *label : {static_cast<QLabel *>(dialog.nameLabel()), static_cast<QLabel *>(dialog.idLabel())}) {
+            const int shown = label->fontMetrics().horizontalAdvance(label->text());
+            const int room = label->contentsRect().width();
+            QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+            QVERIFY(room >= int(320 * s));
+            QVERIFY2(shown > room - label->fontMetrics().maxWidth() && shown <= room,
+                     qPrintable(QStringLiteral("%1 px in %2 at scale %3").arg(shown).arg(room).arg(s)));
+            QVERIFY(label->toolTip().startsWith(label->text().chopped(1)));
+        }
+    }
 }
 
 void TestLending::acceptBorrowedPhoneFromItsStatus()

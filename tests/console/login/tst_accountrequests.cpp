@@ -83,6 +83,9 @@ void TestAccountRequests::loggedAccountName_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("phone number") << "13812345678" << "138****5678";
     QTest::newRow("short digits are a name") << "123456" << "12***56";
+    // The mobile number's form would show all seven.
+    QTest::newRow("seven digits") << "1234567" << "12***67";
+    QTest::newRow("ten digits") << "1234567890" << "123***890";
     QTest::newRow("name") << "demo" << "d***o";
     QTest::newRow("long name keeps three at each end") << "someone@example.com" << "som***com";
     QTest::newRow("too short to show any") << "ab" << "***";

@@ -10,6 +10,7 @@
 #include "mainwindow/MainWindowGeometry.h"
 #include "messages/MsgBoxData.h"
 #include "phone_model/UserManager.h"
+#include "platform/LinkOpener.h"
 #include "phone_page/DuvurAvoriveWidget.h"
 #include "settings/SettingsDialog.h"
 #include "platform/GlobalHotKeyBackend.h"
@@ -30,6 +31,7 @@
 #include "FakePhoneWindow.h"
 #include "console/phone_model/FakePhoneModelPeers.h"
 #include "console/windowlink/WindowLinkFixture.h"
+#include "ScopedEnvironment.h"
 #include "TempAppFolder.h"
 #include "ModalDialogWatch.h"
 #include "TestWaits.h"
@@ -38,6 +40,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,6 +49,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTranslator>
 #include <QThreadPool>
@@ -157,6 +161,7 @@ private slots:
     void childAccountIsRefusedTheShop();
     void customerServiceOpensDialogNotPage();
     void customerServiceSaysWhereItsPageIs();
+    void customerServiceWithoutOpenerLogsTheAccountInPart();
 
     void forcedLogoutShowsOneBox();
     void maintenanceBoxIsNeverStacked();
@@ -461,6 +466,35 @@ void TestMainWindow::customerServiceSaysWhereItsPageIs()
     QVERIFY(showsText(box, mainText("Tips_CustomerServiceInBrowser")));
     QVERIFY(showsText(box, page));
     box->close();
+}
+
+// A desktop without an opener: the log says so, with the account named in
+// part as the sign-in lines name it, and the window still says where the page is.
+void TestMainWindow::customerServiceWithoutOpenerLogsTheAccountInPart()
+{
+    QTemporaryDir emptyPath;
+    ScopedEnvironment environment;
+    environment.set("PATH", QFile::encodeName(emptyPath.path()));
+    LinkOpener::install();
+    auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
+    auto accepted = onModalDialog([](QDialog *dialog) {
+        if (!qobject_cast<FeatureDetailDialog *>(dialog))
+            return false;
+        dialog->accept();
+        return true;
+    });
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("no desktop opener (xdg-open) could open ") + gHostAddress
+                                                  + QStringLiteral("/help/kf.php?username=d***o")));
+    QVariant service(4);
+    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("SELECT_PANEL", &service);
+    QVERIFY(*accepted);
+    QTRY_COMPARE(visibleBoxes(), 1);
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<RodeMsgBox *>(widget); box && box->isVisible()) {
+            QVERIFY(showsText(box, gHostAddress + QStringLiteral("/help/kf.php?username=demo")));
+            box->close();
+        }
+    }
 }
 
 void TestMainWindow::forcedLogoutShowsOneBox()

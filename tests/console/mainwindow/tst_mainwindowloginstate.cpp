@@ -167,6 +167,8 @@ private slots:
     void unbindAgainstTheService();
     void wiredNetworkHint_data();
     void wiredNetworkHint();
+    // Last: the quit it plays ends no loop here, but no later loop would run.
+    void consoleEndEndsTheSessionInTheLog();
 
 private:
     void saveAccount(bool child);
@@ -803,6 +805,20 @@ void TestMainWindowLoginState::wiredNetworkHint()
     m_window->onLoginFinished();
     QTRY_COMPARE_WITH_TIMEOUT(m_service->server.requestCount(QStringLiteral("/v3/userguest.php")), 2, TestWaits::reply);
     QCOMPARE(again.answered(), 0);
+}
+
+// A quit or restart with the account signed in ends its session in the log,
+// once, as a sign-out does.
+void TestMainWindowLoginState::consoleEndEndsTheSessionInTheLog()
+{
+    QVERIFY(autoLogin(false));
+    ConsoleLogFile log;
+    m_window->onDirectCloseApp();
+    m_window->onRestart();
+    const QStringList ended = log.linesWith(QStringLiteral("signed out"));
+    QCOMPARE(ended.size(), 1);
+    QVERIFY2(ended.first().endsWith(QStringLiteral("activity: signed out as the console ended: main account d***o")),
+             qPrintable(ended.first()));
 }
 
 QTEST_MAIN(TestMainWindowLoginState)

@@ -5,7 +5,9 @@
 #include "phone_channels/CommandSending.h"
 #include "phone_channels/ConfigService.h"
 #include "phone_channels/DownloadFileService.h"
+#include "phone_channels/FileManageServiceRunnable.h"
 #include "phone_channels/FileManagerService.h"
+#include "phone_channels/HostCmdServiceRunnable.h"
 #include "phone_channels/QueryNowService.h"
 #include "phone_channels/SocketServiceManager.h"
 #include "phone_channels/ThreadPoolManager.h"
@@ -220,6 +222,40 @@ private slots:
         QVERIFY(m_agent->waitForEnded(0));
         QTest::qWait(50);
         QCOMPARE(replies.count(), 0);
+    }
+
+    // A synchronisation running shortens the waits of most requests; a
+    // factory reset still gets its long wait for the host, and the file
+    // manager only a short one for its connection, never for its answer.
+    void synchronisationShortensTheWaitsEachRequestAllows_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("syncing");
+        QTest::addColumn<int>("connect");
+        QTest::addColumn<int>("reply");
+        QTest::newRow("factory reset") << QByteArray("host") << QByteArray("factory_reset\n") << false << 30 << 10;
+        QTest::newRow("factory reset, syncing") << QByteArray("host") << QByteArray("factory_reset\n") << true << 30 << 3;
+        QTest::newRow("other host line") << QByteArray("host") << QByteArray("reboot\n") << false << 5 << 10;
+        QTest::newRow("other host line, syncing") << QByteArray("host") << QByteArray("reboot\n") << true << 3 << 3;
+        QTest::newRow("file manager") << QByteArray("files") << QByteArray() << false << 15 << 60;
+        QTest::newRow("file manager, syncing") << QByteArray("files") << QByteArray() << true << 3 << 60;
+    }
+
+    void synchronisationShortensTheWaitsEachRequestAllows()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QByteArray, line);
+        QFETCH(bool, syncing);
+        const QList<QByteArray> request{"token", "phone-1", "127.0.0.1", m_port, line, "/sdcard", "1"};
+        std::unique_ptr<ChannelRequestRunnable> runnable;
+        if (kind == "host")
+            runnable = std::make_unique<HostCmdServiceRunnable>(10, request, CommandCallback());
+        else
+            runnable = std::make_unique<FileManageServiceRunnable>(request, [](QByteArray) {});
+        const ChannelRequestRunnable::Waits waits = runnable->waitsFor(syncing);
+        QTEST(waits.connect, "connect");
+        QTEST(waits.reply, "reply");
     }
 
     void hostRoadsUseTheirOwnPools()

@@ -78,6 +78,7 @@ private slots:
     void renewalPageNumbersCodesAndPhonesAlike();
     void checkedCodesSayWhyOnEitherPage();
     void exchangeWithALentPhoneNamesIt();
+    void resultPhonesKeepWithinTheirCells();
     void historyPages();
     void historyCellsKeepToTheirColumns();
     void historyTitlesStandOverTheirValues();
@@ -531,8 +532,8 @@ void TestRedeem::exchangeWithALentPhoneNamesIt()
     QCOMPARE(heading, QStringLiteral("Some codes were not used"));
     QVERIFY(expanded);
     const ItemInfo *own = model->findItem(stdPhones.at(0));
-    QCOMPARE(outcomes, (QStringList{QStringLiteral("%1(%2)").arg(own->nametag, own->guestuuid),
-                                    QStringLiteral("%1(%2)\nLent to this account by another account: only its owner "
+    QCOMPARE(outcomes, (QStringList{QStringLiteral("%1 (%2)").arg(own->nametag, own->guestuuid),
+                                    QStringLiteral("%1 (%2)\nLent to this account by another account: only its owner "
                                                    "can renew it")
                                         .arg(lent->nametag, lent->guestuuid)}));
 
@@ -540,6 +541,46 @@ void TestRedeem::exchangeWithALentPhoneNamesIt()
     const QList<QStringList> none{{}, {}, {"A"}, {}, {}};
     QCOMPARE(RedeemCodeLists::exchangeHeading({{"A"}, {}, {}, {}, {}}), QStringLiteral("Redeemed"));
     QCOMPARE(RedeemCodeLists::exchangeHeading(none), QStringLiteral("No code was used"));
+}
+
+// Each phone reads "name (id)"; one too long for its cell is shortened by
+// whole characters to end in "…" inside it, whole in its tool tip, and a
+// failed code's reason still follows it.
+void TestRedeem::resultPhonesKeepWithinTheirCells()
+{
+    const QString longId = QStringLiteral("5eed00664c2a9e7b00000000");
+    const QString longName = QStringLiteral("Friend phone 2 with a name that no cell holds");
+    QJsonArray phones;
+    phones << QJsonObject{{"guestuuid", "s9500000"}, {"nametag", "Friend's phone 1"}, {"ip", "127.0.0.1"}, {"port", "1"}}
+           << QJsonObject{{"guestuuid", longId}, {"nametag", longName}, {"ip", "127.0.0.1"}, {"port", "2"}};
+    const QJsonArray groups{QJsonObject{{"groupid", "1"}, {"groupname", "G"}, {"isdefault", "1"}, {"list", phones}}};
+    PhoneManager::getInstance()->reloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
+    QTRY_VERIFY(PhoneManager::getInstance()->findItem(longId));
+    const QMap<QString, QString> codePhones{{"RENEW1", "s9500000"}, {"RENEW2", longId}, {"RENEW3", longId}};
+
+    RedeemResultDialog dialog(codePhones, {{"RENEW1", "RENEW2"}, {}, {"RENEW3"}, {}, {}}, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.isExpanded());
+    QTableWidget *table = dialog.table();
+    QCOMPARE(table->rowCount(), 3);
+    QStringList firstLines;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        auto *outcome = qobject_cast<QLabel *>(table->cellWidget(row, 1));
+        QVERIFY(outcome);
+        const QString first = outcome->text().section(QLatin1Char('\n'), 0, 0);
+        firstLines << first;
+        QVERIFY2(outcome->fontMetrics().horizontalAdvance(first) <= outcome->contentsRect().width(), qPrintable(first));
+        QVERIFY(outcome->geometry().right() < table->viewport()->width());
+    }
+    QCOMPARE(firstLines.at(0), QStringLiteral("Friend's phone 1 (s9500000)"));
+    for (int row : {1, 2}) {
+        QVERIFY2(firstLines.at(row).endsWith(QChar(0x2026)), qPrintable(firstLines.at(row)));
+        QVERIFY(longName.startsWith(firstLines.at(row).chopped(1)));
+    }
+    auto *failed = qobject_cast<QLabel *>(table->cellWidget(2, 1));
+    QCOMPARE(failed->text().section(QLatin1Char('\n'), 1), QStringLiteral("Failed"));
+    QCOMPARE(failed->toolTip().section(QLatin1Char('\n'), 0, 0), QStringLiteral("%1 (%2)").arg(longName, longId));
 }
 
 void TestRedeem::historyPages()

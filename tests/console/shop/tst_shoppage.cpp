@@ -588,7 +588,8 @@ void TestShopPage::changedPricesAtBuyAskTheNewPrice()
     QCOMPARE(m_router->handle(reprice).status, 200);
     const int priced = m_server->requestCount(QStringLiteral("/v3/calc.php"));
 
-    QTest::ignoreMessage(QtWarningMsg, "order refused (rc -18)");
+    QTest::ignoreMessage(QtWarningMsg, "order refused for 1 new phone: The prices have changed. Please check the "
+                                       "order again. (rc -18)");
     MessageBoxAnswerer tip({MessageBoxAnswerer::press("OK")});
     m_shop->payButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(tip.answered(), 1, TestWaits::reply);

@@ -10,6 +10,7 @@
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
+#include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "shop/CountDownWidget.h"
 #include "shop/NewPaymentDialog.h"
@@ -42,6 +43,8 @@ private slots:
     void checksBeforeAnOrder();
     void payReplies_data();
     void payReplies();
+    void refusedOrdersAreLoggedWithWhatAndWhy_data();
+    void refusedOrdersAreLoggedWithWhatAndWhy();
     void onlyAnIntegerZeroCompletes_data();
     void onlyAnIntegerZeroCompletes();
     void completionRefreshesOnceAndTipsLargePurchases_data();
@@ -309,6 +312,37 @@ void TestShopPayRoad::payReplies()
     QCOMPARE(f.view.opened.first().payType, QString("ali_pay"));
     QCOMPARE(f.view.opened.first().price.total_amount, QString("9.00"));
     QVERIFY(f.road.isPolling());
+}
+
+void TestShopPayRoad::refusedOrdersAreLoggedWithWhatAndWhy_data()
+{
+    QTest::addColumn<QByteArray>("form");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("renewal of two phones") << QByteArray("action=renew&count=2&guestuuid=s0000000-s0000001&sign=x")
+                                           << "the renewal of Phone 1 (s0000000), Phone 2 (s0000001)";
+    QTest::newRow("upgrade of a phone the list lost") << QByteArray("action=upgrade&guestuuid=gone01&sign=x")
+                                                      << "the upgrade of gone01";
+    QTest::newRow("one new phone") << QByteArray("action=buynew&count=1&sign=x") << "1 new phone";
+    QTest::newRow("more windows") << QByteArray("action=maxconnect&count=3&sign=x") << "3 more phone windows";
+}
+
+// The log names what the refused order was for and why the service refused it.
+void TestShopPayRoad::refusedOrdersAreLoggedWithWhatAndWhy()
+{
+    QFETCH(QByteArray, form);
+    QFETCH(QString, subject);
+    const QJsonArray phones{SimulatorData::makePhone(0, "std"), SimulatorData::makePhone(1, "std")};
+    const QJsonArray groups{QJsonObject{{"groupid", "1"}, {"groupname", "G"}, {"isdefault", "1"}, {"list", phones}}};
+    PhoneManager::getInstance()->reloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
+    QTRY_COMPARE(PhoneManager::getInstance()->phoneCount(), 2);
+    RoadFixture f;
+    f.server.setReply(QStringLiteral("/v3/pay.php"), FakeHttpReply::rawJson(R"({"rc":-18})"));
+    const QString line = QStringLiteral("order refused for %1: %2 (rc -18)").arg(subject, errorCodeText(-18));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
+    QVERIFY(f.road.mayOrder(pricedAt("9.00")));
+    f.road.sendPayOrder(form);
+    QTRY_VERIFY(!f.road.isBuyLocked());
+    QCOMPARE(f.view.tips, QStringList{errorCodeText(-18)});
 }
 
 void TestShopPayRoad::onlyAnIntegerZeroCompletes_data()

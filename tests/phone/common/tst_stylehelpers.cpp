@@ -15,6 +15,9 @@ private slots:
     void composeCentersTheTop();
     void outlineWidthIsBounded_data();
     void outlineWidthIsBounded();
+    void labelsCentreAndStayOnThePicture_data();
+    void labelsCentreAndStayOnThePicture();
+    void outlinedTextKeepsToThePicture();
     void languageCodes();
 };
 
@@ -77,6 +80,58 @@ void TestStyleHelpers::outlineWidthIsBounded()
 {
     QFETCH(int, pixelSize);
     QTEST(outlineWidthFor(pixelSize), "width");
+}
+
+void TestStyleHelpers::labelsCentreAndStayOnThePicture_data()
+{
+    QTest::addColumn<QRect>("around");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<QRect>("placed");
+    const QRect picture(0, 0, 200, 100);
+    QTest::newRow("narrower than its item") << QRect(50, 40, 30, 30) << QSize(10, 20) << picture << QRect(60, 45, 10, 20);
+    // Wider than the item: centred on it, not begun at its middle.
+    QTest::newRow("wider than its item") << QRect(50, 40, 30, 30) << QSize(60, 20) << picture << QRect(35, 45, 60, 20);
+    QTest::newRow("at the right edge") << QRect(180, 40, 30, 30) << QSize(60, 20) << picture << QRect(140, 45, 60, 20);
+    QTest::newRow("at the left edge") << QRect(-5, 40, 30, 30) << QSize(60, 20) << picture << QRect(0, 45, 60, 20);
+    QTest::newRow("at the bottom") << QRect(50, 85, 30, 30) << QSize(10, 20) << picture << QRect(60, 80, 10, 20);
+    QTest::newRow("wider than the picture") << QRect(180, 40, 30, 30) << QSize(240, 20) << picture
+                                            << QRect(-20, 45, 240, 20);
+    QTest::newRow("no picture given") << QRect(180, 40, 30, 30) << QSize(60, 20) << QRect() << QRect(165, 45, 60, 20);
+}
+
+void TestStyleHelpers::labelsCentreAndStayOnThePicture()
+{
+    QFETCH(QRect, around);
+    QFETCH(QSize, size);
+    QFETCH(QRect, bounds);
+    QTEST(centredWithin(around, size, bounds), "placed");
+}
+
+// A key's name near the picture's right edge is drawn whole, moved inward.
+void TestStyleHelpers::outlinedTextKeepsToThePicture()
+{
+    QImage picture(120, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QFont font;
+    font.setPixelSize(16);
+    {
+        QPainter painter(&picture);
+        drawOutlinedText(&painter, 100, 5, 129, 34, QStringLiteral("Space"), font, Qt::black, Qt::white);
+    }
+    int right = -1;
+    int left = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) != 0) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("Space"));
+    QVERIFY2(right < picture.width() - 1, qPrintable(QString::number(right)));
+    QVERIFY2(right - left + 1 >= width, qPrintable(QStringLiteral("%1..%2 for %3").arg(left).arg(right).arg(width)));
 }
 
 void TestStyleHelpers::languageCodes()

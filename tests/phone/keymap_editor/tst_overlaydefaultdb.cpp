@@ -11,6 +11,8 @@
 #include "keymap_editor/items/KmBaseMgr.h"
 #include "storage/DatabaseHelpers.h"
 
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -42,6 +44,8 @@ private slots:
     void firstStartShowsTheDefaultScheme();
     void savedMoveSurvivesARestart();
     void sceneHintsNameTheItemsKeys();
+    void shooterLabelsReadWholeAndApart_data();
+    void shooterLabelsReadWholeAndApart();
 
 private:
     std::unique_ptr<KeyMappingWidget> makeOverlay(const QString &app);
@@ -153,6 +157,58 @@ void OverlayDefaultDbTest::sceneHintsNameTheItemsKeys()
     MessageCenter::defaultCenter()->postModuleMessage("SMART_SCENE_CHANGED", &scene);
     QCOMPARE(m_overlay->sceneKeyDescriptions().size(), 1);
     QVERIFY(paintsIn(m_overlay.get(), band));
+}
+
+void OverlayDefaultDbTest::shooterLabelsReadWholeAndApart_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("mode");
+    for (const QSize size : {QSize(534, 300), QSize(720, 405), QSize(1280, 720)}) {
+        for (int mode : {1, 2}) {
+            const QByteArray name = QByteArray::number(size.width()) + (mode == 1 ? " editing" : " playing");
+            QTest::newRow(name.constData()) << size << mode;
+        }
+    }
+}
+
+// The shooter's default scheme, as a new user first edits it at any window
+// size: every key's label lies on the picture, none over another, and the aim's
+// mouse key shows as its picture, not as a name across its neighbours.
+void OverlayDefaultDbTest::shooterLabelsReadWholeAndApart()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, mode);
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    auto uninstall = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    const QString shooter = QStringLiteral("com.example.shooter");
+    KeyMappingCache::instance()->removeConfig(shooter);
+    m_overlay = std::make_unique<KeyMappingWidget>(nullptr);
+    m_overlay->setWindowQueries(overlayWindowQueries(shooter));
+    m_overlay->resize(size);
+    m_overlay->resizeItems(0, 0, size.width(), size.height());
+    m_overlay->setCurrentApp(shooter, false);
+    m_overlay->setMode(mode);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    m_overlay->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    QStringList texts;
+    QList<QRect> boxes;
+    for (const QVariant &entry : m_overlay->property("paintedTexts").toList()) {
+        texts << entry.toMap().value("text").toString();
+        boxes << entry.toMap().value("rect").toRect();
+    }
+    QVERIFY2(texts.contains(QStringLiteral("Space")) && texts.contains(QStringLiteral("F")), qPrintable(texts.join(' ')));
+    QVERIFY(!texts.contains(QStringLiteral("Right button")));
+    for (int i = 0; i < boxes.size(); ++i) {
+        QVERIFY2(m_overlay->rect().contains(boxes.at(i)), qPrintable(texts.at(i)));
+        for (int j = i + 1; j < boxes.size(); ++j) {
+            const QRect both = boxes.at(i).intersected(boxes.at(j));
+            QVERIFY2(both.width() <= 1 || both.height() <= 1, qPrintable(texts.at(i) + " over " + texts.at(j)));
+        }
+    }
 }
 
 QTEST_MAIN(OverlayDefaultDbTest)

@@ -18,9 +18,13 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleOptionViewItem>
+#include <QTranslator>
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -81,6 +85,7 @@ private slots:
     void hostileDropsAreIgnored();
     void thousandsOfEntriesStayBounded();
     void hintReadsLikeTheListTitles();
+    void labelsReadInOneSizeAndHintOnOneLine();
 
 private:
     ToolBarEdit *openEditor(int features);
@@ -591,6 +596,56 @@ void TestToolBarEdit::hintReadsLikeTheListTitles()
     QVERIFY(hint && title);
     QCOMPARE(hint->font().letterSpacing(), 0.0);
     QCOMPARE(hint->font(), title->font());
+}
+
+// In English every label reads in one size, the long words as the short
+// ones, and the hint stands on one line beside its button.
+void TestToolBarEdit::labelsReadInOneSizeAndHintOnOneLine()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    auto uninstall = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    ToolBarEdit *edit = openEditor(1023);
+    edit->show();
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+
+    // One-word labels take one line each: in one font they are equally high.
+    QMap<QString, int> heights;
+    for (ActionItemsList *list : {edit->baseList(), edit->hiddenList()}) {
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.font = list->font();
+        option.decorationPosition = QStyleOptionViewItem::Top;
+        option.decorationSize = list->iconSize();
+        option.displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
+        option.features |= QStyleOptionViewItem::WrapText;
+        option.rect = QRect(QPoint(), list->gridSize());
+        for (int row = 0; row < list->count(); ++row) {
+            const QString text = list->item(row)->text();
+            if (list->isRowHidden(row) || text.contains(QLatin1Char(' ')))
+                continue;
+            heights.insert(text, list->itemDelegate()->sizeHint(option, list->model()->index(row, 0)).height());
+        }
+    }
+    QVERIFY2(heights.contains(QStringLiteral("Resolution")) && heights.contains(QStringLiteral("Clipboard"))
+                 && heights.contains(QStringLiteral("Keys")),
+             qPrintable(heights.keys().join(' ')));
+    const QList<int> sizes = heights.values();
+    QVERIFY2(std::all_of(sizes.begin(), sizes.end(), [&sizes](int h) { return h == sizes.first(); }),
+             qPrintable(QStringList(heights.keys()).join(' ') + QStringLiteral(": ")
+                        + QString::number(*std::min_element(sizes.begin(), sizes.end())) + QLatin1Char('-')
+                        + QString::number(*std::max_element(sizes.begin(), sizes.end()))));
+    QCOMPARE(edit->baseList()->labelPixelSize(), edit->hiddenList()->labelPixelSize());
+
+    QLabel *hint = nullptr;
+    for (QLabel *label : edit->findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("Drag the icons within and between the two lists."))
+            hint = label;
+    }
+    QVERIFY(hint);
+    QVERIFY2(hint->fontMetrics().horizontalAdvance(hint->text()) <= hint->contentsRect().width(),
+             qPrintable(QString::number(hint->width())));
 }
 
 QTEST_MAIN(TestToolBarEdit)

@@ -1,4 +1,7 @@
+#include "storage/DatabaseHelpers.h"
 #include "util/StartParams.h"
+
+#include "DefaultDbScript.h"
 
 #include "FakeConsole.h"
 #include "SimulatorProcess.h"
@@ -180,16 +183,28 @@ bool TestProgramTexts::startPhoneWindow(QString *why)
         return false;
     }
     m_link->setRegistrationAnswer(0);
+    // The simulator's "Default 14", whose game in front has the shooter's
+    // default key scheme: the key overlay shows its labels.
+    static const QRegularExpression agents(QStringLiteral("phone agents on 127\\.0\\.0\\.1:(\\d+)"));
+    const int agentPort = agents.match(m_simulator.output()).captured(1).toInt();
+    const QString folder = m_folder.filePath(QStringLiteral("Ziroza"));
+    QString error;
+    if (agentPort <= 0 || !QDir().mkpath(folder)
+        || !DefaultDbScript::build(QDir(folder).filePath(QStringLiteral("RaVadurDef.db")), DefaultDbScript::sql(),
+                                   getDatabasePassword(), &error)) {
+        *why = QStringLiteral("no phone agent or default key schemes: ") + error;
+        return false;
+    }
     // The phone's tools stand on the toolbar, the phone has every feature.
     const QByteArray ini = "[preference]\ndebug=1\n[toolbarsetting]\nbase=\"6,1,15,18,19,9,14,11,10\"\n"
                            "hidden=\"0,2,3,4,5,7,8,12,13,16,17,20,21\"\n";
     if (!launch(m_phone, QStringLiteral("Ziroza"), ini, {QStringLiteral("-p"), QStringLiteral("-")}, why))
         return false;
-    const QJsonObject params{{QStringLiteral("uuid"), QStringLiteral("a1b2c3d4")},
+    const QJsonObject params{{QStringLiteral("uuid"), QStringLiteral("demo0013")},
                              {QStringLiteral("nametag"), QStringLiteral("Texts phone")},
                              {QStringLiteral("ip"), QStringLiteral("127.0.0.1")},
-                             {QStringLiteral("port"), 9},
-                             {QStringLiteral("token"), QStringLiteral("secret")},
+                             {QStringLiteral("port"), agentPort},
+                             {QStringLiteral("token"), QStringLiteral("demo-channel-token")},
                              {QStringLiteral("featuresupport"), 0x3ff},
                              {QStringLiteral("suffix"), suffix}};
     m_phone.process.write(encodeStartText(params) + '\n');
@@ -375,6 +390,9 @@ void TestProgramTexts::walk_data()
     phone("phone list", {"click:titleLabel"}, "NotAutoHideMenu");
     phone("key mapping panel", {"press:actionKeymap", "look:", "press:actionKeymap"}, "",
           "title\tSideDialog\tKey mapping");
+    // The labels the key overlay draws over the picture while it is edited
+    // (a slider's value is drawn in edit mode only).
+    phone("key overlay", {"press:actionKeymap", "look:", "press:actionKeymap"}, "", "text\tKeyMappingWidget\tX: 60%");
     phone("camera choice", {"click:actionCamera"}, "", "text\tQRadioButton\tPC camera");
     phone("resolution", {"click:actionChangeRes"}, "");
     phone("clipboard", {"click:actionClipboard"}, "ClipboardDialog");

@@ -11,9 +11,12 @@
 //                                word wider than the room it wraps in, or an empty
 //                                edit's placeholder that it shortens
 //   overlap\t<class>\t<name>\t<class>\t<name>  two widgets one layout placed
-//                                over each other (it had less room than they need)
+//                                over each other (it had less room than they need),
+//                                or two texts a widget drew over each other
 //   offscreen\t<class>\t<window>\t<screen>  a window reaching past its screen
 //   escape\t<class>\t<name>    a pop-up a walk opened that Escape did not close
+// Texts a widget draws itself and names in its "paintedTexts" property (maps
+// of "text" and "rect") are read as labels are, and cut past the widget's edge.
 // A cut, overlap or offscreen line is written once a later look finds it
 // again: a look between two passes of the event loop can catch a layout half
 // done (a table's cells before its delayed layout), which no screen keeps.
@@ -392,6 +395,32 @@ private:
         }
     }
 
+    // Texts a widget draws itself (its "paintedTexts" property: maps of text
+    // and rect) read as a label's do; one past the widget's edge is cut, two
+    // drawn over each other overlap.
+    void checkPaintedTexts(QWidget *widget)
+    {
+        QList<QPair<QString, QRect>> boxes;
+        for (const QVariant &entry : widget->property("paintedTexts").toList()) {
+            const QVariantMap map = entry.toMap();
+            const QString text = map.value(QStringLiteral("text")).toString();
+            const QRect box = map.value(QStringLiteral("rect")).toRect();
+            write("text", widget, text);
+            if (!widget->rect().contains(box))
+                writeCut(widget, text, QStringLiteral("drawn at %1 in %2").arg(rectText(box), rectText(widget->rect())));
+            boxes.append({text, box});
+        }
+        for (int i = 0; i < boxes.size(); ++i) {
+            for (int j = i + 1; j < boxes.size(); ++j) {
+                const QRect both = boxes.at(i).second.intersected(boxes.at(j).second);
+                if (both.width() > 1 && both.height() > 1)
+                    writeFault(QStringLiteral("overlap\t%1\t%2\t%1\t%3")
+                                   .arg(QLatin1String(widget->metaObject()->className()), boxes.at(i).first,
+                                        boxes.at(j).first));
+            }
+        }
+    }
+
     void checkPlace(QWidget *window)
     {
         QScreen *screen = window->screen();
@@ -438,6 +467,7 @@ private:
         }
         checkFit(widget);
         checkOverlap(widget);
+        checkPaintedTexts(widget);
         for (QObject *child : widget->children()) {
             auto *inner = qobject_cast<QWidget *>(child);
             if (inner && !inner->isWindow() && inner->isVisible())
@@ -460,6 +490,8 @@ private:
         // Layouts still waiting for their pass are what a busy machine shows
         // between two event-loop turns, never what reaches the screen.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Texts a widget draws are those of its last paint: paints due are made first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QStringList classes;
         for (QWidget *window : shownWindows()) {
             classes << QLatin1String(window->metaObject()->className());
