@@ -297,6 +297,20 @@ void DevInput::clearPoints()
     m_sentPointMap.clear();
 }
 
+QList<int> DevInput::removeDesktopTouchPoints()
+{
+    QList<int> touchIds;
+    for (auto it = m_keyPointMap.begin(); it != m_keyPointMap.end();) {
+        if (it.key() >= kDesktopTouchOffset) {
+            touchIds << it.key() - kDesktopTouchOffset;
+            it = m_keyPointMap.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return touchIds;
+}
+
 void DevInput::releaseAll(bool includeMouse)
 {
     MoveTouchMgr::getInstance()->stopNavigation();

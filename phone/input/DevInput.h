@@ -68,6 +68,9 @@ public:
     void sendTouches();
     void clearPoints();
     void releaseAll(bool includeMouse);
+    // The PC touch screen's fingers leave the store, which sends nothing; the
+    // touch ids they had.
+    QList<int> removeDesktopTouchPoints();
 
     // Two-finger pinch of Ctrl and the wheel, around (x, y) in the video area.
     void startWheelZoom(double notches, int x, int y);

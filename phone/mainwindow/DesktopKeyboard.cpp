@@ -14,6 +14,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace {
 constexpr int kCharacterKeyBit = 0x01000000;
 } // namespace
@@ -57,6 +59,15 @@ void DesktopKeyboard::releaseAllKeys()
                 sendVInput(InputLines::keyRelease(linux, 0), true);
         }
     }
+}
+
+void DesktopKeyboard::liftKeys()
+{
+    m_heldKeyCount = 0;
+    QList<int> codes = m_keysDownOnPhone.values();
+    std::sort(codes.begin(), codes.end());
+    for (int code : qAsConst(codes))
+        releaseOnPhone(code);
 }
 
 int DesktopKeyboard::linuxKeyCode(const QKeyEvent *event) const

@@ -19,6 +19,9 @@ public:
     void keyRelease(QKeyEvent *event);
     // Releases of every key the desktop holds.
     void releaseAllKeys();
+    // Another window took the keyboard: releases of the keys pressed on the
+    // phone, whose own releases that window gets; none counts as held.
+    void liftKeys();
     // The window came to the front: modifiers let go meanwhile are forgotten.
     void windowActivated();
     // The program lost the desktop's focus.

@@ -24,6 +24,7 @@
 #include "keymap_editor/KeyMappingWidget.h"
 #include "mainwindow/DesktopKeyboard.h"
 #include "mainwindow/FeatureSwitches.h"
+#include "mainwindow/HeldInputRelease.h"
 #include "mainwindow/DownloadScreenshotProcessWidget.h"
 #include "mainwindow/WindowThreadCall.h"
 #include "mainwindow/InputLines.h"
@@ -43,7 +44,6 @@
 #include "mainwindow/KeymapToggle.h"
 #include "mainwindow/WindowUpload.h"
 #include "media/CameraNotify.h"
-#include "platform/KeyboardState.h"
 #include "platform/ScanCodes.h"
 #include "input/RecordTouchMgr.h"
 #include "scripts/InputRecord.h"
@@ -118,6 +118,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_keymapToggle = new KeymapToggle(this);
     m_borderDrag = new WindowBorderDrag(this);
     m_keyboard = std::make_unique<DesktopKeyboard>(this, m_inputMethod);
+    m_heldInput = std::make_unique<HeldInputRelease>(this, m_keyboard.get());
+    connect(m_heldInput.get(), &HeldInputRelease::lifted, this, [this] { m_pressInPicture = false; });
 
     const int iconSize = int(20 * gScale);
     const QPixmap logo = QPixmap(adjusteResourcePath(QStringLiteral(":/logo.png")))
@@ -202,6 +204,7 @@ void MainWindow::initialize()
     prepareToolbarAndWidgets();
     m_devInput = new DevInput(this);
     m_devInput->setHost(this);
+    m_heldInput->setDevInput(m_devInput);
     m_toolbar->createAnimation();
     QPointer<MainWindow> guard(this);
     setCursorClipAreaProvider([guard] { return guard ? guard->windowStates()->cursorClipArea() : QRect(); });
@@ -588,6 +591,8 @@ void MainWindow::handleDesktopTouch(QTouchEvent *event)
     if (!m_devInput)
         return;
     for (const QTouchEvent::TouchPoint &point : event->touchPoints()) {
+        if (m_heldInput->isLiftedTouch(point))
+            continue;
         const int source = point.id() + kDesktopTouchOffset;
         if (point.state() == Qt::TouchPointReleased) {
             m_devInput->removeKeyPoints(source);
@@ -634,15 +639,6 @@ bool MainWindow::event(QEvent *e)
     switch (type) {
     case QEvent::WindowActivate:
         handleWindowActivated();
-        break;
-    case QEvent::WindowDeactivate:
-        if (!QApplication::activeWindow()) {
-            m_keyboard->programDeactivated();
-            if (m_devInput)
-                m_devInput->releaseAll(true);
-            KeyboardState::instance()->forgetHeldKeys();
-            WindowKeyState::instance()->clear();
-        }
         break;
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:

@@ -17,6 +17,7 @@
 class DesktopKeyboard;
 class DevInput;
 class FeatureSwitches;
+class HeldInputRelease;
 class InputRecordItemWidget;
 class KeyMappingWidget;
 class KeymapToggle;
@@ -347,6 +348,9 @@ private:
 
     PhoneInputMethod *m_inputMethod = nullptr;
     std::unique_ptr<DesktopKeyboard> m_keyboard;
+    // Declared after the keyboard, so that it is gone first: the end of the
+    // window deactivates the window, which must not reach a keyboard gone.
+    std::unique_ptr<HeldInputRelease> m_heldInput;
     WindowShortcuts *m_shortcuts = nullptr;
     ScriptBars *m_scriptBars = nullptr;
     WindowTools *m_tools = nullptr;

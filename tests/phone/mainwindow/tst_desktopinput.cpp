@@ -260,8 +260,9 @@ void TestDesktopInput::deactivationLetsGoOfEverything()
 
     QApplication::setActiveWindow(m_env->window.get());
     QApplication::setActiveWindow(nullptr);
-    // The finger is lifted; keys let go elsewhere are forgotten.
-    EXPECT_INPUT(*m_env, "MULTI2:1:0:-1:-2:-2:2\n");
+    // The finger is lifted and the key let go on the phone; keys let go
+    // elsewhere are forgotten.
+    EXPECT_INPUT(*m_env, "MULTI2:1:0:-1:-2:-2:2\nKBDRL:48:0\n");
     QCOMPARE(m_env->keyboard.forgetCalls(), 1);
     QApplication::setActiveWindow(m_env->window.get());
     QCOMPARE(m_env->window->heldKeyCount(), 0);
