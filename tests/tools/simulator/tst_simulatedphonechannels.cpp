@@ -221,6 +221,9 @@ private slots:
         QCOMPARE(m_channels.inputLines(kChannelPhone).size(), expected.size());
         input.write("\n");
         QTRY_COMPARE(m_channels.touchPoints(kChannelPhone), (QList<QPoint>{QPoint(1, 2), QPoint(3, 4)}));
+        // A lifted finger leaves no mark in the picture's corner.
+        input.write("MULTI2:1:0:-1:-1:-1:2\n");
+        QTRY_VERIFY(m_channels.touchPoints(kChannelPhone).isEmpty());
     }
 
     void screenDrawsEachFingersPath()

@@ -12,13 +12,16 @@ const QByteArray SimulatedPhoneChannels::kStartApp("com.android.launcher3");
 
 namespace {
 
-// "MULTI2:<count>" then ":<slot>:<tracking>:<x>:<y>:<phase>" per point.
+// "MULTI2:<count>" then ":<slot>:<tracking>:<x>:<y>:<phase>" per point; a
+// lifted finger (phase 2, at -1:-1) touches nothing any more.
 QList<QPoint> touchesOf(const QByteArray &line)
 {
     const QList<QByteArray> fields = line.split(':');
     QList<QPoint> points;
-    for (int i = 2; i + 4 < fields.size(); i += 5)
-        points << QPoint(fields.at(i + 2).toInt(), fields.at(i + 3).toInt());
+    for (int i = 2; i + 4 < fields.size(); i += 5) {
+        if (fields.at(i + 4).toInt() != 2)
+            points << QPoint(fields.at(i + 2).toInt(), fields.at(i + 3).toInt());
+    }
     return points;
 }
 
