@@ -7,10 +7,12 @@
 #include "common/SynchronizerManager.h"
 #include "config/DevodGlobals.h"
 #include "input/DIJoystickThread.h"
+#include "input/MoveTouchMgr.h"
 #include "input/MouseTouchMgr.h"
 #include "input/MultiTouchManager.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowLayout.h"
+#include "keymap_editor/KeyMappingWidget.h"
 #include "startup/PhoneGlobals.h"
 #include "video/RenderWidget.h"
 
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 
 // An initialised main window whose input and clipboard channels go to a fake
@@ -148,6 +151,30 @@ public:
 private:
     // Later than the window's deferred steps after initialize (10 and 30 ms).
     static constexpr int kAfterDeferredStepMs = 40;
+};
+
+// A direction pad placed on the window's picture with mapping on, keys in the
+// order up, down, left, right; gone with the object, so the next case starts
+// without it.
+class MappedDirectionPad
+{
+public:
+    MappedDirectionPad(MainWindow *window, QPointF centre, qreal radius,
+                       std::array<Qt::Key, 4> keys = {Qt::Key_W, Qt::Key_S, Qt::Key_A, Qt::Key_D})
+    {
+        KeyMappingWidget *overlay = window->keyMappingWidget();
+        QVERIFY(overlay);
+        overlay->scheme().setKeyMappingEnabled(true);
+        rocker()->setWasdMode(0);
+        for (int direction = 0; direction < 4; ++direction)
+            rocker()->setDirectionKey(direction, keys[std::size_t(direction)]);
+        rocker()->setRocker(centre, radius);
+    }
+    ~MappedDirectionPad() { rocker()->clear(); }
+    MappedDirectionPad(const MappedDirectionPad &) = delete;
+    MappedDirectionPad &operator=(const MappedDirectionPad &) = delete;
+
+    static MoveTouchMgr *rocker() { return MoveTouchMgr::getInstance(); }
 };
 
 // The lines that arrived on the input channel since the last check are

@@ -554,17 +554,8 @@ void TestDesktopInput::pressOffThePictureNeverTouches()
 // walks left past the picture and is held at the edge while the key is down.
 void TestDesktopInput::rockerPastThePictureStaysOnItsEdge()
 {
-    KeyMappingWidget *overlay = m_env->window->keyMappingWidget();
-    QVERIFY(overlay);
-    overlay->scheme().setKeyMappingEnabled(true);
-    MoveTouchMgr *rocker = MoveTouchMgr::getInstance();
-    const auto unmapped = qScopeGuard([rocker] { rocker->clear(); });
-    rocker->setWasdMode(0);
-    rocker->setDirectionKey(0, Qt::Key_W);
-    rocker->setDirectionKey(1, Qt::Key_S);
-    rocker->setDirectionKey(2, Qt::Key_A);
-    rocker->setDirectionKey(3, Qt::Key_D);
-    rocker->setRocker(QPointF(20, 300), 60);
+    const MappedDirectionPad pad(m_env->window.get(), QPointF(20, 300), 60);
+    MoveTouchMgr *rocker = MappedDirectionPad::rocker();
     m_env->sendKey(QEvent::KeyPress, Qt::Key_A, 30, Qt::NoModifier, QStringLiteral("a"));
     QTRY_VERIFY2_WITH_TIMEOUT(!rocker->isAdjusting() && touchedPoints(m_env->newInput()).size() > 4
                                   && touchedPoints(m_env->newInput()).last().x() == 0,

@@ -188,16 +188,12 @@ void TestHeldInput::keyIsLiftedWhenAnotherWindowTakesOver()
     KeyMappingWidget *overlay = window()->keyMappingWidget();
     QVERIFY(overlay);
     overlay->scheme().setKeyMappingEnabled(true);
-    MoveTouchMgr *rocker = MoveTouchMgr::getInstance();
-    const auto unmapped = qScopeGuard([rocker] { rocker->clear(); });
-    if (mapped) {
-        rocker->setWasdMode(0);
-        rocker->setDirectionKey(0, Qt::Key_Up);
-        rocker->setDirectionKey(1, Qt::Key_Down);
-        rocker->setDirectionKey(2, Qt::Key_Left);
-        rocker->setDirectionKey(3, Qt::Key_Right);
-        rocker->setRocker(QPointF(180, 320), 60);
-    }
+    MoveTouchMgr *rocker = MappedDirectionPad::rocker();
+    std::unique_ptr<MappedDirectionPad> pad;
+    if (mapped)
+        pad = std::make_unique<MappedDirectionPad>(window(), QPointF(180, 320), 60,
+                                                   std::array<Qt::Key, 4>{Qt::Key_Up, Qt::Key_Down, Qt::Key_Left,
+                                                                          Qt::Key_Right});
     QWidget panel(nullptr, Qt::Window | Qt::FramelessWindowHint);
     if (kind == PanelPressedOn)
         QVERIFY(showPanelBeside(&panel, window()));

@@ -157,17 +157,8 @@ void TestHeldInputOnX11::pressHeldWhileTheCameraQuestionOpens()
 // the key walks the finger again afterwards.
 void TestHeldInputOnX11::mappedKeyHeldWhileTheCameraQuestionOpens()
 {
-    KeyMappingWidget *overlay = window()->keyMappingWidget();
-    QVERIFY(overlay);
-    overlay->scheme().setKeyMappingEnabled(true);
-    MoveTouchMgr *rocker = MoveTouchMgr::getInstance();
-    const auto unmapped = qScopeGuard([rocker] { rocker->clear(); });
-    rocker->setWasdMode(0);
-    rocker->setDirectionKey(0, Qt::Key_W);
-    rocker->setDirectionKey(1, Qt::Key_S);
-    rocker->setDirectionKey(2, Qt::Key_A);
-    rocker->setDirectionKey(3, Qt::Key_D);
-    rocker->setRocker(QPointF(180, 320), 60);
+    const MappedDirectionPad pad(window(), QPointF(180, 320), 60);
+    MoveTouchMgr *rocker = MappedDirectionPad::rocker();
 
     QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("w")}));
     QTRY_VERIFY_WITH_TIMEOUT(!MultiTouchManager::getInstance()->idMap().isEmpty() && !rocker->isAdjusting(),
