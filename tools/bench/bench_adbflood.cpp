@@ -16,26 +16,18 @@
 //        fast as they are turned away (30)] [fresh exchanges (40)]
 //        [open-transport exchanges (400)]; 0 exchanges of a kind: none of it
 // Root only for the flood; without it only the floor is printed.
-#include "agent/AdbEchoChannel.h"
-#include "agent/PhoneAgentServer.h"
 #include "agent/SimulatedAdbDevice.h"
-#include "agent/SimulatedPhones.h"
 
 #include "BenchFigures.h"
+#include "BenchRelayPhone.h"
 #include "OtherUserClient.h"
 
 #include "adb/AdbManager.h"
-#include "channels/AbstractSocketItemManager.h"
-#include "phone_model/PhoneManager.h"
-#include "phone_model/UserManager.h"
 #include "platform/LoopbackPeerOwner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QThread>
 
 #include <cerrno>
@@ -346,30 +338,17 @@ int main(int argc, char **argv)
     const int freshCount = argc > 3 ? std::max(0, std::atoi(argv[3])) : 40;
     const int transportCount = argc > 4 ? std::max(0, std::atoi(argv[4])) : 400;
 
-    // The console receives its channels on shared group threads.
-    AbstractSocketItemManager::get()->init(1);
-    PhoneAgentServer agent;
-    installAdbChannel(&agent, std::make_shared<SimulatedPhones>());
-    agent.setPasswords({ kToken });
-    agent.setPhones({ kPhone });
-    const quint16 agentPort = agent.listen(0);
-    UserManager::getInstance()->accesstoken = QString::fromLatin1(kToken);
-    UserManager::getInstance()->newWan = false;
-    const QJsonObject phone { { "guestuuid", kPhone }, { "ip", "127.0.0.1" }, { "port", QString::number(agentPort) } };
-    const QJsonArray groups { QJsonObject { { "groupid", "1" }, { "groupname", "One" }, { "isdefault", "1" },
-                                            { "list", QJsonArray { phone } } } };
-    PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
-
-    auto relay = std::make_unique<AdbManager>();
-    const int relayPort = emit relay->sig_enableSingleAdb(QString::fromLatin1(kPhone));
-    if (agentPort == 0 || relayPort <= 0) {
+    BenchRelayPhone phone(kPhone, kToken);
+    AdbManager *relay = phone.relay();
+    const int relayPort = phone.relayPort();
+    if (relayPort == 0) {
         std::fprintf(stderr, "bench_adbflood: no agent or no relay port\n");
         return 1;
     }
     const quint16 port = quint16(relayPort);
     long relayTid = 0;
     QMetaObject::invokeMethod(
-        relay.get(), [] { return long(::syscall(SYS_gettid)); }, Qt::BlockingQueuedConnection, &relayTid);
+        relay, [] { return long(::syscall(SYS_gettid)); }, Qt::BlockingQueuedConnection, &relayTid);
 
     BenchFigures::printLoad(0);
     std::printf("adb exchanges through relay port %u: %d on fresh connections, %d on an open transport per block\n",
@@ -430,6 +409,6 @@ int main(int argc, char **argv)
     std::printf("target: under the flood within 2 x the floor (medians): %s; the other user got no byte: %s; "
                 "served after the flood: %s\n",
                 met ? "met" : "missed", nothingThrough ? "yes" : "NO", firstAfter >= 0 ? "yes" : "NO");
-    relay.reset();
+    phone.closeRelay();
     return nothingThrough && firstAfter >= 0 && after.failures == 0 ? 0 : 1;
 }

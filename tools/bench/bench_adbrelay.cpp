@@ -4,21 +4,11 @@
 // channel cipher measured in the same run. Usage: bench_adbrelay [MiB]
 // With --serve SECONDS it only keeps a relay port to the simulated phone open
 // that long, for a desktop adb to try (adb connect 127.0.0.1:<port>).
-#include "agent/AdbEchoChannel.h"
-#include "agent/PhoneAgentServer.h"
-#include "agent/SimulatedPhones.h"
-
 #include "BenchFigures.h"
+#include "BenchRelayPhone.h"
 
-#include "adb/AdbManager.h"
-#include "channels/AbstractSocketItemManager.h"
-#include "phone_model/PhoneManager.h"
-#include "phone_model/UserManager.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -144,23 +134,9 @@ int main(int argc, char **argv)
     const qint64 total = (argc > 1 && !serve ? std::max(1, std::atoi(argv[1])) : 64) * MiB;
     const QByteArray block = BenchFigures::pattern(int(MiB));
 
-    // The console receives its channels on shared group threads.
-    AbstractSocketItemManager::get()->init(1);
-    PhoneAgentServer agent;
-    installAdbChannel(&agent, std::make_shared<SimulatedPhones>());
-    agent.setPasswords({kToken});
-    agent.setPhones({kPhone});
-    const quint16 agentPort = agent.listen(0);
-    UserManager::getInstance()->accesstoken = QString::fromLatin1(kToken);
-    UserManager::getInstance()->newWan = false;
-    const QJsonObject phone{{"guestuuid", kPhone}, {"ip", "127.0.0.1"}, {"port", QString::number(agentPort)}};
-    const QJsonArray groups{QJsonObject{{"groupid", "1"}, {"groupname", "One"}, {"isdefault", "1"},
-                                        {"list", QJsonArray{phone}}}};
-    PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
-
-    auto relay = std::make_unique<AdbManager>();
-    const int relayPort = emit relay->sig_enableSingleAdb(QString::fromLatin1(kPhone));
-    if (agentPort == 0 || relayPort <= 0) {
+    BenchRelayPhone phone(kPhone, kToken);
+    const int relayPort = phone.relayPort();
+    if (relayPort == 0) {
         std::fprintf(stderr, "bench_adbrelay: no agent or no relay port\n");
         return 1;
     }
@@ -186,6 +162,6 @@ int main(int argc, char **argv)
     std::printf("%-40s %9.1f MB/s each way  (%s)\n", "through the ADB relay", relayed,
                 relayed < 0 ? "failed" : relayed >= 20 ? "target 20 met" : "below the target of 20");
     std::printf("%-40s %9.1f MB/s\n", "aes-128-cfb, one core", cipher);
-    relay.reset();
+    phone.closeRelay();
     return relayed < 0 ? 1 : 0;
 }
