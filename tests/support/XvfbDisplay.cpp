@@ -113,19 +113,20 @@ bool XvfbDisplay::startWindowManager()
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_managerHome->filePath(QStringLiteral("cache")));
     m_manager.setProcessEnvironment(env);
     m_manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_manager.start(openbox, {QStringLiteral("--sm-disable")});
+    // Read by nobody, also before the test has an event loop.
+    m_manager.setStandardOutputFile(QProcess::nullDevice());
+    // It runs the command once it manages the screen: a window mapped earlier
+    // in its start may be lost.
+    const QString started = m_managerHome->filePath(QStringLiteral("started"));
+    m_manager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                              QStringLiteral("touch ") + started});
     if (!m_manager.waitForStarted(TestWaits::programShown)) {
         m_error = QStringLiteral("openbox did not start");
         return false;
     }
-    // It manages the screen once it names the desktop shown on the root window.
     QDeadlineTimer deadline(TestWaits::programShown);
     while (!deadline.hasExpired() && m_manager.state() == QProcess::Running) {
-        QProcess query;
-        query.setProcessEnvironment(env);
-        query.start(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")});
-        if (query.waitForFinished(TestWaits::programShown) && query.exitStatus() == QProcess::NormalExit
-            && query.exitCode() == 0)
+        if (QFile::exists(started))
             return true;
         QThread::msleep(20);
     }
