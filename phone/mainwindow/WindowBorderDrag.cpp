@@ -153,6 +153,11 @@ void WindowBorderDrag::showPointer(int code, const QPoint &pos)
 bool WindowBorderDrag::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Hide:
+        // Hidden mid-drag (the boss key): the pointer is the desktop's again.
+        if (watched == m_window && m_code != HIT_NONE)
+            endDrag(QPoint(-1, -1));
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
