@@ -418,6 +418,7 @@ void PaymentManagerWidget::selectPanel(bool force, bool repeatable)
         if (!repeated) {
             m_pageStack->setCurrentWidget(page);
             m_shownPage = page;
+            m_renewalRepriced = false;
             switch (panel) {
             case BuyNewPanel:
                 m_setmealPage->clearPackageItems();
@@ -440,7 +441,7 @@ void PaymentManagerWidget::selectPanel(bool force, bool repeatable)
     updateNote();
 }
 
-void PaymentManagerWidget::request(RequestKind kind)
+bool PaymentManagerWidget::request(RequestKind kind)
 {
     static const char *const kActions[] = {"buynew", "renew", "upgrade", "maxconnect", nullptr};
     const UserManager *user = UserManager::getInstance();
@@ -448,26 +449,27 @@ void PaymentManagerWidget::request(RequestKind kind)
         postSignedForm(&m_managers[kind], QStringLiteral("/appauth.php"),
                        {QStringLiteral("system=windows"), QStringLiteral("channel=") + getChannel(),
                         QStringLiteral("client_version=1.6.7")});
-        return;
+        return true;
     }
     if (kind == RenewList || kind == UpgradeList) {
         const QList<GroupInfo *> groups = PhoneManager::getInstance()->groupList();
         if (std::none_of(groups.cbegin(), groups.cend(), [](const GroupInfo *group) { return !group->phones.isEmpty(); }))
-            return;
+            return false;
     }
     if (m_inFlight[kind] || (kind == BuyNewList && user->username.isEmpty()))
-        return;
+        return false;
     m_inFlight[kind] = true;
     m_loadingTimers[kind].start(kLoadingMs);
     if (m_pageStack->currentIndex() == kind)
         showPrice(PaymentDetailInfo());
     m_outerStack->setCurrentWidget(m_loadingPage);
     if (kind == RenewList && user->username.isEmpty())
-        return;
+        return false;
     postSignedForm(&m_managers[kind], QStringLiteral("/product.php"),
                    {QStringLiteral("action=") + QLatin1String(kActions[kind]), QStringLiteral("system=windows"),
                     QStringLiteral("channel=") + getChannel(), QStringLiteral("username=") + user->username,
                     QStringLiteral("accesstoken=") + user->usertoken});
+    return true;
 }
 
 void PaymentManagerWidget::onReply(RequestKind kind, QNetworkReply *reply)
@@ -521,7 +523,8 @@ void PaymentManagerWidget::onListArrived(RequestKind kind)
         m_setmealPage->updatePayItemList();
         break;
     case RenewList:
-        m_renewalPage->rebuildPackageTabs();
+        m_renewalPage->rebuildPackageTabs(m_renewalRepriced);
+        m_renewalRepriced = false;
         if (!pending.isEmpty()) {
             m_pendingArgument.clear();
             m_renewalPage->preselectDevices(QVariant(pending));
@@ -598,14 +601,25 @@ void PaymentManagerWidget::requoteShownPage()
     // order is made at it while the new one is on its way.
     showLoadingPrice();
     QWidget *page = m_pageStack->currentWidget();
-    if (page == m_setmealPage)
+    // The tiles show the prices of the list: rebuilt from the new one, the
+    // page keeps its choice and asks for the price of it.
+    if (page == m_renewalPage && request(RenewList)) {
+        m_renewalRepriced = true;
+        return;
+    }
+    if ((page == m_setmealPage && request(BuyNewList)) || (page == m_windowCountPage && request(WindowCountList)))
+        return;
+    if (page == m_setmealPage) {
         m_setmealPage->setBuyCount(m_setmealPage->buyCount());
-    else if (page == m_renewalPage)
+    } else if (page == m_renewalPage) {
         m_renewalPage->restartPriceTimer();
-    else if (page == m_windowCountPage)
+    } else if (page == m_windowCountPage) {
         m_windowCountPage->requestTotalPrice(m_windowCountPage->orderCount());
-    else if (page == m_upgradePage)
+    } else if (page == m_upgradePage) {
+        // Its tiles show the average price the service gives per package.
+        m_upgradePage->querySinglePriceLater();
         m_upgradePage->queryTotalPriceLater();
+    }
 }
 
 void PaymentManagerWidget::showLoadingPrice()

@@ -78,8 +78,10 @@ public:
     // After a completed order the renewal and upgrade panels ask for their
     // lists again (their phones changed); the others keep what was chosen.
     void refetchListAfterOrder();
-    // The service says the prices changed: the page shown asks for its price
-    // again, and the total shown until now goes.
+    // The service says the prices changed: the total shown until now goes, and
+    // the page shown asks again for the prices its tiles show (its list, or
+    // the upgrade's prices per package) and for its total, keeping what was
+    // chosen.
     void requoteShownPage();
     // The unsigned order text of the page shown, for this amount; empty when
     // that page has nothing to order.
@@ -152,7 +154,9 @@ private:
     void updatePayEnabled();
     void updateNote();
     void selectPanel(bool force, bool repeatable);
-    void request(RequestKind kind);
+    // False when nothing went out: the list is on its way already, or there
+    // is nothing to ask it for.
+    bool request(RequestKind kind);
     void onReply(RequestKind kind, QNetworkReply *reply);
     void onListArrived(RequestKind kind);
     void updatePhoneButtons();
@@ -198,6 +202,9 @@ private:
     bool m_loggedIn = false;
     bool m_buyLock = false;
     bool m_selectedOnce = false;
+    // The renewal list asked for again because the prices changed: the
+    // phones chosen stay chosen.
+    bool m_renewalRepriced = false;
     QTimer m_countTimer;
     QNetworkAccessManager m_managers[RequestKinds];
     QTimer m_loadingTimers[RequestKinds];

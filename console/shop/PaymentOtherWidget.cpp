@@ -164,30 +164,44 @@ void PaymentOtherWidget::clearAllItems()
 
 void PaymentOtherWidget::buildGroupItems()
 {
+    // A list that comes again keeps the module and the option chosen in it.
+    QString keptModule;
+    if (auto *checked = qobject_cast<WindowCountGroupWidget *>(m_groupButtons->checkedButton()))
+        keptModule = checked->module().module;
+    if (const PaymentItemWidget *checked = checkedOption())
+        m_keptOption = checked->option();
     clearAllItems();
     const QList<WindowCountModule> modules = PaymentManager::getInstance()->windowCountModules();
+    WindowCountGroupWidget *kept = nullptr;
     for (const WindowCountModule &module : modules) {
         auto *tile = new WindowCountGroupWidget(module, m_tileContainer);
         connect(tile, &QPushButton::clicked, this, [this, module] { onGroupClicked(module); });
         m_groupButtons->addButton(tile);
         m_groupItems.append(tile);
+        if (!kept && !keptModule.isEmpty() && module.module == keptModule)
+            kept = tile;
     }
     if (!m_groupButtons->checkedButton() && !m_groupButtons->buttons().isEmpty())
-        m_groupButtons->buttons().first()->click();
+        (kept ? kept : m_groupButtons->buttons().first())->click();
+    m_keptOption = ShopOption();
     layoutItems();
 }
 
 void PaymentOtherWidget::onGroupClicked(const WindowCountModule &module)
 {
     clearOptionItems();
+    PaymentItemWidget *kept = nullptr;
     for (const ShopOption &option : module.options) {
         auto *tile = new PaymentItemWidget(option, m_tileContainer);
         connect(tile, &QPushButton::clicked, this, [this] { requestTotalPrice(m_orderCount); });
         m_optionButtons->addButton(tile);
         m_optionItems.append(tile);
+        if (!kept && !m_keptOption.productId.isEmpty() && option.productId == m_keptOption.productId
+            && option.name == m_keptOption.name && option.duration == m_keptOption.duration)
+            kept = tile;
     }
     if (!m_optionButtons->checkedButton() && !m_optionItems.isEmpty())
-        m_optionItems.first()->click();
+        (kept ? kept : m_optionItems.first())->click();
     layoutItems();
 }
 

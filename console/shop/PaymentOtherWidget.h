@@ -2,6 +2,7 @@
 
 #include "shop/PaymentDetailInfo.h"
 #include "shop/PaymentPanel.h"
+#include "shop/ShopRecords.h"
 
 #include <QList>
 #include <QNetworkAccessManager>
@@ -14,7 +15,6 @@ class QNetworkReply;
 class QScrollArea;
 class TipButton;
 class WindowCountGroupWidget;
-struct WindowCountModule;
 
 // The shop page on which the account's number of phone windows open at once
 // is raised or lowered for a period: one tile per module, the module's
@@ -83,4 +83,6 @@ private:
     QPointer<QNetworkReply> m_currentReply;
     int m_retryCount = 0;
     int m_orderCount = 1;
+    // The option chosen before the list came again, chosen again in the new one.
+    ShopOption m_keptOption;
 };

@@ -188,7 +188,7 @@ void PaymentRenewalWidget::clickWithoutAnimation(SetmealItemWidget *tile)
     tile->setAnimationEnabled(true);
 }
 
-void PaymentRenewalWidget::rebuildPackageTabs()
+void PaymentRenewalWidget::rebuildPackageTabs(bool keepPhones)
 {
     if (UserManager::getInstance()->username.isEmpty())
         return;
@@ -198,6 +198,7 @@ void PaymentRenewalWidget::rebuildPackageTabs()
     QString rememberedTab;
     if (auto *checked = qobject_cast<SetmealItemWidget *>(m_setmealGroup->checkedButton()))
         rememberedTab = checked->package().module;
+    const QStringList rememberedPhones = keepPhones ? selectedUuids() : QStringList();
     clearPackageTabs();
 
     PaymentManager *catalogue = PaymentManager::getInstance();
@@ -311,6 +312,8 @@ void PaymentRenewalWidget::rebuildPackageTabs()
         }
     }
     refreshDurationButtons();
+    if (!rememberedPhones.isEmpty())
+        markSelectedPhones(rememberedPhones);
 }
 
 void PaymentRenewalWidget::layoutPackageTabs()
@@ -383,17 +386,18 @@ void PaymentRenewalWidget::preselectDevices(const QVariant &argument)
     }
     if (!chosen)
         return;
-    for (GroupInfo *group : m_devicePanel->sourceGroups()) {
-        group->expanded = false;
-        for (ItemInfo *copy : group->phones)
-            copy->setSelected(false, true);
-    }
+    markSelectedPhones(uuids);
+}
+
+void PaymentRenewalWidget::markSelectedPhones(const QStringList &uuids)
+{
     for (GroupInfo *group : m_devicePanel->sourceGroups()) {
         group->expanded = false;
         group->highlighted = false;
         for (ItemInfo *copy : group->phones) {
-            if (uuids.contains(copy->guestuuid)) {
-                copy->setSelected(true, true);
+            const bool chosen = uuids.contains(copy->guestuuid);
+            copy->setSelected(chosen, true);
+            if (chosen) {
                 group->expanded = true;
                 group->highlighted = true;
             }

@@ -44,8 +44,9 @@ public:
 
     void updateEmptyState();
     // Rebuilds the tabs and durations from the cached renewal list, keeping
-    // the tab and duration chosen before.
-    void rebuildPackageTabs();
+    // the tab and duration chosen before. The phones come unselected, unless
+    // the list came again for new prices (keepPhones).
+    void rebuildPackageTabs(bool keepPhones = false);
     // The argument of a jump to this page: a list whose first element is the
     // list of uuids to select.
     void preselectDevices(const QVariant &argument);
@@ -92,6 +93,8 @@ private:
     void selectTab(const ShopPackage &tab);
     void selectModules(const QStringList &modules);
     void selectCustomTab();
+    // Those phones of the tab shown are chosen, the others not.
+    void markSelectedPhones(const QStringList &uuids);
     void onDurationClicked();
     // With no phone selected no duration is checked; the one that was comes
     // back with the next selection.

@@ -115,6 +115,8 @@ void PaymentSetmealWidget::clearPackageItems()
 
 void PaymentSetmealWidget::updatePayItemList()
 {
+    if (auto *checked = qobject_cast<PaymentItemWidget *>(m_payItemGroup->checkedButton()))
+        m_keptOption = checked->option();
     clearPackages();
     PhoneManager *phones = PhoneManager::getInstance();
     for (const ShopPackage &package : PaymentManager::getInstance()->buyNewPackages()) {
@@ -176,6 +178,7 @@ void PaymentSetmealWidget::updatePayItemList()
             m_currentPackageType = m_setmealButtons.first()->package().packageType;
         }
     }
+    m_keptOption = ShopOption();
     layoutSetmealRow();
 }
 
@@ -217,9 +220,17 @@ void PaymentSetmealWidget::selectPackage(const ShopPackage &package, const QStri
         }
         m_payItemGroups.append({widgets, QString()});
     }
-    // A sold-out first option cannot be clicked: the first one on sale is chosen.
+    // A sold-out first option cannot be clicked: the first one on sale is
+    // chosen, unless the one chosen before the list came again is still there.
     const QList<QAbstractButton *> buttons = m_payItemGroup->buttons();
-    const auto onSale = std::find_if(buttons.cbegin(), buttons.cend(), [](QAbstractButton *b) { return b->isEnabled(); });
+    const auto kept = std::find_if(buttons.cbegin(), buttons.cend(), [this](QAbstractButton *b) {
+        const ShopOption &option = static_cast<PaymentItemWidget *>(b)->option();
+        return b->isEnabled() && !m_keptOption.productId.isEmpty() && option.productId == m_keptOption.productId
+            && option.name == m_keptOption.name && option.duration == m_keptOption.duration;
+    });
+    const auto onSale = kept != buttons.cend()
+        ? kept
+        : std::find_if(buttons.cbegin(), buttons.cend(), [](QAbstractButton *b) { return b->isEnabled(); });
     if (!m_payItemGroup->checkedButton() && onSale != buttons.cend())
         (*onSale)->click();
     layoutPayItems();

@@ -33,7 +33,7 @@ public:
     static constexpr int kMaxRetries = 3;
 
     // Rebuilds the tiles from the cached buy-new list and restores the
-    // package chosen last.
+    // package chosen last, and the duration chosen in it.
     void updatePayItemList();
     void clearPackageItems();
     // Stores the count and asks for the chosen duration's price.
@@ -99,5 +99,7 @@ private:
     // Each query's number; only the newest one's reply may show a price.
     int m_priceSerial = 0;
     QString m_currentPackageType;
+    // The option chosen before the list came again, chosen again in the new one.
+    ShopOption m_keptOption;
     bool m_gamePanelEnabled = true;
 };

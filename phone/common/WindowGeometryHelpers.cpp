@@ -72,25 +72,30 @@ QRect aspectResizeRectWithin(const AspectResizeInput &in, int dx, int dy, int hi
     const QRect rect = aspectResizeRect(in, dx, dy, hitCode, start);
     if (area.isEmpty())
         return rect;
-    const QRect room(QPoint(qMin(area.left(), start.left()), qMin(area.top(), start.top())),
-                     QPoint(qMax(area.right(), start.right()), qMax(area.bottom(), start.bottom())));
+    const QRect room = area.united(start);
     const auto fits = [&room](const QRect &r) { return room.contains(r); };
-    if (fits(rect) || !fits(aspectResizeRect(in, 0, 0, hitCode, start)))
+    if (fits(rect))
         return rect;
-    // The size grows steadily with the drag along the one axis that leads:
-    // the largest part of the drag that fits.
+    // The size follows the drag along the one axis that leads, and grows with
+    // it: the largest part of the drag that fits.
     const bool vertical = hitCode == 12 || hitCode == 15;
-    const int drag = vertical ? dy : dx;
+    const auto draggedBy = [&](int part) {
+        return aspectResizeRect(in, vertical ? 0 : part, vertical ? part : 0, hitCode, start);
+    };
+    // A height off the aspect (the picture's rounding) is put right by any
+    // drag; where even that leaves the area, the window stays as it is.
+    if (!fits(draggedBy(0)))
+        return start;
     int fitting = 0;
-    int failing = drag;
+    int failing = vertical ? dy : dx;
     while (qAbs(failing - fitting) > 1) {
         const int middle = fitting + (failing - fitting) / 2;
-        if (fits(aspectResizeRect(in, vertical ? 0 : middle, vertical ? middle : 0, hitCode, start)))
+        if (fits(draggedBy(middle)))
             fitting = middle;
         else
             failing = middle;
     }
-    return aspectResizeRect(in, vertical ? 0 : fitting, vertical ? fitting : 0, hitCode, start);
+    return draggedBy(fitting);
 }
 
 int midpoint(int a, int b)

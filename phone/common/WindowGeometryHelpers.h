@@ -24,7 +24,8 @@ QRect aspectResizeRect(const AspectResizeInput &in, int dx, int dy, int hitCode,
 // The same, the drag cut short where a border it moves would leave the area
 // (the screen's work area): a window manager would push such a window back
 // and move the border meant to stay. A border already outside stays free to
-// go as far as it was.
+// go as far as it was. Whatever the start, the rectangle never leaves the
+// area and the start together.
 QRect aspectResizeRectWithin(const AspectResizeInput &in, int dx, int dy, int hitCode, const QRect &start,
                              const QRect &area);
 

@@ -134,6 +134,8 @@ void KeyMappingWidget::setMode(int mode)
 {
     if (m_overlayMode == mode)
         return;
+    if (mode == 1)
+        m_operatorBeforeEdit = {true, KeyMappingCache::instance()->configPackage(foregroundPackage()), operatorMode()};
     m_overlayMode = mode;
     // The controller thread reads the mode on every poll.
     OverlaySnapshot::setMode(mode);
@@ -259,6 +261,8 @@ bool KeyMappingWidget::saveAll()
         if (KeyMappingCache::instance()->getJoystickConfig(m_scheme.appName(), &stored))
             record.stickSen[0] = stored.stickSen[0];
         saveJoyRecord(record);
+        // What was saved is what the window shows from now on.
+        m_operatorBeforeEdit.held = false;
         quitAll();
         return true;
     }
@@ -270,12 +274,22 @@ bool KeyMappingWidget::saveAll()
         showOverlayTip(tr("Tips_SaveFailed"));
         return false;
     }
+    m_operatorBeforeEdit.held = false;
     quitAll();
     return true;
 }
 
 void KeyMappingWidget::quitAll()
 {
+    // Before the items are loaded again: those of the mode shown are.
+    if (m_operatorBeforeEdit.held) {
+        m_operatorBeforeEdit.held = false;
+        const OperatorBeforeEdit &before = m_operatorBeforeEdit;
+        // Another app came to the front meanwhile, or the pad it showed is gone.
+        const bool sameApp = before.package == KeyMappingCache::instance()->configPackage(foregroundPackage());
+        if (sameApp && !(before.mode == 1 && !m_gamepad.isJoystickAttached()) && operatorMode() != before.mode)
+            setOperatorMode(before.mode);
+    }
     m_scheme.setNeedCheckModify(false);
     if (operatorMode() == 0)
         reloadFromCache(false);

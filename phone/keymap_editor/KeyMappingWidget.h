@@ -107,6 +107,8 @@ public:
     static void clearRuntimeManagers() { OverlaySchemeStore::clearRuntimeManagers(); }
     // False when the row could not be written: the overlay stays in edit mode.
     bool saveAll();
+    // Leaves edit mode. Without a save the window shows again the hints
+    // (keyboard or gamepad) it showed when editing began.
     void quitAll();
     // True when the items match the stored scheme.
     bool checkDirty() const;
@@ -245,6 +247,13 @@ private:
     bool m_sideEditing = false;
     QPoint m_pendingItemPos{-255, -255};
     QMap<QString, int> m_operatorModes;
+    // The operator mode of the app when editing began, until a save.
+    struct OperatorBeforeEdit
+    {
+        bool held = false;
+        QString package;
+        int mode = 0;
+    } m_operatorBeforeEdit;
     WindowQueries m_window;
     OverlaySchemeStore m_scheme;
     OverlayPlacedItems m_placed;

@@ -83,6 +83,10 @@ bool WindowBorderDrag::handleMouse(const QMouseEvent *event, const QPoint &pos)
         m_code = code;
         m_pressGlobal = event->globalPos();
         m_startGeometry = m_window->geometry();
+        // The desktop hands the drag to the native window pressed, which the
+        // sizing may hide (the toolbar's gap, a title item): the window keeps
+        // the pointer itself until the release.
+        m_window->grabMouse();
         showPointer(code, pos);
         return true;
     }
@@ -90,8 +94,7 @@ bool WindowBorderDrag::handleMouse(const QMouseEvent *event, const QPoint &pos)
         if (dragging) {
             if (!(event->buttons() & Qt::LeftButton)) {
                 // The release went elsewhere.
-                m_code = HIT_NONE;
-                showPointer(hitCode(pos), pos);
+                endDrag(pos);
             } else if (!refused()) {
                 const QPoint moved = event->globalPos() - m_pressGlobal;
                 m_window->windowLayout()->dragBorder(m_code, moved.x(), moved.y(), m_startGeometry);
@@ -109,14 +112,20 @@ bool WindowBorderDrag::handleMouse(const QMouseEvent *event, const QPoint &pos)
     case QEvent::MouseButtonRelease:
         if (!dragging)
             return false;
-        if (event->button() == Qt::LeftButton) {
-            m_code = HIT_NONE;
-            showPointer(hitCode(pos), pos);
-        }
+        if (event->button() == Qt::LeftButton)
+            endDrag(pos);
         return true;
     default:
         return false;
     }
+}
+
+void WindowBorderDrag::endDrag(const QPoint &pos)
+{
+    m_code = HIT_NONE;
+    if (QWidget::mouseGrabber() == m_window)
+        m_window->releaseMouse();
+    showPointer(hitCode(pos), pos);
 }
 
 void WindowBorderDrag::showPointer(int code, const QPoint &pos)
@@ -144,6 +153,11 @@ void WindowBorderDrag::showPointer(int code, const QPoint &pos)
 bool WindowBorderDrag::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Hide:
+        // Hidden mid-drag (the boss key): the pointer is the desktop's again.
+        if (watched == m_window && m_code != HIT_NONE)
+            endDrag(QPoint(-1, -1));
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:

@@ -14,9 +14,10 @@ class QWidget;
 // resize pointer and drags that border or corner, the picture keeping its
 // aspect and the opposite border its place. It sees the mouse events of the
 // window's native windows before any widget does, so buttons and the picture
-// under the band do not take them; the key-mapping editor keeps the picture it
-// edits. Refused with the fixed size, maximized, in full screen and while the
-// phone holds the mouse. The window owns it; GUI thread only.
+// under the band do not take them, and holds the pointer from the press to the
+// release; the key-mapping editor keeps the picture it edits. Refused with the
+// fixed size, maximized, in full screen and while the phone holds the mouse.
+// The window owns it; GUI thread only.
 class WindowBorderDrag : public QObject
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ protected:
 private:
     // Full screen, maximized, fixed size, the phone holding the mouse.
     bool refused() const;
+    void endDrag(const QPoint &pos);
     void showPointer(int code, const QPoint &pos);
 
     MainWindow *m_window;

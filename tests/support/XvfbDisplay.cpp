@@ -8,7 +8,12 @@
 
 bool XvfbDisplay::serverInstalled()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
+    return toolInstalled(QStringLiteral("Xvfb"));
+}
+
+bool XvfbDisplay::toolInstalled(const QString &name)
+{
+    return !QStandardPaths::findExecutable(name).isEmpty();
 }
 
 XvfbDisplay::XvfbDisplay(const QSize &screen)
@@ -56,6 +61,13 @@ XvfbDisplay::XvfbDisplay(const QSize &screen)
 
 XvfbDisplay::~XvfbDisplay()
 {
+    if (m_manager.state() != QProcess::NotRunning) {
+        m_manager.terminate();
+        if (!m_manager.waitForFinished(TestWaits::programShown)) {
+            m_manager.kill();
+            m_manager.waitForFinished(TestWaits::programShown);
+        }
+    }
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
         if (!m_server.waitForFinished(TestWaits::programShown)) {
@@ -78,4 +90,60 @@ QString XvfbDisplay::displayName() const
 QString XvfbDisplay::errorString() const
 {
     return m_error;
+}
+
+bool XvfbDisplay::startWindowManager()
+{
+    if (!isRunning() || m_manager.state() != QProcess::NotRunning)
+        return false;
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty()) {
+        m_error = QStringLiteral("openbox is not installed");
+        return false;
+    }
+    m_managerHome = std::make_unique<QTemporaryDir>();
+    if (!m_managerHome->isValid()) {
+        m_error = QStringLiteral("no folder for openbox");
+        return false;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("HOME"), m_managerHome->path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_managerHome->filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_managerHome->filePath(QStringLiteral("cache")));
+    m_manager.setProcessEnvironment(env);
+    m_manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Read by nobody, also before the test has an event loop.
+    m_manager.setStandardOutputFile(QProcess::nullDevice());
+    // It runs the command once it manages the screen: a window mapped earlier
+    // in its start may be lost.
+    const QString started = m_managerHome->filePath(QStringLiteral("started"));
+    m_manager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                              QStringLiteral("touch ") + started});
+    if (!m_manager.waitForStarted(TestWaits::programShown)) {
+        m_error = QStringLiteral("openbox did not start");
+        return false;
+    }
+    QDeadlineTimer deadline(TestWaits::programShown);
+    while (!deadline.hasExpired() && m_manager.state() == QProcess::Running) {
+        if (QFile::exists(started))
+            return true;
+        QThread::msleep(20);
+    }
+    m_error = QStringLiteral("openbox did not take the screen");
+    return false;
+}
+
+bool XvfbDisplay::xdotool(const QStringList &arguments)
+{
+    if (!isRunning())
+        return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QStringLiteral("xdotool"), arguments);
+    return run.waitForFinished(TestWaits::programShown) && run.exitStatus() == QProcess::NormalExit
+        && run.exitCode() == 0;
 }

@@ -21,11 +21,14 @@
 #include "shop/CustomizeToolTipMirror.h"
 #include "shop/DeviceSelectionPanel.h"
 #include "shop/PaymentDetailDialog.h"
+#include "shop/PaymentItemWidget.h"
 #include "shop/PaymentManager.h"
 #include "shop/PaymentManagerWidget.h"
+#include "shop/PaymentOtherWidget.h"
 #include "shop/PaymentRenewalWidget.h"
 #include "shop/PaymentSetmealWidget.h"
 #include "shop/PaymentUpgradeWidget.h"
+#include "shop/UpgradeItemWidget.h"
 #include "shop/ShopPayDialogs.h"
 #include "shop/ShopPayRoad.h"
 #include "widgets/RodeLabel.h"
@@ -71,6 +74,9 @@ private slots:
     void logoutLeavesOnlyBuyNew();
     void completedOrderAsksOnlyRenewalAndUpgradeListsAgain();
     void changedPricesAtBuyAskTheNewPrice();
+    void changedPricesShowOnTheTiles_data();
+    void changedPricesShowOnTheTiles();
+    void changedPricesShowOnTheUpgradeTiles();
 
 private:
     int productRequests(const QString &action) const;
@@ -599,6 +605,137 @@ void TestShopPage::changedPricesAtBuyAskTheNewPrice()
     QVERIFY(m_shop->shownPrice().total_amount.toDouble() > before.toDouble());
     QVERIFY(m_shop->payButton()->isEnabled());
     QCOMPARE(m_server->requestCount(QStringLiteral("/v3/pay.php")), 1);
+}
+
+void TestShopPage::changedPricesShowOnTheTiles_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::newRow("new phones") << int(PaymentManagerWidget::BuyNewPanel);
+    QTest::newRow("renewal") << int(PaymentManagerWidget::RenewPanel);
+    QTest::newRow("windows") << int(PaymentManagerWidget::WindowCountPanel);
+}
+
+// After "The prices have changed" the option tiles show the new prices, the
+// one chosen stays chosen, and the total is its new price.
+void TestShopPage::changedPricesShowOnTheTiles()
+{
+    QFETCH(int, panel);
+    installShopPayRoad(m_shop.get(), m_shop.get());
+    m_server->setHandler(QStringLiteral("/v3/pay.php"), [this](const FakeHttpRequest &request) { return routed(request); });
+    PaymentPanel *page = m_shop->page(PaymentManagerWidget::Panel(panel));
+    if (panel != PaymentManagerWidget::BuyNewPanel) {
+        page->panelButton->click();
+        QTRY_COMPARE(productRequests(panel == PaymentManagerWidget::RenewPanel ? "renew" : "maxconnect"), 1);
+    }
+    QTRY_COMPARE(m_shop->shownPage(), static_cast<QWidget *>(page));
+    QTRY_COMPARE(m_shop->outerStack()->currentWidget(), m_shop->pageStack());
+    if (panel == PaymentManagerWidget::RenewPanel) {
+        // A renewal is priced for the phones chosen.
+        m_shop->renewalPage()->preselectDevices(QVariant(QVariantList{QStringList{"demo0000"}}));
+        QTRY_COMPARE(m_shop->renewalPage()->devicePanel()->selectedUuids(), QStringList{"demo0000"});
+    }
+    const auto shownTiles = [page] {
+        QList<PaymentItemWidget *> tiles;
+        for (PaymentItemWidget *tile : page->findChildren<PaymentItemWidget *>()) {
+            if (tile->isVisibleTo(page) && tile->isEnabled())
+                tiles << tile;
+        }
+        std::sort(tiles.begin(), tiles.end(), [](const PaymentItemWidget *a, const PaymentItemWidget *b) {
+            return qMakePair(a->y(), a->x()) < qMakePair(b->y(), b->x());
+        });
+        return tiles;
+    };
+    QTRY_VERIFY(shownTiles().size() >= 2);
+    // Not the option a page chooses by itself.
+    PaymentItemWidget *second = shownTiles().at(1);
+    const ShopOption chosen = second->option();
+    QTest::mouseClick(second, Qt::LeftButton);
+    QTRY_VERIFY(second->isChecked());
+    QTRY_VERIFY(m_shop->payButton()->isEnabled());
+    QTRY_COMPARE(m_shop->shownPrice().total_amount.toDouble(), chosen.price.toDouble());
+    QMap<QString, double> before;
+    for (const PaymentItemWidget *tile : shownTiles())
+        before.insert(tile->option().name + tile->option().duration, tile->priceLabel()->text().toDouble());
+
+    SimulatorRequest reprice;
+    reprice.method = "GET";
+    reprice.path = QStringLiteral("/sim/shop/reprice");
+    QCOMPARE(m_router->handle(reprice).status, 200);
+    QTest::ignoreMessage(QtWarningMsg, "order refused (rc -18)");
+    // A change of the window count is confirmed first.
+    const int confirmations = panel == PaymentManagerWidget::WindowCountPanel ? 1 : 0;
+    MessageBoxAnswerer tip({MessageBoxAnswerer::press("OK"), MessageBoxAnswerer::press("OK")});
+    QTest::mouseClick(m_shop->payButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(tip.answered(), confirmations + 1, TestWaits::reply);
+    QVERIFY(tip.texts(confirmations).contains("The prices have changed. Please check the order again."));
+
+    // The service's prices rose by a tenth.
+    const auto risen = [](double price) { return qRound64(price * 110) / 100.0; };
+    QTRY_VERIFY(!m_shop->shownPrice().total_amount.isEmpty());
+    QCOMPARE(m_shop->outerStack()->currentWidget(), m_shop->pageStack());
+    QStringList shown;
+    for (const PaymentItemWidget *tile : shownTiles()) {
+        const QString key = tile->option().name + tile->option().duration;
+        shown << key + QLatin1Char(' ') + tile->priceLabel()->text();
+        QVERIFY2(before.contains(key), qPrintable(shown.join(", ")));
+        QVERIFY2(qFuzzyCompare(tile->priceLabel()->text().toDouble(), risen(before.value(key))), qPrintable(shown.join(", ")));
+    }
+    QCOMPARE(shown.size(), before.size());
+    int checked = 0;
+    for (const PaymentItemWidget *tile : shownTiles()) {
+        if (!tile->isChecked())
+            continue;
+        ++checked;
+        QCOMPARE(tile->option().name, chosen.name);
+        QCOMPARE(tile->option().duration, chosen.duration);
+    }
+    QCOMPARE(checked, 1);
+    QCOMPARE(m_shop->shownPrice().total_amount.toDouble(), risen(chosen.price.toDouble()));
+    QVERIFY(m_shop->payButton()->isEnabled());
+}
+
+// The upgrade tiles show the average price the service gives per package:
+// after "The prices have changed" they show the new one.
+void TestShopPage::changedPricesShowOnTheUpgradeTiles()
+{
+    installShopPayRoad(m_shop.get(), m_shop.get());
+    m_server->setHandler(QStringLiteral("/v3/pay.php"), [this](const FakeHttpRequest &request) { return routed(request); });
+    QVariant jump(QVariantList{int(PaymentManagerWidget::UpgradePanel), QStringList{"demo0000"}});
+    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("JUMP_TO_PAYMENT", &jump);
+    PaymentUpgradeWidget *page = m_shop->upgradePage();
+    QTRY_COMPARE(page->selectedUuids(), QStringList{"demo0000"});
+    const auto shownTiles = [page] {
+        QList<UpgradeItemWidget *> tiles;
+        for (UpgradeItemWidget *tile : page->upgradeItems()) {
+            if (tile->isVisibleTo(page))
+                tiles << tile;
+        }
+        return tiles;
+    };
+    QTRY_VERIFY(!shownTiles().isEmpty() && !shownTiles().first()->averagePriceLabel()->text().isEmpty());
+    QTRY_VERIFY(m_shop->payButton()->isEnabled());
+    QMap<QString, double> before;
+    for (const UpgradeItemWidget *tile : shownTiles())
+        before.insert(tile->package().productId, tile->averagePriceLabel()->text().toDouble());
+
+    SimulatorRequest reprice;
+    reprice.method = "GET";
+    reprice.path = QStringLiteral("/sim/shop/reprice");
+    QCOMPARE(m_router->handle(reprice).status, 200);
+    QTest::ignoreMessage(QtWarningMsg, "order refused (rc -18)");
+    MessageBoxAnswerer tip({MessageBoxAnswerer::press("OK")});
+    QTest::mouseClick(m_shop->payButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(tip.answered(), 1, TestWaits::reply);
+    QVERIFY(tip.texts(0).contains("The prices have changed. Please check the order again."));
+
+    const auto risen = [](double price) { return qRound64(price * 110) / 100.0; };
+    for (const UpgradeItemWidget *tile : shownTiles()) {
+        const double expected = risen(before.value(tile->package().productId));
+        QTRY_VERIFY2(qFuzzyCompare(tile->averagePriceLabel()->text().toDouble(), expected),
+                     qPrintable(tile->package().productId + QLatin1Char(' ') + tile->averagePriceLabel()->text()));
+    }
+    QTRY_VERIFY(!m_shop->shownPrice().total_amount.isEmpty());
+    QVERIFY(m_shop->payButton()->isEnabled());
 }
 
 QTEST_MAIN(TestShopPage)

@@ -14,6 +14,8 @@ private slots:
     void aspectResize();
     void aspectResizeWithinTheArea_data();
     void aspectResizeWithinTheArea();
+    void everyBorderFollowsThePointerWithinTheArea_data();
+    void everyBorderFollowsThePointerWithinTheArea();
     void numericHelpers();
     void clipFollowsReasons();
     void clipRectangle_data();
@@ -92,6 +94,121 @@ void TestWindowHelpers::aspectResizeWithinTheArea()
     const QRect rect = aspectResizeRectWithin({}, drag.x(), drag.y(), hitCode, start, area);
     QCOMPARE(rect, expected);
     QVERIFY(area.contains(rect) || !area.contains(start));
+}
+
+namespace {
+bool helpersMovesLeft(int code)
+{
+    return code == 10 || code == 13 || code == 16;
+}
+bool helpersMovesTop(int code)
+{
+    return code == 12 || code == 13 || code == 14;
+}
+bool helpersHeightLeads(int code)
+{
+    return code == 12 || code == 15;
+}
+} // namespace
+
+void TestWindowHelpers::everyBorderFollowsThePointerWithinTheArea_data()
+{
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QRect>("start");
+    QTest::addColumn<int>("hitCode");
+    QTest::addColumn<QPoint>("drag");
+
+    // A work area of 1920 × 1040; 534 wide holds a picture of 490 × 871, a
+    // window 904 high, and a height that is not (899, 909) is one the picture's
+    // rounding left.
+    const struct
+    {
+        const char *name;
+        int rotation;
+        QRect start;
+    } starts[] = {
+        {"upright, in the middle", 0, QRect(600, 60, 534, 904)},
+        {"upright, at the foot, shorter than its aspect", 0, QRect(600, 141, 534, 899)},
+        {"upright, at the foot, taller than its aspect", 0, QRect(600, 131, 534, 909)},
+        {"upright, near the foot, shorter than its aspect", 0, QRect(600, 120, 534, 899)},
+        {"upright, at the right side", 0, QRect(1920 - 534, 60, 534, 904)},
+        {"upright, in the top-left corner", 0, QRect(0, 0, 534, 904)},
+        {"upright, past the foot", 0, QRect(600, 300, 534, 904)},
+        {"on its side, at the foot", 90, QRect(400, 1040 - 566, 1000, 566)},
+    };
+    const struct
+    {
+        const char *name;
+        int outward;
+        int across;
+    } drags[] = {{"out a little", 8, 5}, {"out as the pointer went", 60, 90}, {"out far", 400, 250}, {"in", -40, -30}};
+    const struct
+    {
+        const char *name;
+        int code;
+    } borders[] = {{"left", 10},     {"right", 11},     {"top", 12},         {"bottom", 15},
+                   {"top-left", 13}, {"top-right", 14}, {"bottom-left", 16}, {"bottom-right", 17}};
+    for (const auto &start : starts) {
+        for (const auto &border : borders) {
+            for (const auto &drag : drags) {
+                // Outward is away from the window; the other axis moves too,
+                // as a hand does.
+                const bool heightLeads = helpersHeightLeads(border.code);
+                const int horizontal = helpersMovesLeft(border.code) ? -1 : 1;
+                const int vertical = helpersMovesTop(border.code) ? -1 : 1;
+                const QPoint travel = heightLeads ? QPoint(drag.across / 3, vertical * drag.outward)
+                                                  : QPoint(horizontal * drag.outward, vertical * drag.across);
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(start.name, border.name, drag.name)))
+                    << start.rotation << start.start << border.code << travel;
+            }
+        }
+    }
+}
+
+// From any start, the dragged border or corner follows the pointer within the
+// aspect's rule as far as the work area lets it, and the opposite one stays.
+void TestWindowHelpers::everyBorderFollowsThePointerWithinTheArea()
+{
+    QFETCH(int, rotation);
+    QFETCH(QRect, start);
+    QFETCH(int, hitCode);
+    QFETCH(QPoint, drag);
+    const QRect area(0, 0, 1920, 1040);
+    AspectResizeInput in;
+    in.rotation = rotation;
+    const QRect rect = aspectResizeRectWithin(in, drag.x(), drag.y(), hitCode, start, area);
+    const auto text = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const QString where = text(start) + QStringLiteral(" -> ") + text(rect);
+
+    // Never past the area, unless the start was there already.
+    QVERIFY2(area.united(start).contains(rect), qPrintable(where));
+    // The opposite border or corner stays.
+    QVERIFY2(helpersMovesLeft(hitCode) ? rect.right() == start.right() : rect.left() == start.left(), qPrintable(where));
+    QVERIFY2(helpersMovesTop(hitCode) ? rect.bottom() == start.bottom() : rect.top() == start.top(), qPrintable(where));
+
+    // The leading side follows the pointer, part of the way at most; the
+    // other side is the aspect's.
+    const bool heightLeads = helpersHeightLeads(hitCode);
+    const int sign = heightLeads ? (helpersMovesTop(hitCode) ? -1 : 1) : (helpersMovesLeft(hitCode) ? -1 : 1);
+    const int pointer = heightLeads ? drag.y() : drag.x();
+    const auto draggedBy = [&](int part) {
+        return aspectResizeRect(in, heightLeads ? 0 : part, heightLeads ? part : 0, hitCode, start);
+    };
+    const QRect followed = draggedBy(pointer);
+    if (area.united(start).contains(followed)) {
+        QVERIFY2(rect == followed, qPrintable(where + QStringLiteral(", the pointer's ") + text(followed)));
+        return;
+    }
+    // Held by the area: as far as it lets the window go, not a pixel short.
+    const int part = sign * ((heightLeads ? rect.height() - start.height() : rect.width() - start.width()));
+    QVERIFY2(rect == start || rect == draggedBy(part), qPrintable(where));
+    QVERIFY2(qAbs(part) <= qAbs(pointer), qPrintable(where));
+    const int further = pointer > 0 ? part + 1 : part - 1;
+    if (pointer > 0 ? further <= pointer : further >= pointer)
+        QVERIFY2(!area.united(start).contains(draggedBy(further)),
+                 qPrintable(where + QStringLiteral(", one more ") + text(draggedBy(further))));
 }
 
 void TestWindowHelpers::numericHelpers()

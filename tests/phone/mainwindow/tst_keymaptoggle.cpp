@@ -3,9 +3,11 @@
 #include "MappedGame.h"
 #include "PhoneWindowFixture.h"
 #include "channels/PhoneEventSink.h"
+#include "keymap/PanelKeyMappingFrame.h"
 #include "keymap/SideFrame.h"
 #include "keymap_editor/KeyMappingWidget.h"
 #include "keymap_editor/SideDialog.h"
+#include "keymap_editor/items/KmBaseMgr.h"
 #include "mainwindow/AppKeymapRefresh.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowStates.h"
@@ -13,6 +15,7 @@
 #include "mainwindow/KeymapToggle.h"
 #include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowToolbar.h"
+#include "video/RenderWidget.h"
 #include "scripts/InputRecord.h"
 #include "scripts/InputRecordDialog.h"
 #include "startup/PhoneGlobals.h"
@@ -53,6 +56,8 @@ private slots:
     void panelGivesBackTheWindowState();
     void cancelWithoutAnEditAsksNothing_data();
     void cancelWithoutAnEditAsksNothing();
+    void leavingGivesBackTheHintsShownBefore_data();
+    void leavingGivesBackTheHintsShownBefore();
     void defaultsComparedOncePerApp();
 
 private:
@@ -77,6 +82,15 @@ void TestKeymapToggle::cleanup()
     delete SideDialog::instance();
     m_fixture.reset();
 }
+
+namespace {
+// A left click on a widget, handed to its top-level window as the desktop does.
+void clickThroughItsWindow(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, widget->rect().center()));
+}
+} // namespace
 
 QWidget *TestKeymapToggle::keymapButton() const
 {
@@ -406,11 +420,7 @@ void TestKeymapToggle::panelGivesBackTheWindowState()
     QTRY_COMPARE(native->geometry(), w->geometry());
     const QRect normal = w->geometry();
 
-    const auto clickOn = [](QWidget *widget) {
-        QWidget *top = widget->window();
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          widget->mapTo(top, widget->rect().center()));
-    };
+    const auto clickOn = clickThroughItsWindow;
     const auto maximizeButton = [w]() -> QWidget * {
         for (QToolButton *button : w->findChildren<QToolButton *>(QStringLiteral("maximize-button"))) {
             if (button->isVisible())
@@ -533,6 +543,73 @@ void TestKeymapToggle::cancelWithoutAnEditAsksNothing()
     QTRY_VERIFY(!side->isVisible());
     QVERIFY2(answerer.answered() == 0, qPrintable(sizes));
     QCOMPARE(overlay->mode(), 2);
+}
+
+void TestKeymapToggle::leavingGivesBackTheHintsShownBefore_data()
+{
+    QTest::addColumn<int>("shownBefore");
+    QTest::addColumn<QString>("leaving");
+    QTest::addColumn<int>("shownAfter");
+    // 0 keyboard hints, 1 gamepad hints.
+    QTest::newRow("keyboard, Gamepad tab, Cancel") << 0 << QStringLiteral("Cancel") << 0;
+    QTest::newRow("gamepad, Keyboard tab, Cancel") << 1 << QStringLiteral("Cancel") << 1;
+    QTest::newRow("keyboard, Gamepad tab, the panel's close button") << 0 << QStringLiteral("close") << 0;
+    // What is saved is shown from then on.
+    QTest::newRow("keyboard, Gamepad tab, Save") << 0 << QStringLiteral("Save") << 1;
+}
+
+// The panel's other tab, then leaving it: Cancel or its close button give the
+// window back the hints it showed before the panel opened; Save keeps the
+// tab saved.
+void TestKeymapToggle::leavingGivesBackTheHintsShownBefore()
+{
+    QFETCH(int, shownBefore);
+    QFETCH(QString, leaving);
+    QFETCH(int, shownAfter);
+    m_fixture->window.reset();
+    QString why;
+    QVERIFY2(showMappedGame(*m_fixture, &why), qPrintable(why));
+    MainWindow *w = window();
+    gMainWindow = w;
+    w->adjustWindowGeometry(1);
+    w->showNormalWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    KeyMappingWidget *overlay = w->keyMappingWidget();
+    // A pad plugged in: the panel offers its two tabs.
+    overlay->joystickChanged(true, true);
+    overlay->setOperatorMode(shownBefore);
+    QTRY_COMPARE(overlay->mode(), 2);
+    QTRY_VERIFY(overlay->isVisible());
+    RenderWidget *render = w->renderWidget();
+    KmBaseMgr *jump = overlay->itemById(1);
+    QVERIFY(jump);
+    const QPoint hint = jump->center();
+    const QRgb hintsBefore = render->grab().toImage().pixel(hint);
+
+    // An edit box, if one asks, is answered without saving.
+    MessageBoxAnswerer answerer({MessageBoxAnswerer::press(QStringLiteral("Btn_Cancel"))});
+    clickThroughItsWindow(keymapButton());
+    SideDialog *side = SideDialog::instance();
+    QTRY_VERIFY(side->isVisible());
+    auto *panel = qobject_cast<PanelKeyMappingFrame *>(side->panel(QStringLiteral("PanelKeyMappingFrame")));
+    QVERIFY(panel);
+    QPushButton *otherTab = shownBefore == 0 ? panel->joyModeButton() : panel->keyModeButton();
+    QTRY_VERIFY(otherTab->isVisible());
+    clickThroughItsWindow(otherTab);
+    QCOMPARE(overlay->operatorMode(), 1 - shownBefore);
+
+    if (leaving == QLatin1String("close")) {
+        auto *close = side->findChild<QToolButton *>(QStringLiteral("side_close_button"));
+        QVERIFY(close);
+        clickThroughItsWindow(close);
+    } else {
+        clickThroughItsWindow(leaving == QLatin1String("Save") ? panel->saveButton() : panel->cancelButton());
+    }
+    QTRY_VERIFY(!side->isVisible());
+    QCOMPARE(overlay->operatorMode(), shownAfter);
+    QTRY_COMPARE(overlay->mode(), 2);
+    if (shownAfter == shownBefore)
+        QTRY_COMPARE(render->grab().toImage().pixel(hint), hintsBefore);
 }
 
 void TestKeymapToggle::defaultsComparedOncePerApp()

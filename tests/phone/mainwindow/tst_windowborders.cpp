@@ -34,6 +34,7 @@ private slots:
     void bordersRefused_data();
     void bordersRefused();
     void panelFollowsABorderDrag();
+    void dragHoldsThePointerUntilItEnds();
     void titleBarDoubleClickTogglesMaximized_data();
     void titleBarDoubleClickTogglesMaximized();
 
@@ -370,6 +371,25 @@ void TestWindowBorders::panelFollowsABorderDrag()
     QTRY_COMPARE(side->height(), held.height());
     QVERIFY2(side->frameGeometry().right() <= screen.right() && side->frameGeometry().right() >= screen.right() - 1,
              qPrintable(where));
+}
+
+// From the press to the release the window holds the pointer, whatever the
+// sizing hides under it; hidden mid-drag it lets go.
+void TestWindowBorders::dragHoldsThePointerUntilItEnds()
+{
+    MainWindow *w = window();
+    const QPoint at = borderPressPoint(HIT_BOTTOMRIGHT, w->size());
+    const BorderPointerTarget target = borderPointerTargetAt(w, at);
+    QTest::mouseMove(target.window, target.at);
+    QTest::mousePress(target.window, Qt::LeftButton, Qt::NoModifier, target.at);
+    QCOMPARE(QWidget::mouseGrabber(), static_cast<QWidget *>(w));
+    QTest::mouseRelease(native(), Qt::LeftButton, Qt::NoModifier, native()->mapFromGlobal(w->mapToGlobal(at)));
+    QVERIFY(!QWidget::mouseGrabber());
+
+    QTest::mousePress(target.window, Qt::LeftButton, Qt::NoModifier, target.at);
+    QCOMPARE(QWidget::mouseGrabber(), static_cast<QWidget *>(w));
+    w->hide();
+    QVERIFY(!QWidget::mouseGrabber());
 }
 
 void TestWindowBorders::titleBarDoubleClickTogglesMaximized_data()

@@ -4,8 +4,6 @@
 #include "platform/X11RelativeMouseSource.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
 
@@ -25,16 +23,7 @@ private slots:
     void noServerNoSource();
 
 private:
-    void xdotool(const QStringList &args)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display->displayName());
-        QProcess run;
-        run.setProcessEnvironment(env);
-        run.start(m_xdotool, args);
-        QVERIFY(run.waitForFinished(TestWaits::programShown));
-        QCOMPARE(run.exitCode(), 0);
-    }
+    void xdotool(const QStringList &args) { QVERIFY(display->xdotool(args)); }
     // Sums movement until dx, dy are reached or a few seconds pass.
     static QPoint collect(RelativeMouseSource &source, const QPoint &want)
     {
@@ -50,15 +39,13 @@ private:
     }
 
     std::unique_ptr<XvfbDisplay> display;
-    QString m_xdotool;
 };
 
 void TestRelativeMouse::initTestCase()
 {
     if (!XvfbDisplay::serverInstalled())
         QSKIP("Xvfb is not installed");
-    m_xdotool = QStandardPaths::findExecutable("xdotool");
-    if (m_xdotool.isEmpty())
+    if (!XvfbDisplay::toolInstalled("xdotool"))
         QSKIP("xdotool is not installed");
     display.reset(new XvfbDisplay);
     QVERIFY2(display->isRunning(), qPrintable(display->errorString()));

@@ -3,9 +3,6 @@
 #include "TestWaits.h"
 #include "XvfbDisplay.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -173,38 +170,17 @@ void TestX11DesktopWindows::openboxFramesNameTheProgramsWindows()
 {
     if (!XvfbDisplay::serverInstalled())
         QSKIP("Xvfb is not installed");
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (openbox.isEmpty())
-        QSKIP("openbox is not installed");
+    if (!XvfbDisplay::toolInstalled(QStringLiteral("openbox")) || !XvfbDisplay::toolInstalled(QStringLiteral("xdotool")))
+        QSKIP("openbox or xdotool is not installed");
     XvfbDisplay display(QSize(800, 600));
     QVERIFY2(display.isRunning(), qPrintable(display.errorString()));
     ScopedEnvironment environment;
     environment.set("DISPLAY", display.displayName().toLocal8Bit());
     FramingClient x(display.displayName());
     QVERIFY(x.isConnected());
+    QVERIFY2(display.startWindowManager(), qPrintable(display.errorString()));
 
-    // Its settings and session files stay in a folder of the test's own.
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display.displayName());
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    QProcess manager;
-    manager.setProcessEnvironment(env);
-    manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    manager.start(openbox, {QStringLiteral("--sm-disable")});
-    QVERIFY(manager.waitForStarted(TestWaits::programShown));
-    const auto stopManager = qScopeGuard([&manager] {
-        manager.terminate();
-        if (!manager.waitForFinished(TestWaits::programShown))
-            manager.kill();
-        manager.waitForFinished(TestWaits::programShown);
-    });
-
-    // A program's window, framed once the manager runs (it takes over the
-    // windows it finds mapped as it starts).
+    // A program's window, framed by the manager.
     xcb_window_t program = 0;
     xcb_window_t frame = 0;
     QTRY_VERIFY_WITH_TIMEOUT(

@@ -10,7 +10,6 @@
 #include "XvfbDisplay.h"
 
 #include <QSettings>
-#include <QStandardPaths>
 #include <QWidget>
 #include <QtTest>
 
@@ -270,8 +269,7 @@ void TestBossKey::realKeyPressOnXvfb()
 {
     if (!XvfbDisplay::serverInstalled())
         QSKIP("Xvfb is not installed");
-    const QString xdotool = QStandardPaths::findExecutable("xdotool");
-    if (xdotool.isEmpty())
+    if (!XvfbDisplay::toolInstalled("xdotool"))
         QSKIP("xdotool is not installed");
     XvfbDisplay display;
     QVERIFY2(display.isRunning(), qPrintable(display.errorString()));
@@ -284,20 +282,13 @@ void TestBossKey::realKeyPressOnXvfb()
         QVERIFY(shortcut.isRegistered());
         QSignalSpy spy(&shortcut, &RodeGlobalShortCut::activated);
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display.displayName());
-        QProcess press;
-        press.setProcessEnvironment(env);
-        press.start(xdotool, {"key", "alt+x"});
-        QVERIFY(press.waitForFinished(TestWaits::programShown));
-        QCOMPARE(press.exitCode(), 0);
+        QVERIFY(display.xdotool({"key", "alt+x"}));
         QVERIFY(spy.wait(TestWaits::reply));
         QCOMPARE(spy.count(), 1);
 
         // Another key is not grabbed and does not activate.
         g_now += 1000;
-        press.start(xdotool, {"key", "alt+y"});
-        QVERIFY(press.waitForFinished(TestWaits::programShown));
+        QVERIFY(display.xdotool({"key", "alt+y"}));
         QVERIFY(!spy.wait(300));
         QVERIFY(shortcut.unregisterHotKey());
     }
