@@ -44,6 +44,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTranslator>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -90,6 +91,13 @@ private:
 };
 
 namespace {
+// The log line of an order the service refused for a price change, whatever
+// the order was for.
+QRegularExpression priceChangeRefusalLine()
+{
+    return QRegularExpression(QStringLiteral("^order refused for .*: The prices have changed\\..* \\(rc -18\\)$"));
+}
+
 // Takes the orders the Buy button makes, at whatever price.
 struct ShopPageOrderRecorder : PayOrderSender
 {
@@ -661,7 +669,7 @@ void TestShopPage::changedPricesShowOnTheTiles()
     reprice.method = "GET";
     reprice.path = QStringLiteral("/sim/shop/reprice");
     QCOMPARE(m_router->handle(reprice).status, 200);
-    QTest::ignoreMessage(QtWarningMsg, "order refused (rc -18)");
+    QTest::ignoreMessage(QtWarningMsg, priceChangeRefusalLine());
     // A change of the window count is confirmed first.
     const int confirmations = panel == PaymentManagerWidget::WindowCountPanel ? 1 : 0;
     MessageBoxAnswerer tip({MessageBoxAnswerer::press("OK"), MessageBoxAnswerer::press("OK")});
@@ -722,7 +730,7 @@ void TestShopPage::changedPricesShowOnTheUpgradeTiles()
     reprice.method = "GET";
     reprice.path = QStringLiteral("/sim/shop/reprice");
     QCOMPARE(m_router->handle(reprice).status, 200);
-    QTest::ignoreMessage(QtWarningMsg, "order refused (rc -18)");
+    QTest::ignoreMessage(QtWarningMsg, priceChangeRefusalLine());
     MessageBoxAnswerer tip({MessageBoxAnswerer::press("OK")});
     QTest::mouseClick(m_shop->payButton(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(tip.answered(), 1, TestWaits::reply);
