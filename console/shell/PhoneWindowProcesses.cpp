@@ -174,9 +174,10 @@ int PhoneWindowProcesses::killAll(const QString &programName, int graceMs)
         if (runsProgram(pid) && control->askToEnd(pid))
             asked << pid;
     }
-    // The exit runs no loop that would hear these ends.
+    // The exit runs no loop that would hear these ends, nor those of windows
+    // that saw the console go and ended first.
     for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
-        if (!asked.contains(it->pid))
+        if (it->pid <= 0 || (!asked.contains(it->pid) && runsProgram(it->pid)))
             continue;
         it->endedWithConsole = true;
         qCInfo(consoleActivity).noquote() << windowEndedWithConsoleLine(it->uuid, it->pid);

@@ -15,12 +15,16 @@
 #include "TestWaits.h"
 
 #include <QDir>
+#include <QThread>
+#include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
+#include <csignal>
 #include <sys/resource.h>
 
 #include <utility>
@@ -304,20 +308,33 @@ void TestPhoneWindowProcesses::windowsEndedWithTheConsoleAreLoggedOnce()
     PhoneWindowProcesses processes;
     QSignalSpy finished(&processes, &PhoneWindowProcesses::windowFinished);
     processes.start(QStringLiteral("phone-8"), QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, "start text");
-    QTRY_COMPARE_WITH_TIMEOUT(processes.pids().size(), 1, TestWaits::programShown);
-    const qint64 pid = processes.pids().first();
+    processes.start(QStringLiteral("phone-9"), QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, "start text");
+    QTRY_COMPARE_WITH_TIMEOUT(processes.pids().size(), 2, TestWaits::programShown);
+    const qint64 asked = processes.processes(QStringLiteral("phone-8")).first()->processId();
+    const qint64 gone = processes.processes(QStringLiteral("phone-9")).first()->processId();
+    // A window that saw the console go ends before the console's exit asks
+    // it to; no event loop runs in between to hear it.
+    QCOMPARE(::kill(pid_t(gone), SIGKILL), 0);
+    const QDeadlineTimer ended(TestWaits::programShown);
+    ProcessControl *control = ProcessControl::instance();
+    while (!control->executablePath(gone).isEmpty() && !ended.hasExpired())
+        QThread::msleep(10);
+    QVERIFY(control->executablePath(gone).isEmpty());
     // The console's exit ends its windows and runs no event loop after.
     QCOMPARE(processes.killAll(QStringLiteral("sleep")), 1);
-    // A loop that does run later hears of the end all the same.
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, TestWaits::programShown);
+    // A loop that does run later hears of the ends all the same.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, TestWaits::programShown);
 
     log.stop();
-    const QStringList logged = log.linesWith(QStringLiteral("phone window of phone-8"));
-    QCOMPARE(logged.size(), 2);
-    QVERIFY2(logged.at(0).endsWith(PhoneWindowProcesses::windowOpenedLine(QStringLiteral("phone-8"), pid)),
-             qPrintable(logged.at(0)));
-    QVERIFY2(logged.at(1).endsWith(PhoneWindowProcesses::windowEndedWithConsoleLine(QStringLiteral("phone-8"), pid)),
-             qPrintable(logged.at(1)));
+    for (const auto &window :
+         {std::make_pair(QStringLiteral("phone-8"), asked), std::make_pair(QStringLiteral("phone-9"), gone)}) {
+        const QStringList logged = log.linesWith(QStringLiteral("phone window of ") + window.first);
+        QCOMPARE(logged.size(), 2);
+        QVERIFY2(logged.at(0).endsWith(PhoneWindowProcesses::windowOpenedLine(window.first, window.second)),
+                 qPrintable(logged.at(0)));
+        QVERIFY2(logged.at(1).endsWith(PhoneWindowProcesses::windowEndedWithConsoleLine(window.first, window.second)),
+                 qPrintable(logged.at(1)));
+    }
 }
 
 void TestPhoneWindowProcesses::aWindowThatCannotStartSaysWhy_data()
