@@ -3,10 +3,14 @@
 #include "FakeSystemPlatform.h"
 #include "FakeWindowStacking.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowLayout.h"
 #include "media/AudioRecordManager.h"
+
+#include <QtTest>
 
 #include <cstdlib>
 
@@ -41,6 +45,22 @@ struct PhoneWindowFixture
         platform.reset();
         folder.reset();
         gScale = previousScale;
+    }
+
+    // Makes the window and shows it at its normal size, the picture in place
+    // of the waiting panel; false when it never showed or the
+    // initialisation's own placement (10 ms after it) never came.
+    bool showWindowWithPicture()
+    {
+        window = std::make_unique<MainWindow>(nullptr);
+        window->initialize();
+        window->adjustWindowGeometry(1);
+        window->showNormalWindow();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return false;
+        window->onFirstFrame();
+        MainWindow *shown = window.get();
+        return QTest::qWaitFor([shown] { return shown->windowLayout()->appliedRotation() == 0; }, TestWaits::reply);
     }
 
     std::unique_ptr<TempAppFolder> folder;

@@ -72,14 +72,8 @@ void TestDesktopResize::initTestCase()
 void TestDesktopResize::init()
 {
     m_fixture = std::make_unique<PhoneWindowFixture>();
-    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+    QVERIFY(m_fixture->showWindowWithPicture());
     MainWindow *w = window();
-    w->initialize();
-    w->adjustWindowGeometry(1);
-    w->showNormalWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    w->onFirstFrame();
-    QTRY_COMPARE(w->windowLayout()->appliedRotation(), 0);
     // In the middle of the screen: room for every corner to go outward.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint place = screen.center() - QPoint(w->width() / 2, w->height() / 2);

@@ -84,6 +84,21 @@ void TestKeymapToggle::cleanup()
 }
 
 namespace {
+// A game the default database maps, in a window at its normal size that is
+// the program's own window, which the side dialog asks where to go; null
+// when the game could not be shown.
+MainWindow *showMappedGameNormally(PhoneWindowFixture &fixture, QString *why)
+{
+    fixture.window.reset();
+    if (!showMappedGame(fixture, why))
+        return nullptr;
+    MainWindow *w = fixture.window.get();
+    gMainWindow = w;
+    w->adjustWindowGeometry(1);
+    w->showNormalWindow();
+    return w;
+}
+
 // A left click on a widget, handed to its top-level window as the desktop does.
 void clickThroughItsWindow(QWidget *widget)
 {
@@ -305,14 +320,9 @@ void TestKeymapToggle::panelOpensWholeWhateverCameBefore()
 {
     QFETCH(QString, before);
     // A game the default database maps: Cancel compares placed items with its stored scheme.
-    m_fixture->window.reset();
     QString why;
-    QVERIFY2(showMappedGame(*m_fixture, &why), qPrintable(why));
-    MainWindow *w = window();
-    // The program's own window, which the side dialog asks where to go.
-    gMainWindow = w;
-    w->adjustWindowGeometry(1);
-    w->showNormalWindow();
+    MainWindow *w = showMappedGameNormally(*m_fixture, &why);
+    QVERIFY2(w, qPrintable(why));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     w->move(area.x() + 40, area.y() + 20);
     QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -402,13 +412,9 @@ void TestKeymapToggle::panelGivesBackTheWindowState()
     QFETCH(bool, maximized);
     QFETCH(bool, fullScreen);
     QFETCH(bool, atTheRightEdge);
-    m_fixture->window.reset();
     QString why;
-    QVERIFY2(showMappedGame(*m_fixture, &why), qPrintable(why));
-    MainWindow *w = window();
-    gMainWindow = w;
-    w->adjustWindowGeometry(1);
-    w->showNormalWindow();
+    MainWindow *w = showMappedGameNormally(*m_fixture, &why);
+    QVERIFY2(w, qPrintable(why));
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QTRY_COMPARE(w->windowLayout()->appliedRotation(), 0);
     QWindow *native = w->windowHandle();
@@ -566,13 +572,9 @@ void TestKeymapToggle::leavingGivesBackTheHintsShownBefore()
     QFETCH(int, shownBefore);
     QFETCH(QString, leaving);
     QFETCH(int, shownAfter);
-    m_fixture->window.reset();
     QString why;
-    QVERIFY2(showMappedGame(*m_fixture, &why), qPrintable(why));
-    MainWindow *w = window();
-    gMainWindow = w;
-    w->adjustWindowGeometry(1);
-    w->showNormalWindow();
+    MainWindow *w = showMappedGameNormally(*m_fixture, &why);
+    QVERIFY2(w, qPrintable(why));
     QVERIFY(QTest::qWaitForWindowExposed(w));
     KeyMappingWidget *overlay = w->keyMappingWidget();
     // A pad plugged in: the panel offers its two tabs.

@@ -167,16 +167,8 @@ QString borderGeometryText(const QRect &r)
 void TestWindowBorders::init()
 {
     m_fixture = std::make_unique<PhoneWindowFixture>();
-    m_fixture->window = std::make_unique<MainWindow>(nullptr);
+    QVERIFY(m_fixture->showWindowWithPicture());
     MainWindow *w = window();
-    w->initialize();
-    w->adjustWindowGeometry(1);
-    w->showNormalWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    // The picture in place of the waiting panel.
-    w->onFirstFrame();
-    // The initialisation's own placement comes 10 ms after it.
-    QTRY_COMPARE(w->windowLayout()->appliedRotation(), 0);
     w->move(200, 120);
     QTRY_COMPARE(native()->position(), QPoint(200, 120));
 }
