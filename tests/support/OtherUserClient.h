@@ -62,7 +62,7 @@ private:
     QByteArray m_received;
 };
 
-// Another user's flood on a loopback port, as the issue saw it (root only: a
+// Another user's flood on a loopback port, as a hostile neighbour makes it (root only: a
 // forked child that becomes OtherUserClient::kUser). The child first holds
 // `idle` idle loopback connections of its own, to listeners of its own (two
 // rows each in the kernel's TCP table; in holder processes of at most

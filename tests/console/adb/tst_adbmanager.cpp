@@ -562,7 +562,7 @@ void TestAdbManager::anotherUsersFloodNeverKeepsTheUserWaiting()
     const int port = enableSingle("p1");
     QVERIFY(port > 0);
     // Another user holds many idle loopback connections and knocks on the
-    // relay port 200 times a second (the issue saw 22-33), 60 s at most.
+    // relay port 200 times a second (a hostile neighbour was seen at 22-33), 60 s at most.
     OtherUserFlood flood;
     QVERIFY(flood.start(quint16(port), "host:version", 2000, 200, 60));
     QVERIFY(flood.waitUntilFlooding(TestWaits::channelLinked));

@@ -121,7 +121,7 @@ bool TestHeldInputOnX11::whileCameraQuestionIsUp(const std::function<void()> &wh
     return asked;
 }
 
-// The issue as a user met it: the button held on the picture while the
+// As a user meets it: the button held on the picture while the
 // camera question opens. The finger leaves the phone with the question, the
 // button's release sends nothing, and the next click is a whole click.
 void TestHeldInputOnX11::pressHeldWhileTheCameraQuestionOpens()
