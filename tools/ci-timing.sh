@@ -17,6 +17,9 @@ fi
 cores="${1:-2}"
 cpus="0-$((cores - 1))"
 work="$(mktemp -d)"
+# Tests run built programs as another user, who must reach them as in a
+# clone anywhere else.
+chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 
 git clone --quiet --no-hardlinks . "$work/clone"
