@@ -51,10 +51,8 @@ bool SetupRunner::isAdministrator()
     return ::geteuid() == 0;
 }
 
-SetupResult SetupRunner::checkOwnProgram()
+SetupResult SetupRunner::unsafeProgram(const ProgramTrust::Finding &finding, const QString &program)
 {
-    QString program;
-    const ProgramTrust::Finding finding = ProgramTrust::checkRunning(&program);
     QString why;
     switch (finding.problem) {
     case ProgramTrust::Problem::None: return {};

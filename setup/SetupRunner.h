@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProgramTrust.h"
 #include "SetupOptions.h"
 #include "SetupResult.h"
 
@@ -23,9 +24,10 @@ public:
     QString folder() const { return m_folder; }
 
     static bool isAdministrator();
-    // ProgramUnsafe when root runs a setup program, or a library of it, that
-    // another user could change (ProgramTrust), naming the one to run.
-    static SetupResult checkOwnProgram();
+    // What root is told when the setup program it runs (program), or a
+    // library of it, could be changed by another user (finding, from
+    // ProgramTrust::checkRunning): ProgramUnsafe, naming the one to run.
+    static SetupResult unsafeProgram(const ProgramTrust::Finding &finding, const QString &program);
     // The folder a removal works on when the command line names none.
     static QString ownFolder();
 

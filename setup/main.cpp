@@ -57,11 +57,14 @@ int main(int argc, char **argv)
 
     // Root runs no setup program another user could have rewritten: it says
     // which one to run instead.
-    QString program;
-    if (SetupRunner::isAdministrator() && !ProgramTrust::checkRunning(&program).ok()) {
-        QCoreApplication app(argc, argv);
-        installTexts(&app);
-        return finish(SetupRunner::checkOwnProgram());
+    if (SetupRunner::isAdministrator()) {
+        QString program;
+        const ProgramTrust::Finding finding = ProgramTrust::checkRunning(&program);
+        if (!finding.ok()) {
+            QCoreApplication app(argc, argv);
+            installTexts(&app);
+            return finish(SetupRunner::unsafeProgram(finding, program));
+        }
     }
 
     // Silent runs need no display: they run from package scripts.

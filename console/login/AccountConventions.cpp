@@ -4,6 +4,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "util/AccountNameMask.h"
 #include "util/Md5.h"
 #include "util/SharedHelpers.h"
 #include "web_api/RequestSigner.h"
@@ -33,7 +34,7 @@ QString maskPhoneNumber(const QString &phone)
 {
     if (phone.isEmpty())
         return phone;
-    return phone.left(3) + QStringLiteral("****") + phone.right(4);
+    return maskedPhoneNumber(phone);
 }
 
 QStringList smsCodeRequestParams(const QString &number, bool mustExist)

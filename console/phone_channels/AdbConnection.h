@@ -32,8 +32,6 @@ public:
     QTcpSocket *socket() const { return m_socket; }
     AdbThread *relay() const { return m_relay; }
     bool isReadingPaused() const { return m_paused; }
-    // The phone has accepted the channel.
-    bool isStarted() const { return m_started; }
     // It was ended by its start limit.
     bool missedItsStart() const { return m_missedStart; }
 

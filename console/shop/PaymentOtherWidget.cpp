@@ -196,8 +196,7 @@ void PaymentOtherWidget::onGroupClicked(const WindowCountModule &module)
         connect(tile, &QPushButton::clicked, this, [this] { requestTotalPrice(m_orderCount); });
         m_optionButtons->addButton(tile);
         m_optionItems.append(tile);
-        if (!kept && !m_keptOption.productId.isEmpty() && option.productId == m_keptOption.productId
-            && option.name == m_keptOption.name && option.duration == m_keptOption.duration)
+        if (!kept && option.isSameChoice(m_keptOption))
             kept = tile;
     }
     if (!m_optionButtons->checkedButton() && !m_optionItems.isEmpty())

@@ -224,9 +224,7 @@ void PaymentSetmealWidget::selectPackage(const ShopPackage &package, const QStri
     // chosen, unless the one chosen before the list came again is still there.
     const QList<QAbstractButton *> buttons = m_payItemGroup->buttons();
     const auto kept = std::find_if(buttons.cbegin(), buttons.cend(), [this](QAbstractButton *b) {
-        const ShopOption &option = static_cast<PaymentItemWidget *>(b)->option();
-        return b->isEnabled() && !m_keptOption.productId.isEmpty() && option.productId == m_keptOption.productId
-            && option.name == m_keptOption.name && option.duration == m_keptOption.duration;
+        return b->isEnabled() && static_cast<PaymentItemWidget *>(b)->option().isSameChoice(m_keptOption);
     });
     const auto onSale = kept != buttons.cend()
         ? kept

@@ -21,6 +21,14 @@ struct ShopOption
     bool enabled = true;
     // Window-count list only.
     int type = 0;
+
+    // The same choice as other, chosen before the list came again with new
+    // prices: the same product, name and duration.
+    bool isSameChoice(const ShopOption &other) const
+    {
+        return !other.productId.isEmpty() && productId == other.productId && name == other.name
+            && duration == other.duration;
+    }
 };
 
 struct ShopModule

@@ -23,12 +23,17 @@ struct Entries
     QByteArray adbLog;
 };
 
+QString adbLogIn(const QString &folder)
+{
+    return folder + QStringLiteral("/adb.%1.log").arg(::geteuid());
+}
+
 Entries ownEntries()
 {
     const QString folder = tempFolder();
     if (folder.isEmpty())
         return {};
-    return { QFile::encodeName(folder), QFile::encodeName(adbLogPath()) };
+    return { QFile::encodeName(folder), QFile::encodeName(adbLogIn(folder)) };
 }
 } // namespace
 
@@ -44,7 +49,7 @@ QString tempFolder()
 QString adbLogPath()
 {
     const QString folder = tempFolder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/adb.%1.log").arg(::geteuid());
+    return folder.isEmpty() ? QString() : adbLogIn(folder);
 }
 
 QProcessEnvironment processEnvironment()

@@ -205,7 +205,8 @@ QByteArray lookupRequest(const Endpoint &local, const Endpoint &remote, quint32 
     request.header.nlmsg_seq = sequence;
     request.body.sdiag_family = quint8(family);
     request.body.sdiag_protocol = IPPROTO_TCP;
-    // Live connections only; time-wait rows carry no owner.
+    // An exact lookup answers whatever state the socket is in (time-wait
+    // too, with no owner, which ownerFrom refuses); the mask is for dumps.
     request.body.idiag_states = (1U << kEstablished) | (1U << kSynReceived);
     request.body.id.idiag_sport = htons(local.port);
     request.body.id.idiag_dport = htons(remote.port);

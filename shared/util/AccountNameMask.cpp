@@ -18,10 +18,15 @@ bool maskableAsMobileNumber(const QString &name)
 }
 } // namespace
 
+QString maskedPhoneNumber(const QString &phone)
+{
+    return phone.left(3) + QStringLiteral("****") + phone.right(4);
+}
+
 QString maskedAccountName(const QString &name)
 {
     if (maskableAsMobileNumber(name))
-        return name.left(3) + QStringLiteral("****") + name.right(4);
+        return maskedPhoneNumber(name);
     const int kept = qMin(3, int(name.size()) / 3);
     if (kept == 0)
         return QStringLiteral("***");

@@ -12,6 +12,8 @@ class QUrl;
 // keeps at most a third of it, and three characters, at each end; a name too
 // short to keep any reads "***".
 DEVOD_EXPORT QString maskedAccountName(const QString &name);
+// A mobile number's masked form: its first three digits and last four.
+DEVOD_EXPORT QString maskedPhoneNumber(const QString &phone);
 
 // A link as the log may show it: the account name a query names ("username")
 // masked as above.

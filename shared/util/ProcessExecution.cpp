@@ -287,12 +287,6 @@ void CommandRuns::close()
     m_state->closed = true;
 }
 
-bool CommandRuns::isClosed() const
-{
-    std::lock_guard<std::mutex> lock(m_state->mutex);
-    return m_state->closed;
-}
-
 void CommandRuns::endAll()
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);

@@ -56,7 +56,6 @@ public:
 
     // From now on no run of these starts: runCommand refuses it.
     void close();
-    bool isClosed() const;
     // Ends every run in progress now, and any that entered before close()
     // and starts its process later, at its start: each process with its
     // process group.

@@ -1,7 +1,11 @@
 #include "FakeAdb.h"
 
+#include "LiveProcesses.h"
+
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 FakeAdb::FakeAdb(const QString &appFolder)
     : m_folder(appFolder)
@@ -116,17 +120,8 @@ QList<qint64> FakeAdb::hungProcesses() const
 
 bool FakeAdb::hungProcessesEnded() const
 {
-    for (const qint64 pid : hungProcesses()) {
-        // The third field of stat is the state; Z: ended, not yet collected.
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const int close = text.lastIndexOf(')');
-        if (close >= 0 && text.mid(close + 2, 1) != "Z")
-            return false;
-    }
-    return true;
+    const QList<qint64> pids = hungProcesses();
+    return std::none_of(pids.cbegin(), pids.cend(), isLiveProcess);
 }
 
 QList<QPair<QString, QString>> FakeAdb::environments() const

@@ -5,9 +5,21 @@
 #include <QList>
 #include <QString>
 
-// The processes of the machine that still run (zombies, ended but not yet
-// collected, do not count) whose command line holds the text: what a program
-// left running, e.g. an adb server named by its socket.
+// Whether the process still runs: a zombie, ended but not yet collected,
+// does not.
+inline bool isLiveProcess(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // The third field is the state: Z for a zombie.
+    const QByteArray state = stat.readAll();
+    const int close = state.lastIndexOf(')');
+    return close >= 0 && state.mid(close + 2, 1) != "Z";
+}
+
+// The processes of the machine that still run whose command line holds the
+// text: what a program left running, e.g. an adb server named by its socket.
 inline QList<qint64> liveProcessesNaming(const QString &text)
 {
     QList<qint64> found;
@@ -18,13 +30,7 @@ inline QList<qint64> liveProcessesNaming(const QString &text)
         if (!number)
             continue;
         QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!commandLine.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
-            continue;
-        // The third field is the state: Z for a zombie.
-        const QByteArray state = stat.readAll();
-        const int close = state.lastIndexOf(')');
-        if (commandLine.readAll().contains(wanted) && close >= 0 && state.mid(close + 2, 1) != "Z")
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(wanted) && isLiveProcess(pid))
             found.append(pid);
     }
     return found;
