@@ -9,12 +9,24 @@
 #include "XvfbDisplay.h"
 
 #include <QDialog>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QThreadPool>
 
 #include <memory>
+
+namespace {
+// Ends after the application object, whose link to it must not break first.
+std::unique_ptr<XvfbDisplay> &heldInputServer()
+{
+    static std::unique_ptr<XvfbDisplay> server;
+    return server;
+}
+
+bool xdotoolInstalled()
+{
+    return XvfbDisplay::toolInstalled(QStringLiteral("xdotool"));
+}
+} // namespace
 
 // The phone window on a private X server, its pointer and keys pressed and
 // let go by XTest, so that the X server itself decides where the button's
@@ -38,7 +50,7 @@ private slots:
 private:
     MainWindow *window() const { return m_env->window.get(); }
     // Runs xdotool with those arguments on the private server.
-    bool xdotool(const QStringList &arguments);
+    bool xdotool(const QStringList &arguments) { return heldInputServer()->xdotool(arguments); }
     // Opens the camera question as the phone's request does, runs whileUp
     // while it is up and closes it; false when it never came up.
     bool whileCameraQuestionIsUp(const std::function<void()> &whileUp);
@@ -49,24 +61,11 @@ private:
 namespace {
 const QByteArray kX11FingerDown("MULTI2:1:0:0:360:640:0\n");
 const QByteArray kX11FingerUp("MULTI2:1:0:-1:-2:-2:2\n");
-
-// Ends after the application object, whose link to it must not break first.
-std::unique_ptr<XvfbDisplay> &heldInputServer()
-{
-    static std::unique_ptr<XvfbDisplay> server;
-    return server;
-}
-
-QString xdotoolProgram()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-}
-
 } // namespace
 
 void TestHeldInputOnX11::initMain()
 {
-    if (!XvfbDisplay::serverInstalled() || xdotoolProgram().isEmpty())
+    if (!XvfbDisplay::serverInstalled() || !xdotoolInstalled())
         return;
     heldInputServer() = std::make_unique<XvfbDisplay>(QSize(1600, 1200));
     if (!heldInputServer()->isRunning())
@@ -79,7 +78,7 @@ void TestHeldInputOnX11::initTestCase()
 {
     if (!XvfbDisplay::serverInstalled())
         QSKIP("Xvfb is not installed");
-    if (xdotoolProgram().isEmpty())
+    if (!xdotoolInstalled())
         QSKIP("xdotool is not installed");
     QVERIFY2(heldInputServer()->isRunning(), qPrintable(heldInputServer()->errorString()));
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -97,15 +96,6 @@ void TestHeldInputOnX11::cleanup()
 {
     QThreadPool::globalInstance()->waitForDone(TestWaits::reply);
     m_env.reset();
-}
-
-bool TestHeldInputOnX11::xdotool(const QStringList &arguments)
-{
-    QProcess run;
-    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.start(xdotoolProgram(), arguments);
-    return run.waitForFinished(TestWaits::programShown) && run.exitStatus() == QProcess::NormalExit
-        && run.exitCode() == 0;
 }
 
 bool TestHeldInputOnX11::whileCameraQuestionIsUp(const std::function<void()> &whileUp)
