@@ -4,7 +4,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThread>
 
 bool XvfbDisplay::serverInstalled()
 {
@@ -45,10 +44,13 @@ XvfbDisplay::XvfbDisplay(const QSize &screen)
             return QFile::exists(socket) && lock.open(QIODevice::ReadOnly)
                 && lock.readAll().trimmed().toLongLong() == m_server.processId();
         };
+        // Waiting on the process itself: with no event loop running, its
+        // state would not show that it ended.
         QDeadlineTimer deadline(TestWaits::programShown);
-        while (!deadline.hasExpired() && m_server.state() == QProcess::Running && !ours())
-            QThread::msleep(20);
-        if (m_server.state() == QProcess::Running && ours()) {
+        bool ended = false;
+        while (!deadline.hasExpired() && !ours() && !(ended = m_server.waitForFinished(20))) {
+        }
+        if (!ended && m_server.state() == QProcess::Running && ours()) {
             m_display = display;
             return;
         }
@@ -125,10 +127,12 @@ bool XvfbDisplay::startWindowManager()
         return false;
     }
     QDeadlineTimer deadline(TestWaits::programShown);
-    while (!deadline.hasExpired() && m_manager.state() == QProcess::Running) {
+    while (!deadline.hasExpired()) {
         if (QFile::exists(started))
             return true;
-        QThread::msleep(20);
+        // An openbox that ended (another manager took the screen) is seen here.
+        if (m_manager.waitForFinished(20))
+            break;
     }
     m_error = QStringLiteral("openbox did not take the screen");
     return false;
