@@ -68,7 +68,10 @@ void TestMicrophoneCapture::initTestCase()
 
     AudioEnvironment environment = AudioEnvironment::system();
     AudioRecord *record = m_record.get();
+    // The test's own ring on both: the process's one would be made on first
+    // use and, never let go, outlive the run with its key file gone.
     environment.sink = [record](const char *data, int len) { record->write(data, len); };
+    environment.sinkProblem = [record] { return record->problem(); };
     environment.watchIntervalMs = kShortWatchMs;
     m_service = std::make_unique<AudioService>(environment);
 }
