@@ -36,6 +36,8 @@ void TestLateSoundServer::microphoneOpensOnALaterSoundServer()
 
     AudioEnvironment environment = AudioEnvironment::system();
     environment.sink = [&record](const char *data, int len) { record.write(data, len); };
+    // The test's own ring on the check too: the process's ring would outlive the run.
+    environment.sinkProblem = [&record] { return record.problem(); };
     environment.watchIntervalMs = 200;
     AudioService service(environment);
     service.restartService();

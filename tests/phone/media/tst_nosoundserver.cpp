@@ -121,6 +121,8 @@ void TestNoSoundServer::libraryNoiseStaysOffTheTerminalAndThePhoneHearsNothing()
     AudioEnvironment environment = AudioEnvironment::system();
     environment.devices = devices;
     environment.sink = [&record](const char *data, int len) { record.write(data, len); };
+    // The test's own ring on the check too: the process's ring would outlive the run.
+    environment.sinkProblem = [&record] { return record.problem(); };
     environment.watchIntervalMs = 50;
     AudioService service(environment);
     service.restartService();
