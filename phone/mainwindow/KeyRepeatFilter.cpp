@@ -22,17 +22,34 @@ QKeyEvent KeyRepeatFilter::copyOf(const QKeyEvent &event, bool autoRepeat)
     return copy;
 }
 
+PhysicalKeys::Held KeyRepeatFilter::askHeld(const QKeyEvent &event) const
+{
+    return m_probe ? m_probe(event.nativeScanCode()) : PhysicalKeys::Held::Unknown;
+}
+
 void KeyRepeatFilter::letGo(KeyId id, const QKeyEvent &release, PhysicalKeys::Held held)
 {
     m_down.remove(id);
     if (held == PhysicalKeys::Held::No)
-        m_letGoAt.insert(id, release.timestamp());
+        m_letGo.insert(id, release.timestamp());
 }
 
 std::vector<QKeyEvent> KeyRepeatFilter::take(const QKeyEvent &event)
 {
     std::vector<QKeyEvent> out;
     const KeyId id = keyId(event);
+    const auto letGoAt = m_letGo.find(id);
+    if (letGoAt != m_letGo.end()) {
+        // Repeats the window had not read yet as the key was let go: a
+        // release, or a press that came with the release before it.
+        if (event.type() == QEvent::KeyRelease) {
+            *letGoAt = event.timestamp();
+            return out;
+        }
+        if (event.type() == QEvent::KeyPress && (event.isAutoRepeat() || *letGoAt == event.timestamp()))
+            return out;
+        m_letGo.erase(letGoAt);
+    }
     if (event.type() == QEvent::KeyPress) {
         const auto kept = m_heldBack.find(id);
         if (kept != m_heldBack.end()) {
@@ -46,36 +63,22 @@ std::vector<QKeyEvent> KeyRepeatFilter::take(const QKeyEvent &event)
             m_down.remove(id);
             out.push_back(release);
         }
-        const auto letGoAt = m_letGoAt.constFind(id);
-        if (letGoAt != m_letGoAt.constEnd()) {
-            const bool leftover = *letGoAt == event.timestamp();
-            m_letGoAt.remove(id);
-            if (leftover) {
-                m_droppedPress.insert(id);
-                return out;
-            }
-        }
-        m_droppedPress.remove(id);
         const bool repeat = event.isAutoRepeat() || m_down.contains(id);
         m_down.insert(id);
         out.push_back(copyOf(event, repeat));
         return out;
     }
-    if (event.type() != QEvent::KeyRelease || event.isAutoRepeat()) {
+    if (event.type() != QEvent::KeyRelease || event.isAutoRepeat() || !m_down.contains(id)) {
         out.push_back(copyOf(event, event.isAutoRepeat()));
         return out;
     }
-    if (m_droppedPress.remove(id))
+    const PhysicalKeys::Held held = askHeld(event);
+    if (held == PhysicalKeys::Held::Yes) {
+        m_heldBack.erase(id);
+        m_heldBack.emplace(id, copyOf(event, false));
         return out;
-    if (m_down.contains(id)) {
-        const PhysicalKeys::Held held = m_probe ? m_probe(event.nativeScanCode()) : PhysicalKeys::Held::Unknown;
-        if (held == PhysicalKeys::Held::Yes) {
-            m_heldBack.erase(id);
-            m_heldBack.emplace(id, copyOf(event, false));
-            return out;
-        }
-        letGo(id, event, held);
     }
+    letGo(id, event, held);
     out.push_back(copyOf(event, false));
     return out;
 }
@@ -84,7 +87,7 @@ std::vector<QKeyEvent> KeyRepeatFilter::recheck()
 {
     std::vector<QKeyEvent> out;
     for (auto kept = m_heldBack.begin(); kept != m_heldBack.end();) {
-        const PhysicalKeys::Held held = m_probe ? m_probe(kept->second.nativeScanCode()) : PhysicalKeys::Held::Unknown;
+        const PhysicalKeys::Held held = askHeld(kept->second);
         if (held == PhysicalKeys::Held::Yes) {
             ++kept;
             continue;
@@ -100,6 +103,5 @@ void KeyRepeatFilter::forget()
 {
     m_down.clear();
     m_heldBack.clear();
-    m_letGoAt.clear();
-    m_droppedPress.clear();
+    m_letGo.clear();
 }

@@ -17,9 +17,11 @@
 // manage. An unmarked release of a key the window system still holds is kept
 // back until that key's next press tells what it was: a press with the same
 // time is the repeat's (the release goes, the press is a repeat), another time
-// a quick new press (the release first, then the press). A press of a key
-// that is down already is a repeat too, as desktops that send no release
-// between repeats report them. GUI thread only.
+// a quick new press (the release first, then the press). A key the window
+// system has let go of by the time its release is read is let go on the
+// phone at once, and the repeats of it still on their way are dropped. A
+// press of a key that is down already is a repeat too, as desktops that send
+// no release between repeats report them. GUI thread only.
 class KeyRepeatFilter
 {
 public:
@@ -40,15 +42,14 @@ private:
     using KeyId = qint64;
     static KeyId keyId(const QKeyEvent &event);
     static QKeyEvent copyOf(const QKeyEvent &event, bool autoRepeat);
+    PhysicalKeys::Held askHeld(const QKeyEvent &event) const;
     // A release let through: the key is up.
     void letGo(KeyId id, const QKeyEvent &release, PhysicalKeys::Held held);
 
     HeldProbe m_probe;
     QSet<KeyId> m_down;
     std::map<KeyId, QKeyEvent> m_heldBack;
-    // The time of the release let through while the window system had let go
-    // of the key already: the repeat's press that came with it may follow.
-    QHash<KeyId, ulong> m_letGoAt;
-    // Keys whose leftover repeat press was dropped: their release goes too.
-    QSet<KeyId> m_droppedPress;
+    // Keys let go while the window system had let go of them already, with
+    // the time of their last release: repeats read late follow it.
+    QHash<KeyId, ulong> m_letGo;
 };

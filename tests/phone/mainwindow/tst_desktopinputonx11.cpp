@@ -72,8 +72,9 @@ private:
     MainWindow *window() const { return m_env->window.get(); }
     bool xdotool(const QStringList &arguments) { return desktopInputServer()->xdotool(arguments); }
     bool movePointer(const QPoint &global);
-    // Presses the bottom-right corner and moves it out by steps of (3, 4):
-    // the press point, or a null point when the window did not follow.
+    // Presses the bottom-right corner and moves it in by steps of (3, 4) (the
+    // window stands as high as the screen): the press point, or a null point
+    // when the window did not follow.
     QPoint startCornerDrag(int steps);
 
     std::unique_ptr<WindowInputFixture> m_env;
@@ -126,9 +127,12 @@ QPoint TestDesktopInputOnX11::startCornerDrag(int steps)
     if (!movePointer(press) || !xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
         return {};
     for (int i = 1; i <= steps; ++i) {
-        if (!movePointer(press + QPoint(3, 4) * i)
-            || !QTest::qWaitFor([w, &start, i] { return w->width() == start.width() + 3 * i; }, TestWaits::reply))
+        if (!movePointer(press - QPoint(3, 4) * i)
+            || !QTest::qWaitFor([w, &start, i] { return w->width() == start.width() - 3 * i; }, TestWaits::reply)) {
+            qWarning("step %d: %d,%d %dx%d -> %d,%d %dx%d, grabber %p", i, start.x(), start.y(), start.width(),
+                     start.height(), w->x(), w->y(), w->width(), w->height(), static_cast<void *>(QWidget::mouseGrabber()));
             return {};
+        }
     }
     return press;
 }
@@ -173,8 +177,8 @@ void TestDesktopInputOnX11::heldKeyStaysHeldOnABusyMachine()
         // one release.
         const QString code = lines.first().section(QLatin1Char(':'), 1, 1);
         QVERIFY2(lines.size() > 2, input.constData());
-        QCOMPARE(lines.last(), QStringLiteral("KBDRL:%1:0").arg(code));
-        QCOMPARE(lines.filter(QStringLiteral("KBDPR:%1:1").arg(code)).size(), lines.size() - 1);
+        QVERIFY2(lines.last() == QStringLiteral("KBDRL:%1:0").arg(code), input.constData());
+        QVERIFY2(lines.filter(QStringLiteral("KBDPR:%1:1").arg(code)).size() == lines.size() - 1, input.constData());
     }
 }
 
@@ -247,10 +251,11 @@ void TestDesktopInputOnX11::escapeCallsABorderDragOff()
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     QTRY_COMPARE(w->geometry(), start);
     QTRY_VERIFY(!QWidget::mouseGrabber());
-    // The button still held moves nothing, and its release ends nothing.
+    // The button still held moves nothing, and its release over the window
+    // ends nothing.
     QVERIFY(movePointer(press + QPoint(40, 50)));
-    QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
     QVERIFY(movePointer(start.center()));
+    QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
     QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
     QCOMPARE(w->geometry(), start);
     QTRY_COMPARE(w->windowHandle()->geometry(), start);

@@ -76,8 +76,11 @@ void TestKeyRepeatFilter::heldKeysStayHeld_data()
         << true << "+a Pa@0 -a Ra@40 Pa@40 Ra@55 +a Pa@70 -a Ra@90" << "Pa@0 Ra@40 Pa@70 Ra@90";
     QTest::newRow("kept back while another key comes and goes")
         << true << "+a Pa@0 Ra@40 +b Pb@41 Pa@40 -b Rb@60 -a Ra@80" << "Pa@0 Pb@41 Pa@40r Rb@60 Ra@80";
-    QTest::newRow("a kept release goes once the key is let go")
-        << true << "+a Pa@0 Ra@40 check -a check check" << "Pa@0 Ra@40";
+    QTest::newRow("the window late, the key let go meanwhile: the repeats still coming stay away")
+        << true << "+a Pa@0 Ra@40 Pa@40 -a Ra@80 Pa@80 Ra@120r Pa@120r Ra@150 +a Pa@300 -a Ra@320"
+        << "Pa@0 Pa@40r Ra@80 Pa@300 Ra@320";
+    QTest::newRow("a kept release goes once the key is let go, its press late")
+        << true << "+a Pa@0 Ra@40 check -a check check Pa@40 Ra@80 Pa@80 Ra@95" << "Pa@0 Ra@40";
     QTest::newRow("another window took the keyboard: the next press is a first one")
         << true << "+a Pa@0 forget Pa@40 -a Ra@60" << "Pa@0 Pa@40 Ra@60";
     QTest::newRow("another window took the keyboard: a kept release is dropped")
