@@ -22,12 +22,15 @@ const int kLastStep = 20;
 } // namespace
 
 TipsWidget::TipsWidget(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint | Qt::WindowDoesNotAcceptFocus)
     , BossKeyProcessor(this)
     , m_hideTimer(new QTimer(this))
     , m_slideTimer(new QTimer(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Part of the phone window: shown and clicked without taking the
+    // keyboard from it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     m_hideTimer->setSingleShot(true);
     m_slideTimer->setSingleShot(true);
     connect(m_hideTimer, &QTimer::timeout, this, &TipsWidget::hideTips);

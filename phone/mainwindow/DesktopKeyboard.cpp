@@ -18,12 +18,21 @@
 
 namespace {
 constexpr int kCharacterKeyBit = 0x01000000;
+constexpr int kRepeatRecheckMs = 100;
 } // namespace
 
 DesktopKeyboard::DesktopKeyboard(MainWindow *window, PhoneInputMethod *inputMethod)
     : m_window(window)
     , m_inputMethod(inputMethod)
+    , m_repeats(&PhysicalKeys::held)
 {
+    m_repeatRecheck.setInterval(kRepeatRecheckMs);
+    QObject::connect(&m_repeatRecheck, &QTimer::timeout, &m_repeatRecheck, [this] {
+        for (QKeyEvent &release : m_repeats.recheck())
+            releaseKey(&release);
+        if (!m_repeats.holdsRelease())
+            m_repeatRecheck.stop();
+    });
 }
 
 void DesktopKeyboard::windowActivated()
@@ -63,6 +72,8 @@ void DesktopKeyboard::releaseAllKeys()
 
 void DesktopKeyboard::liftKeys()
 {
+    m_repeats.forget();
+    m_repeatRecheck.stop();
     m_heldKeyCount = 0;
     QList<int> codes = m_keysDownOnPhone.values();
     std::sort(codes.begin(), codes.end());
@@ -142,7 +153,21 @@ void DesktopKeyboard::updateModifierFlags(const QKeyEvent *event)
     }
 }
 
-void DesktopKeyboard::keyPress(QKeyEvent *event)
+void DesktopKeyboard::keyEvent(const QKeyEvent *event)
+{
+    for (QKeyEvent &key : m_repeats.take(*event)) {
+        if (key.type() == QEvent::KeyPress)
+            pressKey(&key);
+        else
+            releaseKey(&key);
+    }
+    if (m_repeats.holdsRelease())
+        m_repeatRecheck.start();
+    else
+        m_repeatRecheck.stop();
+}
+
+void DesktopKeyboard::pressKey(QKeyEvent *event)
 {
     KeyboardState::instance()->keyEvent(event);
     WindowKeyState::instance()->keyEvent(event);
@@ -170,7 +195,7 @@ void DesktopKeyboard::keyPress(QKeyEvent *event)
     pressOnPhone(linuxKeyCode(event));
 }
 
-void DesktopKeyboard::keyRelease(QKeyEvent *event)
+void DesktopKeyboard::releaseKey(QKeyEvent *event)
 {
     KeyboardState::instance()->keyEvent(event);
     WindowKeyState::instance()->keyEvent(event);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "mainwindow/KeyRepeatFilter.h"
+
 #include <QSet>
+#include <QTimer>
 
 class MainWindow;
 class PhoneInputMethod;
@@ -8,15 +11,16 @@ class QKeyEvent;
 
 // The desktop keyboard over the phone window: which keys and modifiers are
 // held, Ctrl+V, Ctrl+A/C/X and text for the phone's own input method, and the
-// key lines every other key becomes. The window owns it and hands it its key
-// events; GUI thread only.
+// key lines every other key becomes. A held key stays held however late the
+// desktop reports its repeats (KeyRepeatFilter). The window owns it and hands
+// it its key events; GUI thread only.
 class DesktopKeyboard
 {
 public:
     DesktopKeyboard(MainWindow *window, PhoneInputMethod *inputMethod);
 
-    void keyPress(QKeyEvent *event);
-    void keyRelease(QKeyEvent *event);
+    // A key press or release as the desktop reported it.
+    void keyEvent(const QKeyEvent *event);
     // Releases of every key the desktop holds.
     void releaseAllKeys();
     // Another window took the keyboard: releases of the keys pressed on the
@@ -29,6 +33,8 @@ public:
     int heldKeyCount() const { return m_heldKeyCount; }
 
 private:
+    void pressKey(QKeyEvent *event);
+    void releaseKey(QKeyEvent *event);
     bool handlePasteShortcut(QKeyEvent *event);
     bool handleCtrlKeys(QKeyEvent *event);
     void updateModifierFlags(const QKeyEvent *event);
@@ -50,4 +56,8 @@ private:
     // release. A key the window took itself (Esc leaving full screen) never
     // pressed anything on the phone.
     QSet<int> m_keysDownOnPhone;
+    KeyRepeatFilter m_repeats;
+    // A release kept back is let through once the key is up, should its
+    // key's next press never come to this window.
+    QTimer m_repeatRecheck;
 };

@@ -22,6 +22,11 @@ HeldInputRelease::~HeldInputRelease()
     qApp->removeEventFilter(this);
 }
 
+void HeldInputRelease::setDevInput(DevInput *input)
+{
+    m_input = input;
+}
+
 void HeldInputRelease::liftHeldInput()
 {
     // First: repeats, macros and the rocker ask whether their key is still
@@ -52,12 +57,18 @@ bool HeldInputRelease::isLiftedTouch(const QTouchEvent::TouchPoint &point)
     return true;
 }
 
+void HeldInputRelease::addWindowPart(QWidget *box)
+{
+    if (box && !m_windowParts.contains(box))
+        m_windowParts.append(box);
+}
+
 bool HeldInputRelease::isOtherWindow(const QObject *object) const
 {
     if (!object->isWidgetType())
         return false;
-    const QWidget *window = static_cast<const QWidget *>(object)->window();
-    return window != m_window && window->windowType() != Qt::ToolTip;
+    QWidget *window = static_cast<const QWidget *>(object)->window();
+    return window != m_window && window->windowType() != Qt::ToolTip && !m_windowParts.contains(window);
 }
 
 bool HeldInputRelease::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -15,7 +16,8 @@ class QWidget;
 // keyboard goes to another window: another program's, or one of the
 // program's own dialogs, menus and panels. Such a window takes the release of
 // whatever was down, so the phone would otherwise keep it. A tooltip takes
-// neither and lifts nothing. The window owns it; GUI thread only.
+// neither and lifts nothing, nor do the window's own boxes over the picture,
+// which hand their input on to it. The window owns it; GUI thread only.
 class HeldInputRelease : public QObject
 {
     Q_OBJECT
@@ -24,8 +26,12 @@ public:
     ~HeldInputRelease() override;
 
     // The window's touch-point store, once the window made it.
-    void setDevInput(DevInput *input) { m_input = input; }
+    void setDevInput(DevInput *input);
     void liftHeldInput();
+    // A box of the window's own over the picture (the tip banner, the
+    // position box): a window of its own that takes no keyboard and hands
+    // its pointer input on to the window, so a press on it is one on the window.
+    void addWindowPart(QWidget *box);
     // A point of a touch-screen finger lifted while it was down: the window
     // leaves the rest of that touch alone, as it does a lifted button's moves.
     bool isLiftedTouch(const QTouchEvent::TouchPoint &point);
@@ -46,4 +52,5 @@ private:
     DesktopKeyboard *m_keyboard;
     QPointer<DevInput> m_input;
     QSet<int> m_liftedTouches;
+    QList<QPointer<QWidget>> m_windowParts;
 };

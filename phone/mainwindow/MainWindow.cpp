@@ -476,12 +476,12 @@ bool MainWindow::inputEnabled() const
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
-    m_keyboard->keyPress(event);
+    m_keyboard->keyEvent(event);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent *event)
 {
-    m_keyboard->keyRelease(event);
+    m_keyboard->keyEvent(event);
 }
 
 QMouseEvent MainWindow::contentCopy(const QMouseEvent *event) const

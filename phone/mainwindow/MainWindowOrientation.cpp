@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "input/TipsWidget.h"
+#include "mainwindow/HeldInputRelease.h"
 #include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowToolbar.h"
 
@@ -21,6 +22,7 @@ void MainWindow::ensureTipsWidget()
     if (!m_tipsWidget) {
         m_tipsWidget = new TipsWidget(m_contentWidget);
         m_tipsWidget->setObjectName(QStringLiteral("TipsWidget"));
+        m_heldInput->addWindowPart(m_tipsWidget);
     }
     placeTipsWidget();
 }

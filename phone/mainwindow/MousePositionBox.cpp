@@ -6,6 +6,7 @@
 
 #include "config/VMInfo.h"
 #include "keymap_editor/KeyMappingWidget.h"
+#include "mainwindow/HeldInputRelease.h"
 #include "mainwindow/PosWidget.h"
 
 MousePositionBox::MousePositionBox(MainWindow *window)
@@ -20,6 +21,7 @@ void MousePositionBox::ensurePosWidget()
         MainWindow *window = m_window;
         m_posWidget = new PosWidget(window->contentWidget());
         m_posWidget->setInputTarget(window);
+        window->m_heldInput->addWindowPart(m_posWidget);
         m_posWidget->setMouseCapturedProbe([window] {
             KeyMappingWidget *overlay = window->keyMappingWidget();
             return overlay && overlay->cursor().shape() == Qt::BlankCursor;

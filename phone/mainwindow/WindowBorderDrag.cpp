@@ -9,10 +9,13 @@
 #include "common/CursorClip.h"
 #include "config/DevodGlobals.h"
 #include "keymap_editor/KeyMappingWidget.h"
+#include "platform/PhysicalKeys.h"
 #include "widgets/BorderHitTest.h"
 #include "widgets/RodeBaseDialog.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -83,6 +86,7 @@ bool WindowBorderDrag::handleMouse(const QMouseEvent *event, const QPoint &pos)
         m_code = code;
         m_pressGlobal = event->globalPos();
         m_startGeometry = m_window->geometry();
+        m_userResizedAtStart = m_window->windowLayout()->userResized();
         // The desktop hands the drag to the native window pressed, which the
         // sizing may hide (the toolbar's gap, a title item): the window keeps
         // the pointer itself until the release.
@@ -128,6 +132,27 @@ void WindowBorderDrag::endDrag(const QPoint &pos)
     showPointer(hitCode(pos), pos);
 }
 
+bool WindowBorderDrag::handleKey(QObject *receiver, const QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || !receiver->isWidgetType()
+        || static_cast<QWidget *>(receiver)->window() != m_window)
+        return false;
+    if (m_escapeHeld) {
+        // Its release, unless the desktop still holds the key (a repeat's
+        // release that came unmarked).
+        if (event->type() == QEvent::KeyRelease && !event->isAutoRepeat()
+            && PhysicalKeys::held(event->nativeScanCode()) != PhysicalKeys::Held::Yes)
+            m_escapeHeld = false;
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress || m_code == HIT_NONE)
+        return false;
+    m_escapeHeld = true;
+    m_window->windowLayout()->restoreDragStart(m_startGeometry, m_userResizedAtStart);
+    endDrag(m_window->mapFromGlobal(QCursor::pos()));
+    return true;
+}
+
 void WindowBorderDrag::showPointer(int code, const QPoint &pos)
 {
     if (code == HIT_NONE && !m_pointerWidget)
@@ -158,6 +183,20 @@ bool WindowBorderDrag::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_window && m_code != HIT_NONE)
             endDrag(QPoint(-1, -1));
         return false;
+    case QEvent::WindowBlocked:
+    case QEvent::WindowDeactivate:
+        // A modal window came up or another window has the keyboard: the drag
+        // ends and the pointer goes back to the desktop, so that window takes
+        // clicks. Keys let go meanwhile went there.
+        if (watched == m_window) {
+            if (m_code != HIT_NONE)
+                endDrag(QPoint(-1, -1));
+            m_escapeHeld = false;
+        }
+        return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return handleKey(watched, static_cast<QKeyEvent *>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:

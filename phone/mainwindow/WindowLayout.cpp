@@ -328,6 +328,18 @@ void WindowLayout::dragBorder(int hitCode, int dx, int dy, const QRect &start)
     area.setRight(area.right() - w->keymapToggle()->panelReachBeside());
     const QRect rect = aspectResizeRectWithin(aspectResizeInput(), dx, dy, hitCode, start, area);
     m_userResized = true;
+    applyBorderRect(rect);
+}
+
+void WindowLayout::restoreDragStart(const QRect &start, bool userResized)
+{
+    m_userResized = userResized;
+    applyBorderRect(start);
+}
+
+void WindowLayout::applyBorderRect(const QRect &rect)
+{
+    MainWindow *w = m_window;
     if (rect == w->geometry())
         return;
     w->fitTitleItems(rect.width());

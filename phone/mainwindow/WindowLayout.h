@@ -41,6 +41,9 @@ public:
     // its place, the window and the key-mapping panel beside it stay within
     // the screen's work area, and the next turn takes the default size.
     void dragBorder(int hitCode, int dx, int dy, const QRect &start);
+    // A border drag called off: the window's geometry and the next turn's
+    // size as they were before it.
+    void restoreDragStart(const QRect &start, bool userResized);
     void onInitResolutionFromServer(int nMode, const QByteArray &byteArray);
     void clickChangeResolution();
 
@@ -50,6 +53,7 @@ public:
     int appliedRotation() const { return m_appliedRotation; }
     // The next turn takes the default size, not the one stored.
     void setUserResized() { m_userResized = true; }
+    bool userResized() const { return m_userResized; }
     QSize portraitSize() const { return m_portraitSize; }
     QSize landscapeSize() const { return m_landscapeSize; }
     QRect videoRect() const { return m_videoRect; }
@@ -65,6 +69,7 @@ private:
     void storeContentSize(const QSize &size);
     void applyPlacement(const PhoneWindowPlacement &placement);
     void applyResolutionMode(int mode);
+    void applyBorderRect(const QRect &rect);
 
     MainWindow *m_window;
     QSize m_portraitSize;
