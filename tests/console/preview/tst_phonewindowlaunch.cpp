@@ -421,7 +421,7 @@ void TestPhoneWindowLaunch::refusedAndDeepRestartingPhones()
 
 void TestPhoneWindowLaunch::releaseOpensOnlyInsideThePictureAndNotAfterADrag()
 {
-    // No window program here: the starts fail, and are counted all the same.
+    installWindow();
     auto tile = boundTile(uuidOf(1));
     const int strip = tile->height() - tile->bottomBarHeight() + 2;
     release(tile.get(), QPoint(70, strip));
@@ -436,7 +436,7 @@ void TestPhoneWindowLaunch::releaseOpensOnlyInsideThePictureAndNotAfterADrag()
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::prev_mode, 1);
     release(tile.get(), QPoint(70, 100));
     QCOMPARE(starts(uuidOf(1)), 1);
-    // A phone has one window: the next click counts once this start failed.
+    // A phone has one window: the next click counts once this one ended.
     QTRY_VERIFY(windows(uuidOf(1)).isEmpty());
 
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::prev_mode, 0);
