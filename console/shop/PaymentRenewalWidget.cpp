@@ -324,6 +324,7 @@ PaymentRenewalWidget::OpenGroups PaymentRenewalWidget::openGroups() const
     const QList<GroupInfo *> &groups = m_devicePanel->sourceGroups();
     open.module = groups.isEmpty() ? QString() : groups.first()->tag.toString();
     for (const GroupInfo *group : groups) {
+        open.shown << group->groupid;
         if (group->expanded)
             open.expanded << group->groupid;
         if (group->highlighted)
@@ -338,9 +339,14 @@ void PaymentRenewalWidget::reopenGroups(const OpenGroups &open)
     // Another model's list, or a first one, opens as a tab click opens it.
     if (open.module.isEmpty() || groups.isEmpty() || groups.first()->tag.toString() != open.module)
         return;
+    const bool currentShown = std::any_of(groups.cbegin(), groups.cend(),
+                                          [&open](const GroupInfo *group) { return group->groupid == open.current; });
     for (GroupInfo *group : groups) {
-        group->expanded = open.expanded.contains(group->groupid);
-        group->highlighted = group->groupid == open.current;
+        // A group new to the list opens as a tab click opens it.
+        if (open.shown.contains(group->groupid))
+            group->expanded = open.expanded.contains(group->groupid);
+        if (currentShown)
+            group->highlighted = group->groupid == open.current;
     }
     m_devicePanel->refreshDeviceList();
     refreshDurationButtons();

@@ -100,6 +100,7 @@ private:
     struct OpenGroups
     {
         QString module;
+        QStringList shown;
         QStringList expanded;
         QString current;
     };
