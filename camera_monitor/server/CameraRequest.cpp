@@ -6,7 +6,9 @@
 #include <QJsonObject>
 #include <QVariant>
 
-const char CameraRequest::InvalidParameter[] = "ERROR: parameter invalid !";
+// The replies are the monitor's wire words, which its clients compare as they
+// are written: the misspelt "paramter" among them.
+const char CameraRequest::InvalidParameter[] = "ERROR: paramter invalid !";
 const char CameraRequest::InvalidName[] = "ERROR: invalid vmName !";
 const char CameraRequest::InvalidCommand[] = "ERROR: invalid cmdId !";
 const char CameraRequest::Started[] = "SUCCESS";

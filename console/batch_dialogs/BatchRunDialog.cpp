@@ -11,6 +11,7 @@
 #include "phone_page/customHeaderView.h"
 #include "widgets/NoFocusFrameStyle.h"
 #include "widgets/RodeMsgBox.h"
+#include "util/UiHelpers.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -131,7 +132,7 @@ void BatchRunDialog::onReceiveAppList(QString strData)
         item->setData(Qt::UserRole, line.package);
         item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
         item->setSizeHint(QSize(item->sizeHint().width(), scaledPixels(44)));
-        auto *radio = new QRadioButton(line.appName);
+        auto *radio = new QRadioButton(escapeMnemonics(line.appName));
         m_radioGroup->addButton(radio);
         m_packageList->addItem(item);
         m_packageList->setItemWidget(item, radio);

@@ -7,6 +7,7 @@
 #include "phone_model/PhoneManager.h"
 #include "phone_page/customHeaderView.h"
 #include "widgets/NoFocusFrameStyle.h"
+#include "util/UiHelpers.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -65,7 +66,7 @@ void appendRow(QListWidget *list, const ItemInfo &phone, QAbstractButton *button
     // Qt drops a size hint of width -1 as a whole: "no width" is 0 here.
     const QSize hint = item->sizeHint();
     item->setSizeHint(QSize(hint.isValid() ? hint.width() : 0, scaledPixels(44)));
-    button->setText(phone.nametag);
+    button->setText(escapeMnemonics(phone.nametag));
     button->setAttribute(Qt::WA_TransparentForMouseEvents);
     list->setItemWidget(item, button);
 }

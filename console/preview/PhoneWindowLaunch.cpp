@@ -91,4 +91,9 @@ void startPhoneWindow(const QString &uuid, const QByteArray &startText, const QS
     PhoneWindowProcesses::instance()->start(uuid, windowProgram(), arguments, startText);
 }
 
+void bringPhoneWindowForward(const QString &uuid)
+{
+    PhoneWindowProcesses::instance()->bringForward(uuid);
+}
+
 } // namespace PhoneWindowLaunch

@@ -10,8 +10,8 @@ class ItemInfo;
 
 // Starting a phone window for one phone: the start parameters it gets, the
 // rules that decide whether a click opens it, and the process start itself.
-// Everything but startPhoneWindow is plain computation for the tile and its
-// tests.
+// Everything but startPhoneWindow and bringPhoneWindowForward is plain
+// computation for the tile and its tests.
 namespace PhoneWindowLaunch {
 
 // What a click on a tile leads to.
@@ -52,7 +52,10 @@ QStringList windowArguments(const QString &definedScale, double scale);
 QString windowProgram();
 
 // Starts the phone's window with the start text on its standard input. The
-// process belongs to PhoneWindowProcesses, which reports its end by phone id.
+// process belongs to PhoneWindowProcesses, which reports its end by phone id
+// and starts none while a window of the phone starts or runs.
 void startPhoneWindow(const QString &uuid, const QByteArray &startText, const QStringList &arguments);
+// Brings the phone's running window to the front, whoever started it.
+void bringPhoneWindowForward(const QString &uuid);
 
 } // namespace PhoneWindowLaunch

@@ -46,10 +46,16 @@ void TileWindowOpener::openPhoneWindow(bool syncOpen)
 
     const QString strUuid = m_tile.uuid();
     SynchronizerManager *sync = SynchronizerManager::getInstance();
-    if (ClientManager::getInstance()->isClientConnected(strUuid))
+    const bool windowRunning = ClientManager::getInstance()->isClientConnected(strUuid);
+    if (windowRunning)
         syncOpen = sync->leaderUuids().contains(strUuid, Qt::CaseSensitive);
     if (m_tile.isSyncMode() && phone->isSelected() && syncOpen)
         sync->startLeader(strUuid);
+    // A second process of a running window would only find it and end.
+    if (windowRunning) {
+        bringPhoneWindowForward(strUuid);
+        return;
+    }
 
     const QJsonObject params = buildStartParams(*phone, m_tile.getSizeType(), syncOpen, sync->leaderUuids());
     qDebug().noquote() << QJsonDocument(loggableStartParams(params)).toJson(QJsonDocument::Compact);

@@ -8,14 +8,17 @@
 #include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
 #include "shell/ConsoleLog.h"
+#include "util/PhoneWindowInstance.h"
 #include "util/ProgramLogFile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 PhoneWindowProcesses *PhoneWindowProcesses::instance()
 {
@@ -31,9 +34,15 @@ PhoneWindowProcesses *PhoneWindowProcesses::instance()
 
 PhoneWindowProcesses::PhoneWindowProcesses() = default;
 
-void PhoneWindowProcesses::start(const QString &uuid, const QString &program, const QStringList &arguments,
+bool PhoneWindowProcesses::start(const QString &uuid, const QString &program, const QStringList &arguments,
                                  const QByteArray &startText)
 {
+    // A second process would only find the first, be refused by the window
+    // link and end: two opened lines and a close for one window.
+    if (runs(uuid)) {
+        bringForward(uuid);
+        return false;
+    }
     auto *process = new GivenLimitProcess(this);
     process->setProgram(program);
     process->setArguments(arguments);
@@ -81,6 +90,50 @@ void PhoneWindowProcesses::start(const QString &uuid, const QString &program, co
     // end of input right behind the line.
     process->write(startText + '\n');
     process->closeWriteChannel();
+    return true;
+}
+
+bool PhoneWindowProcesses::runs(const QString &uuid) const
+{
+    ProcessControl *control = ProcessControl::instance();
+    for (auto it = m_windows.constBegin(); it != m_windows.constEnd(); ++it) {
+        if (it->uuid != uuid)
+            continue;
+        const QProcess *process = it.key();
+        if (process->state() == QProcess::Starting)
+            return true;
+        // The kernel knows of an end before the loop does; an ended process
+        // keeps its id until it is reaped, so the id is still this window's.
+        if (process->state() == QProcess::Running && process->processId() > 0
+            && !control->executablePath(process->processId()).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void PhoneWindowProcesses::bringForward(const QString &uuid)
+{
+    const QString path = UserLocalServer::socketPath(PhoneWindowInstance::serverName(uuid));
+    if (path.isEmpty())
+        return;
+    auto *socket = new QLocalSocket(this);
+    // The window answers and closes; one that does not is let go.
+    QTimer::singleShot(bringForwardWaitMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    connect(socket, &QLocalSocket::connected, socket,
+            [socket] { socket->write(PhoneWindowInstance::activateRequest()); });
+    // Its answer says only that it came forward.
+    connect(socket, &QLocalSocket::readyRead, socket, [socket] { socket->readAll(); });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::errorOccurred, socket, [socket](QLocalSocket::LocalSocketError error) {
+        // A window still starting does not listen yet: it comes to the front
+        // on its own.
+        if (error != QLocalSocket::PeerClosedError)
+            socket->deleteLater();
+    });
+    socket->connectToServer(path);
 }
 
 void PhoneWindowProcesses::logOutput(QProcess *process, const QString &uuid, bool ended)

@@ -25,12 +25,23 @@ public:
 
     PhoneWindowProcesses();
 
-    // Starts program for the phone with startText on its standard input. A
-    // phone whose window runs gets a second process all the same; the new
-    // window finds the running one on its own.
-    void start(const QString &uuid, const QString &program, const QStringList &arguments, const QByteArray &startText);
+    // Starts program for the phone with startText on its standard input,
+    // unless a window this console started for the phone is still starting or
+    // running: a phone has one window, so that one is brought forward instead
+    // (a double click, a click on an open phone). True when a process started.
+    bool start(const QString &uuid, const QString &program, const QStringList &arguments, const QByteArray &startText);
+    // Whether a window this console started for the phone is starting or runs.
+    // A window whose process ended, but whose end the loop has not heard yet,
+    // does not count: a window opened again (a reopen) is started anew.
+    bool runs(const QString &uuid) const;
+    // Asks the phone's running window, on its single-instance server, to come
+    // to the front; one that does not listen (yet) is left alone. Waits for
+    // nothing.
+    void bringForward(const QString &uuid);
     // The phone's processes that were started and have not ended yet.
     QList<QProcess *> processes(const QString &uuid) const;
+    // How long a window is given to take the request to come forward.
+    static constexpr int bringForwardWaitMs = 5000;
 
     void add(qint64 pid);
     void remove(qint64 pid);

@@ -118,7 +118,7 @@ void PaymentFeatureWidget::setTexts(const QString &first, const QString &second,
     const QString texts[] = {first, second, third, fourth};
     for (int i = 0; i < 4; ++i) {
         TipButton *button = m_textButtons.at(i);
-        button->setText(texts[i]);
+        button->setText(escapeMnemonics(texts[i]));
         button->setVisible(!texts[i].isEmpty());
         // A text tag (a system version, say) is as wide as its text.
         button->ensurePolished();

@@ -36,7 +36,7 @@ namespace {
 constexpr int kRenewalMargin = 30;
 const char kCustomKey[] = "Custom";
 // Set on a duration button whose option the module no longer offers.
-const char kInvalid[] = "invalid";
+const char kInvalid[] = "invalide";
 } // namespace
 
 PaymentRenewalWidget::PaymentRenewalWidget(PaymentMethodWidget *methodWidget, QWidget *parent)
@@ -199,6 +199,7 @@ void PaymentRenewalWidget::rebuildPackageTabs(bool keepPhones)
     if (auto *checked = qobject_cast<SetmealItemWidget *>(m_setmealGroup->checkedButton()))
         rememberedTab = checked->package().module;
     const QStringList rememberedPhones = keepPhones ? selectedUuids() : QStringList();
+    const OpenGroups rememberedGroups = openGroups();
     clearPackageTabs();
 
     PaymentManager *catalogue = PaymentManager::getInstance();
@@ -314,6 +315,41 @@ void PaymentRenewalWidget::rebuildPackageTabs(bool keepPhones)
     refreshDurationButtons();
     if (!rememberedPhones.isEmpty())
         markSelectedPhones(rememberedPhones);
+    reopenGroups(rememberedGroups);
+}
+
+PaymentRenewalWidget::OpenGroups PaymentRenewalWidget::openGroups() const
+{
+    OpenGroups open;
+    const QList<GroupInfo *> &groups = m_devicePanel->sourceGroups();
+    open.module = groups.isEmpty() ? QString() : groups.first()->tag.toString();
+    for (const GroupInfo *group : groups) {
+        open.shown << group->groupid;
+        if (group->expanded)
+            open.expanded << group->groupid;
+        if (group->highlighted)
+            open.current = group->groupid;
+    }
+    return open;
+}
+
+void PaymentRenewalWidget::reopenGroups(const OpenGroups &open)
+{
+    const QList<GroupInfo *> &groups = m_devicePanel->sourceGroups();
+    // Another model's list, or a first one, opens as a tab click opens it.
+    if (open.module.isEmpty() || groups.isEmpty() || groups.first()->tag.toString() != open.module)
+        return;
+    const bool currentShown = std::any_of(groups.cbegin(), groups.cend(),
+                                          [&open](const GroupInfo *group) { return group->groupid == open.current; });
+    for (GroupInfo *group : groups) {
+        // A group new to the list opens as a tab click opens it.
+        if (open.shown.contains(group->groupid))
+            group->expanded = open.expanded.contains(group->groupid);
+        if (currentShown)
+            group->highlighted = group->groupid == open.current;
+    }
+    m_devicePanel->refreshDeviceList();
+    refreshDurationButtons();
 }
 
 void PaymentRenewalWidget::layoutPackageTabs()

@@ -95,6 +95,17 @@ private:
     void selectCustomTab();
     // Those phones of the tab shown are chosen, the others not.
     void markSelectedPhones(const QStringList &uuids);
+    // The groups of the list shown that the user opened, and the current one:
+    // a list that comes again (new prices, a refresh) keeps them open.
+    struct OpenGroups
+    {
+        QString module;
+        QStringList shown;
+        QStringList expanded;
+        QString current;
+    };
+    OpenGroups openGroups() const;
+    void reopenGroups(const OpenGroups &open);
     void onDurationClicked();
     // With no phone selected no duration is checked; the one that was comes
     // back with the next selection.

@@ -1,6 +1,7 @@
 #include "startup/SecondStartClient.h"
 
 #include "util/LocalAnswer.h"
+#include "util/PhoneWindowInstance.h"
 #include "util/PrintableText.h"
 
 #include <QLocalSocket>
@@ -28,7 +29,8 @@ QByteArray SecondStartClient::handOver(QLocalSocket &socket, const QStringList &
     if (!socket.isValid())
         return "Error: failed to send command!\n";
     const QString request =
-        positionalArgs.isEmpty() ? QStringLiteral("activatewindow") : positionalArgs.join(QStringLiteral("##"));
+        positionalArgs.isEmpty() ? QString::fromLatin1(PhoneWindowInstance::activateRequest())
+                                : positionalArgs.join(QStringLiteral("##"));
     const bool awaitAnswer = positionalArgs.isEmpty() || positionalArgs.first() != QLatin1String("closevorn");
     socket.write(request.toUtf8());
     socket.flush();

@@ -15,6 +15,7 @@
 #include "common/SynchronizerManager.h"
 #include "startup/ZadezElientThread.h"
 #include "startup/ZadezElientThread2.h"
+#include "util/PhoneWindowInstance.h"
 #include "util/SharedHelpers.h"
 #include "util/StartCmdCipher.h"
 
@@ -67,7 +68,7 @@ SingleApplication::SingleApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     parseArguments();
-    serverName = QStringLiteral("%1.exe").arg(QString::fromLocal8Bit(projectName)) + uuid;
+    serverName = PhoneWindowInstance::serverName(uuid);
     connectToRunningInstance();
 }
 
@@ -362,7 +363,7 @@ void SingleApplication::stopLocalServer()
 
 void SingleApplication::renameLocalServer()
 {
-    serverName = QStringLiteral("%1.exe").arg(QString::fromLocal8Bit(projectName)) + uuid;
+    serverName = PhoneWindowInstance::serverName(uuid);
     if (!localServer)
         return;
     if (localServer->isListening())

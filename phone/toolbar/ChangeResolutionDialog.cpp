@@ -1,6 +1,7 @@
 #include "toolbar/ChangeResolutionDialog.h"
 
 #include "config/DevodGlobals.h"
+#include "util/UiHelpers.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ ChangeResolutionDialog::ChangeResolutionDialog(int currentMode, const QList<Reso
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
     for (const ResolutionInfo &entry : qAsConst(m_list)) {
-        auto *radio = new QRadioButton(entry.description, m_contentWidget);
+        auto *radio = new QRadioButton(escapeMnemonics(entry.description), m_contentWidget);
         radio->setProperty("mode", entry.mode);
         m_group->addButton(radio);
         m_radios.append(radio);

@@ -93,5 +93,5 @@ void ClipboardContentWidget::elideText()
     // Only the first line shows; a text of megabytes is cut before measuring.
     const QString first = m_info.content.section(QLatin1Char('\n'), 0, 0).left(1024);
     const int room = qMax(0, m_check->width() - int(16 * gScale));
-    m_check->setText(m_check->fontMetrics().elidedText(first, Qt::ElideRight, room));
+    m_check->setText(escapeMnemonics(m_check->fontMetrics().elidedText(first, Qt::ElideRight, room)));
 }

@@ -41,7 +41,7 @@ void TestCameraRequest::replies_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QStringList>("calls");
     const QString ok = QStringLiteral("SUCCESS");
-    const QString invalid = QStringLiteral("ERROR: parameter invalid !");
+    const QString invalid = QStringLiteral("ERROR: paramter invalid !");
     const QString noName = QStringLiteral("ERROR: invalid vmName !");
     const QString noCommand = QStringLiteral("ERROR: invalid cmdId !");
     QTest::newRow("start") << QByteArray("{\"cmd\":5,\"vmName\":\"a1b2c3d4\"}") << true << ok

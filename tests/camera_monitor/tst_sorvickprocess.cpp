@@ -262,7 +262,7 @@ void TestSorvickProcess::refusalsEndAnIdleServer_data()
     QTest::newRow("empty name") << "{\"cmd\":5,\"vmName\":\"\"}" << QByteArray("ERROR: invalid vmName !");
     QTest::newRow("cmd 7") << "{\"cmd\":7,\"vmName\":\"a\"}" << QByteArray("ERROR: invalid cmdId !");
     QTest::newRow("no cmd") << "{\"vmName\":\"a\"}" << QByteArray("ERROR: invalid cmdId !");
-    QTest::newRow("not JSON") << "abc" << QByteArray("ERROR: parameter invalid !");
+    QTest::newRow("not JSON") << "abc" << QByteArray("ERROR: paramter invalid !");
     QTest::newRow("stop of a stranger") << "{\"cmd\":6,\"vmName\":\"nobody\"}" << QByteArray("FINISHED");
 }
 
@@ -430,7 +430,7 @@ void TestSorvickProcess::requestsInPiecesAndFloods()
     QVERIFY(flood.waitForConnected(kProcessMs));
     flood.write(QByteArray(64 * 1024 + 1, '['));
     QVERIFY(flood.waitForReadyRead(kProcessMs));
-    QCOMPARE(flood.readAll(), QByteArray("ERROR: parameter invalid !"));
+    QCOMPARE(flood.readAll(), QByteArray("ERROR: paramter invalid !"));
 
     QLocalSocket stop;
     stop.connectToServer(socketFile());

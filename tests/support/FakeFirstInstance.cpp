@@ -64,6 +64,12 @@ void FakeFirstInstance::stop()
         m_thread.join();
 }
 
+QByteArray FakeFirstInstance::request() const
+{
+    std::lock_guard<std::mutex> lock(m_requestMutex);
+    return m_request;
+}
+
 bool FakeFirstInstance::sendAll(int connection, const char *bytes, qint64 size)
 {
     for (qint64 at = 0; at < size;) {
@@ -94,6 +100,10 @@ bool FakeFirstInstance::readRequest(int connection, bool untilEnd)
         if (::poll(&request, 1, kFakeFirstInstanceTickMs) <= 0)
             continue;
         const ssize_t n = ::recv(connection, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            std::lock_guard<std::mutex> lock(m_requestMutex);
+            m_request.append(buffer, int(n));
+        }
         if (n == 0 || (n > 0 && !untilEnd))
             return true;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)

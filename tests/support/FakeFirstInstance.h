@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 // A first instance for a second start to meet: it listens at a socket path,
@@ -32,6 +33,8 @@ public:
     // The second start closed its end while being answered.
     bool peerHungUp() const { return m_hungUp; }
     qint64 bytesSent() const { return m_sent; }
+    // What the connection asked, as far as it was read (Answer mode).
+    QByteArray request() const;
 
 private:
     void listen();
@@ -51,5 +54,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_hungUp{false};
     std::atomic<qint64> m_sent{0};
+    mutable std::mutex m_requestMutex;
+    QByteArray m_request;
     std::thread m_thread;
 };

@@ -29,6 +29,8 @@ struct FakePhoneAgent::Connection
     std::unique_ptr<AgentChannelReader> reader;
     bool packetDone = false;
     bool readingPaused = false;
+    // The answer waits for the console's line.
+    bool lineAwaited = false;
     Script script;
 };
 
@@ -215,6 +217,10 @@ void FakePhoneAgent::onReadable(Connection *c)
     }
     if (onReceived)
         onReceived();
+    if (c->lineAwaited && lineArrived(c)) {
+        c->lineAwaited = false;
+        answer(c);
+    }
     if (whole)
         c->socket->disconnectFromHost();
     if (c->script.echo && c->socket->state() == QAbstractSocket::ConnectedState)
@@ -256,6 +262,21 @@ void FakePhoneAgent::writePieces(Connection *c, QByteArray bytes, QList<int> spl
 }
 
 void FakePhoneAgent::afterReply(Connection *c)
+{
+    if (c->script.answerAfterLine && !lineArrived(c)) {
+        c->lineAwaited = true;
+        return;
+    }
+    answer(c);
+}
+
+bool FakePhoneAgent::lineArrived(const Connection *c) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_sessions.at(c->index).received.contains('\n');
+}
+
+void FakePhoneAgent::answer(Connection *c)
 {
     if (!c->script.streamAfterReply.isEmpty()) {
         c->socket->write(encipherPayload(c, c->script.streamAfterReply));

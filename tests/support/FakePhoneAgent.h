@@ -36,6 +36,10 @@ public:
         QByteArray payloadWithReply;
         // Sent in a write of its own after the reply.
         QByteArray streamAfterReply;
+        // As a phone answers the command it was given: the stream after the
+        // reply, and a close after it, wait for the first whole line (its
+        // line feed) the channel sends.
+        bool answerAfterLine = false;
         bool echo = false;
         Close closeAfterReply = Stay;
         // Upload mode: close politely once this many payload bytes arrived
@@ -97,6 +101,8 @@ private:
     void startReply(Connection *c);
     void writePieces(Connection *c, QByteArray bytes, QList<int> split);
     void afterReply(Connection *c);
+    void answer(Connection *c);
+    bool lineArrived(const Connection *c) const;
     void closeSessionNow(Connection *c, bool abrupt);
     QByteArray encipherPayload(Connection *c, const QByteArray &plain);
     void runInAgent(const std::function<void()> &work);

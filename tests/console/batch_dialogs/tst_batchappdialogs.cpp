@@ -13,6 +13,7 @@
 #include "shell/ConsoleGlobals.h"
 #include "widgets/RodeMsgBox.h"
 
+#include "DrawnButtonText.h"
 #include "ConsoleSignIn.h"
 #include "FakeHttpServer.h"
 #include "FakePhoneAgent.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QAbstractButton>
 #include <QtTest>
 
 #include <memory>
@@ -314,11 +316,15 @@ void TestBatchAppDialogs::stopSendsForceStop()
 void TestBatchAppDialogs::runLaunchesTheFirstArrivedPackage()
 {
     auto p1 = makePhone("p1", [](const QByteArray &line) {
-        return packageAnswer("package:com.a.one###One###1###0\npackage:com.a.two###Two###1###0\n", line);
+        return packageAnswer("package:com.a.one###One###1###0\npackage:com.a.two###Tom & Jerry###1###0\n", line);
     });
     auto p2 = makePhone("p2", nullptr);
     BatchRunDialog dialog({ p1->item.get(), p2->item.get() }, nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(dialog.packageList()->count(), 2, TestWaits::reply);
+    // An app's name shows as the phone gives it.
+    const auto *named = qobject_cast<QAbstractButton *>(dialog.packageList()->itemWidget(dialog.packageList()->item(1)));
+    QVERIFY(named);
+    QCOMPARE(drawnButtonText(named->text()), QStringLiteral("Tom & Jerry"));
     QCOMPARE(dialog.chosenPackage(), QString("com.a.one"));
     dialog.onItemClicked(dialog.packageList()->item(1));
     QCOMPARE(dialog.chosenPackage(), QString("com.a.two"));

@@ -9,6 +9,7 @@
 
 #include "BusSpy.h"
 #include "ConsoleSignIn.h"
+#include "DrawnButtonText.h"
 #include "FakeHttpServer.h"
 #include "MessageBoxAnswerer.h"
 #include "TempAppFolder.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QKeySequence>
 #include <QTranslator>
 #include <QtTest>
 
@@ -35,10 +37,14 @@
 namespace {
 const QString kPath = QStringLiteral("/v3/userguest.php");
 
-QJsonObject phone(const QString &uuid, const QString &module, int status)
+// A name with a shortcut mark and quotes, which the rows show as written.
+const QString kMarkedName = QStringLiteral("Bro #1 & \"x\"");
+
+QJsonObject phone(const QString &uuid, const QString &module, int status, const QString &name = QString())
 {
-    return QJsonObject { { "guestuuid", uuid }, { "nametag", "name " + uuid }, { "module", module },
-                         { "ip", "127.0.0.1" },  { "port", "1" },             { "status", QString::number(status) } };
+    return QJsonObject { { "guestuuid", uuid }, { "nametag", name.isEmpty() ? "name " + uuid : name },
+                         { "module", module },  { "ip", "127.0.0.1" },
+                         { "port", "1" },       { "status", QString::number(status) } };
 }
 
 QJsonObject group(const QString &id, bool isdefault, const QJsonArray &phones)
@@ -153,9 +159,11 @@ void TestPhoneChoiceDialogs::loadPhones(const QStringList &absent)
     };
     const QJsonArray groups {
         group("1", true,
-              phones({ phone("a1", "std", 0), phone("a2", "pro", 0), phone("a3", "std", 3), phone("a4", "lite", 0) })),
+              phones({ phone("a1", "std", 0), phone("a2", "pro", 0), phone("a3", "std", 3),
+                      phone("a4", "lite", 0, kMarkedName) })),
         group("2", false,
-              phones({ phone("b1", "std", 0), phone("b2", "pro", 1), phone("b3", "lite", 3), phone("b4", "std", 4) })),
+              phones({ phone("b1", "std", 0), phone("b2", "pro", 1), phone("b3", "lite", 3, kMarkedName),
+                       phone("b4", "std", 4) })),
         group("-1", false, { phone("s1", "std", 0) }),
     };
     PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), false);
@@ -188,7 +196,12 @@ void TestPhoneChoiceDialogs::cloneOffersPhonesInNormalOperation()
     for (int row = 0; row < offered.size(); ++row) {
         QVERIFY(qobject_cast<QRadioButton *>(rowButton(dialog.sourceList(), row)));
         QVERIFY(qobject_cast<QCheckBox *>(rowButton(dialog.destinationList(), row)));
-        QCOMPARE(rowButton(dialog.sourceList(), row)->text(), "name " + offered.at(row));
+        const QString name = offered.at(row) == "a4" ? kMarkedName : "name " + offered.at(row);
+        for (const QListWidget *list : { dialog.sourceList(), dialog.destinationList() }) {
+            const QString text = rowButton(list, row)->text();
+            QCOMPARE(drawnButtonText(text), name);
+            QVERIFY2(QKeySequence::mnemonic(text).isEmpty(), qPrintable(text));
+        }
         QVERIFY(!rowButton(dialog.sourceList(), row)->isChecked());
     }
     QCOMPARE(rowStates(dialog.destinationList()), QStringLiteral("----"));
@@ -431,6 +444,7 @@ void TestPhoneChoiceDialogs::destroyOffersExpiredPhones()
 {
     BatchDestoryDialog dialog(nullptr);
     QCOMPARE(rowUuids(dialog.phoneList()), (QStringList { "a3", "b3" }));
+    QCOMPARE(drawnButtonText(rowButton(dialog.phoneList(), 1)->text()), kMarkedName);
     QCOMPARE(rowStates(dialog.phoneList()), QStringLiteral("--"));
     QCOMPARE(dialog.selectAllBox()->checkState(), Qt::Unchecked);
     QVERIFY(!dialog.okButton()->isEnabled());

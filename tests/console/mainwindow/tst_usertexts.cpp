@@ -15,6 +15,7 @@
 
 #include "../login/LoginTestFixture.h"
 
+#include "DrawnButtonText.h"
 #include "FakeGlobalHotKeyBackend.h"
 #include "FakeProcessLauncher.h"
 #include "ModalDialogWatch.h"
@@ -59,26 +60,13 @@ const QString kName = QString::fromUtf8("Dé mo&x=1%41");
 // Short enough for a tile, and first in the order of names.
 const QString kPhoneName = QStringLiteral("A&b");
 
-// What a button or menu entry draws for text: "&&" is one "&", any other "&"
-// only underlines the character after it.
-QString drawn(const QString &text)
-{
-    QString shown;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
-            ++i;
-        shown += text.at(i);
-    }
-    return shown;
-}
-
 QString subMenuEntry(QMenu *menu, const QString &name)
 {
     for (QAction *action : menu->actions()) {
         if (!action->menu())
             continue;
         for (QAction *entry : action->menu()->actions()) {
-            if (drawn(entry->text()).startsWith(name.left(2)))
+            if (drawnButtonText(entry->text()).startsWith(name.left(2)))
                 return entry->text();
         }
     }
@@ -185,7 +173,7 @@ void TestUserTexts::namesShowAsWritten()
     QString text;
     // The tiles are laid out after the list arrived.
     QTRY_VERIFY_WITH_TIMEOUT(!(text = textAt(place, name)).isEmpty(), TestWaits::reply);
-    QCOMPARE(drawn(text), name);
+    QCOMPARE(drawnButtonText(text), name);
     QVERIFY2(QKeySequence::mnemonic(text).isEmpty(), qPrintable(text));
 }
 

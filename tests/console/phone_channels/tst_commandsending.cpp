@@ -140,6 +140,9 @@ private slots:
         FakePhoneAgent::Script script;
         script.replySplit = {20 + 2, 8};
         script.streamAfterReply = "ok\n" + kEnd + "more";
+        // A result that came with the status reply would end the request
+        // before its line went out, as the channel is meant to.
+        script.answerAfterLine = true;
         m_agent->setScript(script);
         Replies replies;
         send(function, "reboot", &replies);

@@ -1,5 +1,8 @@
 #include "preview/PhoneWindowLaunch.h"
 
+#include "ConsoleLogFile.h"
+#include "FakeFirstInstance.h"
+#include "FakePhoneWindow.h"
 #include "MessageBoxAnswerer.h"
 #include "PreviewFixture.h"
 #include "TempAppFolder.h"
@@ -11,11 +14,13 @@
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "phone_model/UserManager.h"
+#include "platform/UserLocalServer.h"
 #include "preview/FrameSelectManager.h"
 #include "preview/PreviewItem.h"
 #include "preview/VirtualButtonItem.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/PhoneWindowProcesses.h"
+#include "util/PhoneWindowInstance.h"
 #include "util/StartParams.h"
 #include "windowlink/ClientManager.h"
 #include "windowlink/SynchronizerManager.h"
@@ -92,7 +97,7 @@ private slots:
     void releaseOpensOnlyInsideThePictureAndNotAfterADrag();
     void reopenMessage();
     void windowOutlivesItsTile();
-    void secondOpenOfARunningPhoneStartsAgain();
+    void aPhoneHasOneWindow();
 
 private:
     std::unique_ptr<PreviewItem> boundTile(const QString &uuid);
@@ -378,7 +383,9 @@ void TestPhoneWindowLaunch::syncOpenStartsTheLeaderFirst()
     QCOMPARE(params.value("syncuuids").toString(), uuidOf(1));
     QVERIFY(SynchronizerManager::getInstance()->leaderUuids().contains(uuidOf(1)));
 
-    // Not selected: no leader, but the request to open as leader is passed on.
+    // Not selected: no leader, but the request to open as leader is passed on
+    // (once the first window has ended: a phone has one window).
+    QTRY_VERIFY(windows(uuidOf(1)).isEmpty());
     QFile::remove(m_record);
     SynchronizerManager::getInstance()->stopAll();
     m_phones.at(0)->setSelected(false, false);
@@ -414,7 +421,7 @@ void TestPhoneWindowLaunch::refusedAndDeepRestartingPhones()
 
 void TestPhoneWindowLaunch::releaseOpensOnlyInsideThePictureAndNotAfterADrag()
 {
-    // No window program here: the starts fail, and are counted all the same.
+    installWindow();
     auto tile = boundTile(uuidOf(1));
     const int strip = tile->height() - tile->bottomBarHeight() + 2;
     release(tile.get(), QPoint(70, strip));
@@ -429,6 +436,8 @@ void TestPhoneWindowLaunch::releaseOpensOnlyInsideThePictureAndNotAfterADrag()
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::prev_mode, 1);
     release(tile.get(), QPoint(70, 100));
     QCOMPARE(starts(uuidOf(1)), 1);
+    // A phone has one window: the next click counts once this one ended.
+    QTRY_VERIFY(windows(uuidOf(1)).isEmpty());
 
     RodeConfig::getInstance()->setRodeConfig(ConfigKeys::Preference::prev_mode, 0);
     band->setEndPos(19, 19);
@@ -491,36 +500,62 @@ void TestPhoneWindowLaunch::windowOutlivesItsTile()
     QTRY_VERIFY(!window);
 }
 
-void TestPhoneWindowLaunch::secondOpenOfARunningPhoneStartsAgain()
+void TestPhoneWindowLaunch::aPhoneHasOneWindow()
 {
     installWindow();
     qputenv("RECORD_START_HOLD", "1");
+    ConsoleLogFile log;
     auto tile = boundTile(uuidOf(1));
     QSignalSpy refreshed(tile.get(), &PreviewItem::needRefresh);
-    tile->openPhoneWindow(false);
+    // A double click: the second release comes while the window starts.
+    release(tile.get(), QPoint(70, 100));
+    release(tile.get(), QPoint(70, 100));
+    QCOMPARE(starts(uuidOf(1)), 1);
+    QCOMPARE(windows(uuidOf(1)).size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), TestWaits::reply);
-    QProcess *first = windows(uuidOf(1)).at(0);
+    QProcess *window = windows(uuidOf(1)).at(0);
+    QTRY_COMPARE(PhoneWindowProcesses::instance()->pids(), QList<qint64>{window->processId()});
 
-    // The new window finds the running one on its own; the console starts
-    // it all the same and keeps the first.
-    const QString secondRecord = recordTo(QStringLiteral("second.txt"));
-    tile->openPhoneWindow(false);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(secondRecord), TestWaits::reply);
-    QCOMPARE(decoded(readRecord(secondRecord).input).value("uuid").toString(), uuidOf(1));
-    const QList<QProcess *> both = windows(uuidOf(1));
-    QCOMPARE(both.size(), 2);
-    QTRY_COMPARE(PhoneWindowProcesses::instance()->pids().size(), 2);
+    // A click on the open phone brings its window forward.
+    {
+        FakeFirstInstance running(UserLocalServer::socketPath(PhoneWindowInstance::serverName(uuidOf(1))),
+                                  "brought to the front", false);
+        QVERIFY(running.isListening());
+        release(tile.get(), QPoint(70, 100));
+        QTRY_COMPARE(running.request(), PhoneWindowInstance::activateRequest());
+    }
+    QCOMPARE(starts(uuidOf(1)), 1);
 
-    QProcess *second = both.at(0) == first ? both.at(1) : both.at(0);
-    second->terminate();
+    // So does a click on a phone whose window is linked to the console,
+    // whoever started it.
+    const QString suffix = QStringLiteral("pwl%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(ClientManager::getInstance()->startServers(suffix));
+    {
+        FakePhoneWindow linked(suffix, uuidOf(2));
+        QVERIFY(linked.isConnected());
+        linked.sendRequest(
+            QStringLiteral("getinitparam##%1##%2").arg(uuidOf(2)).arg(QCoreApplication::applicationPid()));
+        QTRY_VERIFY(ClientManager::getInstance()->isClientConnected(uuidOf(2)));
+        FakeFirstInstance running(UserLocalServer::socketPath(PhoneWindowInstance::serverName(uuidOf(2))),
+                                  "brought to the front", false);
+        QVERIFY(running.isListening());
+        auto other = boundTile(uuidOf(2));
+        release(other.get(), QPoint(70, 100));
+        QTRY_COMPARE(running.request(), PhoneWindowInstance::activateRequest());
+        QCOMPARE(starts(uuidOf(2)), 0);
+    }
+    ClientManager::release();
+
+    window->terminate();
     QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, TestWaits::reply);
-    QCOMPARE(windows(uuidOf(1)), QList<QProcess *>{first});
-    QCOMPARE(first->state(), QProcess::Running);
-    QCOMPARE(PhoneWindowProcesses::instance()->pids(), QList<qint64>{first->processId()});
-
-    first->terminate();
-    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 2, TestWaits::reply);
     QVERIFY(windows(uuidOf(1)).isEmpty());
+    log.stop();
+    // One window, one line when it opened and one when it ended.
+    const QStringList logged = log.linesWith(QStringLiteral("phone window of ") + uuidOf(1));
+    QCOMPARE(logged.size(), 2);
+    QVERIFY2(logged.at(0).contains(QStringLiteral(" opened (process ")), qPrintable(logged.at(0)));
+    QVERIFY2(logged.at(1).contains(QStringLiteral(" ended abnormally")) || logged.at(1).contains(" closed (exit code "),
+             qPrintable(logged.at(1)));
 }
 
 

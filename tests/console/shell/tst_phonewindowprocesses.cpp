@@ -8,9 +8,11 @@
 #include "platform/ProcessControl.h"
 #include "platform/SharedMemoryKeys.h"
 #include "platform/UserLocalServer.h"
+#include "util/PhoneWindowInstance.h"
 #include "util/ProgramLogFile.h"
 #include "shell/ConsoleLog.h"
 #include "ConsoleLogFile.h"
+#include "FakeFirstInstance.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "TestWaits.h"
 
@@ -74,6 +76,7 @@ private slots:
     void openedAndClosedWindowsAreLoggedOnce_data();
     void openedAndClosedWindowsAreLoggedOnce();
     void windowsEndedWithTheConsoleAreLoggedOnce();
+    void aPhoneHasOneWindow();
     void aWindowThatCannotStartSaysWhy_data();
     void aWindowThatCannotStartSaysWhy();
     void windowsStartWithTheLimitTheConsoleWasGiven();
@@ -335,6 +338,62 @@ void TestPhoneWindowProcesses::windowsEndedWithTheConsoleAreLoggedOnce()
         QVERIFY2(logged.at(1).endsWith(PhoneWindowProcesses::windowEndedWithConsoleLine(window.first, window.second)),
                  qPrintable(logged.at(1)));
     }
+}
+
+void TestPhoneWindowProcesses::aPhoneHasOneWindow()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+    TempAppFolder folder;
+    ConsoleLogFile log;
+    const QString uuid = QStringLiteral("phone-7");
+    const QStringList sleeps{QStringLiteral("30")};
+
+    PhoneWindowProcesses processes;
+    QSignalSpy finished(&processes, &PhoneWindowProcesses::windowFinished);
+    QVERIFY(processes.start(uuid, QStringLiteral("/bin/sleep"), sleeps, "start text"));
+    // A double click: the second start comes while the first window starts.
+    QVERIFY(!processes.start(uuid, QStringLiteral("/bin/sleep"), sleeps, "start text"));
+    QCOMPARE(processes.processes(uuid).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(processes.pids().size(), 1, TestWaits::programShown);
+    const qint64 pid = processes.pids().first();
+
+    // A click on the running window's phone: its single-instance server is
+    // asked to bring it forward, and no process starts.
+    FakeFirstInstance window(UserLocalServer::socketPath(PhoneWindowInstance::serverName(uuid)),
+                             "The window of this phone already runs and was brought to the front.", false);
+    QVERIFY(window.isListening());
+    QVERIFY(!processes.start(uuid, QStringLiteral("/bin/sleep"), sleeps, "start text"));
+    QTRY_COMPARE(window.request(), PhoneWindowInstance::activateRequest());
+    QCOMPARE(processes.processes(uuid).size(), 1);
+    QCOMPARE(processes.pids(), QList<qint64>{pid});
+    // Another phone has a window of its own.
+    QVERIFY(processes.start(QStringLiteral("phone-8"), QStringLiteral("/bin/sleep"), sleeps, "start text"));
+
+    // A window that ended is opened anew (a reopen), also before the loop
+    // has heard of its end.
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    ProcessControl *control = ProcessControl::instance();
+    const QDeadlineTimer ended(TestWaits::programShown);
+    while (!control->executablePath(pid).isEmpty() && !ended.hasExpired())
+        QThread::msleep(10);
+    QVERIFY(control->executablePath(pid).isEmpty());
+    QVERIFY(processes.start(uuid, QStringLiteral("/bin/sleep"), sleeps, "start text"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, TestWaits::programShown);
+    QTRY_COMPARE_WITH_TIMEOUT(processes.pids().size(), 2, TestWaits::programShown);
+    for (QProcess *running : processes.processes(uuid) + processes.processes(QStringLiteral("phone-8")))
+        running->kill();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, TestWaits::programShown);
+
+    log.stop();
+    // One line for each window that opened and for each that ended.
+    const QStringList logged = log.linesWith(QStringLiteral("phone window of ") + uuid);
+    QCOMPARE(logged.filter(QStringLiteral(" opened (process ")).size(), 2);
+    QCOMPARE(logged.filter(QStringLiteral(" ended abnormally")).size(), 2);
+    QCOMPARE(logged.size(), 4);
+    QVERIFY2(logged.first().endsWith(PhoneWindowProcesses::windowOpenedLine(uuid, pid)), qPrintable(logged.first()));
 }
 
 void TestPhoneWindowProcesses::aWindowThatCannotStartSaysWhy_data()

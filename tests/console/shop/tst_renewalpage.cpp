@@ -45,6 +45,7 @@ private slots:
     void durationsFollowTheSelection();
     void oneQueryForABurstOfChanges();
     void choiceSurvivesARefresh();
+    void openGroupsStayOpenWithNewPrices();
     void firstDurationClickCounts();
     void refreshWalksTheShownModelsDurations();
     void jumpSelectsThePhones();
@@ -268,6 +269,38 @@ void TestRenewalPage::choiceSurvivesARefresh()
     QVERIFY(checked);
     QCOMPARE(checked->option().productId, chosen.productId);
     QCOMPARE(checked->option().duration, chosen.duration);
+}
+
+void TestRenewalPage::openGroupsStayOpenWithNewPrices()
+{
+    chooseLite();
+    DeviceSelectionPanel *panel = m_page->devicePanel();
+    QVERIFY(panel->displayGroups().size() >= 3);
+    // The first and third group closed (the third, clicked last, current),
+    // a phone of the second chosen.
+    for (int index : {0, 2})
+        panel->onExpandGroup(panel->displayGroups().at(index));
+    panel->onSelectItem(panel->displayGroups().at(1)->phones.first());
+    const QStringList selected = panel->selectedUuids();
+    QCOMPARE(selected.size(), 1);
+    const auto openState = [panel] {
+        QStringList state;
+        for (const GroupInfo *group : panel->displayGroups())
+            state << group->groupname + (group->expanded ? "+" : "-") + (group->highlighted ? "*" : "");
+        return state;
+    };
+    const QStringList opened = openState();
+    QCOMPARE(opened.mid(0, 3), (QStringList{"Default-", "Games+", "Office-*"}));
+
+    // New prices: the list comes again, with the phones chosen.
+    PaymentManager::getInstance()->parseRenewList(
+        m_router->handle(SimulatorTestData::signedRequest("/v3/product.php", "renew", {}, true, "demo-user-token")).body);
+    m_page->rebuildPackageTabs(true);
+    QCOMPARE(openState(), opened);
+    QCOMPARE(panel->selectedUuids(), selected);
+    // A plain refresh of the same list keeps them open too.
+    loadCatalogue();
+    QCOMPARE(openState(), opened);
 }
 
 void TestRenewalPage::firstDurationClickCounts()

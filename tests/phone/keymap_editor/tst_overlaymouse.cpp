@@ -15,9 +15,11 @@
 #include "keymap_editor/items/KmSwipeMgr.h"
 #include "keymap_editor/items/KmWASDNaviMgr.h"
 #include "keymap_editor/items/KmTouchMgr.h"
+#include "widgets/AppStyle.h"
 
 #include <QImage>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -43,6 +45,7 @@ private slots:
     void playModeLeavesItemsAlone();
     void pressOnAFreshPointWithoutAMoveMovesThePointNoSwipe();
     void hoverDrawingsAndKeyTipsGoWithTheirItem();
+    void aKeyTipCoversTheItemsUnderIt();
     void viewSliderAndItsLabelStayOnThePicture();
     void secondSingleControlIsRefusedWithAWord_data();
     void secondSingleControlIsRefusedWithAWord();
@@ -314,6 +317,33 @@ void OverlayMouseTest::hoverDrawingsAndKeyTipsGoWithTheirItem()
     mouse(QEvent::MouseMove, QPoint(3, 200));
     QVERIFY(m_overlay->tipsLabel()->isVisible());
     QVERIFY(m_overlay->rect().contains(m_overlay->tipsLabel()->geometry()));
+}
+
+void OverlayMouseTest::aKeyTipCoversTheItemsUnderIt()
+{
+    QVERIFY(applyStyleSheetFile(styleSheetPath(1)));
+    auto plainStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    m_overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_overlay.get()));
+    auto *asking = new KmTouchMgr(1, QPoint(200, 150), 0, QString(), m_overlay.get());
+    m_overlay->addItem(asking);
+    mouse(QEvent::MouseMove, QPoint(200, 150));
+    Tips *tip = m_overlay->tipsLabel();
+    QVERIFY(tip->isVisible());
+    const QRect covered = tip->geometry();
+    // The next item's key lies right under the tip's text.
+    auto *next = new KmTouchMgr(2, covered.center(), Qt::Key_C, QString(), m_overlay.get());
+    m_overlay->addItem(next);
+    QVERIFY(covered.intersects(next->itemByIndex(0)->rect()));
+    const QImage over = m_overlay->grab().toImage();
+    next->moveBy(QPoint(0, 200));
+    QVERIFY(!covered.intersects(next->itemByIndex(0)->rect()));
+    const QImage away = m_overlay->grab().toImage();
+    QVERIFY(tip->isVisible());
+    QCOMPARE(tip->geometry(), covered);
+    // Inside its rounded corners the tip shows nothing of what lies under it.
+    const QRect inside = covered.adjusted(6, 6, -6, -6);
+    QCOMPARE(over.copy(inside), away.copy(inside));
 }
 
 void OverlayMouseTest::viewSliderAndItsLabelStayOnThePicture()
