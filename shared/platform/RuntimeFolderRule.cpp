@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdlib>
 #include <deque>
-#include <utility>
 
 namespace RuntimeFolderRule {
 

@@ -3,9 +3,7 @@
 #include "config/DevodGlobals.h"
 #include "platform/RuntimeFolderRule.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
