@@ -1,35 +1,309 @@
 #include "RuntimeFolderRule.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
-#include <vector>
+#include <deque>
 
 namespace RuntimeFolderRule {
 
 namespace {
+// A folder on the way needs to be searched, not read.
+constexpr int kRuleFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// As many links as the kernel itself follows in one path.
+constexpr int kRuleMostLinks = 40;
+
 std::string absoluteVariable(const char *name)
 {
     const char *value = std::getenv(name);
     return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
-std::string home()
+std::string passwordDatabaseHome()
 {
-    std::string folder = absoluteVariable("HOME");
-    if (!folder.empty())
-        return folder;
     long room = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(room > 0 ? std::size_t(room) : 16384);
     passwd entry {};
     passwd *found = nullptr;
     if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir
         && found->pw_dir[0] == '/')
-        folder = found->pw_dir;
-    return folder;
+        return found->pw_dir;
+    return std::string();
+}
+
+std::string cacheFolderOfHome(const std::string &home)
+{
+    return home + (home.back() == '/' ? "" : "/") + ".cache";
+}
+
+// The cache folders a stand-in may lie in, in the order they are tried.
+std::vector<std::string> standInCacheFolders()
+{
+    std::vector<std::string> folders;
+    const auto add = [&folders](const std::string &folder) {
+        if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    };
+    add(absoluteVariable("XDG_CACHE_HOME"));
+    const std::string home = absoluteVariable("HOME");
+    if (!home.empty())
+        add(cacheFolderOfHome(home));
+    const std::string own = passwordDatabaseHome();
+    if (!own.empty())
+        add(cacheFolderOfHome(own));
+    return folders;
+}
+
+std::string standInNameOf(const std::string &project)
+{
+    return project + "-runtime-" + std::to_string(::geteuid());
+}
+
+class RuleHeldFolder
+{
+public:
+    RuleHeldFolder() = default;
+    ~RuleHeldFolder() { reset(-1); }
+    RuleHeldFolder(const RuleHeldFolder &) = delete;
+    RuleHeldFolder &operator=(const RuleHeldFolder &) = delete;
+
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+bool othersMayWrite(const struct stat &st)
+{
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool isUsersOrRoots(const struct stat &st)
+{
+    return st.st_uid == ::geteuid() || st.st_uid == 0;
+}
+
+bool isUsersAlone(const struct stat &st)
+{
+    return st.st_uid == ::geteuid() && !othersMayWrite(st);
+}
+
+bool isSameFolder(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The steps of a path, without empty ones and ".".
+std::deque<std::string> pathSteps(const std::string &path)
+{
+    std::deque<std::string> steps;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t slash = path.find('/', at);
+        const std::string step = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        if (!step.empty() && step != ".")
+            steps.push_back(step);
+        if (slash == std::string::npos)
+            return steps;
+        at = slash + 1;
+    }
+}
+
+std::string pathOfSteps(const std::vector<std::string> &steps, const std::string &next = std::string())
+{
+    std::string path;
+    for (const std::string &step : steps)
+        path += "/" + step;
+    if (!next.empty())
+        path += "/" + next;
+    return path.empty() ? std::string("/") : path;
+}
+
+// How the walk to a cache folder went.
+struct CacheFolderWalk
+{
+    StandIn::PassedOver fault;
+    // The cache folder once reached; none while it is still to be made.
+    RuleHeldFolder held;
+
+    void stop(Fault why, const std::string &folder)
+    {
+        fault.fault = why;
+        fault.folder = folder;
+        held.reset(-1);
+    }
+};
+
+bool openWalkTop(CacheFolderWalk *walk, std::vector<struct stat> *entered)
+{
+    walk->held.reset(::open("/", kRuleFolderFlags));
+    entered->assign(1, {});
+    if (walk->held.fd() >= 0 && ::fstat(walk->held.fd(), &entered->back()) == 0)
+        return true;
+    walk->fault.error = errno;
+    walk->stop(Fault::Missing, "/");
+    return false;
+}
+
+// Walks from "/" to the cache folder, one folder at a time; fault.fault is
+// None when the cache folder is the user's alone, or may be made so.
+void walkToCacheFolder(const std::string &cache, bool make, CacheFolderWalk *walk)
+{
+    // The folders entered, "/" first, and the steps that led to them.
+    std::vector<struct stat> entered;
+    std::vector<std::string> names;
+    if (!openWalkTop(walk, &entered))
+        return;
+    std::deque<std::string> steps = pathSteps(cache);
+    int links = 0;
+    while (!steps.empty()) {
+        const std::string step = steps.front();
+        steps.pop_front();
+        const int at = walk->held.fd();
+        if (step == "..") {
+            if (entered.size() == 1)
+                continue;
+            const int up = ::openat(at, "..", kRuleFolderFlags);
+            struct stat st {};
+            // Only back to where it came from: past a link, ".." leads where the walk never looked.
+            if (up < 0 || ::fstat(up, &st) != 0 || !isSameFolder(st, entered[entered.size() - 2])) {
+                if (up >= 0)
+                    ::close(up);
+                walk->stop(Fault::Link, pathOfSteps(names, step));
+                return;
+            }
+            walk->held.reset(up);
+            entered.pop_back();
+            names.pop_back();
+            continue;
+        }
+        const struct stat parent = entered.back();
+        const std::string path = pathOfSteps(names, step);
+        // Whoever else may write a folder could put another in the next one's place.
+        if (othersMayWrite(parent) && (parent.st_mode & S_ISVTX) == 0) {
+            walk->fault.mode = parent.st_mode & 07777;
+            walk->stop(Fault::OpenToOthers, pathOfSteps(names));
+            return;
+        }
+        int next = ::openat(at, step.c_str(), kRuleFolderFlags);
+        if (next < 0 && errno == ENOENT && isUsersAlone(parent)) {
+            // What is missing in a folder of the user's alone, nobody else can make first.
+            if (!make) {
+                walk->held.reset(-1);
+                return;
+            }
+            if (::mkdirat(at, step.c_str(), 0700) == 0 || errno == EEXIST)
+                next = ::openat(at, step.c_str(), kRuleFolderFlags);
+        }
+        if (next < 0) {
+            const int error = errno;
+            struct stat st {};
+            if ((error != ELOOP && error != ENOTDIR) || ::fstatat(at, step.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                walk->fault.error = error;
+                walk->stop(Fault::Missing, path);
+                return;
+            }
+            if (!S_ISLNK(st.st_mode)) {
+                walk->stop(Fault::NotAFolder, path);
+                return;
+            }
+            // Only a link nobody but root could have made is followed, and
+            // never at the cache folder itself.
+            char target[PATH_MAX];
+            const bool followed = !steps.empty() && ++links <= kRuleMostLinks && st.st_uid == 0 && parent.st_uid == 0
+                && !othersMayWrite(parent);
+            const ssize_t size = followed ? ::readlinkat(at, step.c_str(), target, sizeof target) : -1;
+            if (size <= 0 || std::size_t(size) >= sizeof target) {
+                walk->stop(Fault::Link, path);
+                return;
+            }
+            const std::string to(target, std::size_t(size));
+            const std::deque<std::string> more = pathSteps(to);
+            steps.insert(steps.begin(), more.begin(), more.end());
+            if (to[0] == '/') {
+                names.clear();
+                if (!openWalkTop(walk, &entered))
+                    return;
+            }
+            continue;
+        }
+        struct stat st {};
+        const bool looked = ::fstat(next, &st) == 0;
+        if (!looked || !S_ISDIR(st.st_mode)) {
+            walk->fault.error = errno;
+            ::close(next);
+            walk->stop(looked ? Fault::NotAFolder : Fault::Missing, path);
+            return;
+        }
+        walk->held.reset(next);
+        entered.push_back(st);
+        names.push_back(step);
+        if (!isUsersOrRoots(st)) {
+            walk->fault.owner = st.st_uid;
+            walk->stop(Fault::NotTheUsers, path);
+            return;
+        }
+    }
+    const struct stat &folder = entered.back();
+    if (folder.st_uid != ::geteuid()) {
+        walk->fault.owner = folder.st_uid;
+        walk->stop(Fault::NotTheUsers, pathOfSteps(names));
+    } else if (othersMayWrite(folder)) {
+        walk->fault.mode = folder.st_mode & 07777;
+        walk->stop(Fault::OpenToOthers, pathOfSteps(names));
+    }
+}
+
+// The stand-in inside the cache folder held, made when missing, of mode 0700
+// when it is the user's; a link or anything else there stays as it is.
+void makeStandInInside(int cache, const std::string &name)
+{
+    if (::mkdirat(cache, name.c_str(), 0700) != 0 && errno != EEXIST)
+        return;
+    const int fd = ::openat(cache, name.c_str(), kRuleFolderFlags);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    // Nobody else can put another in its place: the cache folder is the user's alone.
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0700)
+        ::fchmodat(cache, name.c_str(), 0700, 0);
+    ::close(fd);
+}
+
+StandIn decideStandIn(const std::string &project, bool make)
+{
+    StandIn decided;
+    const std::string name = standInNameOf(project);
+    for (const std::string &cache : standInCacheFolders()) {
+        const std::string standIn = cache + (cache.back() == '/' ? "" : "/") + name;
+        // Nothing is made for a stand-in that would not serve.
+        const bool makes = make && standIn.size() <= maxFolderLength(project);
+        CacheFolderWalk walk;
+        walkToCacheFolder(cache, makes, &walk);
+        if (walk.fault.fault != Fault::None) {
+            walk.fault.standIn = standIn;
+            decided.passedOver.push_back(walk.fault);
+            continue;
+        }
+        decided.path = standIn;
+        if (makes && walk.held.fd() >= 0)
+            makeStandInInside(walk.held.fd(), name);
+        break;
+    }
+    return decided;
 }
 } // namespace
 
@@ -47,18 +321,14 @@ std::string given()
     return value ? std::string(value) : std::string();
 }
 
-std::string standIn(const std::string &project)
+StandIn chooseStandIn(const std::string &project)
 {
-    std::string cache = absoluteVariable("XDG_CACHE_HOME");
-    if (cache.empty()) {
-        const std::string own = home();
-        if (own.empty())
-            return std::string();
-        cache = own + (own.back() == '/' ? "" : "/") + ".cache";
-    }
-    if (cache.back() != '/')
-        cache += '/';
-    return cache + project + "-runtime-" + std::to_string(::geteuid());
+    return decideStandIn(project, false);
+}
+
+StandIn makeStandIn(const std::string &project)
+{
+    return decideStandIn(project, true);
 }
 
 Fault faultOf(const std::string &folder, bool followLink, const std::string &project)
@@ -86,7 +356,7 @@ std::string find(const std::string &project)
     const std::string variable = given();
     if (faultOf(variable, true, project) == Fault::None)
         return variable;
-    const std::string folder = standIn(project);
+    const std::string folder = chooseStandIn(project).path;
     return faultOf(folder, false, project) == Fault::None ? folder : std::string();
 }
 

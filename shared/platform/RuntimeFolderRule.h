@@ -1,20 +1,30 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Which folder is the user's runtime folder, in plain C++: the programs
-// (UserRuntimeFolder, which also makes the stand-in) and the camera frame
-// library, which links no Qt and only finds it, decide alike.
+// (UserRuntimeFolder) and the camera frame library, which links no Qt and
+// only finds it, decide alike.
 //
 // $XDG_RUNTIME_DIR is used when it names a folder of the user's alone
 // (links followed) short enough for the programs' sockets below it. Else
-// the stand-in: "<cache>/<project>-runtime-<user id>", where <cache> is
-// $XDG_CACHE_HOME when that is an absolute path, else "<home>/.cache", and
-// <home> is $HOME when that is an absolute path, else the home the password
-// database gives. It lies in the user's own home, where no other user can
-// make anything first, and is used when it is a folder of the user's alone
-// that is not a link, and short enough.
+// the stand-in "<cache>/<project>-runtime-<user id>" in the first cache
+// folder of the user's alone, of $XDG_CACHE_HOME, "$HOME/.cache" and
+// "<home>/.cache" with the home the password database gives (so root
+// started with another user's $HOME uses its own). A cache folder is the
+// user's alone when it is walked from "/" one folder at a time without
+// following a link (but root's, in a folder only root may write: a system's
+// /home moved elsewhere), every folder on the way is the user's or root's
+// and lets nobody else put another in the next one's place (no one else may
+// write it, or it is sticky), and it is the user's own and no one else may
+// write it: no other user can make the stand-in first, nor move it aside
+// while the programs run. Any other cache folder is passed over, as a
+// $XDG_RUNTIME_DIR that is not private is. The stand-in is used when it is
+// a folder of the user's alone that is not a link, and short enough.
 namespace RuntimeFolderRule {
 
 // The longest socket name the programs give below "<runtime folder>/<project>/";
@@ -27,10 +37,8 @@ std::size_t maxFolderLength(const std::string &project);
 
 // $XDG_RUNTIME_DIR as it is written; empty when unset.
 std::string given();
-// Where the stand-in lies; empty when there is no home to put it in.
-std::string standIn(const std::string &project);
 
-// Why a folder cannot be the runtime folder.
+// Why a folder cannot be the runtime folder, or a cache folder the stand-in's place.
 enum class Fault {
     None,
     Missing,
@@ -41,6 +49,36 @@ enum class Fault {
     OpenToOthers,
     TooLong,
 };
+
+// Where the stand-in lies, and the cache folders passed over for it.
+struct StandIn
+{
+    struct PassedOver
+    {
+        // The stand-in that cache folder would have held.
+        std::string standIn;
+        // What stood against it: the cache folder or a folder on the way.
+        std::string folder;
+        // Link, NotAFolder, NotTheUsers (owner), OpenToOthers (mode) or
+        // Missing (error: it cannot be made there, or not be entered).
+        Fault fault = Fault::None;
+        uid_t owner = 0;
+        mode_t mode = 0;
+        int error = 0;
+    };
+    // Empty when every cache folder was passed over, or there is none.
+    std::string path;
+    std::vector<PassedOver> passedOver;
+};
+
+// Decides, making nothing. A cache folder still missing where the user
+// alone could make it is taken.
+StandIn chooseStandIn(const std::string &project);
+// Decides alike, and makes what is missing of the cache folder taken (0700)
+// and the stand-in (0700); a stand-in of the user's is made 0700. Nothing
+// is made when the stand-in would be too long.
+StandIn makeStandIn(const std::string &project);
+
 // What stands against folder (its last step a link followed only when
 // followLink).
 Fault faultOf(const std::string &folder, bool followLink, const std::string &project);

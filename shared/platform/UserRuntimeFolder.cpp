@@ -3,9 +3,7 @@
 #include "config/DevodGlobals.h"
 #include "platform/RuntimeFolderRule.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -48,35 +46,45 @@ QString tooLongForSocketsText(const QString &folder)
         .arg(maxPathLength());
 }
 
-// The folders above the stand-in, each missing one made 0700 as the
-// freedesktop rules ask of a missing cache folder, and only inside a folder
-// of this user's: root started with another user's $HOME does not make a
-// folder of its own there that the user could not write in.
-void makeStandInParents(const QString &folder)
+QString decodedRuntimePath(const std::string &path)
 {
-    const QByteArray native = QFile::encodeName(folder);
-    struct stat st {};
-    bool usersOwn = ::stat("/", &st) == 0 && st.st_uid == ::geteuid();
-    int slash = 0;
-    while (slash != -1) {
-        slash = native.indexOf('/', slash + 1);
-        const QByteArray step = slash == -1 ? native : native.left(slash);
-        if (::stat(step.constData(), &st) == 0) {
-            usersOwn = S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
-            continue;
-        }
-        if (errno != ENOENT || !usersOwn || ::mkdir(step.constData(), 0700) != 0)
-            return;
-    }
+    return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 QString madeRuntimeStandIn()
 {
-    const QString standIn = standInPath();
-    if (standIn.isEmpty() || runtimeFolderFault(standIn, false) == Fault::TooLong)
-        return QString();
-    makeStandInParents(QFileInfo(standIn).path());
-    return makePrivateFolder(standIn) ? standIn : QString();
+    const QString standIn = decodedRuntimePath(RuntimeFolderRule::makeStandIn(runtimeProjectWord()).path);
+    return !standIn.isEmpty() && runtimeFolderFault(standIn, false) == Fault::None ? standIn : QString();
+}
+
+// Why a cache folder was passed over for the stand-in.
+QString passedOverText(const RuntimeFolderRule::StandIn::PassedOver &place)
+{
+    const QString folder = decodedRuntimePath(place.folder);
+    QString why;
+    switch (place.fault) {
+    case Fault::Link:
+        why = QStringLiteral("%1 is a link").arg(folder);
+        break;
+    case Fault::NotAFolder:
+        why = QStringLiteral("%1 is not a folder").arg(folder);
+        break;
+    case Fault::NotTheUsers:
+        why = QStringLiteral("%1 belongs to user %2").arg(folder, QString::number(place.owner));
+        break;
+    case Fault::OpenToOthers:
+        why = QStringLiteral("others may write %1 (mode %2)").arg(folder, modeText(place.mode));
+        break;
+    case Fault::Missing:
+    case Fault::Relative:
+    case Fault::TooLong:
+    case Fault::None:
+        why = place.error == ENOENT ? QStringLiteral("%1 is missing").arg(folder)
+                                    : QStringLiteral("%1 cannot be entered (%2)")
+                                          .arg(folder, QString::fromLocal8Bit(std::strerror(place.error)));
+        break;
+    }
+    return QStringLiteral("%1 is passed over (%2)").arg(decodedRuntimePath(place.standIn), why);
 }
 } // namespace
 
@@ -101,7 +109,7 @@ bool makePrivateFolder(const QString &folder)
 
 QString standInPath()
 {
-    return QFile::decodeName(QByteArray::fromStdString(RuntimeFolderRule::standIn(runtimeProjectWord())));
+    return decodedRuntimePath(RuntimeFolderRule::chooseStandIn(runtimeProjectWord()).path);
 }
 
 int maxPathLength()
@@ -143,9 +151,14 @@ QString problem()
         why = QStringLiteral("XDG_RUNTIME_DIR (%1) %2").arg(given, tooLongForSocketsText(given));
     else
         why = QStringLiteral("XDG_RUNTIME_DIR (%1) is not a private folder of this user").arg(given);
-    const QString standIn = standInPath();
-    if (standIn.isEmpty())
+    const RuntimeFolderRule::StandIn chosen = RuntimeFolderRule::chooseStandIn(runtimeProjectWord());
+    for (const RuntimeFolderRule::StandIn::PassedOver &place : chosen.passedOver)
+        why += QStringLiteral(", ") + passedOverText(place);
+    const QString standIn = decodedRuntimePath(chosen.path);
+    if (standIn.isEmpty() && chosen.passedOver.empty())
         return QStringLiteral("no private runtime folder: %1, and there is no home folder for a stand-in").arg(why);
+    if (standIn.isEmpty())
+        return QStringLiteral("no private runtime folder: %1, and there is no other place for a stand-in").arg(why);
     struct stat st {};
     const int looked = ::lstat(QFile::encodeName(standIn).constData(), &st) == 0 ? 0 : errno;
     QString what;

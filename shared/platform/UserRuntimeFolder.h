@@ -8,20 +8,22 @@
 // programs' private sockets and the key files of their shared memory live
 // below it, and Qt looks for it. A bare session (root on a text console, a
 // service) has none, and one handed down from another user (su) is not this
-// user's; the programs then use a stand-in of their own in the user's home
-// (RuntimeFolderRule), where no other user can make anything first, and
-// every program of the user finds that same folder whether or not it was
-// handed the variable. Either is used only while the programs' sockets fit
-// below it (maxPathLength()).
+// user's; the programs then use a stand-in of their own in a cache folder of
+// the user's alone (RuntimeFolderRule), where no other user can make
+// anything first nor move it aside, and every program of the user finds
+// that same folder whether or not it was handed the variable. Either is used
+// only while the programs' sockets fit below it (maxPathLength()).
 namespace UserRuntimeFolder {
 
 // $XDG_RUNTIME_DIR when it names a private folder of this user, else the
-// stand-in, made when missing. Empty when the stand-in is not a private
-// folder of this user (a link, another user's, or one that cannot be made
-// private) or its path is too long.
+// stand-in, made when missing (with its cache folder). Empty when no cache
+// folder is the user's alone, or the stand-in is not a private folder of
+// this user (a link, another user's, or one that cannot be made private) or
+// its path is too long.
 DEVOD_EXPORT QString path();
 
-// "<cache>/<project>-runtime-<user id>" in the user's home; empty without one.
+// "<cache>/<project>-runtime-<user id>" in the first cache folder of the
+// user's alone, made or not; empty without one.
 DEVOD_EXPORT QString standInPath();
 
 // The longest runtime folder path, as written, that the programs take.

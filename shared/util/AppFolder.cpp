@@ -74,7 +74,13 @@ QString ownFolder(QStandardPaths::StandardLocation base)
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return folder;
-    ::chmod(native.constData(), 0700);
+    // Narrowed through what was opened: a link put there is not followed.
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0700)
+        ::fchmod(fd, 0700);
+    if (fd >= 0)
+        ::close(fd);
     return folder;
 }
 
@@ -107,24 +113,35 @@ const char *const userFileNames[] = {"config.ini*", "config",       "user.bin", 
 constexpr int kMaxDepth = 16;
 
 // Takes every access of others from name in folder and, for a folder, from
-// all it holds. Links are not followed; another user's entries stay as they are.
+// all it holds. What is changed is what was opened: links are not followed,
+// and another user's entries, and a file with more than one name (another
+// file's, given a name here), stay as they are.
 void makePrivate(int folder, const char *name, int depth)
 {
-    struct stat st {};
-    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid())
+    struct stat seen {};
+    if (::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || seen.st_uid != ::geteuid()
+        || !(S_ISREG(seen.st_mode) || (S_ISDIR(seen.st_mode) && depth <= kMaxDepth)))
         return;
-    if (S_ISREG(st.st_mode)) {
-        if (st.st_mode & 077)
-            ::fchmodat(folder, name, st.st_mode & 07700, 0);
-        return;
-    }
-    if (!S_ISDIR(st.st_mode) || depth > kMaxDepth)
-        return;
-    const int fd = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Never waits: a named pipe put in its place meanwhile has no writer.
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(folder, name, O_RDONLY | flags);
+    // A file its owner may write but not read.
+    if (fd < 0 && errno == EACCES && S_ISREG(seen.st_mode))
+        fd = ::openat(folder, name, O_WRONLY | flags);
     if (fd < 0)
         return;
-    // What was opened, not what was looked at: the name may have changed hands since.
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_dev != seen.st_dev || st.st_ino != seen.st_ino || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return;
+    }
+    if (S_ISREG(st.st_mode)) {
+        if ((st.st_mode & 077) && st.st_nlink == 1)
+            ::fchmod(fd, st.st_mode & 07700);
+        ::close(fd);
+        return;
+    }
+    if (!S_ISDIR(st.st_mode)) {
         ::close(fd);
         return;
     }

@@ -95,6 +95,9 @@ void TestBrennal::initTestCase()
     // Key files and segments of this test only.
     m_environment.set("XDG_CACHE_HOME", QFile::encodeName(m_tmp.path()));
     m_environment.set("XDG_RUNTIME_DIR", QFile::encodeName(m_tmp.path()));
+    // Where a cache folder passed over sends the stand-in.
+    QVERIFY(QDir(m_tmp.path()).mkpath(QStringLiteral("home")));
+    m_environment.set("HOME", QFile::encodeName(m_tmp.filePath(QStringLiteral("home"))));
 }
 
 void TestBrennal::segmentNamesAreTheMonitors_data()
@@ -112,7 +115,8 @@ void TestBrennal::segmentNamesAreTheMonitors_data()
     };
     // The runtime folder when it is the user's alone and short enough for
     // the programs' sockets, else the stand-in in the user's cache folder,
-    // however its path is written, and neither when it is too long too.
+    // however its path is written (one that is a link is passed over for the
+    // home's), and neither when it is too long too.
     const QString linked = m_tmp.filePath(QStringLiteral("linked"));
     QFile::link(m_tmp.path(), linked);
     QDir(m_tmp.path()).mkpath(QStringLiteral("in side"));

@@ -314,7 +314,8 @@ void TestSorvickProcess::twoUsersHaveACameraEach()
     if (::geteuid() != 0 || setpriv.isEmpty())
         QSKIP("two users need root and setpriv");
     // Two users beside each other, with a cache folder they share as /tmp is
-    // shared; each has a runtime folder of their own in it.
+    // shared: no place for a runtime folder, which another user could make
+    // first; each has one of their own in their home.
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup
                                              | QFile::ExeOther);
     const QString shared = m_dir->filePath(QStringLiteral("shared"));
@@ -323,17 +324,29 @@ void TestSorvickProcess::twoUsersHaveACameraEach()
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), shared);
     const uint users[] = {61001, 61002};
+    // Beside the test's folder (the temporary folder is inside it by now),
+    // short enough for the stand-in's sockets whatever the test is called.
+    QTemporaryDir homes(QFileInfo(m_dir->path()).path() + QStringLiteral("/rt-XXXXXX"));
+    QVERIFY(homes.isValid() && ::chmod(QFile::encodeName(homes.path()).constData(), 0711) == 0);
+    const auto homeOf = [&homes](uint user) { return homes.filePath(QStringLiteral("h%1").arg(user)); };
+    for (const uint user : users) {
+        const QByteArray home = QFile::encodeName(homeOf(user));
+        QVERIFY(QDir().mkpath(homeOf(user)) && ::chown(home.constData(), user, user) == 0
+                && ::chmod(home.constData(), 0700) == 0);
+    }
     auto as = [&](uint user, const QString &request) {
         const QStringList identity{QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
                                    QStringLiteral("--clear-groups"), TestPrograms::path(QStringLiteral("Sorvick"))};
-        return runAs(env, request, setpriv, identity).output;
+        QProcessEnvironment own = env;
+        own.insert(QStringLiteral("HOME"), homeOf(user));
+        return runAs(own, request, setpriv, identity).output;
     };
     // Each user's key file is in their own stand-in runtime folder, where
     // only they (and root) may look.
-    auto segmentSide = [&shared](uint user) {
+    auto segmentSide = [&homeOf](uint user) {
         const QString file = PrivateSharedMemory::keyFile(PrivateSharedMemory::SegmentPrefix,
                                                           MonitorNames::segmentKey(user),
-                                                          shared + QStringLiteral("/RaVadur-runtime-%1").arg(user));
+                                                          homeOf(user) + QStringLiteral("/.cache/RaVadur-runtime-%1").arg(user));
         int id = -1;
         IpcPlant::objectsOfKeyFile(file, &id);
         struct shmid_ds state {};
@@ -360,6 +373,7 @@ void TestSorvickProcess::twoUsersHaveACameraEach()
         QCOMPARE(as(user, QStringLiteral("{\"cmd\":6,\"vmName\":\"phone-%1\"}").arg(user)), QByteArray("FINISHED"));
         QTRY_COMPARE_WITH_TIMEOUT(segmentSide(user), -1, kProcessMs);
     }
+    QVERIFY(QDir(shared).isEmpty());
     stopAll.dismiss();
 }
 

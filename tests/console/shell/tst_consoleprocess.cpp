@@ -1,6 +1,7 @@
 #include "adb/AdbRunnable.h"
 #include "platform/UserLocalServer.h"
 #include "LiveProcesses.h"
+#include "OtherUserFiles.h"
 #include "RuntimeFolderSpellings.h"
 #include "ScopedEnvironment.h"
 #include "TestPrograms.h"
@@ -39,6 +40,7 @@ private slots:
     void secondStartSaysWhenTheConsoleIsElsewhere();
     void secondStartSaysWhenNothingCameForward();
     void bareSessionGetsARuntimeFolderOfItsOwn();
+    void sharedCacheFolderStopsNoProgram();
     void startsWithoutALogItCannotOpen();
     void socketsLiveHoweverTheRuntimeFolderIsWritten_data();
     void socketsLiveHoweverTheRuntimeFolderIsWritten();
@@ -397,6 +399,71 @@ void TestConsoleProcess::bareSessionGetsARuntimeFolderOfItsOwn()
     QVERIFY(::lstat(QFile::encodeName(standIn).constData(), &st) == 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0700));
     QVERIFY(QDir(elsewhere.path()).isEmpty());
+}
+
+// With no $XDG_RUNTIME_DIR and $XDG_CACHE_HOME in a folder every user may
+// write, another user's "RaVadur-runtime-<uid>" there kept the console, Quobb
+// and the camera monitor from starting, and a stand-in made there could be
+// moved aside under a running console, cutting Quobb off. That folder is
+// passed over for the home's own cache folder, which the other user can
+// neither take first nor move.
+void TestConsoleProcess::sharedCacheFolderStopsNoProgram()
+{
+    if (::geteuid() != 0)
+        QSKIP("another user is played by root");
+    QTemporaryDir shared;
+    QTemporaryDir home(shortTemporaryFolderTemplate());
+    QVERIFY(shared.isValid() && home.isValid());
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 0777) == 0);
+    // A home as a user's usually is: others may look, not write.
+    QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), 0755) == 0);
+    const QString name = QStringLiteral("RaVadur-runtime-%1").arg(::geteuid());
+    const QString planted = shared.filePath(name);
+    QCOMPARE(OtherUserFiles::makeFolder(planted, 0700), 0);
+    QProcessEnvironment env = consoleEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), shared.path());
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("SORVICK_SOURCE"), QStringLiteral("test"));
+    const QString standIn = home.filePath(QStringLiteral(".cache/") + name);
+    const QString command = standIn + QStringLiteral("/RaVadur/RodeConsole_RaVadur");
+
+    QProcess console;
+    console.setProcessEnvironment(env);
+    console.start(m_program, QStringList());
+    auto stop = qScopeGuard([&console] { TestPrograms::stop(console); });
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
+    const QByteArray notSignedIn("ERROR: user not login!");
+    QCOMPARE(answerOnceServing(console, command, notSignedIn), notSignedIn);
+    const auto run = [&env](const QString &program, const QString &argument) {
+        QProcess client;
+        client.setProcessEnvironment(env);
+        if (!TestPrograms::start(client, program, {argument}))
+            return QByteArray("<not started>");
+        client.closeWriteChannel();
+        if (!client.waitForFinished(TestWaits::programShown)) {
+            TestPrograms::stop(client);
+            return QByteArray("<ran on>");
+        }
+        return client.readAllStandardOutput() + client.readAllStandardError();
+    };
+    QCOMPARE(run(QStringLiteral("Quobb"), QStringLiteral("GetList")), notSignedIn + '\n');
+    QCOMPARE(run(QStringLiteral("Sorvick"), QStringLiteral("{\"cmd\":5,\"vmName\":\"a\"}")), QByteArray("SUCCESS"));
+    QCOMPARE(run(QStringLiteral("Sorvick"), QStringLiteral("{\"cmd\":6,\"vmName\":\"a\"}")), QByteArray("FINISHED"));
+
+    // The other user can move neither the console's folder nor the cache
+    // folder that holds it; their own in the shared folder changes nothing.
+    QCOMPARE(OtherUserFiles::rename(standIn, home.filePath(QStringLiteral(".cache/aside"))), EACCES);
+    QCOMPARE(OtherUserFiles::rename(home.filePath(QStringLiteral(".cache")), home.filePath(QStringLiteral("aside"))),
+             EACCES);
+    QCOMPARE(OtherUserFiles::rename(planted, shared.filePath(QStringLiteral("aside"))), 0);
+    QCOMPARE(OtherUserFiles::makeFolder(planted, 0777), 0);
+    QCOMPARE(run(QStringLiteral("Quobb"), QStringLiteral("GetList")), notSignedIn + '\n');
+
+    request("exit", nullptr, command);
+    QVERIFY(console.waitForFinished(TestWaits::programShown));
+    QVERIFY(QDir(planted).isEmpty());
+    QVERIFY(QDir(shared.filePath(QStringLiteral("aside"))).isEmpty());
 }
 
 // A named pipe at the log's name used to hold every start in its open, before

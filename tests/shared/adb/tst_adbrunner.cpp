@@ -304,9 +304,9 @@ void TestAdbRunner::everyRunReachesOnlyTheUsersOwnServer()
     // a server that every user reaches.
     ScopedEnvironment environment;
     environment.set("XDG_RUNTIME_DIR", "/");
-    QFile notAFolder(m_folder->path() + "/cache");
+    QFile notAFolder(m_folder->path() + QStringLiteral("/RaVadur-runtime-%1").arg(::geteuid()));
     QVERIFY(notAFolder.open(QIODevice::WriteOnly));
-    environment.set("XDG_CACHE_HOME", QFile::encodeName(notAFolder.fileName()));
+    environment.set("XDG_CACHE_HOME", QFile::encodeName(m_folder->path()));
     QVERIFY(AdbServerSocket::command({"start-server"}).isEmpty());
     QVERIFY(AdbRunnable::startServer().isEmpty());
     AdbRunnable::checkConnection(5555);

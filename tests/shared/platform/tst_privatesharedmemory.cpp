@@ -1,3 +1,4 @@
+#include "FileModes.h"
 #include "IpcPlant.h"
 #include "RuntimeFolderSpellings.h"
 #include "ScopedEnvironment.h"
@@ -43,12 +44,6 @@ bool semaphorePermissions(int id, struct ipc_perm *permissions)
         return false;
     *permissions = state.sem_perm;
     return true;
-}
-
-mode_t fileModeOf(const QString &path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 } // namespace
 
@@ -109,7 +104,7 @@ void TestPrivateSharedMemory::objectsAndKeyFilesAreTheUsersAlone()
     QVERIFY(made.unlock());
     QCOMPARE(QFileInfo(made.nativeKey()).path(), m_runtime->path());
     QCOMPARE(made.nativeKey(), segmentFile(key));
-    QCOMPARE(fileModeOf(segmentFile(key)), mode_t(0600));
+    QCOMPARE(fileModeOf(segmentFile(key)), 0600);
     int segment = -1;
     int semaphore = -1;
     QVERIFY(IpcPlant::objectsOfKeyFile(segmentFile(key), &segment, &semaphore));

@@ -4,6 +4,7 @@
 #include "config/CustomConfig.h"
 #include "config/RodeConfig.h"
 #include "storage/ConfigDBManager.h"
+#include "util/ProgramLogFile.h"
 #include "util/SharedHelpers.h"
 #include "util/UserInfoManager.h"
 
@@ -61,6 +62,8 @@ private slots:
     void sharedInstallationGivesEachUserTheirOwn();
     void userFilesBecomeTheUsersAlone_data();
     void userFilesBecomeTheUsersAlone();
+    void filesWithOtherNamesStayAsTheyAre_data();
+    void filesWithOtherNamesStayAsTheyAre();
 
 private:
     static void useUserFolders(const QTemporaryDir &home)
@@ -252,6 +255,74 @@ void TestAppFolder::userFilesBecomeTheUsersAlone()
     expect(screenshots, 0700);
     expect(data.filePath("user.bin"), 0600);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+}
+
+void TestAppFolder::filesWithOtherNamesStayAsTheyAre_data()
+{
+    QTest::addColumn<bool>("othersFiles");
+    QTest::newRow("the user's own files") << false;
+    QTest::newRow("another user's files") << true;
+}
+
+// A hard link at the log's name and at its ".old" to files elsewhere: the
+// start's sweep used to make them the user's alone (0644 became 0600); a
+// file with more than one name stays as it is, and the log then writes,
+// narrows and cuts nothing of either, its rotation included.
+void TestAppFolder::filesWithOtherNamesStayAsTheyAre()
+{
+    QFETCH(bool, othersFiles);
+    if (othersFiles && ::geteuid() != 0)
+        QSKIP("another user's files need root");
+    const ScopedFileMask desktopMask(022);
+    TempAppFolder folder;
+    QTemporaryDir home;
+    useUserFolders(home);
+    const QString log = ProgramLogFile::pathFor(QStringLiteral("Marlot"));
+    QVERIFY2(log.startsWith(home.path() + '/'), qPrintable(log));
+    QVERIFY(QDir().mkpath(QFileInfo(log).path()));
+    struct Linked
+    {
+        QString path;
+        QByteArray bytes;
+    };
+    // Beyond the log's cap, on the same file system.
+    const QList<Linked> linked{{home.filePath(QStringLiteral("thesis.txt")), QByteArray(9000, 't')},
+                               {home.filePath(QStringLiteral("notes.txt")), QByteArray(9000, 'n')}};
+    for (const Linked &file : linked) {
+        QFile made(file.path);
+        QVERIFY(made.open(QIODevice::WriteOnly) && made.write(file.bytes) == file.bytes.size());
+        made.close();
+        QCOMPARE(fileModeOf(file.path), 0644);
+        if (othersFiles)
+            QCOMPARE(::chown(QFile::encodeName(file.path).constData(), 65534, 65534), 0);
+    }
+    QCOMPARE(::link(QFile::encodeName(linked[0].path).constData(), QFile::encodeName(log).constData()), 0);
+    QCOMPARE(::link(QFile::encodeName(linked[1].path).constData(), QFile::encodeName(log + ".old").constData()), 0);
+    // A log of one name beside them is the user's and becomes theirs alone.
+    const QString ownLog = QFileInfo(log).path() + QStringLiteral("/Ziroza.log");
+    QFile own(ownLog);
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.close();
+
+    AppFolder::makeUserFilesPrivate();
+    QCOMPARE(fileModeOf(ownLog), 0600);
+    const auto unchanged = [](const Linked &file) {
+        QFile now(file.path);
+        return fileModeOf(file.path) == 0644 && now.open(QIODevice::ReadOnly) && now.readAll() == file.bytes;
+    };
+    for (const Linked &file : linked)
+        QVERIFY2(unchanged(file), qPrintable(file.path));
+
+    constexpr qint64 cap = 4096;
+    QVERIFY(ProgramLogFile::use(log, cap));
+    for (int i = 0; i < 300; ++i)
+        ProgramLogFile::append(QStringLiteral("line %1 ").arg(i) + QString(40, QLatin1Char('x')));
+    ProgramLogFile::use(QString());
+    for (const Linked &file : linked)
+        QVERIFY2(unchanged(file), qPrintable(file.path));
+    QCOMPARE(fileModeOf(log), 0600);
+    QCOMPARE(fileModeOf(log + ".old"), 0600);
+    QVERIFY(QFileInfo(log).size() < cap);
 }
 
 QTEST_GUILESS_MAIN(TestAppFolder)
