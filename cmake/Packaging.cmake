@@ -11,7 +11,7 @@ set(_programs Marlot Ziroza Crandel Sorvick)
 if(TARGET Quobb)
   list(APPEND _programs Quobb)
 endif()
-set(_libraries DevodBase Devod rtc Brennal)
+set(_libraries DevodBase Devod rtc Brennal CrandelSetup)
 install(TARGETS ${_programs} RUNTIME DESTINATION .)
 install(TARGETS ${_libraries} LIBRARY DESTINATION .)
 set(_theme ${PROJECT_BINARY_DIR}/resources/theme)
@@ -62,6 +62,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # plug-in: an SVG one shows only with Qt's SVG plug-in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "adb, aapt, p7zip-full, libqt5multimedia5-plugins, libqt5svg5, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, libasound2-plugins")
+# The console opens web links with xdg-open, which none of the dependencies brings.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_STRIP_FILES ON)
 # Our own libraries lie beside the programs, found through their run path.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/bin)
@@ -71,6 +73,15 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackGenerators.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
   "if(CPACK_GENERATOR STREQUAL \"DEB\")\n  set(CPACK_PACKAGING_INSTALL_PREFIX ${PACKAGE_INSTALL_DIR})\nendif()\n")
+# The copyright file names the versions of the third-party code the package carries.
+file(STRINGS ${PROJECT_SOURCE_DIR}/third_party/sqlite3mc/sqlite3.h _sqlite_versions
+  REGEX "^#define (SQLITE3MC_VERSION_STRING|SQLITE_VERSION) ")
+string(REGEX MATCH "SQLite3 Multiple Ciphers [0-9.]+" SQLITE3MC_VERSION_TEXT "${_sqlite_versions}")
+string(REGEX MATCH "SQLITE_VERSION +\"([0-9.]+)\"" _sqlite_version "${_sqlite_versions}")
+set(SQLITE_VERSION_TEXT "${CMAKE_MATCH_1}")
+if(NOT SQLITE3MC_VERSION_TEXT OR NOT SQLITE_VERSION_TEXT OR NOT simdjson_VERSION)
+  message(FATAL_ERROR "The versions of SQLite3 Multiple Ciphers, SQLite or simdjson cannot be read")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/setup/debian/copyright.in ${_scripts}/copyright @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/setup/debian/changelog.in ${_scripts}/changelog @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/setup/debian/desktop.in ${_scripts}/${CPACK_PACKAGE_NAME}.desktop @ONLY)

@@ -1,8 +1,5 @@
 #include "ProgramTrust.h"
 
-#include "removal/FolderDescriptor.h"
-
-#include <QDir>
 #include <QFile>
 #include <QSet>
 
@@ -10,39 +7,6 @@
 #include <sys/sysmacros.h>
 
 namespace ProgramTrust {
-
-namespace {
-Problem problemOf(const struct stat &st)
-{
-    if (st.st_uid != 0)
-        return Problem::OtherOwner;
-    if (S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX))
-        return Problem::None;
-    if (st.st_mode & S_IWOTH)
-        return Problem::EveryoneWritable;
-    if ((st.st_mode & S_IWGRP) && st.st_gid != 0)
-        return Problem::GroupWritable;
-    return Problem::None;
-}
-
-Finding findingAt(const QString &path, const struct stat &st)
-{
-    Finding finding;
-    finding.path = path;
-    finding.problem = problemOf(st);
-    finding.owner = st.st_uid;
-    finding.group = st.st_gid;
-    return finding;
-}
-
-Finding unverifiable(const QString &path)
-{
-    Finding finding;
-    finding.path = path;
-    finding.problem = Problem::Unverifiable;
-    return finding;
-}
-} // namespace
 
 QList<MappedFile> mappedPrograms(const QByteArray &maps)
 {
@@ -83,32 +47,7 @@ QList<MappedFile> mappedPrograms(const QByteArray &maps)
 
 Finding check(const QString &path, dev_t device, ino_t inode)
 {
-    if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path || path == QLatin1String("/"))
-        return unverifiable(path);
-    QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const QString leaf = parts.takeLast();
-    FolderDescriptor folder = FolderDescriptor::openPath(QStringLiteral("/"));
-    QString reached = QStringLiteral("/");
-    struct stat st {};
-    if (!folder.status(&st))
-        return unverifiable(reached);
-    Finding finding = findingAt(reached, st);
-    if (!finding.ok())
-        return finding;
-    for (const QString &part : qAsConst(parts)) {
-        reached = QDir::cleanPath(reached + QLatin1Char('/') + part);
-        FolderDescriptor next = folder.openFolder(part);
-        if (!next.status(&st))
-            return unverifiable(reached);
-        finding = findingAt(reached, st);
-        if (!finding.ok())
-            return finding;
-        folder = std::move(next);
-    }
-    if (!folder.statusOf(leaf, &st) || !S_ISREG(st.st_mode)
-        || (inode != 0 && (st.st_dev != device || st.st_ino != inode)))
-        return unverifiable(path);
-    return findingAt(path, st);
+    return TrustWalk::check(QFile::encodeName(path).toStdString(), device, inode);
 }
 
 Finding checkRunning(QString *program)
@@ -116,14 +55,21 @@ Finding checkRunning(QString *program)
     const QString self = QStringLiteral("/proc/self/exe");
     *program = QFile::symLinkTarget(self);
     struct stat running {};
-    if (program->isEmpty() || ::stat(QFile::encodeName(self).constData(), &running) != 0)
-        return unverifiable(program->isEmpty() ? self : *program);
+    if (program->isEmpty() || ::stat(QFile::encodeName(self).constData(), &running) != 0) {
+        Finding unverifiable;
+        unverifiable.path = QFile::encodeName(program->isEmpty() ? self : *program).toStdString();
+        unverifiable.problem = Problem::Unverifiable;
+        return unverifiable;
+    }
     Finding finding = check(*program, running.st_dev, running.st_ino);
     if (!finding.ok())
         return finding;
     QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return unverifiable(maps.fileName());
+    if (!maps.open(QIODevice::ReadOnly)) {
+        finding.path = QFile::encodeName(maps.fileName()).toStdString();
+        finding.problem = Problem::Unverifiable;
+        return finding;
+    }
     for (const MappedFile &file : mappedPrograms(maps.readAll())) {
         finding = check(file.path, file.device, file.inode);
         if (!finding.ok())

@@ -1,45 +1,22 @@
 #pragma once
 
+#include "TrustWalk.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <sys/types.h>
 
-// Whether a program is root's alone to change: its file, and every folder on
-// the way to it from "/", belong to root, and no other user may write any of
-// them (nor its group, unless it is root's). A folder of root's that is
-// sticky, such as /tmp, is fine on the way: there nobody else may rename or
-// remove root's entries. Root runs no program another user could have
-// rewritten, or could swap for their own by renaming a folder on its way.
+// The running setup program and every library it has mapped, judged as
+// TrustWalk judges a program: root runs no code another user could have
+// put there or changed.
 namespace ProgramTrust {
 
-enum class Problem {
-    None,
-    // Belongs to another user than root.
-    OtherOwner,
-    // Its group, not root's, may write it.
-    GroupWritable,
-    // Every user may write it.
-    EveryoneWritable,
-    // Cannot be looked at, is a link or no plain file, or is not the file
-    // that runs.
-    Unverifiable,
-};
+using Problem = TrustWalk::Problem;
+using Finding = TrustWalk::Finding;
 
-struct Finding
-{
-    // The file or folder at fault.
-    QString path;
-    Problem problem = Problem::None;
-    uid_t owner = 0;
-    gid_t group = 0;
-
-    bool ok() const { return problem == Problem::None; }
-};
-
-// path: absolute and without links, as the kernel names a file a program
-// runs. With device and inode given, the file there must be that one.
+// TrustWalk::check() of a path as Qt names it.
 Finding check(const QString &path, dev_t device = 0, ino_t inode = 0);
 
 struct MappedFile

@@ -25,10 +25,13 @@ SetupOptions SetupOptions::parse(const QStringList &arguments)
     bool hasRemovalSwitch = false;
     QString insPath;
     bool hasInsPath = false;
+    // Whether anything but /S, /U: and "packaged" was given.
+    bool anyOther = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString argument = arguments.at(i);
         if (argument == QLatin1String("/?")) {
             options.help = true;
+            anyOther = true;
             continue;
         }
         if (argument == QLatin1String("/S")) {
@@ -53,6 +56,13 @@ SetupOptions SetupOptions::parse(const QStringList &arguments)
         QString name = word.section(QLatin1Char('='), 0, 0).toLower();
         const bool hasValue = word.contains(QLatin1Char('='));
         QString value = word.section(QLatin1Char('='), 1);
+        if (name == QLatin1String("packaged")) {
+            if (hasValue)
+                fail(argument);
+            options.packaged = true;
+            continue;
+        }
+        anyOther = true;
 
         if (name == QLatin1String("uninstall")) {
             bool on = true;
@@ -64,10 +74,6 @@ SetupOptions SetupOptions::parse(const QStringList &arguments)
         }
         if (name == QLatin1String("help") || name == QLatin1String("h")) {
             options.help = true;
-            continue;
-        }
-        if (name == QLatin1String("packaged")) {
-            options.packaged = true;
             continue;
         }
         static const QStringList valued = {
@@ -112,6 +118,9 @@ SetupOptions SetupOptions::parse(const QStringList &arguments)
     options.folder = hasRemovalSwitch && !removalSwitch.isEmpty() ? removalSwitch : insPath;
     if (!options.package.isEmpty() && options.sha256.isEmpty())
         fail(QStringLiteral("--sha256"));
+    // The package's scripts' own form, whose folder SetupRunner checks.
+    if (options.packaged && (!options.silent || !hasRemovalSwitch || removalSwitch.isEmpty() || anyOther))
+        fail(QStringLiteral("--packaged"));
     return options;
 }
 
@@ -133,6 +142,11 @@ QString SetupOptions::usage()
         "  --package=<url|file> --sha256=<hex>\n"
         "                         install from a setup package with that digest\n"
         "  --help, -h, /?         print this and exit\n"
+        "  /S --packaged /U:<folder>\n"
+        "                         for the Debian package's scripts alone: the package's\n"
+        "                         own Crandel stops every user's programs of its folder\n"
+        "                         <folder> and writes nothing; in any other form, or\n"
+        "                         from any other Crandel, it is refused (exit code 2)\n"
         "\n"
         "Options may also be written -name=value, -name value or --name value.\n"
         "\n"

@@ -14,9 +14,11 @@
 //   language <name>      the setup's own language
 //   package <url|file>, sha256 <hex>   install from a setup package
 // and the switches /S (silent: no window, no question) and /U:<folder>
-// (remove that installation). "packaged" acts on the package manager's
-// installation (the package's scripts): setup then keeps no log of its own,
-// since a purge would leave it behind.
+// (remove that installation). "packaged" is the Debian package's scripts'
+// own: "/S --packaged /U:<the package's folder>", nothing else besides, run
+// by the Crandel of that folder (SetupRunner checks), stops every user's
+// programs there and writes nothing, no log either, which a purge would
+// leave behind. Any other form is a wrong command line.
 struct SetupOptions
 {
     enum Mode { Install, Uninstall };

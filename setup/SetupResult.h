@@ -34,9 +34,6 @@ enum class SetupError {
     ProcessesRemain,
     // The installation is gone, but files it could not take stay in its folder.
     RemovalIncomplete,
-    // Run as root, the setup program (detail) could be changed by another
-    // user: items says why, then names the setup program to run instead.
-    ProgramUnsafe,
 };
 
 // Why a removal left an entry of the installation folder where it was.

@@ -1,44 +1,23 @@
 #include "SetupRunner.h"
 
-#include "ProgramTrust.h"
 #include "install/InstallLayout.h"
 #include "install/InstallManifest.h"
 #include "install/Installer.h"
 #include "install/PackageSource.h"
 #include "removal/InstallationLog.h"
 #include "removal/Uninstaller.h"
-#include "removal/UserAccount.h"
 #include "ui/SetupTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
-#include <vector>
 
-#include <grp.h>
 #include <unistd.h>
-
-namespace {
-QString unsafeGroupName(gid_t group)
-{
-    struct group entry {};
-    struct group *found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->gr_name)
-        return QFile::decodeName(found->gr_name);
-    return QString::number(group);
-}
-
-QString unsafeUserName(uid_t user)
-{
-    UserAccount account;
-    return lookUpUserAccount(user, &account) && !account.name.isEmpty() ? account.name : QString::number(user);
-}
-} // namespace
 
 SetupRunner::SetupRunner(const SetupOptions &options, QObject *parent)
     : QObject(parent)
@@ -51,34 +30,24 @@ bool SetupRunner::isAdministrator()
     return ::geteuid() == 0;
 }
 
-SetupResult SetupRunner::unsafeProgram(const ProgramTrust::Finding &finding, const QString &program)
-{
-    QString why;
-    switch (finding.problem) {
-    case ProgramTrust::Problem::None: return {};
-    case ProgramTrust::Problem::OtherOwner:
-        why = tr("Lb_SetupUnsafeOwner").arg(finding.path, unsafeUserName(finding.owner));
-        break;
-    case ProgramTrust::Problem::GroupWritable:
-        why = tr("Lb_SetupUnsafeGroup").arg(finding.path, unsafeGroupName(finding.group));
-        break;
-    case ProgramTrust::Problem::EveryoneWritable: why = tr("Lb_SetupUnsafeEveryone").arg(finding.path); break;
-    case ProgramTrust::Problem::Unverifiable: why = tr("Lb_SetupUnsafeUnverifiable").arg(finding.path); break;
-    }
-    const QString packaged
-        = QDir(InstallLayout::defaultFolder(true)).filePath(InstallLayout::setupProgramFiles().first());
-    return SetupResult::failure(SetupError::ProgramUnsafe, program, {why, packaged});
-}
-
 QString SetupRunner::ownFolder()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+bool SetupRunner::isPackagesOwnRun() const
+{
+    const QString own = QFileInfo(ownFolder()).canonicalFilePath();
+    return !own.isEmpty() && QFileInfo(m_options.folder).canonicalFilePath() == own
+        && InstallManifest::read(m_options.folder, qEnvironmentVariable("DPKG_ROOT")).packaged;
 }
 
 SetupResult SetupRunner::run()
 {
     if (!m_options.error.isEmpty())
         return SetupResult::failure(SetupError::BadOption, m_options.error);
+    if (m_options.packaged && !isPackagesOwnRun())
+        return SetupResult::failure(SetupError::BadOption, QStringLiteral("--packaged"));
     const bool removal = m_options.mode == SetupOptions::Uninstall;
     const SetupResult result = removal ? uninstall() : install();
     // The package's scripts run setup for the package manager, whose files
@@ -107,7 +76,6 @@ SetupResult SetupRunner::install()
     settings.channel = m_options.channel;
     settings.androidVer = m_options.androidVer;
     settings.gameId = m_options.gameId;
-    settings.packaged = m_options.packaged;
     settings.administrator = isAdministrator();
 
     // The unpacked package lives until the installation has copied it.

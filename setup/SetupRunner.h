@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ProgramTrust.h"
 #include "SetupOptions.h"
 #include "SetupResult.h"
 
@@ -24,10 +23,6 @@ public:
     QString folder() const { return m_folder; }
 
     static bool isAdministrator();
-    // What root is told when the setup program it runs (program), or a
-    // library of it, could be changed by another user (finding, from
-    // ProgramTrust::checkRunning): ProgramUnsafe, naming the one to run.
-    static SetupResult unsafeProgram(const ProgramTrust::Finding &finding, const QString &program);
     // The folder a removal works on when the command line names none.
     static QString ownFolder();
 
@@ -35,6 +30,9 @@ signals:
     void progress(int percent, const QString &step);
 
 private:
+    // The Debian package's scripts' run: its folder's own setup program
+    // names that folder, whose record is the package's.
+    bool isPackagesOwnRun() const;
     SetupResult install();
     SetupResult uninstall();
 

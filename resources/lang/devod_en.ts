@@ -300,22 +300,6 @@ A terminal opened with “Open terminal” is set up already.</translation>
         <source>Lb_SetupDownloading</source>
         <translation>Downloading the setup package…</translation>
     </message>
-    <message>
-        <source>Lb_SetupUnsafeEveryone</source>
-        <translation>every user may change %1</translation>
-    </message>
-    <message>
-        <source>Lb_SetupUnsafeGroup</source>
-        <translation>the group %2 may change %1</translation>
-    </message>
-    <message>
-        <source>Lb_SetupUnsafeOwner</source>
-        <translation>%1 belongs to the user %2</translation>
-    </message>
-    <message>
-        <source>Lb_SetupUnsafeUnverifiable</source>
-        <translation>%1 cannot be looked at without following a link, or is not the file that runs</translation>
-    </message>
 </context>
 <context>
     <name>SetupDialog</name>
@@ -481,10 +465,6 @@ A terminal opened with “Open terminal” is set up already.</translation>
     <message>
         <source>Tips_SetupProcessesRemain</source>
         <translation>Programs of the installation in %1 are still running and could not be ended: %2. Nothing was removed. Close them and try again.</translation>
-    </message>
-    <message>
-        <source>Tips_SetupProgramUnsafe</source>
-        <translation>%1 does not run as root: %2, so another user could have changed the program. Nothing was changed. As root, run the package's %3, or the Crandel of a setup package that root unpacked into a folder only root may change.</translation>
     </message>
     <message>
         <source>Tips_SetupProgramsChanged</source>

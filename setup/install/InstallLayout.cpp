@@ -25,6 +25,7 @@ const QList<PayloadFile> &payload()
         {"Marlot", true, true, nullptr},
         {"Ziroza", true, true, nullptr},
         {"Crandel", true, true, nullptr},
+        {"libCrandel.so", true, false, nullptr},
         {"Quobb", false, true, nullptr},
         {"Sorvick", true, true, nullptr},
         {"libDevodBase.so", true, false, nullptr},
@@ -68,7 +69,8 @@ QStringList executables()
 
 QStringList setupProgramFiles()
 {
-    return {QStringLiteral("Crandel"), QStringLiteral("libDevod.so"), QStringLiteral("libDevodBase.so")};
+    return {QStringLiteral("Crandel"), QStringLiteral("libCrandel.so"), QStringLiteral("libDevod.so"),
+            QStringLiteral("libDevodBase.so")};
 }
 
 QString manifestName()

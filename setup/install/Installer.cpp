@@ -147,11 +147,7 @@ SetupResult Installer::run()
 
     emit progress(5, tr("Lb_SetupCheckingFolder"));
     const QString requested = QDir::cleanPath(m_settings.folder);
-    // A package's folder is only ever completed where it lies, never filled from elsewhere.
-    if (m_settings.packaged && QFileInfo(source).canonicalFilePath() != InstallPathCheck::resolved(requested))
-        return SetupResult::failure(SetupError::BadOption, requested);
-    const SetupResult place = m_settings.packaged ? InstallPathCheck::checkPlace(requested, QDir::homePath(), false)
-                                                  : InstallPathCheck::check(requested, bytes / kMiB + 1);
+    const SetupResult place = InstallPathCheck::check(requested, bytes / kMiB + 1);
     if (!place.ok())
         return place;
 
@@ -171,7 +167,6 @@ SetupResult Installer::run()
     manifest.folder = walk.path;
     manifest.createdFolder = earlier.isValid() ? earlier.createdFolder : !existed;
     manifest.createdParents = earlier.isValid() ? earlier.createdParents : std::max(0, walk.made - 1);
-    manifest.packaged = m_settings.packaged;
     manifest.desktopEntries = earlier.desktopEntries;
     manifest.dataFolders = earlier.dataFolders;
     // Recorded before they are written, so that a half-done installation is removed whole.
@@ -179,7 +174,7 @@ SetupResult Installer::run()
         manifest.files << QLatin1String(file.name);
     manifest.files << InstallLayout::settingFiles();
     manifest.files.removeDuplicates();
-    const bool forEveryUser = m_settings.packaged || m_settings.administrator;
+    const bool forEveryUser = m_settings.administrator;
     for (const QString &name : InstallLayout::dataFolders()) {
         if (!forEveryUser && !QFileInfo::exists(QDir(at).filePath(name)))
             manifest.dataFolders << name;
@@ -238,7 +233,7 @@ SetupResult Installer::copyPayload(const QString &source, const QString &folder,
         const InstallLayout::PayloadFile &file = files.at(i);
         const QString name = QLatin1String(file.name);
         const QString to = QDir(target).filePath(name);
-        // In place, the files the package laid out stay; only what it cannot carry is written.
+        // Installed again from its own folder: the files already there stay; only what is missing is written.
         if (inPlace && InstallPathCheck::reachedWithoutLinks(target, name) && QFileInfo(to).isFile()
             && !QFileInfo(to).isSymLink())
             continue;
@@ -342,10 +337,7 @@ QStringList Installer::writeDesktopEntries(const QString &folder, QStringList *f
     removal.comment.clear();
     removal.command = QStringList{dir.filePath(QStringLiteral("Crandel")), QStringLiteral("--uninstall")};
 
-    QList<DesktopEntries::Entry> entries{console};
-    // A package is removed through the package manager, never by a user's menu entry.
-    if (!m_settings.packaged)
-        entries.append(removal);
+    const QList<DesktopEntries::Entry> entries{console, removal};
     QStringList written;
     for (const DesktopEntries::Entry &entry : qAsConst(entries)) {
         const QString path = DesktopEntries::instance()->write(entry, m_settings.administrator);

@@ -26,8 +26,6 @@ public:
         QString channel;
         QString androidVer;
         QString gameId;
-        // The files are already in place (laid out by the package manager).
-        bool packaged = false;
         // Installed for every user of the machine: menu entries for all of
         // them, and no data folders, since each user's files go to their own.
         bool administrator = false;

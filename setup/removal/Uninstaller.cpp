@@ -39,9 +39,13 @@ SetupResult checkRemovalPlace(const QString &folder)
 // The installation folder held, then the folders made for its deep path,
 // each while empty and still the folder it was, removed from the folder
 // above it held open. The installation folder moved away, or swapped for a
-// link, meanwhile is kept and named; the folders above go only while empty.
+// link, meanwhile is kept and named; the folders above go only while empty,
+// and only while they are the installation's owner's: how many there are is
+// the record's word, which its owner may have changed, so one of root's or
+// of another user is kept and named.
 void removeCreatedFolders(const InstallManifest &manifest, const FolderDescriptor &folder, FolderRemoval *removal)
 {
+    const uid_t owner = folder.owner();
     const QFileInfo info(manifest.folder);
     FolderDescriptor above = FolderDescriptor::openPath(info.path());
     if (info.isRoot() || !above.isValid()) {
@@ -55,8 +59,14 @@ void removeCreatedFolders(const InstallManifest &manifest, const FolderDescripto
     QString path = info.path();
     for (int i = 0; i < manifest.createdParents; ++i) {
         const QFileInfo parent(path);
+        if (parent.isRoot())
+            return;
+        if (above.owner() != owner) {
+            removal->keep(path + QLatin1Char('/'), KeptReason::OtherOwner);
+            return;
+        }
         FolderDescriptor grandparent = FolderDescriptor::openPath(parent.path());
-        if (parent.isRoot() || !grandparent.isValid() || grandparent.removeHeldFolder(parent.fileName(), above) != 0)
+        if (!grandparent.isValid() || grandparent.removeHeldFolder(parent.fileName(), above) != 0)
             return;
         above = std::move(grandparent);
         path = parent.path();
@@ -109,7 +119,7 @@ SetupResult Uninstaller::run()
     if (own.isValid() && own.folder != manifest.folder && !own.packaged && !m_settings.everyUser)
         return SetupResult::failure(SetupError::OtherInstallation, m_settings.folder);
     // The package's scripts stop the programs of the package's own folder alone.
-    if (m_settings.packaged && own.isValid() && own.folder != manifest.folder)
+    if (m_settings.packaged && (!own.packaged || own.folder != manifest.folder))
         return SetupResult::failure(SetupError::OtherInstallation, m_settings.folder);
     // A package is removed with the package manager: by hand, nothing of it
     // is stopped or touched, as nothing is installed into it.
@@ -134,14 +144,20 @@ SetupResult Uninstaller::run()
     if (!stopped.ok())
         return stopped;
 
+    // The package's scripts stop the programs before the package manager
+    // changes their files, and nothing else: every file there is its own.
+    if (m_settings.packaged) {
+        emit progress(100, tr("Lb_SetupRemoved"));
+        return removalResult(m_folder, {});
+    }
+
     emit progress(40, tr("Lb_SetupRemovingShortcuts"));
     FolderRemoval removal(folder, manifest);
     MenuEntryRemoval(m_folder, folder.owner()).remove(manifest.desktopEntries, &removal);
 
     // The package manager removes a package's files, its record among them,
-    // and a purge what the administrator added: nothing else is there. Run
-    // by its scripts, setup touches none of them, whatever the record says.
-    if (manifest.packaged || m_settings.packaged) {
+    // and a purge what the administrator added: nothing else is there.
+    if (manifest.packaged) {
         emit progress(100, tr("Lb_SetupRemoved"));
         return removalResult(m_folder, removal.kept());
     }

@@ -23,10 +23,10 @@
 // nothing else, only where setup's log lists the installation (FolderRemoval);
 // anything else stays and is named in the result with why, and the folder
 // itself goes only when setup created it and nothing else is left.
-// In a package's installation, or run by the package's scripts, the package
-// manager owns every file: only the programs are stopped and menu entries
-// its record names removed. A folder the package manager lists as a
-// package's is removed only by that package's scripts.
+// In a package's installation the package manager owns every file: only the
+// programs are stopped and the menu entries its record names removed; run by
+// the package's scripts, only the programs are stopped. A folder the package
+// manager lists as a package's is removed only by that package's scripts.
 // Blocking; run it off the GUI thread.
 class Uninstaller : public QObject
 {
@@ -41,7 +41,8 @@ public:
         bool removeUserData = false;
         // The administrator's removal stops every user's processes of the installation.
         bool everyUser = false;
-        // Run by the package's scripts: the package manager removes the files.
+        // Run by the package's scripts, for the package's own folder: the
+        // programs are stopped, nothing is written.
         bool packaged = false;
         // Where the package manager works on a machine below its own root
         // (its DPKG_ROOT): a package's record names its folder as seen from there.

@@ -96,8 +96,6 @@ QString setupErrorText(const SetupResult &result)
     case SetupError::RemovalNotPermitted:
         return withDetail(QCoreApplication::translate("SetupTexts", "Tips_SetupRemovalNotPermitted"), d);
     case SetupError::ProcessesRemain: return withItems(setupText("Tips_SetupProcessesRemain"), d, result.items);
-    case SetupError::ProgramUnsafe:
-        return setupText("Tips_SetupProgramUnsafe").arg(d, result.items.value(0), result.items.value(1));
     case SetupError::RemovalIncomplete:
         return withDetail(setupText("Tips_SetupRemovalIncomplete"), d) + QLatin1Char('\n') + keptFilesText(result.kept);
     }

@@ -15,6 +15,7 @@ private slots:
     void initTestCase();
     void everyProgramAndLibraryBindsNowWithReadOnlyRelocations();
     void optimisedBuildIsFortifiedAndStackProtected();
+    void setupProgramLoadsNothingFromItsFolder();
 
 private:
     static QString readelf(const QStringList &arguments, const QString &file);
@@ -47,8 +48,8 @@ void TestBuildHardening::initTestCase()
 void TestBuildHardening::everyProgramAndLibraryBindsNowWithReadOnlyRelocations()
 {
     const QDir bin(QStringLiteral(TEST_PROGRAMS_DIR));
-    for (const char *name : {"Marlot", "Ziroza", "Crandel", "Sorvick", "Quobb", "libDevod.so", "libDevodBase.so",
-                             "librtc.so", "libBrennal.so"}) {
+    for (const char *name : {"Marlot", "Ziroza", "Crandel", "Sorvick", "Quobb", "libCrandel.so", "libDevod.so",
+                             "libDevodBase.so", "librtc.so", "libBrennal.so"}) {
         const QString file = bin.filePath(QLatin1String(name));
         QVERIFY2(QFile::exists(file), name);
         QVERIFY2(bindsNowWithReadOnlyRelocations(readelf({"-d"}, file), readelf({"-l"}, file)), name);
@@ -106,6 +107,23 @@ void TestBuildHardening::optimisedBuildIsFortifiedAndStackProtected()
              qPrintable(symbols));
     QVERIFY2(symbols.contains(QStringLiteral("__stack_chk_fail")), qPrintable(symbols));
     QVERIFY(bindsNowWithReadOnlyRelocations(readelf({"-d"}, probe), readelf({"-l"}, probe)));
+}
+
+// Root's setup program checks its folder before anything of it is loaded:
+// the loader must find none of the libraries it needs there first, as it
+// would through a run path.
+void TestBuildHardening::setupProgramLoadsNothingFromItsFolder()
+{
+    const QDir bin(QStringLiteral(TEST_PROGRAMS_DIR));
+    const QString dynamic = readelf({"-d"}, bin.filePath(QStringLiteral("Crandel")));
+    QVERIFY(!dynamic.isEmpty());
+    QVERIFY2(!dynamic.contains(QStringLiteral("(RPATH)")) && !dynamic.contains(QStringLiteral("(RUNPATH)")),
+             qPrintable(dynamic));
+    static const QRegularExpression needed(QStringLiteral("\\(NEEDED\\).*\\[(.+)\\]"));
+    for (auto it = needed.globalMatch(dynamic); it.hasNext();) {
+        const QString library = it.next().captured(1);
+        QVERIFY2(!bin.exists(library), qPrintable(library));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBuildHardening)

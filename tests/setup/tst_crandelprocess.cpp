@@ -1,6 +1,7 @@
 #include "FakeAdb.h"
 #include "FakeHttpServer.h"
 #include "FileModes.h"
+#include "PackageRecord.h"
 #include "SetupSandbox.h"
 #include "SimulatorProcess.h"
 #include "TestPrograms.h"
@@ -21,6 +22,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+// Every entry below folder with what it is: a file's SHA-256, "folder" or
+// "link", so that two looks show anything written, changed or removed.
+QMap<QString, QString> crandelProcessFiles(const QString &folder)
+{
+    QMap<QString, QString> found;
+    const QDir base(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString what = entry.isSymLink() ? QStringLiteral("link")
+            : entry.isDir()                    ? QStringLiteral("folder")
+                                               : PackageSource::fileSha256(entry.filePath());
+        found.insert(base.relativeFilePath(entry.filePath()), what);
+    }
+    return found;
+}
+} // namespace
+
 // The built setup program as a user and the package scripts run it: into a
 // folder with spaces and quotes, the installed console started from there,
 // then removed by the installed setup program, its own files included.
@@ -32,6 +53,7 @@ private slots:
     void cleanup();
     void installRunRemove();
     void installTreeAndPackageScripts();
+    void packagedIsThePackagesScriptsAlone();
     void installsFromCheckedSetupPackage();
     void helpPrintsUsageWithoutAWindow();
     void hostileFoldersAreRefused_data();
@@ -185,16 +207,10 @@ void TestCrandelProcess::installTreeAndPackageScripts()
                              "RaVadur.png"})
         QVERIFY2(QFileInfo(QDir(folder).filePath(name)).isFile(), name);
 
-    // Completed with the record a package carries: the files are the package manager's.
-    QByteArray errors;
-    QCOMPARE(crandel(QDir(folder).filePath("Crandel"), {"/S", "--packaged", "--insPath=" + folder}, &errors), 0);
-    QVERIFY2(errors.isEmpty(), errors.constData());
+    // With the record the package carries: the files are the package manager's.
+    QVERIFY(writePackageRecord(folder));
     QVERIFY(InstallManifest::read(folder).packaged);
-    const QString menu = ::geteuid() == 0 ? m_sandbox->systemMenu() : m_sandbox->userMenu();
-    QVERIFY(QFileInfo::exists(QDir(menu).filePath("RaVadur.desktop")));
-    QVERIFY(!QFileInfo::exists(QDir(menu).filePath("RaVadur-uninstall.desktop")));
-    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    const QStringList packaged = QDir(folder).entryList(everything, QDir::Name);
+    const QMap<QString, QString> packaged = crandelProcessFiles(folder);
 
     // The installed console finds its libraries; the removal's script asks it to go.
     QProcess console;
@@ -216,25 +232,74 @@ void TestCrandelProcess::installTreeAndPackageScripts()
         return sh.waitForFinished(TestWaits::programShown) ? sh.exitCode() : -1;
     };
     // An upgrade's removal step stops the programs before their files are
-    // replaced; the new package lays its entries again.
+    // replaced, and so does a removal's.
     QCOMPARE(script("prerm", "upgrade"), 0);
     QVERIFY(console.waitForFinished(TestWaits::programShown));
     QCOMPARE(console.exitCode(), 0);
-    QCOMPARE(crandel(QDir(folder).filePath("Crandel"), {"/S", "--packaged", "--insPath=" + folder}, &errors), 0);
-    QVERIFY(QFileInfo::exists(QDir(menu).filePath("RaVadur.desktop")));
     console.start(QDir(folder).filePath("Marlot"), QStringList());
     QVERIFY(console.waitForStarted(TestWaits::programShown));
     QVERIFY2(waitForConsoleServer(console), console.readAllStandardError().constData());
     QCOMPARE(script("prerm", "remove"), 0);
     QVERIFY(console.waitForFinished(TestWaits::programShown));
     QCOMPARE(console.exitCode(), 0);
-    QVERIFY(QDir(menu).isEmpty());
-    // Every file stays for the package manager to remove, and the setup
-    // program kept no log of a removal nobody can see.
-    QCOMPARE(QDir(folder).entryList(everything, QDir::Name), packaged);
+    // Every file stays for the package manager to remove, the record as it
+    // was packed, and the setup program wrote nothing, not even a log.
+    QCOMPARE(crandelProcessFiles(folder), packaged);
     QVERIFY(!QFileInfo::exists(m_sandbox->userData() + "/setup"));
+    for (const QString &menu : {m_sandbox->userMenu(), m_sandbox->systemMenu()})
+        QVERIFY(!QFileInfo::exists(menu) || QDir(menu).isEmpty());
     QCOMPARE(script("postrm", "purge"), 0);
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+// "--packaged" is what the package's scripts run: "/S --packaged /U:<the
+// package's folder>" by that folder's own setup program, which stops the
+// programs there and writes nothing. Any other form, from the package's
+// setup program, a user's own or another, is a wrong command line that
+// changes nothing: no record, menu entry or log.
+void TestCrandelProcess::packagedIsThePackagesScriptsAlone()
+{
+    const QString source = m_sandbox->makeSource(QStringLiteral("sleeper"));
+    QVERIFY(!source.isEmpty());
+    const QString package = QDir(m_sandbox->path()).filePath("opt/RaVadur");
+    QVERIFY(QDir().mkpath(package));
+    for (const QString &name : QDir(source).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(source).filePath(name), QDir(package).filePath(name)));
+    QVERIFY(writePackageRecord(package));
+    const QString prefix = m_sandbox->prefix();
+    QByteArray errors;
+    QCOMPARE(crandel(TestPrograms::path("Crandel"), {"/S", "--insPath=" + prefix}, &errors), 0);
+    const QString packagesSetup = QDir(package).filePath("Crandel");
+    const QString usersSetup = QDir(prefix).filePath("Crandel");
+    const QMap<QString, QString> before = crandelProcessFiles(m_sandbox->path());
+
+    const QList<QPair<QString, QStringList>> refused = {
+        {packagesSetup, {"/S", "--packaged"}},
+        {packagesSetup, {"/S", "--packaged", "--insPath=" + package}},
+        {packagesSetup, {"/S", "--packaged", "/U:" + package, "--createLnk=1"}},
+        {packagesSetup, {"/S", "--packaged", "/U:" + prefix}},
+        {usersSetup, {"/S", "--packaged", "/U:" + prefix}},
+        {TestPrograms::path("Crandel"), {"/S", "--packaged", "/U:" + package}},
+    };
+    for (const auto &run : refused) {
+        const QString what = run.first + ' ' + run.second.join(' ');
+        QCOMPARE(crandel(run.first, run.second, &errors), 2);
+        QVERIFY2(errors.contains("--packaged"), qPrintable(what + ": " + errors));
+        QVERIFY2(crandelProcessFiles(m_sandbox->path()) == before, qPrintable(what));
+    }
+
+    QProcess window;
+    window.start(QDir(package).filePath("Ziroza"), QStringList());
+    QVERIFY(window.waitForStarted(TestWaits::programShown));
+    QCOMPARE(crandel(packagesSetup, {"/S", "--packaged", "/U:" + package}, &errors), 0);
+    QVERIFY2(errors.isEmpty(), errors.constData());
+    QVERIFY(window.waitForFinished(TestWaits::programShown));
+    QCOMPARE(crandelProcessFiles(m_sandbox->path()), before);
+
+    QProcess help;
+    help.start(packagesSetup, {"--help"});
+    QVERIFY(help.waitForFinished(TestWaits::programShown));
+    QVERIFY(help.readAllStandardOutput().contains("/S --packaged /U:<folder>"));
 }
 
 void TestCrandelProcess::installsFromCheckedSetupPackage()

@@ -1,3 +1,4 @@
+#include "PackageRecord.h"
 #include "SetupSandbox.h"
 #include "TestUserAccount.h"
 #include "TestWaits.h"
@@ -58,6 +59,7 @@ private slots:
     void linksOnTheWayAreNeverFollowed();
     void administratorsRemovalTakesTheUsersMenuEntries();
     void administratorRemovesWithThePackagesSetupOnly();
+    void rootLoadsNothingAnotherUserPlanted();
 
 private:
     // Crandel from the sandbox's setup folder, as root or as the account.
@@ -265,9 +267,9 @@ void TestCrandelUsers::administratorRemovesWithThePackagesSetupOnly()
     };
     const QString package = QDir(m_sandbox->path()).filePath("opt/RaVadur");
     QVERIFY(copySetup(package));
+    QVERIFY(writePackageRecord(package));
     const QString packagesSetup = QDir(package).filePath("Crandel");
     QByteArray errors;
-    QCOMPARE(crandelFrom(packagesSetup, {"/S", "--packaged", "--insPath=" + package}, &errors), 0);
     const QString shared = QDir(m_sandbox->path()).filePath("shared");
     QVERIFY(copySetup(shared));
     QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
@@ -298,6 +300,92 @@ void TestCrandelUsers::administratorRemovesWithThePackagesSetupOnly()
     QCOMPARE(menuEntriesIn(menu), QStringList());
     QCOMPARE(everythingBelow(package), before.value(package));
     QCOMPARE(everythingBelow(m_sandbox->systemMenu()), before.value(m_sandbox->systemMenu()));
+}
+
+// Root's setup program and its libraries copied into a folder of root's
+// that every user may add to, sticky as /tmp is: the other user adds a
+// library that the setup's libraries ask the loader for, and a platform
+// plug-in beside the program and in a folder of theirs that the environment
+// root was handed names (`su` without "-" keeps QT_PLUGIN_PATH). Every road
+// refuses before anything of theirs is loaded. The package's setup program,
+// started with that environment and Qt's plug-in option, loads nothing of
+// theirs either, and shows its window from Qt's own plug-ins.
+void TestCrandelUsers::rootLoadsNothingAnotherUserPlanted()
+{
+    const QString planted = QDir(QStringLiteral(TEST_PLUGINS_DIR)).filePath("planted/libplantedcode.so");
+    QVERIFY2(QFileInfo::exists(planted), qPrintable(planted));
+    const QDir source(QFileInfo(m_setup).path());
+    const auto copySetup = [&source](const QString &to) {
+        if (!QDir().mkpath(to))
+            return false;
+        for (const QString &name : source.entryList(QDir::Files)) {
+            if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
+                return false;
+        }
+        return true;
+    };
+    const QString sticky = QDir(m_sandbox->path()).filePath("sticky");
+    QVERIFY(copySetup(sticky));
+    QVERIFY(::chmod(QFile::encodeName(sticky).constData(), 01777) == 0);
+    const QString theirs = QDir(m_intruder->home()).filePath("plugins");
+    const auto plant = [&](const QString &path) {
+        return QDir().mkpath(QFileInfo(path).path()) && QFile::copy(planted, path);
+    };
+    QVERIFY(plant(QDir(sticky).filePath("libxcb-keysyms.so.1")));
+    QVERIFY(plant(QDir(sticky).filePath("platforms/libplanted.so")));
+    QVERIFY(plant(QDir(theirs).filePath("platforms/libplanted.so")));
+    for (const QString &path : {QDir(sticky).filePath("libxcb-keysyms.so.1"), QDir(sticky).filePath("platforms"), theirs})
+        QVERIFY(m_intruder->giveAway(path));
+    const auto ranAnywhere = [&] {
+        QStringList ran;
+        for (const QString &folder : {sticky, theirs}) {
+            QDirIterator it(folder, {"*.ran"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                ran << it.next();
+        }
+        return ran;
+    };
+
+    QByteArray errors;
+    QCOMPARE(crandel({"/S"}, &errors, m_owner.get()), 0);
+    const QString installation = userInstallation(*m_owner);
+    QProcessEnvironment handed = m_sandbox->environment();
+    handed.insert("QT_PLUGIN_PATH", theirs);
+    handed.insert("QT_QPA_PLATFORM_PLUGIN_PATH", QDir(theirs).filePath("platforms"));
+    const QString stickysSetup = QDir(sticky).filePath("Crandel");
+    const QList<QStringList> roads = {{"--help"}, {"/S", "/U:" + installation}, {"--uninstall", "--insPath=" + installation}};
+    for (const QStringList &road : roads) {
+        QProcess process;
+        process.setProcessEnvironment(handed);
+        process.start(stickysSetup, road);
+        QVERIFY(process.waitForFinished(TestWaits::programShown));
+        const QByteArray said = process.readAllStandardError();
+        QVERIFY2(ranAnywhere().isEmpty(), qPrintable(road.join(' ') + ": " + ranAnywhere().join(", ")));
+        QCOMPARE(process.exitCode(), 1);
+        const QByteArray refusal = stickysSetup.toUtf8() + " does not run as root: every user may change " + sticky.toUtf8();
+        QVERIFY2(said.contains(refusal), said.constData());
+        QVERIFY(said.contains("run the package's /opt/RaVadur/Crandel"));
+    }
+    QVERIFY(QFileInfo::exists(QDir(installation).filePath("Marlot")));
+
+    const QString package = QDir(m_sandbox->path()).filePath("opt/RaVadur");
+    QVERIFY(copySetup(package));
+    QVERIFY(writePackageRecord(package));
+    QProcess window;
+    window.setProcessEnvironment(handed);
+    window.start(QDir(package).filePath("Crandel"), {"-platformpluginpath", QDir(theirs).filePath("platforms")});
+    QVERIFY(window.waitForStarted(TestWaits::programShown));
+    // The window's platform plug-in is loaded, Qt's own, or the program ended.
+    const QString maps = QStringLiteral("/proc/%1/maps").arg(window.processId());
+    const auto platformLoaded = [&] {
+        QFile file(maps);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("/platforms/libqoffscreen.so");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(platformLoaded() || window.state() == QProcess::NotRunning, TestWaits::programShown);
+    QVERIFY2(ranAnywhere().isEmpty(), qPrintable(ranAnywhere().join(", ")));
+    QVERIFY2(window.state() == QProcess::Running, window.readAllStandardError().constData());
+    window.kill();
+    QVERIFY(window.waitForFinished(TestWaits::programShown));
 }
 
 QTEST_GUILESS_MAIN(TestCrandelUsers)

@@ -87,6 +87,7 @@ class TestDebianPackage : public QObject
 private slots:
     void initTestCase();
     void controlAndContents();
+    void copyrightNamesTheThirdPartyCodeItCarries();
     void menuEntryAndIconsAreThePackagesOwn();
     void recordHoldsTheDigestsOfThePackedFiles();
     void installRemovePurgeLeaveNothingButThePackagesFiles();
@@ -252,6 +253,54 @@ void TestDebianPackage::controlAndContents()
         "|usr/share/icons/hicolor/(scalable|\\d+x\\d+)/apps/ravadur\\.(svg|png)")));
     for (const QString &path : qAsConst(m_contents))
         QVERIFY2(path.startsWith("opt/RaVadur/") || outside.match(path).hasMatch(), qPrintable(path));
+}
+
+// libDevod.so carries SQLite3 Multiple Ciphers whole, SQLite and the cipher
+// code of others inside it, and Marlot simdjson's inline header code: each is
+// named with its licence, in the versions built, and every licence a file
+// paragraph names has its text. The console opens links with xdg-open, which
+// no dependency brings.
+void TestDebianPackage::copyrightNamesTheThirdPartyCodeItCarries()
+{
+    const QString recommends = run("dpkg-deb", {"-f", m_deb, "Recommends"});
+    QVERIFY2(QRegularExpression(QStringLiteral("(^|, )xdg-utils($|[ ,])")).match(recommends.trimmed()).hasMatch(),
+             qPrintable(recommends));
+
+    QFile file(QDir(m_unpacked.path()).filePath("usr/share/doc/ravadur/copyright"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString copyright = QString::fromUtf8(file.readAll());
+    QFile header(QStringLiteral(DEVOD_SOURCE_DIR "/third_party/sqlite3mc/sqlite3.h"));
+    QVERIFY(header.open(QIODevice::ReadOnly));
+    const QString versions = QString::fromUtf8(header.readAll());
+    for (const char *pattern : {"#define SQLITE3MC_VERSION_STRING\\s+\"([^\"]+)\"", "#define SQLITE_VERSION\\s+\"([^\"]+)\""}) {
+        const QString version = QRegularExpression(QLatin1String(pattern)).match(versions).captured(1);
+        QVERIFY2(!version.isEmpty() && copyright.contains(version), pattern);
+    }
+    for (const char *name : {"Ulrich Telle", "Frank Denis", "Olivier Gay", "Daniel Dinu", "Thomas Pornin",
+                             "Joseph Birr-Pixton", "Alexander Peslyak", "Steve Reid", "Szymon Stefanek", "sqleet",
+                             "Ascon", "simdjson"})
+        QVERIFY2(copyright.contains(QLatin1String(name)), name);
+
+    // Paragraphs: the file ones name their licences, which stand-alone ones give in full.
+    QMap<QString, QString> fileLicences;
+    QStringList licenceTexts;
+    for (const QString &paragraph : copyright.split(QRegularExpression(QStringLiteral("\\n\\s*\\n")))) {
+        const QStringList lines = paragraph.split('\n');
+        const QRegularExpressionMatch licence
+            = QRegularExpression(QStringLiteral("^License: (.+)$"), QRegularExpression::MultilineOption).match(paragraph);
+        if (lines.first().startsWith("Files: "))
+            fileLicences.insert(lines.first().mid(7), licence.captured(1));
+        else if (lines.first().startsWith("License: ") && lines.size() > 1)
+            licenceTexts << lines.first().mid(9);
+    }
+    QVERIFY2(fileLicences.value("third_party/sqlite3mc/*").contains("Expat"), qPrintable(copyright));
+    QVERIFY(fileLicences.value("third_party/sqlite3mc/*").contains("public-domain"));
+    for (auto it = fileLicences.cbegin(); it != fileLicences.cend(); ++it) {
+        if (it.key() == "*")
+            continue;
+        for (const QString &name : it.value().split(QRegularExpression(QStringLiteral(" (and|or) "))))
+            QVERIFY2(licenceTexts.contains(name), qPrintable(it.key() + ": " + name));
+    }
 }
 
 void TestDebianPackage::menuEntryAndIconsAreThePackagesOwn()

@@ -143,7 +143,6 @@ void TestInstaller::refusalsCreateNothing_data()
     QTest::newRow("channel ending in a line break") << "channel end" << int(SetupError::BadOption);
     QTest::newRow("source without the console") << "source" << int(SetupError::SourceIncomplete);
     QTest::newRow("folder of other files") << "folder" << int(SetupError::PathNotEmpty);
-    QTest::newRow("package folder elsewhere") << "packaged" << int(SetupError::BadOption);
 }
 
 void TestInstaller::refusalsCreateNothing()
@@ -156,8 +155,6 @@ void TestInstaller::refusalsCreateNothing()
         s.channel = QStringLiteral("abc\n");
     if (change == "source")
         QVERIFY(QFile::remove(QDir(m_source).filePath("Marlot")));
-    if (change == "packaged")
-        s.packaged = true;
     QString marker;
     if (change == "folder") {
         QVERIFY(QDir().mkpath(s.folder));

@@ -42,6 +42,8 @@ private slots:
     void ownersAndModesOnTheWay_data();
     void ownersAndModesOnTheWay();
     void linksAndOtherFilesAreNotTrusted();
+    void programsFolderHoldsOnlyRootsOwn_data();
+    void programsFolderHoldsOnlyRootsOwn();
     void memoryMapNamesTheProgramsMapped();
 };
 
@@ -79,10 +81,16 @@ void TestProgramTrust::ownersAndModesOnTheWay_data()
         << 0777 << "root" << 0755 << "root" << 0755 << "root" << P::EveryoneWritable << "a";
     QTest::newRow("folder writable by another group")
         << 0755 << "root" << 0775 << "group" << 0755 << "root" << P::GroupWritable << "a/b";
-    QTest::newRow("sticky folder of root's")
+    // On the way, nobody else may rename root's folder in a sticky one; as the
+    // program's own folder, anyone may add a library beside it.
+    QTest::newRow("sticky folder of root's on the way")
         << 01777 << "root" << 0755 << "root" << 0755 << "root" << P::None << "";
-    QTest::newRow("sticky folder of another group's")
-        << 0755 << "root" << 01775 << "group" << 0755 << "root" << P::None << "";
+    QTest::newRow("sticky folder of another group's on the way")
+        << 01775 << "group" << 0755 << "root" << 0755 << "root" << P::None << "";
+    QTest::newRow("program in a sticky folder of root's")
+        << 0755 << "root" << 01777 << "root" << 0755 << "root" << P::EveryoneWritable << "a/b";
+    QTest::newRow("program in a sticky folder of another group's")
+        << 0755 << "root" << 01775 << "group" << 0755 << "root" << P::GroupWritable << "a/b";
     QTest::newRow("sticky folder another user's")
         << 01777 << "user" << 0755 << "root" << 0755 << "root" << P::OtherOwner << "a";
     QTest::newRow("root's program in another user's sticky folder")
@@ -118,7 +126,7 @@ void TestProgramTrust::ownersAndModesOnTheWay()
     const ProgramTrust::Finding finding = ProgramTrust::check(program.fileName());
     QCOMPARE(finding.problem, problem);
     if (!atFault.isEmpty())
-        QCOMPARE(finding.path, root.filePath(atFault));
+        QCOMPARE(QFile::decodeName(finding.path.c_str()), root.filePath(atFault));
     if (problem == ProgramTrust::Problem::OtherOwner)
         QCOMPARE(finding.owner, kTrustOtherUser);
     if (problem == ProgramTrust::Problem::GroupWritable)
@@ -161,7 +169,69 @@ void TestProgramTrust::linksAndOtherFilesAreNotTrusted()
     const ProgramTrust::Finding replaced
         = ProgramTrust::check(other.fileName(), running.st_dev, running.st_ino);
     QCOMPARE(replaced.problem, ProgramTrust::Problem::Unverifiable);
-    QCOMPARE(replaced.path, other.fileName());
+    QCOMPARE(QFile::decodeName(replaced.path.c_str()), other.fileName());
+}
+
+void TestProgramTrust::programsFolderHoldsOnlyRootsOwn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<ProgramTrust::Problem>("problem");
+
+    using P = ProgramTrust::Problem;
+    QTest::newRow("root's library") << "file" << 0644 << "root" << P::None;
+    QTest::newRow("root's closed folder") << "folder" << 0755 << "root" << P::None;
+    QTest::newRow("another user's library") << "file" << 0644 << "user" << P::OtherOwner;
+    QTest::newRow("library every user may change") << "file" << 0666 << "root" << P::EveryoneWritable;
+    QTest::newRow("library another group may change") << "file" << 0664 << "group" << P::GroupWritable;
+    // Where the toolkit looks for plug-ins beside the program.
+    QTest::newRow("sticky plug-in folder") << "folder" << 01777 << "root" << P::EveryoneWritable;
+    QTest::newRow("another user's plug-in folder") << "folder" << 0755 << "user" << P::OtherOwner;
+    QTest::newRow("root's link") << "link" << 0 << "root" << P::Unverifiable;
+}
+
+// Everything beside the program is what the loader and the toolkit take
+// first: as root, one entry another user could change refuses the program.
+void TestProgramTrust::programsFolderHoldsOnlyRootsOwn()
+{
+    if (::geteuid() != 0)
+        QSKIP("gives files to another user: runs as root only");
+    QFETCH(QString, kind);
+    QFETCH(int, mode);
+    QFETCH(QString, owner);
+    QFETCH(ProgramTrust::Problem, problem);
+
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QDir root(scratch.path());
+    QFile program(root.filePath("prog"));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.close();
+    struct stat running {};
+    QVERIFY(::stat(QFile::encodeName(program.fileName()).constData(), &running) == 0);
+    const std::string path = QFile::encodeName(program.fileName()).toStdString();
+    if (!TrustWalk::checkProgram(path, running.st_dev, running.st_ino).ok())
+        QSKIP("the temporary folder is not root's alone");
+
+    const QString beside = root.filePath("beside");
+    if (kind == "link") {
+        QVERIFY(QFile::link(program.fileName(), beside));
+    } else {
+        if (kind == "folder") {
+            QVERIFY(root.mkdir("beside"));
+        } else {
+            QFile file(beside);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(setTrustEntry(beside, {mode, owner}));
+    }
+    const TrustWalk::Finding finding = TrustWalk::checkProgram(path, running.st_dev, running.st_ino);
+    QCOMPARE(finding.problem, problem);
+    if (problem != ProgramTrust::Problem::None)
+        QCOMPARE(QFile::decodeName(finding.path.c_str()), beside);
+    // Only the program's own is asked of a program's folder.
+    QVERIFY(TrustWalk::check(path, running.st_dev, running.st_ino).ok());
 }
 
 void TestProgramTrust::memoryMapNamesTheProgramsMapped()

@@ -37,6 +37,8 @@ void TestSetupOptions::parses_data()
         << QStringList{"--insPath=/a", "/U:/a"} << uninstall << false << "/a" << true << "";
     QTest::newRow("uninstall=0 stays an installation")
         << QStringList{"--uninstall=0", "--channel", "c"} << install << false << "" << true << "c";
+    QTest::newRow("the package's scripts")
+        << QStringList{"/S", "--packaged", "/U:/opt/RaVadur"} << uninstall << true << "/opt/RaVadur" << true << "";
 }
 
 void TestSetupOptions::parses()
@@ -61,6 +63,16 @@ void TestSetupOptions::refuses_data()
     QTest::newRow("createLnk not a switch") << QStringList{"-createLnk=maybe"} << "-createLnk=maybe";
     QTest::newRow("switch and insPath differ") << QStringList{"/U:/a", "--insPath=/b"} << "/U:/a";
     QTest::newRow("package without digest") << QStringList{"--package=http://127.0.0.1/p.tgz"} << "--sha256";
+    // "packaged" is the package's scripts' "/S --packaged /U:<folder>" alone.
+    QTest::newRow("packaged without a folder") << QStringList{"/S", "--packaged"} << "--packaged";
+    QTest::newRow("packaged with an empty folder") << QStringList{"/S", "--packaged", "/U:"} << "--packaged";
+    QTest::newRow("packaged with a window") << QStringList{"--packaged", "/U:/opt/RaVadur"} << "--packaged";
+    QTest::newRow("packaged installation") << QStringList{"/S", "--packaged", "--insPath=/opt/RaVadur"} << "--packaged";
+    QTest::newRow("packaged removal by option")
+        << QStringList{"/S", "--packaged", "--uninstall", "--insPath=/opt/RaVadur"} << "--packaged";
+    QTest::newRow("packaged with more")
+        << QStringList{"/S", "--packaged", "/U:/opt/RaVadur", "--createLnk=1"} << "--packaged";
+    QTest::newRow("packaged with a value") << QStringList{"/S", "--packaged=1", "/U:/opt/RaVadur"} << "--packaged=1";
 }
 
 void TestSetupOptions::refuses()

@@ -1,4 +1,5 @@
 #include "FakeProcessTable.h"
+#include "PackageRecord.h"
 #include "SetupSandbox.h"
 #include "install/InstallLayout.h"
 #include "install/InstallManifest.h"
@@ -12,6 +13,7 @@
 #include "TestWaits.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -107,10 +109,14 @@ private slots:
     void installationFolderMovedDuringTheRemovalIsNamed();
     void menuEntriesNotTheInstallationsAreKeptAndNamed();
     void foldersOfAnotherUserAreNotEntered();
+    void foldersAboveGoOnlyWhenTheOwnersOwn_data();
+    void foldersAboveGoOnlyWhenTheOwnersOwn();
     void changedFilesAreKeptNamedAndStopAReinstall();
 
 private:
-    QString install(const QString &folder, bool packaged = false);
+    QString install(const QString &folder);
+    // The source's files laid out in folder with the package's record, as the package manager does.
+    bool layOutPackage(const QString &folder) const;
     bool startConsole(QProcess &process, const QString &program, const QString &mode);
     Uninstaller::Settings removal(const QString &folder) const;
 
@@ -145,19 +151,29 @@ void TestUninstaller::cleanup()
     m_sandbox.reset();
 }
 
-QString TestUninstaller::install(const QString &folder, bool packaged)
+QString TestUninstaller::install(const QString &folder)
 {
     Installer::Settings settings;
-    settings.sourceFolder = packaged ? folder : m_source;
+    settings.sourceFolder = m_source;
     settings.folder = folder;
     settings.channel = QStringLiteral("ab12cd34");
-    settings.packaged = packaged;
     const SetupResult result = Installer(settings).run();
     const QString made = result.ok() ? InstallManifest::read(folder).folder : QString();
     // As the setup program notes every installation it made.
     if (!made.isEmpty())
         InstallationLog::noteInstalled(made);
     return made;
+}
+
+bool TestUninstaller::layOutPackage(const QString &folder) const
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString &name : QDir(m_source).entryList(QDir::Files)) {
+        if (!QFile::copy(QDir(m_source).filePath(name), QDir(folder).filePath(name)))
+            return false;
+    }
+    return writePackageRecord(folder);
 }
 
 bool TestUninstaller::startConsole(QProcess &process, const QString &program, const QString &mode)
@@ -435,10 +451,7 @@ void TestUninstaller::installedSetupRemovesOnlyItsOwnInstallation()
 void TestUninstaller::packagesAndRootsSetupRemoveAnyInstallation()
 {
     const QString package = m_sandbox->prefix("Package");
-    QVERIFY(QDir().mkpath(package));
-    for (const QString &name : QDir(m_source).entryList(QDir::Files))
-        QVERIFY(QFile::copy(QDir(m_source).filePath(name), QDir(package).filePath(name)));
-    QVERIFY(!install(package, true).isEmpty());
+    QVERIFY(layOutPackage(package));
     const QString roots = install(m_sandbox->prefix("Roots"));
     const QString first = install(m_sandbox->prefix("First"));
     const QString second = install(m_sandbox->prefix("Second"));
@@ -467,26 +480,20 @@ void TestUninstaller::packagesAndRootsSetupRemoveAnyInstallation()
 
 void TestUninstaller::packagedRemovalLeavesThePackagesFiles()
 {
-    // As the package manager lays it out: the programs are in place already.
     const QString folder = m_sandbox->prefix();
-    QVERIFY(QDir().mkpath(folder));
-    for (const QString &name : QDir(m_source).entryList(QDir::Files))
-        QVERIFY(QFile::copy(QDir(m_source).filePath(name), QDir(folder).filePath(name)));
-    QVERIFY(!install(folder, true).isEmpty());
-    QVERIFY(QFileInfo::exists(QDir(folder).filePath("channel.ini")));
-    QVERIFY(QFileInfo::exists(QDir(folder).filePath("lang/Cloud.qm")));
-    QFile config(QDir(folder).filePath("config.ini"));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.close();
+    QVERIFY(layOutPackage(folder));
+    for (const char *name : {"config.ini", "channel.ini"}) {
+        QFile file(QDir(folder).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
 
     QVERIFY(Uninstaller(removal(folder)).run().ok());
     // The package manager's files, the record among them, and the
     // administrator's settings, which only a purge removes.
     QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.sort();
-    QCOMPARE(left, (QStringList{"Crandel", "Marlot", "RaVadur.png", "Sorvick", "Ziroza", "channel.ini", "config.ini",
-                                "lang", "libBrennal.so", "libDevod.so", "libDevodBase.so", "librtc.so",
-                                "uninstall.ini"}));
+    QCOMPARE(left, (QStringList{"Crandel", "Marlot", "Sorvick", "Ziroza", "channel.ini", "config.ini", "libBrennal.so",
+                                "libCrandel.so", "libDevod.so", "libDevodBase.so", "librtc.so", "uninstall.ini"}));
     QVERIFY(QDir(m_sandbox->userMenu()).isEmpty());
 }
 
@@ -1017,6 +1024,82 @@ void TestUninstaller::foldersOfAnotherUserAreNotEntered()
     QVERIFY(QFileInfo::exists(dir.filePath("config/3f2a-phone.ini")));
     QVERIFY(QFileInfo::exists(dir.filePath("gameicons/64/0123456789abcdef0123456789abcdef01234567.png")));
     QVERIFY(!QFileInfo::exists(dir.filePath("Marlot")));
+}
+
+void TestUninstaller::foldersAboveGoOnlyWhenTheOwnersOwn_data()
+{
+    // Below the sandbox: the folders setup made, and how many folders above
+    // the installation its record claims setup made.
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<int>("claimed");
+    // The folder above the last one setup made, whose it is, or none.
+    QTest::addColumn<QString>("aboveOwner");
+    QTest::newRow("as recorded") << "shared/a/b/RaVadur" << 2 << "";
+    QTest::newRow("root's sticky folder above, count raised") << "shared/RaVadur" << 1 << "root";
+    QTest::newRow("root's sticky folder above the user's, count raised") << "shared/a/RaVadur" << 3 << "root";
+    QTest::newRow("another user's folder above, count raised") << "shared/others/RaVadur" << 1 << "other";
+}
+
+// Root removes a user's installation in a folder every user may write: the
+// folders setup made for the user's deep path go with it, and how many is
+// the user's record's word. A folder above that is not the user's stays,
+// empty or not, and is named.
+void TestUninstaller::foldersAboveGoOnlyWhenTheOwnersOwn()
+{
+    if (::geteuid() != 0)
+        QSKIP("gives folders to other users: runs as root only");
+    QFETCH(QString, made);
+    QFETCH(int, claimed);
+    QFETCH(QString, aboveOwner);
+    constexpr uid_t kThirdUser = kUninstallerOtherUser - 1;
+    const QDir sandbox(m_sandbox->path());
+    const QString shared = sandbox.filePath("shared");
+    QVERIFY(sandbox.mkpath("shared/others"));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    QVERIFY(::lchown(QFile::encodeName(shared + "/others").constData(), kThirdUser, kThirdUser) == 0);
+    QVERIFY(::chmod(QFile::encodeName(shared + "/others").constData(), 01777) == 0);
+
+    Installer::Settings settings;
+    settings.sourceFolder = m_source;
+    settings.folder = sandbox.filePath(made);
+    settings.createLinks = false;
+    QVERIFY(Installer(settings).run().ok());
+    InstallManifest record = InstallManifest::read(settings.folder);
+    QVERIFY(record.isValid());
+    InstallationLog::noteInstalled(record.folder);
+    // What setup made is the user's, as if the user had installed it.
+    QStringList ownersFolders;
+    for (QString path = record.folder; path != shared + "/others" && path != shared; path = QFileInfo(path).path())
+        ownersFolders << path;
+    for (const QString &folder : ownersFolders) {
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        QStringList paths{folder};
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString &path : paths)
+            QVERIFY(::lchown(QFile::encodeName(path).constData(), kUninstallerOtherUser, kUninstallerOtherUser) == 0);
+    }
+    record.createdParents = claimed;
+    QVERIFY(record.write());
+
+    Uninstaller::Settings byRoot = removal(record.folder);
+    byRoot.everyUser = true;
+    const SetupResult result = Uninstaller(byRoot).run();
+    QVERIFY(!QFileInfo::exists(record.folder));
+    QVERIFY(QFileInfo(shared + "/others").isDir());
+    if (aboveOwner.isEmpty()) {
+        QVERIFY2(result.ok(), qPrintable(setupErrorText(result)));
+        QVERIFY(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) == QStringList{"others"});
+        return;
+    }
+    QCOMPARE(int(result.error), int(SetupError::RemovalIncomplete));
+    // The first folder above what is the user's, and nothing above it, is named.
+    const QString kept = aboveOwner == "root" ? shared : shared + "/others";
+    QCOMPARE(keptByName(result), (QMap<QString, int>{{kept + "/", int(KeptReason::OtherOwner)}}));
+    QVERIFY(setupErrorText(result).contains(kept + "/: belongs to another user"));
+    for (const QString &folder : ownersFolders)
+        QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
 }
 
 // Files setup installed and the user changed since, and a file of the

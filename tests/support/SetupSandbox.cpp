@@ -101,6 +101,7 @@ QString SetupSandbox::makeSource(const QString &console) const
         && copyProgram(TestPrograms::path(QStringLiteral("sleeper")), source.filePath(QStringLiteral("Ziroza")))
         && copyProgram(TestPrograms::path(QStringLiteral("sleeper")), source.filePath(QStringLiteral("Sorvick")))
         && copyProgram(TestPrograms::path(QStringLiteral("Crandel")), source.filePath(QStringLiteral("Crandel")))
+        && QFile::copy(TestPrograms::path(QStringLiteral("libCrandel.so")), source.filePath(QStringLiteral("libCrandel.so")))
         && QFile::copy(TestPrograms::path(QStringLiteral("libDevod.so")), source.filePath(QStringLiteral("libDevod.so")))
         && QFile::copy(TestPrograms::path(QStringLiteral("libDevodBase.so")),
                        source.filePath(QStringLiteral("libDevodBase.so")))

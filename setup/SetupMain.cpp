@@ -1,15 +1,17 @@
+// The setup program proper, which Crandel loads once it may (start/main.cpp).
 #include "ProgramTrust.h"
 #include "SetupOptions.h"
 #include "SetupRunner.h"
+#include "TrustWalk.h"
 #include "ui/SetupDialog.h"
 #include "ui/SetupTexts.h"
 #include "widgets/AppStyle.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTranslator>
 
 #include <cstdio>
-#include <memory>
 
 #include <sys/stat.h>
 
@@ -40,7 +42,7 @@ int finish(const SetupResult &result)
 }
 } // namespace
 
-int main(int argc, char **argv)
+extern "C" __attribute__((visibility("default"))) int crandelMain(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
@@ -50,33 +52,40 @@ int main(int argc, char **argv)
     // started with. A user's own installation keeps their settings and logins
     // beside the programs: there nobody else may even read what setup makes.
     ::umask(::umask(0) | (SetupRunner::isAdministrator() ? 022 : 077));
+
+    if (SetupRunner::isAdministrator()) {
+        // Crandel checked its folder before it loaded anything of it; this
+        // is every library loaded since, wherever the loader found it.
+        QString program;
+        const ProgramTrust::Finding finding = ProgramTrust::checkRunning(&program);
+        if (!finding.ok()) {
+            std::fprintf(stderr, "%s\n", TrustWalk::refusal(QFile::encodeName(program).toStdString(), finding).c_str());
+            return Failed;
+        }
+        // The desktop's theme would load the toolkit modules the settings in
+        // the user's home name, for a root started with that home.
+        QGuiApplication::setDesktopSettingsAware(false);
+    }
     if (options.help) {
         std::fputs(SetupOptions::usage().toLocal8Bit().constData(), stdout);
         return Done;
     }
 
-    // Root runs no setup program another user could have rewritten: it says
-    // which one to run instead.
-    if (SetupRunner::isAdministrator()) {
-        QString program;
-        const ProgramTrust::Finding finding = ProgramTrust::checkRunning(&program);
-        if (!finding.ok()) {
-            QCoreApplication app(argc, argv);
-            installTexts(&app);
-            return finish(SetupRunner::unsafeProgram(finding, program));
-        }
-    }
+    // The toolkit gets no option of the command line: setup reads its own
+    // above, and one such as -platformpluginpath would name a plug-in to load.
+    static int toolkitArgc = 1;
+    static char *toolkitArgv[] = {argv[0], nullptr};
 
     // Silent runs need no display: they run from package scripts.
     QCoreApplication::setApplicationVersion(QStringLiteral(CRANDEL_VERSION));
     if (options.silent) {
-        QCoreApplication app(argc, argv);
+        QCoreApplication app(toolkitArgc, toolkitArgv);
         installTexts(&app);
         SetupRunner runner(options);
         return finish(runner.run());
     }
 
-    QApplication app(argc, argv);
+    QApplication app(toolkitArgc, toolkitArgv);
     installTexts(&app);
     loadStyle();
     SetupRunner runner(options);
