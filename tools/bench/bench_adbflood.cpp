@@ -215,20 +215,28 @@ void measureConnects(quint16 port, int count, Block *block)
     }
 }
 
-// A new phone's port, found and opened by the relay (and closed again), in ms.
+// A new phone's port, found and opened on the relay's thread (and closed
+// again), in ms as that thread spends them.
 void measurePortSteps(AdbManager *relay, int count, Block *block)
 {
     for (int i = 0; i < count; ++i) {
         const QString uuid = QStringLiteral("benchPort%1").arg(i);
-        QElapsedTimer clock;
-        clock.start();
-        const int port = emit relay->sig_enableSingleAdb(uuid);
-        const double ms = clock.nsecsElapsed() / 1e6;
+        double ms = 0;
+        int port = 0;
+        QMetaObject::invokeMethod(
+            relay,
+            [relay, uuid, &ms, &port] {
+                QElapsedTimer clock;
+                clock.start();
+                port = relay->onEnableSingleAdb(uuid);
+                ms = clock.nsecsElapsed() / 1e6;
+                relay->onDisableSingleAdb(uuid);
+            },
+            Qt::BlockingQueuedConnection);
         if (port > 0)
             block->portStep.push_back(ms);
         else
             ++block->failures;
-        emit relay->sig_disableSingleAdb(uuid);
     }
 }
 
@@ -395,7 +403,8 @@ void printBlock(const char *title, const Block &block, const Block &floor, const
     printFigures("open transport", block.transport, floor.transport);
     printTail("connect()", block.connect, floor.connect);
     printTail("connect to served", block.served, floor.served);
-    printFigures("new phone's port", block.portStep, floor.portStep);
+    if (!block.portStep.empty())
+        printFigures("new phone's port", block.portStep, floor.portStep);
 }
 
 bool withinTwice(const Block &block, const Block &floor)

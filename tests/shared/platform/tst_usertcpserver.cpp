@@ -49,10 +49,13 @@ quint16 userServerFreeRun(quint16 first, int count)
     return 0;
 }
 
-// A blocking connect on loopback; -1 when it failed.
+// A blocking connect on loopback that gives up after 2 s; -1 when it failed.
 int userServerConnect(quint16 port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const timeval limit { 2, 0 };
+    if (fd >= 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -201,6 +204,8 @@ void TestUserTcpServer::aBurstOfConnectsWaitsInTheQueueNotInDescriptors()
     QSemaphore busy;
     bool held = false;
     std::vector<int> clients;
+    UserTcpServer *server = nullptr;
+    std::atomic<int> came { 0 };
     // Whatever fails, the server goes on its own thread, and the thread ends.
     auto end = qScopeGuard([&] {
         if (held)
@@ -211,8 +216,6 @@ void TestUserTcpServer::aBurstOfConnectsWaitsInTheQueueNotInDescriptors()
         thread.quit();
         thread.wait();
     });
-    UserTcpServer *server = nullptr;
-    std::atomic<int> came { 0 };
     QMetaObject::invokeMethod(
         home,
         [&] {
@@ -232,19 +235,21 @@ void TestUserTcpServer::aBurstOfConnectsWaitsInTheQueueNotInDescriptors()
     QMetaObject::invokeMethod(home, [&] { busy.acquire(); });
     held = true;
     QStringList slow;
-    for (int n = 0; n < kBurst; ++n) {
+    for (int n = 0; n < kBurst && slow.isEmpty(); ++n) {
         QElapsedTimer clock;
         clock.start();
-        clients.push_back(userServerConnect(port));
-        QVERIFY(clients.back() >= 0);
-        if (clock.elapsed() > 900)
-            slow << QStringLiteral("%1: %2 ms").arg(n).arg(clock.elapsed());
+        const int fd = userServerConnect(port);
+        if (fd >= 0)
+            clients.push_back(fd);
+        if (fd < 0 || clock.elapsed() > 900)
+            slow << QStringLiteral("connect %1 took %2 ms%3").arg(n).arg(clock.elapsed()).arg(fd < 0 ? ", failed" : "");
     }
     busy.release();
     held = false;
+    const int made = int(clients.size());
     int mostChecking = 0;
     QDeadlineTimer deadline(TestWaits::reply);
-    while (came < kBurst && !deadline.hasExpired())
+    while (came < made && !deadline.hasExpired())
         mostChecking = std::max(mostChecking, server->checking());
 
     QVERIFY2(slow.isEmpty(), qPrintable(slow.join(QStringLiteral("; "))));
