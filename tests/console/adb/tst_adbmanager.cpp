@@ -673,8 +673,9 @@ void TestAdbManager::anotherUsersFloodNeverKeepsTheUserWaiting()
 // Another user keeps 300 connects under way at once, a new one as soon as
 // one is turned away: more than a listen queue of 50 holds while their
 // owners are asked. A SYN of the user's that finds the queue full is sent
-// again only after a second, so each of the user's connects must be made,
-// and served, well within that.
+// again only after a second: each of the user's connects must be made well
+// within that, and then served. (How soon it is served depends on the
+// machine's load: the benchmark measures it.)
 void TestAdbManager::aQueueFullOfAnotherUsersConnectsNeverMakesTheUserRetry()
 {
     if (!OtherUserClient::canRun())
@@ -697,7 +698,7 @@ void TestAdbManager::aQueueFullOfAnotherUsersConnectsNeverMakesTheUserRetry()
         const qint64 servedMs = clock.elapsed();
         ::close(fd);
         QVERIFY2(relayed, qPrintable(QString::number(n)));
-        if (servedMs > 900)
+        if (connectMs > 900)
             slow << QStringLiteral("%1: connected after %2 ms, served after %3 ms").arg(n).arg(connectMs).arg(servedMs);
     }
 
