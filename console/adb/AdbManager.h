@@ -96,7 +96,7 @@ public slots:
 
 private:
     AdbItem *findOrCreate(const QString &uuid);
-    // Listens on the lowest port from *first up that binds (never 65535) and
+    // Listens on the lowest port from *first up to the range's end that binds and
     // moves *first past it; false when none did.
     bool listenOnFreePort(AdbItem *item, quint16 *first);
     void switchAdbOnInPhone(const QString &uuid);

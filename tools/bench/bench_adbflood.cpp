@@ -415,12 +415,12 @@ bool withinTwice(const Block &block, const Block &floor)
         && BenchFigures::median(block.transport) <= 2 * BenchFigures::median(floor.transport);
 }
 
-// The user's connect tail: p99 and p99.9 until served within 2 x the floor's.
-bool tailWithinTwice(const Block &block, const Block &floor)
+// A tail of the user's connects: p99 and p99.9 within 2 x the floor's.
+bool tailWithinTwice(const std::vector<double> &values, const std::vector<double> &floor)
 {
-    return !block.served.empty() && block.served.size() == floor.served.size()
-        && BenchFigures::percentile(block.served, 0.99) <= 2 * BenchFigures::percentile(floor.served, 0.99)
-        && BenchFigures::percentile(block.served, 0.999) <= 2 * BenchFigures::percentile(floor.served, 0.999);
+    return !values.empty() && values.size() == floor.size()
+        && BenchFigures::percentile(values, 0.99) <= 2 * BenchFigures::percentile(floor, 0.99)
+        && BenchFigures::percentile(values, 0.999) <= 2 * BenchFigures::percentile(floor, 0.999);
 }
 } // namespace
 
@@ -514,12 +514,14 @@ int main(int argc, char **argv)
     printBlock("after the flood", after, floor, tcpTable());
 
     const bool met = withinTwice(flooded, floor);
-    const bool tailMet = tailWithinTwice(flooded, floor);
+    const bool connectMet = tailWithinTwice(flooded.connect, floor.connect);
+    const bool servedMet = tailWithinTwice(flooded.served, floor.served);
     const bool nothingThrough = stopped && figures.bytesReceived == 0 && figures.closedUnserved == figures.connects;
-    std::printf("target: under the flood within 2 x the floor (medians): %s; the user's connect to served, p99 and "
-                "p99.9 within 2 x the floor: %s; the other user got no byte: %s; served after the flood: %s\n",
-                met ? "met" : "missed", tailMet ? "met" : "missed", nothingThrough ? "yes" : "NO",
-                firstAfter >= 0 ? "yes" : "NO");
+    std::printf("target: under the flood within 2 x the floor (medians): %s; the user's connect() p99 and p99.9 "
+                "within 2 x the floor: %s (until served: %s); the other user got no byte: %s; served after the "
+                "flood: %s\n",
+                met ? "met" : "missed", connectMet ? "met" : "missed", servedMet ? "met" : "missed",
+                nothingThrough ? "yes" : "NO", firstAfter >= 0 ? "yes" : "NO");
     phone.closeRelay();
     return nothingThrough && firstAfter >= 0 && after.failures == 0 ? 0 : 1;
 }
