@@ -1,7 +1,6 @@
 #include "adb/AdbManager.h"
 
 #include "adb/AdbItem.h"
-#include "adb/AdbPorts.h"
 #include "adb/AdbRunnable.h"
 #include "adb/AdbServerSocket.h"
 #include "phone_channels/AdbConnection.h"
@@ -13,7 +12,6 @@
 #include "util/RepeatedLogLine.h"
 #include "util/ThreadEndGate.h"
 
-#include <QHostAddress>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QThread>
@@ -178,16 +176,17 @@ AdbItem *AdbManager::findOrCreate(const QString &uuid)
     return item;
 }
 
-bool AdbManager::listenOnFreePort(AdbItem *item, std::vector<quint16> &ports)
+bool AdbManager::listenOnFreePort(AdbItem *item, quint16 *first)
 {
-    std::size_t tried = 0;
-    bool listening = false;
     // Each port is an open shell into the phone: this machine only, and of
     // it only the user's own processes (the server refuses the others).
-    while (tried < ports.size() && !listening)
-        listening = item->server->listen(QHostAddress::LocalHost, ports[tried++]);
-    ports.erase(ports.begin(), ports.begin() + std::ptrdiff_t(tried));
-    return listening;
+    const quint16 end = m_portEnd;
+    if (!item->server->listenOnLoopback(*first, end)) {
+        *first = end;
+        return false;
+    }
+    *first = quint16(item->server->serverPort() + 1);
+    return true;
 }
 
 void AdbManager::switchAdbOnInPhone(const QString &uuid)
@@ -211,12 +210,11 @@ void AdbManager::onEnableAdb(QStringList lstUuids)
         if (!item->server->isListening() && !pending.contains(item))
             pending.append(item);
     }
-    if (pending.isEmpty())
-        return;
-    std::vector<quint16> ports = getFreeTcpPorts(kFirstPort, kPortEnd);
+    // The phones of one run take ports upwards, in list order.
+    quint16 first = m_firstPort;
     for (AdbItem *item : qAsConst(pending)) {
         switchAdbOnInPhone(item->uuid);
-        if (!listenOnFreePort(item, ports))
+        if (!listenOnFreePort(item, &first))
             return;
         announcePort(item->uuid, QString::number(item->server->serverPort()));
     }
@@ -227,9 +225,9 @@ int AdbManager::onEnableSingleAdb(QString strUuid)
     AdbItem *item = findOrCreate(strUuid);
     if (item->server->isListening())
         return item->server->serverPort();
-    std::vector<quint16> ports = getFreeTcpPorts(kFirstPort, kPortEnd);
     switchAdbOnInPhone(strUuid);
-    if (!listenOnFreePort(item, ports))
+    quint16 first = m_firstPort;
+    if (!listenOnFreePort(item, &first))
         return 0;
     const int port = item->server->serverPort();
     announcePort(strUuid, QString::number(port));

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class AdbItem;
 class AdbThread;
@@ -64,6 +63,13 @@ public:
     // How long a connection may wait for its place and its phone channel
     // (kStartTimeoutMsecs); for connections accepted from now on.
     void setStartTimeout(int msecs) { m_startTimeout = msecs; }
+    // Where phones' ports are looked for: from first up to end - 1
+    // (kFirstPort, kPortEnd); tests narrow it.
+    void setPortRange(quint16 first, quint16 end)
+    {
+        m_firstPort = first;
+        m_portEnd = end;
+    }
     // At the end: the "adb disconnect" runs not started yet never are. The
     // one running ends with the other adb runs (AdbRunnable::stopServer).
     void dropDisconnects();
@@ -90,9 +96,9 @@ public slots:
 
 private:
     AdbItem *findOrCreate(const QString &uuid);
-    // Listens on the lowest port of ports that binds, taking the ports it
-    // tried out of the list; false when none did.
-    bool listenOnFreePort(AdbItem *item, std::vector<quint16> &ports);
+    // Listens on the lowest port from *first up to the range's end that binds and
+    // moves *first past it; false when none did.
+    bool listenOnFreePort(AdbItem *item, quint16 *first);
     void switchAdbOnInPhone(const QString &uuid);
     void disableOne(const QString &uuid);
     void disconnectLater(int port);
@@ -113,6 +119,8 @@ private:
     std::unique_ptr<QThreadPool> m_disconnects;
     std::atomic<int> m_disconnectTimeout { 10000 };
     std::atomic<int> m_startTimeout { kStartTimeoutMsecs };
+    std::atomic<quint16> m_firstPort { kFirstPort };
+    std::atomic<quint16> m_portEnd { kPortEnd };
     // Relay thread only.
     QMap<QString, AdbItem *> items;
     std::function<void(AdbThread *)> m_relaySetup;

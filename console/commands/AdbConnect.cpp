@@ -5,7 +5,11 @@
 #include "util/ProcessExecution.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QStringList>
+#include <QThreadPool>
+
+#include <vector>
 
 namespace AdbConnect {
 
@@ -41,6 +45,40 @@ Result connectPhoneAdb(CommandHandlerPeers *peers, const QString &uuid, const QS
                                     kAdbWaitMs, false, adbFile);
     result.outcome = outcomeOf(answer.answered, answer.exitCode, answer.output);
     return result;
+}
+
+QVector<Result> connectPhones(CommandHandlerPeers *peers, const QStringList &uuids, const QString &adbFile,
+                              int allRunsMs)
+{
+    const QDeadlineTimer deadline(allRunsMs);
+    std::vector<Result> results(size_t(uuids.size()));
+    int next = 0;
+    bool serverAnswers = true;
+    while (next < uuids.size()) {
+        Result &first = results[size_t(next++)];
+        first = connectPhoneAdb(peers, uuids.at(next - 1), adbFile);
+        if (first.outcome != Outcome::NoPort) {
+            serverAnswers = first.outcome != Outcome::NoServer;
+            break;
+        }
+    }
+    // Its own pool: the caller may be a thread of the global one.
+    QThreadPool runs;
+    runs.setMaxThreadCount(kMostRunsAtOnce);
+    for (int i = next; i < uuids.size(); ++i) {
+        Result *result = &results[size_t(i)];
+        const QString uuid = uuids.at(i);
+        runs.start([peers, adbFile, uuid, result, serverAnswers, deadline] {
+            if (serverAnswers && !deadline.hasExpired()) {
+                *result = connectPhoneAdb(peers, uuid, adbFile);
+                return;
+            }
+            result->port = qMax(0, peers->enableAdbPort(uuid));
+            result->outcome = result->port > 0 ? Outcome::NoServer : Outcome::NoPort;
+        });
+    }
+    runs.waitForDone();
+    return QVector<Result>(results.cbegin(), results.cend());
 }
 
 } // namespace AdbConnect

@@ -16,7 +16,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
-#include <QThreadPool>
 #include <QWaitCondition>
 
 #include <memory>
@@ -508,38 +507,24 @@ QString PhoneCommandHandlers::handleConnectADB(const QString &phones)
             else
                 withoutFeature << phone.uuid;
         }
-        // The client hears back once the first phone with a port is connected,
-        // which tells whether adb's server answers; the others connect
-        // meanwhile. With no server, none is tried further.
-        QStringList notConnected;
-        bool serverSilent = false;
-        int direct = 0;
-        for (; direct < connected.size(); ++direct) {
-            const AdbConnect::Result first = AdbConnect::connectPhoneAdb(peers, connected.at(direct), adb);
-            if (first.outcome == AdbConnect::Outcome::NoPort)
-                continue;
-            if (first.outcome == AdbConnect::Outcome::NotConnected)
-                notConnected << connected.at(direct);
-            serverSilent = first.outcome == AdbConnect::Outcome::NoServer;
-            ++direct;
-            break;
-        }
-        for (int i = direct; i < connected.size() && !serverSilent; ++i)
-            QThreadPool::globalInstance()->start(
-                [peers, uuid = connected.at(i), adb] { AdbConnect::connectPhoneAdb(peers, uuid, adb); });
-        // The relay answers every asker with the same port for a phone.
+        // Each phone is named by what adb's server said for it.
+        const QVector<AdbConnect::Result> results = AdbConnect::connectPhones(peers, connected, adb, m_adbRunsMs);
         QString ports;
         QStringList noPort;
         QStringList unanswered;
-        for (const QString &uuid : qAsConst(connected)) {
-            const int port = peers->enableAdbPort(uuid);
-            if (port > 0) {
-                ports += QStringLiteral("127.0.0.1:%1(%2)\n").arg(port).arg(uuid);
-                if (serverSilent)
-                    unanswered << uuid;
-            } else if (!noPort.contains(uuid)) {
+        QStringList notConnected;
+        for (int i = 0; i < connected.size(); ++i) {
+            const QString &uuid = connected.at(i);
+            const AdbConnect::Result &result = results.at(i);
+            if (result.outcome == AdbConnect::Outcome::NoPort) {
                 noPort << uuid;
+                continue;
             }
+            ports += QStringLiteral("127.0.0.1:%1(%2)\n").arg(result.port).arg(uuid);
+            if (result.outcome == AdbConnect::Outcome::NoServer)
+                unanswered << uuid;
+            else if (result.outcome == AdbConnect::Outcome::NotConnected)
+                notConnected << uuid;
         }
         auto listed = [](const QString &text, const QStringList &uuids) {
             return uuids.isEmpty() ? QString() : text.arg(uuids.join(QLatin1Char(';')));

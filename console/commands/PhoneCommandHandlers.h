@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/AdbConnect.h"
 #include "commands/ChildAccountVerbs.h"
 #include "commands/CommandHandlerPeers.h"
 #include "commands/CommandPhone.h"
@@ -26,6 +27,8 @@ public:
 
     static constexpr int kReplyWaitMs = 5000;
     void setReplyWaitMs(int msecs) { m_replyWaitMs = msecs; }
+    // How long ConnectADB starts adb runs (AdbConnect::kAllRunsMs).
+    void setAdbRunsMs(int msecs) { m_adbRunsMs = msecs; }
 
     // A ";"-joined phone list looked up in the model: the phones it holds, in
     // list order, each once however often it is named, and the ids it does
@@ -86,5 +89,6 @@ private:
 
     CommandHandlerPeers *m_peers;
     int m_replyWaitMs = kReplyWaitMs;
+    int m_adbRunsMs = AdbConnect::kAllRunsMs;
     ChildAccountVerbs m_childVerbs;
 };

@@ -7,6 +7,10 @@
 
 #include <atomic>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -87,12 +91,60 @@ int UserTcpServer::checking() const
     return m_gate->checking;
 }
 
+bool UserTcpServer::listenOnLoopback(quint16 first, quint16 end)
+{
+    if (isListening())
+        return false;
+    quint32 port = first;
+    while (port < end) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return false;
+        // As Qt's own listen: the time-wait ends of this port's earlier
+        // connections do not hold it.
+        const int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        bool bound = false;
+        for (; port < end && !bound; ++port) {
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(quint16(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+            // A failed bind leaves the socket as it was, ready for the next port.
+            if (!bound && errno != EADDRINUSE && errno != EACCES) {
+                ::close(fd);
+                return false;
+            }
+        }
+        // Another socket that allows reuse may have bound the port as well
+        // and listened first: the next port then.
+        if (bound && ::listen(fd, kListenBacklog) == 0) {
+            if (setSocketDescriptor(fd))
+                return true;
+            ::close(fd);
+            return false;
+        }
+        ::close(fd);
+    }
+    return false;
+}
+
+void UserTcpServer::stopAccepting()
+{
+    // Qt's accept loop takes the kernel's whole queue, paused or not; it
+    // stops at once when pending connections reach their most.
+    m_mostPending = maxPendingConnections();
+    setMaxPendingConnections(0);
+    pauseAccepting();
+}
+
 void UserTcpServer::incomingConnection(qintptr socketDescriptor)
 {
     auto descriptor = std::make_shared<Descriptor>(int(socketDescriptor));
     if (++m_gate->checking >= kMostChecking && !m_gate->paused && isListening()) {
         m_gate->paused = true;
-        pauseAccepting();
+        stopAccepting();
     }
     const quint16 port = serverPort();
     std::shared_ptr<Gate> gate = m_gate;
@@ -123,6 +175,7 @@ void UserTcpServer::checked(const std::shared_ptr<Descriptor> &descriptor, bool 
     if (resume) {
         m_gate->paused = false;
         m_gate->resumePosted = false;
+        setMaxPendingConnections(m_mostPending);
         if (isListening())
             resumeAccepting();
     }

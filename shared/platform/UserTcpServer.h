@@ -18,16 +18,28 @@
 // server's thread as pending connections (newConnection is emitted for
 // them; Qt also emits it after every accept, when nothing may be pending
 // yet). While kMostChecking connections wait for their check the server
-// stops accepting; the kernel's queue holds the next ones.
+// stops accepting, which bounds the descriptors a flood can make it hold;
+// the kernel's listen queue, kListenBacklog long, holds the next ones, so
+// that another user's flood does not fill it and a connect of the user's
+// never waits for its SYN to be sent again.
 class DEVOD_EXPORT UserTcpServer : public QTcpServer
 {
     Q_OBJECT
 public:
     static constexpr int kMostChecking = 128;
+    // The kernel caps it at net.core.somaxconn (4096 by default).
+    static constexpr int kListenBacklog = 4096;
 
     explicit UserTcpServer(QObject *parent = nullptr);
     // Connections still being checked are closed unserved.
     ~UserTcpServer() override;
+
+    // Listens on 127.0.0.1 at the lowest port from first up to end - 1 that
+    // can be bound, with the long listen queue. One socket tries the ports
+    // in turn: a port in use costs one failed bind, and nothing reads the
+    // machine's table of sockets, which another user can make long. False
+    // when no port of the range binds, or when already listening.
+    bool listenOnLoopback(quint16 first, quint16 end);
 
     QTcpSocket *nextPendingConnection() override;
     // Accepted connections whose owner is being asked.
@@ -50,6 +62,9 @@ private:
     // On the server's thread: a connection of the user's own to hand on,
     // and/or accepting to resume.
     void checked(const std::shared_ptr<Descriptor> &descriptor, bool own, bool resume);
+    void stopAccepting();
 
     std::shared_ptr<Gate> m_gate;
+    // What pending connections may reach while accepting goes on.
+    int m_mostPending = 0;
 };

@@ -8,8 +8,6 @@
 #include "shell/CommandLineHandlers.h"
 #include "shell/LocalCommandDispatcher.h"
 
-#include <QThreadPool>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Screenshot writes into the throw-away installation folder; the child-account
@@ -28,8 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (result.reply.size() > 1024 * 1024 + 4096)
             FuzzSupport::fail("a reply out of proportion to the request");
     }
-    // ConnectADB connects its later phones on the global pool.
-    QThreadPool::globalInstance()->waitForDone();
     for (const QString &event : peers.events()) {
         // A line built from the request must stay one line.
         if (event.contains(QLatin1Char('\n')) && !event.startsWith(QLatin1String("guest ")))

@@ -91,10 +91,11 @@ void FakeAdb::holdDisconnects(bool held)
         QFile::remove(QDir(m_folder).filePath(QStringLiteral("hold-disconnect")));
 }
 
-void FakeAdb::setConnectAnswer(const QByteArray &text, int exitCode)
+void FakeAdb::setConnectAnswer(const QByteArray &text, int exitCode, int port)
 {
-    writeFile(QStringLiteral("adb-connect"), text);
-    writeFile(QStringLiteral("adb-connect-exit"), QByteArray::number(exitCode));
+    const QString suffix = port < 0 ? QString() : QStringLiteral("-%1").arg(port);
+    writeFile(QStringLiteral("adb-connect") + suffix, text);
+    writeFile(QStringLiteral("adb-connect-exit") + suffix, QByteArray::number(exitCode));
 }
 
 void FakeAdb::setHanging(bool hanging)

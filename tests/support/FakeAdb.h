@@ -28,8 +28,9 @@ public:
     void setStartServerAnswer(const QByteArray &text);
     // While held, "disconnect" runs wait (30 s at most) before they answer.
     void holdDisconnects(bool held);
-    // What "connect" prints, and its exit code.
-    void setConnectAnswer(const QByteArray &text, int exitCode = 0);
+    // What "connect" prints, and its exit code; a port of -1 sets the
+    // answer for every port.
+    void setConnectAnswer(const QByteArray &text, int exitCode = 0, int port = -1);
     // While hanging, every run hangs as adb does when its server's start
     // hangs: with a second process (the server) that keeps its output; both
     // wait (30 s at most) until hanging ends.

@@ -166,11 +166,129 @@ qint64 monotonicNs()
     }
 }
 
+// One knock under way in a flood that keeps many at once.
+struct FloodKnock
+{
+    int fd = -1;
+    bool sent = false;
+    qint64 got = 0;
+    qint64 endNs = 0;
+};
+
+// Ends a knock: closed by the server with nothing read, or not.
+void endKnock(FloodKnock *knock, bool closedByServer, OtherUserFlood::Figures *figures)
+{
+    ::close(knock->fd);
+    knock->fd = -1;
+    figures->bytesReceived += knock->got;
+    if (closedByServer && knock->got == 0)
+        ++figures->closedUnserved;
+}
+
+// What a knock's socket says when poll saw it; false once it has ended.
+bool serveKnock(FloodKnock *knock, short events, const QByteArray &request, OtherUserFlood::Figures *figures)
+{
+    if (!knock->sent) {
+        int error = 0;
+        socklen_t length = sizeof(error);
+        if (::getsockopt(knock->fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            ::close(knock->fd);
+            knock->fd = -1;
+            ++figures->failures;
+            return false;
+        }
+        knock->sent = true;
+        if (!request.isEmpty() && ::write(knock->fd, request.constData(), size_t(request.size())) < 0) {
+            endKnock(knock, true, figures);
+            return false;
+        }
+        return true;
+    }
+    if (!(events & (POLLIN | POLLHUP | POLLERR)))
+        return true;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(knock->fd, buffer, sizeof(buffer));
+        if (n > 0) {
+            knock->got += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        endKnock(knock, true, figures);
+        return false;
+    }
+}
+
+// Knocks with up to `inFlight` connects under way at once, each started
+// without waiting for the others; at the stop or the end no new one starts,
+// and those under way are given their 2 s to be closed.
+void knockManyAtOnce(quint16 port, const QByteArray &request, int perSecond, int inFlight, int stop, qint64 endNs,
+                     FloodKnock *knocks, pollfd *polls, OtherUserFlood::Figures *figures)
+{
+    const qint64 interval = perSecond > 0 ? 1000000000 / perSecond : 0;
+    qint64 next = monotonicNs();
+    int open = 0;
+    bool stopping = false;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    while (!stopping || open > 0) {
+        qint64 now = monotonicNs();
+        stopping = stopping || now >= endNs;
+        while (!stopping && open < inFlight && now >= next) {
+            if (interval > 0)
+                next += interval;
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (fd < 0 || (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+                           && errno != EINPROGRESS)) {
+                if (fd >= 0)
+                    ::close(fd);
+                ++figures->failures;
+                break;
+            }
+            ++figures->connects;
+            knocks[open++] = FloodKnock { fd, false, 0, now + 2000000000 };
+            now = monotonicNs();
+        }
+        polls[0] = pollfd { stop, POLLIN, 0 };
+        for (int i = 0; i < open; ++i)
+            polls[i + 1] = pollfd { knocks[i].fd, short(knocks[i].sent ? POLLIN : POLLOUT), 0 };
+        qint64 waitNs = 10000000;
+        if (!stopping && open < inFlight)
+            waitNs = std::max<qint64>(0, std::min(waitNs, next - now));
+        const int ready = ::poll(polls, nfds_t(open + 1), int(waitNs / 1000000));
+        if (ready > 0 && polls[0].revents != 0) {
+            stopping = true;
+            stop = -1;
+        }
+        now = monotonicNs();
+        for (int i = 0; i < open; ++i) {
+            const bool alive = polls[i + 1].revents == 0
+                ? true
+                : serveKnock(&knocks[i], polls[i + 1].revents, request, figures);
+            if (alive && now >= knocks[i].endNs)
+                endKnock(&knocks[i], false, figures);
+        }
+        // The ended ones make room, in place.
+        int kept = 0;
+        for (int i = 0; i < open; ++i) {
+            if (knocks[i].fd >= 0)
+                knocks[kept++] = knocks[i];
+        }
+        open = kept;
+    }
+}
+
 // The flood's child: idle connections first, in holders of its own (each
 // process may hold only so many descriptors), then the knocks, until the
 // parent closes `stop` or the time is up. Its figures go to `status`.
 [[noreturn]] void runOtherUserFlood(quint16 port, const QByteArray &request, int idle, int perSecond,
-                                    int seconds, int status, int stop, int *held, pid_t *holders)
+                                    int seconds, int inFlight, int status, int stop, int *held, pid_t *holders,
+                                    FloodKnock *knocks, pollfd *polls)
 {
     if (!becomeOtherUser())
         ::_exit(kOtherUserExitNoUser);
@@ -219,6 +337,11 @@ qint64 monotonicNs()
         ::_exit(kOtherUserExitNoConnection);
     }
 
+    if (inFlight > 1) {
+        knockManyAtOnce(port, request, perSecond, inFlight, stop, end, knocks, polls, &figures);
+        endHolders();
+        ::_exit(writeAll(status, &figures, sizeof(figures)) ? 0 : kOtherUserExitNoConnection);
+    }
     const qint64 interval = perSecond > 0 ? 1000000000 / perSecond : 0;
     qint64 next = monotonicNs();
     char buffer[4096];
@@ -348,11 +471,12 @@ OtherUserFlood::~OtherUserFlood()
         ::close(m_stop);
 }
 
-bool OtherUserFlood::start(quint16 port, const QByteArray &request, int idle, int perSecond, int seconds)
+bool OtherUserFlood::start(quint16 port, const QByteArray &request, int idle, int perSecond, int seconds,
+                           int inFlight)
 {
     int statusFds[2];
     int stopFds[2];
-    if (m_child > 0 || idle < 0 || !OtherUserClient::canRun() || ::pipe2(statusFds, O_CLOEXEC) != 0)
+    if (m_child > 0 || idle < 0 || inFlight < 1 || !OtherUserClient::canRun() || ::pipe2(statusFds, O_CLOEXEC) != 0)
         return false;
     if (::pipe2(stopFds, O_CLOEXEC) != 0) {
         ::close(statusFds[0]);
@@ -362,12 +486,14 @@ bool OtherUserFlood::start(quint16 port, const QByteArray &request, int idle, in
     // Made before the fork: the child only makes system calls.
     std::vector<int> held(size_t(idle) * 2 + 1, -1);
     std::vector<pid_t> holders(size_t(idle) + 1, -1);
+    std::vector<FloodKnock> knocks(static_cast<size_t>(inFlight));
+    std::vector<pollfd> polls(size_t(inFlight) + 1);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(statusFds[0]);
         ::close(stopFds[1]);
-        runOtherUserFlood(port, request, idle, perSecond, seconds, statusFds[1], stopFds[0], held.data(),
-                          holders.data());
+        runOtherUserFlood(port, request, idle, perSecond, seconds, inFlight, statusFds[1], stopFds[0], held.data(),
+                          holders.data(), knocks.data(), polls.data());
     }
     ::close(statusFds[1]);
     ::close(stopFds[0]);

@@ -70,7 +70,10 @@ private:
 // the hard limit even for root here), then connects to the port over and
 // over: perSecond times a second (0: one after the other, as fast as the
 // server closes them), each time writing its request and reading until the
-// server closes the connection (2 s at most). It stops by itself after
+// server closes the connection (2 s at most). With inFlight above 1 it
+// keeps up to that many knocks under way at once, each started without
+// waiting for the others, as a flood that fills a listen queue does; at the
+// stop those under way are given their 2 s. It stops by itself after
 // `seconds`, or when stop() is called. System calls only in the child.
 class OtherUserFlood
 {
@@ -97,7 +100,7 @@ public:
     OtherUserFlood &operator=(const OtherUserFlood &) = delete;
 
     // Starts the child (and returns at once). False when it could not.
-    bool start(quint16 port, const QByteArray &request, int idle, int perSecond, int seconds);
+    bool start(quint16 port, const QByteArray &request, int idle, int perSecond, int seconds, int inFlight = 1);
     // Blocks until the child holds its idle connections and has begun its
     // flood; false when it could not (not root, no such user, no descriptors).
     bool waitUntilFlooding(int msecs);

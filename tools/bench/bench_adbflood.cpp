@@ -11,10 +11,16 @@
 //     its answer, close (the relay accepts, asks the owner, opens a channel);
 //   open transport: the same shell command on a connection that stays open
 //     (the relay's thread only carries bytes).
+// And the user's connects alone, many in a row: how long connect() takes (a
+// SYN that found the listen queue full is sent again after a second) and
+// how long until the relay serves the connection (accepted, its owner
+// asked, its relay made), as p50, p99 and p99.9; and the free-port step,
+// the enable of a new phone, beside the TCP tables' size.
 //
 // Usage: bench_adbflood [idle connections (9000)] [knocks a second, 0 = as
 //        fast as they are turned away (30)] [fresh exchanges (40)]
-//        [open-transport exchanges (400)]; 0 exchanges of a kind: none of it
+//        [open-transport exchanges (400)] [knocks under way at once (1)]
+//        [the user's connects (1000)]; 0 exchanges of a kind: none of it
 // Root only for the flood; without it only the floor is printed.
 #include "agent/SimulatedAdbDevice.h"
 
@@ -30,6 +36,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -173,11 +180,65 @@ struct Block
 {
     std::vector<double> fresh; // ms
     std::vector<double> transport; // ms
+    std::vector<double> connect; // ms until connect() returned
+    std::vector<double> served; // ms until the relay served it
+    std::vector<double> portStep; // ms for a new phone's port
     int failures = 0;
     double relayCpu = 0; // share of one core
     double processCpu = 0;
     double seconds = 0;
 };
+
+// Relays the manager has made so far: one per connection it served.
+std::atomic<int> g_relaysMade { 0 };
+
+// The user's connects, one after the other, each closed once served.
+void measureConnects(quint16 port, int count, Block *block)
+{
+    for (int i = 0; i < count; ++i) {
+        const int before = g_relaysMade;
+        QElapsedTimer clock;
+        clock.start();
+        const int fd = connectLoopback(port);
+        const double connected = clock.nsecsElapsed() / 1e6;
+        while (fd >= 0 && g_relaysMade == before && clock.elapsed() < kStepMsecs)
+            QThread::usleep(20);
+        const double served = clock.nsecsElapsed() / 1e6;
+        if (fd < 0 || g_relaysMade == before) {
+            ++block->failures;
+        } else {
+            block->connect.push_back(connected);
+            block->served.push_back(served);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+// A new phone's port, found and opened on the relay's thread (and closed
+// again), in ms as that thread spends them.
+void measurePortSteps(AdbManager *relay, int count, Block *block)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString uuid = QStringLiteral("benchPort%1").arg(i);
+        double ms = 0;
+        int port = 0;
+        QMetaObject::invokeMethod(
+            relay,
+            [relay, uuid, &ms, &port] {
+                QElapsedTimer clock;
+                clock.start();
+                port = relay->onEnableSingleAdb(uuid);
+                ms = clock.nsecsElapsed() / 1e6;
+                relay->onDisableSingleAdb(uuid);
+            },
+            Qt::BlockingQueuedConnection);
+        if (port > 0)
+            block->portStep.push_back(ms);
+        else
+            ++block->failures;
+    }
+}
 
 qint64 threadCpuNs(long tid)
 {
@@ -313,12 +374,37 @@ void printFigures(const char *name, const std::vector<double> &values, const std
                 floor50 > 0 ? p50 / floor50 : 0, floor50, p90, floor90 > 0 ? p90 / floor90 : 0, floor90, values.size());
 }
 
+// p50, p99 and p99.9 beside the floor's, and how many took a second or more.
+void printTail(const char *name, const std::vector<double> &values, const std::vector<double> &floor)
+{
+    if (values.empty())
+        return;
+    auto ratio = [](double value, double base) { return base > 0 ? value / base : 0; };
+    const double p50 = BenchFigures::median(values);
+    const double p99 = BenchFigures::percentile(values, 0.99);
+    const double p999 = BenchFigures::percentile(values, 0.999);
+    const double floor50 = BenchFigures::median(floor);
+    const double floor99 = BenchFigures::percentile(floor, 0.99);
+    const double floor999 = BenchFigures::percentile(floor, 0.999);
+    long retried = 0;
+    for (double value : values)
+        retried += value >= 900 ? 1 : 0;
+    std::printf("  %-18s p50 %8.3f ms (%.2f x %.3f), p99 %8.3f ms (%.2f x %.3f), p99.9 %8.3f ms (%.2f x %.3f), "
+                "max %.3f ms, %ld of %zu over 900 ms\n",
+                name, p50, ratio(p50, floor50), floor50, p99, ratio(p99, floor99), floor99, p999,
+                ratio(p999, floor999), floor999, BenchFigures::percentile(values, 1.0), retried, values.size());
+}
+
 void printBlock(const char *title, const Block &block, const Block &floor, const Table &table)
 {
     std::printf("%s: %lld rows in the TCP tables; %d failed; relay thread %.1f %% of a core, process %.1f %% (%.1f s)\n",
                 title, table.rows, block.failures, block.relayCpu * 100, block.processCpu * 100, block.seconds);
     printFigures("fresh connection", block.fresh, floor.fresh);
     printFigures("open transport", block.transport, floor.transport);
+    printTail("connect()", block.connect, floor.connect);
+    printTail("connect to served", block.served, floor.served);
+    if (!block.portStep.empty())
+        printFigures("new phone's port", block.portStep, floor.portStep);
 }
 
 bool withinTwice(const Block &block, const Block &floor)
@@ -327,6 +413,14 @@ bool withinTwice(const Block &block, const Block &floor)
         && block.transport.size() == floor.transport.size()
         && BenchFigures::median(block.fresh) <= 2 * BenchFigures::median(floor.fresh)
         && BenchFigures::median(block.transport) <= 2 * BenchFigures::median(floor.transport);
+}
+
+// A tail of the user's connects: p99 and p99.9 within 2 x the floor's.
+bool tailWithinTwice(const std::vector<double> &values, const std::vector<double> &floor)
+{
+    return !values.empty() && values.size() == floor.size()
+        && BenchFigures::percentile(values, 0.99) <= 2 * BenchFigures::percentile(floor, 0.99)
+        && BenchFigures::percentile(values, 0.999) <= 2 * BenchFigures::percentile(floor, 0.999);
 }
 } // namespace
 
@@ -337,6 +431,9 @@ int main(int argc, char **argv)
     const int perSecond = argc > 2 ? std::max(0, std::atoi(argv[2])) : 30;
     const int freshCount = argc > 3 ? std::max(0, std::atoi(argv[3])) : 40;
     const int transportCount = argc > 4 ? std::max(0, std::atoi(argv[4])) : 400;
+    const int inFlight = argc > 5 ? std::max(1, std::atoi(argv[5])) : 1;
+    const int connectCount = argc > 6 ? std::max(0, std::atoi(argv[6])) : 1000;
+    constexpr int kPortSteps = 20;
 
     BenchRelayPhone phone(kPhone, kToken);
     AdbManager *relay = phone.relay();
@@ -346,20 +443,24 @@ int main(int argc, char **argv)
         return 1;
     }
     const quint16 port = quint16(relayPort);
+    relay->setRelaySetup([](AdbThread *) { ++g_relaysMade; });
     long relayTid = 0;
     QMetaObject::invokeMethod(
         relay, [] { return long(::syscall(SYS_gettid)); }, Qt::BlockingQueuedConnection, &relayTid);
 
     BenchFigures::printLoad(0);
-    std::printf("adb exchanges through relay port %u: %d on fresh connections, %d on an open transport per block\n",
-                unsigned(port), freshCount, transportCount);
+    std::printf("adb exchanges through relay port %u: %d on fresh connections, %d on an open transport per block; "
+                "%d connects alone; %d new phones' ports\n",
+                unsigned(port), freshCount, transportCount, connectCount, kPortSteps);
     // Warm: the first channels and lookups pay for their first use.
     for (int i = 0; i < 3; ++i)
         freshExchange(port);
 
     const Table quietTable = tcpTable();
     const double quietLookup = lookupMicros();
-    const Block floor = measure(port, freshCount, transportCount, relayTid);
+    Block floor = measure(port, freshCount, transportCount, relayTid);
+    measureConnects(port, connectCount, &floor);
+    measurePortSteps(relay, kPortSteps, &floor);
     printBlock("floor, no flood", floor, floor, quietTable);
     std::printf("  owner lookup of one connection %.1f us; reading the whole tables (the former lookup) %.2f ms\n",
                 quietLookup, quietTable.readMs);
@@ -372,17 +473,24 @@ int main(int argc, char **argv)
     QElapsedTimer setup;
     setup.start();
     // It stops by itself after 10 minutes at most.
-    if (!flood.start(port, "host:version", idle, perSecond, 600) || !flood.waitUntilFlooding(300000)) {
+    if (!flood.start(port, "host:version", idle, perSecond, 600, inFlight) || !flood.waitUntilFlooding(300000)) {
         std::fprintf(stderr, "bench_adbflood: the other user's flood did not start\n");
         return 1;
     }
-    std::printf("another user (uid %u) holds %d idle loopback connections (made in %.1f s) and knocks %s\n",
+    std::printf("another user (uid %u) holds %d idle loopback connections (made in %.1f s) and knocks %s, "
+                "%d under way at once\n",
                 unsigned(OtherUserClient::kUser), idle, setup.nsecsElapsed() / 1e9,
                 perSecond > 0 ? qPrintable(QStringLiteral("%1 times a second").arg(perSecond))
-                              : "as fast as it is turned away");
+                              : "as fast as it is turned away",
+                inFlight);
     const Table floodTable = tcpTable();
     const double floodLookup = lookupMicros();
-    const Block flooded = measure(port, freshCount, transportCount, relayTid);
+    QElapsedTimer floodClock;
+    floodClock.start();
+    Block flooded = measure(port, freshCount, transportCount, relayTid);
+    measureConnects(port, connectCount, &flooded);
+    measurePortSteps(relay, kPortSteps, &flooded);
+    const double floodSeconds = floodClock.nsecsElapsed() / 1e9;
     const Table afterTable = tcpTable();
     printBlock("under the flood", flooded, floor, afterTable);
     std::printf("  owner lookup of one connection %.1f us (%.2f x); reading the whole tables %.2f ms (%lld rows)\n",
@@ -394,21 +502,26 @@ int main(int argc, char **argv)
     const double firstAfter = freshExchange(port);
     std::printf("the flood: %lld knocks (%.0f a second), %lld closed unserved, %lld bytes received, %lld failed "
                 "connects%s\n",
-                figures.connects, flooded.seconds > 0 ? figures.connects / flooded.seconds : 0, figures.closedUnserved,
+                figures.connects, floodSeconds > 0 ? figures.connects / floodSeconds : 0, figures.closedUnserved,
                 figures.bytesReceived, figures.failures, stopped ? "" : " (its figures were lost)");
     if (floor.fresh.empty())
         std::printf("first exchange right after the flood ended: %.3f ms\n", firstAfter);
     else
         std::printf("first exchange right after the flood ended: %.3f ms (floor median %.3f ms)\n", firstAfter,
                     BenchFigures::median(floor.fresh));
-    const Block after = measure(port, freshCount, transportCount, relayTid);
+    Block after = measure(port, freshCount, transportCount, relayTid);
+    measureConnects(port, connectCount, &after);
     printBlock("after the flood", after, floor, tcpTable());
 
     const bool met = withinTwice(flooded, floor);
+    const bool connectMet = tailWithinTwice(flooded.connect, floor.connect);
+    const bool servedMet = tailWithinTwice(flooded.served, floor.served);
     const bool nothingThrough = stopped && figures.bytesReceived == 0 && figures.closedUnserved == figures.connects;
-    std::printf("target: under the flood within 2 x the floor (medians): %s; the other user got no byte: %s; "
-                "served after the flood: %s\n",
-                met ? "met" : "missed", nothingThrough ? "yes" : "NO", firstAfter >= 0 ? "yes" : "NO");
+    std::printf("target: under the flood within 2 x the floor (medians): %s; the user's connect() p99 and p99.9 "
+                "within 2 x the floor: %s (until served: %s); the other user got no byte: %s; served after the "
+                "flood: %s\n",
+                met ? "met" : "missed", connectMet ? "met" : "missed", servedMet ? "met" : "missed",
+                nothingThrough ? "yes" : "NO", firstAfter >= 0 ? "yes" : "NO");
     phone.closeRelay();
     return nothingThrough && firstAfter >= 0 && after.failures == 0 ? 0 : 1;
 }

@@ -1,13 +1,11 @@
 #include "FakeAdb.h"
 #include "FakePhoneAgent.h"
-#include "FakeTcpPortTable.h"
 #include "LocalPhoneList.h"
 #include "OtherUserClient.h"
 #include "ProcTcpTable.h"
 #include "TempAppFolder.h"
 
 #include "adb/AdbManager.h"
-#include "adb/AdbPorts.h"
 #include "adb/AdbServerSocket.h"
 #include "channels/AbstractSocketItemManager.h"
 #include "channels/SocketType.h"
@@ -29,6 +27,12 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 const QString kToken = QStringLiteral("phone-token");
 const QByteArray kAdbOn("settings put global adb_enabled 1");
@@ -39,16 +43,41 @@ bool canBind(quint16 port)
     return probe.listen(QHostAddress::LocalHost, port);
 }
 
-// What the relay should pick: the lowest ports from first up that neither the
-// table lists nor anything on this machine holds right now.
-QList<int> expectedPorts(quint16 first, const QVector<quint16> &listed, int count)
+// What the relay should pick: the lowest ports from first up that nothing on
+// this machine holds right now.
+QList<int> expectedPorts(quint16 first, int count)
 {
     QList<int> ports;
     for (int p = first; p < AdbManager::kPortEnd && ports.size() < count; ++p) {
-        if (!listed.contains(quint16(p)) && canBind(quint16(p)))
+        if (canBind(quint16(p)))
             ports.append(p);
     }
     return ports;
+}
+
+// Bytes one thread of this process has read so far (through any read call).
+qint64 threadReadBytes(long tid)
+{
+    QFile io(QStringLiteral("/proc/self/task/%1/io").arg(tid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// The size of the machine's tables of TCP sockets, as a reader of them reads.
+qint64 tcpTableBytes()
+{
+    qint64 bytes = 0;
+    for (const char *path : { "/proc/net/tcp", "/proc/net/tcp6" }) {
+        QFile table(QString::fromLatin1(path));
+        if (table.open(QIODevice::ReadOnly))
+            bytes += table.readAll().size();
+    }
+    return bytes;
 }
 
 // Whether this process listens on the port. Other test programs may take a
@@ -72,6 +101,21 @@ bool listensHere(quint16 port)
 int openDescriptors()
 {
     return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+// A plain blocking connect to the port on loopback; -1 when it failed.
+int connectOnLoopback(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
 }
 
 // sig_updatePort as the GUI thread sees it.
@@ -127,7 +171,7 @@ private slots:
     void init();
     void cleanup();
 
-    void freePortsSkipTheTableAndStopBefore65535();
+    void findingAPortReadsNoSocketTable();
     void batchTakesTheLowestFreePortsOnLoopbackOnly();
     void enablingAnOpenPhoneChangesNothing();
     void portsThatCannotBeBoundArePassedOver();
@@ -139,6 +183,7 @@ private slots:
     void aClientWhoseChannelNeverStartsIsClosedInTime();
     void anotherUsersClientIsRefused();
     void anotherUsersFloodNeverKeepsTheUserWaiting();
+    void aQueueFullOfAnotherUsersConnectsNeverMakesTheUserRetry();
     void eitherSideEndsRelayAndSocket_data();
     void eitherSideEndsRelayAndSocket();
     void connectCloseCyclesLeakNothing();
@@ -156,7 +201,6 @@ private:
 
     std::unique_ptr<TempAppFolder> m_folder;
     std::unique_ptr<FakeAdb> m_adb;
-    std::unique_ptr<FakeTcpPortTable> m_table;
     std::unique_ptr<FakePhoneAgent> m_agent;
     std::unique_ptr<AdbManager> m_manager;
     std::unique_ptr<PortReports> m_reports;
@@ -176,7 +220,6 @@ void TestAdbManager::init()
     m_folder = std::make_unique<TempAppFolder>();
     m_adb = std::make_unique<FakeAdb>(m_folder->path());
     QVERIFY(m_adb->isInstalled());
-    m_table = std::make_unique<FakeTcpPortTable>();
     m_agent = std::make_unique<FakePhoneAgent>(kToken.toUtf8());
     FakePhoneAgent::Script script;
     script.echo = true;
@@ -207,7 +250,6 @@ void TestAdbManager::cleanup()
     m_agent.reset();
     PhoneManager::getInstance()->clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_table.reset();
     m_adb.reset();
     m_folder.reset();
 }
@@ -233,21 +275,52 @@ QList<int> TestAdbManager::adbSessions() const
     return found;
 }
 
-void TestAdbManager::freePortsSkipTheTableAndStopBefore65535()
+// The relay's thread carries every phone's traffic: finding a port binds one
+// port after another there and reads nothing, however long the machine's
+// table of sockets is (another user can make it as long as they like).
+void TestAdbManager::findingAPortReadsNoSocketTable()
 {
-    m_table->setPorts({65534, 50001, 49999, 50003, 50003});
-    QCOMPARE(getUsedTcpPorts(), (std::vector<quint16>{49999, 50001, 50003, 50003, 65534}));
-    QCOMPARE(getFreeTcpPorts(50000, 50005), (std::vector<quint16>{50000, 50002, 50004}));
-    QCOMPARE(getFreeTcpPorts(65532, 65535), (std::vector<quint16>{65532, 65533}));
-    QCOMPARE(getFreeTcpPorts(50000, 50000), std::vector<quint16>{});
+    // Both ends of 250 idle connections: 500 rows.
+    QTcpServer idleServer;
+    QVERIFY(idleServer.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int n = 0; n < 250; ++n) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, idleServer.serverPort());
+        QVERIFY(idle.back()->waitForConnected(TestWaits::channelLinked));
+        QVERIFY(idleServer.waitForNewConnection(TestWaits::channelLinked));
+        QVERIFY(idleServer.nextPendingConnection());
+    }
+    const qint64 table = tcpTableBytes();
+    QVERIFY2(table > 50000, qPrintable(QString::number(table)));
+    long relayTid = 0;
+    QMetaObject::invokeMethod(
+        m_manager.get(), [] { return long(::syscall(SYS_gettid)); }, Qt::BlockingQueuedConnection, &relayTid);
+    const qint64 before = threadReadBytes(relayTid);
+    QVERIFY(before >= 0);
+
+    QVERIFY(enableSingle("p1") > 0);
+    emit m_manager->sig_enableAdb({ "p2", "p3" });
+    QTRY_COMPARE(m_reports->reports.size(), 3);
+    const qint64 read = threadReadBytes(relayTid) - before;
+    QVERIFY2(read < table / 4, qPrintable(QStringLiteral("%1 bytes read beside a table of %2").arg(read).arg(table)));
 }
 
 void TestAdbManager::batchTakesTheLowestFreePortsOnLoopbackOnly()
 {
-    // Port 50000 is held (any state counts): the phones get the next ones.
-    m_table->setPorts({50000});
-    const QList<int> expected = expectedPorts(AdbManager::kFirstPort, {50000}, 2);
+    // The lowest free port listens elsewhere and the next is the local end of
+    // a connection (any state holds a port): the phones get the next ones.
+    QTcpServer listening;
+    QVERIFY(listening.listen(QHostAddress::LocalHost, quint16(expectedPorts(AdbManager::kFirstPort, 1).value(0))));
+    QTcpSocket connected;
+    QVERIFY(connected.bind(QHostAddress::LocalHost, quint16(expectedPorts(AdbManager::kFirstPort, 1).value(0)),
+                           QAbstractSocket::DontShareAddress));
+    connected.connectToHost(QHostAddress::LocalHost, listening.serverPort());
+    QVERIFY(connected.waitForConnected(TestWaits::channelLinked));
+    QVERIFY(connected.localPort() > listening.serverPort());
+    const QList<int> expected = expectedPorts(AdbManager::kFirstPort, 2);
     QCOMPARE(expected.size(), 2);
+    QVERIFY(expected.at(0) > connected.localPort());
 
     emit m_manager->sig_enableAdb({"p2", "p1"});
     QTRY_COMPARE(m_reports->reports.size(), 2);
@@ -299,26 +372,29 @@ void TestAdbManager::enablingAnOpenPhoneChangesNothing()
 
 void TestAdbManager::portsThatCannotBeBoundArePassedOver()
 {
-    // The table lists nothing here, but something listens on the first port.
-    const QList<int> free = expectedPorts(AdbManager::kFirstPort, {}, 1);
+    // Something listens on the first free port.
+    const QList<int> free = expectedPorts(AdbManager::kFirstPort, 1);
     QTcpServer squatter;
     QVERIFY(squatter.listen(QHostAddress::Any, quint16(free.value(0))));
-    const QList<int> expected = expectedPorts(AdbManager::kFirstPort, {}, 1);
+    const QList<int> expected = expectedPorts(AdbManager::kFirstPort, 1);
     QVERIFY(expected.value(0) > free.value(0));
     QCOMPARE(enableSingle("p1"), expected.value(0));
     QTRY_COMPARE(m_reports->reports.size(), 1);
 
-    // Only 65534 is left below the end of the range, 65535 is never used.
-    QVector<quint16> allButOne;
-    for (int p = AdbManager::kFirstPort; p < 65534; ++p)
-        allButOne.append(quint16(p));
-    m_table->setPorts(allButOne);
-    if (!canBind(65534))
-        QSKIP("port 65534 is in use on this machine");
+    // A range of two ports whose second is held (above the ports the system
+    // hands out for connections, so that nobody takes the first meanwhile):
+    // the batch's first phone takes the first, and the run ends quietly for
+    // the next, which keeps a listener without a port.
+    quint16 last = 61000;
+    while (last < 65000 && !(canBind(last) && canBind(quint16(last + 1))))
+        ++last;
+    QTcpServer second;
+    QVERIFY(second.listen(QHostAddress::LocalHost, quint16(last + 1)));
+    m_manager->setPortRange(last, quint16(last + 2));
     m_reports->reports.clear();
     emit m_manager->sig_enableAdb({"p2", "p3"});
     QTRY_COMPARE(m_reports->reports.size(), 1);
-    QCOMPARE(m_reports->reports.at(0), (QStringList{"p2", "65534"}));
+    QCOMPARE(m_reports->reports.at(0), (QStringList{"p2", QString::number(last)}));
     QCOMPARE(emit m_manager->sig_getAdbPort("p3"), 0);
     QCOMPARE(enableSingle("p3"), 0);
     // A listener that never found a port reports port 0, not "none".
@@ -327,10 +403,10 @@ void TestAdbManager::portsThatCannotBeBoundArePassedOver()
     emit m_manager->sig_refreshAdbPort("p9");
     QTRY_COMPARE(m_reports->reports.size(), 4);
     QCOMPARE(m_reports->reports.mid(1),
-             (QList<QStringList>{{"p3", "0"}, {"p2", "65534"}, {"p9", ""}}));
+             (QList<QStringList>{{"p3", "0"}, {"p2", QString::number(last)}, {"p9", ""}}));
     // Once a port is free again, the next enable takes it.
     emit m_manager->sig_disableSingleAdb("p2");
-    QCOMPARE(enableSingle("p3"), 65534);
+    QCOMPARE(enableSingle("p3"), int(last));
 }
 
 void TestAdbManager::disableNeverWaitsForAdb()
@@ -592,6 +668,46 @@ void TestAdbManager::anotherUsersFloodNeverKeepsTheUserWaiting()
     QVERIFY(echoOnce(port, "after"));
     kept.socket.write("end");
     QTRY_VERIFY(kept.received.endsWith("end"));
+}
+
+// Another user keeps 300 connects under way at once, a new one as soon as
+// one is turned away: more than a listen queue of 50 holds while their
+// owners are asked. A SYN of the user's that finds the queue full is sent
+// again only after a second: each of the user's connects must be made well
+// within that, and then served. (How soon it is served depends on the
+// machine's load: the benchmark measures it.)
+void TestAdbManager::aQueueFullOfAnotherUsersConnectsNeverMakesTheUserRetry()
+{
+    if (!OtherUserClient::canRun())
+        QSKIP("needs root to connect as another user");
+    const int port = enableSingle("p1");
+    QVERIFY(port > 0);
+    OtherUserFlood flood;
+    QVERIFY(flood.start(quint16(port), "host:version", 0, 0, 60, 300));
+    QVERIFY(flood.waitUntilFlooding(TestWaits::channelLinked));
+
+    QStringList slow;
+    for (int n = 0; n < 200; ++n) {
+        const int served = relays().size();
+        QElapsedTimer clock;
+        clock.start();
+        const int fd = connectOnLoopback(quint16(port));
+        QVERIFY(fd >= 0);
+        const qint64 connectMs = clock.elapsed();
+        const bool relayed = QTest::qWaitFor([&] { return relays().size() > served; }, TestWaits::reply);
+        const qint64 servedMs = clock.elapsed();
+        ::close(fd);
+        QVERIFY2(relayed, qPrintable(QString::number(n)));
+        if (connectMs > 900)
+            slow << QStringLiteral("%1: connected after %2 ms, served after %3 ms").arg(n).arg(connectMs).arg(servedMs);
+    }
+
+    OtherUserFlood::Figures figures;
+    QVERIFY(flood.stop(TestWaits::reply, &figures));
+    QVERIFY2(slow.isEmpty(), qPrintable(slow.join(QStringLiteral("; "))));
+    // A flood indeed, and not a byte of it served.
+    QVERIFY2(figures.connects > 2000, qPrintable(QString::number(figures.connects)));
+    QCOMPARE(figures.bytesReceived, qint64(0));
 }
 
 void TestAdbManager::eitherSideEndsRelayAndSocket_data()

@@ -7,7 +7,6 @@
 #include "commands/AdbConnect.h"
 #include "commands/PhoneCommandHandlers.h"
 
-#include <QThreadPool>
 #include <QtTest>
 
 // ConnectADB: which phones get a relay port, the local adb connected to each
@@ -41,9 +40,12 @@ private slots:
     void cleanup();
     void repliesAndConnections_data();
     void repliesAndConnections();
-    void firstPhoneIsConnectedBeforeTheReply();
+    void everyPhoneIsConnectedBeforeTheReply();
     void successOnlyWhenAdbsServerConnected_data();
     void successOnlyWhenAdbsServerConnected();
+    void eachPhoneIsNamedByItsOwnAnswer_data();
+    void eachPhoneIsNamedByItsOwnAnswer();
+    void runsNotBegunInTimeAreNotTried();
     void withoutAdbNoSuccess();
     void connectThatHangsIsEnded();
 
@@ -61,19 +63,21 @@ void TestConnectAdb::init()
     m_peers = std::make_unique<RecordingCommandPeers>();
     m_peers->add("a", 0, kFeatureAdb);
     m_peers->add("b", 0, kFeatureAdb | 1);
+    m_peers->add("c", 0, kFeatureAdb);
+    m_peers->add("d", 0, kFeatureAdb);
+    m_peers->add("e", 0, kFeatureAdb);
     m_peers->add("plain", 0, 1 | 4);
     m_peers->add("sick", 1, kFeatureAdb);
     m_peers->add("noport", 0, kFeatureAdb);
     m_peers->add("filtered", 0, kFeatureAdb);
     // Its package offers no ADB.
     m_peers->phones["filtered"].package.feature_support = 1 | 4;
-    m_peers->adbPorts = { { "a", 50001 }, { "b", 50002 }, { "filtered", 50003 } };
+    m_peers->adbPorts = { { "a", 50001 }, { "b", 50002 }, { "filtered", 50003 },
+                          { "c", 50004 }, { "d", 50005 }, { "e", 50006 } };
 }
 
 void TestConnectAdb::cleanup()
 {
-    // The later phones connect on the global pool.
-    QThreadPool::globalInstance()->waitForDone();
     m_peers.reset();
     m_adb.reset();
     m_app.reset();
@@ -117,19 +121,17 @@ void TestConnectAdb::repliesAndConnections()
 
     PhoneCommandHandlers handlers(m_peers.get());
     QCOMPARE(handlers.handleConnectADB(phones), reply);
-    QThreadPool::globalInstance()->waitForDone();
     QCOMPARE(connects(*m_adb), connected);
     // Each connect went to the user's own server, none to one on TCP.
     QCOMPARE(m_adb->servers(), FakeAdb::serversOf(connected.size(), AdbServerSocket::spec()));
 }
 
-void TestConnectAdb::firstPhoneIsConnectedBeforeTheReply()
+void TestConnectAdb::everyPhoneIsConnectedBeforeTheReply()
 {
     PhoneCommandHandlers handlers(m_peers.get());
-    QThreadPool::globalInstance()->waitForDone();
-    QVERIFY(handlers.handleConnectADB("b;a").startsWith("SUCCESS: "));
-    // b's adb run has ended by now; a's may still run.
-    QVERIFY(connects(*m_adb).contains("connect 127.0.0.1:50002"));
+    QVERIFY(handlers.handleConnectADB("b;a;c").startsWith("SUCCESS: "));
+    QCOMPARE(connects(*m_adb),
+             (QStringList { "connect 127.0.0.1:50001", "connect 127.0.0.1:50002", "connect 127.0.0.1:50004" }));
 
     m_peers->loggedIn = false;
     QCOMPARE(handlers.handleConnectADB("a"), QString("ERROR: user not login!"));
@@ -183,8 +185,58 @@ void TestConnectAdb::successOnlyWhenAdbsServerConnected()
     m_adb->setConnectAnswer(answer, exitCode);
     PhoneCommandHandlers handlers(m_peers.get());
     QCOMPARE(handlers.handleConnectADB(phones), reply);
-    QThreadPool::globalInstance()->waitForDone();
     QCOMPARE(connects(*m_adb), connected);
+}
+
+// Every phone is connected the same way, several side by side, and named
+// by what adb's server said for it: one that failed among others that did
+// not is no success.
+void TestConnectAdb::eachPhoneIsNamedByItsOwnAnswer_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("refusal");
+
+    const QByteArray refused("failed to connect to '127.0.0.1:50002': Connection refused\n");
+    const QByteArray noServer("error: cannot connect to daemon\n");
+    QTest::newRow("the second not reached") << 50002 << refused << 0 << "device(s) b could not be connected by adb";
+    QTest::newRow("the first not reached, the others are") << 50001 << refused << 0
+                                                           << "device(s) a could not be connected by adb";
+    QTest::newRow("no server for the fourth") << 50005 << noServer << 1
+                                              << "device(s) d got no answer from the adb server";
+}
+
+void TestConnectAdb::eachPhoneIsNamedByItsOwnAnswer()
+{
+    QFETCH(int, failing);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, exitCode);
+    QFETCH(QString, refusal);
+
+    m_adb->setConnectAnswer(answer, exitCode, failing);
+    PhoneCommandHandlers handlers(m_peers.get());
+    QCOMPARE(handlers.handleConnectADB("a;b;c;d;e"),
+             "ERROR: " + refusal
+                 + ".\n\nAllocated port(s):\n127.0.0.1:50001(a)\n127.0.0.1:50002(b)\n127.0.0.1:50004(c)\n"
+                   "127.0.0.1:50005(d)\n127.0.0.1:50006(e)\n"
+                 + reachedThrough());
+    QCOMPARE(connects(*m_adb),
+             (QStringList { "connect 127.0.0.1:50001", "connect 127.0.0.1:50002", "connect 127.0.0.1:50004",
+                            "connect 127.0.0.1:50005", "connect 127.0.0.1:50006" }));
+}
+
+// The reply waits for a bounded time: runs that have not begun by then are
+// not tried, and their phones are named as unanswered, with their ports.
+void TestConnectAdb::runsNotBegunInTimeAreNotTried()
+{
+    PhoneCommandHandlers handlers(m_peers.get());
+    handlers.setAdbRunsMs(0);
+    QCOMPARE(handlers.handleConnectADB("a;b;c"),
+             "ERROR: device(s) b;c got no answer from the adb server.\n\nAllocated port(s):\n"
+             "127.0.0.1:50001(a)\n127.0.0.1:50002(b)\n127.0.0.1:50004(c)\n"
+                 + reachedThrough());
+    QCOMPARE(connects(*m_adb), QStringList { "connect 127.0.0.1:50001" });
 }
 
 void TestConnectAdb::withoutAdbNoSuccess()

@@ -8,8 +8,9 @@
 //   shell CMD     "shell <port>: CMD"; "sleep MS" waits first, "gate" waits
 //                 (30 s at most) until a file named gate exists; "flood"
 //                 prints 90000 bytes and then waits 20 s to be ended
-//   connect HOST  contents of adb-connect, else "connected to HOST"; the exit
-//                 code is the number in adb-connect-exit, else 0
+//   connect HOST  contents of adb-connect-<port> or adb-connect, else
+//                 "connected to HOST"; the exit code is the number in
+//                 adb-connect-exit-<port> or adb-connect-exit, else 0
 //   disconnect    waits (30 s at most) while a file named hold-disconnect
 //                 exists
 // While a file named hang exists, every run hangs instead, as adb does when
@@ -130,8 +131,9 @@ int main(int argc, char **argv)
         return 0;
     }
     if (args.size() == 2 && args[0] == "connect") {
-        say(fileOr("adb-connect", "connected to " + args[1] + "\n"));
-        return std::atoi(fileOr("adb-connect-exit", "0").c_str());
+        const std::string port = portOf(args[1]);
+        say(fileOr("adb-connect-" + port, fileOr("adb-connect", "connected to " + args[1] + "\n")));
+        return std::atoi(fileOr("adb-connect-exit-" + port, fileOr("adb-connect-exit", "0")).c_str());
     }
     if (args.size() == 1 && args[0] == "start-server") {
         say(fileOr("adb-start-server", "* daemon started successfully\n"));
