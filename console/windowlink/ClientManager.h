@@ -143,9 +143,10 @@ private:
     // under the registry lock.
     template <typename Filter, typename Send>
     void forEachPushTarget(Filter filter, Send send);
+    // Any thread: the arrangement asks from its own.
     static bool knownPhone(const QString &uuid);
-    // The window's answer to a question; asked false when the phone has no
-    // push channel to ask on.
+    // The window's answer to a question, from any thread; asked false when the
+    // phone has no push channel to ask on.
     QByteArray askWindow(const QString &uuid, const QString &question, bool *asked = nullptr);
 
     QByteArray serveHost(const QStringList &tokens);

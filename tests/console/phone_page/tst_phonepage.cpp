@@ -13,6 +13,7 @@
 #include "phone_page/RevolvingButton.h"
 #include "phone_page/customHeaderView.h"
 #include "preview/PreviewWidget.h"
+#include "util/OwnerThread.h"
 #include "util/StartCmdCipher.h"
 #include "widgets/AppTexts.h"
 #include "widgets/RodeSearchEdit.h"
@@ -414,9 +415,10 @@ void TestPhonePage::deviceListRefresh()
     QTest::qWait(300);
     QVERIFY(model->findItem("n1"));
 
-    // A post from a worker thread is served on the page's thread.
-    std::thread worker(
-        [] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
+    // A worker hands its post to the GUI thread, where the page serves it.
+    std::thread worker([] {
+        onGuiThread([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
+    });
     worker.join();
     QVERIFY(m_server->waitForRequests(3, TestWaits::reply, path));
 
