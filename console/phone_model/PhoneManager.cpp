@@ -395,6 +395,18 @@ bool PhoneManager::holdsPhone(const QString &uuid) const
     return m_uuidIndex.contains(uuid);
 }
 
+bool PhoneManager::phoneAddress(const QString &uuid, QString *ip, int *port) const
+{
+    // The merge writes the records' addresses under the lock.
+    QMutexLocker lock(&m_mutex);
+    const ItemInfo *phone = m_uuidIndex.value(uuid);
+    if (!phone)
+        return false;
+    *ip = phone->getIp();
+    *port = phone->getPort();
+    return true;
+}
+
 void PhoneManager::movePhoneToGroup(const QString &uuid, const QString &groupid)
 {
     DEVOD_ASSERT_OWNER_THREAD(this);

@@ -66,6 +66,9 @@ public:
     ItemInfo *findItem(const QString &uuid) const;
     // Whether the model holds the phone; any thread, under the lock.
     bool holdsPhone(const QString &uuid) const;
+    // The address and port that reach the phone (ItemInfo::getIp, getPort);
+    // false when the model does not hold it. Any thread, under the lock.
+    bool phoneAddress(const QString &uuid, QString *ip, int *port) const;
 
     void movePhoneToGroup(const QString &uuid, const QString &groupid);
     // Takes the phone out of its group and the index; the record is not deleted.

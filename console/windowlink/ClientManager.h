@@ -64,8 +64,9 @@ public:
     // Serves one request and returns everything written before the marker.
     QByteArray serveRequest(const QString &receiveData, class ZadezElientThread *reader);
 
-    // Pushes (any thread) and questions (block the caller: keep them off the
-    // GUI thread).
+    // Pushes (any thread, but pushFeatures, which reads the model's records:
+    // GUI thread) and questions (block the caller: keep them off the GUI
+    // thread).
     void pushFeatures();
     void pushUpdateShortcut();
     void pushBossKey(const QString &exceptUuid);
