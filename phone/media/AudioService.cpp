@@ -75,6 +75,7 @@ void AudioService::setMicrophoneOpen(bool open)
 
 AudioInputThread *AudioService::pushThread() const
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     QMutexLocker lock(&m_mutex);
     return m_pushThread;
 }
