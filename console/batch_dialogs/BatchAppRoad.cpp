@@ -4,6 +4,7 @@
 #include "phone_channels/CommandSending.h"
 #include "phone_channels/PhoneCommandTexts.h"
 #include "phone_model/ItemInfo.h"
+#include "util/OwnerThread.h"
 
 #include <QCoreApplication>
 
@@ -43,8 +44,7 @@ void send(const PhoneAddress &phone, const QByteArray &command,
 {
     sendGuestCommand(phone.uuid.toLocal8Bit().constData(), phone.ip.toLocal8Bit().constData(), phone.port,
                      command.constData(), false, [onReply = std::move(onReply)](QByteArray reply) {
-                         QMetaObject::invokeMethod(
-                             QCoreApplication::instance(), [onReply, reply] { onReply(reply); }, Qt::QueuedConnection);
+                         onGuiThread([onReply, reply] { onReply(reply); });
                      });
 }
 

@@ -10,6 +10,7 @@
 #include "phone_page/customHeaderView.h"
 #include "shop/FeatureDetailDialog.h"
 #include "util/DisplayScale.h"
+#include "util/OwnerThread.h"
 #include "web_api/ModifyGuestService.h"
 #include "web_api/WebApiReply.h"
 #include "widgets/QssTheme.h"
@@ -202,14 +203,11 @@ void BatchCloneDialog::onbtnCloneApp()
     ModifyGuestService::getInstance()->addRequest(
         QStringLiteral("clone"), destinations.join(QLatin1Char('-')), QStringLiteral("guestfrom"), source,
         [dialog](const QByteArray &body) {
-            QMetaObject::invokeMethod(
-                qApp,
-                [dialog, body] {
-                    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
-                    if (dialog)
-                        emit dialog->sigCloneFinished(body);
-                },
-                Qt::QueuedConnection);
+            onGuiThread([dialog, body] {
+                MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
+                if (dialog)
+                    emit dialog->sigCloneFinished(body);
+            });
         });
 }
 

@@ -9,6 +9,7 @@
 #include "phone_model/PhoneModelPeers.h"
 #include "phone_model/UserManager.h"
 #include "shell/Rand15.h"
+#include "util/OwnerThread.h"
 #include "util/SharedHelpers.h"
 #include "windowlink/ClientManager.h"
 
@@ -117,13 +118,10 @@ void AutoSelectCarrier::startTest()
         [uuid](const QString &reply) {
             const int version = versionOf(reply);
             // The reply comes on a worker thread.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [uuid, version] {
-                    if (AutoSelectCarrier *carrier = getInstanceIfAny())
-                        emit carrier->sigGetVersionNumber(uuid, version);
-                },
-                Qt::QueuedConnection);
+            onGuiThread([uuid, version] {
+                if (AutoSelectCarrier *carrier = getInstanceIfAny())
+                    emit carrier->sigGetVersionNumber(uuid, version);
+            });
         });
 }
 

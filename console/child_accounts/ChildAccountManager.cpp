@@ -2,6 +2,7 @@
 
 #include "phone_model/ServiceJson.h"
 #include "phone_model/UserManager.h"
+#include "util/OwnerThread.h"
 #include "util/SharedHelpers.h"
 #include "web_api/ModifyGuestService.h"
 #include "web_api/RequestSigner.h"
@@ -44,6 +45,7 @@ ChildAccountManager::ChildAccountManager()
 
 void ChildAccountManager::requestAccountList()
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     const UserManager *user = UserManager::getInstance();
     const QStringList params {
         QStringLiteral("action=authList"),

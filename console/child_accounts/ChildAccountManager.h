@@ -1,6 +1,7 @@
 #pragma once
 
 #include "child_accounts/ChildAccountInfo.h"
+#include "util/OwnerThread.h"
 
 #include <QList>
 #include <QObject>
@@ -16,7 +17,11 @@ public:
     static ChildAccountManager *getInstance();
 
     // A copy of the list last received, in the service's order.
-    QList<ChildAccountInfo> accountList() const { return m_accounts; }
+    QList<ChildAccountInfo> accountList() const
+    {
+        DEVOD_ASSERT_OWNER_THREAD(this);
+        return m_accounts;
+    }
 
 public slots:
     // Signed "/accessctrl.php" action "authList"; only a successful reply

@@ -1,6 +1,7 @@
 #include "cloud_files/CloudFileList.h"
 
 #include "phone_model/FileManager.h"
+#include "util/OwnerThread.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -42,6 +43,7 @@ bool CloudFileList::passes(int button, int type)
 
 void CloudFileList::merge(const QList<CloudFileInfo> &files)
 {
+    DEVOD_ASSERT_GUI_THREAD();
     // First unclaimed record of each name, so 5,000 files merge in linear time.
     QHash<QString, QList<int>> byName;
     for (int i = files.size() - 1; i >= 0; --i)
@@ -70,6 +72,7 @@ void CloudFileList::merge(const QList<CloudFileInfo> &files)
 
 bool CloudFileList::remove(const QString &name)
 {
+    DEVOD_ASSERT_GUI_THREAD();
     for (int i = 0; i < m_all.size(); ++i) {
         if (m_all.at(i)->name == name) {
             delete m_all.takeAt(i);
@@ -81,6 +84,7 @@ bool CloudFileList::remove(const QString &name)
 
 void CloudFileList::clear()
 {
+    DEVOD_ASSERT_GUI_THREAD();
     qDeleteAll(m_all);
     m_all.clear();
 }

@@ -13,6 +13,7 @@
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleUtils.h"
 #include "util/DisplayScale.h"
+#include "util/OwnerThread.h"
 #include "util/UiHelpers.h"
 #include "widgets/ButtonHoverWatcher.h"
 #include "widgets/RodeMsgBox.h"
@@ -498,13 +499,10 @@ void FileManagerWidget::onbtnClickDeleteFiles()
         FileManagerService::getInstance()->removeFile(
             phone->guestuuid, phone->getIp(), phone->getPort(), name, 0, [page, name](QByteArray) {
                 // The page is looked at on the GUI thread only.
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [page, name] {
-                        if (page)
-                            emit page->sigDeleteFileFinished(name);
-                    },
-                    Qt::QueuedConnection);
+                onGuiThread([page, name] {
+                    if (page)
+                        emit page->sigDeleteFileFinished(name);
+                });
             });
     }
 }

@@ -1,8 +1,7 @@
 #include "cloud_files/UploadFileManager.h"
 
 #include "cloud_files/UploadFileThread.h"
-
-#include <QCoreApplication>
+#include "util/OwnerThread.h"
 
 UploadFileManager *UploadFileManager::getInstance()
 {
@@ -12,8 +11,7 @@ UploadFileManager *UploadFileManager::getInstance()
 
 UploadFileManager::UploadFileManager()
 {
-    if (QCoreApplication::instance())
-        moveToThread(QCoreApplication::instance()->thread());
+    OwnerThread::moveToGuiThread(this);
     m_worker = new UploadFileThread(this);
     // Queued, in this order: the finished list holds the file before the next starts.
     connect(m_worker, &UploadFileThread::sigUploadFinished, this, &UploadFileManager::onUploadFinished,

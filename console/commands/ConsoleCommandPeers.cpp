@@ -12,10 +12,10 @@
 #include "shell/ConsoleMainWindow.h"
 #include "shell/ConsoleServices.h"
 #include "util/BoundedCall.h"
+#include "util/OwnerThread.h"
 #include "web_api/ModifyGuestService.h"
 #include "windowlink/ClientManager.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QVariant>
 #include <QWidget>
@@ -30,11 +30,6 @@ constexpr int kModelWaitMs = 5000;
 QObject *model()
 {
     return PhoneManager::getInstance();
-}
-
-void onCommandGuiThread(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
 void postCommandWaitStatus(const QString &uuid)
@@ -129,7 +124,7 @@ void ConsoleCommandPeers::webRequest(const QString &action, const QString &uuid,
 
 void ConsoleCommandPeers::markWaiting(const QString &uuid, int state)
 {
-    onCommandGuiThread([uuid, state] {
+    onGuiThread([uuid, state] {
         ItemInfo *phone = PhoneManager::getInstance()->findItem(uuid);
         if (!phone)
             return;
@@ -140,7 +135,7 @@ void ConsoleCommandPeers::markWaiting(const QString &uuid, int state)
 
 void ConsoleCommandPeers::quitWindow(const QString &uuid)
 {
-    onCommandGuiThread([uuid] {
+    onGuiThread([uuid] {
         if (ClientManager *windows = ClientManager::getInstanceIfAny())
             windows->quitClient(uuid);
     });
@@ -148,7 +143,7 @@ void ConsoleCommandPeers::quitWindow(const QString &uuid)
 
 void ConsoleCommandPeers::refreshItem(const QString &uuid)
 {
-    onCommandGuiThread([uuid] {
+    onGuiThread([uuid] {
         if (gMainWindow && gMainWindow->widget())
             QMetaObject::invokeMethod(gMainWindow->widget(), "sigRefreshItem", Q_ARG(QString, uuid));
     });
@@ -156,7 +151,7 @@ void ConsoleCommandPeers::refreshItem(const QString &uuid)
 
 void ConsoleCommandPeers::refreshRemoteList()
 {
-    onCommandGuiThread([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
+    onGuiThread([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
 }
 
 bool ConsoleCommandPeers::setDeviceType(const QString &uuid, int deviceType)
@@ -206,7 +201,7 @@ QList<ChildAccountInfo> ConsoleCommandPeers::childAccounts()
 
 void ConsoleCommandPeers::refreshChildAccounts()
 {
-    onCommandGuiThread([] {
+    onGuiThread([] {
         if (gMainWindow && gMainWindow->widget())
             QMetaObject::invokeMethod(gMainWindow->widget(), "sigRefreshChildAccount");
     });

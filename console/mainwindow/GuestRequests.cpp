@@ -3,6 +3,7 @@
 #include "bus/MessageCenter.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/ServiceResultCodes.h"
+#include "util/OwnerThread.h"
 #include "web_api/ModifyGuestService.h"
 #include "widgets/RodeMsgBox.h"
 #include "widgets/RodeTitleWidget.h"
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 GuestRequests::GuestRequests(QWidget *window)
     : QObject(window)
@@ -45,7 +45,8 @@ void GuestRequests::askRemoteAssistance(const QString &strUuid)
     ModifyGuestService::getInstance()->addRequest(
         accepted ? QStringLiteral("acceptassistance") : QStringLiteral("cancelassistance"), strUuid,
         QString(), QString(), [](const QByteArray &) {
-            MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
+            onGuiThread(
+                [] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
         });
 }
 
@@ -55,9 +56,7 @@ void GuestRequests::requestMigration(const QString &action, const QString &strUu
     ModifyGuestService::getInstance()->addRequest(action, strUuid, QString(), QString(),
                                                   [self](const QByteArray &body) {
                                                       qDebug() << "phone migration reply" << body;
-                                                      if (!self)
-                                                          return;
-                                                      QTimer::singleShot(0, self, [self, body] {
+                                                      onGuiThread([self, body] {
                                                           if (self)
                                                               self->onGuestActionReply(body);
                                                       });

@@ -5,6 +5,7 @@
 #include "shell/ServiceResultCodes.h"
 #include "storage/ConfigDBManager.h"
 #include "util/NetworkAccessManagerThread.h"
+#include "util/OwnerThread.h"
 #include "util/SharedHelpers.h"
 #include "web_api/WebApiReply.h"
 
@@ -49,6 +50,7 @@ MsgBoxData::MsgBoxData() = default;
 
 void MsgBoxData::initMsgBoxData()
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     const QString user = UserManager::getInstance()->username;
     const quint64 generation = m_generation;
     // Config.db's connection belongs to this thread: read it here, after
@@ -90,6 +92,7 @@ void MsgBoxData::onReply(QNetworkReply *reply)
 
 bool MsgBoxData::applyReply(const QByteArray &body)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     if (body.isEmpty())
         return false;
     const WebApiReply reply = WebApiReply::parse(body);
@@ -128,6 +131,7 @@ QList<MsgInfo> MsgBoxData::parseMessages(const QJsonArray &data)
 
 void MsgBoxData::applyLocal(const QList<MsgInfo> &messages)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     m_localMsgs = messages;
     m_localLoaded = true;
     announceWhenReady();
@@ -144,6 +148,7 @@ void MsgBoxData::announceWhenReady()
 
 void MsgBoxData::clear()
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     ++m_generation;
     m_downloaded = false;
     m_localLoaded = false;
@@ -155,6 +160,7 @@ void MsgBoxData::clear()
 
 bool MsgBoxData::getBoxMessages(QList<MsgInfo> &messages) const
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     messages.clear();
     const QDateTime current = now();
     for (const MsgInfo &m : m_localMsgs) {
@@ -179,6 +185,7 @@ bool MsgBoxData::hasUnreadNotice() const
 
 void MsgBoxData::setMsgRead(const MsgInfo &info)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     if (!info.hasRead)
         return;
     ConfigDBManager::getConfigManager()->setMsgRead(info.newsid, UserManager::getInstance()->username);
@@ -191,6 +198,7 @@ void MsgBoxData::setMsgRead(const MsgInfo &info)
 
 void MsgBoxData::setDelMsgFlag(const QString &newsid)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     ConfigDBManager::getConfigManager()->setDelMsgFlag(newsid, UserManager::getInstance()->username);
     for (MsgInfo &m : m_localMsgs) {
         if (m.newsid == newsid)
@@ -201,6 +209,7 @@ void MsgBoxData::setDelMsgFlag(const QString &newsid)
 
 bool MsgBoxData::getNextNotice(MsgInfo &info)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     // Before the stored marks are in, every message would look new.
     if (!m_localLoaded)
         return false;

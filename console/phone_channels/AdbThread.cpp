@@ -2,7 +2,6 @@
 
 #include "channels/AbstractSocketItem.h"
 #include "channels/SocketFactory.h"
-#include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 
@@ -70,11 +69,8 @@ void AdbThread::run()
 {
     QString host;
     int port = 0;
-    const ItemInfo *phone = PhoneManager::getInstance()->findItem(m_uuid);
-    if (phone) {
-        host = phone->getIp();
-        port = phone->getPort();
-    } else {
+    const bool phone = PhoneManager::getInstance()->phoneAddress(m_uuid, &host, &port);
+    if (!phone) {
         // Nothing to connect to: the owner closes the local side and stops us.
         qDebug() << "AdbThread: unknown phone" << m_uuid;
         emit sig_disconnectFromServer();

@@ -4,6 +4,7 @@
 #include "phone_channels/BaseRunnable.h"
 #include "phone_channels/ChannelBudget.h"
 #include "phone_channels/TimerManager.h"
+#include "util/OwnerThread.h"
 
 #include <algorithm>
 
@@ -14,7 +15,13 @@ constexpr int kFullStartLimit = 160;
 
 ThreadPoolManager *ThreadPoolManager::getInstance()
 {
-    static ThreadPoolManager *instance = new ThreadPoolManager();
+    static ThreadPoolManager *instance = [] {
+        auto *manager = new ThreadPoolManager();
+        // Its retry timer and logout slot work on the GUI thread, whichever
+        // thread starts the first request.
+        OwnerThread::moveToGuiThread(manager);
+        return manager;
+    }();
     return instance;
 }
 
@@ -24,6 +31,7 @@ ThreadPoolManager::ThreadPoolManager()
         m_pools[i].setMaxThreadCount(fullThreadCount(i));
         m_pools[i].setExpiryTimeout(-1);
     }
+    m_heldRetry.setParent(this);
     m_heldRetry.setInterval(kHeldRetryMs);
     connect(&m_heldRetry, &QTimer::timeout, this, &ThreadPoolManager::startHeld);
     TimerManager::getInstance()->start();

@@ -1,16 +1,15 @@
 #include "phone_channels/TimerManager.h"
 
 #include "phone_channels/BaseRunnable.h"
+#include "util/OwnerThread.h"
 
-#include <QCoreApplication>
 #include <QThread>
 
 TimerManager *TimerManager::getInstance()
 {
     static TimerManager *instance = [] {
         auto *manager = new TimerManager();
-        if (QCoreApplication::instance())
-            manager->moveToThread(QCoreApplication::instance()->thread());
+        OwnerThread::moveToGuiThread(manager);
         return manager;
     }();
     return instance;

@@ -3,8 +3,8 @@
 #include "phone_channels/FileManagerService.h"
 #include "phone_model/ItemInfo.h"
 #include "shell/ConsoleUtils.h"
+#include "util/OwnerThread.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 #include <QThread>
 
@@ -13,8 +13,7 @@ FileManager *FileManager::getInstance()
     static FileManager *instance = [] {
         qRegisterMetaType<CloudFileInfo *>("CloudFileInfo *");
         auto *manager = new FileManager();
-        if (QCoreApplication::instance())
-            manager->moveToThread(QCoreApplication::instance()->thread());
+        OwnerThread::moveToGuiThread(manager);
         return manager;
     }();
     return instance;

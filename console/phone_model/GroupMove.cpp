@@ -3,6 +3,7 @@
 #include "bus/MessageCenter.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
+#include "util/OwnerThread.h"
 #include "web_api/ModifyGuestService.h"
 
 void movePhonesToGroup(const QStringList &uuids, const QString &groupId)
@@ -15,5 +16,8 @@ void movePhonesToGroup(const QStringList &uuids, const QString &groupId)
     }
     ModifyGuestService::getInstance()->addRequest(
         QStringLiteral("modifygroupname"), uuids.join(QLatin1Char('-')), QStringLiteral("groupid"), groupId,
-        [](const QByteArray &) { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
+        [](const QByteArray &) {
+            onGuiThread(
+                [] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
+        });
 }

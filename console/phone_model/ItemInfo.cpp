@@ -8,7 +8,6 @@
 
 #include <QMutexLocker>
 #include <QPointer>
-#include <QThread>
 
 namespace {
 // Changed only on the GUI thread.
@@ -23,8 +22,6 @@ ItemInfo::ItemInfo()
     connect(&waitTimer, &QTimer::timeout, this, &ItemInfo::onWaitTick);
     connect(PhoneManager::getInstance(), &PhoneManager::sigDeviceTypeReceive, this,
             &ItemInfo::onDeceiveTypeReceived);
-    connect(this, &ItemInfo::sig_updateWaitingStatus, this, &ItemInfo::onUpdateWaitingStatus,
-            Qt::BlockingQueuedConnection);
 }
 
 ItemInfo::ItemInfo(const ItemInfo *other)
@@ -36,6 +33,7 @@ ItemInfo::ItemInfo(const ItemInfo *other)
 
 void ItemInfo::updateFrom(const ItemInfo *other)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     copyServerFields(other);
 }
 
@@ -77,6 +75,7 @@ int ItemInfo::getPort() const
 
 void ItemInfo::setSelected(bool isSelected, bool makeCurrent)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     if (isSelected && !selected)
         ++s_selectedCount;
     else if (!isSelected && selected)
@@ -123,6 +122,7 @@ int ItemInfo::waitSeconds(int state)
 
 void ItemInfo::setWaitingStatus(int state)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     waitState = state;
     if (state <= 4)
         waitCountdown = waitSeconds(state);
@@ -131,10 +131,7 @@ void ItemInfo::setWaitingStatus(int state)
         QMutexLocker lock(&mutex);
         m_previewImage = QImage();
     }
-    if (QThread::currentThread() == thread())
-        onUpdateWaitingStatus();
-    else
-        emit sig_updateWaitingStatus();
+    onUpdateWaitingStatus();
 }
 
 void ItemInfo::onUpdateWaitingStatus()
@@ -168,6 +165,7 @@ void ItemInfo::onDeceiveTypeReceived(const QString &strUuid, int nDeviceType)
 
 void ItemInfo::queryDeviceType()
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     const PackageInfo package = PhoneManager::getInstance()->getPackageInfo(module);
     if (package.guest_id >= 1) {
         deviceType = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phone_model/PhoneServerFields.h"
+#include "util/OwnerThread.h"
 
 #include <QImage>
 #include <QMutex>
@@ -9,7 +10,10 @@
 #include <QTimer>
 
 // One cloud phone of the account. Created and updated by the phone model on
-// the GUI thread; server fields, view flags and wait state are plain members.
+// the GUI thread; server fields, view flags and wait state are plain members
+// that the tiles and the list read there. Its setters are for the record's
+// own thread (checked in the sanitizer build) but for the preview picture,
+// which is guarded for the preview workers.
 class ItemInfo : public QObject, public PhoneServerFields
 {
     Q_OBJECT
@@ -45,13 +49,16 @@ public:
     static int selectedCount();
 
     bool isFrameSelected() const { return frameSelected; }
-    void setFrameSelected(bool selected) { frameSelected = selected; }
+    void setFrameSelected(bool selected)
+    {
+        DEVOD_ASSERT_OWNER_THREAD(this);
+        frameSelected = selected;
+    }
 
     void setPreviewImage(const QImage &image);
     QImage previewImage() const;
 
-    // Any thread; from another thread it returns once the record's thread has
-    // restarted the wait timer.
+    // The record's thread: a reply on a worker hands its state over first.
     void setWaitingStatus(int state);
 
     void queryDeviceType();
@@ -76,7 +83,6 @@ public:
 
 signals:
     void onWaitTimeout();
-    void sig_updateWaitingStatus();
 
 public slots:
     void onUpdateWaitingStatus();

@@ -10,7 +10,6 @@
 #include "phone_model/ServiceJson.h"
 #include "phone_model/UserManager.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,8 +57,7 @@ PhoneManager *PhoneManager::getInstance()
     static PhoneManager *instance = [] {
         auto *model = new PhoneManager;
         // Every change of the model happens on the GUI thread, whoever asks first.
-        if (QCoreApplication::instance() && model->thread() != QCoreApplication::instance()->thread())
-            model->moveToThread(QCoreApplication::instance()->thread());
+        OwnerThread::moveToGuiThread(model);
         return model;
     }();
     return instance;
@@ -113,6 +111,7 @@ GroupInfo *PhoneManager::firstGroupWithLocked(const QString &groupid) const
 
 void PhoneManager::onReloadConfig(const QString &strData, bool)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     // A list the same as the last one is not read again; the merge below
     // still runs in full, so the records end as a fresh read would leave them.
     std::shared_ptr<const DeviceListSnapshot> list = m_lastList;
@@ -129,6 +128,7 @@ void PhoneManager::onReloadConfig(const QString &strData, bool)
 
 void PhoneManager::mergeList(std::shared_ptr<const DeviceListSnapshot> list)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     m_lastList = list;
     const QString storedGroup =
         RodeConfig::getInstance()
@@ -269,6 +269,7 @@ void PhoneManager::rebuildIndexLocked()
 
 void PhoneManager::onReloadPackage(const QString &strData)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(strData.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
@@ -295,6 +296,7 @@ ItemInfo *PhoneManager::firstAskingAssistance() const
 
 GroupInfo *PhoneManager::defaultGroup()
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     QMutexLocker lock(&m_mutex);
     for (GroupInfo *group : m_groups) {
         if (group->isdefault)
@@ -305,6 +307,7 @@ GroupInfo *PhoneManager::defaultGroup()
 
 GroupInfo *PhoneManager::findGroup(const QString &groupid)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     QMutexLocker lock(&m_mutex);
     return firstGroupWithLocked(groupid);
 }
@@ -317,11 +320,13 @@ QString PhoneManager::defaultGroupName()
 
 void PhoneManager::setCurrentUuid(const QString &uuid)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     m_currentUuid = uuid;
 }
 
 QString PhoneManager::currentUuid() const
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     return m_currentUuid;
 }
 
@@ -373,16 +378,38 @@ QString PhoneManager::groupNameOf(const QString &uuid)
 
 int PhoneManager::phoneCount() const
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     return m_uuidIndex.size();
 }
 
 ItemInfo *PhoneManager::findItem(const QString &uuid) const
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     return m_uuidIndex.value(uuid);
+}
+
+bool PhoneManager::holdsPhone(const QString &uuid) const
+{
+    // The merge rebuilds the index under the lock.
+    QMutexLocker lock(&m_mutex);
+    return m_uuidIndex.contains(uuid);
+}
+
+bool PhoneManager::phoneAddress(const QString &uuid, QString *ip, int *port) const
+{
+    // The merge writes the records' addresses under the lock.
+    QMutexLocker lock(&m_mutex);
+    const ItemInfo *phone = m_uuidIndex.value(uuid);
+    if (!phone)
+        return false;
+    *ip = phone->getIp();
+    *port = phone->getPort();
+    return true;
 }
 
 void PhoneManager::movePhoneToGroup(const QString &uuid, const QString &groupid)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     QMutexLocker lock(&m_mutex);
     GroupInfo *source = nullptr;
     int index = -1;
@@ -425,6 +452,7 @@ void PhoneManager::movePhoneToGroup(const QString &uuid, const QString &groupid)
 
 void PhoneManager::removePhone(const QString &uuid)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     QMutexLocker lock(&m_mutex);
     for (GroupInfo *group : m_groups) {
         for (int i = 0; i < group->phones.size(); ++i) {
@@ -463,6 +491,7 @@ QList<GroupInfo *> PhoneManager::copyGroupsWith(const QStringList &uuids)
 
 void PhoneManager::clear()
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     initialized = false;
     if (storagePhone) {
         storagePhone->deleteLater();
@@ -483,6 +512,7 @@ void PhoneManager::clear()
 
 bool PhoneManager::beginDeviceTypeQuery(const QString &uuid)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     if (m_deviceTypeAsked.contains(uuid))
         return false;
     m_deviceTypeAsked.insert(uuid);
@@ -507,11 +537,13 @@ void PhoneManager::endDeviceTypeQuery(const QString &uuid, const QString &reply)
 
 QList<PackageInfo> PhoneManager::packageList() const
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     return m_packages;
 }
 
 PackageInfo PhoneManager::getPackageInfo(const QString &module) const
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     for (const PackageInfo &package : m_packages) {
         if (package.module == module)
             return package;
@@ -521,6 +553,7 @@ PackageInfo PhoneManager::getPackageInfo(const QString &module) const
 
 QString PhoneManager::customizedIcon(const QString &package_type) const
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     for (const PackageInfo &package : m_packages) {
         if (package.package_type == package_type)
             return package.customized_icon;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phone_model/PackageInfo.h"
+#include "util/OwnerThread.h"
 
 #include <QHash>
 #include <QList>
@@ -22,6 +23,9 @@ class ItemInfo;
 // still exist keep their objects (and with them view flags, selection, wait
 // state and preview picture). Lives on the GUI thread, where every change
 // happens; the mutex guards the lists while the model changes or walks them.
+// What hands out a record, a group or a list without the lock is for the
+// GUI thread only and checks it in the sanitizer build; another thread asks
+// the locked operations or hands its work over with onGuiThread.
 class PhoneManager : public QObject
 {
     Q_OBJECT
@@ -39,7 +43,11 @@ public:
     std::shared_ptr<const DeviceListReply> lastReply() const;
 
     // The list itself, without the lock: for the GUI thread only.
-    QList<GroupInfo *> &groupList() { return m_groups; }
+    QList<GroupInfo *> &groupList()
+    {
+        DEVOD_ASSERT_OWNER_THREAD(this);
+        return m_groups;
+    }
     GroupInfo *defaultGroup();
     GroupInfo *findGroup(const QString &groupid);
     static QString defaultGroupName();
@@ -53,9 +61,14 @@ public:
     QStringList groupIdList();
     QList<ItemInfo *> phonesOfGroup(const QString &groupid);
     QString groupNameOf(const QString &uuid);
-    int phoneCount() const;
     // Lock-free: for the GUI thread only.
+    int phoneCount() const;
     ItemInfo *findItem(const QString &uuid) const;
+    // Whether the model holds the phone; any thread, under the lock.
+    bool holdsPhone(const QString &uuid) const;
+    // The address and port that reach the phone (ItemInfo::getIp, getPort);
+    // false when the model does not hold it. Any thread, under the lock.
+    bool phoneAddress(const QString &uuid, QString *ip, int *port) const;
 
     void movePhoneToGroup(const QString &uuid, const QString &groupid);
     // Takes the phone out of its group and the index; the record is not deleted.

@@ -16,9 +16,10 @@
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_page/ModifyPhonesNameDialog.h"
-#include "util/ProfileCommand.h"
 #include "preview/PreviewWidget.h"
 #include "shell/ConsoleMainWindow.h"
+#include "util/OwnerThread.h"
+#include "util/ProfileCommand.h"
 #include "util/SharedHelpers.h"
 #include "web_api/ModifyGuestService.h"
 #include "widgets/RodeMsgBox.h"
@@ -44,16 +45,6 @@ constexpr int kRefreshDelayMsecs = 2000;
 QWidget *mainWindowWidget()
 {
     return gMainWindow ? gMainWindow->widget() : nullptr;
-}
-
-// Replies come on a worker thread; the bus and the phone model belong to the
-// GUI thread, so the rest of the work runs there.
-CommandCallback onGuiThread(std::function<void(const QByteArray &)> work)
-{
-    return [work](QByteArray reply) {
-        QMetaObject::invokeMethod(
-            qApp, [work, reply] { work(reply); }, Qt::QueuedConnection);
-    };
 }
 
 void sendHost(const ItemInfo *phone, const QByteArray &command, CommandCallback callback)
@@ -84,7 +75,9 @@ void markWaiting(ItemInfo *phone)
 // shows its next wait state; restart and restore close its window first.
 CommandCallback waitStateAtReply(const QString &uuid, int state, bool closeWindow)
 {
-    return onGuiThread([uuid, state, closeWindow](const QByteArray &) {
+    // Replies come on a worker thread; the bus and the phone model belong to
+    // the GUI thread, so the rest of the work runs there.
+    return onGuiThreadCall([uuid, state, closeWindow](const QByteArray &) {
         if (closeWindow) {
             if (ClientManager *windows = ClientManager::getInstanceIfAny())
                 windows->quitClient(uuid);
@@ -112,7 +105,7 @@ void sendPropToSelected(const QList<ItemInfo *> &phones, PropCommands commands)
             continue;
         }
         const QString uuid = phone->guestuuid;
-        sendHost(phone, "get_device_type", onGuiThread([uuid, commands](const QByteArray &reply) {
+        sendHost(phone, "get_device_type", onGuiThreadCall([uuid, commands](const QByteArray &reply) {
                      bool ok = false;
                      const int type = reply.trimmed().toInt(&ok);
                      ItemInfo *known = PhoneManager::getInstance()->findItem(uuid);
@@ -126,9 +119,7 @@ void sendPropToSelected(const QList<ItemInfo *> &phones, PropCommands commands)
 
 void postRemoteListRefresh()
 {
-    QMetaObject::invokeMethod(
-        qApp, [] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); },
-        Qt::QueuedConnection);
+    onGuiThread([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
 }
 } // namespace
 
@@ -258,8 +249,7 @@ void DuvurAvoriveWidget::onactionClickBatchHome()
 {
     for (const ItemInfo *phone : selectedPhones()) {
         const QString uuid = phone->guestuuid;
-        sendGuest(phone, PhoneCommandTexts::homeIntent(),
-                  onGuiThread([uuid](const QByteArray &) {
+        sendGuest(phone, PhoneCommandTexts::homeIntent(), onGuiThreadCall([uuid](const QByteArray &) {
                       if (QWidget *main = mainWindowWidget())
                           QMetaObject::invokeMethod(main, "sigRefreshItem", Q_ARG(QString, uuid));
                   }));

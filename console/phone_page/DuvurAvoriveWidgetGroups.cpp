@@ -5,8 +5,8 @@
 
 #include "bus/MessageCenter.h"
 #include "child_accounts/ChildAccountInfo.h"
-#include "child_accounts/ChildAssignment.h"
 #include "child_accounts/ChildAccountManager.h"
+#include "child_accounts/ChildAssignment.h"
 #include "config/DevodGlobals.h"
 #include "phone_model/GroupInfo.h"
 #include "phone_model/GroupMove.h"
@@ -17,6 +17,7 @@
 #include "phone_page/PhoneTableView.h"
 #include "shell/ServiceResultCodes.h"
 #include "util/DisplayScale.h"
+#include "util/OwnerThread.h"
 #include "util/SharedHelpers.h"
 #include "util/UiHelpers.h"
 #include "web_api/ModifyGuestService.h"
@@ -38,11 +39,11 @@
 #include <QTimer>
 
 namespace {
-// The reply handling of most group requests: reload the whole list whatever
-// the reply says. The page's receiver moves the reload to the GUI thread.
+// The reply handling of most group requests, on the service's thread: reload
+// the whole list whatever the reply says, posted from the GUI thread.
 void postRefreshRemoteList(const QByteArray &)
 {
-    MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr);
+    onGuiThread([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
 }
 
 bool hasGroupNamed(const QList<GroupInfo *> &groups, const QString &name)

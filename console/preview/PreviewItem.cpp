@@ -16,6 +16,7 @@
 #include "shell/ConsoleUtils.h"
 #include "shell/PhoneWindowProcesses.h"
 #include "util/DisplayScale.h"
+#include "util/OwnerThread.h"
 #include "util/SharedHelpers.h"
 #include "util/UiHelpers.h"
 #include "widgets/RodeLabel.h"
@@ -239,6 +240,7 @@ void PreviewItem::buildChildren()
 
 void PreviewItem::setUuid(const QString &uuid, bool refresh)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     phoneChanged = false;
     emptyTile = maintaining = optimizing = expired = cloning = inAssistance = noClick = false;
 
@@ -426,6 +428,7 @@ void PreviewItem::fitProgressText()
 
 void PreviewItem::updateStatusText()
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     if (!phone)
         return;
     m_progressFrame->setCursor(Qt::ArrowCursor);
@@ -469,6 +472,7 @@ void PreviewItem::applyNarrowCheck()
 
 void PreviewItem::refreshRunningState()
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     if (phone) {
         const QStringList leaders = SynchronizerManager::getInstance()->leaderUuids();
         const bool leading = leaders.contains(strUuid, Qt::CaseSensitive);
@@ -617,6 +621,7 @@ void PreviewItem::deviceNeedWait(QVariant *data)
 
 void PreviewItem::onDeviceNeedWait(const QStringList &lstParam)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     if (!phone || strUuid.isEmpty() || lstParam.isEmpty())
         return;
     const bool toSelected = lstParam.size() > 2 && lstParam.at(2).toInt() != 0 && phone->isSelected();
@@ -637,6 +642,7 @@ void PreviewItem::onDeviceNeedWait(const QStringList &lstParam)
 
 void PreviewItem::refreshNow()
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     update();
     onTimeoutPreview();
 }
@@ -683,6 +689,7 @@ void PreviewItem::checkScriptStatusImmediately(QVariant *data)
 
 void PreviewItem::onRefreshItem(const QString &uuid)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     if (uuid.isEmpty() || uuid != strUuid)
         return;
     QTimer::singleShot(500, Qt::PreciseTimer, this, [this] {

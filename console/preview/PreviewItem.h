@@ -31,8 +31,8 @@ struct TileGuard;
 class VirtualButtonItem;
 
 // One tile of the preview grid: one phone's picture, name and state, or, bound
-// to no phone, the add-phone tile that ends the list. Lives on the GUI thread;
-// bus posts from worker threads only become signals of the tile. The tile
+// to no phone, the add-phone tile that ends the list. Lives on the GUI thread,
+// where its bus roads are posted and its state is read and changed. The tile
 // binds, lays out, paints and wires; its live picture, running script, device
 // actions and menu are parts it owns.
 class PreviewItem : public QFrame

@@ -9,6 +9,7 @@
 #include "phone_model/UserManager.h"
 #include "preview/PreviewItem.h"
 #include "preview/TileGuard.h"
+#include "util/OwnerThread.h"
 #include "web_api/ModifyGuestService.h"
 #include "widgets/RodeMsgBox.h"
 #include "windowlink/ClientManager.h"
@@ -31,8 +32,8 @@ void postPreviewWaitStatus(const QString &uuid)
     MessageCenter::defaultCenter()->postModuleMessage("PREV_DEVICE_WAIT_STATUS", &payload);
 }
 
-// Reply of a restart or restore order, on a pool thread: the window closes and
-// the phone shows the state that follows the order.
+// Reply of a restart or restore order, handed from the pool thread to the GUI
+// thread: the window closes and the phone shows the state that follows.
 void afterHostOrder(const QString &uuid, int waitState)
 {
     if (ClientManager *windows = ClientManager::getInstanceIfAny())
@@ -90,7 +91,8 @@ void TileDeviceActions::onactClickRestart()
     // The grid may have rebound the tile while the box was open.
     if (m_tile.uuid() != uuid || !m_tile.phoneInfo())
         return;
-    m_tile.sendHostCommandForTile("reboot", [uuid](QByteArray) { afterHostOrder(uuid, 0); });
+    m_tile.sendHostCommandForTile("reboot",
+                                  onGuiThreadCall([uuid](const QByteArray &) { afterHostOrder(uuid, 0); }));
     m_tile.phoneInfo()->setWaitingStatus(4);
     postPreviewWaitStatus(uuid);
     if (!m_tile.isEmptyTile())
@@ -111,7 +113,8 @@ void TileDeviceActions::onactClickRestore()
     box.exec();
     if (box.clickedButton() != ok || m_tile.uuid() != uuid || !m_tile.phoneInfo())
         return;
-    m_tile.sendHostCommandForTile("factory_reset", [uuid](QByteArray) { afterHostOrder(uuid, 3); });
+    m_tile.sendHostCommandForTile("factory_reset",
+                                  onGuiThreadCall([uuid](const QByteArray &) { afterHostOrder(uuid, 3); }));
     m_tile.phoneInfo()->setWaitingStatus(4);
     postPreviewWaitStatus(uuid);
     if (!m_tile.isEmptyTile())
@@ -151,9 +154,9 @@ void TileDeviceActions::onactClickDestory()
     const QString uuid = m_tile.uuid();
     if (!confirm(PreviewItem::tr("Tips_AreYouSureToDeleteThisDevice"), 0))
         return;
-    ModifyGuestService::getInstance()->addRequest(QStringLiteral("deleteexpireguest"), uuid, QStringList(),
-                                                  QStringList(),
-                                                  [](const QByteArray &) { postPreviewRefreshRemoteList(); });
+    ModifyGuestService::getInstance()->addRequest(
+        QStringLiteral("deleteexpireguest"), uuid, QStringList(), QStringList(),
+        [](const QByteArray &) { onGuiThread(postPreviewRefreshRemoteList); });
 }
 
 void TileDeviceActions::onbtnClickCancelRemoteAssistance()
@@ -164,13 +167,13 @@ void TileDeviceActions::onbtnClickCancelRemoteAssistance()
     if (!confirm(PreviewItem::tr("Tips_AreYouSureToCancelRemoteAssistance"), 0))
         return;
     const std::shared_ptr<TileGuard> guard = m_tile.guard();
-    ModifyGuestService::getInstance()->addRequest(QStringLiteral("cancelassistance"), uuid, QString(), QString(),
-                                                  [guard](const QByteArray &) {
+    ModifyGuestService::getInstance()->addRequest(QStringLiteral("cancelassistance"), uuid, QString(),
+                                                  QString(), onGuiThreadCall([guard](const QByteArray &) {
                                                       postPreviewRefreshRemoteList();
                                                       QMutexLocker lock(&guard->mutex);
                                                       if (guard->tile)
                                                           emit guard->tile->sigStartTimerForCheckPing();
-                                                  });
+                                                  }));
 }
 
 void TileDeviceActions::onStartTimerForCheckPing()

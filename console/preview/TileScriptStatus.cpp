@@ -4,6 +4,7 @@
 #include "preview/PreviewItem.h"
 #include "preview/RevolvingLanternLabel.h"
 #include "preview/TileGuard.h"
+#include "util/OwnerThread.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -53,15 +54,17 @@ void TileScriptStatus::onTimeoutScript()
         scriptStopped = false;
     }
     const std::shared_ptr<TileGuard> guard = m_tile.guard();
-    m_tile.sendHostCommandForTile("query_running_script", [guard](QByteArray reply) {
-        QMutexLocker lock(&guard->mutex);
-        if (guard->tile)
-            guard->tile->scriptStatus().onScriptReply(reply);
-    });
+    // The reply reads and writes the tile's record: on the GUI thread.
+    m_tile.sendHostCommandForTile("query_running_script", onGuiThreadCall([guard](const QByteArray &reply) {
+                                      QMutexLocker lock(&guard->mutex);
+                                      if (guard->tile)
+                                          guard->tile->scriptStatus().onScriptReply(reply);
+                                  }));
 }
 
 void TileScriptStatus::onScriptReply(const QByteArray &reply)
 {
+    DEVOD_ASSERT_OWNER_THREAD(&m_tile);
     {
         QMutexLocker lock(&m_tile.phoneMutex());
         if (scriptStopped) {

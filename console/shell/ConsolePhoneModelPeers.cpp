@@ -3,6 +3,7 @@
 #include "carrier/AutoSelectCarrier.h"
 #include "phone_channels/CommandSending.h"
 #include "phone_channels/QueryNowService.h"
+#include "util/OwnerThread.h"
 #include "windowlink/ClientManager.h"
 
 #include <QCoreApplication>
@@ -26,19 +27,15 @@ void ConsolePhoneModelPeers::retestCarrier()
 {
     // The model calls this with its lock held; the test picks its phone from
     // the model, so it starts once the merge is over, on the GUI thread.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { AutoSelectCarrier::getInstance()->retest(); }, Qt::QueuedConnection);
+    onGuiThread([] { AutoSelectCarrier::getInstance()->retest(); });
 }
 
 void ConsolePhoneModelPeers::pushFeatures()
 {
     // Also called under the model's lock: the push takes the window link's
     // registry lock, so it runs after the merge.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            if (ClientManager *link = ClientManager::getInstanceIfAny())
-                link->pushFeatures();
-        },
-        Qt::QueuedConnection);
+    onGuiThread([] {
+        if (ClientManager *link = ClientManager::getInstanceIfAny())
+            link->pushFeatures();
+    });
 }

@@ -12,6 +12,7 @@
 #include "shell/ConsoleMainWindow.h"
 #include "shell/Rand15.h"
 #include "util/AppFolder.h"
+#include "util/OwnerThread.h"
 #include "util/SharedHelpers.h"
 #include "util/TimerThread.h"
 #include "util/UiHelpers.h"
@@ -102,6 +103,7 @@ QStringList expiredTileRows(const QStringList &lines, const QFontMetrics &metric
 
 ItemInfo *getStoragePhone()
 {
+    DEVOD_ASSERT_GUI_THREAD();
     PhoneManager *model = PhoneManager::getInstance();
     QList<QList<ItemInfo *>> groups;
     for (GroupInfo *group : model->groupList())

@@ -8,6 +8,7 @@
 #include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
 #include "shell/ConsoleLog.h"
+#include "util/OwnerThread.h"
 #include "util/PhoneWindowInstance.h"
 #include "util/ProgramLogFile.h"
 
@@ -211,6 +212,7 @@ QList<qint64> PhoneWindowProcesses::pids() const
 
 int PhoneWindowProcesses::killAll(const QString &programName, int graceMs)
 {
+    DEVOD_ASSERT_GUI_THREAD();
     QList<qint64> pids;
     {
         QMutexLocker lock(&m_mutex);

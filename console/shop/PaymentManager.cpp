@@ -4,6 +4,7 @@
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "shell/ServiceResultCodes.h"
+#include "util/OwnerThread.h"
 #include "web_api/WebApiReply.h"
 
 #include <QJsonArray>
@@ -177,6 +178,7 @@ PaymentManager::~PaymentManager() = default;
 
 void PaymentManager::parseBuyNewList(const QByteArray &body)
 {
+    DEVOD_ASSERT_GUI_THREAD();
     m_buyNew.clear();
     QJsonValue data;
     if (shopReplyData(body, &data))
@@ -185,6 +187,7 @@ void PaymentManager::parseBuyNewList(const QByteArray &body)
 
 void PaymentManager::parseRenewList(const QByteArray &body)
 {
+    DEVOD_ASSERT_GUI_THREAD();
     m_renew.clear();
     QJsonValue data;
     if (!shopReplyData(body, &data))
@@ -195,6 +198,7 @@ void PaymentManager::parseRenewList(const QByteArray &body)
 
 void PaymentManager::parseWindowCountList(const QByteArray &body)
 {
+    DEVOD_ASSERT_GUI_THREAD();
     m_windowCount.clear();
     QJsonValue data;
     if (!shopReplyData(body, &data))
@@ -214,6 +218,7 @@ void PaymentManager::parseWindowCountList(const QByteArray &body)
 
 void PaymentManager::parseUpgradeList(const QByteArray &body)
 {
+    DEVOD_ASSERT_GUI_THREAD();
     QJsonValue data;
     if (!shopReplyData(body, &data))
         return;
@@ -237,6 +242,7 @@ void PaymentManager::parseUpgradeList(const QByteArray &body)
 
 void PaymentManager::parsePaymentInfo(const QByteArray &body)
 {
+    DEVOD_ASSERT_GUI_THREAD();
     m_payTypes.clear();
     QJsonValue data;
     if (!shopReplyData(body, &data))
@@ -284,6 +290,7 @@ QList<ShopModule> PaymentManager::renewModulesOf(const QString &packageName) con
 
 void PaymentManager::clear()
 {
+    DEVOD_ASSERT_GUI_THREAD();
     m_buyNew.clear();
     m_renew.clear();
     m_upgrade.clear();

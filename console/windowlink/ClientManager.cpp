@@ -382,7 +382,7 @@ QStringList ClientManager::runningUuids()
 
 bool ClientManager::knownPhone(const QString &uuid)
 {
-    return PhoneManager::getInstance()->findItem(uuid) != nullptr;
+    return PhoneManager::getInstance()->holdsPhone(uuid);
 }
 
 template <typename Filter, typename Send>
@@ -458,13 +458,15 @@ QByteArray ClientManager::askWindow(const QString &uuid, const QString &question
 {
     if (asked)
         *asked = false;
+    if (!knownPhone(uuid))
+        return QByteArray();
     ZadezElientThread2 *holder = nullptr;
     {
         QMutexLocker lock(&registryMutex);
         for (const WindowEntry *entry : qAsConst(windows)) {
             if (entry->uuid != uuid)
                 continue;
-            if (!entry->pushThread || !knownPhone(uuid))
+            if (!entry->pushThread)
                 return QByteArray();
             holder = entry->pushThread;
             // Kept alive for the question; the registry stays free meanwhile,

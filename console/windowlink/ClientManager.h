@@ -64,8 +64,9 @@ public:
     // Serves one request and returns everything written before the marker.
     QByteArray serveRequest(const QString &receiveData, class ZadezElientThread *reader);
 
-    // Pushes (any thread) and questions (block the caller: keep them off the
-    // GUI thread).
+    // Pushes (any thread, but pushFeatures, which reads the model's records:
+    // GUI thread) and questions (block the caller: keep them off the GUI
+    // thread).
     void pushFeatures();
     void pushUpdateShortcut();
     void pushBossKey(const QString &exceptUuid);
@@ -143,9 +144,10 @@ private:
     // under the registry lock.
     template <typename Filter, typename Send>
     void forEachPushTarget(Filter filter, Send send);
+    // Any thread: the arrangement asks from its own.
     static bool knownPhone(const QString &uuid);
-    // The window's answer to a question; asked false when the phone has no
-    // push channel to ask on.
+    // The window's answer to a question, from any thread; asked false when the
+    // phone has no push channel to ask on.
     QByteArray askWindow(const QString &uuid, const QString &question, bool *asked = nullptr);
 
     QByteArray serveHost(const QStringList &tokens);

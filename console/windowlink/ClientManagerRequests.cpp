@@ -1,4 +1,5 @@
 // The requests of phone windows, served on the GUI thread.
+#include "util/OwnerThread.h"
 #include "windowlink/ClientManager.h"
 
 #include "bus/MessageCenter.h"
@@ -262,13 +263,10 @@ QByteArray ClientManager::handleHostCommand(const QString &uuid, const QString &
         PhoneModelPeers::instance()->sendHostCommand(
             uuid, item->getIp(), item->getPort(), command, false, [uuid, doneState](const QString &) {
                 // The answer comes on a worker thread; the rest runs on the GUI thread.
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [uuid, doneState] {
-                        if (ClientManager *manager = ClientManager::getInstanceIfAny())
-                            manager->onHostCommandDone(uuid, doneState);
-                    },
-                    Qt::QueuedConnection);
+                onGuiThread([uuid, doneState] {
+                    if (ClientManager *manager = ClientManager::getInstanceIfAny())
+                        manager->onHostCommandDone(uuid, doneState);
+                });
             });
     };
 

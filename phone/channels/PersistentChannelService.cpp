@@ -3,6 +3,7 @@
 #include "bus/MessageCenter.h"
 #include "channels/AbstractSocketItem.h"
 #include "channels/ChannelTimings.h"
+#include "util/OwnerThread.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -75,8 +76,11 @@ bool PersistentChannelService::markDisconnected()
 
 void PersistentChannelService::postReconnect()
 {
-    const QVariant number(m_reconnectNumber);
-    MessageCenter::defaultCenter()->postModuleMessage("SOCKET_RECONNECT", &number);
+    // The window that serves the road lives on the GUI thread.
+    onGuiThread([number = m_reconnectNumber] {
+        const QVariant payload(number);
+        MessageCenter::defaultCenter()->postModuleMessage("SOCKET_RECONNECT", &payload);
+    });
 }
 
 void PersistentChannelService::onChannelDropped()

@@ -10,7 +10,8 @@
 
 // A channel service that keeps one channel open for its whole life: it
 // connects, retries while refused, and when the accepted channel drops it
-// asks the main window (through "SOCKET_RECONNECT") to replace it.
+// asks the main window (through "SOCKET_RECONNECT", posted from the GUI
+// thread) to replace it.
 class PersistentChannelService : public ChannelServiceThread
 {
     Q_OBJECT

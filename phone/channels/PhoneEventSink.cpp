@@ -1,4 +1,5 @@
 #include "channels/PhoneEventSink.h"
+#include "util/OwnerThread.h"
 
 #include <QCoreApplication>
 #include <QVector>
@@ -22,6 +23,7 @@ PhoneEventSink *PhoneEventSink::instance()
 
 void PhoneEventSink::setReceiver(QObject *receiver)
 {
+    DEVOD_ASSERT_GUI_THREAD();
     QMutexLocker lock(&m_mutex);
     m_receiver = receiver;
 }

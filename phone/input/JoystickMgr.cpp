@@ -5,6 +5,7 @@
 #include "input/GamepadConfigCache.h"
 #include "input/InputHost.h"
 #include "input/MacrosTouchMgr.h"
+#include "util/OwnerThread.h"
 
 namespace {
 constexpr int kLeftStickSource = kGamepadKeyBase + kGamepadLeftStick;
@@ -46,6 +47,7 @@ JoystickMgr::JoystickMgr()
 
 void JoystickMgr::clear()
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     m_leftEnabled = false;
     m_rightEnabled = false;
     m_leftActive = false;
@@ -93,6 +95,7 @@ QPointF JoystickMgr::getRealPos(int id) const
 
 void JoystickMgr::setLStick(QPointF pos, float rangeRatio)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     m_leftCentre = pos;
     m_leftRatio = rangeRatio;
     m_leftEnabled = true;
@@ -100,6 +103,7 @@ void JoystickMgr::setLStick(QPointF pos, float rangeRatio)
 
 void JoystickMgr::setRStick(QPointF pos, float rangeRatioX, float rangeRatioY, float sensitivity)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     m_rightCentre = pos;
     m_rightCurrent = pos;
     m_rightPeriod = calcRStickTimeout(sensitivity);
@@ -110,17 +114,20 @@ void JoystickMgr::setRStick(QPointF pos, float rangeRatioX, float rangeRatioY, f
 
 void JoystickMgr::setCombBtn(int id)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     if (!m_combButtons.contains(id))
         m_combButtons.append(id);
 }
 
 void JoystickMgr::setPos(int id, QPointF pos)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     m_positions.insert(id, pos);
 }
 
 void JoystickMgr::handleLStick(QPointF pos, bool pressed)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     if (!m_leftEnabled)
         return;
     if (!pressed) {
@@ -158,6 +165,7 @@ void JoystickMgr::updateLStick()
 
 void JoystickMgr::handleRStick(QPointF pos, bool pressed)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     const QSizeF size = overlaySize();
     if (m_heldComb != 0 && m_combAnchor != QPointF(0, 0)) {
         setJoystickPoint(m_heldComb + kGamepadKeyBase, m_combAnchor + size.width() * kCombStickRatio * pos);
@@ -199,11 +207,13 @@ void JoystickMgr::releaseRStick()
 
 void JoystickMgr::handleBtn(int id, bool pressed)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     pressControl(id + 1, pressed, true);
 }
 
 void JoystickMgr::handlePov(int id, bool pressed)
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     pressControl(id, pressed, false);
 }
 

@@ -12,6 +12,7 @@
 #include "mainwindow/FeatureOpenDialog.h"
 #include "startup/ConsoleRequest.h"
 #include "toolbar/TipToolButton.h"
+#include "util/OwnerThread.h"
 #include "widgets/RodeMsgBox.h"
 #include "widgets/RodeToolBar.h"
 
@@ -50,10 +51,10 @@ void FeatureSwitches::queryFeatureStatus()
     // GUI thread, and only while the window lives.
     QPointer<FeatureSwitches> self(this);
     const auto onWindow = [self](std::function<void(FeatureSwitches *)> work) {
-        QMetaObject::invokeMethod(qApp, [self, work] {
+        onGuiThread([self, work] {
             if (self)
                 work(self.data());
-        }, Qt::QueuedConnection);
+        });
     };
     config->getConfig(group, QStringLiteral("enable_su"), [onWindow](const QJsonValue &value) {
         const bool on = statusNumber(value) != 0;
@@ -136,10 +137,10 @@ void FeatureSwitches::changePluginFeature(int kind)
         // the GUI thread.
         const QString request = QStringLiteral("host##%1##restart##%2").arg(getVmUuid()).arg(MainWindow::syncFlag());
         askConsole(request);
-        QMetaObject::invokeMethod(qApp, [self] {
+        onGuiThread([self] {
             if (self)
                 emit self->sigCloseApp();
-        }, Qt::QueuedConnection);
+        });
     }, true);
 }
 
@@ -158,9 +159,9 @@ void FeatureSwitches::changeAudioS2M()
     QPointer<MainWindow> self(m_window);
     sendHostCmd(command.constData(), [self](const QByteArray &reply) {
         qDebug() << "audio_s2m" << reply;
-        QMetaObject::invokeMethod(qApp, [self] {
+        onGuiThread([self] {
             if (self)
                 emit self->sigCloseApp();
-        }, Qt::QueuedConnection);
+        });
     }, true);
 }

@@ -8,6 +8,8 @@
 #include "mainwindow/WindowToolbar.h"
 #include "mainwindow/MousePositionBox.h"
 
+#include "channels/GuestCommands.h"
+#include "channels/PhoneEventSink.h"
 #include "common/UsageReport.h"
 #include "config/ConfigKeys.h"
 #include "config/CustomConfig.h"
@@ -17,16 +19,15 @@
 #include "input/GravitySensor.h"
 #include "input/OverlaySnapshot.h"
 #include "keymap_editor/KeyMappingWidget.h"
-#include "channels/GuestCommands.h"
-#include "channels/PhoneEventSink.h"
 #include "platform/DesktopWindows.h"
 #include "platform/ProcessControl.h"
 #include "startup/ConsoleRequest.h"
 #include "toolbar/ChangeResolutionDialog.h"
 #include "util/DisplayScale.h"
+#include "util/OwnerThread.h"
 #include "video/RenderWidget.h"
-#include "widgets/RodeTitleWidget.h"
 #include "widgets/RodeMsgBox.h"
+#include "widgets/RodeTitleWidget.h"
 #include "widgets/WindowHelpers.h"
 
 #include <QApplication>
@@ -446,14 +447,12 @@ void WindowLayout::applyResolutionMode(int mode)
             // On the host-command thread: the console's answer is waited for
             // here, and not read.
             askConsole(QStringLiteral("host##%1##fake_restart##%2").arg(getVmUuid()).arg(MainWindow::syncFlag()));
-            QMetaObject::invokeMethod(
-                qApp,
-                [self] {
-                    if (!self)
-                        return;
-                    QTimer::singleShot(kCloseAfterResolutionMs, self.data(), [self] { emit self->sigCloseApp(); });
-                },
-                Qt::QueuedConnection);
+            onGuiThread([self] {
+                if (!self)
+                    return;
+                QTimer::singleShot(kCloseAfterResolutionMs, self.data(),
+                                   [self] { emit self->sigCloseApp(); });
+            });
         },
         true);
 }

@@ -5,6 +5,7 @@
 #include "media/AudioInputPlayer.h"
 #include "media/AudioInputThread.h"
 #include "media/AudioRecordManager.h"
+#include "util/OwnerThread.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -32,6 +33,8 @@ AudioService *AudioService::instance()
     static AudioService *service = [] {
         AudioRecordManager::instance()->enable();
         theAudioService = new AudioService(AudioEnvironment::system());
+        // Its watch hands what it finds to the object's thread, the GUI thread.
+        OwnerThread::moveToGuiThread(theAudioService);
         qAddPostRoutine(stopTheAudioService);
         return theAudioService;
     }();
@@ -72,6 +75,7 @@ void AudioService::setMicrophoneOpen(bool open)
 
 AudioInputThread *AudioService::pushThread() const
 {
+    DEVOD_ASSERT_OWNER_THREAD(this);
     QMutexLocker lock(&m_mutex);
     return m_pushThread;
 }
@@ -156,6 +160,7 @@ void AudioService::restartInputRecord()
 
 void AudioService::changeDefaultMic()
 {
+    DEVOD_ASSERT_GUI_THREAD();
     MessageCenter::defaultCenter()->postModuleMessage("CHANGE_DEFAULT_MIC", nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "input/InputHost.h"
 #include "shortcuts/ShortCutsManager.h"
 #include "startup/SingleApplication.h"
+#include "util/OwnerThread.h"
 
 #include <QWidget>
 
@@ -22,6 +23,7 @@ class WindowPushActions : public ConsolePushTarget
 public:
     void syncUuids(const QStringList &uuids) override
     {
+        DEVOD_ASSERT_GUI_THREAD();
         SynchronizerManager *sync = SynchronizerManager::getInstance();
         const QString own = getVmUuid();
         if (!own.isEmpty() && uuids.contains(own, Qt::CaseSensitive))
@@ -33,12 +35,14 @@ public:
 
     void triggerBossKey(bool on) override
     {
+        DEVOD_ASSERT_GUI_THREAD();
         if (InputHost *window = phoneWindowHost())
             window->triggerBossKey(on);
     }
 
     void updateShortcut() override
     {
+        DEVOD_ASSERT_GUI_THREAD();
         if (ShortCutsManager *shortcuts = ShortCutsManager::_instance) {
             shortcuts->loadShortCutsKey();
             shortcuts->updateShortCutKey();
@@ -47,24 +51,28 @@ public:
 
     qint64 windowHandle() override
     {
+        DEVOD_ASSERT_GUI_THREAD();
         QWidget *window = phoneWindow();
         return window ? qint64(window->winId()) : 0;
     }
 
     int setWindowGeometry(int width, int height, int x, int y) override
     {
+        DEVOD_ASSERT_GUI_THREAD();
         InputHost *window = phoneWindowHost();
         return window ? window->scaleWindowAndMove(width, height, x, y) : -1;
     }
 
     void saveWindowPos() override
     {
+        DEVOD_ASSERT_GUI_THREAD();
         if (InputHost *window = phoneWindowHost())
             window->setSaveWindowPos();
     }
 
     bool windowFrame(QRect *frame, bool *minimised) override
     {
+        DEVOD_ASSERT_GUI_THREAD();
         QWidget *window = phoneWindow();
         if (!window)
             return false;
@@ -75,6 +83,7 @@ public:
 
     bool restoreWindow() override
     {
+        DEVOD_ASSERT_GUI_THREAD();
         QWidget *window = phoneWindow();
         if (!window)
             return false;
@@ -87,6 +96,7 @@ public:
 
     bool placeWindow(int x, int y) override
     {
+        DEVOD_ASSERT_GUI_THREAD();
         if (!restoreWindow())
             return false;
         phoneWindow()->move(x, y);
@@ -95,6 +105,7 @@ public:
 
     void updateWebRtc(const QString &url) override
     {
+        DEVOD_ASSERT_GUI_THREAD();
         if (SingleApplication *app = SingleApplication::instance())
             app->rtcUrl = url;
         // The whole address: the restart names the phone shown after it.

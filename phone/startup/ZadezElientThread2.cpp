@@ -3,8 +3,9 @@
 #include "startup/ConsoleLinkProtocol.h"
 #include "startup/ConsolePushTarget.h"
 #include "startup/WindowCommands.h"
-#include "util/WindowFrameText.h"
 #include "util/BoundedCall.h"
+#include "util/OwnerThread.h"
+#include "util/WindowFrameText.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -119,19 +120,16 @@ void ZadezElientThread2::handleConsoleCommand(const QStringList &tokens)
     switch (lookupWindowCommand(&ignored, tokens)) {
     case WindowCommandSyncUuid: {
         const QStringList uuids = tokens.at(1).split(QLatin1Char(';'), Qt::KeepEmptyParts);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [target, uuids] { target->syncUuids(uuids); },
-                                  Qt::QueuedConnection);
+        onGuiThread([target, uuids] { target->syncUuids(uuids); });
         break;
     }
     case WindowCommandTriggerBossKey: {
         const bool on = decimal(tokens.at(1)) == 0;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [target, on] { target->triggerBossKey(on); },
-                                  Qt::QueuedConnection);
+        onGuiThread([target, on] { target->triggerBossKey(on); });
         break;
     }
     case WindowCommandUpdateShortcut:
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [target] { target->updateShortcut(); },
-                                  Qt::QueuedConnection);
+        onGuiThread([target] { target->updateShortcut(); });
         break;
     case WindowCommandGetHwnd: {
         auto handle = std::make_shared<qint64>(0);
@@ -162,8 +160,7 @@ void ZadezElientThread2::handleConsoleCommand(const QStringList &tokens)
         break;
     case WindowCommandUpdateWebRtc: {
         const QString url = tokens.at(1);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [target, url] { target->updateWebRtc(url); },
-                                  Qt::QueuedConnection);
+        onGuiThread([target, url] { target->updateWebRtc(url); });
         break;
     }
     case WindowCommandGetUuid:

@@ -1,17 +1,18 @@
 #include "toolbar/ChangeProfileDialog.h"
 
 #include "bus/MessageCenter.h"
-#include "channels/GuestCommands.h"
 #include "channels/ConfigService.h"
+#include "channels/GuestCommands.h"
 #include "channels/ShellCommandService.h"
+#include "common/SynchronizerManager.h"
 #include "config/DevodGlobals.h"
 #include "config/VMInfo.h"
-#include "common/SynchronizerManager.h"
 #include "input/InputHost.h"
 #include "startup/ConsoleRequest.h"
 #include "toolbar/ProfileRecord.h"
 #include "util/DisplayScale.h"
 #include "util/NetworkAccessManagerThread.h"
+#include "util/OwnerThread.h"
 #include "util/ProfileCommand.h"
 #include "widgets/NoFocusFrameStyle.h"
 #include "widgets/RodeMsgBox.h"
@@ -70,7 +71,7 @@ void sendReboot(const QPointer<ChangeProfileDialog> &dialog)
         [dialog](const QByteArray &) {
             // On the host-command thread, which may wait for the console.
             askConsole(QStringLiteral("host##%1##restart##%2").arg(getVmUuid()).arg(SynchronizerManager::getInstance()->syncFlag()));
-            QMetaObject::invokeMethod(qApp, [dialog] { closeAfterReboot(dialog); }, Qt::QueuedConnection);
+            onGuiThread([dialog] { closeAfterReboot(dialog); });
         },
         true);
 }
@@ -317,13 +318,10 @@ void ChangeProfileDialog::requestConfig()
         // The answer comes on the service's thread while the dialog may be
         // closing: the GUI thread hands it to the bus service, which is gone
         // with the dialog.
-        QMetaObject::invokeMethod(
-            qApp,
-            [result] {
-                QVariant payload = QVariant::fromValue(result);
-                MessageCenter::defaultCenter()->InvokeModuleServiceByMessage(kConfigService, &payload);
-            },
-            Qt::QueuedConnection);
+        onGuiThread([result] {
+            QVariant payload = QVariant::fromValue(result);
+            MessageCenter::defaultCenter()->InvokeModuleServiceByMessage(kConfigService, &payload);
+        });
     });
 }
 
@@ -465,23 +463,20 @@ void ChangeProfileDialog::sendChange(const QByteArray &command)
         command.constData(),
         [self](const QByteArray &reply) {
             const bool failed = isChannelFailure(reply);
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, failed] {
-                    if (failed) {
-                        // Nothing changed on the phone: it must not restart.
-                        if (self) {
-                            self->m_confirm->setEnabled(true);
-                            self->tell(tr("Tips_ChangeProfileFailed"));
-                        }
-                        return;
+            onGuiThread([self, failed] {
+                if (failed) {
+                    // Nothing changed on the phone: it must not restart.
+                    if (self) {
+                        self->m_confirm->setEnabled(true);
+                        self->tell(tr("Tips_ChangeProfileFailed"));
                     }
-                    if (self)
-                        emit self->sigChangeProfileFinished();
-                    else
-                        sendReboot(self);
-                },
-                Qt::QueuedConnection);
+                    return;
+                }
+                if (self)
+                    emit self->sigChangeProfileFinished();
+                else
+                    sendReboot(self);
+            });
         },
         true);
     if (!queued) {

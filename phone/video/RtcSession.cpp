@@ -1,5 +1,6 @@
 #include "video/RtcSession.h"
 
+#include "channels/PhoneEventSink.h"
 #include "channels/WebRtcService.h"
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
@@ -8,8 +9,8 @@
 #include "platform/RtcLibrary.h"
 #include "startup/PhoneGlobals.h"
 #include "startup/SingleApplication.h"
-#include "channels/PhoneEventSink.h"
 #include "util/Md5.h"
+#include "util/OwnerThread.h"
 #include "util/TimerThread.h"
 #include "video/RenderWidget.h"
 
@@ -129,14 +130,11 @@ void onRtcPeerId(int peerId)
     qDebug().nospace() << "peerid: " << peerId;
     // The service is made and owned on the GUI thread, where the restart
     // event stops it and where it is deleted once it has finished.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            if (!gWebRtcService)
-                gWebRtcService = new WebRtcService;
-            gWebRtcService->startService();
-        },
-        Qt::QueuedConnection);
+    onGuiThread([] {
+        if (!gWebRtcService)
+            gWebRtcService = new WebRtcService;
+        gWebRtcService->startService();
+    });
 }
 
 void onRtcFirstFrame()
@@ -146,13 +144,10 @@ void onRtcFirstFrame()
     qDebug() << "First frame received";
     // Looked for on the GUI thread: the library may report the frame while the
     // window that named the library its widget is still being built.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            if (InputHost *window = phoneWindowHost())
-                window->onFirstFrame();
-        },
-        Qt::QueuedConnection);
+    onGuiThread([] {
+        if (InputHost *window = phoneWindowHost())
+            window->onFirstFrame();
+    });
 }
 
 void checkRtcPeer(std::atomic<int> &restartCount)

@@ -1,12 +1,18 @@
 #include "bus/MessageCenter.h"
 
+#include "util/OwnerThread.h"
+
 #include <QMetaObject>
+#include <QMutexLocker>
 
 #include <new>
 
 MessageCenter *MessageCenter::m_messageCenter = nullptr;
 
 namespace {
+// Guards the making and the release of the process's bus.
+QBasicMutex s_defaultCenterMutex;
+
 // Null names, slots and receivers at registration are rejected the way Qt's
 // own pointer check rejects them, before anything is stored.
 void requireNonNull(const void *p)
@@ -18,6 +24,25 @@ void requireNonNull(const void *p)
 QString nameText(const char *name)
 {
     return name ? QString::fromLatin1(name) : QString();
+}
+
+// A slot runs on the poster's thread: a receiver of another thread could be
+// deleted there meanwhile, or be a widget.
+void requireReceiverThread(const char *operation, const QString &name,
+                           const MessageCenter::_MessageinvokeItem &item)
+{
+#ifdef DEVOD_THREAD_CHECKS
+    if (OwnerThread::isOwnerThread(item.receiver))
+        return;
+    OwnerThread::reportFailure(QStringLiteral("MessageCenter::%1(\"%2\") to %3::%4")
+                                   .arg(QLatin1String(operation), name,
+                                        QLatin1String(item.receiver->metaObject()->className()),
+                                        item.slotName));
+#else
+    Q_UNUSED(operation)
+    Q_UNUSED(name)
+    Q_UNUSED(item)
+#endif
 }
 
 bool invoke(const MessageCenter::_MessageinvokeItem &item, const QVariant *payload, QVariant *answer)
@@ -45,7 +70,7 @@ MessageCenter::~MessageCenter()
     qDeleteAll(m_retired);
 }
 
-void MessageCenter::retire(_MessageinvokeItem *item)
+void MessageCenter::retireLocked(_MessageinvokeItem *item)
 {
     if (m_deliveryDepth > 0)
         m_retired.append(item);
@@ -53,8 +78,17 @@ void MessageCenter::retire(_MessageinvokeItem *item)
         delete item;
 }
 
+void MessageCenter::endDeliveryLocked()
+{
+    if (--m_deliveryDepth == 0) {
+        qDeleteAll(m_retired);
+        m_retired.clear();
+    }
+}
+
 MessageCenter *MessageCenter::defaultCenter()
 {
+    QMutexLocker lock(&s_defaultCenterMutex);
     if (!m_messageCenter)
         m_messageCenter = new MessageCenter(nullptr);
     return m_messageCenter;
@@ -62,8 +96,13 @@ MessageCenter *MessageCenter::defaultCenter()
 
 void MessageCenter::release()
 {
-    delete m_messageCenter;
-    m_messageCenter = nullptr;
+    MessageCenter *bus;
+    {
+        QMutexLocker lock(&s_defaultCenterMutex);
+        bus = m_messageCenter;
+        m_messageCenter = nullptr;
+    }
+    delete bus;
 }
 
 int MessageCenter::registerModuleMessage(const char *name, const char *slot, const QObject *receiver)
@@ -71,19 +110,23 @@ int MessageCenter::registerModuleMessage(const char *name, const char *slot, con
     requireNonNull(name);
     requireNonNull(slot);
     requireNonNull(receiver);
-    m_messageMap[nameText(name)].append(new _MessageinvokeItem{receiver, QString::fromUtf8(slot)});
+    auto *item = new _MessageinvokeItem { receiver, QString::fromUtf8(slot) };
+    QMutexLocker lock(&m_mutex);
+    m_messageMap[nameText(name)].append(item);
     return 0;
 }
 
 int MessageCenter::unregisterModuleMessage(const char *name, const QObject *receiver)
 {
-    auto it = m_messageMap.find(nameText(name));
+    const QString key = nameText(name);
+    QMutexLocker lock(&m_mutex);
+    auto it = m_messageMap.find(key);
     if (it == m_messageMap.end())
         return 0;
     QList<_MessageinvokeItem *> &items = it.value();
     for (int i = 0; i < items.size(); ++i) {
         if (items.at(i)->receiver == receiver) {
-            retire(items.takeAt(i));
+            retireLocked(items.takeAt(i));
             break;
         }
     }
@@ -94,22 +137,24 @@ int MessageCenter::postModuleMessage(const char *name, const QVariant *payload)
 {
     requireNonNull(name);
     const QString key = nameText(name);
+    QMutexLocker lock(&m_mutex);
     const auto it = m_messageMap.constFind(key);
     if (it == m_messageMap.constEnd())
         return -1;
     const QList<_MessageinvokeItem *> items = it.value();
     ++m_deliveryDepth;
     for (_MessageinvokeItem *item : items) {
-        // A subscriber unregistered by an earlier slot of this post may be gone.
+        // A subscriber unregistered meanwhile, by an earlier slot of this post
+        // or on another thread, is skipped; its item lives until every post ends.
         if (!m_messageMap.value(key).contains(item))
             continue;
         const _MessageinvokeItem target = *item;
+        lock.unlock();
+        requireReceiverThread("postModuleMessage", key, target);
         invoke(target, payload, nullptr);
+        lock.relock();
     }
-    if (--m_deliveryDepth == 0) {
-        qDeleteAll(m_retired);
-        m_retired.clear();
-    }
+    endDeliveryLocked();
     return 0;
 }
 
@@ -119,23 +164,33 @@ int MessageCenter::registerModuleServiceMessage(const char *name, const char *sl
     requireNonNull(slot);
     requireNonNull(receiver);
     const QString key = nameText(name);
+    auto *item = new _MessageinvokeItem { receiver, QString::fromUtf8(slot) };
+    QMutexLocker lock(&m_mutex);
     delete m_serviceMap.take(key);
-    m_serviceMap.insert(key, new _MessageinvokeItem{receiver, QString::fromUtf8(slot)});
+    m_serviceMap.insert(key, item);
     return 0;
 }
 
 int MessageCenter::unregisterModuleServiceMessage(const char *name)
 {
-    delete m_serviceMap.take(nameText(name));
+    const QString key = nameText(name);
+    QMutexLocker lock(&m_mutex);
+    delete m_serviceMap.take(key);
     return 0;
 }
 
 QVariant MessageCenter::InvokeModuleServiceByMessage(const char *name, const QVariant *payload)
 {
-    const auto it = m_serviceMap.constFind(nameText(name));
-    if (it == m_serviceMap.constEnd())
-        return QVariant();
-    const _MessageinvokeItem item = *it.value();
+    const QString key = nameText(name);
+    _MessageinvokeItem item;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_serviceMap.constFind(key);
+        if (it == m_serviceMap.constEnd())
+            return QVariant();
+        item = *it.value();
+    }
+    requireReceiverThread("InvokeModuleServiceByMessage", key, item);
     QVariant answer;
     if (!invoke(item, payload, &answer))
         return QVariant();
@@ -144,6 +199,7 @@ QVariant MessageCenter::InvokeModuleServiceByMessage(const char *name, const QVa
 
 void MessageCenter::resetModuleMessageMap()
 {
+    QMutexLocker lock(&m_mutex);
     if (m_deliveryDepth > 0) {
         for (const QList<_MessageinvokeItem *> &items : qAsConst(m_messageMap))
             m_retired.append(items);

@@ -4,14 +4,21 @@
 
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
 // The message bus of one process. Messages reach every subscriber in the order
 // they registered; a service name has at most one server that answers with a
-// QVariant. Delivery is a direct call on the poster's thread; the bus takes no
-// lock, so it is used from one thread at a time.
+// QVariant. Delivery is a direct call on the poster's thread.
+//
+// The tables are kept under a lock, so registering, unregistering, posting
+// and invoking are sound from any thread at once; the lock is never held
+// while a slot runs. A slot is called only on its receiver's own thread: a
+// road whose subscribers are GUI objects is posted from the GUI thread (a
+// worker hands the post over with onGuiThread), and a thread may use the bus
+// for receivers of its own. The sanitizer build checks each delivery.
 //
 // A post delivers to the subscribers registered when it began, less those
 // unregistered meanwhile: a subscriber may unregister itself or another one,
@@ -48,12 +55,14 @@ public:
     static MessageCenter *m_messageCenter;
 
 private:
-    void retire(_MessageinvokeItem *item);
+    void retireLocked(_MessageinvokeItem *item);
+    void endDeliveryLocked();
 
+    mutable QMutex m_mutex;
     QMap<QString, _MessageinvokeItem *> m_serviceMap;
     QMap<QString, QList<_MessageinvokeItem *>> m_messageMap;
-    // Items unregistered while a post walks its list are freed when the
-    // outermost post ends, so that the walk can still recognise them.
+    // Items unregistered while posts walk their lists are freed once no post
+    // is under way on any thread, so that every walk can still recognise them.
     int m_deliveryDepth = 0;
     QList<_MessageinvokeItem *> m_retired;
 };

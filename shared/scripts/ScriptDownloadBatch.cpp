@@ -2,6 +2,7 @@
 
 #include "scripts/ScriptNames.h"
 #include "scripts/ScriptStorage.h"
+#include "util/OwnerThread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,15 +100,12 @@ bool ScriptDownloadBatch::start(ScriptStorage *storage, const QStringList &names
                 }
                 const bool ended = status == TransferStatus::Done;
                 // The results are the GUI thread's; the application object outlives every batch.
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [weak, name, ended] {
-                        if (const std::shared_ptr<State> state = weak.lock()) {
-                            if (ScriptDownloadBatch *batch = state->owner)
-                                batch->onEnded(name, ended);
-                        }
-                    },
-                    Qt::QueuedConnection);
+                onGuiThread([weak, name, ended] {
+                    if (const std::shared_ptr<State> state = weak.lock()) {
+                        if (ScriptDownloadBatch *batch = state->owner)
+                            batch->onEnded(name, ended);
+                    }
+                });
             });
         if (!queued) {
             allQueued = false;

@@ -60,6 +60,16 @@ int BusSpy::count(const QString &name) const
     return n;
 }
 
+bool BusSpy::postedOnlyFrom(const QString &name, QThread *thread) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const Post &post : m_posts) {
+        if (post.name == name && post.thread != thread)
+            return false;
+    }
+    return true;
+}
+
 QVariant BusSpy::lastPayload(const QString &name) const
 {
     QMutexLocker lock(&m_mutex);

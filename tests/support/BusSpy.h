@@ -49,6 +49,8 @@ public:
     int count(const QString &name) const;
     // The payload of the latest post of the name; invalid when none or null.
     QVariant lastPayload(const QString &name) const;
+    // Whether every post of the name recorded so far came from the thread.
+    bool postedOnlyFrom(const QString &name, QThread *thread) const;
     void clear();
 
 private:

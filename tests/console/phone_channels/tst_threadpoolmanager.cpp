@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 // Blocks its pool thread until released.
 class BlockingRunnable : public BaseRunnable
@@ -55,7 +57,12 @@ class ThreadPoolManagerTest : public QObject
 private slots:
     void initTestCase()
     {
-        ThreadPoolManager::getInstance();
+        // The first request may start on any thread: the manager it makes
+        // belongs to the GUI thread all the same, where logout reaches it.
+        std::unique_ptr<QThread> first(QThread::create([] { ThreadPoolManager::getInstance(); }));
+        first->start();
+        QVERIFY(first->wait(TestWaits::reply));
+        QCOMPARE(ThreadPoolManager::getInstance()->thread(), QThread::currentThread());
         // Ticks come from the tests only.
         TimerManager::getInstance()->setTickInterval(3600 * 1000);
     }

@@ -4,12 +4,12 @@
 
 #include "FakePhoneModelPeers.h"
 #include "TempAppFolder.h"
+#include "ThreadCheckRecorder.h"
 #include "config/RodeConfig.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -31,7 +31,7 @@ private slots:
     void waitCountdownRunsOutThenIdles();
     void negativeStateStopsAtOnce();
     void highStateKeepsCountdown();
-    void waitFromAnotherThreadStartsTimerOnRecordThread();
+    void settersAreTheRecordThreads();
     void selectionCountAndCurrentPhone();
     void copyTakesServerFieldsOnly();
     void deviceTypeFromPackageOrPhone();
@@ -156,21 +156,25 @@ void TestItemInfo::highStateKeepsCountdown()
     QVERIFY(item.waitTimer.isActive());
 }
 
-void TestItemInfo::waitFromAnotherThreadStartsTimerOnRecordThread()
+void TestItemInfo::settersAreTheRecordThreads()
 {
+    if (!ThreadCheckRecorder::checksBuiltIn())
+        QSKIP("The thread checks are made in the sanitizer build");
+    // A reply on a worker hands its state to the record's thread first: the
+    // tiles read these fields there without a lock.
     ItemInfo item;
-    std::atomic<bool> done{false};
-    std::atomic<bool> activeOnReturn{false};
-    std::thread worker([&] {
+    ThreadCheckRecorder recorder;
+    std::thread([&] {
         item.setWaitingStatus(2);
-        // The handover has restarted the timer before setWaitingStatus returns.
-        activeOnReturn = item.waitTimer.isActive();
-        done = true;
-    });
-    QTRY_VERIFY(done);
-    worker.join();
-    QVERIFY(activeOnReturn);
-    QCOMPARE(item.waitCountdown, 25);
+        item.setSelected(true, false);
+        item.setFrameSelected(true);
+        item.setPreviewImage(QImage(2, 2, QImage::Format_RGB32));
+    }).join();
+    for (const char *function : {"setWaitingStatus", "setSelected", "setFrameSelected"})
+        QVERIFY2(recorder.reportsNaming({function}) == 1, function);
+    // The preview picture is guarded for the preview workers.
+    QCOMPARE(recorder.reports().size(), 3);
+    item.setSelected(false, false);
 }
 
 void TestItemInfo::selectionCountAndCurrentPhone()

@@ -7,9 +7,12 @@
 #include "FakePhoneModelPeers.h"
 #include "QtDeviceListReader.h"
 #include "TempAppFolder.h"
+#include "TestWaits.h"
+#include "ThreadCheckRecorder.h"
 #include "config/RodeConfig.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +20,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -93,6 +97,8 @@ private slots:
     void moveToUnknownGroupFallsBackToDefault();
     void copyGroupsWithChosenPhones();
     void loadFromWorkerThreadRunsOnModelThread();
+    void lockFreeReadsAreTheModelThreads();
+    void holdsPhoneAnswersAnyThreadDuringMerges();
     void replyBytesGiveTheModelOfTheListText();
 
 private:
@@ -512,6 +518,64 @@ void TestPhoneManager::loadFromWorkerThreadRunsOnModelThread()
     QTRY_COMPARE(finished.count(), 1);
     QVERIFY(model()->findItem("p1"));
     QCOMPARE(model()->findItem("p1")->thread(), model()->thread());
+}
+
+void TestPhoneManager::lockFreeReadsAreTheModelThreads()
+{
+    if (!ThreadCheckRecorder::checksBuiltIn())
+        QSKIP("The thread checks are made in the sanitizer build");
+    model()->reloadConfig(text({group("1", "A", true, {phone("p1")})}), false);
+    QVERIFY(model()->findItem("p1"));
+    ThreadCheckRecorder recorder;
+    std::thread([&] {
+        model()->findItem("p1");
+        model()->groupList();
+        model()->phoneCount();
+        model()->getPackageInfo("std");
+    }).join();
+    for (const char *function : {"findItem", "groupList", "phoneCount", "getPackageInfo"})
+        QVERIFY2(recorder.reportsNaming({function}) == 1, function);
+    QCOMPARE(recorder.reports().size(), 4);
+
+    // The locked operations are any thread's.
+    std::thread([&] {
+        model()->holdsPhone("p1");
+        model()->groupNameOf("p1");
+        model()->groupIdList();
+    }).join();
+    QCOMPARE(recorder.reports().size(), 4);
+}
+
+void TestPhoneManager::holdsPhoneAnswersAnyThreadDuringMerges()
+{
+    // Window arrangement asks from its own threads while the GUI thread
+    // merges lists that drop and add phones, rebuilding the index.
+    const QString both = text({group("1", "A", true, {phone("p1"), phone("p2")})});
+    const QString one = text({group("1", "A", true, {phone("p1")})});
+    model()->reloadConfig(both, false);
+    std::atomic<bool> stop{false};
+    std::atomic<int> asked{0};
+    std::atomic<bool> p1Missed{false};
+    std::thread asker([&] {
+        while (!stop) {
+            if (!model()->holdsPhone("p1"))
+                p1Missed = true;
+            model()->holdsPhone("p2");
+            ++asked;
+        }
+    });
+    QDeadlineTimer deadline(TestWaits::reply);
+    for (int i = 0; (i < 300 || asked < 300) && !deadline.hasExpired(); ++i) {
+        model()->reloadConfig(i % 2 ? both : one, false);
+        runDeferredDeletes();
+    }
+    stop = true;
+    asker.join();
+    QVERIFY(!p1Missed);
+    QVERIFY(asked > 0);
+    model()->reloadConfig(one, false);
+    QVERIFY(model()->holdsPhone("p1"));
+    QVERIFY(!model()->holdsPhone("p2"));
 }
 
 // The console merged a reply's guest list as text that Qt's classes made

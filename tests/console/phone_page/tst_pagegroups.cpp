@@ -13,6 +13,7 @@
 #include "preview/PreviewWidget.h"
 #include "web_api/ModifyGuestService.h"
 
+#include "BusSpy.h"
 #include "FakeHttpServer.h"
 #include "MessageBoxAnswerer.h"
 #include "ModalDialogWatch.h"
@@ -392,6 +393,7 @@ void TestPageGroups::deleteGroupMovesPhonesToTheDefaultGroup()
     const GroupInfo *shown = shownGroup(page, "3");
     QVERIFY(shown && shown->expanded);
 
+    BusSpy bus({ "REFRESH_REMOTE_LIST" });
     MessageBoxAnswerer boxes({ MessageBoxAnswerer::press("Btn_OK") });
     emit page->listView()->sigDeleteGroup(const_cast<GroupInfo *>(shown));
     QCOMPARE(boxes.answered(), 1);
@@ -409,6 +411,9 @@ void TestPageGroups::deleteGroupMovesPhonesToTheDefaultGroup()
     QCOMPARE(deletes.size(), 1);
     QCOMPARE(deletes.at(0).form.value("groupid").toString(), QStringLiteral("3"));
     QVERIFY(!deletes.at(0).form.contains("guestuuid"));
+    // The service's reply asks for the list again, from the GUI thread.
+    QCOMPARE(bus.count("REFRESH_REMOTE_LIST"), 1);
+    QVERIFY(bus.postedOnlyFrom("REFRESH_REMOTE_LIST", QThread::currentThread()));
 }
 
 void TestPageGroups::deleteGroupRefusedOrCancelled()

@@ -13,6 +13,7 @@
 #include "phone_page/RevolvingButton.h"
 #include "phone_page/customHeaderView.h"
 #include "preview/PreviewWidget.h"
+#include "util/OwnerThread.h"
 #include "util/StartCmdCipher.h"
 #include "widgets/AppTexts.h"
 #include "widgets/RodeSearchEdit.h"
@@ -332,9 +333,10 @@ void TestPhonePage::dataMessagesFromWorkerCoalesce()
     QVERIFY(page);
     page->setDataRefreshInterval(300);
     QSignalSpy rebuilds(page->listView()->model(), &QAbstractItemModel::modelReset);
+    // Workers hand their posts to the GUI thread, where they arrive in a burst.
     std::thread worker([] {
         for (int i = 0; i < 10; ++i)
-            MessageCenter::defaultCenter()->postModuleMessage("UPDATE_DATA", nullptr);
+            onGuiThread([] { MessageCenter::defaultCenter()->postModuleMessage("UPDATE_DATA", nullptr); });
     });
     worker.join();
     QCOMPARE(rebuilds.count(), 0);
@@ -414,9 +416,10 @@ void TestPhonePage::deviceListRefresh()
     QTest::qWait(300);
     QVERIFY(model->findItem("n1"));
 
-    // A post from a worker thread is served on the page's thread.
-    std::thread worker(
-        [] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
+    // A worker hands its post to the GUI thread, where the page serves it.
+    std::thread worker([] {
+        onGuiThread([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
+    });
     worker.join();
     QVERIFY(m_server->waitForRequests(3, TestWaits::reply, path));
 

@@ -2,6 +2,7 @@
 
 #include "PreviewFixture.h"
 #include "TempAppFolder.h"
+#include "ThreadCheckRecorder.h"
 #include "WidgetTestEnv.h"
 #include "bus/MessageCenter.h"
 #include "preview/RevolvingLanternLabel.h"
@@ -38,7 +39,7 @@ private slots:
 
     void unboundTileDoesNothing();
     void waitStatusForOneTileOrTheSelected();
-    void waitStatusPostedFromAWorkerRunsOnTheGuiThread();
+    void waitStatusPostedFromAWorkerIsReported();
     void syncModeSwitch();
     void forceRefreshRestartsEveryPreviewTimer();
     void rebindingTheSamePhoneKeepsItsPreview();
@@ -155,24 +156,19 @@ void TestPreviewItem::waitStatusForOneTileOrTheSelected()
     QCOMPARE(m_phones.at(2)->waitState, -1);
 }
 
-void TestPreviewItem::waitStatusPostedFromAWorkerRunsOnTheGuiThread()
+void TestPreviewItem::waitStatusPostedFromAWorkerIsReported()
 {
+    if (!ThreadCheckRecorder::checksBuiltIn())
+        QSKIP("The thread checks are made in the sanitizer build");
     auto tile = boundTile(uuidOf(1));
-    QImage picture(4, 8, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    m_phones.at(0)->setPreviewImage(picture);
-    QSignalSpy turned(tile.get(), &PreviewItem::sigDeviceNeedWait);
-
+    // The tiles' road is the GUI thread's: a worker hands its post over first.
+    ThreadCheckRecorder recorder;
     std::thread worker([] {
         const QVariant own(QStringList{uuidOf(1)});
         MessageCenter::defaultCenter()->postModuleMessage("PREV_DEVICE_WAIT_STATUS", &own);
     });
     worker.join();
-    // The bus slot only turned the post into a signal; the work waits for the
-    // GUI thread's event loop.
-    QCOMPARE(turned.count(), 1);
-    QVERIFY(!m_phones.at(0)->previewImage().isNull());
-    QTRY_VERIFY(m_phones.at(0)->previewImage().isNull());
+    QCOMPARE(recorder.reportsNaming({"PREV_DEVICE_WAIT_STATUS", "PreviewItem::deviceNeedWait"}), 1);
 }
 
 void TestPreviewItem::syncModeSwitch()

@@ -171,17 +171,17 @@ void TestTileActions::restartWaitsThenRestarts()
     tile->onactClickRestart();
     QCOMPARE(answerer.answered(), 1);
     QVERIFY(answerer.texts(0).contains(QStringLiteral("Tips_AreYouSureToRestartThisDevice")));
-    // At once: waiting, a minute long, unless the agent's quick reply already turned it.
-    QVERIFY(phone->waitState == 4 || phone->waitState == 0);
-    if (phone->waitState == 4)
-        QVERIFY(phone->waitCountdown > 10);
-    QVERIFY(bus.count(QStringLiteral("PREV_DEVICE_WAIT_STATUS")) >= 1);
+    // At once: waiting, a minute long; the reply waits for the GUI thread.
+    QCOMPARE(phone->waitState, 4);
+    QVERIFY(phone->waitCountdown > 10);
+    QCOMPARE(bus.count(QStringLiteral("PREV_DEVICE_WAIT_STATUS")), 1);
 
-    // The reply turns it into restarting.
+    // The reply, handed over from the pool's thread, turns it into restarting.
     QTRY_COMPARE_WITH_TIMEOUT(phone->waitState, 0, TestWaits::reply);
     QVERIFY(phone->waitCountdown <= 10);
-    QTRY_VERIFY(bus.count(QStringLiteral("PREV_DEVICE_WAIT_STATUS")) >= 2);
+    QTRY_COMPARE(bus.count(QStringLiteral("PREV_DEVICE_WAIT_STATUS")), 2);
     QCOMPARE(bus.lastPayload(QStringLiteral("PREV_DEVICE_WAIT_STATUS")).toStringList(), QStringList{uuidOf(1)});
+    QVERIFY(bus.postedOnlyFrom(QStringLiteral("PREV_DEVICE_WAIT_STATUS"), QThread::currentThread()));
     // The agent may record the bytes just after it replied.
     QTRY_COMPARE_WITH_TIMEOUT(sessionsWith("reboot\n"), 1, TestWaits::reply);
     QCOMPARE(m_agent->session(0).kind, quint32(HostCmdSocket));
@@ -213,11 +213,14 @@ void TestTileActions::restoreNeedsTheConfirmationTicked()
         followsTheBox = enabled && disabledAgain;
         ok->click();
     }});
+    BusSpy bus({QStringLiteral("PREV_DEVICE_WAIT_STATUS")});
     tile->onactClickRestore();
     QVERIFY(disabledAtFirst);
     QVERIFY(followsTheBox);
-    QVERIFY(m_phones.at(1)->waitState == 4 || m_phones.at(1)->waitState == 3);
+    QCOMPARE(m_phones.at(1)->waitState, 4);
     QTRY_COMPARE_WITH_TIMEOUT(m_phones.at(1)->waitState, 3, TestWaits::reply);
+    QTRY_COMPARE(bus.count(QStringLiteral("PREV_DEVICE_WAIT_STATUS")), 2);
+    QVERIFY(bus.postedOnlyFrom(QStringLiteral("PREV_DEVICE_WAIT_STATUS"), QThread::currentThread()));
     QTRY_COMPARE_WITH_TIMEOUT(sessionsWith("factory_reset\n"), 1, TestWaits::reply);
 }
 
@@ -301,6 +304,8 @@ void TestTileActions::destroyAndCancelAssistanceAskTheService()
     QCOMPARE(request.form.value("action").toString(), QStringLiteral("cancelassistance"));
     QCOMPARE(request.form.value("guestuuid").toString(), uuidOf(2));
     QTRY_COMPARE_WITH_TIMEOUT(bus.count(QStringLiteral("REFRESH_REMOTE_LIST")), 2, TestWaits::reply);
+    // Both replies come on the service's thread and post from the GUI thread.
+    QVERIFY(bus.postedOnlyFrom(QStringLiteral("REFRESH_REMOTE_LIST"), QThread::currentThread()));
     // The check runs on the GUI thread: wait with its events flowing.
     QTRY_VERIFY_WITH_TIMEOUT(m_agent->sessionCount() == 1 && !m_agent->session(0).initPacket.isEmpty(), TestWaits::reply);
     // The kind word the second ping channel puts on the wire.
@@ -397,7 +402,8 @@ void TestTileActions::queryRefusedAtOnceKeepsTheBar()
     gSendThroughPools = true;
     tile->onTimeoutScript();
     gSendThroughPools = false;
-    QVERIFY(!tile->scriptBar()->isHidden());
+    // The failure is handled on the next pass of the event loop.
+    QTRY_VERIFY(!tile->scriptBar()->isHidden());
     QCOMPARE(m_phones.at(0)->runningScript, QStringLiteral("/s/kept.js"));
     QCOMPARE(m_agent->sessionCount(), 0);
 }

@@ -658,6 +658,8 @@ void TestTileMenu::groupMoveAsksThenMoves()
     QCOMPARE(request.form.value("guestuuid").toString(), QStringLiteral("p1"));
     QCOMPARE(request.form.value("groupid").toString(), QStringLiteral("2"));
     QTRY_COMPARE(bus.count("REFRESH_REMOTE_LIST"), 1);
+    // The service's reply posts from the GUI thread.
+    QVERIFY(bus.postedOnlyFrom("REFRESH_REMOTE_LIST", QThread::currentThread()));
     QCOMPARE(m_server->requestCount(kGuest), 1);
 }
 

@@ -1,3 +1,4 @@
+#include "BusSpy.h"
 #include "PhoneChannelFixture.h"
 #include "PrivatePulseAudio.h"
 #include "SimulatedDemoPhones.h"
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 // The phone's microphone as the user opens it: a tap on the simulated phone's
 // "Microphone" tile goes out on the window's input channel, the phone answers
@@ -27,6 +29,7 @@ class TestMicrophoneTile : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void serviceMadeOnAChannelThreadWatchesForTheGuiThread();
     void tapsOnTheTileOpenAndCloseTheMicrophone();
 
 private:
@@ -53,6 +56,21 @@ void TestMicrophoneTile::cleanupTestCase()
     AudioService::instance()->stopService();
     AudioRecordManager::instance()->detach();
     ChannelTimings::reset();
+}
+
+void TestMicrophoneTile::serviceMadeOnAChannelThreadWatchesForTheGuiThread()
+{
+    // The phone's first "microphone_open" may be what makes the service, on
+    // the message channel's thread: its watch still reports to the GUI thread.
+    BusSpy bus({QStringLiteral("CHANGE_DEFAULT_MIC")});
+    AudioService *made = nullptr;
+    std::thread channel([&made] { made = AudioService::instance(); });
+    channel.join();
+    QCOMPARE(made->thread(), QThread::currentThread());
+    made->restartService();
+    // The watch's first pass counts the sound server's sources.
+    QTRY_VERIFY_WITH_TIMEOUT(bus.count(QStringLiteral("CHANGE_DEFAULT_MIC")) >= 1, TestWaits::reply);
+    QVERIFY(bus.postedOnlyFrom(QStringLiteral("CHANGE_DEFAULT_MIC"), QThread::currentThread()));
 }
 
 void TestMicrophoneTile::tapsOnTheTileOpenAndCloseTheMicrophone()

@@ -238,6 +238,8 @@ void TestPersistentServices::dropAsksForReconnect()
     m_env->agent->closeSession(0, false);
     QTRY_COMPARE(spy.count(QStringLiteral("SOCKET_RECONNECT")), 1);
     QCOMPARE(spy.lastPayload(QStringLiteral("SOCKET_RECONNECT")).toInt(), number);
+    // Posted from the GUI thread, where the window serves it.
+    QVERIFY(spy.postedOnlyFrom(QStringLiteral("SOCKET_RECONNECT"), QThread::currentThread()));
     QVERIFY(service->isDisconnected());
     QCOMPARE(service->status(), int(PersistentChannelService::Disconnected));
     QTest::qWait(50);

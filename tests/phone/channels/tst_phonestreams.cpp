@@ -263,6 +263,8 @@ void TestPhoneStreams::restartIsSeenAcrossPieces()
     service->dropConnection();
     QTRY_COMPARE(spy.count(QStringLiteral("SOCKET_RECONNECT")), 1);
     QCOMPARE(spy.lastPayload(QStringLiteral("SOCKET_RECONNECT")).toInt(), 0);
+    // Posted from the GUI thread, where the window serves it.
+    QVERIFY(spy.postedOnlyFrom(QStringLiteral("SOCKET_RECONNECT"), QThread::currentThread()));
     QVERIFY(PhoneChannelFixture::stopAndWait(service));
 }
 

@@ -9,6 +9,7 @@
 #include "mainwindow/WindowSwitch.h"
 #include "startup/ConsoleRequest.h"
 #include "startup/ServicePointer.h"
+#include "util/OwnerThread.h"
 #include "video/RtcSession.h"
 
 #include <QLabel>
@@ -352,12 +353,14 @@ void TestReconnect::inputTimeoutWaitsForTheUser()
 
 void TestReconnect::lossPostedOnAChannelThread()
 {
-    // A channel posts its loss on its own thread, where the bus calls the
-    // window; the restart itself runs on the window's thread.
+    // A channel tells its loss from its own thread: the post is handed to
+    // the window's thread, where the bus calls the window.
     const auto postFromAChannelThread = [](int number) {
         std::thread channel([number] {
-            const QVariant value(number);
-            MessageCenter::defaultCenter()->postModuleMessage("SOCKET_RECONNECT", &value);
+            onGuiThread([number] {
+                const QVariant value(number);
+                MessageCenter::defaultCenter()->postModuleMessage("SOCKET_RECONNECT", &value);
+            });
         });
         channel.join();
     };

@@ -118,6 +118,8 @@ void TestMicrophoneCapture::newDefaultSourceRestartsWithinOnePass()
     QTRY_COMPARE_WITH_TIMEOUT(restarts.count(), 1, kCaptureWaitMs);
     QVERIFY(bus.count(QStringLiteral("CHANGE_DEFAULT_MIC")) >= 1);
     QVERIFY(!bus.lastPayload(QStringLiteral("CHANGE_DEFAULT_MIC")).isValid());
+    // The watch hands its findings to the GUI thread, which posts them.
+    QVERIFY(bus.postedOnlyFrom(QStringLiteral("CHANGE_DEFAULT_MIC"), QThread::currentThread()));
     QVERIFY(before.isNull());
     // The open microphone stays open and now hears the new source.
     QVERIFY(m_service->pushThread()->isGateOpen());

@@ -1,10 +1,13 @@
 #include "bus/MessageCenter.h"
 #include "BusSpy.h"
 #include "TestWaits.h"
+#include "ThreadCheckRecorder.h"
 
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 // A component that subscribes in its constructor and unregisters in its
@@ -60,6 +63,8 @@ class TestBusDelivery : public QObject
 private slots:
     void cleanup() { MessageCenter::release(); }
     void workerThreadPostRunsOnPosterThread();
+    void deliveryToAnotherThreadsReceiverIsReported();
+    void tablesStaySoundAcrossThreads();
     void nullAndWrittenPayloads();
     void subscribersChangedDuringDelivery();
     void resetDuringDelivery();
@@ -68,25 +73,95 @@ private slots:
 
 void TestBusDelivery::workerThreadPostRunsOnPosterThread()
 {
-    BusSpy spy({"SOCKET_RECONNECT"});
-    Server server;
-    MessageCenter::defaultCenter()->registerModuleServiceMessage("GET_SELECT_DEVICES", "serve", &server);
-
+    // A thread uses the bus for receivers of its own, as a channel thread does.
+    QList<BusSpy::Post> posts;
+    QThread *serverThread = nullptr;
     QVariant answer;
-    std::unique_ptr<QThread> worker(QThread::create([&answer] {
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        BusSpy spy({"SOCKET_RECONNECT"});
+        Server server;
+        MessageCenter::defaultCenter()->registerModuleServiceMessage("GET_SELECT_DEVICES", "serve", &server);
         QVariant kind(3);
         MessageCenter::defaultCenter()->postModuleMessage("SOCKET_RECONNECT", &kind);
         answer = MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("GET_SELECT_DEVICES", nullptr);
+        MessageCenter::defaultCenter()->unregisterModuleServiceMessage("GET_SELECT_DEVICES");
+        posts = spy.posts();
+        serverThread = server.thread;
     }));
     worker->start();
     QVERIFY(worker->wait(TestWaits::reply));
 
-    const QList<BusSpy::Post> posts = spy.posts();
     QCOMPARE(posts.size(), 1);
     QCOMPARE(posts.first().thread, worker.get());
     QCOMPARE(posts.first().payload, QVariant(3));
-    QCOMPARE(server.thread, worker.get());
+    QCOMPARE(serverThread, worker.get());
     QCOMPARE(answer, QVariant("answered"));
+}
+
+void TestBusDelivery::deliveryToAnotherThreadsReceiverIsReported()
+{
+    if (!ThreadCheckRecorder::checksBuiltIn())
+        QSKIP("The thread checks are made in the sanitizer build");
+    BusSpy spy({"SOCKET_RECONNECT"});
+    Server server;
+    MessageCenter::defaultCenter()->registerModuleServiceMessage("GET_SELECT_DEVICES", "serve", &server);
+    ThreadCheckRecorder recorder;
+    std::unique_ptr<QThread> worker(QThread::create([] {
+        QVariant kind(3);
+        MessageCenter::defaultCenter()->postModuleMessage("SOCKET_RECONNECT", &kind);
+        MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("GET_SELECT_DEVICES", nullptr);
+    }));
+    worker->start();
+    QVERIFY(worker->wait(TestWaits::reply));
+    QCOMPARE(recorder.reports().size(), 2);
+    QCOMPARE(recorder.reportsNaming({"postModuleMessage", "SOCKET_RECONNECT", "BusSpyEndpoint::onMessage"}), 1);
+    QCOMPARE(recorder.reportsNaming({"InvokeModuleServiceByMessage", "GET_SELECT_DEVICES", "Server::serve"}), 1);
+
+    // From the receivers' own thread nothing is reported.
+    QVariant kind(3);
+    MessageCenter::defaultCenter()->postModuleMessage("SOCKET_RECONNECT", &kind);
+    MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("GET_SELECT_DEVICES", nullptr);
+    QCOMPARE(recorder.reports().size(), 2);
+}
+
+void TestBusDelivery::tablesStaySoundAcrossThreads()
+{
+    // Threads subscribe, post, unsubscribe from inside a slot and serve at
+    // once, each with receivers of its own, while this thread does the same.
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 400;
+    const auto rounds = [](int id, int *delivered) {
+        const QByteArray name = "UPDATE_DATA_" + QByteArray::number(id);
+        QStringList log;
+        for (int i = 0; i < kRounds; ++i) {
+            Subscriber kept(name.constData(), &log, QStringLiteral("kept"));
+            auto *leaving = new Subscriber(name.constData(), &log, QStringLiteral("leaving"));
+            leaving->onDelivery = [&leaving, &name] {
+                MessageCenter::defaultCenter()->unregisterModuleMessage(name.constData(), leaving);
+            };
+            Server server;
+            MessageCenter::defaultCenter()->registerModuleServiceMessage(name.constData(), "serve", &server);
+            MessageCenter::defaultCenter()->postModuleMessage(name.constData(), nullptr);
+            MessageCenter::defaultCenter()->postModuleMessage(name.constData(), nullptr);
+            if (MessageCenter::defaultCenter()->InvokeModuleServiceByMessage(name.constData(), nullptr).isValid())
+                ++*delivered;
+            MessageCenter::defaultCenter()->unregisterModuleServiceMessage(name.constData());
+            delete leaving;
+        }
+        // Per round: kept twice, leaving once.
+        *delivered += log.size();
+    };
+    int delivered[kThreads + 1] = {};
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back(QThread::create(rounds, t, &delivered[t]));
+        workers.back()->start();
+    }
+    rounds(kThreads, &delivered[kThreads]);
+    for (const std::unique_ptr<QThread> &worker : workers)
+        QVERIFY(worker->wait(TestWaits::batchDone));
+    for (int t = 0; t <= kThreads; ++t)
+        QCOMPARE(delivered[t], kRounds * 4);
 }
 
 void TestBusDelivery::nullAndWrittenPayloads()
