@@ -5,6 +5,7 @@
 // Raise them here, never in a test.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QtTest/qtestcase.h>
 
 namespace TestWaits {
@@ -22,6 +23,22 @@ constexpr int reply = 30000;
 // installation copied into a folder.
 constexpr int batchDone = 300000;
 } // namespace TestWaits
+
+// Qt counts a QTRY_* wait in steps, not on the clock: a check that is slow
+// to evaluate (a walk of /proc on a loaded machine) stretched its deadline
+// many times over, and a failing check then waited twice as long again, so a
+// missing event held a test until CTest's own limit. These wait the deadline
+// on the clock, once.
+#undef QTRY_LOOP_IMPL
+#define QTRY_LOOP_IMPL(expr, timeoutValue, step) \
+    if (!(expr)) { \
+        QTest::qWait(0); \
+    } \
+    for (const QDeadlineTimer qt_test_deadline(timeoutValue); !qt_test_deadline.hasExpired() && !(expr);) { \
+        QTest::qWait(step); \
+    }
+#undef QTRY_TIMEOUT_DEBUG_IMPL
+#define QTRY_TIMEOUT_DEBUG_IMPL(expr, timeoutValue, step)
 
 // Qt's own QTRY_* checks wait 5 s, which a loaded sanitizer build misses.
 #undef QTRY_VERIFY

@@ -657,10 +657,21 @@ void TestConsoleProcess::endIsBoundedWhileAdbsStartHangs()
             ::kill(pid_t(pid), SIGKILL);
     });
     QVERIFY(console.waitForStarted(TestWaits::programShown));
-    const QByteArray notSignedIn("ERROR: user not login!");
-    QCOMPARE(answerOnceServing(console, command, notSignedIn), notSignedIn);
-    // The console's start of its adb server waits on the pipe.
-    QTRY_VERIFY_WITH_TIMEOUT(!liveProcessesNaming(adbServer).isEmpty(), TestWaits::programShown);
+    // The console's start of its adb server waits on the pipe until the
+    // start's own limit cuts it, seconds later: watched for from the
+    // console's start, and the end asked for at once, so that a loaded
+    // machine still ends the console while adb hangs.
+    bool adbHangs = false;
+    bool serving = false;
+    const QDeadlineTimer deadline(TestWaits::programShown);
+    while (!(adbHangs && serving) && !deadline.hasExpired() && console.state() == QProcess::Running) {
+        serving = serving || (QFileInfo::exists(command) && !UserLocalServer::isDeadSocket(command));
+        adbHangs = adbHangs || !liveProcessesNaming(adbServer).isEmpty();
+        if (!(adbHangs && serving))
+            QTest::qWait(20);
+    }
+    QVERIFY2(serving, "the console never served its command socket");
+    QVERIFY2(adbHangs, "the console never started adb");
 
     if (byEndRequest)
         console.terminate();
