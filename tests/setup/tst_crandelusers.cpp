@@ -45,6 +45,19 @@ void removeWithoutFollowing(const QString &path)
         removeWithoutFollowing(QDir(path).filePath(name));
     ::rmdir(QFile::encodeName(path).constData());
 }
+
+// The files beside the setup program, copied into a folder as the package lays them out.
+bool copySetupFiles(const QString &setup, const QString &to)
+{
+    const QDir source(QFileInfo(setup).path());
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString &name : source.entryList(QDir::Files)) {
+        if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 // The setup program on a machine several users share, run by root: two real
@@ -255,23 +268,13 @@ void TestCrandelUsers::administratorRemovesWithThePackagesSetupOnly()
     QVERIFY2(notes.contains("sudo " + command), command.constData());
 
     // As the package lays its folder out: root's files, and the package's record.
-    const QDir source(QFileInfo(m_setup).path());
-    const auto copySetup = [&source](const QString &to) {
-        if (!QDir().mkpath(to))
-            return false;
-        for (const QString &name : source.entryList(QDir::Files)) {
-            if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
-                return false;
-        }
-        return true;
-    };
     const QString package = QDir(m_sandbox->path()).filePath("opt/RaVadur");
-    QVERIFY(copySetup(package));
+    QVERIFY(copySetupFiles(m_setup, package));
     QVERIFY(writePackageRecord(package));
     const QString packagesSetup = QDir(package).filePath("Crandel");
     QByteArray errors;
     const QString shared = QDir(m_sandbox->path()).filePath("shared");
-    QVERIFY(copySetup(shared));
+    QVERIFY(copySetupFiles(m_setup, shared));
     QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
 
     const QString installation = userInstallation(*m_owner);
@@ -314,18 +317,8 @@ void TestCrandelUsers::rootLoadsNothingAnotherUserPlanted()
 {
     const QString planted = QDir(QStringLiteral(TEST_PLUGINS_DIR)).filePath("planted/libplantedcode.so");
     QVERIFY2(QFileInfo::exists(planted), qPrintable(planted));
-    const QDir source(QFileInfo(m_setup).path());
-    const auto copySetup = [&source](const QString &to) {
-        if (!QDir().mkpath(to))
-            return false;
-        for (const QString &name : source.entryList(QDir::Files)) {
-            if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
-                return false;
-        }
-        return true;
-    };
     const QString sticky = QDir(m_sandbox->path()).filePath("sticky");
-    QVERIFY(copySetup(sticky));
+    QVERIFY(copySetupFiles(m_setup, sticky));
     QVERIFY(::chmod(QFile::encodeName(sticky).constData(), 01777) == 0);
     const QString theirs = QDir(m_intruder->home()).filePath("plugins");
     const auto plant = [&](const QString &path) {
@@ -369,7 +362,7 @@ void TestCrandelUsers::rootLoadsNothingAnotherUserPlanted()
     QVERIFY(QFileInfo::exists(QDir(installation).filePath("Marlot")));
 
     const QString package = QDir(m_sandbox->path()).filePath("opt/RaVadur");
-    QVERIFY(copySetup(package));
+    QVERIFY(copySetupFiles(m_setup, package));
     QVERIFY(writePackageRecord(package));
     QProcess window;
     window.setProcessEnvironment(handed);

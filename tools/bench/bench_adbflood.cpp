@@ -26,6 +26,7 @@
 
 #include "BenchFigures.h"
 #include "BenchRelayPhone.h"
+#include "LoopbackConnect.h"
 #include "OtherUserClient.h"
 
 #include "adb/AdbManager.h"
@@ -61,19 +62,12 @@ constexpr int kStepMsecs = 10000;
 
 int connectLoopback(quint16 port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+    const int fd = connectOnLoopback(port);
+    if (fd >= 0) {
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        return fd;
     }
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
+    return fd;
 }
 
 // adb's side of one connection to the relay, blocking with deadlines.

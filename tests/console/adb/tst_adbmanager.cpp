@@ -1,6 +1,7 @@
 #include "FakeAdb.h"
 #include "FakePhoneAgent.h"
 #include "LocalPhoneList.h"
+#include "LoopbackConnect.h"
 #include "OtherUserClient.h"
 #include "ProcTcpTable.h"
 #include "TempAppFolder.h"
@@ -101,21 +102,6 @@ bool listensHere(quint16 port)
 int openDescriptors()
 {
     return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
-}
-
-// A plain blocking connect to the port on loopback; -1 when it failed.
-int connectOnLoopback(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
 }
 
 // sig_updatePort as the GUI thread sees it.

@@ -1,5 +1,6 @@
 #include "platform/UserTcpServer.h"
 
+#include "LoopbackConnect.h"
 #include "OtherUserClient.h"
 #include "TestWaits.h"
 
@@ -49,23 +50,6 @@ quint16 userServerFreeRun(quint16 first, int count)
     return 0;
 }
 
-// A blocking connect on loopback that gives up after 2 s; -1 when it failed.
-int userServerConnect(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const timeval limit { 2, 0 };
-    if (fd >= 0)
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
-}
 } // namespace
 
 // A loopback server for the user's own processes: their connections come
@@ -238,7 +222,7 @@ void TestUserTcpServer::aBurstOfConnectsWaitsInTheQueueNotInDescriptors()
     for (int n = 0; n < kBurst && slow.isEmpty(); ++n) {
         QElapsedTimer clock;
         clock.start();
-        const int fd = userServerConnect(port);
+        const int fd = connectOnLoopback(port, 2);
         if (fd >= 0)
             clients.push_back(fd);
         if (fd < 0 || clock.elapsed() > 900)
