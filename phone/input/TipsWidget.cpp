@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QPainterPath>
 #include <QTimer>
 #include <QWheelEvent>
@@ -22,14 +23,15 @@ const int kLastStep = 20;
 } // namespace
 
 TipsWidget::TipsWidget(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::CustomizeWindowHint | Qt::WindowDoesNotAcceptFocus)
     , BossKeyProcessor(this)
     , m_hideTimer(new QTimer(this))
     , m_slideTimer(new QTimer(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     // Part of the phone window: shown and clicked without taking the
-    // keyboard from it.
+    // keyboard from it, and, as a window the phone window owns, kept above
+    // it by the desktop, in full screen too.
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_hideTimer->setSingleShot(true);
     m_slideTimer->setSingleShot(true);
@@ -51,6 +53,7 @@ void TipsWidget::showTips(const QString &message, const QString &keyText, int du
     m_keyText = keyText;
     m_duration = duration;
     m_iconPath = iconPath;
+    shapeToBox();
     show();
     m_slideTimer->start(kSlideStepMs);
 }
@@ -63,6 +66,7 @@ bool TipsWidget::isShowingTip() const
 void TipsWidget::hideTips()
 {
     m_step = 1;
+    shapeToBox();
     repaint();
     hide();
 }
@@ -72,6 +76,7 @@ void TipsWidget::moveTips()
     if (m_step <= kLastStep - 1) {
         ++m_step;
         m_slideTimer->start(kSlideStepMs);
+        shapeToBox();
         repaint();
         return;
     }
@@ -143,6 +148,19 @@ void TipsWidget::paintEvent(QPaintEvent *)
     painter.fillPath(path, QBrush(fill));
     for (auto &item : layout.items)
         item->paint(&painter);
+}
+
+void TipsWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    shapeToBox();
+}
+
+// The window is only its box: a desktop without a compositor shows the
+// clear rest of a translucent window black, over the whole picture.
+void TipsWidget::shapeToBox()
+{
+    setMask(QRegion(layoutFor(size(), m_step).box));
 }
 
 QWidget *TipsWidget::inputTarget() const

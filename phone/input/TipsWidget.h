@@ -16,8 +16,8 @@ class TipsItem;
 // A short tip over the phone picture: a box slides down from the top in 19
 // steps of 10 ms, stays for the given time and goes. One line: an optional
 // icon, the message, and the key name inside it drawn in a frame. A window of
-// its own over the picture; every mouse, wheel and key event it gets is
-// posted to the main window.
+// its own over the picture, shaped to the box; every mouse, wheel and key
+// event it gets is posted to the main window.
 class TipsWidget : public QWidget, public BossKeyProcessor
 {
     Q_OBJECT
@@ -50,6 +50,7 @@ public slots:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -58,6 +59,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    void shapeToBox();
     QWidget *inputTarget() const;
     void forwardMouse(QMouseEvent *event);
     void forwardKey(QKeyEvent *event);

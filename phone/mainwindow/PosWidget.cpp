@@ -31,13 +31,14 @@ QColor posBoxColor(const char *name)
 } // namespace
 
 PosWidget::PosWidget(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::CustomizeWindowHint | Qt::WindowDoesNotAcceptFocus)
     , BossKeyProcessor(this)
 {
     setObjectName(QStringLiteral("MousePosWidget"));
     setAttribute(Qt::WA_TranslucentBackground);
     // Part of the phone window: shown and clicked without taking the
-    // keyboard from it.
+    // keyboard from it, and, as a window the phone window owns, kept above
+    // it by the desktop, in full screen too.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_MouseTracking);
 }

@@ -1,4 +1,5 @@
 #include "channels/PhoneEventSink.h"
+#include "input/TipsItem.h"
 #include "input/TipsWidget.h"
 #include "mainwindow/MousePositionBox.h"
 #include "mainwindow/PosWidget.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QScreen>
 #include <QThreadPool>
 #include <QWindow>
 
@@ -38,6 +40,30 @@ QStringList desktopInputLines(const QByteArray &input)
         lines.removeLast();
     return lines;
 }
+
+// Counts one kind of event a widget gets.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QWidget *watched, QEvent::Type type, int *count)
+        : m_type(type)
+        , m_count(count)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
 
 // The rocker's finger is the first one down: slot 0.
 bool desktopInputRockerLifted(const QByteArray &input)
@@ -109,7 +135,9 @@ void TestDesktopInputOnX11::init()
 
 void TestDesktopInputOnX11::cleanup()
 {
+    // What a failed case left held stays out of the next one.
     (void)xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    (void)xdotool({QStringLiteral("keyup"), QStringLiteral("k"), QStringLiteral("w")});
     QThreadPool::globalInstance()->waitForDone(TestWaits::reply);
     m_env.reset();
 }
@@ -185,10 +213,13 @@ void TestDesktopInputOnX11::heldKeyStaysHeldOnABusyMachine()
 void TestDesktopInputOnX11::clickOnTheWindowsOwnBoxLiftsNothing_data()
 {
     QTest::addColumn<QString>("box");
-    // The click's finger: the first one down, or the one after the rocker's.
-    QTest::addColumn<int>("clickSlot");
-    QTest::newRow("tip banner, a plain key held") << QStringLiteral("banner") << 0;
-    QTest::newRow("position box, a direction pad's key held") << QStringLiteral("position") << 1;
+    QTest::addColumn<bool>("fullScreen");
+    // A direction pad's key held, or a plain key.
+    QTest::addColumn<bool>("padHeld");
+    QTest::newRow("tip banner, a plain key held") << QStringLiteral("banner") << false << false;
+    QTest::newRow("tip banner in full screen") << QStringLiteral("banner") << true << false;
+    QTest::newRow("position box, a direction pad's key held") << QStringLiteral("position") << false << true;
+    QTest::newRow("position box in full screen") << QStringLiteral("position") << true << false;
 }
 
 // The tip banner and the position box are windows of their own over the
@@ -197,12 +228,20 @@ void TestDesktopInputOnX11::clickOnTheWindowsOwnBoxLiftsNothing_data()
 void TestDesktopInputOnX11::clickOnTheWindowsOwnBoxLiftsNothing()
 {
     QFETCH(QString, box);
-    QFETCH(int, clickSlot);
+    QFETCH(bool, fullScreen);
+    QFETCH(bool, padHeld);
     const bool banner = box == QLatin1String("banner");
+    if (fullScreen) {
+        // The desktop raises a full-screen window over every other one of its
+        // layer; the boxes must still be seen and clicked over the picture.
+        window()->onToggleFullScreenPressed();
+        QTRY_VERIFY(window()->windowHandle()->windowStates() & Qt::WindowFullScreen);
+        QTRY_COMPARE(window()->geometry(), window()->screen()->geometry());
+    }
     std::unique_ptr<MappedDirectionPad> pad;
-    if (!banner)
+    if (padHeld)
         pad = std::make_unique<MappedDirectionPad>(window(), QPointF(180, 320), 60);
-    const QString key = banner ? QStringLiteral("k") : QStringLiteral("w");
+    const QString key = padHeld ? QStringLiteral("w") : QStringLiteral("k");
     QVERIFY(xdotool({QStringLiteral("keydown"), key}));
     QTRY_VERIFY(!m_env->newInput().isEmpty());
 
@@ -218,24 +257,34 @@ void TestDesktopInputOnX11::clickOnTheWindowsOwnBoxLiftsNothing()
     QVERIFY(QTest::qWaitForWindowExposed(shown));
     QTRY_VERIFY(QGuiApplication::focusWindow() == window()->windowHandle());
 
-    const QPoint at = shown->mapToGlobal(shown->rect().center());
-    QVERIFY(movePointer(at));
+    // On the box as the user sees it: the banner's once it has slid in.
+    QRect boxArea = shown->rect();
+    if (banner) {
+        auto *tips = static_cast<TipsWidget *>(shown);
+        QTRY_COMPARE(tips->step(), 20);
+        boxArea = tips->layoutFor(tips->size(), tips->step()).box;
+    }
+    int boxPresses = 0;
+    EventCounter pressCounter(shown, QEvent::MouseButtonPress, &boxPresses);
+    QVERIFY(movePointer(shown->mapToGlobal(boxArea.center())));
     QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-    // The click reaches the phone as a finger of its own, down and up.
-    const QByteArray clickUp = QStringLiteral("MULTI2:1:%1:-1:").arg(clickSlot).toLatin1();
+    QTRY_COMPARE(boxPresses, 1);
+    // The click reaches the phone as a finger of its own, down and up: the
+    // first one down, or the one after the rocker's.
+    const QByteArray clickUp = QStringLiteral("MULTI2:1:%1:-1:").arg(padHeld ? 1 : 0).toLatin1();
     QTRY_VERIFY(m_env->newInput().contains(clickUp));
     QCOMPARE(QGuiApplication::focusWindow(), window()->windowHandle());
     const QByteArray whileHeld = m_env->newInput();
-    if (banner)
-        QVERIFY2(!whileHeld.contains("KBDRL:"), whileHeld.constData());
-    else
+    if (padHeld)
         QVERIFY2(!desktopInputRockerLifted(whileHeld), whileHeld.constData());
+    else
+        QVERIFY2(!whileHeld.contains("KBDRL:"), whileHeld.constData());
 
     QVERIFY(xdotool({QStringLiteral("keyup"), key}));
-    if (banner)
-        QTRY_COMPARE(m_env->newInput().count("KBDRL:"), 1);
-    else
+    if (padHeld)
         QTRY_VERIFY(desktopInputRockerLifted(m_env->newInput()));
+    else
+        QTRY_COMPARE(m_env->newInput().count("KBDRL:"), 1);
 }
 
 // Esc during a border drag calls it off: the window is back as it was, the
