@@ -8,6 +8,7 @@
 #include "phone_channels/DownloadFileService.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
+#include "phone_model/RemoteListRefresh.h"
 #include "phone_model/UserManager.h"
 #include "shell/ConsoleMainWindow.h"
 #include "shell/ConsoleServices.h"
@@ -151,7 +152,7 @@ void ConsoleCommandPeers::refreshItem(const QString &uuid)
 
 void ConsoleCommandPeers::refreshRemoteList()
 {
-    onGuiThread([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
+    RemoteListRefresh::request();
 }
 
 bool ConsoleCommandPeers::setDeviceType(const QString &uuid, int deviceType)

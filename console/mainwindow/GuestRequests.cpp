@@ -1,6 +1,7 @@
 #include "mainwindow/GuestRequests.h"
 
 #include "bus/MessageCenter.h"
+#include "phone_model/RemoteListRefresh.h"
 #include "shell/ConsoleUtils.h"
 #include "shell/ServiceResultCodes.h"
 #include "util/OwnerThread.h"
@@ -44,10 +45,7 @@ void GuestRequests::askRemoteAssistance(const QString &strUuid)
         ClientManager::getInstance()->quitClient(strUuid);
     ModifyGuestService::getInstance()->addRequest(
         accepted ? QStringLiteral("acceptassistance") : QStringLiteral("cancelassistance"), strUuid,
-        QString(), QString(), [](const QByteArray &) {
-            onGuiThread(
-                [] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
-        });
+        QString(), QString(), RemoteListRefresh::afterReply);
 }
 
 void GuestRequests::requestMigration(const QString &action, const QString &strUuid)

@@ -1,9 +1,8 @@
 #include "phone_model/GroupMove.h"
 
-#include "bus/MessageCenter.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
-#include "util/OwnerThread.h"
+#include "phone_model/RemoteListRefresh.h"
 #include "web_api/ModifyGuestService.h"
 
 void movePhonesToGroup(const QStringList &uuids, const QString &groupId)
@@ -16,8 +15,5 @@ void movePhonesToGroup(const QStringList &uuids, const QString &groupId)
     }
     ModifyGuestService::getInstance()->addRequest(
         QStringLiteral("modifygroupname"), uuids.join(QLatin1Char('-')), QStringLiteral("groupid"), groupId,
-        [](const QByteArray &) {
-            onGuiThread(
-                [] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
-        });
+        RemoteListRefresh::afterReply);
 }

@@ -15,6 +15,7 @@
 #include "phone_channels/PhoneCommandTexts.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
+#include "phone_model/RemoteListRefresh.h"
 #include "phone_page/ModifyPhonesNameDialog.h"
 #include "preview/PreviewWidget.h"
 #include "shell/ConsoleMainWindow.h"
@@ -117,10 +118,6 @@ void sendPropToSelected(const QList<ItemInfo *> &phones, PropCommands commands)
     }
 }
 
-void postRemoteListRefresh()
-{
-    onGuiThread([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
-}
 } // namespace
 
 QList<QPair<QString, QString>> DuvurAvoriveWidget::selectedPhonesSupporting(int feature, int *counter) const
@@ -288,7 +285,7 @@ void DuvurAvoriveWidget::onactionClickBatchDestoryExpiredPhone()
         return;
     ModifyGuestService::getInstance()->addRequest(
         QStringLiteral("deleteexpireguest"), dialog.selectedUuids().join(QLatin1Char('-')), QStringList(),
-        QStringList(), [](const QByteArray &) { postRemoteListRefresh(); });
+        QStringList(), RemoteListRefresh::afterReply);
 }
 
 void DuvurAvoriveWidget::sendBatchRename(const QString &prefix, int start)
@@ -299,7 +296,7 @@ void DuvurAvoriveWidget::sendBatchRename(const QString &prefix, int start)
     ModifyGuestService::getInstance()->addRequest(
         QStringLiteral("modifynametag"), uuids.join(QLatin1Char('-')),
         QStringList { QStringLiteral("nametag"), QStringLiteral("position") },
-        QStringList { prefix, QString::number(start) }, [](const QByteArray &) { postRemoteListRefresh(); });
+        QStringList { prefix, QString::number(start) }, RemoteListRefresh::afterReply);
 }
 
 void DuvurAvoriveWidget::onactionClickBatchModifyName()

@@ -12,12 +12,12 @@
 #include "phone_model/GroupMove.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
+#include "phone_model/RemoteListRefresh.h"
 #include "phone_model/UserManager.h"
 #include "phone_page/GetNameDialog.h"
 #include "phone_page/PhoneTableView.h"
 #include "shell/ServiceResultCodes.h"
 #include "util/DisplayScale.h"
-#include "util/OwnerThread.h"
 #include "util/SharedHelpers.h"
 #include "util/UiHelpers.h"
 #include "web_api/ModifyGuestService.h"
@@ -39,13 +39,6 @@
 #include <QTimer>
 
 namespace {
-// The reply handling of most group requests, on the service's thread: reload
-// the whole list whatever the reply says, posted from the GUI thread.
-void postRefreshRemoteList(const QByteArray &)
-{
-    onGuiThread([] { MessageCenter::defaultCenter()->postModuleMessage("REFRESH_REMOTE_LIST", nullptr); });
-}
-
 bool hasGroupNamed(const QList<GroupInfo *> &groups, const QString &name)
 {
     for (const GroupInfo *group : groups) {
@@ -168,7 +161,7 @@ void DuvurAvoriveWidget::onGroupRename(const QString &groupId, const QString &ol
         group->groupname = newName;
         ModifyGuestService::getInstance()->addRequest(
             QStringLiteral("grouprename"), QString(), QStringList { "groupid", "groupname" },
-            QStringList { groupId, newName }, postRefreshRemoteList);
+            QStringList { groupId, newName }, RemoteListRefresh::afterReply);
     }
     for (auto it = m_displayGroups.rbegin(); it != m_displayGroups.rend(); ++it) {
         if ((*it)->groupid == groupId) {
@@ -212,7 +205,7 @@ void DuvurAvoriveWidget::onDeleteGroup(GroupInfo *groupInfo)
         for (const ItemInfo *phone : phones)
             model->movePhoneToGroup(phone->guestuuid, target->groupid);
         ModifyGuestService::getInstance()->addRequest(QStringLiteral("deletegroupname"), QString(),
-                                                      QStringLiteral("groupid"), groupId, postRefreshRemoteList);
+                                                      QStringLiteral("groupid"), groupId, RemoteListRefresh::afterReply);
         m_modelGroups->removeOne(deleted);
         if (deleted->expanded)
             emit m_listView->sigExpandGroup(target);

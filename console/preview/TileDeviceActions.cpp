@@ -6,6 +6,7 @@
 #include "config/DevodGlobals.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
+#include "phone_model/RemoteListRefresh.h"
 #include "phone_model/UserManager.h"
 #include "preview/PreviewItem.h"
 #include "preview/TileGuard.h"
@@ -156,7 +157,7 @@ void TileDeviceActions::onactClickDestory()
         return;
     ModifyGuestService::getInstance()->addRequest(
         QStringLiteral("deleteexpireguest"), uuid, QStringList(), QStringList(),
-        [](const QByteArray &) { onGuiThread(postPreviewRefreshRemoteList); });
+        RemoteListRefresh::afterReply);
 }
 
 void TileDeviceActions::onbtnClickCancelRemoteAssistance()

@@ -1,5 +1,7 @@
 #include "TrustWalk.h"
 
+#include "HeldDescriptor.h"
+
 #include <cerrno>
 #include <vector>
 
@@ -13,33 +15,6 @@
 namespace TrustWalk {
 
 namespace {
-// A descriptor closed when it goes.
-class WalkDescriptor
-{
-public:
-    explicit WalkDescriptor(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~WalkDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    WalkDescriptor(const WalkDescriptor &) = delete;
-    WalkDescriptor &operator=(const WalkDescriptor &) = delete;
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // holdsTheFile: the folder the file lies in, where a sticky bit is no excuse.
 Problem walkProblemOf(const struct stat &st, bool holdsTheFile)
 {
@@ -99,7 +74,7 @@ std::string joinedPath(const std::string &folder, const std::string &name)
 
 // Walks to the file's folder, judging each folder; folder then holds it and
 // folderPath names it.
-Finding walkToFolder(const std::vector<std::string> &parts, WalkDescriptor *folder, std::string *folderPath)
+Finding walkToFolder(const std::vector<std::string> &parts, HeldDescriptor *folder, std::string *folderPath)
 {
     folder->reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     *folderPath = "/";
@@ -122,7 +97,7 @@ Finding checkWalked(const std::string &path, dev_t device, ino_t inode, bool wit
     const std::vector<std::string> parts = walkParts(path);
     if (parts.empty())
         return unverifiable(path);
-    WalkDescriptor folder;
+    HeldDescriptor folder;
     std::string folderPath;
     Finding finding = walkToFolder(parts, &folder, &folderPath);
     if (!finding.ok())

@@ -1,5 +1,7 @@
 #include "RuntimeFolderRule.h"
 
+#include "HeldDescriptor.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -66,26 +68,6 @@ std::string standInNameOf(const std::string &project)
     return project + "-runtime-" + std::to_string(::geteuid());
 }
 
-class RuleHeldFolder
-{
-public:
-    RuleHeldFolder() = default;
-    ~RuleHeldFolder() { reset(-1); }
-    RuleHeldFolder(const RuleHeldFolder &) = delete;
-    RuleHeldFolder &operator=(const RuleHeldFolder &) = delete;
-
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd = -1;
-};
-
 bool othersMayWrite(const struct stat &st)
 {
     return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
@@ -137,7 +119,7 @@ struct CacheFolderWalk
 {
     StandIn::PassedOver fault;
     // The cache folder once reached; none while it is still to be made.
-    RuleHeldFolder held;
+    HeldDescriptor held;
 
     void stop(Fault why, const std::string &folder)
     {
@@ -151,7 +133,7 @@ bool openWalkTop(CacheFolderWalk *walk, std::vector<struct stat> *entered)
 {
     walk->held.reset(::open("/", kRuleFolderFlags));
     entered->assign(1, {});
-    if (walk->held.fd() >= 0 && ::fstat(walk->held.fd(), &entered->back()) == 0)
+    if (walk->held.get() >= 0 && ::fstat(walk->held.get(), &entered->back()) == 0)
         return true;
     walk->fault.error = errno;
     walk->stop(Fault::Missing, "/");
@@ -172,7 +154,7 @@ void walkToCacheFolder(const std::string &cache, bool make, CacheFolderWalk *wal
     while (!steps.empty()) {
         const std::string step = steps.front();
         steps.pop_front();
-        const int at = walk->held.fd();
+        const int at = walk->held.get();
         if (step == "..") {
             if (entered.size() == 1)
                 continue;
@@ -299,8 +281,8 @@ StandIn decideStandIn(const std::string &project, bool make)
             continue;
         }
         decided.path = standIn;
-        if (makes && walk.held.fd() >= 0)
-            makeStandInInside(walk.held.fd(), name);
+        if (makes && walk.held.get() >= 0)
+            makeStandInInside(walk.held.get(), name);
         break;
     }
     return decided;
