@@ -28,13 +28,6 @@ enum OtherUserClientExit {
     kOtherUserExitNoUser = 3
 };
 
-bool becomeOtherUser()
-{
-    const uid_t user = OtherUserClient::kUser;
-    return ::setgroups(0, nullptr) == 0 && ::setresgid(user, user, user) == 0
-        && ::setresuid(user, user, user) == 0;
-}
-
 // A connected socket to the port along the route; -1 when none.
 int connectAlong(OtherUserClient::Route route, quint16 port)
 {
@@ -87,7 +80,7 @@ void setReadLimit(int fd, int msecs)
     // A network namespace of its own is made while still root.
     if (route == OtherUserClient::Route::OtherNetworkNamespace && ::unshare(CLONE_NEWNET) != 0)
         ::_exit(kOtherUserExitNoUser);
-    if (!becomeOtherUser())
+    if (!OtherUserClient::becomeOtherUser())
         ::_exit(kOtherUserExitNoUser);
     const int fd = connectAlong(route, port);
     if (fd < 0)
@@ -290,7 +283,7 @@ void knockManyAtOnce(quint16 port, const QByteArray &request, int perSecond, int
                                     int seconds, int inFlight, int status, int stop, int *held, pid_t *holders,
                                     FloodKnock *knocks, pollfd *polls)
 {
-    if (!becomeOtherUser())
+    if (!OtherUserClient::becomeOtherUser())
         ::_exit(kOtherUserExitNoUser);
     // As many descriptors as the hard limit allows, for each holder.
     rlimit limit {};
@@ -395,6 +388,11 @@ OtherUserClient::~OtherUserClient()
     }
     if (m_output >= 0)
         ::close(m_output);
+}
+
+bool OtherUserClient::becomeOtherUser()
+{
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(kUser, kUser, kUser) == 0 && ::setresuid(kUser, kUser, kUser) == 0;
 }
 
 bool OtherUserClient::canRun()

@@ -16,6 +16,9 @@ class OtherUserClient
 {
 public:
     static constexpr uid_t kUser = 65534;
+    // In a forked child of root: becomes kUser, with no supplementary
+    // group; false when it could not. System calls only.
+    static bool becomeOtherUser();
 
     // How the child reaches the port.
     enum class Route {

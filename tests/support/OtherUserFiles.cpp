@@ -8,7 +8,6 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,9 +22,8 @@ int runAsOtherUser(OtherUserFileStep step, const QByteArray &first, const QByteA
         return errno;
     const pid_t child = ::fork();
     if (child == 0) {
-        const uid_t user = OtherUserClient::kUser;
         int error = EPERM;
-        if (::setgroups(0, nullptr) == 0 && ::setresgid(user, user, user) == 0 && ::setresuid(user, user, user) == 0) {
+        if (OtherUserClient::becomeOtherUser()) {
             const int done = step == OtherUserFileStep::MakeFolder ? ::mkdir(first.constData(), mode)
                                                                    : ::rename(first.constData(), second.constData());
             error = done == 0 ? 0 : errno;
