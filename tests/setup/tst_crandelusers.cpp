@@ -654,6 +654,19 @@ void TestCrandelUsers::rootsWindowTakesTheDisplaysPlatform()
     QVERIFY(!mapped.contains("/platforms/libqvnc.so"));
     window.kill();
     QVERIFY(window.waitForFinished(TestWaits::programShown));
+
+    // Without a display there is no window to show, whatever platform the caller names.
+    session.remove("DISPLAY");
+    QProcess without;
+    without.setProcessEnvironment(session);
+    m_roots->start(without, QDir(package).filePath("Crandel"), {"--uninstall", "--insPath=" + userInstallation(*m_owner)});
+    QVERIFY(without.waitForStarted(TestWaits::programShown));
+    QTRY_VERIFY_WITH_TIMEOUT(crandelUsersPortListens(port) || without.state() == QProcess::NotRunning,
+                             TestWaits::programShown);
+    QVERIFY2(!crandelUsersPortListens(port), qPrintable(QString::number(port)));
+    QCOMPARE(without.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(without.exitCode(), 1);
+    QVERIFY(without.readAllStandardError().contains("no display to show the window on"));
 }
 
 // Root started with the second user's session makes, reads and changes
