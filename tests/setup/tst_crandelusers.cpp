@@ -288,7 +288,11 @@ QString TestCrandelUsers::userInstallation(const TestUserAccount &user, const QS
 QString TestCrandelUsers::packageCopy()
 {
     const QString package = QDir(m_sandbox->path()).filePath("opt/RaVadur");
-    return copySetupFiles(m_setup, package) && writePackageRecord(package) ? package : QString();
+    // Open to every user as the package's folder is, whatever the test's mask.
+    const bool laidOut = copySetupFiles(m_setup, package)
+        && ::chmod(QFile::encodeName(QFileInfo(package).path()).constData(), 0755) == 0
+        && ::chmod(QFile::encodeName(package).constData(), 0755) == 0 && writePackageRecord(package);
+    return laidOut ? package : QString();
 }
 
 QProcessEnvironment TestCrandelUsers::usersSessionForRoot(const QString &display) const
