@@ -12,7 +12,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # GStreamer's v4l2src (good) and camerabin (bad) elements. The microphone and
 # phone-sound tests run a private PulseAudio daemon (pactl and parec come with
 # its utilities). The desktop-window test frames windows with openbox, as a
-# window manager that reparents them does.
+# window manager that reparents them does. Root's setup program reads access
+# control lists with libacl.
 packages=(
   build-essential clang libclang-rt-dev llvm cmake ninja-build ccache lld pkg-config git ca-certificates
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qttools5-dev
@@ -22,7 +23,7 @@ packages=(
   libqt5webkit5-dev libqt5svg5-dev libqt5sql5-sqlite
   libssl-dev libyuv-dev libsdl2-dev libcpp-httplib-dev libsimdjson-dev
   xvfb xauth fonts-dejavu-core
-  sqlite3 zlib1g-dev
+  sqlite3 zlib1g-dev libacl1-dev
   libxcb1-dev libxcb-keysyms1-dev libx11-dev libxi-dev xdotool openbox
   adb aapt p7zip-full
 )

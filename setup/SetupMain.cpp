@@ -3,12 +3,15 @@
 #include "SetupOptions.h"
 #include "SetupRunner.h"
 #include "TrustWalk.h"
+#include "platform/UserRuntimeFolder.h"
 #include "ui/SetupDialog.h"
 #include "ui/SetupTexts.h"
 #include "widgets/AppStyle.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <cstdio>
@@ -25,6 +28,20 @@ void installTexts(QCoreApplication *app)
     auto *english = new QTranslator(app);
     if (english->load(QStringLiteral(":/lang/devod_en.qm")))
         QCoreApplication::installTranslator(english);
+}
+
+// Root's toolkit takes plug-ins from Qt's installation alone, not from the
+// program's folder, which Qt adds to its library paths when the application
+// object is made. Qt drops it there only when it was among the paths it
+// started from and the list set here leaves it out, so it is named as such
+// for that one moment (the environment names no other: Crandel cleared it).
+void keepToQtsOwnPlugins()
+{
+    const QString programFolder = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).canonicalPath();
+    qputenv("QT_PLUGIN_PATH", QFile::encodeName(programFolder));
+    QCoreApplication::libraryPaths();
+    qunsetenv("QT_PLUGIN_PATH");
+    QCoreApplication::setLibraryPaths({QLibraryInfo::location(QLibraryInfo::PluginsPath)});
 }
 
 int finish(const SetupResult &result)
@@ -66,25 +83,40 @@ extern "C" __attribute__((visibility("default"))) int crandelMain(int argc, char
         // the user's home name, for a root started with that home.
         QGuiApplication::setDesktopSettingsAware(false);
     }
-    if (options.help) {
+    // Every form of the package's scripts' own option but theirs is refused,
+    // asking for help included.
+    if (options.help && !options.packaged) {
         std::fputs(SetupOptions::usage().toLocal8Bit().constData(), stdout);
         return Done;
     }
+    if (SetupRunner::isAdministrator())
+        keepToQtsOwnPlugins();
 
     // The toolkit gets no option of the command line: setup reads its own
     // above, and one such as -platformpluginpath would name a plug-in to load.
     static int toolkitArgc = 1;
     static char *toolkitArgv[] = {argv[0], nullptr};
 
-    // Silent runs need no display: they run from package scripts.
+    // Silent runs need no display: they run from package scripts. Neither
+    // does any other form of theirs, which is refused on standard error.
     QCoreApplication::setApplicationVersion(QStringLiteral(CRANDEL_VERSION));
-    if (options.silent) {
+    if (options.silent || options.packaged) {
         QCoreApplication app(toolkitArgc, toolkitArgv);
         installTexts(&app);
         SetupRunner runner(options);
         return finish(runner.run());
     }
 
+    if (SetupRunner::isAdministrator()) {
+        // Crandel gave root's window the X display alone.
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::fprintf(stderr, "Crandel: no display to show the window on (DISPLAY is not set); /S runs without one\n");
+            return Failed;
+        }
+        // Root's runtime folder, the one root's programs find without one handed down.
+        if (!UserRuntimeFolder::provideOrSay("Crandel"))
+            return Failed;
+    }
     QApplication app(toolkitArgc, toolkitArgv);
     installTexts(&app);
     loadStyle();

@@ -2,8 +2,9 @@
 // libraries of the system and has no run path, so that the loader takes no
 // library from its folder. As root it first makes sure that nobody but root
 // could have put or changed anything in its folder or on the way to it, and
-// keeps only a safe part of its environment; only then does it load the
-// setup program proper, which lies beside it and finds its libraries there.
+// builds its environment from root's account and the system (RootEnvironment);
+// only then does it load the setup program proper, which lies beside it and
+// finds its libraries there.
 #include "RootEnvironment.h"
 #include "TrustWalk.h"
 

@@ -2,6 +2,7 @@
 #include "FakeHttpServer.h"
 #include "FileModes.h"
 #include "PackageRecord.h"
+#include "RootsOwnFolders.h"
 #include "SetupSandbox.h"
 #include "SimulatorProcess.h"
 #include "TestPrograms.h"
@@ -10,6 +11,7 @@
 #include "install/PackageSource.h"
 #include "platform/UserLocalServer.h"
 #include "TestWaits.h"
+#include "XvfbDisplay.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -54,6 +56,7 @@ private slots:
     void installRunRemove();
     void installTreeAndPackageScripts();
     void packagedIsThePackagesScriptsAlone();
+    void packagedWithoutSilentIsRefusedWithoutAWindow();
     void installsFromCheckedSetupPackage();
     void helpPrintsUsageWithoutAWindow();
     void hostileFoldersAreRefused_data();
@@ -67,13 +70,18 @@ private slots:
     void ownInstallationIsTheUsersAlone();
 
 private:
-    int crandel(const QString &program, const QStringList &arguments, QByteArray *errors = nullptr);
+    // The setup program as the user the test stands for: root's in root's own
+    // folders, which the sandbox's stand in for.
+    int crandel(const QString &program, const QStringList &arguments, QByteArray *errors = nullptr,
+                const QProcessEnvironment &environment = QProcessEnvironment());
     // Starts program as the user the test stands for (m_asUser).
     void startAsUser(QProcess &process, const QString &program, const QStringList &arguments) const;
     bool waitForConsoleServer(QProcess &console, int timeoutMs = TestWaits::programShown);
     QProcessEnvironment consoleEnvironment() const;
 
     std::unique_ptr<SetupSandbox> m_sandbox;
+    // Root's folders, when the test runs as root.
+    std::unique_ptr<RootsOwnFolders> m_roots;
     QString m_marker;
     // setpriv's arguments that make a program run as another user; empty: as this one.
     QStringList m_asUser;
@@ -83,6 +91,12 @@ void TestCrandelProcess::init()
 {
     m_sandbox = std::make_unique<SetupSandbox>();
     QVERIFY(m_sandbox->isValid());
+    if (::geteuid() == 0) {
+        m_roots = std::make_unique<RootsOwnFolders>(m_sandbox->home(), QFileInfo(m_sandbox->systemMenu()).path(),
+                                                    QFileInfo(m_sandbox->userMenu()).path());
+        if (!m_roots->isAvailable())
+            QSKIP(qPrintable(m_roots->problem()));
+    }
     m_marker = QFileInfo(m_sandbox->prefix()).path() + QStringLiteral("/marker.txt");
     QFile marker(m_marker);
     QVERIFY(marker.open(QIODevice::WriteOnly));
@@ -92,14 +106,19 @@ void TestCrandelProcess::cleanup()
 {
     m_asUser.clear();
     QVERIFY(QFileInfo::exists(m_marker));
+    m_roots.reset();
     m_sandbox.reset();
 }
 
-int TestCrandelProcess::crandel(const QString &program, const QStringList &arguments, QByteArray *errors)
+int TestCrandelProcess::crandel(const QString &program, const QStringList &arguments, QByteArray *errors,
+                                const QProcessEnvironment &environment)
 {
     QProcess process;
-    process.setProcessEnvironment(m_sandbox->environment());
-    startAsUser(process, program, arguments);
+    process.setProcessEnvironment(environment.isEmpty() ? m_sandbox->environment() : environment);
+    if (m_roots && m_asUser.isEmpty())
+        m_roots->start(process, program, arguments);
+    else
+        startAsUser(process, program, arguments);
     if (!process.waitForFinished(TestWaits::programShown))
         return -1;
     if (errors)
@@ -228,7 +247,10 @@ void TestCrandelProcess::installTreeAndPackageScripts()
         QProcessEnvironment environment = m_sandbox->environment();
         environment.remove("DPKG_ROOT");
         sh.setProcessEnvironment(environment);
-        sh.start("sh", {"-c", text, name, action});
+        if (m_roots)
+            m_roots->start(sh, "sh", {"-c", text, name, action});
+        else
+            sh.start("sh", {"-c", text, name, action});
         return sh.waitForFinished(TestWaits::programShown) ? sh.exitCode() : -1;
     };
     // An upgrade's removal step stops the programs before their files are
@@ -302,6 +324,46 @@ void TestCrandelProcess::packagedIsThePackagesScriptsAlone()
     QVERIFY(help.readAllStandardOutput().contains("/S --packaged /U:<folder>"));
 }
 
+// The package's own option without /S, for its folder or another, and with
+// help asked: refused on standard error with the wrong command line's exit
+// code before any window, whether or not there is a display, and nothing is
+// written.
+void TestCrandelProcess::packagedWithoutSilentIsRefusedWithoutAWindow()
+{
+    const QString source = m_sandbox->makeSource(QStringLiteral("sleeper"));
+    QVERIFY(!source.isEmpty());
+    const QString package = QDir(m_sandbox->path()).filePath("opt/RaVadur");
+    QVERIFY(QDir().mkpath(package));
+    for (const QString &name : QDir(source).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(source).filePath(name), QDir(package).filePath(name)));
+    QVERIFY(writePackageRecord(package));
+    const QString packagesSetup = QDir(package).filePath("Crandel");
+    const QMap<QString, QString> before = crandelProcessFiles(m_sandbox->path());
+
+    QProcessEnvironment noDisplay = m_sandbox->environment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        noDisplay.remove(QLatin1String(name));
+    QList<QProcessEnvironment> environments{noDisplay};
+    XvfbDisplay display;
+    if (display.isRunning()) {
+        environments << noDisplay;
+        environments.last().insert("DISPLAY", display.displayName());
+    }
+    const QList<QStringList> refused = {{"--packaged", "/U:" + package},
+                                        {"--packaged"},
+                                        {"--packaged", "/U:" + package, "--help"},
+                                        {"--packaged", "--uninstall", "--insPath=" + package}};
+    for (const QProcessEnvironment &environment : qAsConst(environments)) {
+        for (const QStringList &arguments : refused) {
+            const QString what = environment.value("DISPLAY", "no display") + ": " + arguments.join(' ');
+            QByteArray errors;
+            QCOMPARE(crandel(packagesSetup, arguments, &errors, environment), 2);
+            QVERIFY2(errors.contains("--packaged"), qPrintable(what + ": " + errors));
+            QVERIFY2(crandelProcessFiles(m_sandbox->path()) == before, qPrintable(what));
+        }
+    }
+}
+
 void TestCrandelProcess::installsFromCheckedSetupPackage()
 {
     const QString source = m_sandbox->makeSource(QStringLiteral("sleeper"));
@@ -368,7 +430,7 @@ void TestCrandelProcess::hostileFoldersAreRefused()
     // A folder of the user's own files.
     const QString folder = QFileInfo(m_marker).path();
     arguments.replaceInStrings("%1", folder);
-    arguments.replaceInStrings("%H", QDir::homePath());
+    arguments.replaceInStrings("%H", m_roots ? m_roots->rootsHome() : QDir::homePath());
     QByteArray errors;
     QTEST(crandel(TestPrograms::path("Crandel"), arguments, &errors), "exitCode");
     QVERIFY(!errors.trimmed().isEmpty());

@@ -1,3 +1,4 @@
+#include "RootsOwnFolders.h"
 #include "TestPrograms.h"
 #include "TestWaits.h"
 #include "install/InstallLayout.h"
@@ -480,10 +481,13 @@ void TestDebianPackage::setupLeavesThePackagesFolderAlone()
     QVERIFY(rewriteFile(QDir(folder).filePath("uninstall.ini"), [&folder](QByteArray text) {
         return text.replace("folder=/opt/RaVadur\n", "folder=" + folder.toUtf8() + '\n');
     }));
-    // Setup asks the package manager of that machine; its menus are the machine's too.
+    // Setup asks the package manager of that machine; root's home and menu
+    // folder are the test's.
     QProcessEnvironment environment = machine.environment;
     environment.insert("DPKG_ROOT", machine.root.path());
-    environment.insert("XDG_DATA_DIRS", machine.root.filePath("usr/local/share"));
+    const RootsOwnFolders roots(machine.homeFolder, machine.home.filePath("share"));
+    if (::geteuid() == 0 && !roots.isAvailable())
+        QSKIP(qPrintable(roots.problem()));
     const QStringList before = filesBelow(machine.root.path(), {"var"});
     int code = -1;
     const QStringList verify{"--root=" + machine.root.path(), "--verify", "ravadur"};
@@ -492,7 +496,14 @@ void TestDebianPackage::setupLeavesThePackagesFolderAlone()
     const QList<QStringList> requests{{"/S", "--insPath=" + folder}, {"/S", "/U:" + folder}};
     for (const QString &setup : {QDir(folder).filePath("Crandel"), TestPrograms::path("Crandel")}) {
         for (const QStringList &request : requests) {
-            const QString said = run(setup, request, &code, TestWaits::programShown, environment);
+            QString said;
+            if (::geteuid() == 0) {
+                QByteArray errors;
+                code = roots.run(setup, request, environment, &errors);
+                said = QString::fromLocal8Bit(errors);
+            } else {
+                said = run(setup, request, &code, TestWaits::programShown, environment);
+            }
             QCOMPARE(code, 1);
             QVERIFY2(said.contains("belongs to the package ravadur"),
                      qPrintable(request.join(' ') + ": " + said));

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -44,6 +47,8 @@ private slots:
     void linksAndOtherFilesAreNotTrusted();
     void programsFolderHoldsOnlyRootsOwn_data();
     void programsFolderHoldsOnlyRootsOwn();
+    void accessListsOnTheWay_data();
+    void accessListsOnTheWay();
     void memoryMapNamesTheProgramsMapped();
 };
 
@@ -232,6 +237,94 @@ void TestProgramTrust::programsFolderHoldsOnlyRootsOwn()
         QCOMPARE(QFile::decodeName(finding.path.c_str()), beside);
     // Only the program's own is asked of a program's folder.
     QVERIFY(TrustWalk::check(path, running.st_dev, running.st_ino).ok());
+}
+
+void TestProgramTrust::accessListsOnTheWay_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("list");
+    // The group the file or folder belongs to: root's or another.
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<ProgramTrust::Problem>("problem");
+    // Whom the refusal names; %u and %g: the other user's and group's names.
+    QTest::addColumn<QString>("writer");
+
+    using P = ProgramTrust::Problem;
+    const QString other = QString::number(kTrustOtherUser);
+    const QString otherGroup = QString::number(kTrustOtherGroup);
+    QTest::newRow("program another user may write")
+        << "a/b/prog" << "u::rwx,u:" + other + ":rw-,g::r-x,m::rwx,o::r-x" << "root" << P::AclWritable
+        << "the user %u";
+    QTest::newRow("program another user may read")
+        << "a/b/prog" << "u::rwx,u:" + other + ":r--,g::r-x,m::r-x,o::r-x" << "root" << P::None << "";
+    QTest::newRow("program whose mask takes another user's write away")
+        << "a/b/prog" << "u::rwx,u:" + other + ":rw-,g::r-x,m::r-x,o::r-x" << "root" << P::None << "";
+    QTest::newRow("program root named may write")
+        << "a/b/prog" << "u::rwx,u:0:rw-,g::r-x,g:0:rwx,m::rwx,o::r-x" << "root" << P::None << "";
+    QTest::newRow("program another group may write")
+        << "a/b/prog" << "u::rwx,g::r-x,g:" + otherGroup + ":rwx,m::rwx,o::r-x" << "root" << P::AclWritable
+        << "the group %g";
+    QTest::newRow("mask with write over another group")
+        << "a/b/prog" << "u::rwx,g::r-x,g:0:rwx,m::rwx,o::r-x" << "group" << P::AclWritable << "the group %g";
+    QTest::newRow("program's folder another user may write")
+        << "a/b" << "u::rwx,u:" + other + ":rwx,g::r-x,m::rwx,o::r-x" << "root" << P::AclWritable << "the user %u";
+    QTest::newRow("folder on the way another user may write")
+        << "a" << "u::rwx,u:" + other + ":rwx,g::r-x,m::rwx,o::r-x" << "root" << P::AclWritable << "the user %u";
+    // Nobody but root may rename root's entries in a sticky folder, whoever may add to it.
+    QTest::newRow("sticky folder on the way another user may write")
+        << "a" << "u::rwx,u:" + other + ":rwx,g::r-x,m::rwx,o::r-x" << "sticky" << P::None << "";
+}
+
+// Write access an access control list grants is judged as the mode's: the
+// group bits show only the list's mask, with group root.
+void TestProgramTrust::accessListsOnTheWay()
+{
+    if (::geteuid() != 0)
+        QSKIP("gives files to another group: runs as root only");
+    QFETCH(QString, where);
+    QFETCH(QString, list);
+    QFETCH(QString, owner);
+    QFETCH(ProgramTrust::Problem, problem);
+    QFETCH(QString, writer);
+
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QDir root(scratch.path());
+    QVERIFY(root.mkpath("a/b"));
+    QFile program(root.filePath("a/b/prog"));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.close();
+    const std::string path = QFile::encodeName(program.fileName()).toStdString();
+    if (!TrustWalk::checkProgram(path, 0, 0).ok())
+        QSKIP("the temporary folder is not root's alone");
+    const QString target = root.filePath(where);
+    if (owner == "sticky")
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 01755) == 0);
+    if (owner == "group")
+        QVERIFY(::chown(QFile::encodeName(target).constData(), 0, kTrustOtherGroup) == 0);
+    const acl_t acl = ::acl_from_text(list.toUtf8().constData());
+    QVERIFY(acl);
+    const bool set = ::acl_set_file(QFile::encodeName(target).constData(), ACL_TYPE_ACCESS, acl) == 0;
+    ::acl_free(acl);
+    if (!set)
+        QSKIP("the file system keeps no access control lists");
+
+    const TrustWalk::Finding finding = TrustWalk::checkProgram(path, 0, 0);
+    QCOMPARE(finding.problem, problem);
+    if (problem == ProgramTrust::Problem::None)
+        return;
+    QCOMPARE(QFile::decodeName(finding.path.c_str()), target);
+    const struct passwd *user = ::getpwuid(kTrustOtherUser);
+    const struct group *group = ::getgrgid(kTrustOtherGroup);
+    writer.replace("%u", user ? QString::fromLocal8Bit(user->pw_name) : QString::number(kTrustOtherUser));
+    writer.replace("%g", group ? QString::fromLocal8Bit(group->gr_name) : QString::number(kTrustOtherGroup));
+    QCOMPARE(QString::fromStdString(finding.aclWriter), writer);
+    // Named in the refusal as getfacl's short form writes it, names for numbers.
+    const QString refusal = QString::fromStdString(TrustWalk::refusal("/opt/x/Crandel", finding));
+    QVERIFY2(refusal.contains("the access control list of " + target + " ("), qPrintable(refusal));
+    QVERIFY2(refusal.contains(") lets " + writer + " change it"), qPrintable(refusal));
+    QVERIFY2(refusal.contains(QString::fromStdString(finding.acl)) && finding.acl.find("m::rwx") != std::string::npos,
+             qPrintable(refusal));
 }
 
 void TestProgramTrust::memoryMapNamesTheProgramsMapped()
