@@ -104,6 +104,11 @@ bool takesList(Form form)
     return form != Form::None && form != Form::Name && form != Form::NamePassword;
 }
 
+QString onePhoneOnly(const QString &verb, const QString &form)
+{
+    return QStringLiteral("%1 takes one phone, not a list; %2").arg(verb, form);
+}
+
 // Passes the checks of the command line's words until the real list
 // replaces it.
 const char kListStandIn[] = "-";
@@ -211,6 +216,8 @@ QuobbRequest parseQuobbCommandLine(const QStringList &arguments)
     case Form::ListCommand:
         if (n == 0)
             return usage(form);
+        if (request.listSource == QuobbRequest::ListGiven && list.contains(QLatin1Char(';')))
+            return usage(onePhoneOnly(request.verb, form));
         request.tokens = QStringList { list, rest.join(QLatin1Char(' ')) };
         request.listToken = 0;
         // The phone's shell would run each further line unseen, their output lost.
@@ -357,6 +364,14 @@ QString setQuobbIdList(QuobbRequest *request, const QByteArray &text)
     }
     if (ids.isEmpty())
         return QStringLiteral("the id list %1 holds no id").arg(what);
+    const Verb *verb = findVerb(request->verb);
+    if (verb && verb->form == Form::ListCommand && ids.size() > 1)
+        return QStringLiteral("the id list %1 holds %2 ids; %3")
+            .arg(what)
+            .arg(ids.size())
+            .arg(onePhoneOnly(
+                request->verb,
+                QStringLiteral("usage: Quobb %1 %2").arg(request->verb, QLatin1String(verb->arguments))));
     const QString list = ids.join(QLatin1Char(';'));
     if (!isWholeCommandField(list))
         return QStringLiteral("the id list %1 cannot be sent: an id may not begin or end with \"#\" nor hold \"##\"")

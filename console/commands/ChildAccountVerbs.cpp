@@ -3,7 +3,6 @@
 #include "commands/CommandHandlerPeers.h"
 #include "commands/CommandReplies.h"
 #include "login/AccountConventions.h"
-#include "shell/ServiceResultCodes.h"
 #include "util/SharedHelpers.h"
 #include "web_api/RequestSigner.h"
 #include "web_api/WebApiReply.h"
@@ -25,11 +24,6 @@ QString childLoginRefusal()
 QString noSuchChild()
 {
     return QStringLiteral("ERROR: sub account not exist.");
-}
-
-QString requestFailed()
-{
-    return QStringLiteral("ERROR: network request failed.");
 }
 } // namespace
 
@@ -196,15 +190,13 @@ QString ChildAccountVerbs::change(const QString &action, const QStringList &fiel
     if (!reply->isFinished())
         loop.exec();
 
-    QString text = requestFailed();
+    QString text = CommandReplies::requestFailed();
     bool changed = false;
     if (reply->error() == QNetworkReply::NoError) {
         const WebApiReply answer = WebApiReply::parse(reply->readAll());
         if (answer.hasRc()) {
             changed = answer.rc() == 0;
-            // The service's own words for a refusal, marked as one: a script
-            // tells success from failure by the reply's first word.
-            text = changed ? success : QStringLiteral("ERROR: ") + errorCodeText(answer.rc());
+            text = changed ? success : CommandReplies::serviceRefused(answer.rc());
         }
     }
     delete reply;

@@ -49,9 +49,10 @@ public:
     virtual void getConfig(const CommandPhone &phone, const QString &group, const QString &key,
                            ConfigReply reply)
         = 0;
-    // A phone-management request of the web API; done runs whatever the reply.
+    // A phone-management request of the web API; done runs once with the
+    // service's reply body, empty when the request failed or was not queued.
     virtual void webRequest(const QString &action, const QString &uuid, const QStringList &keys,
-                            const QStringList &values, std::function<void()> done)
+                            const QStringList &values, Reply done)
         = 0;
 
     // The phone's wait state and the grid's notice of it, when the model still

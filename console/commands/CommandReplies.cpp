@@ -1,6 +1,8 @@
 #include "commands/CommandReplies.h"
 
 #include "shell/CommandLineHandlers.h"
+#include "shell/ServiceResultCodes.h"
+#include "web_api/WebApiReply.h"
 
 namespace CommandReplies {
 
@@ -27,6 +29,38 @@ QString timedOut()
 QString busy()
 {
     return QStringLiteral("ERROR: the console is serving as many requests as it takes; try again.");
+}
+
+QString requestFailed()
+{
+    return QStringLiteral("ERROR: network request failed.");
+}
+
+QString serviceRefused(int rc)
+{
+    // The service's own words for a refusal, marked as one: a script tells
+    // success from failure by the reply's first word.
+    return QStringLiteral("ERROR: ") + errorCodeText(rc);
+}
+
+QString serviceSilent(int waitMs)
+{
+    return QStringLiteral("ERROR: the service did not answer within %1 s; "
+                          "it may still carry out the request.")
+        .arg((waitMs + 999) / 1000);
+}
+
+QString serviceOutcome(const QByteArray &body)
+{
+    const WebApiReply reply = WebApiReply::parse(body);
+    if (!reply.hasRc())
+        return requestFailed();
+    return reply.rc() == 0 ? QString() : serviceRefused(reply.rc());
+}
+
+QString onePhoneOnly(const QString &list)
+{
+    return QStringLiteral("ERROR: ExecCmd takes one phone, not the list %1.").arg(list);
 }
 
 QString refusal(const QString &featureText, const QStringList &withoutFeature, const QStringList &notNormal)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,19 @@ QString wrongParameters();
 QString timedOut();
 // The command server holds as many requests as it takes: this one is not carried out.
 QString busy();
+
+// A request to the service that got no usable answer (network error, empty
+// reply, unreadable JSON).
+QString requestFailed();
+// The service refused: the user's text of its result code.
+QString serviceRefused(int rc);
+// The service's answer did not come within waitMs; the request was sent.
+QString serviceSilent(int waitMs);
+// What the service's reply body says: empty for rc 0, else the line above
+// that tells why not.
+QString serviceOutcome(const QByteArray &body);
+// ExecCmd was given a list where it takes one phone.
+QString onePhoneOnly(const QString &list);
 
 // Why some phones got no command: "ERROR: ", the verb's feature text with the
 // phones lacking the feature, " and " when both lists hold phones, the

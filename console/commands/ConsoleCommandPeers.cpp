@@ -117,10 +117,11 @@ void ConsoleCommandPeers::getConfig(const CommandPhone &phone, const QString &gr
 }
 
 void ConsoleCommandPeers::webRequest(const QString &action, const QString &uuid, const QStringList &keys,
-                                     const QStringList &values, std::function<void()> done)
+                                     const QStringList &values, Reply done)
 {
-    ModifyGuestService::getInstance()->addRequest(action, uuid, keys, values,
-                                                  [done](const QByteArray &) { done(); });
+    if (!ModifyGuestService::getInstance()->addRequest(action, uuid, keys, values,
+                                                       [done](const QByteArray &body) { done(body); }))
+        done(QByteArray());
 }
 
 void ConsoleCommandPeers::markWaiting(const QString &uuid, int state)

@@ -18,7 +18,7 @@ public:
     void getConfig(const CommandPhone &phone, const QString &group, const QString &key,
                    ConfigReply reply) override;
     void webRequest(const QString &action, const QString &uuid, const QStringList &keys,
-                    const QStringList &values, std::function<void()> done) override;
+                    const QStringList &values, Reply done) override;
     void markWaiting(const QString &uuid, int state) override;
     void quitWindow(const QString &uuid) override;
     void refreshItem(const QString &uuid) override;

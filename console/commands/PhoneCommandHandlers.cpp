@@ -41,6 +41,30 @@ struct ReplyWait
     QByteArray reply;
 };
 
+// Hands a request over through send and waits, at most waitMs, for its one
+// reply; timedOut set when none came.
+QByteArray waitForOneReply(const std::function<void(Reply)> &send, int waitMs, bool *timedOut)
+{
+    auto wait = std::make_shared<ReplyWait>();
+    send([wait](QByteArray reply) {
+        QMutexLocker lock(&wait->mutex);
+        if (wait->closed)
+            return;
+        wait->closed = true;
+        wait->reply = reply;
+        wait->arrived.wakeAll();
+    });
+    QMutexLocker lock(&wait->mutex);
+    const QDeadlineTimer deadline(waitMs);
+    while (!wait->closed) {
+        if (!wait->arrived.wait(&wait->mutex, deadline))
+            break;
+    }
+    *timedOut = !wait->closed;
+    wait->closed = true;
+    return wait->reply;
+}
+
 // What a phone's shell printed, as text: UTF-8 up to the first zero byte.
 QString replyText(const QByteArray &reply)
 {
@@ -169,24 +193,26 @@ QString PhoneCommandHandlers::deliverToEach(const QList<CommandPhone> &list, con
 QByteArray PhoneCommandHandlers::waitForGuest(const CommandPhone &phone, const QByteArray &command,
                                               bool *timedOut)
 {
-    auto wait = std::make_shared<ReplyWait>();
-    m_peers->sendGuest(phone, command, [wait](QByteArray reply) {
-        QMutexLocker lock(&wait->mutex);
-        if (wait->closed)
-            return;
-        wait->closed = true;
-        wait->reply = reply;
-        wait->arrived.wakeAll();
-    });
-    QMutexLocker lock(&wait->mutex);
-    const QDeadlineTimer deadline(m_replyWaitMs);
-    while (!wait->closed) {
-        if (!wait->arrived.wait(&wait->mutex, deadline))
-            break;
-    }
-    *timedOut = !wait->closed;
-    wait->closed = true;
-    return wait->reply;
+    return waitForOneReply([&](Reply reply) { m_peers->sendGuest(phone, command, std::move(reply)); },
+                           m_replyWaitMs, timedOut);
+}
+
+QString PhoneCommandHandlers::askService(const QString &action, const QStringList &uuids,
+                                         const QStringList &keys, const QStringList &values)
+{
+    CommandHandlerPeers *peers = m_peers;
+    bool timedOut = false;
+    const QByteArray body = waitForOneReply(
+        [&](Reply reply) {
+            peers->webRequest(action, uuids.join(QLatin1Char('-')), keys, values,
+                              [peers, reply](QByteArray body) {
+                                  // A late answer still changed the list the grid shows.
+                                  peers->refreshRemoteList();
+                                  reply(body);
+                              });
+        },
+        m_serviceWaitMs, &timedOut);
+    return timedOut ? CommandReplies::serviceSilent(m_serviceWaitMs) : CommandReplies::serviceOutcome(body);
 }
 
 QString PhoneCommandHandlers::handleExecCmd(const QString &uuid, const QString &command)
@@ -194,6 +220,8 @@ QString PhoneCommandHandlers::handleExecCmd(const QString &uuid, const QString &
     if (!m_peers->isLoggedIn())
         return CommandReplies::notLoggedIn();
     const CommandPhone phone = m_peers->findPhones({ uuid }).value(0);
+    if (!phone.isFound() && uuid.contains(QLatin1Char(';')))
+        return CommandReplies::onePhoneOnly(uuid);
     if (!phone.isFound())
         return CommandReplies::refusal({ CommandReplies::unknownPhones({ uuid }, 1, 1) });
     const QByteArray line = command.toUtf8();
@@ -263,16 +291,15 @@ QString PhoneCommandHandlers::handleClone(const QString &source, const QString &
             accepted << target.uuid;
         }
     }
-    if (!accepted.isEmpty()) {
-        CommandHandlerPeers *peers = m_peers;
-        m_peers->webRequest(QStringLiteral("clone"), accepted.join(QLatin1Char('-')),
-                            { QStringLiteral("guestfrom") }, { source },
-                            [peers] { peers->refreshRemoteList(); });
-    }
+    QStringList errors;
     if (!refused.isEmpty())
-        return QStringLiteral("ERROR: %1 can not clone with this cloud phone.")
-            .arg(refused.join(QLatin1Char(';')));
-    return QStringLiteral("SUCCESS: clone phone command has sent.");
+        errors << QStringLiteral("ERROR: %1 can not clone with this cloud phone.")
+                      .arg(refused.join(QLatin1Char(';')));
+    if (!accepted.isEmpty())
+        errors << askService(QStringLiteral("clone"), accepted, { QStringLiteral("guestfrom") }, { source });
+    errors.removeAll(QString());
+    return errors.isEmpty() ? QStringLiteral("SUCCESS: clone phone command has sent.")
+                            : errors.join(QLatin1Char('\n'));
 }
 
 QString PhoneCommandHandlers::handleNewPhone(const QString &phones, const QString &brand,
@@ -318,15 +345,15 @@ QString PhoneCommandHandlers::handleDestory(const QString &phones)
         QStringList kept;
         for (const CommandPhone &phone : list)
             (phone.isExpired() ? expired : kept) << phone.uuid;
-        if (!expired.isEmpty()) {
-            CommandHandlerPeers *peers = m_peers;
-            m_peers->webRequest(QStringLiteral("deleteexpireguest"), expired.join(QLatin1Char('-')), {}, {},
-                                [peers] { peers->refreshRemoteList(); });
-        }
+        QStringList errors;
         if (!kept.isEmpty())
-            return QStringLiteral("ERROR: %1 are not expired, can not destory.")
-                .arg(kept.join(QLatin1Char(';')));
-        return QStringLiteral("SUCCESS: destory command has sent.");
+            errors << QStringLiteral("ERROR: %1 are not expired, can not destory.")
+                          .arg(kept.join(QLatin1Char(';')));
+        if (!expired.isEmpty())
+            errors << askService(QStringLiteral("deleteexpireguest"), expired, {}, {});
+        errors.removeAll(QString());
+        return errors.isEmpty() ? QStringLiteral("SUCCESS: destory command has sent.")
+                                : errors.join(QLatin1Char('\n'));
     });
 }
 

@@ -17,7 +17,8 @@ class CommandHandlerPeers;
 // command per phone to the command roads and returns the reply. ExecCmd and
 // ListApps wait for the phones' output; the verbs that send one command per
 // phone wait for its answers, so that the reply names every phone the
-// command did not reach. Callbacks carry copies of what they need,
+// command did not reach; Clone and Destory wait for the service's answer,
+// so that a refusal is one. Callbacks carry copies of what they need,
 // never the request.
 class PhoneCommandHandlers : public CommandLineHandlers
 {
@@ -27,6 +28,9 @@ public:
 
     static constexpr int kReplyWaitMs = 5000;
     void setReplyWaitMs(int msecs) { m_replyWaitMs = msecs; }
+    // How long Clone and Destory wait for the service's answer.
+    static constexpr int kServiceWaitMs = 30000;
+    void setServiceWaitMs(int msecs) { m_serviceWaitMs = msecs; }
     // How long ConnectADB starts adb runs (AdbConnect::kAllRunsMs).
     void setAdbRunsMs(int msecs) { m_adbRunsMs = msecs; }
 
@@ -86,9 +90,15 @@ private:
     QString deliverToEach(const QList<CommandPhone> &list, const Send &send);
     // The phone's reply as text, or empty with timedOut set when none came in time.
     QByteArray waitForGuest(const CommandPhone &phone, const QByteArray &command, bool *timedOut);
+    // Sends a phone-management request of the web API, has the phone list
+    // fetched again whatever the answer, and waits for the answer: empty when
+    // the service did it, else the line that says why not.
+    QString askService(const QString &action, const QStringList &uuids, const QStringList &keys,
+                       const QStringList &values);
 
     CommandHandlerPeers *m_peers;
     int m_replyWaitMs = kReplyWaitMs;
+    int m_serviceWaitMs = kServiceWaitMs;
     int m_adbRunsMs = AdbConnect::kAllRunsMs;
     ChildAccountVerbs m_childVerbs;
 };

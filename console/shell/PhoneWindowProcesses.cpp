@@ -21,6 +21,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <memory>
+
 PhoneWindowProcesses *PhoneWindowProcesses::instance()
 {
     static PhoneWindowProcesses *processes = [] {
@@ -33,7 +35,19 @@ PhoneWindowProcesses *PhoneWindowProcesses::instance()
     return processes;
 }
 
-PhoneWindowProcesses::PhoneWindowProcesses() = default;
+PhoneWindowProcesses::PhoneWindowProcesses()
+    : m_comeUpCheck(this)
+{
+    m_comeUpCheck.setInterval(comeUpCheckMs);
+    connect(&m_comeUpCheck, &QTimer::timeout, this, &PhoneWindowProcesses::checkComeUp);
+}
+
+void PhoneWindowProcesses::setComeUpWait(int waitMs, int checkMs, int graceMs)
+{
+    m_comeUpWaitMs = qMax(0, waitMs);
+    m_comeUpCheck.setInterval(qMax(1, checkMs));
+    m_givenUpGraceMs = qMax(0, graceMs);
+}
 
 bool PhoneWindowProcesses::start(const QString &uuid, const QString &program, const QStringList &arguments,
                                  const QByteArray &startText)
@@ -52,13 +66,17 @@ bool PhoneWindowProcesses::start(const QString &uuid, const QString &program, co
     // log keeps it, its terminal stays quiet. Complaints still go where the
     // console's go.
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_windows.insert(process, Window{uuid, 0});
-    connect(process, &QProcess::readyReadStandardOutput, this, [process, uuid] { logOutput(process, uuid, false); });
+    Window window;
+    window.uuid = uuid;
+    m_windows.insert(process, window);
+    connect(process, &QProcess::readyReadStandardOutput, this,
+            [this, process] { logOutput(process, m_windows.value(process).uuid, false); });
     connect(process, &QProcess::started, this, [this, process] {
         const auto found = m_windows.find(process);
         if (found == m_windows.end())
             return;
         found->pid = process->processId();
+        found->started.start();
         add(found->pid);
         qCInfo(consoleActivity).noquote() << windowOpenedLine(found->uuid, found->pid);
     });
@@ -66,7 +84,8 @@ bool PhoneWindowProcesses::start(const QString &uuid, const QString &program, co
             [this, process](int exitCode, QProcess::ExitStatus status) {
                 const Window window = m_windows.value(process);
                 logOutput(process, window.uuid, true);
-                if (!window.endedWithConsole)
+                // A window given up was logged as ended then.
+                if (!window.endedWithConsole && !window.givenUp)
                     qCInfo(consoleActivity).noquote()
                         << windowClosedLine(window.uuid, exitCode, status == QProcess::CrashExit);
                 forget(process);
@@ -86,6 +105,8 @@ bool PhoneWindowProcesses::start(const QString &uuid, const QString &program, co
                                                                 : tr("Tips_PhoneWindowProgramGone").arg(program));
     });
     emit windowStarting(uuid);
+    if (!m_comeUpCheck.isActive())
+        m_comeUpCheck.start();
     process->start(QIODevice::ReadWrite);
     // Written once the child runs; closing afterwards gives the window the
     // end of input right behind the line.
@@ -98,7 +119,7 @@ bool PhoneWindowProcesses::runs(const QString &uuid) const
 {
     ProcessControl *control = ProcessControl::instance();
     for (auto it = m_windows.constBegin(); it != m_windows.constEnd(); ++it) {
-        if (it->uuid != uuid)
+        if (it->uuid != uuid || it->givenUp)
             continue;
         const QProcess *process = it.key();
         if (process->state() == QProcess::Starting)
@@ -117,24 +138,112 @@ void PhoneWindowProcesses::bringForward(const QString &uuid)
     const QString path = UserLocalServer::socketPath(PhoneWindowInstance::serverName(uuid));
     if (path.isEmpty())
         return;
+    // A window still coming up does not listen yet and comes to the front on
+    // its own; one that is up and does not answer is worth a line.
+    const bool wasUp = isUp(uuid);
     auto *socket = new QLocalSocket(this);
-    // The window answers and closes; one that does not is let go.
-    QTimer::singleShot(bringForwardWaitMs, socket, [socket] {
+    const auto answered = std::make_shared<bool>(false);
+    QTimer::singleShot(bringForwardWaitMs, socket, [socket, uuid, wasUp, answered] {
+        if (wasUp && !*answered)
+            qCInfo(consoleActivity).noquote()
+                << windowNotForwardLine(uuid, QStringLiteral("no answer in time"));
         socket->abort();
         socket->deleteLater();
     });
     connect(socket, &QLocalSocket::connected, socket,
             [socket] { socket->write(PhoneWindowInstance::activateRequest()); });
     // Its answer says only that it came forward.
-    connect(socket, &QLocalSocket::readyRead, socket, [socket] { socket->readAll(); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::errorOccurred, socket, [socket](QLocalSocket::LocalSocketError error) {
-        // A window still starting does not listen yet: it comes to the front
-        // on its own.
-        if (error != QLocalSocket::PeerClosedError)
-            socket->deleteLater();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, uuid, answered] {
+        socket->readAll();
+        *answered = true;
+        markUp(uuid);
     });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::errorOccurred, socket,
+            [socket, uuid, wasUp, answered](QLocalSocket::LocalSocketError error) {
+                if (error == QLocalSocket::PeerClosedError)
+                    return;
+                if (wasUp && !*answered)
+                    qCInfo(consoleActivity).noquote() << windowNotForwardLine(uuid, socket->errorString());
+                socket->deleteLater();
+            });
     socket->connectToServer(path);
+}
+
+void PhoneWindowProcesses::phoneSwitched(qint64 pid, const QString &oldUuid, const QString &newUuid)
+{
+    if (pid <= 0 || oldUuid == newUuid)
+        return;
+    for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
+        if (it->pid != pid)
+            continue;
+        qCInfo(consoleActivity).noquote() << windowSwitchedLine(it->uuid, newUuid, pid);
+        it->uuid = newUuid;
+        return;
+    }
+}
+
+bool PhoneWindowProcesses::isUp(const QString &uuid) const
+{
+    for (const Window &window : m_windows) {
+        if (window.uuid == uuid && window.up)
+            return true;
+    }
+    return false;
+}
+
+void PhoneWindowProcesses::markUp(const QString &uuid)
+{
+    for (Window &window : m_windows) {
+        if (window.uuid == uuid && !window.givenUp)
+            window.up = true;
+    }
+}
+
+void PhoneWindowProcesses::checkComeUp()
+{
+    bool waiting = false;
+    QList<QProcess *> late;
+    for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
+        Window &window = it.value();
+        if (window.up || window.givenUp)
+            continue;
+        // The wait counts from the process's start.
+        if (!window.started.isValid()) {
+            waiting = true;
+            continue;
+        }
+        // Nothing is said on the connection: the window takes a peer that
+        // hangs up at once for none.
+        if (UserLocalServer::isServed(
+                UserLocalServer::socketPath(PhoneWindowInstance::serverName(window.uuid)))) {
+            window.up = true;
+            continue;
+        }
+        if (window.started.hasExpired(m_comeUpWaitMs))
+            late << it.key();
+        else
+            waiting = true;
+    }
+    for (QProcess *process : qAsConst(late))
+        giveUp(process);
+    if (!waiting)
+        m_comeUpCheck.stop();
+}
+
+void PhoneWindowProcesses::giveUp(QProcess *process)
+{
+    const auto found = m_windows.find(process);
+    if (found == m_windows.end())
+        return;
+    found->givenUp = true;
+    const QString uuid = found->uuid;
+    qCInfo(consoleActivity).noquote() << windowNotUpLine(uuid, found->pid, m_comeUpWaitMs);
+    // A window of ours that never came up holds nothing of the user's yet:
+    // it is asked to end, and killed when it does not.
+    process->terminate();
+    QTimer::singleShot(m_givenUpGraceMs, process, [process] { process->kill(); });
+    emit windowStartFailed(uuid, tr("Tips_PhoneWindowNotUp").arg((m_comeUpWaitMs + 999) / 1000));
 }
 
 void PhoneWindowProcesses::logOutput(QProcess *process, const QString &uuid, bool ended)
@@ -164,6 +273,23 @@ QString PhoneWindowProcesses::windowClosedLine(const QString &uuid, int exitCode
 QString PhoneWindowProcesses::windowEndedWithConsoleLine(const QString &uuid, qint64 pid)
 {
     return QStringLiteral("phone window of %1 closed with the console (process %2)").arg(uuid, QString::number(pid));
+}
+
+QString PhoneWindowProcesses::windowNotUpLine(const QString &uuid, qint64 pid, int waitMs)
+{
+    return QStringLiteral("phone window of %1 did not come up within %2 ms; ended (process %3)")
+        .arg(uuid, QString::number(waitMs), QString::number(pid));
+}
+
+QString PhoneWindowProcesses::windowSwitchedLine(const QString &oldUuid, const QString &newUuid, qint64 pid)
+{
+    return QStringLiteral("phone window of %1 switched to %2 (process %3)")
+        .arg(oldUuid, newUuid, QString::number(pid));
+}
+
+QString PhoneWindowProcesses::windowNotForwardLine(const QString &uuid, const QString &why)
+{
+    return QStringLiteral("phone window of %1 was not brought forward: %2").arg(uuid, why);
 }
 
 QString PhoneWindowProcesses::windowOutputLogLine(const QString &uuid, const QString &line)

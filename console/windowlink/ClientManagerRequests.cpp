@@ -404,13 +404,21 @@ QByteArray ClientManager::serveSwitchNext(const QStringList &tokens, ZadezElient
     postMessage("CHANGE_DETECT_UUID", QStringList{QString::number(pid), oldUuid, newUuid});
     {
         QMutexLocker lock(&registryMutex);
+        // The asking window's own entry, else the first of the old phone's.
+        WindowEntry *renamed = nullptr;
         for (WindowEntry *entry : qAsConst(windows)) {
-            if (entry->uuid == oldUuid) {
-                entry->uuid = newUuid;
+            if (entry->uuid != oldUuid)
+                continue;
+            if (!renamed || (reader && entry->requestThread == reader))
+                renamed = entry;
+            if (reader && entry->requestThread == reader)
                 break;
-            }
         }
+        if (renamed)
+            renamed->uuid = newUuid;
     }
+    // The one-window rule follows the window to the phone it shows now.
+    PhoneWindowProcesses::instance()->phoneSwitched(pid, oldUuid, newUuid);
     if (oldUuid != newUuid) {
         emit phoneRunFinished(oldUuid);
         emit phoneIsRunning(newUuid);

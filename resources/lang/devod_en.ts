@@ -1898,6 +1898,10 @@ A terminal opened with “Open terminal” is set up already.</translation>
         <translation>The phone window could not be started: %1</translation>
     </message>
     <message>
+        <source>Tips_PhoneWindowNotUp</source>
+        <translation>The phone window did not open within %1 s and was closed. Open the phone again.</translation>
+    </message>
+    <message>
         <source>Tips_PhoneWindowProgramGone</source>
         <translation>The phone window cannot open: %1 is gone, so this installation was removed. Start the console of a current installation.</translation>
     </message>

@@ -440,22 +440,37 @@ void UserLocalServer::turnAway(int fd)
     ::close(fd);
 }
 
-bool UserLocalServer::isDeadSocket(const QString &path)
+namespace {
+// The errno of a connect to the socket at path, 0 when it was taken; -1 when
+// nothing could be asked. Asks without waiting.
+int localConnectError(const QString &path)
 {
     sockaddr_un address {};
     if (!localSocketAddress(QFile::encodeName(path), &address))
-        return false;
+        return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return false;
+        return -1;
     int result;
     do {
         result = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
     } while (result != 0 && errno == EINTR);
-    // A full queue (EAGAIN) is a server too busy to take one more: it lives.
-    const bool refused = result != 0 && errno == ECONNREFUSED;
+    const int error = result == 0 ? 0 : errno;
     ::close(fd);
-    return refused;
+    return error;
+}
+} // namespace
+
+bool UserLocalServer::isDeadSocket(const QString &path)
+{
+    return localConnectError(path) == ECONNREFUSED;
+}
+
+bool UserLocalServer::isServed(const QString &path)
+{
+    // A full queue (EAGAIN) is a server too busy to take one more: it lives.
+    const int error = localConnectError(path);
+    return error == 0 || error == EAGAIN;
 }
 
 bool UserLocalServer::sendAndHangUp(const QString &name, const QByteArray &request, int connectMs, int writeMs)

@@ -93,6 +93,10 @@ public:
     // on it, however its path is written. Asks without waiting; a server too
     // busy to take the connection now still counts as listening.
     static bool isDeadSocket(const QString &path);
+    // True when a connect to the socket at path is taken: a server listens on
+    // it (one too busy to take it now too). Asks without waiting and says
+    // nothing on the connection.
+    static bool isServed(const QString &path);
 
     // Hands one request to the server of that name and hangs up, as a second
     // start and the setup program do: false when nobody answered in time.

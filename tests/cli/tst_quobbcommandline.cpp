@@ -106,6 +106,7 @@ void TestQuobbCommandLine::usageErrors_data()
     QTest::newRow("-i where none is taken") << QStringList { "getlist", "-i", "a" };
     QTest::newRow("too many words") << QStringList { "reboot", "-i", "a", "now" };
     QTest::newRow("exec without command") << QStringList { "execcmd", "-i", "a" };
+    QTest::newRow("exec on a list") << QStringList { "execcmd", "-i", "a;b", "id" };
     QTest::newRow("package missing") << QStringList { "launchapp", "-i", "a" };
     QTest::newRow("brand without model") << QStringList { "newphone", "-i", "a", "Acme" };
     QTest::newRow("gms neither on nor off") << QStringList { "switchgms", "-i", "a", "ON" };
@@ -160,9 +161,11 @@ void TestQuobbCommandLine::idListsFromInputOrFile_data()
         << QByteArray("Home##a;b;c;d");
     QTest::newRow("from a file, with =") << QStringList { "cleanup", "--uuid=@ids.txt" } << QString("ids.txt")
                                          << QByteArray("a;b") << QByteArray("Cleanup##a;b");
-    QTest::newRow("list before the command") << QStringList { "execcmd", "-i", "@/tmp/x y", "ls", "-la" }
-                                             << QString("/tmp/x y") << QByteArray("a\nb")
-                                             << QByteArray("ExecCmd##a;b##ls -la");
+    QTest::newRow("list before the command")
+        << QStringList { "execcmd", "-i", "@/tmp/x y", "ls", "-la" } << QString("/tmp/x y")
+        << QByteArray("a\n") << QByteArray("ExecCmd##a##ls -la");
+    QTest::newRow("exec takes one phone")
+        << QStringList { "execcmd", "-i", "-", "id" } << QString() << QByteArray("a\nb") << QByteArray();
     QTest::newRow("list after a name") << QStringList { "assigndevice", "helper", "-i", "-" } << QString()
                                        << QByteArray("a\nb\n") << QByteArray("AssignDevice##helper##a;b");
     QTest::newRow("nothing") << QStringList { "reboot", "-i", "-" } << QString() << QByteArray() << QByteArray();

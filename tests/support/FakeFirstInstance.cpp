@@ -119,17 +119,26 @@ void FakeFirstInstance::serve()
         pollfd waiting {m_listener, POLLIN, 0};
         if (::poll(&waiting, 1, kFakeFirstInstanceTickMs) > 0)
             connection = ::accept(m_listener, nullptr, nullptr);
+        if (connection < 0 || m_mode != Answer)
+            continue;
+        // A peer that hangs up before saying anything (a look whether the
+        // window is up) takes no place, as with a real window's server.
+        const bool read = readRequest(connection, m_afterRequestEnd);
+        if (read && !request().isEmpty()) {
+            sendAll(connection, m_answer.constData(), m_answer.size());
+        } else if (read) {
+            ::close(connection);
+            connection = -1;
+        }
     }
     if (connection < 0)
         return;
-    if (m_mode == Answer) {
-        if (readRequest(connection, m_afterRequestEnd))
-            sendAll(connection, m_answer.constData(), m_answer.size());
-    } else if (m_mode == Flood) {
+    // An answer went out above.
+    if (m_mode == Flood) {
         const QByteArray piece(64 * 1024, 'x');
         while (m_sent < m_floodLimit && sendAll(connection, piece.constData(), piece.size())) {
         }
-    } else {
+    } else if (m_mode == Trickle) {
         while (sendAll(connection, "x", 1)) {
             // The pause is the misbehaviour: each byte comes before a reader's
             // short wait for the rest would end.

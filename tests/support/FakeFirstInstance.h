@@ -13,8 +13,8 @@
 // or, playing by the rules, with `answer` once the request ended (its sender
 // closed its write side; with afterRequestEnd false, once its first bytes
 // came, as a phone window's second start waits with its side open) and then
-// closes. stop() ends any of them. Serves on a
-// thread of its own.
+// closes; a connection that ends without a byte is no request, and the next
+// one is taken. stop() ends any of them. Serves on a thread of its own.
 class FakeFirstInstance
 {
 public:

@@ -36,6 +36,13 @@ public:
     QList<ChildAccountInfo> children;
     // Set: replies go here instead of answer's.
     std::function<void(Reply)> deliver;
+    // The service's answer to every web request; with keepWebReplies the
+    // callbacks are kept for the test instead.
+    QByteArray webReply = QByteArrayLiteral("{\"rc\":0}");
+    bool keepWebReplies = false;
+    QList<Reply> keptWebReplies;
+    // Set: web replies go here instead.
+    std::function<void(Reply)> deliverWeb;
 
     QStringList events() const
     {
@@ -104,10 +111,19 @@ public:
         reply(QJsonValue(systemType));
     }
     void webRequest(const QString &action, const QString &uuid, const QStringList &keys,
-                    const QStringList &values, std::function<void()> done) override
+                    const QStringList &values, Reply done) override
     {
         record(QStringLiteral("web %1 %2 %3=%4").arg(action, uuid, keys.join(','), values.join(',')));
-        done();
+        if (deliverWeb) {
+            deliverWeb(std::move(done));
+            return;
+        }
+        if (keepWebReplies) {
+            QMutexLocker lock(&m_mutex);
+            keptWebReplies << done;
+            return;
+        }
+        done(webReply);
     }
     void markWaiting(const QString &uuid, int state) override
     {

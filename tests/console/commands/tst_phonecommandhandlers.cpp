@@ -1,4 +1,5 @@
 #include "RecordingCommandPeers.h"
+#include "TestWaits.h"
 #include "commands/CommandHandlerPeers.h"
 #include "commands/CommandReplies.h"
 #include "commands/PhoneCommandHandlers.h"
@@ -27,6 +28,9 @@ private slots:
     void cleanupAsksTheDeviceTypeFirst();
     void switchGmsSendsOnlyAChange_data();
     void switchGmsSendsOnlyAChange();
+    void cloneAndDestoryWaitForTheService_data();
+    void cloneAndDestoryWaitForTheService();
+    void aSlowServiceIsWaitedForWithinTheLimit();
     void execCmdWaitsForTheOutput();
     void listAppsJoinsThePhonesLists();
     void everyPhoneGetsItsCommandOrIsNamed_data();
@@ -167,15 +171,16 @@ void TestPhoneCommandHandlers::refusedBeforeAnythingIsSent_data()
         { "cleanup", [](PhoneCommandHandlers &h) { return h.handleCleanup("x"); } },
         { "list apps", [](PhoneCommandHandlers &h) { return h.handleListApps("x"); } },
         { "switch gms", [](PhoneCommandHandlers &h) { return h.handleSwitchGMS("x", 1); } },
-        { "exec cmd: the list is one uuid",
-          [](PhoneCommandHandlers &h) { return h.handleExecCmd("a;b", "id"); } },
+        { "exec cmd takes one phone", [](PhoneCommandHandlers &h) { return h.handleExecCmd("a;b", "id"); } },
     };
     for (const auto &verb : phoneVerbs) {
         QTest::addRow("logged out: %s", verb.first) << verb.second << false << notLoggedIn;
         // Named, not dropped: the caller gave ids, the console knows none of them.
-        const QString unknown = verb.first == QByteArray("reboot") ? "ERROR: unknown device(s) x;y (3 of 3 ids)."
-            : verb.first == QByteArray("exec cmd: the list is one uuid") ? "ERROR: unknown device(s) a;b (1 of 1 ids)."
-                                                                          : unknownX;
+        const QString unknown = verb.first == QByteArray("reboot")
+            ? "ERROR: unknown device(s) x;y (3 of 3 ids)."
+            : verb.first == QByteArray("exec cmd takes one phone")
+            ? "ERROR: ExecCmd takes one phone, not the list a;b."
+            : unknownX;
         QTest::addRow("no phone known: %s", verb.first) << verb.second << true << unknown;
     }
     QTest::newRow("no id at all")
@@ -302,6 +307,103 @@ void TestPhoneCommandHandlers::switchGmsSendsOnlyAChange()
     // A phone without the switch is passed over without a word.
     QCOMPARE(handlers.handleSwitchGMS("nogms;a", on), QStringLiteral("SUCCESS: switchgms command has sent."));
     QCOMPARE(peers.events(), events);
+}
+
+void TestPhoneCommandHandlers::cloneAndDestoryWaitForTheService_data()
+{
+    QTest::addColumn<PhoneVerb>("verb");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("events");
+
+    const PhoneVerb clone([](PhoneCommandHandlers &h) { return h.handleClone("a", "b"); });
+    const PhoneVerb destory([](PhoneCommandHandlers &h) { return h.handleDestory("old"); });
+    const QStringList cloned { "web clone b guestfrom=a", "refresh list" };
+    const QStringList destroyed { "web deleteexpireguest old =", "refresh list" };
+    // No translation is loaded: the cause shows as its key.
+    QTest::newRow("clone done") << clone << QByteArray("{\"rc\":0}")
+                                << "SUCCESS: clone phone command has sent." << cloned;
+    QTest::newRow("clone refused: a phone is cloning")
+        << clone << QByteArray("{\"rc\":-26}") << "ERROR: Tips_Device_Is_Cloning" << cloned;
+    QTest::newRow("clone: a refused target and the service's refusal, a line each")
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleClone("a", "b;other"); })
+        << QByteArray("{\"rc\":-26}")
+        << "ERROR: other can not clone with this cloud phone.\nERROR: Tips_Device_Is_Cloning" << cloned;
+    QTest::newRow("clone: no answer at all")
+        << clone << QByteArray() << "ERROR: network request failed." << cloned;
+    QTest::newRow("destory done") << destory << QByteArray("{\"rc\":0}")
+                                  << "SUCCESS: destory command has sent." << destroyed;
+    QTest::newRow("destory refused") << destory << QByteArray("{\"rc\":-22}")
+                                     << "ERROR: Tips_Device_Is_Not_In_NormalRunning" << destroyed;
+    QTest::newRow("destory: a kept phone and the service's refusal")
+        << PhoneVerb([](PhoneCommandHandlers &h) { return h.handleDestory("old;a"); })
+        << QByteArray("{\"rc\":-1}")
+        << "ERROR: a are not expired, can not destory.\nERROR: Tips_Error_Argument_Invalid" << destroyed;
+    // What no service says: never taken for a success.
+    for (const auto &hostile :
+         QList<QPair<const char *, QByteArray>> { { "not JSON", "<html>rc 0</html>" },
+                                                  { "rc a text", "{\"rc\":\"0\"}" },
+                                                  { "rc a fraction", "{\"rc\":0.5}" },
+                                                  { "no rc", "{\"data\":{}}" },
+                                                  { "an array", "[{\"rc\":0}]" },
+                                                  { "megabytes of nothing", QByteArray(4 << 20, ' ') } }) {
+        QTest::addRow("clone, %s", hostile.first)
+            << clone << hostile.second << "ERROR: network request failed." << cloned;
+        QTest::addRow("destory, %s", hostile.first)
+            << destory << hostile.second << "ERROR: network request failed." << destroyed;
+    }
+}
+
+void TestPhoneCommandHandlers::cloneAndDestoryWaitForTheService()
+{
+    QFETCH(PhoneVerb, verb);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, reply);
+    QFETCH(QStringList, events);
+    RecordingCommandPeers peers;
+    peers.add("a");
+    peers.add("b");
+    peers.add("old", 3);
+    peers.add("other", 0, 1 | 4, 1, "p2");
+    peers.webReply = answer;
+    PhoneCommandHandlers handlers(&peers);
+    QCOMPARE(verb(handlers), reply);
+    QCOMPARE(peers.events(), events);
+}
+
+void TestPhoneCommandHandlers::aSlowServiceIsWaitedForWithinTheLimit()
+{
+    RecordingCommandPeers peers;
+    peers.add("a");
+    peers.add("b");
+    peers.add("old", 3);
+    PhoneCommandHandlers handlers(&peers);
+
+    // The service's answer comes on its own thread a little later.
+    std::thread service;
+    peers.deliverWeb = [&service](Reply reply) {
+        service = std::thread([reply] {
+            QThread::msleep(50);
+            reply(QByteArray("{\"rc\":-26}"));
+        });
+    };
+    handlers.setServiceWaitMs(TestWaits::reply);
+    QCOMPARE(handlers.handleClone("a", "b"), QStringLiteral("ERROR: Tips_Device_Is_Cloning"));
+    service.join();
+    peers.deliverWeb = nullptr;
+
+    // None within the limit: the verb ends there, and does not claim that
+    // nothing happened; the late answer still has the list fetched again.
+    peers.keepWebReplies = true;
+    handlers.setServiceWaitMs(200);
+    QCOMPARE(
+        handlers.handleDestory("old"),
+        QStringLiteral("ERROR: the service did not answer within 1 s; it may still carry out the request."));
+    QCOMPARE(peers.keptWebReplies.size(), 1);
+    peers.keptWebReplies.takeFirst()(QByteArray("{\"rc\":0}"));
+    QCOMPARE(peers.events(),
+             QStringList({ "web clone b guestfrom=a", "refresh list",
+                           "web deleteexpireguest old =", "refresh list" }));
 }
 
 void TestPhoneCommandHandlers::execCmdWaitsForTheOutput()

@@ -4,6 +4,7 @@
 #include "LocalPhoneList.h"
 #include "PhoneResponder.h"
 #include "TestPrograms.h"
+#include "TestWaits.h"
 #include "commands/CommandReplies.h"
 #include "commands/ConsoleCommandPeers.h"
 #include "commands/PhoneCommandHandlers.h"
@@ -15,8 +16,9 @@
 #include "platform/UserLocalServer.h"
 #include "shell/ConsoleGlobals.h"
 #include "shell/ConsoleServices.h"
+#include "shell/ServiceResultCodes.h"
 #include "shell/SingleApplication.h"
-#include "TestWaits.h"
+#include "web_api/ModifyGuestService.h"
 
 #include <QLocalSocket>
 #include <QProcess>
@@ -155,6 +157,7 @@ private slots:
     void loggedOutIsRefused();
     void unknownIdsAreNamed();
     void childAccountsFromScripts();
+    void cloneRefusedByTheServiceIsAnError();
     void noConsoleAndNoReply();
     void emptyResultsAreReplies();
     void requestsEndWhereTheClientEndsThem();
@@ -201,6 +204,7 @@ void TestQuobbEndToEnd::initTestCase()
     user->username = "alice";
     user->accesstoken = QString::fromLatin1(m_a->password());
     loadLocalPhones({ { "a", m_a->port() }, { "b", m_b->port() }, { "mute", m_mute->port() } });
+    ModifyGuestService::getInstance()->startService();
 }
 
 void TestQuobbEndToEnd::cleanupTestCase()
@@ -209,6 +213,7 @@ void TestQuobbEndToEnd::cleanupTestCase()
     m_answerB.reset();
     SocketServiceManager::stopPool("hostCommand");
     SocketServiceManager::stopPool("guestCommand");
+    ModifyGuestService::getInstance()->stopService();
     PhoneManager::getInstance()->clear();
 }
 
@@ -278,9 +283,11 @@ void TestQuobbEndToEnd::execCmdPrintsThePhonesOutput()
     QCOMPARE(silent.out, QByteArray("ERROR: operation timed out.\n"));
     QCOMPARE(silent.code, 1);
 
-    const Run unknown = quobb({ "ExecCmd", "-i", "a;b", "id" });
-    QCOMPARE(unknown.out, QByteArray("ERROR: unknown device(s) a;b (1 of 1 ids).\n"));
-    QCOMPARE(unknown.code, 1);
+    // One phone: a list is refused before anything is sent.
+    const Run list = quobb({ "ExecCmd", "-i", "a;b", "id" });
+    QVERIFY2(list.err.contains("ExecCmd takes one phone, not a list"), list.err.constData());
+    QCOMPARE(list.out, QByteArray());
+    QCOMPARE(list.code, 2);
 }
 
 void TestQuobbEndToEnd::loggedOutIsRefused()
@@ -332,6 +339,31 @@ void TestQuobbEndToEnd::childAccountsFromScripts()
     QCOMPARE(listed.out, QByteArray("username    ramname    alias\n"));
     QCOMPARE(listed.code, 0);
     QCOMPARE(quobb({ "DeleteChild", "kid" }).out, QByteArray("ERROR: sub account not exist.\n"));
+}
+
+void TestQuobbEndToEnd::cloneRefusedByTheServiceIsAnError()
+{
+    FakeHttpServer service;
+    QVERIFY(service.isListening());
+    const QString host = gHostAddress;
+    gHostAddress = service.baseUrl().toString();
+    gHostApiVersion = QStringLiteral("/v3");
+    auto restore = qScopeGuard([host] { gHostAddress = host; });
+
+    // A phone is being cloned: the service refuses, and Quobb says why.
+    service.setReply("/v3/userguest.php", FakeHttpReply::json({ { "rc", -26 } }));
+    const Run refused = quobb({ "Clone", "-i", "a", "b" });
+    QCOMPARE(refused.out, "ERROR: " + errorCodeText(-26).toUtf8() + "\n");
+    QCOMPARE(refused.code, 1);
+    const FakeHttpRequest request = service.lastRequest("/v3/userguest.php");
+    QCOMPARE(request.form.value("action").toString(), QString("clone"));
+    QCOMPARE(request.form.value("guestuuid").toString(), QString("b"));
+    QCOMPARE(request.form.value("guestfrom").toString(), QString("a"));
+
+    service.setReply("/v3/userguest.php", FakeHttpReply::json({ { "rc", 0 } }));
+    const Run done = quobb({ "Clone", "-i", "a", "b" });
+    QCOMPARE(done.out, QByteArray("SUCCESS: clone phone command has sent.\n"));
+    QCOMPARE(done.code, 0);
 }
 
 void TestQuobbEndToEnd::noConsoleAndNoReply()

@@ -5,6 +5,7 @@
 #include "FakePhoneWindow.h"
 #include "MessageBoxAnswerer.h"
 #include "PreviewFixture.h"
+#include "ScopedEnvironment.h"
 #include "TempAppFolder.h"
 #include "TestPrograms.h"
 #include "TestWaits.h"
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -73,7 +75,37 @@ QJsonObject decoded(const QByteArray &input)
     const QJsonObject object = decodeStartText(input.trimmed(), &error);
     return error.error == QJsonParseError::NoError ? object : QJsonObject();
 }
+
+QStringList switchingWindowNotes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 } // namespace
+
+// The phone page's answer to a window's switch: the phone it asked for, and
+// that phone's start text.
+class SwitchNextAnswer : public QObject
+{
+    Q_OBJECT
+public:
+    SwitchNextAnswer()
+    {
+        MessageCenter::defaultCenter()->registerModuleServiceMessage("PREV_QUERY_NEXT_INFO", "serve", this);
+    }
+    ~SwitchNextAnswer() override
+    {
+        MessageCenter::defaultCenter()->unregisterModuleServiceMessage("PREV_QUERY_NEXT_INFO");
+    }
+    // [old phone, picked phone]
+    Q_INVOKABLE QVariant serve(QVariant *argument)
+    {
+        const QString next = argument ? argument->toStringList().value(1) : QString();
+        return QStringList { next, QString::fromLatin1(encodeStartText(QJsonObject { { "uuid", next } })) };
+    }
+};
 
 class TestPhoneWindowLaunch : public QObject
 {
@@ -98,6 +130,7 @@ private slots:
     void reopenMessage();
     void windowOutlivesItsTile();
     void aPhoneHasOneWindow();
+    void aWindowThatSwitchedPhonesLeavesItsOldPhone();
 
 private:
     std::unique_ptr<PreviewItem> boundTile(const QString &uuid);
@@ -105,7 +138,7 @@ private:
     int starts(const QString &uuid) const;
     static QList<QProcess *> windows(const QString &uuid) { return PhoneWindowProcesses::instance()->processes(uuid); }
     static void release(PreviewItem *tile, QPoint pos);
-    void installWindow();
+    void installWindow(const QString &program = QStringLiteral("record_start"));
     // The next window started records to a file of this name.
     QString recordTo(const QString &name);
 
@@ -119,6 +152,8 @@ void TestPhoneWindowLaunch::initTestCase()
 {
     QVERIFY(WidgetTestEnv::setUp());
     gRefreshInterval = 30000;
+    // Most stand-in windows serve no socket: none is given up while a test runs.
+    PhoneWindowProcesses::instance()->setComeUpWait(TestWaits::batchDone);
 }
 
 void TestPhoneWindowLaunch::init()
@@ -197,10 +232,14 @@ void TestPhoneWindowLaunch::release(PreviewItem *tile, QPoint pos)
     QApplication::sendEvent(tile, &up);
 }
 
-void TestPhoneWindowLaunch::installWindow()
+void TestPhoneWindowLaunch::installWindow(const QString &program)
 {
     const QString window = PhoneWindowLaunch::windowProgram();
-    QVERIFY(QFile::copy(TestPrograms::path(QStringLiteral("record_start")), window));
+    QVERIFY(QFile::copy(TestPrograms::path(program), window));
+    // What links the shared library finds it beside itself, as installed.
+    const QDir folder = QFileInfo(window).dir();
+    for (const QString &library : {QStringLiteral("libDevodBase.so"), QStringLiteral("libDevod.so")})
+        QVERIFY(QFile::link(TestPrograms::path(library), folder.filePath(library)));
 }
 
 void TestPhoneWindowLaunch::startParamsRoundTripThroughTheWindowsReader()
@@ -558,6 +597,55 @@ void TestPhoneWindowLaunch::aPhoneHasOneWindow()
              qPrintable(logged.at(1)));
 }
 
+void TestPhoneWindowLaunch::aWindowThatSwitchedPhonesLeavesItsOldPhone()
+{
+    // The console's servers under its own name, where no other test's are.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString notes = m_folder->filePath(QStringLiteral("notes.txt"));
+    environment.set("SWITCHING_WINDOW_FILE", QFile::encodeName(notes));
+    environment.set("SWITCHING_WINDOW_TO", uuidOf(2).toUtf8());
+    installWindow(QStringLiteral("switching_window"));
+    SwitchNextAnswer pages;
+    QVERIFY(ClientManager::getInstance()->startServers());
+    auto link = qScopeGuard([] { ClientManager::release(); });
+    ConsoleLogFile log;
+    auto first = boundTile(uuidOf(1));
+    auto second = boundTile(uuidOf(2));
+
+    // The window opened for the first phone switches to the second.
+    release(first.get(), QPoint(70, 100));
+    QTRY_VERIFY_WITH_TIMEOUT(switchingWindowNotes(notes).contains(QStringLiteral("serving ") + uuidOf(2)),
+                             TestWaits::programShown);
+    QTRY_VERIFY(ClientManager::getInstance()->isClientConnected(uuidOf(2)));
+    QTRY_COMPARE(windows(uuidOf(2)).size(), 1);
+    QVERIFY(windows(uuidOf(1)).isEmpty());
+    const qint64 switched = windows(uuidOf(2)).first()->processId();
+
+    // The first phone has no window now: its tile opens one.
+    environment.unset("SWITCHING_WINDOW_TO");
+    release(first.get(), QPoint(70, 100));
+    QCOMPARE(starts(uuidOf(1)), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        switchingWindowNotes(notes).filter(QStringLiteral("serving ") + uuidOf(1)).size(), 2,
+        TestWaits::programShown);
+    QCOMPARE(windows(uuidOf(1)).size(), 1);
+
+    // The second phone's tile brings the switched window forward.
+    release(second.get(), QPoint(70, 100));
+    const QString asked = QStringLiteral("asked %1 %2")
+                              .arg(uuidOf(2), QString::fromUtf8(PhoneWindowInstance::activateRequest()));
+    QTRY_VERIFY(switchingWindowNotes(notes).contains(asked));
+    QCOMPARE(starts(uuidOf(2)), 0);
+    QCOMPARE(windows(uuidOf(2)).size(), 1);
+
+    log.stop();
+    QVERIFY2(
+        !log.linesWith(PhoneWindowProcesses::windowSwitchedLine(uuidOf(1), uuidOf(2), switched)).isEmpty(),
+        log.text().constData());
+}
 
 QTEST_MAIN(TestPhoneWindowLaunch)
 #include "tst_phonewindowlaunch.moc"

@@ -132,6 +132,8 @@ void TestWindowsAtConsoleExit::windowsLetGoOfTheirRings()
     console.setRegistrationAnswer(0);
 
     PhoneWindowProcesses windows;
+    // A loaded machine may take long to bring a window up.
+    windows.setComeUpWait(TestWaits::programShown);
     auto stop = qScopeGuard([&windows] { windows.killAll(phoneWindowProgramName(), 0); });
     const QStringList phones{QStringLiteral("demo0000"), QStringLiteral("demo0001"), QStringLiteral("demo0002")};
     for (const QString &uuid : phones) {

@@ -77,6 +77,7 @@ private slots:
     void openedAndClosedWindowsAreLoggedOnce();
     void windowsEndedWithTheConsoleAreLoggedOnce();
     void aPhoneHasOneWindow();
+    void aWindowThatDoesNotComeUpIsEndedAndReported();
     void aWindowThatCannotStartSaysWhy_data();
     void aWindowThatCannotStartSaysWhy();
     void windowsStartWithTheLimitTheConsoleWasGiven();
@@ -394,6 +395,67 @@ void TestPhoneWindowProcesses::aPhoneHasOneWindow()
     QCOMPARE(logged.filter(QStringLiteral(" ended abnormally")).size(), 2);
     QCOMPARE(logged.size(), 4);
     QVERIFY2(logged.first().endsWith(PhoneWindowProcesses::windowOpenedLine(uuid, pid)), qPrintable(logged.first()));
+}
+
+void TestPhoneWindowProcesses::aWindowThatDoesNotComeUpIsEndedAndReported()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+    TempAppFolder folder;
+    ConsoleLogFile log;
+    const QString uuid = QStringLiteral("phone-5");
+    constexpr int comeUpWait = 300;
+    PhoneWindowProcesses processes;
+    processes.setComeUpWait(comeUpWait, 20, 200);
+    QSignalSpy failed(&processes, &PhoneWindowProcesses::windowStartFailed);
+    QSignalSpy finished(&processes, &PhoneWindowProcesses::windowFinished);
+
+    // Hung before it serves its socket: it does not hear the request to end either.
+    const QStringList hung { QStringLiteral("-c"), QStringLiteral("trap '' TERM; exec sleep 30") };
+    QVERIFY(processes.start(uuid, QStringLiteral("/bin/sh"), hung, "start text"));
+    // Within the wait it is the phone's window still starting.
+    QVERIFY(!processes.start(uuid, QStringLiteral("/bin/sh"), hung, "start text"));
+    QTRY_COMPARE_WITH_TIMEOUT(processes.pids().size(), 1, TestWaits::programShown);
+    const qint64 pid = processes.pids().first();
+
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().at(0).toString(), uuid);
+    QVERIFY2(failed.first().at(1).toString().startsWith(QStringLiteral("Tips_PhoneWindowNotUp")),
+             qPrintable(failed.first().at(1).toString()));
+    // It no longer stands for the phone, and is gone once the grace is over.
+    QVERIFY(!processes.runs(uuid));
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(processes.pids().isEmpty());
+
+    // A click starts the phone's window anew; one that serves its socket is
+    // up, and stays.
+    FakeFirstInstance window(UserLocalServer::socketPath(PhoneWindowInstance::serverName(uuid)), "forward",
+                             false);
+    QVERIFY(window.isListening());
+    QVERIFY(processes.start(uuid, QStringLiteral("/bin/sleep"), { QStringLiteral("30") }, "start text"));
+    QTRY_VERIFY(processes.isUp(uuid));
+    QTest::qWait(2 * comeUpWait);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(processes.runs(uuid));
+    // Brought forward by a click, without a look at the socket taking its place.
+    QVERIFY(!processes.start(uuid, QStringLiteral("/bin/sleep"), { QStringLiteral("30") }, "start text"));
+    QTRY_COMPARE(window.request(), PhoneWindowInstance::activateRequest());
+    for (QProcess *running : processes.processes(uuid))
+        running->kill();
+    QTRY_COMPARE(finished.size(), 2);
+
+    log.stop();
+    // The one given up is logged as ended once, by the console.
+    const QStringList logged = log.linesWith(QStringLiteral("phone window of ") + uuid);
+    QCOMPARE(logged.size(), 4);
+    QVERIFY2(logged.at(0).endsWith(PhoneWindowProcesses::windowOpenedLine(uuid, pid)),
+             qPrintable(logged.at(0)));
+    QVERIFY2(logged.at(1).endsWith(PhoneWindowProcesses::windowNotUpLine(uuid, pid, comeUpWait)),
+             qPrintable(logged.at(1)));
+    QVERIFY2(logged.at(2).contains(QStringLiteral(" opened (process ")), qPrintable(logged.at(2)));
+    QVERIFY2(logged.at(3).contains(QStringLiteral(" ended abnormally")), qPrintable(logged.at(3)));
 }
 
 void TestPhoneWindowProcesses::aWindowThatCannotStartSaysWhy_data()
