@@ -6,7 +6,8 @@
 #include <QTableWidget>
 
 // Where text begins as drawn in a record table: a column's title in its
-// header section and a cell label's value under it, each from the column's left.
+// header section and a cell label's value under it, each from the column's
+// left; and where a cell label's text ends.
 namespace TableTextStarts {
 
 // The first column of the area, from its left, that holds a pixel unlike the
@@ -15,6 +16,20 @@ inline int firstInkColumn(const QImage &image, const QRect &area)
 {
     const QRgb background = image.pixel(area.topLeft());
     for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (image.pixel(x, y) != background)
+                return x - area.left();
+        }
+    }
+    return -1;
+}
+
+// The last column of the area, from its left, that holds a pixel unlike the
+// area's top left one; -1 when none does.
+inline int lastInkColumn(const QImage &image, const QRect &area)
+{
+    const QRgb background = image.pixel(area.topLeft());
+    for (int x = area.right(); x >= area.left(); --x) {
         for (int y = area.top(); y <= area.bottom(); ++y) {
             if (image.pixel(x, y) != background)
                 return x - area.left();
@@ -39,6 +54,18 @@ inline int value(QTableWidget *table, int row, int column)
         return -1;
     const int ink = firstInkColumn(cell->grab().toImage(), cell->rect());
     return ink < 0 ? -1 : ink + cell->x() - table->columnViewportPosition(column);
+}
+
+// Where a cell label's drawn text ends, from the left of the table's
+// viewport (not of the column: a label may reach past its own); -1 when the
+// cell holds no label or the label draws nothing.
+inline int valueEnd(QTableWidget *table, int row, int column)
+{
+    auto *cell = qobject_cast<QLabel *>(table->cellWidget(row, column));
+    if (!cell)
+        return -1;
+    const int ink = lastInkColumn(cell->grab().toImage(), cell->rect());
+    return ink < 0 ? -1 : ink + cell->x();
 }
 
 } // namespace TableTextStarts
