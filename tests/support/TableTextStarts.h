@@ -24,20 +24,6 @@ inline int firstInkColumn(const QImage &image, const QRect &area)
     return -1;
 }
 
-// The last column of the area, from its left, that holds a pixel unlike the
-// area's top left one; -1 when none does.
-inline int lastInkColumn(const QImage &image, const QRect &area)
-{
-    const QRgb background = image.pixel(area.topLeft());
-    for (int x = area.right(); x >= area.left(); --x) {
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            if (image.pixel(x, y) != background)
-                return x - area.left();
-        }
-    }
-    return -1;
-}
-
 inline int title(QHeaderView *header, int column)
 {
     // The section's right and bottom lines are its border, not its text.
@@ -56,16 +42,16 @@ inline int value(QTableWidget *table, int row, int column)
     return ink < 0 ? -1 : ink + cell->x() - table->columnViewportPosition(column);
 }
 
-// Where a cell label's drawn text ends, from the left of the table's
-// viewport (not of the column: a label may reach past its own); -1 when the
-// cell holds no label or the label draws nothing.
+// Where a left-aligned cell label's text ends as it is laid out, from the
+// left of the table's viewport: past the label's own right edge when the
+// label cuts it off. -1 when the cell holds no label.
 inline int valueEnd(QTableWidget *table, int row, int column)
 {
     auto *cell = qobject_cast<QLabel *>(table->cellWidget(row, column));
     if (!cell)
         return -1;
-    const int ink = lastInkColumn(cell->grab().toImage(), cell->rect());
-    return ink < 0 ? -1 : ink + cell->x();
+    return cell->x() + cell->contentsRect().left() + qMax(0, cell->indent())
+        + cell->fontMetrics().horizontalAdvance(cell->text());
 }
 
 } // namespace TableTextStarts

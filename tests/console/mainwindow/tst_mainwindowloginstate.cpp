@@ -542,7 +542,6 @@ void TestMainWindowLoginState::userMenuOfMainAndChildAccounts()
     QFETCH(bool, child);
     QFETCH(QStringList, entries);
     QVERIFY(autoLogin(child));
-    const int nicknameRequests = m_service->count(QStringLiteral("updateuserinfo"));
 
     auto opened = whenUserMenuOpens();
     button("user-button")->click();
@@ -553,33 +552,34 @@ void TestMainWindowLoginState::userMenuOfMainAndChildAccounts()
     if (!child)
         QCOMPARE(opened->phoneText, QStringLiteral("138****0000"));
 
-    // Closing the menu writes nothing: the nickname is as it was.
-    QTest::qWait(300);
-    QCOMPARE(m_service->count(QStringLiteral("updateuserinfo")), nicknameRequests);
 }
 
 void TestMainWindowLoginState::nicknameRequestsOfTheUserMenu_data()
 {
-    QTest::addColumn<int>("opens");
-    QTest::addColumn<QString>("typed");
+    // Per opening of the menu, what is typed into the nickname before Return;
+    // "-": opened and closed without editing.
+    QTest::addColumn<QStringList>("typed");
     QTest::addColumn<bool>("logout");
     QTest::addColumn<int>("requests");
     QTest::addColumn<QString>("alias");
-    QTest::newRow("opened and closed six times") << 6 << QString() << false << 0 << "Demo";
+    // The change that ends a row is also the sign that what came before it
+    // has reached the service.
+    QTest::newRow("opened six times, then renamed")
+        << QStringList{"-", "-", "-", "-", "-", "-", "New name"} << false << 1 << "New name";
     // Return sends it; closing the menu afterwards has nothing new to send,
     // nor has the next opening.
-    QTest::newRow("edit, Return, close, open again") << 2 << "New name" << false << 1 << "New name";
-    QTest::newRow("edited back to the same name") << 1 << "Demo" << false << 0 << "Demo";
-    QTest::newRow("emptied") << 1 << "" << false << 1 << "";
-    QTest::newRow("log out") << 1 << QString() << true << 0 << "Demo";
+    QTest::newRow("renamed, then opened again") << QStringList{"New name", "-"} << false << 1 << "New name";
+    QTest::newRow("edited back to the same name, then renamed")
+        << QStringList{"Demo", "New name"} << false << 1 << "New name";
+    QTest::newRow("emptied") << QStringList{""} << false << 1 << "";
+    QTest::newRow("log out") << QStringList{"-"} << true << 0 << "Demo";
 }
 
 // Only a nickname the user changed is written, once, with the live session:
 // a logout from the menu must not send it after the session was cleared.
 void TestMainWindowLoginState::nicknameRequestsOfTheUserMenu()
 {
-    QFETCH(int, opens);
-    QFETCH(QString, typed);
+    QFETCH(QStringList, typed);
     QFETCH(bool, logout);
     QFETCH(int, requests);
     QFETCH(QString, alias);
@@ -587,12 +587,10 @@ void TestMainWindowLoginState::nicknameRequestsOfTheUserMenu()
     UserManager::getInstance()->alias = QStringLiteral("Demo");
     const int before = m_service->count(QStringLiteral("updateuserinfo"));
 
-    for (int open = 0; open < opens; ++open) {
-        // Typed in the first opening only.
-        const QString text = open == 0 ? typed : QString();
+    for (const QString &text : qAsConst(typed)) {
         const bool wantLogout = logout;
         auto seen = whenMenuOpens([text, wantLogout](QMenu *menu) -> QAction * {
-            if (!text.isNull()) {
+            if (text != QLatin1String("-")) {
                 auto *change = menu->findChild<QPushButton *>(QStringLiteral("mainwindow_userinfo_changenike"));
                 auto *editor = menu->findChild<QLineEdit *>(QStringLiteral("mainwindow_userinfo_nikenameedit"));
                 if (change && editor) {

@@ -144,9 +144,9 @@ void TestPaymentDetail::longNameGivesWayToThePrice()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTableWidget *table = dialog.table();
+    // The name's text, laid out whole, ends before the price's cell begins.
     const int priceStarts = table->columnViewportPosition(1);
     const int nameEnds = TableTextStarts::valueEnd(table, 0, 0);
-    QVERIFY(nameEnds >= 0);
     QVERIFY2(nameEnds < priceStarts, qPrintable(QStringLiteral("the name ends at %1, the price begins at %2")
                                                     .arg(nameEnds).arg(priceStarts)));
     QVERIFY(table->cellWidget(0, 0)->geometry().right() < priceStarts);

@@ -183,8 +183,8 @@ void TestPaymentDialogs::productNameGivesWayToThePrice_data()
     QTest::addColumn<QString>("tip");
     const QString ellipsis(QChar(0x2026));
     // The name shortened, its duration whole.
-    QTest::newRow("long name and duration") << "Renewal, Standard plan for games" << "30 day" << ellipsis + " - 30 day"
-                                            << "Renewal, Standard plan for games - 30 day";
+    QTest::newRow("long name and duration") << "Renewal, Standard phone" << "30 days" << ellipsis + " - 30 days"
+                                            << "Renewal, Standard phone - 30 days";
     QTest::newRow("long name") << "Renewal of the Standard plan for mobile games" << "" << ellipsis
                                << "Renewal of the Standard plan for mobile games";
     QTest::newRow("short name and duration") << "Renewal" << "30 day" << "Renewal - 30 day" << "";
@@ -216,11 +216,13 @@ void TestPaymentDialogs::productNameGivesWayToThePrice()
     else
         QCOMPARE(label->text(), shown);
     QCOMPARE(label->toolTip(), tip);
+    // The name's text, laid out whole, ends before the price's begins.
     const int nameEnds = TableTextStarts::valueEnd(table, 0, 0);
     const int priceStarts = TableTextStarts::value(table, 0, 1) + table->columnViewportPosition(1);
-    QVERIFY(nameEnds >= 0 && priceStarts >= table->columnViewportPosition(1));
+    QVERIFY(priceStarts >= table->columnViewportPosition(1));
     QVERIFY2(nameEnds < priceStarts, qPrintable(QStringLiteral("\"%1\" ends at %2, the price begins at %3")
                                                     .arg(label->text()).arg(nameEnds).arg(priceStarts)));
+    QVERIFY(label->geometry().right() < table->columnViewportPosition(1));
 }
 
 void TestPaymentDialogs::freeModeNeedsNoPicture()
