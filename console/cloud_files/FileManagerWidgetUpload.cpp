@@ -104,7 +104,7 @@ void FileManagerWidget::onbtnClickUploadFile()
         MessageCenter::defaultCenter()->InvokeModuleServiceByMessage("REQUEST_USER_LOGIN", nullptr);
         return;
     }
-    const QStringList paths = FileDialogs::openFileNames(this, translate("FileManagerWidget", "Title_PlsSelectFile"));
+    const QStringList paths = FileDialogs::openUploadFiles(this, translate("FileManagerWidget", "Title_PlsSelectFile"));
     for (const QString &path : paths) {
         if (!path.isEmpty())
             onUploadFile(path, true);

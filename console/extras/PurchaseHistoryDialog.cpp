@@ -5,6 +5,7 @@
 #include "phone_model/UserManager.h"
 #include "preview/PageNavigator.h"
 #include "shell/ServiceResultCodes.h"
+#include "shop/PayTypeNames.h"
 #include "util/DisplayScale.h"
 #include "util/SharedHelpers.h"
 #include "util/UiHelpers.h"
@@ -23,6 +24,10 @@
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int kHistoryPayTypeColumn = 7;
+} // namespace
 
 PurchaseHistoryDialog::PurchaseHistoryDialog(QWidget *parent)
     : RodeBaseDialog(parent, tr("Title_PurchaseHistory"), 1)
@@ -72,6 +77,15 @@ PurchaseHistoryDialog::PurchaseHistoryDialog(QWidget *parent)
         used += m_table->columnWidth(column);
     }
     m_table->ensurePolished();
+    // The pay column holds the name of every pay type whole.
+    int payNameWidth = 0;
+    for (const QString &name : PayTypeNames::knownNames())
+        payNameWidth = qMax(payNameWidth, m_table->fontMetrics().horizontalAdvance(name));
+    payNameWidth += headerTitleInset(m_header, kHistoryPayTypeColumn) + scaledPixels(8);
+    if (payNameWidth > m_table->columnWidth(kHistoryPayTypeColumn)) {
+        used += payNameWidth - m_table->columnWidth(kHistoryPayTypeColumn);
+        m_table->setColumnWidth(kHistoryPayTypeColumn, payNameWidth);
+    }
     const int timeWidth = qMax(headerTitleWidth(m_header, 8),
                                m_table->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00"))
                                    + scaledPixels(24));
@@ -172,7 +186,8 @@ void PurchaseHistoryDialog::fillTable()
         const int row = m_table->rowCount();
         m_table->insertRow(row);
         const QString values[] = {record.orderno, record.subject, record.count,  record.duration,
-                                  record.amount,  record.paid,    record.paytype, record.paidtime};
+                                  record.amount,  record.paid,    PayTypeNames::shownName(record.paytype),
+                                  record.paidtime};
         for (int column = 1; column <= 8; ++column) {
             // Service text, shown as it came.
             auto *label = new QLabel;

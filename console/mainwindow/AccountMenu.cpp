@@ -258,6 +258,7 @@ void AccountMenu::buildUserInfoWidget()
     change->setObjectName(QStringLiteral("mainwindow_userinfo_changenike"));
     change->setFixedSize(scaledPixels(12), scaledPixels(12));
     change->setVisible(!user->isram);
+    m_editedAlias = user->alias;
     m_nickNameEdit = new QLineEdit(user->alias, m_nickNameStack);
     m_nickNameEdit->setObjectName(QStringLiteral("mainwindow_userinfo_nikenameedit"));
     m_nickNameStack->addWidget(display);
@@ -358,13 +359,19 @@ void AccountMenu::finishNickNameEdit()
     UserManager *user = UserManager::getInstance();
     if (user->username.isEmpty() || user->usertoken.isEmpty())
         return;
-    user->alias = m_nickNameEdit->text();
     {
         // Leaving the editor page takes its focus, which would finish the
         // same edit a second time.
         const QSignalBlocker quiet(m_nickNameEdit);
         m_nickNameStack->setCurrentIndex(0);
     }
+    // Only what the user changed is written: the alias the editor started
+    // with may since have been replaced by a fetch of the account.
+    const QString alias = m_nickNameEdit->text();
+    if (alias == m_editedAlias)
+        return;
+    m_editedAlias = alias;
+    user->alias = alias;
     m_nickNameLabel->setText(user->alias);
     m_userButton->setText(escapeMnemonics(user->alias));
     const QByteArray body = signRequestParams(sessionRequestParams(QStringLiteral("updateuserinfo"))

@@ -107,6 +107,8 @@ private:
     QStackedWidget *m_nickNameStack = nullptr;
     QLabel *m_nickNameLabel = nullptr;
     QLineEdit *m_nickNameEdit = nullptr;
+    // The alias the editor holds unedited: the last one shown or sent.
+    QString m_editedAlias;
     QPointer<QLabel> m_phoneLabel;
     QNetworkAccessManager m_userInfoNetwork;
 };

@@ -170,13 +170,6 @@ QWidget *NewPaymentDialog::buildDetails(const PaymentDetailInfo &price)
     for (int r = 0; r < price.payment.size(); ++r) {
         const PaymentDetailRow &row = price.payment.at(r);
         auto *name = new QLabel;
-        name->setObjectName(QStringLiteral("payment_detail_column1"));
-        QApplication::style()->polish(name);
-        QString shown = name->fontMetrics().elidedText(row.name, Qt::ElideRight, scaledPixels(140));
-        const QString suffix = row.duration.isEmpty() ? QString() : QStringLiteral(" - ") + row.duration;
-        if (shown != row.name)
-            name->setToolTip(row.name + suffix);
-        name->setText(shown + suffix);
         const struct
         {
             QLabel *label;
@@ -190,11 +183,16 @@ QWidget *NewPaymentDialog::buildDetails(const PaymentDetailInfo &price)
         for (int c = 0; c < 4; ++c) {
             QLabel *label = cells[c].label;
             label->setObjectName(QLatin1String(cells[c].object));
-            if (c > 0)
-                label->setText(cells[c].text);
             label->setAlignment(cells[c].align | Qt::AlignVCenter);
-            m_table->setCellWidget(r, c, label);
+            if (c > 0) {
+                label->setText(cells[c].text);
+                m_table->setCellWidget(r, c, label);
+            }
         }
+        // The name gives way to its duration, which stays whole, and both
+        // to the unit price beside them.
+        const QString suffix = row.duration.isEmpty() ? QString() : QStringLiteral(" - ") + row.duration;
+        setCellLabel(m_table, r, 0, name, row.name, suffix);
     }
 
     auto *totalRow = new QHBoxLayout;

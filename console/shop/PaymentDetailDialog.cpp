@@ -2,6 +2,7 @@
 
 #include "config/DevodGlobals.h"
 #include "util/DisplayScale.h"
+#include "util/UiHelpers.h"
 #include "widgets/NoFocusFrameStyle.h"
 
 #include <QApplication>
@@ -74,10 +75,10 @@ PaymentDetailDialog::PaymentDetailDialog(const PaymentDetailInfo &info, QWidget 
     m_table->setRowCount(rows);
     for (int r = 0; r < rows; ++r) {
         const PaymentDetailRow &row = m_info.payment.at(r);
-        auto *name = new QLabel(row.name);
+        auto *name = new QLabel;
         name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setCellLabel(m_table, r, 0, name, row.name);
         name->setToolTip(row.name);
-        m_table->setCellWidget(r, 0, name);
         const QString plain[] = {row.price, row.count, row.duration};
         for (int c = 0; c < 3; ++c) {
             auto *item = new QTableWidgetItem(plain[c]);

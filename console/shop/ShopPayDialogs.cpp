@@ -18,6 +18,11 @@ ShopPayDialogs::ShopPayDialogs(QWidget *page, QWidget *dialogParent)
 {
 }
 
+ShopPayDialogs::~ShopPayDialogs()
+{
+    delete m_wait.data();
+}
+
 void ShopPayDialogs::showTip(const QString &text)
 {
     RodeMsgBox box(text, 0, qobject_cast<QWidget *>(parent()));
@@ -71,6 +76,26 @@ void ShopPayDialogs::showPaymentRecords()
     if (!m_records)
         m_records = new PurchaseHistoryDialog(m_dialogParent);
     m_records->showFirstPage();
+}
+
+void ShopPayDialogs::showOrderWait()
+{
+    if (m_wait)
+        return;
+    // Closing it ends only the wait on screen: the order's answer still
+    // opens its dialog. Not modal, so that the late answer's notice and the
+    // purchase history it opens stay within reach.
+    auto *wait = new PaymentNoNeedDialog(m_dialogParent);
+    wait->setWindowModality(Qt::NonModal);
+    QObject::connect(wait, &QDialog::finished, wait, &QObject::deleteLater);
+    m_wait = wait;
+    wait->show();
+}
+
+void ShopPayDialogs::closeOrderWait()
+{
+    if (m_wait)
+        m_wait->done(QDialog::Accepted);
 }
 
 void ShopPayDialogs::showLateAnswer(const QString &text)

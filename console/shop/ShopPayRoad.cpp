@@ -110,6 +110,7 @@ void ShopPayRoad::sendPayOrder(const QByteArray &body)
     m_payReply = m_payManager.post(request, upload);
     upload->setParent(m_payReply);
     setBuyLocked(true);
+    m_view->showOrderWait();
     if (m_page.startCountTimer)
         m_page.startCountTimer(m_priceAgainMs);
     m_lateTimer.start(m_lateMs);
@@ -135,6 +136,7 @@ void ShopPayRoad::onRequestGetQRCodeFinished(QNetworkReply *reply)
     m_payReply = nullptr;
     m_lateTimer.stop();
     m_view->closeLateAnswer();
+    m_view->closeOrderWait();
     setBuyLocked(false);
     if (m_page.stopCountTimer)
         m_page.stopCountTimer();

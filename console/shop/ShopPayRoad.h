@@ -29,6 +29,10 @@ public:
     virtual void openPaymentDialog(ShopPayRoad *road, const QString &orderNo, const QString &payType,
                                    const QString &code, const PaymentDetailInfo &price) = 0;
     virtual void showCloneTip() = 0;
+    // An order is on its way: the user sees it processed, as a free order's
+    // completion is shown, until its answer, failure or time-out closes it.
+    virtual void showOrderWait() = 0;
+    virtual void closeOrderWait() = 0;
     // The order's answer is late: a notice that leaves the road going, with a
     // way to the account's payment records. Closed when the answer comes.
     virtual void showLateAnswer(const QString &text) = 0;

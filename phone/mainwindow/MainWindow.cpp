@@ -315,7 +315,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 void MainWindow::clickUpload()
 {
     reportClickEvent(QStringLiteral("cloud-upload"));
-    const QStringList files = FileDialogs::openFileNames(this, tr("Title_PlsSelectFile"));
+    const QStringList files = FileDialogs::openUploadFiles(this, tr("Title_PlsSelectFile"));
     if (!files.isEmpty())
         m_upload->uploadFiles(files);
 }

@@ -140,6 +140,21 @@ A terminal opened with “Open terminal” is set up already.</translation>
     </message>
 </context>
 <context>
+    <name>PayTypeNames</name>
+    <message>
+        <source>Lb_PayType_WeChat</source>
+        <translation>WeChat Pay</translation>
+    </message>
+    <message>
+        <source>Lb_PayType_Alipay</source>
+        <translation>Alipay</translation>
+    </message>
+    <message>
+        <source>Lb_PayType_H5</source>
+        <translation>WeChat or Alipay</translation>
+    </message>
+</context>
+<context>
     <name>PurchaseHistoryDialog</name>
     <message>
         <source>Title_PurchaseHistory</source>

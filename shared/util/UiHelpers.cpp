@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QHoverEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QStringList>
 #include <QTableWidget>
@@ -196,4 +197,35 @@ void setUpRecordTable(QTableWidget *table, QHeaderView *header, int columns)
     header->setSectionsClickable(false);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(scaledPixels(44));
+}
+
+QString elidedBeforeTail(const QFontMetrics &metrics, const QString &text, const QString &tail, int room)
+{
+    const QString whole = text + tail;
+    if (metrics.horizontalAdvance(whole) <= room)
+        return whole;
+    const QString ellipsis(QChar(0x2026));
+    const int textRoom = room - metrics.horizontalAdvance(tail);
+    if (tail.isEmpty() || textRoom < metrics.horizontalAdvance(ellipsis))
+        return metrics.elidedText(whole, Qt::ElideRight, room);
+    return metrics.elidedText(text, Qt::ElideRight, textRoom) + tail;
+}
+
+void setCellLabel(QTableWidget *table, int row, int column, QLabel *label, const QString &text, const QString &tail)
+{
+    // Measured as plain text, and service text is never markup.
+    label->setTextFormat(Qt::PlainText);
+    // Asks for no width: the cell's is all it gets.
+    label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+    table->setCellWidget(row, column, label);
+    // In the table, the label has the style sheet's font for it.
+    label->ensurePolished();
+    const QMargins margins = label->contentsMargins();
+    // A few pixels apart from the next column's text.
+    const int room = table->columnWidth(column) - margins.left() - margins.right() - 2 * label->margin()
+        - qMax(0, label->indent()) - scaledPixels(4);
+    const QString shown = elidedBeforeTail(label->fontMetrics(), text, tail, room);
+    label->setText(shown);
+    if (shown != text + tail)
+        label->setToolTip(text + tail);
 }

@@ -7,7 +7,9 @@
 #include <QStringList>
 
 class QFont;
+class QFontMetrics;
 class QHeaderView;
+class QLabel;
 class QTableWidget;
 class QWidget;
 
@@ -50,3 +52,14 @@ DEVOD_EXPORT int headerTitleInset(QHeaderView *header, int section);
 // already set) on `table`, no selection, grid, editing or focus frame, no
 // sideways scrolling, the last column stretched, rows 44 px high.
 DEVOD_EXPORT void setUpRecordTable(QTableWidget *table, QHeaderView *header, int columns);
+// Puts the label into a table cell with its text, as plain text, kept within the column:
+// the view widens a cell widget to the width its text asks for, over the
+// cells beside it. A text too long for the column ends in "…" before tail,
+// which stays whole where it fits, and the whole text becomes the tool tip.
+DEVOD_EXPORT void setCellLabel(QTableWidget *table, int row, int column, QLabel *label, const QString &text,
+                               const QString &tail = QString());
+// The text shown in a room that wide: text and tail as they are where they
+// fit; else text shortened with "…" before the whole tail, or, where the tail
+// alone leaves no room, both shortened together.
+DEVOD_EXPORT QString elidedBeforeTail(const QFontMetrics &metrics, const QString &text, const QString &tail,
+                                      int room);

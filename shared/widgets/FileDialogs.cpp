@@ -2,6 +2,8 @@
 
 #include "util/DisplayScale.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -48,7 +50,29 @@ QStringList runFileDialog(QWidget *parent, const QString &caption, const QString
         return QStringList();
     return dialog.selectedFiles();
 }
+// Where this run's last files to upload came from; GUI thread only.
+QString &lastUploadFolder()
+{
+    static QString folder;
+    return folder;
+}
 } // namespace
+
+QString uploadFolderToOpen(const QString &lastUsed, const QString &home)
+{
+    if (!lastUsed.isEmpty() && QFileInfo(lastUsed).isDir())
+        return lastUsed;
+    return home;
+}
+
+QStringList openUploadFiles(QWidget *parent, const QString &caption)
+{
+    const QStringList files
+        = openFileNames(parent, caption, uploadFolderToOpen(lastUploadFolder(), QDir::homePath()));
+    if (!files.isEmpty())
+        lastUploadFolder() = QFileInfo(files.first()).absolutePath();
+    return files;
+}
 
 QStringList openFileNames(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
 {

@@ -24,6 +24,14 @@ DEVOD_EXPORT QString saveFileName(QWidget *parent, const QString &caption, const
 DEVOD_EXPORT QString existingDirectory(QWidget *parent, const QString &caption, const QString &directory = QString(),
                                        QFileDialog::Options options = QFileDialog::ShowDirsOnly);
 
+// Files to upload: the chooser opens where the last files to upload of this
+// run were chosen, or in the user's home folder; never in the working folder,
+// which is the program's own.
+DEVOD_EXPORT QStringList openUploadFiles(QWidget *parent, const QString &caption);
+// The folder such a chooser opens in: the last one used while it is still a
+// folder, else home.
+DEVOD_EXPORT QString uploadFolderToOpen(const QString &lastUsed, const QString &home);
+
 // The size a dialog opens at on a screen with that available area.
 DEVOD_EXPORT QSize openingSize(const QSize &available);
 // Sizes the dialog and its detail columns; the functions above call it.

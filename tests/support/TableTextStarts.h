@@ -6,7 +6,8 @@
 #include <QTableWidget>
 
 // Where text begins as drawn in a record table: a column's title in its
-// header section and a cell label's value under it, each from the column's left.
+// header section and a cell label's value under it, each from the column's
+// left; and where a cell label's text ends.
 namespace TableTextStarts {
 
 // The first column of the area, from its left, that holds a pixel unlike the
@@ -39,6 +40,18 @@ inline int value(QTableWidget *table, int row, int column)
         return -1;
     const int ink = firstInkColumn(cell->grab().toImage(), cell->rect());
     return ink < 0 ? -1 : ink + cell->x() - table->columnViewportPosition(column);
+}
+
+// Where a left-aligned cell label's text ends as it is laid out, from the
+// left of the table's viewport: past the label's own right edge when the
+// label cuts it off. -1 when the cell holds no label.
+inline int valueEnd(QTableWidget *table, int row, int column)
+{
+    auto *cell = qobject_cast<QLabel *>(table->cellWidget(row, column));
+    if (!cell)
+        return -1;
+    return cell->x() + cell->contentsRect().left() + qMax(0, cell->indent())
+        + cell->fontMetrics().horizontalAdvance(cell->text());
 }
 
 } // namespace TableTextStarts

@@ -1,6 +1,8 @@
 #include "FakePhoneAgent.h"
 #include "LocalPhoneList.h"
 #include "MessageBoxAnswerer.h"
+#include "ModalDialogWatch.h"
+#include "ScopedEnvironment.h"
 #include "TempAppFolder.h"
 #include "UploadReports.h"
 #include "WidgetTestEnv.h"
@@ -14,6 +16,8 @@
 #include "widgets/RodeMsgBox.h"
 #include "TestWaits.h"
 
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -72,6 +76,26 @@ private slots:
         QVERIFY(!UploadFileManager::getInstance()->isRunning());
         QCOMPARE(page.getUploadProgress(nullptr).toList(), QVariantList { -1 });
         QCOMPARE(page.cancelUpload(nullptr).toInt(), 0);
+    }
+
+    // The upload button's chooser opens in the user's home, not in the
+    // program's folder it was started from.
+    void uploadChooserOpensInTheHomeFolder()
+    {
+        QTemporaryDir home;
+        ScopedEnvironment environment;
+        environment.set("HOME", QFile::encodeName(home.path()));
+        QVERIFY(QDir::current() != QDir(home.path()));
+        FileManagerWidget page(nullptr);
+        QString opened;
+        auto look = whenModal([&opened](QWidget *dialog) {
+            if (auto *chooser = qobject_cast<QFileDialog *>(dialog))
+                opened = chooser->directory().absolutePath();
+        });
+        page.onbtnClickUploadFile();
+        QVERIFY(*look);
+        QCOMPARE(opened, QDir(home.path()).absolutePath());
+        QVERIFY(!UploadFileManager::getInstance()->isRunning());
     }
 };
 

@@ -60,6 +60,8 @@ private slots:
     void onlyTheNewestReplyFillsTheTable();
     void columnTitlesAreWholeAndDistinct();
     void columnTitlesStandOverTheirValues();
+    void payTypesShowTheirNames_data();
+    void payTypesShowTheirNames();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -262,6 +264,46 @@ void TestPurchaseHistory::columnTitlesStandOverTheirValues()
         QVERIFY2(qAbs(title - value) <= 2,
                  qPrintable(QStringLiteral("%1 begins at %2, the value under it at %3").arg(titleText).arg(title).arg(value)));
     }
+}
+
+void TestPurchaseHistory::payTypesShowTheirNames_data()
+{
+    QTest::addColumn<QString>("payType");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("WeChat") << "wx_pay" << "WeChat Pay";
+    QTest::newRow("Alipay") << "ali_pay" << "Alipay";
+    QTest::newRow("phone web page") << "h5_pay" << "WeChat or Alipay";
+    // The service's own names, and codes it may add later, as it sent them.
+    QTest::newRow("a name") << "Card" << "Card";
+    QTest::newRow("another code") << "union_pay" << "union_pay";
+    QTest::newRow("codes are exact") << "ALI_PAY" << "ALI_PAY";
+    QTest::newRow("none") << "" << "";
+}
+
+// A pay code of an order reads as the pay type's name, whole.
+void TestPurchaseHistory::payTypesShowTheirNames()
+{
+    QFETCH(QString, payType);
+    QFETCH(QString, shown);
+    const PurchaseHistoryLooks looks;
+    QVERIFY(looks.ready);
+    m_server->setHandler(QStringLiteral("/v3/getpayment.php"), [payType](const FakeHttpRequest &) {
+        QVariantMap reply = page(0, 1, "1");
+        QVariantMap record = reply["data"].toMap()["list"].toList().first().toMap();
+        record["paytype"] = payType;
+        reply["data"] = QVariantMap{{"totalpage", "1"}, {"list", QVariantList{record}}};
+        return FakeHttpReply::json(reply);
+    });
+    PurchaseHistoryDialog dialog(nullptr);
+    dialog.showFirstPage();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_COMPARE(dialog.table()->rowCount(), 1);
+    auto *cell = qobject_cast<QLabel *>(dialog.table()->cellWidget(0, 7));
+    QVERIFY(cell);
+    QCOMPARE(cell->text(), shown);
+    QVERIFY2(cell->width() - cell->indent() >= cell->fontMetrics().horizontalAdvance(shown), qPrintable(shown));
+    // The record keeps what the service said.
+    QCOMPARE(dialog.records().first().paytype, payType);
 }
 
 QTEST_MAIN(TestPurchaseHistory)

@@ -25,6 +25,7 @@
 #include "../login/LoginTestFixture.h"
 
 #include "BusSpy.h"
+#include "DrawnButtonText.h"
 #include "FakeGlobalHotKeyBackend.h"
 #include "FakeProcessLauncher.h"
 #include "MessageBoxAnswerer.h"
@@ -541,7 +542,6 @@ void TestMainWindowLoginState::userMenuOfMainAndChildAccounts()
     QFETCH(bool, child);
     QFETCH(QStringList, entries);
     QVERIFY(autoLogin(child));
-    const int nicknameRequests = m_service->count(QStringLiteral("updateuserinfo"));
 
     auto opened = whenUserMenuOpens();
     button("user-button")->click();
@@ -552,27 +552,34 @@ void TestMainWindowLoginState::userMenuOfMainAndChildAccounts()
     if (!child)
         QCOMPARE(opened->phoneText, QStringLiteral("138****0000"));
 
-    // Closing the menu sends the nickname, unchanged.
-    QTRY_COMPARE_WITH_TIMEOUT(m_service->count(QStringLiteral("updateuserinfo")), nicknameRequests + 1, TestWaits::reply);
-    QCOMPARE(m_service->lastForm(QStringLiteral("updateuserinfo")).value("alias").toString(),
-             UserManager::getInstance()->alias);
 }
 
 void TestMainWindowLoginState::nicknameRequestsOfTheUserMenu_data()
 {
-    QTest::addColumn<bool>("edit");
+    // Per opening of the menu, what is typed into the nickname before Return;
+    // "-": opened and closed without editing.
+    QTest::addColumn<QStringList>("typed");
     QTest::addColumn<bool>("logout");
     QTest::addColumn<int>("requests");
     QTest::addColumn<QString>("alias");
-    QTest::newRow("edit, Return, close") << true << false << 2 << "New name";
-    QTest::newRow("log out") << false << true << 1 << "Demo";
+    // The change that ends a row is also the sign that what came before it
+    // has reached the service.
+    QTest::newRow("opened six times, then renamed")
+        << QStringList{"-", "-", "-", "-", "-", "-", "New name"} << false << 1 << "New name";
+    // Return sends it; closing the menu afterwards has nothing new to send,
+    // nor has the next opening.
+    QTest::newRow("renamed, then opened again") << QStringList{"New name", "-"} << false << 1 << "New name";
+    QTest::newRow("edited back to the same name, then renamed")
+        << QStringList{"Demo", "New name"} << false << 1 << "New name";
+    QTest::newRow("emptied") << QStringList{""} << false << 1 << "";
+    QTest::newRow("log out") << QStringList{"-"} << true << 0 << "Demo";
 }
 
-// Each request carries the live session: a logout from the menu must not
-// send the nickname after the session was cleared.
+// Only a nickname the user changed is written, once, with the live session:
+// a logout from the menu must not send it after the session was cleared.
 void TestMainWindowLoginState::nicknameRequestsOfTheUserMenu()
 {
-    QFETCH(bool, edit);
+    QFETCH(QStringList, typed);
     QFETCH(bool, logout);
     QFETCH(int, requests);
     QFETCH(QString, alias);
@@ -580,35 +587,41 @@ void TestMainWindowLoginState::nicknameRequestsOfTheUserMenu()
     UserManager::getInstance()->alias = QStringLiteral("Demo");
     const int before = m_service->count(QStringLiteral("updateuserinfo"));
 
-    const bool wantLogout = logout;
-    const bool wantEdit = edit;
-    auto seen = whenMenuOpens([wantEdit, wantLogout](QMenu *menu) -> QAction * {
-        if (wantEdit) {
-            auto *change = menu->findChild<QPushButton *>(QStringLiteral("mainwindow_userinfo_changenike"));
-            auto *editor = menu->findChild<QLineEdit *>(QStringLiteral("mainwindow_userinfo_nikenameedit"));
-            if (change && editor) {
-                change->click();
-                editor->setText(QStringLiteral("New name"));
-                QTest::keyClick(editor, Qt::Key_Return);
+    for (const QString &text : qAsConst(typed)) {
+        const bool wantLogout = logout;
+        auto seen = whenMenuOpens([text, wantLogout](QMenu *menu) -> QAction * {
+            if (text != QLatin1String("-")) {
+                auto *change = menu->findChild<QPushButton *>(QStringLiteral("mainwindow_userinfo_changenike"));
+                auto *editor = menu->findChild<QLineEdit *>(QStringLiteral("mainwindow_userinfo_nikenameedit"));
+                if (change && editor) {
+                    change->click();
+                    editor->setText(text);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                }
             }
-        }
-        // The menu stays open on a click: the logout runs while it shows.
-        if (wantLogout) {
-            for (QAction *action : menu->actions()) {
-                if (action->text() == loginStateText("Btn_Logout"))
-                    action->trigger();
+            // The menu stays open on a click: the logout runs while it shows.
+            if (wantLogout) {
+                for (QAction *action : menu->actions()) {
+                    if (action->text() == loginStateText("Btn_Logout"))
+                        action->trigger();
+                }
             }
-        }
-        return nullptr;
-    });
-    button("user-button")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(*seen, TestWaits::reply);
+            return nullptr;
+        });
+        button("user-button")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(*seen, TestWaits::reply);
+    }
     if (logout)
         QTRY_VERIFY_WITH_TIMEOUT(dialog()->isVisible(), TestWaits::reply);
     QTRY_COMPARE_WITH_TIMEOUT(m_service->count(QStringLiteral("updateuserinfo")), before + requests, TestWaits::reply);
     // Nothing more on its way.
     QTest::qWait(300);
     QCOMPARE(m_service->count(QStringLiteral("updateuserinfo")), before + requests);
+    if (!logout)
+        QCOMPARE(UserManager::getInstance()->alias, alias);
+    if (requests == 0)
+        return;
+    QCOMPARE(drawnButtonText(button("user-button")->text()), alias);
     const QVariantMap form = m_service->lastForm(QStringLiteral("updateuserinfo"));
     QCOMPARE(form.value("alias").toString(), alias);
     QCOMPARE(form.value("username").toString(), QStringLiteral("demo"));

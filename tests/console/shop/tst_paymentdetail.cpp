@@ -1,9 +1,11 @@
 #include "FakeHttpServer.h"
 #include "ScopedEnvironment.h"
+#include "TableTextStarts.h"
 #include "TempAppFolder.h"
 #include "WidgetTestEnv.h"
 #include "shop/DownloadImageLabel.h"
 #include "shop/PaymentDetailDialog.h"
+#include "widgets/AppStyle.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -26,6 +28,7 @@ private slots:
     void detailsTable();
     void longAmountsAreElided();
     void headersFitInEnglish();
+    void longNameGivesWayToThePrice();
     void iconIsDownloadedOnceAndCached();
     void iconCacheIsEachUsersOwnInSharedInstallation();
     void iconRetriesThreeTimes();
@@ -125,6 +128,33 @@ void TestPaymentDetail::headersFitInEnglish()
         QVERIFY2(header->sectionSizeHint(c) <= header->sectionSize(c),
                  qPrintable(QString("%1 needs %2 in %3").arg(text).arg(header->sectionSizeHint(c)).arg(header->sectionSize(c))));
     }
+}
+
+// A product name longer than its column ends before the unit price, as the
+// user sees it with the program's look, and the tool tip holds it whole.
+void TestPaymentDetail::longNameGivesWayToThePrice()
+{
+    QVERIFY(loadStyle());
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    PaymentDetailInfo info = orderOf(2);
+    const QString name = QStringLiteral("Renewal, Standard plan for mobile games - 30 day");
+    info.payment[0].name = name;
+    info.payment[0].price = QStringLiteral("22.00");
+    PaymentDetailDialog dialog(info, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget *table = dialog.table();
+    // The name's text, laid out whole, ends before the price's cell begins.
+    const int priceStarts = table->columnViewportPosition(1);
+    const int nameEnds = TableTextStarts::valueEnd(table, 0, 0);
+    QVERIFY2(nameEnds < priceStarts, qPrintable(QStringLiteral("the name ends at %1, the price begins at %2")
+                                                    .arg(nameEnds).arg(priceStarts)));
+    QVERIFY(table->cellWidget(0, 0)->geometry().right() < priceStarts);
+    auto *shown = qobject_cast<QLabel *>(table->cellWidget(0, 0));
+    QVERIFY(shown->text().endsWith(QChar(0x2026)));
+    QCOMPARE(shown->toolTip(), name);
+    // A short name is shown whole.
+    QCOMPARE(qobject_cast<QLabel *>(table->cellWidget(1, 0))->text(), QStringLiteral("Phone 1"));
 }
 
 void TestPaymentDetail::iconIsDownloadedOnceAndCached()

@@ -1,6 +1,7 @@
 #include "FakeHttpServer.h"
 #include "TempAppFolder.h"
 #include "MessageBoxAnswerer.h"
+#include "TableTextStarts.h"
 #include "WidgetTestEnv.h"
 
 #include "config/ConfigKeys.h"
@@ -16,6 +17,7 @@
 #include "extras/PurchaseHistoryDialog.h"
 #include "widgets/RodeMsgBox.h"
 #include "util/DisplayScale.h"
+#include "widgets/AppStyle.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -41,6 +43,8 @@ private slots:
     void payTypeLooks_data();
     void payTypeLooks();
     void logoSitsInTheMiddle();
+    void productNameGivesWayToThePrice_data();
+    void productNameGivesWayToThePrice();
     void freeModeNeedsNoPicture();
     void failedPictureIsTriedFourTimes();
     void tenRefreshesThenTheDialogCloses();
@@ -169,6 +173,56 @@ void TestPaymentDialogs::logoSitsInTheMiddle()
     QCOMPARE(QColor(NewPaymentDialog::composeQrPixmap(pngOf(Qt::white), QPixmap(), side).toImage().pixel(73, 73)),
              QColor(Qt::white));
     QVERIFY(NewPaymentDialog::composeQrPixmap("not a picture", logo, side).isNull());
+}
+
+void TestPaymentDialogs::productNameGivesWayToThePrice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("duration");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("tip");
+    const QString ellipsis(QChar(0x2026));
+    // The name shortened, its duration whole.
+    QTest::newRow("long name and duration") << "Renewal, Standard phone" << "30 days" << ellipsis + " - 30 days"
+                                            << "Renewal, Standard phone - 30 days";
+    QTest::newRow("long name") << "Renewal of the Standard plan for mobile games" << "" << ellipsis
+                               << "Renewal of the Standard plan for mobile games";
+    QTest::newRow("short name and duration") << "Renewal" << "30 day" << "Renewal - 30 day" << "";
+    // Where the duration alone fills the column, both are shortened.
+    QTest::newRow("very long duration") << "Renewal" << "30 days, then every month until it is cancelled" << ellipsis
+                                        << "Renewal - 30 days, then every month until it is cancelled";
+}
+
+// The order's lines as the user sees them with the program's look: a name
+// ends before the unit price beside it; the whole line is its tool tip.
+void TestPaymentDialogs::productNameGivesWayToThePrice()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, duration);
+    QFETCH(QString, shown);
+    QFETCH(QString, tip);
+    QVERIFY(loadStyle());
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    PaymentDetailInfo price = priceRecord();
+    price.payment[0] = {name, QStringLiteral("22.00"), QStringLiteral("1"), duration, QStringLiteral("22.00")};
+    NewPaymentDialog dialog(QStringLiteral("N1"), QStringLiteral("ali_pay"), QString(), price, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget *table = dialog.detailTable();
+    auto *label = qobject_cast<QLabel *>(table->cellWidget(0, 0));
+    QVERIFY(label);
+    if (shown.startsWith(QChar(0x2026)))
+        QVERIFY2(label->text().contains(shown), qPrintable(label->text()));
+    else
+        QCOMPARE(label->text(), shown);
+    QCOMPARE(label->toolTip(), tip);
+    // The name's text, laid out whole, ends before the price's begins.
+    const int nameEnds = TableTextStarts::valueEnd(table, 0, 0);
+    const int priceStarts = TableTextStarts::value(table, 0, 1) + table->columnViewportPosition(1);
+    QVERIFY(priceStarts >= table->columnViewportPosition(1));
+    QVERIFY2(nameEnds < priceStarts, qPrintable(QStringLiteral("\"%1\" ends at %2, the price begins at %3")
+                                                    .arg(label->text()).arg(nameEnds).arg(priceStarts)));
+    QVERIFY(label->geometry().right() < table->columnViewportPosition(1));
 }
 
 void TestPaymentDialogs::freeModeNeedsNoPicture()

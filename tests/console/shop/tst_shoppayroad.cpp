@@ -50,6 +50,9 @@ private slots:
     void completionRefreshesOnceAndTipsLargePurchases_data();
     void completionRefreshesOnceAndTipsLargePurchases();
     void pollingStopsWithoutOrderOrUser();
+    void orderOnItsWayShowsItsWait_data();
+    void orderOnItsWayShowsItsWait();
+    void orderWaitOnScreen();
     void slowServiceStillShowsTheOrder_data();
     void slowServiceStillShowsTheOrder();
     void onlyAnOrderThatNeverLeftWasNotPlaced();
@@ -97,6 +100,15 @@ struct RecordedView : ShopPayView
         lateShown = true;
     }
     void closeLateAnswer() override { lateShown = false; }
+    void showOrderWait() override
+    {
+        waiting = true;
+        ++waitsShown;
+    }
+    void closeOrderWait() override { waiting = false; }
+    // The wait of the order on its way: shown now, and how often it was.
+    bool waiting = false;
+    int waitsShown = 0;
     void showOrderFateUnknown(const QString &text) override { tips << QStringLiteral("unknown: ") + text; }
 };
 
@@ -450,6 +462,93 @@ void TestShopPayRoad::pollingStopsWithoutOrderOrUser()
     QVERIFY(f.server.waitForRequests(1, TestWaits::reply, QStringLiteral("/v3/payresult.php")));
     UserManager::getInstance()->username.clear();
     QTRY_VERIFY(!f.road.isPolling());
+}
+
+void TestShopPayRoad::orderOnItsWayShowsItsWait_data()
+{
+    QTest::addColumn<FakeHttpReply>("reply");
+    QTest::addColumn<bool>("free");
+    QTest::addColumn<QString>("tip");
+    const auto accepted = [](const QString &code) {
+        return FakeHttpReply::rawJson(json({{"rc", 0}, {"data", QJsonObject{{"code", code}, {"orderno", "W1"}}}}));
+    };
+    QTest::newRow("paid order") << accepted("http://127.0.0.1:1/qr.png") << false << QString();
+    QTest::newRow("free order") << accepted(QString()) << true << QString();
+    QTest::newRow("refused") << FakeHttpReply::rawJson(R"({"rc":-1})") << false << errorCodeText(-1);
+    QTest::newRow("connection closed") << FakeHttpReply::dropped() << false << kFateUnknown;
+    // No answer within the road's own time-out.
+    QTest::newRow("time-out") << FakeHttpReply() << false << kFateUnknown;
+}
+
+// A paid order shows that it is processed while its request is out, as a
+// free one does, and the wait ends with the answer, a failure or the
+// time-out, before anything else is shown.
+void TestShopPayRoad::orderOnItsWayShowsItsWait()
+{
+    QFETCH(FakeHttpReply, reply);
+    QFETCH(bool, free);
+    QFETCH(QString, tip);
+    const bool timesOut = QByteArray(QTest::currentDataTag()) == "time-out";
+    QSemaphore gate;
+    RoadFixture f;
+    // The server waits for its handlers when it goes.
+    const auto openGate = qScopeGuard([&gate] { gate.release(10); });
+    f.road.setPayTimings(TestWaits::batchDone, TestWaits::batchDone,
+                         timesOut ? 300 : ShopPayRoad::kPayTimeoutMs);
+    f.server.setHandler(QStringLiteral("/v3/pay.php"), [&gate, reply](const FakeHttpRequest &) {
+        gate.acquire();
+        return reply;
+    });
+    f.view.confirmFree = true;
+    QVERIFY(f.road.mayOrder(pricedAt(free ? "0.00" : "9.00", free)));
+    QVERIFY(!f.view.waiting);
+    f.road.sendPayOrder("action=buynew&sign=x");
+    QVERIFY(f.server.waitForRequests(1, TestWaits::reply, QStringLiteral("/v3/pay.php")));
+    QVERIFY(f.view.waiting);
+    QVERIFY(f.road.isBuyLocked());
+
+    if (!timesOut)
+        gate.release();
+    QTRY_VERIFY(!f.road.isBuyLocked());
+    QVERIFY(!f.view.waiting);
+    QCOMPARE(f.view.waitsShown, 1);
+    QCOMPARE(f.view.tips, tip.isEmpty() ? QStringList() : QStringList{tip});
+    QCOMPARE(f.view.opened.size(), tip.isEmpty() ? 1 : 0);
+}
+
+// On screen: the wait is the processing sheet, over the window while the
+// order is out and gone when its payment dialog opens.
+void TestShopPayRoad::orderWaitOnScreen()
+{
+    QSemaphore gate;
+    RoadFixture f;
+    const auto openGate = qScopeGuard([&gate] { gate.release(10); });
+    f.server.setHandler(QStringLiteral("/v3/pay.php"), [&gate](const FakeHttpRequest &) {
+        gate.acquire();
+        return FakeHttpReply::rawJson(
+            json({{"rc", 0}, {"data", QJsonObject{{"code", "http://127.0.0.1:1/qr.png"}, {"orderno", "W2"}}}}));
+    });
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    ShopPayDialogs dialogs(&window, &window);
+    ShopPayRoad road(&dialogs, {[] { return QStringLiteral("ali_pay"); }, {}, {}});
+    road.setPollInterval(TestWaits::batchDone);
+    QVERIFY(road.mayOrder(pricedAt("9.00")));
+    road.sendPayOrder("action=buynew&sign=x");
+    QPointer<QDialog> wait = dialogs.orderWait();
+    QVERIFY(qobject_cast<PaymentNoNeedDialog *>(wait));
+    QVERIFY(wait->isVisible());
+    QVERIFY(!wait->isModal());
+    QVERIFY(!dialogs.openDialog());
+    QVERIFY(f.server.waitForRequests(1, TestWaits::reply, QStringLiteral("/v3/pay.php")));
+
+    gate.release();
+    QTRY_VERIFY(dialogs.openDialog());
+    QVERIFY(qobject_cast<NewPaymentDialog *>(dialogs.openDialog()));
+    QTRY_VERIFY(wait.isNull());
+    QVERIFY(!dialogs.orderWait());
+    dialogs.openDialog()->reject();
 }
 
 void TestShopPayRoad::slowServiceStillShowsTheOrder_data()
