@@ -1918,7 +1918,7 @@ A terminal opened with “Open terminal” is set up already.</translation>
     </message>
     <message>
         <source>Lb_DeviceSyncing</source>
-        <translation>Leading synchronised operation</translation>
+        <translation>Leading sync</translation>
     </message>
     <message>
         <source>Lb_DeviceRunning</source>
