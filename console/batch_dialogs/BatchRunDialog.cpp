@@ -6,6 +6,7 @@
 #include "bus/MessageCenter.h"
 #include "config/DevodGlobals.h"
 #include "util/DisplayScale.h"
+#include "phone_channels/DeliveryTally.h"
 #include "phone_channels/PhoneCommandTexts.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_page/customHeaderView.h"
@@ -22,6 +23,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 const char kListService[] = "RECEIVE_APPLIST";
 const char kRunService[] = "RUN_APP_FINISHED";
@@ -31,6 +34,8 @@ const char kRunService[] = "RUN_APP_FINISHED";
 BatchRunDialog::BatchRunDialog(const QList<ItemInfo *> &phones, QWidget *parent)
     : RodeBaseDialog(parent, tr("Title_RunApp"), 1)
 {
+    // The sent tip leaves the list usable.
+    m_maskWithTip = false;
     m_phones = BatchAppRoad::copyPhones(phones);
     setFixedSize(scaledPixels(450), scaledPixels(500));
 
@@ -175,10 +180,16 @@ void BatchRunDialog::onbtnRunApp()
     m_pendingLaunches.clear();
     for (const auto &phone : m_phones)
         m_pendingLaunches.insert(phone->guestuuid, package);
+    m_launches = std::make_shared<DeliveryTally>(int(m_phones.size()));
+    const std::weak_ptr<DeliveryTally> launches = m_launches;
     const QByteArray command = PhoneCommandTexts::launchPackage(package).toUtf8();
     for (const auto &phone : m_phones) {
         const QString uuid = phone->guestuuid;
-        BatchAppRoad::send(BatchAppRoad::addressOf(*phone), command, [uuid](const QByteArray &) {
+        BatchAppRoad::send(BatchAppRoad::addressOf(*phone), command, [uuid, launches](const QByteArray &reply) {
+            const std::shared_ptr<DeliveryTally> tally = launches.lock();
+            if (!tally)
+                return;
+            tally->count(reply);
             BatchAppRoad::invokeService(kRunService, QVariant(QStringList { uuid }));
         });
     }
@@ -197,4 +208,15 @@ QVariant BatchRunDialog::runAppFinished(QVariant *value)
 void BatchRunDialog::onRunFinishedAppList(QString strUuid)
 {
     m_pendingLaunches.remove(strUuid);
+    if (!m_launches || !m_launches->complete())
+        return;
+    const std::shared_ptr<DeliveryTally> launches = std::exchange(m_launches, nullptr);
+    if (launches->failed() == 0) {
+        showTipAnimation(tr("Tips_RunAppSent", nullptr, launches->phones()));
+        return;
+    }
+    RodeMsgBox box(tr("Title_RunApp"), tr("Tips_RunAppNotSent").arg(launches->failed()).arg(launches->phones()),
+                   RodeMsgBox::Error, this);
+    box.addButton(tr("Btn_OK"), true);
+    box.exec();
 }

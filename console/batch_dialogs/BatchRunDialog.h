@@ -11,6 +11,7 @@
 #include <vector>
 
 class customHeaderView;
+class DeliveryTally;
 class ItemInfo;
 class QButtonGroup;
 class QLabel;
@@ -60,4 +61,7 @@ private:
     QWidget *m_loadingIndicator = nullptr;
     BatchAppRoad::PhoneCopies m_phones;
     QMap<QString, QString> m_pendingLaunches;
+    // The answers of the last launch; a newer launch, or the dialog's end,
+    // leaves the older one's answers uncounted.
+    std::shared_ptr<DeliveryTally> m_launches;
 };

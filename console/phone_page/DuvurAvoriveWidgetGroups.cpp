@@ -207,6 +207,11 @@ void DuvurAvoriveWidget::onDeleteGroup(GroupInfo *groupInfo)
         ModifyGuestService::getInstance()->addRequest(QStringLiteral("deletegroupname"), QString(),
                                                       QStringLiteral("groupid"), groupId, RemoteListRefresh::afterReply);
         m_modelGroups->removeOne(deleted);
+        // The grid follows the phones to the group that took them.
+        if (m_currentGroupId == groupId) {
+            setCurrentGroup(target->groupid);
+            target->highlighted = true;
+        }
         if (deleted->expanded)
             emit m_listView->sigExpandGroup(target);
         deleted->deleteLater();

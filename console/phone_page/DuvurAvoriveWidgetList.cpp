@@ -91,14 +91,15 @@ void DuvurAvoriveWidget::updateDate(QVariant *variant)
     const bool grouped = grouping();
     if (m_currentGroupId.isEmpty() || !model->findGroup(m_currentGroupId)) {
         if (const GroupInfo *defaultGroup = model->defaultGroup(); defaultGroup && grouped) {
+            // A group the loaded list no longer has is shown no more than none.
+            QString current = defaultGroup->groupid;
             for (const GroupInfo *group : qAsConst(*m_modelGroups)) {
                 if (group->highlighted) {
-                    setCurrentGroup(group->groupid);
+                    current = group->groupid;
                     break;
                 }
             }
-            if (m_currentGroupId.isEmpty())
-                setCurrentGroup(defaultGroup->groupid);
+            setCurrentGroup(current);
         }
     }
     const bool user = loggedIn();

@@ -156,14 +156,18 @@ TileLayout tileLayout(const TileInput &in)
     else
         t.progressBox = QRect(int(0.1 * W), int(0.4375 * P), progressBoxWidth(W, false), in.progressBoxHeight);
 
+    // A text wider than its button widens both: side by side each may take
+    // its half of the picture, one above the other the picture's width, a
+    // margin kept at the sides. The text is drawn in the button's width.
+    const int side = scaled(4, s);
     if (in.landscape) {
-        const int bw = int(0.28 * W);
+        const int bw = qMax(int(0.28 * W), qMin(in.openTextWidth, W / 2 - side));
         const int bh = int(0.5625 * P);
         const int y = (P - bh) / 2;
         t.directOpen = QRect(W / 2 - bw, y, bw, bh);
         t.syncOpen = QRect(W / 2, y, bw, bh);
     } else {
-        const int bw = int(0.5625 * W);
+        const int bw = qMax(int(0.5625 * W), qMin(in.openTextWidth, W - 2 * side));
         const int bh = int(0.28 * P);
         const int x = (W - bw) / 2;
         t.syncOpen = QRect(x, P / 2 - bh, bw, bh);

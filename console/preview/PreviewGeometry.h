@@ -79,6 +79,9 @@ struct TileInput
     // Pixels the renewal badge's word needs with its padding; the badge is
     // never narrower than its designed 30.
     int renewalTextWidth = 0;
+    // Pixels the wider of the two open buttons' texts needs with its padding:
+    // both buttons widen to it, up to the room the picture leaves them.
+    int openTextWidth = 0;
 };
 struct TileLayout
 {

@@ -351,6 +351,10 @@ void PreviewItem::layoutChildren()
     in.stateStackVisible = !m_stateStack->isHidden();
     m_renewalButton->ensurePolished();
     in.renewalTextWidth = m_renewalButton->fontMetrics().horizontalAdvance(m_renewalButton->text()) + scaled(8, gScale);
+    const QFontMetrics openMetrics(openButtonFont());
+    in.openTextWidth = qMax(openMetrics.horizontalAdvance(m_directOpen->text),
+                            openMetrics.horizontalAdvance(m_syncOpen->text))
+        + scaled(8, gScale);
     const PreviewGeometry::TileLayout t = PreviewGeometry::tileLayout(in);
 
     m_controlStack->setGeometry(t.controlStack);
@@ -973,14 +977,23 @@ void PreviewItem::paintOpenButton(QPainter &painter, VirtualButtonItem *button, 
     const int bh = y2 - y1 + 1;
     if (r.contains(mapFromGlobal(QCursor::pos())))
         painter.fillRect(r, themeColor("transparent_black_color"));
-    QFont font = painter.font();
-    font.setPixelSize(qMax(1, textPixelSize() - 2));
-    painter.setFont(font);
+    QFont font = openButtonFont();
     const int side = qMin(bw, bh) / 2;
     const QPixmap icon = QPixmap(adjusteResourcePath(iconPath))
                              .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     painter.drawPixmap(x1 + (bw - side) / 2, y1 + (bh - side) / 4, icon);
     const QRect textRect((x1 + x2) / 2 - (x2 - x1) / 2, int(0.3 * bh) + (y1 + y2) / 2 - (y2 - y1) / 2, r.width(),
                          r.height());
-    painter.drawText(textRect, Qt::AlignCenter, button->text);
+    // The layout widens the button to its text where the picture has room; on
+    // a smaller tile the words wrap and shrink until each fits the button.
+    font.setPixelSize(fittingPixelSize(font, button->text.split(QLatin1Char(' ')), textRect.width(), 7));
+    painter.setFont(font);
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, button->text);
+}
+
+QFont PreviewItem::openButtonFont() const
+{
+    QFont font = this->font();
+    font.setPixelSize(qMax(1, textPixelSize() - 2));
+    return font;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QFrame>
 #include <QMutex>
 #include <QString>
@@ -223,6 +224,8 @@ private:
     bool isLandscape() const { return sizeType % 2 == 1; }
     int pictureHeight() const { return height() - barHeight; }
     void paintOpenButton(QPainter &painter, VirtualButtonItem *button, const QString &icon);
+    // The painter's font at the open buttons' text size.
+    QFont openButtonFont() const;
     void paintPlayIcon(QPainter &painter);
     void connectMainWindow();
 

@@ -2,6 +2,7 @@
 
 #include "bus/MessageCenter.h"
 #include "phone_channels/CommandSending.h"
+#include "phone_channels/DeliveryTally.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PhoneManager.h"
 #include "scripts/ScriptCommands.h"
@@ -10,6 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
+
+#include <memory>
 
 namespace {
 
@@ -101,24 +104,34 @@ void InputRecord::postStatusCheck(const QString &uuid)
     MessageCenter::defaultCenter()->postModuleMessage("PREV_CHECK_SCRIPT_STATUS", &payload);
 }
 
-bool InputRecord::startPlay(const RecordData &data, int mode)
+bool InputRecord::startPlay(const RecordData &data, int mode, PlayDone done)
 {
     Q_UNUSED(mode)
     const QByteArray run = ScriptCommands::runScript(data);
     if (run.isEmpty())
         return false;
-    const QList<ItemInfo *> phones = emit sigGetSelectItems();
-    for (ItemInfo *item : phones) {
-        if (!item)
-            continue;
+    QList<ItemInfo *> phones = emit sigGetSelectItems();
+    phones.removeAll(nullptr);
+    // What the user is told waits for the run command's answer on every phone.
+    auto runs = std::make_shared<DeliveryTally>(phones.size());
+    const auto answered = [runs, done](const QByteArray &reply) {
+        if (runs->count(reply) && done)
+            done(*runs);
+    };
+    for (ItemInfo *item : qAsConst(phones)) {
         const Target target = targetOf(item);
         m_retryCounts.insert(target.uuid, 0);
-        send(target, ScriptCommands::stopScript(), [this, target, run](const QByteArray &) {
-            queryBeforeRun(target, [this, target, run] {
-                send(target, run, [uuid = target.uuid](const QByteArray &) { postStatusCheck(uuid); });
+        send(target, ScriptCommands::stopScript(), [this, target, run, answered](const QByteArray &) {
+            queryBeforeRun(target, [this, target, run, answered] {
+                send(target, run, [uuid = target.uuid, answered](const QByteArray &reply) {
+                    postStatusCheck(uuid);
+                    answered(reply);
+                });
             });
         });
     }
+    if (phones.isEmpty() && done)
+        done(*runs);
     return true;
 }
 

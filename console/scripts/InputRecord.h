@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class DeliveryTally;
 class ItemInfo;
 
 // Plays and stops library scripts on the selected phones: the phones play
@@ -45,9 +46,13 @@ public:
     explicit InputRecord(QObject *parent = nullptr);
     static InputRecord *getInstance();
 
+    // Told, on this object's thread, how the run commands of one start fared
+    // once every phone has answered its own (at once when none is selected).
+    using PlayDone = std::function<void(const DeliveryTally &runs)>;
+
     // Starts the script on every selected phone; false (nothing sent) when
     // its name cannot go into a command. mode is the window's and unused.
-    bool startPlay(const RecordData &data, int mode);
+    bool startPlay(const RecordData &data, int mode, PlayDone done = nullptr);
     // An empty name stops whatever runs; a name only where it is the one running.
     void stopPlay(QString name);
     // Calls run once the phone runs no script, or after its busy answers ran out.

@@ -1,6 +1,7 @@
 #include "scripts/InputRecordDialog.h"
 
 #include "bus/MessageCenter.h"
+#include "phone_channels/DeliveryTally.h"
 #include "phone_model/ItemInfo.h"
 #include "phone_model/PackageInfo.h"
 #include "phone_model/PhoneManager.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,6 +64,8 @@ InputRecordDialog::InputRecordDialog(QWidget *parent)
     , m_messageShower(execMessage)
 {
     setObjectName(QStringLiteral("ScriptManagerDialog"));
+    // The sent tip leaves the list usable.
+    m_maskWithTip = false;
     buildWindow();
     m_import = new ScriptImport(this);
     connect(m_import, &ScriptImport::finished, this, &InputRecordDialog::onImportFinished);
@@ -186,7 +190,25 @@ void InputRecordDialog::onPlayStopClicked()
 
 void InputRecordDialog::onPlayRepeatClicked(RecordData &data)
 {
-    InputRecord::getInstance()->startPlay(data, 5);
+    const QPointer<InputRecordDialog> self(this);
+    InputRecord::getInstance()->startPlay(data, 5, [self](const DeliveryTally &runs) {
+        if (self)
+            self->showPlayOutcome(runs);
+    });
+}
+
+void InputRecordDialog::showPlayOutcome(const DeliveryTally &runs)
+{
+    if (runs.phones() == 0) {
+        showMessage(QString(), tr("Tips_ScriptNoPhoneSelected"), RodeMsgBox::Information);
+        return;
+    }
+    if (runs.failed() > 0) {
+        showMessage(tr("Title_Error"), tr("Tips_ScriptNotSent").arg(runs.failed()).arg(runs.phones()),
+                    RodeMsgBox::Error);
+        return;
+    }
+    showTipAnimation(tr("Tips_ScriptSent", nullptr, runs.phones()));
 }
 
 void InputRecordDialog::onRemoveItem(RecordData data)

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class DeliveryTally;
 class InputRecordListView;
 class ItemInfo;
 class QPushButton;
@@ -72,6 +73,9 @@ protected:
 private:
     void buildWindow();
     void onImportFinished();
+    // How a play went: a tip when it reached every phone, a box when it
+    // missed one or there was none to play on.
+    void showPlayOutcome(const DeliveryTally &runs);
     bool showMessage(const QString &title, const QString &text, int type, bool withCancel = false);
 
     InputRecordListView *m_scriptList = nullptr;

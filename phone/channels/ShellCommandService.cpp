@@ -56,6 +56,11 @@ ShellCommandService::ShellCommandService(const char *logName, SocketType kind)
 {
 }
 
+bool ShellCommandService::isDeliveryFailure(const QByteArray &reply)
+{
+    return reply == kIncomplete || reply == kNotStarted;
+}
+
 bool ShellCommandService::enqueue(const char *command, CommandReplyHandler handler)
 {
     const size_t length = command ? std::strlen(command) : 0;

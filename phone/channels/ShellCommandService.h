@@ -23,6 +23,10 @@ public:
     static const char kIncomplete[];
     static const char kNotStarted[];
 
+    // Whether a handler's bytes are one of the failure texts above rather
+    // than the phone's answer.
+    static bool isDeliveryFailure(const QByteArray &reply);
+
     // False, and nothing queued, when 999 wait or the command is too long.
     bool enqueue(const char *command, CommandReplyHandler handler);
     void stopService() override;

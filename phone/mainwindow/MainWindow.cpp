@@ -418,7 +418,8 @@ bool MainWindow::sendMultiTouchEvent(const MultiTouchEvent &event)
                 return false;
         }
     }
-    // A lifted finger's position means nothing to the phone: it stays as mapped.
+    // A lifted finger carries the placeholder, which the mapping leaves alone;
+    // pressed and moved fingers are held on the phone's screen.
     sendVInput(buildMulti2Line(event,
                                [&mapping, release](const QPoint &p) {
                                    return release ? mapping.mapToPhone(p) : mapping.mapTouchToPhone(p);

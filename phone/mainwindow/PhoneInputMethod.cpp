@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 bool phoneImeOurs = true;
 
 namespace {
@@ -97,10 +99,34 @@ void PhoneInputMethod::sendText(const char *utf8, bool mirror)
         pasteViaPhoneClipboard(utf8, mirror);
 }
 
-void PhoneInputMethod::pasteViaPhoneClipboard(const char *utf8, bool mirror)
+namespace {
+// A command's reply handler that tells done, on the window's thread, whether
+// the command reached the phone; then runs after, on the command's thread.
+CommandReplyHandler reportClipboardDelivery(QPointer<PhoneInputMethod> guard, PhoneInputMethod::SendDone done,
+                                            std::function<void()> after)
 {
-    sendClipboardToGuest(
-        utf8, [mirror](const QByteArray &) { sendPasteKeys(mirror); }, mirror);
+    return [guard, done, after](const QByteArray &reply) {
+        if (after)
+            after();
+        if (!done)
+            return;
+        const bool delivered = !ShellCommandService::isDeliveryFailure(reply);
+        onWindowThread(guard, [done, delivered](PhoneInputMethod *) { done(delivered); });
+    };
+}
+} // namespace
+
+void PhoneInputMethod::pasteViaPhoneClipboard(const char *utf8, bool mirror, SendDone done)
+{
+    const auto paste = [mirror] { sendPasteKeys(mirror); };
+    if (!sendClipboardToGuest(utf8, reportClipboardDelivery(this, done, paste), mirror) && done)
+        done(false);
+}
+
+void PhoneInputMethod::sendClipboardText(const QString &text, SendDone done)
+{
+    if (!sendClipboardToGuest(text.toUtf8().constData(), reportClipboardDelivery(this, done, nullptr), true) && done)
+        done(false);
 }
 
 void PhoneInputMethod::setClipboard()
@@ -111,20 +137,39 @@ void PhoneInputMethod::setClipboard()
     sendClipboardToGuest(text.toUtf8().constData(), nullptr, true);
 }
 
-void PhoneInputMethod::sendCustomClipboard(const QList<QStringList> &entries)
+void PhoneInputMethod::sendCustomClipboard(const QList<QStringList> &entries, SendDone done)
 {
+    // The outcome waits for the own phone's answers; the ring's writes are
+    // known at once.
+    struct Outcome
+    {
+        int waiting = 1;
+        bool delivered = true;
+        SendDone done;
+        void settle(bool ok)
+        {
+            delivered = delivered && ok;
+            if (--waiting == 0 && done)
+                done(delivered);
+        }
+    };
+    auto outcome = std::make_shared<Outcome>();
+    outcome->done = std::move(done);
     const QString own = getVmUuid();
     for (const QStringList &entry : entries) {
         if (entry.size() < 3)
             continue;
         const QString &uuid = entry.first();
         const QString &text = entry.last();
-        if (uuid == own)
-            pasteViaPhoneClipboard(text.toUtf8().constData(), false);
-        else
-            SynchronizerManager::getInstance()->send(SynchronizerManager::ClipboardSingle,
-                                                     (uuid + QStringLiteral("#$$#") + text).toUtf8());
+        if (uuid == own) {
+            ++outcome->waiting;
+            pasteViaPhoneClipboard(text.toUtf8().constData(), false, [outcome](bool ok) { outcome->settle(ok); });
+        } else if (!SynchronizerManager::getInstance()->send(SynchronizerManager::ClipboardSingle,
+                                                              (uuid + QStringLiteral("#$$#") + text).toUtf8())) {
+            outcome->delivered = false;
+        }
     }
+    outcome->settle(true);
 }
 
 void PhoneInputMethod::inputMethodEvent(QInputMethodEvent *event)

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class MainWindow;
 class QInputMethodEvent;
 
@@ -30,10 +32,18 @@ public:
     void handleInputMethodShown();
     void updateDesktopIme();
     void handlePhoneClipboard();
+    // Told on the GUI thread whether a text the clipboard dialog sent reached
+    // every phone it was for: this phone answered its command, the others'
+    // lines went into the synchronisation ring.
+    using SendDone = std::function<void(bool delivered)>;
+
     void sendText(const char *utf8, bool mirror);
-    void pasteViaPhoneClipboard(const char *utf8, bool mirror);
+    void pasteViaPhoneClipboard(const char *utf8, bool mirror, SendDone done = nullptr);
     void setClipboard();
-    void sendCustomClipboard(const QList<QStringList> &entries);
+    // The dialog's text for this phone's clipboard, mirrored to the
+    // synchronised phones.
+    void sendClipboardText(const QString &text, SendDone done);
+    void sendCustomClipboard(const QList<QStringList> &entries, SendDone done = nullptr);
     void inputMethodEvent(QInputMethodEvent *event);
     void enableMarketThenQuery();
     void queryPhoneInputMethod();

@@ -4,6 +4,15 @@
 
 QPoint PhoneScreenMapping::mapToPhone(QPoint position) const
 {
+    // A placeholder turned into phone space would read as a place off the
+    // screen wherever the picture does not start at the corner at full size.
+    if (position == placeholder())
+        return position;
+    return convert(position);
+}
+
+QPoint PhoneScreenMapping::convert(QPoint position) const
+{
     // A record without a size or scale yet would divide by zero.
     if (scale <= 0 || phoneWidth <= 0 || phoneHeight <= 0)
         return position;
@@ -36,7 +45,8 @@ QPoint PhoneScreenMapping::mapToPhone(QPoint position) const
 
 QPoint PhoneScreenMapping::mapTouchToPhone(QPoint position) const
 {
-    const QPoint p = mapToPhone(position);
+    // A drag that ends at (-1, -1) is a real place beside the picture.
+    const QPoint p = convert(position);
     return QPoint(qBound(0, p.x(), kPhoneSpaceWidth - 1), qBound(0, p.y(), kPhoneSpaceHeight - 1));
 }
 

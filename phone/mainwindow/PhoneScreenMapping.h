@@ -19,6 +19,10 @@ struct PhoneScreenMapping
     int phoneWidth = 720;
     int phoneHeight = 1280;
 
+    // A lifted finger's position (-1, -1) is no position: it stays as it is.
+    static constexpr QPoint placeholder() { return QPoint(-1, -1); }
+
+    // The placeholder passes unchanged, whatever the picture's place and turn.
     QPoint mapToPhone(QPoint position) const;
     // The same for a finger that presses or moves: held on the phone's screen
     // (0..719, 0..1279), so a drag that leaves the picture stays at its edge.
@@ -26,4 +30,7 @@ struct PhoneScreenMapping
     // Release points always pass; the picture's right and bottom edges are
     // inside.
     bool isInsideScreen(int x, int y, bool release) const;
+
+private:
+    QPoint convert(QPoint position) const;
 };

@@ -5,12 +5,12 @@
 
 #include "mainwindow/MainWindow.h"
 
-#include "channels/GuestCommands.h"
 #include "common/UsageReport.h"
 #include "config/ConfigKeys.h"
 #include "config/DevodGlobals.h"
 #include "config/RodeConfig.h"
 #include "config/VMInfo.h"
+#include "mainwindow/PhoneInputMethod.h"
 #include "mainwindow/ToolbarButtons.h"
 #include "mainwindow/ToolbarItems.h"
 #include "mainwindow/ToolbarStyle.h"
@@ -25,6 +25,7 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QToolBar>
@@ -327,10 +328,17 @@ void WindowToolbar::clickClipboard()
         return;
     }
     m_clipboardDialog = new ClipboardDialog(m_window);
-    connect(m_clipboardDialog, &ClipboardDialog::sig_sendNormalClipboard, this,
-            [](const QString &text) { sendClipboardToGuest(text.toUtf8().constData(), nullptr, true); });
-    connect(m_clipboardDialog, &ClipboardDialog::sig_sendCustomClipboard, m_window->inputMethod(),
-            &PhoneInputMethod::sendCustomClipboard);
+    // The outcome may come after the dialog was closed with the window.
+    const QPointer<ClipboardDialog> dialog(m_clipboardDialog);
+    const PhoneInputMethod::SendDone tell = [dialog](bool delivered) {
+        if (dialog)
+            dialog->showSendOutcome(delivered);
+    };
+    PhoneInputMethod *input = m_window->inputMethod();
+    connect(m_clipboardDialog, &ClipboardDialog::sig_sendNormalClipboard, input,
+            [input, tell](const QString &text) { input->sendClipboardText(text, tell); });
+    connect(m_clipboardDialog, &ClipboardDialog::sig_sendCustomClipboard, input,
+            [input, tell](const QList<QStringList> &rows) { input->sendCustomClipboard(rows, tell); });
     m_clipboardDialog->show();
 }
 

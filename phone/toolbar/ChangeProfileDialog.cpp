@@ -253,11 +253,6 @@ QList<QVariantMap> ChangeProfileDialog::readDeviceModels(const QByteArray &body,
     return models;
 }
 
-bool ChangeProfileDialog::isChannelFailure(const QByteArray &reply)
-{
-    return reply == ShellCommandService::kIncomplete || reply == ShellCommandService::kNotStarted;
-}
-
 void ChangeProfileDialog::requestDeviceModels()
 {
     QVariantMap customize{{QStringLiteral("displayname"), kCustomize},
@@ -462,7 +457,7 @@ void ChangeProfileDialog::sendChange(const QByteArray &command)
     const bool queued = sendHostCmd(
         command.constData(),
         [self](const QByteArray &reply) {
-            const bool failed = isChannelFailure(reply);
+            const bool failed = ShellCommandService::isDeliveryFailure(reply);
             onGuiThread([self, failed] {
                 if (failed) {
                     // Nothing changed on the phone: it must not restart.

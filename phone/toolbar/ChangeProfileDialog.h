@@ -33,8 +33,6 @@ public:
     // texts; those the phone's services plug-in does not support left out while the
     // phone's plug-in is on. Empty for a failed or malformed answer.
     static QList<QVariantMap> readDeviceModels(const QByteArray &body, bool gmsPluginOn);
-    // True for the texts the host-command channel hands over instead of a reply.
-    static bool isChannelFailure(const QByteArray &reply);
 
     QLabel *headLabel(int which) const { return m_headLabels[which]; }
     QRadioButton *randomRadio() const { return m_randomRadio; }

@@ -11,6 +11,7 @@
 #include "widgets/AutoHideScrollArea.h"
 #include "widgets/CustomizeToolTip.h"
 #include "widgets/RodeLabel.h"
+#include "widgets/RodeMsgBox.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -37,6 +38,8 @@ ClipboardDialog::ClipboardDialog(QWidget *parent)
 {
     const double s = gScale;
     setObjectName(QStringLiteral("ClipboardDialog"));
+    // The sent tip leaves the dialog usable.
+    m_maskWithTip = false;
     setFrameTitle(tr("Title_Clipboard"));
     setWindowTitle(tr("Title_Clipboard"));
 
@@ -274,6 +277,17 @@ void ClipboardDialog::onbtnClickClearHistory()
             dropEntry(row);
     }
     showListOrEmpty();
+}
+
+void ClipboardDialog::showSendOutcome(bool delivered)
+{
+    if (delivered) {
+        showTipAnimation(tr("Tips_ClipboardSent"));
+        return;
+    }
+    RodeMsgBox box(tr("Tips_ClipboardNotSent"), RodeMsgBox::Error, this);
+    box.addButton(tr("Btn_OK"), true);
+    box.exec();
 }
 
 void ClipboardDialog::onbtnClickSendClipboard()

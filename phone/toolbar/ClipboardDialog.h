@@ -47,6 +47,9 @@ public:
     void loadHistory();
     bool addRecord(ClipboardInfo &info);
     bool removeRecord(const QString &id);
+    // What became of the last text sent: a tip that it was sent, or a box
+    // that it was not.
+    void showSendOutcome(bool delivered);
 
 signals:
     void sig_sendNormalClipboard(QString strText);

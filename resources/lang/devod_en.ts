@@ -1937,7 +1937,7 @@ A terminal opened with “Open terminal” is set up already.</translation>
     </message>
     <message>
         <source>Lb_DeviceSyncing</source>
-        <translation>Leading synchronised operation</translation>
+        <translation>Leading sync</translation>
     </message>
     <message>
         <source>Lb_DeviceRunning</source>
@@ -3171,6 +3171,18 @@ BrandB::Model2::Build.7</translation>
         <source>Tips_AdvancedClipboard</source>
         <translation>While synchronised operation is on, type one line per phone: each phone gets the line beside its name.</translation>
     </message>
+    <message>
+        <source>Tips_ClipboardSent</source>
+        <translation>The text was sent.</translation>
+    </message>
+    <message>
+        <source>Tips_ClipboardNotSent</source>
+        <translation>The text could not be sent to the phone. Check the connection and try again.</translation>
+    </message>
+    <message>
+        <source>Btn_OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>CustomTextEdit</name>
@@ -3433,6 +3445,17 @@ BrandB::Model2::Build.7</translation>
     <message>
         <source>Btn_Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message numerus="yes">
+        <source>Tips_RunAppSent</source>
+        <translation>
+            <numerusform>The app start was sent to %n phone.</numerusform>
+            <numerusform>The app start was sent to %n phones.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Tips_RunAppNotSent</source>
+        <translation>The app start could not be sent to %1 of %2 phones. Check that they are running and try again.</translation>
     </message>
 </context>
 <context>
@@ -5510,6 +5533,21 @@ BrandB::Model2::Build.7</translation>
     <message>
         <source>Tips_SomeDeviceNotSupportThisFunction</source>
         <translation>Some selected phones cannot run scripts. Send the script to all selected phones anyway?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Tips_ScriptSent</source>
+        <translation>
+            <numerusform>The script was sent to %n phone.</numerusform>
+            <numerusform>The script was sent to %n phones.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Tips_ScriptNotSent</source>
+        <translation>The script could not be sent to %1 of %2 phones. Check that they are running and try again.</translation>
+    </message>
+    <message>
+        <source>Tips_ScriptNoPhoneSelected</source>
+        <translation>Select the phones to play the script on first.</translation>
     </message>
 </context>
 <context>

@@ -28,7 +28,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QAbstractButton>
 #include <QtTest>
 
@@ -135,6 +137,8 @@ private slots:
     void uninstallMergesListsAndAsksForTheTick();
     void stopSendsForceStop();
     void runLaunchesTheFirstArrivedPackage();
+    void runSaysWhetherTheStartWasSent_data();
+    void runSaysWhetherTheStartWasSent();
     void resultsAfterTheDialogIsGoneReachNothing();
     void closingWhileRunningAsksAndUploadShowsTheFiles();
 
@@ -340,6 +344,51 @@ void TestBatchAppDialogs::runLaunchesTheFirstArrivedPackage()
     // The silent phone stays pending.
     QTest::qWait(200);
     QCOMPARE(dialog.pendingLaunches().keys(), QStringList { "p2" });
+}
+
+void TestBatchAppDialogs::runSaysWhetherTheStartWasSent_data()
+{
+    QTest::addColumn<bool>("secondReached");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("both phones took it") << true << "The app start was sent to 2 phones." << "";
+    QTest::newRow("one phone never got it")
+        << false << ""
+        << "The app start could not be sent to 1 of 2 phones. Check that they are running and try again.";
+}
+
+void TestBatchAppDialogs::runSaysWhetherTheStartWasSent()
+{
+    QFETCH(bool, secondReached);
+    QFETCH(QString, tip);
+    QFETCH(QString, box);
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto restore = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    const auto answer = [](const QByteArray &line) { return packageAnswer("package:com.a.one###One###1###0\n", line); };
+    auto p1 = makePhone("p1", answer);
+    auto p2 = secondReached ? makePhone("p2", answer) : refusingPhone("p2");
+    BatchRunDialog dialog({ p1->item.get(), p2->item.get() }, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.packageList()->count(), 1, TestWaits::reply);
+    auto *tipLabel = dialog.findChild<QLabel *>(QStringLiteral("loginwindow_logintip"));
+    QVERIFY(tipLabel);
+
+    // The confirmation, then the error when there is one.
+    MessageBoxAnswerer boxes({ MessageBoxAnswerer::press("OK"), MessageBoxAnswerer::press("OK") });
+    dialog.onbtnRunApp();
+    QCOMPARE(boxes.answered(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.pendingLaunches().isEmpty(), TestWaits::reply);
+    if (!tip.isEmpty()) {
+        QTRY_COMPARE(tipLabel->text(), tip);
+        QCOMPARE(boxes.answered(), 1);
+        return;
+    }
+    QTRY_COMPARE(boxes.answered(), 2);
+    QVERIFY2(boxes.texts(1).contains(box), qPrintable(boxes.texts(1).join('|')));
+    QVERIFY(tipLabel->text().isEmpty());
 }
 
 void TestBatchAppDialogs::resultsAfterTheDialogIsGoneReachNothing()

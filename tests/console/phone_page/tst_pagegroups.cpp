@@ -153,6 +153,9 @@ private slots:
     void renameGroup();
     void deleteGroupMovesPhonesToTheDefaultGroup();
     void deleteGroupRefusedOrCancelled();
+    void deletingTheShownGroupShowsTheDefaultGroup_data();
+    void deletingTheShownGroupShowsTheDefaultGroup();
+    void aGroupGoneFromTheListShowsTheDefaultGroup();
     void groupMenuMovesSelectedPhones();
     void groupMenuEnabledRules();
     void phoneNames();
@@ -443,6 +446,72 @@ void TestPageGroups::deleteGroupRefusedOrCancelled()
     QCOMPARE(model->findGroup("3")->phones.size(), 2);
     QVERIFY(drainGuestQueue());
     QVERIFY(withAction(*m_server, "deletegroupname").isEmpty());
+}
+
+namespace {
+// The phones the preview grid shows, sorted, without its add-phone record.
+QStringList gridPhones(DuvurAvoriveWidget *page)
+{
+    QStringList shown;
+    for (const ItemInfo *phone : page->previewWidget()->deviceList()) {
+        if (!phone->guestuuid.isEmpty())
+            shown << phone->guestuuid;
+    }
+    shown.sort();
+    return shown;
+}
+} // namespace
+
+void TestPageGroups::deletingTheShownGroupShowsTheDefaultGroup_data()
+{
+    QTest::addColumn<bool>("openWhenDeleted");
+    QTest::newRow("open in the list") << true;
+    QTest::newRow("closed in the list") << false;
+}
+
+void TestPageGroups::deletingTheShownGroupShowsTheDefaultGroup()
+{
+    QFETCH(bool, openWhenDeleted);
+    for (GroupInfo *g : PhoneManager::getInstance()->groupList())
+        g->expanded = false;
+    DuvurAvoriveWidget *page = makePage();
+    QVERIFY(page);
+    // A click on beta's header shows its phones in the grid; a second one
+    // closes it in the list and keeps the grid on it.
+    emit page->listView()->sigExpandGroup(const_cast<GroupInfo *>(shownGroup(page, "3")));
+    if (!openWhenDeleted)
+        emit page->listView()->sigExpandGroup(const_cast<GroupInfo *>(shownGroup(page, "3")));
+    QCOMPARE(page->currentGroupId(), QStringLiteral("3"));
+    QCOMPARE(gridPhones(page), (QStringList { "b1", "b2" }));
+
+    MessageBoxAnswerer boxes({ MessageBoxAnswerer::press("Btn_OK") });
+    emit page->listView()->sigDeleteGroup(const_cast<GroupInfo *>(shownGroup(page, "3")));
+    QCOMPARE(boxes.answered(), 1);
+    // The grid follows the phones to the default group, which the list marks.
+    QCOMPARE(page->currentGroupId(), QStringLiteral("1"));
+    QCOMPARE(gridPhones(page), (QStringList { "b1", "b2", "d1" }));
+    QVERIFY(page->previewWidget()->emptyPage()->isHidden());
+    QVERIFY(shownGroup(page, "1")->highlighted);
+    QCOMPARE(RodeConfig::getInstance()->getRodeConfig(QLatin1String(ConfigKeys::kCurrentGroupGroup), "alice").toString(),
+             QStringLiteral("1"));
+}
+
+void TestPageGroups::aGroupGoneFromTheListShowsTheDefaultGroup()
+{
+    DuvurAvoriveWidget *page = makePage();
+    QVERIFY(page);
+    emit page->listView()->sigExpandGroup(const_cast<GroupInfo *>(shownGroup(page, "5")));
+    emit page->listView()->sigExpandGroup(const_cast<GroupInfo *>(shownGroup(page, "5")));
+    QCOMPARE(page->currentGroupId(), QStringLiteral("5"));
+    // Deleted elsewhere: the next list from the service no longer has it.
+    const QJsonArray groups {
+        groupsGroup("1", "Default", true, { groupsPhone("d1", "desk") }),
+        groupsGroup("3", "beta", false, { groupsPhone("b1", "box"), groupsPhone("b2", "car") }),
+    };
+    PhoneManager::getInstance()->onReloadConfig(QString::fromUtf8(QJsonDocument(groups).toJson()), true);
+    page->updateDate();
+    QCOMPARE(page->currentGroupId(), QStringLiteral("1"));
+    QCOMPARE(gridPhones(page), (QStringList { "d1" }));
 }
 
 namespace {

@@ -186,6 +186,27 @@ void TestPreviewGeometry::openButtonsByOrientation()
     QCOMPARE(t.directOpen, QRect(128 - 71, (144 - 81) / 2, 71, 81));
     QCOMPARE(t.syncOpen, QRect(128, (144 - 81) / 2, 71, 81));
     QCOMPARE(t.progressBox.topLeft(), QPoint(69, 57));
+
+    // A wider text widens both buttons around the same middle, at most to
+    // half the picture each, 4 pixels kept at the sides.
+    in.openTextWidth = 80;
+    t = tileLayout(in);
+    QCOMPARE(t.directOpen, QRect(128 - 80, (144 - 81) / 2, 80, 81));
+    QCOMPARE(t.syncOpen, QRect(128, (144 - 81) / 2, 80, 81));
+    in.openTextWidth = 300;
+    QCOMPARE(tileLayout(in).syncOpen.width(), 124);
+    in.landscape = false;
+    in.width = 144;
+    in.height = 292;
+    in.openTextWidth = 95;
+    t = tileLayout(in);
+    QCOMPARE(t.syncOpen, QRect(24, 128 - 71, 95, 71));
+    QCOMPARE(t.directOpen, QRect(24, 128, 95, 71));
+    in.openTextWidth = 300;
+    QCOMPARE(tileLayout(in).syncOpen, QRect(4, 128 - 71, 136, 71));
+    // A narrower text keeps the designed width.
+    in.openTextWidth = 40;
+    QCOMPARE(tileLayout(in).syncOpen, QRect(31, 128 - 71, 81, 71));
 }
 
 void TestPreviewGeometry::childPlacementOfNarrowAndWideTiles()

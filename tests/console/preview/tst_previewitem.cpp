@@ -1,13 +1,16 @@
 #include "preview/PreviewItem.h"
 
+#include "FakePhoneWindow.h"
 #include "PreviewFixture.h"
 #include "TempAppFolder.h"
 #include "ThreadCheckRecorder.h"
 #include "WidgetTestEnv.h"
 #include "bus/MessageCenter.h"
+#include "channels/SharedCyclicInputSyncBuffer.h"
 #include "preview/RevolvingLanternLabel.h"
 #include "preview/VirtualButtonItem.h"
 #include "shell/ConsoleGlobals.h"
+#include "widgets/AppStyle.h"
 #include "widgets/RodeLabel.h"
 #include "windowlink/ClientManager.h"
 #include "windowlink/SynchronizerManager.h"
@@ -15,6 +18,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QScopeGuard>
@@ -54,6 +58,7 @@ private slots:
     void expiredPhoneOffersOnlyTheRenewalText();
     void picturePaintedRotatedOnlyWhenWide();
     void longNamesEndInAnEllipsisBesideTheCheck();
+    void syncLabelsReadWhole();
 
 private:
     std::unique_ptr<PreviewItem> boundTile(const QString &uuid, QSize size = QSize(144, 292));
@@ -544,6 +549,133 @@ void TestPreviewItem::longNamesEndInAnEllipsisBesideTheCheck()
             QVERIFY2(box->text() == name || box->text().endsWith(QChar(0x2026)), qPrintable(where));
         }
     }
+}
+
+namespace {
+// The columns from the leftmost to the rightmost light pixel within the area
+// of a picture: how wide the white text drawn there shows.
+int tileInkWidth(const QImage &image, const QRect &area)
+{
+    int left = area.right() + 1;
+    int right = area.left() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) > 160) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    return right < left ? 0 : right - left + 1;
+}
+
+// The same for the whole text alone, drawn white in the font.
+int tileTextInkWidth(const QFont &font, const QString &text)
+{
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 20, metrics.height() + 4, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.end();
+    return tileInkWidth(image, image.rect());
+}
+} // namespace
+
+void TestPreviewItem::syncLabelsReadWhole()
+{
+    // The English texts in the theme's style, as the console shows them.
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QVERIFY(applyStyleSheetFile(styleSheetPath(1)));
+    const auto restore = qScopeGuard([&english] {
+        qApp->setStyleSheet(QString());
+        QCoreApplication::removeTranslator(&english);
+    });
+
+    // The open buttons over a selected phone's picture in sync mode, on a
+    // normal tile upright and turned.
+    struct Shape
+    {
+        QSize size;
+        int sizeType;
+    };
+    for (const Shape &shape : {Shape{QSize(144, 292), 0}, Shape{QSize(256, 180), 1}}) {
+        m_phones.at(0)->setSelected(true, false);
+        auto tile = boundTile(uuidOf(1), shape.size);
+        tile->setSizeType(shape.sizeType);
+        tile->setSyncMode(true);
+        tile->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tile.get()));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(tile.get(), &enter);
+        move(tile.get(), QPoint(tile->width() / 2 + 1, 10));
+        QVERIFY(tile->syncOpenButton()->shown);
+        QFont font = tile->font();
+        font.setPixelSize(tile->textPixelSize() - 2);
+        const QImage shot = tile->grab().toImage();
+        for (const VirtualButtonItem *button : {tile->syncOpenButton(), tile->directOpenButton()}) {
+            const QString where = QStringLiteral("\"%1\" on %2 x %3")
+                                      .arg(button->text)
+                                      .arg(shape.size.width())
+                                      .arg(shape.size.height());
+            QVERIFY2(button->text == QLatin1String("Open") || button->text == QLatin1String("Open as leader"),
+                     qPrintable(where));
+            const QRect r = button->rect;
+            QVERIFY2(QFontMetrics(font).horizontalAdvance(button->text) <= r.width(), qPrintable(where));
+            QVERIFY2(QRect(0, 0, tile->width(), tile->height()).contains(r), qPrintable(where));
+            // Drawn: the row of the text below the icon shows every letter.
+            const int middle = r.top() + int(0.3 * r.height()) + r.height() / 2;
+            const QRect row(r.left(), middle - 9, r.width(), 18);
+            QVERIFY2(qAbs(tileInkWidth(shot, row) - tileTextInkWidth(font, button->text)) <= 2, qPrintable(where));
+        }
+        m_phones.at(0)->setSelected(false, false);
+    }
+
+    // The band over the picture of the phone whose window leads.
+    static int round = 0;
+    const QString suffix = QStringLiteral("pi%1x%2").arg(QCoreApplication::applicationPid()).arg(++round);
+    const QString leader = QStringLiteral("lead%1x%2").arg(QCoreApplication::applicationPid()).arg(round);
+    const QJsonArray phones{QJsonObject{{"guestuuid", leader}, {"ip", "10.0.0.1"}, {"port", "5000"},
+                                        {"nametag", "Leader"}, {"currenttime", "1700000000"},
+                                        {"endtime", "1800000000"}}};
+    PhoneManager::getInstance()->onReloadConfig(
+        QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{
+                                            {"groupid", "1"}, {"groupname", "One"}, {"isdefault", "1"}, {"list", phones}}})
+                              .toJson()),
+        true);
+    ClientManager *windows = ClientManager::getInstance();
+    QVERIFY(windows->startServers(suffix));
+    FakePhoneWindow window(suffix, leader);
+    QVERIFY(window.isConnected());
+    window.sendRequest(QStringLiteral("getinitparam##%1##%2").arg(leader).arg(QCoreApplication::applicationPid()));
+    QTRY_VERIFY_WITH_TIMEOUT(windows->isClientConnected(leader), TestWaits::reply);
+    SharedCyclicInputSyncBuffer ring;
+    QVERIFY(ring.open(leader));
+    QVERIFY(ring.startSync(leader));
+    SynchronizerManager::getInstance()->startLeader(leader);
+    const auto stopLeading = qScopeGuard([leader] { SynchronizerManager::getInstance()->stopLeader(leader); });
+    QCOMPARE(SynchronizerManager::getInstance()->leaderUuids(), QStringList{leader});
+
+    auto tile = boundTile(leader);
+    tile->setSyncMode(true);
+    tile->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tile.get()));
+    tile->refreshRunningState();
+    QVERIFY(tile->stateStack()->isVisible());
+    RevolvingLanternLabel *band = tile->syncingLabel();
+    QCOMPARE(tile->stateStack()->currentWidget(), band);
+    QVERIFY(band->text() != QLatin1String("Lb_DeviceSyncing"));
+    // Standing still and whole, not running past cut at both ends.
+    QVERIFY(!band->isScrolling());
+    const QImage shot = tile->grab().toImage();
+    const int shown = tileInkWidth(shot, tile->stateStack()->geometry());
+    const int whole = tileTextInkWidth(band->firstLabel()->font(), band->text());
+    QVERIFY2(qAbs(shown - whole) <= 2, qPrintable(QStringLiteral("%1 of %2").arg(shown).arg(whole)));
 }
 
 QTEST_MAIN(TestPreviewItem)

@@ -9,6 +9,7 @@
 #include "scripts/ScriptFilesManager.h"
 #include "scripts/ScriptImport.h"
 #include "shortcuts/ShortCutsManager.h"
+#include "widgets/RodeMsgBox.h"
 
 #include "FakeScriptStorage.h"
 #include "TempAppFolder.h"
@@ -17,9 +18,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMutex>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -62,6 +66,8 @@ private slots:
     void unsupportedPhones_data();
     void unsupportedPhones();
     void playWarnsOnceAndHotKeysPlayLikeTheButton();
+    void playSaysWhetherTheScriptWasSent_data();
+    void playSaysWhetherTheScriptWasSent();
     void rowStopAndStopAll();
     void closingOnlyHides();
     void importRefusesNamesAndReportsWhenTransfersEnd();
@@ -210,6 +216,69 @@ void TestScriptManager::playWarnsOnceAndHotKeysPlayLikeTheButton()
     QCOMPARE(m_shown.size(), 2);
     QTRY_COMPARE(m_sent.size(), 13);
     QCOMPARE(m_sent.last().second.left(17), QByteArray("run_script a.mir "));
+}
+
+void TestScriptManager::playSaysWhetherTheScriptWasSent_data()
+{
+    QTest::addColumn<QStringList>("phones");
+    QTest::addColumn<QStringList>("unreached");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("every phone took it") << QStringList{"p1", "p2"} << QStringList{}
+                                         << "The script was sent to 2 phones." << "";
+    QTest::newRow("the one phone took it") << QStringList{"p1"} << QStringList{} << "The script was sent to 1 phone."
+                                           << "";
+    QTest::newRow("one phone never got it")
+        << QStringList{"p1", "p2"} << QStringList{"p2"} << ""
+        << "The script could not be sent to 1 of 2 phones. Check that they are running and try again.";
+    QTest::newRow("no phone selected") << QStringList{} << QStringList{} << ""
+                                       << "Select the phones to play the script on first.";
+}
+
+void TestScriptManager::playSaysWhetherTheScriptWasSent()
+{
+    QFETCH(QStringList, phones);
+    QFETCH(QStringList, unreached);
+    QFETCH(QString, tip);
+    QFETCH(QString, box);
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto restore = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    // Rebuilt in English; free phones take the run command at once, or never get it.
+    m_window = std::make_unique<InputRecordDialog>(nullptr);
+    m_window->setMessageShower([this](QWidget *, const QString &title, const QString &text, int type, bool cancel) {
+        m_shown.append({title, text, type, cancel});
+        return true;
+    });
+    InputRecord::getInstance()->setSender(
+        [this, unreached](const InputRecord::Target &target, const QByteArray &line, InputRecord::Reply reply) {
+            m_sent.append({target.uuid, line});
+            if (line.startsWith("run_script") && unreached.contains(target.uuid))
+                reply("Not receive complete result or not init success");
+            else
+                reply(line.startsWith("query") ? QByteArray("\n") : QByteArray("ok\n"));
+        });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    loadList("a.mir###1###1\n");
+    InputRecordItemWidget *row = m_window->scriptList()->findItemWidget("a.mir");
+    QVERIFY(row);
+    for (const QString &uuid : phones)
+        m_selected.push_back(scriptPhone(uuid, 0xc7, "std"));
+    auto *tipLabel = m_window->findChild<QLabel *>(QStringLiteral("loginwindow_logintip"));
+    QVERIFY(tipLabel);
+
+    row->playButton()->click();
+    if (!tip.isEmpty()) {
+        QTRY_COMPARE(tipLabel->text(), tip);
+        QVERIFY(m_shown.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().text, box);
+    QCOMPARE(m_shown.first().type, phones.isEmpty() ? int(RodeMsgBox::Information) : int(RodeMsgBox::Error));
+    QVERIFY(tipLabel->text().isEmpty());
 }
 
 void TestScriptManager::rowStopAndStopAll()

@@ -262,7 +262,7 @@ void TestDesktopInput::deactivationLetsGoOfEverything()
     QApplication::setActiveWindow(nullptr);
     // The finger is lifted and the key let go on the phone; keys let go
     // elsewhere are forgotten.
-    EXPECT_INPUT(*m_env, "MULTI2:1:0:-1:-2:-2:2\nKBDRL:48:0\n");
+    EXPECT_INPUT(*m_env, "MULTI2:1:0:-1:-1:-1:2\nKBDRL:48:0\n");
     QCOMPARE(m_env->keyboard.forgetCalls(), 1);
     QApplication::setActiveWindow(m_env->window.get());
     QCOMPARE(m_env->window->heldKeyCount(), 0);
@@ -327,7 +327,7 @@ void TestDesktopInput::touchFramesBecomeMulti2Lines()
     MultiTouchEvent empty(MultiTouchEvent::pressType(), {});
     window->sendMultiTouchEvent(empty);
     EXPECT_INPUT(*m_env, "MULTI2:2:0:0:100:200:0:1:1:719:1279:0\nMULTI2:1:0:0:719:200:1\n"
-                         "MULTI2:1:0:-1:-2:-2:2\nMULTI2:0\n");
+                         "MULTI2:1:0:-1:-1:-1:2\nMULTI2:0\n");
 
     // Turned a quarter: the picture's top-left corner is the portrait top-right.
     m_env->channels->info->orientation = 90;
@@ -388,7 +388,7 @@ void TestDesktopInput::touchScreenPointsKeepSourcesOfTheirOwn()
     QCOMPARE(store->keyPoints(keyA), keyFinger);
     QCOMPARE(store->sentPointMap().keys(), QList<int>{keyA});
     EXPECT_INPUT(*m_env, "MULTI2:2:1:1:200:400:0:2:2:600:800:0\nMULTI2:1:2:2:620:800:1\n"
-                         "MULTI2:1:1:-1:-2:-2:2\nMULTI2:1:2:-1:-2:-2:2\n");
+                         "MULTI2:1:1:-1:-1:-1:2\nMULTI2:1:2:-1:-1:-1:2\n");
 }
 
 void TestDesktopInput::longMulti2LineGoesOutWhole()
@@ -416,7 +416,7 @@ void TestDesktopInput::mousePressIsAFinger()
     QApplication::sendEvent(m_env->window.get(), &move);
     QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(m_env->window.get(), &release);
-    EXPECT_INPUT(*m_env, "MULTI2:1:0:0:200:400:0\nMULTI2:1:0:0:220:400:1\nMULTI2:1:0:-1:-2:-2:2\n");
+    EXPECT_INPUT(*m_env, "MULTI2:1:0:0:200:400:0\nMULTI2:1:0:0:220:400:1\nMULTI2:1:0:-1:-1:-1:2\n");
 }
 
 void TestDesktopInput::dragOutOfThePictureStaysOnItsEdge_data()
@@ -457,7 +457,7 @@ void TestDesktopInput::dragOutOfThePictureStaysOnItsEdge()
     QVERIFY2(onThePhonesScreen(touchedPoints(lines)), lines.constData());
     QCOMPARE(sent.at(2), "MULTI2:1:0:0:" + held + ":1");
     QCOMPARE(sent.at(3), "MULTI2:1:0:0:" + held + ":1");
-    QCOMPARE(sent.at(4), QByteArray("MULTI2:1:0:-1:-2:-2:2"));
+    QCOMPARE(sent.at(4), QByteArray("MULTI2:1:0:-1:-1:-1:2"));
 }
 
 // A wheel step near the top of the picture swipes a finger a fifth of the

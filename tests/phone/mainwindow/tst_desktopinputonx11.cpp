@@ -270,8 +270,9 @@ void TestDesktopInputOnX11::clickOnTheWindowsOwnBoxLiftsNothing()
     QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
     QTRY_COMPARE(boxPresses, 1);
     // The click reaches the phone as a finger of its own, down and up: the
-    // first one down, or the one after the rocker's.
-    const QByteArray clickUp = QStringLiteral("MULTI2:1:%1:-1:").arg(padHeld ? 1 : 0).toLatin1();
+    // first one down, or the one after the rocker's. Lifted, it carries the
+    // placeholder, full screen too.
+    const QByteArray clickUp = QStringLiteral("MULTI2:1:%1:-1:-1:-1:2\n").arg(padHeld ? 1 : 0).toLatin1();
     QTRY_VERIFY(m_env->newInput().contains(clickUp));
     QCOMPARE(QGuiApplication::focusWindow(), window()->windowHandle());
     const QByteArray whileHeld = m_env->newInput();

@@ -41,7 +41,7 @@ private:
 
 namespace {
 const QByteArray kFingerDown("MULTI2:1:0:0:360:640:0\n");
-const QByteArray kFingerUp("MULTI2:1:0:-1:-2:-2:2\n");
+const QByteArray kFingerUp("MULTI2:1:0:-1:-1:-1:2\n");
 
 // The windows that take over while the user holds input on the phone.
 enum Takeover {

@@ -60,7 +60,7 @@ private:
 
 namespace {
 const QByteArray kX11FingerDown("MULTI2:1:0:0:360:640:0\n");
-const QByteArray kX11FingerUp("MULTI2:1:0:-1:-2:-2:2\n");
+const QByteArray kX11FingerUp("MULTI2:1:0:-1:-1:-1:2\n");
 } // namespace
 
 void TestHeldInputOnX11::initMain()

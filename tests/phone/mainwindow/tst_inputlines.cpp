@@ -1,3 +1,4 @@
+#include "input/MultiTouchEvent.h"
 #include "mainwindow/InputLines.h"
 #include "mainwindow/PhoneScreenMapping.h"
 
@@ -22,6 +23,8 @@ private slots:
     void visibleArea_data();
     void visibleArea();
     void sameRelativePositionSameLine();
+    void liftedFingerKeepsItsPlaceholder_data();
+    void liftedFingerKeepsItsPlaceholder();
 };
 
 void TestInputLines::lineFormats_data()
@@ -238,6 +241,57 @@ void TestInputLines::sameRelativePositionSameLine()
     PhoneScreenMapping empty;
     empty.phoneWidth = 0;
     QCOMPARE(empty.mapToPhone(QPoint(5, 6)), QPoint(5, 6));
+}
+
+void TestInputLines::liftedFingerKeepsItsPlaceholder_data()
+{
+    QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QPoint>("pressed");
+    QTest::addColumn<QPoint>("pressedOnPhone");
+    // A window shows the picture from its content's corner; full screen
+    // centres it at the screen's size.
+    QTest::newRow("window, full size") << QPoint(0, 0) << 1.0 << 0 << QPoint(360, 640) << QPoint(360, 640);
+    QTest::newRow("window, half size") << QPoint(0, 0) << 0.5 << 0 << QPoint(180, 320) << QPoint(360, 640);
+    QTest::newRow("window, turned") << QPoint(0, 0) << 0.5 << 90 << QPoint(0, 0) << QPoint(719, 0);
+    QTest::newRow("full screen, upright") << QPoint(656, 0) << 0.84375 << 0 << QPoint(656, 0) << QPoint(0, 0);
+    QTest::newRow("full screen, turned") << QPoint(0, 135) << 1.5 << 90 << QPoint(960, 675) << QPoint(360, 640);
+    QTest::newRow("full screen, upside down") << QPoint(656, 0) << 0.84375 << 180 << QPoint(656, 0)
+                                              << QPoint(719, 1279);
+    QTest::newRow("full screen, turned back") << QPoint(0, 135) << 1.5 << 270 << QPoint(0, 135) << QPoint(0, 1279);
+}
+
+void TestInputLines::liftedFingerKeepsItsPlaceholder()
+{
+    QFETCH(QPoint, origin);
+    QFETCH(double, scale);
+    QFETCH(int, orientation);
+    QFETCH(QPoint, pressed);
+    QFETCH(QPoint, pressedOnPhone);
+    PhoneScreenMapping m;
+    m.videoOrigin = origin;
+    m.scale = scale;
+    m.orientation = orientation;
+    QCOMPARE(m.mapToPhone(PhoneScreenMapping::placeholder()), PhoneScreenMapping::placeholder());
+    QCOMPARE(m.mapTouchToPhone(pressed), pressedOnPhone);
+
+    // The lines of a finger put down and lifted, as the window maps them.
+    const auto line = [&m](QEvent::Type type, QPoint at) {
+        TouchItem finger;
+        finger.point.setPos(at);
+        finger.slotId = 0;
+        finger.trackingId = type == MultiTouchEvent::releaseType() ? -1 : 0;
+        const bool lift = type == MultiTouchEvent::releaseType();
+        return buildMulti2Line(MultiTouchEvent(type, {finger}), [&m, lift](const QPoint &p) {
+            return lift ? m.mapToPhone(p) : m.mapTouchToPhone(p);
+        });
+    };
+    QCOMPARE(line(MultiTouchEvent::pressType(), pressed),
+             QByteArray("MULTI2:1:0:0:") + QByteArray::number(pressedOnPhone.x()) + ':'
+                 + QByteArray::number(pressedOnPhone.y()) + ":0\n");
+    QCOMPARE(line(MultiTouchEvent::releaseType(), PhoneScreenMapping::placeholder()),
+             QByteArray("MULTI2:1:0:-1:-1:-1:2\n"));
 }
 
 QTEST_GUILESS_MAIN(TestInputLines)
