@@ -478,6 +478,31 @@ bool UserLocalServer::sendAndHangUp(const QString &name, const QByteArray &reque
     return true;
 }
 
+qint64 UserLocalServer::listenerPid(const QString &path)
+{
+    sockaddr_un address {};
+    if (!localSocketAddress(QFile::encodeName(path), &address))
+        return 0;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return 0;
+    int result;
+    do {
+        result = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
+    } while (result != 0 && errno == EINTR);
+    qint64 pid = 0;
+    if (result == 0) {
+        struct ucred cred {};
+        socklen_t length = sizeof(cred);
+        const bool told = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0;
+        pid = told && cred.uid == ::geteuid() && cred.pid > 0 ? cred.pid : -1;
+    } else if (errno == EAGAIN) {
+        pid = -1;
+    }
+    ::close(fd);
+    return pid;
+}
+
 qint64 UserLocalServer::peerPid(qintptr socketDescriptor)
 {
     struct ucred cred {};

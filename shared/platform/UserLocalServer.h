@@ -93,6 +93,11 @@ public:
     // on it, however its path is written. Asks without waiting; a server too
     // busy to take the connection now still counts as listening.
     static bool isDeadSocket(const QString &path);
+    // The process of this user's that listens on the socket at path, from
+    // the kernel: 0 when nobody answers there now, -1 when a server lives
+    // there that cannot be told (too busy to take a connection now, or
+    // another user's). Asks without waiting.
+    static qint64 listenerPid(const QString &path);
 
     // Hands one request to the server of that name and hangs up, as a second
     // start and the setup program do: false when nobody answered in time.
