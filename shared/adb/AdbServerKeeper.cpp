@@ -27,7 +27,7 @@ namespace AdbServerKeeper {
 
 namespace {
 
-constexpr int kPollMs = 10;
+constexpr int kKeeperPollMs = 10;
 // A log past this is begun anew at the next start: each run of the console
 // appends to it.
 constexpr off_t kMostLogBytes = 1 << 20;
@@ -55,7 +55,7 @@ KeptServer &kept()
 // False once the end has begun.
 bool pauseUnlessEnding()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kKeeperPollMs));
     return !kept().ending;
 }
 
@@ -217,7 +217,7 @@ void end()
         ::kill(-pid_t(state.server->processId()), SIGTERM);
         const QDeadlineTimer deadline(state.endWaitMs.load());
         while (stillRuns(*state.server) && !deadline.hasExpired())
-            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(kKeeperPollMs));
     }
     dropServer(state);
     // The socket it left: nobody else of the user's serves there.
