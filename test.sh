@@ -10,8 +10,8 @@ JOBS="$jobs" ./scripts/build-tests.sh
 
 export QT_QPA_PLATFORM=offscreen
 # The run's programs share a runtime folder of its own: no socket of a console
-# the user runs is touched, and the adb server a test's window started there
-# ends with the run.
+# the user runs is touched, and any adb server a test left there ends with
+# the run.
 runtime="$(mktemp -d "${TMPDIR:-/tmp}/devod-tests.XXXXXX")"
 chmod 700 "$runtime"
 end_run() {

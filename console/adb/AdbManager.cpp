@@ -12,6 +12,8 @@
 #include "util/RepeatedLogLine.h"
 #include "util/ThreadEndGate.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QThread>
@@ -29,19 +31,61 @@ AdbManager *&theInstance()
     return manager;
 }
 
+// The relay's warnings: floods of them are counted (RepeatedLogLine), each
+// burst's count written at its window's end. Never destroyed: a check may
+// still refuse while the process ends.
+struct RelayLogLines
+{
+    RelayLogLines()
+    {
+        for (RepeatedLogLine *line : { &refusals, &drops })
+            line->setSink([](const QString &text) { qWarning().noquote() << text; });
+    }
+    RepeatedLogLine refusals { AdbManager::kRefusalLogWindowMsecs };
+    RepeatedLogLine drops;
+};
+
+RelayLogLines &relayLogLines()
+{
+    static RelayLogLines *const lines = new RelayLogLines;
+    return *lines;
+}
+
+// Writes what the line held back once its window has passed, on the
+// application's thread: the burst may have ended, and no line may come to
+// carry its count.
+void flushRelayLogLater(RepeatedLogLine *line, int msecs)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (msecs < 0 || !app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [line, msecs] {
+            QTimer::singleShot(msecs, QCoreApplication::instance(),
+                               [line] { flushRelayLogLater(line, line->flush()); });
+        },
+        Qt::QueuedConnection);
+}
+
+void logRelayLine(RepeatedLogLine *line, const QString &text)
+{
+    flushRelayLogLater(line, line->log(text));
+}
+
 // Another user may knock as often as they like. Any thread.
 void logRefusedAdbClient(qint64 owner, quint16 port)
 {
-    static RepeatedLogLine refusals;
     const QString whose = owner < 0 ? QStringLiteral("whose owner is not certain")
                                     : QStringLiteral("from user %1").arg(owner);
-    refusals.log(QStringLiteral("ADB relay: refused a connection to port %1 %2").arg(port).arg(whose));
+    logRelayLine(&relayLogLines().refusals,
+                 QStringLiteral("ADB relay: refused a connection to port %1 %2").arg(port).arg(whose));
 }
 
 void logDroppedAdbClient(const QString &uuid, const char *why)
 {
-    static RepeatedLogLine drops;
-    drops.log(QStringLiteral("ADB relay: closed a connection for phone %1: %2").arg(uuid, QLatin1String(why)));
+    logRelayLine(&relayLogLines().drops,
+                 QStringLiteral("ADB relay: closed a connection for phone %1: %2").arg(uuid, QLatin1String(why)));
 }
 } // namespace
 
@@ -55,6 +99,11 @@ AdbManager *AdbManager::getInstance()
 AdbManager *AdbManager::getInstanceIfAny()
 {
     return theInstance();
+}
+
+void AdbManager::setRefusalLogWindow(int msecs)
+{
+    relayLogLines().refusals.setWindow(msecs);
 }
 
 AdbManager::AdbManager()

@@ -37,6 +37,9 @@ public:
     static constexpr int kMostServedPerPhone = 8;
     static constexpr int kMostWaitingPerPhone = 8;
     static constexpr int kStartTimeoutMsecs = 20000;
+    // Refused connections reach the log as warnings: the first at once, the
+    // rest of a burst counted, at most one line in this long.
+    static constexpr int kRefusalLogWindowMsecs = 10000;
 
     // The console's one manager, made on first use (the shell makes it at
     // start-up, on the GUI thread).
@@ -70,6 +73,9 @@ public:
         m_firstPort = first;
         m_portEnd = end;
     }
+    // Tests: the refusal log's window (kRefusalLogWindowMsecs), for every
+    // manager of the process; the log begins anew.
+    static void setRefusalLogWindow(int msecs);
     // At the end: the "adb disconnect" runs not started yet never are. The
     // one running ends with the other adb runs (AdbRunnable::stopServer).
     void dropDisconnects();

@@ -2,6 +2,7 @@
 
 #include "adb/AdbManager.h"
 #include "adb/AdbRunnable.h"
+#include "adb/AdbServerKeeper.h"
 #include "carrier/AutoSelectCarrier.h"
 #include "channels/AbstractSocketItemManager.h"
 #include "config/ConfigKeys.h"
@@ -116,8 +117,12 @@ int runConsole(int &argc, char **argv)
     }
     // What a killed console or phone window of this user left behind.
     PhoneWindowProcesses::removeLeftovers();
+    // The user's adb server is this console's child from now on, and ends
+    // with it however it ends; one an earlier console left is ended, not
+    // adopted with the relay ports it knew.
+    AdbServerKeeper::keepInThisProcess();
     // Root's setup and the package's scripts end other users' consoles by
-    // SIGTERM; killed, a console would leave its adb server running.
+    // SIGTERM: it ends as its exit command ends it.
     auto *endRequest = new EndRequestWatcher(app.get());
     QObject::connect(endRequest, &EndRequestWatcher::requested, app.get(), &SingleApplication::endAsAsked);
 

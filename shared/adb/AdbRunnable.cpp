@@ -1,5 +1,6 @@
 #include "adb/AdbRunnable.h"
 
+#include "adb/AdbServerKeeper.h"
 #include "adb/AdbServerSocket.h"
 #include "adb/AdbThreadPoolManager.h"
 #include "platform/UserLocalServer.h"
@@ -51,6 +52,23 @@ AdbAnswer runAdbProgram(const QStringList &argv, int readLimit, int timeoutMsecs
 AdbAnswer askAdb(const QStringList &arguments, int readLimit, int timeoutMsecs, bool registerWait,
                  const QString &program)
 {
+    // The console's runs find its own server, started when it is not there:
+    // never one that adb forks for itself, which would outlive the console.
+    AdbAnswer refused;
+    switch (AdbServerKeeper::ensureServing(program)) {
+    case AdbServerKeeper::Outcome::Serving:
+        break;
+    case AdbServerKeeper::Outcome::TimedOut:
+        refused.cut = true;
+        refused.output = AdbRunnable::noAnswerOutput().left(readLimit);
+        return refused;
+    case AdbServerKeeper::Outcome::Failed:
+        refused.output = AdbRunnable::noServerOutput().left(readLimit);
+        return refused;
+    case AdbServerKeeper::Outcome::NoProgram:
+    case AdbServerKeeper::Outcome::Ended:
+        return refused;
+    }
     return runAdbProgram(AdbServerSocket::command(arguments, program), readLimit, timeoutMsecs, registerWait,
                          &adbRuns());
 }
@@ -90,6 +108,8 @@ QByteArray AdbRunnable::startServer()
 void AdbRunnable::stopServer()
 {
     endRuns();
+    AdbServerKeeper::end();
+    // A server of the user's that another program of theirs started.
     killServer();
 }
 
@@ -124,6 +144,11 @@ QString AdbRunnable::shellCommandLine(int port, const QString &command)
 QByteArray AdbRunnable::noAnswerOutput()
 {
     return QStringLiteral("error: adb did not answer within %1 s\n").arg(kStepTimeoutMs / 1000).toUtf8();
+}
+
+QByteArray AdbRunnable::noServerOutput()
+{
+    return QByteArrayLiteral("error: the adb server did not start\n");
 }
 
 void AdbRunnable::run()

@@ -51,8 +51,8 @@ public:
     // what they started. Bounded in time, whatever adb does.
     static void endRuns();
     // The console's end: endRuns(), then the user's own adb server is ended
-    // when one answers, since the relays that gave it phones end with the
-    // console.
+    // (the kept one, AdbServerKeeper, and any other that answers), since the
+    // relays that gave it phones end with the console.
     static void stopServer();
     // Ends the user's own adb server when one answers at the runtime folder
     // in force (kKillServerMs at most); the process's adb runs go on.
@@ -61,6 +61,8 @@ public:
     static QString shellCommandLine(int port, const QString &command);
     // What a task reports when adb did not answer before its shell step.
     static QByteArray noAnswerOutput();
+    // What a run of the console gives when its adb server could not start.
+    static QByteArray noServerOutput();
 
 private:
     QList<QByteArray> m_arguments;
@@ -81,8 +83,10 @@ struct AdbAnswer
 };
 
 // The one place that starts adb. adb reaches the user's own server
-// (AdbServerSocket), never one on TCP, and keeps its log and temporary files
-// in the user's private folder (ChildEnvironment). Past timeoutMsecs (-1:
+// (AdbServerSocket), never one on TCP, and keeps its temporary files in the
+// user's private folder (ChildEnvironment), where it cannot start a server of
+// its own; in the console, the server it keeps (AdbServerKeeper) is made sure
+// of first, bounded as a step is. Past timeoutMsecs (-1:
 // never) adb is ended, with whatever it started and still holds (its server
 // while that starts). With registerWait the stop button may end the process
 // (terminateWaitedThread). Nothing is started once stopServer has begun, nor

@@ -33,7 +33,8 @@ Entries ownEntries()
     const QString folder = tempFolder();
     if (folder.isEmpty())
         return {};
-    return { QFile::encodeName(folder), QFile::encodeName(adbLogIn(folder)) };
+    const QByteArray native = QFile::encodeName(folder);
+    return { native, native };
 }
 } // namespace
 

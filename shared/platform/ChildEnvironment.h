@@ -22,12 +22,18 @@ namespace ChildEnvironment {
 // folder; the children then get the environment unchanged.
 DEVOD_EXPORT QString tempFolder();
 
-// Where adb's server writes its log: <tempFolder()>/adb.<user id>.log, the
-// name adb gives it in $TMPDIR. Empty without a temporary folder.
+// Where the user's adb server writes its log: <tempFolder()>/adb.<user id>.log,
+// the name adb gives it in $TMPDIR. The server is the console's child
+// (AdbServerKeeper), which opens it for the server. Empty without a
+// temporary folder.
 DEVOD_EXPORT QString adbLogPath();
 
-// The process's environment with TMPDIR set to tempFolder() and
-// ANDROID_ADB_LOG_PATH to adbLogPath(), for a QProcess.
+// The process's environment with TMPDIR set to tempFolder(), for a QProcess.
+// ANDROID_ADB_LOG_PATH names the same folder: adb opens its server's log
+// there before a server it forks goes its own way, and a folder is no log,
+// so an adb run of any program that finds no server fails to start one,
+// which would outlive every program (the console's own runs in the
+// foreground and writes no log of its own).
 DEVOD_EXPORT QProcessEnvironment processEnvironment();
 
 // The same as "NAME=value" entries, for execve. Made in the parent: a forked

@@ -5,15 +5,84 @@
 
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
+#include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// Forks the children that end with this process. The kernel sends a child
+// its death signal when the thread that forked it ends, not the process: a
+// pool's thread that expires would take the child with it. This thread lives
+// as long as the process, and forks one child at a time.
+class LifelongForker
+{
+public:
+    // The job's result; -1 (errno EAGAIN) when the thread could not be made.
+    static pid_t run(const std::function<pid_t()> &job)
+    {
+        // Never destroyed: its thread waits until the process ends.
+        static LifelongForker *const forker = new LifelongForker;
+        return forker->call(job);
+    }
+
+private:
+    LifelongForker()
+    {
+        try {
+            std::thread([this] { serve(); }).detach();
+            m_serving = true;
+        } catch (const std::system_error &) {
+            m_serving = false;
+        }
+    }
+
+    pid_t call(const std::function<pid_t()> &job)
+    {
+        if (!m_serving) {
+            errno = EAGAIN;
+            return -1;
+        }
+        std::lock_guard<std::mutex> oneAtATime(m_callMutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_job = &job;
+        m_done = false;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_done; });
+        errno = m_error;
+        return m_result;
+    }
+
+    [[noreturn]] void serve()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_job != nullptr; });
+            m_result = (*m_job)();
+            m_error = errno;
+            m_job = nullptr;
+            m_done = true;
+            m_changed.notify_all();
+        }
+    }
+
+    bool m_serving = false;
+    std::mutex m_callMutex;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    const std::function<pid_t()> *m_job = nullptr;
+    bool m_done = false;
+    pid_t m_result = -1;
+    int m_error = 0;
+};
 
 class LinuxChildProcess : public ChildProcess
 {
@@ -165,16 +234,27 @@ std::unique_ptr<ChildProcess> LinuxProcessLauncher::start(const QStringList &arg
         return nullptr;
     }
     const bool captured = options.inheritHandles && options.captureOutput;
+    const int to = options.outputDescriptor >= 0 ? options.outputDescriptor : captured ? output[1] : nothing;
+    const pid_t parent = ::getpid();
 
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    const auto forkChild = [&]() -> pid_t {
+        const pid_t child = ::fork();
+        if (child != 0)
+            return child;
+        if (options.endsWithThisProcess) {
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+                ChildExec::failInChild(error[1], errno);
+            // Ended before the line above, this process sends no signal.
+            if (::getppid() != parent)
+                ::_exit(127);
+        }
         if (options.ownProcessGroup)
             ::setpgid(0, 0);
-        const int to = captured ? output[1] : nothing;
         if (::dup2(nothing, STDIN_FILENO) < 0 || ::dup2(to, STDOUT_FILENO) < 0 || ::dup2(to, STDERR_FILENO) < 0)
             ChildExec::failInChild(error[1], errno);
         program.runInChild(error[1]);
-    }
+    };
+    const pid_t pid = options.endsWithThisProcess ? LifelongForker::run(forkChild) : forkChild();
     if (pid < 0) {
         closeAll();
         return nullptr;

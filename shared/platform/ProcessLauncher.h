@@ -29,6 +29,12 @@ public:
         // still holds (adb's server while it starts, before it goes its own
         // way).
         bool ownProcessGroup = false;
+        // The kernel ends the child (SIGKILL) when this process ends, however
+        // it ends, killed or crashed too: a helper that must not outlive it.
+        bool endsWithThisProcess = false;
+        // At least 0: the child's standard output and error go to this
+        // descriptor (a log file) instead of the pipe; nothing is captured.
+        int outputDescriptor = -1;
     };
 
     virtual ~ProcessLauncher();

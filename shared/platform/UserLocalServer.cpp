@@ -442,8 +442,9 @@ void UserLocalServer::turnAway(int fd)
 
 namespace {
 // The errno of a connect to the socket at path, 0 when it was taken; -1 when
-// nothing could be asked. Asks without waiting.
-int localConnectError(const QString &path)
+// nothing could be asked. Asks without waiting; with peer, a taken
+// connection's other end as the kernel names it.
+int localConnectError(const QString &path, struct ucred *peer = nullptr)
 {
     sockaddr_un address {};
     if (!localSocketAddress(QFile::encodeName(path), &address))
@@ -455,7 +456,12 @@ int localConnectError(const QString &path)
     do {
         result = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
     } while (result != 0 && errno == EINTR);
-    const int error = result == 0 ? 0 : errno;
+    int error = result == 0 ? 0 : errno;
+    if (error == 0 && peer) {
+        socklen_t length = sizeof(*peer);
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, peer, &length) != 0)
+            *peer = {};
+    }
     ::close(fd);
     return error;
 }
@@ -491,6 +497,17 @@ bool UserLocalServer::sendAndHangUp(const QString &name, const QByteArray &reque
             socket.waitForDisconnected(writeMs);
     }
     return true;
+}
+
+qint64 UserLocalServer::listenerPid(const QString &path)
+{
+    struct ucred peer {};
+    const int error = localConnectError(path, &peer);
+    if (error == EAGAIN)
+        return -1;
+    if (error != 0)
+        return 0;
+    return peer.uid == ::geteuid() && peer.pid > 0 ? peer.pid : -1;
 }
 
 qint64 UserLocalServer::peerPid(qintptr socketDescriptor)

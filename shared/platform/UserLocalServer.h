@@ -97,6 +97,11 @@ public:
     // it (one too busy to take it now too). Asks without waiting and says
     // nothing on the connection.
     static bool isServed(const QString &path);
+    // The process of this user's that listens on the socket at path, from
+    // the kernel: 0 when nobody answers there now, -1 when a server lives
+    // there that cannot be told (too busy to take a connection now, or
+    // another user's). Asks without waiting.
+    static qint64 listenerPid(const QString &path);
 
     // Hands one request to the server of that name and hangs up, as a second
     // start and the setup program do: false when nobody answered in time.

@@ -19,9 +19,15 @@
 // them; Qt also emits it after every accept, when nothing may be pending
 // yet). While kMostChecking connections wait for their check the server
 // stops accepting, which bounds the descriptors a flood can make it hold;
-// the kernel's listen queue, kListenBacklog long, holds the next ones, so
-// that another user's flood does not fill it and a connect of the user's
-// never waits for its SYN to be sent again.
+// the kernel's listen queue, kListenBacklog long, holds the next ones
+// meanwhile. The queue has room while the checks turn another user's
+// connections away faster than they come: at a few thousand connects a
+// second from another user (2,650 measured) none of the user's connects
+// waited. A faster flood fills it: at 12,000 to 15,000 a second from one
+// process it was full about a third of the time, and about one in a hundred
+// of the user's new connects found it full, waited 1 to 3 s for the kernel
+// to send its SYN again, and was then served. Nothing here prevents that;
+// the long queue makes it rare.
 class DEVOD_EXPORT UserTcpServer : public QTcpServer
 {
     Q_OBJECT

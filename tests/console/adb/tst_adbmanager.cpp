@@ -129,6 +129,53 @@ struct Client
     }
 };
 
+// The program's warnings while it lives, from any thread.
+class RelayWarnings
+{
+public:
+    RelayWarnings()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&RelayWarnings::handle);
+    }
+    ~RelayWarnings()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList lines(const QString &start) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lines.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(start)));
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type != QtWarningMsg || !s_current)
+            return;
+        QMutexLocker lock(&s_current->m_mutex);
+        s_current->m_lines << message;
+    }
+
+    static inline RelayWarnings *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+
+// The refusals the lines count: each line's own and those it held back.
+int countedRefusals(const QStringList &lines)
+{
+    static const QRegularExpression heldBack(QStringLiteral("\\(and (\\d+) like it before, not written\\)$"));
+    int count = 0;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = heldBack.match(line);
+        count += 1 + (match.hasMatch() ? match.captured(1).toInt() : 0);
+    }
+    return count;
+}
+
 // One exchange as adb makes it on a fresh connection: connect, a request,
 // its echo, close; false when any step failed in time.
 bool echoOnce(int port, const QByteArray &text)
@@ -168,6 +215,7 @@ private slots:
     void aClientThatLeavesUnservedIsDroppedAndTheNextServed();
     void aClientWhoseChannelNeverStartsIsClosedInTime();
     void anotherUsersClientIsRefused();
+    void anotherUsersKnocksReachTheLogCounted();
     void anotherUsersFloodNeverKeepsTheUserWaiting();
     void aQueueFullOfAnotherUsersConnectsNeverMakesTheUserRetry();
     void eitherSideEndsRelayAndSocket_data();
@@ -615,6 +663,35 @@ void TestAdbManager::anotherUsersClientIsRefused()
     QVERIFY(second.start(quint16(port), "host:devices", TestWaits::reply));
     QCOMPARE(second.waitForEnd(TestWaits::channelLinked), OtherUserClient::Outcome::Closed);
     QCOMPARE(adbSessions().size(), 1);
+}
+
+// Refusals went to the debug log, which a user's log leaves out, and the
+// count of a burst waited for the next one: after millions of knocks the log
+// said nothing. Now each burst is in it as warnings: its first knock at once,
+// the count of the rest once its window has passed, with no knock after it.
+void TestAdbManager::anotherUsersKnocksReachTheLogCounted()
+{
+    if (!OtherUserClient::canRun())
+        QSKIP("needs root to connect as another user");
+    const int port = enableSingle("p1");
+    QVERIFY(port > 0);
+    RelayWarnings warnings;
+    // Long enough that the knocks after the first fall inside it however
+    // slowly the machine runs them; the count is awaited as an event.
+    AdbManager::setRefusalLogWindow(3000);
+    auto restore = qScopeGuard([] { AdbManager::setRefusalLogWindow(AdbManager::kRefusalLogWindowMsecs); });
+    const QString refused = QStringLiteral("ADB relay: refused a connection to port %1 from user %2")
+                                .arg(port)
+                                .arg(OtherUserClient::kUser);
+    constexpr int knocks = 4;
+    for (int n = 0; n < knocks; ++n) {
+        OtherUserClient intruder;
+        QVERIFY(intruder.start(quint16(port), "host:version", TestWaits::reply));
+        QCOMPARE(intruder.waitForEnd(TestWaits::channelLinked), OtherUserClient::Outcome::Closed);
+        if (n == 0)
+            QTRY_COMPARE(warnings.lines(refused), QStringList { refused });
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(countedRefusals(warnings.lines(refused)), knocks, TestWaits::reply);
 }
 
 void TestAdbManager::anotherUsersFloodNeverKeepsTheUserWaiting()

@@ -1,5 +1,6 @@
 #include "adb/AdbRunnable.h"
 #include "platform/UserLocalServer.h"
+#include "FakeAdb.h"
 #include "LiveProcesses.h"
 #include "OtherUserFiles.h"
 #include "RuntimeFolderSpellings.h"
@@ -47,6 +48,7 @@ private slots:
     void endRequestEndsAsTheExitCommandDoes();
     void endIsBoundedWhileAdbsStartHangs_data();
     void endIsBoundedWhileAdbsStartHangs();
+    void aKilledConsolesAdbServerEndsWithIt();
 
 private:
     QProcessEnvironment consoleEnvironment() const;
@@ -618,11 +620,9 @@ void TestConsoleProcess::endRequestEndsAsTheExitCommandDoes()
     QVERIFY(!QFileInfo::exists(adbServer));
 }
 
-// adb's server start used to hang for ever on a named pipe at its log's name,
-// and the console's end waited for it without limit (neither SIGTERM nor the
-// exit command ended it). The one place left for such a pipe is the user's
-// own folder: there the console's start of adb hangs, and its end still
-// comes, and takes adb and the server it forked with it.
+// The console's start of its adb server can hang (an adb that never
+// answers): its end still comes, bounded, and takes adb and whatever it
+// started with it. The fake adb beside a console of its own hangs.
 void TestConsoleProcess::endIsBoundedWhileAdbsStartHangs_data()
 {
     QTest::addColumn<bool>("byEndRequest");
@@ -633,40 +633,37 @@ void TestConsoleProcess::endIsBoundedWhileAdbsStartHangs_data()
 void TestConsoleProcess::endIsBoundedWhileAdbsStartHangs()
 {
     QFETCH(bool, byEndRequest);
-    if (QStandardPaths::findExecutable(QStringLiteral("adb")).isEmpty())
-        QSKIP("adb is not installed");
+    QTemporaryDir app;
     QTemporaryDir runtime;
-    QVERIFY(runtime.isValid());
+    QVERIFY(app.isValid() && runtime.isValid());
+    const QString program = TestPrograms::install(QStringLiteral("Marlot"), app.path());
+    QVERIFY(!program.isEmpty());
+    FakeAdb adb(app.path());
+    QVERIFY(adb.isInstalled());
+    adb.setHanging(true);
     const QString sockets = runtime.path() + QStringLiteral("/RaVadur");
     const QString command = sockets + QStringLiteral("/RodeConsole_RaVadur");
-    const QString temp = sockets + QStringLiteral("/tmp");
-    for (const QString &folder : { sockets, temp })
-        QCOMPARE(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
-    const QByteArray log = QFile::encodeName(temp + QStringLiteral("/adb.%1.log").arg(::geteuid()));
-    QCOMPARE(::mkfifo(log.constData(), 0600), 0);
-    const QString adbServer = QStringLiteral("localfilesystem:") + sockets + QStringLiteral("/adb-server");
 
     QProcessEnvironment env = consoleEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     QProcess console;
     console.setProcessEnvironment(env);
-    console.start(m_program, QStringList());
+    console.start(program, QStringList());
     auto stop = qScopeGuard([&] {
         TestPrograms::stop(console);
-        for (const qint64 pid : liveProcessesNaming(adbServer))
-            ::kill(pid_t(pid), SIGKILL);
+        adb.setHanging(false);
     });
     QVERIFY(console.waitForStarted(TestWaits::programShown));
-    // The console's start of its adb server waits on the pipe until the
-    // start's own limit cuts it, seconds later: watched for from the
-    // console's start, and the end asked for at once, so that a loaded
-    // machine still ends the console while adb hangs.
+    // The start of its adb server hangs until the start's own limit cuts it,
+    // seconds later: watched for from the console's start, and the end
+    // asked for at once, so that a loaded machine still ends the console
+    // while adb hangs.
     bool adbHangs = false;
     bool serving = false;
     const QDeadlineTimer deadline(TestWaits::programShown);
     while (!(adbHangs && serving) && !deadline.hasExpired() && console.state() == QProcess::Running) {
         serving = serving || (QFileInfo::exists(command) && !UserLocalServer::isDeadSocket(command));
-        adbHangs = adbHangs || !liveProcessesNaming(adbServer).isEmpty();
+        adbHangs = adbHangs || !adb.hungProcesses().isEmpty();
         if (!(adbHangs && serving))
             QTest::qWait(20);
     }
@@ -680,8 +677,65 @@ void TestConsoleProcess::endIsBoundedWhileAdbsStartHangs()
     QVERIFY(console.waitForFinished(TestWaits::programShown));
     QCOMPARE(console.exitStatus(), QProcess::NormalExit);
     QCOMPARE(console.exitCode(), 0);
-    QTRY_COMPARE(liveProcessesNaming(adbServer), QList<qint64>());
+    QTRY_VERIFY(adb.hungProcessesEnded());
     QVERIFY(!QFileInfo::exists(command));
+}
+
+// A console killed (or crashed) left its adb server running, and the next
+// start adopted it: a server that kept every relay port it had reached and
+// reconnected to whoever listened there next, another user too. Now a
+// server found at the start is ended, not adopted, and the console's own
+// server ends with it, however it ends.
+void TestConsoleProcess::aKilledConsolesAdbServerEndsWithIt()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("adb")).isEmpty())
+        QSKIP("adb is not installed");
+    QTemporaryDir runtime;
+    QTemporaryDir home;
+    QVERIFY(runtime.isValid() && home.isValid());
+    const QString sockets = runtime.path() + QStringLiteral("/RaVadur");
+    QCOMPARE(::mkdir(QFile::encodeName(sockets).constData(), 0700), 0);
+    const QString adbSocket = sockets + QStringLiteral("/adb-server");
+    const QString adbServer = QStringLiteral("localfilesystem:") + adbSocket;
+    auto sweep = qScopeGuard([&adbServer] {
+        for (const qint64 pid : liveProcessesNaming(adbServer))
+            ::kill(pid_t(pid), SIGKILL);
+    });
+    // What an earlier console left: a server adb forked for itself.
+    QProcessEnvironment older = QProcessEnvironment::systemEnvironment();
+    older.insert(QStringLiteral("HOME"), home.path());
+    older.insert(QStringLiteral("ANDROID_ADB_LOG_PATH"), home.filePath(QStringLiteral("old-server.log")));
+    QProcess start;
+    start.setProcessEnvironment(older);
+    start.start(QStringLiteral("adb"), { QStringLiteral("-L"), adbServer, QStringLiteral("start-server") });
+    QVERIFY(start.waitForFinished(TestWaits::reply));
+    const qint64 left = UserLocalServer::listenerPid(adbSocket);
+    QVERIFY(left > 0);
+
+    QProcessEnvironment env = consoleEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("HOME"), home.path());
+    QProcess console;
+    console.setProcessEnvironment(env);
+    console.start(m_program, QStringList());
+    auto stop = qScopeGuard([&console] { TestPrograms::stop(console); });
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
+    // Its own server, which it starts at its start, in place of the one left.
+    qint64 own = 0;
+    const QDeadlineTimer started(TestWaits::programShown);
+    while (!started.hasExpired() && console.state() == QProcess::Running) {
+        own = UserLocalServer::listenerPid(adbSocket);
+        if (own > 0 && own != left)
+            break;
+        QTest::qWait(50);
+    }
+    QVERIFY2(own > 0 && own != left, qPrintable(QString::number(own)));
+    QVERIFY(!isLiveProcess(left));
+
+    console.kill();
+    QVERIFY(console.waitForFinished(TestWaits::programShown));
+    QTRY_VERIFY(!isLiveProcess(own));
+    QCOMPARE(liveProcessesNaming(adbServer), QList<qint64>());
 }
 
 QTEST_GUILESS_MAIN(TestConsoleProcess)

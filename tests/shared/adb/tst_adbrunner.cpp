@@ -5,6 +5,7 @@
 #include "TempAppFolder.h"
 #include "TestWaits.h"
 #include "adb/AdbRunnable.h"
+#include "adb/AdbServerKeeper.h"
 #include "adb/AdbServerSocket.h"
 #include "adb/AdbThreadPoolManager.h"
 #include "bus/MessageCenter.h"
@@ -126,7 +127,7 @@ private slots:
     void stepsThatHangAreEndedWithWhatTheyStarted();
     void serverLogStaysOutOfTheSharedFolder_data();
     void serverLogStaysOutOfTheSharedFolder();
-    void serverStartThatHangsIsEnded();
+    void aPlantAtTheLogsNameHoldsNoStart();
     // Last: the end holds for the rest of the process.
     void noServerStartsAfterTheEnd();
 
@@ -336,9 +337,10 @@ void TestAdbRunner::stopEndsShellStepsThatFilledTheirOutput()
     QCOMPARE(outputs.value("quiet"), QByteArray("shell 9002: sleep 800"));
 }
 
-// adb writes its server's log to $TMPDIR/adb.<user id>.log, and newer adb
-// to $ANDROID_ADB_LOG_PATH: every adb run gets both in the user's private
-// folder, whatever the program was given.
+// adb writes a server's log to $TMPDIR/adb.<user id>.log, and newer adb to
+// $ANDROID_ADB_LOG_PATH: every adb run gets both in the user's private
+// folder, whatever the program was given; the second names the folder
+// itself, which no server adb forks can open as its log.
 void TestAdbRunner::adbKeepsItsFilesInThePrivateFolder()
 {
     ScopedEnvironment environment;
@@ -357,7 +359,7 @@ void TestAdbRunner::adbKeepsItsFilesInThePrivateFolder()
     const QList<QPair<QString, QString>> seen = m_adb->environments();
     QCOMPARE(seen.size(), 3);
     for (const auto &run : seen)
-        QCOMPARE(run, qMakePair(folder, ChildEnvironment::adbLogPath()));
+        QCOMPARE(run, qMakePair(folder, folder));
 }
 
 // adb starts its server in any of its steps, and a start can hang (a named
@@ -444,13 +446,15 @@ void TestAdbRunner::serverLogStaysOutOfTheSharedFolder()
     {
     };
     QCOMPARE(::lstat(planted.constData(), &before), 0);
-    auto stop = qScopeGuard(
-        [] { askAdb({ "kill-server" }, AdbRunnable::kStepReadLimit, AdbRunnable::kKillServerMs); });
+    // The console's server, which it keeps as its child.
+    AdbServerKeeper::keepInThisProcess();
+    auto stop = qScopeGuard([] { AdbServerKeeper::resetForTests(); });
 
     QElapsedTimer clock;
     clock.start();
     const QByteArray started = AdbRunnable::startServer();
-    QVERIFY2(started.contains("started successfully"), started.constData());
+    QVERIFY2(!started.contains("error"), started.constData());
+    QVERIFY(AdbServerKeeper::serverProcessId() > 0);
     QVERIFY(clock.elapsed() < AdbRunnable::kStepTimeoutMs);
     QVERIFY(!UserLocalServer::isDeadSocket(AdbServerSocket::path()));
     QVERIFY(
@@ -479,10 +483,10 @@ void TestAdbRunner::serverLogStaysOutOfTheSharedFolder()
     QCOMPARE(::unlink(planted.constData()), 0);
 }
 
-// The one way left for a start to hang is a plant in the user's own folder,
-// which only the user can make: the start is still ended after its time,
-// and its server with it. Real adb.
-void TestAdbRunner::serverStartThatHangsIsEnded()
+// A named pipe at the log's name in the user's own folder, which only the
+// user can make, held the server's start until its time was up; the server
+// now writes nowhere then, and starts. Real adb.
+void TestAdbRunner::aPlantAtTheLogsNameHoldsNoStart()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("adb")).isEmpty())
         QSKIP("adb is not installed");
@@ -495,15 +499,23 @@ void TestAdbRunner::serverStartThatHangsIsEnded()
     const QByteArray log = QFile::encodeName(ChildEnvironment::adbLogPath());
     QVERIFY(!log.isEmpty());
     QCOMPARE(::mkfifo(log.constData(), 0600), 0);
+    AdbServerKeeper::keepInThisProcess();
+    auto stop = qScopeGuard([] { AdbServerKeeper::resetForTests(); });
 
     QElapsedTimer clock;
     clock.start();
-    const QByteArray started = AdbRunnable::startServer();
-    const qint64 took = clock.elapsed();
-    QVERIFY2(!started.contains("started successfully"), started.constData());
-    QVERIFY2(took < TestWaits::reply, qPrintable(QString::number(took)));
-    // Neither adb nor the server it forked is left waiting on the pipe.
-    QTRY_COMPARE(liveProcessesNaming(AdbServerSocket::spec()), QList<qint64>());
+    QCOMPARE(AdbServerKeeper::ensureServing(), AdbServerKeeper::Outcome::Serving);
+    QVERIFY2(clock.elapsed() < AdbRunnable::kStepTimeoutMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(
+        askAdb({ "devices" }, AdbRunnable::kStepReadLimit, AdbRunnable::kStepTimeoutMs).output.contains("List of"));
+    struct stat planted
+    {
+    };
+    QCOMPARE(::lstat(log.constData(), &planted), 0);
+    QVERIFY(S_ISFIFO(planted.st_mode));
+    stop.dismiss();
+    AdbServerKeeper::resetForTests();
+    QCOMPARE(liveProcessesNaming(AdbServerSocket::spec()), QList<qint64>());
     QCOMPARE(::unlink(log.constData()), 0);
 }
 

@@ -145,7 +145,7 @@ void TestChildDescriptorLimit::childrenStartWithTheGivenLimitAndMask()
     }
     QCOMPARE(printed.trimmed(),
              QByteArray::number(m_given) + "\n0022\n" + QFile::encodeName(ChildEnvironment::tempFolder())
-                 + '\n' + QFile::encodeName(ChildEnvironment::adbLogPath()));
+                 + '\n' + QFile::encodeName(ChildEnvironment::tempFolder()));
 }
 
 void TestChildDescriptorLimit::detachedStartSaysWhatCannotRun()

@@ -7,6 +7,7 @@ class TestRepeatedLogLine : public QObject
     Q_OBJECT
 private slots:
     void floodsAreCountedNotRepeated();
+    void aBurstsCountIsWrittenAtTheWindowsEnd();
 };
 
 void TestRepeatedLogLine::floodsAreCountedNotRepeated()
@@ -33,6 +34,46 @@ void TestRepeatedLogLine::floodsAreCountedNotRepeated()
     now = 5000;
     line.log(QStringLiteral("alone"));
     QCOMPARE(written.last(), QStringLiteral("alone"));
+    QCOMPARE(written.size(), 3);
+}
+
+// A burst that stops inside the window used to keep its count until the next
+// burst, which may never come: the log said one refusal where there were
+// millions.
+void TestRepeatedLogLine::aBurstsCountIsWrittenAtTheWindowsEnd()
+{
+    RepeatedLogLine line(10000);
+    qint64 now = 0;
+    QStringList written;
+    line.setClock([&now] { return now; });
+    line.setSink([&written](const QString &text) { written << text; });
+
+    // Nothing held back: nothing to flush.
+    QCOMPARE(line.log(QStringLiteral("refused 1")), -1);
+    QCOMPARE(line.flush(), -1);
+    QCOMPARE(written, QStringList { "refused 1" });
+
+    // The first line held back asks for a flush at the window's end; the
+    // others ask for nothing more.
+    now = 2500;
+    QCOMPARE(line.log(QStringLiteral("refused 2")), 7500);
+    for (int i = 3; i <= 100000; ++i)
+        QCOMPARE(line.log(QStringLiteral("refused %1").arg(i)), -1);
+    // Too early: how long is left.
+    now = 9000;
+    QCOMPARE(line.flush(), 1000);
+    QCOMPARE(written.size(), 1);
+
+    now = 10000;
+    QCOMPARE(line.flush(), -1);
+    QCOMPARE(written.last(), QStringLiteral("refused 100000 (and 99998 like it before, not written)"));
+    // Written once, and the flush began a window of its own.
+    QCOMPARE(line.flush(), -1);
+    now = 12000;
+    QCOMPARE(line.log(QStringLiteral("again")), 8000);
+    now = 20000;
+    QCOMPARE(line.flush(), -1);
+    QCOMPARE(written.last(), QStringLiteral("again"));
     QCOMPARE(written.size(), 3);
 }
 

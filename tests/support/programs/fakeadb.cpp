@@ -13,6 +13,9 @@
 //                 adb-connect-exit-<port> or adb-connect-exit, else 0
 //   disconnect    waits (30 s at most) while a file named hold-disconnect
 //                 exists
+//   nodaemon server  serves the socket "-L localfilesystem:PATH" named (a
+//                 quarter of an hour at most) until a client asks it to end
+//   kill-server   asks the server at that socket to end, as adb does
 // While a file named hang exists, every run hangs instead, as adb does when
 // its server's start hangs: it starts a second process (adb's server, not yet
 // gone its own way) that keeps its output, appends both process ids to
@@ -31,6 +34,9 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +104,77 @@ std::string percentEncoded(const std::string &text)
     }
     return out;
 }
+// The path of "-L localfilesystem:PATH"; empty when the run named none.
+std::string serverPath(const std::vector<std::string> &all)
+{
+    const std::string kind = "localfilesystem:";
+    if (all.size() < 2 || all[0] != "-L" || all[1].rfind(kind, 0) != 0)
+        return std::string();
+    return all[1].substr(kind.size());
+}
+
+bool socketAddress(const std::string &path, sockaddr_un *address)
+{
+    if (path.empty() || path.size() >= sizeof(address->sun_path))
+        return false;
+    *address = sockaddr_un {};
+    address->sun_family = AF_UNIX;
+    path.copy(address->sun_path, path.size());
+    return true;
+}
+
+// adb's server as its clients meet it: a request is four hex digits of
+// length and the text; "host:kill" is answered "OKAY" and ends the server.
+int serve(const std::string &path)
+{
+    sockaddr_un address {};
+    if (!socketAddress(path, &address))
+        return 1;
+    ::unlink(path.c_str());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(listener, 16) != 0)
+        return 1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(15);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd waiting { listener, POLLIN, 0 };
+        if (::poll(&waiting, 1, 1000) <= 0)
+            continue;
+        const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        std::string request;
+        char buffer[256];
+        pollfd readable { client, POLLIN, 0 };
+        while (request.size() < 13 && ::poll(&readable, 1, 1000) > 0) {
+            const ssize_t got = ::read(client, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            request.append(buffer, size_t(got));
+        }
+        const bool kill = request == "0009host:kill";
+        if (kill && ::write(client, "OKAY", 4) != 4) {
+        }
+        ::close(client);
+        if (kill)
+            return 0;
+    }
+    return 0;
+}
+
+int askToEnd(const std::string &path)
+{
+    sockaddr_un address {};
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || !socketAddress(path, &address)
+        || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        return 0;
+    char reply[4];
+    if (::write(fd, "0009host:kill", 13) == 13 && ::read(fd, reply, sizeof reply) < 0) {
+    }
+    ::close(fd);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -126,6 +203,10 @@ int main(int argc, char **argv)
 
     const bool namesServer = all.size() >= 2 && all[0] == "-L";
     const std::vector<std::string> args(all.begin() + (namesServer ? 2 : 0), all.end());
+    if (args.size() == 2 && args[0] == "nodaemon" && args[1] == "server")
+        return serve(serverPath(all));
+    if (args.size() == 1 && args[0] == "kill-server")
+        return askToEnd(serverPath(all));
     if (args.size() == 3 && args[0] == "-s" && args[2] == "get-state") {
         say(fileOr("adb-state-" + portOf(args[1]), fileOr("adb-state", "device\n")));
         return 0;

@@ -11,6 +11,7 @@
 #include "TestWaits.h"
 #include "adb/AdbManager.h"
 #include "adb/AdbRunnable.h"
+#include "adb/AdbServerKeeper.h"
 #include "adb/AdbServerSocket.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
@@ -78,7 +79,7 @@ QByteArray roadAdbAnswer(const QStringList &arguments)
 } // namespace
 
 // The whole ADB road as a user walks it, with the machine's adb: the relay
-// port of a simulated phone, the adb server the programs start (the user's
+// port of a simulated phone, the adb server the console keeps (the user's
 // own, on a socket in the private runtime folder), a shell command that
 // reaches the phone, and another user turned away.
 class TestAdbRoad : public QObject
@@ -120,6 +121,8 @@ void TestAdbRoad::initTestCase()
     UserManager::getInstance()->newWan = false;
     loadLocalPhones({ { kRoadPhone, agentPort } });
     m_relay = std::make_unique<AdbManager>();
+    // The test stands for the console, whose child the user's adb server is.
+    AdbServerKeeper::keepInThisProcess();
 }
 
 void TestAdbRoad::cleanupTestCase()
@@ -131,17 +134,11 @@ void TestAdbRoad::cleanupTestCase()
         QVERIFY(m_relay->waitForDisconnects(TestWaits::reply));
     }
     m_relay.reset();
-    // The adb server the test started, found by its socket: ended, and waited for.
+    // The adb server the test kept: ended, and waited for.
     const pid_t server = listenerOfLocalSocket(AdbServerSocket::path());
-    if (server > 0) {
-        roadAdbAnswer({ QStringLiteral("kill-server") });
-        QElapsedTimer clock;
-        clock.start();
-        while (::kill(server, 0) == 0 && clock.elapsed() < TestWaits::reply)
-            QTest::qWait(20);
-        if (::kill(server, 0) == 0)
-            ::kill(server, SIGKILL);
-    }
+    AdbServerKeeper::resetForTests();
+    if (server > 0)
+        QTRY_VERIFY(::kill(server, 0) != 0);
     PhoneManager::getInstance()->clear();
     m_agent.reset();
     m_folder.reset();
