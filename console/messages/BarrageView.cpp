@@ -59,9 +59,9 @@ void BarrageView::clear()
     m_text->hide();
 }
 
-bool BarrageView::step()
+bool BarrageView::step(int pixels)
 {
-    ++m_stepCount;
+    m_stepCount += pixels;
     m_strip->move(width() - m_stepCount, 0);
     return m_stepCount < m_strip->width() + width();
 }

@@ -16,8 +16,8 @@ public:
 
     void setMessage(const MsgInfo &info);
     void clear();
-    // One pixel to the left; false once the strip has left the bar.
-    bool step();
+    // Moves the strip that many pixels to the left; false once it has left the bar.
+    bool step(int pixels = 1);
     // Places a strip that fits the host's width at the left edge.
     bool placeStatic();
     void openLink();

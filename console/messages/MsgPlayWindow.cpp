@@ -92,6 +92,8 @@ void MsgPlayWindow::startPlay()
     if (dt != 0) {
         m_displayTimer.start(dt);
     } else if (!m_scrollTimer) {
+        m_scrollClock.start();
+        m_scrollSteps = 0;
         m_scrollTimer = new QTimer(this);
         connect(m_scrollTimer, &QTimer::timeout, this, &MsgPlayWindow::onScrollTick);
         m_scrollTimer->start(m_tickMs);
@@ -100,9 +102,19 @@ void MsgPlayWindow::startPlay()
 
 void MsgPlayWindow::onScrollTick()
 {
-    if (m_barrage->isHovered())
+    if (m_barrage->isHovered()) {
+        // A pause is not made up for once the mouse leaves.
+        m_scrollClock.start();
+        m_scrollSteps = 0;
         return;
-    if (!m_barrage->step())
+    }
+    // The steps the clock says are due, at least one a tick: a busy event
+    // loop lets ticks through late, and a notice moved a pixel a tick stood in
+    // the toolbar's place many times its length.
+    const qint64 due = m_scrollClock.isValid() ? m_scrollClock.elapsed() / qMax(1, m_tickMs) : 0;
+    const qint64 steps = qBound<qint64>(1, due - m_scrollSteps, m_barrage->strip()->width() + m_barrage->width());
+    m_scrollSteps += steps;
+    if (!m_barrage->step(int(steps)))
         doClose();
 }
 

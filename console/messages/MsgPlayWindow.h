@@ -3,6 +3,7 @@
 #include "storage/MsgInfo.h"
 #include "widgets/BossKeyProcessor.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QPointer>
 #include <QTimer>
@@ -11,8 +12,8 @@ class BarrageView;
 class QPushButton;
 
 // The notice bar of the phone page: plays the notices the message store
-// picks, still for their display time or scrolling, one a minute at most.
-// Only one pick is ever pending.
+// picks, still for their display time or scrolling (a pixel per tick
+// interval of the clock), one a minute at most. Only one pick is ever pending.
 class MsgPlayWindow : public QFrame, public BossKeyProcessor
 {
     Q_OBJECT
@@ -46,6 +47,9 @@ private:
     BarrageView *m_barrage;
     QPushButton *m_closeButton;
     QPointer<QTimer> m_scrollTimer;
+    // Since the scroll began or the mouse left the bar, and the steps made since.
+    QElapsedTimer m_scrollClock;
+    qint64 m_scrollSteps = 0;
     MsgInfo m_currentMsg;
     QTimer m_displayTimer;
     QTimer m_pickTimer;

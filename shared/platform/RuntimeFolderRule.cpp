@@ -8,9 +8,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <grp.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 
@@ -68,20 +71,85 @@ std::string standInNameOf(const std::string &project)
     return project + "-runtime-" + std::to_string(::geteuid());
 }
 
-bool othersMayWrite(const struct stat &st)
+// The user's primary group when nobody else can be in it: a user private
+// group, named after the user, that lists no other member and is no other
+// local account's primary group. Its write bit lets in only the user, as the
+// owner's does; a shared group's ("users") lets in everyone in it. Accounts
+// of a directory service are not listed in /etc/passwd: for them the name
+// stands, since such a service gives each user a group of the user's name
+// or a shared group of another name. gid_t(-1) when there is none.
+gid_t privateGroupOf(uid_t uid)
 {
-    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    const gid_t none = gid_t(-1);
+    long room = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(room > 0 ? std::size_t(room) : 16384);
+    passwd user {};
+    passwd *foundUser = nullptr;
+    if (::getpwuid_r(uid, &user, buffer.data(), buffer.size(), &foundUser) != 0 || !foundUser || !user.pw_name)
+        return none;
+    const std::string name = user.pw_name;
+    const gid_t gid = user.pw_gid;
+
+    std::vector<char> groupBuffer(16384);
+    group entry {};
+    group *foundGroup = nullptr;
+    int error;
+    while ((error = ::getgrgid_r(gid, &entry, groupBuffer.data(), groupBuffer.size(), &foundGroup)) == ERANGE
+           && groupBuffer.size() < (std::size_t(1) << 24))
+        groupBuffer.resize(groupBuffer.size() * 2);
+    if (error != 0 || !foundGroup || !entry.gr_name || name != entry.gr_name)
+        return none;
+    for (char **member = entry.gr_mem; member && *member; ++member) {
+        if (name != *member)
+            return none;
+    }
+
+    std::FILE *accounts = std::fopen("/etc/passwd", "re");
+    if (!accounts)
+        return none;
+    bool alone = true;
+    std::vector<char> line(16384);
+    passwd other {};
+    passwd *read = nullptr;
+    while (alone && ::fgetpwent_r(accounts, &other, line.data(), line.size(), &read) == 0 && read)
+        alone = other.pw_gid != gid || other.pw_uid == uid;
+    // A line too long to read is not known to be another's: the group is taken as shared.
+    alone = alone && std::feof(accounts);
+    std::fclose(accounts);
+    return alone ? gid : none;
 }
 
-bool isUsersOrRoots(const struct stat &st)
+// Whom a decision is for: the user, and the user's private group once asked.
+class RuleUser
 {
-    return st.st_uid == ::geteuid() || st.st_uid == 0;
-}
+public:
+    uid_t uid() const { return m_uid; }
 
-bool isUsersAlone(const struct stat &st)
-{
-    return st.st_uid == ::geteuid() && !othersMayWrite(st);
-}
+    bool othersMayWrite(const struct stat &st)
+    {
+        if (st.st_mode & S_IWOTH)
+            return true;
+        return (st.st_mode & S_IWGRP) && st.st_gid != privateGroup();
+    }
+
+    bool isUsersOrRoots(const struct stat &st) const { return st.st_uid == m_uid || st.st_uid == 0; }
+
+    bool isUsersAlone(const struct stat &st) { return st.st_uid == m_uid && !othersMayWrite(st); }
+
+private:
+    gid_t privateGroup()
+    {
+        if (!m_groupKnown) {
+            m_privateGroup = privateGroupOf(m_uid);
+            m_groupKnown = true;
+        }
+        return m_privateGroup;
+    }
+
+    const uid_t m_uid = ::geteuid();
+    gid_t m_privateGroup = gid_t(-1);
+    bool m_groupKnown = false;
+};
 
 bool isSameFolder(const struct stat &a, const struct stat &b)
 {
@@ -142,7 +210,7 @@ bool openWalkTop(CacheFolderWalk *walk, std::vector<struct stat> *entered)
 
 // Walks from "/" to the cache folder, one folder at a time; fault.fault is
 // None when the cache folder is the user's alone, or may be made so.
-void walkToCacheFolder(const std::string &cache, bool make, CacheFolderWalk *walk)
+void walkToCacheFolder(const std::string &cache, bool make, RuleUser &user, CacheFolderWalk *walk)
 {
     // The folders entered, "/" first, and the steps that led to them.
     std::vector<struct stat> entered;
@@ -175,13 +243,13 @@ void walkToCacheFolder(const std::string &cache, bool make, CacheFolderWalk *wal
         const struct stat parent = entered.back();
         const std::string path = pathOfSteps(names, step);
         // Whoever else may write a folder could put another in the next one's place.
-        if (othersMayWrite(parent) && (parent.st_mode & S_ISVTX) == 0) {
+        if (user.othersMayWrite(parent) && (parent.st_mode & S_ISVTX) == 0) {
             walk->fault.mode = parent.st_mode & 07777;
             walk->stop(Fault::OpenToOthers, pathOfSteps(names));
             return;
         }
         int next = ::openat(at, step.c_str(), kRuleFolderFlags);
-        if (next < 0 && errno == ENOENT && isUsersAlone(parent)) {
+        if (next < 0 && errno == ENOENT && user.isUsersAlone(parent)) {
             // What is missing in a folder of the user's alone, nobody else can make first.
             if (!make) {
                 walk->held.reset(-1);
@@ -202,12 +270,16 @@ void walkToCacheFolder(const std::string &cache, bool make, CacheFolderWalk *wal
                 walk->stop(Fault::NotAFolder, path);
                 return;
             }
-            // Only a link nobody but root could have made is followed, and
-            // never at the cache folder itself.
+            // A link of the user's or root's is followed, the cache folder's
+            // own too: nobody else may put another in its place (its folder
+            // was looked at above), and where it leads is walked as any path.
+            if (!user.isUsersOrRoots(st)) {
+                walk->fault.owner = st.st_uid;
+                walk->stop(Fault::NotTheUsers, path);
+                return;
+            }
             char target[PATH_MAX];
-            const bool followed = !steps.empty() && ++links <= kRuleMostLinks && st.st_uid == 0 && parent.st_uid == 0
-                && !othersMayWrite(parent);
-            const ssize_t size = followed ? ::readlinkat(at, step.c_str(), target, sizeof target) : -1;
+            const ssize_t size = ++links <= kRuleMostLinks ? ::readlinkat(at, step.c_str(), target, sizeof target) : -1;
             if (size <= 0 || std::size_t(size) >= sizeof target) {
                 walk->stop(Fault::Link, path);
                 return;
@@ -233,17 +305,17 @@ void walkToCacheFolder(const std::string &cache, bool make, CacheFolderWalk *wal
         walk->held.reset(next);
         entered.push_back(st);
         names.push_back(step);
-        if (!isUsersOrRoots(st)) {
+        if (!user.isUsersOrRoots(st)) {
             walk->fault.owner = st.st_uid;
             walk->stop(Fault::NotTheUsers, path);
             return;
         }
     }
     const struct stat &folder = entered.back();
-    if (folder.st_uid != ::geteuid()) {
+    if (folder.st_uid != user.uid()) {
         walk->fault.owner = folder.st_uid;
         walk->stop(Fault::NotTheUsers, pathOfSteps(names));
-    } else if (othersMayWrite(folder)) {
+    } else if (user.othersMayWrite(folder)) {
         walk->fault.mode = folder.st_mode & 07777;
         walk->stop(Fault::OpenToOthers, pathOfSteps(names));
     }
@@ -269,12 +341,13 @@ StandIn decideStandIn(const std::string &project, bool make)
 {
     StandIn decided;
     const std::string name = standInNameOf(project);
+    RuleUser user;
     for (const std::string &cache : standInCacheFolders()) {
         const std::string standIn = cache + (cache.back() == '/' ? "" : "/") + name;
         // Nothing is made for a stand-in that would not serve.
         const bool makes = make && standIn.size() <= maxFolderLength(project);
         CacheFolderWalk walk;
-        walkToCacheFolder(cache, makes, &walk);
+        walkToCacheFolder(cache, makes, user, &walk);
         if (walk.fault.fault != Fault::None) {
             walk.fault.standIn = standIn;
             decided.passedOver.push_back(walk.fault);

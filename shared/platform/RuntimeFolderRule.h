@@ -16,15 +16,17 @@
 // folder of the user's alone, of $XDG_CACHE_HOME, "$HOME/.cache" and
 // "<home>/.cache" with the home the password database gives (so root
 // started with another user's $HOME uses its own). A cache folder is the
-// user's alone when it is walked from "/" one folder at a time without
-// following a link (but root's, in a folder only root may write: a system's
-// /home moved elsewhere), every folder on the way is the user's or root's
-// and lets nobody else put another in the next one's place (no one else may
-// write it, or it is sticky), and it is the user's own and no one else may
-// write it: no other user can make the stand-in first, nor move it aside
-// while the programs run. Any other cache folder is passed over, as a
-// $XDG_RUNTIME_DIR that is not private is. The stand-in is used when it is
-// a folder of the user's alone that is not a link, and short enough.
+// user's alone when it is walked from "/" one folder at a time, a link
+// followed only when it is the user's or root's (never another user's), every
+// folder on the way is the user's or root's and lets nobody else put another
+// in the next one's place (no one else may write it, or it is sticky), and the
+// folder reached is the user's own and no one else may write it: no other
+// user can make the stand-in first, nor move it aside while the programs run.
+// The write bit of the user's private group (named after the user, with no
+// other member) lets in nobody else. Any other cache folder is passed over, as
+// a $XDG_RUNTIME_DIR that is not private is. The stand-in is used when it is a
+// folder of the user's alone that is not a link, and short enough; its path
+// is written as the cache folder's is, through the links the walk followed.
 namespace RuntimeFolderRule {
 
 // The longest socket name the programs give below "<runtime folder>/<project>/";
@@ -59,8 +61,9 @@ struct StandIn
         std::string standIn;
         // What stood against it: the cache folder or a folder on the way.
         std::string folder;
-        // Link, NotAFolder, NotTheUsers (owner), OpenToOthers (mode) or
-        // Missing (error: it cannot be made there, or not be entered).
+        // Link (too many, or ".." back past one), NotAFolder, NotTheUsers
+        // (owner, of a folder or a link), OpenToOthers (mode) or Missing
+        // (error: it cannot be made there, or not be entered).
         Fault fault = Fault::None;
         uid_t owner = 0;
         mode_t mode = 0;

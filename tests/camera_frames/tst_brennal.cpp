@@ -115,8 +115,8 @@ void TestBrennal::segmentNamesAreTheMonitors_data()
     };
     // The runtime folder when it is the user's alone and short enough for
     // the programs' sockets, else the stand-in in the user's cache folder,
-    // however its path is written (one that is a link is passed over for the
-    // home's), and neither when it is too long too.
+    // however its path is written (a link of the user's to a folder of the
+    // user's alone leads to it), and neither when it is too long too.
     const QString linked = m_tmp.filePath(QStringLiteral("linked"));
     QFile::link(m_tmp.path(), linked);
     QDir(m_tmp.path()).mkpath(QStringLiteral("in side"));

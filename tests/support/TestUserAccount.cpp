@@ -42,7 +42,7 @@ QString runAccountTool(const QString &program, const QStringList &arguments)
 }
 } // namespace
 
-TestUserAccount::TestUserAccount(char letter, const QString &home)
+TestUserAccount::TestUserAccount(char letter, const QString &home, const TestUserAccount *primaryGroupOf)
     : m_name(QStringLiteral("wtsetup%1%2").arg(QCoreApplication::applicationPid()).arg(QLatin1Char(letter)))
     , m_home(QDir::cleanPath(home))
 {
@@ -55,8 +55,12 @@ TestUserAccount::TestUserAccount(char letter, const QString &home)
         m_problem = QStringLiteral("no home folder at ") + m_home;
         return;
     }
-    m_problem = runAccountTool(useradd, {"--system", "--no-create-home", "--home-dir", m_home, "--shell",
-                                         "/usr/sbin/nologin", "--user-group", m_name});
+    QStringList group{QStringLiteral("--user-group")};
+    if (primaryGroupOf)
+        group = QStringList{QStringLiteral("--no-user-group"), QStringLiteral("--gid"), primaryGroupOf->name()};
+    m_problem = runAccountTool(useradd, QStringList{"--system", "--no-create-home", "--home-dir", m_home, "--shell",
+                                                    "/usr/sbin/nologin"}
+                                            + group + QStringList{m_name});
     if (!m_problem.isEmpty())
         return;
     m_added = true;
@@ -105,6 +109,14 @@ QProcessEnvironment TestUserAccount::environment(const QProcessEnvironment &base
     env.insert(QStringLiteral("TMPDIR"), temp);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp);
     return env;
+}
+
+QString TestUserAccount::joinGroupOf(const TestUserAccount &other) const
+{
+    const QString usermod = QStandardPaths::findExecutable(QStringLiteral("usermod"), {"/usr/sbin", "/sbin"});
+    if (!m_made || usermod.isEmpty())
+        return QStringLiteral("no account, or no usermod");
+    return runAccountTool(usermod, {"--append", "--groups", other.name(), m_name});
 }
 
 bool TestUserAccount::giveAway(const QString &path) const

@@ -15,8 +15,9 @@
 class TestUserAccount
 {
 public:
-    // home is made, the account's own and private to it.
-    TestUserAccount(char letter, const QString &home);
+    // home is made, the account's own and private to it. The account's
+    // primary group is a group of its own name, or primaryGroupOf's own.
+    TestUserAccount(char letter, const QString &home, const TestUserAccount *primaryGroupOf = nullptr);
     ~TestUserAccount();
     TestUserAccount(const TestUserAccount &) = delete;
     TestUserAccount &operator=(const TestUserAccount &) = delete;
@@ -26,6 +27,7 @@ public:
     QString problem() const { return m_problem; }
     QString name() const { return m_name; }
     uid_t uid() const { return m_uid; }
+    gid_t gid() const { return m_gid; }
     QString home() const { return m_home; }
 
     // setpriv's words before a program that runs it as this account.
@@ -36,6 +38,9 @@ public:
     // path and everything below it made this account's, links included, as
     // if it had made them itself.
     bool giveAway(const QString &path) const;
+    // Lists this account as a member of other's primary group; why it could
+    // not, empty when it was done.
+    QString joinGroupOf(const TestUserAccount &other) const;
 
 private:
     QString m_name;

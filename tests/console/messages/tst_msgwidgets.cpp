@@ -195,6 +195,26 @@ private slots:
         window.onScrollTick();
         QCOMPARE(bar->stepCount(), before + 1);
     }
+
+    // A busy event loop lets the scroll's ticks through late: the notice keeps
+    // its pace by the clock, rather than stand in the toolbar's place for as
+    // many times its length as the ticks are late.
+    void lateTicksKeepTheNoticesPace()
+    {
+        loadMessages({ shownMessage("late", "A title much wider than the room the host offers", 5000, 1) });
+        MsgPlayWindow window(nullptr);
+        window.resize(300, 28);
+        window.setIntervals(5, 5, 60000, 20);
+        m_host.width = 10;
+        window.play();
+        QTRY_VERIFY(window.isPlaying());
+        BarrageView *bar = window.barrage();
+        const int before = bar->stepCount();
+        // Twenty ticks' time pass before the next tick comes.
+        QThread::msleep(400);
+        window.onScrollTick();
+        QVERIFY2(bar->stepCount() >= before + 15, qPrintable(QString::number(bar->stepCount() - before)));
+    }
 };
 
 QTEST_MAIN(MsgWidgetsTest)

@@ -175,13 +175,15 @@ public:
 
 // A sound server that holds the opening of a recording: each start waits
 // until the thread that owns the service (the window's GUI thread) has
-// answered a call of its own, or gives up after a long while.
+// answered a call of its own, and until the phone has been sent sound while
+// a microphone may still be there, then fails; or gives up after a long while.
 class HeldSource : public AudioSource
 {
 public:
-    HeldSource(QObject *gui, std::atomic<int> *heldWhileGuiAnswered)
+    HeldSource(QObject *gui, std::atomic<int> *heldWhileGuiAnswered, const ChunkSink *sink)
         : m_gui(gui)
         , m_heldWhileGuiAnswered(heldWhileGuiAnswered)
+        , m_sink(sink)
     {
     }
     bool start(QIODevice *) override
@@ -193,6 +195,10 @@ public:
             QThread::msleep(5);
         if (*answered)
             ++*m_heldWhileGuiAnswered;
+        // Only a failed opening says there is no microphone: until the first
+        // one, the phone hears silence, however late the push thread runs.
+        while (m_sink->writes() == 0 && !deadline.hasExpired())
+            QThread::msleep(5);
         return false;
     }
     void stop() override {}
@@ -201,25 +207,28 @@ public:
 private:
     QObject *m_gui;
     std::atomic<int> *m_heldWhileGuiAnswered;
+    const ChunkSink *m_sink;
 };
 
 class HeldSources : public AudioSourceFactory
 {
 public:
-    explicit HeldSources(QObject *gui)
+    HeldSources(QObject *gui, const ChunkSink *sink)
         : m_gui(gui)
+        , m_sink(sink)
     {
     }
     std::unique_ptr<AudioSource> create(const QAudioDeviceInfo &, const QAudioFormat &, int) override
     {
         ++created;
-        return std::make_unique<HeldSource>(m_gui, &heldWhileGuiAnswered);
+        return std::make_unique<HeldSource>(m_gui, &heldWhileGuiAnswered, m_sink);
     }
     std::atomic<int> created{0};
     std::atomic<int> heldWhileGuiAnswered{0};
 
 private:
     QObject *m_gui;
+    const ChunkSink *m_sink;
 };
 
 } // namespace
@@ -471,17 +480,16 @@ void TestAudioPush::heldRecordingLeavesTheWindowFree()
 {
     // The PC's microphone cannot be read: opening it hangs in the sound server.
     AudioEnvironment held = environment(AudioDeviceProvider::system());
-    auto sources = std::make_shared<HeldSources>(this);
+    auto sources = std::make_shared<HeldSources>(this, m_sink.get());
     held.sources = sources;
     AudioService service(held);
     service.restartService();
     service.setMicrophoneOpen(true);
-    // The service's thread answers while the recording is still being opened.
+    // The service's thread answers while the recording is still being opened,
+    // and the phone hears silence meanwhile.
     QTRY_VERIFY_WITH_TIMEOUT(sources->heldWhileGuiAnswered.load() >= 1, TestWaits::programShown);
-    QTRY_COMPARE_WITH_TIMEOUT(sources->heldWhileGuiAnswered.load(), sources->created.load(), TestWaits::programShown);
-    // Each failed opening took a round through the GUI thread: on a loaded
-    // machine the first silence comes as late as those answers did.
     QTRY_VERIFY_WITH_TIMEOUT(m_sink->writes() > 0, TestWaits::programShown);
+    QTRY_COMPARE_WITH_TIMEOUT(sources->heldWhileGuiAnswered.load(), sources->created.load(), TestWaits::programShown);
     service.stopService();
 }
 

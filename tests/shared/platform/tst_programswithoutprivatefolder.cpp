@@ -3,14 +3,17 @@
 #include "RuntimeFolderSpellings.h"
 #include "ScopedEnvironment.h"
 #include "TestPrograms.h"
+#include "TestUserAccount.h"
 #include "TestWaits.h"
 #include "platform/UserLocalServer.h"
 #include "platform/UserRuntimeFolder.h"
 #include "util/StartParams.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,15 +60,21 @@ bool squatAt(Squat squat, const QString &path, const QString &elsewhere)
     return false;
 }
 
-// A program run to its end: its exit code, -1 when it did not end in time;
-// *said gets its standard output, then its standard error.
+// A program run to its end, as the account when one is given: its exit
+// code, -1 when it did not end in time; *said gets its standard output, then
+// its standard error.
 int runToItsEnd(const QProcessEnvironment &environment, const QString &program, const QStringList &arguments,
-                QByteArray *said)
+                QByteArray *said, const TestUserAccount *as = nullptr)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    if (!TestPrograms::start(process, program, arguments))
+    if (as) {
+        process.start(as->runAs().first(), as->runAs().mid(1) + QStringList{TestPrograms::path(program)} + arguments);
+        if (!process.waitForStarted(TestWaits::programShown))
+            return -1;
+    } else if (!TestPrograms::start(process, program, arguments)) {
         return -1;
+    }
     process.closeWriteChannel();
     if (!process.waitForFinished(TestWaits::programShown)) {
         TestPrograms::stop(process);
@@ -118,6 +127,20 @@ void expectOneLineAndEnd(QProcess &process, const QByteArray &program, QByteArra
 
 Q_DECLARE_METATYPE(Squat)
 
+namespace {
+// What the user's ~/.cache is.
+enum class HomeCache {
+    LinkToOwnFolder,
+    LinkToOtherUsersFolder,
+    LinkToFolderOthersMayWrite,
+    PrivateGroupMayWrite,
+    GroupWithAnotherMemberMayWrite,
+    GroupAnotherAccountHasMayWrite,
+};
+} // namespace
+
+Q_DECLARE_METATYPE(HomeCache)
+
 // Every program started without a usable runtime folder (none given, and
 // something else at the stand-in's place in the user's home, or both too
 // long for the programs' sockets): each says so in one line, in the same
@@ -137,6 +160,8 @@ private slots:
     void squatInTheTemporaryFolderStopsNone_data();
     void squatInTheTemporaryFolderStopsNone();
     void everyProgramTakesTheLongestRuntimeFolder();
+    void homeCacheOnlyTheUserWritesServesEveryProgram_data();
+    void homeCacheOnlyTheUserWritesServesEveryProgram();
     void consoleThatCannotServeEnds();
     void phoneWindowThatCannotServeEnds();
     void cameraServerThatCannotServeEnds();
@@ -284,6 +309,140 @@ void TestProgramsWithoutPrivateFolder::everyProgramTakesTheLongestRuntimeFolder(
     QVERIFY(console.isListening());
     QCOMPARE(run(QStringLiteral("Quobb"), {QStringLiteral("GetList")}, &said), 0);
     QCOMPARE(said, QByteArray("[]\n"));
+}
+
+void TestProgramsWithoutPrivateFolder::homeCacheOnlyTheUserWritesServesEveryProgram_data()
+{
+    QTest::addColumn<HomeCache>("cache");
+    // What the programs say of ~/.cache when they pass it over; empty when they take it.
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a link to a folder of the user's own") << HomeCache::LinkToOwnFolder << QString();
+    QTest::newRow("a link to another user's folder") << HomeCache::LinkToOtherUsersFolder
+                                                     << QStringLiteral("belongs to user");
+    QTest::newRow("a link to a folder others may write") << HomeCache::LinkToFolderOthersMayWrite
+                                                         << QStringLiteral("others may write");
+    QTest::newRow("0775, the user's private group") << HomeCache::PrivateGroupMayWrite << QString();
+    QTest::newRow("0775, a group another account is a member of") << HomeCache::GroupWithAnotherMemberMayWrite
+                                                                   << QStringLiteral("others may write");
+    QTest::newRow("0775, a group that is another account's primary one")
+        << HomeCache::GroupAnotherAccountHasMayWrite << QStringLiteral("others may write");
+}
+
+// With no $XDG_RUNTIME_DIR, a ~/.cache only the user can write is the user's,
+// whatever path leads there from the home: the console, Quobb and the camera
+// monitor all take the stand-in in it, and Quobb reaches the console there.
+// One another user owns or may write is passed over, and with no other place
+// every program says why and ends.
+void TestProgramsWithoutPrivateFolder::homeCacheOnlyTheUserWritesServesEveryProgram()
+{
+    QFETCH(HomeCache, cache);
+    QFETCH(QString, refusal);
+    if (::geteuid() != 0)
+        QSKIP("plays accounts of the machine: runs as root only");
+    QTemporaryDir top(shortTemporaryFolderTemplate());
+    QVERIFY(top.isValid());
+    for (QString path = QFileInfo(top.path()).path(); path != QLatin1String("/"); path = QFileInfo(path).path()) {
+        if (!(QFileInfo(path).permissions() & QFileDevice::ExeOther))
+            QSKIP("a folder above the temporary folder is closed to other users");
+    }
+    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+    TestUserAccount user('a', top.filePath(QStringLiteral("a")));
+    QVERIFY2(user.isValid(), qPrintable(user.problem()));
+    TestUserAccount other('b', top.filePath(QStringLiteral("b")),
+                          cache == HomeCache::GroupAnotherAccountHasMayWrite ? &user : nullptr);
+    QVERIFY2(other.isValid(), qPrintable(other.problem()));
+
+    // A home as a user's usually is, and elsewhere a folder of the machine.
+    QVERIFY(::chmod(QFile::encodeName(user.home()).constData(), 0755) == 0);
+    const QString homeCache = QDir(user.home()).filePath(QStringLiteral(".cache"));
+    const QString data = top.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    const QString usersData = QDir(data).filePath(QStringLiteral("a"));
+    const QString othersData = QDir(data).filePath(QStringLiteral("b"));
+    switch (cache) {
+    case HomeCache::LinkToOwnFolder:
+    case HomeCache::LinkToFolderOthersMayWrite:
+        QVERIFY(QDir().mkdir(usersData) && user.giveAway(usersData));
+        QVERIFY(::chmod(QFile::encodeName(usersData).constData(),
+                        cache == HomeCache::LinkToOwnFolder ? 0700 : 0777)
+                == 0);
+        QVERIFY(QFile::link(usersData, homeCache) && user.giveAway(homeCache));
+        break;
+    case HomeCache::LinkToOtherUsersFolder:
+        QVERIFY(QDir().mkdir(othersData) && other.giveAway(othersData));
+        QVERIFY(::chmod(QFile::encodeName(othersData).constData(), 0755) == 0);
+        QVERIFY(QFile::link(othersData, homeCache) && user.giveAway(homeCache));
+        break;
+    case HomeCache::PrivateGroupMayWrite:
+    case HomeCache::GroupWithAnotherMemberMayWrite:
+    case HomeCache::GroupAnotherAccountHasMayWrite:
+        QVERIFY(QDir().mkdir(homeCache) && user.giveAway(homeCache));
+        QVERIFY(::chmod(QFile::encodeName(homeCache).constData(), 0775) == 0);
+        if (cache == HomeCache::GroupWithAnotherMemberMayWrite) {
+            const QString joined = other.joinGroupOf(user);
+            QVERIFY2(joined.isEmpty(), qPrintable(joined));
+        }
+        break;
+    }
+    QProcessEnvironment environment = user.environment(TestPrograms::environment(QString()));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("SORVICK_SOURCE"), QStringLiteral("test"));
+    const QString standIn = homeCache + QStringLiteral("/RaVadur-runtime-%1").arg(user.uid());
+    QVERIFY(QFile::encodeName(standIn).size() <= UserRuntimeFolder::maxPathLength());
+    const auto run = [&environment, &user](const QString &program, const QStringList &arguments, QByteArray *said) {
+        return runToItsEnd(environment, program, arguments, said, &user);
+    };
+    QByteArray said;
+
+    if (!refusal.isEmpty()) {
+        for (const ProgramRun &program : programRuns()) {
+            const QString name = QString::fromLatin1(program.name);
+            QCOMPARE(run(name, program.arguments, &said), program.exitCode);
+            QCOMPARE(said.count('\n'), 1);
+            QVERIFY2(said.startsWith(program.name + QByteArray(": no private runtime folder")), said.constData());
+            QVERIFY2(said.contains(QFile::encodeName(standIn + QStringLiteral(" is passed over"))), said.constData());
+            QVERIFY2(said.contains(refusal.toUtf8()), said.constData());
+        }
+        QVERIFY(!QFileInfo::exists(standIn));
+        return;
+    }
+
+    QCOMPARE(run(QStringLiteral("Quobb"), {QStringLiteral("GetList")}, &said), 3);
+    QCOMPARE(said, QByteArray("Quobb: no console is running\n"));
+    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":5,\"vmName\":\"a\"}")}, &said), 0);
+    QCOMPARE(said, QByteArray("SUCCESS"));
+    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":6,\"vmName\":\"a\"}")}, &said), 0);
+    QCOMPARE(said, QByteArray("FINISHED"));
+
+    QProcess console;
+    console.setProcessEnvironment(environment);
+    console.start(user.runAs().first(), user.runAs().mid(1) + QStringList{TestPrograms::path(QStringLiteral("Marlot"))});
+    auto stop = qScopeGuard([&console] {
+        // It ends as root's setup ends it, taking the adb server it started.
+        console.terminate();
+        if (!console.waitForFinished(TestWaits::programShown))
+            TestPrograms::stop(console);
+    });
+    QVERIFY(console.waitForStarted(TestWaits::programShown));
+    const QByteArray notSignedIn("ERROR: user not login!\n");
+    const QDeadlineTimer serving(TestWaits::programShown);
+    do {
+        console.waitForReadyRead(100);
+        run(QStringLiteral("Quobb"), {QStringLiteral("GetList")}, &said);
+    } while (said != notSignedIn && console.state() == QProcess::Running && !serving.hasExpired());
+    QCOMPARE(said, notSignedIn);
+    QVERIFY(QFileInfo::exists(standIn + QStringLiteral("/RaVadur/RodeConsole_RaVadur")));
+    stop.dismiss();
+    console.terminate();
+    QVERIFY(console.waitForFinished(TestWaits::programShown));
+
+    struct stat st {};
+    QVERIFY(::lstat(QFile::encodeName(standIn).constData(), &st) == 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(st.st_uid, user.uid());
+    QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    if (cache == HomeCache::LinkToOwnFolder)
+        QVERIFY(QFileInfo(QDir(usersData).filePath(QFileInfo(standIn).fileName())).isDir());
 }
 
 // A console whose command server cannot listen would run unreachable, and

@@ -30,6 +30,10 @@ enum class CachePlace {
     OtherUsers,
     PrivateInOtherUsers,
     LinkToPrivate,
+    LinkToOtherUsers,
+    LinkToOpenFolder,
+    OwnLinkInSharedAsTmp,
+    OtherUsersLinkInSharedAsTmp,
     AFile,
     HomeCacheLinkedToShared,
     OtherUsersHome,
@@ -43,7 +47,9 @@ constexpr uid_t kRuleOtherUser = 65534;
 bool cachePlaceNeedsRoot(CachePlace place)
 {
     return place == CachePlace::SharedAsTmpWithOthersStandIn || place == CachePlace::OtherUsers
-        || place == CachePlace::PrivateInOtherUsers || place == CachePlace::OtherUsersHome;
+        || place == CachePlace::PrivateInOtherUsers || place == CachePlace::OtherUsersHome
+        || place == CachePlace::GroupMayWrite || place == CachePlace::LinkToOtherUsers
+        || place == CachePlace::OtherUsersLinkInSharedAsTmp;
 }
 
 bool makeRuleFolder(const QString &path, mode_t mode, uid_t owner = ::geteuid())
@@ -114,7 +120,8 @@ void TestRuntimeFolderRule::standInGoesToACacheFolderOfTheUsersAlone_data()
                                                              << StandInTaken::CacheVariable;
     QTest::newRow("others may read it") << CachePlace::OthersMayRead << StandInTaken::CacheVariable;
     QTest::newRow("others may write it") << CachePlace::OthersMayWrite << StandInTaken::HomeVariable;
-    QTest::newRow("its group may write it") << CachePlace::GroupMayWrite << StandInTaken::HomeVariable;
+    // The user's private group is tried with real accounts (tst_programswithoutprivatefolder).
+    QTest::newRow("a group not the user's may write it") << CachePlace::GroupMayWrite << StandInTaken::HomeVariable;
     QTest::newRow("a shared folder, as /tmp") << CachePlace::SharedAsTmp << StandInTaken::HomeVariable;
     QTest::newRow("a shared folder holding another user's stand-in") << CachePlace::SharedAsTmpWithOthersStandIn
                                                                       << StandInTaken::HomeVariable;
@@ -127,7 +134,16 @@ void TestRuntimeFolderRule::standInGoesToACacheFolderOfTheUsersAlone_data()
     QTest::newRow("another user's folder") << CachePlace::OtherUsers << StandInTaken::HomeVariable;
     QTest::newRow("the user's own folder in another user's") << CachePlace::PrivateInOtherUsers
                                                               << StandInTaken::HomeVariable;
-    QTest::newRow("a link to a folder of the user's alone") << CachePlace::LinkToPrivate << StandInTaken::HomeVariable;
+    // A link of the user's leads where the user alone may write: the path to
+    // the stand-in goes through it.
+    QTest::newRow("a link to a folder of the user's alone") << CachePlace::LinkToPrivate << StandInTaken::CacheVariable;
+    QTest::newRow("a link to another user's folder") << CachePlace::LinkToOtherUsers << StandInTaken::HomeVariable;
+    QTest::newRow("a link to a folder others may write") << CachePlace::LinkToOpenFolder << StandInTaken::HomeVariable;
+    // Only its owner may move a link in a sticky folder.
+    QTest::newRow("the user's own link in a shared folder") << CachePlace::OwnLinkInSharedAsTmp
+                                                             << StandInTaken::CacheVariable;
+    QTest::newRow("another user's link in a shared folder") << CachePlace::OtherUsersLinkInSharedAsTmp
+                                                             << StandInTaken::HomeVariable;
     QTest::newRow("a file") << CachePlace::AFile << StandInTaken::HomeVariable;
     QTest::newRow("~/.cache a link into a shared folder") << CachePlace::HomeCacheLinkedToShared
                                                           << StandInTaken::PasswordDatabaseHome;
@@ -161,6 +177,7 @@ void TestRuntimeFolderRule::standInGoesToACacheFolderOfTheUsersAlone()
         break;
     case CachePlace::GroupMayWrite:
         QVERIFY(makeRuleFolder(cache, 0770));
+        QVERIFY(::chown(QFile::encodeName(cache).constData(), uid_t(-1), kRuleOtherUser) == 0);
         break;
     case CachePlace::SharedAsTmp:
     case CachePlace::SharedAsTmpWithOthersStandIn:
@@ -192,6 +209,24 @@ void TestRuntimeFolderRule::standInGoesToACacheFolderOfTheUsersAlone()
     case CachePlace::LinkToPrivate:
         QVERIFY(makeRuleFolder(top.filePath(QStringLiteral("real")), 0700));
         QVERIFY(QFile::link(top.filePath(QStringLiteral("real")), cache));
+        break;
+    case CachePlace::LinkToOtherUsers:
+        QVERIFY(makeRuleFolder(top.filePath(QStringLiteral("real")), 0755, kRuleOtherUser));
+        QVERIFY(QFile::link(top.filePath(QStringLiteral("real")), cache));
+        break;
+    case CachePlace::LinkToOpenFolder:
+        QVERIFY(makeRuleFolder(top.filePath(QStringLiteral("real")), 0777));
+        QVERIFY(QFile::link(top.filePath(QStringLiteral("real")), cache));
+        break;
+    case CachePlace::OwnLinkInSharedAsTmp:
+    case CachePlace::OtherUsersLinkInSharedAsTmp:
+        QVERIFY(makeRuleFolder(shared, 01777));
+        QVERIFY(makeRuleFolder(top.filePath(QStringLiteral("real")), 0700));
+        cache = QDir(shared).filePath(QStringLiteral("cache"));
+        // Relative: the walk goes on from the folder that holds the link.
+        QVERIFY(QFile::link(QStringLiteral("../real"), cache));
+        if (place == CachePlace::OtherUsersLinkInSharedAsTmp)
+            QVERIFY(::lchown(QFile::encodeName(cache).constData(), kRuleOtherUser, kRuleOtherUser) == 0);
         break;
     case CachePlace::AFile: {
         QFile file(cache);

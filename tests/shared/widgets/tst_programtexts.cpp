@@ -272,6 +272,10 @@ void TestProgramTexts::walk_data()
     // A text the walk must read ("<kind>\t<class>\t<text>"); empty for none.
     QTest::addColumn<QString>("shows");
 
+    // The page's own Phones button: the navigation's button to the page bears
+    // the same text, and is the only one shown while a notice plays in the
+    // toolbar's place, where a click on it would open nothing.
+    const QString phonesMenu = QStringLiteral("click:DuvurAvoriveWidget/text=Phones");
     auto console = [](const char *name, const QStringList &steps, const char *opens, const char *shows = "") {
         QTest::newRow(name) << "console" << steps << opens << shows;
     };
@@ -319,15 +323,15 @@ void TestProgramTexts::walk_data()
             "NotAutoHideMenu");
     console("medium tiles again", {"press:previewitem_middle"}, "");
     // One phone chosen: the question speaks of one.
-    console("phones restart", {"press:previewitem_check@0", "click:text=Phones", "menu:Restart"}, "RodeMsgBox",
+    console("phones restart", {"press:previewitem_check@0", phonesMenu, "menu:Restart"}, "RodeMsgBox",
             "text\tQLabel\tRestart the selected phone?");
-    console("phones restore", {"click:text=Phones", "menu:Restore factory settings"}, "RodeMsgBox");
-    console("phones profile", {"click:text=Phones", "menu:Change profile"}, "BatchChangeProfileDialog",
+    console("phones restore", {phonesMenu, "menu:Restore factory settings"}, "RodeMsgBox");
+    console("phones profile", {phonesMenu, "menu:Change profile"}, "BatchChangeProfileDialog",
             "title\tBatchChangeProfileDialog\tChange profile");
-    console("phones to child account", {"click:text=Phones", "menu:Assign to child account"}, "QMenu");
-    console("phones rename", {"click:text=Phones", "menu:Rename in bulk"}, "ModifyPhonesNameDialog");
-    console("phones lend", {"click:text=Phones", "menu:Lend phones"}, "AuthorizationDialog");
-    console("lendings", {"click:text=Phones", "menu:Manage lendings", "press:text=Borrowed"},
+    console("phones to child account", {phonesMenu, "menu:Assign to child account"}, "QMenu");
+    console("phones rename", {phonesMenu, "menu:Rename in bulk"}, "ModifyPhonesNameDialog");
+    console("phones lend", {phonesMenu, "menu:Lend phones"}, "AuthorizationDialog");
+    console("lendings", {phonesMenu, "menu:Manage lendings", "press:text=Borrowed"},
             "AuthorizationManagerDialog");
     console("install app", {"click:text=Apps", "menu:Install app"}, "BatchInstallDialog");
     console("start app", {"click:text=Apps", "menu:Start app"}, "BatchRunDialog");
@@ -367,12 +371,12 @@ void TestProgramTexts::walk_data()
             "RedeemResultDialog", "title\tRedeemResultDialog\tCodes redeemed");
     // Lending, the lent phone in the manager, and a code activation's results.
     // (The first tile is still checked since "phones restart".)
-    console("lend a phone", {"click:text=Phones", "menu:Lend phones", "press:text=I agree to the lending rules",
+    console("lend a phone", {phonesMenu, "menu:Lend phones", "press:text=I agree to the lending rules",
                              "press:text=OK", "wait:RodeMsgBox"},
             "AuthorizationDialog", "text\tQLabel\t1 phone lent through a code, 0 failed.");
-    console("lent phone", {"click:text=Phones", "menu:Manage lendings", "hover:previewitem_copyuuid"},
+    console("lent phone", {phonesMenu, "menu:Manage lendings", "hover:previewitem_copyuuid"},
             "AuthorizationManagerDialog");
-    console("lending codes", {"click:text=Phones", "menu:Manage lendings", "press:text=Borrowed",
+    console("lending codes", {phonesMenu, "menu:Manage lendings", "press:text=Borrowed",
                               "click:text=Enter code", "type:QTextEdit=NOSUCHCODE", "press:text=OK",
                               "hover:auth_resultlabel"},
             "AuthorizationManagerDialog", "text\tQLabel\tInvalid code");

@@ -43,7 +43,9 @@
 //   width:<pixels>    makes the newest window that wide
 //   look:             walks the windows now (before later steps hide them)
 // A target is an object name or a class name (subclasses match too), or text=<text> for a button
-// with that text; "@n" picks the n-th visible match (from 0).
+// with that text; "@n" picks the n-th visible match (from 0). "<outer>/<target>" looks for
+// the target only inside the first visible widget the outer target (a name) names: where two
+// buttons bear one text, a step waits for the one it means rather than click the other.
 #include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QAction>
@@ -547,6 +549,14 @@ private:
 
     QWidget *find(QString target) const
     {
+        QWidget *scope = nullptr;
+        const int slash = target.indexOf(QLatin1Char('/'));
+        if (slash > 0 && !target.left(slash).contains(QLatin1Char('='))) {
+            scope = find(target.left(slash));
+            if (!scope)
+                return nullptr;
+            target = target.mid(slash + 1);
+        }
         int index = 0;
         const int at = target.lastIndexOf(QLatin1Char('@'));
         if (at > 0) {
@@ -558,8 +568,12 @@ private:
             }
         }
         QList<QWidget *> found;
-        for (QWidget *window : searchOrder())
-            collect(window, target, &found);
+        if (scope) {
+            collect(scope, target, &found);
+        } else {
+            for (QWidget *window : searchOrder())
+                collect(window, target, &found);
+        }
         return found.value(index);
     }
 
