@@ -1,5 +1,5 @@
-// Crandel itself: a small program that needs nothing but the C and C++
-// libraries of the system and has no run path, so that the loader takes no
+// Crandel itself: a small program that needs nothing but the system's C and
+// C++ libraries and its access-list library, and has no run path, so that the loader takes no
 // library from its folder. As root it first makes sure that nobody but root
 // could have put or changed anything in its folder or on the way to it, and
 // builds its environment from root's account and the system (RootEnvironment);
