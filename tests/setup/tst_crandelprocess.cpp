@@ -78,6 +78,10 @@ private:
     void startAsUser(QProcess &process, const QString &program, const QStringList &arguments) const;
     bool waitForConsoleServer(QProcess &console, int timeoutMs = TestWaits::programShown);
     QProcessEnvironment consoleEnvironment() const;
+    // The package's folder in the sandbox as the package installs it: what
+    // an installation copies, sleepers standing in for the programs, and
+    // the package's record. Empty when it could not be made.
+    QString makePackageFolder() const;
 
     std::unique_ptr<SetupSandbox> m_sandbox;
     // Root's folders, when the test runs as root.
@@ -149,6 +153,19 @@ QProcessEnvironment TestCrandelProcess::consoleEnvironment() const
     if (QFileInfo(QDir(tools).filePath("adb")).isExecutable())
         env.insert("PATH", tools + QLatin1Char(':') + env.value("PATH"));
     return env;
+}
+
+QString TestCrandelProcess::makePackageFolder() const
+{
+    const QString source = m_sandbox->makeSource(QStringLiteral("sleeper"));
+    const QString package = QDir(m_sandbox->path()).filePath("opt/RaVadur");
+    if (source.isEmpty() || !QDir().mkpath(package))
+        return QString();
+    for (const QString &name : QDir(source).entryList(QDir::Files)) {
+        if (!QFile::copy(QDir(source).filePath(name), QDir(package).filePath(name)))
+            return QString();
+    }
+    return writePackageRecord(package) ? package : QString();
 }
 
 bool TestCrandelProcess::waitForConsoleServer(QProcess &console, int timeoutMs)
@@ -281,13 +298,8 @@ void TestCrandelProcess::installTreeAndPackageScripts()
 // changes nothing: no record, menu entry or log.
 void TestCrandelProcess::packagedIsThePackagesScriptsAlone()
 {
-    const QString source = m_sandbox->makeSource(QStringLiteral("sleeper"));
-    QVERIFY(!source.isEmpty());
-    const QString package = QDir(m_sandbox->path()).filePath("opt/RaVadur");
-    QVERIFY(QDir().mkpath(package));
-    for (const QString &name : QDir(source).entryList(QDir::Files))
-        QVERIFY(QFile::copy(QDir(source).filePath(name), QDir(package).filePath(name)));
-    QVERIFY(writePackageRecord(package));
+    const QString package = makePackageFolder();
+    QVERIFY(!package.isEmpty());
     const QString prefix = m_sandbox->prefix();
     QByteArray errors;
     QCOMPARE(crandel(TestPrograms::path("Crandel"), {"/S", "--insPath=" + prefix}, &errors), 0);
@@ -330,13 +342,8 @@ void TestCrandelProcess::packagedIsThePackagesScriptsAlone()
 // written.
 void TestCrandelProcess::packagedWithoutSilentIsRefusedWithoutAWindow()
 {
-    const QString source = m_sandbox->makeSource(QStringLiteral("sleeper"));
-    QVERIFY(!source.isEmpty());
-    const QString package = QDir(m_sandbox->path()).filePath("opt/RaVadur");
-    QVERIFY(QDir().mkpath(package));
-    for (const QString &name : QDir(source).entryList(QDir::Files))
-        QVERIFY(QFile::copy(QDir(source).filePath(name), QDir(package).filePath(name)));
-    QVERIFY(writePackageRecord(package));
+    const QString package = makePackageFolder();
+    QVERIFY(!package.isEmpty());
     const QString packagesSetup = QDir(package).filePath("Crandel");
     const QMap<QString, QString> before = crandelProcessFiles(m_sandbox->path());
 

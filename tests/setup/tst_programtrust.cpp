@@ -32,6 +32,14 @@ bool setTrustEntry(const QString &path, const TrustEntry &entry)
     return ::lchown(QFile::encodeName(path).constData(), user, group) == 0
         && ::chmod(QFile::encodeName(path).constData(), mode_t(entry.mode)) == 0;
 }
+
+// The scratch tree's folders and its empty program "a/b/prog" under root;
+// the program's path, or nothing when the tree could not be made.
+QString makeTrustScratchTree(const QDir &root)
+{
+    QFile program(root.filePath("a/b/prog"));
+    return root.mkpath("a/b") && program.open(QIODevice::WriteOnly) ? program.fileName() : QString();
+}
 } // namespace
 
 Q_DECLARE_METATYPE(ProgramTrust::Problem)
@@ -118,17 +126,15 @@ void TestProgramTrust::ownersAndModesOnTheWay()
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
     const QDir root(scratch.path());
-    QVERIFY(root.mkpath("a/b"));
-    QFile program(root.filePath("a/b/prog"));
-    QVERIFY(program.open(QIODevice::WriteOnly));
-    program.close();
-    if (!ProgramTrust::check(program.fileName()).ok())
+    const QString program = makeTrustScratchTree(root);
+    QVERIFY(!program.isEmpty());
+    if (!ProgramTrust::check(program).ok())
         QSKIP("the temporary folder is not root's alone");
 
-    QVERIFY(setTrustEntry(program.fileName(), { programMode, programOwner }));
+    QVERIFY(setTrustEntry(program, { programMode, programOwner }));
     QVERIFY(setTrustEntry(root.filePath("a/b"), { bMode, bOwner }));
     QVERIFY(setTrustEntry(root.filePath("a"), { aMode, aOwner }));
-    const ProgramTrust::Finding finding = ProgramTrust::check(program.fileName());
+    const ProgramTrust::Finding finding = ProgramTrust::check(program);
     QCOMPARE(finding.problem, problem);
     if (!atFault.isEmpty())
         QCOMPARE(QFile::decodeName(finding.path.c_str()), root.filePath(atFault));
@@ -290,11 +296,9 @@ void TestProgramTrust::accessListsOnTheWay()
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
     const QDir root(scratch.path());
-    QVERIFY(root.mkpath("a/b"));
-    QFile program(root.filePath("a/b/prog"));
-    QVERIFY(program.open(QIODevice::WriteOnly));
-    program.close();
-    const std::string path = QFile::encodeName(program.fileName()).toStdString();
+    const QString program = makeTrustScratchTree(root);
+    QVERIFY(!program.isEmpty());
+    const std::string path = QFile::encodeName(program).toStdString();
     if (!TrustWalk::checkProgram(path, 0, 0).ok())
         QSKIP("the temporary folder is not root's alone");
     const QString target = root.filePath(where);

@@ -1,9 +1,28 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
+
+// The fields of a /proc stat file after the command's name in parentheses:
+// the state first, then the parent; none when it cannot be read.
+inline QList<QByteArray> procStatFields(const QString &path)
+{
+    QFile stat(path);
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
+// The parent of a process, from the kernel; 0 when it cannot be told.
+inline qint64 parentProcessOf(qint64 pid)
+{
+    const QList<QByteArray> fields = procStatFields(QStringLiteral("/proc/%1/stat").arg(pid));
+    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+}
 
 // Whether the process still runs: a zombie, ended but not yet collected,
 // does not.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -17,7 +16,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -103,28 +101,6 @@ void setReadLimit(int fd, int msecs)
     }
 }
 
-bool writeAll(int fd, const void *data, size_t size)
-{
-    const char *bytes = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-qint64 monotonicNs()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 // Holds `count` idle loopback connections (both ends, to a listener of its
 // own) until `stop` closes or the time is up; writes one byte to `ready` once
 // it holds them all, and exits without it when it cannot.
@@ -149,10 +125,10 @@ qint64 monotonicNs()
         held[2 * i] = client;
         held[2 * i + 1] = served;
     }
-    if (!writeAll(ready, "H", 1))
+    if (!OtherUserChild::writeAll(ready, "H", 1))
         ::_exit(kOtherUserExitNoConnection);
     for (;;) {
-        const qint64 left = endNs - monotonicNs();
+        const qint64 left = endNs - OtherUserChild::monotonicNs();
         pollfd stopped { stop, POLLIN, 0 };
         if (left <= 0 || ::poll(&stopped, 1, int(std::min<qint64>(left / 1000000 + 1, 1000))) != 0)
             ::_exit(0);
@@ -222,7 +198,7 @@ void knockManyAtOnce(quint16 port, const QByteArray &request, int perSecond, int
                      FloodKnock *knocks, pollfd *polls, OtherUserFlood::Figures *figures)
 {
     const qint64 interval = perSecond > 0 ? 1000000000 / perSecond : 0;
-    qint64 next = monotonicNs();
+    qint64 next = OtherUserChild::monotonicNs();
     int open = 0;
     bool stopping = false;
     sockaddr_in address {};
@@ -230,7 +206,7 @@ void knockManyAtOnce(quint16 port, const QByteArray &request, int perSecond, int
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     while (!stopping || open > 0) {
-        qint64 now = monotonicNs();
+        qint64 now = OtherUserChild::monotonicNs();
         stopping = stopping || now >= endNs;
         while (!stopping && open < inFlight && now >= next) {
             if (interval > 0)
@@ -245,7 +221,7 @@ void knockManyAtOnce(quint16 port, const QByteArray &request, int perSecond, int
             }
             ++figures->connects;
             knocks[open++] = FloodKnock { fd, false, 0, now + 2000000000 };
-            now = monotonicNs();
+            now = OtherUserChild::monotonicNs();
         }
         polls[0] = pollfd { stop, POLLIN, 0 };
         for (int i = 0; i < open; ++i)
@@ -258,7 +234,7 @@ void knockManyAtOnce(quint16 port, const QByteArray &request, int perSecond, int
             stopping = true;
             stop = -1;
         }
-        now = monotonicNs();
+        now = OtherUserChild::monotonicNs();
         for (int i = 0; i < open; ++i) {
             const bool alive = polls[i + 1].revents == 0
                 ? true
@@ -283,8 +259,6 @@ void knockManyAtOnce(quint16 port, const QByteArray &request, int perSecond, int
                                     int seconds, int inFlight, int status, int stop, int *held, pid_t *holders,
                                     FloodKnock *knocks, pollfd *polls)
 {
-    if (!OtherUserClient::becomeOtherUser())
-        ::_exit(kOtherUserExitNoUser);
     // As many descriptors as the hard limit allows, for each holder.
     rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
@@ -292,7 +266,7 @@ void knockManyAtOnce(quint16 port, const QByteArray &request, int perSecond, int
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
     const int perHolder = int(std::min<rlim_t>(OtherUserFlood::kMostPerHolder, (limit.rlim_cur - 64) / 2));
-    const qint64 end = monotonicNs() + qint64(seconds) * 1000000000;
+    const qint64 end = OtherUserChild::monotonicNs() + qint64(seconds) * 1000000000;
     OtherUserFlood::Figures figures;
     int holderCount = 0;
     auto endHolders = [&] {
@@ -325,7 +299,7 @@ void knockManyAtOnce(quint16 port, const QByteArray &request, int perSecond, int
         }
         figures.idleHeld += count;
     }
-    if (figures.idleHeld < idle || !writeAll(status, "R", 1)) {
+    if (figures.idleHeld < idle || !OtherUserChild::writeAll(status, "R", 1)) {
         endHolders();
         ::_exit(kOtherUserExitNoConnection);
     }
@@ -333,13 +307,13 @@ void knockManyAtOnce(quint16 port, const QByteArray &request, int perSecond, int
     if (inFlight > 1) {
         knockManyAtOnce(port, request, perSecond, inFlight, stop, end, knocks, polls, &figures);
         endHolders();
-        ::_exit(writeAll(status, &figures, sizeof(figures)) ? 0 : kOtherUserExitNoConnection);
+        ::_exit(OtherUserChild::writeAll(status, &figures, sizeof(figures)) ? 0 : kOtherUserExitNoConnection);
     }
     const qint64 interval = perSecond > 0 ? 1000000000 / perSecond : 0;
-    qint64 next = monotonicNs();
+    qint64 next = OtherUserChild::monotonicNs();
     char buffer[4096];
     for (;;) {
-        const qint64 now = monotonicNs();
+        const qint64 now = OtherUserChild::monotonicNs();
         if (now >= end)
             break;
         // Waits for the next knock, and sees the parent's stop meanwhile.
@@ -347,7 +321,7 @@ void knockManyAtOnce(quint16 port, const QByteArray &request, int perSecond, int
         pollfd stopped { stop, POLLIN, 0 };
         if (::poll(&stopped, 1, int(waitNs / 1000000)) > 0)
             break;
-        if (monotonicNs() < next)
+        if (OtherUserChild::monotonicNs() < next)
             continue;
         next += interval;
         const int fd = connectAlong(OtherUserClient::Route::Loopback, port);
@@ -376,7 +350,7 @@ void knockManyAtOnce(quint16 port, const QByteArray &request, int perSecond, int
             ++figures.closedUnserved;
     }
     endHolders();
-    ::_exit(writeAll(status, &figures, sizeof(figures)) ? 0 : kOtherUserExitNoConnection);
+    ::_exit(OtherUserChild::writeAll(status, &figures, sizeof(figures)) ? 0 : kOtherUserExitNoConnection);
 }
 } // namespace
 
@@ -457,102 +431,42 @@ OtherUserClient::Outcome OtherUserClient::waitForEnd(int msecs)
     }
 }
 
-OtherUserFlood::~OtherUserFlood()
-{
-    if (m_child > 0) {
-        ::kill(m_child, SIGKILL);
-        ::waitpid(m_child, nullptr, 0);
-    }
-    if (m_status >= 0)
-        ::close(m_status);
-    if (m_stop >= 0)
-        ::close(m_stop);
-}
-
 bool OtherUserFlood::start(quint16 port, const QByteArray &request, int idle, int perSecond, int seconds,
                            int inFlight)
 {
-    int statusFds[2];
-    int stopFds[2];
-    if (m_child > 0 || idle < 0 || inFlight < 1 || !OtherUserClient::canRun() || ::pipe2(statusFds, O_CLOEXEC) != 0)
+    if (m_child.isRunning() || idle < 0 || inFlight < 1 || !OtherUserClient::canRun())
         return false;
-    if (::pipe2(stopFds, O_CLOEXEC) != 0) {
-        ::close(statusFds[0]);
-        ::close(statusFds[1]);
-        return false;
-    }
     // Made before the fork: the child only makes system calls.
     std::vector<int> held(size_t(idle) * 2 + 1, -1);
     std::vector<pid_t> holders(size_t(idle) + 1, -1);
     std::vector<FloodKnock> knocks(static_cast<size_t>(inFlight));
     std::vector<pollfd> polls(size_t(inFlight) + 1);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(statusFds[0]);
-        ::close(stopFds[1]);
-        runOtherUserFlood(port, request, idle, perSecond, seconds, inFlight, statusFds[1], stopFds[0], held.data(),
+    return m_child.start([&](int status, int stop) {
+        runOtherUserFlood(port, request, idle, perSecond, seconds, inFlight, status, stop, held.data(),
                           holders.data(), knocks.data(), polls.data());
-    }
-    ::close(statusFds[1]);
-    ::close(stopFds[0]);
-    if (child < 0) {
-        ::close(statusFds[0]);
-        ::close(stopFds[1]);
-        return false;
-    }
-    m_child = child;
-    m_status = statusFds[0];
-    m_stop = stopFds[1];
-    return true;
+    }, kOtherUserExitNoUser);
 }
 
 bool OtherUserFlood::waitUntilFlooding(int msecs)
 {
-    if (m_child <= 0)
+    if (!m_child.isRunning())
         return false;
     if (m_flooding)
         return true;
-    pollfd ready { m_status, POLLIN, 0 };
-    char mark = 0;
-    m_flooding = ::poll(&ready, 1, msecs) > 0 && ::read(m_status, &mark, 1) == 1 && mark == 'R';
+    m_flooding = m_child.waitForMark('R', msecs);
     return m_flooding;
 }
 
 bool OtherUserFlood::stop(int msecs, Figures *figures)
 {
-    if (m_child <= 0)
+    if (!m_child.isRunning())
         return false;
-    ::close(m_stop);
-    m_stop = -1;
+    m_child.askToStop();
     // Its mark of having begun, when nobody waited for it.
     if (!m_flooding && !waitUntilFlooding(msecs)) {
-        ::kill(m_child, SIGKILL);
-        ::waitpid(m_child, nullptr, 0);
-        m_child = -1;
+        m_child.kill();
         return false;
     }
     // The figures come last, once the child has let go of everything.
-    QByteArray bytes;
-    QElapsedTimer clock;
-    clock.start();
-    while (bytes.size() < int(sizeof(Figures)) && clock.elapsed() < msecs) {
-        pollfd readable { m_status, POLLIN, 0 };
-        if (::poll(&readable, 1, int(std::max<qint64>(1, msecs - clock.elapsed()))) <= 0)
-            break;
-        char buffer[sizeof(Figures)];
-        const ssize_t n = ::read(m_status, buffer, sizeof(buffer) - size_t(bytes.size()));
-        if (n <= 0)
-            break;
-        bytes.append(buffer, int(n));
-    }
-    int status = 0;
-    if (bytes.size() == int(sizeof(Figures)) && ::waitpid(m_child, &status, 0) == m_child) {
-        std::memcpy(figures, bytes.constData(), sizeof(Figures));
-        m_child = -1;
-        return true;
-    }
-    ::kill(m_child, SIGKILL);
-    ::waitpid(m_child, nullptr, 0);
-    m_child = -1;
-    return false;
+    return m_child.takeRecord(figures, sizeof(Figures), msecs);
 }

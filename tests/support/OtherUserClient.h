@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OtherUserChild.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -98,7 +100,6 @@ public:
     };
 
     OtherUserFlood() = default;
-    ~OtherUserFlood();
     OtherUserFlood(const OtherUserFlood &) = delete;
     OtherUserFlood &operator=(const OtherUserFlood &) = delete;
 
@@ -112,8 +113,6 @@ public:
     bool stop(int msecs, Figures *figures);
 
 private:
-    pid_t m_child = -1;
-    int m_status = -1; // child to parent: "R" once flooding, then the figures
-    int m_stop = -1; // closed by the parent to stop the child
+    OtherUserChild m_child; // its mark: "R" once flooding
     bool m_flooding = false;
 };

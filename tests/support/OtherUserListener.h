@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QtGlobal>
+#include "OtherUserChild.h"
 
-#include <sys/types.h>
+#include <QtGlobal>
 
 // Another user of the machine who takes a loopback port as soon as it is
 // free, as a neighbour waiting for a relay port does (root only: a forked
@@ -20,7 +20,6 @@ public:
     };
 
     OtherUserListener() = default;
-    ~OtherUserListener();
     OtherUserListener(const OtherUserListener &) = delete;
     OtherUserListener &operator=(const OtherUserListener &) = delete;
 
@@ -35,7 +34,5 @@ public:
     bool stop(int msecs, Figures *figures);
 
 private:
-    pid_t m_child = -1;
-    int m_status = -1; // child to parent: "L" once listening, then the figures
-    int m_stop = -1; // closed by the parent to stop the child
+    OtherUserChild m_child; // its mark: "L" once listening
 };

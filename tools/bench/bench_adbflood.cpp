@@ -26,6 +26,7 @@
 
 #include "BenchFigures.h"
 #include "BenchRelayPhone.h"
+#include "LiveProcesses.h"
 #include "LoopbackConnect.h"
 #include "OtherUserClient.h"
 
@@ -236,12 +237,8 @@ void measurePortSteps(AdbManager *relay, int count, Block *block)
 
 qint64 threadCpuNs(long tid)
 {
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    // Fields after the command's closing parenthesis: utime is the 12th, stime the 13th.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    // utime is the 12th field after the command's name, stime the 13th.
+    const QList<QByteArray> fields = procStatFields(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
     if (fields.size() < 13)
         return 0;
     const qint64 ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();

@@ -15,6 +15,7 @@
 
 #include "DrawnButtonText.h"
 #include "ConsoleSignIn.h"
+#include "EnglishTexts.h"
 #include "FakeHttpServer.h"
 #include "FakePhoneAgent.h"
 #include "MessageBoxAnswerer.h"
@@ -28,9 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTableWidget>
-#include <QTranslator>
 #include <QAbstractButton>
 #include <QtTest>
 
@@ -362,10 +361,8 @@ void TestBatchAppDialogs::runSaysWhetherTheStartWasSent()
     QFETCH(bool, secondReached);
     QFETCH(QString, tip);
     QFETCH(QString, box);
-    QTranslator english;
-    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
-    QCoreApplication::installTranslator(&english);
-    const auto restore = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    EnglishTexts english;
+    QVERIFY(english.isLoaded());
     const auto answer = [](const QByteArray &line) { return packageAnswer("package:com.a.one###One###1###0\n", line); };
     auto p1 = makePhone("p1", answer);
     auto p2 = secondReached ? makePhone("p2", answer) : refusingPhone("p2");

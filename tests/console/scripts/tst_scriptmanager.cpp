@@ -11,6 +11,7 @@
 #include "shortcuts/ShortCutsManager.h"
 #include "widgets/RodeMsgBox.h"
 
+#include "EnglishTexts.h"
 #include "FakeScriptStorage.h"
 #include "TempAppFolder.h"
 
@@ -21,9 +22,7 @@
 #include <QLabel>
 #include <QMutex>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShortcut>
-#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -241,10 +240,8 @@ void TestScriptManager::playSaysWhetherTheScriptWasSent()
     QFETCH(QStringList, unreached);
     QFETCH(QString, tip);
     QFETCH(QString, box);
-    QTranslator english;
-    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
-    QCoreApplication::installTranslator(&english);
-    const auto restore = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    EnglishTexts english;
+    QVERIFY(english.isLoaded());
     // Rebuilt in English; free phones take the run command at once, or never get it.
     m_window = std::make_unique<InputRecordDialog>(nullptr);
     m_window->setMessageShower([this](QWidget *, const QString &title, const QString &text, int type, bool cancel) {

@@ -60,6 +60,25 @@ public:
         return true;
     }
 };
+
+// A runtime folder of the test's own, as $XDG_RUNTIME_DIR, where the
+// windows' sockets and shared memory files lie.
+class PhoneWindowTestRuntime
+{
+public:
+    PhoneWindowTestRuntime()
+    {
+        if (m_folder.isValid())
+            m_environment.set("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
+    }
+    bool isValid() const { return m_folder.isValid(); }
+    QString path() const { return m_folder.path(); }
+    QString filePath(const QString &name) const { return m_folder.filePath(name); }
+
+private:
+    QTemporaryDir m_folder;
+    ScopedEnvironment m_environment;
+};
 } // namespace
 
 class TestPhoneWindowProcesses : public QObject
@@ -138,11 +157,9 @@ void TestPhoneWindowProcesses::linuxControlSeesAndEndsAChild()
 
 void TestPhoneWindowProcesses::ringsOfKilledWindowsGoAtTheNextStart()
 {
-    QTemporaryDir tmp;
-    QVERIFY(tmp.isValid());
-    ScopedEnvironment environment;
     // The key files live in the user's runtime folder.
-    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+    PhoneWindowTestRuntime runtime;
+    QVERIFY(runtime.isValid());
     // Killed windows' microphone ring, input-sync ring and camera segment.
     QProcess killedWindow;
     killedWindow.start(TestPrograms::path(QStringLiteral("leftover_ring")), {QString::fromLatin1(projectName)});
@@ -160,7 +177,7 @@ void TestPhoneWindowProcesses::ringsOfKilledWindowsGoAtTheNextStart()
     QVERIFY(running.create(4096));
     PrivateSharedMemory other(QStringLiteral("SomeoneElsesSegment"));
     QVERIFY(other.create(4096));
-    const QDir folder(tmp.path());
+    const QDir folder(runtime.path());
     const QStringList before = folder.entryList(QDir::Files | QDir::System);
     QCOMPARE(before.size(), 5);
 
@@ -176,10 +193,8 @@ void TestPhoneWindowProcesses::ringsOfKilledWindowsGoAtTheNextStart()
 
 void TestPhoneWindowProcesses::leftoversOfEndedWindowsGo()
 {
-    QTemporaryDir tmp;
-    QVERIFY(tmp.isValid());
-    ScopedEnvironment environment;
-    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+    PhoneWindowTestRuntime runtime;
+    QVERIFY(runtime.isValid());
     const QString sockets = UserLocalServer::runtimeFolder();
     QVERIFY(!sockets.isEmpty());
     // A killed window's single-instance socket, and a running window's.
@@ -188,7 +203,7 @@ void TestPhoneWindowProcesses::leftoversOfEndedWindowsGo()
     QLocalServer running;
     QVERIFY(running.listen(sockets + QStringLiteral("/RodePhone_running")));
     // The sound library's folder, left empty when no sound server ran.
-    const QString sound = tmp.filePath(QStringLiteral("pulse"));
+    const QString sound = runtime.filePath(QStringLiteral("pulse"));
     QVERIFY(QDir().mkdir(sound));
 
     const QStringList removed = PhoneWindowProcesses::removeLeftovers();
@@ -204,8 +219,8 @@ void TestPhoneWindowProcesses::leftoversOfEndedWindowsGo()
     QVERIFY(PhoneWindowProcesses::removeLeftovers().isEmpty());
     QVERIFY(QFileInfo::exists(sound));
     QVERIFY(QDir(sound).removeRecursively());
-    QVERIFY(QFile::link(tmp.filePath(QStringLiteral("elsewhere")), sound));
-    QVERIFY(QDir().mkdir(tmp.filePath(QStringLiteral("elsewhere"))));
+    QVERIFY(QFile::link(runtime.filePath(QStringLiteral("elsewhere")), sound));
+    QVERIFY(QDir().mkdir(runtime.filePath(QStringLiteral("elsewhere"))));
     QVERIFY(PhoneWindowProcesses::removeLeftovers().isEmpty());
     QVERIFY(QFileInfo(sound).isSymLink());
 }
@@ -343,10 +358,8 @@ void TestPhoneWindowProcesses::windowsEndedWithTheConsoleAreLoggedOnce()
 
 void TestPhoneWindowProcesses::aPhoneHasOneWindow()
 {
-    QTemporaryDir tmp;
-    QVERIFY(tmp.isValid());
-    ScopedEnvironment environment;
-    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+    PhoneWindowTestRuntime runtime;
+    QVERIFY(runtime.isValid());
     TempAppFolder folder;
     ConsoleLogFile log;
     const QString uuid = QStringLiteral("phone-7");
@@ -399,10 +412,8 @@ void TestPhoneWindowProcesses::aPhoneHasOneWindow()
 
 void TestPhoneWindowProcesses::aWindowThatDoesNotComeUpIsEndedAndReported()
 {
-    QTemporaryDir tmp;
-    QVERIFY(tmp.isValid());
-    ScopedEnvironment environment;
-    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+    PhoneWindowTestRuntime runtime;
+    QVERIFY(runtime.isValid());
     TempAppFolder folder;
     ConsoleLogFile log;
     const QString uuid = QStringLiteral("phone-5");

@@ -45,15 +45,36 @@ private:
     ScopedEnvironment m_environment;
 };
 
-qint64 parentOfProcess(qint64 pid)
+// The test's folders and a fake adb in an application folder of its own. A
+// hanging adb is let go at the end, so that what it started ends.
+class KeeperFakeAdb
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
-}
+public:
+    enum Start { Answering, Hanging };
+
+    explicit KeeperFakeAdb(Start start = Answering)
+        : m_hanging(start == Hanging)
+    {
+        if (isValid() && m_hanging)
+            m_adb.setHanging(true);
+    }
+    ~KeeperFakeAdb()
+    {
+        if (m_hanging)
+            m_adb.setHanging(false);
+    }
+    KeeperFakeAdb(const KeeperFakeAdb &) = delete;
+    KeeperFakeAdb &operator=(const KeeperFakeAdb &) = delete;
+
+    bool isValid() const { return m_folders.isValid() && m_adb.isInstalled(); }
+    FakeAdb &adb() { return m_adb; }
+
+private:
+    KeeperTestFolders m_folders;
+    TempAppFolder m_app;
+    FakeAdb m_adb { m_app.path() };
+    const bool m_hanging;
+};
 
 QByteArray keeperAdb(const QStringList &arguments)
 {
@@ -118,7 +139,7 @@ void TestAdbServerKeeper::theServerIsTheKeepersChildAndComesBack()
     const qint64 server = AdbServerKeeper::serverProcessId();
     QVERIFY(server > 0);
     QCOMPARE(UserLocalServer::listenerPid(AdbServerSocket::path()), server);
-    QCOMPARE(parentOfProcess(server), qint64(::getpid()));
+    QCOMPARE(parentProcessOf(server), qint64(::getpid()));
     // Its log is a file of the user's alone in the private folder.
     struct stat log {};
     QCOMPARE(::lstat(QFile::encodeName(ChildEnvironment::adbLogPath()).constData(), &log), 0);
@@ -134,7 +155,7 @@ void TestAdbServerKeeper::theServerIsTheKeepersChildAndComesBack()
     QVERIFY(keeperAdb({ "devices" }).contains("List of devices"));
     const qint64 again = AdbServerKeeper::serverProcessId();
     QVERIFY(again > 0 && again != server);
-    QCOMPARE(parentOfProcess(again), qint64(::getpid()));
+    QCOMPARE(parentProcessOf(again), qint64(::getpid()));
 }
 
 // A console killed on an older version left its server running, knowing the
@@ -176,20 +197,16 @@ void TestAdbServerKeeper::aServerFoundAtTheSocketIsEndedNotAdopted()
     QTRY_VERIFY(!isLiveProcess(old));
     const qint64 kept = AdbServerKeeper::serverProcessId();
     QCOMPARE(UserLocalServer::listenerPid(AdbServerSocket::path()), kept);
-    QCOMPARE(parentOfProcess(kept), qint64(::getpid()));
+    QCOMPARE(parentProcessOf(kept), qint64(::getpid()));
 }
 
 // A start that never answers is ended at its time, with what it started,
 // and the run reports that adb did not answer.
 void TestAdbServerKeeper::aStartThatHangsIsEndedInTime()
 {
-    KeeperTestFolders folders;
-    QVERIFY(folders.isValid());
-    TempAppFolder app;
-    FakeAdb adb(app.path());
-    QVERIFY(adb.isInstalled());
-    adb.setHanging(true);
-    auto release = qScopeGuard([&adb] { adb.setHanging(false); });
+    KeeperFakeAdb keeper(KeeperFakeAdb::Hanging);
+    QVERIFY(keeper.isValid());
+    FakeAdb &adb = keeper.adb();
     AdbServerKeeper::setTimeoutsForTests(500, 500);
     AdbServerKeeper::keepInThisProcess();
 
@@ -204,13 +221,9 @@ void TestAdbServerKeeper::aStartThatHangsIsEndedInTime()
 
 void TestAdbServerKeeper::theEndCutsAStartShortAndNoneStartsAfter()
 {
-    KeeperTestFolders folders;
-    QVERIFY(folders.isValid());
-    TempAppFolder app;
-    FakeAdb adb(app.path());
-    QVERIFY(adb.isInstalled());
-    adb.setHanging(true);
-    auto release = qScopeGuard([&adb] { adb.setHanging(false); });
+    KeeperFakeAdb keeper(KeeperFakeAdb::Hanging);
+    QVERIFY(keeper.isValid());
+    FakeAdb &adb = keeper.adb();
     AdbServerKeeper::keepInThisProcess();
 
     AdbAnswer answer;
@@ -240,11 +253,9 @@ void TestAdbServerKeeper::theEndCutsAStartShortAndNoneStartsAfter()
 // adb run of the test's process.)
 void TestAdbServerKeeper::theEndEndsTheServer()
 {
-    KeeperTestFolders folders;
-    QVERIFY(folders.isValid());
-    TempAppFolder app;
-    FakeAdb adb(app.path());
-    QVERIFY(adb.isInstalled());
+    KeeperFakeAdb keeper;
+    QVERIFY(keeper.isValid());
+    FakeAdb &adb = keeper.adb();
     AdbServerKeeper::keepInThisProcess();
 
     QCOMPARE(AdbServerKeeper::ensureServing(), AdbServerKeeper::Outcome::Serving);

@@ -84,6 +84,18 @@ int runToItsEnd(const QProcessEnvironment &environment, const QString &program, 
     return process.exitCode();
 }
 
+// The camera monitor, run as `run` runs a program, starts a camera and ends
+// it. A failure is the calling test's (see QTest::currentTestFailed()).
+template <typename Run>
+void expectCameraMonitorStartsAndEndsACamera(const Run &run)
+{
+    QByteArray said;
+    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":5,\"vmName\":\"a\"}")}, &said), 0);
+    QCOMPARE(said, QByteArray("SUCCESS"));
+    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":6,\"vmName\":\"a\"}")}, &said), 0);
+    QCOMPARE(said, QByteArray("FINISHED"));
+}
+
 struct ProgramRun
 {
     const char *name;
@@ -273,10 +285,9 @@ void TestProgramsWithoutPrivateFolder::squatInTheTemporaryFolderStopsNone()
     QByteArray said;
     QCOMPARE(run(QStringLiteral("Quobb"), {QStringLiteral("GetList")}, &said), 3);
     QCOMPARE(said, QByteArray("Quobb: no console is running\n"));
-    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":5,\"vmName\":\"a\"}")}, &said), 0);
-    QCOMPARE(said, QByteArray("SUCCESS"));
-    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":6,\"vmName\":\"a\"}")}, &said), 0);
-    QCOMPARE(said, QByteArray("FINISHED"));
+    expectCameraMonitorStartsAndEndsACamera(run);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(QDir(elsewhere.path()).isEmpty());
     QVERIFY(QFileInfo(standIn).isDir());
 }
@@ -300,10 +311,9 @@ void TestProgramsWithoutPrivateFolder::everyProgramTakesTheLongestRuntimeFolder(
         return runToItsEnd(environment, program, arguments, said);
     };
     QByteArray said;
-    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":5,\"vmName\":\"a\"}")}, &said), 0);
-    QCOMPARE(said, QByteArray("SUCCESS"));
-    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":6,\"vmName\":\"a\"}")}, &said), 0);
-    QCOMPARE(said, QByteArray("FINISHED"));
+    expectCameraMonitorStartsAndEndsACamera(run);
+    if (QTest::currentTestFailed())
+        return;
 
     FakeFirstInstance console(UserLocalServer::socketPath(QStringLiteral("RodeConsole_RaVadur")), "[]");
     QVERIFY(console.isListening());
@@ -409,10 +419,9 @@ void TestProgramsWithoutPrivateFolder::homeCacheOnlyTheUserWritesServesEveryProg
 
     QCOMPARE(run(QStringLiteral("Quobb"), {QStringLiteral("GetList")}, &said), 3);
     QCOMPARE(said, QByteArray("Quobb: no console is running\n"));
-    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":5,\"vmName\":\"a\"}")}, &said), 0);
-    QCOMPARE(said, QByteArray("SUCCESS"));
-    QCOMPARE(run(QStringLiteral("Sorvick"), {QStringLiteral("{\"cmd\":6,\"vmName\":\"a\"}")}, &said), 0);
-    QCOMPARE(said, QByteArray("FINISHED"));
+    expectCameraMonitorStartsAndEndsACamera(run);
+    if (QTest::currentTestFailed())
+        return;
 
     QProcess console;
     console.setProcessEnvironment(environment);

@@ -16,18 +16,6 @@
 #include <csignal>
 
 namespace {
-// The parent of a process, from the kernel; 0 when it cannot be told.
-qint64 parentProcessOf(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    // After the name in parentheses: the state, then the parent.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
-}
-
 QByteArray usersAdb(const QStringList &arguments)
 {
     return askAdb(arguments, AdbRunnable::kShellReadLimit, AdbRunnable::kStepTimeoutMs).output;
