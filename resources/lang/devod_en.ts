@@ -3176,6 +3176,10 @@ BrandB::Model2::Build.7</translation>
         <translation>The text was sent.</translation>
     </message>
     <message>
+        <source>Tips_ClipboardTickAText</source>
+        <translation>Tick a copied text to paste, or choose "Own text".</translation>
+    </message>
+    <message>
         <source>Tips_ClipboardNotSent</source>
         <translation>The text could not be sent to the phone. Check the connection and try again.</translation>
     </message>
