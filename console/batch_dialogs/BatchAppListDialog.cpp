@@ -331,7 +331,7 @@ void BatchAppListDialog::showTally(int row)
     if (t.done == t.total) {
         state = 3;
         if (t.failed > 0)
-            extra = m_texts.failure.arg(t.failed);
+            extra = m_texts.failure(t.failed);
     }
     cell->setProgress(t.done, t.total);
     cell->setStatus(state, extra);

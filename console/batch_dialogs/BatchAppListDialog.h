@@ -37,8 +37,8 @@ public:
     {
         // Translated for a count (%n), %1 the theme colour.
         std::function<QString(int)> selection;
-        // Translated; %1 the phones that failed.
-        QString failure;
+        // Translated for the phones that failed (%n).
+        std::function<QString(int)> failure;
         QString closeQuestion;
     };
 

@@ -21,7 +21,8 @@ void postResult(const QString &fileName, const QString &uuid, const QByteArray &
 
 BatchInstallDialog::BatchInstallDialog(const QList<ItemInfo *> &phones, QWidget *parent)
     : BatchAppListDialog(phones, tr("Title_InstallApp"), 0,
-                         { [](int count) { return tr("Lb_SelectPackage", nullptr, count); }, tr("Lb_SomeDevices_InstallApp_Failed"),
+                         { [](int count) { return tr("Lb_SelectPackage", nullptr, count); },
+                           [](int count) { return tr("Lb_SomeDevices_InstallApp_Failed", nullptr, count); },
                            tr("Tips_AreYouSureToStopInstallApp") },
                          parent)
 {
@@ -62,7 +63,7 @@ void BatchInstallDialog::loadPackageList()
 
 void BatchInstallDialog::onbtnInstallApp()
 {
-    RodeMsgBox box(tr("Title_InstallApp"), tr("Tips_AreYouSureToInstallTheseApps").arg(phoneCount()), 0,
+    RodeMsgBox box(tr("Title_InstallApp"), tr("Tips_AreYouSureToInstallTheseApps", nullptr, phoneCount()), 0,
                    this);
     QPushButton *ok = box.addButton(tr("Btn_OK"), true);
     box.addButton(tr("Btn_Cancel"));

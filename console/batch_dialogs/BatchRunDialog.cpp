@@ -170,7 +170,7 @@ QStringList BatchRunDialog::phoneUuids() const
 
 void BatchRunDialog::onbtnRunApp()
 {
-    RodeMsgBox box(tr("Title_RunApp"), tr("Tips_AreYouSureToRunTheApp").arg(int(m_phones.size())), 0, this);
+    RodeMsgBox box(tr("Title_RunApp"), tr("Tips_AreYouSureToRunTheApp", nullptr, int(m_phones.size())), 0, this);
     QPushButton *ok = box.addButton(tr("Btn_OK"), true);
     box.addButton(tr("Btn_Cancel"));
     box.exec();

@@ -24,7 +24,10 @@ BatchUninstallDialog::BatchUninstallDialog(const QList<ItemInfo *> &phones, int 
     : BatchAppListDialog(
         phones, QString(), mode + 1,
         { [mode](int count) { return mode == 0 ? tr("Lb_SelectPackage", nullptr, count) : tr("Lb_SelectApp", nullptr, count); },
-          mode == 0 ? tr("Lb_SomeDevices_UninstallApp_Failed") : tr("Lb_SomeDevices_StopApp_Failed"),
+          [mode](int count) {
+              return mode == 0 ? tr("Lb_SomeDevices_UninstallApp_Failed", nullptr, count)
+                               : tr("Lb_SomeDevices_StopApp_Failed", nullptr, count);
+          },
           mode == 0 ? tr("Tips_AreYouSureToStopUninstallApp") : tr("Tips_AreYouSureToStopKillApp") },
         parent)
     , m_mode(mode)
@@ -80,8 +83,8 @@ void BatchUninstallDialog::onbtnUninstallApp()
 {
     RodeMsgBox box(
         m_mode == 0 ? tr("Title_UninstallApp") : tr("Title_StopApp"),
-        (m_mode == 0 ? tr("Tips_AreYouSureToUninstallTheseApps") : tr("Tips_AreYouSureToKillTheseApp"))
-            .arg(phoneCount()),
+        m_mode == 0 ? tr("Tips_AreYouSureToUninstallTheseApps", nullptr, phoneCount())
+                    : tr("Tips_AreYouSureToKillTheseApp", nullptr, phoneCount()),
         m_mode == 0 ? 1 : 0, this);
     QPushButton *ok = box.addButton(tr("Btn_OK"), true);
     box.addButton(tr("Btn_Cancel"));

@@ -308,8 +308,12 @@ void ClipboardDialog::onbtnClickSendClipboard()
         if (entry && entry->isChecked())
             texts << entry->info().content;
     }
-    if (!texts.isEmpty())
-        emit sig_sendNormalClipboard(texts.join(QLatin1Char(' ')));
+    if (texts.isEmpty()) {
+        // Without a word the button would seem dead.
+        showTipAnimation(tr("Tips_ClipboardTickAText"));
+        return;
+    }
+    emit sig_sendNormalClipboard(texts.join(QLatin1Char(' ')));
 }
 
 void ClipboardDialog::onRadioClicked()

@@ -3176,6 +3176,10 @@ BrandB::Model2::Build.7</translation>
         <translation>The text was sent.</translation>
     </message>
     <message>
+        <source>Tips_ClipboardTickAText</source>
+        <translation>Tick a copied text to paste, or choose "Own text".</translation>
+    </message>
+    <message>
         <source>Tips_ClipboardNotSent</source>
         <translation>The text could not be sent to the phone. Check the connection and try again.</translation>
     </message>
@@ -3307,9 +3311,12 @@ BrandB::Model2::Build.7</translation>
             <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; chosen</numerusform>
         </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_SomeDevices_InstallApp_Failed</source>
-        <translation>(failed on %1 phones)</translation>
+        <translation>
+            <numerusform>(failed on %n phone)</numerusform>
+            <numerusform>(failed on %n phones)</numerusform>
+        </translation>
     </message>
     <message>
         <source>Tips_AreYouSureToStopInstallApp</source>
@@ -3323,9 +3330,12 @@ BrandB::Model2::Build.7</translation>
         <source>Btn_Install</source>
         <translation>Install</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_AreYouSureToInstallTheseApps</source>
-        <translation>Install the chosen apps on %1 phones?</translation>
+        <translation>
+            <numerusform>Install the chosen apps on %n phone?</numerusform>
+            <numerusform>Install the chosen apps on %n phones?</numerusform>
+        </translation>
     </message>
     <message>
         <source>Btn_OK</source>
@@ -3368,13 +3378,19 @@ BrandB::Model2::Build.7</translation>
             <numerusform>&lt;span style='color: %1;'&gt;%n&lt;/span&gt; apps chosen</numerusform>
         </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_SomeDevices_UninstallApp_Failed</source>
-        <translation>(failed on %1 phones)</translation>
+        <translation>
+            <numerusform>(failed on %n phone)</numerusform>
+            <numerusform>(failed on %n phones)</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_SomeDevices_StopApp_Failed</source>
-        <translation>(failed on %1 phones)</translation>
+        <translation>
+            <numerusform>(failed on %n phone)</numerusform>
+            <numerusform>(failed on %n phones)</numerusform>
+        </translation>
     </message>
     <message>
         <source>Tips_AreYouSureToStopUninstallApp</source>
@@ -3384,13 +3400,19 @@ BrandB::Model2::Build.7</translation>
         <source>Tips_AreYouSureToStopKillApp</source>
         <translation>Apps are still being stopped. Close anyway?</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_AreYouSureToUninstallTheseApps</source>
-        <translation>Uninstall the chosen apps from %1 phones? Their data is removed as well.</translation>
+        <translation>
+            <numerusform>Uninstall the chosen apps from %n phone? Their data is removed as well.</numerusform>
+            <numerusform>Uninstall the chosen apps from %n phones? Their data is removed as well.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_AreYouSureToKillTheseApp</source>
-        <translation>Stop the chosen apps on %1 phones?</translation>
+        <translation>
+            <numerusform>Stop the chosen apps on %n phone?</numerusform>
+            <numerusform>Stop the chosen apps on %n phones?</numerusform>
+        </translation>
     </message>
     <message>
         <source>Chk_ComfirmExec</source>
@@ -3434,9 +3456,12 @@ BrandB::Model2::Build.7</translation>
         <source>Btn_Close</source>
         <translation>Close</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_AreYouSureToRunTheApp</source>
-        <translation>Start the chosen app on %1 phones?</translation>
+        <translation>
+            <numerusform>Start the chosen app on %n phone?</numerusform>
+            <numerusform>Start the chosen app on %n phones?</numerusform>
+        </translation>
     </message>
     <message>
         <source>Btn_OK</source>

@@ -140,6 +140,8 @@ private slots:
     void runSaysWhetherTheStartWasSent();
     void resultsAfterTheDialogIsGoneReachNothing();
     void closingWhileRunningAsksAndUploadShowsTheFiles();
+    void confirmationCountsThePhones_data();
+    void confirmationCountsThePhones();
 
 private:
     std::unique_ptr<TempAppFolder> m_folder;
@@ -447,6 +449,65 @@ void TestBatchAppDialogs::closingWhileRunningAsksAndUploadShowsTheFiles()
         QCOMPARE(answer.answered(), 1);
     }
     QVERIFY(!dialog.isVisible());
+}
+
+void TestBatchAppDialogs::confirmationCountsThePhones_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("phones");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("start, one") << "start" << 1 << "Start the chosen app on 1 phone?";
+    QTest::newRow("start, two") << "start" << 2 << "Start the chosen app on 2 phones?";
+    QTest::newRow("stop, one") << "stop" << 1 << "Stop the chosen apps on 1 phone?";
+    QTest::newRow("uninstall, one") << "uninstall" << 1
+                                    << "Uninstall the chosen apps from 1 phone? Their data is removed as well.";
+    QTest::newRow("install, one") << "install" << 1 << "Install the chosen apps on 1 phone?";
+    QTest::newRow("install, three") << "install" << 3 << "Install the chosen apps on 3 phones?";
+}
+
+// The question before a batch names the count as the user reads it: one
+// phone is "1 phone". Cancelling sends nothing.
+void TestBatchAppDialogs::confirmationCountsThePhones()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, phones);
+    QFETCH(QString, question);
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto restore = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    CloudFileInfo file;
+    file.name = QStringLiteral("alpha.apk");
+    FileManager::getInstance()->fileInfoList = { file };
+    std::vector<std::unique_ptr<Phone>> owned;
+    QList<ItemInfo *> items;
+    for (int i = 0; i < phones; ++i) {
+        owned.push_back(makePhone(QStringLiteral("p%1").arg(i + 1), [](const QByteArray &line) {
+            return packageAnswer("package:com.a.one###One###1###0\n", line);
+        }));
+        items << owned.back()->item.get();
+    }
+
+    MessageBoxAnswerer answer({ MessageBoxAnswerer::press("Cancel") });
+    if (kind == "start") {
+        BatchRunDialog dialog(items, nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.packageList()->count(), 1, TestWaits::reply);
+        dialog.onbtnRunApp();
+        QVERIFY(dialog.pendingLaunches().isEmpty());
+    } else if (kind == "install") {
+        BatchInstallDialog dialog(items, nullptr);
+        dialog.onItemClicked(dialog.itemTable()->item(0, 0));
+        dialog.onbtnInstallApp();
+        QVERIFY(!dialog.isRunning());
+    } else {
+        BatchUninstallDialog dialog(items, kind == "uninstall" ? 0 : 1, nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.itemTable()->rowCount(), 1, TestWaits::reply);
+        dialog.onItemClicked(dialog.itemTable()->item(0, 1));
+        dialog.onbtnUninstallApp();
+        QVERIFY(!dialog.isRunning());
+    }
+    QCOMPARE(answer.answered(), 1);
+    QVERIFY2(answer.texts(0).contains(question), qPrintable(answer.texts(0).join('|')));
 }
 
 QTEST_MAIN(TestBatchAppDialogs)

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -280,9 +281,12 @@ void TestClipboardDialog::sendRules()
     for (const char *text : {"lower", "middle", "upper"})
         copy(QString::fromLatin1(text));
 
-    // Nothing checked: nothing goes.
+    // Nothing checked: nothing goes, and the dialog says why.
     dialog.sendButton()->click();
     QCOMPARE(normal.count(), 0);
+    auto *tip = dialog.findChild<QLabel *>(QStringLiteral("loginwindow_logintip"));
+    QVERIFY(tip);
+    QCOMPARE(tip->text(), QStringLiteral("Tips_ClipboardTickAText"));
     entryWith(dialog, "lower")->click();
     entryWith(dialog, "upper")->click();
     dialog.sendButton()->click();
