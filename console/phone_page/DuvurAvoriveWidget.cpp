@@ -19,6 +19,7 @@
 #include "phone_page/PreviewViewSettings.h"
 #include "phone_page/RefreshCountdown.h"
 #include "phone_page/RevolvingButton.h"
+#include "phone_page/ToolbarTextFitter.h"
 #include "phone_page/customHeaderView.h"
 #include "preview/PreviewWidget.h"
 #include "scripts/InputRecord.h"
@@ -122,8 +123,6 @@ DuvurAvoriveWidget::DuvurAvoriveWidget(QWidget *parent)
     separator->setFixedWidth(scaledPixels(1));
     m_topBar = new QStackedWidget(this);
     m_topBar->setFixedHeight(scaledPixels(44));
-    // The main window's own minimum decides the page width, not the toolbar's buttons.
-    m_topBar->setSizePolicy(QSizePolicy::Ignored, m_topBar->sizePolicy().verticalPolicy());
     m_toolbarPage = new QWidget(m_topBar);
     m_noticePage = new QWidget(m_topBar);
     m_topBar->addWidget(m_toolbarPage);
@@ -340,6 +339,13 @@ void DuvurAvoriveWidget::buildToolbar(QWidget *toolbarPage, int prevMode)
     layout->addWidget(m_destroyButton);
     layout->addWidget(m_cloneButton);
     m_viewSettings = new PreviewViewSettings(this, m_toolbarPage, layout, m_preview);
+
+    // The rarest texts give way first; the selection's text last.
+    m_toolbarFit = new ToolbarTextFitter(toolbarPage);
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *> {
+             m_cloneButton, m_destroyButton, m_batchOperatorButton, m_appManagerButton, m_deviceManagerButton,
+             m_pageCheckBox })
+        m_toolbarFit->addButton(button);
 }
 
 void DuvurAvoriveWidget::buildListPane(QWidget *pane, int prevMode)

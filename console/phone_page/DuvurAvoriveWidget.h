@@ -38,6 +38,7 @@ class QPushButton;
 class QStackedWidget;
 class RevolvingButton;
 class RodeSearchEdit;
+class ToolbarTextFitter;
 class customHeaderView;
 
 // The console's phone manager page: the account's phones as a grouped,
@@ -231,6 +232,7 @@ private:
     QWidget *m_noticePage = nullptr;
     PreviewWidget *m_preview = nullptr;
     PreviewViewSettings *m_viewSettings = nullptr;
+    ToolbarTextFitter *m_toolbarFit = nullptr;
     RefreshCountdown *m_countdown = nullptr;
     AccountInfoRefresh *m_accountInfo = nullptr;
     MsgPlayWindow *m_msgPlayWindow = nullptr;

@@ -17,6 +17,7 @@
 #include "phone_page/PhoneTableView.h"
 #include "phone_page/PreviewViewSettings.h"
 #include "phone_page/RevolvingButton.h"
+#include "phone_page/ToolbarTextFitter.h"
 #include "phone_page/customHeaderView.h"
 #include "preview/PreviewWidget.h"
 #include "util/UiHelpers.h"
@@ -239,8 +240,9 @@ void DuvurAvoriveWidget::onbtnClickSwitchPrevMode()
     const bool on = m_onlySelectedSwitch->isChecked();
     config()->setRodeConfig(ConfigKeys::Preference::prev_mode, on ? 1 : 0);
     m_pageMenuButton->setVisible(!on);
-    m_pageCheckBox->setText(on ? QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectCancel")
-                               : QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAllInPage"));
+    m_toolbarFit->setText(m_pageCheckBox,
+                          on ? QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectCancel")
+                             : QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAllInPage"));
     m_listView->setGroupIndent(on);
     m_listCheckBox->setText(on || m_renewalFilter == 1
                                 ? QCoreApplication::translate("DuvurAvoriveWidget", "Lb_SelectAll")
